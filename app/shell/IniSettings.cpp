@@ -1,0 +1,52 @@
+// ReadIniValue / WriteIniValue over the private-profile layer.
+#include "shell/IniSettings.h"
+
+#include <cstdio>
+
+#include "profile/ProfileFile.h"
+
+namespace orvalis {
+
+IniValue::IniValue(double value) {
+  // Fifteen significant digits, as the program has always turned numbers into text.
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15g", value);
+  text_ = std::string(buf);
+}
+
+const std::string& IniValue::text() const {
+  static const std::string empty;
+  return text_ ? *text_ : empty;
+}
+
+std::string ReadIniValue(const std::string& file, std::string_view section, std::string_view key,
+                         const IniValue& defaultValue) {
+  try {
+    std::optional<std::string> raw = profile::readRawValue(file, section, key);
+    std::string found;
+    if (raw) {
+      found = profile::cutToChars(*raw, profile::kMaxValueChars);
+    } else {
+      found = profile::cutToChars(defaultValue.text(), profile::kMaxValueChars);
+    }
+    std::string trimmed = profile::trimBlanks(found);
+    // What the platform hands back is the trimmed text; nothing at all means
+    // the caller's default stands, as it was given.
+    if (!trimmed.empty()) return trimmed;
+    return defaultValue.text();
+  } catch (...) {
+    return {};
+  }
+}
+
+bool WriteIniValue(const std::string& file, std::string_view section, std::string_view key,
+                   const IniValue& value) {
+  if (value.isNull()) return false;
+  try {
+    return profile::writeValue(file, section, key, value.text());
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace orvalis

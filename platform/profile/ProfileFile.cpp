@@ -1,0 +1,342 @@
+// Private-profile file reader and writer; see ProfileFile.h for the rules.
+#include "profile/ProfileFile.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace orvalis::profile {
+namespace {
+
+// One line of the file as it stands, with its parsed meaning.
+struct Line {
+  enum class Kind { Other, Section, Key } kind = Kind::Other;
+  std::string text;   // the line as written, without its line ending
+  std::string name;   // section or key name
+  std::string value;  // key value (after '=', up to a NUL)
+};
+
+struct Parsed {
+  std::vector<Line> lines;
+};
+
+struct Signature {
+  ino_t inode = 0;
+  off_t size = -1;
+  long long mtimeNs = -1;
+  bool operator==(const Signature&) const = default;
+};
+
+bool statSignature(const std::filesystem::path& file, Signature& sig) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return false;
+  sig.inode = st.st_ino;
+  sig.size = st.st_size;
+  sig.mtimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  return true;
+}
+
+Line parseLine(std::string text) {
+  if (!text.empty() && text.back() == '\r') text.pop_back();
+  Line line;
+  line.text = text;
+  std::size_t first = text.find_first_not_of(" \t");
+  if (first != std::string::npos && text[first] == '[') {
+    std::size_t close = text.find(']', first + 1);
+    if (close != std::string::npos) {
+      line.kind = Line::Kind::Section;
+      line.name = text.substr(first + 1, close - first - 1);
+      return line;
+    }
+  }
+  std::size_t eq = text.find('=');
+  if (eq != std::string::npos) {
+    line.kind = Line::Kind::Key;
+    line.name = text.substr(0, eq);
+    std::string value = text.substr(eq + 1);
+    std::size_t nul = value.find('\0');
+    if (nul != std::string::npos) value.resize(nul);
+    line.value = value;
+  }
+  return line;
+}
+
+Parsed parseText(const std::string& content) {
+  Parsed parsed;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    parsed.lines.push_back(parseLine(content.substr(start, end - start)));
+    start = end + 1;
+  }
+  return parsed;
+}
+
+bool readWhole(const std::filesystem::path& file, std::string& content) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  content = buffer.str();
+  return !in.bad();
+}
+
+// Cache of parsed files, keyed by path; an entry is used only while the file's
+// signature is unchanged, so another process's write is always seen.
+struct CacheEntry {
+  Signature sig;
+  Parsed parsed;
+};
+std::mutex cacheMutex;
+std::map<std::string, CacheEntry> cache;
+
+// Returns false when the file does not exist or cannot be read.
+bool loadParsed(const std::filesystem::path& file, Parsed& out) {
+  std::lock_guard lock(cacheMutex);
+  Signature before;
+  if (!statSignature(file, before)) return false;
+  auto it = cache.find(file.string());
+  if (it != cache.end() && it->second.sig == before) {
+    out = it->second.parsed;
+    return true;
+  }
+  std::string content;
+  if (!readWhole(file, content)) return false;
+  Signature after;
+  out = parseText(content);
+  // Cache only when nothing moved while reading.
+  if (statSignature(file, after) && after == before && after.size == static_cast<off_t>(content.size()))
+    cache[file.string()] = CacheEntry{after, out};
+  else
+    cache.erase(file.string());
+  return true;
+}
+
+void forget(const std::filesystem::path& file) {
+  std::lock_guard lock(cacheMutex);
+  cache.erase(file.string());
+}
+
+// Index of the first section line named `section`, or -1.
+long findSection(const Parsed& parsed, std::string_view section) {
+  for (std::size_t i = 0; i < parsed.lines.size(); ++i)
+    if (parsed.lines[i].kind == Line::Kind::Section && namesEqual(parsed.lines[i].name, section))
+      return static_cast<long>(i);
+  return -1;
+}
+
+// One past the last line that belongs to the section starting at `sectionLine`.
+std::size_t sectionEnd(const Parsed& parsed, std::size_t sectionLine) {
+  std::size_t i = sectionLine + 1;
+  while (i < parsed.lines.size() && parsed.lines[i].kind != Line::Kind::Section) ++i;
+  return i;
+}
+
+long findKey(const Parsed& parsed, long sectionLine, std::string_view key) {
+  if (sectionLine < 0) return -1;
+  std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
+  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < end; ++i)
+    if (parsed.lines[i].kind == Line::Kind::Key && namesEqual(parsed.lines[i].name, key))
+      return static_cast<long>(i);
+  return -1;
+}
+
+// Holds an exclusive lock on "<file>.lock" for the life of the object.
+class FileLock {
+ public:
+  explicit FileLock(const std::filesystem::path& file) {
+    std::string lockPath = file.string() + ".lock";
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ >= 0) {
+      while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) {
+      ::flock(fd_, LOCK_UN);
+      ::close(fd_);
+    }
+  }
+  bool held() const { return fd_ >= 0; }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+bool writeAtomically(const std::filesystem::path& file, const Parsed& parsed) {
+  std::string content;
+  for (const Line& line : parsed.lines) {
+    content += line.text;
+    content += '\n';
+  }
+  std::string tmpPath = file.string() + ".tmp." + std::to_string(::getpid());
+  int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  const char* data = content.data();
+  std::size_t left = content.size();
+  bool ok = true;
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (ok && ::fsync(fd) != 0) ok = false;
+  if (::close(fd) != 0) ok = false;
+  if (ok && ::rename(tmpPath.c_str(), file.c_str()) != 0) ok = false;
+  if (!ok) ::unlink(tmpPath.c_str());
+  forget(file);
+  return ok;
+}
+
+std::string cleanValue(std::string_view value) {
+  std::size_t cut = value.find_first_of(std::string_view("\0\r\n", 3));
+  return std::string(value.substr(0, cut));
+}
+
+// Runs `change` on the freshly read file under the lock and writes the result.
+template <typename Change>
+bool modify(const std::filesystem::path& file, Change change) {
+  std::error_code ec;
+  std::filesystem::path folder = file.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) return false;
+  FileLock lock(file);
+  if (!lock.held()) return false;
+  forget(file);
+  Parsed parsed;
+  if (std::filesystem::exists(file, ec)) {
+    std::string content;
+    if (!readWhole(file, content)) return false;
+    parsed = parseText(content);
+  }
+  if (!change(parsed)) return true;  // nothing to change
+  return writeAtomically(file, parsed);
+}
+
+}  // namespace
+
+bool namesEqual(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string trimBlanks(std::string_view text) {
+  const char* blanks = " \t\r\n";
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(blanks);
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::string cutToChars(std::string_view text, std::size_t maxChars) {
+  std::size_t chars = 0;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (chars == maxChars) return std::string(text.substr(0, i));
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    i += len;
+    ++chars;
+  }
+  return std::string(text);
+}
+
+std::optional<std::string> readRawValue(const std::filesystem::path& file, std::string_view section,
+                                        std::string_view key) {
+  Parsed parsed;
+  if (!loadParsed(file, parsed)) return std::nullopt;
+  long keyLine = findKey(parsed, findSection(parsed, section), key);
+  if (keyLine < 0) return std::nullopt;
+  return parsed.lines[static_cast<std::size_t>(keyLine)].value;
+}
+
+bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
+                std::string_view value) {
+  std::string clean = cleanValue(value);
+  std::string keyText = cleanValue(key);
+  std::string sectionText = cleanValue(section);
+  return modify(file, [&](Parsed& parsed) {
+    Line line = parseLine(keyText + "=" + clean);
+    long sectionLine = findSection(parsed, sectionText);
+    if (sectionLine < 0) {
+      parsed.lines.push_back(parseLine("[" + sectionText + "]"));
+      parsed.lines.push_back(line);
+      return true;
+    }
+    long keyLine = findKey(parsed, sectionLine, keyText);
+    if (keyLine >= 0) {
+      Line& existing = parsed.lines[static_cast<std::size_t>(keyLine)];
+      if (existing.value == clean) return false;
+      // Keep the key's spelling as it stands in the file.
+      existing = parseLine(existing.name + "=" + clean);
+      return true;
+    }
+    // New key: after the last key line of the section, so blank lines that
+    // separate sections stay where they are.
+    std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
+    std::size_t insertAt = end;
+    while (insertAt > static_cast<std::size_t>(sectionLine) + 1 &&
+           parsed.lines[insertAt - 1].kind == Line::Kind::Other &&
+           trimBlanks(parsed.lines[insertAt - 1].text).empty())
+      --insertAt;
+    parsed.lines.insert(parsed.lines.begin() + static_cast<long>(insertAt), line);
+    return true;
+  });
+}
+
+bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return true;
+  return modify(file, [&](Parsed& parsed) {
+    long keyLine = findKey(parsed, findSection(parsed, section), key);
+    if (keyLine < 0) return false;
+    parsed.lines.erase(parsed.lines.begin() + keyLine);
+    return true;
+  });
+}
+
+std::vector<std::string> sectionNames(const std::filesystem::path& file) {
+  std::vector<std::string> names;
+  Parsed parsed;
+  if (!loadParsed(file, parsed)) return names;
+  for (const Line& line : parsed.lines)
+    if (line.kind == Line::Kind::Section) names.push_back(line.name);
+  return names;
+}
+
+std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section) {
+  std::vector<std::string> names;
+  Parsed parsed;
+  if (!loadParsed(file, parsed)) return names;
+  long sectionLine = findSection(parsed, section);
+  if (sectionLine < 0) return names;
+  std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
+  for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < end; ++i)
+    if (parsed.lines[i].kind == Line::Kind::Key) names.push_back(parsed.lines[i].name);
+  return names;
+}
+
+}  // namespace orvalis::profile

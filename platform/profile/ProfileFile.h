@@ -1,0 +1,54 @@
+// Private-profile (INI) files with the rules the settings file has always had:
+// section and key names match without regard to case (blanks kept as written),
+// the first matching section and key win, a value is one line read up to its
+// first NUL, a new key goes to the end of its section and a new section to the
+// end of the file.
+//
+// The main program and the NOAH module write the same file from two processes,
+// so every write re-reads the file under a lock file beside it and replaces it
+// atomically (temporary file, then rename). Reads are served from a cache that
+// is dropped as soon as the file's inode, size or modification time changes.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvalis::profile {
+
+// The longest value a reader gets back, in characters, as the platform's
+// 255-character buffer allowed.
+inline constexpr std::size_t kMaxValueChars = 254;
+
+// The raw value of a key: nullopt when the section or key is absent (or the file
+// cannot be read), else the text after '=' up to the first NUL, untrimmed and
+// not yet cut to kMaxValueChars.
+std::optional<std::string> readRawValue(const std::filesystem::path& file,
+                                        std::string_view section, std::string_view key);
+
+// Writes one key. The value is cut at its first NUL or line break. Creates the
+// file when missing (never its folder). Returns false when the file could not
+// be written; the file is then unchanged.
+bool writeValue(const std::filesystem::path& file, std::string_view section,
+                std::string_view key, std::string_view value);
+
+// Removes one key; true when the file is as asked afterwards (also when the key
+// was not there).
+bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
+
+// Section names, and the key names of one section, in file order.
+std::vector<std::string> sectionNames(const std::filesystem::path& file);
+std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section);
+
+// ASCII case-blind comparison of two names, as the settings file compares them.
+bool namesEqual(std::string_view a, std::string_view b);
+
+// Trims blanks (space, tab, CR, LF) from both ends.
+std::string trimBlanks(std::string_view text);
+
+// Cuts a UTF-8 text to at most `maxChars` characters without splitting one.
+std::string cutToChars(std::string_view text, std::size_t maxChars);
+
+}  // namespace orvalis::profile

@@ -1,0 +1,56 @@
+#include "support/TempProgramFolder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace orvalis::testing {
+
+TempProgramFolder::TempProgramFolder() {
+  std::string pattern = (fs::temp_directory_path() / "orvalis-test-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  if (const char* home = std::getenv("ORVALIS_HOME")) {
+    hadHome_ = true;
+    previousHome_ = home;
+  }
+  ::setenv("ORVALIS_HOME", path_.c_str(), 1);
+}
+
+TempProgramFolder::~TempProgramFolder() {
+  if (hadHome_)
+    ::setenv("ORVALIS_HOME", previousHome_.c_str(), 1);
+  else
+    ::unsetenv("ORVALIS_HOME");
+  std::error_code ec;
+  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(path_, ec);
+}
+
+fs::path buildDir() {
+  const char* dir = std::getenv("ORVALIS_BUILD_DIR");
+  return dir ? fs::path(dir) : fs::current_path().parent_path();
+}
+
+fs::path sourceDir() {
+  const char* dir = std::getenv("ORVALIS_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path();
+}
+
+std::string readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& file, const std::string& content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << content;
+}
+
+}  // namespace orvalis::testing
