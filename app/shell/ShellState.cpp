@@ -8,3 +8,14 @@ ShellState& shellState() {
 }
 
 }  // namespace orvalis
+
+#include "shell/ReportHeaderGlobals.h"
+
+namespace orvalis {
+
+ReportHeaderGlobals& reportHeaderGlobals() {
+  static ReportHeaderGlobals globals;
+  return globals;
+}
+
+}  // namespace orvalis
