@@ -1,0 +1,44 @@
+// The shared error box. Procedures that trap a failure report it here with a
+// prefix naming themselves ("GeneralTextPrintANSI_ERR: "), optionally the
+// error number, and the description, under the title "Orvalis".
+#pragma once
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "shell/helpers/MessageBox.h"
+
+namespace orvalis {
+
+// A trapped error: its number (0 when it has none) and its description.
+struct ErrorInfo {
+  long number = 0;
+  std::string description;
+
+  static ErrorInfo from(const std::exception& e);
+};
+
+// Errors that carry a number of their own (grid cells out of range, ...).
+class NumberedError : public std::runtime_error {
+ public:
+  NumberedError(long number, const std::string& description) : std::runtime_error(description), number_(number) {}
+  long number() const { return number_; }
+
+ private:
+  long number_;
+};
+
+// prompt + (withNumber ? number + ". " : "") + description.
+std::string errorMessageText(const std::string& prompt, const ErrorInfo& error, bool withNumber);
+
+// Clears the busy-pointer stack, then shows the error text with the given
+// style and the title "Orvalis". The answer is not returned.
+void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool withNumber,
+                      BoxStyle style = BoxStyle());
+
+// Box with OK and the application title: the way small helpers report what
+// they trapped before returning as if done.
+void reportTrappedError(const std::string& text);
+
+}  // namespace orvalis

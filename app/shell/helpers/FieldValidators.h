@@ -1,0 +1,52 @@
+// Checks and conversions that the office and test windows apply to text
+// boxes, grid cells and record values before they store them. A value that
+// may be null (a database field, an empty box stored as null) is an
+// `std::optional<std::string>`.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "shell/helpers/GridModel.h"
+
+namespace orvalis {
+
+using NullableText = std::optional<std::string>;
+
+// True when the text converts to a date by the general date conversion:
+// year-month-day with four-digit years ("2024/02/29", "2024-2-29"),
+// month/day/year or, when that is no date, day/month/year ("2/29/2024",
+// "29.2.24"), month/day of the current year, month names ("29 Feb 2024",
+// "February 29, 2024"), each optionally followed by a time, or a time alone
+// ("10:30", "10:30:15 PM"). Two-digit years below 30 are 20xx, others 19xx.
+bool convertsToDate(const std::string& text);
+
+// True when the text converts to a number by the general numeric conversion:
+// blanks around it, a sign, digit grouping with commas, a decimal point and
+// an exponent ("1e3", "2.5D-1") are accepted.
+bool isNumericText(const std::string& text);
+
+// True when the value is the empty text or converts to a date; false for null.
+bool isValidDate(const NullableText& value);
+
+// The empty text when the value is null, empty or no date; otherwise the value.
+std::string dateOrEmpty(const NullableText& value);
+
+// Null when the value is empty or null; otherwise the value.
+NullableText emptyToNull(const NullableText& value);
+
+// Always true: the hook where an entry check would go.
+bool isValidEntry(const NullableText& value);
+
+// True when the text holds a single quote.
+bool hasApostrophe(const std::string& text);
+
+// Makes `col` the current column and tells whether any cell below the fixed
+// rows holds a number. Cells that cannot be read are skipped.
+bool gridColHasNumber(GridModel& grid, int col);
+
+// Social-security number "999-99-9999": true for that pattern (each group
+// numeric), for the empty text and for the empty mask "___-__-____".
+bool checkSocSecFormat(const std::string& text);
+
+}  // namespace orvalis

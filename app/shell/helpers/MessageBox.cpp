@@ -1,0 +1,93 @@
+// Routing of every message box to the installed responder.
+#include "shell/helpers/MessageBox.h"
+
+#include <iostream>
+
+#include "shell/ShellState.h"
+
+namespace orvalis {
+
+namespace {
+
+MessageBoxResponder* g_platform = nullptr;
+MessageBoxResponder* g_override = nullptr;
+
+constexpr BoxAnswer kButtonsOf[6][3] = {
+    {BoxAnswer::OK, BoxAnswer::OK, BoxAnswer::OK},
+    {BoxAnswer::OK, BoxAnswer::Cancel, BoxAnswer::Cancel},
+    {BoxAnswer::Abort, BoxAnswer::Retry, BoxAnswer::Ignore},
+    {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel},
+    {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::No},
+    {BoxAnswer::Retry, BoxAnswer::Cancel, BoxAnswer::Cancel},
+};
+constexpr int kCountOf[6] = {1, 2, 3, 3, 2, 2};
+
+}  // namespace
+
+BoxStyle BoxStyle::fromCode(int code) {
+  BoxStyle s;
+  int b = code & 0x0F;
+  s.buttons = b <= 5 ? static_cast<BoxButtons>(b) : BoxButtons::OK;
+  switch (code & 0x70) {
+    case 16: s.icon = BoxIcon::Critical; break;
+    case 32: s.icon = BoxIcon::Question; break;
+    case 48: s.icon = BoxIcon::Exclamation; break;
+    case 64: s.icon = BoxIcon::Information; break;
+    default: s.icon = BoxIcon::None; break;
+  }
+  s.defaultButton = ((code >> 8) & 0x03) + 1;
+  return s;
+}
+
+int BoxStyle::code() const {
+  int def = defaultButton >= 1 && defaultButton <= 3 ? defaultButton - 1 : 0;
+  return static_cast<int>(buttons) + static_cast<int>(icon) + 256 * def;
+}
+
+int boxButtonCount(BoxButtons buttons) { return kCountOf[static_cast<int>(buttons)]; }
+
+BoxAnswer boxButtonAnswer(BoxButtons buttons, int position) {
+  int count = boxButtonCount(buttons);
+  if (position < 1 || position > count) position = 1;
+  return kButtonsOf[static_cast<int>(buttons)][position - 1];
+}
+
+BoxAnswer defaultAnswer(const BoxStyle& style) { return boxButtonAnswer(style.buttons, style.defaultButton); }
+
+const char* boxAnswerCaption(BoxAnswer answer) {
+  switch (answer) {
+    case BoxAnswer::OK: return "OK";
+    case BoxAnswer::Cancel: return "Cancel";
+    case BoxAnswer::Abort: return "Abort";
+    case BoxAnswer::Retry: return "Retry";
+    case BoxAnswer::Ignore: return "Ignore";
+    case BoxAnswer::Yes: return "Yes";
+    case BoxAnswer::No: return "No";
+  }
+  return "OK";
+}
+
+std::string applicationTitle() {
+  const std::string& name = shellState().productName;
+  return name.empty() ? std::string("Orvalis") : name;
+}
+
+BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title) {
+  MessageBoxRequest request{text, style, title.empty() ? applicationTitle() : title};
+  if (g_override) return g_override->respond(request);
+  if (g_platform) return g_platform->respond(request);
+  BoxAnswer answer = defaultAnswer(style);
+  std::cerr << request.title << ": " << text << " [" << boxAnswerCaption(answer) << "]\n";
+  return answer;
+}
+
+void setPlatformMessageBoxResponder(MessageBoxResponder* responder) { g_platform = responder; }
+MessageBoxResponder* platformMessageBoxResponder() { return g_platform; }
+
+MessageBoxResponderOverride::MessageBoxResponderOverride(MessageBoxResponder* responder) : previous_(g_override) {
+  g_override = responder;
+}
+
+MessageBoxResponderOverride::~MessageBoxResponderOverride() { g_override = previous_; }
+
+}  // namespace orvalis

@@ -1,0 +1,48 @@
+// A message-box responder that answers from a script and records every box it
+// was asked to show. While an instance lives it answers every box of the
+// program in place of the real one; tests use it to drive a window's
+// questions and to check what the operator would have been told.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "shell/helpers/MessageBox.h"
+
+namespace orvalis {
+
+class ScriptedMessageBoxes : public MessageBoxResponder {
+ public:
+  ScriptedMessageBoxes();
+  ~ScriptedMessageBoxes() override;
+
+  // Queues the answer to the next box. Boxes beyond the queued answers get
+  // the default button of their style.
+  ScriptedMessageBoxes& thenAnswer(BoxAnswer answer);
+
+  // Answers every box whose text contains `textPart` with `answer`, ahead of
+  // the queue (for questions asked repeatedly, such as Retry/Cancel loops).
+  ScriptedMessageBoxes& alwaysAnswer(const std::string& textPart, BoxAnswer answer);
+
+  const std::vector<MessageBoxRequest>& asked() const { return asked_; }
+  std::size_t count() const { return asked_.size(); }
+  const MessageBoxRequest& last() const;  // throws std::out_of_range when none
+  // The texts of every box asked so far, in order.
+  std::vector<std::string> texts() const;
+  void clear() { asked_.clear(); }
+
+  BoxAnswer respond(const MessageBoxRequest& request) override;
+
+ private:
+  struct Rule {
+    std::string textPart;
+    BoxAnswer answer;
+  };
+  std::deque<BoxAnswer> queued_;
+  std::vector<Rule> rules_;
+  std::vector<MessageBoxRequest> asked_;
+  MessageBoxResponderOverride override_;
+};
+
+}  // namespace orvalis

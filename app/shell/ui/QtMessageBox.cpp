@@ -1,0 +1,75 @@
+// Program boxes as QMessageBox.
+#include "shell/ui/QtMessageBox.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+
+namespace orvalis::ui {
+
+QMessageBox::Icon qtIconFor(BoxIcon icon) {
+  switch (icon) {
+    case BoxIcon::Critical: return QMessageBox::Critical;
+    case BoxIcon::Question: return QMessageBox::Question;
+    case BoxIcon::Exclamation: return QMessageBox::Warning;
+    case BoxIcon::Information: return QMessageBox::Information;
+    case BoxIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton qtButtonFor(BoxAnswer answer) {
+  switch (answer) {
+    case BoxAnswer::OK: return QMessageBox::Ok;
+    case BoxAnswer::Cancel: return QMessageBox::Cancel;
+    case BoxAnswer::Abort: return QMessageBox::Abort;
+    case BoxAnswer::Retry: return QMessageBox::Retry;
+    case BoxAnswer::Ignore: return QMessageBox::Ignore;
+    case BoxAnswer::Yes: return QMessageBox::Yes;
+    case BoxAnswer::No: return QMessageBox::No;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox* buildQtMessageBox(const MessageBoxRequest& request, QWidget* parent) {
+  auto* box = new QMessageBox(parent);
+  box->setObjectName("orvalisMessageBox");
+  box->setWindowTitle(QString::fromStdString(request.title));
+  box->setText(QString::fromStdString(request.text));
+  box->setIcon(qtIconFor(request.style.icon));
+  box->setWindowModality(Qt::ApplicationModal);
+  int count = boxButtonCount(request.style.buttons);
+  QAbstractButton* escape = nullptr;
+  for (int position = 1; position <= count; ++position) {
+    BoxAnswer answer = boxButtonAnswer(request.style.buttons, position);
+    QPushButton* button = box->addButton(qtButtonFor(answer));
+    button->setObjectName(QString::fromLatin1(boxAnswerCaption(answer)));
+    button->setProperty("answer", static_cast<int>(answer));
+    if (position == (request.style.defaultButton >= 1 && request.style.defaultButton <= count
+                         ? request.style.defaultButton
+                         : 1))
+      box->setDefaultButton(button);
+    if (answer == BoxAnswer::Cancel || (count == 1 && answer == BoxAnswer::OK)) escape = button;
+  }
+  // Yes/No and Abort/Retry/Ignore boxes must be answered with a button.
+  box->setEscapeButton(escape);
+  return box;
+}
+
+BoxAnswer QtMessageBoxResponder::respond(const MessageBoxRequest& request) {
+  QPointer<QMessageBox> box = buildQtMessageBox(request, QApplication::activeWindow());
+  box->exec();
+  BoxAnswer answer = defaultAnswer(request.style);
+  if (box) {
+    if (QAbstractButton* clicked = box->clickedButton()) {
+      bool ok = false;
+      int value = clicked->property("answer").toInt(&ok);
+      if (ok) answer = static_cast<BoxAnswer>(value);
+    }
+    delete box;
+  }
+  return answer;
+}
+
+}  // namespace orvalis::ui

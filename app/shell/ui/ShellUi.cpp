@@ -1,0 +1,28 @@
+// Wiring of the plain helpers to Qt.
+#include "shell/ui/ShellUi.h"
+
+#include "clipboard/Clipboard.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/helpers/MessageBox.h"
+#include "shell/ui/OverrideCursorSink.h"
+#include "shell/ui/QtMessageBox.h"
+
+namespace orvalis::ui {
+
+void installShellUi() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+
+  static QtMessageBoxResponder boxes;
+  if (!platformMessageBoxResponder()) setPlatformMessageBoxResponder(&boxes);
+
+  static OverrideCursorSink cursor;
+  if (PointerSink* previous = setPointerSink(&cursor)) setPointerSink(previous);
+
+  setPlatformClipboardWriter(
+      [](const std::string& text, std::string& error) { return clipboard::setText(text, error); });
+}
+
+}  // namespace orvalis::ui

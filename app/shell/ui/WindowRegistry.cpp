@@ -1,0 +1,99 @@
+// Window instances by name.
+#include "shell/ui/WindowRegistry.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "shell/ui/ShellUi.h"
+
+namespace orvalis::ui {
+
+WindowRegistry::WindowRegistry() = default;
+
+WindowRegistry& WindowRegistry::instance() {
+  static WindowRegistry* registry = new WindowRegistry();
+  return *registry;
+}
+
+void WindowRegistry::registerFactory(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
+
+bool WindowRegistry::hasFactory(const QString& name) const { return factories_.contains(name); }
+
+QWidget* WindowRegistry::find(const QString& name) const {
+  auto it = windows_.constFind(name);
+  return it == windows_.constEnd() ? nullptr : it->data();
+}
+
+QStringList WindowRegistry::loadedNames() const {
+  QStringList names;
+  for (auto it = windows_.constBegin(); it != windows_.constEnd(); ++it)
+    if (it->data()) names << it.key();
+  names.sort();
+  return names;
+}
+
+QWidget* WindowRegistry::load(const QString& name) {
+  if (QWidget* existing = find(name)) return existing;
+  auto it = factories_.constFind(name);
+  if (it == factories_.constEnd() || !*it) return nullptr;
+  QWidget* window = (*it)();
+  if (!window) return nullptr;
+  adopt(name, window);
+  return window;
+}
+
+QWidget* WindowRegistry::show(const QString& name) {
+  QWidget* window = load(name);
+  if (!window) return nullptr;
+  window->show();
+  window->raise();
+  window->activateWindow();
+  return window;
+}
+
+bool WindowRegistry::adopt(const QString& name, QWidget* window) {
+  if (!window) return false;
+  if (QWidget* existing = find(name)) return existing == window;
+  installShellUi();
+  window->setObjectName(name);
+  window->setAttribute(Qt::WA_DeleteOnClose, true);
+  window->installEventFilter(this);
+  windows_.insert(name, QPointer<QWidget>(window));
+  connect(window, &QObject::destroyed, this, [this](QObject* gone) { forget(gone); });
+  return true;
+}
+
+void WindowRegistry::forget(QObject* window) {
+  for (auto it = windows_.begin(); it != windows_.end();) {
+    if (it->isNull() || it->data() == window)
+      it = windows_.erase(it);
+    else
+      ++it;
+  }
+}
+
+bool WindowRegistry::unload(const QString& name) {
+  QWidget* window = find(name);
+  if (!window) return true;
+  window->close();
+  return !isLoaded(name);
+}
+
+void WindowRegistry::unloadAll() {
+  for (const QString& name : loadedNames()) unload(name);
+}
+
+bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
+  // The window decides itself whether it may close; the registry lets go of
+  // it only when it does. The close event is handed to the window here so
+  // that its answer can be read before the window is hidden and deleted.
+  if (event->type() != QEvent::Close || dispatchingClose_ == watched) return false;
+  QObject* previous = dispatchingClose_;
+  dispatchingClose_ = watched;
+  QCoreApplication::sendEvent(watched, event);
+  dispatchingClose_ = previous;
+  if (event->isAccepted()) forget(watched);
+  return true;
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,78 @@
+// The window instances of the program, by window name. A window is created
+// when it is first used; loading it again returns the same instance; closing
+// it (when the window accepts the close) unloads it, and the next load makes
+// a fresh one. Loading does not show a window.
+//
+// Windows come either from a factory registered under their name (how one
+// group opens a window of another group without knowing its class) or from
+// their class: `windows().load<FrmStartUp>("frmStartUp")`.
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+namespace orvalis::ui {
+
+class WindowRegistry : public QObject {
+  Q_OBJECT
+
+ public:
+  using Factory = std::function<QWidget*()>;
+
+  static WindowRegistry& instance();
+
+  void registerFactory(const QString& name, Factory factory);
+  bool hasFactory(const QString& name) const;
+
+  // The loaded window, or a new one from its factory; nullptr when the
+  // window is not loaded and has no factory.
+  QWidget* load(const QString& name);
+
+  // The loaded window, or a new `W`.
+  template <class W>
+  W* load(const QString& name) {
+    if (QWidget* existing = find(name)) return dynamic_cast<W*>(existing);
+    W* window = new W();
+    adopt(name, window);
+    return window;
+  }
+
+  // Loads, shows and brings the window to the front; nullptr as `load`.
+  QWidget* show(const QString& name);
+
+  // The loaded window, or nullptr; never creates one.
+  QWidget* find(const QString& name) const;
+  bool isLoaded(const QString& name) const { return find(name) != nullptr; }
+  QStringList loadedNames() const;
+
+  // Closes the window as the operator would; true when it is unloaded (it
+  // was not loaded, or it accepted the close).
+  bool unload(const QString& name);
+  // Unloads every window; those that refuse stay loaded.
+  void unloadAll();
+
+  // Takes a window made elsewhere into the registry under `name` (its
+  // objectName becomes the name). A window already loaded under the name is
+  // left as it is and `window` is not taken: false.
+  bool adopt(const QString& name, QWidget* window);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  WindowRegistry();
+  void forget(QObject* window);
+
+  QHash<QString, Factory> factories_;
+  QHash<QString, QPointer<QWidget>> windows_;
+  QObject* dispatchingClose_ = nullptr;
+};
+
+// The one registry of the program.
+inline WindowRegistry& windows() { return WindowRegistry::instance(); }
+
+}  // namespace orvalis::ui
