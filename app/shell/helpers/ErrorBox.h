@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/helpers/MessageBox.h"
+#include "shell/helpers/NumberedError.h"
 
 namespace orvalis {
 
@@ -17,16 +18,6 @@ struct ErrorInfo {
   std::string description;
 
   static ErrorInfo from(const std::exception& e);
-};
-
-// Errors that carry a number of their own (grid cells out of range, ...).
-class NumberedError : public std::runtime_error {
- public:
-  NumberedError(long number, const std::string& description) : std::runtime_error(description), number_(number) {}
-  long number() const { return number_; }
-
- private:
-  long number_;
 };
 
 // prompt + (withNumber ? number + ". " : "") + description.

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/helpers/NumberedError.h"
+
 namespace orvalis {
 
 class GridModel;

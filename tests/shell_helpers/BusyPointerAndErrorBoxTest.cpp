@@ -1,0 +1,143 @@
+// The busy-pointer stack, the one message box and the shared error box.
+#include <gtest/gtest.h>
+
+#include "RecordingPointerSink.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/MessageBox.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/ScriptedMessageBoxes.h"
+
+using namespace orvalis;
+using orvalis::testing::RecordingPointerSink;
+
+TEST(BusyPointer, NestedPushesComeBackInOrderAndExtraPopsDoNothing) {
+  RecordingPointerSink sink(kPointerArrow);
+  EXPECT_EQ(mousePointerDepth(), -1);
+  pushHourglassPointer();
+  pushMousePointer(3);
+  EXPECT_EQ(mousePointerDepth(), 1);
+  EXPECT_EQ(screenPointer(), 3);
+  popMousePointer();
+  EXPECT_EQ(screenPointer(), kPointerHourglass);
+  popMousePointer();
+  EXPECT_EQ(screenPointer(), kPointerArrow);
+  EXPECT_EQ(mousePointerDepth(), -1);
+  sink.shown.clear();
+  popMousePointer();  // third pop: nothing shown, nothing changed
+  EXPECT_TRUE(sink.shown.empty());
+  EXPECT_EQ(screenPointer(), kPointerArrow);
+}
+
+TEST(BusyPointer, ClearEmptiesTheStackAndShowsTheDefault) {
+  RecordingPointerSink sink;
+  pushArrowPointer();
+  pushHourglassPointer();
+  clearMousePointers();
+  EXPECT_EQ(mousePointerDepth(), -1);
+  EXPECT_EQ(screenPointer(), kPointerDefault);
+  popMousePointer();
+  EXPECT_EQ(screenPointer(), kPointerDefault);
+}
+
+TEST(BusyPointer, HourglassScopeRestoresOnLeaving) {
+  RecordingPointerSink sink(kPointerArrow);
+  {
+    HourglassScope busy;
+    EXPECT_EQ(screenPointer(), kPointerHourglass);
+  }
+  EXPECT_EQ(screenPointer(), kPointerArrow);
+  EXPECT_EQ(mousePointerDepth(), -1);
+}
+
+TEST(ErrorBox, ClearsTheBusyStackAndShowsPrefixNumberAndDescription) {
+  RecordingPointerSink sink;
+  ScriptedMessageBoxes boxes;
+  pushHourglassPointer();
+  pushHourglassPointer();
+  showErrorMessage("GeneralTextPrintANSI_ERR: ", {3024, "Could not find file"}, true,
+                   BoxButtons::OK | BoxIcon::Critical);
+  EXPECT_EQ(mousePointerDepth(), -1);
+  EXPECT_EQ(screenPointer(), kPointerDefault);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "GeneralTextPrintANSI_ERR: 3024. Could not find file");
+  EXPECT_EQ(boxes.last().title, "Orvalis");
+  EXPECT_EQ(boxes.last().style, (BoxButtons::OK | BoxIcon::Critical));
+
+  showErrorMessage("x_Error: ", {5, "Invalid call"}, false);
+  EXPECT_EQ(boxes.last().text, "x_Error: Invalid call");
+}
+
+TEST(ErrorBox, NumberedExceptionsKeepTheirNumber) {
+  EXPECT_EQ(ErrorInfo::from(NumberedError(381, "Subscript out of range")).number, 381);
+  ErrorInfo plain = ErrorInfo::from(std::runtime_error("disk full"));
+  EXPECT_EQ(plain.number, 0);
+  EXPECT_EQ(plain.description, "disk full");
+}
+
+TEST(MessageBox, StyleWordsRoundTrip) {
+  struct Case {
+    int code;
+    BoxStyle style;
+  } cases[] = {
+      {0, BoxStyle()},
+      {21, BoxButtons::RetryCancel | BoxIcon::Critical},
+      {36, BoxButtons::YesNo | BoxIcon::Question},
+      {292, (BoxButtons::YesNo | BoxIcon::Question).withDefaultButton(2)},
+      {51, BoxButtons::YesNoCancel | BoxIcon::Exclamation},
+      {64 + 2 + 512, BoxStyle(BoxButtons::AbortRetryIgnore, BoxIcon::Information, 3)},
+      {1, BoxButtons::OKCancel},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BoxStyle::fromCode(c.code), c.style) << c.code;
+    EXPECT_EQ(c.style.code(), c.code) << c.code;
+  }
+}
+
+TEST(MessageBox, TitleDefaultsToTheApplicationTitle) {
+  ScriptedMessageBoxes boxes;
+  messageBox("Saved.");
+  messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
+             "Communication Error");
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.asked()[0].title, "Orvalis");
+  EXPECT_EQ(boxes.asked()[1].title, "Communication Error");
+}
+
+TEST(MessageBox, ScriptedAnswersThenDefaultButtons) {
+  ScriptedMessageBoxes boxes;
+  boxes.thenAnswer(BoxAnswer::No).alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  EXPECT_EQ(messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel),
+            BoxAnswer::Cancel);  // a rule goes ahead of the queue
+  EXPECT_EQ(messageBox("Delete?", BoxButtons::YesNo), BoxAnswer::No);
+  EXPECT_EQ(messageBox("Delete?", BoxButtons::YesNo), BoxAnswer::Yes);  // queue spent: default button
+  EXPECT_EQ(messageBox("Save?", BoxStyle(BoxButtons::YesNoCancel, BoxIcon::Question, 2)), BoxAnswer::No);
+  EXPECT_EQ(boxes.count(), 4u);
+}
+
+TEST(MessageBox, NestedRespondersRestoreTheOuterOne) {
+  ScriptedMessageBoxes outer;
+  {
+    ScriptedMessageBoxes inner;
+    messageBox("inner");
+    EXPECT_EQ(inner.count(), 1u);
+  }
+  messageBox("outer");
+  ASSERT_EQ(outer.count(), 1u);
+  EXPECT_EQ(outer.last().text, "outer");
+}
+
+TEST(MessageBox, WithoutAnyResponderTheDefaultButtonAnswers) {
+  ASSERT_EQ(platformMessageBoxResponder(), nullptr);
+  EXPECT_EQ(messageBox("Retry?", BoxButtons::RetryCancel), BoxAnswer::Retry);
+  EXPECT_EQ(messageBox("Keep?", (BoxButtons::YesNo | BoxIcon::Question).withDefaultButton(2)), BoxAnswer::No);
+}
+
+TEST(MessageBox, NotAvailableYetSaysSoWithOK) {
+  ScriptedMessageBoxes boxes;
+  showNotAvailableYet("The office menu");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "The office menu is not available yet.");
+  EXPECT_EQ(boxes.last().style, (BoxButtons::OK | BoxIcon::Information));
+  EXPECT_EQ(boxes.last().title, "Orvalis");
+}

@@ -1,0 +1,112 @@
+// Field validators, path helpers and help topics.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "shell/helpers/FieldValidators.h"
+#include "shell/helpers/HelpContexts.h"
+#include "shell/helpers/PathHelpers.h"
+#include "support/TempProgramFolder.h"
+
+using namespace orvalis;
+
+TEST(FieldValidators, DateConversion) {
+  struct Case {
+    const char* text;
+    bool isDate;
+  } cases[] = {
+      {"2024/02/29", true},   {"2023/02/29", false},   {"2024-12-31", true},     {"2/31/2024", false},
+      {"12/25/2024", true},   {"25/12/2024", true},    {"29.2.24", true},        {"12/25", true},
+      {"31 Feb 2024", false}, {"29 Feb 2024", true},   {"February 29, 2024", true}, {"Dec 2024", true},
+      {"2024/12/25 10:30", true}, {"10:30", true},     {"10:30:15 PM", true},    {"25:00", false},
+      {"2024/13/01", false},  {"hello", false},        {"12", false},            {"1/2/3/4", false},
+      {"  2024/1/5  ", true}, {"0099/01/01", false},   {"2024/01/01 9:75", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(convertsToDate(c.text), c.isDate) << c.text;
+}
+
+TEST(FieldValidators, NumericConversion) {
+  struct Case {
+    const char* text;
+    bool numeric;
+  } cases[] = {
+      {"35.3", true}, {" -12 ", true}, {"+ 4", true},  {"1,000.5", true}, {".5", true},  {"1e3", true},
+      {"2.5D-1", true}, {"", false},   {"  ", false},  {"-", false},      {"1e", false}, {"12a", false},
+      {",5", false},  {"1.2.3", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text;
+}
+
+TEST(FieldValidators, DatesNullsAndQuotes) {
+  EXPECT_EQ(dateOrEmpty(std::string("2/31/2024")), "");
+  EXPECT_EQ(dateOrEmpty(std::string("2024/02/29")), "2024/02/29");
+  EXPECT_EQ(dateOrEmpty(std::nullopt), "");
+  EXPECT_EQ(dateOrEmpty(std::string()), "");
+
+  EXPECT_TRUE(isValidDate(std::string()));
+  EXPECT_FALSE(isValidDate(std::nullopt));
+  EXPECT_FALSE(isValidDate(std::string("yesterday")));
+
+  EXPECT_EQ(emptyToNull(std::string()), std::nullopt);
+  EXPECT_EQ(emptyToNull(std::nullopt), std::nullopt);
+  EXPECT_EQ(emptyToNull(std::string(" ")), std::optional<std::string>(" "));
+
+  EXPECT_TRUE(isValidEntry(std::nullopt));
+  EXPECT_TRUE(hasApostrophe("O'Brien"));
+  EXPECT_FALSE(hasApostrophe("O\"Brien"));
+}
+
+TEST(FieldValidators, SocialSecurityNumbers) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"123-45-6789", true}, {"", true},            {"___-__-____", true}, {"123456789", false},
+      {"12-345-6789", false}, {"123-45-678", false}, {"abc-de-fghi", false}, {"123-45-6789 ", false},
+      {"123-4x-6789", false}, {"123_45_6789", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(checkSocSecFormat(c.text), c.ok) << c.text;
+}
+
+TEST(FieldValidators, GridColumnHoldingANumber) {
+  GridModel grid(4, 3, 1, 1);
+  grid.setTextMatrix(0, 1, "123");  // a heading is no value
+  grid.setTextMatrix(2, 1, "n/a");
+  grid.setTextMatrix(3, 2, " 35.3");
+  EXPECT_FALSE(gridColHasNumber(grid, 1));
+  EXPECT_EQ(grid.col(), 1);
+  EXPECT_TRUE(gridColHasNumber(grid, 2));
+  EXPECT_EQ(grid.row(), 3);
+  EXPECT_FALSE(gridColHasNumber(grid, 7));
+}
+
+TEST(PathHelpers, AddBackslashAddsOneSeparator) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/data/orvalis  ", "/data/orvalis/"},
+      {"/data/orvalis/", "/data/orvalis/"},
+      {"/data/orvalis/  ", "/data/orvalis/  "},  // already ends with the separator: left as it was
+      {"", "/"},
+  };
+  for (const Case& c : cases) {
+    std::string path = c.in;
+    addBackslash(path);
+    EXPECT_EQ(path, c.out) << '"' << c.in << '"';
+  }
+}
+
+TEST(PathHelpers, AppPathIsTheProgramFolderWithTheSeparator) {
+  orvalis::testing::TempProgramFolder home;
+  EXPECT_EQ(getAppPath(), home.path().string() + "/");
+}
+
+TEST(HelpContexts, WindowTopics) {
+  EXPECT_EQ(helpContextIdFor("formmain1"), 86);
+  EXPECT_EQ(helpContextIdFor("ujofrmdb"), 76);
+  EXPECT_EQ(helpContextIdFor("NoahXMLImport"), 60);
+  EXPECT_EQ(helpContextIdFor("DSLOptionsForm", 0), 115);
+  EXPECT_EQ(helpContextIdFor("DSLOptionsForm", 2), 116);
+  EXPECT_EQ(helpContextIdFor("frmStartUp"), 0);
+}
