@@ -1,0 +1,92 @@
+// The registry of window instances.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "QtApp.h"
+#include "shell/ui/WindowRegistry.h"
+
+using namespace orvalis::ui;
+
+namespace {
+
+// A window that may refuse to close, as windows with unsaved changes do.
+class RefusingWindow : public QWidget {
+ public:
+  bool refuse = true;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    if (refuse)
+      event->ignore();
+    else
+      event->accept();
+  }
+};
+
+struct Registry : ::testing::Test {
+  void SetUp() override { orvalis::testing::qtApp(); }
+  void TearDown() override {
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+};
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+TEST_F(Registry, ASecondLoadReturnsTheSameWindowAndCloseUnloadsIt) {
+  auto* first = windows().load<QMainWindow>("frmStartUp");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->objectName(), "frmStartUp");
+  EXPECT_FALSE(first->isVisible());  // loading does not show
+  EXPECT_EQ(windows().load<QMainWindow>("frmStartUp"), first);
+  EXPECT_EQ(windows().find("frmStartUp"), first);
+
+  QPointer<QMainWindow> old(first);
+  first->show();
+  EXPECT_TRUE(first->close());
+  EXPECT_FALSE(windows().isLoaded("frmStartUp"));
+  auto* second = windows().load<QMainWindow>("frmStartUp");
+  flushDeletes();
+  EXPECT_TRUE(old.isNull());
+  EXPECT_NE(second, nullptr);
+  EXPECT_EQ(windows().find("frmStartUp"), second);
+}
+
+TEST_F(Registry, AWindowThatRefusesToCloseStaysLoaded) {
+  auto* window = windows().load<RefusingWindow>("ujofrmdb");
+  window->show();
+  EXPECT_FALSE(windows().unload("ujofrmdb"));
+  EXPECT_EQ(windows().find("ujofrmdb"), window);
+  EXPECT_TRUE(window->isVisible());
+  window->refuse = false;
+  EXPECT_TRUE(windows().unload("ujofrmdb"));
+  EXPECT_FALSE(windows().isLoaded("ujofrmdb"));
+}
+
+TEST_F(Registry, FactoriesMakeWindowsByName) {
+  int made = 0;
+  windows().registerFactory("frmujotest", [&] {
+    ++made;
+    return new QWidget();
+  });
+  EXPECT_EQ(windows().find("frmujotest"), nullptr);  // find never creates
+  QWidget* shown = windows().show("frmujotest");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->isVisible());
+  EXPECT_EQ(windows().load("frmujotest"), shown);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(windows().load("noSuchWindow"), nullptr);
+  EXPECT_EQ(windows().loadedNames(), QStringList{"frmujotest"});
+}
+
+TEST_F(Registry, AWindowDeletedByItsOwnerIsForgotten) {
+  auto* window = windows().load<QWidget>("HeaderFrm");
+  delete window;
+  EXPECT_FALSE(windows().isLoaded("HeaderFrm"));
+  EXPECT_NE(windows().load<QWidget>("HeaderFrm"), nullptr);
+}
