@@ -166,7 +166,8 @@ TEST(GridCopy, CopiesGoToTheClipboardUnderTheHourglassThenShowTheArrow) {
   copyFromMSHFlexGRID(grid);
   copySelectionFromMSHFlexGRID(grid);
   EXPECT_EQ(clipboard, (std::vector<std::string>{"\rHz\tdB\t\t\r\r250\t35.3\t\t\r", "250\t35.3"}));
-  EXPECT_EQ(sink.shown, (std::vector<std::int16_t>{kPointerHourglass, kPointerArrow, kPointerHourglass, kPointerArrow}));
+  EXPECT_EQ(sink.shown,
+            (std::vector<std::int16_t>{kPointerHourglass, kPointerArrow, kPointerHourglass, kPointerArrow}));
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -15,12 +15,29 @@ TEST(FieldValidators, DateConversion) {
     const char* text;
     bool isDate;
   } cases[] = {
-      {"2024/02/29", true},   {"2023/02/29", false},   {"2024-12-31", true},     {"2/31/2024", false},
-      {"12/25/2024", true},   {"25/12/2024", true},    {"29.2.24", true},        {"12/25", true},
-      {"31 Feb 2024", false}, {"29 Feb 2024", true},   {"February 29, 2024", true}, {"Dec 2024", true},
-      {"2024/12/25 10:30", true}, {"10:30", true},     {"10:30:15 PM", true},    {"25:00", false},
-      {"2024/13/01", false},  {"hello", false},        {"12", false},            {"1/2/3/4", false},
-      {"  2024/1/5  ", true}, {"0099/01/01", false},   {"2024/01/01 9:75", false},
+      {"2024/02/29", true},
+      {"2023/02/29", false},
+      {"2024-12-31", true},
+      {"2/31/2024", false},
+      {"12/25/2024", true},
+      {"25/12/2024", true},
+      {"29.2.24", true},
+      {"12/25", true},
+      {"31 Feb 2024", false},
+      {"29 Feb 2024", true},
+      {"February 29, 2024", true},
+      {"Dec 2024", true},
+      {"2024/12/25 10:30", true},
+      {"10:30", true},
+      {"10:30:15 PM", true},
+      {"25:00", false},
+      {"2024/13/01", false},
+      {"hello", false},
+      {"12", false},
+      {"1/2/3/4", false},
+      {"  2024/1/5  ", true},
+      {"0099/01/01", false},
+      {"2024/01/01 9:75", false},
   };
   for (const Case& c : cases) EXPECT_EQ(convertsToDate(c.text), c.isDate) << c.text;
 }
@@ -30,9 +47,9 @@ TEST(FieldValidators, NumericConversion) {
     const char* text;
     bool numeric;
   } cases[] = {
-      {"35.3", true}, {" -12 ", true}, {"+ 4", true},  {"1,000.5", true}, {".5", true},  {"1e3", true},
-      {"2.5D-1", true}, {"", false},   {"  ", false},  {"-", false},      {"1e", false}, {"12a", false},
-      {",5", false},  {"1.2.3", false},
+      {"35.3", true}, {" -12 ", true},  {"+ 4", true}, {"1,000.5", true}, {".5", true},
+      {"1e3", true},  {"2.5D-1", true}, {"", false},   {"  ", false},     {"-", false},
+      {"1e", false},  {"12a", false},   {",5", false}, {"1.2.3", false},
   };
   for (const Case& c : cases) EXPECT_EQ(isNumericText(c.text), c.numeric) << c.text;
 }
@@ -61,8 +78,10 @@ TEST(FieldValidators, SocialSecurityNumbers) {
     const char* text;
     bool ok;
   } cases[] = {
-      {"123-45-6789", true}, {"", true},            {"___-__-____", true}, {"123456789", false},
-      {"12-345-6789", false}, {"123-45-678", false}, {"abc-de-fghi", false}, {"123-45-6789 ", false},
+      {"123-45-6789", true},  {"", true},
+      {"___-__-____", true},  {"123456789", false},
+      {"12-345-6789", false}, {"123-45-678", false},
+      {"abc-de-fghi", false}, {"123-45-6789 ", false},
       {"123-4x-6789", false}, {"123_45_6789", false},
   };
   for (const Case& c : cases) EXPECT_EQ(checkSocSecFormat(c.text), c.ok) << c.text;

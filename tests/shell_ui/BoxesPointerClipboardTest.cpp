@@ -51,7 +51,9 @@ TEST_F(ShellUi, QtBoxesCarryTheButtonsIconAndTitle) {
       {BoxButtons::RetryCancel | BoxIcon::Critical, {"Cancel", "Retry"}, QMessageBox::Critical, "Retry"},
       {(BoxButtons::YesNo | BoxIcon::Question).withDefaultButton(2), {"No", "Yes"}, QMessageBox::Question, "No"},
       {BoxButtons::YesNoCancel | BoxIcon::Exclamation, {"Cancel", "No", "Yes"}, QMessageBox::Warning, "Yes"},
-      {BoxStyle(BoxButtons::AbortRetryIgnore, BoxIcon::None, 3), {"Abort", "Ignore", "Retry"}, QMessageBox::NoIcon,
+      {BoxStyle(BoxButtons::AbortRetryIgnore, BoxIcon::None, 3),
+       {"Abort", "Ignore", "Retry"},
+       QMessageBox::NoIcon,
        "Ignore"},
   };
   for (const Case& c : cases) {

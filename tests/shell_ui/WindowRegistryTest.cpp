@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -89,4 +90,12 @@ TEST_F(Registry, AWindowDeletedByItsOwnerIsForgotten) {
   delete window;
   EXPECT_FALSE(windows().isLoaded("HeaderFrm"));
   EXPECT_NE(windows().load<QWidget>("HeaderFrm"), nullptr);
+}
+
+TEST_F(Registry, ADialogFinishedWithAcceptIsUnloaded) {
+  auto* dialog = windows().load<QDialog>("Ecomset");
+  dialog->show();
+  dialog->accept();
+  EXPECT_FALSE(windows().isLoaded("Ecomset"));
+  EXPECT_NE(windows().load<QDialog>("Ecomset"), dialog);
 }

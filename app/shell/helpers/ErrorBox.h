@@ -25,8 +25,7 @@ std::string errorMessageText(const std::string& prompt, const ErrorInfo& error, 
 
 // Clears the busy-pointer stack, then shows the error text with the given
 // style and the title "Orvalis". The answer is not returned.
-void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool withNumber,
-                      BoxStyle style = BoxStyle());
+void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool withNumber, BoxStyle style = BoxStyle());
 
 // Box with OK and the application title: the way small helpers report what
 // they trapped before returning as if done.

@@ -101,6 +101,8 @@ void copySelectionFromMSHFlexGRID(const GridModel& grid) {
   copyText("copySelectionFromMSHFlexGRID_ERR: ", grid, &selectionText);
 }
 
-void copyFromMSHFlexGRID(const GridModel& grid) { copyText("copyFromMSHFlexGRID_ERR: ", grid, &wholeGridClipboardText); }
+void copyFromMSHFlexGRID(const GridModel& grid) {
+  copyText("copyFromMSHFlexGRID_ERR: ", grid, &wholeGridClipboardText);
+}
 
 }  // namespace orvalis

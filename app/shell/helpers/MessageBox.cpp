@@ -13,12 +13,9 @@ MessageBoxResponder* g_platform = nullptr;
 MessageBoxResponder* g_override = nullptr;
 
 constexpr BoxAnswer kButtonsOf[6][3] = {
-    {BoxAnswer::OK, BoxAnswer::OK, BoxAnswer::OK},
-    {BoxAnswer::OK, BoxAnswer::Cancel, BoxAnswer::Cancel},
-    {BoxAnswer::Abort, BoxAnswer::Retry, BoxAnswer::Ignore},
-    {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel},
-    {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::No},
-    {BoxAnswer::Retry, BoxAnswer::Cancel, BoxAnswer::Cancel},
+    {BoxAnswer::OK, BoxAnswer::OK, BoxAnswer::OK},           {BoxAnswer::OK, BoxAnswer::Cancel, BoxAnswer::Cancel},
+    {BoxAnswer::Abort, BoxAnswer::Retry, BoxAnswer::Ignore}, {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel},
+    {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::No},          {BoxAnswer::Retry, BoxAnswer::Cancel, BoxAnswer::Cancel},
 };
 constexpr int kCountOf[6] = {1, 2, 3, 3, 2, 2};
 
@@ -29,11 +26,21 @@ BoxStyle BoxStyle::fromCode(int code) {
   int b = code & 0x0F;
   s.buttons = b <= 5 ? static_cast<BoxButtons>(b) : BoxButtons::OK;
   switch (code & 0x70) {
-    case 16: s.icon = BoxIcon::Critical; break;
-    case 32: s.icon = BoxIcon::Question; break;
-    case 48: s.icon = BoxIcon::Exclamation; break;
-    case 64: s.icon = BoxIcon::Information; break;
-    default: s.icon = BoxIcon::None; break;
+    case 16:
+      s.icon = BoxIcon::Critical;
+      break;
+    case 32:
+      s.icon = BoxIcon::Question;
+      break;
+    case 48:
+      s.icon = BoxIcon::Exclamation;
+      break;
+    case 64:
+      s.icon = BoxIcon::Information;
+      break;
+    default:
+      s.icon = BoxIcon::None;
+      break;
   }
   s.defaultButton = ((code >> 8) & 0x03) + 1;
   return s;
@@ -56,13 +63,20 @@ BoxAnswer defaultAnswer(const BoxStyle& style) { return boxButtonAnswer(style.bu
 
 const char* boxAnswerCaption(BoxAnswer answer) {
   switch (answer) {
-    case BoxAnswer::OK: return "OK";
-    case BoxAnswer::Cancel: return "Cancel";
-    case BoxAnswer::Abort: return "Abort";
-    case BoxAnswer::Retry: return "Retry";
-    case BoxAnswer::Ignore: return "Ignore";
-    case BoxAnswer::Yes: return "Yes";
-    case BoxAnswer::No: return "No";
+    case BoxAnswer::OK:
+      return "OK";
+    case BoxAnswer::Cancel:
+      return "Cancel";
+    case BoxAnswer::Abort:
+      return "Abort";
+    case BoxAnswer::Retry:
+      return "Retry";
+    case BoxAnswer::Ignore:
+      return "Ignore";
+    case BoxAnswer::Yes:
+      return "Yes";
+    case BoxAnswer::No:
+      return "No";
   }
   return "OK";
 }

@@ -10,24 +10,36 @@ namespace orvalis::ui {
 
 QMessageBox::Icon qtIconFor(BoxIcon icon) {
   switch (icon) {
-    case BoxIcon::Critical: return QMessageBox::Critical;
-    case BoxIcon::Question: return QMessageBox::Question;
-    case BoxIcon::Exclamation: return QMessageBox::Warning;
-    case BoxIcon::Information: return QMessageBox::Information;
-    case BoxIcon::None: break;
+    case BoxIcon::Critical:
+      return QMessageBox::Critical;
+    case BoxIcon::Question:
+      return QMessageBox::Question;
+    case BoxIcon::Exclamation:
+      return QMessageBox::Warning;
+    case BoxIcon::Information:
+      return QMessageBox::Information;
+    case BoxIcon::None:
+      break;
   }
   return QMessageBox::NoIcon;
 }
 
 QMessageBox::StandardButton qtButtonFor(BoxAnswer answer) {
   switch (answer) {
-    case BoxAnswer::OK: return QMessageBox::Ok;
-    case BoxAnswer::Cancel: return QMessageBox::Cancel;
-    case BoxAnswer::Abort: return QMessageBox::Abort;
-    case BoxAnswer::Retry: return QMessageBox::Retry;
-    case BoxAnswer::Ignore: return QMessageBox::Ignore;
-    case BoxAnswer::Yes: return QMessageBox::Yes;
-    case BoxAnswer::No: return QMessageBox::No;
+    case BoxAnswer::OK:
+      return QMessageBox::Ok;
+    case BoxAnswer::Cancel:
+      return QMessageBox::Cancel;
+    case BoxAnswer::Abort:
+      return QMessageBox::Abort;
+    case BoxAnswer::Retry:
+      return QMessageBox::Retry;
+    case BoxAnswer::Ignore:
+      return QMessageBox::Ignore;
+    case BoxAnswer::Yes:
+      return QMessageBox::Yes;
+    case BoxAnswer::No:
+      return QMessageBox::No;
   }
   return QMessageBox::Ok;
 }
@@ -46,9 +58,8 @@ QMessageBox* buildQtMessageBox(const MessageBoxRequest& request, QWidget* parent
     QPushButton* button = box->addButton(qtButtonFor(answer));
     button->setObjectName(QString::fromLatin1(boxAnswerCaption(answer)));
     button->setProperty("answer", static_cast<int>(answer));
-    if (position == (request.style.defaultButton >= 1 && request.style.defaultButton <= count
-                         ? request.style.defaultButton
-                         : 1))
+    if (position ==
+        (request.style.defaultButton >= 1 && request.style.defaultButton <= count ? request.style.defaultButton : 1))
       box->setDefaultButton(button);
     if (answer == BoxAnswer::Cancel || (count == 1 && answer == BoxAnswer::OK)) escape = button;
   }

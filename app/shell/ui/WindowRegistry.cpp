@@ -21,13 +21,19 @@ bool WindowRegistry::hasFactory(const QString& name) const { return factories_.c
 
 QWidget* WindowRegistry::find(const QString& name) const {
   auto it = windows_.constFind(name);
-  return it == windows_.constEnd() ? nullptr : it->data();
+  if (it == windows_.constEnd()) return nullptr;
+  QWidget* window = it->data();
+  // A window closed without a close event (a dialog finished with accept or
+  // reject) has given up its delete-on-close mark and waits to be deleted:
+  // it is no longer loaded.
+  if (window && !window->testAttribute(Qt::WA_DeleteOnClose)) return nullptr;
+  return window;
 }
 
 QStringList WindowRegistry::loadedNames() const {
   QStringList names;
   for (auto it = windows_.constBegin(); it != windows_.constEnd(); ++it)
-    if (it->data()) names << it.key();
+    if (find(it.key())) names << it.key();
   names.sort();
   return names;
 }
@@ -54,6 +60,7 @@ QWidget* WindowRegistry::show(const QString& name) {
 bool WindowRegistry::adopt(const QString& name, QWidget* window) {
   if (!window) return false;
   if (QWidget* existing = find(name)) return existing == window;
+  windows_.remove(name);
   installShellUi();
   window->setObjectName(name);
   window->setAttribute(Qt::WA_DeleteOnClose, true);
