@@ -1,7 +1,7 @@
 // The busy-pointer stack, the one message box and the shared error box.
 #include <gtest/gtest.h>
 
-#include "RecordingPointerSink.h"
+#include "shell/helpers/RecordingPointerSink.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/MessageBox.h"
@@ -9,7 +9,6 @@
 #include "shell/helpers/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
-using orvalis::testing::RecordingPointerSink;
 
 TEST(BusyPointer, NestedPushesComeBackInOrderAndExtraPopsDoNothing) {
   RecordingPointerSink sink(kPointerArrow);

@@ -4,14 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "RecordingPointerSink.h"
+#include "shell/helpers/RecordingPointerSink.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/GridModel.h"
 #include "shell/helpers/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
-using orvalis::testing::RecordingPointerSink;
 
 namespace {
 

@@ -1,11 +1,12 @@
-// A pointer sink that records every pointer shown, installed for a test's life.
+// A pointer sink that records every pointer shown; installed while it lives
+// and leaving an empty stack and the previous sink behind. For tests.
 #pragma once
 
 #include <vector>
 
 #include "shell/helpers/BusyPointer.h"
 
-namespace orvalis::testing {
+namespace orvalis {
 
 class RecordingPointerSink : public PointerSink {
  public:
@@ -28,4 +29,4 @@ class RecordingPointerSink : public PointerSink {
   PointerSink* previous_ = nullptr;
 };
 
-}  // namespace orvalis::testing
+}  // namespace orvalis
