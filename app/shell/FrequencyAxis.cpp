@@ -49,7 +49,7 @@ std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency) {
 }
 
 bool findHIGHESTVal(std::span<const float> curve, float& highest) {
-  if (curve.data() == nullptr) {
+  if (curve.empty()) {
     showMessage("findHIGHESTVal_ERR: Subscript out of range");
     return false;
   }

@@ -32,7 +32,7 @@ std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency);
 
 // Stores in `highest` the greatest element that is neither -999 nor 999 and
 // above -9999; leaves it alone when none is. Returns true when the search ran;
-// false (after the error box) for an array that is not set up.
+// false (after the error box) for an array that is not set up (empty).
 bool findHIGHESTVal(std::span<const float> curve, float& highest);
 
 }  // namespace orvalis
