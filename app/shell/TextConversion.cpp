@@ -95,7 +95,7 @@ std::string shortestText(double value, int significant) {
   if (value == 0 || std::isnan(value)) return "0";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
   Decimal d = toDecimal(value, significant);
-  if (d.intDigits > significant || d.intDigits < -4) return exponentText(value, significant);
+  if (d.intDigits > significant || d.intDigits < -3) return exponentText(value, significant);
   std::string out = d.negative ? "-" : "";
   if (d.intDigits <= 0) {
     out += "0.";
@@ -399,7 +399,12 @@ bool isValidCalendarDate(int year, int month, int day) {
   return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
 }
 
-std::optional<LocalDateTime> parseDateText(std::string_view text) {
+std::optional<LocalDateTime> parseDateText(std::string_view text) { return parseDateText(text, "mm/dd/yyyy"); }
+
+std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format) {
+  std::size_t dayAt = format.find_first_of("dD");
+  std::size_t monthAt = format.find_first_of("mM");
+  bool dayFirst = dayAt != std::string_view::npos && (monthAt == std::string_view::npos || dayAt < monthAt);
   // Split into words of digits and of letters; separators are / - . , blank.
   struct Word {
     std::string text;
@@ -474,10 +479,11 @@ std::optional<LocalDateTime> parseDateText(std::string_view text) {
     year = fullYear(words[0].text);
     month = std::atoi(words[1].text.c_str());
     day = std::atoi(words[2].text.c_str());
-  } else {  // month first, unless the first number cannot be a month
+  } else {  // month first (or day first), unless the first number cannot be a month
     month = std::atoi(words[0].text.c_str());
     day = std::atoi(words[1].text.c_str());
     year = fullYear(words[2].text);
+    if (dayFirst) std::swap(month, day);
     if (month > 12 && day <= 12) std::swap(month, day);
   }
   if (!isValidCalendarDate(year, month, day)) return std::nullopt;

@@ -94,6 +94,9 @@ bool isValidCalendarDate(int year, int month, int day);
 // "2003 Feb 14", each optionally followed by "hh:mm[:ss]". Two-digit years
 // 00-29 are 20xx, 30-99 19xx. nullopt when the text is no date.
 std::optional<LocalDateTime> parseDateText(std::string_view text);
+// The same for a text shown in a date format: when the format puts the day
+// before the month ("dd/mm/yyyy"), two leading numbers are read day first.
+std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format);
 
 // The ISO text of the date ("2003-02-14"), as the office database stores it,
 // and of a time ("09:05:00").
