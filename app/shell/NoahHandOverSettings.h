@@ -1,0 +1,32 @@
+// The NOAH hand-over as the settings file carries it: the NOAH module writes
+// the client (and audiogram) it hands to the main program, which reads them
+// once at start. Both programs go through these, so the keys and the value
+// forms are one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvalis {
+
+struct NoahPatient {
+  std::string name;
+  std::string middleName;
+  std::string lastName;
+  std::string clientNumber;
+};
+
+// "NOAH Condition"/"NOAHActive" = "True" and the patient's names and number
+// under "Current NOAH Client". False when the file could not be written.
+bool SetOrvalisRegistry(const std::string& settingsFile, const NoahPatient& patient);
+
+// "NOAHActive" = "False" and the four client keys emptied: a normal start.
+bool ResetOrvalisRegistry(const std::string& settingsFile);
+
+// "Selected Orvalis Audiogram": "TestSelected" = "True", "TestCode" = the code.
+bool SetAudiogramOrvalisRegistry(const std::string& settingsFile, std::int32_t testCode);
+
+// "TestSelected" = "False", "TestCode" = -1.
+bool ReSetAudiogramOrvalisRegistry(const std::string& settingsFile);
+
+}  // namespace orvalis
