@@ -6,10 +6,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
-#include <unistd.h>
-
 #include "shell/MessageSink.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SettingsAccess.h"
 #include "shell/SettingsDefaults.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -39,20 +38,6 @@ void showMessageBox(const orvalis::MessageRequest& request) {
   }
 }
 
-// Settings are written as soon as they change; say so at once when they cannot
-// be, instead of losing every change silently.
-void warnWhenSettingsCannotBeSaved(const std::filesystem::path& folder) {
-  const std::string& file = orvalis::shellState().settingsFilePath;
-  std::string settingsFolder = (folder / "NOAHModule").string();
-  bool writable = ::access(settingsFolder.c_str(), W_OK | X_OK) == 0 &&
-                  (::access(file.c_str(), F_OK) != 0 || ::access(file.c_str(), W_OK) == 0);
-  if (writable) return;
-  orvalis::showMessage("The settings file " + file +
-                           " cannot be written: the program folder is read-only. Orvalis runs with its default "
-                           "settings, and changes to the settings will not be kept.",
-                       orvalis::MessageIcon::Warning);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -71,7 +56,9 @@ int main(int argc, char** argv) {
     orvalis::showMessage(error, orvalis::MessageIcon::Critical);
     return 1;
   }
-  warnWhenSettingsCannotBeSaved(folder);
+  // Settings are written the moment they change: say once that they cannot be.
+  if (auto problem = orvalis::settingsWriteProblem(state.settingsFilePath))
+    orvalis::showMessage(*problem, orvalis::MessageIcon::Warning);
 
   orvalis::ProjectLOAD();
   orvalis::InitIniDefaults();

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "shell/IniSettings.h"
+#include "shell/SettingsAccess.h"
 #include "support/TempProgramFolder.h"
 
 using namespace orvalis;
@@ -110,6 +111,22 @@ TEST_F(SharedFileFixture, ReadOnlyFolderReportsTheFailedWrite) {
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_FALSE(WriteIniValue(file, "S", "k", 2));
   EXPECT_EQ(ReadIniValue(file, "S", "k"), "1");
+  std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SharedFileFixture, ReadOnlyOrMissingFolderIsNamedOnce) {
+  EXPECT_EQ(settingsWriteProblem(file), std::nullopt);
+  std::string elsewhere = (home / "NoSuchFolder/Orvalis290S.ini").string();
+  auto problem = settingsWriteProblem(elsewhere);
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_NE(problem->find(elsewhere), std::string::npos);
+  if (::geteuid() == 0) return;  // the super-user writes anywhere
+  std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  EXPECT_TRUE(settingsWriteProblem(file).has_value());
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_all);
 }
 
