@@ -34,4 +34,23 @@ bool SetAudiogramOrvalisRegistry(const std::string& settingsFile, std::int32_t t
 
 bool ReSetAudiogramOrvalisRegistry(const std::string& settingsFile) { return writeAudiogram(settingsFile, false, -1); }
 
+bool writeProgramPath(const std::string& settingsFile, const std::string& programFolder) {
+  return WriteIniValue(settingsFile, sections::kOrvalisSystem, "Program Path", programFolder);
+}
+
+std::string readProgramPath(const std::string& settingsFile) {
+  return ReadIniValue(settingsFile, sections::kOrvalisSystem, "Program Path");
+}
+
+std::string noahModuleHelpPath(const std::string& settingsFile, const std::string& defaultHelpPath) {
+  std::string help = ReadIniValue(settingsFile, sections::kHelpFileSettings, "Noah Orvalis Module Help File Location");
+  if (!help.empty()) return help;
+  WriteIniValue(settingsFile, sections::kHelpFileSettings, "Main Help File Location", defaultHelpPath);
+  return defaultHelpPath;
+}
+
+std::string readOfficeDatabasePath(const std::string& settingsFile) {
+  return ReadIniValue(settingsFile, sections::kDbFiles, "Default");
+}
+
 }  // namespace orvalis

@@ -29,4 +29,17 @@ bool SetAudiogramOrvalisRegistry(const std::string& settingsFile, std::int32_t t
 // "TestSelected" = "False", "TestCode" = -1.
 bool ReSetAudiogramOrvalisRegistry(const std::string& settingsFile);
 
+// The module's other use of the settings file: it records the main program's
+// folder under "Orvalis System"/"Program Path" ...
+bool writeProgramPath(const std::string& settingsFile, const std::string& programFolder);
+std::string readProgramPath(const std::string& settingsFile);
+
+// ... takes its help file from "Noah Orvalis Module Help File Location", and
+// when that reads empty uses `defaultHelpPath` and writes it to "Main Help
+// File Location". Returns the help path in use.
+std::string noahModuleHelpPath(const std::string& settingsFile, const std::string& defaultHelpPath);
+
+// ... and opens the office database named by "DB Files"/"Default".
+std::string readOfficeDatabasePath(const std::string& settingsFile);
+
 }  // namespace orvalis
