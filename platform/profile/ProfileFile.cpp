@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -94,31 +95,29 @@ bool readWhole(const std::filesystem::path& file, std::string& content) {
 // signature is unchanged, so another process's write is always seen.
 struct CacheEntry {
   Signature sig;
-  Parsed parsed;
+  std::shared_ptr<const Parsed> parsed;
 };
 std::mutex cacheMutex;
 std::map<std::string, CacheEntry> cache;
 
-// Returns false when the file does not exist or cannot be read.
-bool loadParsed(const std::filesystem::path& file, Parsed& out) {
+// The parsed file, shared with the cache; null when the file does not exist or
+// cannot be read.
+std::shared_ptr<const Parsed> loadParsed(const std::filesystem::path& file) {
   std::lock_guard lock(cacheMutex);
   Signature before;
-  if (!statSignature(file, before)) return false;
+  if (!statSignature(file, before)) return nullptr;
   auto it = cache.find(file.string());
-  if (it != cache.end() && it->second.sig == before) {
-    out = it->second.parsed;
-    return true;
-  }
+  if (it != cache.end() && it->second.sig == before) return it->second.parsed;
   std::string content;
-  if (!readWhole(file, content)) return false;
+  if (!readWhole(file, content)) return nullptr;
   Signature after;
-  out = parseText(content);
+  auto parsed = std::make_shared<const Parsed>(parseText(content));
   // Cache only when nothing moved while reading.
   if (statSignature(file, after) && after == before && after.size == static_cast<off_t>(content.size()))
-    cache[file.string()] = CacheEntry{after, out};
+    cache[file.string()] = CacheEntry{after, parsed};
   else
     cache.erase(file.string());
-  return true;
+  return parsed;
 }
 
 void forget(const std::filesystem::path& file) {
@@ -266,11 +265,11 @@ std::string cutToChars(std::string_view text, std::size_t maxChars) {
 
 std::optional<std::string> readRawValue(const std::filesystem::path& file, std::string_view section,
                                         std::string_view key) {
-  Parsed parsed;
-  if (!loadParsed(file, parsed)) return std::nullopt;
-  long keyLine = findKey(parsed, findSection(parsed, section), key);
+  auto parsed = loadParsed(file);
+  if (!parsed) return std::nullopt;
+  long keyLine = findKey(*parsed, findSection(*parsed, section), key);
   if (keyLine < 0) return std::nullopt;
-  return parsed.lines[static_cast<std::size_t>(keyLine)].value;
+  return parsed->lines[static_cast<std::size_t>(keyLine)].value;
 }
 
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
@@ -320,22 +319,22 @@ bool deleteKey(const std::filesystem::path& file, std::string_view section, std:
 
 std::vector<std::string> sectionNames(const std::filesystem::path& file) {
   std::vector<std::string> names;
-  Parsed parsed;
-  if (!loadParsed(file, parsed)) return names;
-  for (const Line& line : parsed.lines)
+  auto parsed = loadParsed(file);
+  if (!parsed) return names;
+  for (const Line& line : parsed->lines)
     if (line.kind == Line::Kind::Section) names.push_back(line.name);
   return names;
 }
 
 std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section) {
   std::vector<std::string> names;
-  Parsed parsed;
-  if (!loadParsed(file, parsed)) return names;
-  long sectionLine = findSection(parsed, section);
+  auto parsed = loadParsed(file);
+  if (!parsed) return names;
+  long sectionLine = findSection(*parsed, section);
   if (sectionLine < 0) return names;
-  std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
+  std::size_t end = sectionEnd(*parsed, static_cast<std::size_t>(sectionLine));
   for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < end; ++i)
-    if (parsed.lines[i].kind == Line::Kind::Key) names.push_back(parsed.lines[i].name);
+    if (parsed->lines[i].kind == Line::Kind::Key) names.push_back(parsed->lines[i].name);
   return names;
 }
 

@@ -1,0 +1,48 @@
+// The line rates an instrument port can run at, each with the code byte that
+// the driver's port initialise service takes: bits 0 to 4 are 00011 (8 data
+// bits, no parity, one stop bit), bits 5 to 7 select the rate. The settings
+// file keeps one code per COM port ("BaudRates"); the instrument link and the
+// communication window convert between rates and codes through this table only.
+//
+// Codes 163 and 195 are the two fastest rates, 230400 and 460800 bit/s: that
+// is how the driver sets the line, so that is what they mean everywhere.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace orvalis {
+
+struct BaudPair {
+  std::int32_t rate;  // bit/s
+  std::int32_t code;
+};
+
+inline constexpr std::array<BaudPair, 8> kBaudTable = {{
+    {230400, 163},
+    {460800, 195},
+    {9600, 227},
+    {19200, 3},
+    {28800, 35},
+    {38400, 67},
+    {57600, 99},
+    {115200, 131},
+}};
+
+// The code of 9600 bit/s, the default of every port.
+inline constexpr std::int32_t kDefaultBaudCode = 227;
+
+inline constexpr std::optional<std::int32_t> baudRateForCode(std::int32_t code) {
+  for (const BaudPair& pair : kBaudTable)
+    if (pair.code == code) return pair.rate;
+  return std::nullopt;
+}
+
+inline constexpr std::optional<std::int32_t> baudCodeForRate(std::int32_t rate) {
+  for (const BaudPair& pair : kBaudTable)
+    if (pair.rate == rate) return pair.code;
+  return std::nullopt;
+}
+
+}  // namespace orvalis

@@ -1,0 +1,48 @@
+// Small readers that turn settings into program-wide values, and the fixed
+// item lists of the office and quick-entry windows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvalis {
+
+// Fills the baud table and reads the baud code of each of COM1..COM9 from
+// "BaudRates" (default 227). A value that is not a 32-bit number shows the
+// warning box and stops; ports not yet read keep their codes.
+void GetBaudRates();
+
+// Reads the fourteen Q9K multicurve selection flags. A value that is not a
+// Boolean shows a box and stops; flags not yet read keep their values.
+void getQ9KMultiCrvSelections();
+
+// Sets the sixteen audiogram symbol paths to the USA set (standard 1) or the
+// UK set (any other value).
+void changeAudiometricSymbols(std::int32_t standard);
+
+// Reads "Report Parameters" into the report header globals. A flag that is not
+// a number from 0 to 255 reads as 0, a layout flag that is not a Boolean as
+// False: a hand-edited file never stops the start.
+void ReadReportParameters();
+
+// One item of a list control: its text and its code (its position from 1).
+struct ListItem {
+  std::string text;
+  std::int32_t code;
+  bool operator==(const ListItem&) const = default;
+};
+
+// The items of the quick hearing-aid entry window's four lists.
+struct QuickEntryLists {
+  std::vector<ListItem> aClass, aType, aBattType, aBattSize;
+};
+QuickEntryLists FillQuickEntryLists();
+
+// The items of the office records window's three lists.
+struct OfficeLists {
+  std::vector<ListItem> AType, BType1, IType1;
+};
+OfficeLists FillOfficeLists();
+
+}  // namespace orvalis

@@ -1,0 +1,124 @@
+// Program-wide tables, picture paths and start-up settings of the shell: what
+// the start-up fills once (ProjectLOAD, the defaults pass, the settings
+// readers) and every screen and report then reads. One name per item.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "shell/BaudTable.h"
+
+namespace orvalis {
+
+// The office, list and test sort orders: fragments of an ORDER BY clause as
+// the settings file holds them (the query builder checks them before use).
+struct SortOrderTexts {
+  // "Office Sort Orders"
+  std::string officeClient, officeAidModel, officeAid, officeManufacturer, officeInstrument, officePersonnel,
+      officeAidRepair, officeAvailableAids, officeClientsAids;
+  // "List Sort Orders"
+  std::string listClient, listAidModel, listManufacturer, listInstrument, listPersonnel, listAidRepair;
+  // "Test Sort Orders"
+  std::string testClient, testAid, testClientTests, testAidTests;
+};
+
+// Which curves the Q9K real-ear capture takes.
+struct Q9KMultiCurveSelections {
+  bool autoSelectCurves = false;
+  std::array<bool, 4> curves{};
+  std::array<bool, 9> referenceCurves{};
+};
+
+struct ShellTables {
+  // ---- start values ------------------------------------------------------
+  bool officeFromFittingFlag = false;
+  char quoteChar = 0;
+  char apostropheChar = 0;
+  std::string picturesFolder;     // program folder + "/pictures/"
+  std::string olderImportLogPath; // program folder + "/ImportOrvadosDB.txt"
+  int mainMenuStartCounter = 0;
+  int clientOutlinePageFirst = 0, clientOutlinePageLast = 0;
+  int aidOutlinePageFirst = 0, aidOutlinePageLast = 0;
+
+  // ---- picture and cursor paths ------------------------------------------
+  std::string picMaskedAirRight, picMaskedAirLeft;
+  std::string picRightAir, picLeftAir;
+  std::string picRightAirRed, picLeftAirBlue;
+  std::string picTargetUcl, picTargetLeftBone, picTargetRightBone;
+  std::string picAidedR, picAidedL, picUnaidedR, picUnaidedL, picOtherR, picOtherL;
+  std::string picMaskedBoneLeft, picMaskedBoneRight;
+  std::string picTargetL, picTargetR;
+  std::string picNoResponse;
+  std::string picNoRespAirR, picNoRespBoneR, picNoRespAirL, picNoRespBoneL;
+  std::string picNoRespMaskedAirR, picNoRespMaskedBoneR, picNoRespMaskedAirL, picNoRespMaskedBoneL;
+  std::array<std::string, 12> curveSlotSymbols;
+  struct MarkerPair {
+    std::string bold, plain;
+  };
+  std::array<MarkerPair, 4> fittingCurveMarkers;
+  std::string picRightBone, picLeftBone;
+  std::string picUcl, picUcl2;
+  std::string picLeftUclBlue, picRightUclRed;
+  std::string picLtass, picNalSymbol;
+  std::string curAudiogramCross;
+  // Symbols of the audiogram screens that only the symbol-set switch sets.
+  std::string picAudiogramUclRight, picAudiogramUclLeft;
+  std::string picAudiogramRightAir, picAudiogramLeftAir;
+  std::string picAudiogramMaskedAirRight, picAudiogramMaskedAirLeft;
+  std::string picAudiogramMaskedBoneRight, picAudiogramMaskedBoneLeft;
+
+  // ---- frequency and correction tables -----------------------------------
+  std::array<std::int16_t, 19> thirdOctaveFrequencies{};
+  std::array<std::int32_t, 13> audiogramFrequencies{};
+  std::array<std::int32_t, 9> dslFrequencies{};
+  std::array<std::int16_t, 10> graphFrequencies{};
+  std::array<std::int16_t, 13> nalInputLevels{};  // dB SPL
+  // Element [f * 5 + a]: frequency index f of dslFrequencies, age group a.
+  std::array<float, 45> upperLimitAgeTable{};
+  std::array<float, 9> upperLimitMeasuredOffset{};
+  // Element i belongs to (i + 1) x 100 Hz.
+  std::array<float, 80> compositeSpectrumANSI{};
+  std::array<float, 80> compositeSpectrumICRA{};
+
+  // ---- link settings ------------------------------------------------------
+  std::array<BaudPair, 8> baudTable{};
+  std::array<std::int32_t, 9> baudCodePerPort{};  // COM1..COM9
+  bool autoBaudSearch = false;
+  Q9KMultiCurveSelections q9kMultiCurveSelections;
+
+  // ---- settings read at start by the defaults pass -------------------------
+  SortOrderTexts sortOrderTexts;
+  std::string generalTimeFormat;
+  std::int16_t onlineRealEarCurveNumber = 0;
+  // Audiogram display flags.
+  bool showGraphLines = false;
+  bool showGraphSymbols = false;
+  bool patientRspSwitch = false;
+  bool noRspOnMaxHL = false;
+  bool eraseOnNoRsp = false;
+  std::int32_t targetConversionRule = 0;
+  // Response curve slot names.
+  bool responseCurveNamesManual = false;
+  std::array<std::string, 12> responseCurveNames;
+};
+
+ShellTables& shellTables();
+
+// The audiogram group installs here the reset of its measurement-condition
+// record; ProjectLOAD runs it before it sets any path.
+std::function<void()>& audiogramConditionsReset();
+
+// Gives the program-wide state its start values and fills the shared tables:
+// open-window flags, quote characters, paths, outline pages, then the baud
+// codes, the frequency tables, the Q9K selections and the composite spectra.
+void ProjectLOAD();
+
+// Fills the frequency and correction tables.
+void SetGlobalVariables();
+
+// Fills the two composite-signal spectra.
+void assignCompositeSpectrums();
+
+}  // namespace orvalis

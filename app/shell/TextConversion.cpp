@@ -1,0 +1,516 @@
+// Number, truth-value, colour and date text.
+#include "shell/TextConversion.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+namespace orvalis {
+namespace {
+
+// A finite number as decimal digits: value = 0.d1d2...dn x 10^intDigits, with
+// at most 15 significant digits and no trailing zeros. Zero has no digits.
+struct Decimal {
+  bool negative = false;
+  std::string digits;
+  int intDigits = 0;
+};
+
+Decimal toDecimal(double value, int significant = 15) {
+  Decimal d;
+  if (value == 0 || !std::isfinite(value)) return d;
+  d.negative = value < 0;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
+  // buf: "d.ddddde+XX"
+  std::string text(buf);
+  std::size_t e = text.find('e');
+  for (std::size_t i = 0; i < e; ++i)
+    if (std::isdigit(static_cast<unsigned char>(text[i]))) d.digits += text[i];
+  d.intDigits = std::atoi(text.c_str() + e + 1) + 1;
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+enum class Halves { AwayFromZero, ToEven };
+
+// Rounds to `decimals` places after the point.
+void roundDecimal(Decimal& d, int decimals, Halves halves) {
+  int keep = d.intDigits + decimals;  // digits that stay
+  int n = static_cast<int>(d.digits.size());
+  if (keep >= n) return;
+  if (keep < 0) {
+    d.digits.clear();
+    return;
+  }
+  char next = d.digits[static_cast<std::size_t>(keep)];
+  bool restNonZero = d.digits.find_first_not_of('0', static_cast<std::size_t>(keep) + 1) != std::string::npos;
+  bool up;
+  if (halves == Halves::AwayFromZero) {
+    up = next >= '5';
+  } else {
+    int previous = keep > 0 ? d.digits[static_cast<std::size_t>(keep) - 1] - '0' : 0;
+    up = next > '5' || (next == '5' && (restNonZero || previous % 2 == 1));
+  }
+  d.digits.resize(static_cast<std::size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
+      d.digits[static_cast<std::size_t>(i)] = '0';
+      --i;
+    }
+    if (i >= 0) {
+      ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+      d.digits.insert(d.digits.begin(), '1');
+      ++d.intDigits;
+    }
+  }
+  while (!d.digits.empty() && d.digits.back() == '0') d.digits.pop_back();
+}
+
+double fromDecimal(const Decimal& d) {
+  if (d.digits.empty()) return 0.0;
+  std::string text = std::string(d.negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.intDigits);
+  return std::strtod(text.c_str(), nullptr);
+}
+
+// Digit i (0 = first significant) of the integer or fraction part.
+char digitAt(const Decimal& d, int position) {
+  if (position < 0 || position >= static_cast<int>(d.digits.size())) return '0';
+  return d.digits[static_cast<std::size_t>(position)];
+}
+
+std::string exponentText(double value, int significant) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", significant, value);
+  return buf;
+}
+
+std::string shortestText(double value, int significant) {
+  if (value == 0 || std::isnan(value)) return "0";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  Decimal d = toDecimal(value, significant);
+  if (d.intDigits > significant || d.intDigits < -3) return exponentText(value, significant);
+  std::string out = d.negative ? "-" : "";
+  if (d.intDigits <= 0) {
+    out += "0.";
+    out.append(static_cast<std::size_t>(-d.intDigits), '0');
+    out += d.digits;
+    return out;
+  }
+  for (int i = 0; i < d.intDigits; ++i) out += digitAt(d, i);
+  if (static_cast<int>(d.digits.size()) > d.intDigits) {
+    out += '.';
+    out += d.digits.substr(static_cast<std::size_t>(d.intDigits));
+  }
+  return out;
+}
+
+std::string trimmed(std::string_view text) {
+  std::size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  std::size_t last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  return true;
+}
+
+// "&H.." or "&O.." literal: the bits as an unsigned 32-bit value.
+std::optional<std::uint32_t> parseRadixLiteral(std::string_view text, bool allowTrailingAmpersand) {
+  if (text.size() < 3 || text[0] != '&') return std::nullopt;
+  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+  int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
+  if (base == 0) return std::nullopt;
+  std::string_view body = text.substr(2);
+  if (allowTrailingAmpersand && !body.empty() && body.back() == '&') body.remove_suffix(1);
+  if (body.empty() || body.size() > (base == 16 ? 8u : 11u)) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : body) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
+      digit = std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+    else
+      return std::nullopt;
+    if (digit >= base) return std::nullopt;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+  }
+  if (value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+template <typename T>
+std::optional<T> toWhole(std::string_view text) {
+  std::optional<double> value = parseNumber(text);
+  if (!value) return std::nullopt;
+  double whole = roundToEvenWhole(*value);
+  if (whole < static_cast<double>(std::numeric_limits<T>::min()) ||
+      whole > static_cast<double>(std::numeric_limits<T>::max()))
+    return std::nullopt;
+  return static_cast<T>(whole);
+}
+
+const char* const kMonthNames[] = {"January", "February", "March",     "April",   "May",      "June",
+                                   "July",    "August",   "September", "October", "November", "December"};
+const char* const kDayNames[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+
+int weekday(int year, int month, int day) {
+  // Sakamoto's method: 0 = Sunday.
+  static const int t[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (month < 3) year -= 1;
+  return (year + year / 4 - year / 100 + year / 400 + t[month - 1] + day) % 7;
+}
+
+std::string twoDigits(int v) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+int monthFromName(std::string_view word) {
+  if (word.size() < 3) return 0;
+  for (int m = 0; m < 12; ++m) {
+    std::string_view full = kMonthNames[m];
+    if (word.size() <= full.size() && equalsNoCase(word, full.substr(0, word.size()))) return m + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// ---- numbers -------------------------------------------------------------
+
+std::string numberText(double value) { return shortestText(value, 15); }
+
+std::string singleText(float value) { return shortestText(static_cast<double>(value), 7); }
+
+std::string formatNumber(double value, std::string_view pattern) {
+  std::size_t point = pattern.find('.');
+  std::string_view intPart = pattern.substr(0, point);
+  std::string_view fracPart = point == std::string_view::npos ? std::string_view() : pattern.substr(point + 1);
+  int minInt = 0;
+  bool grouping = false;
+  for (char c : intPart) {
+    if (c == '0') ++minInt;
+    if (c == ',') grouping = true;
+  }
+  int maxDec = 0, minDec = 0;
+  for (char c : fracPart) {
+    if (c == '0' || c == '#') ++maxDec;
+    if (c == '0') minDec = maxDec;
+  }
+  Decimal d = toDecimal(value);
+  roundDecimal(d, maxDec, Halves::AwayFromZero);
+
+  std::string integer;
+  for (int i = 0; i < d.intDigits; ++i) integer += digitAt(d, i);
+  if (static_cast<int>(integer.size()) < minInt) integer.insert(0, static_cast<std::size_t>(minInt) - integer.size(), '0');
+  if (grouping && integer.size() > 3) {
+    std::string grouped;
+    int count = 0;
+    for (auto it = integer.rbegin(); it != integer.rend(); ++it) {
+      if (count > 0 && count % 3 == 0) grouped.insert(grouped.begin(), ',');
+      grouped.insert(grouped.begin(), *it);
+      ++count;
+    }
+    integer = grouped;
+  }
+  std::string fraction;
+  for (int i = 0; i < maxDec; ++i) fraction += digitAt(d, d.intDigits + i);
+  while (static_cast<int>(fraction.size()) > minDec && !fraction.empty() && fraction.back() == '0') fraction.pop_back();
+
+  std::string out = (d.negative && !d.digits.empty()) ? "-" : "";
+  out += integer;
+  if (point != std::string_view::npos) out += '.' + fraction;
+  return out;
+}
+
+double roundHalfEven(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  if (decimals <= 0) return roundToEvenWhole(value);
+  Decimal d = toDecimal(value);
+  roundDecimal(d, decimals, Halves::ToEven);
+  return fromDecimal(d);
+}
+
+double roundToEvenWhole(double value) {
+  double whole = std::floor(value);
+  double diff = value - whole;
+  if (diff > 0.5) return whole + 1;
+  if (diff < 0.5) return whole;
+  return std::fmod(whole, 2.0) == 0 ? whole : whole + 1;
+}
+
+std::optional<double> parseNumber(std::string_view text) {
+  std::string t = trimmed(text);
+  if (t.empty()) return std::nullopt;
+  if (t[0] == '&') {
+    auto bits = parseRadixLiteral(t, false);
+    if (!bits) return std::nullopt;
+    // A literal of up to four hex digits is a 16-bit number, a longer one 32-bit.
+    std::size_t digits = t.size() - 2;
+    if (std::toupper(static_cast<unsigned char>(t[1])) == 'H' && digits <= 4)
+      return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(*bits)));
+    return static_cast<double>(static_cast<std::int32_t>(*bits));
+  }
+  std::size_t i = 0;
+  if (t[i] == '+' || t[i] == '-') ++i;
+  std::size_t digits = 0;
+  while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    std::size_t expDigits = 0;
+    while (i < t.size() && std::isdigit(static_cast<unsigned char>(t[i]))) ++i, ++expDigits;
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (i != t.size()) return std::nullopt;
+  errno = 0;
+  double value = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+bool isNumeric(std::string_view text) { return parseNumber(text).has_value(); }
+
+std::optional<std::int16_t> toInt16(std::string_view text) { return toWhole<std::int16_t>(text); }
+std::optional<std::int32_t> toInt32(std::string_view text) { return toWhole<std::int32_t>(text); }
+std::optional<std::uint8_t> toUInt8(std::string_view text) { return toWhole<std::uint8_t>(text); }
+
+// ---- truth values --------------------------------------------------------
+
+std::string booleanText(bool value) { return value ? "True" : "False"; }
+
+std::optional<bool> parseBoolean(std::string_view text) {
+  std::string t = trimmed(text);
+  if (equalsNoCase(t, "True")) return true;
+  if (equalsNoCase(t, "False")) return false;
+  if (auto number = parseNumber(t)) return *number != 0;
+  return std::nullopt;
+}
+
+// ---- colours -------------------------------------------------------------
+
+std::optional<std::int32_t> parseColour(std::string_view text) {
+  std::string t = trimmed(text);
+  if (!t.empty() && t[0] == '&') {
+    auto bits = parseRadixLiteral(t, true);
+    if (!bits || std::toupper(static_cast<unsigned char>(t[1])) != 'H') return std::nullopt;
+    return static_cast<std::int32_t>(*bits);
+  }
+  return toInt32(t);
+}
+
+std::string colourHexText(std::int32_t colour) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "&H%X&", static_cast<std::uint32_t>(colour));
+  return buf;
+}
+
+std::string colourDecimalText(std::int32_t colour) { return std::to_string(colour); }
+
+// ---- dates and times -----------------------------------------------------
+
+std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
+  std::string out;
+  bool afterHour = false;  // "m" right after an hour field means minutes
+  std::size_t i = 0;
+  while (i < format.size()) {
+    char c = format[i];
+    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (c == '"') {
+      std::size_t close = format.find('"', i + 1);
+      if (close == std::string_view::npos) close = format.size();
+      out.append(format.substr(i + 1, close - i - 1));
+      i = close + 1;
+      continue;
+    }
+    if (lower != 'y' && lower != 'm' && lower != 'd' && lower != 'h' && lower != 'n' && lower != 's') {
+      out += c;
+      ++i;
+      continue;
+    }
+    std::size_t run = 1;
+    while (i + run < format.size() &&
+           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+      ++run;
+    switch (lower) {
+      case 'y':
+        if (run >= 3)
+          out += std::to_string(when.year);
+        else
+          out += twoDigits(when.year % 100);
+        break;
+      case 'd':
+        if (run == 1)
+          out += std::to_string(when.day);
+        else if (run == 2)
+          out += twoDigits(when.day);
+        else {
+          std::string name = kDayNames[weekday(when.year, when.month, when.day)];
+          out += run == 3 ? name.substr(0, 3) : name;
+        }
+        break;
+      case 'm':
+        if (afterHour && run <= 2) {
+          out += run == 1 ? std::to_string(when.minute) : twoDigits(when.minute);
+        } else if (run == 1) {
+          out += std::to_string(when.month);
+        } else if (run == 2) {
+          out += twoDigits(when.month);
+        } else if (when.month >= 1 && when.month <= 12) {
+          std::string name = kMonthNames[when.month - 1];
+          out += run == 3 ? name.substr(0, 3) : name;
+        }
+        break;
+      case 'h':
+        out += run == 1 ? std::to_string(when.hour) : twoDigits(when.hour);
+        break;
+      case 'n':
+        out += run == 1 ? std::to_string(when.minute) : twoDigits(when.minute);
+        break;
+      case 's':
+        out += run == 1 ? std::to_string(when.second) : twoDigits(when.second);
+        break;
+    }
+    afterHour = lower == 'h';
+    i += run;
+  }
+  return out;
+}
+
+bool isValidCalendarDate(int year, int month, int day) {
+  return year >= 100 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+std::optional<LocalDateTime> parseDateText(std::string_view text) { return parseDateText(text, "mm/dd/yyyy"); }
+
+std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format) {
+  std::size_t dayAt = format.find_first_of("dD");
+  std::size_t monthAt = format.find_first_of("mM");
+  bool dayFirst = dayAt != std::string_view::npos && (monthAt == std::string_view::npos || dayAt < monthAt);
+  // Split into words of digits and of letters; separators are / - . , blank.
+  struct Word {
+    std::string text;
+    bool number;
+  };
+  std::vector<Word> words;
+  std::string t = trimmed(text);
+  std::optional<LocalDateTime> timePart;
+  // A time of day after the date: "hh:mm[:ss]".
+  std::size_t colon = t.find(':');
+  std::string datePart = t;
+  if (colon != std::string::npos) {
+    std::size_t start = t.find_last_of(" T", colon);
+    if (start == std::string::npos) return std::nullopt;
+    std::string timeText = t.substr(start + 1);
+    datePart = trimmed(t.substr(0, start));
+    int h = 0, m = 0, s = 0;
+    char extra = 0;
+    int fields = std::sscanf(timeText.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra);
+    if (fields < 2 || fields > 3 || h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return std::nullopt;
+    LocalDateTime tp;
+    tp.hour = h;
+    tp.minute = m;
+    tp.second = fields == 3 ? s : 0;
+    timePart = tp;
+  }
+  std::size_t i = 0;
+  while (i < datePart.size()) {
+    unsigned char c = static_cast<unsigned char>(datePart[i]);
+    if (std::isdigit(c) || std::isalpha(c)) {
+      bool number = std::isdigit(c) != 0;
+      std::size_t j = i;
+      while (j < datePart.size() && (number ? std::isdigit(static_cast<unsigned char>(datePart[j]))
+                                            : std::isalpha(static_cast<unsigned char>(datePart[j]))))
+        ++j;
+      words.push_back({datePart.substr(i, j - i), number});
+      i = j;
+    } else if (c == '/' || c == '-' || c == '.' || c == ',' || c == ' ') {
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (words.size() != 3) return std::nullopt;
+  auto fullYear = [](const std::string& digits) {
+    int y = std::atoi(digits.c_str());
+    if (digits.size() <= 2) y += y < 30 ? 2000 : 1900;
+    return y;
+  };
+  int year = 0, month = 0, day = 0;
+  int nameAt = -1;
+  for (int k = 0; k < 3; ++k)
+    if (!words[static_cast<std::size_t>(k)].number) {
+      if (nameAt >= 0) return std::nullopt;
+      nameAt = k;
+    }
+  for (const Word& w : words)
+    if (w.number && w.text.size() > 4) return std::nullopt;
+  if (nameAt >= 0) {
+    month = monthFromName(words[static_cast<std::size_t>(nameAt)].text);
+    if (month == 0) return std::nullopt;
+    const std::string& a = words[nameAt == 0 ? 1 : 0].text;
+    const std::string& b = words[nameAt == 2 ? 1 : 2].text;
+    if (a.size() >= 3) {  // "2003 Feb 14"
+      year = fullYear(a);
+      day = std::atoi(b.c_str());
+    } else {  // "Feb 14 2003", "14 Feb 2003"
+      day = std::atoi(a.c_str());
+      year = fullYear(b);
+    }
+  } else if (words[0].text.size() >= 3) {  // year first
+    year = fullYear(words[0].text);
+    month = std::atoi(words[1].text.c_str());
+    day = std::atoi(words[2].text.c_str());
+  } else {  // month first (or day first), unless the first number cannot be a month
+    month = std::atoi(words[0].text.c_str());
+    day = std::atoi(words[1].text.c_str());
+    year = fullYear(words[2].text);
+    if (dayFirst) std::swap(month, day);
+    if (month > 12 && day <= 12) std::swap(month, day);
+  }
+  if (!isValidCalendarDate(year, month, day)) return std::nullopt;
+  LocalDateTime result = timePart.value_or(LocalDateTime{});
+  result.year = year;
+  result.month = month;
+  result.day = day;
+  result.millisecond = 0;
+  return result;
+}
+
+std::string isoDateText(const LocalDateTime& when) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", when.year, when.month, when.day);
+  return buf;
+}
+
+std::string isoTimeText(const LocalDateTime& when) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", when.hour, when.minute, when.second);
+  return buf;
+}
+
+int generalDateFormatIndex(std::string_view format) {
+  for (std::size_t i = 0; i < kGeneralDateFormats.size(); ++i)
+    if (kGeneralDateFormats[i].format == format) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace orvalis

@@ -1,0 +1,128 @@
+// Numbers, truth values, colours, dates and times as the system shows and
+// stores them in text. Every window, report and settings reader goes through
+// these, so a value reads the same everywhere. Measured values stay numbers;
+// they become text only here, at the edge.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/Clock.h"
+
+namespace orvalis {
+
+// ---- numbers -------------------------------------------------------------
+
+// The shortest text of a double: 15 significant digits, trailing zeros
+// dropped, so 112.3 - 77 gives "35.3". Very large or small magnitudes take the
+// exponent form "1E+15", "1E-05".
+std::string numberText(double value);
+
+// The same for a single-precision value: 7 significant digits, so a level kept
+// as a float (65.4f) shows as "65.4".
+std::string singleText(float value);
+
+// A number through a format pattern of '#' and '0' digit places with an
+// optional '.' and ',' grouping: "##.##", "#.##", ".#", "0.0", "0.00", "0",
+// "###", "0000000", "#,##0.00". A '0' place always shows a digit, a '#' place
+// only a significant one; the decimal point is written whenever the pattern has
+// one (200 through "##.##" gives "2." and 0.25 gives ".25"). The value is
+// rounded to the pattern's decimals with halves away from zero, as the
+// format function always did; a result that rounds to zero has no sign.
+std::string formatNumber(double value, std::string_view pattern);
+
+// Rounds to `decimals` places (0 or more) with an exact half going to the even
+// digit: 12.25 -> 12.2, 12.35 -> 12.4, 2.5 -> 2. The decimal text of the value
+// (15 significant digits) decides what is a half, as the operator sees it.
+double roundHalfEven(double value, int decimals = 0);
+
+// A whole number from a double, half to even (2.5 -> 2, 3.5 -> 4).
+double roundToEvenWhole(double value);
+
+// The numeric value of a text, or nullopt when it is not a number: blanks
+// around it are ignored; a sign, digits with one optional decimal point and an
+// optional exponent ("1e3"), or a hexadecimal "&H.." / octal "&O.." literal.
+std::optional<double> parseNumber(std::string_view text);
+bool isNumeric(std::string_view text);
+
+// Conversions of a text to the integer types the settings hold: numeric text
+// rounded half to even; nullopt when not numeric or out of the type's range.
+std::optional<std::int16_t> toInt16(std::string_view text);
+std::optional<std::int32_t> toInt32(std::string_view text);
+std::optional<std::uint8_t> toUInt8(std::string_view text);
+
+// ---- truth values --------------------------------------------------------
+
+// "True" / "False", the text form of a Boolean in the settings file.
+std::string booleanText(bool value);
+
+// A text taken as a Boolean: "True" or "False" in any case, or a number (0 is
+// false, anything else true); nullopt for any other text.
+std::optional<bool> parseBoolean(std::string_view text);
+
+// ---- colours -------------------------------------------------------------
+
+// A colour number (red + 256 green + 65536 blue; top bit set for a system
+// colour) from "&H" followed by up to 8 hex digits, with or without a closing
+// "&" ("&HFF&", "&H00404040", "&H80000012"), or from a decimal number.
+std::optional<std::int32_t> parseColour(std::string_view text);
+
+// "&H" + upper-case hex digits of the 32-bit value + "&" ("&HFF&").
+std::string colourHexText(std::int32_t colour);
+// The decimal form the colour windows store ("10900520").
+std::string colourDecimalText(std::int32_t colour);
+
+// ---- dates and times -----------------------------------------------------
+
+// A date or time through a format text of the settings: "yyyy" / "yy" year,
+// "m" / "mm" month, "mmm" / "mmmm" month name, "d" / "dd" day, "ddd" / "dddd"
+// weekday name, "h" / "hh" hour (24-hour clock), "n" / "nn" minute (also "m" /
+// "mm" right after an hour), "s" / "ss" second; any other character stands for
+// itself and text in double quotes is copied. "yyyy/mm/dd" gives 2003/02/14,
+// "mmm dd yyyy" gives Feb 14 2003, "hh:mm" gives 09:05.
+std::string formatDateTime(const LocalDateTime& when, std::string_view format);
+
+// True when the date exists in the calendar (years 100 to 9999).
+bool isValidCalendarDate(int year, int month, int day);
+
+// The general conversion of a text to a date (and optional time), as the
+// operator types it: "2003/02/14", "2003-02-14", "02/14/2003" (month first;
+// a first number above 12 is taken as the day), "14 Feb 2003", "Feb 14, 2003",
+// "2003 Feb 14", each optionally followed by "hh:mm[:ss]". Two-digit years
+// 00-29 are 20xx, 30-99 19xx. nullopt when the text is no date.
+std::optional<LocalDateTime> parseDateText(std::string_view text);
+// The same for a text shown in a date format: when the format puts the day
+// before the month ("dd/mm/yyyy"), two leading numbers are read day first.
+std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_view format);
+
+// The ISO text of the date ("2003-02-14"), as the office database stores it,
+// and of a time ("09:05:00").
+std::string isoDateText(const LocalDateTime& when);
+std::string isoTimeText(const LocalDateTime& when);
+
+// The six general date formats the operator can choose, with the display
+// pattern the date pickers use for each.
+struct GeneralDateFormat {
+  std::string_view caption;
+  std::string_view format;
+  std::string_view displayPattern;
+};
+inline constexpr std::array<GeneralDateFormat, 6> kGeneralDateFormats = {{
+    {"'mmm/dd/yyyy' (exp: Feb/14/2003)", "mmm dd yyyy", "MMM dd, yyy"},
+    {"'dd/mmm/yyyy' (exp: 14/Feb/2003)", "dd mmm yyyy", "dd MMM yyy"},
+    {"'yyyy/mmm/dd' (exp: 2003/Feb/14)", "yyyy mmm dd", "yyy, MMM dd"},
+    {"'mm/dd/yyyy' (exp: 02/14/2003)", "mm/dd/yyyy", "MM/dd/yyy"},
+    {"'dd/mm/yyyy' (exp: 14/02/2003)", "dd/mm/yyyy", "dd/MM/yyy"},
+    {"'yyyy/mm/dd' (exp: 2003/02/14)", "yyyy/mm/dd", "yyy/MM/dd"},
+}};
+inline constexpr std::string_view kDefaultDateFormat = "yyyy/mm/dd";
+inline constexpr std::string_view kDefaultTimeFormat = "hh:mm";
+
+// Index of a stored general date format in kGeneralDateFormats (exact text),
+// or -1.
+int generalDateFormatIndex(std::string_view format);
+
+}  // namespace orvalis

@@ -1,0 +1,194 @@
+// Numbers, truth values, colours and dates as text; the program clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "shell/Clock.h"
+#include "shell/TextConversion.h"
+
+using namespace orvalis;
+
+namespace {
+
+TEST(NumberText, ShortestText) {
+  struct Case {
+    double value;
+    const char* text;
+  } cases[] = {
+      {112.3 - 77, "35.3"},     {0.1 + 0.2, "0.3"},   {1.0 / 3, "0.333333333333333"},
+      {0, "0"},                 {-0.0, "0"},          {0.5, "0.5"},
+      {-0.25, "-0.25"},         {100, "100"},         {123456789012345.0, "123456789012345"},
+      {1e15, "1E+15"},          {0.0001, "0.0001"},   {2.5e-5, "2.5E-05"},
+      {-7.125, "-7.125"},       {227, "227"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(numberText(c.value), c.text) << c.text;
+  EXPECT_EQ(singleText(65.4f), "65.4");
+  EXPECT_EQ(singleText(0.1f), "0.1");
+  EXPECT_EQ(singleText(-36.883f), "-36.883");
+}
+
+TEST(NumberText, FormatPatterns) {
+  struct Case {
+    double value;
+    const char* pattern;
+    const char* text;
+  } cases[] = {
+      {65.4, "##.##", "65.4"},   {100, "##.##", "100."},    {0.5, "##.##", ".5"},
+      {-3.25, "##.##", "-3.25"}, {2, "##.##", "2."},        {0.25, "##.##", ".25"},
+      {0, "##.##", "."},         {2.345, "##.##", "2.35"},  {1.005, "#.##", "1.01"},
+      {1.5, "##.##", "1.5"},     {20, ".#", "20."},         {0.5, ".#", ".5"},
+      {12.34, ".#", "12.3"},     {0.04, ".#", "."},         {0, "0.0", "0.0"},
+      {1.25, "0.0", "1.3"},      {-0.04, "0.0", "0.0"},     {5, "0.00", "5.00"},
+      {-12.345, "0.00", "-12.35"}, {2.5, "0", "3"},         {-2.5, "0", "-3"},
+      {0, "###", ""},            {12, "###", "12"},         {42, "0000000", "0000042"},
+      {1234567.891, "#,##0.00", "1,234,567.89"}, {999.996, "##.##", "1000."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(formatNumber(c.value, c.pattern), c.text) << c.value << " through " << c.pattern;
+}
+
+TEST(NumberText, HalfToEvenRounding) {
+  struct Case {
+    double value;
+    int decimals;
+    double rounded;
+  } cases[] = {
+      {12.25, 1, 12.2}, {12.35, 1, 12.4}, {12.75, 1, 12.8}, {0.125, 2, 0.12}, {2.5, 0, 2},
+      {3.5, 0, 4},      {0.5, 0, 0},      {-2.5, 0, -2},    {-1.4, 0, -1},    {-1.9, 0, -2},
+      {65.5, 0, 66},    {64.5, 0, 64},    {9.5, 0, 10},     {12.3456, 3, 12.346}, {-0.05, 1, -0.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(roundHalfEven(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
+}
+
+TEST(NumberText, ParsingNumbersAndWholeNumbers) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {
+      {" 12 ", 12},    {"-3.5", -3.5},  {"+.5", 0.5},        {"1e3", 1000},      {"&HFF", 255},
+      {"&HFFFF", -1},  {"&H10000", 65536}, {"&O17", 15},     {"abc", std::nullopt}, {"", std::nullopt},
+      {".", std::nullopt}, {"1.2.3", std::nullopt}, {"12abc", std::nullopt}, {"1e", std::nullopt},
+      {"&HG1", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
+
+  EXPECT_EQ(toInt16("2.5"), 2);
+  EXPECT_EQ(toInt16("3.5"), 4);
+  EXPECT_EQ(toInt16("-32768"), -32768);
+  EXPECT_EQ(toInt16("32768"), std::nullopt);
+  EXPECT_EQ(toInt16("x"), std::nullopt);
+  EXPECT_EQ(toInt32("16711680"), 16711680);
+  EXPECT_EQ(toInt32("2147483648"), std::nullopt);
+  EXPECT_EQ(toUInt8("255"), 255);
+  EXPECT_EQ(toUInt8("256"), std::nullopt);
+  EXPECT_EQ(toUInt8("-1"), std::nullopt);
+}
+
+TEST(TruthAndColourText, Conversions) {
+  struct BoolCase {
+    const char* text;
+    std::optional<bool> value;
+  } bools[] = {{"True", true},  {"TRUE", true},   {" false ", false},    {"1", true},        {"0", false},
+               {"-1", true},    {"0.0", false},   {"yes", std::nullopt}, {"", std::nullopt}, {"Tru", std::nullopt}};
+  for (const BoolCase& c : bools) EXPECT_EQ(parseBoolean(c.text), c.value) << '"' << c.text << '"';
+  EXPECT_EQ(booleanText(true), "True");
+  EXPECT_EQ(booleanText(false), "False");
+
+  struct ColourCase {
+    const char* text;
+    std::optional<std::int32_t> colour;
+  } colours[] = {
+      {"&HFF&", 255},
+      {"&H00404040", 0x404040},
+      {"&H80000012", static_cast<std::int32_t>(0x80000012u)},
+      {"&H0", 0},
+      {"&HC00000&", 0xC00000},
+      {"&H00C00000 ", 0xC00000},
+      {"10900520", 10900520},
+      {"-2147483630", static_cast<std::int32_t>(0x80000012u)},
+      {"&HXYZ", std::nullopt},
+      {"&H123456789", std::nullopt},
+      {"&O17", std::nullopt},
+      {"blue", std::nullopt},
+  };
+  for (const ColourCase& c : colours) EXPECT_EQ(parseColour(c.text), c.colour) << '"' << c.text << '"';
+  EXPECT_EQ(colourHexText(255), "&HFF&");
+  EXPECT_EQ(colourHexText(static_cast<std::int32_t>(0x80000012u)), "&H80000012&");
+  EXPECT_EQ(colourDecimalText(10900520), "10900520");
+}
+
+TEST(DateText, FormatsOfTheSettings) {
+  LocalDateTime when{2003, 2, 14, 9, 5, 7, 0};
+  struct Case {
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"yyyy/mm/dd", "2003/02/14"},  {"mmm dd yyyy", "Feb 14 2003"},   {"dd mmm yyyy", "14 Feb 2003"},
+      {"yyyy mmm dd", "2003 Feb 14"}, {"mm/dd/yyyy", "02/14/2003"},    {"dd/mm/yyyy", "14/02/2003"},
+      {"hh:mm", "09:05"},            {"hh:nn:ss", "09:05:07"},         {"h:m", "9:5"},
+      {"dddd, mmmm d", "Friday, February 14"}, {"yy-m-d", "03-2-14"},  {"\"Date: \"yyyy", "Date: 2003"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(formatDateTime(when, c.format), c.text) << c.format;
+  EXPECT_EQ(isoDateText(when), "2003-02-14");
+  EXPECT_EQ(isoTimeText(when), "09:05:07");
+
+  EXPECT_EQ(generalDateFormatIndex("dd/mm/yyyy"), 4);
+  EXPECT_EQ(kGeneralDateFormats[4].displayPattern, "dd/MM/yyy");
+  EXPECT_EQ(generalDateFormatIndex("yyyy-mm-dd"), -1);
+}
+
+TEST(DateText, ReadingDatesBack) {
+  struct Case {
+    const char* text;
+    std::optional<LocalDateTime> date;
+  } cases[] = {
+      {"2003/02/14", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"2003-02-14", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"02/14/2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"14/02/2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"Feb 14, 2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"february 14 2003", LocalDateTime{2003, 2, 14, 0, 0, 0, 0}},
+      {"1/2/03", LocalDateTime{2003, 1, 2, 0, 0, 0, 0}},
+      {"12/31/99", LocalDateTime{1999, 12, 31, 0, 0, 0, 0}},
+      {"2000/02/29 09:05", LocalDateTime{2000, 2, 29, 9, 5, 0, 0}},
+      {"2003/02/30", std::nullopt},
+      {"1900/02/29", std::nullopt},
+      {"13/13/2003", std::nullopt},
+      {"Feb 2003", std::nullopt},
+      {"abc", std::nullopt},
+      {"", std::nullopt},
+      {"2003/02/14 25:00", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseDateText(c.text), c.date) << '"' << c.text << '"';
+
+  // Every general date format reads back as the date it shows.
+  LocalDateTime day{2010, 12, 3, 0, 0, 0, 0};
+  for (const GeneralDateFormat& f : kGeneralDateFormats)
+    EXPECT_EQ(parseDateText(formatDateTime(day, f.format), f.format), day) << f.format;
+  EXPECT_EQ(parseDateText("03/12/2010", "dd/mm/yyyy"), day);
+  EXPECT_EQ(parseDateText("03/12/2010"), (LocalDateTime{2010, 3, 12, 0, 0, 0, 0}));
+}
+
+TEST(ProgramClock, TestClockStandsInForTheSystem) {
+  ManualClock manual(LocalDateTime{2008, 2, 28, 23, 59, 59, 500});
+  Clock* before = setClock(&manual);
+  programClock().sleep(std::chrono::milliseconds(1500));
+  EXPECT_EQ(programClock().now(), (LocalDateTime{2008, 2, 29, 0, 0, 1, 0}));
+  manual.advance(std::chrono::hours(24));
+  EXPECT_EQ(manual.now(), (LocalDateTime{2008, 3, 1, 0, 0, 1, 0}));
+  manual.set(LocalDateTime{2009, 12, 31, 23, 0, 0, 0});
+  manual.advance(std::chrono::hours(1));
+  EXPECT_EQ(manual.now(), (LocalDateTime{2010, 1, 1, 0, 0, 0, 0}));
+  EXPECT_EQ(programClock().ticksMs(), 1500 + 24 * 3600 * 1000 + 3600 * 1000);
+  EXPECT_EQ(setClock(before), &manual);
+
+  LocalDateTime now = programClock().now();
+  EXPECT_TRUE(isValidCalendarDate(now.year, now.month, now.day));
+  EXPECT_GE(now.year, 2020);
+  std::int64_t t0 = programClock().ticksMs();
+  programClock().sleep(std::chrono::milliseconds(2));
+  EXPECT_GE(programClock().ticksMs() - t0, 2);
+}
+
+}  // namespace
