@@ -4,9 +4,9 @@
 // window.
 #include <QApplication>
 #include <QMainWindow>
-#include <QMessageBox>
 
-#include "shell/MessageSink.h"
+#include "shell/MessageBox.h"
+#include "shell/ui/ShellUi.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsAccess.h"
 #include "shell/SettingsDefaults.h"
@@ -14,31 +14,6 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 
-namespace {
-
-// The boxes of the plain logic become real message boxes.
-void showMessageBox(const orvalis::MessageRequest& request) {
-  QString title = QString::fromStdString(request.title.empty() ? orvalis::shellState().productName : request.title);
-  QString text = QString::fromStdString(request.text);
-  switch (request.icon) {
-    case orvalis::MessageIcon::Warning:
-      QMessageBox::warning(nullptr, title, text);
-      break;
-    case orvalis::MessageIcon::Critical:
-      QMessageBox::critical(nullptr, title, text);
-      break;
-    case orvalis::MessageIcon::Information:
-      QMessageBox::information(nullptr, title, text);
-      break;
-    case orvalis::MessageIcon::None: {
-      QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok);
-      box.exec();
-      break;
-    }
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -49,16 +24,16 @@ int main(int argc, char** argv) {
   state.settingsFilePath = orvalis::settingsFilePathFor(folder);
   state.productName = "Orvalis";
   state.versionText = "Orvalis ver: 3.00 - Feb 25, 2010";
-  orvalis::setMessageSink(showMessageBox);
+  orvalis::ui::installShellUi();
 
   std::string error;
   if (!orvalis::layOutProgramFolder(folder, error)) {
-    orvalis::showMessage(error, orvalis::MessageIcon::Critical);
+    orvalis::messageBox(error, orvalis::BoxIcon::Critical);
     return 1;
   }
   // Settings are written the moment they change: say once that they cannot be.
   if (auto problem = orvalis::settingsWriteProblem(state.settingsFilePath))
-    orvalis::showMessage(*problem, orvalis::MessageIcon::Warning);
+    orvalis::messageBox(*problem, orvalis::BoxIcon::Exclamation);
 
   orvalis::ProjectLOAD();
   orvalis::InitIniDefaults();

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "shell/MessageSink.h"
+#include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis {
@@ -50,7 +50,7 @@ std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency) {
 
 bool findHIGHESTVal(std::span<const float> curve, float& highest) {
   if (curve.empty()) {
-    showMessage("findHIGHESTVal_ERR: Subscript out of range");
+    messageBox("findHIGHESTVal_ERR: Subscript out of range");
     return false;
   }
   float best = -9999.0f;

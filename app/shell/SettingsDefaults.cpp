@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsConversion.h"
@@ -275,7 +275,7 @@ bool InitIniDefaults() {
   } catch (const WriteFailed&) {
   } catch (const std::exception&) {
   }
-  showMessage(kSettingsProblemMessage, MessageIcon::Warning);
+  messageBox(kSettingsProblemMessage, BoxIcon::Exclamation);
   return false;
 }
 

@@ -4,7 +4,7 @@
 #include <exception>
 
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsConversion.h"
@@ -37,9 +37,9 @@ void GetBaudRates() {
       t.baudCodePerPort[static_cast<std::size_t>(n)] = settingAsInt32(value);
     }
   } catch (const SettingsValueError& e) {
-    showMessage("GetBaudRates_Error: Problem occured while retriving Baud Rate List" + std::to_string(e.number()) +
+    messageBox("GetBaudRates_Error: Problem occured while retriving Baud Rate List" + std::to_string(e.number()) +
                     ". " + e.what(),
-                MessageIcon::Warning);
+                BoxIcon::Exclamation);
   }
 }
 
@@ -54,7 +54,7 @@ void getQ9KMultiCrvSelections() {
     for (int n = 1; n <= 9; ++n)
       s.referenceCurves[static_cast<std::size_t>(n - 1)] = read("ReferenceCurve" + std::to_string(n), false);
   } catch (const SettingsValueError& e) {
-    showMessage(std::string("getQ9KMultiCrvSelections_ERR:") + e.what());
+    messageBox(std::string("getQ9KMultiCrvSelections_ERR:") + e.what());
   }
 }
 
@@ -64,7 +64,7 @@ void changeAudiometricSymbols(std::int32_t standard) {
   try {
     folder = programFolder().string() + "/pictures/";
   } catch (const std::exception& e) {
-    showMessage(std::string("changeAudiometricSymbols_ERR: ") + e.what());
+    messageBox(std::string("changeAudiometricSymbols_ERR: ") + e.what());
     return;
   }
   bool usa = standard == 1;

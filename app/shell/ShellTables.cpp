@@ -4,7 +4,7 @@
 #include <cmath>
 #include <exception>
 
-#include "shell/MessageSink.h"
+#include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -107,7 +107,7 @@ void ProjectLOAD() {
     getQ9KMultiCrvSelections();
     assignCompositeSpectrums();
   } catch (const std::exception& e) {
-    showMessage(std::string("ProjectLOAD_ERR: ") + e.what());
+    messageBox(std::string("ProjectLOAD_ERR: ") + e.what());
   }
 }
 
@@ -135,7 +135,7 @@ void SetGlobalVariables() {
     };
     t.upperLimitMeasuredOffset = {15.1f, 8.8f, 5.7f, 4.9f, 6.4f, 11.0f, 8.0f, 5.0f, 6.6f};
   } catch (const std::exception& e) {
-    showMessage(std::string("SetGlobalVariables_Error: ") + e.what());
+    messageBox(std::string("SetGlobalVariables_Error: ") + e.what());
   }
 }
 
@@ -158,7 +158,7 @@ void assignCompositeSpectrums() {
         -44.0405f, -44.2105f, -44.3805f, -44.5505f, -44.7205f, -44.8905f, -45.0605f, -45.2305f, -45.4005f, -45.5705f,
     };
   } catch (const std::exception& e) {
-    showMessage(std::string("assignCompositeSpectrums: ") + e.what());
+    messageBox(std::string("assignCompositeSpectrums: ") + e.what());
   }
 }
 

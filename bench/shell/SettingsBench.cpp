@@ -7,7 +7,7 @@
 #include <string>
 
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/SettingsDefaults.h"
 #include "shell/ShellState.h"
 
@@ -26,7 +26,6 @@ struct BenchFolder {
     ::setenv("ORVALIS_HOME", path.c_str(), 1);
     file = (path / "NOAHModule" / "Orvalis290S.ini").string();
     orvalis::shellState().settingsFilePath = file;
-    orvalis::setMessageSink([](const orvalis::MessageRequest&) {});
   }
   ~BenchFolder() {
     std::error_code ec;

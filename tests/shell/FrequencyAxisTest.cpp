@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "shell/FrequencyAxis.h"
-#include "shell/MessageSink.h"
+#include "shell/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
 
@@ -75,14 +75,12 @@ TEST(CurveSlots, HighestRealValue) {
 }
 
 TEST(CurveSlots, ArrayNotSetUp) {
-  std::vector<MessageRequest> boxes;
-  MessageSink previous = setMessageSink([&](const MessageRequest& r) { boxes.push_back(r); });
+  ScriptedMessageBoxes boxes;
   float highest = 3;
   EXPECT_FALSE(findHIGHESTVal(std::span<const float>(), highest));
-  setMessageSink(previous);
   EXPECT_FLOAT_EQ(highest, 3);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text.rfind("findHIGHESTVal_ERR: ", 0), 0u);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text.rfind("findHIGHESTVal_ERR: ", 0), 0u);
 }
 
 }  // namespace

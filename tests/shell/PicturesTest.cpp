@@ -6,7 +6,7 @@
 #include <QImageReader>
 
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ProgramFolder.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"

@@ -5,7 +5,7 @@
 
 #include "profile/ProfileFile.h"
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsDefaults.h"
@@ -189,8 +189,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 struct DefaultsPass : ::testing::Test {
   TempProgramFolder home;
   std::string file;
-  std::vector<MessageRequest> boxes;
-  MessageSink previous;
+  ScriptedMessageBoxes boxes;
 
   void SetUp() override {
     std::filesystem::create_directories(home / "NOAHModule");
@@ -199,9 +198,8 @@ struct DefaultsPass : ::testing::Test {
     shellState().settingsFilePath = file;
     shellTables() = ShellTables{};
     reportHeaderGlobals() = ReportHeaderGlobals{};
-    previous = setMessageSink([this](const MessageRequest& r) { boxes.push_back(r); });
   }
-  void TearDown() override { setMessageSink(previous); }
+
 
   std::string expectedFresh() const { return replaceAll(kFreshFile, "{HOME}", home.path().string()); }
   void set(std::string_view section, std::string_view key, const IniValue& v) {
@@ -212,7 +210,7 @@ struct DefaultsPass : ::testing::Test {
 TEST_F(DefaultsPass, FirstStartWritesEveryDefaultSetAndReadsTheSettings) {
   EXPECT_TRUE(InitIniDefaults());
   EXPECT_EQ(readFile(file), expectedFresh());
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
 
   const ShellState& s = shellState();
   std::string folder = home.path().string();
@@ -248,7 +246,7 @@ TEST_F(DefaultsPass, SecondStartWritesNothingNew) {
   std::string first = readFile(file);
   ASSERT_TRUE(InitIniDefaults());
   EXPECT_EQ(readFile(file), first);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
 }
 
 TEST_F(DefaultsPass, ProbeKeysGuardTheirSections) {
@@ -284,7 +282,7 @@ TEST_F(DefaultsPass, ValuesReadFromAnExistingFile) {
   set("HELP File Settings", "Main Orvalis Help File Location and Name", "/opt/help/own.chm");
   set("HELP File Settings", "Main Help File Location", "/left/as/it/was");
   ASSERT_TRUE(InitIniDefaults());
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
   EXPECT_TRUE(shellState().backupOnExit);
   EXPECT_EQ(shellTables().onlineRealEarCurveNumber, 2);
   EXPECT_EQ(shellState().generalDateFormat, "dd/mm/yyyy");
@@ -302,9 +300,9 @@ TEST_F(DefaultsPass, ValuesReadFromAnExistingFile) {
 TEST_F(DefaultsPass, AValueThatDoesNotConvertStopsThePassWithTheWarning) {
   set("DB Files", "SaveBackUpOnExit", "yes");
   EXPECT_FALSE(InitIniDefaults());
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "Problem occured while reading Orvalis.Std initialization file.");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "Problem occured while reading Orvalis.Std initialization file.");
+  EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
   // Sets before the failure are written; the reads after it never happen.
   EXPECT_EQ(ReadIniValue(file, "Com Ports", "Audiometer Port"), "2");
   EXPECT_EQ(ReadIniValue(file, "Audiometric", "Audiometer"), "");
@@ -338,7 +336,7 @@ TEST_F(DefaultsPass, LaterFailuresStopAtTheirStep) {
     shellTables() = ShellTables{};
     set(c.section, c.key, c.value);
     EXPECT_FALSE(InitIniDefaults());
-    EXPECT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes.count(), 1u);
     EXPECT_FALSE(shellTables().autoBaudSearch);
   }
 }
@@ -346,7 +344,7 @@ TEST_F(DefaultsPass, LaterFailuresStopAtTheirStep) {
 TEST_F(DefaultsPass, MissingSettingsFolderGivesTheWarningAndDefaultsInMemory) {
   std::filesystem::remove_all(home / "NOAHModule");
   EXPECT_FALSE(InitIniDefaults());
-  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_EQ(boxes.count(), 1u);
   EXPECT_FALSE(std::filesystem::exists(home / "NOAHModule"));
   EXPECT_EQ(shellState().helpFilePath, home.path().string() + "/Help/Orvalis.chm");
 }

@@ -6,7 +6,7 @@
 
 #include "shell/BaudTable.h"
 #include "shell/IniSettings.h"
-#include "shell/MessageSink.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsReaders.h"
@@ -23,8 +23,7 @@ struct Readers : ::testing::Test {
   TempProgramFolder home;
   std::string file;
   std::string pictures;
-  std::vector<MessageRequest> boxes;
-  MessageSink previous;
+  ScriptedMessageBoxes boxes;
 
   void SetUp() override {
     std::filesystem::create_directories(home / "NOAHModule");
@@ -34,15 +33,14 @@ struct Readers : ::testing::Test {
     shellState().settingsFilePath = file;
     shellTables() = ShellTables{};
     reportHeaderGlobals() = ReportHeaderGlobals{};
-    previous = setMessageSink([this](const MessageRequest& r) { boxes.push_back(r); });
   }
-  void TearDown() override { setMessageSink(previous); }
+
 };
 
 TEST_F(Readers, BaudCodesPerPort) {
   GetBaudRates();
   for (std::int32_t code : shellTables().baudCodePerPort) EXPECT_EQ(code, 227);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
 
   ASSERT_TRUE(WriteIniValue(file, "BaudRates", "BaudRate3", "35"));
   GetBaudRates();
@@ -56,9 +54,9 @@ TEST_F(Readers, BaudCodesPerPort) {
   EXPECT_EQ(shellTables().baudCodePerPort[1], 163);
   EXPECT_EQ(shellTables().baudCodePerPort[3], 35);
   EXPECT_EQ(shellTables().baudCodePerPort[5], 227);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "GetBaudRates_Error: Problem occured while retriving Baud Rate List13. Type mismatch");
-  EXPECT_EQ(boxes[0].icon, MessageIcon::Warning);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "GetBaudRates_Error: Problem occured while retriving Baud Rate List13. Type mismatch");
+  EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
 }
 
 TEST_F(Readers, BaudTableMeansWhatTheLineRuns) {
@@ -89,8 +87,8 @@ TEST_F(Readers, Q9KSelections) {
   getQ9KMultiCrvSelections();
   EXPECT_TRUE(s.curves[1]);
   EXPECT_FALSE(s.referenceCurves[8]);
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_EQ(boxes[0].text, "getQ9KMultiCrvSelections_ERR:Type mismatch");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "getQ9KMultiCrvSelections_ERR:Type mismatch");
 }
 
 TEST_F(Readers, SymbolSets) {
@@ -139,7 +137,7 @@ TEST_F(Readers, ReportParameters) {
   EXPECT_EQ(g.showLogo, 0);
   EXPECT_EQ(g.showHeader, 0);
   EXPECT_FALSE(g.logoLayoutChosen[1]);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
 }
 
 TEST(FixedLists, ItemsAndCodes) {
@@ -186,7 +184,7 @@ TEST_F(Readers, ProjectLoadStartValuesAndPaths) {
   // The tables the start fills from the settings file.
   EXPECT_EQ(t.baudCodePerPort[8], 227);
   EXPECT_TRUE(t.q9kMultiCurveSelections.autoSelectCurves);
-  EXPECT_TRUE(boxes.empty());
+  EXPECT_TRUE((boxes.count() == 0));
 }
 
 TEST_F(Readers, FrequencyAndCorrectionTables) {

@@ -4,9 +4,9 @@
 #include "shell/helpers/RecordingPointerSink.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "shell/helpers/NotAvailableYet.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
 

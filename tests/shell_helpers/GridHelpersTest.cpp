@@ -8,7 +8,7 @@
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/GridModel.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
 

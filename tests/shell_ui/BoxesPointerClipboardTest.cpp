@@ -13,7 +13,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/GridHelpers.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/QtMessageBox.h"
 #include "shell/ui/ShellUi.h"
 

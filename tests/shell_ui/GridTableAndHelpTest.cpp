@@ -10,7 +10,7 @@
 #include "QtApp.h"
 #include "help/HelpViewer.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/Help.h"

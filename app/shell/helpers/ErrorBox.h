@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "shell/helpers/NumberedError.h"
 
 namespace orvalis {

@@ -1,7 +1,7 @@
 // The box for commands whose windows come later.
 #include "shell/helpers/NotAvailableYet.h"
 
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

@@ -4,7 +4,7 @@
 
 #include <QMessageBox>
 
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis::ui {
 

@@ -4,7 +4,7 @@
 #include "clipboard/Clipboard.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "shell/ui/OverrideCursorSink.h"
 #include "shell/ui/QtMessageBox.h"
 

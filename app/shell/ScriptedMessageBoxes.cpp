@@ -1,5 +1,5 @@
 // Scripted answers for message boxes.
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 
 #include <stdexcept>
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

@@ -1,5 +1,5 @@
 // Routing of every message box to the installed responder.
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 #include <iostream>
 
