@@ -9,8 +9,19 @@
 
 namespace orvalis::print {
 
-PdfFilePrinter::PdfFilePrinter(std::string path, std::string title)
-    : path_(std::move(path)), partialPath_(path_ + ".part") {
+std::string firstFreeFileName(const std::string& path) {
+  std::filesystem::path candidate = path;
+  const std::filesystem::path folder = candidate.parent_path();
+  const std::string stem = candidate.stem().string();
+  const std::string extension = candidate.extension().string();
+  for (int copy = 2; std::filesystem::exists(candidate); ++copy) {
+    candidate = folder / (stem + " (" + std::to_string(copy) + ")" + extension);
+  }
+  return candidate.string();
+}
+
+PdfFilePrinter::PdfFilePrinter(std::string path, std::string title, bool replaceExisting)
+    : path_(std::move(path)), partialPath_(path_ + ".part"), replaceExisting_(replaceExisting) {
   writer_ = std::make_unique<QPdfWriter>(QString::fromStdString(partialPath_));
   writer_->setResolution(kNominalResolution);
   writer_->setTitle(QString::fromStdString(title));
@@ -43,6 +54,7 @@ void PdfFilePrinter::afterAbort() {
 }
 
 void PdfFilePrinter::afterFinish() {
+  if (!replaceExisting_) path_ = firstFreeFileName(path_);
   std::error_code error;
   std::filesystem::rename(partialPath_, path_, error);
   if (error) {

@@ -15,7 +15,9 @@ namespace orvalis::print {
 class PdfFilePrinter : public QtPagePrinter {
  public:
   // Needs a QGuiApplication (fonts). `title` goes into the file's properties.
-  explicit PdfFilePrinter(std::string path, std::string title = "Report");
+  // With `replaceExisting` false, a file already at the path when the job ends
+  // is kept and the report takes the next free name (" (2)", " (3)", ...).
+  explicit PdfFilePrinter(std::string path, std::string title = "Report", bool replaceExisting = true);
   ~PdfFilePrinter() override;
 
   std::string destination() const override { return path_; }
@@ -35,6 +37,11 @@ class PdfFilePrinter : public QtPagePrinter {
   std::unique_ptr<QPdfWriter> writer_;
   PageGeometry geometry_;
   bool written_ = false;
+  bool replaceExisting_ = true;
 };
+
+// The path itself when no file is there, else the first of "<stem> (2)<ext>",
+// "<stem> (3)<ext>", ... that is free.
+std::string firstFreeFileName(const std::string& path);
 
 }  // namespace orvalis::print

@@ -29,11 +29,7 @@ std::string safeFileStem(const std::string& name) {
 std::filesystem::path uniqueReportPath(const std::filesystem::path& folder, const std::string& documentName) {
   std::string stem = safeFileStem(documentName) + " " +
                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh.mm.ss")).toStdString();
-  std::filesystem::path candidate = folder / (stem + ".pdf");
-  for (int copy = 2; std::filesystem::exists(candidate); ++copy) {
-    candidate = folder / (stem + " (" + std::to_string(copy) + ").pdf");
-  }
-  return candidate;
+  return firstFreeFileName((folder / (stem + ".pdf")).string());
 }
 
 std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request) {
@@ -49,8 +45,10 @@ std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request) 
                          " for saved reports could not be made",
                      PrintError::kPrinterErrorNumber, true);
   }
+  // Two reports may start within one second: the name is settled when the
+  // file is written, never over another report.
   return std::make_unique<PdfFilePrinter>(uniqueReportPath(request.reportsFolder, request.documentName).string(),
-                                          request.documentName);
+                                          request.documentName, false);
 }
 
 std::string reportSavedMessage(const Printer& printer) {

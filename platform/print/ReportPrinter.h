@@ -26,7 +26,8 @@ struct ReportPrinterRequest {
 std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request);
 
 // A new file name in the folder: "<name> <yyyy-mm-dd hh.mm.ss>.pdf", with
-// " (2)", " (3)", ... added when that name is taken.
+// " (2)", " (3)", ... added when that name is taken (checked again when the
+// file is written).
 std::filesystem::path uniqueReportPath(const std::filesystem::path& folder, const std::string& documentName);
 
 // What to tell the operator after a job that went to a PDF file; empty when the
