@@ -45,6 +45,10 @@ QFont QtPagePrinter::qtFont(const Font& font) const {
   qfont.setBold(font.bold);
   qfont.setItalic(font.italic);
   qfont.setUnderline(font.underline);
+  // No ligatures: each character keeps its own glyph, as on the desktop's
+  // printers, and a PDF's text reads back letter for letter ("fi" stays two
+  // letters).
+  qfont.setStyleStrategy(QFont::PreferNoShaping);
   return qfont;
 }
 
