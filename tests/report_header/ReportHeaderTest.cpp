@@ -253,6 +253,28 @@ TEST_F(ReportHeader, AudiogramPageOnLetterAndA4) {
   }
 }
 
+TEST_F(ReportHeader, AudiogramPageWithoutALogoSizeShowsOnlyTitleAndClient) {
+  enableHeaderLines();  // enabled, but no size is chosen
+  // L = 1500 / 15 = 100; B = 200 - 1500 / 35 = 157.14, 157. On this page an
+  // 8 pt character is 17.5 units wide and its line 19.0476 high; "CLIENT" at
+  // 9 pt is 118.125 wide, 118 rounded: 1800 + 137.5 - 59 = 1878.5.
+  printer.setScale(0, 0, 2100, 1500);
+  SetAudGraphHeader1(printer, kClient);
+  EXPECT_EQ(printer.transcript(),
+            "start job\n"
+            "text (140,55) \" Hearing Evaluation Report - Audiograms\" Arial 14pt\n"
+            "box (100,10)-(1780,157) width 1 solid\n"
+            "box (1800,10)-(2075,157) width 1 solid\n"
+            "box (1800,10)-(2075,50) width 1 solid\n"
+            "text (1878.5,15) \"CLIENT\" Arial 9pt\n"
+            "text (1808,50) \"No: \" Arial 8pt bold\n"
+            "text (1878,50) \"1234\" Arial 8pt\n"
+            "text (1808,69.0476) \"Name: \" Arial 8pt bold\n"
+            "text (1913,69.0476) \"Jane Doe\" Arial 8pt\n"
+            "text (1808,88.0952) \"DOB: \" Arial 8pt bold\n"
+            "text (1895.5,88.0952) \"03/07/1950\" Arial 8pt\n");
+}
+
 TEST_F(ReportHeader, TestHeaderDrawsThePageFrame) {
   printGenericTestHeader(printer, "    Yarvix ANSI Test Sequence  ", "", kClient);
   EXPECT_TRUE(boxAt(2, 80, 990, 990));
