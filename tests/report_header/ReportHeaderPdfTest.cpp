@@ -8,10 +8,12 @@
 #include "print/PaperSizes.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
+#include "print/ReportPrinter.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ShellState.h"
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMessages.h"
+#include "shell/report/ReportPrinterChoice.h"
 #include "shell/report/ReportTextBox.h"
 #include "support/TempProgramFolder.h"
 
@@ -86,6 +88,18 @@ TEST_F(ReportHeaderPdf, AudiogramHeaderOnLandscapeLetter) {
   EXPECT_THAT(text, HasSubstr("Hearing Evaluation Report - Audiograms"));
   EXPECT_THAT(text, HasSubstr("John Smith"));
   EXPECT_THAT(text, HasSubstr("not known"));
+}
+
+TEST_F(ReportHeaderPdf, WithoutAPrinterReportsAreSavedInTheProgramFolder) {
+  unsetenv("ORVALIS_PRINT_PDF");
+  std::unique_ptr<print::Printer> printer = openReportPrinter("Curve Data", false);
+  printer->setScale(0, 0, 1000, 1000);
+  SetGenericOFFICEGraphHeader1(*printer, " - CURVE DATA - ", "Response", ReportClientBlock{"9", "Ann Lee", ""});
+  printer->endDoc();
+  const std::filesystem::path saved = printer->outputFile();
+  EXPECT_EQ(saved.parent_path(), folder / "Reports");
+  EXPECT_THAT(testing::pdfText(saved), HasSubstr("CURVE DATA"));
+  EXPECT_EQ(print::reportSavedMessage(*printer), "The report was saved as " + saved.string());
 }
 
 }  // namespace
