@@ -1,0 +1,201 @@
+#include "shell/report/ReportHeader.h"
+
+#include <exception>
+#include <set>
+
+#include "shell/ReportHeaderGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/report/ReportDateText.h"
+#include "shell/report/ReportHeaderLayout.h"
+#include "shell/report/ReportMessages.h"
+#include "shell/report/ReportRounding.h"
+
+namespace orvalis {
+
+using print::Printer;
+
+namespace {
+
+std::set<std::string>& warnedLogos() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+void warnMissingLogoOnce(const std::string& path) {
+  if (!warnedLogos().insert(path).second) return;
+  showReportMessage(ReportMessage{
+      "The logo picture " + path + " could not be loaded. The report header is printed without it.", false});
+}
+
+// Runs the header's drawing steps. Until a logo is drawn, a failing step ends
+// the header (the caller shows the box); once the logo step has begun, a
+// failing step is passed over and the header goes on.
+class HeaderSteps {
+ public:
+  template <typename Step>
+  void operator()(Step&& step) {
+    if (!passOverFailures_) {
+      step();
+      return;
+    }
+    try {
+      step();
+    } catch (const std::exception&) {
+      // Passed over: the rest of the header still prints.
+    }
+  }
+  void passOverFailuresFromHere() { passOverFailures_ = true; }
+
+ private:
+  bool passOverFailures_ = false;
+};
+
+void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::string& title1,
+                const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                bool pageFrame) {
+  const ReportHeaderGlobals& settings = reportHeaderGlobals();
+  const ReportHeaderLayout layout = decideReportHeaderLayout(settings, g);
+  HeaderSteps step;
+
+  step([&] {
+    printer.setDrawWidth(1);
+    printer.setDrawStyle(print::LineStyle::Solid);
+  });
+
+  if (layout.logo) {
+    step.passOverFailuresFromHere();
+    const HeaderSpan box = *layout.logo;
+    step([&] { printer.moveTo(box.left, g.top); });
+    step([&] {
+      if (!printer.paintPicture(layout.logoPath, box.left, g.top, box.right - box.left, g.bottom - g.top)) {
+        warnMissingLogoOnce(layout.logoPath);
+      }
+    });
+    step([&] { printer.box(box.left, g.top, box.right, g.bottom); });
+  }
+
+  if (layout.headerLines) {
+    const HeaderSpan box = *layout.headerLines;
+    const float x = box.left + g.textInsetX;
+    step([&] { printer.setFontSize(7); });
+    step([&] { printer.setFontBold(false); });
+    step([&] { printer.moveTo(x, g.top + g.headerLinesInsetY); });
+    step([&] { printer.print(settings.headerLines[0]); });
+    step([&] { printer.setCurrentX(x); });
+    step([&] { printer.print(settings.headerLines[1]); });
+    step([&] { printer.setCurrentX(x); });
+    step([&] { printer.print(settings.headerLines[2]); });
+    step([&] { printer.box(box.left, g.top, box.right, g.bottom); });
+  }
+
+  if (layout.titleShown) {
+    const float x = layout.titleLeft + g.titleInsetX;
+    step([&] { printer.setFontItalic(false); });
+    step([&] { printer.setFontBold(false); });
+    step([&] { printer.setFontSize(14); });
+    step([&] { printer.setForeColor(print::kBlack); });
+    step([&] { printer.moveTo(x, g.titleLine1Y); });
+    step([&] { printer.print(title1); });
+    if (title2 && g.titleLine2Y) {
+      step([&] { printer.moveTo(x, *g.titleLine2Y); });
+      step([&] { printer.print(*title2); });
+    }
+    step([&] { printer.box(layout.titleLeft, g.top, g.titleRight, g.bottom); });
+  }
+
+  if (client) {
+    const std::string values[3] = {client->number, client->name,
+                                   reportDateText(client->birthDate, shellState().generalDateFormat)};
+    static const char* const labels[3] = {"No: ", "Name: ", "DOB: "};
+    step([&] { printer.box(g.clientLeft, g.top, g.right, g.bottom); });
+    step([&] { printer.box(g.clientLeft, g.top, g.right, g.clientBandBottom); });
+    step([&] { printer.setFontSize(9); });
+    step([&] { printer.setFontBold(false); });
+    step([&] {
+      double w = roundHalfEven(printer.textWidth("CLIENT"));
+      printer.moveTo(g.clientLeft + (g.right - g.clientLeft) / 2.0f - w / 2.0, g.clientCaptionY);
+    });
+    step([&] { printer.print("CLIENT"); });
+    step([&] { printer.setCurrentY(g.firstClientLineY); });
+    for (int i = 0; i < 3; ++i) {
+      step([&] { printer.setCurrentX(g.clientLeft + g.textInsetX); });
+      step([&] { printer.setFontSize(8); });
+      step([&] { printer.setFontBold(true); });
+      step([&] { printer.printOnLine(labels[i]); });
+      step([&] { printer.setFontBold(false); });
+      step([&] { printer.print(values[i]); });
+    }
+  }
+
+  if (pageFrame) {
+    step([&] { printer.box(g.left, g.bottom + 5, g.right, printer.scaleHeight() - 10); });
+  }
+}
+
+}  // namespace
+
+void resetLogoWarnings() { warnedLogos().clear(); }
+
+void SetGenericGraphHeader1(Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
+                            const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                            bool pageFrame, const HeaderFailureBox& failure) {
+  try {
+    drawHeader(printer, geometry, title1, title2, client, pageFrame);
+  } catch (const std::exception& error) {
+    showReportMessage(ReportMessage{failure.prefix + error.what(), failure.sharedErrorBox});
+  }
+}
+
+void SetAudGraphHeader1(Printer& printer, const ReportClientBlock& client) {
+  SetGenericGraphHeader1(printer, audiogramHeaderGeometry(float(printer.scaleHeight())), kAudiogramReportTitle,
+                         std::nullopt, client, false, HeaderFailureBox{"SetAudGraphHeader1_Error: ", false});
+}
+
+void SetGenericGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
+                            const ReportClientBlock& client) {
+  SetGenericGraphHeader1(printer, curveDataHeaderGeometry(float(printer.scaleWidth())), title1, title2, client, false,
+                         HeaderFailureBox{"SetGenericGraphHeader1_Error: ", false});
+}
+
+void SetGenericOFFICEGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
+                                  const std::optional<ReportClientBlock>& client) {
+  SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, client, false,
+                         HeaderFailureBox{"SetGenericOFFICEGraphHeader1_Error: ", false});
+}
+
+void SetGenericDSLGraphHeader1(Printer& printer, const std::string& title1, const std::string& title2,
+                               const ReportClientBlock& client) {
+  SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, client, false,
+                         HeaderFailureBox{"SetGenericDSLGraphHeader1_Error: ", false});
+}
+
+void printGenericTestHeader(Printer& printer, const std::string& title1, const std::string& title2,
+                            const ReportClientBlock& client) {
+  SetGenericGraphHeader1(printer, standardHeaderGeometry(), title1, title2, client, true,
+                         HeaderFailureBox{"printGenericTestHeader_Error: ", true});
+}
+
+void printGenericTestHeaderScaled(Printer& printer, const std::string& title1, const std::string& title2,
+                                  const ReportClientBlock& client) {
+  // Every step here passes over its own failure, so the report's scale is
+  // always put back.
+  auto tryStep = [](auto&& step) {
+    try {
+      step();
+    } catch (const std::exception&) {
+    }
+  };
+  const double savedWidth = printer.scaleWidth();
+  const double savedHeight = printer.scaleHeight();
+  tryStep([&] { printer.setScaleHeight(1000); });
+  tryStep([&] { printer.setScaleWidth(1000); });
+  tryStep([&] { printGenericTestHeader(printer, title1, title2, client); });
+  tryStep([&] { printer.setScaleWidth(savedWidth); });
+  tryStep([&] { printer.setScaleHeight(savedHeight); });
+  tryStep([&] { printer.setForeColor(print::kBlack); });
+  tryStep([&] { printer.setFontSize(9); });
+  tryStep([&] { printer.setFontBold(true); });
+  tryStep([&] { printer.setCurrentY(80); });
+}
+
+}  // namespace orvalis

@@ -1,0 +1,66 @@
+// The page header every printed report starts with: an optional logo, up to
+// three header lines of the office's own, a title box and a client box, drawn
+// from the report header settings on a page whose scale the report has set.
+// One header printer draws it; each report family calls it through its own
+// entry point, which fixes the page's layout set and the text of its error box.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "print/Printer.h"
+#include "shell/report/ReportHeaderGeometry.h"
+
+namespace orvalis {
+
+// The client box's three values. A date of birth that reads as a date prints
+// in the general date format; any other text prints as it is.
+struct ReportClientBlock {
+  std::string number;
+  std::string name;
+  std::string birthDate;
+};
+
+// The box a failed header shows: its text begins with the entry point's prefix.
+struct HeaderFailureBox {
+  std::string prefix = "SetGenericGraphHeader1_Error: ";
+  bool sharedErrorBox = false;
+};
+
+// The header printer. Prints on `printer` in `geometry`: the second title line
+// only where the geometry has room for one, the client box when a client is
+// given, and the page frame below the header when asked. The font, colour and
+// position are left as its last step set them. A logo picture that cannot be
+// loaded is left out (its box is still outlined) and the operator is told once.
+void SetGenericGraphHeader1(print::Printer& printer, const ReportHeaderGeometry& geometry, const std::string& title1,
+                            const std::optional<std::string>& title2, const std::optional<ReportClientBlock>& client,
+                            bool pageFrame, const HeaderFailureBox& failure = HeaderFailureBox());
+
+// ---- The report families' entry points.
+// The audiogram report: the audiogram page set, one fixed title.
+void SetAudGraphHeader1(print::Printer& printer, const ReportClientBlock& client);
+// The curve-data page set, from the printer's scale width.
+void SetGenericGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
+                            const ReportClientBlock& client);
+// The office reports on the 1000 x 1000 page; the client box only when given.
+void SetGenericOFFICEGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
+                                  const std::optional<ReportClientBlock>& client);
+// The fitting reports on the 1000 x 1000 page.
+void SetGenericDSLGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2,
+                               const ReportClientBlock& client);
+// The test reports on the 1000 x 1000 page, with the page frame below.
+void printGenericTestHeader(print::Printer& printer, const std::string& title1, const std::string& title2,
+                            const ReportClientBlock& client);
+// printGenericTestHeader on a page of another scale: the header is printed in a
+// 1000 x 1000 scale and the report's scale is put back, whatever happened;
+// then black, 9 pt bold, and y = 80.
+void printGenericTestHeaderScaled(print::Printer& printer, const std::string& title1, const std::string& title2,
+                                  const ReportClientBlock& client);
+
+// The audiogram report's fixed title.
+inline constexpr const char* kAudiogramReportTitle = " Hearing Evaluation Report - Audiograms";
+
+// Forgets which logo pictures the operator was already told about.
+void resetLogoWarnings();
+
+}  // namespace orvalis

@@ -1,0 +1,18 @@
+// The printer a report of this program prints on: ORVALIS_PRINT_PDF's file when
+// set, else the desktop's default printer, else a PDF in the program folder's
+// Reports folder. After endDoc(), print::reportSavedMessage() gives the text
+// that tells the operator where a saved report went.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "print/Printer.h"
+
+namespace orvalis {
+
+// Needs a QGuiApplication. Throws print::PrintError when no printer is
+// installed and the Reports folder cannot be made.
+std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter = true);
+
+}  // namespace orvalis

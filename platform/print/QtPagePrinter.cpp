@@ -1,0 +1,166 @@
+#include "print/QtPagePrinter.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QPen>
+#include <algorithm>
+
+namespace orvalis::print {
+
+namespace {
+
+QColor qtColour(Colour colour) {
+  Rgb rgb = toRgb(colour);
+  return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+// Control characters have no glyph on paper; they print as blanks.
+QString printable(std::string_view text) {
+  QString result = QString::fromUtf8(text.data(), qsizetype(text.size()));
+  for (QChar& c : result) {
+    if (c.unicode() < 0x20) c = QLatin1Char(' ');
+  }
+  return result;
+}
+
+}  // namespace
+
+std::optional<QPageSize> qtPageSize(int paperCode) {
+  switch (paperCode) {
+    case 1: return QPageSize(QPageSize::Letter);
+    case 3: return QPageSize(QPageSize::Tabloid);
+    case 5: return QPageSize(QPageSize::Legal);
+    case 7: return QPageSize(QPageSize::ExecutiveStandard);
+    case 8: return QPageSize(QPageSize::A3);
+    case 9: return QPageSize(QPageSize::A4);
+    case 11: return QPageSize(QPageSize::A5);
+    case 13: return QPageSize(QPageSize::JisB5);
+    default: return std::nullopt;
+  }
+}
+
+QFont QtPagePrinter::qtFont(const Font& font) const {
+  QFont qfont(QString::fromStdString(font.name));
+  qfont.setPointSizeF(font.size);
+  qfont.setBold(font.bold);
+  qfont.setItalic(font.italic);
+  qfont.setUnderline(font.underline);
+  // No ligatures: each character keeps its own glyph, as on the desktop's
+  // printers, and a PDF's text reads back letter for letter ("fi" stays two
+  // letters).
+  qfont.setStyleStrategy(QFont::PreferNoShaping);
+  return qfont;
+}
+
+TextExtent QtPagePrinter::measureText(const Font& font, std::string_view text) const {
+  QFontMetricsF metrics(QFont(qtFont(font), &measuringDevice()));
+  return TextExtent{metrics.horizontalAdvance(printable(text)), metrics.lineSpacing()};
+}
+
+std::optional<PictureSize> QtPagePrinter::loadPicture(const std::string& path) {
+  auto found = images_.find(path);
+  if (found == images_.end()) {
+    QImageReader reader(QString::fromStdString(path));
+    QImage image;
+    if (!path.empty()) image = reader.read();
+    found = images_.emplace(path, image).first;
+  }
+  if (found->second.isNull()) return std::nullopt;
+  return PictureSize{found->second.width(), found->second.height()};
+}
+
+void QtPagePrinter::startJob() {
+  if (!painter_.begin(&device())) {
+    throw PrintError("The printer could not start the job (" + destination() + ")", PrintError::kPrinterErrorNumber,
+                     true);
+  }
+  painter_.setRenderHint(QPainter::Antialiasing, true);
+  painter_.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+void QtPagePrinter::drawText(double x, double y, std::string_view text, const Font& font, Colour colour) {
+  if (text.empty()) return;
+  QFont qfont = qtFont(font);
+  painter_.setFont(qfont);
+  painter_.setPen(QPen(qtColour(colour)));
+  QFontMetricsF metrics(painter_.font(), painter_.device());
+  painter_.drawText(QPointF(deviceX(x), deviceY(y) + metrics.ascent()), printable(text));
+}
+
+QPen QtPagePrinter::qtPen(const Pen& pen) const {
+  QPen qpen(qtColour(pen.colour));
+  qpen.setWidthF(std::max(1, pen.width));
+  qpen.setJoinStyle(Qt::RoundJoin);
+  qpen.setCapStyle(Qt::RoundCap);
+  // The dash pattern counts in pen widths; at one pixel the dots would vanish
+  // on a fine device, so they are sized to stay visible at any resolution.
+  double unit = std::max(2.0, resolution() / 75.0) / qpen.widthF();
+  switch (pen.style) {
+    case LineStyle::Solid:
+    case LineStyle::Invisible: break;
+    case LineStyle::Dash: qpen.setDashPattern({3 * unit, 2 * unit}); qpen.setCapStyle(Qt::FlatCap); break;
+    case LineStyle::Dot: qpen.setDashPattern({unit, unit}); qpen.setCapStyle(Qt::FlatCap); break;
+    case LineStyle::DashDot:
+      qpen.setDashPattern({3 * unit, unit, unit, unit});
+      qpen.setCapStyle(Qt::FlatCap);
+      break;
+    case LineStyle::DashDotDot:
+      qpen.setDashPattern({3 * unit, unit, unit, unit, unit, unit});
+      qpen.setCapStyle(Qt::FlatCap);
+      break;
+  }
+  return qpen;
+}
+
+void QtPagePrinter::drawLine(double x1, double y1, double x2, double y2, const Pen& pen) {
+  if (pen.mode == DrawMode::NoOp || pen.style == LineStyle::Invisible) return;
+  painter_.setPen(qtPen(pen));
+  QPointF from(deviceX(x1), deviceY(y1));
+  QPointF to(deviceX(x2), deviceY(y2));
+  // A line that starts and ends at one point is a dot of the pen's width.
+  if (from == to) {
+    painter_.drawPoint(from);
+  } else {
+    painter_.drawLine(from, to);
+  }
+}
+
+void QtPagePrinter::drawBox(double x1, double y1, double x2, double y2, const Pen& pen, std::optional<Colour> fill) {
+  if (pen.mode == DrawMode::NoOp) return;
+  QRectF rect = QRectF(QPointF(deviceX(x1), deviceY(y1)), QPointF(deviceX(x2), deviceY(y2))).normalized();
+  if (fill) painter_.fillRect(rect, qtColour(*fill));
+  if (pen.style == LineStyle::Invisible) return;
+  painter_.setPen(qtPen(pen));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawRect(rect);
+}
+
+void QtPagePrinter::drawPicture(const std::string& path, double x, double y, double width, double height) {
+  auto found = images_.find(path);
+  if (found == images_.end() || found->second.isNull()) return;
+  QRectF target(QPointF(deviceX(x), deviceY(y)), QPointF(deviceX(x + width), deviceY(y + height)));
+  painter_.drawImage(target.normalized(), found->second);
+}
+
+void QtPagePrinter::beginNextPage() {
+  if (!device().newPage()) {
+    throw PrintError("The printer could not begin a new page (" + destination() + ")",
+                     PrintError::kPrinterErrorNumber, true);
+  }
+}
+
+void QtPagePrinter::finishJob() {
+  if (!painter_.end()) {
+    throw PrintError("The printer could not finish the job (" + destination() + ")", PrintError::kPrinterErrorNumber,
+                     true);
+  }
+  afterFinish();
+}
+
+void QtPagePrinter::abortJob() {
+  beforeAbort();
+  if (painter_.isActive()) painter_.end();
+  afterAbort();
+}
+
+}  // namespace orvalis::print

@@ -1,0 +1,54 @@
+// What the system printer and the PDF file share: turning the printer's
+// marks into QPainter calls on a paged Qt device, text metrics from the
+// device's own fonts, and pictures decoded once per job.
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "print/Printer.h"
+
+namespace orvalis::print {
+
+// The Qt page size of a paper code; nullopt for a code we do not know.
+std::optional<QPageSize> qtPageSize(int paperCode);
+
+class QtPagePrinter : public Printer {
+ protected:
+  QtPagePrinter() = default;
+
+  // The device painted on; it must exist for the whole life of the object.
+  virtual QPagedPaintDevice& device() = 0;
+  virtual const QPaintDevice& measuringDevice() const = 0;
+  // Steps of the device's own around the end of a job: before the painter
+  // lets go of an abandoned job, after it has, and after a finished job.
+  virtual void beforeAbort() {}
+  virtual void afterAbort() {}
+  virtual void afterFinish() {}
+
+  TextExtent measureText(const Font& font, std::string_view text) const override;
+  std::optional<PictureSize> loadPicture(const std::string& path) override;
+  void startJob() override;
+  void drawText(double x, double y, std::string_view text, const Font& font, Colour colour) override;
+  void drawLine(double x1, double y1, double x2, double y2, const Pen& pen) override;
+  void drawBox(double x1, double y1, double x2, double y2, const Pen& pen, std::optional<Colour> fill) override;
+  void drawPicture(const std::string& path, double x, double y, double width, double height) override;
+  void beginNextPage() override;
+  void finishJob() override;
+  void abortJob() override;
+
+ private:
+  QFont qtFont(const Font& font) const;
+  QPen qtPen(const Pen& pen) const;
+
+  QPainter painter_;
+  std::map<std::string, QImage> images_;
+};
+
+}  // namespace orvalis::print
