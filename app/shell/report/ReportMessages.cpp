@@ -1,7 +1,9 @@
 #include "shell/report/ReportMessages.h"
 
-#include <iostream>
 #include <utility>
+
+#include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
 
@@ -21,8 +23,14 @@ ReportMessageHandler setReportMessageHandler(ReportMessageHandler handler) {
 void showReportMessage(const ReportMessage& message) {
   if (installedHandler()) {
     installedHandler()(message);
+    return;
+  }
+  if (message.sharedErrorBox) {
+    // The shared error box: the pointer goes back to normal before it shows.
+    clearMousePointers();
+    messageBox(message.text, BoxButtons::OK, "Orvalis");
   } else {
-    std::cerr << message.text << '\n';
+    messageBox(message.text);
   }
 }
 

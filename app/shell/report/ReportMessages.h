@@ -1,6 +1,6 @@
-// How the report helpers tell the operator something: every box they show goes
-// through one replaceable handler, which the program points at its message
-// boxes at start-up and tests point at a list.
+// How the report helpers tell the operator something. Every box goes to the
+// program's one message box; a test may put a handler in between to see which
+// kind of box a report asked for.
 #pragma once
 
 #include <functional>
@@ -19,7 +19,7 @@ struct ReportMessage {
 using ReportMessageHandler = std::function<void(const ReportMessage&)>;
 
 // Installs the handler and returns the one it replaces. Without a handler the
-// messages go to the standard error stream.
+// message is shown with `messageBox`.
 ReportMessageHandler setReportMessageHandler(ReportMessageHandler handler);
 
 void showReportMessage(const ReportMessage& message);
