@@ -24,6 +24,7 @@ TEST_P(AudiogramSpreading, OverNineteenBands) {
                                    c.record.data(), c.record.data(), kFlat60.data()));
     EXPECT_EQ(c.bands, threshold);
     EXPECT_EQ(c.bands, acBand);
+    for (int b = 0; b < kBands; ++b) EXPECT_EQ(60, other[b]) << b;  // the other ear's flat record
     for (int b = 0; b < kBands; ++b) EXPECT_EQ(static_cast<double>(c.bands[b]), asDouble[b]);
 }
 
