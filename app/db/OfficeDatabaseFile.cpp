@@ -195,10 +195,12 @@ void createTemplateDatabase(const std::string& path) {
   try {
     {
       auto db = Connection::createFile(building);
+      jet::Transaction transaction(*db);
       db->executeScript(baseSchemaSql());
       createPolarTestTables(*db);
       UpdateDatabaseCurveTypes(*db);
       createNewTables(*db);
+      transaction.commit();
       // A template is one self-contained file, without a write-ahead log.
       db->execute("PRAGMA journal_mode=DELETE");
     }
