@@ -278,6 +278,29 @@ TEST_F(UpgradeTest, AColumnThatCannotBeConvertedKeepsItsTexts) {
   EXPECT_TRUE(db->tableInfo("AidRepair").find("RepBackDate")->isDate());
 }
 
+TEST_F(UpgradeTest, AFileThatCannotBeWrittenIsLeftAsItIs) {
+  const std::string path = makeOldDatabase();
+  auto db = Connection::openFile(path, jet::OpenMode::ReadOnly);
+  const std::string before = schemaAndCounts(*db);
+  // The column steps pass over it quietly, except the fitting columns' step,
+  // which says so once for each column it could not add.
+  EXPECT_NO_THROW(db::UpdateDatabaseAidFields(*db));
+  EXPECT_NO_THROW(db::UpdateDatabaseAnsiParameterFields(*db));
+  EXPECT_NO_THROW(db::UpdateDatabaseTestTable(*db));
+  EXPECT_TRUE(messages.empty());
+  db::UpdateDatabaseDSL_NALFields(*db);
+  EXPECT_EQ(messages.size(), 26u + 13u + 7u);
+  EXPECT_EQ(messages.at(0).text, "TableDef not Updatable! Unable to complete task.");
+  // Steps that must write fail with a read-only error instead of half-working.
+  try {
+    db::UpdateDatabaseCurveTypes(*db);
+    ADD_FAILURE() << "code rows written to a read-only file";
+  } catch (const jet::DbError& e) {
+    EXPECT_EQ(e.kind(), jet::ErrorKind::ReadOnly);
+  }
+  EXPECT_EQ(schemaAndCounts(*db), before);
+}
+
 TEST_F(UpgradeTest, FilesThatAreNoOfficeDatabaseAreNotChanged) {
   const std::string other = (folder / "other.mdb").string();
   Connection::createFile(other)->execute("CREATE TABLE Orders (Id INTEGER)");
