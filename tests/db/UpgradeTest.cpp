@@ -301,6 +301,36 @@ TEST_F(UpgradeTest, AFileThatCannotBeWrittenIsLeftAsItIs) {
   EXPECT_EQ(schemaAndCounts(*db), before);
 }
 
+TEST_F(UpgradeTest, AFullDiskLeavesNoStepHalfDoneAndTheNextUpgradeFinishes) {
+  const std::string path = makeOldDatabase();
+  auto db = jet::ConnectionRegistry::shared(path);
+  // The file may not grow: the steps that need new pages run out of room.
+  db->scalar("PRAGMA max_page_count = " + db->scalar("PRAGMA page_count").asText());
+  auto result = db::upgradeDatabaseAt(path);
+  EXPECT_NE(messageTexts().find("Not enough space on disk"), std::string::npos) << messageTexts();
+  EXPECT_FALSE(db->inTransaction());
+  // Each date column is either converted whole or still holds its texts.
+  for (const auto& table : db->tableNames()) EXPECT_EQ(db->tableInfo(table).find("tempDateField"), nullptr) << table;
+  auto birth = db->tableInfo("Client").find("CliBirthDate");
+  EXPECT_EQ(value(*db, "SELECT CliBirthDate FROM Client WHERE CliCode = 1").asText(),
+            birth->isDate() ? "2003-01-05" : "1/5/2003");
+  if (birth->isDate())
+    EXPECT_EQ(value(*db, "SELECT OriginalText FROM UnconvertedDates WHERE RowKey = 2").asText(), "not a date");
+  else
+    EXPECT_EQ(value(*db, "SELECT CliBirthDate FROM Client WHERE CliCode = 2").asText(), "not a date");
+
+  messages.clear();
+  db->scalar("PRAGMA max_page_count = 1073741823");
+  result = db::upgradeDatabaseAt(path);
+  EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  EXPECT_TRUE(db->tableInfo("Client").find("CliBirthDate")->isDate());
+  EXPECT_EQ(value(*db, "SELECT CliBirthDate FROM Client WHERE CliCode = 1").asText(), "2003-01-05");
+  EXPECT_EQ(value(*db, "SELECT count(*) FROM UnconvertedDates WHERE OriginalText = 'not a date'").asInteger(), 1);
+  EXPECT_EQ(value(*db, "SELECT count(*) FROM CurveType").asInteger(), 129);
+  EXPECT_TRUE(db->tableExists("DSLSaveSelections"));
+}
+
 TEST_F(UpgradeTest, FilesThatAreNoOfficeDatabaseAreNotChanged) {
   const std::string other = (folder / "other.mdb").string();
   Connection::createFile(other)->execute("CREATE TABLE Orders (Id INTEGER)");
