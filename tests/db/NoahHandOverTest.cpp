@@ -68,7 +68,9 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
     std::int32_t client = 0, test = -1;
     EXPECT_EQ(db::GetNOAHCondtition(client, test), c.result);
     EXPECT_EQ(client, c.client);
-    if (c.active == "True" && !c.name.empty()) EXPECT_EQ(test, c.test);
+    if (c.active == "True" && !c.name.empty()) {
+      EXPECT_EQ(test, c.test);
+    }
   }
   EXPECT_TRUE(messages.empty()) << messageTexts();
   // The hand-over is only read, never changed.

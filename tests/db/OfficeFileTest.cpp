@@ -156,7 +156,7 @@ TEST_F(OfficeFileTest, FilesAreOrdinarySqliteDatabasesThatPassTheIntegrityCheck)
   current()->insert("Client", {{"CliName", "Checked"}});
   ASSERT_TRUE(db::SaveToBackUpDatabase());
   ASSERT_TRUE(db::CreateDB((folder / "New.mdb").string()));
-  for (const fs::path file : {folder / "Templates" / db::kTemplateDatabaseName, folder / db::kDefaultDatabaseName,
+  for (const fs::path& file : {folder / "Templates" / db::kTemplateDatabaseName, folder / db::kDefaultDatabaseName,
                               folder / "BackUps" / db::kBackupDatabaseName, folder / "New.mdb"}) {
     const std::string command = "sqlite3 -readonly '" + file.string() + "' 'PRAGMA integrity_check;' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -246,8 +246,12 @@ TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
     // The steps after the failing one still ran.
     EXPECT_TRUE(db->tableExists("DSLSaveSelections"));
     EXPECT_EQ(value(*db, "SELECT count(*) FROM CurveType").asInteger(), 129);
-    if (c.missing == "DSLDataType") EXPECT_EQ(value(*db, "SELECT count(*) FROM \"Test Type\"").asInteger(), 20);
-    if (c.missing == "DSLTest") EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u);
+    if (c.missing == "DSLDataType") {
+      EXPECT_EQ(value(*db, "SELECT count(*) FROM \"Test Type\"").asInteger(), 20);
+    }
+    if (c.missing == "DSLTest") {
+      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u);
+    }
     if (c.missing == "Personel") {
       // The conversion stops at the missing table; the columns before it are converted.
       EXPECT_TRUE(db->tableInfo("Instrument").find("InsCalibDate")->isDate());
