@@ -3,8 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace orvalis::jet {
+class Connection;
+}
 
 namespace orvalis::db {
 
@@ -15,6 +20,10 @@ inline constexpr const char* kBackupDatabaseName = "Orvalis_BackUp.mdb";
 
 // The 24 tables a new database is emptied of, children before parents.
 const std::vector<std::string>& tablesEmptiedByCreateDB();
+
+// The shared connection to the database at the current database path, for
+// the windows and procedures opened while it is current. Throws jet::DbError.
+std::shared_ptr<jet::Connection> currentDatabase();
 
 // Program folder + "Orvalis0.mdb", "Templates/OrvalisTemp0.mdb", "BackUps/Orvalis_BackUp.mdb".
 std::string defaultDatabasePath();

@@ -44,6 +44,9 @@ class Value {
   // number give that number.
   std::int64_t asInteger(std::int64_t fallback = 0) const;
   double asReal(double fallback = 0.0) const;
+  // Yes/no as read: any value other than 0 is true, so the -1 that older
+  // files hold for true reads as true; null reads as false.
+  bool asBool() const { return asInteger(0) != 0; }
   // Null gives the empty text; numbers give their shortest text.
   std::string asText() const;
 

@@ -32,7 +32,7 @@ class OfficeDbFixture : public ::testing::Test {
   }
   void TearDown() override { db::databaseState().messageSink = nullptr; }
 
-  std::shared_ptr<jet::Connection> current() { return jet::ConnectionRegistry::shared(shellState().currentDatabasePath); }
+  std::shared_ptr<jet::Connection> current() { return db::currentDatabase(); }
 
   std::string messageTexts() const {
     std::string all;
