@@ -1,0 +1,75 @@
+#include "db/NoahHandOver.h"
+
+#include <charconv>
+#include <string>
+
+#include "db/DatabaseState.h"
+#include "jet/ConnectionRegistry.h"
+#include "shell/IniSettings.h"
+#include "shell/ShellState.h"
+
+namespace orvalis::db {
+
+namespace {
+
+// A TestCode that is not a whole number.
+struct TypeMismatch {};
+
+std::int32_t testCodeFromText(const std::string& text) {
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) throw TypeMismatch{};
+  return value;
+}
+
+}  // namespace
+
+std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
+  clientCode = -1;
+  const std::string& ini = shellState().settingsFilePath;
+  if (ReadIniValue(ini, "NOAH Condition", "NOAHActive") != "True") return 0;
+  std::string name = ReadIniValue(ini, "Current NOAH Client", "Name");
+  if (name.empty()) return 0;
+  try {
+    const std::string middle = ReadIniValue(ini, "Current NOAH Client", "MiddleName");
+    if (!middle.empty()) name += " " + middle;
+    const std::string lastName = ReadIniValue(ini, "Current NOAH Client", "LastName");
+    const std::string number = ReadIniValue(ini, "Current NOAH Client", "CliNo");
+    if (ReadIniValue(ini, "Selected Orvalis Audiogram", "TestSelected") == "True") {
+      const std::string code = ReadIniValue(ini, "Selected Orvalis Audiogram", "TestCode");
+      testCode = code.empty() ? -1 : testCodeFromText(code);
+    } else {
+      testCode = -1;
+    }
+
+    auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+    jet::Value found = db->scalar(
+        "SELECT CliCode FROM Client WHERE CliName = ? AND CliLastName = ? AND CliNo = ? AND CliDel = 0 "
+        "ORDER BY CliCode LIMIT 1",
+        {name, lastName, number});
+    std::int16_t result = 0;
+    if (!found.isNull()) {
+      clientCode = static_cast<std::int32_t>(found.asInteger());
+      result = 1;
+    }
+    // The handed-over test opens only when it is one of this client's tests.
+    if (testCode != -1) {
+      jet::Value test = clientCode == -1
+                            ? jet::Value()
+                            : db->scalar("SELECT TstCode FROM Test WHERE TstCode = ? AND CliCode = ? AND TstDel = 0",
+                                         {testCode, clientCode});
+      if (test.isNull()) testCode = -1;
+    }
+    return result;
+  } catch (const jet::DbError& e) {
+    clientCode = -1;
+    showDatabaseMessage("GetNOAHCondtition_ERROR: " + e.description() + ". " + std::to_string(e.number()));
+    return 0;
+  } catch (const TypeMismatch&) {
+    clientCode = -1;
+    showDatabaseMessage("GetNOAHCondtition_ERROR: Type mismatch. 13");
+    return 0;
+  }
+}
+
+}  // namespace orvalis::db

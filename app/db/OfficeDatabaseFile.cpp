@@ -1,0 +1,239 @@
+#include "db/OfficeDatabaseFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "db/DatabaseState.h"
+#include "db/SchemaDefinition.h"
+#include "db/UpgradeSteps.h"
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/Transaction.h"
+#include "shell/IniSettings.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ShellState.h"
+
+namespace fs = std::filesystem;
+
+namespace orvalis::db {
+
+using jet::Connection;
+using jet::DbError;
+using jet::ErrorKind;
+
+const std::vector<std::string>& tablesEmptiedByCreateDB() {
+  static const std::vector<std::string> tables = {
+      "CurveData", "CrvDistData", "CrvInSrcData", "HitCurve",        "RefCurve", "CurveParam", "AudioParam", "AudioTest",
+      "HitPm1",    "HitPm2",      "HitPm3",       "HitTest",         "DSLData",  "DSLTestData", "DSLTest",   "DSLTestDefaults",
+      "Test",      "AidRepair",   "CliAid",       "HearingAid",      "Client",   "Personel",   "Instrument", "Manufacturer"};
+  return tables;
+}
+
+std::shared_ptr<Connection> currentDatabase() {
+  return jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+}
+
+std::string defaultDatabasePath() { return (programFolder() / kDefaultDatabaseName).string(); }
+std::string defaultTemplatePath() { return (programFolder() / "Templates" / kTemplateDatabaseName).string(); }
+std::string backupDatabasePath() { return (programFolder() / kBackupFolderName / kBackupDatabaseName).string(); }
+
+namespace {
+
+std::string templatePath() {
+  const std::string& configured = shellState().templateDatabasePath;
+  return configured.empty() ? defaultTemplatePath() : configured;
+}
+
+// Flushes a file, or a folder's entry list, to the disk.
+void syncPath(const fs::path& path, bool directory) {
+  int fd = ::open(path.c_str(), directory ? (O_RDONLY | O_DIRECTORY) : O_RDONLY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// A new, empty file beside `target` with a name of its own.
+std::string makeTemporaryBeside(const fs::path& target) {
+  std::string pattern = (target.parent_path() / (target.filename().string() + ".XXXXXX")).string();
+  int fd = ::mkstemp(pattern.data());
+  if (fd < 0)
+    throw DbError(ErrorKind::InvalidPath,
+                  "Cannot write in the folder '" + target.parent_path().string() + "': " + std::strerror(errno));
+  ::close(fd);
+  return pattern;
+}
+
+enum class CreateStage { Template, Copy, Empty };
+
+std::string createDBMessage(CreateStage stage, const DbError& e, const std::string& path, const std::string& templ) {
+  if (stage == CreateStage::Template &&
+      (e.kind() == ErrorKind::FileNotFound || e.kind() == ErrorKind::InvalidPath))
+    return "Sorry! Cannot find source file: '" + templ + "'.";
+  switch (e.kind()) {
+    case ErrorKind::NotADatabase:
+      return "Sorry! The source database: '" + templ + "' might be corrupt or invalid!";
+    case ErrorKind::NoSuchTable:
+      return "Sorry! Not sufficient table files in the source database:'" + templ + "'. It is corrupted or invalid.";
+    case ErrorKind::InvalidPath:
+      return "Sorry! Path or filename for the new database: '" + path + "' is invalid.";
+    case ErrorKind::AlreadyExists:
+      return "Sorry! Database name conflict! Database: '" + path + "' already exists.";
+    case ErrorKind::FileNotFound:
+      return "Sorry! Database file not found!";
+    default:
+      return "Sorry! An error occured while creating a new Orvalis database file.";
+  }
+}
+
+}  // namespace
+
+bool CreateDB(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    showDatabaseMessage("There is already a database named: " + path +
+                        ". Please change the new database name and try again. ");
+    return false;
+  }
+  const std::string templ = templatePath();
+  CreateStage stage = CreateStage::Template;
+  try {
+    {
+      auto source = Connection::openFile(templ, jet::OpenMode::ReadOnly);
+      stage = CreateStage::Copy;
+      source->compactCopyTo(path);
+    }
+    stage = CreateStage::Empty;
+    auto db = Connection::openFile(path);
+    jet::Transaction transaction(*db);
+    for (const auto& table : tablesEmptiedByCreateDB()) db->execute("DELETE FROM " + jet::quoteName(table));
+    // The emptied tables number their rows from 1 again.
+    if (db->tableExists("sqlite_sequence"))
+      for (const auto& table : tablesEmptiedByCreateDB())
+        db->execute("DELETE FROM sqlite_sequence WHERE name = ? COLLATE NOCASE", {table});
+    transaction.commit();
+  } catch (const DbError& e) {
+    // A file left by a failure after the copy stays on disk, as the operator
+    // may want to look at it; the deletes were not committed.
+    showDatabaseMessage(createDBMessage(stage, e, path, templ) + "\nCreateDB_Error: " + std::to_string(e.number()) +
+                            ": " + e.description(),
+                        DatabaseMessage::Icon::Exclamation, "Creating New Database. ");
+    return false;
+  }
+  showDatabaseMessage("The new Orvalis database file: '" + path + "' has been created succesfully. " +
+                      "in the format of: '" + templ + "'. ");
+  return true;
+}
+
+bool CreateRep(const std::string& from, const std::string& to) {
+  std::string temporary;
+  try {
+    if (jet::ConnectionRegistry::canonicalKey(from) == jet::ConnectionRegistry::canonicalKey(to))
+      throw DbError(ErrorKind::AlreadyExists, "A database cannot be copied onto itself");
+    auto source = jet::ConnectionRegistry::shared(from);
+    temporary = makeTemporaryBeside(to);
+    // Reading through the connection includes what still stands in the
+    // write-ahead log, which a copy of the file would miss.
+    source->compactCopyTo(temporary);
+    syncPath(temporary, false);
+    std::error_code ec;
+    fs::rename(temporary, to, ec);
+    if (ec) throw DbError(ErrorKind::Other, "Cannot replace '" + to + "': " + ec.message());
+    syncPath(fs::path(to).parent_path(), true);
+    return true;
+  } catch (const DbError& e) {
+    std::error_code ec;
+    if (!temporary.empty()) fs::remove(temporary, ec);
+    showDatabaseMessage("CreateRep_ERROR: " + e.description() + std::to_string(e.number()));
+    return false;
+  }
+}
+
+bool BackUpDatabase(const std::string& from, const std::string& to) { return CreateRep(from, to); }
+
+bool SaveToBackUpDatabase() {
+  try {
+    const fs::path folder = programFolder() / kBackupFolderName;
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+      fs::create_directory(folder, ec);
+      if (ec) throw DbError(ErrorKind::InvalidPath, "Cannot create the folder '" + folder.string() + "': " + ec.message());
+    }
+    return BackUpDatabase(shellState().currentDatabasePath, (folder / kBackupDatabaseName).string());
+  } catch (const DbError& e) {
+    showDatabaseMessage("SaveToBackUpDatabase_Error: " + e.description() + ". " + std::to_string(e.number()));
+    return false;
+  }
+}
+
+bool loadCurrentDatabasePath() {
+  ShellState& shell = shellState();
+  shell.currentDatabasePath = ReadIniValue(shell.settingsFilePath, "DB Files", "Default");
+  std::error_code ec;
+  const std::string& path = shell.currentDatabasePath;
+  if (!path.empty() && fs::is_regular_file(path, ec)) return true;
+  const std::string folder = programFolder().string();
+  const std::string fallback = folder + "/" + kDefaultDatabaseName;
+  if (fs::is_regular_file(fallback, ec)) {
+    showDatabaseMessage("Database file: " + path + " can not be found. " +
+                        " The database will be changed to Orvalis default database: " + fallback);
+    shell.currentDatabasePath = fallback;
+    WriteIniValue(shell.settingsFilePath, "DB Files", "Default", fallback);
+    return true;
+  }
+  showDatabaseMessage("Database file: " + path + ".  can not be found. " + "Default database: " + fallback + " " +
+                          "can not be located. " + " Orvalis will not run without a database. " +
+                          " Please select a proper Orvalis database  ",
+                      DatabaseMessage::Icon::Exclamation, "Warning!");
+  return false;
+}
+
+void createTemplateDatabase(const std::string& path) {
+  std::error_code ec;
+  if (fs::exists(path, ec)) throw DbError(ErrorKind::AlreadyExists, "Database '" + path + "' already exists");
+  const std::string building = path + ".building";
+  fs::remove(building, ec);
+  try {
+    {
+      auto db = Connection::createFile(building);
+      jet::Transaction transaction(*db);
+      db->executeScript(baseSchemaSql());
+      createPolarTestTables(*db);
+      UpdateDatabaseCurveTypes(*db);
+      createNewTables(*db);
+      transaction.commit();
+      // A template is one self-contained file, without a write-ahead log.
+      db->execute("PRAGMA journal_mode=DELETE");
+    }
+    fs::rename(building, path, ec);
+    if (ec) throw DbError(ErrorKind::Other, "Cannot write '" + path + "': " + ec.message());
+  } catch (...) {
+    fs::remove(building, ec);
+    fs::remove(building + "-wal", ec);
+    fs::remove(building + "-shm", ec);
+    throw;
+  }
+}
+
+bool layOutOfficeDatabase(const fs::path& folder, std::string& error) {
+  try {
+    std::error_code ec;
+    const fs::path templ = folder / "Templates" / kTemplateDatabaseName;
+    fs::create_directories(templ.parent_path(), ec);
+    if (!fs::exists(templ, ec)) createTemplateDatabase(templ.string());
+    const fs::path database = folder / kDefaultDatabaseName;
+    if (!fs::exists(database, ec)) {
+      auto source = Connection::openFile(templ.string(), jet::OpenMode::ReadOnly);
+      source->compactCopyTo(database.string());
+    }
+    return true;
+  } catch (const DbError& e) {
+    error = e.description();
+    return false;
+  }
+}
+
+}  // namespace orvalis::db

@@ -1,0 +1,76 @@
+// The one builder of sort orders and list criteria. Sort orders and criteria
+// come from the settings file or the operator; they are built only from a
+// list of known columns, every value is bound, and anything else is refused.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/Value.h"
+
+namespace orvalis::db {
+
+enum class ColumnKind { Text, Number, Date, YesNo };
+
+struct KnownColumn {
+  std::string name;  // as the settings file and the operator name it
+  std::string sql;   // the program's own expression for it, e.g. "Client.CliName"
+  ColumnKind kind = ColumnKind::Text;
+};
+
+class KnownColumns {
+ public:
+  KnownColumns() = default;
+  KnownColumns(std::initializer_list<KnownColumn> columns) : columns_(columns) {}
+  void add(KnownColumn column) { columns_.push_back(std::move(column)); }
+  // Found without regard to case; null when the column is not known.
+  const KnownColumn* find(std::string_view name) const;
+  const std::vector<KnownColumn>& all() const { return columns_; }
+
+ private:
+  std::vector<KnownColumn> columns_;
+};
+
+struct SortKey {
+  std::string column;
+  bool descending = false;
+};
+
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, StartsWith, Contains, IsEmpty, IsNotEmpty };
+
+struct Criterion {
+  std::string column;
+  Comparison comparison = Comparison::Equal;
+  jet::Value value;
+  bool orWithPrevious = false;  // joined to the criterion before by OR instead of AND
+};
+
+// A built clause: SQL text that holds only known column expressions, key
+// words and "?" marks, with the values for the marks. `error` says what was
+// refused when `ok` is false.
+struct BuiltClause {
+  bool ok = false;
+  std::string sql;
+  std::vector<jet::Value> params;
+  std::string error;
+};
+
+// Reads a sort order as kept in the settings file: column names separated by
+// commas, each optionally followed by ASC or DESC.
+std::optional<std::vector<SortKey>> parseSortOrder(std::string_view text, std::string* error = nullptr);
+
+// "ORDER BY a, b DESC" from known columns; an empty list gives empty text.
+BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& keys);
+
+// "(a = ?) AND (b LIKE ? ESCAPE '\')" from known columns; an empty list gives
+// empty text. Like takes the operator's wildcards * and ?; StartsWith and
+// Contains match their value literally.
+BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria);
+
+// Reads a comparison as the criteria lists write it ("=", "<>", "<", "<=",
+// ">", ">=", "Like", "Starts with", "Contains", "Is empty", "Is not empty").
+std::optional<Comparison> parseComparison(std::string_view text);
+
+}  // namespace orvalis::db

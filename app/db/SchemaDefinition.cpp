@@ -1,0 +1,61 @@
+#include "db/SchemaDefinition.h"
+
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "jet/Connection.h"
+#include "jet/SqlScript.h"
+
+namespace orvalis::db {
+
+namespace {
+
+using jet::sameName;
+
+std::vector<std::string> tablesOf(const char* script) {
+  std::vector<std::string> names;
+  for (const auto& s : jet::splitSqlScript(script))
+    if (s.kind == "TABLE") names.push_back(s.table);
+  return names;
+}
+
+// The whole schema, built once in memory, answers questions about columns.
+jet::Connection& schemaInMemory() {
+  static std::once_flag once;
+  static std::shared_ptr<jet::Connection> connection;
+  std::call_once(once, [] {
+    connection = jet::Connection::createInMemory();
+    connection->executeScript(baseSchemaSql());
+    connection->executeScript(upgradeTablesSql());
+  });
+  return *connection;
+}
+
+}  // namespace
+
+std::vector<std::string> tableDefinitionStatements(std::string_view table) {
+  std::vector<std::string> out;
+  for (const char* script : {baseSchemaSql(), upgradeTablesSql()}) {
+    for (const auto& s : jet::splitSqlScript(script))
+      if (!s.kind.empty() && sameName(s.table, table)) out.push_back(s.sql);
+    if (!out.empty()) break;
+  }
+  return out;
+}
+
+std::string columnDeclaration(std::string_view table, std::string_view column) {
+  auto info = schemaInMemory().findTable(table);
+  const jet::ColumnInfo* c = info ? info->find(column) : nullptr;
+  if (!c) throw std::logic_error("The schema defines no column " + std::string(table) + "." + std::string(column));
+  std::string declaration = c->declaredType;
+  if (c->isText()) declaration += " COLLATE NOCASE";
+  if (c->notNull) declaration += " NOT NULL";
+  if (!c->defaultValue.empty()) declaration += " DEFAULT " + c->defaultValue;
+  return declaration;
+}
+
+std::vector<std::string> baseTableNames() { return tablesOf(baseSchemaSql()); }
+std::vector<std::string> upgradeTableNames() { return tablesOf(upgradeTablesSql()); }
+
+}  // namespace orvalis::db

@@ -1,0 +1,25 @@
+// Removing a stored test with every row that belongs to it. The schema
+// declares no relations, so the cascade is written out here, once, for every
+// caller that deletes tests.
+#pragma once
+
+#include <cstdint>
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::db {
+
+// Deletes the test `tstCode` and all its rows (parameters, curves with their
+// points, audiometric lines and impedance rows, fitting curves and points,
+// saved selections, directional curves) in one transaction. Tables a file
+// lacks are passed over. Returns the number of Test rows removed (0 or 1).
+// Throws jet::DbError; nothing is removed then.
+int deleteTestWithRows(jet::Connection& db, std::int64_t tstCode);
+
+// Deletes the curves of a test (CurveParam rows and their points, distortion
+// points, header codes and source rows) in one transaction; the test stays.
+int deleteCurvesOfTest(jet::Connection& db, std::int64_t tstCode);
+
+}  // namespace orvalis::db

@@ -1,0 +1,122 @@
+#include "db/TextDates.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+namespace orvalis::db {
+
+namespace {
+
+struct Token {
+  bool number = false;
+  int value = 0;        // the number, or the month for a month name
+  int digits = 0;
+  char separatorBefore = 0;
+};
+
+int monthFromName(std::string_view word) {
+  static const std::array<const char*, 12> names = {"january", "february", "march",     "april",   "may",      "june",
+                                                    "july",    "august",   "september", "october", "november", "december"};
+  if (word.size() < 3) return 0;
+  std::string lower;
+  for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower.back() == '.') lower.pop_back();
+  for (std::size_t m = 0; m < names.size(); ++m) {
+    std::string_view full = names[m];
+    if (lower.size() <= full.size() && full.substr(0, lower.size()) == lower) return static_cast<int>(m) + 1;
+    if (m == 8 && lower == "sept") return 9;
+  }
+  return 0;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysIn(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && isLeap(y) ? 29 : days[m - 1];
+}
+
+std::optional<std::string> iso(int y, int m, int d, int yearDigits) {
+  if (yearDigits <= 2) y += y < 30 ? 2000 : 1900;
+  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > daysIn(y, m)) return std::nullopt;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  return std::string(buf);
+}
+
+// Drops a trailing time of day ("10:30", "10:30:15 AM", "T10:30:00").
+std::string_view withoutTime(std::string_view text) {
+  auto colon = text.find(':');
+  if (colon == std::string_view::npos) return text;
+  auto cut = text.find_last_of(" T", colon);
+  if (cut == std::string_view::npos || cut == 0) return std::string_view();
+  for (std::size_t i = cut + 1; i < text.size(); ++i) {
+    char c = text[i];
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == ':' || c == ' ' || c == '.' || c == 'A' || c == 'P' ||
+          c == 'M' || c == 'a' || c == 'p' || c == 'm'))
+      return std::string_view();
+  }
+  return text.substr(0, cut);
+}
+
+}  // namespace
+
+std::optional<std::string> textToIsoDate(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  text = withoutTime(text);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  if (text.empty()) return std::nullopt;
+
+  std::vector<Token> tokens;
+  char separator = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (std::isdigit(c)) {
+      Token t{true, 0, 0, separator};
+      while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (t.digits < 5) t.value = t.value * 10 + (text[i] - '0');
+        ++t.digits;
+        ++i;
+      }
+      tokens.push_back(t);
+      separator = 0;
+    } else if (std::isalpha(c)) {
+      std::size_t start = i;
+      while (i < text.size() && (std::isalpha(static_cast<unsigned char>(text[i])) || text[i] == '.')) ++i;
+      int month = monthFromName(text.substr(start, i - start));
+      if (!month) return std::nullopt;
+      tokens.push_back(Token{false, month, 0, separator});
+      separator = 0;
+    } else if (c == '/' || c == '-' || c == '.' || c == ',' || c == ' ') {
+      if (separator == 0 || separator == ' ' || separator == ',') separator = static_cast<char>(c);
+      ++i;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (tokens.size() != 3) return std::nullopt;
+  for (const auto& t : tokens)
+    if (t.number && t.digits > 4) return std::nullopt;
+
+  const Token &a = tokens[0], &b = tokens[1], &c = tokens[2];
+  // A month name anywhere: the other two numbers are day and year.
+  if (!a.number && b.number && c.number) return iso(c.value, a.value, b.value, c.digits);  // Jan 5, 2003
+  if (a.number && !b.number && c.number) return iso(c.value, b.value, a.value, c.digits);  // 5-Jan-2003
+  if (!(a.number && b.number && c.number)) return std::nullopt;
+  // Separators must agree between the parts: 2003-01/05 is no date.
+  if (b.separatorBefore != c.separatorBefore) return std::nullopt;
+  const char sep = b.separatorBefore;
+  if (sep != '/' && sep != '-' && sep != '.') return std::nullopt;
+  if (a.digits == 4) return iso(a.value, b.value, c.value, 4);  // year first
+  if (c.digits != 4 && c.digits != 2) return std::nullopt;
+  if (sep == '.') return iso(c.value, b.value, a.value, c.digits);  // 5.1.2003: day first
+  // Month first, as the office windows wrote dates; a first number that
+  // cannot be a month is the day.
+  if (a.value > 12 && b.value <= 12) return iso(c.value, b.value, a.value, c.digits);
+  return iso(c.value, a.value, b.value, c.digits);
+}
+
+}  // namespace orvalis::db

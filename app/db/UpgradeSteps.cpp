@@ -1,0 +1,324 @@
+#include "db/UpgradeSteps.h"
+
+#include <sqlite3.h>
+#include <SQLiteCpp/Database.h>
+
+#include <ctime>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "db/CodeTables.h"
+#include "db/DatabaseState.h"
+#include "db/SchemaDefinition.h"
+#include "db/TextDates.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/Transaction.h"
+#include "shell/ShellState.h"
+
+namespace orvalis::db {
+
+using jet::Connection;
+using jet::DbError;
+using jet::ErrorKind;
+using jet::Params;
+using jet::quoteName;
+using jet::Transaction;
+using jet::Value;
+
+namespace {
+
+using ColumnList = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+const ColumnList& aidFieldColumns() {
+  static const ColumnList list = {
+      {"CliAid", {"HAType", "HABattSize", "HAWarrantyDate", "HAPurchaseDate"}},
+      {"Client", {"CliHearingLoss"}},
+  };
+  return list;
+}
+
+const ColumnList& dslNalColumns() {
+  static const ColumnList list = {
+      {"DSLTest",
+       {"NALNumOfAids",           "NALChannels",           "NALTubing",
+        "NALventing",             "NALThType",             "NALmeasRECDType",
+        "NALTransducerTHInputType", "NALRECDEntryType",    "NALREDDEntryType",
+        "NALREUGEntryType",       "NALCrvSignalOutputType", "NALprmOutputType1",
+        "NALprmOutputType2",      "NALprmGainAt1Selection", "NALprmGainAt2Selection",
+        "NALprmGainAt3Selection", "DSLSignalFilter",       "NALWBCT",
+        "NALCompThWBSignal",      "NALOrientation",        "NALrefPosition",
+        "NALrefMicrophone",       "NALMicExist",           "NALTargetTypeSelection",
+        "NALLimiting",            "DSLVersion"}},
+      {"DSLTestDefaults",
+       {"NALNumOfAids", "NALChannels", "NALLimiting", "NALTubing", "NALventing", "NALThType", "NALmeasRECDType",
+        "NALTransducerTHInputType", "NALRECDEntryType", "NALREDDEntryType", "NALREUGEntryType", "NALCompThWBSignal",
+        "NALOrientation", "DSLDSignalFilter"}},
+      {"DSLTestData",
+       {"crvState", "CrvSpcWeightType", "CrvSrcType", "CrvSrcVal", "CrvMeasType", "crvMeasTEST", "CrvSignalType"}},
+  };
+  return list;
+}
+
+const std::vector<std::pair<std::string, std::string>>& dateColumns() {
+  static const std::vector<std::pair<std::string, std::string>> list = {
+      {"Client", "CliBirthDate"},    {"Client", "CliregDate"},      {"Client", "CliLastEntryDate"},
+      {"Instrument", "insmanDate"},  {"Instrument", "insCalibDate"}, {"Personel", "perBirthDate"},
+      {"Personel", "perStartDate"},  {"Personel", "perFinishDate"}, {"AidRepair", "repSentDate"},
+      {"AidRepair", "repBackDate"},  {"Services", "serDate"},       {"Payments", "payDate"},
+  };
+  return list;
+}
+
+// Creates each listed table that the file lacks, with its indexes; table
+// names are compared without regard to case, as SQLite itself compares them.
+void createMissingTables(Connection& db, const std::vector<std::string>& tables) {
+  std::vector<std::string> missing;
+  for (const auto& t : tables)
+    if (!db.tableExists(t)) missing.push_back(t);
+  if (missing.empty()) return;
+  Transaction transaction(db);
+  for (const auto& table : missing) {
+    for (const auto& statement : tableDefinitionStatements(table)) db.execute(statement);
+    if (table == "ServiceTypes")
+      for (const auto& row : serviceTypeRows())
+        db.insert("ServiceTypes", {{"SerTypeCode", row.code}, {"SerTypeName", row.name}});
+  }
+  transaction.commit();
+}
+
+// What a column step must add: the listed columns each table lacks. A table
+// that is missing fails the step before anything is changed.
+std::vector<std::pair<std::string, std::string>> missingColumns(Connection& db, const ColumnList& list) {
+  std::vector<std::pair<std::string, std::string>> missing;
+  for (const auto& [table, columns] : list) {
+    auto info = db.findTable(table);
+    if (!info) throw DbError(ErrorKind::NoSuchTable, "Item not found in this collection: table " + table);
+    for (const auto& column : columns)
+      if (!info->find(column)) missing.emplace_back(info->name, column);
+  }
+  return missing;
+}
+
+// Copies the model's value into a column just added to the individual aids,
+// for each aid whose model has a value that is neither empty nor null.
+void fillFromModel(Connection& db, const std::string& aidColumn, const std::string& modelColumn) {
+  const std::string model = "(SELECT h." + quoteName(modelColumn) +
+                            " FROM HearingAid h WHERE h.AidCode = CliAid.AidCode AND h." + quoteName(modelColumn) +
+                            " <> '' ORDER BY h.rowid LIMIT 1)";
+  db.execute("UPDATE CliAid SET " + quoteName(aidColumn) + " = " + model + " WHERE " + model + " IS NOT NULL");
+}
+
+void addColumns(Connection& db, const std::vector<std::pair<std::string, std::string>>& missing) {
+  Transaction transaction(db);
+  for (const auto& [table, column] : missing) {
+    db.addColumn(table, column, columnDeclaration(table, column));
+    if (jet::sameName(table, "CliAid") && column == "HABattSize") fillFromModel(db, "HABattSize", "AidBattSize");
+    if (jet::sameName(table, "CliAid") && column == "HAType") fillFromModel(db, "HAType", "AidSubType");
+  }
+  transaction.commit();
+}
+
+// Steps whose columns are added silently skip a file that cannot be written.
+void addMissingColumnsQuietly(Connection& db, const ColumnList& list) {
+  auto missing = missingColumns(db, list);
+  if (missing.empty() || db.isReadOnly()) return;
+  addColumns(db, missing);
+}
+
+std::string today() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &local);
+  return buf;
+}
+
+void isoDateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    sqlite3_result_null(context);
+    return;
+  }
+  const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  auto date = textToIsoDate(text ? text : "");
+  if (date)
+    sqlite3_result_text(context, date->c_str(), static_cast<int>(date->size()), SQLITE_TRANSIENT);
+  else
+    sqlite3_result_null(context);
+}
+
+void registerDateFunction(Connection& db) {
+  sqlite3_create_function_v2(db.database().getHandle(), "orvalis_iso_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                             nullptr, isoDateFunction, nullptr, nullptr, nullptr);
+}
+
+std::string stepFailureText(const std::string& step, const DbError& e) {
+  return step + "_Error: " + e.description() + ". " + std::to_string(e.number());
+}
+
+}  // namespace
+
+void createPolarTestTables(Connection& db) {
+  createMissingTables(db, {"PolarTest", "PolarTestCurves", "PolarTestCurveData", "PolarTestDifferenceData"});
+}
+
+void createNewTables(Connection& db) {
+  createMissingTables(db, {"Services", "Payments", "ServiceTypes", "AudioImpedance", "DSLSaveSelections"});
+}
+
+void UpdateDatabaseCurveTypes(Connection& db) {
+  // Each code table is completed in one transaction of its own: a table that
+  // fails ends the step, and the tables completed before it stay completed.
+  for (const auto& table : codeTables()) {
+    const std::string t = quoteName(table.table), code = quoteName(table.codeColumn),
+                      name = quoteName(table.nameColumn);
+    // The first row of each code, in stored order; later rows of a code are
+    // never looked at.
+    std::map<int, std::pair<std::int64_t, Value>> existing;
+    db.forEach("SELECT rowid, " + code + ", " + name + " FROM " + t + " ORDER BY rowid", {},
+               [&](const jet::Row& row) {
+                 if (row.at(1).isNull()) return true;
+                 existing.try_emplace(static_cast<int>(row.at(1).asInteger()), row.at(0).asInteger(), row.at(2));
+                 return true;
+               });
+    std::vector<const CodeRow*> toAdd;
+    std::vector<std::pair<std::int64_t, const CodeRow*>> toRename;
+    for (const auto& row : table.rows) {
+      auto it = existing.find(row.code);
+      if (it == existing.end())
+        toAdd.push_back(&row);
+      else if (!it->second.second.isNull() && it->second.second.asText() != row.name)  // exact: case and blanks count
+        toRename.emplace_back(it->second.first, &row);
+    }
+    if (toAdd.empty() && toRename.empty()) continue;
+    Transaction transaction(db);
+    for (const auto* row : toAdd)
+      db.execute("INSERT INTO " + t + " (" + code + ", " + name + ") VALUES (?, ?)", {row->code, row->name});
+    for (const auto& [rowid, row] : toRename)
+      db.execute("UPDATE " + t + " SET " + name + " = ? WHERE rowid = ? AND " + name + " <> ? COLLATE BINARY",
+                 {row->name, rowid, row->name});
+    transaction.commit();
+  }
+}
+
+void UpdateDatabaseAidFields(Connection& db) { addMissingColumnsQuietly(db, aidFieldColumns()); }
+
+void UpdateDatabaseAnsiParameterFields(Connection& db) { addMissingColumnsQuietly(db, {{"HitPm1", {"RSETS"}}}); }
+
+void UpdateDatabaseTestTable(Connection& db) { addMissingColumnsQuietly(db, {{"Test", {"TstUser"}}}); }
+
+void UpdateDatabaseDSL_NALFields(Connection& db) {
+  auto missing = missingColumns(db, dslNalColumns());
+  if (missing.empty()) return;
+  if (db.isReadOnly()) {
+    for (std::size_t i = 0; i < missing.size(); ++i)
+      showDatabaseMessage("TableDef not Updatable! Unable to complete task.");
+    return;
+  }
+  addColumns(db, missing);
+}
+
+bool transferTextToDateType(Connection& db, const std::string& table, const std::string& column) {
+  static const std::string temp = "tempDateField";
+  try {
+    registerDateFunction(db);
+    Transaction transaction(db);
+    const std::string t = quoteName(table), c = quoteName(column), tc = quoteName(temp);
+    if (db.columnExists(table, temp)) db.dropColumn(table, temp);
+    db.addColumn(table, temp, "DATE");
+    db.execute("UPDATE " + t + " SET " + tc + " = orvalis_iso_date(" + c + ")");
+    // Texts that are no date are kept, with the key of their row, before the
+    // text column goes.
+    const std::int64_t lost = db.scalar("SELECT count(*) FROM " + t + " WHERE " + tc + " IS NULL AND " + c +
+                                        " IS NOT NULL AND trim(CAST(" + c + " AS TEXT)) <> ''")
+                                  .asInteger();
+    if (lost > 0) {
+      createMissingTables(db, {"UnconvertedDates"});
+      db.execute("INSERT INTO UnconvertedDates (TableName, ColumnName, RowKey, OriginalText, ConvertedOn) SELECT ?, ?, "
+                 "rowid, CAST(" + c + " AS TEXT), ? FROM " + t + " WHERE " + tc + " IS NULL AND " + c +
+                     " IS NOT NULL AND trim(CAST(" + c + " AS TEXT)) <> '' ORDER BY rowid",
+                 {table, column, today()});
+    }
+    const std::string realName = db.tableInfo(table).find(column)->name;
+    db.dropColumn(table, column);
+    db.addColumn(table, realName, "DATE");
+    db.execute("UPDATE " + t + " SET " + c + " = " + tc);
+    db.dropColumn(table, temp);
+    transaction.commit();
+    return true;
+  } catch (const DbError& e) {
+    showDatabaseMessage("transferTextToDateType_ERROR: " + e.description() + " . " + std::to_string(e.number()));
+    return false;
+  }
+}
+
+void ConvertTextdateToDate(Connection& db) {
+  for (const auto& [table, column] : dateColumns()) {
+    auto info = db.findTable(table);
+    if (!info) throw DbError(ErrorKind::NoSuchTable, "Item not found in this collection: table " + table);
+    const jet::ColumnInfo* c = info->find(column);
+    if (!c) throw DbError(ErrorKind::NoSuchColumn, "Item not found in this collection: " + table + "." + column);
+    if (c->isDate()) continue;
+    transferTextToDateType(db, info->name, c->name);
+  }
+}
+
+UpgradeResult upgradeDatabaseAt(const std::string& path) {
+  UpgradeResult result;
+  std::shared_ptr<Connection> db;
+  try {
+    db = jet::ConnectionRegistry::shared(path);
+  } catch (const DbError& e) {
+    showDatabaseMessage(stepFailureText("UpdateDatabase", e));
+    return result;
+  }
+  result.opened = true;
+  try {
+    result.officeDatabase = db->tableExists("Client") && db->tableExists("Test");
+  } catch (const DbError& e) {
+    showDatabaseMessage(stepFailureText("UpdateDatabase", e));
+    return result;
+  }
+  if (!result.officeDatabase) {
+    showDatabaseMessage("UpdateDatabase_Error: The file '" + path +
+                        "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.");
+    return result;
+  }
+
+  using Step = void (*)(Connection&);
+  static const std::vector<std::pair<const char*, Step>> steps = {
+      {"createPolarTestTables", createPolarTestTables},
+      {"UpdateDatabaseFieldTypes", nullptr},  // changes nothing; kept in its place in the sequence
+      {"UpdateDatabaseCurveTypes", UpdateDatabaseCurveTypes},
+      {"UpdateDatabaseAidFields", UpdateDatabaseAidFields},
+      {"UpdateDatabaseAnsiParameterFields", UpdateDatabaseAnsiParameterFields},
+      {"UpdateDatabaseTestTable", UpdateDatabaseTestTable},
+      {"createNewTables", createNewTables},
+      {"UpdateDatabaseDSL_NALFields", UpdateDatabaseDSL_NALFields},
+      {"ConvertTextdateToDate", ConvertTextdateToDate},
+  };
+  for (const auto& [name, step] : steps) {
+    if (!step) continue;
+    try {
+      step(*db);
+    } catch (const DbError& e) {
+      result.failedSteps.push_back(name);
+      if (std::string(name) == "ConvertTextdateToDate")
+        showDatabaseMessage("ConvertTextdateToDate_error: " + e.description());
+      else
+        showDatabaseMessage(stepFailureText(name, e));
+    } catch (const std::exception& e) {
+      result.failedSteps.push_back(name);
+      showDatabaseMessage(std::string(name) + "_Error: " + e.what() + ". " + std::to_string(jet::errorNumberOf(ErrorKind::Other)));
+    }
+  }
+  return result;
+}
+
+void UpdateDatabase() {
+  const std::string path = shellState().currentDatabasePath;
+  upgradeDatabaseAt(path);
+}
+
+}  // namespace orvalis::db

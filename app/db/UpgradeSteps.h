@@ -1,0 +1,45 @@
+// The upgrade run whenever an office database is opened: nine steps that each
+// look at the file first and change only what is missing, so that an
+// up-to-date file is left untouched. Each step does its work in one
+// transaction, reports its own failure and never keeps the later steps from
+// running.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::db {
+
+struct UpgradeResult {
+  bool opened = false;          // the file could be opened
+  bool officeDatabase = false;  // it has the Client and Test tables
+  std::vector<std::string> failedSteps;
+};
+
+// Upgrades the database at the current database path.
+void UpdateDatabase();
+// Upgrades the database at `path`; reports through the database messages.
+UpgradeResult upgradeDatabaseAt(const std::string& path);
+
+// The steps, in the order the upgrade runs them. Each throws jet::DbError on
+// failure; upgradeDatabaseAt reports it under the step's name.
+void createPolarTestTables(jet::Connection& db);
+void UpdateDatabaseCurveTypes(jet::Connection& db);
+void UpdateDatabaseAidFields(jet::Connection& db);
+void UpdateDatabaseAnsiParameterFields(jet::Connection& db);
+void UpdateDatabaseTestTable(jet::Connection& db);
+void createNewTables(jet::Connection& db);
+void UpdateDatabaseDSL_NALFields(jet::Connection& db);
+// Reports a failure of one column's conversion itself and goes on with the
+// next column; throws only when a listed table or column is missing.
+void ConvertTextdateToDate(jet::Connection& db);
+
+// Converts one text column to a date column. Texts that are no date are kept
+// in the UnconvertedDates table. Returns false after reporting a failure.
+bool transferTextToDateType(jet::Connection& db, const std::string& table, const std::string& column);
+
+}  // namespace orvalis::db

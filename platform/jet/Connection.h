@@ -1,0 +1,128 @@
+// One connection to one office database file. Every statement goes through
+// here with bound values; SQL text never carries a value. Inserts and updates
+// made through `insert` and `update` are checked against the declared size of
+// each text column, as the original engine refused a text too long for its
+// field. Connections are shared per file through the ConnectionRegistry.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/DbError.h"
+#include "jet/SchemaCatalogue.h"
+#include "jet/Value.h"
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace orvalis::jet {
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// One column's value for `insert` and `update`.
+struct Field {
+  std::string name;
+  Value value;
+};
+
+// One row of a query result; columns are found by position or by name
+// (without regard to case).
+class Row {
+ public:
+  Row(std::shared_ptr<const std::vector<std::string>> names, std::vector<Value> values)
+      : names_(std::move(names)), values_(std::move(values)) {}
+  std::size_t size() const { return values_.size(); }
+  const Value& at(std::size_t index) const { return values_.at(index); }
+  // Throws DbError(NoSuchColumn) for a name the row does not hold.
+  const Value& operator[](std::string_view name) const;
+  const std::vector<std::string>& names() const { return *names_; }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> names_;
+  std::vector<Value> values_;
+};
+
+using Params = std::vector<Value>;
+
+class Connection {
+ public:
+  // Opens an existing database file. A path that does not exist is refused
+  // (kind FileNotFound, or InvalidPath when its folder is missing): opening
+  // never creates a file. A file that holds no database is refused at once
+  // (NotADatabase). Read-write connections use write-ahead logging and the
+  // registry's busy timeout; a write-protected file opens read-only.
+  static std::shared_ptr<Connection> openFile(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
+  // Makes a new, empty database file; refuses a path that already exists.
+  static std::shared_ptr<Connection> createFile(const std::string& path);
+  // A private database in memory, gone when the connection closes.
+  static std::shared_ptr<Connection> createInMemory();
+
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const std::string& path() const { return path_; }
+  bool isReadOnly() const;
+
+  // Runs one statement with its values bound in order; returns the rows changed.
+  int execute(std::string_view sql, const Params& params = {});
+  // Runs a script of statements that take no values (schema definitions).
+  void executeScript(std::string_view sql);
+  std::vector<Row> query(std::string_view sql, const Params& params = {});
+  // Calls `onRow` for each row until it returns false; for results too large to hold.
+  void forEach(std::string_view sql, const Params& params, const std::function<bool(const Row&)>& onRow);
+  // First column of the first row; null when there is no row.
+  Value scalar(std::string_view sql, const Params& params = {});
+
+  // Adds one row and returns the key SQLite assigned to it. Column names are
+  // checked against the table, texts against their declared sizes.
+  std::int64_t insert(std::string_view table, const std::vector<Field>& fields);
+  // Changes the rows whose `keyColumn` equals `key`; returns how many changed.
+  int update(std::string_view table, const std::vector<Field>& fields, std::string_view keyColumn, const Value& key);
+  // Refuses (TextTooLong, NoSuchColumn) what `insert`/`update` would refuse.
+  void checkFields(std::string_view table, const std::vector<Field>& fields);
+
+  std::int64_t lastInsertKey() const;
+
+  // Tables and columns with their declared types.
+  std::vector<std::string> tableNames();
+  bool tableExists(std::string_view table);
+  std::optional<TableInfo> findTable(std::string_view table);
+  TableInfo tableInfo(std::string_view table);  // throws NoSuchTable
+  bool columnExists(std::string_view table, std::string_view column);
+  // Adds a column given as its declaration ("TEXT(50) COLLATE NOCASE").
+  void addColumn(std::string_view table, std::string_view column, std::string_view declaration);
+  void dropColumn(std::string_view table, std::string_view column);
+
+  // Writes a compacted copy of the whole database to `target`, which must not
+  // exist or must be an empty file. The target path is a bound value.
+  void compactCopyTo(const std::string& target);
+
+  bool inTransaction() const { return transactionDepth_ > 0; }
+  SQLite::Database& database() { return *db_; }
+
+ private:
+  friend class Transaction;
+  Connection(std::unique_ptr<SQLite::Database> db, std::string path);
+  void prepare(SQLite::Statement& statement, const Params& params);
+  const TableInfo& cachedTable(std::string_view table);
+  void schemaChanged() { catalogue_.clear(); }
+  [[noreturn]] void rethrow(const std::exception& e);
+
+  std::unique_ptr<SQLite::Database> db_;
+  std::string path_;
+  int transactionDepth_ = 0;
+  std::int64_t catalogueVersion_ = -1;
+  std::map<std::string, TableInfo> catalogue_;
+};
+
+}  // namespace orvalis::jet

@@ -1,0 +1,50 @@
+#include "jet/ConnectionRegistry.h"
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+namespace fs = std::filesystem;
+
+namespace orvalis::jet {
+
+namespace {
+
+std::mutex registryMutex;
+std::map<std::string, std::weak_ptr<Connection>>& registry() {
+  static std::map<std::string, std::weak_ptr<Connection>> map;
+  return map;
+}
+std::atomic<int> busyTimeout{5000};
+
+}  // namespace
+
+int ConnectionRegistry::busyTimeoutMs() { return busyTimeout.load(); }
+void ConnectionRegistry::setBusyTimeoutMs(int ms) { busyTimeout.store(ms); }
+
+std::string ConnectionRegistry::canonicalKey(const std::string& path) {
+  std::error_code ec;
+  fs::path canonical = fs::canonical(path, ec);
+  if (!ec) return canonical.string();
+  return fs::absolute(path, ec).lexically_normal().string();
+}
+
+std::shared_ptr<Connection> ConnectionRegistry::shared(const std::string& path) {
+  std::lock_guard lock(registryMutex);
+  auto& map = registry();
+  // Drop entries whose connections have closed, so the map stays small.
+  for (auto it = map.begin(); it != map.end();) it = it->second.expired() ? map.erase(it) : std::next(it);
+  if (path.empty()) return Connection::openFile(path);
+  const std::string key = canonicalKey(path);
+  if (auto existing = map[key].lock()) {
+    // A file replaced or removed behind the registry's back is opened afresh.
+    std::error_code ec;
+    if (fs::exists(path, ec)) return existing;
+  }
+  auto connection = Connection::openFile(path);
+  map[key] = connection;
+  return connection;
+}
+
+}  // namespace orvalis::jet

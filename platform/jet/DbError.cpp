@@ -1,0 +1,71 @@
+#include "jet/DbError.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+namespace orvalis::jet {
+
+int errorNumberOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::FileNotFound: return 3024;
+    case ErrorKind::InvalidPath: return 3044;
+    case ErrorKind::NotADatabase: return 3049;
+    case ErrorKind::ReadOnly: return 3027;
+    case ErrorKind::Locked: return 3218;
+    case ErrorKind::DiskFull: return 3026;
+    case ErrorKind::NoSuchTable: return 3078;
+    case ErrorKind::NoSuchColumn: return 3265;
+    case ErrorKind::TableExists: return 3010;
+    case ErrorKind::ColumnExists: return 3191;
+    case ErrorKind::TextTooLong: return 3163;
+    case ErrorKind::AlreadyExists: return 3204;
+    case ErrorKind::InTransaction: return 3034;
+    case ErrorKind::Other: break;
+  }
+  return 3000;
+}
+
+DbError::DbError(ErrorKind kind, std::string description)
+    : std::runtime_error(description), kind_(kind), number_(errorNumberOf(kind)), description_(std::move(description)) {}
+
+namespace {
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+DbError translateSqliteError(const SQLite::Exception& e, const std::string& path) {
+  const std::string message = e.what();
+  const int code = e.getErrorCode();
+  const int extended = e.getExtendedErrorCode();
+  switch (code) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+      return DbError(ErrorKind::NotADatabase,
+                     "Cannot open database '" + path + "'. It is not a database, or the file is damaged");
+    case SQLITE_READONLY:
+      return DbError(ErrorKind::ReadOnly, "Cannot update '" + path + "': the database is read-only");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return DbError(ErrorKind::Locked, "Could not use '" + path + "': it is locked by another user or program");
+    case SQLITE_FULL:
+      return DbError(ErrorKind::DiskFull, "Not enough space on disk for '" + path + "'");
+    case SQLITE_CANTOPEN:
+      return DbError(ErrorKind::InvalidPath, "'" + path + "' is not a valid path, or the file cannot be opened");
+    case SQLITE_IOERR:
+      if (extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC || extended == SQLITE_IOERR_TRUNCATE)
+        return DbError(ErrorKind::DiskFull, "Could not write '" + path + "': " + message);
+      return DbError(ErrorKind::Other, "Disk or network error on '" + path + "': " + message);
+    default:
+      break;
+  }
+  if (contains(message, "no such table")) return DbError(ErrorKind::NoSuchTable, message);
+  if (contains(message, "no such column")) return DbError(ErrorKind::NoSuchColumn, message);
+  if (contains(message, "duplicate column name")) return DbError(ErrorKind::ColumnExists, message);
+  if (contains(message, "already exists")) return DbError(ErrorKind::TableExists, message);
+  if (contains(message, "readonly") || contains(message, "read-only")) return DbError(ErrorKind::ReadOnly, message);
+  if (contains(message, "within a transaction")) return DbError(ErrorKind::InTransaction, message);
+  return DbError(ErrorKind::Other, message);
+}
+
+}  // namespace orvalis::jet

@@ -1,0 +1,71 @@
+#include "jet/Value.h"
+
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace orvalis::jet {
+
+std::int64_t Value::asInteger(std::int64_t fallback) const {
+  if (auto p = std::get_if<std::int64_t>(&data_)) return *p;
+  if (auto p = std::get_if<double>(&data_)) return static_cast<std::int64_t>(std::llround(*p));
+  if (auto p = std::get_if<std::string>(&data_)) {
+    std::int64_t out = 0;
+    auto [end, ec] = std::from_chars(p->data(), p->data() + p->size(), out);
+    if (ec == std::errc() && end == p->data() + p->size()) return out;
+    char* endp = nullptr;
+    double d = std::strtod(p->c_str(), &endp);
+    if (!p->empty() && endp && *endp == '\0') return static_cast<std::int64_t>(std::llround(d));
+  }
+  return fallback;
+}
+
+double Value::asReal(double fallback) const {
+  if (auto p = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*p);
+  if (auto p = std::get_if<double>(&data_)) return *p;
+  if (auto p = std::get_if<std::string>(&data_)) {
+    char* endp = nullptr;
+    double d = std::strtod(p->c_str(), &endp);
+    if (!p->empty() && endp && *endp == '\0') return d;
+  }
+  return fallback;
+}
+
+std::string Value::asText() const {
+  if (auto p = std::get_if<std::string>(&data_)) return *p;
+  if (auto p = std::get_if<std::int64_t>(&data_)) return std::to_string(*p);
+  if (auto p = std::get_if<double>(&data_)) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", *p);
+    return buf;
+  }
+  return std::string();
+}
+
+void Value::bindTo(SQLite::Statement& statement, int index) const {
+  if (auto p = std::get_if<std::int64_t>(&data_))
+    statement.bind(index, static_cast<int64_t>(*p));
+  else if (auto p = std::get_if<double>(&data_))
+    statement.bind(index, *p);
+  else if (auto p = std::get_if<std::string>(&data_))
+    statement.bind(index, *p);
+  else
+    statement.bind(index);
+}
+
+Value Value::fromColumn(const SQLite::Column& column) {
+  if (column.isNull()) return Value();
+  if (column.isInteger()) return Value(static_cast<long long>(column.getInt64()));
+  if (column.isFloat()) return Value(column.getDouble());
+  return Value(column.getString());
+}
+
+std::int64_t moneyFromDouble(double amount) { return static_cast<std::int64_t>(std::llround(amount * 10000.0)); }
+
+double moneyToDouble(std::int64_t tenThousandths) { return static_cast<double>(tenThousandths) / 10000.0; }
+
+}  // namespace orvalis::jet

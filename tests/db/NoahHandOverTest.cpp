@@ -1,0 +1,99 @@
+// The NOAH hand-over read at start-up: the client looked up with bound values,
+// and the handed-over test opened only when it is that client's.
+#include <gtest/gtest.h>
+
+#include "OfficeDbFixture.h"
+#include "db/NoahHandOver.h"
+#include "shell/IniSettings.h"
+
+namespace orvalis::testing {
+namespace {
+
+class NoahHandOverTest : public OfficeDbFixture {
+ protected:
+  void SetUp() override {
+    OfficeDbFixture::SetUp();
+    auto db = current();
+    anna = db->insert("Client", {{"CliName", "Anna B"}, {"CliLastName", "Lee"}, {"CliNo", "17"}});
+    other = db->insert("Client", {{"CliName", "Anna"}, {"CliLastName", "Lee"}, {"CliNo", "17"}});
+    irish = db->insert("Client", {{"CliName", "Seán"}, {"CliLastName", "O'Brien"}, {"CliNo", "3"}});
+    gone = db->insert("Client", {{"CliName", "Gone"}, {"CliLastName", "Away"}, {"CliNo", "9"}, {"CliDel", true}});
+    annasTest = db->insert("Test", {{"CliCode", anna}, {"TstTypeNo", 1}});
+    othersTest = db->insert("Test", {{"CliCode", other}, {"TstTypeNo", 1}});
+    deletedTest = db->insert("Test", {{"CliCode", anna}, {"TstTypeNo", 1}, {"TstDel", true}});
+  }
+
+  void handOver(const std::string& active, const std::string& name, const std::string& middle,
+                const std::string& last, const std::string& number, const std::string& selected = "",
+                const std::string& testCode = "") {
+    const std::string ini = shellState().settingsFilePath;
+    WriteIniValue(ini, "NOAH Condition", "NOAHActive", active);
+    WriteIniValue(ini, "Current NOAH Client", "Name", name);
+    WriteIniValue(ini, "Current NOAH Client", "MiddleName", middle);
+    WriteIniValue(ini, "Current NOAH Client", "LastName", last);
+    WriteIniValue(ini, "Current NOAH Client", "CliNo", number);
+    WriteIniValue(ini, "Selected Orvalis Audiogram", "TestSelected", selected);
+    WriteIniValue(ini, "Selected Orvalis Audiogram", "TestCode", testCode);
+  }
+
+  std::int64_t anna = 0, other = 0, irish = 0, gone = 0, annasTest = 0, othersTest = 0, deletedTest = 0;
+};
+
+TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
+  struct Case {
+    std::string what;
+    std::string active, name, middle, last, number, selected, testCode;
+    int result;
+    std::int64_t client, test;
+  };
+  const std::string own = std::to_string(annasTest), foreign = std::to_string(othersTest),
+                    deleted = std::to_string(deletedTest);
+  const std::vector<Case> cases = {
+      {"not active", "False", "Anna", "B", "Lee", "17", "True", own, 0, -1, -1},
+      {"active in lower case", "true", "Anna", "B", "Lee", "17", "True", own, 0, -1, -1},
+      {"no first name", "True", "", "B", "Lee", "17", "True", own, 0, -1, -1},
+      {"middle name joined with one blank", "True", "Anna", "B", "Lee", "17", "", "", 1, anna, -1},
+      {"no middle name", "True", "Anna", "", "Lee", "17", "", "", 1, other, -1},
+      {"own test", "True", "Anna", "B", "Lee", "17", "True", own, 1, anna, annasTest},
+      {"another client's test", "True", "Anna", "B", "Lee", "17", "True", foreign, 1, anna, -1},
+      {"deleted test", "True", "Anna", "B", "Lee", "17", "True", deleted, 1, anna, -1},
+      {"test not selected", "True", "Anna", "B", "Lee", "17", "False", own, 1, anna, -1},
+      {"apostrophe in the name", "True", "Seán", "", "O'Brien", "3", "", "", 1, irish, -1},
+      {"deleted client", "True", "Gone", "", "Away", "9", "True", own, 0, -1, -1},
+      {"unknown client", "True", "Nobody", "", "Lee", "17", "True", own, 0, -1, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    handOver(c.active, c.name, c.middle, c.last, c.number, c.selected, c.testCode);
+    std::int32_t client = 0, test = -1;
+    EXPECT_EQ(db::GetNOAHCondtition(client, test), c.result);
+    EXPECT_EQ(client, c.client);
+    if (c.active == "True" && !c.name.empty()) {
+      EXPECT_EQ(test, c.test);
+    }
+  }
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  // The hand-over is only read, never changed.
+  EXPECT_EQ(ReadIniValue(shellState().settingsFilePath, "NOAH Condition", "NOAHActive"), "True");
+}
+
+TEST_F(NoahHandOverTest, FailuresAreReportedAndGiveNoClient) {
+  handOver("True", "Anna", "B", "Lee", "17", "True", "12x");
+  std::int32_t client = 0, test = -1;
+  EXPECT_EQ(db::GetNOAHCondtition(client, test), 0);
+  EXPECT_EQ(client, -1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "GetNOAHCondtition_ERROR: Type mismatch. 13");
+
+  messages.clear();
+  handOver("True", "Anna", "B", "Lee", "17");
+  shellState().currentDatabasePath = (folder / "missing.mdb").string();
+  EXPECT_EQ(db::GetNOAHCondtition(client, test), 0);
+  EXPECT_EQ(client, -1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text.rfind("GetNOAHCondtition_ERROR: ", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(folder / "missing.mdb"));
+}
+
+}  // namespace
+}  // namespace orvalis::testing

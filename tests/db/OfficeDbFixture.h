@@ -1,0 +1,62 @@
+// A fresh program folder with the template and the default office database,
+// the shell's paths pointing into it, and the database messages collected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "db/DatabaseState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ShellState.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+
+class OfficeDbFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShellState& shell = shellState();
+    shell.settingsFilePath = settingsFilePathFor(folder.path());
+    shell.templateDatabasePath = (folder / "Templates" / "OrvalisTemp0.mdb").string();
+    shell.currentDatabasePath = (folder / "Orvalis0.mdb").string();
+    std::filesystem::create_directories(folder / "NOAHModule");
+    std::string error;
+    ASSERT_TRUE(db::layOutOfficeDatabase(folder.path(), error)) << error;
+    db::databaseState().messageSink = [this](const db::DatabaseMessage& m) { messages.push_back(m); };
+  }
+  void TearDown() override { db::databaseState().messageSink = nullptr; }
+
+  std::shared_ptr<jet::Connection> current() { return db::currentDatabase(); }
+
+  std::string messageTexts() const {
+    std::string all;
+    for (const auto& m : messages) all += m.text + "\n";
+    return all;
+  }
+
+  TempProgramFolder folder;
+  std::vector<db::DatabaseMessage> messages;
+};
+
+// The schema and every row count of a file, to show that something changed nothing.
+inline std::string schemaAndCounts(jet::Connection& c) {
+  std::string out;
+  for (const auto& row : c.query("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"))
+    out += row.at(0).asText() + " " + row.at(1).asText() + " " + row.at(2).asText() + "\n";
+  for (const auto& table : c.tableNames()) {
+    out += table + ":\n";
+    for (const auto& row : c.query("SELECT * FROM " + jet::quoteName(table) + " ORDER BY rowid")) {
+      for (std::size_t i = 0; i < row.size(); ++i) out += row.at(i).asText() + "|";
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+}  // namespace orvalis::testing

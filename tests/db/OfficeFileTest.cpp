@@ -1,0 +1,215 @@
+// The office database file: a new database from the template, the backup
+// copy, the current path's fallback, and that every file made here is an
+// ordinary SQLite database.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "OfficeDbFixture.h"
+#include "db/UpgradeSteps.h"
+#include "jet/Transaction.h"
+#include "shell/IniSettings.h"
+
+namespace fs = std::filesystem;
+
+namespace orvalis::testing {
+namespace {
+
+using jet::Connection;
+
+class OfficeFileTest : public OfficeDbFixture {
+ protected:
+  // Puts one row in every table a new database is emptied of.
+  void fillEmptiedTables(Connection& db) {
+    jet::Transaction t(db);
+    for (const auto& table : db::tablesEmptiedByCreateDB()) db.execute("INSERT INTO " + jet::quoteName(table) + " DEFAULT VALUES");
+    db.insert("ServiceTypes", {{"SerTypeCode", 7}, {"SerTypeName", "Own kind"}});
+    t.commit();
+  }
+  std::int64_t count(Connection& db, const std::string& table) {
+    return db.scalar("SELECT count(*) FROM " + jet::quoteName(table)).asInteger();
+  }
+};
+
+TEST_F(OfficeFileTest, CreateDBEmptiesTheDataTablesAndKeepsTheCodeRows) {
+  { fillEmptiedTables(*Connection::openFile(shellState().templateDatabasePath)); }
+  const std::string path = (folder / "Clinic.mdb").string();
+  ASSERT_TRUE(db::CreateDB(path)) << messageTexts();
+  auto db = Connection::openFile(path);
+  for (const auto& table : db::tablesEmptiedByCreateDB()) EXPECT_EQ(count(*db, table), 0) << table;
+  EXPECT_EQ(count(*db, "Test Type"), 19);
+  EXPECT_EQ(count(*db, "CurveType"), 128);
+  EXPECT_EQ(count(*db, "DSLDataType"), 54);
+  EXPECT_EQ(count(*db, "ServiceTypes"), 7);
+  // Keys start again from 1 in the emptied tables.
+  EXPECT_EQ(db->insert("Client", {{"CliName", "First"}}), 1);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "The new Orvalis database file: '" + path + "' has been created succesfully. in the format of: '" +
+                                  shellState().templateDatabasePath + "'. ");
+  // The new file is not the current database.
+  EXPECT_NE(shellState().currentDatabasePath, path);
+}
+
+TEST_F(OfficeFileTest, CreateDBOnAnExistingFileChangesNothing) {
+  const std::string path = shellState().currentDatabasePath;
+  current()->insert("Client", {{"CliName", "Kept"}});
+  const std::string before = schemaAndCounts(*current());
+  EXPECT_FALSE(db::CreateDB(path));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text,
+            "There is already a database named: " + path + ". Please change the new database name and try again. ");
+  EXPECT_EQ(schemaAndCounts(*current()), before);
+}
+
+TEST_F(OfficeFileTest, CreateDBFailuresSayWhatWentWrong) {
+  struct Case {
+    std::string name;
+    std::function<void()> prepare;
+    std::string target;
+    std::string message;
+    bool fileStays;
+  };
+  const std::string templ = shellState().templateDatabasePath;
+  const std::vector<Case> cases = {
+      {"missing template", [&] { fs::rename(templ, templ + ".away"); }, "a.mdb",
+       "Sorry! Cannot find source file: '" + templ + "'.", false},
+      {"template no database", [&] { writeFile(templ, std::string(3000, 'z')); }, "b.mdb",
+       "Sorry! The source database: '" + templ + "' might be corrupt or invalid!", false},
+      {"template lacks a table",
+       [&] { Connection::openFile(templ)->execute("DROP TABLE HitPm3"); }, "c.mdb",
+       "Sorry! Not sufficient table files in the source database:'" + templ + "'. It is corrupted or invalid.", true},
+      {"folder missing", [] {}, "nofolder/d.mdb", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(templ);
+    std::string error;
+    ASSERT_TRUE(db::layOutOfficeDatabase(folder.path(), error)) << error;
+    if (fs::exists(templ + ".away")) fs::remove(templ + ".away");
+    { fillEmptiedTables(*Connection::openFile(templ)); }
+    c.prepare();
+    messages.clear();
+    const std::string target = (folder / c.target).string();
+    EXPECT_FALSE(db::CreateDB(target));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Creating New Database. ");
+    EXPECT_EQ(messages[0].icon, db::DatabaseMessage::Icon::Exclamation);
+    const std::string expected = c.message.empty() ? "Sorry! Path or filename for the new database: '" + target + "' is invalid." : c.message;
+    EXPECT_EQ(messages[0].text.substr(0, messages[0].text.find('\n')), expected);
+    EXPECT_NE(messages[0].text.find("\nCreateDB_Error: "), std::string::npos);
+    EXPECT_EQ(fs::exists(target), c.fileStays);
+    if (c.fileStays) {
+      // The deletes were not committed: the copy still holds the template's rows.
+      EXPECT_EQ(count(*Connection::openFile(target), "Client"), 1);
+    }
+  }
+}
+
+TEST_F(OfficeFileTest, BackupCopiesTheCurrentDatabaseAndReplacesTheLastCopy) {
+  fs::remove_all(folder / "BackUps");
+  auto db = current();
+  db->execute("PRAGMA wal_autocheckpoint=0");  // the rows stay in the write-ahead log
+  db->insert("Client", {{"CliName", "One"}});
+  ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
+  const std::string backup = db::backupDatabasePath();
+  ASSERT_TRUE(fs::exists(backup));
+  EXPECT_EQ(count(*Connection::openFile(backup, jet::OpenMode::ReadOnly), "Client"), 1);
+
+  db->insert("Client", {{"CliName", "Two"}});
+  ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
+  EXPECT_EQ(count(*Connection::openFile(backup, jet::OpenMode::ReadOnly), "Client"), 2);
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  // Nothing but the copy is left in the folder.
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(folder / "BackUps"))
+    if (entry.path().filename().string().find(db::kBackupDatabaseName) == 0 &&
+        entry.path().filename() != db::kBackupDatabaseName && entry.path().extension() != ".mdb-wal" &&
+        entry.path().extension() != ".mdb-shm")
+      ++files;
+  EXPECT_EQ(files, 0u);
+}
+
+TEST_F(OfficeFileTest, AFailedBackupKeepsThePreviousCopy) {
+  current()->insert("Client", {{"CliName", "Safe"}});
+  ASSERT_TRUE(db::SaveToBackUpDatabase());
+  const std::string backup = db::backupDatabasePath();
+  const std::string saved = readFile(backup);
+
+  const std::vector<std::string> badSources = {(folder / "gone.mdb").string(), (folder / "garbage.mdb").string()};
+  writeFile(badSources[1], std::string(5000, 'g'));
+  for (const auto& source : badSources) {
+    SCOPED_TRACE(source);
+    messages.clear();
+    shellState().currentDatabasePath = source;
+    EXPECT_FALSE(db::SaveToBackUpDatabase());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text.rfind("CreateRep_ERROR: ", 0), 0u);
+    EXPECT_EQ(readFile(backup), saved);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder / "BackUps")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{db::kBackupDatabaseName});
+  }
+}
+
+TEST_F(OfficeFileTest, FilesAreOrdinarySqliteDatabasesThatPassTheIntegrityCheck) {
+  current()->insert("Client", {{"CliName", "Checked"}});
+  ASSERT_TRUE(db::SaveToBackUpDatabase());
+  ASSERT_TRUE(db::CreateDB((folder / "New.mdb").string()));
+  for (const fs::path& file : {folder / "Templates" / db::kTemplateDatabaseName, folder / db::kDefaultDatabaseName,
+                              folder / "BackUps" / db::kBackupDatabaseName, folder / "New.mdb"}) {
+    const std::string command = "sqlite3 -readonly '" + file.string() + "' 'PRAGMA integrity_check;' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[256] = {};
+    std::string output;
+    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    EXPECT_EQ(::pclose(pipe), 0) << file;
+    EXPECT_EQ(output, "ok\n") << file;
+  }
+}
+
+TEST_F(OfficeFileTest, TheCurrentPathFallsBackToTheDefaultDatabase) {
+  const std::string ini = shellState().settingsFilePath;
+  const std::string fallback = (folder / db::kDefaultDatabaseName).string();
+  // A path that exists is taken as it is.
+  WriteIniValue(ini, "DB Files", "Default", fallback);
+  EXPECT_TRUE(db::loadCurrentDatabasePath());
+  EXPECT_TRUE(messages.empty());
+
+  // A missing file falls back to the default database, which is written back.
+  const std::string missing = (folder / "Moved.mdb").string();
+  WriteIniValue(ini, "DB Files", "Default", missing);
+  EXPECT_TRUE(db::loadCurrentDatabasePath());
+  EXPECT_EQ(shellState().currentDatabasePath, fallback);
+  EXPECT_EQ(ReadIniValue(ini, "DB Files", "Default"), fallback);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Database file: " + missing + " can not be found. " +
+                                  " The database will be changed to Orvalis default database: " + fallback);
+
+  // Neither file: one warning, the path stays.
+  messages.clear();
+  fs::remove(fallback);
+  WriteIniValue(ini, "DB Files", "Default", missing);
+  EXPECT_FALSE(db::loadCurrentDatabasePath());
+  EXPECT_EQ(shellState().currentDatabasePath, missing);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].title, "Warning!");
+  EXPECT_EQ(messages[0].text.rfind("Database file: " + missing + ".  can not be found. Default database: ", 0), 0u);
+  EXPECT_FALSE(fs::exists(fallback));
+}
+
+TEST_F(OfficeFileTest, TextTooLongForItsColumnIsRefusedAndNothingIsWritten) {
+  auto db = current();
+  try {
+    db->insert("Client", {{"CliName", std::string(51, 'n')}});
+    FAIL() << "a 51-character first name was accepted";
+  } catch (const jet::DbError& e) {
+    EXPECT_EQ(e.kind(), jet::ErrorKind::TextTooLong);
+  }
+  EXPECT_EQ(count(*db, "Client"), 0);
+  EXPECT_GT(db->insert("Client", {{"CliName", std::string(50, 'n')}}), 0);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,80 @@
+// Sort orders and criteria from the settings file or the operator: only known
+// columns, every value bound, anything else refused.
+#include <gtest/gtest.h>
+
+#include "OfficeDbFixture.h"
+#include "db/QueryBuilder.h"
+
+namespace orvalis::testing {
+namespace {
+
+using db::ColumnKind;
+using db::Comparison;
+
+const db::KnownColumns& clientColumns() {
+  static const db::KnownColumns known = {{"CliName", "Client.CliName", ColumnKind::Text},
+                                         {"CliLastName", "Client.CliLastName", ColumnKind::Text},
+                                         {"CliBirthDate", "Client.CliBirthDate", ColumnKind::Date},
+                                         {"CliDel", "Client.CliDel", ColumnKind::YesNo}};
+  return known;
+}
+
+TEST(QueryBuilder, SortOrdersUseKnownColumnsOnly) {
+  auto keys = db::parseSortOrder(" clilastname DESC,CliName ");
+  ASSERT_TRUE(keys);
+  auto built = db::buildOrderBy(clientColumns(), *keys);
+  EXPECT_TRUE(built.ok);
+  EXPECT_EQ(built.sql, "ORDER BY Client.CliLastName DESC, Client.CliName");
+  EXPECT_TRUE(db::buildOrderBy(clientColumns(), {}).sql.empty());
+
+  for (const char* bad : {"CliName; DROP TABLE Client", "CliName) --", "CliCode", "1", "CliName DESC DESC"}) {
+    auto parsed = db::parseSortOrder(bad);
+    if (!parsed) continue;
+    auto refused = db::buildOrderBy(clientColumns(), *parsed);
+    EXPECT_FALSE(refused.ok) << bad;
+    EXPECT_TRUE(refused.sql.empty() || !refused.ok);
+  }
+  EXPECT_FALSE(db::parseSortOrder("CliName,,CliLastName"));
+}
+
+TEST(QueryBuilder, CriteriaBindEveryValueAndRefuseUnknownColumns) {
+  auto built = db::buildCriteria(clientColumns(), {{"CliName", Comparison::Like, "An*"},
+                                                   {"CliDel", Comparison::Equal, 0},
+                                                   {"CliLastName", Comparison::StartsWith, "O'B%", true}});
+  ASSERT_TRUE(built.ok) << built.error;
+  EXPECT_EQ(built.sql,
+            "(Client.CliName LIKE ? ESCAPE '\\') AND (Client.CliDel = ?) OR (Client.CliLastName LIKE ? ESCAPE '\\')");
+  ASSERT_EQ(built.params.size(), 3u);
+  EXPECT_EQ(built.params[0].asText(), "An%");
+  EXPECT_EQ(built.params[2].asText(), "O'B\\%%");
+  EXPECT_FALSE(db::buildCriteria(clientColumns(), {{"CliName' OR 1=1 --", Comparison::Equal, "x"}}).ok);
+  EXPECT_FALSE(db::buildCriteria(clientColumns(), {{"CliName", Comparison::Equal, jet::Value()}}).ok);
+  EXPECT_EQ(db::parseComparison(" Starts With "), Comparison::StartsWith);
+  EXPECT_FALSE(db::parseComparison("; DELETE"));
+}
+
+class QueryBuilderOnFile : public OfficeDbFixture {};
+
+TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
+  auto db = current();
+  for (const char* name : {"Anna", "anton", "Bert", "O'Brien", "100%"}) db->insert("Client", {{"CliName", name}});
+  db->execute("UPDATE Client SET CliDel = 1 WHERE CliName = 'Bert'");
+  auto run = [&](const std::vector<db::Criterion>& criteria) {
+    auto where = db::buildCriteria(clientColumns(), criteria);
+    auto order = db::buildOrderBy(clientColumns(), {{"CliName", false}});
+    EXPECT_TRUE(where.ok && order.ok);
+    std::string names;
+    for (const auto& row : db->query("SELECT CliName FROM Client WHERE " + where.sql + " " + order.sql, where.params))
+      names += row.at(0).asText() + ",";
+    return names;
+  };
+  EXPECT_EQ(run({{"CliName", Comparison::Like, "an*"}}), "Anna,anton,");
+  EXPECT_EQ(run({{"CliName", Comparison::StartsWith, "O'"}}), "O'Brien,");
+  EXPECT_EQ(run({{"CliName", Comparison::Contains, "0%"}}), "100%,");
+  EXPECT_EQ(run({{"CliDel", Comparison::NotEqual, true}, {"CliName", Comparison::Like, "?e*"}}), "");
+  EXPECT_EQ(run({{"CliDel", Comparison::Equal, true}}), "Bert,");
+  EXPECT_EQ(run({{"CliBirthDate", Comparison::IsEmpty, jet::Value()}, {"CliName", Comparison::Like, "*n"}}), "anton,O'Brien,");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,188 @@
+// The database layer on real SQLite files: opening, sharing, writing with
+// declared sizes, transactions, compacted copies and schema changes.
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/Transaction.h"
+#include "support/TempProgramFolder.h"
+
+namespace fs = std::filesystem;
+using namespace orvalis::jet;
+using orvalis::testing::TempProgramFolder;
+using orvalis::testing::writeFile;
+
+namespace {
+
+class ConnectionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path = (folder / "office.mdb").string();
+    auto db = Connection::createFile(path);
+    db->executeScript(
+        "CREATE TABLE Client (CliCode INTEGER PRIMARY KEY AUTOINCREMENT, CliName TEXT(5) COLLATE NOCASE,"
+        " CliComment TEXT COLLATE NOCASE, CliDel INTEGER NOT NULL DEFAULT 0, CliBirthDate DATE);");
+  }
+  TempProgramFolder folder;
+  std::string path;
+};
+
+DbError errorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const DbError& e) {
+    return e;
+  }
+  ADD_FAILURE() << "no DbError thrown";
+  return DbError(ErrorKind::Other, "none");
+}
+
+TEST_F(ConnectionTest, OpeningAMissingPathCreatesNoFile) {
+  const std::string missing = (folder / "missing.mdb").string();
+  EXPECT_EQ(errorOf([&] { Connection::openFile(missing); }).kind(), ErrorKind::FileNotFound);
+  EXPECT_FALSE(fs::exists(missing));
+  const std::string noFolder = (folder / "nofolder" / "x.mdb").string();
+  EXPECT_EQ(errorOf([&] { ConnectionRegistry::shared(noFolder); }).kind(), ErrorKind::InvalidPath);
+  EXPECT_FALSE(fs::exists(folder / "nofolder"));
+}
+
+TEST_F(ConnectionTest, AFileThatIsNoDatabaseIsRefusedAtOpen) {
+  const std::string text = (folder / "notes.mdb").string();
+  writeFile(text, std::string(4096, 'x'));
+  DbError e = errorOf([&] { Connection::openFile(text); });
+  EXPECT_EQ(e.kind(), ErrorKind::NotADatabase);
+  EXPECT_EQ(e.number(), 3049);
+  EXPECT_EQ(orvalis::testing::readFile(text), std::string(4096, 'x'));
+}
+
+TEST_F(ConnectionTest, OneSharedConnectionPerFileInWriteAheadMode) {
+  auto a = ConnectionRegistry::shared(path);
+  fs::create_directories(folder / "sub");
+  auto b = ConnectionRegistry::shared((folder / "sub" / ".." / "office.mdb").string());
+  EXPECT_EQ(a.get(), b.get());
+  EXPECT_EQ(a->scalar("PRAGMA journal_mode").asText(), "wal");
+  Connection* first = a.get();
+  a.reset();
+  b.reset();
+  auto c = ConnectionRegistry::shared(path);
+  EXPECT_NE(c.get(), nullptr);
+  (void)first;
+}
+
+TEST_F(ConnectionTest, InsertGivesTheNewKeyAndRefusesTooLongTexts) {
+  auto db = Connection::openFile(path);
+  EXPECT_EQ(db->insert("client", {{"CliName", "Anna"}, {"CliDel", false}}), 1);
+  EXPECT_EQ(db->insert("Client", {{"cliname", "Ünal"}}), 2);  // five characters, more bytes
+  DbError tooLong = errorOf([&] { db->insert("Client", {{"CliName", "Annabel"}}); });
+  EXPECT_EQ(tooLong.kind(), ErrorKind::TextTooLong);
+  EXPECT_EQ(tooLong.number(), 3163);
+  EXPECT_NE(tooLong.description().find("CliName"), std::string::npos);
+  EXPECT_EQ(errorOf([&] { db->update("Client", {{"CliName", "Annabel"}}, "CliCode", 1); }).kind(),
+            ErrorKind::TextTooLong);
+  EXPECT_EQ(errorOf([&] { db->insert("Client", {{"NoSuch", 1}}); }).kind(), ErrorKind::NoSuchColumn);
+  EXPECT_EQ(errorOf([&] { db->insert("Nothing", {}); }).kind(), ErrorKind::NoSuchTable);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM Client").asInteger(), 2);
+  // Long texts have no limit; yes/no values are stored as 0 and 1.
+  EXPECT_EQ(db->update("Client", {{"CliComment", std::string(5000, 'c')}, {"CliDel", true}}, "CliCode", 1), 1);
+  EXPECT_EQ(db->scalar("SELECT CliDel FROM Client WHERE CliCode = 1").asInteger(), 1);
+  // Text comparisons are case-blind.
+  EXPECT_EQ(db->scalar("SELECT CliCode FROM Client WHERE CliName = ?", {"ANNA"}).asInteger(), 1);
+}
+
+TEST_F(ConnectionTest, BoundValuesAreNeverReadAsSql) {
+  auto db = Connection::openFile(path);
+  db->insert("Client", {{"CliName", "O'Br"}});
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM Client WHERE CliName = ?", {"x' OR '1'='1"}).asInteger(), 0);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM Client WHERE CliName = ?", {"o'br"}).asInteger(), 1);
+}
+
+TEST_F(ConnectionTest, TransactionsRollBackUnlessCommittedAndNest) {
+  auto db = Connection::openFile(path);
+  {
+    Transaction outer(*db);
+    db->insert("Client", {{"CliName", "A"}});
+    {
+      Transaction inner(*db);
+      db->insert("Client", {{"CliName", "B"}});
+    }  // inner undone
+    db->insert("Client", {{"CliName", "C"}});
+    outer.commit();
+  }
+  {
+    Transaction dropped(*db);
+    db->insert("Client", {{"CliName", "D"}});
+  }
+  std::string names;
+  for (const auto& row : db->query("SELECT CliName FROM Client ORDER BY CliCode")) names += row.at(0).asText();
+  EXPECT_EQ(names, "AC");
+  EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(ConnectionTest, ALockedFileFailsWithinTheBusyTimeout) {
+  ConnectionRegistry::setBusyTimeoutMs(50);
+  auto db = Connection::openFile(path);
+  SQLite::Database other(path, SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(errorOf([&] { Transaction t(*db); }).kind(), ErrorKind::Locked);
+  other.exec("ROLLBACK");
+  ConnectionRegistry::setBusyTimeoutMs(5000);
+  Transaction t(*db);
+  t.commit();
+}
+
+TEST_F(ConnectionTest, AWriteProtectedFileOpensReadOnlyAndRefusesWrites) {
+  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
+  { Connection::openFile(path)->execute("PRAGMA journal_mode=DELETE"); }
+  ::chmod(path.c_str(), 0444);
+  auto db = Connection::openFile(path);
+  EXPECT_TRUE(db->isReadOnly());
+  EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliName", "A"}}); }).kind(), ErrorKind::ReadOnly);
+}
+
+TEST_F(ConnectionTest, ReadOnlyModeRefusesWrites) {
+  { Connection::openFile(path)->execute("PRAGMA journal_mode=DELETE"); }
+  auto db = Connection::openFile(path, OpenMode::ReadOnly);
+  EXPECT_TRUE(db->isReadOnly());
+  EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliName", "A"}}); }).kind(), ErrorKind::ReadOnly);
+}
+
+TEST_F(ConnectionTest, CompactCopyIncludesUncheckpointedRowsAndTakesAnyPath) {
+  auto db = Connection::openFile(path);
+  db->execute("PRAGMA wal_autocheckpoint=0");
+  db->insert("Client", {{"CliName", "Wal"}});
+  const std::string target = (folder / "it's a copy.mdb").string();
+  db->compactCopyTo(target);
+  auto copy = Connection::openFile(target);
+  EXPECT_EQ(copy->scalar("SELECT CliName FROM Client").asText(), "Wal");
+  EXPECT_EQ(errorOf([&] { db->compactCopyTo(target); }).kind(), ErrorKind::AlreadyExists);
+  EXPECT_EQ(errorOf([&] { db->compactCopyTo((folder / "no" / "x.mdb").string()); }).kind(), ErrorKind::InvalidPath);
+  Transaction open(*db);
+  EXPECT_EQ(errorOf([&] { db->compactCopyTo((folder / "y.mdb").string()); }).kind(), ErrorKind::InTransaction);
+}
+
+TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
+  auto db = Connection::openFile(path);
+  EXPECT_EQ(db->tableNames(), std::vector<std::string>{"Client"});
+  EXPECT_TRUE(db->tableExists("CLIENT"));
+  TableInfo info = db->tableInfo("client");
+  ASSERT_EQ(info.columns.size(), 5u);
+  EXPECT_EQ(info.columns[1].declaredType, "TEXT(5)");
+  EXPECT_EQ(info.columns[1].textSize, 5);
+  EXPECT_TRUE(info.columns[0].primaryKey);
+  EXPECT_TRUE(info.columns[3].notNull);
+  EXPECT_TRUE(info.find("clibirthdate")->isDate());
+  db->addColumn("Client", "CliCity", "TEXT(3) COLLATE NOCASE");
+  EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliCity", "Ottawa"}}); }).kind(), ErrorKind::TextTooLong);
+  EXPECT_EQ(errorOf([&] { db->addColumn("Client", "clicity", "TEXT"); }).kind(), ErrorKind::ColumnExists);
+  db->dropColumn("Client", "CliCity");
+  EXPECT_FALSE(db->columnExists("Client", "CliCity"));
+  EXPECT_EQ(errorOf([&] { db->dropColumn("Client", "CliCity"); }).kind(), ErrorKind::NoSuchColumn);
+}
+
+}  // namespace
