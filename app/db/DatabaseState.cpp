@@ -1,6 +1,6 @@
 #include "db/DatabaseState.h"
 
-#include <iostream>
+#include "shell/MessageBox.h"
 
 namespace orvalis::db {
 
@@ -9,12 +9,18 @@ DatabaseState& databaseState() {
   return state;
 }
 
+static BoxIcon boxIconOf(DatabaseMessage::Icon icon) {
+  switch (icon) {
+    case DatabaseMessage::Icon::Information: return BoxIcon::Information;
+    case DatabaseMessage::Icon::Exclamation: return BoxIcon::Exclamation;
+    case DatabaseMessage::Icon::Critical: return BoxIcon::Critical;
+    case DatabaseMessage::Icon::None: break;
+  }
+  return BoxIcon::None;
+}
+
 void showDatabaseMessage(const std::string& text, DatabaseMessage::Icon icon, const std::string& title) {
-  DatabaseMessage message{text, title, icon};
-  if (databaseState().messageSink)
-    databaseState().messageSink(message);
-  else
-    std::cerr << (title.empty() ? std::string("Orvalis") : title) << ": " << text << '\n';
+  messageBox(text, BoxStyle(BoxButtons::OK, boxIconOf(icon)), title);
 }
 
 }  // namespace orvalis::db

@@ -2,13 +2,12 @@
 // the current and template database paths and the backup-on-exit flag).
 #pragma once
 
-#include <functional>
 #include <string>
 
 namespace orvalis::db {
 
-// A message the database procedures show the operator. The shell routes it
-// to the program's message box; tests install their own sink and read it.
+// A message the database procedures show the operator, with an OK button,
+// through the program's one message box.
 struct DatabaseMessage {
   enum class Icon { None, Information, Exclamation, Critical };
   std::string text;
@@ -16,11 +15,7 @@ struct DatabaseMessage {
   Icon icon = Icon::None;
 };
 
-using DatabaseMessageSink = std::function<void(const DatabaseMessage&)>;
-
 struct DatabaseState {
-  // Where messages go; when empty they are written to the standard error.
-  DatabaseMessageSink messageSink;
   // Source of the two imports: a folder for the older program's database,
   // the path of another office database for the merge import.
   std::string importSourcePath;
@@ -28,7 +23,7 @@ struct DatabaseState {
 
 DatabaseState& databaseState();
 
-// Hands one message to the sink.
+// Shows one message box with an OK button.
 void showDatabaseMessage(const std::string& text, DatabaseMessage::Icon icon = DatabaseMessage::Icon::None,
                          const std::string& title = std::string());
 

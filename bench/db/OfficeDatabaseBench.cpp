@@ -30,7 +30,7 @@ struct BusyOffice {
     folder = ::mkdtemp(pattern.data());
     ::setenv("ORVALIS_HOME", folder.c_str(), 1);
     fs::create_directories(folder / "BackUps");
-    db::databaseState().messageSink = [](const db::DatabaseMessage&) {};
+
     std::string error;
     db::layOutOfficeDatabase(folder, error);
     shellState().templateDatabasePath = (folder / "Templates" / db::kTemplateDatabaseName).string();

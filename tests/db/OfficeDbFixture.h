@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/MessageBox.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -28,9 +30,7 @@ class OfficeDbFixture : public ::testing::Test {
     std::filesystem::create_directories(folder / "NOAHModule");
     std::string error;
     ASSERT_TRUE(db::layOutOfficeDatabase(folder.path(), error)) << error;
-    db::databaseState().messageSink = [this](const db::DatabaseMessage& m) { messages.push_back(m); };
   }
-  void TearDown() override { db::databaseState().messageSink = nullptr; }
 
   std::shared_ptr<jet::Connection> current() { return db::currentDatabase(); }
 
@@ -40,8 +40,23 @@ class OfficeDbFixture : public ::testing::Test {
     return all;
   }
 
+  // Collects the boxes the database procedures show, as database messages.
+  struct CollectedBoxes : MessageBoxResponder {
+    std::vector<db::DatabaseMessage> list;
+    MessageBoxResponderOverride override_{this};
+    BoxAnswer respond(const MessageBoxRequest& r) override {
+      db::DatabaseMessage::Icon icon = db::DatabaseMessage::Icon::None;
+      if (r.style.icon == BoxIcon::Information) icon = db::DatabaseMessage::Icon::Information;
+      if (r.style.icon == BoxIcon::Exclamation) icon = db::DatabaseMessage::Icon::Exclamation;
+      if (r.style.icon == BoxIcon::Critical) icon = db::DatabaseMessage::Icon::Critical;
+      list.push_back({r.text, r.title, icon});
+      return defaultAnswer(r.style);
+    }
+  };
+
   TempProgramFolder folder;
-  std::vector<db::DatabaseMessage> messages;
+  CollectedBoxes boxes;
+  std::vector<db::DatabaseMessage>& messages = boxes.list;
 };
 
 // The schema and every row count of a file, to show that something changed nothing.
