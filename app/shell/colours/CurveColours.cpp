@@ -170,6 +170,17 @@ void paintCurveBoxes(CurveBoxes& boxes, const std::vector<ColourValue>& colours)
     if (boxes.has(static_cast<int>(i))) boxes.setForeColour(static_cast<int>(i), colours[i]);
 }
 
+void loadCurveColours(CurveBoxOwner& window, int screenType) {
+  if (canonicalScreenType(screenType) == kScreenFitting) {
+    DSL_LoadCurveColors(window);
+    return;
+  }
+  CurveColourTarget target = curveColourTarget(screenType);
+  if (target.window.empty()) return;
+  if (CurveBoxes* boxes = window.curveBoxes(target.boxArray))
+    paintCurveBoxes(*boxes, GetCurveColors(target.boxCount, screenType));
+}
+
 void DSL_LoadCurveColors(CurveBoxOwner& fittingWindow) {
   try {
     std::vector<ColourValue> colours = GetCurveColors(20, kScreenFitting);

@@ -26,7 +26,38 @@ void write(const std::string& file, const std::string& key, const IniValue& valu
     throw std::runtime_error("The settings file " + file + " could not be written");
 }
 
+// The first `count` characters of a UTF-8 text.
+std::string firstCharacters(const std::string& text, std::size_t count) {
+  std::size_t end = 0, seen = 0;
+  while (end < text.size() && seen < count) {
+    ++end;
+    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    ++seen;
+  }
+  return text.substr(0, end);
+}
+
 }  // namespace
+
+std::string responseSlotCaption(int slot, const std::string& automaticLabel) {
+  const ResponseCurveNames& names = curveLabelState().responseCurveNames;
+  if (!names.manual) return automaticLabel;
+  return std::to_string(slot + 1) + ". " + names.names.at(static_cast<std::size_t>(slot));
+}
+
+bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer) {
+  try {
+    if (answer.empty()) return false;
+    std::string name = firstCharacters(answer, ResponseCurveNamesEditor::kMaxNameLength);
+    requireCurveBox(slots, kSlotBoxes, slot);
+    slots.setCaption(slot, std::to_string(slot + 1) + ". " + name);
+    curveLabelState().responseCurveNames.names.at(static_cast<std::size_t>(slot)) = name;
+    return true;
+  } catch (const std::exception& e) {
+    reportFailure("changeOneCrvLabel", e);
+    return false;
+  }
+}
 
 std::string responseCurveNameKey(int slot) { return "Response Curve Name " + std::to_string(slot); }
 

@@ -19,6 +19,19 @@ std::string responseCurveNameKey(int slot);
 // as they were and is reported.
 void readResponseCurveNames(const std::string& settingsFile);
 
+class CurveBoxes;
+
+// The caption of a response-curve slot (0-based) that receives a curve: with
+// the manual flag, slot number + ". " + the slot's name; otherwise the
+// curve's automatic label.
+std::string responseSlotCaption(int slot, const std::string& automaticLabel);
+
+// The response window's "Change label" with the operator's answer: an empty
+// answer changes nothing; otherwise the slot's caption becomes slot number +
+// ". " + the answer's first 20 characters, which also become the slot's name.
+// True when something changed; a failure is shown as "changeOneCrvLabel_ERR: ".
+bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer);
+
 class ResponseCurveNamesEditor {
  public:
   static constexpr int kMaxNameLength = 20;

@@ -41,8 +41,10 @@ void CheckBoxArray::setCaption(int index, const std::string& caption) {
 }
 
 bool CheckBoxArray::visible(int index) const {
+  // The box's own flag: hidden only when the window hid it, not because its
+  // window or tab page is not showing.
   QAbstractButton* b = required(index);
-  return b->isVisibleTo(window_.data());
+  return !(b->testAttribute(Qt::WA_WState_ExplicitShowHide) && b->testAttribute(Qt::WA_WState_Hidden));
 }
 
 ColourValue CheckBoxArray::foreColour(int index) const { return ui::foreColour(required(index)); }
