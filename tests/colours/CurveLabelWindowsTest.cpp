@@ -188,4 +188,15 @@ TEST_F(CurveLabels, Q9KWindowSavesTheFourteenKeys) {
   EXPECT_FALSE(findControl<QCheckBox>(window, "autoSelCrv")->isChecked());
   EXPECT_TRUE(findControl<QCheckBox>(window, "selCrv", 12)->isChecked());
   EXPECT_TRUE(boxes->asked().empty());
+
+  // A file that marks curves beside a set automatic choice: the window's
+  // load settles on the marked curves.
+  findControl<QPushButton>(window, "cmdExit")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  writeFile(file, "[Q9K MultiCurve Selection Settings]\nAutoSelectCurves=True\nCurve3=True\n");
+  readQ9KMultiCurveSelections(file);
+  ui::openQ9KTools();
+  window = ui::windows().find("multicrvQ9KFrm");
+  EXPECT_FALSE(findControl<QCheckBox>(window, "autoSelCrv")->isChecked());
+  EXPECT_EQ(selectedQ9KCurveNumbers(curveLabelState().q9kSelections), std::vector<int>{2});
 }

@@ -58,7 +58,12 @@ void Q9KSelectionEditor::readSettings() {
     const Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
     view_.autoSelect = selections.autoSelect;
     colourLabels();
-    view_.curves = selections.curves;
+    // Checking a box raises its click, so a marked curve beside a set
+    // automatic choice clears that choice as an operator's click would.
+    std::array<bool, Q9KMultiCurveSelections::kCurveCount> marked = selections.curves;
+    view_.curves = {};
+    for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
+      if (marked[static_cast<std::size_t>(n)]) clickCurve(n, true);
   } catch (const std::exception& e) {
     reportFailure("readSettings_ERR: ", e);
   }
