@@ -1,6 +1,7 @@
 // Opening the colour and curve-label windows.
 #include "shell/colourwindows/ColourWindows.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <stdexcept>
 
@@ -21,8 +22,20 @@ QtColourChooser& qtChooser() {
   return chooser;
 }
 
+// These windows open centred on the window they were opened from.
+void centreOnOwner(QWidget* window) {
+  QWidget* owner = QApplication::activeWindow();
+  if (!window || !owner || owner == window) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(owner->frameGeometry().center());
+  window->move(frame.topLeft());
+}
+
 void execModal(const QString& name) {
-  if (auto* dialog = qobject_cast<QDialog*>(windows().load(name))) dialog->exec();
+  if (auto* dialog = qobject_cast<QDialog*>(windows().load(name))) {
+    centreOnOwner(dialog);
+    dialog->exec();
+  }
 }
 
 }  // namespace
@@ -49,6 +62,7 @@ CrvColorWindow* SetCurveColorForm(int screenType, int group) {
 
 void showCurveColourWindow(int screenType, int group) {
   if (CrvColorWindow* window = SetCurveColorForm(screenType, group)) {
+    if (!window->isVisible()) centreOnOwner(window);
     window->show();
     window->raise();
   }
@@ -67,7 +81,11 @@ void showResponseCurveNamesWindow() {
 void openQ9KTools() {
   try {
     registerColourWindows();
-    if (!windows().show("multicrvQ9KFrm")) throw std::runtime_error("The window multicrvQ9KFrm could not be loaded");
+    QWidget* window = windows().load("multicrvQ9KFrm");
+    if (!window) throw std::runtime_error("The window multicrvQ9KFrm could not be loaded");
+    if (!window->isVisible()) centreOnOwner(window);
+    window->show();
+    window->raise();
   } catch (const std::exception& e) {
     messageBox(std::string("openQ9KTools_ERR: ") + e.what(), BoxButtons::OK);
   }
