@@ -1,0 +1,58 @@
+// The Q9K multicurve choice: which of the analyzer's four curves and nine
+// reference curves a capture reads, or whether the program chooses. The
+// selection window edits the program-wide flags at once; Save makes them last.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "shell/colours/ColourValue.h"
+#include "shell/colours/CurveLabelState.h"
+
+namespace orvalis {
+
+inline constexpr const char* kQ9KSelectionSection = "Q9K MultiCurve Selection Settings";
+inline constexpr const char* kQ9KAutoSelectKey = "AutoSelectCurves";
+// "Curve1".."Curve4" for curve numbers 0..3, "ReferenceCurve1".."ReferenceCurve9" for 4..12.
+std::string q9kCurveKey(int curveNumber);
+
+// Reads the fourteen flags into the program-wide selections (what the
+// start-up does); a value that is not a boolean stops there with
+// "getQ9KMultiCrvSelections_ERR:" and the flags not yet read keep theirs.
+void readQ9KMultiCurveSelections(const std::string& settingsFile);
+
+// The analyzer curve numbers a capture reads, ascending; empty when the
+// program chooses by itself.
+std::vector<int> selectedQ9KCurveNumbers(const Q9KMultiCurveSelections& selections);
+
+// The window's check boxes and the colours of their labels.
+struct Q9KSelectionView {
+  bool autoSelect = true;
+  std::array<bool, Q9KMultiCurveSelections::kCurveCount> curves{};
+  ColourValue autoSelectColour = 0;
+  ColourValue curveColour = 0;
+};
+
+class Q9KSelectionEditor {
+ public:
+  static constexpr ColourValue kActiveColour = rgbColour(0, 0, 0);
+  static constexpr ColourValue kInactiveColour = rgbColour(128, 128, 128);
+
+  const Q9KSelectionView& view() const { return view_; }
+
+  // readSettings: the boxes from the program-wide flags.
+  void readSettings();
+  // A click on "Autoselect" that left it `checked`.
+  void clickAutoselect(bool checked);
+  // A click on curve box `index` that left it `checked`; "Autoselect" follows.
+  void clickCurve(int index, bool checked);
+  // writeSettings: the fourteen flags to the settings file.
+  void writeSettings();
+
+ private:
+  void colourLabels();
+  Q9KSelectionView view_;
+};
+
+}  // namespace orvalis

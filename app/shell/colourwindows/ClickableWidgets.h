@@ -1,0 +1,43 @@
+// A label and a colour swatch that answer a mouse click, as the colour
+// windows' row captions and swatches do.
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace orvalis::ui {
+
+class ClickableLabel : public QLabel {
+  Q_OBJECT
+ public:
+  using QLabel::QLabel;
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QLabel::mouseReleaseEvent(event);
+  }
+};
+
+class ColourSwatch : public QFrame {
+  Q_OBJECT
+ public:
+  explicit ColourSwatch(QWidget* parent = nullptr) : QFrame(parent) {
+    setFrameShape(QFrame::Box);
+    setAutoFillBackground(true);
+    setMinimumSize(32, 20);
+  }
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    QFrame::mouseReleaseEvent(event);
+  }
+};
+
+}  // namespace orvalis::ui

@@ -1,0 +1,123 @@
+// The fitting window's colour windows.
+#include "shell/colourwindows/FittingColourWindow.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/colourwindows/QtColours.h"
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::ui {
+
+FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent) : QDialog(parent), editor_(kind) {
+  const FittingColourWindowInfo& info = editor_.info();
+  setWindowTitle(QString::fromStdString(info.caption));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* menus = nameControl(new QMenuBar(this), "mnuBar");
+  layout->setMenuBar(menus);
+  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
+  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
+  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  QAction* save = nameControl(tools->addAction("Save settings"), "mnuSave");
+  save->setShortcut(QKeySequence("Ctrl+S"));
+  QAction* applyAction = nameControl(tools->addAction("Apply changes"), "mnuApply");
+  applyAction->setShortcut(QKeySequence("Ctrl+A"));
+  QAction* reset = nameControl(tools->addAction("Reset to default colors"), "mnuReset");
+  reset->setShortcut(QKeySequence("Ctrl+R"));
+  QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
+  nameControl(help->addAction("Help"), "mnuHelp")->setShortcut(QKeySequence(Qt::Key_F1));
+
+  auto* heading = nameControl(new QLabel(QString::fromStdString(info.caption), this), "lblHeading");
+  heading->setAlignment(Qt::AlignCenter);
+  layout->addWidget(heading);
+
+  auto* rows = new QGridLayout();
+  int line = 0;
+  std::size_t nextHeading = 0;
+  for (std::size_t i = 0; i < info.rows.size(); ++i) {
+    int row = static_cast<int>(i);
+    if (nextHeading < info.headings.size() && info.headings[nextHeading].firstRow == row) {
+      auto* title = nameControl(new QLabel(QString::fromStdString(info.headings[nextHeading].text), this),
+                                "lblGroup", static_cast<int>(nextHeading));
+      rows->addWidget(title, line++, 0, 1, 2);
+      ++nextHeading;
+    }
+    auto* swatch = nameControl(new ColourSwatch(this), "Picture1", row);
+    auto* label = nameControl(new ClickableLabel(QString::fromStdString(info.rows[i].caption), this), "crvLabel", row);
+    rows->addWidget(swatch, line, 0);
+    rows->addWidget(label, line++, 1);
+    swatches_.push_back(swatch);
+    labels_.push_back(label);
+    connect(swatch, &ColourSwatch::clicked, this, [this, row] { pickCurveColor(row); });
+    connect(label, &ClickableLabel::clicked, this, [this, row] { pickCurveColor(row); });
+  }
+  layout->addLayout(rows);
+
+  auto* commands = new QGridLayout();
+  auto* saveButton = nameControl(new QPushButton("Save", this), "cmdSave");
+  saveButton->setToolTip("Save colors as default settings");
+  auto* applyButton = nameControl(new QPushButton("Apply", this), "cmdApply");
+  applyButton->setToolTip("Apply changes");
+  auto* resetButton = nameControl(new QPushButton("Reset", this), "cmdReset");
+  resetButton->setToolTip("Reset colors to system default");
+  auto* exitButton = nameControl(new QPushButton("Exit", this), "cmdExit");
+  exitButton->setToolTip("Go back to previous menu");
+  commands->addWidget(saveButton, 0, 0);
+  commands->addWidget(applyButton, 0, 1);
+  commands->addWidget(resetButton, 0, 2);
+  commands->addWidget(exitButton, 0, 3);
+  commands->addWidget(nameControl(new QLabel("Save Settings", this), "lblSave"), 1, 0);
+  commands->addWidget(nameControl(new QLabel("Apply Changes", this), "lblApply"), 1, 1);
+  commands->addWidget(nameControl(new QLabel("Reset Colors", this), "lblReset"), 1, 2);
+  layout->addLayout(commands);
+
+  connect(saveButton, &QPushButton::clicked, this, &FittingColourWindow::saveAndApply);
+  connect(save, &QAction::triggered, this, &FittingColourWindow::saveAndApply);
+  connect(applyButton, &QPushButton::clicked, this, &FittingColourWindow::apply);
+  connect(applyAction, &QAction::triggered, this, &FittingColourWindow::apply);
+  connect(resetButton, &QPushButton::clicked, this, &FittingColourWindow::resetToDefaultCurveColors);
+  connect(reset, &QAction::triggered, this, &FittingColourWindow::resetToDefaultCurveColors);
+  connect(exitButton, &QPushButton::clicked, this, &FittingColourWindow::exitWindow);
+  connect(exit, &QAction::triggered, this, &FittingColourWindow::exitWindow);
+
+  // Load: the rows start in their design colours, then take the stored ones.
+  showColours();
+  editor_.getCurvecolor();
+  showColours();
+}
+
+void FittingColourWindow::showColours() {
+  for (std::size_t i = 0; i < labels_.size(); ++i) {
+    ColourValue colour = editor_.colour(static_cast<int>(i));
+    setForeColour(labels_[i], colour);
+    setSwatchColour(swatches_[i], colour);
+  }
+}
+
+void FittingColourWindow::pickCurveColor(int row) {
+  editor_.pickCurveColor(row);
+  showColours();
+}
+
+void FittingColourWindow::saveAndApply() { editor_.saveAndApply(); }
+
+void FittingColourWindow::apply() { editor_.apply(); }
+
+void FittingColourWindow::resetToDefaultCurveColors() {
+  editor_.resetToDefaultCurveColors();
+  showColours();
+}
+
+void FittingColourWindow::exitWindow() {
+  hide();
+  close();
+}
+
+}  // namespace orvalis::ui

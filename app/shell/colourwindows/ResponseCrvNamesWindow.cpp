@@ -1,0 +1,127 @@
+// The response-curve names window.
+#include "shell/colourwindows/ResponseCrvNamesWindow.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+// Sets an option button even to "off", which an exclusive group of options
+// does not allow by itself.
+void setOption(QRadioButton* option, bool on) {
+  if (option->isChecked() == on) return;
+  bool exclusive = option->autoExclusive();
+  option->setAutoExclusive(false);
+  option->setChecked(on);
+  option->setAutoExclusive(exclusive);
+}
+
+}  // namespace
+
+ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent) {
+  setWindowTitle("Set Curve Labels");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setModal(true);
+
+  auto* layout = new QVBoxLayout(this);
+  auto* menus = nameControl(new QMenuBar(this), "mnuBar");
+  layout->setMenuBar(menus);
+  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
+  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
+  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  QAction* apply = nameControl(tools->addAction("Apply changes"), "mnuApply");
+  apply->setShortcut(QKeySequence("Ctrl+A"));
+  QAction* reset = nameControl(tools->addAction("Reset labels"), "mnuReset");
+  reset->setShortcut(QKeySequence("Ctrl+R"));
+  QAction* save = nameControl(tools->addAction("Save custom labels as default"), "mnuSave");
+  save->setShortcut(QKeySequence("Ctrl+S"));
+  QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
+  nameControl(help->addAction("Help"), "mnuHelp")->setShortcut(QKeySequence(Qt::Key_F1));
+
+  auto* grid = new QGridLayout();
+  for (int i = 0; i < 12; ++i) {
+    int column = (i / 6) * 2, line = i % 6;
+    grid->addWidget(nameControl(new QLabel(QString("Crv %1").arg(i + 1), this), "lblCrv", i), line, column);
+    QLineEdit* box = nameControl(new QLineEdit(this), "txtCrvName", i);
+    box->setMaxLength(ResponseCurveNamesEditor::kMaxNameLength);
+    grid->addWidget(box, line, column + 1);
+    names_[static_cast<std::size_t>(i)] = box;
+  }
+  layout->addLayout(grid);
+
+  auto* frame = nameControl(new QGroupBox("Curve Labels", this), "Frame1");
+  auto* options = new QHBoxLayout(frame);
+  custom_ = nameControl(new QRadioButton("Custom Labels", frame), "optCustom");
+  automatic_ = nameControl(new QRadioButton("Auto Labels", frame), "optAuto");
+  options->addWidget(custom_);
+  options->addWidget(automatic_);
+  layout->addWidget(frame);
+
+  auto* commands = new QGridLayout();
+  auto* applyButton = nameControl(new QPushButton("Apply", this), "cmdApply");
+  applyButton->setToolTip("Apply changes");
+  auto* resetButton = nameControl(new QPushButton("Reset", this), "cmdReset");
+  resetButton->setToolTip("Reset curve names  to the system default");
+  auto* exitButton = nameControl(new QPushButton("Exit", this), "cmdExit");
+  commands->addWidget(applyButton, 0, 0);
+  commands->addWidget(resetButton, 0, 1);
+  commands->addWidget(exitButton, 0, 2);
+  commands->addWidget(nameControl(new QLabel("Apply Changes", this), "lblApply"), 1, 0);
+  commands->addWidget(nameControl(new QLabel("Reset Labels", this), "lblReset"), 1, 1);
+  layout->addLayout(commands);
+
+  connect(applyButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::applyChanges);
+  connect(apply, &QAction::triggered, this, &ResponseCrvNamesWindow::applyChanges);
+  connect(resetButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::resetToDefaultNames);
+  connect(reset, &QAction::triggered, this, &ResponseCrvNamesWindow::resetToDefaultNames);
+  connect(save, &QAction::triggered, this, &ResponseCrvNamesWindow::writetoinifiles);
+  connect(exitButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::exitWindow);
+  connect(exit, &QAction::triggered, this, &ResponseCrvNamesWindow::exitWindow);
+
+  editor_.load();
+  showInWindow();
+}
+
+void ResponseCrvNamesWindow::takeFromWindow() {
+  for (std::size_t i = 0; i < names_.size(); ++i) editor_.boxes[i] = names_[i]->text().toStdString();
+  editor_.customLabels = custom_->isChecked();
+  editor_.autoLabels = automatic_->isChecked();
+}
+
+void ResponseCrvNamesWindow::showInWindow() {
+  for (std::size_t i = 0; i < names_.size(); ++i) names_[i]->setText(QString::fromStdString(editor_.boxes[i]));
+  setOption(custom_, editor_.customLabels);
+  setOption(automatic_, editor_.autoLabels);
+}
+
+void ResponseCrvNamesWindow::applyChanges() {
+  takeFromWindow();
+  editor_.applyChanges();
+}
+
+void ResponseCrvNamesWindow::writetoinifiles() {
+  takeFromWindow();
+  editor_.writetoinifiles();
+}
+
+void ResponseCrvNamesWindow::resetToDefaultNames() {
+  takeFromWindow();
+  editor_.resetToDefaultNames();
+  showInWindow();
+}
+
+void ResponseCrvNamesWindow::exitWindow() {
+  hide();
+  close();
+}
+
+}  // namespace orvalis::ui
