@@ -238,14 +238,6 @@ void readAudiogramFlags() {
   t.targetConversionRule = settingAsInt32(read(kAudiometric, "Target Conversion Rule", 1));
 }
 
-void readResponseCurveNames() {
-  ShellTables& t = shellTables();
-  t.responseCurveNamesManual = settingAsBoolean(read(sections::kResponseCurves, "Manually Entered Curve Names", false));
-  for (int n = 1; n <= 12; ++n)
-    t.responseCurveNames[static_cast<std::size_t>(n - 1)] =
-        read(sections::kResponseCurves, "Response Curve Name " + std::to_string(n), "Curve " + std::to_string(n));
-}
-
 }  // namespace
 
 bool InitIniDefaults() {

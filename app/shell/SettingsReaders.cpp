@@ -43,19 +43,34 @@ void GetBaudRates() {
   }
 }
 
+std::string q9kCurveKey(int curveNumber) {
+  if (curveNumber < 4) return "Curve" + std::to_string(curveNumber + 1);
+  return "ReferenceCurve" + std::to_string(curveNumber - 3);
+}
+
 void getQ9KMultiCrvSelections() {
   Q9KMultiCurveSelections& s = shellTables().q9kMultiCurveSelections;
-  auto read = [](const std::string& key, bool fallback) {
+  auto read = [](std::string_view key, bool fallback) {
     return settingAsBoolean(ReadIniValue(settingsFile(), sections::kQ9kMultiCurveSelection, key, IniValue(fallback)));
   };
   try {
-    s.autoSelectCurves = read("AutoSelectCurves", true);
-    for (int n = 1; n <= 4; ++n) s.curves[static_cast<std::size_t>(n - 1)] = read("Curve" + std::to_string(n), false);
-    for (int n = 1; n <= 9; ++n)
-      s.referenceCurves[static_cast<std::size_t>(n - 1)] = read("ReferenceCurve" + std::to_string(n), false);
+    s.autoSelect = read(kQ9KAutoSelectKey, true);
+    for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
+      s.curves[static_cast<std::size_t>(n)] = read(q9kCurveKey(n), false);
   } catch (const SettingsValueError& e) {
     messageBox(std::string("getQ9KMultiCrvSelections_ERR:") + e.what());
   }
+}
+
+std::string responseCurveNameKey(int slot) { return "Response Curve Name " + std::to_string(slot); }
+
+void readResponseCurveNames() {
+  ResponseCurveNames& names = shellTables().responseCurveNames;
+  names.manual =
+      settingAsBoolean(ReadIniValue(settingsFile(), sections::kResponseCurves, kManualCurveNamesKey, IniValue(false)));
+  for (int i = 0; i < 12; ++i)
+    names.names[static_cast<std::size_t>(i)] = ReadIniValue(
+        settingsFile(), sections::kResponseCurves, responseCurveNameKey(i + 1), ResponseCurveNames::defaultName(i));
 }
 
 void changeAudiometricSymbols(std::int32_t standard) {

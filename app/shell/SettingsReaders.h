@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvalis {
@@ -13,9 +14,28 @@ namespace orvalis {
 // warning box and stops; ports not yet read keep their codes.
 void GetBaudRates();
 
-// Reads the fourteen Q9K multicurve selection flags. A value that is not a
-// Boolean shows a box and stops; flags not yet read keep their values.
+// Keys of the Q9K multicurve selection section: the automatic choice, then
+// "Curve1".."Curve4" for curve numbers 0..3 and "ReferenceCurve1".."ReferenceCurve9"
+// for 4..12.
+inline constexpr std::string_view kQ9KAutoSelectKey = "AutoSelectCurves";
+std::string q9kCurveKey(int curveNumber);
+
+// Reads the fourteen Q9K multicurve selection flags into
+// shellTables().q9kMultiCurveSelections. A value that is not a Boolean shows
+// "getQ9KMultiCrvSelections_ERR:" with the conversion error and stops; flags
+// not yet read keep their values.
 void getQ9KMultiCrvSelections();
+
+// Keys of the response-curve names section: the manual flag, and
+// "Response Curve Name " + slot (1..12).
+inline constexpr std::string_view kManualCurveNamesKey = "Manually Entered Curve Names";
+std::string responseCurveNameKey(int slot);
+
+// Reads the manual flag and the twelve slot names into
+// shellTables().responseCurveNames; a missing name reads as its default. A
+// flag that is not a Boolean raises SettingsValueError before any name is
+// read, so the names stay as they were.
+void readResponseCurveNames();
 
 // Sets the sixteen audiogram symbol paths to the USA set (standard 1) or the
 // UK set (any other value).

@@ -24,11 +24,24 @@ struct SortOrderTexts {
   std::string testClient, testAid, testClientTests, testAidTests;
 };
 
-// Which curves the Q9K real-ear capture takes.
+// Which curves a Q9K capture reads: chosen by the program (autoSelect), or
+// exactly the marked ones. `curves` is indexed by the analyzer's curve number:
+// 0..3 are curves 1..4, 4..12 reference curves 1..9.
 struct Q9KMultiCurveSelections {
-  bool autoSelectCurves = false;
-  std::array<bool, 4> curves{};
-  std::array<bool, 9> referenceCurves{};
+  static constexpr int kCurveCount = 13;
+  bool autoSelect = true;
+  std::array<bool, kCurveCount> curves{};
+};
+
+// Names of the twelve curve slots of the response curves window, index 0..11
+// for slots 1..12, and whether slot labels are built from them.
+struct ResponseCurveNames {
+  bool manual = false;
+  std::array<std::string, 12> names = defaults();
+
+  // "Curve " + (index + 1).
+  static std::string defaultName(int index);
+  static std::array<std::string, 12> defaults();
 };
 
 struct ShellTables {
@@ -99,9 +112,7 @@ struct ShellTables {
   bool noRspOnMaxHL = false;
   bool eraseOnNoRsp = false;
   std::int32_t targetConversionRule = 0;
-  // Response curve slot names.
-  bool responseCurveNamesManual = false;
-  std::array<std::string, 12> responseCurveNames;
+  ResponseCurveNames responseCurveNames;
 };
 
 ShellTables& shellTables();

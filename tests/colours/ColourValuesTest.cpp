@@ -1,16 +1,17 @@
-// Colour texts, booleans and the Q9K curve choice, without windows.
+// Colour texts and the Q9K curve choice, without windows.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
+#include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveColours.h"
 #include "shell/colours/CurveLabelState.h"
 #include "shell/colours/Q9KSelectionEditor.h"
 #include "shell/colours/ResponseCurveNamesEditor.h"
-#include "shell/colours/SettingsBoolean.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
@@ -25,7 +26,10 @@ struct SettingsFixture : ::testing::Test {
   std::string file = (home / "NOAHModule/Orvalis290S.ini").string();
   void SetUp() override {
     std::filesystem::create_directories(home / "NOAHModule");
+    shellState().settingsFilePath = file;
     curveLabelState() = CurveLabelState{};
+    shellTables().q9kMultiCurveSelections = Q9KMultiCurveSelections{};
+    shellTables().responseCurveNames = ResponseCurveNames{};
   }
 };
 
@@ -65,15 +69,6 @@ TEST(ColourText, TheFittingWindowsConversionKeepsTheTrailingAmpersand) {
   EXPECT_EQ(colourText(rgbColour(40, 84, 166)), "10900520");
 }
 
-TEST(SettingsBooleanText, TrueFalseInAnyCaseOrANumber) {
-  EXPECT_EQ(settingsBoolean("True"), true);
-  EXPECT_EQ(settingsBoolean("FALSE"), false);
-  EXPECT_EQ(settingsBoolean("0"), false);
-  EXPECT_EQ(settingsBoolean("-1"), true);
-  EXPECT_EQ(settingsBoolean("yes"), std::nullopt);
-  EXPECT_EQ(settingsBoolean(""), std::nullopt);
-}
-
 TEST_F(SettingsFixture, CurveColoursAreReadPerScreenTypeAndBadValuesReadBlack) {
   writeFile(file,
             "[Audio Color Settings R]\n"
@@ -98,15 +93,15 @@ TEST_F(SettingsFixture, CurveColoursAreReadPerScreenTypeAndBadValuesReadBlack) {
 }
 
 TEST_F(SettingsFixture, Q9KChoiceReadsWithItsDefaultsAndGivesTheCurvesToCapture) {
-  readQ9KMultiCurveSelections(file);
-  const Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
+  getQ9KMultiCrvSelections();
+  const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
   EXPECT_TRUE(selections.autoSelect);
   EXPECT_TRUE(selectedQ9KCurveNumbers(selections).empty());
 
   writeFile(file,
             "[Q9K MultiCurve Selection Settings]\n"
             "AutoSelectCurves=False\nCurve2=True\nReferenceCurve3=1\nReferenceCurve9=true\n");
-  readQ9KMultiCurveSelections(file);
+  getQ9KMultiCrvSelections();
   EXPECT_FALSE(selections.autoSelect);
   EXPECT_EQ(selectedQ9KCurveNumbers(selections), (std::vector<int>{1, 6, 12}));
   EXPECT_EQ(q9kCurveKey(0), "Curve1");
@@ -115,7 +110,7 @@ TEST_F(SettingsFixture, Q9KChoiceReadsWithItsDefaultsAndGivesTheCurvesToCapture)
   // A value that is no boolean stops the reading there; later flags keep theirs.
   writeFile(file, "[Q9K MultiCurve Selection Settings]\nAutoSelectCurves=True\nCurve1=maybe\nCurve2=False\n");
   ScriptedMessageBoxes boxes;
-  readQ9KMultiCurveSelections(file);
+  getQ9KMultiCrvSelections();
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text.rfind("getQ9KMultiCrvSelections_ERR:", 0), 0u);
   EXPECT_TRUE(selections.autoSelect);
@@ -183,10 +178,10 @@ TEST_F(SettingsFixture, OneSlotLabelTakesTwentyCharactersAsCaptionAndName) {
   EXPECT_EQ(slots.caption(2), "free");
   EXPECT_TRUE(changeOneCurveLabel(slots, 2, "Hörgerät-rechts-mit-Schlauch"));
   EXPECT_EQ(slots.caption(2), "3. Hörgerät-rechts-mit-");
-  EXPECT_EQ(curveLabelState().responseCurveNames.names[2], "Hörgerät-rechts-mit-");
+  EXPECT_EQ(shellTables().responseCurveNames.names[2], "Hörgerät-rechts-mit-");
 
   EXPECT_EQ(responseSlotCaption(2, "KL82 Curve"), "KL82 Curve");
-  curveLabelState().responseCurveNames.manual = true;
+  shellTables().responseCurveNames.manual = true;
   EXPECT_EQ(responseSlotCaption(2, "KL82 Curve"), "3. Hörgerät-rechts-mit-");
 
   ScriptedMessageBoxes boxes;

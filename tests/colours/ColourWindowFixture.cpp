@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/colours/CurveLabelState.h"
 #include "shell/colourwindows/ColourWindows.h"
 #include "shell/colourwindows/QtColours.h"
@@ -100,6 +101,8 @@ void ColourWindowTest::SetUp() {
   file = (home / "NOAHModule/Orvalis290S.ini").string();
   shellState().settingsFilePath = file;
   curveLabelState() = CurveLabelState{};
+  shellTables().q9kMultiCurveSelections = Q9KMultiCurveSelections{};
+  shellTables().responseCurveNames = ResponseCurveNames{};
   boxes = std::make_unique<ScriptedMessageBoxes>();
   chooser = std::make_unique<ScriptedColourChooser>();
   ui::registerColourWindows();

@@ -6,7 +6,8 @@
 #include <QRadioButton>
 
 #include "ColourWindowFixture.h"
-#include "shell/colours/CurveLabelState.h"
+#include "shell/SettingsReaders.h"
+#include "shell/ShellTables.h"
 #include "shell/colours/Q9KSelectionEditor.h"
 #include "shell/colours/ResponseCurveNamesEditor.h"
 #include "shell/colourwindows/ColourWindows.h"
@@ -40,7 +41,7 @@ TEST_F(CurveLabels, NamesWindowAppliesNamesAndCaptionsShownSlotsWhenTheOperatorA
     if (i != 0 && i != 2) response.box("CrLbl1", i)->hide();
   response.owner().automaticLabel = [](int curve) { return "Auto " + std::to_string(curve); };
 
-  curveLabelState().responseCurveNames.names[1] = "Open ear";
+  shellTables().responseCurveNames.names[1] = "Open ear";
   QWidget* window = open("ResponseCrvNamesFRM");
   EXPECT_EQ(window->windowTitle(), "Set Curve Labels");
   EXPECT_EQ(nameBox(window, 1)->text(), "Open ear");
@@ -55,7 +56,7 @@ TEST_F(CurveLabels, NamesWindowAppliesNamesAndCaptionsShownSlotsWhenTheOperatorA
   ASSERT_EQ(boxes->count(), 1u);
   EXPECT_EQ(boxes->last().text, kQuestion);
   EXPECT_EQ(boxes->last().style.buttons, BoxButtons::YesNo);
-  const ResponseCurveNames& names = curveLabelState().responseCurveNames;
+  const ResponseCurveNames& names = shellTables().responseCurveNames;
   EXPECT_TRUE(names.manual);
   EXPECT_EQ(names.names[2], "Probe tube");
   EXPECT_EQ(names.names[4], "Curve 5");  // an empty box stores the default name
@@ -93,23 +94,23 @@ TEST_F(CurveLabels, NamesWindowSavesTheFlagAndTwelveNamesAndResetWritesNothing) 
   EXPECT_EQ(entries[12], (std::pair<std::string, std::string>{"Response Curve Name 12", "REAR left"}));
 
   // A restart reads them back.
-  curveLabelState() = CurveLabelState{};
-  readResponseCurveNames(file);
-  EXPECT_TRUE(curveLabelState().responseCurveNames.manual);
-  EXPECT_EQ(curveLabelState().responseCurveNames.names[11], "REAR left");
+  shellTables().responseCurveNames = ResponseCurveNames{};
+  readResponseCurveNames();
+  EXPECT_TRUE(shellTables().responseCurveNames.manual);
+  EXPECT_EQ(shellTables().responseCurveNames.names[11], "REAR left");
 
   // Reset: default names, flag off, "Custom Labels" cleared; nothing written.
   std::string before = readFile(file);
   findControl<QAction>(window, "mnuReset")->trigger();
   EXPECT_EQ(nameBox(window, 11)->text(), "Curve 12");
   EXPECT_FALSE(findControl<QRadioButton>(window, "optCustom")->isChecked());
-  EXPECT_FALSE(curveLabelState().responseCurveNames.manual);
-  EXPECT_EQ(curveLabelState().responseCurveNames.names[11], "Curve 12");
+  EXPECT_FALSE(shellTables().responseCurveNames.manual);
+  EXPECT_EQ(shellTables().responseCurveNames.names[11], "Curve 12");
   EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(CurveLabels, Q9KWindowKeepsAutoselectConsistentWithTheCurveBoxes) {
-  readQ9KMultiCurveSelections(file);  // a fresh settings file
+  getQ9KMultiCrvSelections();  // a fresh settings file
   ui::openQ9KTools();
   QWidget* window = ui::windows().find("multicrvQ9KFrm");
   ASSERT_NE(window, nullptr);
@@ -128,7 +129,7 @@ TEST_F(CurveLabels, Q9KWindowKeepsAutoselectConsistentWithTheCurveBoxes) {
 
   // Checking "Ref 3" clears Autoselect and the flag at once.
   curve(6)->click();
-  const Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
+  const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
   EXPECT_FALSE(autoSelect->isChecked());
   EXPECT_FALSE(selections.autoSelect);
   EXPECT_EQ(ui::foreColour(autoSelect), grey);
@@ -181,8 +182,8 @@ TEST_F(CurveLabels, Q9KWindowSavesTheFourteenKeys) {
   // The next start restores the saved choice, and the window shows it.
   findControl<QPushButton>(window, "cmdExit")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  curveLabelState() = CurveLabelState{};
-  readQ9KMultiCurveSelections(file);
+  shellTables().q9kMultiCurveSelections = Q9KMultiCurveSelections{};
+  getQ9KMultiCrvSelections();
   ui::openQ9KTools();
   window = ui::windows().find("multicrvQ9KFrm");
   EXPECT_FALSE(findControl<QCheckBox>(window, "autoSelCrv")->isChecked());
@@ -194,9 +195,9 @@ TEST_F(CurveLabels, Q9KWindowSavesTheFourteenKeys) {
   findControl<QPushButton>(window, "cmdExit")->click();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   writeFile(file, "[Q9K MultiCurve Selection Settings]\nAutoSelectCurves=True\nCurve3=True\n");
-  readQ9KMultiCurveSelections(file);
+  getQ9KMultiCrvSelections();
   ui::openQ9KTools();
   window = ui::windows().find("multicrvQ9KFrm");
   EXPECT_FALSE(findControl<QCheckBox>(window, "autoSelCrv")->isChecked());
-  EXPECT_EQ(selectedQ9KCurveNumbers(curveLabelState().q9kSelections), std::vector<int>{2});
+  EXPECT_EQ(selectedQ9KCurveNumbers(shellTables().q9kMultiCurveSelections), std::vector<int>{2});
 }

@@ -229,9 +229,9 @@ TEST_F(DefaultsPass, FirstStartWritesEveryDefaultSetAndReadsTheSettings) {
   EXPECT_TRUE(t.showGraphSymbols);
   EXPECT_FALSE(t.patientRspSwitch || t.noRspOnMaxHL || t.eraseOnNoRsp);
   EXPECT_EQ(t.targetConversionRule, 1);
-  EXPECT_FALSE(t.responseCurveNamesManual);
-  EXPECT_EQ(t.responseCurveNames[0], "Curve 1");
-  EXPECT_EQ(t.responseCurveNames[11], "Curve 12");
+  EXPECT_FALSE(t.responseCurveNames.manual);
+  EXPECT_EQ(t.responseCurveNames.names[0], "Curve 1");
+  EXPECT_EQ(t.responseCurveNames.names[11], "Curve 12");
   EXPECT_TRUE(t.autoBaudSearch);
   // Sort orders come back trimmed; nothing of them is written.
   EXPECT_EQ(t.sortOrderTexts.officeClient, "cliLastName, cliName");
@@ -289,7 +289,7 @@ TEST_F(DefaultsPass, ValuesReadFromAnExistingFile) {
   EXPECT_EQ(reportHeaderGlobals().symbolStandard, 2);
   EXPECT_EQ(reportHeaderGlobals().paperSizeCode, 9);
   EXPECT_EQ(shellTables().picAudiogramRightAir, home.path().string() + "/pictures/British_AC_R.bmp");
-  EXPECT_EQ(shellTables().responseCurveNames[2], "Aided");
+  EXPECT_EQ(shellTables().responseCurveNames.names[2], "Aided");
   EXPECT_FALSE(shellTables().autoBaudSearch);
   EXPECT_EQ(shellState().helpFilePath, "/opt/help/own.chm");
   EXPECT_EQ(ReadIniValue(file, "HELP File Settings", "Main Help File Location"), "/left/as/it/was");

@@ -77,16 +77,15 @@ TEST_F(Readers, BaudTableMeansWhatTheLineRuns) {
 TEST_F(Readers, Q9KSelections) {
   getQ9KMultiCrvSelections();
   const auto& s = shellTables().q9kMultiCurveSelections;
-  EXPECT_TRUE(s.autoSelectCurves);
+  EXPECT_TRUE(s.autoSelect);
   for (bool b : s.curves) EXPECT_FALSE(b);
-  for (bool b : s.referenceCurves) EXPECT_FALSE(b);
 
   ASSERT_TRUE(WriteIniValue(file, "Q9K MultiCurve Selection Settings", "Curve2", true));
   ASSERT_TRUE(WriteIniValue(file, "Q9K MultiCurve Selection Settings", "ReferenceCurve1", "sure"));
   ASSERT_TRUE(WriteIniValue(file, "Q9K MultiCurve Selection Settings", "ReferenceCurve9", true));
   getQ9KMultiCrvSelections();
   EXPECT_TRUE(s.curves[1]);
-  EXPECT_FALSE(s.referenceCurves[8]);
+  EXPECT_FALSE(s.curves[12]);  // "ReferenceCurve9"
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.asked()[0].text, "getQ9KMultiCrvSelections_ERR:Type mismatch");
 }
@@ -183,7 +182,7 @@ TEST_F(Readers, ProjectLoadStartValuesAndPaths) {
   EXPECT_EQ(t.curAudiogramCross, pictures + "H_CROSS.cur");
   // The tables the start fills from the settings file.
   EXPECT_EQ(t.baudCodePerPort[8], 227);
-  EXPECT_TRUE(t.q9kMultiCurveSelections.autoSelectCurves);
+  EXPECT_TRUE(t.q9kMultiCurveSelections.autoSelect);
   EXPECT_TRUE((boxes.count() == 0));
 }
 

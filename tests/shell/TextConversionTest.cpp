@@ -89,7 +89,7 @@ TEST(TruthAndColourText, Conversions) {
   struct BoolCase {
     const char* text;
     std::optional<bool> value;
-  } bools[] = {{"True", true},  {"TRUE", true},   {" false ", false},    {"1", true},        {"0", false},
+  } bools[] = {{"True", true},  {"TRUE", true},   {" false ", false},    {"FALSE", false},   {"1", true},        {"0", false},
                {"-1", true},    {"0.0", false},   {"yes", std::nullopt}, {"", std::nullopt}, {"Tru", std::nullopt}};
   for (const BoolCase& c : bools) EXPECT_EQ(parseBoolean(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(booleanText(true), "True");

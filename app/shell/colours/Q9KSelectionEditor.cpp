@@ -4,9 +4,10 @@
 #include <stdexcept>
 
 #include "shell/IniSettings.h"
-#include "shell/ShellState.h"
-#include "shell/colours/SettingsBoolean.h"
 #include "shell/MessageBox.h"
+#include "shell/SettingsReaders.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
 
 namespace orvalis {
 
@@ -17,28 +18,6 @@ void reportFailure(const std::string& prefix, const std::exception& e) {
 }
 
 }  // namespace
-
-std::string q9kCurveKey(int curveNumber) {
-  if (curveNumber < 4) return "Curve" + std::to_string(curveNumber + 1);
-  return "ReferenceCurve" + std::to_string(curveNumber - 3);
-}
-
-void readQ9KMultiCurveSelections(const std::string& settingsFile) {
-  Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
-  auto read = [&](const std::string& key, bool fallback) {
-    std::string text = ReadIniValue(settingsFile, kQ9KSelectionSection, key, fallback);
-    std::optional<bool> value = settingsBoolean(text);
-    if (!value) throw std::runtime_error("\"" + text + "\" of " + key + " is not True or False");
-    return *value;
-  };
-  try {
-    selections.autoSelect = read(kQ9KAutoSelectKey, true);
-    for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
-      selections.curves[static_cast<std::size_t>(n)] = read(q9kCurveKey(n), false);
-  } catch (const std::exception& e) {
-    reportFailure("getQ9KMultiCrvSelections_ERR:", e);
-  }
-}
 
 std::vector<int> selectedQ9KCurveNumbers(const Q9KMultiCurveSelections& selections) {
   std::vector<int> numbers;
@@ -55,7 +34,7 @@ void Q9KSelectionEditor::colourLabels() {
 
 void Q9KSelectionEditor::readSettings() {
   try {
-    const Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
+    const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
     view_.autoSelect = selections.autoSelect;
     colourLabels();
     // Checking a box raises its click, so a marked curve beside a set
@@ -71,7 +50,7 @@ void Q9KSelectionEditor::readSettings() {
 
 void Q9KSelectionEditor::clickAutoselect(bool checked) {
   view_.autoSelect = checked;
-  curveLabelState().q9kSelections.autoSelect = checked;
+  shellTables().q9kMultiCurveSelections.autoSelect = checked;
   colourLabels();
 }
 
@@ -80,7 +59,7 @@ void Q9KSelectionEditor::clickCurve(int index, bool checked) {
     if (index < 0 || index >= Q9KMultiCurveSelections::kCurveCount)
       throw std::out_of_range("There is no curve box " + std::to_string(index));
     view_.curves[static_cast<std::size_t>(index)] = checked;
-    curveLabelState().q9kSelections.curves[static_cast<std::size_t>(index)] = checked;
+    shellTables().q9kMultiCurveSelections.curves[static_cast<std::size_t>(index)] = checked;
     bool anyChecked = false;
     for (bool c : view_.curves) anyChecked = anyChecked || c;
     // Setting the box raises its own click, which moves the flag and the colours.
@@ -96,9 +75,9 @@ void Q9KSelectionEditor::clickCurve(int index, bool checked) {
 void Q9KSelectionEditor::writeSettings() {
   try {
     const std::string& file = shellState().settingsFilePath;
-    const Q9KMultiCurveSelections& selections = curveLabelState().q9kSelections;
-    auto write = [&](const std::string& key, bool value) {
-      if (!WriteIniValue(file, kQ9KSelectionSection, key, value))
+    const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
+    auto write = [&](std::string_view key, bool value) {
+      if (!WriteIniValue(file, sections::kQ9kMultiCurveSelection, key, value))
         throw std::runtime_error("The settings file " + file + " could not be written");
     };
     write(kQ9KAutoSelectKey, selections.autoSelect);

@@ -7,20 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "shell/ShellTables.h"
 #include "shell/colours/ColourValue.h"
-#include "shell/colours/CurveLabelState.h"
 
 namespace orvalis {
-
-inline constexpr const char* kQ9KSelectionSection = "Q9K MultiCurve Selection Settings";
-inline constexpr const char* kQ9KAutoSelectKey = "AutoSelectCurves";
-// "Curve1".."Curve4" for curve numbers 0..3, "ReferenceCurve1".."ReferenceCurve9" for 4..12.
-std::string q9kCurveKey(int curveNumber);
-
-// Reads the fourteen flags into the program-wide selections (what the
-// start-up does); a value that is not a boolean stops there with
-// "getQ9KMultiCrvSelections_ERR:" and the flags not yet read keep theirs.
-void readQ9KMultiCurveSelections(const std::string& settingsFile);
 
 // The analyzer curve numbers a capture reads, ascending; empty when the
 // program chooses by itself.

@@ -4,11 +4,12 @@
 #include <stdexcept>
 
 #include "shell/IniSettings.h"
-#include "shell/ShellState.h"
-#include "shell/colours/CurveBoxes.h"
-#include "shell/colours/CurveLabelState.h"
-#include "shell/colours/SettingsBoolean.h"
 #include "shell/MessageBox.h"
+#include "shell/SettingsReaders.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/colours/CurveBoxes.h"
 
 namespace orvalis {
 
@@ -21,8 +22,8 @@ void reportFailure(const std::string& operation, const std::exception& e) {
   messageBox(operation + "_ERR: " + e.what(), BoxButtons::OK);
 }
 
-void write(const std::string& file, const std::string& key, const IniValue& value) {
-  if (!WriteIniValue(file, kResponseCurveNamesSection, key, value))
+void write(const std::string& file, std::string_view key, const IniValue& value) {
+  if (!WriteIniValue(file, sections::kResponseCurves, key, value))
     throw std::runtime_error("The settings file " + file + " could not be written");
 }
 
@@ -40,7 +41,7 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 }  // namespace
 
 std::string responseSlotCaption(int slot, const std::string& automaticLabel) {
-  const ResponseCurveNames& names = curveLabelState().responseCurveNames;
+  const ResponseCurveNames& names = shellTables().responseCurveNames;
   if (!names.manual) return automaticLabel;
   return std::to_string(slot + 1) + ". " + names.names.at(static_cast<std::size_t>(slot));
 }
@@ -51,7 +52,7 @@ bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer)
     std::string name = firstCharacters(answer, ResponseCurveNamesEditor::kMaxNameLength);
     requireCurveBox(slots, kSlotBoxes, slot);
     slots.setCaption(slot, std::to_string(slot + 1) + ". " + name);
-    curveLabelState().responseCurveNames.names.at(static_cast<std::size_t>(slot)) = name;
+    shellTables().responseCurveNames.names.at(static_cast<std::size_t>(slot)) = name;
     return true;
   } catch (const std::exception& e) {
     reportFailure("changeOneCrvLabel", e);
@@ -59,26 +60,9 @@ bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer)
   }
 }
 
-std::string responseCurveNameKey(int slot) { return "Response Curve Name " + std::to_string(slot); }
-
-void readResponseCurveNames(const std::string& settingsFile) {
-  ResponseCurveNames& names = curveLabelState().responseCurveNames;
-  std::optional<bool> manual =
-      settingsBoolean(ReadIniValue(settingsFile, kResponseCurveNamesSection, kManualCurveNamesKey, false));
-  if (!manual) {
-    messageBox("The curve-name setting \"" + std::string(kManualCurveNamesKey) + "\" is not True or False",
-               BoxButtons::OK);
-    return;
-  }
-  names.manual = *manual;
-  for (int i = 0; i < 12; ++i)
-    names.names[static_cast<std::size_t>(i)] = ReadIniValue(
-        settingsFile, kResponseCurveNamesSection, responseCurveNameKey(i + 1), ResponseCurveNames::defaultName(i));
-}
-
 void ResponseCurveNamesEditor::load() {
   try {
-    const ResponseCurveNames& names = curveLabelState().responseCurveNames;
+    const ResponseCurveNames& names = shellTables().responseCurveNames;
     boxes = names.names;
     customLabels = names.manual;
     autoLabels = !names.manual;
@@ -89,7 +73,7 @@ void ResponseCurveNamesEditor::load() {
 
 void ResponseCurveNamesEditor::applyChanges() {
   try {
-    ResponseCurveNames& names = curveLabelState().responseCurveNames;
+    ResponseCurveNames& names = shellTables().responseCurveNames;
     names.manual = customLabels;
     for (int i = 0; i < 12; ++i) {
       const std::string& text = boxes[static_cast<std::size_t>(i)];
@@ -123,7 +107,7 @@ void ResponseCurveNamesEditor::writetoinifiles() {
   applyChanges();
   try {
     const std::string& file = shellState().settingsFilePath;
-    const ResponseCurveNames& names = curveLabelState().responseCurveNames;
+    const ResponseCurveNames& names = shellTables().responseCurveNames;
     write(file, kManualCurveNamesKey, names.manual);
     for (int n = 1; n <= 12; ++n) write(file, responseCurveNameKey(n), names.names[static_cast<std::size_t>(n - 1)]);
   } catch (const std::exception& e) {
@@ -133,7 +117,7 @@ void ResponseCurveNamesEditor::writetoinifiles() {
 
 void ResponseCurveNamesEditor::resetToDefaultNames() {
   try {
-    ResponseCurveNames& names = curveLabelState().responseCurveNames;
+    ResponseCurveNames& names = shellTables().responseCurveNames;
     names.names = ResponseCurveNames::defaults();
     boxes = names.names;
     names.manual = false;

@@ -8,17 +8,6 @@
 
 namespace orvalis {
 
-// Section and keys of the names in the settings file.
-inline constexpr const char* kResponseCurveNamesSection = "Orvalis Response Curves";
-inline constexpr const char* kManualCurveNamesKey = "Manually Entered Curve Names";
-// "Response Curve Name " + slot (1..12).
-std::string responseCurveNameKey(int slot);
-
-// Reads the manual flag and the twelve names into the program-wide names
-// (what the start-up does); a flag that is not a boolean leaves the names
-// as they were and is reported.
-void readResponseCurveNames(const std::string& settingsFile);
-
 class CurveBoxes;
 
 // The caption of a response-curve slot (0-based) that receives a curve: with
