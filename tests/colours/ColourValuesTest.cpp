@@ -7,6 +7,7 @@
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveColours.h"
 #include "shell/colours/CurveLabelState.h"
@@ -66,7 +67,7 @@ TEST(ColourText, TheFittingWindowsConversionKeepsTheTrailingAmpersand) {
   EXPECT_EQ(parseColourNumber("&HFF&"), std::nullopt);
   EXPECT_EQ(parseColourNumber("12.5"), 12);  // half to even
   EXPECT_EQ(parseColourNumber("13.5"), 14);
-  EXPECT_EQ(colourText(rgbColour(40, 84, 166)), "10900520");
+  EXPECT_EQ(colourDecimalText(rgbColour(40, 84, 166)), "10900520");
 }
 
 TEST_F(SettingsFixture, CurveColoursAreReadPerScreenTypeAndBadValuesReadBlack) {

@@ -23,14 +23,11 @@ constexpr int redOf(ColourValue value) { return value & 0xFF; }
 constexpr int greenOf(ColourValue value) { return (value >> 8) & 0xFF; }
 constexpr int blueOf(ColourValue value) { return (value >> 16) & 0xFF; }
 
-// Converts a colour text to its 32-bit number: a hexadecimal literal "&H" with
-// up to eight hex digits (a value of eight digits with the top bit set stays
-// the negative system colour it names), or a decimal number within the signed
-// 32-bit range (a fraction is rounded half to even). Blanks around the text
-// are ignored. Anything else, a trailing "&" included, is not a colour number.
+// Converts a colour text to its 32-bit number by the shell's colour text
+// (parseColour: "&H" with up to eight hex digits, a top-bit value staying the
+// negative system colour it names, or a decimal number within the signed
+// 32-bit range, a fraction rounded half to even; blanks around it ignored),
+// except that a trailing "&" makes it no colour number.
 std::optional<ColourValue> parseColourNumber(std::string_view text);
-
-// The text the colour windows write: the decimal form of the signed value.
-std::string colourText(ColourValue value);
 
 }  // namespace orvalis

@@ -3,6 +3,7 @@
 
 #include "shell/IniSettings.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveLabelState.h"
@@ -53,7 +54,7 @@ std::optional<BoxRef> boxOfEntry(const CurveListEntry& entry) {
 }
 
 void writeColour(const std::string& file, const std::string& section, int keyNumber, ColourValue colour) {
-  if (!WriteIniValue(file, section, "curve" + std::to_string(keyNumber), colourText(colour)))
+  if (!WriteIniValue(file, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour)))
     throw std::runtime_error("The settings file " + file + " could not be written");
 }
 

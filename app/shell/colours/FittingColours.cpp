@@ -5,6 +5,7 @@
 
 #include "shell/IniSettings.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/MessageBox.h"
@@ -152,7 +153,7 @@ void FittingColourEditor::save() {
     const std::string& file = shellState().settingsFilePath;
     for (std::size_t i = 0; i < info_->rows.size(); ++i) {
       const FittingColourRow& row = info_->rows[i];
-      if (!WriteIniValue(file, row.section, row.key, colourText(colours_[i])))
+      if (!WriteIniValue(file, row.section, row.key, colourDecimalText(colours_[i])))
         throw std::runtime_error("The settings file " + file + " could not be written");
     }
   } catch (const std::exception& e) {
