@@ -2,14 +2,16 @@
 #include "shell/colours/CurveColours.h"
 
 #include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveLabelState.h"
+#include "shell/colours/SettingsWrite.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/MessageBox.h"
 
 namespace orvalis {
 
@@ -54,8 +56,7 @@ std::optional<BoxRef> boxOfEntry(const CurveListEntry& entry) {
 }
 
 void writeColour(const std::string& file, const std::string& section, int keyNumber, ColourValue colour) {
-  if (!WriteIniValue(file, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour)))
-    throw std::runtime_error("The settings file " + file + " could not be written");
+  writeSettingOrThrow(file, section, "curve" + std::to_string(keyNumber), colourDecimalText(colour));
 }
 
 }  // namespace
@@ -65,15 +66,15 @@ std::string curveColourSection(int screenType) {
     case kScreenCouplerTest:
     case kScreenAnsi92:
     case kScreenCouplerTestAlias:
-      return "Test Color Settings";
+      return std::string(sections::kTestColor);
     case kScreenAudiogramRight:
-      return "Audio Color Settings R";
+      return std::string(sections::kAudioColorRight);
     case kScreenAudiogramLeft:
-      return "Audio Color Settings L";
+      return std::string(sections::kAudioColorLeft);
     case kScreenFitting:
-      return "DSLTest Color Settings";
+      return std::string(sections::kDslTestColor);
     default:
-      return "General Color Settings";
+      return std::string(sections::kGeneralColor);
   }
 }
 

@@ -4,11 +4,14 @@
 #include <stdexcept>
 
 #include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
-#include "shell/MessageBox.h"
+#include "shell/colours/SettingsWrite.h"
+#include "shell/helpers/ErrorBox.h"
 
 namespace orvalis {
 
@@ -17,8 +20,8 @@ namespace {
 constexpr const char* kFittingWindow = "DSLTestFrm";
 
 FittingColourWindowInfo audiometricInfo() {
-  const std::string right = "Orvalis DSL AUDIOMETRIC Color Settings EAR: RIGHT";
-  const std::string left = "Orvalis DSL AUDIOMETRIC Color Settings EAR: LEFT";
+  const std::string right(sections::kDslAudiometricColorRight);
+  const std::string left(sections::kDslAudiometricColorLeft);
   FittingColourWindowInfo info;
   info.windowName = "DSLAudioColorsFrm";
   info.caption = "Audiometric Curve Colors";
@@ -37,9 +40,9 @@ FittingColourWindowInfo audiometricInfo() {
 }
 
 FittingColourWindowInfo dslInfo() {
-  const std::string measured = "Orvalis DSL Measurement Color Settings";
-  const std::string target = "Orvalis DSL Target Color Settings";
-  const std::string spl = "Orvalis DSL AUDIO SPL Color Settings";
+  const std::string measured(sections::kDslMeasurementColor);
+  const std::string target(sections::kDslTargetColor);
+  const std::string spl(sections::kDslAudioSplColor);
   auto row = [](std::string caption, const std::string& section, std::string key, ColourValue colour, int box) {
     return FittingColourRow{std::move(caption), section, std::move(key), colour, colour, {{"CrvLbl4", box}}};
   };
@@ -68,8 +71,8 @@ FittingColourWindowInfo dslInfo() {
 }
 
 FittingColourWindowInfo nalInfo() {
-  const std::string measured = "Orvalis NAL Measurement Color Settings";
-  const std::string target = "Orvalis NAL Target Color Settings";
+  const std::string measured(sections::kNalMeasurementColor);
+  const std::string target(sections::kNalTargetColor);
   auto row = [](std::string caption, const std::string& section, std::string key, ColourValue colour,
                 std::vector<FittingBoxRef> boxes) {
     return FittingColourRow{std::move(caption), section, std::move(key), colour, colour, std::move(boxes)};
@@ -100,7 +103,7 @@ FittingColourWindowInfo nalInfo() {
 }
 
 void reportFailure(const std::string& operation, const std::exception& e) {
-  messageBox(operation + "_ERR: " + e.what(), BoxButtons::OK);
+  reportTrappedError(operation + "_ERR: " + e.what());
 }
 
 }  // namespace
@@ -153,8 +156,7 @@ void FittingColourEditor::save() {
     const std::string& file = shellState().settingsFilePath;
     for (std::size_t i = 0; i < info_->rows.size(); ++i) {
       const FittingColourRow& row = info_->rows[i];
-      if (!WriteIniValue(file, row.section, row.key, colourDecimalText(colours_[i])))
-        throw std::runtime_error("The settings file " + file + " could not be written");
+      writeSettingOrThrow(file, row.section, row.key, colourDecimalText(colours_[i]));
     }
   } catch (const std::exception& e) {
     reportFailure(info_->saveName, e);

@@ -8,16 +8,10 @@
 #include "shell/SettingsReaders.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/colours/SettingsWrite.h"
+#include "shell/helpers/ErrorBox.h"
 
 namespace orvalis {
-
-namespace {
-
-void reportFailure(const std::string& prefix, const std::exception& e) {
-  messageBox(prefix + e.what(), BoxButtons::OK);
-}
-
-}  // namespace
 
 std::vector<int> selectedQ9KCurveNumbers(const Q9KMultiCurveSelections& selections) {
   std::vector<int> numbers;
@@ -44,7 +38,7 @@ void Q9KSelectionEditor::readSettings() {
     for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
       if (marked[static_cast<std::size_t>(n)]) clickCurve(n, true);
   } catch (const std::exception& e) {
-    reportFailure("readSettings_ERR: ", e);
+    reportTrappedError(std::string("readSettings_ERR: ") + e.what());
   }
 }
 
@@ -68,7 +62,7 @@ void Q9KSelectionEditor::clickCurve(int index, bool checked) {
     else if (!anyChecked && !view_.autoSelect)
       clickAutoselect(true);
   } catch (const std::exception& e) {
-    reportFailure("selCrv_Click_err: ", e);
+    reportTrappedError(std::string("selCrv_Click_err: ") + e.what());
   }
 }
 
@@ -77,14 +71,13 @@ void Q9KSelectionEditor::writeSettings() {
     const std::string& file = shellState().settingsFilePath;
     const Q9KMultiCurveSelections& selections = shellTables().q9kMultiCurveSelections;
     auto write = [&](std::string_view key, bool value) {
-      if (!WriteIniValue(file, sections::kQ9kMultiCurveSelection, key, value))
-        throw std::runtime_error("The settings file " + file + " could not be written");
+      writeSettingOrThrow(file, sections::kQ9kMultiCurveSelection, key, value);
     };
     write(kQ9KAutoSelectKey, selections.autoSelect);
     for (int n = 0; n < Q9KMultiCurveSelections::kCurveCount; ++n)
       write(q9kCurveKey(n), selections.curves[static_cast<std::size_t>(n)]);
   } catch (const std::exception& e) {
-    reportFailure("writeSettings_ERR: ", e);
+    reportTrappedError(std::string("writeSettings_ERR: ") + e.what());
   }
 }
 

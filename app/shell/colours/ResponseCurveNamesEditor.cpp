@@ -10,6 +10,8 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/colours/CurveBoxes.h"
+#include "shell/colours/SettingsWrite.h"
+#include "shell/helpers/ErrorBox.h"
 
 namespace orvalis {
 
@@ -19,12 +21,11 @@ constexpr const char* kResponseWindow = "ujohit2";
 constexpr const char* kSlotBoxes = "CrLbl1";
 
 void reportFailure(const std::string& operation, const std::exception& e) {
-  messageBox(operation + "_ERR: " + e.what(), BoxButtons::OK);
+  reportTrappedError(operation + "_ERR: " + e.what());
 }
 
 void write(const std::string& file, std::string_view key, const IniValue& value) {
-  if (!WriteIniValue(file, sections::kResponseCurves, key, value))
-    throw std::runtime_error("The settings file " + file + " could not be written");
+  writeSettingOrThrow(file, sections::kResponseCurves, key, value);
 }
 
 // The first `count` characters of a UTF-8 text.
