@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/colourwindows/DialogParts.h"
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
 
@@ -22,22 +23,18 @@ QLabel* captionLabel(const QString& name, const QString& text, QWidget* parent) 
 }  // namespace
 
 CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Orvalis - Curve Colors");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(false);
+  makeFixedDialog(*this, "Orvalis - Curve Colors", false);
 
   auto* layout = new QVBoxLayout(this);
   auto* menus = nameControl(new QMenuBar(this), "mnuBar");
   layout->setMenuBar(menus);
   QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* save = nameControl(file->addAction("Save Settings"), "mnuSave");
-  save->setShortcut(QKeySequence("Ctrl+S"));
+  QAction* save = addMenuEntry(file, "Save Settings", "mnuSave", QKeySequence("Ctrl+S"));
   file->addSeparator();
-  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
-  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
   QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
-  QAction* change = nameControl(tools->addAction("Change Color"), "mnuChangeColor");
-  QAction* toDefault = nameControl(tools->addAction("Change To Default Color"), "mnuDefaultColor");
+  QAction* change = addMenuEntry(tools, "Change Color", "mnuChangeColor");
+  QAction* toDefault = addMenuEntry(tools, "Change To Default Color", "mnuDefaultColor");
 
   // The two panels stretch with the window through the layout.
   panels_[0] = nameControl(new QFrame(this), "Panel1");

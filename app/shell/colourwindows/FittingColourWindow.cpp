@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/colourwindows/DialogParts.h"
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
 
@@ -14,25 +15,19 @@ namespace orvalis::ui {
 
 FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent) : QDialog(parent), editor_(kind) {
   const FittingColourWindowInfo& info = editor_.info();
-  setWindowTitle(QString::fromStdString(info.caption));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  makeFixedDialog(*this, QString::fromStdString(info.caption), true);
 
   auto* layout = new QVBoxLayout(this);
   auto* menus = nameControl(new QMenuBar(this), "mnuBar");
   layout->setMenuBar(menus);
   QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
-  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
   QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
-  QAction* save = nameControl(tools->addAction("Save settings"), "mnuSave");
-  save->setShortcut(QKeySequence("Ctrl+S"));
-  QAction* applyAction = nameControl(tools->addAction("Apply changes"), "mnuApply");
-  applyAction->setShortcut(QKeySequence("Ctrl+A"));
-  QAction* reset = nameControl(tools->addAction("Reset to default colors"), "mnuReset");
-  reset->setShortcut(QKeySequence("Ctrl+R"));
+  QAction* save = addMenuEntry(tools, "Save settings", "mnuSave", QKeySequence("Ctrl+S"));
+  QAction* applyAction = addMenuEntry(tools, "Apply changes", "mnuApply", QKeySequence("Ctrl+A"));
+  QAction* reset = addMenuEntry(tools, "Reset to default colors", "mnuReset", QKeySequence("Ctrl+R"));
   QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
-  nameControl(help->addAction("Help"), "mnuHelp")->setShortcut(QKeySequence(Qt::Key_F1));
+  addMenuEntry(help, "Help", "mnuHelp", QKeySequence(Qt::Key_F1));
 
   auto* heading = nameControl(new QLabel(QString::fromStdString(info.caption), this), "lblHeading");
   heading->setAlignment(Qt::AlignCenter);

@@ -7,25 +7,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/colourwindows/DialogParts.h"
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
 
 namespace orvalis::ui {
 
 MultiCurveQ9KWindow::MultiCurveQ9KWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Q9K-LQ Multicurve Selection");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(false);
+  makeFixedDialog(*this, "Q9K-LQ Multicurve Selection", false);
 
   auto* layout = new QHBoxLayout(this);
   auto* menus = nameControl(new QMenuBar(this), "mnuBar");
   layout->setMenuBar(menus);
   QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
-  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
   QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
-  QAction* save = nameControl(tools->addAction("Save settings"), "mnuSave");
-  save->setShortcut(QKeySequence("Ctrl+S"));
+  QAction* save = addMenuEntry(tools, "Save settings", "mnuSave", QKeySequence("Ctrl+S"));
 
   auto* left = new QVBoxLayout();
   auto* frame = nameControl(new QGroupBox("Select curves to get from Q9K", this), "Frame1");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "shell/colourwindows/DialogParts.h"
 #include "shell/ui/ControlNames.h"
 
 namespace orvalis::ui {
@@ -27,25 +28,19 @@ void setOption(QRadioButton* option, bool on) {
 }  // namespace
 
 ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Set Curve Labels");
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-  setModal(true);
+  makeFixedDialog(*this, "Set Curve Labels", true);
 
   auto* layout = new QVBoxLayout(this);
   auto* menus = nameControl(new QMenuBar(this), "mnuBar");
   layout->setMenuBar(menus);
   QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = nameControl(file->addAction("Exit"), "mnuExit");
-  exit->setShortcut(QKeySequence("Ctrl+E"));
+  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
   QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
-  QAction* apply = nameControl(tools->addAction("Apply changes"), "mnuApply");
-  apply->setShortcut(QKeySequence("Ctrl+A"));
-  QAction* reset = nameControl(tools->addAction("Reset labels"), "mnuReset");
-  reset->setShortcut(QKeySequence("Ctrl+R"));
-  QAction* save = nameControl(tools->addAction("Save custom labels as default"), "mnuSave");
-  save->setShortcut(QKeySequence("Ctrl+S"));
+  QAction* apply = addMenuEntry(tools, "Apply changes", "mnuApply", QKeySequence("Ctrl+A"));
+  QAction* reset = addMenuEntry(tools, "Reset labels", "mnuReset", QKeySequence("Ctrl+R"));
+  QAction* save = addMenuEntry(tools, "Save custom labels as default", "mnuSave", QKeySequence("Ctrl+S"));
   QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
-  nameControl(help->addAction("Help"), "mnuHelp")->setShortcut(QKeySequence(Qt::Key_F1));
+  addMenuEntry(help, "Help", "mnuHelp", QKeySequence(Qt::Key_F1));
 
   auto* grid = new QGridLayout();
   for (int i = 0; i < 12; ++i) {
