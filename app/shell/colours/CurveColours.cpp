@@ -1,6 +1,7 @@
 // Curve colours per screen type and the general colour window's logic.
 #include "shell/colours/CurveColours.h"
 
+#include "profile/ProfileFile.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsSections.h"
@@ -23,13 +24,6 @@ constexpr const char* kDslBoxes = "CrvLbl4";
 
 int canonicalScreenType(int screenType) {
   return screenType == kScreenCouplerTestAlias ? kScreenCouplerTest : screenType;
-}
-
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // The box a list entry stands for, or nothing (the fitting window's box list
@@ -207,11 +201,11 @@ void DSL_LoadCurveColors(CurveBoxOwner& fittingWindow) {
 }
 
 int fittingColourKeyBase(std::string_view firstBoxTag) {
-  std::string tag = lowered(firstBoxTag);
-  if (tag == "habox") return 0;
-  if (tag == "assessbox") return 3;
-  if (tag == "mlbox") return 5;
-  if (tag == "hllbox") return 16;
+  using profile::namesEqual;
+  if (namesEqual(firstBoxTag, "habox")) return 0;
+  if (namesEqual(firstBoxTag, "assessbox")) return 3;
+  if (namesEqual(firstBoxTag, "mlbox")) return 5;
+  if (namesEqual(firstBoxTag, "hllbox")) return 16;
   return 0;
 }
 

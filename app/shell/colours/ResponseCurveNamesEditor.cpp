@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "profile/ProfileFile.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsReaders.h"
@@ -28,17 +29,6 @@ void write(const std::string& file, std::string_view key, const IniValue& value)
   writeSettingOrThrow(file, sections::kResponseCurves, key, value);
 }
 
-// The first `count` characters of a UTF-8 text.
-std::string firstCharacters(const std::string& text, std::size_t count) {
-  std::size_t end = 0, seen = 0;
-  while (end < text.size() && seen < count) {
-    ++end;
-    while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    ++seen;
-  }
-  return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string responseSlotCaption(int slot, const std::string& automaticLabel) {
@@ -50,7 +40,7 @@ std::string responseSlotCaption(int slot, const std::string& automaticLabel) {
 bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer) {
   try {
     if (answer.empty()) return false;
-    std::string name = firstCharacters(answer, ResponseCurveNamesEditor::kMaxNameLength);
+    std::string name = profile::cutToChars(answer, ResponseCurveNamesEditor::kMaxNameLength);
     requireCurveBox(slots, kSlotBoxes, slot);
     slots.setCaption(slot, std::to_string(slot + 1) + ". " + name);
     shellTables().responseCurveNames.names.at(static_cast<std::size_t>(slot)) = name;
