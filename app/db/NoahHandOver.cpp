@@ -6,6 +6,7 @@
 #include "db/DatabaseState.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/IniSettings.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 
 namespace orvalis::db {
@@ -27,16 +28,16 @@ std::int32_t testCodeFromText(const std::string& text) {
 std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode) {
   clientCode = -1;
   const std::string& ini = shellState().settingsFilePath;
-  if (ReadIniValue(ini, "NOAH Condition", "NOAHActive") != "True") return 0;
-  std::string name = ReadIniValue(ini, "Current NOAH Client", "Name");
+  if (ReadIniValue(ini, sections::kNoahCondition, "NOAHActive") != "True") return 0;
+  std::string name = ReadIniValue(ini, sections::kCurrentNoahClient, "Name");
   if (name.empty()) return 0;
   try {
-    const std::string middle = ReadIniValue(ini, "Current NOAH Client", "MiddleName");
+    const std::string middle = ReadIniValue(ini, sections::kCurrentNoahClient, "MiddleName");
     if (!middle.empty()) name += " " + middle;
-    const std::string lastName = ReadIniValue(ini, "Current NOAH Client", "LastName");
-    const std::string number = ReadIniValue(ini, "Current NOAH Client", "CliNo");
-    if (ReadIniValue(ini, "Selected Orvalis Audiogram", "TestSelected") == "True") {
-      const std::string code = ReadIniValue(ini, "Selected Orvalis Audiogram", "TestCode");
+    const std::string lastName = ReadIniValue(ini, sections::kCurrentNoahClient, "LastName");
+    const std::string number = ReadIniValue(ini, sections::kCurrentNoahClient, "CliNo");
+    if (ReadIniValue(ini, sections::kSelectedAudiogram, "TestSelected") == "True") {
+      const std::string code = ReadIniValue(ini, sections::kSelectedAudiogram, "TestCode");
       testCode = code.empty() ? -1 : testCodeFromText(code);
     } else {
       testCode = -1;

@@ -14,7 +14,9 @@
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "shell/IniSettings.h"
+#include "shell/NoahHandOverSettings.h"
 #include "shell/ProgramFolder.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 
 namespace fs = std::filesystem;
@@ -171,7 +173,7 @@ bool SaveToBackUpDatabase() {
 
 bool loadCurrentDatabasePath() {
   ShellState& shell = shellState();
-  shell.currentDatabasePath = ReadIniValue(shell.settingsFilePath, "DB Files", "Default");
+  shell.currentDatabasePath = readOfficeDatabasePath(shell.settingsFilePath);
   std::error_code ec;
   const std::string& path = shell.currentDatabasePath;
   if (!path.empty() && fs::is_regular_file(path, ec)) return true;
@@ -181,7 +183,7 @@ bool loadCurrentDatabasePath() {
     showDatabaseMessage("Database file: " + path + " can not be found. " +
                         " The database will be changed to Orvalis default database: " + fallback);
     shell.currentDatabasePath = fallback;
-    WriteIniValue(shell.settingsFilePath, "DB Files", "Default", fallback);
+    WriteIniValue(shell.settingsFilePath, sections::kDbFiles, "Default", fallback);
     return true;
   }
   showDatabaseMessage("Database file: " + path + ".  can not be found. " + "Default database: " + fallback + " " +
