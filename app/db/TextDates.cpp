@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "shell/TextConversion.h"
+
 namespace orvalis::db {
 
 namespace {
@@ -31,16 +33,9 @@ int monthFromName(std::string_view word) {
   return 0;
 }
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysIn(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
 std::optional<std::string> iso(int y, int m, int d, int yearDigits) {
   if (yearDigits <= 2) y += y < 30 ? 2000 : 1900;
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1 || d > daysIn(y, m)) return std::nullopt;
+  if (!isValidCalendarDate(y, m, d)) return std::nullopt;
   char buf[40];
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
   return std::string(buf);

@@ -6,21 +6,14 @@
 #include <exception>
 #include <vector>
 
+#include "shell/TextConversion.h"
+
 namespace orvalis {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
-
-bool isLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-bool isRealDate(int y, int m, int d) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 100 || y > 9999 || m < 1 || m > 12 || d < 1) return false;
-  int days = kDays[m - 1] + (m == 2 && isLeapYear(y) ? 1 : 0);
-  return d <= days;
-}
 
 int currentYear() {
   std::time_t now = std::time(nullptr);
@@ -135,30 +128,30 @@ bool isDatePart(const std::string& text) {
     if (numbers.size() == 1) {
       int n = std::stoi(numbers[0]);
       // "Feb 2024" names the first of the month; "Feb 29" a day of this year.
-      if (numbers[0].size() > 2 || n > 31) return isRealDate(fullYear(numbers[0]), month, 1);
-      return isRealDate(currentYear(), month, n);
+      if (numbers[0].size() > 2 || n > 31) return isValidCalendarDate(fullYear(numbers[0]), month, 1);
+      return isValidCalendarDate(currentYear(), month, n);
     }
     // Day and year around the month, the year being the longer or later one.
     const std::string& a = numbers[0];
     const std::string& b = numbers[1];
-    if (a.size() > 2) return isRealDate(fullYear(a), month, std::stoi(b));
-    return isRealDate(fullYear(b), month, std::stoi(a));
+    if (a.size() > 2) return isValidCalendarDate(fullYear(a), month, std::stoi(b));
+    return isValidCalendarDate(fullYear(b), month, std::stoi(a));
   }
   if (tokens.size() == 2) {
     int a = std::stoi(tokens[0].text), b = std::stoi(tokens[1].text);
     if (tokens[0].text.size() > 2 || tokens[1].text.size() > 2) return false;
-    return isRealDate(currentYear(), a, b) || isRealDate(currentYear(), b, a);
+    return isValidCalendarDate(currentYear(), a, b) || isValidCalendarDate(currentYear(), b, a);
   }
   if (tokens.size() != 3) return false;
   const std::string &p0 = tokens[0].text, &p1 = tokens[1].text, &p2 = tokens[2].text;
   if (p1.size() > 2) return false;
   if (p0.size() > 2) {
     if (p2.size() > 2) return false;
-    return isRealDate(fullYear(p0), std::stoi(p1), std::stoi(p2));
+    return isValidCalendarDate(fullYear(p0), std::stoi(p1), std::stoi(p2));
   }
   if (p2.size() == 3) return false;
   int y = fullYear(p2);
-  return isRealDate(y, std::stoi(p0), std::stoi(p1)) || isRealDate(y, std::stoi(p1), std::stoi(p0));
+  return isValidCalendarDate(y, std::stoi(p0), std::stoi(p1)) || isValidCalendarDate(y, std::stoi(p1), std::stoi(p0));
 }
 
 std::string trimmed(const std::string& text) {

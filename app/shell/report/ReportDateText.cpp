@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "shell/TextConversion.h"
+
 namespace orvalis {
 
 namespace {
@@ -26,17 +28,9 @@ int monthFromName(const std::string& word) {
   return 0;
 }
 
-bool isLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-int daysInMonth(int year, int month) {
-  static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : days[month - 1];
-}
-
 std::optional<CalendarDate> valid(int year, int month, int day, std::size_t yearDigits) {
   if (yearDigits <= 2) year += year < 30 ? 2000 : 1900;
-  if (year < 100 || year > 9999 || month < 1 || month > 12 || day < 1) return std::nullopt;
-  if (day > daysInMonth(year, month)) return std::nullopt;
+  if (!isValidCalendarDate(year, month, day)) return std::nullopt;
   return CalendarDate{year, month, day};
 }
 
