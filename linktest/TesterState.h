@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "linktest/DriverCall.h"
+
 namespace orvalis::linktest {
 
 // Every failure the tester reports is one of these numbers. The status field
@@ -100,6 +102,7 @@ struct LinkRecord {
   std::uint16_t sendCount = 0;
   std::uint16_t sendData[254] = {};
   std::uint16_t reply[1025] = {};  // [0] command echo, [1] data count N, [2..N+1] data
+  RegisterBlock registers;         // passed to every driver call
 };
 
 }  // namespace orvalis::linktest
