@@ -1,40 +1,35 @@
 // How the tester reaches the driver: one register block, and the driver's
-// exported entry point called with its address.
+// exported entry point called with its address. The block and the words are
+// the driver's own; the tester names the whole AX it sends.
 #pragma once
 
 #include <cstdint>
 
+#include "driver/Tovrex32.h"
+
 namespace orvalis::linktest {
 
-// Stand-in until the driver's own header joins the build.
-struct RegisterBlock {
-  std::int64_t ax = 0;
-  std::int64_t bx = 0;
-  std::int64_t cx = 0;
-  std::int64_t dx = 0;
-  std::int64_t si = 0;
-  std::int64_t di = 0;
-};
+using tovrex::RegisterBlock;
+using CallTovrexEntry = tovrex::CallTovrexFunction;
 
-using CallTovrexEntry = void (*)(RegisterBlock*);
-
-// Driver function words the tester uses (AX).
-inline constexpr std::int64_t kDrvInitPort = 0x0000;
-inline constexpr std::int64_t kDrvSendByte = 0x0100;
-inline constexpr std::int64_t kDrvLineStatus = 0x0300;
-inline constexpr std::int64_t kDrvOpenClose = 0xFF00;
-inline constexpr std::int64_t kDrvPacketMode = 0xFF10;
-inline constexpr std::int64_t kDrvStatus = 0xFF13;
-inline constexpr std::int64_t kDrvTransmit = 0xFF15;
-inline constexpr std::int64_t kDrvAcknowledge = 0xFF16;
-inline constexpr std::int64_t kDrvSetTimer = 0xFF17;
-inline constexpr std::int64_t kDrvSyncErrors = 0xFF19;
-inline constexpr std::int64_t kDrvIdleAnswer = 0xFF1A;
-inline constexpr std::int64_t kDrvBaudSearchStep = 0xFF1B;
-inline constexpr std::int64_t kDrvSkipPoll = 0xFF1C;
-inline constexpr std::int64_t kDrvPutWord = 0xFF23;
-inline constexpr std::int64_t kDrvPeekReply = 0xFF26;
-inline constexpr std::int64_t kDrvCopyBanner = 0xFFFE;
-inline constexpr std::int64_t kDrvIdentify = 0xFFFF;
+// AX of the byte-level services: the service in AH.
+inline constexpr std::int64_t kDrvInitPort = std::int64_t{tovrex::biosInit} << 8;
+inline constexpr std::int64_t kDrvSendByte = std::int64_t{tovrex::biosSendByte} << 8;
+inline constexpr std::int64_t kDrvLineStatus = std::int64_t{tovrex::biosStatus} << 8;
+// AX of the extended functions: the whole function word.
+inline constexpr std::int64_t kDrvOpenClose = tovrex::drvOpenClose;
+inline constexpr std::int64_t kDrvPacketMode = tovrex::drvPacketMode;
+inline constexpr std::int64_t kDrvStatus = tovrex::drvStatus;
+inline constexpr std::int64_t kDrvTransmit = tovrex::drvTransmit;
+inline constexpr std::int64_t kDrvAcknowledge = tovrex::drvAcknowledge;
+inline constexpr std::int64_t kDrvSetTimer = tovrex::drvSetTimer;
+inline constexpr std::int64_t kDrvSyncErrors = tovrex::drvSyncErrors;
+inline constexpr std::int64_t kDrvIdleAnswer = tovrex::drvIdleAnswer;
+inline constexpr std::int64_t kDrvBaudSearchStep = tovrex::drvBaudSearchStep;
+inline constexpr std::int64_t kDrvSkipPoll = tovrex::drvSkipPoll;
+inline constexpr std::int64_t kDrvPutWord = tovrex::drvPutWord;
+inline constexpr std::int64_t kDrvPeekReply = tovrex::drvPeekReply;
+inline constexpr std::int64_t kDrvCopyBanner = tovrex::drvCopyBanner;
+inline constexpr std::int64_t kDrvIdentify = tovrex::drvIdentify;
 
 }  // namespace orvalis::linktest

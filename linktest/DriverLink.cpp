@@ -11,14 +11,14 @@ namespace {
 std::uint16_t low16(std::int64_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
 std::uint8_t low8(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
-constexpr std::uint16_t kStatusDone = 0x01;
-constexpr std::uint16_t kStatusBusy = 0x04;
-constexpr std::uint16_t kStatusBadPacket = 0x08;
-constexpr std::uint16_t kStatusReplyOverrun = 0x10;
-constexpr std::uint16_t kStatusNoPoll = 0x40;
-constexpr std::uint16_t kModePollStarted = 0x01;
-constexpr std::uint16_t kModeSeeking = 0x20;
-constexpr std::uint16_t kModeNullAnswered = 0x40;
+using tovrex::modeNoReplyPacket;
+using tovrex::modePollStarted;
+using tovrex::modeSeeking;
+using tovrex::stsBadPacket;
+using tovrex::stsBusy;
+using tovrex::stsDone;
+using tovrex::stsNoPoll;
+using tovrex::stsReplyOverrun;
 
 constexpr std::int64_t kOn = 0xFFFF;
 constexpr std::int64_t kOff = 0xFF00;
@@ -114,7 +114,7 @@ bool DriverLink::openLink(int port) {
     if (t.cx == 0x00FF && r.bx > 0) waitLimitMs_ = static_cast<std::uint32_t>(2 * r.bx);  // BX: watchdog in ms
   }
 
-  return (readLinkStatus() & kStatusDone) != 0;
+  return (readLinkStatus() & stsDone) != 0;
 }
 
 void DriverLink::closeLink() {
@@ -150,7 +150,7 @@ std::uint8_t DriverLink::readLinkStatus() {
 }
 
 bool DriverLink::checkNoPoll() {
-  if (readLinkStatus() & kStatusNoPoll) {
+  if (readLinkStatus() & stsNoPoll) {
     link_.linkError = errNoPoll;
     return true;
   }
@@ -173,7 +173,7 @@ void DriverLink::stepBaudSearch() {
     call(kDrvBaudSearchStep, link_.portIndex);
     s = low16(r.cx);
   }
-  link_.seeking = (s & kModeSeeking) != 0;
+  link_.seeking = (s & modeSeeking) != 0;
   if (link_.seeking) {
     const std::uint16_t t = readTickCounter();
     const std::uint64_t start = nowMs();
@@ -192,9 +192,9 @@ void DriverLink::stepBaudSearch() {
 bool DriverLink::isExchangeReady() {
   stepBaudSearch();
   const std::uint8_t st = readLinkStatus();
-  if (link_.mode & kModeSeeking) return false;
-  if (link_.statusSnapshot[0] & kStatusNoPoll) link_.linkError = errNoPoll;
-  return (st & kStatusDone) != 0;
+  if (link_.mode & modeSeeking) return false;
+  if (link_.statusSnapshot[0] & stsNoPoll) link_.linkError = errNoPoll;
+  return (st & stsDone) != 0;
 }
 
 void DriverLink::waitExchangeReady() {
@@ -225,9 +225,9 @@ bool DriverLink::sendLinkPacket() {
   }
   call(kDrvTransmit, l.portIndex);
   const std::uint16_t status = low16(r.ax);
-  if (status & kStatusBadPacket) l.linkError = errSendOverflow;
-  if (status & kStatusBusy) l.linkError = errSendOverrun;
-  return (status & (kStatusBadPacket | kStatusBusy)) == 0;
+  if (status & stsBadPacket) l.linkError = errSendOverflow;
+  if (status & stsBusy) l.linkError = errSendOverrun;
+  return (status & (stsBadPacket | stsBusy)) == 0;
 }
 
 bool DriverLink::readLinkReply() {
@@ -243,7 +243,7 @@ bool DriverLink::readLinkReply() {
     l.reply[i] = low16(r.dx);
   }
   call(kDrvAcknowledge, l.portIndex);
-  if (low16(r.ax) & kStatusReplyOverrun) {
+  if (low16(r.ax) & stsReplyOverrun) {
     l.linkError = errReceiveOverrun;
     return false;
   }
@@ -288,9 +288,9 @@ bool DriverLink::waitPollCycle() {
       call(r);
       const std::uint16_t status = low16(r.ax);
       const std::uint16_t mode = low16(r.cx);
-      if (((mode & kModePollStarted) != 0) == arriving) break;
-      if (low16(r.bx) > 1 || (status & kStatusNoPoll) ||
-          (link_.driverVersion >= 400 && !(mode & kModeNullAnswered)) || timeIsUp(start)) {
+      if (((mode & modePollStarted) != 0) == arriving) break;
+      if (low16(r.bx) > 1 || (status & stsNoPoll) ||
+          (link_.driverVersion >= 400 && !(mode & modeNoReplyPacket)) || timeIsUp(start)) {
         return false;
       }
       console_.pause(kWaitStepMs);

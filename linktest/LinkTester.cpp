@@ -10,7 +10,6 @@ namespace orvalis::linktest {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr std::uint16_t kModeSeeking = 0x20;
 constexpr std::uint32_t kPassWaitMs = 80;
 
 bool isHexDigit(std::uint8_t k) {
@@ -142,7 +141,7 @@ void LinkTester::monitoringPass() {
   if (state_.uartDivisor > 0 || state_.passCount > 25) readDriverInfo();
   info_.refresh();
   readKeys();
-  if (!(link_.mode & kModeSeeking)) ++state_.passCount;
+  if (!(link_.mode & tovrex::modeSeeking)) ++state_.passCount;
   console_.waitMsOrKey(kPassWaitMs);
 
   if (state_.passCount == 25 && state_.testError == errNone && state_.linkTestsPassed && link_.linkError == 0) {
@@ -154,7 +153,7 @@ void LinkTester::monitoringPass() {
     if (!state_.soundPlayed && !state_.noSound) playSuccessSound();
     state_.soundPlayed = true;
   }
-  if (link_.mode & kModeSeeking) {
+  if (link_.mode & tovrex::modeSeeking) {
     ++state_.baudSearchPasses;
     if (state_.baudSearchPasses == 99) {
       state_.baudSearchPasses = 100;
