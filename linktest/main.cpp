@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   gTester = &tester;
   std::atexit(releaseLinkAtExit);
 
-  console.write("Here we go\r\n");
+  console.write("Here we go\n");
 
   tester.clearState();
   tester.readArguments(std::vector<std::string>(argv + 1, argv + argc));
