@@ -3,6 +3,7 @@
 // and which driver identities the link accepts.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -225,6 +226,54 @@ TEST_F(TesterFixture, LinkAcceptsOnlyDriversFromVersionFive) {
     EXPECT_EQ(tester.link().driverVersion, c.version) << std::hex << int(c.id);
     tester.link().linkOpen = false;
   }
+}
+
+// A driver that accepts the link but never finishes an exchange and never
+// reports a missing poll; its poll watchdog lasts 50 ms.
+struct NeverDoneDriver {
+  static inline int calls = 0;
+  static void call(RegisterBlock* r) {
+    ++calls;
+    switch (r->ax & 0xFFFF) {
+      case 0xFFFF: r->ax = 0x52; r->dx = 0xFFFF; break;
+      case 0xFFFE: r->ax = 0x52; r->bx = 520; r->dx = 0xFFFF; break;
+      case 0xFF17:
+        if ((r->cx & 0xFFFF) == 0x00FF) r->bx = 50;
+        r->ax = 0;
+        break;
+      case 0xFF13: r->ax = 0x0000; r->bx = 0; r->cx = 0x0040; break;
+      case 0xFF15: r->ax = 0x0000; r->cx = 2; break;
+      case 0xFF26: r->ax = 0; r->cx = 0; r->dx = 0; break;
+      case 0xFF1B: r->cx = 0x0040; break;
+      default: r->ax = 0; break;
+    }
+  }
+};
+
+TEST_F(TesterFixture, WaitsOnADriverThatNeverFinishesEndInANoPollError) {
+  DriverLink& driver = tester.driver();
+  driver.setEntry(&NeverDoneDriver::call);
+  driver.openLink(1);
+  EXPECT_EQ(driver.waitLimitMs(), 100u);
+
+  NeverDoneDriver::calls = 0;
+  tester.link().sendCommand = 33;
+  tester.link().sendCount = 0;
+  tester.link().linkError = 0;
+  const auto start = std::chrono::steady_clock::now();
+  driver.exchangePacket();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(tester.link().linkError, 10);
+  EXPECT_LT(took, std::chrono::seconds(5));
+  // Two waits of about 100 ms with a 1 ms sleep per turn: a few hundred
+  // calls, where spinning would make hundreds of thousands.
+  EXPECT_LT(NeverDoneDriver::calls, 3000);
+
+  // A link check finds the link not ready and passes on without waiting.
+  NeverDoneDriver::calls = 0;
+  tester.checkLinkPass();
+  EXPECT_EQ(tester.state().testError, 0);
+  EXPECT_LT(NeverDoneDriver::calls, 5000);
 }
 
 TEST_F(TesterFixture, LinkErrorPagesShowOncePerDistinctCode) {
