@@ -3,6 +3,8 @@
 // an analyzer on COM1 would run it.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "PtyProgram.h"
 #include "sim/InstrumentSimulator.h"
 
@@ -114,6 +116,20 @@ TEST_F(LinkFixture, AReplyThatDoesNotEchoTheCommandGetsTheBadPacketPage) {
   ASSERT_TRUE(run->waitFor([&] { return run->screen().text(62, 4, 10) == "BAD PACKET"; }, 10s))
       << run->screen().dump();
   quitAndExpectCleanEnd(*run);
+}
+
+TEST_F(LinkFixture, AnInstrumentRefusingWithMinusSixGetsTheIllegalPacketPageAndCtrlCEndsCleanly) {
+  startSimulator();
+  sim->setHandler(kLinkProbe, [](const QpakPacket&, SimContext&) { return QpakPacket{0xFFFA, {}}; });
+  auto run = runTester();
+  ASSERT_TRUE(run->waitForText("** Error: Illegal Packet **", 60s)) << run->screen().dump();
+  ASSERT_TRUE(run->waitFor([&] { return run->screen().text(62, 4, 14) == "ILLEGAL PACKET"; }, 10s))
+      << run->screen().dump();
+  EXPECT_FALSE(run->screen().contains("Success!"));
+  // Ctrl+C keeps its usual meaning: the link is released and the terminal put back.
+  run->type("\x03");
+  EXPECT_EQ(run->waitExit(20s), 128 + SIGINT);
+  EXPECT_TRUE(run->screen().cursorVisible());
 }
 
 TEST_F(LinkFixture, AnInstrumentAtAnotherRateIsFoundByTheBaudSearch) {
