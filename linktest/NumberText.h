@@ -15,14 +15,15 @@ std::string hexLongText(std::uint32_t value);
 // "5.20" for 520: at least three digits, a point before the last two.
 std::string instrumentVersionText(std::uint16_t version);
 
-// The model codes that instruments give in their identity reply.
-inline constexpr std::uint16_t kModelKL82 = 82;
-inline constexpr std::uint16_t kModelKL86 = 86;
-inline constexpr std::uint16_t kModelQ2K = 200;
-inline constexpr std::uint16_t kModelQ9K = 900;
+// The model codes that instruments give in their identity reply (data word
+// 5); the same numbers as the main program's instrument catalogue.
+inline constexpr std::uint16_t kModelQ9K = 0;
+inline constexpr std::uint16_t kModelKL82 = 1;
+inline constexpr std::uint16_t kModelKL86 = 2;
+inline constexpr std::uint16_t kModelQ2K = 4;
 // Audiometers answer with a code from a range of 101; the model number is the
-// offset into it (the AU47 answers kAudiometerBase + 47).
-inline constexpr std::uint16_t kAudiometerBase = 1000;
+// offset into it, so the AU47 (code 100) and the AU49 (code 102) read as such.
+inline constexpr std::uint16_t kAudiometerBase = 53;
 inline constexpr std::uint16_t kAudiometerCount = 101;
 
 // Name of an instrument model for the help window's title row (at most 20 characters).

@@ -34,16 +34,18 @@ TEST(TesterText, InstrumentModelNames) {
   } cases[] = {
       {0x8000, "Fake"},
       {0xFFFE, "Fake"},
-      {kModelQ9K, "Q9K"},
-      {kModelQ2K, "Q2K"},
-      {kModelKL82, "KL82"},
-      {kModelKL86, "KL86"},
-      {kAudiometerBase + 47, "AU47"},
-      {kAudiometerBase + 49, "AU49"},
-      {kAudiometerBase, "AU0"},
-      {kAudiometerBase + 100, "AU100"},
-      {kAudiometerBase + 101, "1101(?)"},
-      {7, "7(?)"},
+      {0, "Q9K"},
+      {1, "KL82"},
+      {2, "KL86"},
+      {4, "Q2K"},
+      {3, "3(?)"},
+      {100, "AU47"},
+      {101, "AU48"},
+      {102, "AU49"},
+      {53, "AU0"},
+      {153, "AU100"},
+      {154, "154(?)"},
+      {52, "52(?)"},
   };
   for (const Case& c : cases) EXPECT_EQ(instrumentModelName(c.model), c.name) << c.model;
 }

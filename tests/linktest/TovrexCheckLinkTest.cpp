@@ -28,7 +28,7 @@ const std::string kSuccess = "Success!   The Tovrex RS232 communication link on 
 ModelProfile analyzer() {
   ModelProfile profile;
   profile.name = "KL82";
-  profile.modelCode = 82;
+  profile.modelCode = 1;  // the KL82's code
   profile.firmwareVersion = 520;
   profile.options["serialWord"] = 0x0001ABCD;
   profile.options["configWord"] = 0x00000003;
