@@ -11,7 +11,7 @@
 #include "shell/colours/Q9KSelectionEditor.h"
 #include "shell/colours/ResponseCurveNamesEditor.h"
 #include "shell/colours/SettingsBoolean.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
 using namespace orvalis;

@@ -17,7 +17,7 @@
 
 #include "shell/colours/ColourChooser.h"
 #include "shell/colourwindows/WidgetCurveBoxes.h"
-#include "shell/helpers/ScriptedMessageBoxes.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {

@@ -8,7 +8,7 @@
 #include "shell/colours/CurveLabelState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

@@ -7,7 +7,7 @@
 #include "shell/ShellState.h"
 #include "shell/colours/ColourChooser.h"
 #include "shell/colours/CurveBoxes.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

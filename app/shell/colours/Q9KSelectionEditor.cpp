@@ -6,7 +6,7 @@
 #include "shell/IniSettings.h"
 #include "shell/ShellState.h"
 #include "shell/colours/SettingsBoolean.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

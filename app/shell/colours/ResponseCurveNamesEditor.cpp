@@ -8,7 +8,7 @@
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveLabelState.h"
 #include "shell/colours/SettingsBoolean.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 
 namespace orvalis {
 

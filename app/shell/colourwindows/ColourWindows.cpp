@@ -10,7 +10,7 @@
 #include "shell/colourwindows/MultiCurveQ9KWindow.h"
 #include "shell/colourwindows/QtColourChooser.h"
 #include "shell/colourwindows/ResponseCrvNamesWindow.h"
-#include "shell/helpers/MessageBox.h"
+#include "shell/MessageBox.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
