@@ -13,7 +13,7 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* driverLibraryName = "libTovrex32.so";
+constexpr const char* driverLibraryName = tovrex::libraryFileName;
 
 TovrexEntry& installedEntry() {
   static TovrexEntry entry = nullptr;
@@ -28,11 +28,16 @@ std::filesystem::path programDirectory() {
 
 TovrexEntry bindDriver() {
   if (void* symbol = dlsym(RTLD_DEFAULT, "CallTovrex")) return reinterpret_cast<TovrexEntry>(symbol);
-  std::string candidates[3];
+  std::string candidates[4];
   if (const char* path = std::getenv("TOVREX_LIBRARY"); path && *path) candidates[0] = path;
   const auto dir = programDirectory();
-  if (!dir.empty()) candidates[1] = (dir / driverLibraryName).string();
-  candidates[2] = driverLibraryName;
+  // The driver lies beside the program, or in the build's bin folder beside
+  // the folder of a test program.
+  if (!dir.empty()) {
+    candidates[1] = (dir / driverLibraryName).string();
+    candidates[2] = (dir.parent_path() / "bin" / driverLibraryName).string();
+  }
+  candidates[3] = driverLibraryName;
   for (const std::string& candidate : candidates) {
     if (candidate.empty()) continue;
     if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {

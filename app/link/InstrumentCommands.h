@@ -13,46 +13,49 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/Tovrex32.h"
+
 namespace orvalis {
 
 // ---------------------------------------------------------------------------
-// Driver function words (ah = 0xFF, the whole word in the low half of ax).
+// Driver function words the link uses (ah = 0xFF, the whole word in the low
+// half of ax), and the status bits it tests; the driver's own header defines
+// them, the link names them here as one list.
 
-inline constexpr std::int32_t drvOpenClose = 0xFF00;
-inline constexpr std::int32_t drvPacketMode = 0xFF10;
-inline constexpr std::int32_t drvStatus = 0xFF13;
-inline constexpr std::int32_t drvTransmit = 0xFF15;
-inline constexpr std::int32_t drvAcknowledge = 0xFF16;
-inline constexpr std::int32_t drvSetTimer = 0xFF17;
-inline constexpr std::int32_t drvBaudSearchStep = 0xFF1B;
-inline constexpr std::int32_t drvPutWord = 0xFF23;
-inline constexpr std::int32_t drvPeekReply = 0xFF26;
+inline constexpr std::int32_t drvOpenClose = tovrex::drvOpenClose;
+inline constexpr std::int32_t drvPacketMode = tovrex::drvPacketMode;
+inline constexpr std::int32_t drvStatus = tovrex::drvStatus;
+inline constexpr std::int32_t drvTransmit = tovrex::drvTransmit;
+inline constexpr std::int32_t drvAcknowledge = tovrex::drvAcknowledge;
+inline constexpr std::int32_t drvSetTimer = tovrex::drvSetTimer;
+inline constexpr std::int32_t drvBaudSearchStep = tovrex::drvBaudSearchStep;
+inline constexpr std::int32_t drvPutWord = tovrex::drvPutWord;
+inline constexpr std::int32_t drvPeekReply = tovrex::drvPeekReply;
 
 // The plain serial service that sets the line rate (ah = 0, baud code in al).
-inline constexpr std::int32_t biosInit = 0x00;
+inline constexpr std::int32_t biosInit = tovrex::biosInit;
 
 // Timer selectors of `drvSetTimer` (ch).
-inline constexpr std::int32_t timerPollWatchdog = 0;
-inline constexpr std::int32_t timerResponse = 1;
-inline constexpr std::int32_t timerReceive = 2;
+inline constexpr std::int32_t timerPollWatchdog = tovrex::timerPollWatchdog;
+inline constexpr std::int32_t timerResponse = tovrex::timerResponseTimeout;
+inline constexpr std::int32_t timerReceive = tovrex::timerReceiveTimeout;
 
 // Parameters of `drvOpenClose` and `drvPacketMode` (cx).
-inline constexpr std::int32_t drvParamOn = -1;         // open / packet mode on
-inline constexpr std::int32_t drvParamOff = -256;      // 0xFFFFFF00: release / packet mode off
+inline constexpr std::int64_t drvParamOn = tovrex::openRequest;    // open / packet mode on
+inline constexpr std::int64_t drvParamOff = tovrex::closeRequest;  // 0xFFFFFF00: release / packet mode off
 
 // STATUS bits the link tests.
-inline constexpr std::uint16_t stsDone = 0x0001;
-inline constexpr std::uint16_t stsReplyReady = 0x0002;
-inline constexpr std::uint16_t stsBusy = 0x0004;
-inline constexpr std::uint16_t stsBadPacket = 0x0008;
-inline constexpr std::uint16_t stsReplyOverrun = 0x0010;
-inline constexpr std::uint16_t stsNotReady = 0x0020;
-inline constexpr std::uint16_t stsNoPoll = 0x0040;
-inline constexpr std::uint16_t stsFailed = 0x0080;
-inline constexpr std::uint16_t stsErrorGroup = 0xFF00;  // stsChecksum .. stsRetryLimit
+inline constexpr std::uint16_t stsDone = tovrex::stsDone;
+inline constexpr std::uint16_t stsReplyReady = tovrex::stsReplyReady;
+inline constexpr std::uint16_t stsBusy = tovrex::stsBusy;
+inline constexpr std::uint16_t stsBadPacket = tovrex::stsBadPacket;
+inline constexpr std::uint16_t stsReplyOverrun = tovrex::stsReplyOverrun;
+inline constexpr std::uint16_t stsNotReady = tovrex::stsNotReady;
+inline constexpr std::uint16_t stsNoPoll = tovrex::stsNoPoll;
+inline constexpr std::uint16_t stsFailed = tovrex::stsFailed;
 
 // MODE bit the link tests.
-inline constexpr std::uint16_t modeSeeking = 0x0020;
+inline constexpr std::uint16_t modeSeeking = tovrex::modeSeeking;
 
 // ---------------------------------------------------------------------------
 // Instrument commands. Analyzer commands are 0 to 179; audiometer commands
