@@ -120,6 +120,7 @@ void TTovrexIO::ReceiverLoop() {
   serial_.takeLineErrors(ignored);
   lastReadCount_ = 0;
   lastWriteCount_ = 0;
+  receiverInitialized_ = true;
 
   while (!receiverStopRequest_) {
     if (pauseRequest_) {

@@ -30,7 +30,12 @@ void TTovrexIO::TimerLoop() {
       } else {
         activeCountdown_ = activeTimeout_.load();
         const std::uint16_t mode = mode_;
-        if (mode & (modeAwaitReply | modeDraining | modeReceiving)) {
+        int state = state_;
+        // Ending the attempt starts by taking the receiver back to state 0
+        // from the very state it was seen in; a receiver that has just ended
+        // the attempt itself has moved on, and the time-out is then void.
+        if ((mode & (modeAwaitReply | modeDraining | modeReceiving)) && state != 0 &&
+            state_.compare_exchange_strong(state, 0)) {
           if (mode & modeAwaitReply)
             setStatus(stsRespTimeout | stsFailed);
           else
@@ -40,7 +45,7 @@ void TTovrexIO::TimerLoop() {
             clearStatus(stsReplyReady);
           }
           clearMode(0x001F);
-          setReceiverState(0);
+          wakeReceiver();
         }
       }
     }

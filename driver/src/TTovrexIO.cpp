@@ -157,6 +157,7 @@ void raiseThreadPriority() {
 bool TTovrexIO::StartReceiver() {
   receiverStopRequest_ = false;
   receiverRunning_ = true;
+  receiverInitialized_ = false;
   try {
     receiverThread_ = std::thread([this] {
       raiseThreadPriority();
@@ -166,6 +167,10 @@ bool TTovrexIO::StartReceiver() {
     receiverRunning_ = false;
     return false;
   }
+  // The receiver starts by resetting the exchange words; wait for that, so a
+  // call that follows the open (packet mode on, say) is not undone by it.
+  for (int i = 0; i < 2000 && !receiverInitialized_; ++i)
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
   return true;
 }
 

@@ -146,6 +146,7 @@ class TTovrexIO {
   std::atomic<bool> receiverStopRequest_{false};
   std::atomic<bool> timerStopRequest_{false};
   std::atomic<bool> receiverPaused_{true};
+  std::atomic<bool> receiverInitialized_{false};
 
   std::atomic<std::int32_t> state_{0};
   std::atomic<std::uint16_t> status_{0x00A0};
