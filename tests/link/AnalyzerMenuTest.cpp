@@ -134,6 +134,7 @@ TEST_F(AnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2].code, static_cast<std::uint16_t>(cmdWriteLabel));
   EXPECT_EQ(sent.back(), cmd(cmdLabelControl, {2}));
+  for (int i = 0; i < 100 && sim::labelControls(sim).empty(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(sim::labelControls(sim), Words{2});
 }
 

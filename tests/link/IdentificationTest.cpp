@@ -175,12 +175,15 @@ TEST_F(Identification, SinglePortSearchTriesTheStoredPortOnly) {
 
 TEST_F(Identification, AudiometerPortOperations) {
   shellState().audiometerPortIndex = 2;
-  addInstrument(3, "AU49");
+  auto& sim = addInstrument(3, "AU49");
   EXPECT_TRUE(findAudiometerPortInstrument());
   EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix Audiometer  found on COM Port 3");
   EXPECT_TRUE(identifyAudiometerPortInstrument());
   EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix AU49");
   EXPECT_EQ(getAnalyzerModel(), modelAU49);
+  // A refused identification empties the reply, which must not read as the Q9K's code.
+  sim::refuseCommand(sim, cmdIdentify);
+  EXPECT_EQ(getAnalyzerModel(), modelNone);
 
   shellState().audiometerPortIndex = 5;
   // The reply comes back all zero and reads as a Q9K too old to count.
