@@ -38,8 +38,8 @@ TEST(BaudCodes, CodesAndRatesAgreeWithTheLine) {
       {1200, 227}, {2400, 227}, {9600, 227}, {9601, 3}, {19200, 3}, {28800, 35}, {38400, 67},
       {57600, 99}, {115200, 131}, {230400, 163}, {460800, 195}, {921600, 227},
   };
-  for (const Case& c : cases) EXPECT_EQ(baudCodeForRate(c.rate), c.code) << c.rate;
-  for (const BaudTableEntry& entry : baudTable) EXPECT_EQ(baudCodeForRate(getBaudFromCode(entry.code)), entry.code);
+  for (const Case& c : cases) EXPECT_EQ(lineCodeForRate(c.rate), c.code) << c.rate;
+  for (const BaudTableEntry& entry : baudTable) EXPECT_EQ(lineCodeForRate(getBaudFromCode(entry.code)), entry.code);
 }
 
 TEST(Catalogue, WordCountsAndReplies) {
