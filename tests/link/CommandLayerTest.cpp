@@ -9,9 +9,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class CommandLayer : public LinkFixture {};
+class LinkCommandLayer : public LinkFixture {};
 
-TEST_F(CommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
+TEST_F(LinkCommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
   auto& sim = addInstrument(1, "KL86");
   sim::setMenuState(sim, {3, 7});
   ASSERT_EQ(openInstrumentPort(0), linkOk);
@@ -32,7 +32,7 @@ TEST_F(CommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
   EXPECT_EQ(sim::menuState(sim).state, 1);
 }
 
-TEST_F(CommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
+TEST_F(LinkCommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
   auto& sim = addInstrument(1, "KL86");
   sim::setReplyData(sim, cmdReadTestData, Words(50, 7));
   ASSERT_EQ(openInstrumentPort(0), linkOk);
@@ -48,7 +48,7 @@ TEST_F(CommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
   for (int i = 3; i < replyBufferWords; ++i) ASSERT_EQ(replyBuffer()[static_cast<std::size_t>(i)], 0) << i;
 }
 
-TEST_F(CommandLayer, RefusalWordsEmptyTheBuffer) {
+TEST_F(LinkCommandLayer, RefusalWordsEmptyTheBuffer) {
   auto& sim = addInstrument(1, "KL86");
   sim::setReplyData(sim, cmdReadTestData, Words(20, 5));
   sim::refuseCommand(sim, cmdReadState);
@@ -66,7 +66,7 @@ TEST_F(CommandLayer, RefusalWordsEmptyTheBuffer) {
   EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 0, true), linkInstrumentRefused);
 }
 
-TEST_F(CommandLayer, WithoutAnOpenLinkNothingIsSent) {
+TEST_F(LinkCommandLayer, WithoutAnOpenLinkNothingIsSent) {
   auto& sim = addInstrument(1, "KL86");
   EXPECT_EQ(sendCommand(cmdReset, 0, {}, 0), linkNotOpen);
   replyBuffer()[5] = 123;
@@ -79,7 +79,7 @@ TEST_F(CommandLayer, WithoutAnOpenLinkNothingIsSent) {
   EXPECT_TRUE(packets(sim).empty());
 }
 
-TEST_F(CommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) {
+TEST_F(LinkCommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) {
   auto& sim = addInstrument(1, "KL86");
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   ASSERT_EQ(sendSyncCommand(0), linkOk);
@@ -94,7 +94,7 @@ TEST_F(CommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) 
   EXPECT_EQ(packets(sim, 3), (std::vector<Packet>{cmd(cmdIdentify), cmd(cmdIdentify), sync()}));
 }
 
-TEST_F(CommandLayer, ATransmitRefusalIsAnError) {
+TEST_F(LinkCommandLayer, ATransmitRefusalIsAnError) {
   addInstrument(1, "KL86");
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   // Another hand switches packet mode off under the link: the driver then
@@ -108,7 +108,7 @@ TEST_F(CommandLayer, ATransmitRefusalIsAnError) {
   EXPECT_FALSE(linkState().replyPending);
 }
 
-TEST_F(CommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
+TEST_F(LinkCommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
   addInstrument(2, "AU49");
   auto timer = [](int port, int selector) {
     tovrex::RegisterBlock r;
@@ -132,7 +132,7 @@ TEST_F(CommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
   EXPECT_EQ(timer(1, 0), 92);
 }
 
-TEST_F(CommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
+TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
   auto& sim = addInstrument(1, "KL86", 230400);
   linkState().autoBaudSearch = false;
   linkState().baudCodes[0] = 163;
@@ -148,7 +148,7 @@ double cpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-TEST_F(CommandLayer, WaitsGiveTheProcessorAway) {
+TEST_F(LinkCommandLayer, WaitsGiveTheProcessorAway) {
   const double before = cpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   wait300ms();
@@ -157,7 +157,7 @@ TEST_F(CommandLayer, WaitsGiveTheProcessorAway) {
   EXPECT_LT(cpuSeconds() - before, wall / 2);
 }
 
-TEST_F(CommandLayer, WaitSecondsCountsAcrossMidnight) {
+TEST_F(LinkCommandLayer, WaitSecondsCountsAcrossMidnight) {
   double now = 86399.0;
   LinkClock& clock = linkClock();
   clock.secondsOfDay = [&now] { return now; };
