@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 
 #include "LinkHarness.h"
+#include "link/Identification.h"
 
 namespace orvalis::testing {
 namespace {
@@ -139,6 +140,33 @@ TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   EXPECT_EQ(sim.pcLineRate(), 230400u);
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
+}
+
+TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
+  // 460800 bit/s is beyond the rates the driver's search tries.
+  addInstrument(1, "KL86", 460800);
+  linkState().autoBaudSearch = true;
+  // Each turn of a wait counts 20 ms, so the 5000 ms window passes quickly.
+  std::int64_t fakeMs = 0;
+  linkClock().nowMs = [&fakeMs] { return fakeMs; };
+  linkClock().pause = [&fakeMs] {
+    fakeMs += 20;
+    std::this_thread::sleep_for(200us);
+  };
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkBaudSearchFailed);
+}
+
+TEST_F(LinkCommandLayer, ARefusedIdentificationIsAskedThreeTimes) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::refuseCommand(sim, cmdIdentify);
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  InstrumentModelCode model = modelKL86;
+  EXPECT_EQ(identifyInstrument(0, false, model), linkNotIdentified);
+  EXPECT_EQ(model, modelNone);
+  int identifies = 0;
+  for (const Packet& p : packets(sim, 4)) identifies += p.code == cmdIdentify;
+  EXPECT_EQ(identifies, 3);
 }
 
 double cpuSeconds() {

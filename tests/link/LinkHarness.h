@@ -75,6 +75,7 @@ class LinkFixture : public ::testing::Test {
     simulators.clear();
     for (int n = 1; n <= comPortCount; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
     linkPrompts() = LinkPrompts{};
+    resetLinkClock();
   }
 
   static void pointComAt(int comNumber, const std::string& path) {
