@@ -169,6 +169,33 @@ TEST_F(LinkCommandLayer, ARefusedIdentificationIsAskedThreeTimes) {
   EXPECT_EQ(identifies, 3);
 }
 
+TEST_F(LinkCommandLayer, PollParametersAndTheAudiometersStatusAndData) {
+  auto& analyzer = addInstrument(1, "KL82");
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  sendCommand(cmdReadPollParameters, 0, {}, 0);
+  ASSERT_TRUE(getReplyData(0).ok());
+  EXPECT_EQ(replyBuffer()[0], 40);
+  EXPECT_EQ(replyBuffer()[1], 20);
+  sendCommand(cmdSetPollParameters, 2, {60, 30}, 0);
+  sendSyncCommand(0);
+  sendCommand(cmdReadPollParameters, 0, {}, 0);
+  getReplyData(0);
+  EXPECT_EQ(replyBuffer()[0], 60);
+  EXPECT_EQ(replyBuffer()[1], 30);
+  EXPECT_EQ(sim::pollParameters(analyzer), (std::pair<std::int16_t, std::int16_t>{60, 30}));
+
+  auto& audiometer = addInstrument(2, "AU47");
+  sim::setAudiometerStatusAndData(audiometer, {1, 2, 3}, {0x1980, 55});
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  sendCommand(cmdAudReadStatus, 0, {}, 1);
+  EXPECT_EQ(getReplyData(1).wordCount, 3);
+  EXPECT_EQ(replyBuffer()[2], 3);
+  sendCommand(cmdAudReadData, 0, {}, 1);
+  EXPECT_EQ(getReplyData(1).wordCount, 2);
+  EXPECT_EQ(replyBuffer()[0], 0x1980);
+  EXPECT_EQ(replyBuffer()[1], 55);
+}
+
 double cpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
