@@ -61,6 +61,7 @@ struct Rig {
     config.lineRate = rate;
     config.pollInterval = 10ms;
     config.answerWindow = 5ms;
+    config.paceAtLineRate = true;  // the instrument's bytes take their wire time
     simulator = std::make_unique<sim::InstrumentSimulator>(config);
     simulator->setHandler(0x3C, [](const sim::QpakPacket& c, sim::SimContext&) { return sim::replyTo(c, {5}); });
     simulator->start();
@@ -86,7 +87,10 @@ void BM_CommandExchange(benchmark::State& state) {
     call(tovrex::drvAcknowledge);
     send(tovrex::syncCommand);
   }
-  // Bytes on the wire per exchange: two polls, the command, the reply, the sync.
+  // Bytes on the wire per exchange: two polls, the command, the reply, the
+  // sync. The simulator paces its own bytes (polls, reply) at the line rate;
+  // the PC's side of a pseudo-terminal does not, so the measured time holds
+  // the simulator's share of the wire time and the bound all of it.
   const double bytes = 6 + 6 + 8 + 6 + 6;
   const double wireMs = bytes * 10.0 * 1000.0 / rate;
   const double cycleMs = 10 + 5;  // poll interval plus the answer window it may wait out
