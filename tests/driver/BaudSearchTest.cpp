@@ -79,6 +79,16 @@ TEST(BaudSearchCycle, StepRefusalsAndAStartInStep) {
   EXPECT_EQ(extended(drvBaudSearchStep, link.port()).ax, 1);
   link.sim().setPollsStopped(false);
   EXPECT_EQ(runSearch(link), 9600);
+
+  // A rate asked for picks the first table rate at or above it; one above
+  // the table is refused.
+  link.sim().setPollsStopped(true);
+  EXPECT_EQ(extended(drvBaudSearchStep, link.port(), -300000).ax, -3);
+  EXPECT_TRUE(modeOf(link.port()) & modeSeeking);
+  EXPECT_EQ(extended(drvBaudSearchStep, link.port(), -20000).bx, 20000);
+  EXPECT_EQ(extended(drvStatus, link.port()).si, 38400);
+  link.sim().setPollsStopped(false);
+  EXPECT_EQ(runSearch(link), 9600);
 }
 
 }  // namespace
