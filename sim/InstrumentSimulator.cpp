@@ -51,8 +51,8 @@ bool InstrumentSimulator::start() {
     ::close(fd);
     return false;
   }
-  // The line starts raw at the instrument's rate, so nothing the simulator
-  // sends is echoed back before the PC sets the line up.
+  // The line starts raw (at 9600 bit/s, the PC's default), so nothing the
+  // simulator sends is echoed back before the PC sets the line up.
   struct termios settings {};
   if (::tcgetattr(fd, &settings) == 0) {
     ::cfmakeraw(&settings);
