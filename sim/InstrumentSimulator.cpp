@@ -51,8 +51,8 @@ bool InstrumentSimulator::start() {
     ::close(fd);
     return false;
   }
-  // The line starts raw at the instrument's rate, so nothing the simulator
-  // sends is echoed back before the PC sets the line up.
+  // The line starts raw (at 9600 bit/s, the PC's default), so nothing the
+  // simulator sends is echoed back before the PC sets the line up.
   struct termios settings {};
   if (::tcgetattr(fd, &settings) == 0) {
     ::cfmakeraw(&settings);
@@ -210,13 +210,35 @@ void InstrumentSimulator::noteReceived(const std::uint8_t* bytes, std::size_t n)
   if (received_.size() + n <= kReceivedLimit) received_.insert(received_.end(), bytes, bytes + n);
 }
 
-void InstrumentSimulator::discardInput() {
+void InstrumentSimulator::discardInput(bool logLatePackets) {
   std::uint8_t buffer[512];
+  std::vector<std::uint8_t> bytes;
   for (;;) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
-    if (n <= 0) return;  // nothing more, or no PC on the line (EIO)
+    if (n <= 0) break;  // nothing more, or no PC on the line (EIO)
     noteReceived(buffer, static_cast<std::size_t>(n));
+    bytes.insert(bytes.end(), buffer, buffer + n);
   }
+  // Packets that came too late to be answered still go into the log; what
+  // comes while the rates differ is noise to the instrument.
+  if (!logLatePackets) return;
+  std::size_t at = 0;
+  std::vector<LoggedPacket> late;
+  while (at < bytes.size()) {
+    const auto r = qpak::parse(std::span(bytes).subspan(at), config_.maxDataWords);
+    if (r.status != qpak::ParseStatus::Complete && r.status != qpak::ParseStatus::BadChecksum) break;
+    late.push_back({r.packet, r.status == qpak::ParseStatus::Complete, r.checksum,
+                    std::vector<std::uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                              bytes.begin() + static_cast<std::ptrdiff_t>(at + r.consumed)),
+                    true});
+    at += r.consumed;
+  }
+  if (late.empty()) return;
+  {
+    std::lock_guard lock(mutex_);
+    log_.insert(log_.end(), late.begin(), late.end());
+  }
+  logChanged_.notify_all();
 }
 
 void InstrumentSimulator::writeLine(const std::vector<std::uint8_t>& bytes) {
@@ -262,7 +284,7 @@ std::vector<std::uint8_t> InstrumentSimulator::readPacketBytes(std::optional<qpa
       bytes.insert(bytes.end(), buffer, buffer + n);
       auto result = qpak::parse(bytes, config_.maxDataWords);
       if (result.status == qpak::ParseStatus::TooLong) {
-        discardInput();
+        discardInput(false);
         return {};
       }
       if (result.status != qpak::ParseStatus::Incomplete) {
@@ -297,16 +319,17 @@ void InstrumentSimulator::serveOnePoll() {
     altPollsPending_ = 0;
     return;
   }
-  discardInput();  // whatever the PC sent unasked
+  const bool inStep = pcLineRate() == lineRate_;
+  discardInput(inStep);  // whatever the PC sent unasked, or too late
   if (pollsStopped_) return;
 
-  if (pcLineRate() != lineRate_) {
+  if (!inStep) {
     writeLine(garbledPoll());
     {
       std::lock_guard lock(mutex_);
       ++stats_.garbledPolls;
     }
-    if (waitReadable(config_.answerWindow)) discardInput();
+    if (waitReadable(config_.answerWindow)) discardInput(false);
     return;
   }
 

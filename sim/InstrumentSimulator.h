@@ -58,6 +58,7 @@ struct LoggedPacket {
   bool checksumOk = true;
   std::uint16_t checksum = 0;
   std::vector<std::uint8_t> bytes;
+  bool late = false;  // came after the answer window: logged, not answered
 };
 
 // What a handler gets: the command, the model, the state and the log so far.
@@ -162,7 +163,7 @@ class InstrumentSimulator {
   void run();
   void serveOnePoll();
   bool pcSideOpen() const;
-  void discardInput();
+  void discardInput(bool logLatePackets = true);
   std::vector<std::uint8_t> readPacketBytes(std::optional<qpak::ParseResult>& parsed);
   bool waitReadable(std::chrono::milliseconds timeout) const;
   void writeLine(const std::vector<std::uint8_t>& bytes);

@@ -178,6 +178,7 @@ SerialError SerialPort::takeLineErrors(LineErrors& errors) {
   if (fd_ < 0) return SerialError::NotOpen;
   struct serial_icounter_struct now {};
   if (::ioctl(fd_, TIOCGICOUNT, &now) != 0) return SerialError::None;  // no counters kept
+  std::lock_guard lock(countersMutex_);
   if (haveCounters_) {
     errors.overrun = now.overrun != counters_.overrun || now.buf_overrun != counters_.bufOverrun;
     errors.parity = now.parity != counters_.parity;

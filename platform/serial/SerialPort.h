@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <termios.h>
 
@@ -81,7 +82,7 @@ class SerialPort {
   SerialError purgeInput();
   SerialError purgeBoth();
   // Line errors since the previous query. A device that keeps no counters
-  // (a pseudo-terminal) reports none.
+  // (a pseudo-terminal) reports none. Safe to call from two threads.
   SerialError takeLineErrors(LineErrors& errors);
 
  private:
@@ -92,6 +93,7 @@ class SerialPort {
     int overrun = 0, parity = 0, frame = 0, brk = 0, bufOverrun = 0;
   } counters_;
   bool haveCounters_ = false;
+  std::mutex countersMutex_;
 };
 
 // Line rate of any terminal descriptor, also the master side of a

@@ -70,11 +70,24 @@ TEST(BaudSearchCycle, StepRefusalsAndAStartInStep) {
   ASSERT_TRUE(waitUntil([&] { return (modeOf(link.port()) & modeNoPollYet) == 0; }));
   EXPECT_EQ(extended(drvBaudSearchStep, link.port()).ax, 0);  // in step
   EXPECT_EQ(extended(drvBaudSearchStep, link.port(), 300000).ax, 0);
-  // A negative request starts a search and sets the next rate at once.
+  // A negative request starts a search and sets the next rate at once; the
+  // rate stays on trial until a poll or a run of bad bytes decides.
+  link.sim().setPollsStopped(true);
   const RegisterBlock start = extended(drvBaudSearchStep, link.port(), -1);
   EXPECT_EQ(start.ax & ~svcBytesWaiting, svcReady);
   EXPECT_EQ(extended(drvStatus, link.port()).si, 19200);
-  EXPECT_EQ(extended(drvBaudSearchStep, link.port()).ax, 1);  // on trial
+  EXPECT_EQ(extended(drvBaudSearchStep, link.port()).ax, 1);
+  link.sim().setPollsStopped(false);
+  EXPECT_EQ(runSearch(link), 9600);
+
+  // A rate asked for picks the first table rate at or above it; one above
+  // the table is refused.
+  link.sim().setPollsStopped(true);
+  EXPECT_EQ(extended(drvBaudSearchStep, link.port(), -300000).ax, -3);
+  EXPECT_TRUE(modeOf(link.port()) & modeSeeking);
+  EXPECT_EQ(extended(drvBaudSearchStep, link.port(), -20000).bx, 20000);
+  EXPECT_EQ(extended(drvStatus, link.port()).si, 38400);
+  link.sim().setPollsStopped(false);
   EXPECT_EQ(runSearch(link), 9600);
 }
 

@@ -167,8 +167,10 @@ TEST(Dispatcher, ReleasedPortStartsAgainFromDefaults) {
   EXPECT_EQ(extended(drvPortState, link.port()).ax, 3);
   service(biosInit, rateCode57600, link.port());
   link.setTimer(timerPacketTick, 9);
+  EXPECT_EQ(link.sim().pcLineRate(), 57600u);
   extended(drvOpenClose, link.port(), 0, closeRequest);
   EXPECT_FALSE(hasPortObject(link.port()));
+  EXPECT_EQ(link.sim().pcLineRate(), 9600u);  // the line as the driver found it
   ASSERT_TRUE(link.open());
   EXPECT_EQ(extended(drvStatus, link.port()).si, 9600);
   EXPECT_EQ(extended(drvSetTimer, link.port(), 0, cxOf(timerPacketTick, 0)).ax, defaultPacketTickMs);

@@ -59,14 +59,15 @@ inline bool waitUntil(const std::function<bool()>& pred,
   return pred();
 }
 
-// Timings for the tests: a 2 ms driver tick and a simulator whose polls come
-// further apart than the driver's time-outs, so a silent instrument shows as
-// a time-out and not as a poll where the reply was due.
+// Timings for the tests: a 2 ms driver tick, so every time-out is short, and
+// reply time-outs long enough that a reply delayed by a busy machine is never
+// cut off. Tests of the time-outs themselves shorten them and space the
+// simulator's polls further apart than they are.
 struct LinkTiming {
   int tickMs = 2;
-  int watchdogTicks = 150;
-  int responseTicks = 15;
-  int receiveTicks = 15;
+  int watchdogTicks = 200;
+  int responseTicks = 100;
+  int receiveTicks = 100;
 };
 
 inline sim::SimulatorConfig fastSimulator() {

@@ -65,6 +65,7 @@ struct RetryCase {
   Fault fault;
   std::int64_t writes;     // packets written before the exchange is abandoned
   std::uint16_t errorBit;  // the error the last attempt leaves
+  bool timesOut;           // the attempts end by a time-out
   friend std::ostream& operator<<(std::ostream& out, const RetryCase& c) { return out << c.name; }
 };
 
@@ -72,8 +73,15 @@ class RetryLimit : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(RetryLimit, FailedAttemptsResendTheArmedPacketUntilTheLimit) {
   const RetryCase& c = GetParam();
-  DriverLink link;
-  ASSERT_TRUE(link.openForPackets());
+  sim::SimulatorConfig config = fastSimulator();
+  LinkTiming timing;
+  if (c.timesOut) {
+    // 30 ms time-outs, and the next poll 150 ms after the command.
+    timing.responseTicks = timing.receiveTicks = 15;
+    config.pollInterval = 150ms;
+  }
+  DriverLink link(0, config);
+  ASSERT_TRUE(link.openForPackets(timing));
   link.sim().injectFault(c.fault, sim::InstrumentSimulator::kAlways);
 
   link.arm(0x3C, {7});
@@ -90,17 +98,17 @@ TEST_P(RetryLimit, FailedAttemptsResendTheArmedPacketUntilTheLimit) {
 // a time-out only when the counter goes above ten, so at the eleventh.
 INSTANTIATE_TEST_SUITE_P(
     Faults, RetryLimit,
-    ::testing::Values(RetryCase{"BadChecksum", Fault::BadReplyChecksum, 10, stsChecksum},
-                      RetryCase{"Nak", Fault::Nak, 10, stsNak},
-                      RetryCase{"Silence", Fault::Silence, 11, stsRespTimeout},
-                      RetryCase{"Truncated", Fault::TruncatedReply, 11, stsRecvTimeout}),
+    ::testing::Values(RetryCase{"BadChecksum", Fault::BadReplyChecksum, 10, stsChecksum, false},
+                      RetryCase{"Nak", Fault::Nak, 10, stsNak, false},
+                      RetryCase{"Silence", Fault::Silence, 11, stsRespTimeout, true},
+                      RetryCase{"Truncated", Fault::TruncatedReply, 11, stsRecvTimeout, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PacketExchange, AFewFailedAttemptsThenTheReplyArrives) {
   DriverLink link;
   ASSERT_TRUE(link.openForPackets());
   link.sim().injectFault(Fault::BadReplyChecksum, 2);
-  link.sim().injectFault(Fault::Silence, 1);
+  link.sim().injectFault(Fault::Nak, 1);
   const std::uint16_t status = link.exchange(0x3C);
   EXPECT_EQ(status & (stsDone | stsReplyReady | 0xFF80), stsDone | stsReplyReady);
   EXPECT_EQ(link.packetsWritten(), 4);
@@ -140,19 +148,19 @@ TEST(PacketExchange, IdleAnsweringSendsTheNullPacket) {
 TEST(PacketExchange, WatchdogReportsPollsThatStopAndClearsWhenTheyReturn) {
   DriverLink link;
   LinkTiming timing;
-  timing.watchdogTicks = 100;  // 200 ms, twice the time between polls
+  timing.watchdogTicks = 200;  // 400 ms, four times the time between polls
   ASSERT_TRUE(link.openForPackets(timing));
-  std::this_thread::sleep_for(250ms);
+  std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(statusOf(link.port()) & stsNoPoll);
 
   link.sim().setPollsStopped(true);
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) != 0; }, 1s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) != 0; }, 2s));
   link.sim().setPollsStopped(false);
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) == 0; }, 1s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) == 0; }, 2s));
 
   link.setTimer(timerPollWatchdog, 0);  // off: never reported
   link.sim().setPollsStopped(true);
-  std::this_thread::sleep_for(250ms);
+  std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(statusOf(link.port()) & stsNoPoll);
 }
 

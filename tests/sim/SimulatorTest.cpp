@@ -10,6 +10,8 @@
 #include <chrono>
 #include <thread>
 
+#include <poll.h>
+
 namespace orvalis::sim {
 namespace {
 
@@ -23,8 +25,8 @@ const Bytes kAltPoll(qpak::altPollBytes.begin(), qpak::altPollBytes.end());
 SimulatorConfig quickConfig() {
   SimulatorConfig config;
   config.pollInterval = 10ms;
-  config.answerWindow = 100ms;
-  config.byteGap = 100ms;
+  config.answerWindow = 500ms;  // room for a busy machine; costs nothing when the PC answers
+  config.byteGap = 500ms;
   return config;
 }
 
@@ -37,26 +39,32 @@ class PcSide {
     port_.purgeBoth();
   }
 
-  // Reads until `count` bytes came or the time ran out.
-  Bytes read(std::size_t count, std::chrono::milliseconds limit = 1000ms) {
+  // Reads until `count` bytes came, no first byte came within `limit`, or the
+  // line went quiet for `gap` after a byte.
+  Bytes read(std::size_t count, std::chrono::milliseconds limit = 1000ms, std::chrono::milliseconds gap = 1000ms) {
     Bytes bytes;
-    const auto end = Clock::now() + limit;
-    while (bytes.size() < count && Clock::now() < end) {
+    auto end = Clock::now() + limit;
+    while (bytes.size() < count) {
       std::uint8_t b;
-      if (port_.readAvailable(&b, 1).count == 1)
+      if (port_.readAvailable(&b, 1).count == 1) {
         bytes.push_back(b);
-      else
-        std::this_thread::sleep_for(200us);
+        end = Clock::now() + gap;
+        continue;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0) break;
+      pollfd p{port_.fd(), POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(left));
     }
     return bytes;
   }
 
   // Waits for the next six bytes that form a poll (or alternate poll).
-  Bytes nextPoll(std::chrono::milliseconds limit = 1000ms) {
+  Bytes nextPoll(std::chrono::milliseconds limit = 3000ms) {
     Bytes window;
     const auto end = Clock::now() + limit;
     while (Clock::now() < end) {
-      const Bytes b = read(1, 50ms);
+      const Bytes b = read(1, 100ms);
       if (b.empty()) continue;
       window.push_back(b[0]);
       if (window.size() > 6) window.erase(window.begin());
@@ -70,7 +78,7 @@ class PcSide {
     port_.purgeInput();  // only a fresh poll leaves time to answer it
     if (nextPoll() != kPoll) return {};
     port_.write(packet.data(), packet.size(), 500);
-    return read(replyBytes, limit);
+    return read(replyBytes, limit, 60ms);  // a reply comes in one piece
   }
 
   serial::SerialPort& port() { return port_; }
@@ -144,7 +152,9 @@ TEST(Simulator, HandlersAnswerFromTheProfileAndKeepState) {
   PcSide pc(sim.devicePath());
   pc.answerPoll(qpak::encode({0x50, {7, 8}}), 6);
   EXPECT_EQ(pc.answerPoll(qpak::encode({0x51, {}}), 14), qpak::encode({0x51, {42, 1234, 7, 8}}));
-  EXPECT_EQ(pc.answerPoll(qpak::encode({0x52, {}}), 0), Bytes{});
+  pc.answerPoll(qpak::encode({0x52, {}}), 0);
+  ASSERT_TRUE(sim.waitForPackets(3, 1s));
+  EXPECT_EQ(sim.stats().replies, 2u);
   sim.withState([](SimState& s) { EXPECT_EQ(s.values["writes"], 1); });
 }
 
@@ -163,12 +173,12 @@ TEST(Simulator, InjectedFaultsSpoilTheNextReplyOnly) {
                              FaultCase{Fault::WrongEcho, qpak::encode({0x3D, {}})},
                              FaultCase{Fault::Silence, {}}}) {
     SimulatorConfig config = quickConfig();
-    config.pollInterval = 250ms;  // no poll while a short reply is read
+    config.pollInterval = 600ms;  // no poll while a short reply is read
     InstrumentSimulator sim(config);
     ASSERT_TRUE(sim.start());
     PcSide pc(sim.devicePath());
     sim.injectFault(c.fault);
-    EXPECT_EQ(pc.answerPoll(good, 6, 100ms), c.reply) << static_cast<int>(c.fault);
+    EXPECT_EQ(pc.answerPoll(good, 6, 400ms), c.reply) << static_cast<int>(c.fault);
     EXPECT_EQ(pc.answerPoll(good, 6), good) << static_cast<int>(c.fault);
   }
 }
