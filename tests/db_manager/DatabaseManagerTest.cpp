@@ -288,6 +288,16 @@ TEST_F(DatabaseManagerTest, BackupCopyOpensAndBackupOnExitIsWrittenAtOnce) {
   EXPECT_EQ(backup->scalar("SELECT count(*) FROM Client WHERE CliName = 'Backed Up'").asInteger(), 1);
   EXPECT_EQ(boxes.count(), 0u);
 
+  // A BackUps "folder" that is a file takes no copy: the operator is told,
+  // and the database in use is untouched.
+  fs::remove_all(folder / "BackUps");
+  writeFile(folder / "BackUps", "not a folder");
+  EXPECT_FALSE(manager.backUp());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("SaveToBackUpDatabase_Error: ", 0), 0u) << boxes.last().text;
+  EXPECT_EQ(readFile(folder / "BackUps"), "not a folder");
+  EXPECT_EQ(shellState().currentDatabasePath, path("Orvalis0.mdb"));
+
   EXPECT_TRUE(manager.toggleBackupOnExit());
   EXPECT_TRUE(shellState().backupOnExit);
   EXPECT_EQ(ReadIniValue(shellState().settingsFilePath, "DB Files", "SaveBackUpOnExit"), "True");

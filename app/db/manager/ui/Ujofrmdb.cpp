@@ -18,8 +18,11 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <exception>
 
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/helpers/PathHelpers.h"
 #include "shell/ui/ControlNames.h"
@@ -97,11 +100,17 @@ Ujofrmdb::Ujofrmdb(QWidget* parent) : QMainWindow(parent) {
   buildControls();
   buildMenus();
 
-  alwaysBackup_->setChecked(manager_->backupOnExit());
-  manager_->load();
-  showOptionState();
-  showStatus();
-  showFolder(getAppPath());
+  try {
+    alwaysBackup_->setChecked(manager_->backupOnExit());
+    manager_->load();
+    showOptionState();
+    showStatus();
+    showFolder(getAppPath());
+  } catch (const std::exception& e) {
+    // The window stays as far as it was set up.
+    const ErrorInfo error = ErrorInfo::from(e);
+    messageBox("DBForm_Load_Error: " + std::to_string(error.number) + ". " + error.description, BoxButtons::OK);
+  }
 }
 
 Ujofrmdb::~Ujofrmdb() = default;
