@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -169,6 +170,23 @@ TEST_F(EcomsetTest, AdvancedPanelReadsAndSetsThePollParameters) {
   EXPECT_EQ(combo(w, "pollDelayList")->currentText(), "40");
   click(w, "cmdAdvancedSettings");
   EXPECT_TRUE(frame->isHidden());
+
+  // A value the list does not hold leaves that list as it was.
+  sendCommand(cmdSetPollParameters, 2, {45, 30}, 0);
+  sendSyncCommand(0);
+  click(w, "cmdAdvancedSettings");
+  EXPECT_EQ(combo(w, "pollDelayList")->currentText(), "40");
+  EXPECT_EQ(combo(w, "PollHoldoffList")->currentText(), "30");
+}
+
+TEST_F(EcomsetTest, CtrlBClosesTheWindowAndSavesThePorts) {
+  auto* w = open();
+  w->setup().lists(0).ports.selectData(6);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);
+  QCoreApplication::sendEvent(w, &release);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(ui::windows().isLoaded("Ecomset"));
+  EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "7");
 }
 
 TEST_F(EcomsetTest, Q9KShowsItsPollParametersButIsNotSet) {

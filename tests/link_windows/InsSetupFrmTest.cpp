@@ -133,6 +133,12 @@ TEST_F(InsSetupFrmTest, RestoresTheFactoryLabelOrSaysNoAnalyzerAnswered) {
   EXPECT_EQ(controlsOnceArrived(analyzer, 1), Words{1});
   EXPECT_TRUE(sim::labelWords(analyzer).empty());
   EXPECT_TRUE(boxTexts().empty());
+
+  // Checking the connection on the chosen port names what answered there.
+  trigger(w, "mnuCheck");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.last().text.find("Q3K"), std::string::npos) << boxes.last().text;
+  EXPECT_NE(boxes.last().text.find("found on COM Port 1"), std::string::npos) << boxes.last().text;
 }
 
 TEST_F(InsSetupFrmTest, KeepsTheLabelInTheSettingsAndAsksBeforeLosingAnEdit) {
