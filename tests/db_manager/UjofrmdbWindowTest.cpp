@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -124,6 +125,8 @@ TEST_F(UjofrmdbWindowTest, OptionsShowTheirFilesAndColours) {
   EXPECT_FALSE(findControl<QToolButton>(window, "SSRibbon1", 0)->isChecked());
   EXPECT_EQ(findControl<QLabel>(window, "Label6")->palette().color(QPalette::WindowText), QColor(0x2F, 0x79, 0xD5));
   EXPECT_EQ(findControl<QLabel>(window, "Label5")->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
+  EXPECT_EQ(findControl<QFrame>(window, "Shape1", 1)->palette().color(QPalette::WindowText), QColor(0x2F, 0x79, 0xD5));
+  EXPECT_EQ(findControl<QFrame>(window, "Shape1", 0)->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
 
   // The older-program import is not built yet: the operator is told so, and
   // the source folder is handed over all the same.

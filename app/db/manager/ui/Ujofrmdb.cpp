@@ -169,6 +169,7 @@ void Ujofrmdb::buildControls() {
     const auto option = static_cast<ManagerOption>(i);
     auto* shape = nameControl(new QFrame(options), "Shape1", i);
     shape->setFrameShape(QFrame::Box);
+    shape->setFrameShadow(QFrame::Plain);
     shape->setLineWidth(2);
     auto* shapeLayout = new QHBoxLayout(shape);
     shapeLayout->setContentsMargins(2, 2, 2, 2);
@@ -286,9 +287,10 @@ void Ujofrmdb::showOptionState() {
     QPalette labelPalette = optionLabels_[i]->palette();
     labelPalette.setColor(QPalette::WindowText, colour);
     optionLabels_[i]->setPalette(labelPalette);
-    shapes_[i]->setStyleSheet(QStringLiteral("QFrame#%1 { border: 2px solid %2; }")
-                                  .arg(shapes_[i]->objectName().replace('(', "\\(").replace(')', "\\)"),
-                                       colour.name()));
+    // A plain box frame is drawn in the frame's foreground colour.
+    QPalette shapePalette = shapes_[i]->palette();
+    shapePalette.setColor(QPalette::WindowText, colour);
+    shapes_[i]->setPalette(shapePalette);
     ribbons_[i]->setChecked(manager_->isPressed(option));
     optionItems_[i]->setChecked(option == manager_->highlightedOption());
   }
