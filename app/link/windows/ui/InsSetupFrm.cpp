@@ -39,6 +39,7 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
     grid->addWidget(nameControl(new QLabel(QStringLiteral("Line %1").arg(i + 1), central), "lblLine", i), i, 0);
     auto* line = nameControl(new QLineEdit(central), "insLabel", i);
     line->setMaxLength(labelLineLength);
+    line->setMinimumWidth(line->fontMetrics().horizontalAdvance(QString(labelLineLength + 1, QChar('W'))));
     line->setText(QString::fromStdString(setup_.lines()[static_cast<std::size_t>(i)]));
     connect(line, &QLineEdit::textChanged, this,
             [this, i](const QString& text) { setup_.setLine(i, text.toStdString()); });
@@ -58,7 +59,7 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   connect(restore, &QPushButton::clicked, this, [this] { setup_.restoreFactoryLabel(); });
   buttons->addWidget(restore, 0, 2);
   buttons->addWidget(nameControl(new QLabel("Restore", central), "lblRestore"), 0, 3);
-  auto* exit = nameControl(new QPushButton(central), "CmdExit");
+  auto* exit = nameControl(new QPushButton("Exit", central), "CmdExit");
   exit->setToolTip("Go to previous menu");
   connect(exit, &QPushButton::clicked, this, [this] { leave(); });
   buttons->addWidget(exit, 0, 4);
