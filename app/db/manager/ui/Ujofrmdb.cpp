@@ -1,0 +1,334 @@
+#include "db/manager/ui/Ujofrmdb.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/PathHelpers.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+using db::ManagerOption;
+
+namespace {
+
+constexpr const char* kMainMenuWindow = "formmain1";
+
+// A label the operator can click, as the option labels are.
+class ClickLabel : public QLabel {
+ public:
+  ClickLabel(const QString& text, std::function<void()> onClick, QWidget* parent)
+      : QLabel(text, parent), onClick_(std::move(onClick)) {}
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && onClick_) onClick_();
+    QLabel::mouseReleaseEvent(event);
+  }
+
+ private:
+  std::function<void()> onClick_;
+};
+
+QColor colourOf(std::int32_t value) { return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF); }
+
+struct OptionText {
+  const char* label;
+  const char* tip;
+  const char* menuText;
+  const char* menuName;
+  const char* shortcut;
+};
+constexpr std::array<OptionText, db::kManagerOptionCount> kOptions = {{
+    {"Open Orvalis Database", "Change current database", "Open database", "mnuOpenDatabase", "Ctrl+O"},
+    {"Import Orvados Database", "Import DOS Orvados Database", "Import Orvados database", "mnuImportOrvados", ""},
+    {"IMPORT Orvalis Database", "Import Orvalis Data", "Import Orvalis database", "mnuImportOrvalis", "Ctrl+I"},
+    {"Create Orvalis Database", "Create new database", "Create new database", "mnuCreateDatabase", "Ctrl+N"},
+}};
+constexpr std::array<const char*, db::kManagerOptionCount> kOptionLabelNames = {"Label5", "Label6", "Label7", "Label8"};
+
+}  // namespace
+
+Ujofrmdb::Ujofrmdb(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(kWindowName);
+  setWindowTitle(" Orvalis - Database Manager");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+
+  db::ManagerWindowHooks hooks;
+  hooks.showImportWindow = [](const std::string& name) {
+    // The import windows join the program as they are built; until then the
+    // operator is told plainly.
+    if (windows().hasFactory(QString::fromStdString(name)))
+      windows().show(QString::fromStdString(name));
+    else
+      showNotAvailableYet(name == db::kOrvadosImportWindow ? "The Orvados database import"
+                                                           : "The Orvalis database import");
+  };
+  hooks.askNewDatabaseName = [this](const std::string& prompt, const std::string& title,
+                                    const std::string& defaultName) -> std::optional<std::string> {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(this, QString::fromStdString(title), QString::fromStdString(prompt),
+                                                 QLineEdit::Normal, QString::fromStdString(defaultName), &ok);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
+  };
+  manager_ = std::make_unique<db::DatabaseManager>(std::move(hooks));
+
+  buildControls();
+  buildMenus();
+
+  try {
+    alwaysBackup_->setChecked(manager_->backupOnExit());
+    manager_->load();
+    showOptionState();
+    showStatus();
+    showFolder(getAppPath());
+  } catch (const std::exception& e) {
+    // The window stays as far as it was set up.
+    const ErrorInfo error = ErrorInfo::from(e);
+    messageBox("DBForm_Load_Error: " + std::to_string(error.number) + ". " + error.description, BoxButtons::OK);
+  }
+}
+
+Ujofrmdb::~Ujofrmdb() = default;
+
+void Ujofrmdb::buildControls() {
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* layout = new QVBoxLayout(central);
+
+  topBar_ = nameControl(new QFrame(central), "SSPanel1", 1);
+  topBar_->setFrameShape(QFrame::HLine);
+  topBar_->setFixedHeight(4);
+  layout->addWidget(topBar_);
+
+  auto* headingRow = new QHBoxLayout();
+  auto* back = nameControl(new QPushButton(QStringLiteral("<"), central), "SSCommand1");
+  back->setToolTip("Go back to previous menu");
+  connect(back, &QPushButton::clicked, this, [this] { close(); });
+  auto* heading = nameControl(new QLabel("Database Selection and Configuration", central), "Label10", 0);
+  QFont headingFont = heading->font();
+  headingFont.setPointSizeF(13.5);
+  heading->setFont(headingFont);
+  headingRow->addWidget(back);
+  headingRow->addWidget(heading, 1);
+  layout->addLayout(headingRow);
+
+  auto* body = new QHBoxLayout();
+  layout->addLayout(body, 1);
+
+  auto* lists = new QGridLayout();
+  body->addLayout(lists, 1);
+  lists->addWidget(nameControl(new QLabel("Select Directory", central), "Label4", 0), 0, 0);
+  folders_ = new QFileSystemModel(this);
+  folders_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  folders_->setRootPath(QStringLiteral("/"));
+  folderTree_ = nameControl(new QTreeView(central), "Dir1");
+  folderTree_->setModel(folders_);
+  for (int column = 1; column < folders_->columnCount(); ++column) folderTree_->hideColumn(column);
+  folderTree_->header()->hide();
+  connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& current) {
+            if (!current.isValid()) return;
+            folder_ = folders_->filePath(current).toStdString();
+            refreshFileList();
+          });
+  lists->addWidget(folderTree_, 1, 0);
+  lists->addWidget(nameControl(new QLabel("Database Files", central), "actlabel", 0), 0, 1);
+  fileList_ = nameControl(new QListWidget(central), "File1");
+  lists->addWidget(fileList_, 1, 1);
+
+  auto* side = new QVBoxLayout();
+  body->addLayout(side);
+  auto* options = nameControl(new QGroupBox("Options", central), "fraOptions");
+  auto* optionLayout = new QGridLayout(options);
+  for (int i = 0; i < db::kManagerOptionCount; ++i) {
+    const auto option = static_cast<ManagerOption>(i);
+    auto* shape = nameControl(new QFrame(options), "Shape1", i);
+    shape->setFrameShape(QFrame::Box);
+    shape->setFrameShadow(QFrame::Plain);
+    shape->setLineWidth(2);
+    auto* shapeLayout = new QHBoxLayout(shape);
+    shapeLayout->setContentsMargins(2, 2, 2, 2);
+    auto* ribbon = nameControl(new QToolButton(shape), "SSRibbon1", i);
+    ribbon->setCheckable(true);
+    ribbon->setToolTip(kOptions[i].tip);
+    ribbon->setFixedSize(28, 28);
+    shapeLayout->addWidget(ribbon);
+    connect(ribbon, &QToolButton::toggled, this, [this, option](bool pressed) {
+      if (showingOptions_) return;
+      manager_->pressOptionButton(option, pressed);
+      showOptionState();
+    });
+    auto* label = nameControl(new ClickLabel(kOptions[i].label, [this, option] { chooseOption(option); }, options),
+                              kOptionLabelNames[i]);
+    optionLayout->addWidget(shape, i, 0);
+    optionLayout->addWidget(label, i, 1);
+    ribbons_[i] = ribbon;
+    shapes_[i] = shape;
+    optionLabels_[i] = label;
+  }
+  side->addWidget(options);
+
+  auto* runRow = new QHBoxLayout();
+  auto* run = nameControl(new QPushButton(central), "cmdOk");
+  run->setToolTip("Run the selected option.");
+  run->setFixedSize(36, 36);
+  connect(run, &QPushButton::clicked, this, [this] { runSelectedOperation(); });
+  auto* runLabel = nameControl(new QLabel("RUN", central), "actlabel", 4);
+  QFont runFont = runLabel->font();
+  runFont.setPointSizeF(13.5);
+  runLabel->setFont(runFont);
+  runRow->addWidget(run);
+  runRow->addWidget(runLabel, 1);
+  side->addLayout(runRow);
+  side->addStretch(1);
+
+  auto* status = nameControl(new QStatusBar(this), "StatusBar1");
+  setStatusBar(status);
+  resize(623, 441);
+}
+
+void Ujofrmdb::buildMenus() {
+  auto addItem = [this](QMenu* menu, const QString& text, const char* name, const char* shortcut,
+                        std::function<void()> action) {
+    QAction* item = menu->addAction(text);
+    item->setObjectName(name);
+    if (shortcut && *shortcut) item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
+    return item;
+  };
+  QMenu* file = menuBar()->addMenu("File");
+  file->setObjectName("mnuFile");
+  addItem(file, "Run selected operation", "mnuRun", "Ctrl+R", [this] { runSelectedOperation(); });
+  addItem(file, "Undo open database", "mnuUndo", "Ctrl+U", [this] { undoOpenDatabase(); });
+  addItem(file, "Exit", "mnuExit", "Ctrl+E", [this] { close(); });
+
+  QMenu* view = menuBar()->addMenu("View");
+  view->setObjectName("mnuView");
+  addItem(view, "Main Orvalis menu", "mnuMainMenu", "Ctrl+W", [] {
+    if (windows().hasFactory(kMainMenuWindow) || windows().isLoaded(kMainMenuWindow)) windows().show(kMainMenuWindow);
+  });
+
+  QMenu* tools = menuBar()->addMenu("Tools");
+  tools->setObjectName("mnuTools");
+  for (int i = 0; i < db::kManagerOptionCount; ++i) {
+    const auto option = static_cast<ManagerOption>(i);
+    optionItems_[i] = addItem(tools, kOptions[i].menuText, kOptions[i].menuName, kOptions[i].shortcut,
+                              [this, option] { chooseOption(option); });
+    optionItems_[i]->setCheckable(true);
+  }
+  addItem(tools, "Backup database file", "mnuBackup", "Ctrl+F", [this] { backUpDatabase(); });
+  alwaysBackup_ = addItem(tools, "Always backup database file", "mnuAlwaysBackup", "", [this] { toggleBackupOnExit(); });
+  alwaysBackup_->setCheckable(true);
+
+  QMenu* help = menuBar()->addMenu("Help");
+  help->setObjectName("mnuHelpMenu");
+  addItem(help, "Help", "mnuHelp", "F1", [this] { openWindowHelp(this); });
+}
+
+void Ujofrmdb::showFolder(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  folder_ = path;
+  const QModelIndex index = folders_->index(QString::fromStdString(path));
+  if (index.isValid()) {
+    folderTree_->setCurrentIndex(index);
+    folderTree_->scrollTo(index);
+  }
+  refreshFileList();
+}
+
+void Ujofrmdb::refreshFileList() {
+  fileList_->clear();
+  for (const std::string& name : db::listFilesMatching(folder_, manager_->filePattern()))
+    fileList_->addItem(QString::fromStdString(name));
+}
+
+std::string Ujofrmdb::selectedFile() const {
+  const QListWidgetItem* item = fileList_->currentItem();
+  return item && item->isSelected() ? item->text().toStdString() : std::string();
+}
+
+void Ujofrmdb::chooseOption(ManagerOption option) {
+  manager_->chooseOption(option);
+  showOptionState();
+}
+
+void Ujofrmdb::showOptionState() {
+  const std::string pattern = manager_->filePattern();
+  showingOptions_ = true;
+  for (int i = 0; i < db::kManagerOptionCount; ++i) {
+    const auto option = static_cast<ManagerOption>(i);
+    const QColor colour = colourOf(manager_->optionColour(option));
+    QPalette labelPalette = optionLabels_[i]->palette();
+    labelPalette.setColor(QPalette::WindowText, colour);
+    optionLabels_[i]->setPalette(labelPalette);
+    // A plain box frame is drawn in the frame's foreground colour.
+    QPalette shapePalette = shapes_[i]->palette();
+    shapePalette.setColor(QPalette::WindowText, colour);
+    shapes_[i]->setPalette(shapePalette);
+    ribbons_[i]->setChecked(manager_->isPressed(option));
+    optionItems_[i]->setChecked(option == manager_->highlightedOption());
+  }
+  showingOptions_ = false;
+  if (fileList_ && pattern != lastPattern_) {
+    lastPattern_ = pattern;
+    refreshFileList();
+  }
+}
+
+void Ujofrmdb::showStatus() { statusBar()->showMessage(QString::fromStdString(manager_->statusText())); }
+
+void Ujofrmdb::runSelectedOperation() {
+  const db::RunOutcome outcome = manager_->run(folder_, selectedFile());
+  if (outcome.databaseCreated) refreshFileList();
+  showStatus();
+}
+
+void Ujofrmdb::undoOpenDatabase() {
+  if (manager_->undo()) showStatus();
+}
+
+void Ujofrmdb::toggleBackupOnExit() {
+  const bool on = manager_->toggleBackupOnExit();
+  alwaysBackup_->setChecked(on);
+}
+
+void Ujofrmdb::backUpDatabase() { manager_->backUp(); }
+
+void Ujofrmdb::closeEvent(QCloseEvent* event) {
+  manager_->unload();
+  QMainWindow::closeEvent(event);
+  if (event->isAccepted() && (windows().hasFactory(kMainMenuWindow) || windows().isLoaded(kMainMenuWindow)))
+    windows().show(kMainMenuWindow);
+}
+
+void registerDatabaseManagerWindow() {
+  windows().registerFactory(Ujofrmdb::kWindowName, [] { return new Ujofrmdb(); });
+}
+
+}  // namespace orvalis::ui

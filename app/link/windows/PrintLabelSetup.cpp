@@ -1,0 +1,125 @@
+#include "link/windows/PrintLabelSetup.h"
+
+#include <exception>
+
+#include "link/AnalyzerInformation.h"
+#include "link/AnalyzerMenuCommands.h"
+#include "link/Identification.h"
+#include "link/LinkState.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+
+namespace orvalis {
+
+namespace {
+
+std::string lineKey(int index) { return "Line" + std::to_string(index + 1); }
+
+void tell(const std::string& text) { messageBox(text, BoxButtons::OK); }
+
+}  // namespace
+
+LabelLines PrintLabelSetup::savedLines() {
+  LabelLines lines{};
+  for (int i = 0; i < labelLines; ++i)
+    lines[static_cast<std::size_t>(i)] =
+        ReadIniValue(shellState().settingsFilePath, sections::kAnalyzerPrintLabel, lineKey(i), kDefaultLabelLine);
+  return lines;
+}
+
+void PrintLabelSetup::load() { lines_ = savedLines(); }
+
+void PrintLabelSetup::setLine(int index, const std::string& text) {
+  if (index < 0 || index >= labelLines) return;
+  lines_[static_cast<std::size_t>(index)] = text;
+}
+
+bool PrintLabelSetup::saveLabelToRegistery() {
+  // The analyzer prints no more than a label line holds; a longer line is
+  // not stored in part, the operator shortens it first.
+  for (int i = 0; i < labelLines; ++i) {
+    if (lines_[static_cast<std::size_t>(i)].size() > static_cast<std::size_t>(labelLineLength)) {
+      tell("Line " + std::to_string(i + 1) + " of the label is longer than " + std::to_string(labelLineLength) +
+           " characters. Please shorten it; the label was not saved.");
+      return false;
+    }
+  }
+  for (int i = 0; i < labelLines; ++i) {
+    if (!WriteIniValue(shellState().settingsFilePath, sections::kAnalyzerPrintLabel, lineKey(i),
+                       lines_[static_cast<std::size_t>(i)])) {
+      tell("saveLabelToRegistery_Error: The settings file '" + shellState().settingsFilePath +
+           "' could not be written");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PrintLabelSetup::dataHasChanged() const {
+  try {
+    return savedLines() != lines_;
+  } catch (const std::exception& e) {
+    tell(std::string("dataHasChanged_Error: ") + e.what());
+    return false;
+  }
+}
+
+bool PrintLabelSetup::confirmLeave() {
+  if (!dataHasChanged()) return true;
+  switch (messageBox("Do you want to save the changes to the label?", BoxButtons::YesNoCancel, "EXIT")) {
+    case BoxAnswer::Yes: return saveLabelToRegistery();
+    case BoxAnswer::No: return true;
+    default: return false;
+  }
+}
+
+void PrintLabelSetup::setLabel() {
+  setScreenPointer(kPointerHourglass);
+  letMessagesRun();
+  try {
+    const std::string message = sendLabelToAnalyzer(lines_);
+    if (!message.empty()) tell(message);
+  } catch (const std::exception&) {
+    setScreenPointer(kPointerArrow);
+    tell("setLabel_ERR: Unable to set the label for Yarvix instrument right now. ");
+    return;
+  }
+  setScreenPointer(kPointerArrow);
+}
+
+void PrintLabelSetup::restoreFactoryLabel() {
+  setScreenPointer(kPointerHourglass);
+  letMessagesRun();
+  try {
+    const std::string message = orvalis::restoreFactoryLabel();
+    if (!message.empty()) tell(message);
+  } catch (const std::exception&) {
+  }
+  setScreenPointer(kPointerArrow);
+}
+
+void PrintLabelSetup::Ansi_Check() {
+  setScreenPointer(kPointerHourglass);
+  letMessagesRun();
+  try {
+    if (linkState().autoBaudSearch) {
+      checkAnalyzerConnection();
+    } else {
+      FindInstrument();
+      tell(linkState().analyzerPortMessage);
+    }
+  } catch (const std::exception& e) {
+    setScreenPointer(kPointerArrow);
+    tell(std::string("Ansi_Check_Error: ") + e.what() + ". 0");
+    return;
+  }
+  setScreenPointer(kPointerArrow);
+}
+
+void PrintLabelSetup::printWithAnalyzer() { orvalis::printWithAnalyzer(); }
+
+}  // namespace orvalis

@@ -1,0 +1,99 @@
+#include "link/windows/ui/InsSetupFrm.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "link/windows/LinkPromptsBridge.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(kWindowName);
+  setWindowTitle("Analyzer Label Settings");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+  installLinkPromptsBridge();
+  setup_.processEvents = [] { QCoreApplication::processEvents(); };
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* layout = new QVBoxLayout(central);
+  topPanel_ = nameControl(new QFrame(central), "SSPanel1", 1);
+  topPanel_->setFrameShape(QFrame::HLine);
+  layout->addWidget(topPanel_);
+
+  auto* grid = new QGridLayout();
+  layout->addLayout(grid);
+  setup_.load();
+  for (int i = 0; i < labelLines; ++i) {
+    grid->addWidget(nameControl(new QLabel(QStringLiteral("Line %1").arg(i + 1), central), "lblLine", i), i, 0);
+    auto* line = nameControl(new QLineEdit(central), "insLabel", i);
+    line->setMaxLength(labelLineLength);
+    line->setMinimumWidth(line->fontMetrics().horizontalAdvance(QString(labelLineLength + 1, QChar('W'))));
+    line->setText(QString::fromStdString(setup_.lines()[static_cast<std::size_t>(i)]));
+    connect(line, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { setup_.setLine(i, text.toStdString()); });
+    grid->addWidget(line, i, 1);
+    lines_[static_cast<std::size_t>(i)] = line;
+  }
+
+  auto* buttons = new QGridLayout();
+  layout->addLayout(buttons);
+  auto* set = nameControl(new QPushButton(central), "SSCommand1");
+  set->setToolTip("Set label as the analyzer's default");
+  connect(set, &QPushButton::clicked, this, [this] { setup_.setLabel(); });
+  buttons->addWidget(set, 0, 0);
+  buttons->addWidget(nameControl(new QLabel("Set", central), "lblSet"), 0, 1);
+  auto* restore = nameControl(new QPushButton(central), "SSCommand3");
+  restore->setToolTip("Restore analyzer's label to factory settings");
+  connect(restore, &QPushButton::clicked, this, [this] { setup_.restoreFactoryLabel(); });
+  buttons->addWidget(restore, 0, 2);
+  buttons->addWidget(nameControl(new QLabel("Restore", central), "lblRestore"), 0, 3);
+  auto* exit = nameControl(new QPushButton("Exit", central), "CmdExit");
+  exit->setToolTip("Go to previous menu");
+  connect(exit, &QPushButton::clicked, this, [this] { leave(); });
+  buttons->addWidget(exit, 0, 4);
+
+  auto addItem = [this](QMenu* menu, const QString& text, const char* name, const char* shortcut,
+                        std::function<void()> action) {
+    QAction* item = menu->addAction(text);
+    item->setObjectName(name);
+    if (shortcut && *shortcut) item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
+  };
+  QMenu* file = menuBar()->addMenu("&File");
+  addItem(file, "Save label to registry", "mnuSave", "Ctrl+S", [this] { setup_.saveLabelToRegistery(); });
+  addItem(file, "Exit", "mnuExit", "Ctrl+E", [this] { leave(); });
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  addItem(tools, "Check Connection", "mnuCheck", "", [this] { setup_.Ansi_Check(); });
+  addItem(tools, "Set label", "mnuSetLabel", "Ctrl+B", [this] { setup_.setLabel(); });
+  addItem(tools, "Restore factory default label", "mnuRestore", "Ctrl+R", [this] { setup_.restoreFactoryLabel(); });
+  addItem(tools, "Print with analyzer", "mnuPrint", "Ctrl+P", [this] { setup_.printWithAnalyzer(); });
+  QMenu* help = menuBar()->addMenu("Help");
+  addItem(help, "Help", "mnuHelp", "F1", [this] { openWindowHelp(this); });
+}
+
+void InsSetupFrm::leave() {
+  if (setup_.confirmLeave()) close();
+}
+
+void InsSetupFrm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (topPanel_) topPanel_->setFixedWidth(event->size().width());
+}
+
+void registerPrintLabelWindow() {
+  windows().registerFactory(InsSetupFrm::kWindowName, [] { return new InsSetupFrm(); });
+}
+
+}  // namespace orvalis::ui

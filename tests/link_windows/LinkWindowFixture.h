@@ -1,0 +1,40 @@
+// The link's windows offscreen against simulated instruments: the link's
+// harness (real driver, pseudo-terminals, a settings file in a temporary
+// program folder), a QApplication, and every box of the program answered
+// and recorded in one place.
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include "link/LinkHarness.h"
+#include "link/LinkSettings.h"
+#include "link/windows/LinkPromptsBridge.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/WindowRegistry.h"
+#include "shell_ui/QtApp.h"
+
+namespace orvalis::testing {
+
+class LinkWindowFixture : public LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    qtApp();
+    // The link's messages join the program's boxes, as in the program.
+    linkPrompts() = LinkPrompts{};
+    installLinkPromptsBridge();
+    linkState().autoBaudSearch = false;
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    LinkFixture::TearDown();
+  }
+
+  std::vector<std::string> boxTexts() const { return boxes.texts(); }
+
+  ScriptedMessageBoxes boxes;
+};
+
+}  // namespace orvalis::testing
