@@ -20,6 +20,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/mainmenu/AnalyzerLinkOperations.h"
 #include "shell/startup/WindowHandOver.h"
 
 namespace fs = std::filesystem;
@@ -100,6 +101,10 @@ StartUpResult runStartUpWork() {
   pushHourglassPointer();
   skipOnFailure([&] { state.analyzerPortIndex = readInstrumentPortIndex("Analyzer Port"); });
   skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
+  skipOnFailure([] {
+    connectLinkPrompts();
+    loadInstrumentLinkSettings();
+  });
   skipOnFailure([&] { result.databaseUsable = db::loadCurrentDatabasePath(); });
   if (result.databaseUsable) skipOnFailure([] { db::UpdateDatabase(); });
 
