@@ -394,6 +394,15 @@ TEST_F(MainMenuTest, ExitWithBackupOnExitLeavesABackupCopy) {
   EXPECT_TRUE(boxes_.asked().empty());
 }
 
+TEST_F(MainMenuTest, AMainMenuAlreadyLowDownEndsAfterOneStep) {
+  FormMain1* menu = mainMenu();
+  menu->move(menu->x(), 600);  // 9000 twips
+  menu->CmdExit_Click();
+  EXPECT_EQ(menu->y(), (9000 + 80) / 15);
+  EXPECT_EQ(endCodes, std::vector<int>{0});
+  EXPECT_EQ(clock_.elapsedMs(), 0);  // no pause after the last step
+}
+
 TEST_F(MainMenuTest, AboutBoxShowsVersionAndDatabaseAndReturnsToTheMainMenu) {
   FormMain1* menu = mainMenu();
   menu->runMainMenuCommand("about");

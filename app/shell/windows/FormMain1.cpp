@@ -227,11 +227,6 @@ void FormMain1::Form_Load() {
   }
 }
 
-void FormMain1::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  // The separator panels span the window in their layout.
-}
-
 void FormMain1::closeEvent(QCloseEvent* event) {
   timer1_->stop();
   event->accept();

@@ -44,7 +44,6 @@ class FormMain1 : public QMainWindow, private MainMenuTargets {
   void setStatusPanelText(const QString& text);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
