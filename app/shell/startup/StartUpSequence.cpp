@@ -99,12 +99,13 @@ StartUpResult runStartUpWork() {
 
   ShellState& state = shellState();
   pushHourglassPointer();
-  skipOnFailure([&] { state.analyzerPortIndex = readInstrumentPortIndex("Analyzer Port"); });
-  skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
+  // The link's own settings first: the ports read below are the ones in force.
   skipOnFailure([] {
     connectLinkPrompts();
     loadInstrumentLinkSettings();
   });
+  skipOnFailure([&] { state.analyzerPortIndex = readInstrumentPortIndex("Analyzer Port"); });
+  skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
   skipOnFailure([&] { result.databaseUsable = db::loadCurrentDatabasePath(); });
   if (result.databaseUsable) skipOnFailure([] { db::UpdateDatabase(); });
 
