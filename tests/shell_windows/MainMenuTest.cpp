@@ -432,3 +432,24 @@ TEST_F(MainMenuTest, AboutBoxShowsVersionAndDatabaseAndReturnsToTheMainMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainMenuTest, TheDatabaseManagerTakesThePlaceOfAnOpenTestMenu) {
+  openTestMenuOnHandedOverClient(5);
+  ASSERT_TRUE(shellState().testMenuLoaded);
+  // No database manager yet: the test menu stays where it is.
+  mainMenu()->runMainMenuCommand("database");
+  EXPECT_TRUE(windows().isLoaded(kTestMenuWindow));
+  EXPECT_EQ(boxes_.count(), 1u);
+
+  registerTargets();
+  mainMenu()->runMainMenuCommand("database");
+  flushDeletes();
+  EXPECT_FALSE(windows().isLoaded(kTestMenuWindow));
+  EXPECT_FALSE(shellState().testMenuLoaded);
+  EXPECT_NE(windows().find("ujofrmdb"), nullptr);
+  EXPECT_FALSE(windows().isLoaded(kMainMenuWindow));
+}
+
+}  // namespace

@@ -341,8 +341,11 @@ bool FormMain1::openCommunicationSetup() {
 }
 
 bool FormMain1::openDatabaseManager() {
+  // The test menu gives way to the database manager, but only to a manager
+  // that is there to take its place.
+  const bool available = windows().hasFactory("ujofrmdb") || windows().isLoaded("ujofrmdb");
   try {
-    if (shellState().testMenuLoaded) windows().unload(kTestMenuWindow);
+    if (available && shellState().testMenuLoaded) windows().unload(kTestMenuWindow);
   } catch (...) {
   }
   return showRegisteredWindow("ujofrmdb", "The database manager") != nullptr;
