@@ -38,10 +38,11 @@ class MainMenuTargets {
   virtual void exitProgram() = 0;
   virtual bool openPrinterHeader() = 0;
   virtual bool openNoahTools() = 0;
-  // Stops the start timer, lets pending window events run, hides and
-  // unloads the main menu.
+  // The main menu's start timer stops once a command runs.
   virtual void stopStartTimer() = 0;
+  // Pending window events run before the command does its work.
   virtual void letEventsRun() = 0;
+  // Hides and unloads the main menu behind the window just opened.
   virtual void closeMainMenu() = 0;
 };
 
