@@ -246,8 +246,8 @@ TEST_F(MainMenuTest, CommandsWhoseWindowsAreMissingSaySoAndKeepTheMainMenu) {
       {"office", "The office menu is not available yet."},
       {"communications", "The communication set-up is not available yet."},
       {"database", "The database manager is not available yet."},
-      {"print", "The printer header settings is not available yet."},
-      {"noahmodule", "The NOAH 3 tools is not available yet."},
+      {"print", "The printer header window is not available yet."},
+      {"noahmodule", "The NOAH 3 tools window is not available yet."},
   };
   FormMain1* menu = mainMenu();
   for (const Case& c : cases) {

@@ -357,10 +357,10 @@ bool FormMain1::openAboutBox() { return windows().show("AboutFrm") != nullptr; }
 
 void FormMain1::exitProgram() { CmdExit_Click(); }
 
-bool FormMain1::openPrinterHeader() { return showRegisteredWindow("HeaderFrm", "The printer header settings") != nullptr; }
+bool FormMain1::openPrinterHeader() { return showRegisteredWindow("HeaderFrm", "The printer header window") != nullptr; }
 
 bool FormMain1::openNoahTools() {
-  if (!showRegisteredWindow("NOAHModInstall", "The NOAH 3 tools")) return false;
+  if (!showRegisteredWindow("NOAHModInstall", "The NOAH 3 tools window")) return false;
   lower();
   return true;
 }
