@@ -376,6 +376,7 @@ TEST_F(MainMenuTest, ExitWithBackupOnExitLeavesABackupCopy) {
   const int startTop = menu->y();
   findControl<QToolButton>(menu, "CmdExit")->click();
   EXPECT_FALSE(fs::exists(backup));
+  EXPECT_EQ(menu->statusPanelText(), "Analyzer Communication:");
   EXPECT_EQ(endCodes, std::vector<int>{0});
   // The window slid down until its top passed 7200 twips.
   EXPECT_GT(menu->y() * 15, 7200 - 15);
