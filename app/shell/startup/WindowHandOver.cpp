@@ -1,0 +1,10 @@
+#include "shell/startup/WindowHandOver.h"
+
+namespace orvalis {
+
+WindowHandOver& windowHandOver() {
+  static WindowHandOver handOver;
+  return handOver;
+}
+
+}  // namespace orvalis

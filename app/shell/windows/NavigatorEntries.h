@@ -1,0 +1,69 @@
+// How the start-up and the main menu open the test menu and the audiogram
+// window on a given client or test. The real windows implement these when
+// their groups build them and register themselves in the window registry
+// under "frmujotest" and "frmujoaud"; until then a NOAH hand-over opens the
+// placeholders below, which say plainly that the window is still to come.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+
+namespace orvalis::ui {
+
+inline constexpr const char* kTestMenuWindow = "frmujotest";
+inline constexpr const char* kAudiogramWindow = "frmujoaud";
+
+class TestMenuEntry {
+ public:
+  virtual ~TestMenuEntry() = default;
+  // A NOAH start: the client record set on the client and the client
+  // outline rebuilt for it, the aid record set on its first aid and the aid
+  // outline rebuilt for that aid, the client tab selected.
+  virtual void openOnHandedOverClient(std::int32_t clientCode) = 0;
+  // The main menu's "test": the record sets on the client and aid the test
+  // menu last showed, both outlines rebuilt around them.
+  virtual void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) = 0;
+};
+
+class AudiogramEntry {
+ public:
+  virtual ~AudiogramEntry() = default;
+  // A NOAH start with an audiometric test: the right-ear audiogram shown,
+  // tab 1 selected, the client code in the client box; the window opens the
+  // handed-over test (WindowHandOver) itself.
+  virtual void openOnHandedOverTest(std::int32_t clientCode) = 0;
+};
+
+// Stand-in test menu: shows which client it was opened on; its Exit
+// returns to the main menu as the test menu's does.
+class PlaceholderTestMenu : public QWidget, public TestMenuEntry {
+  Q_OBJECT
+ public:
+  PlaceholderTestMenu();
+  ~PlaceholderTestMenu() override;
+  void openOnHandedOverClient(std::int32_t clientCode) override;
+  void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) override;
+  std::int32_t clientCode() const { return clientCode_; }
+
+ private:
+  void exitToMainMenu();
+  std::int32_t clientCode_ = 0;
+  std::int32_t clientAidCode_ = 0;
+};
+
+// Stand-in audiogram window: shows the client and the test it was handed.
+class PlaceholderAudiogramWindow : public QWidget, public AudiogramEntry {
+  Q_OBJECT
+ public:
+  PlaceholderAudiogramWindow();
+  ~PlaceholderAudiogramWindow() override;
+  void openOnHandedOverTest(std::int32_t clientCode) override;
+};
+
+// The NOAH start: the test menu on the client and, for an audiometric test,
+// the audiogram window on the test; the registered windows when there are,
+// else the placeholders. Returns the test menu window.
+QWidget* openTestMenuOnHandedOverClient(std::int32_t clientCode);
+QWidget* openAudiogramOnHandedOverTest(std::int32_t clientCode);
+
+}  // namespace orvalis::ui
