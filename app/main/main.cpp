@@ -4,11 +4,13 @@
 // exit ends the program.
 #include <QApplication>
 
+#include "ProgramWindows.h"
 #include "shell/windows/ProgramStart.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvalis");
+  orvalis::registerProgramWindows();
   if (!orvalis::ui::startProgram()) return 1;
   return app.exec();
 }

@@ -1,0 +1,9 @@
+// Every group's windows made known to the window registry by name, so the
+// main menu and the other windows can open them.
+#pragma once
+
+namespace orvalis {
+
+void registerProgramWindows();
+
+}  // namespace orvalis
