@@ -1,0 +1,112 @@
+#include "link/AnalyzerInformation.h"
+
+#include <exception>
+#include <string>
+
+#include "link/AnalyzerStateProtocol.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentIdentity.h"
+#include "link/LinkPrompts.h"
+#include "link/LinkState.h"
+#include "link/NeighbourState.h"
+#include "shell/ShellState.h"
+
+namespace orvalis {
+
+namespace {
+
+ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
+
+std::string comNumber(int portIndex) { return std::to_string(portIndex + 1); }
+
+}  // namespace
+
+bool FindInstrument() {
+  LinkState& link = linkState();
+  const int port = shellState().analyzerPortIndex;
+  try {
+    closeCommPort(static_cast<std::int16_t>(port));
+    if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
+      link.analyzerPortMessage = "No instrument found on COM Port " + comNumber(port);
+      link.analyzerPortModel = modelNone;
+      captureFlags().testFinishedFlag = false;
+      return false;
+    }
+    getReplyData(port);
+    const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
+    link.analyzerPortModel = identity.model;
+    link.analyzerPortMessage = identity.label + " found on COM Port " + comNumber(port);
+    return identity.model != modelNone;
+  } catch (const std::exception& e) {
+    showLinkMessage(std::string("FindInstrument_Error: ") + e.what() + ". 0", applicationTitle());
+    return false;
+  }
+}
+
+void initializeAnalyzerInfo() { linkState().analyzerInfo = AnalyzerInfo{}; }
+
+bool getAnalyzerOptions() {
+  LinkState& link = linkState();
+  const int port = shellState().analyzerPortIndex;
+  try {
+    initializeAnalyzerInfo();
+    closeCommPort(static_cast<std::int16_t>(port));
+    auto noInstrument = [&] {
+      link.analyzerPortMessage = "No instrument found on Comm. Port " + comNumber(port);
+      link.analyzerPortModel = modelNone;
+      captureFlags().testFinishedFlag = false;
+      return true;
+    };
+    if (openInstrumentPort(port) != linkOk) return noInstrument();
+    sendSyncCommand(port);
+    if (sendCommand(cmdIdentify, 0, {}, port) > 0) return noInstrument();
+    getReplyData(port);
+    const ReplyBuffer reply = link.replyBuffer;
+    sendSyncCommand(port);
+
+    const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Options);
+    link.analyzerPortModel = identity.model;
+    link.analyzerPortMessage = identity.label;
+    AnalyzerInfo& info = link.analyzerInfo;
+    info.modelCode = identity.model;
+    info.version = identity.model != modelNone ? reply[identifyVersionWord] : -1;
+    decodeInstalledTests(info, reply[identifyTestBitsWord1], reply[identifyTestBitsWord2]);
+    return true;
+  } catch (const std::exception& e) {
+    showLinkMessage(std::string("getAnalyzerOptions_Error: ") + e.what() + ". 0", applicationTitle());
+    return false;
+  }
+}
+
+bool findAudiometerPortInstrument() {
+  LinkState& link = linkState();
+  const int port = shellState().audiometerPortIndex;
+  closeCommPort(static_cast<std::int16_t>(port));
+  if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
+    link.audiometerPortMessage = "No instrument found on COM Port " + comNumber(port);
+    link.audiometerPortModel = modelNone;
+    return false;
+  }
+  getReplyData(port);
+  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
+  link.audiometerPortModel = identity.model;
+  link.audiometerPortMessage = identity.label + " found on COM Port " + comNumber(port);
+  return identity.model != modelNone;
+}
+
+bool identifyAudiometerPortInstrument() {
+  LinkState& link = linkState();
+  const int port = shellState().audiometerPortIndex;
+  closeCommPort(static_cast<std::int16_t>(port));
+  // A failed open or send still reads the reply, which then comes back all
+  // zero and decodes as no instrument.
+  if (openInstrumentPort(port) == linkOk) sendCommand(cmdIdentify, 0, {}, port);
+  getReplyData(port);
+  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Short);
+  link.audiometerPortMessage = identity.label;
+  link.audiometerPortModel = identity.model;
+  return identity.model != modelNone;
+}
+
+}  // namespace orvalis

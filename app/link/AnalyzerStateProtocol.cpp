@@ -1,0 +1,104 @@
+#include "link/AnalyzerStateProtocol.h"
+
+#include <array>
+#include <exception>
+#include <string>
+
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentIdentity.h"
+#include "link/LinkPrompts.h"
+#include "link/LinkState.h"
+#include "shell/ShellState.h"
+
+namespace orvalis {
+
+namespace {
+
+// An analyzer that keeps answering a state above the main one is left after
+// this many passes.
+constexpr int maxLeavePasses = 16;
+
+AnalyzerState readState(int port) {
+  sendSyncCommand(port);
+  sendCommand(cmdReadState, 0, {}, port);
+  getReplyData(port);
+  const ReplyBuffer& reply = linkState().replyBuffer;
+  return AnalyzerState{reply[0], reply[1]};
+}
+
+}  // namespace
+
+void ExitToMainState() {
+  try {
+    const int port = shellState().analyzerPortIndex;
+    if (openInstrumentPort(port) != linkOk) return;
+    const AnalyzerState first = readState(port);
+    const bool atMain = first.state == analyzerMainState.state && first.subState == analyzerMainState.subState;
+
+    if (linkState().identifiedModelCode == modelQ9K) {
+      // The Q9K is not stepped level by level: a reset takes it home.
+      if (!atMain) sendCommand(cmdReset, 0, {}, port);
+    } else if (first.state != 0) {
+      std::int16_t state = first.state;
+      for (int pass = 0; pass < maxLeavePasses; ++pass) {
+        std::array<std::int16_t, 3> data{state, -1, 0};
+        sendSyncCommand(port);
+        sendCommand(cmdSetState, 2, data, port);
+        state = readState(port).state;
+        if (state <= 1) break;
+      }
+    }
+    if (!atMain) {
+      std::array<std::int16_t, 3> data{analyzerMainState.state, analyzerMainState.subState, 0};
+      sendCommand(cmdSetState, 2, data, port);
+    }
+  } catch (const std::exception& e) {
+    showLinkMessage(std::string("ExitToMainState_Error: 0. ") + e.what(), applicationTitle());
+  }
+}
+
+void closeCommPort(std::int16_t port) { closeInstrumentPort(port); }
+
+void AudComCont1() {
+  const int port = shellState().audiometerPortIndex;
+  const std::string com = std::to_string(port + 1);
+  try {
+    setLinkBusyPointer(true);
+    closeCommPort(static_cast<std::int16_t>(port));
+    bool found = openInstrumentPort(port) == linkOk && sendCommand(cmdIdentify, 0, {}, port) <= 0;
+    std::string name;
+    if (found) {
+      getReplyData(port);
+      name = audiometerCheckName(ReplyWords(linkState().replyBuffer));
+    }
+    setLinkBusyPointer(false);
+    if (found) {
+      showLinkMessage(name + " found on COM port " + com, "Serial Communication", MessageIcon::Information);
+    } else {
+      showLinkMessage("No instrument found on COM Port " + com, "Serial Communication", MessageIcon::Information);
+    }
+  } catch (const std::exception& e) {
+    setLinkBusyPointer(false);
+    showLinkMessage(std::string("AudComCont1_Error: An error occured while checking for the audiometer. ") + e.what(),
+                    applicationTitle());
+  }
+}
+
+bool checkAnalyzerPort() {
+  const int port = shellState().analyzerPortIndex;
+  auto notFound = [port] {
+    showLinkMessage("No instrument found on COM Port " + std::to_string(port + 1), "Serial Communication",
+                    MessageIcon::Exclamation);
+    return false;
+  };
+  try {
+    if (openInstrumentPort(port) != linkOk) return notFound();
+    if (sendCommand(cmdIdentify, 0, {}, port) <= 0) return true;
+    return notFound();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace orvalis

@@ -1,0 +1,287 @@
+// The command layer over the driver's register-block interface.
+#include "link/CommandLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "link/InstrumentCommands.h"
+#include "link/LinkClock.h"
+
+namespace orvalis {
+
+namespace {
+
+// Poll watchdog after opening, and the reply time-outs (55 ms ticks).
+constexpr std::int64_t openWatchdogTicks = 100;
+constexpr std::int64_t analyzerTimeoutTicks = 20;
+constexpr std::int64_t audiometerTimeoutTicks = 10;
+constexpr std::int64_t baudSearchWindowMs = 5000;
+
+// An exchange is over (or cannot go on) once the driver shows one of these.
+constexpr std::uint16_t exchangeEndedMask = stsDone | stsNotReady | stsNoPoll;
+
+LinkRegisters& driverCall(std::int32_t function, int port) {
+  LinkRegisters& r = linkState().registers;
+  // The extended function word goes into ax sign-extended from 16 bits.
+  r.ax = static_cast<std::int16_t>(function);
+  r.dx = port;
+  callTovrex(r);
+  return r;
+}
+
+LinkRegisters& driverCall(std::int32_t function, int port, std::int64_t bx, std::int64_t cx) {
+  LinkRegisters& r = linkState().registers;
+  r.ax = static_cast<std::int16_t>(function);
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = port;
+  callTovrex(r);
+  return r;
+}
+
+std::uint8_t lowByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+std::uint16_t readStatus(int port, std::int64_t* rate = nullptr) {
+  LinkRegisters& r = driverCall(drvStatus, port);
+  if (rate) *rate = r.si;
+  return static_cast<std::uint16_t>(r.ax & 0xFFFF);
+}
+
+void setTimer(int port, int selector, std::int64_t ticks) {
+  driverCall(drvSetTimer, port, ticks, (selector << 8) | 0xFF);
+}
+
+void acknowledgeReply(int port) { driverCall(drvAcknowledge, port); }
+
+void clearReplyBuffer(std::size_t from = 0) {
+  ReplyBuffer& buffer = linkState().replyBuffer;
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(std::min(from, buffer.size())), buffer.end(), 0);
+}
+
+// Follows the driver's baud-rate search until it has settled, then keeps the
+// rate it settled on as the port's baud code.
+LinkErrorCode waitBaudSearch(int port) {
+  LinkState& link = linkState();
+  if (!link.linkOpen) return linkNotOpen;
+  LinkClock& clock = linkClock();
+  const std::int64_t start = clock.nowMs();
+  for (;;) {
+    LinkRegisters& r = driverCall(drvBaudSearchStep, port, 0, link.registers.cx);
+    if ((static_cast<std::uint16_t>(r.cx) & modeSeeking) == 0) break;
+    if (clock.nowMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
+    clock.pause();
+  }
+  std::int64_t rate = 0;
+  readStatus(port, &rate);
+  if (rate > 0 && port >= 0 && port < comPortCount) {
+    link.baudCodes[static_cast<std::size_t>(port)] = baudCodeForRate(static_cast<std::int32_t>(rate));
+  }
+  return linkOk;
+}
+
+// Ready for a new packet: the last exchange is over, or the driver says it
+// cannot run one (the send then reports why).
+bool isLinkReady(int port, LinkErrorCode& error) {
+  error = linkOk;
+  if (linkState().autoBaudSearch) {
+    error = waitBaudSearch(port);
+    if (error != linkOk) return false;
+  }
+  return (readStatus(port) & exchangeEndedMask) != 0;
+}
+
+LinkErrorCode waitLinkReady(int port) {
+  if (!linkState().linkOpen) return linkNotOpen;
+  LinkErrorCode error = linkOk;
+  while (!isLinkReady(port, error)) {
+    if (error != linkOk) return error;
+    linkClock().pause();
+  }
+  return linkOk;
+}
+
+void setPollTimeout(int port, std::int32_t timeoutMs) {
+  if (timeoutMs <= 0) return;
+  // Whole ticks of 55 ms, rounded to the nearest with halves to even.
+  const double ticks = std::nearbyint((static_cast<double>(timeoutMs) + 54.0) / 55.0);
+  setTimer(port, timerPollWatchdog, static_cast<std::int64_t>(ticks));
+}
+
+LinkErrorCode sendPacket(std::int16_t code, std::int16_t wordCount, std::span<const std::int16_t> data, int port,
+                         std::int32_t timeoutMs) {
+  LinkErrorCode error = waitLinkReady(port);
+  if (error != linkOk) return error;
+  acknowledgeReply(port);
+  const int count = std::max<int>(wordCount, 0);
+  for (int i = 0; i < count + 2; ++i) {
+    std::int16_t value = 0;
+    if (i == 0) {
+      value = code;
+    } else if (i == 1) {
+      value = wordCount;
+    } else if (static_cast<std::size_t>(i - 2) < data.size()) {
+      value = data[static_cast<std::size_t>(i - 2)];
+    }
+    driverCall(drvPutWord, port, value, i);
+  }
+  LinkRegisters& r = linkState().registers;
+  r.cx = 0;
+  driverCall(drvTransmit, port);
+  // The driver arms a packet only when it answers with the words it will
+  // send; busy, a bad packet or a port not in packet mode is a refusal.
+  if (r.cx == 0 || (lowByte(r.ax) & (stsBusy | stsBadPacket | stsNotReady)) != 0) return linkTransmitRefused;
+  setPollTimeout(port, timeoutMs);
+  if (code != cmdSync) linkState().replyPending = true;
+  return linkOk;
+}
+
+// Waits until the exchange is over, then says how it ended. The wait does not
+// stop at a failed attempt: the driver keeps the packet armed and sends it
+// again, so only done, not-ready or no-poll end it.
+LinkErrorCode waitReplyStatus(int port) {
+  if (!linkState().linkOpen) return linkNotOpen;
+  std::uint16_t status = 0;
+  for (;;) {
+    status = readStatus(port);
+    if ((status & exchangeEndedMask) != 0) break;
+    linkClock().pause();
+  }
+  if (status & stsNotReady) return linkNotReady;
+  if (status & stsNoPoll) return linkNoPoll;
+  if (status & ~static_cast<std::uint16_t>(stsDone | stsReplyReady)) return linkExchangeFailed;
+  if ((status & (stsDone | stsReplyReady)) == (stsDone | stsReplyReady)) return linkOk;
+  return linkNoReply;
+}
+
+// Reads the reply the driver holds into the reply buffer. Refusal words and
+// no-data replies leave the buffer all zero.
+ReplyRead readReply(int port) {
+  ReplyRead read;
+  LinkRegisters& r = driverCall(drvPeekReply, port, linkState().registers.bx, 0);
+  const int count = static_cast<int>(r.cx & 0xFFFF);
+  const std::int16_t code = static_cast<std::int16_t>(r.dx);
+  // Data words 2..N+1 and the checksum N+2, as far as the buffer holds them.
+  const int toCopy = std::min(count + 1, replyBufferWords);
+  ReplyBuffer incoming{};
+  for (int i = 0; i < toCopy; ++i) {
+    LinkRegisters& word = driverCall(drvPeekReply, port, linkState().registers.bx, i + 2);
+    incoming[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(word.dx);
+  }
+  acknowledgeReply(port);
+  if (code == replyRefused || code == replyNotAcknowledged || code == replyNoData) {
+    clearReplyBuffer();
+    read.error = code == replyRefused ? linkInstrumentRefused
+                 : code == replyNotAcknowledged ? linkNotAcknowledged
+                                                : linkOk;
+    return read;
+  }
+  ReplyBuffer& buffer = linkState().replyBuffer;
+  std::copy(incoming.begin(), incoming.begin() + toCopy, buffer.begin());
+  clearReplyBuffer(static_cast<std::size_t>(toCopy));
+  read.wordCount = count;
+  read.truncated = count + 1 > replyBufferWords;
+  return read;
+}
+
+}  // namespace
+
+LinkErrorCode setBaudRate(int port, std::int32_t rate) {
+  LinkRegisters& r = linkState().registers;
+  r.ax = baudCodeForRate(rate);  // ah = 0: the line set-up service; al = the code
+  r.dx = port;
+  callTovrex(r);
+  return linkOk;
+}
+
+LinkErrorCode openInstrumentPort(int port, int isAudiometer) {
+  LinkState& link = linkState();
+  const std::int32_t rate = getBaudFromCode(baudCodeOfPort(port));
+  link.currentPortIndex = static_cast<std::int16_t>(port);
+  link.linkOpen = false;
+  link.replyPending = false;
+
+  driverCall(drvOpenClose, port, link.registers.bx, drvParamOff);
+  if (lowByte(driverCall(drvOpenClose, port, link.registers.bx, drvParamOn).ax) == 0) return linkPortOpenFailed;
+  if (lowByte(driverCall(drvPacketMode, port, link.registers.bx, drvParamOn).ax) != 1) return linkNotReady;
+
+  const std::int64_t timeout = isAudiometer == 1 ? audiometerTimeoutTicks : analyzerTimeoutTicks;
+  setTimer(port, timerPollWatchdog, openWatchdogTicks);
+  setTimer(port, timerResponse, timeout);
+  setTimer(port, timerReceive, timeout);
+  setBaudRate(port, rate);
+  link.linkOpen = true;
+  return sendCommand(cmdSync, 0, std::span<const std::int16_t>{}, port);
+}
+
+void closeInstrumentPort(int port) {
+  LinkRegisters& r = linkState().registers;
+  driverCall(drvPacketMode, port, r.bx, drvParamOff);
+  driverCall(drvOpenClose, port, r.bx, drvParamOff);
+}
+
+LinkErrorCode sendCommand(std::int16_t code, std::int16_t wordCount, std::span<const std::int16_t> data, int port,
+                          bool getReply, std::int32_t timeoutMs) {
+  // The watchdog is a 16-bit tick count: longer waits than 32767 ms are cut.
+  const std::int32_t timeout = std::min<std::int32_t>(timeoutMs, 32767);
+  const LinkErrorCode result = sendPacket(code, wordCount, data, port, timeout);
+  if (result != linkOk || !getReply) return result;
+  return receiveReply();
+}
+
+LinkErrorCode sendCommand(std::int16_t code, std::int16_t wordCount, std::initializer_list<std::int16_t> data,
+                          int port, bool getReply, std::int32_t timeoutMs) {
+  return sendCommand(code, wordCount, std::span<const std::int16_t>(data.begin(), data.size()), port, getReply,
+                     timeoutMs);
+}
+
+LinkErrorCode sendSyncCommand(int port) {
+  return sendCommand(cmdSync, 0, std::span<const std::int16_t>{}, port);
+}
+
+ReplyRead getReplyData(int port) {
+  const LinkErrorCode error = waitReplyStatus(port);
+  linkState().replyPending = false;
+  if (error != linkOk) {
+    clearReplyBuffer();
+    return ReplyRead{error, 0, false};
+  }
+  return readReply(port);
+}
+
+LinkErrorCode receiveReply() {
+  LinkState& link = linkState();
+  if (!link.replyPending) return linkOk;
+  const int port = link.currentPortIndex;
+  const LinkErrorCode error = waitReplyStatus(port);
+  link.replyPending = false;
+  if (error != linkOk) {
+    clearReplyBuffer();
+    return error;
+  }
+  return readReply(port).error;
+}
+
+void wait100ms() { waitMilliseconds(100.0f); }
+
+void wait300ms() { waitMilliseconds(300.0f); }
+
+void waitMilliseconds(float ms) {
+  LinkClock& clock = linkClock();
+  const std::int64_t start = clock.nowMs();
+  while (static_cast<double>(ms) >= static_cast<double>(clock.nowMs() - start)) clock.pause();
+}
+
+void waitSeconds(float seconds) {
+  LinkClock& clock = linkClock();
+  constexpr double secondsPerDay = 86400.0;
+  const double start = std::nearbyint(clock.secondsOfDay());
+  for (;;) {
+    double elapsed = std::nearbyint(clock.secondsOfDay()) - start;
+    // Past midnight the time of day starts again from 0.
+    if (elapsed < 0) elapsed += secondsPerDay;
+    if (static_cast<double>(seconds) < elapsed) break;
+    clock.pause();
+  }
+}
+
+}  // namespace orvalis

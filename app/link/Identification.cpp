@@ -1,0 +1,254 @@
+#include "link/Identification.h"
+
+#include <charconv>
+#include <exception>
+#include <string>
+
+#include "link/BaudCodes.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentIdentity.h"
+#include "link/LinkPrompts.h"
+#include "link/LinkSettings.h"
+#include "link/LinkState.h"
+#include "link/NeighbourState.h"
+#include "shell/ShellState.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr std::int32_t identifyWatchdogMs = 5000;
+constexpr int identifyTries = 3;
+constexpr int searchPortCount = 9;
+constexpr const char* analyzerMaker = "Zentrick Electronics, Inc.";
+
+ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
+
+int& devicePortIndex(LinkDevice device) {
+  return device == LinkDevice::Audiometer ? shellState().audiometerPortIndex : shellState().analyzerPortIndex;
+}
+
+int startPortFromSetting(const std::string& text) {
+  if (text.empty()) return 1;
+  long long value = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return 1;
+  // The ports searched are COM1 to COM9; a number outside them starts at COM1.
+  if (value < 1 || value > searchPortCount) return 1;
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+LinkErrorCode identifyInstrument(int port, bool searchingAudiometer, InstrumentModelCode& model) {
+  LinkState& link = linkState();
+  try {
+    LinkErrorCode result = linkOk;
+    for (int attempt = 0; attempt < identifyTries; ++attempt) {
+      result = sendCommand(cmdIdentify, 0, {}, port, true, identifyWatchdogMs);
+      if (!shouldRetryLinkError(result)) break;
+    }
+    if (result != linkOk) {
+      model = modelNone;
+      link.identifiedVersion = -1;
+      return linkNotIdentified;
+    }
+    const IdentifyVerdict verdict = classifyIdentifyReply(replyWords(), searchingAudiometer);
+    model = verdict.model;
+    link.identifiedVersion = verdict.model == modelNone ? -1 : link.replyBuffer[identifyVersionWord];
+    return verdict.result;
+  } catch (const std::exception&) {
+    link.minimumSourceLevel = 0;
+    link.identifiedVersion = -1;
+    return linkNotIdentified;
+  }
+}
+
+LinkErrorCode tryInstrumentPort(int port, bool searchingAudiometer) {
+  const LinkErrorCode opened = openInstrumentPort(port, searchingAudiometer ? 1 : 0);
+  if (opened != linkOk) {
+    closeInstrumentPort(port);
+    return opened;
+  }
+  return identifyInstrument(port, searchingAudiometer, linkState().identifiedModelCode);
+}
+
+LinkErrorCode scanInstrumentPorts(bool scanAll, int& startPort, int portCount, int passes,
+                                  bool searchingAudiometer) {
+  LinkErrorCode result = linkNotIdentified;
+  if (!scanAll) {
+    for (int attempt = 0; attempt < passes + 1; ++attempt) {
+      result = tryInstrumentPort(startPort - 1, searchingAudiometer);
+      if (result == linkOk) break;
+    }
+    return result;
+  }
+  for (int attempt = 0; attempt < portCount * passes; ++attempt) {
+    result = tryInstrumentPort(startPort - 1, searchingAudiometer);
+    if (result == linkOk) break;
+    if (++startPort > portCount) startPort = 1;
+  }
+  return result;
+}
+
+LinkErrorCode searchInstrumentPort(int passes, int device) {
+  const LinkDevice which = device == 1 ? LinkDevice::Audiometer : LinkDevice::Analyzer;
+  LinkState& link = linkState();
+  setLinkBusyPointer(true);
+  const bool scanAll = link.autoBaudSearch;
+  int startPort = scanAll ? startPortFromSetting(readComPortSetting(which)) : devicePortIndex(which) + 1;
+  if (startPort < 1) startPort = 1;
+  link.currentPortIndex = static_cast<std::int16_t>(startPort - 1);
+  link.linkOpen = false;
+
+  const LinkErrorCode result =
+      scanInstrumentPorts(scanAll, startPort, searchPortCount, passes, which == LinkDevice::Audiometer);
+  if (result == linkOk) {
+    const int found = link.currentPortIndex;
+    devicePortIndex(which) = found;
+    writeComPortSetting(which, found + 1);
+    writeBaudCodeSetting(found, baudCodeOfPort(found));
+  } else {
+    link.linkOpen = false;
+  }
+  setLinkBusyPointer(false);
+  return result;
+}
+
+namespace {
+
+LinkErrorCode checkConnection(LinkDevice device) {
+  const LinkErrorCode result = searchInstrumentPort(3, device == LinkDevice::Audiometer ? 1 : 0);
+  const int port = devicePortIndex(device);
+  if (result == linkOk) {
+    const std::string name = getInstrumentModelName(linkState().identifiedModelCode);
+    const std::string rate = std::to_string(getBaudFromCode(baudCodeOfPort(port)));
+    const std::string com = std::to_string(port + 1);
+    if (device == LinkDevice::Audiometer) {
+      showLinkMessage("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate,
+                      applicationTitle());
+    } else {
+      showLinkMessage("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate,
+                      applicationTitle());
+    }
+  } else {
+    showLinkMessage(device == LinkDevice::Audiometer ? "Yarvix audiomter cannot be found"
+                                                     : "Yarvix analyzer cannot be found",
+                    applicationTitle(), MessageIcon::Exclamation);
+  }
+  return result;
+}
+
+}  // namespace
+
+LinkErrorCode checkAnalyzerConnection() { return checkConnection(LinkDevice::Analyzer); }
+
+LinkErrorCode checkAudiometerConnection() { return checkConnection(LinkDevice::Audiometer); }
+
+InstrumentModelCode identifyAnalyzer(int port) {
+  LinkState& link = linkState();
+  AnsiSessionAnalyzer& record = ansiSessionAnalyzer();
+  auto noInstrument = [&link] {
+    link.identifiedModelCode = modelNone;
+    link.minimumSourceLevel = 0;
+    link.identifiedVersion = -1;
+    return modelNone;
+  };
+  try {
+    if (openInstrumentPort(port) != linkOk) return noInstrument();
+    if (sendCommand(cmdIdentify, 0, {}, port) > 0) return noInstrument();
+    sendCommand(cmdIdentify, 0, {}, port);
+    getReplyData(port);
+    const ReplyBuffer& reply = link.replyBuffer;
+    const InstrumentModelCode model = modelFromIdentifyReply(replyWords());
+    auto analyzerFound = [&](InstrumentModelCode code, const char* modelText) {
+      link.identifiedModelCode = code;
+      link.identifiedVersion = reply[identifyVersionWord];
+      link.minimumSourceLevel = 40;
+      record.analyzerManufacturer = analyzerMaker;
+      record.analyzerModel = modelText;
+    };
+    auto readDetails = [&] {
+      readCapabilityFlag(port);
+      if (record.getAnalyzerInfoOnConnection) readSerialNumber(port);
+    };
+    switch (model) {
+      case modelKL86: analyzerFound(modelKL86, "KL86"); break;
+      case modelQ9K: analyzerFound(modelQ9K, "Q9K"); break;
+      case modelKL82:
+        analyzerFound(modelKL82, "KL82");
+        readDetails();
+        break;
+      case modelQ3K:
+      case modelQ5K:
+        analyzerFound(model, model == modelQ5K ? "Q5K" : "Q3K");
+        readDetails();
+        break;
+      case modelAU47:
+      case modelAU49:
+      case modelUnsupportedAudiometer:
+        link.identifiedModelCode = model;
+        link.identifiedVersion = reply[identifyVersionWord];
+        link.minimumSourceLevel = 0;
+        break;
+      default:
+        return noInstrument();
+    }
+    return link.identifiedModelCode;
+  } catch (const std::exception&) {
+    link.minimumSourceLevel = 0;
+    link.identifiedVersion = -1;
+    return modelNone;
+  }
+}
+
+InstrumentModelCode getAnalyzerModel() {
+  const int port = shellState().audiometerPortIndex;
+  if (openInstrumentPort(port) != linkOk) {
+    showLinkMessage("Can not initialize the serial port! Exiting...", "Orvalis-DSL:   Warning", MessageIcon::Stop);
+    return modelNone;
+  }
+  sendCommand(cmdIdentify, 0, {}, port);
+  // A failed exchange leaves an all-zero buffer, whose word 5 would read as
+  // the Q9K's code: no answer is no instrument.
+  if (!getReplyData(port).ok()) return modelNone;
+  const std::int16_t code = linkState().replyBuffer[identifyModelWord];
+  switch (code) {
+    case modelQ9K:
+    case modelKL82:
+    case modelKL86:
+    case modelAU47:
+    case modelAU49:
+    case modelUnsupportedAudiometer:
+    case modelQ3K:
+      return code;
+    default:
+      return modelNone;
+  }
+}
+
+int readCapabilityFlag(int port) {
+  try {
+    sendCommand(cmdReadCapabilities, 0, {}, port);
+    getReplyData(port);
+    const InstrumentModelCode model = linkState().identifiedModelCode;
+    if (model == modelKL82 || model == modelQ3K || model == modelQ5K) {
+      return (static_cast<std::uint16_t>(linkState().replyBuffer[1]) & 0x4000) != 0 ? 1 : 0;
+    }
+    return 99;
+  } catch (const std::exception&) {
+    return 99;
+  }
+}
+
+void readSerialNumber(int port) {
+  LinkState& link = linkState();
+  sendSyncCommand(shellState().analyzerPortIndex);
+  sendCommand(cmdReadSerialNumber, 0, {}, port);
+  getReplyData(port);
+  const std::string text = serialTextFromReply(replyWords(), link.identifiedModelCode, link.identifiedVersion);
+  if (!text.empty()) ansiSessionAnalyzer().analyzerSerialNo = text;
+}
+
+}  // namespace orvalis

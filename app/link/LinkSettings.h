@@ -1,0 +1,29 @@
+// The settings the link keeps in the settings file: the COM number of each
+// device, the baud code of each COM port and the AutoBaudSearch flag.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvalis {
+
+enum class LinkDevice { Analyzer = 0, Audiometer = 1 };
+
+inline constexpr const char* comPortsSection = "Com Ports";
+inline constexpr const char* baudRatesSection = "BaudRates";
+inline constexpr const char* communicationSection = "Yarvix Communication";
+
+const char* comPortKey(LinkDevice device);          // "Analyzer Port" / "Audiometer Port"
+std::string baudRateKey(int portIndex);             // "BaudRate0" .. "BaudRate8"
+
+// The device's COM number as the file holds it, untouched ("" when absent).
+std::string readComPortSetting(LinkDevice device);
+void writeComPortSetting(LinkDevice device, int comNumber);
+void writeBaudCodeSetting(int portIndex, std::int32_t code);
+
+// Loads the baud code of COM1 to COM9 (227 when absent or not a number), the
+// AutoBaudSearch flag (True when absent) and both device ports (an absent or
+// out-of-range COM number means COM1) into the link's state.
+void loadLinkSettings();
+
+}  // namespace orvalis

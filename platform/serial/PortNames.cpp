@@ -1,0 +1,39 @@
+// How the driver's port names map to devices on this machine.
+#include "serial/SerialPort.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace orvalis::serial {
+
+std::string resolvePortName(const std::string& name) {
+  if (name.size() < 4 || std::toupper(static_cast<unsigned char>(name[0])) != 'C' ||
+      std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
+      std::toupper(static_cast<unsigned char>(name[2])) != 'M')
+    return name;
+  const std::string digits = name.substr(3);
+  for (char c : digits)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return name;
+  const unsigned long number = std::strtoul(digits.c_str(), nullptr, 10);
+  if (number == 0) return name;
+  const std::string variable = "TOVREX_COM" + std::to_string(number);
+  if (const char* value = std::getenv(variable.c_str()); value && *value) return value;
+  return "/dev/ttyS" + std::to_string(number - 1);
+}
+
+const char* describe(SerialError error) {
+  switch (error) {
+    case SerialError::None: return "no error";
+    case SerialError::NotFound: return "no such device";
+    case SerialError::Busy: return "device in use by another program";
+    case SerialError::AccessDenied: return "no permission to open the device";
+    case SerialError::NotATerminal: return "not a serial device";
+    case SerialError::NotOpen: return "port not open";
+    case SerialError::ConfigFailed: return "line settings refused";
+    case SerialError::IoError: return "input/output error";
+    case SerialError::TimedOut: return "write timed out";
+  }
+  return "unknown error";
+}
+
+}  // namespace orvalis::serial

@@ -1,0 +1,367 @@
+// The simulator's line work: the polling cycle, reading and checking the PC's
+// packets, and answering them through the handler table.
+#include "sim/InstrumentSimulator.h"
+
+#include "serial/SerialPort.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace orvalis::sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kReceivedLimit = 1 << 20;
+
+// Noise bytes: none is a poll's first byte (0xFF or 0xFA), so the PC rejects
+// every one.
+const std::vector<std::uint8_t> kGarbage = {0x13, 0xA5, 0x00, 0x7E, 0xC3, 0x55};
+
+bool isReplyFault(Fault f) { return f != Fault::GarbageBeforePoll; }
+
+}  // namespace
+
+const std::vector<std::uint8_t>& InstrumentSimulator::garbledPoll() {
+  // What a poll looks like to a receiver at the wrong rate: framing noise,
+  // never a poll byte.
+  static const std::vector<std::uint8_t> bytes = {0xE0, 0xE0, 0x80, 0x80, 0x80, 0x80};
+  return bytes;
+}
+
+InstrumentSimulator::InstrumentSimulator(SimulatorConfig config) : config_(std::move(config)) {
+  lineRate_ = config_.lineRate;
+  replyDelayMs_ = config_.replyDelay.count();
+  pollIntervalMs_ = config_.pollInterval.count();
+  defaultHandler_ = [](const QpakPacket& command, SimContext&) { return replyTo(command); };
+}
+
+InstrumentSimulator::~InstrumentSimulator() { stop(); }
+
+bool InstrumentSimulator::start() {
+  if (master_ >= 0) return true;
+  const int fd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  char name[128];
+  if (::grantpt(fd) != 0 || ::unlockpt(fd) != 0 || ::ptsname_r(fd, name, sizeof name) != 0) {
+    ::close(fd);
+    return false;
+  }
+  // The line starts raw at the instrument's rate, so nothing the simulator
+  // sends is echoed back before the PC sets the line up.
+  struct termios settings {};
+  if (::tcgetattr(fd, &settings) == 0) {
+    ::cfmakeraw(&settings);
+    ::cfsetspeed(&settings, B9600);
+    ::tcsetattr(fd, TCSANOW, &settings);
+  }
+  master_ = fd;
+  devicePath_ = name;
+  stopRequest_ = false;
+  thread_ = std::thread([this] { run(); });
+  return true;
+}
+
+void InstrumentSimulator::stop() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard lock(wakeMutex_);
+      stopRequest_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  setPortBusy(false);
+  if (master_ >= 0) ::close(master_);
+  master_ = -1;
+}
+
+// ---- Settings -------------------------------------------------------------
+
+void InstrumentSimulator::setHandler(std::uint16_t code, CommandHandler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[code] = std::move(handler);
+}
+
+void InstrumentSimulator::removeHandler(std::uint16_t code) {
+  std::lock_guard lock(mutex_);
+  handlers_.erase(code);
+}
+
+void InstrumentSimulator::setDefaultHandler(CommandHandler handler) {
+  std::lock_guard lock(mutex_);
+  defaultHandler_ = std::move(handler);
+}
+
+void InstrumentSimulator::setProfile(ModelProfile profile) {
+  std::lock_guard lock(mutex_);
+  config_.profile = std::move(profile);
+}
+
+void InstrumentSimulator::withState(const std::function<void(SimState&)>& use) {
+  std::lock_guard lock(mutex_);
+  use(state_);
+}
+
+void InstrumentSimulator::injectFault(Fault fault, int times) {
+  std::lock_guard lock(mutex_);
+  faults_.push_back({fault, times});
+}
+
+void InstrumentSimulator::clearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+void InstrumentSimulator::setAlternatePollsAfterSync(int polls) { altPollsAfterSync_ = polls; }
+void InstrumentSimulator::setPollsStopped(bool stopped) {
+  pollsStopped_ = stopped;
+  if (!stopped || !thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  const std::uint64_t cycle = cycles_;
+  while (inCycle_ && cycles_ == cycle && Clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+void InstrumentSimulator::setLineRate(std::uint32_t bitsPerSecond) { lineRate_ = bitsPerSecond; }
+void InstrumentSimulator::setReplyDelay(std::chrono::milliseconds delay) { replyDelayMs_ = delay.count(); }
+void InstrumentSimulator::setPollInterval(std::chrono::milliseconds interval) {
+  pollIntervalMs_ = interval.count();
+}
+
+std::uint32_t InstrumentSimulator::pcLineRate() const {
+  return master_ < 0 ? 0 : serial::readLineRate(master_);
+}
+
+bool InstrumentSimulator::setPortBusy(bool busy) {
+  if (!busy) {
+    if (busyFd_ >= 0) ::close(busyFd_);
+    busyFd_ = -1;
+    return true;
+  }
+  if (busyFd_ >= 0) return true;
+  if (devicePath_.empty()) return false;
+  const int fd = ::open(devicePath_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  busyFd_ = fd;
+  return true;
+}
+
+void InstrumentSimulator::sendRaw(const std::vector<std::uint8_t>& bytes) { writeLine(bytes); }
+
+// ---- Observation ----------------------------------------------------------
+
+std::vector<LoggedPacket> InstrumentSimulator::packetLog() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void InstrumentSimulator::clearLog() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+  received_.clear();
+}
+
+bool InstrumentSimulator::waitForPackets(std::size_t count, std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return logChanged_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
+}
+
+std::vector<std::uint8_t> InstrumentSimulator::receivedBytes() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+SimStats InstrumentSimulator::stats() const {
+  std::lock_guard lock(mutex_);
+  return stats_;
+}
+
+// ---- The line ---------------------------------------------------------------
+
+bool InstrumentSimulator::pcSideOpen() const {
+  // The master side reports a hang-up while no slave is open.
+  if (busyFd_ >= 0) return false;
+  pollfd p{master_, POLLIN, 0};
+  if (::poll(&p, 1, 0) < 0) return false;
+  return !(p.revents & POLLHUP);
+}
+
+bool InstrumentSimulator::waitReadable(std::chrono::milliseconds timeout) const {
+  pollfd p{master_, POLLIN, 0};
+  const int n = ::poll(&p, 1, static_cast<int>(timeout.count()));
+  return n > 0 && (p.revents & POLLIN);
+}
+
+void InstrumentSimulator::noteReceived(const std::uint8_t* bytes, std::size_t n) {
+  std::lock_guard lock(mutex_);
+  if (received_.size() + n <= kReceivedLimit) received_.insert(received_.end(), bytes, bytes + n);
+}
+
+void InstrumentSimulator::discardInput() {
+  std::uint8_t buffer[512];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return;  // nothing more, or no PC on the line (EIO)
+    noteReceived(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+void InstrumentSimulator::writeLine(const std::vector<std::uint8_t>& bytes) {
+  std::lock_guard lock(writeMutex_);
+  std::size_t done = 0;
+  const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+  while (done < bytes.size() && master_ >= 0) {
+    const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+    if (Clock::now() >= deadline) return;  // the PC is not reading; the bytes are lost
+    pollfd p{master_, POLLOUT, 0};
+    ::poll(&p, 1, 10);
+  }
+}
+
+std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll) {
+  std::lock_guard lock(mutex_);
+  for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+    if (isReplyFault(it->fault) == forPoll) continue;
+    const Fault f = it->fault;
+    if (it->times != kAlways && --it->times <= 0) faults_.erase(it);
+    return f;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::uint8_t> InstrumentSimulator::readPacketBytes(std::optional<qpak::ParseResult>& parsed) {
+  std::vector<std::uint8_t> bytes;
+  if (!waitReadable(config_.answerWindow)) return bytes;
+  std::uint8_t buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n > 0) {
+      noteReceived(buffer, static_cast<std::size_t>(n));
+      bytes.insert(bytes.end(), buffer, buffer + n);
+      auto result = qpak::parse(bytes, config_.maxDataWords);
+      if (result.status == qpak::ParseStatus::TooLong) {
+        discardInput();
+        return {};
+      }
+      if (result.status != qpak::ParseStatus::Incomplete) {
+        parsed = std::move(result);
+        return bytes;
+      }
+      continue;
+    }
+    if (n < 0 && errno != EAGAIN && errno != EINTR) return {};
+    if (stopRequest_ || !waitReadable(config_.byteGap)) return {};  // the PC stopped halfway
+  }
+}
+
+void InstrumentSimulator::run() {
+  auto nextPoll = Clock::now();
+  while (!stopRequest_) {
+    {
+      std::unique_lock lock(wakeMutex_);
+      wake_.wait_until(lock, nextPoll, [this] { return stopRequest_.load(); });
+    }
+    if (stopRequest_) break;
+    inCycle_ = true;
+    serveOnePoll();
+    inCycle_ = false;
+    ++cycles_;
+    nextPoll = Clock::now() + std::chrono::milliseconds(pollIntervalMs_.load());
+  }
+}
+
+void InstrumentSimulator::serveOnePoll() {
+  if (!pcSideOpen()) {
+    altPollsPending_ = 0;
+    return;
+  }
+  discardInput();  // whatever the PC sent unasked
+  if (pollsStopped_) return;
+
+  if (pcLineRate() != lineRate_) {
+    writeLine(garbledPoll());
+    {
+      std::lock_guard lock(mutex_);
+      ++stats_.garbledPolls;
+    }
+    if (waitReadable(config_.answerWindow)) discardInput();
+    return;
+  }
+
+  if (takeFault(true)) writeLine(kGarbage);
+  const bool alternate = altPollsPending_ > 0;
+  if (alternate) --altPollsPending_;
+  const auto& poll = alternate ? qpak::altPollBytes : qpak::pollBytes;
+  writeLine(std::vector<std::uint8_t>(poll.begin(), poll.end()));
+  {
+    std::lock_guard lock(mutex_);
+    ++(alternate ? stats_.alternatePolls : stats_.polls);
+  }
+
+  std::optional<qpak::ParseResult> parsed;
+  std::vector<std::uint8_t> bytes = readPacketBytes(parsed);
+  if (!parsed) return;
+
+  LoggedPacket received{parsed->packet, parsed->status == qpak::ParseStatus::Complete, parsed->checksum,
+                        std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + parsed->consumed)};
+  {
+    std::lock_guard lock(mutex_);
+    log_.push_back(received);
+    if (received.checksumOk && received.packet.code == qpak::nullCommand) ++stats_.syncsReceived;
+  }
+  logChanged_.notify_all();
+  answer(received);
+}
+
+void InstrumentSimulator::answer(const LoggedPacket& received) {
+  if (!received.checksumOk) {
+    writeLine(qpak::encode(QpakPacket{qpak::nakCode, {}}));
+    std::lock_guard lock(mutex_);
+    ++stats_.naksSent;
+    return;
+  }
+  if (received.packet.code == qpak::nullCommand) {  // sync (or null) packet: never answered
+    altPollsPending_ = altPollsAfterSync_;
+    return;
+  }
+
+  std::optional<QpakPacket> reply;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = handlers_.find(received.packet.code);
+    const CommandHandler& handler = it != handlers_.end() ? it->second : defaultHandler_;
+    SimContext context{config_.profile, state_, log_};
+    if (handler) reply = handler(received.packet, context);
+  }
+  const std::optional<Fault> fault = takeFault(false);
+  if (!reply || fault == Fault::Silence) return;
+
+  if (replyDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_.load()));
+  std::vector<std::uint8_t> bytes;
+  if (fault == Fault::Nak) {
+    bytes = qpak::encode(QpakPacket{qpak::nakCode, {}});
+  } else {
+    if (fault == Fault::WrongEcho) reply->code = static_cast<std::uint16_t>(reply->code + 1);
+    bytes = qpak::encode(*reply);
+    if (fault == Fault::BadReplyChecksum) bytes.back() ^= 0x01;
+    if (fault == Fault::TruncatedReply) bytes.resize(bytes.size() / 2);
+  }
+  writeLine(bytes);
+  std::lock_guard lock(mutex_);
+  ++stats_.replies;
+}
+
+}  // namespace orvalis::sim

@@ -1,0 +1,148 @@
+// The analyzer menu commands and the print label, per model, as the packets
+// that reach the analyzer after it has been identified.
+#include "LinkHarness.h"
+#include "link/AnalyzerLabel.h"
+#include "link/AnalyzerMenuCommands.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AnalyzerMenu : public LinkFixture {
+ protected:
+  // Runs a command and gives the packets after the identification it made.
+  std::vector<Packet> after(sim::InstrumentSimulator& sim, const std::function<void()>& command, std::size_t tail) {
+    sim.clearLog();
+    command();
+    for (int i = 0; i < 300; ++i) {
+      if (packetsAfterLast(packets(sim), {cmdIdentify, cmdReadCapabilities}).size() >= tail) break;
+      std::this_thread::sleep_for(10ms);
+    }
+    std::this_thread::sleep_for(60ms);  // nothing further may follow
+    return packetsAfterLast(packets(sim), {cmdIdentify, cmdReadCapabilities});
+  }
+};
+
+TEST_F(AnalyzerMenu, LevelPerModelAndState) {
+  struct Case {
+    const char* model;
+    sim::SimMenuState start;
+    std::vector<Packet> expected;
+  } cases[] = {
+      {"KL86", {2, 0}, {cmd(cmdReadState),
+                        // ExitToMainState
+                        sync(), sync(), cmd(cmdReadState), sync(), cmd(cmdSetState, {2, -1}), sync(),
+                        cmd(cmdReadState), cmd(cmdSetState, {1, 0}),
+                        cmd(cmdSetState, {1, 0}), sync(), cmd(cmdStartLeveling), sync()}},
+      {"Q9K", {4, 0}, {cmd(cmdReadState), sync(), sync(), cmd(cmdReadState), cmd(cmdReset), cmd(cmdSetState, {1, 0}),
+                       cmd(cmdSetState, {1, 0}), sync(), cmd(cmdStartLeveling), sync()}},
+      {"Q5K", {2, 0}, {cmd(cmdReadState), cmd(cmdSetState, {1, 0}), sync(), cmd(cmdStartLeveling), sync()}},
+      {"KL82", {1, 6}, {cmd(cmdReadState), cmd(cmdStartLeveling), sync()}},
+      {"AU47", {3, 0}, {cmd(cmdReadState), cmd(cmdStartLeveling), sync()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto& sim = addInstrument(1, c.model);
+    sim::setMenuState(sim, c.start);
+    EXPECT_EQ(after(sim, levelAnalyzer, c.expected.size()), c.expected);
+    sim.stop();
+    closeInstrumentPort(0);
+  }
+}
+
+TEST_F(AnalyzerMenu, LineFeedPerModel) {
+  auto& q3k = addInstrument(1, "Q3K");
+  std::vector<Packet> tenLines;
+  for (int i = 0; i < 10; ++i) {
+    tenLines.push_back(cmd(cmdPrinterLineFeed, {1}));
+    tenLines.push_back(sync());
+  }
+  EXPECT_EQ(after(q3k, analyzerLineFeed, 20), tenLines);
+  q3k.stop();
+  closeInstrumentPort(0);
+
+  auto& kl82 = addInstrument(1, "KL82");
+  EXPECT_EQ(after(kl82, analyzerLineFeed, 2), (std::vector<Packet>{cmd(cmdPrinterLineFeed, {10}), sync()}));
+}
+
+TEST_F(AnalyzerMenu, NoAnalyzerNothingSent) {
+  auto& old = addInstrument(1, sim::withVersion(sim::yarvixProfile("Q9K"), 1));
+  EXPECT_TRUE(after(old, levelAnalyzer, 0).empty());
+  EXPECT_TRUE(after(old, analyzerLineFeed, 0).empty());
+}
+
+TEST_F(AnalyzerMenu, PrintAndResetUseTheOpenLink) {
+  auto& sim = addInstrument(1, "KL82");
+  // Without an open link the command layer refuses them.
+  printWithAnalyzer();
+  resetAnalyzer();
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  sim.waitForPackets(1, 2000ms);
+  sim.clearLog();
+  printWithAnalyzer();
+  resetAnalyzer();
+  EXPECT_EQ(packets(sim, 4),
+            (std::vector<Packet>{cmd(cmdPrintOnAnalyzer, {7}), sync(), cmd(cmdReset), sync()}));
+}
+
+TEST_F(AnalyzerMenu, LabelPerModel) {
+  LabelLines lines;
+  lines.fill("");
+  lines[0] = "ORVALIS HEARING";
+  lines[7] = "Line eight";
+  const LabelWords words = packLabelWords(lines);
+  const Words expectedWords(words.begin(), words.end());
+  Packet write{static_cast<std::uint16_t>(cmdWriteLabel), expectedWords};
+
+  struct Case {
+    const char* model;
+    std::vector<Packet> expected;
+    const char* message;
+  } cases[] = {
+      {"KL82", {cmd(cmdLabelControl, {8}), write, cmd(cmdLabelControl, {2})}, ""},
+      {"Q5K", {cmd(cmdLabelControl, {8}), write, cmd(cmdLabelControl, {2})}, ""},
+      {"KL86", {write, cmd(cmdLabelControl, {2})}, ""},
+      {"Q9K", {write, cmd(cmdLabelControl, {2})}, ""},
+      {"AU49", {}, "Can not set label for AU49 found on comport: 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    auto& sim = addInstrument(1, c.model);
+    std::string message;
+    EXPECT_EQ(after(sim, [&] { message = sendLabelToAnalyzer(lines); }, c.expected.size()), c.expected);
+    EXPECT_EQ(message, c.message);
+    if (c.expected.empty()) {
+      EXPECT_TRUE(sim::labelWords(sim).empty());
+    } else {
+      EXPECT_EQ(sim::labelWords(sim), expectedWords);
+    }
+    sim.stop();
+    closeInstrumentPort(0);
+  }
+}
+
+TEST_F(AnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
+  auto& sim = addInstrument(1, "KL82");
+  LabelLines lines;
+  lines.fill("x");
+  lines[0] = "   ";
+  sim.clearLog();
+  EXPECT_EQ(sendLabelToAnalyzer(lines), "");
+  const auto sent = packets(sim, 4);
+  // FindInstrument's own identification, then the label without the 8 before it.
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[sent.size() - 2].code, static_cast<std::uint16_t>(cmdWriteLabel));
+  EXPECT_EQ(sent.back(), cmd(cmdLabelControl, {2}));
+  EXPECT_EQ(sim::labelControls(sim), Words{2});
+}
+
+TEST_F(AnalyzerMenu, NoAnalyzerNoLabel) {
+  LabelLines lines;
+  lines.fill("text");
+  EXPECT_EQ(sendLabelToAnalyzer(lines), "Analyzer is not found on comport: 1");
+  EXPECT_EQ(restoreFactoryLabel(), "Analyzer is not found on comport: com1");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,116 @@
+// The analyzer state protocol: the exact packets ExitToMainState sends from
+// each starting state, and the two port checks.
+#include "LinkHarness.h"
+#include "link/AnalyzerStateProtocol.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AnalyzerStateProtocol : public LinkFixture {};
+
+// Runs ExitToMainState on the analyzer of COM1 and gives what it sent.
+std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expected) {
+  sim.clearLog();
+  ExitToMainState();
+  sim.waitForPackets(expected, 3000ms);
+  std::this_thread::sleep_for(60ms);  // nothing further may follow
+  std::vector<Packet> result;
+  for (const sim::LoggedPacket& logged : sim.packetLog()) result.push_back({logged.packet.code, logged.packet.data});
+  return result;
+}
+
+TEST_F(AnalyzerStateProtocol, FromState3StepsDownTwiceThenSetsTheMainState) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::setMenuState(sim, {3, 2});
+  linkState().identifiedModelCode = modelKL86;
+  EXPECT_EQ(exitToMain(sim, 12), (std::vector<Packet>{
+                                      sync(), sync(), cmd(cmdReadState),                    // open, first read
+                                      sync(), cmd(cmdSetState, {3, -1}), sync(), cmd(cmdReadState),  // 3 -> 2
+                                      sync(), cmd(cmdSetState, {2, -1}), sync(), cmd(cmdReadState),  // 2 -> 1
+                                      cmd(cmdSetState, {1, 0}),
+                                  }));
+  EXPECT_EQ(sim::menuState(sim).state, 1);
+  EXPECT_EQ(sim::menuState(sim).subState, 0);
+}
+
+TEST_F(AnalyzerStateProtocol, AtTheMainStateOnePassAndNoFinalSet) {
+  auto& sim = addInstrument(1, "Q3K");
+  linkState().identifiedModelCode = modelNone;  // it goes by the last identification, none included
+  EXPECT_EQ(exitToMain(sim, 7), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), sync(),
+                                                      cmd(cmdSetState, {1, -1}), sync(), cmd(cmdReadState)}));
+}
+
+TEST_F(AnalyzerStateProtocol, AnAnalyzerThatNeverLeavesGetsSixteenPasses) {
+  auto& sim = addInstrument(1, "KL82");
+  sim::setMenuState(sim, {5, 0});
+  sim::setLeaveTarget(sim, 5, 5);
+  linkState().identifiedModelCode = modelKL82;
+  const auto sent = exitToMain(sim, 3 + 16 * 4 + 1);
+  ASSERT_EQ(sent.size(), 3u + 16 * 4 + 1);
+  EXPECT_EQ(sent.back(), cmd(cmdSetState, {1, 0}));
+  EXPECT_EQ(sent[sent.size() - 4], cmd(cmdSetState, {5, -1}));
+}
+
+TEST_F(AnalyzerStateProtocol, TheQ9KIsResetNotStepped) {
+  auto& sim = addInstrument(1, "Q9K");
+  linkState().identifiedModelCode = modelQ9K;
+  sim::setMenuState(sim, {1, 3});
+  EXPECT_EQ(exitToMain(sim, 5), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdReset),
+                                                      cmd(cmdSetState, {1, 0})}));
+  // At the main state nothing follows the state read.
+  EXPECT_EQ(exitToMain(sim, 3), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState)}));
+}
+
+TEST_F(AnalyzerStateProtocol, NoAnswerToTheStateReadStillSetsTheMainState) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::refuseCommand(sim, cmdReadState);
+  linkState().identifiedModelCode = modelKL86;
+  EXPECT_EQ(exitToMain(sim, 4),
+            (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdSetState, {1, 0})}));
+}
+
+TEST_F(AnalyzerStateProtocol, NoPortNoPackets) {
+  ExitToMainState();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(checkAnalyzerPort());
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "No instrument found on COM Port 1");
+  EXPECT_EQ(messages[0].title, "Serial Communication");
+  EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+}
+
+TEST_F(AnalyzerStateProtocol, AudiometerPortCheckNamesWhatAnswered) {
+  shellState().audiometerPortIndex = 2;
+  struct Case {
+    const char* model;
+    std::uint16_t version;
+    const char* message;
+  } cases[] = {
+      {"AU49", 20, "Yarvix Audiometer  found on COM port 3"},
+      {"Q9K", 1, "No Instrument  found on COM port 3"},
+      {"KL82", 310, "No instruments found found on COM port 3"},
+  };
+  for (const Case& c : cases) {
+    auto& sim = addInstrument(3, sim::withVersion(sim::yarvixProfile(c.model), c.version));
+    messages.clear();
+    pointerBusy = true;
+    AudComCont1();
+    ASSERT_EQ(messages.size(), 1u) << c.model;
+    EXPECT_EQ(messages[0].text, c.message);
+    EXPECT_EQ(messages[0].title, "Serial Communication");
+    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
+    EXPECT_FALSE(pointerBusy);
+    sim.stop();
+  }
+  closeInstrumentPort(2);
+  pointComAt(3, (home / "missing/tty3").string());
+  messages.clear();
+  AudComCont1();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "No instrument found on COM Port 3");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

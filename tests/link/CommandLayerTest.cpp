@@ -1,0 +1,176 @@
+// The command layer over the real driver: packets on the wire, replies in the
+// reply buffer, and the ways an exchange can fail.
+#include <sys/resource.h>
+
+#include "LinkHarness.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CommandLayer : public LinkFixture {};
+
+TEST_F(CommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::setMenuState(sim, {3, 7});
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  EXPECT_TRUE(linkState().linkOpen);
+
+  ASSERT_EQ(sendCommand(cmdReadState, 0, {}, 0), linkOk);
+  const ReplyRead read = getReplyData(0);
+  ASSERT_TRUE(read.ok());
+  EXPECT_EQ(read.wordCount, 2);
+  EXPECT_EQ(replyBuffer()[0], 3);
+  EXPECT_EQ(replyBuffer()[1], 7);
+  // Word N holds the reply's checksum: the complement of the sum of code, N and data.
+  EXPECT_EQ(static_cast<std::uint16_t>(replyBuffer()[2]), static_cast<std::uint16_t>(~(60 + 2 + 3 + 7)));
+
+  ASSERT_EQ(sendCommand(cmdSetState, 2, {1, 0, 99}, 0), linkOk);
+  ASSERT_EQ(sendSyncCommand(0), linkOk);
+  EXPECT_EQ(packets(sim, 4), (std::vector<Packet>{sync(), cmd(cmdReadState), cmd(cmdSetState, {1, 0}), sync()}));
+  EXPECT_EQ(sim::menuState(sim).state, 1);
+}
+
+TEST_F(CommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::setReplyData(sim, cmdReadTestData, Words(50, 7));
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  sendCommand(cmdReadTestData, 0, {}, 0);
+  ASSERT_EQ(getReplyData(0).wordCount, 50);
+  EXPECT_EQ(replyBuffer()[49], 7);
+
+  sendCommand(cmdReadState, 0, {}, 0);
+  const ReplyRead read = getReplyData(0);
+  EXPECT_TRUE(read.ok());
+  EXPECT_TRUE(read.shortOf(50));
+  EXPECT_FALSE(read.shortOf(2));
+  for (int i = 3; i < replyBufferWords; ++i) ASSERT_EQ(replyBuffer()[static_cast<std::size_t>(i)], 0) << i;
+}
+
+TEST_F(CommandLayer, RefusalWordsEmptyTheBuffer) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::setReplyData(sim, cmdReadTestData, Words(20, 5));
+  sim::refuseCommand(sim, cmdReadState);
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  sendCommand(cmdReadTestData, 0, {}, 0);
+  getReplyData(0);
+
+  sendCommand(cmdReadState, 0, {}, 0);
+  const ReplyRead read = getReplyData(0);
+  EXPECT_EQ(read.error, linkInstrumentRefused);
+  EXPECT_TRUE(read.shortOf(1));
+  for (std::int16_t w : replyBuffer()) ASSERT_EQ(w, 0);
+
+  // The same refusal through the reply read of sendCommand.
+  EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 0, true), linkInstrumentRefused);
+}
+
+TEST_F(CommandLayer, WithoutAnOpenLinkNothingIsSent) {
+  auto& sim = addInstrument(1, "KL86");
+  EXPECT_EQ(sendCommand(cmdReset, 0, {}, 0), linkNotOpen);
+  replyBuffer()[5] = 123;
+  const ReplyRead read = getReplyData(0);
+  EXPECT_EQ(read.error, linkNotOpen);
+  EXPECT_EQ(replyBuffer()[5], 0);
+  // A port that cannot be opened leaves the link closed too.
+  EXPECT_EQ(openInstrumentPort(4), linkPortOpenFailed);
+  EXPECT_EQ(sendCommand(cmdReset, 0, {}, 4), linkNotOpen);
+  EXPECT_TRUE(packets(sim).empty());
+}
+
+TEST_F(CommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) {
+  auto& sim = addInstrument(1, "KL86");
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  ASSERT_EQ(sendSyncCommand(0), linkOk);
+  sim.waitForPackets(2, 2000ms);
+  sim.clearLog();
+  // The first answer is spoiled; the driver sends the packet again at the next poll.
+  sim.injectFault(sim::Fault::BadReplyChecksum, 1);
+  ASSERT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
+  EXPECT_EQ(replyBuffer()[identifyModelWord], modelKL86);
+  ASSERT_EQ(sendSyncCommand(0), linkOk);
+  // The identify packet went out twice (the driver's retry) and the link sent it once.
+  EXPECT_EQ(packets(sim, 3), (std::vector<Packet>{cmd(cmdIdentify), cmd(cmdIdentify), sync()}));
+}
+
+TEST_F(CommandLayer, ATransmitRefusalIsAnError) {
+  addInstrument(1, "KL86");
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  // Another hand switches packet mode off under the link: the driver then
+  // refuses to arm with not-ready and failed.
+  tovrex::RegisterBlock r;
+  r.ax = tovrex::drvPacketMode;
+  r.cx = tovrex::closeRequest;
+  r.dx = 0;
+  CallTovrex(&r);
+  EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 0), linkTransmitRefused);
+  EXPECT_FALSE(linkState().replyPending);
+}
+
+TEST_F(CommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
+  addInstrument(2, "AU49");
+  auto timer = [](int port, int selector) {
+    tovrex::RegisterBlock r;
+    r.ax = tovrex::drvSetTimer;
+    r.cx = selector << 8;  // report only
+    r.dx = port;
+    CallTovrex(&r);
+    return r.ax;
+  };
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  EXPECT_EQ(timer(1, 0), 100);
+  EXPECT_EQ(timer(1, 1), 20);
+  EXPECT_EQ(timer(1, 2), 20);
+  ASSERT_EQ(openInstrumentPort(1, 1), linkOk);
+  EXPECT_EQ(timer(1, 1), 10);
+  sendCommand(cmdIdentify, 0, {}, 1, true, 1000);
+  EXPECT_EQ(timer(1, 0), 19);
+  sendCommand(cmdIdentify, 0, {}, 1, true, 5000);
+  EXPECT_EQ(timer(1, 0), 92);
+  sendCommand(cmdIdentify, 0, {}, 1, true, 0);
+  EXPECT_EQ(timer(1, 0), 92);
+}
+
+TEST_F(CommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
+  auto& sim = addInstrument(1, "KL86", 230400);
+  linkState().autoBaudSearch = false;
+  linkState().baudCodes[0] = 163;
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  EXPECT_EQ(sim.pcLineRate(), 230400u);
+  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
+}
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(CommandLayer, WaitsGiveTheProcessorAway) {
+  const double before = cpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  wait300ms();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(wall, 0.3);
+  EXPECT_LT(cpuSeconds() - before, wall / 2);
+}
+
+TEST_F(CommandLayer, WaitSecondsCountsAcrossMidnight) {
+  double now = 86399.0;
+  LinkClock& clock = linkClock();
+  clock.secondsOfDay = [&now] { return now; };
+  int turns = 0;
+  clock.pause = [&] {
+    ++turns;
+    now = now + 0.5 >= 86400.0 ? now + 0.5 - 86400.0 : now + 0.5;
+  };
+  waitSeconds(2.0f);
+  // 2 s are waited out in whole seconds of the time of day: elapsed must pass 2.
+  EXPECT_GE(turns, 5);
+  EXPECT_LE(turns, 7);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,194 @@
+// Identification of the instrument on a port, the search over ports and line
+// rates, and the analyzer information windows rely on.
+#include "LinkHarness.h"
+#include "link/AnalyzerInformation.h"
+#include "link/Identification.h"
+#include "link/LinkSettings.h"
+#include "noah/NoahConv.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Identification : public LinkFixture {};
+
+TEST_F(Identification, TableOverModelsVersionsAndTestWords) {
+  struct Case {
+    sim::ModelProfile profile;
+    InstrumentModelCode model;
+    const char* found;    // FindInstrument's message
+    const char* options;  // getAnalyzerOptions' message
+    bool ansi87, ansi92, ansi96, ansi03;
+  } cases[] = {
+      {sim::yarvixProfile("Q5K"), modelQ5K, "Yarvix Q5K Analyzer  found on COM Port 1", "Yarvix Q5K Analyzer ",
+       true, true, true, true},
+      {sim::withTestBits(sim::yarvixProfile("Q3K"), 0xFFFF, 0x0001), modelQ3K,
+       "Yarvix Q3K Analyzer  found on COM Port 1", "Yarvix Q3K Analyzer ", false, false, false, false},
+      {sim::withVersion(sim::yarvixProfile("KL82"), 300), modelKL82, "Yarvix KL82 Analyzer  found on COM Port 1",
+       "Yarvix KL82 Analyzer ", true, true, true, false},
+      {sim::withVersion(sim::yarvixProfile("KL82"), 301), modelKL82, "Yarvix KL82 Analyzer  found on COM Port 1",
+       "Yarvix KL82 Analyzer ", false, false, true, true},
+      {sim::withTestBits(sim::yarvixProfile("KL86"), 0, 0), modelKL86, "Yarvix KL86 Analyzer found on COM Port 1",
+       "Yarvix KL86 Analyzer", false, false, false, false},
+      {sim::yarvixProfile("Q9K"), modelQ9K, "Yarvix Q9K  found on COM Port 1", "Yarvix Q9K ", true, true, true, true},
+      // A Q9K of too old a software version counts as no instrument.
+      {sim::withVersion(sim::yarvixProfile("Q9K"), 1), modelNone, "No Instrument  found on COM Port 1",
+       "No Instrument ", false, false, false, false},
+      {sim::yarvixProfile("AU47"), modelAU47, "Yarvix Audiometer  found on COM Port 1", "Yarvix AU47 Audiometer ",
+       false, false, false, false},
+      {sim::yarvixProfile("AU-other"), modelNone, "No instruments found found on COM Port 1", "No instruments found",
+       false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.profile.name + " v" + std::to_string(c.profile.firmwareVersion));
+    auto& sim = addInstrument(1, c.profile);
+    EXPECT_EQ(FindInstrument(), c.model != modelNone);
+    EXPECT_EQ(linkState().analyzerPortModel, c.model);
+    EXPECT_EQ(linkState().analyzerPortMessage, c.found);
+
+    ASSERT_TRUE(getAnalyzerOptions());
+    EXPECT_EQ(linkState().analyzerPortMessage, c.options);
+    const AnalyzerInfo& info = linkState().analyzerInfo;
+    EXPECT_EQ(info.modelCode, c.model);
+    EXPECT_EQ(info.version, c.model == modelNone ? -1 : c.profile.firmwareVersion);
+    EXPECT_EQ(info.ansi87, c.ansi87);
+    EXPECT_EQ(info.ansi92, c.ansi92);
+    EXPECT_EQ(info.ansi96, c.ansi96);
+    EXPECT_EQ(info.ansi03, c.ansi03);
+    sim.stop();
+    closeInstrumentPort(0);
+  }
+}
+
+TEST_F(Identification, NothingOnTheAnalyzerPort) {
+  captureFlags().testFinishedFlag = true;
+  EXPECT_FALSE(FindInstrument());
+  EXPECT_EQ(linkState().analyzerPortMessage, "No instrument found on COM Port 1");
+  EXPECT_FALSE(captureFlags().testFinishedFlag);
+  EXPECT_TRUE(getAnalyzerOptions());
+  EXPECT_EQ(linkState().analyzerPortMessage, "No instrument found on Comm. Port 1");
+  EXPECT_EQ(linkState().analyzerInfo.modelCode, modelNone);
+  EXPECT_FALSE(linkState().analyzerInfo.iec);
+  EXPECT_EQ(identifyAnalyzer(0), modelNone);
+  EXPECT_EQ(linkState().identifiedVersion, -1);
+}
+
+TEST_F(Identification, IdentifyAnalyzerFillsTheSessionRecordAndSerialNumber) {
+  ansiSessionAnalyzer().getAnalyzerInfoOnConnection = true;
+  auto& sim = addInstrument(1, sim::withSerial(sim::yarvixProfile("Q5K"), "YX12345"));
+  EXPECT_EQ(identifyAnalyzer(0), modelQ5K);
+  EXPECT_EQ(linkState().identifiedVersion, 160);
+  EXPECT_EQ(linkState().minimumSourceLevel, 40);
+  EXPECT_EQ(ansiSessionAnalyzer().analyzerManufacturer, "Zentrick Electronics, Inc.");
+  EXPECT_EQ(ansiSessionAnalyzer().analyzerModel, "Q5K");
+  EXPECT_EQ(ansiSessionAnalyzer().analyzerSerialNo, "YX12345 ");
+  const auto all = packets(sim);
+  EXPECT_EQ(packetsAfterLast(all, {cmdIdentify}),
+            (std::vector<Packet>{cmd(cmdReadCapabilities), sync(), cmd(cmdReadSerialNumber)}));
+
+  // An audiometer on the analyzer port is identified but is no analyzer.
+  sim.setProfile(sim::yarvixProfile("AU49"));
+  EXPECT_EQ(identifyAnalyzer(0), modelAU49);
+  EXPECT_EQ(linkState().minimumSourceLevel, 0);
+}
+
+TEST_F(Identification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
+  writeSetting("Com Ports", "Analyzer Port", 1);
+  writeSetting("BaudRates", "BaudRate0", 227);
+  writeSetting("BaudRates", "BaudRate1", 227);
+  writeSetting("Yarvix Communication", "AutoBaudSearch", true);
+  loadLinkSettings();
+  addInstrument(2, "KL86", 38400);
+
+  EXPECT_EQ(checkAnalyzerConnection(), linkOk);
+  EXPECT_EQ(shellState().analyzerPortIndex, 1);
+  EXPECT_EQ(linkState().identifiedModelCode, modelKL86);
+  EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "2");
+  EXPECT_EQ(setting("BaudRates", "BaudRate1"), "67");
+  EXPECT_EQ(setting("BaudRates", "BaudRate0"), "227");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Analyzer: Yarvix KL86 found on COM Port 2 at baud rate: 38400");
+  EXPECT_FALSE(pointerBusy);
+  // The port stays open for the caller's next command.
+  EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 1, true), linkOk);
+}
+
+TEST_F(Identification, AnInstrumentAt230400IsStoredAsThatRate) {
+  writeSetting("Com Ports", "Analyzer Port", 1);
+  loadLinkSettings();
+  addInstrument(1, "Q3K", 230400);
+  EXPECT_EQ(checkAnalyzerConnection(), linkOk);
+  EXPECT_EQ(setting("BaudRates", "BaudRate0"), "163");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 230400");
+}
+
+TEST_F(Identification, NoInstrumentAnywhere) {
+  writeSetting("Com Ports", "Analyzer Port", 4);
+  loadLinkSettings();
+  EXPECT_EQ(checkAnalyzerConnection(), linkPortOpenFailed);
+  EXPECT_FALSE(linkState().linkOpen);
+  EXPECT_EQ(shellState().analyzerPortIndex, 3);
+  EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "4");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].text, "Yarvix analyzer cannot be found");
+  EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+}
+
+TEST_F(Identification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) {
+  writeSetting("Com Ports", "Analyzer Port", 3);
+  loadLinkSettings();
+  auto& audiometer = addInstrument(3, "AU49");
+  addInstrument(4, "Q9K");
+  EXPECT_EQ(searchInstrumentPort(3, 0), linkOk);
+  EXPECT_EQ(shellState().analyzerPortIndex, 3);
+  EXPECT_EQ(linkState().identifiedModelCode, modelQ9K);
+  // An audiometer is no analyzer: it is asked once and the search moves on.
+  int identifies = 0;
+  for (const Packet& p : packets(audiometer)) identifies += p.code == cmdIdentify;
+  EXPECT_EQ(identifies, 1);
+  EXPECT_EQ(setting("Com Ports", "Audiometer Port"), "");
+
+  // The audiometer search finds the AU49 and writes only its own keys.
+  EXPECT_EQ(checkAudiometerConnection(), linkOk);
+  EXPECT_EQ(shellState().audiometerPortIndex, 2);
+  EXPECT_EQ(setting("Com Ports", "Audiometer Port"), "3");
+  EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "4");
+  EXPECT_EQ(messages.back().text, "Audiometer: Yarvix AU49 found on COM Port 3 at Baud Rate: 9600");
+}
+
+TEST_F(Identification, SinglePortSearchTriesTheStoredPortOnly) {
+  writeSetting("Yarvix Communication", "AutoBaudSearch", false);
+  loadLinkSettings();
+  shellState().analyzerPortIndex = 1;
+  auto& other = addInstrument(1, "KL86");
+  auto& old = addInstrument(2, sim::withVersion(sim::yarvixProfile("Q9K"), 1));
+  EXPECT_EQ(searchInstrumentPort(3, 0), linkNotIdentified);
+  EXPECT_FALSE(linkState().linkOpen);
+  EXPECT_EQ(linkState().identifiedModelCode, modelNone);
+  int identifies = 0;
+  for (const Packet& p : packets(old)) identifies += p.code == cmdIdentify;
+  EXPECT_EQ(identifies, 4);
+  EXPECT_TRUE(packets(other).empty());
+}
+
+TEST_F(Identification, AudiometerPortOperations) {
+  shellState().audiometerPortIndex = 2;
+  addInstrument(3, "AU49");
+  EXPECT_TRUE(findAudiometerPortInstrument());
+  EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix Audiometer  found on COM Port 3");
+  EXPECT_TRUE(identifyAudiometerPortInstrument());
+  EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix AU49");
+  EXPECT_EQ(getAnalyzerModel(), modelAU49);
+
+  shellState().audiometerPortIndex = 5;
+  // The reply comes back all zero and reads as a Q9K too old to count.
+  EXPECT_FALSE(identifyAudiometerPortInstrument());
+  EXPECT_EQ(linkState().audiometerPortMessage, "No Instrument");
+  EXPECT_EQ(getAnalyzerModel(), modelNone);
+  EXPECT_EQ(messages.back().text, "Can not initialize the serial port! Exiting...");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

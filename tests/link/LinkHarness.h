@@ -1,0 +1,137 @@
+// The link as the program runs it, through the real Tovrex32 driver over
+// pseudo-terminals against simulated Yarvix instruments. Every COM number
+// without an instrument points at a device path that does not exist, so an
+// open there fails at once instead of waiting out a watchdog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "instruments/YarvixCommandSet.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkClock.h"
+#include "link/LinkPrompts.h"
+#include "link/LinkState.h"
+#include "link/NeighbourState.h"
+#include "shell/IniSettings.h"
+#include "shell/ShellState.h"
+#include "sim/InstrumentSimulator.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+
+using Words = std::vector<std::uint16_t>;
+
+// One packet as the instrument received it: its code and data words.
+struct Packet {
+  std::uint16_t code;
+  Words data;
+  bool operator==(const Packet&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Packet& p) {
+  os << p.code;
+  if (!p.data.empty()) {
+    os << "[";
+    for (std::size_t i = 0; i < p.data.size() && i < 4; ++i) os << (i ? "," : "") << static_cast<std::int16_t>(p.data[i]);
+    if (p.data.size() > 4) os << ",...";
+    os << "]";
+  }
+  return os;
+}
+
+inline Packet sync() { return {static_cast<std::uint16_t>(cmdSync), {}}; }
+inline Packet cmd(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
+  Packet p{static_cast<std::uint16_t>(code), {}};
+  for (std::int16_t w : data) p.data.push_back(static_cast<std::uint16_t>(w));
+  return p;
+}
+
+class LinkFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(home / "NOAHModule");
+    shellState().settingsFilePath = settingsFile;
+    linkState() = LinkState{};
+    resetLinkClock();
+    captureFlags() = CaptureFlags{};
+    ansiSessionAnalyzer() = AnsiSessionAnalyzer{};
+    shellState().analyzerPortIndex = 0;
+    shellState().audiometerPortIndex = 1;
+    for (int n = 1; n <= comPortCount; ++n) pointComAt(n, (home / ("missing/ttyCOM" + std::to_string(n))).string());
+    linkPrompts().showMessage = [this](const LinkMessage& m) { messages.push_back(m); };
+    linkPrompts().setBusyPointer = [this](bool busy) { pointerBusy = busy; };
+  }
+
+  void TearDown() override {
+    for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+    simulators.clear();
+    for (int n = 1; n <= comPortCount; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
+    linkPrompts() = LinkPrompts{};
+  }
+
+  static void pointComAt(int comNumber, const std::string& path) {
+    ::setenv(("TOVREX_COM" + std::to_string(comNumber)).c_str(), path.c_str(), 1);
+  }
+
+  // A simulated instrument of the named stock model on COMn.
+  sim::InstrumentSimulator& addInstrument(int comNumber, const std::string& model, std::uint32_t rate = 9600) {
+    return addInstrument(comNumber, sim::yarvixProfile(model), rate);
+  }
+  sim::InstrumentSimulator& addInstrument(int comNumber, sim::ModelProfile profile, std::uint32_t rate = 9600) {
+    sim::SimulatorConfig config;
+    config.pollInterval = std::chrono::milliseconds(15);
+    config.answerWindow = std::chrono::milliseconds(40);
+    config.lineRate = rate;
+    config.profile = std::move(profile);
+    auto simulator = std::make_unique<sim::InstrumentSimulator>(config);
+    EXPECT_TRUE(simulator->start());
+    sim::installYarvixCommandSet(*simulator);
+    pointComAt(comNumber, simulator->devicePath());
+    auto& ref = *simulator;
+    simulators[comNumber] = std::move(simulator);
+    return ref;
+  }
+
+  // The packets the instrument has received, once at least `atLeast` have come.
+  static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
+    if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
+    std::vector<Packet> result;
+    for (const sim::LoggedPacket& logged : simulator.packetLog()) {
+      result.push_back(Packet{logged.packet.code, logged.packet.data});
+    }
+    return result;
+  }
+
+  // The packets after the last one with the given code (the end of an identification).
+  static std::vector<Packet> packetsAfterLast(const std::vector<Packet>& all, std::initializer_list<std::int16_t> codes) {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      for (std::int16_t code : codes)
+        if (all[i].code == static_cast<std::uint16_t>(code)) start = i + 1;
+    }
+    return std::vector<Packet>(all.begin() + static_cast<std::ptrdiff_t>(start), all.end());
+  }
+
+  std::string setting(const char* section, const std::string& key) {
+    return ReadIniValue(settingsFile, section, key);
+  }
+  void writeSetting(const char* section, const std::string& key, const IniValue& value) {
+    WriteIniValue(settingsFile, section, key, value);
+  }
+
+  TempProgramFolder home;
+  std::string settingsFile = (home / "NOAHModule/Orvalis290S.ini").string();
+  std::map<int, std::unique_ptr<sim::InstrumentSimulator>> simulators;
+  std::vector<LinkMessage> messages;
+  bool pointerBusy = false;
+};
+
+}  // namespace orvalis::testing
