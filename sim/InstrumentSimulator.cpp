@@ -87,6 +87,11 @@ void InstrumentSimulator::setHandler(std::uint16_t code, CommandHandler handler)
   handlers_[code] = std::move(handler);
 }
 
+void InstrumentSimulator::setHandlers(const std::map<std::uint16_t, CommandHandler>& table) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [code, handler] : table) handlers_[code] = handler;
+}
+
 void InstrumentSimulator::removeHandler(std::uint16_t code) {
   std::lock_guard lock(mutex_);
   handlers_.erase(code);
@@ -229,6 +234,10 @@ void InstrumentSimulator::writeLine(const std::vector<std::uint8_t>& bytes) {
     pollfd p{master_, POLLOUT, 0};
     ::poll(&p, 1, 10);
   }
+  // A pseudo-terminal moves bytes at once; a real line takes ten bit times
+  // per byte (8N1).
+  if (config_.paceAtLineRate && lineRate_ > 0)
+    std::this_thread::sleep_for(std::chrono::microseconds(done * 10 * 1000000 / lineRate_));
 }
 
 std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll) {

@@ -41,6 +41,7 @@ struct SimulatorConfig {
   std::chrono::milliseconds replyDelay{0};     // the instrument's thinking time
   std::uint32_t lineRate = 9600;               // the instrument's own rate
   std::size_t maxDataWords = 2096;             // longest packet it accepts
+  bool paceAtLineRate = false;                 // take as long as the bytes would on a real line
   ModelProfile profile;
 };
 
@@ -59,8 +60,9 @@ struct LoggedPacket {
   std::vector<std::uint8_t> bytes;
 };
 
-// What a handler gets: the command, the model, the state (under the
-// simulator's lock) and the log so far.
+// What a handler gets: the command, the model, the state and the log so far.
+// Handlers run on the simulator's thread with its lock held: they use only
+// the context and never call the simulator itself.
 struct SimContext {
   const ModelProfile& profile;
   SimState& state;
@@ -113,6 +115,8 @@ class InstrumentSimulator {
 
   // ---- Answers ----
   void setHandler(std::uint16_t code, CommandHandler handler);
+  // Adds a whole table (a subsystem's command set) at once.
+  void setHandlers(const std::map<std::uint16_t, CommandHandler>& table);
   void removeHandler(std::uint16_t code);
   // For codes without a handler of their own; the default echoes the code
   // with no data words.
@@ -168,7 +172,7 @@ class InstrumentSimulator {
 
   SimulatorConfig config_;
   int master_ = -1;
-  int busyFd_ = -1;
+  std::atomic<int> busyFd_{-1};
   std::string devicePath_;
   std::thread thread_;
   std::atomic<bool> stopRequest_{false};

@@ -54,7 +54,7 @@ void ExitToMainState() {
       sendCommand(cmdSetState, 2, data, port);
     }
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("ExitToMainState_Error: 0. ") + e.what(), applicationTitle());
+    showLinkMessage(std::string("ExitToMainState_Error: 0. ") + e.what(), linkBoxTitle());
   }
 }
 
@@ -74,14 +74,14 @@ void AudComCont1() {
     }
     setLinkBusyPointer(false);
     if (found) {
-      showLinkMessage(name + " found on COM port " + com, "Serial Communication", MessageIcon::Information);
+      showLinkMessage(name + " found on COM port " + com, "Serial Communication", LinkIcon::Information);
     } else {
-      showLinkMessage("No instrument found on COM Port " + com, "Serial Communication", MessageIcon::Information);
+      showLinkMessage("No instrument found on COM Port " + com, "Serial Communication", LinkIcon::Information);
     }
   } catch (const std::exception& e) {
     setLinkBusyPointer(false);
     showLinkMessage(std::string("AudComCont1_Error: An error occured while checking for the audiometer. ") + e.what(),
-                    applicationTitle());
+                    linkBoxTitle());
   }
 }
 
@@ -89,7 +89,7 @@ bool checkAnalyzerPort() {
   const int port = shellState().analyzerPortIndex;
   auto notFound = [port] {
     showLinkMessage("No instrument found on COM Port " + std::to_string(port + 1), "Serial Communication",
-                    MessageIcon::Exclamation);
+                    LinkIcon::Exclamation);
     return false;
   };
   try {

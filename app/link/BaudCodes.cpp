@@ -9,7 +9,7 @@ std::int32_t getBaudFromCode(std::int32_t code) {
   return 9600;
 }
 
-std::int32_t baudCodeForRate(std::int32_t rate) {
+std::int32_t lineCodeForRate(std::int32_t rate) {
   for (const BaudTableEntry& entry : baudTable) {
     if (rate <= entry.rate) return entry.code;
   }

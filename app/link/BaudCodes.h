@@ -34,6 +34,6 @@ std::int32_t getBaudFromCode(std::int32_t code);
 
 // The code the line is set with for a rate: the lowest table rate at or above
 // it (anything up to 9600 is 9600); a rate above the table gives 227.
-std::int32_t baudCodeForRate(std::int32_t rate);
+std::int32_t lineCodeForRate(std::int32_t rate);
 
 }  // namespace orvalis

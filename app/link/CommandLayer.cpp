@@ -74,7 +74,7 @@ LinkErrorCode waitBaudSearch(int port) {
   std::int64_t rate = 0;
   readStatus(port, &rate);
   if (rate > 0 && port >= 0 && port < comPortCount) {
-    link.baudCodes[static_cast<std::size_t>(port)] = baudCodeForRate(static_cast<std::int32_t>(rate));
+    link.baudCodes[static_cast<std::size_t>(port)] = lineCodeForRate(static_cast<std::int32_t>(rate));
   }
   return linkOk;
 }
@@ -187,7 +187,7 @@ ReplyRead readReply(int port) {
 
 LinkErrorCode setBaudRate(int port, std::int32_t rate) {
   LinkRegisters& r = linkState().registers;
-  r.ax = baudCodeForRate(rate);  // ah = 0: the line set-up service; al = the code
+  r.ax = lineCodeForRate(rate);  // ah = 0: the line set-up service; al = the code
   r.dx = port;
   callTovrex(r);
   return linkOk;

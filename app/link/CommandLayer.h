@@ -59,7 +59,7 @@ LinkErrorCode receiveReply();
 // `cmdSync` with no data and no reply.
 LinkErrorCode sendSyncCommand(int port);
 
-// Sets the port's line to the code of the rate (see `baudCodeForRate`).
+// Sets the port's line to the code of the rate (see `lineCodeForRate`).
 LinkErrorCode setBaudRate(int port, std::int32_t rate);
 
 // Waits between instrument steps; they do not return to the window loop.

@@ -127,15 +127,15 @@ LinkErrorCode checkConnection(LinkDevice device) {
     const std::string com = std::to_string(port + 1);
     if (device == LinkDevice::Audiometer) {
       showLinkMessage("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate,
-                      applicationTitle());
+                      linkBoxTitle());
     } else {
       showLinkMessage("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate,
-                      applicationTitle());
+                      linkBoxTitle());
     }
   } else {
     showLinkMessage(device == LinkDevice::Audiometer ? "Yarvix audiomter cannot be found"
                                                      : "Yarvix analyzer cannot be found",
-                    applicationTitle(), MessageIcon::Exclamation);
+                    linkBoxTitle(), LinkIcon::Exclamation);
   }
   return result;
 }
@@ -206,7 +206,7 @@ InstrumentModelCode identifyAnalyzer(int port) {
 InstrumentModelCode getAnalyzerModel() {
   const int port = shellState().audiometerPortIndex;
   if (openInstrumentPort(port) != linkOk) {
-    showLinkMessage("Can not initialize the serial port! Exiting...", "Orvalis-DSL:   Warning", MessageIcon::Stop);
+    showLinkMessage("Can not initialize the serial port! Exiting...", "Orvalis-DSL:   Warning", LinkIcon::Stop);
     return modelNone;
   }
   sendCommand(cmdIdentify, 0, {}, port);

@@ -9,7 +9,7 @@ LinkPrompts& linkPrompts() {
   return prompts;
 }
 
-void showLinkMessage(const std::string& text, const std::string& title, MessageIcon icon) {
+void showLinkMessage(const std::string& text, const std::string& title, LinkIcon icon) {
   if (linkPrompts().showMessage) linkPrompts().showMessage(LinkMessage{text, title, icon});
 }
 
@@ -17,6 +17,6 @@ void setLinkBusyPointer(bool busy) {
   if (linkPrompts().setBusyPointer) linkPrompts().setBusyPointer(busy);
 }
 
-std::string applicationTitle() { return shellState().productName; }
+std::string linkBoxTitle() { return shellState().productName; }
 
 }  // namespace orvalis

@@ -9,12 +9,12 @@
 
 namespace orvalis {
 
-enum class MessageIcon { None, Information, Exclamation, Stop };
+enum class LinkIcon { None, Information, Exclamation, Stop };
 
 struct LinkMessage {
   std::string text;
   std::string title;
-  MessageIcon icon = MessageIcon::None;
+  LinkIcon icon = LinkIcon::None;
 };
 
 struct LinkPrompts {
@@ -25,10 +25,10 @@ struct LinkPrompts {
 
 LinkPrompts& linkPrompts();
 
-void showLinkMessage(const std::string& text, const std::string& title, MessageIcon icon = MessageIcon::None);
+void showLinkMessage(const std::string& text, const std::string& title, LinkIcon icon = LinkIcon::None);
 void setLinkBusyPointer(bool busy);
 
 // The application title that boxes without a title of their own carry.
-std::string applicationTitle();
+std::string linkBoxTitle();
 
 }  // namespace orvalis

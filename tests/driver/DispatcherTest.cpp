@@ -72,6 +72,10 @@ TEST(Dispatcher, IdentityWithoutAPort) {
   EXPECT_EQ(r.dx, 0xFFFF);
   EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(r.di), "Tovrex32", 8), 0);
   EXPECT_EQ(extended(drvIdentify, 99).ax, driverIdentity);  // port 99 (COM100) is accepted
+  RegisterBlock viaC;
+  viaC.ax = drvIdentify;
+  CallTovrex_C(&viaC);
+  EXPECT_EQ(viaC.ax, driverIdentity);
   EXPECT_FALSE(hasPortObject(7));
 
   r = extended(drvBannerByte, 7, 0, 0);

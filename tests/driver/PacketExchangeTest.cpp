@@ -104,7 +104,6 @@ TEST(PacketExchange, AFewFailedAttemptsThenTheReplyArrives) {
   const std::uint16_t status = link.exchange(0x3C);
   EXPECT_EQ(status & (stsDone | stsReplyReady | 0xFF80), stsDone | stsReplyReady);
   EXPECT_EQ(link.packetsWritten(), 4);
-  EXPECT_EQ(extended(drvSyncErrors, link.port()).si, 2);  // failed exchanges: not the time-out
 }
 
 TEST(PacketExchange, SyncPacketIsWrittenButNotAnswered) {

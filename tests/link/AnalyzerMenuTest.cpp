@@ -9,7 +9,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AnalyzerMenu : public LinkFixture {
+class LinkAnalyzerMenu : public LinkFixture {
  protected:
   // Runs a command and gives the packets after the identification it made.
   std::vector<Packet> after(sim::InstrumentSimulator& sim, const std::function<void()>& command, std::size_t tail) {
@@ -24,7 +24,7 @@ class AnalyzerMenu : public LinkFixture {
   }
 };
 
-TEST_F(AnalyzerMenu, LevelPerModelAndState) {
+TEST_F(LinkAnalyzerMenu, LevelPerModelAndState) {
   struct Case {
     const char* model;
     sim::SimMenuState start;
@@ -51,7 +51,7 @@ TEST_F(AnalyzerMenu, LevelPerModelAndState) {
   }
 }
 
-TEST_F(AnalyzerMenu, LineFeedPerModel) {
+TEST_F(LinkAnalyzerMenu, LineFeedPerModel) {
   auto& q3k = addInstrument(1, "Q3K");
   std::vector<Packet> tenLines;
   for (int i = 0; i < 10; ++i) {
@@ -66,13 +66,13 @@ TEST_F(AnalyzerMenu, LineFeedPerModel) {
   EXPECT_EQ(after(kl82, analyzerLineFeed, 2), (std::vector<Packet>{cmd(cmdPrinterLineFeed, {10}), sync()}));
 }
 
-TEST_F(AnalyzerMenu, NoAnalyzerNothingSent) {
+TEST_F(LinkAnalyzerMenu, NoAnalyzerNothingSent) {
   auto& old = addInstrument(1, sim::withVersion(sim::yarvixProfile("Q9K"), 1));
   EXPECT_TRUE(after(old, levelAnalyzer, 0).empty());
   EXPECT_TRUE(after(old, analyzerLineFeed, 0).empty());
 }
 
-TEST_F(AnalyzerMenu, PrintAndResetUseTheOpenLink) {
+TEST_F(LinkAnalyzerMenu, PrintAndResetUseTheOpenLink) {
   auto& sim = addInstrument(1, "KL82");
   // Without an open link the command layer refuses them.
   printWithAnalyzer();
@@ -86,7 +86,7 @@ TEST_F(AnalyzerMenu, PrintAndResetUseTheOpenLink) {
             (std::vector<Packet>{cmd(cmdPrintOnAnalyzer, {7}), sync(), cmd(cmdReset), sync()}));
 }
 
-TEST_F(AnalyzerMenu, LabelPerModel) {
+TEST_F(LinkAnalyzerMenu, LabelPerModel) {
   LabelLines lines;
   lines.fill("");
   lines[0] = "ORVALIS HEARING";
@@ -122,7 +122,7 @@ TEST_F(AnalyzerMenu, LabelPerModel) {
   }
 }
 
-TEST_F(AnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
+TEST_F(LinkAnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
   auto& sim = addInstrument(1, "KL82");
   LabelLines lines;
   lines.fill("x");
@@ -134,10 +134,11 @@ TEST_F(AnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2].code, static_cast<std::uint16_t>(cmdWriteLabel));
   EXPECT_EQ(sent.back(), cmd(cmdLabelControl, {2}));
+  for (int i = 0; i < 100 && sim::labelControls(sim).empty(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(sim::labelControls(sim), Words{2});
 }
 
-TEST_F(AnalyzerMenu, NoAnalyzerNoLabel) {
+TEST_F(LinkAnalyzerMenu, NoAnalyzerNoLabel) {
   LabelLines lines;
   lines.fill("text");
   EXPECT_EQ(sendLabelToAnalyzer(lines), "Analyzer is not found on comport: 1");

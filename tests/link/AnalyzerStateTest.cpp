@@ -8,7 +8,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AnalyzerStateProtocol : public LinkFixture {};
+class LinkAnalyzerState : public LinkFixture {};
 
 // Runs ExitToMainState on the analyzer of COM1 and gives what it sent.
 std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expected) {
@@ -21,7 +21,7 @@ std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expect
   return result;
 }
 
-TEST_F(AnalyzerStateProtocol, FromState3StepsDownTwiceThenSetsTheMainState) {
+TEST_F(LinkAnalyzerState, FromState3StepsDownTwiceThenSetsTheMainState) {
   auto& sim = addInstrument(1, "KL86");
   sim::setMenuState(sim, {3, 2});
   linkState().identifiedModelCode = modelKL86;
@@ -35,14 +35,14 @@ TEST_F(AnalyzerStateProtocol, FromState3StepsDownTwiceThenSetsTheMainState) {
   EXPECT_EQ(sim::menuState(sim).subState, 0);
 }
 
-TEST_F(AnalyzerStateProtocol, AtTheMainStateOnePassAndNoFinalSet) {
+TEST_F(LinkAnalyzerState, AtTheMainStateOnePassAndNoFinalSet) {
   auto& sim = addInstrument(1, "Q3K");
   linkState().identifiedModelCode = modelNone;  // it goes by the last identification, none included
   EXPECT_EQ(exitToMain(sim, 7), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), sync(),
                                                       cmd(cmdSetState, {1, -1}), sync(), cmd(cmdReadState)}));
 }
 
-TEST_F(AnalyzerStateProtocol, AnAnalyzerThatNeverLeavesGetsSixteenPasses) {
+TEST_F(LinkAnalyzerState, AnAnalyzerThatNeverLeavesGetsSixteenPasses) {
   auto& sim = addInstrument(1, "KL82");
   sim::setMenuState(sim, {5, 0});
   sim::setLeaveTarget(sim, 5, 5);
@@ -53,7 +53,7 @@ TEST_F(AnalyzerStateProtocol, AnAnalyzerThatNeverLeavesGetsSixteenPasses) {
   EXPECT_EQ(sent[sent.size() - 4], cmd(cmdSetState, {5, -1}));
 }
 
-TEST_F(AnalyzerStateProtocol, TheQ9KIsResetNotStepped) {
+TEST_F(LinkAnalyzerState, TheQ9KIsResetNotStepped) {
   auto& sim = addInstrument(1, "Q9K");
   linkState().identifiedModelCode = modelQ9K;
   sim::setMenuState(sim, {1, 3});
@@ -63,7 +63,7 @@ TEST_F(AnalyzerStateProtocol, TheQ9KIsResetNotStepped) {
   EXPECT_EQ(exitToMain(sim, 3), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState)}));
 }
 
-TEST_F(AnalyzerStateProtocol, NoAnswerToTheStateReadStillSetsTheMainState) {
+TEST_F(LinkAnalyzerState, NoAnswerToTheStateReadStillSetsTheMainState) {
   auto& sim = addInstrument(1, "KL86");
   sim::refuseCommand(sim, cmdReadState);
   linkState().identifiedModelCode = modelKL86;
@@ -71,17 +71,17 @@ TEST_F(AnalyzerStateProtocol, NoAnswerToTheStateReadStillSetsTheMainState) {
             (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdSetState, {1, 0})}));
 }
 
-TEST_F(AnalyzerStateProtocol, NoPortNoPackets) {
+TEST_F(LinkAnalyzerState, NoPortNoPackets) {
   ExitToMainState();
   EXPECT_TRUE(messages.empty());
   EXPECT_FALSE(checkAnalyzerPort());
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "No instrument found on COM Port 1");
   EXPECT_EQ(messages[0].title, "Serial Communication");
-  EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(messages[0].icon, LinkIcon::Exclamation);
 }
 
-TEST_F(AnalyzerStateProtocol, AudiometerPortCheckNamesWhatAnswered) {
+TEST_F(LinkAnalyzerState, AudiometerPortCheckNamesWhatAnswered) {
   shellState().audiometerPortIndex = 2;
   struct Case {
     const char* model;
@@ -100,7 +100,7 @@ TEST_F(AnalyzerStateProtocol, AudiometerPortCheckNamesWhatAnswered) {
     ASSERT_EQ(messages.size(), 1u) << c.model;
     EXPECT_EQ(messages[0].text, c.message);
     EXPECT_EQ(messages[0].title, "Serial Communication");
-    EXPECT_EQ(messages[0].icon, MessageIcon::Information);
+    EXPECT_EQ(messages[0].icon, LinkIcon::Information);
     EXPECT_FALSE(pointerBusy);
     sim.stop();
   }

@@ -3,15 +3,16 @@
 #include <sys/resource.h>
 
 #include "LinkHarness.h"
+#include "link/Identification.h"
 
 namespace orvalis::testing {
 namespace {
 
 using namespace std::chrono_literals;
 
-class CommandLayer : public LinkFixture {};
+class LinkCommandLayer : public LinkFixture {};
 
-TEST_F(CommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
+TEST_F(LinkCommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
   auto& sim = addInstrument(1, "KL86");
   sim::setMenuState(sim, {3, 7});
   ASSERT_EQ(openInstrumentPort(0), linkOk);
@@ -32,7 +33,7 @@ TEST_F(CommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
   EXPECT_EQ(sim::menuState(sim).state, 1);
 }
 
-TEST_F(CommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
+TEST_F(LinkCommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
   auto& sim = addInstrument(1, "KL86");
   sim::setReplyData(sim, cmdReadTestData, Words(50, 7));
   ASSERT_EQ(openInstrumentPort(0), linkOk);
@@ -48,7 +49,7 @@ TEST_F(CommandLayer, AShortReplyLeavesNoStaleWordsAndSaysItIsShort) {
   for (int i = 3; i < replyBufferWords; ++i) ASSERT_EQ(replyBuffer()[static_cast<std::size_t>(i)], 0) << i;
 }
 
-TEST_F(CommandLayer, RefusalWordsEmptyTheBuffer) {
+TEST_F(LinkCommandLayer, RefusalWordsEmptyTheBuffer) {
   auto& sim = addInstrument(1, "KL86");
   sim::setReplyData(sim, cmdReadTestData, Words(20, 5));
   sim::refuseCommand(sim, cmdReadState);
@@ -66,7 +67,7 @@ TEST_F(CommandLayer, RefusalWordsEmptyTheBuffer) {
   EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 0, true), linkInstrumentRefused);
 }
 
-TEST_F(CommandLayer, WithoutAnOpenLinkNothingIsSent) {
+TEST_F(LinkCommandLayer, WithoutAnOpenLinkNothingIsSent) {
   auto& sim = addInstrument(1, "KL86");
   EXPECT_EQ(sendCommand(cmdReset, 0, {}, 0), linkNotOpen);
   replyBuffer()[5] = 123;
@@ -79,7 +80,7 @@ TEST_F(CommandLayer, WithoutAnOpenLinkNothingIsSent) {
   EXPECT_TRUE(packets(sim).empty());
 }
 
-TEST_F(CommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) {
+TEST_F(LinkCommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) {
   auto& sim = addInstrument(1, "KL86");
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   ASSERT_EQ(sendSyncCommand(0), linkOk);
@@ -94,7 +95,7 @@ TEST_F(CommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOnce) 
   EXPECT_EQ(packets(sim, 3), (std::vector<Packet>{cmd(cmdIdentify), cmd(cmdIdentify), sync()}));
 }
 
-TEST_F(CommandLayer, ATransmitRefusalIsAnError) {
+TEST_F(LinkCommandLayer, ATransmitRefusalIsAnError) {
   addInstrument(1, "KL86");
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   // Another hand switches packet mode off under the link: the driver then
@@ -108,7 +109,7 @@ TEST_F(CommandLayer, ATransmitRefusalIsAnError) {
   EXPECT_FALSE(linkState().replyPending);
 }
 
-TEST_F(CommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
+TEST_F(LinkCommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
   addInstrument(2, "AU49");
   auto timer = [](int port, int selector) {
     tovrex::RegisterBlock r;
@@ -132,13 +133,67 @@ TEST_F(CommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
   EXPECT_EQ(timer(1, 0), 92);
 }
 
-TEST_F(CommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
+TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
   auto& sim = addInstrument(1, "KL86", 230400);
   linkState().autoBaudSearch = false;
   linkState().baudCodes[0] = 163;
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   EXPECT_EQ(sim.pcLineRate(), 230400u);
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
+}
+
+TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
+  // 460800 bit/s is beyond the rates the driver's search tries.
+  addInstrument(1, "KL86", 460800);
+  linkState().autoBaudSearch = true;
+  // Each turn of a wait counts 20 ms, so the 5000 ms window passes quickly.
+  std::int64_t fakeMs = 0;
+  linkClock().nowMs = [&fakeMs] { return fakeMs; };
+  linkClock().pause = [&fakeMs] {
+    fakeMs += 20;
+    std::this_thread::sleep_for(200us);
+  };
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkBaudSearchFailed);
+}
+
+TEST_F(LinkCommandLayer, ARefusedIdentificationIsAskedThreeTimes) {
+  auto& sim = addInstrument(1, "KL86");
+  sim::refuseCommand(sim, cmdIdentify);
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  InstrumentModelCode model = modelKL86;
+  EXPECT_EQ(identifyInstrument(0, false, model), linkNotIdentified);
+  EXPECT_EQ(model, modelNone);
+  int identifies = 0;
+  for (const Packet& p : packets(sim, 4)) identifies += p.code == cmdIdentify;
+  EXPECT_EQ(identifies, 3);
+}
+
+TEST_F(LinkCommandLayer, PollParametersAndTheAudiometersStatusAndData) {
+  auto& analyzer = addInstrument(1, "KL82");
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  sendCommand(cmdReadPollParameters, 0, {}, 0);
+  ASSERT_TRUE(getReplyData(0).ok());
+  EXPECT_EQ(replyBuffer()[0], 40);
+  EXPECT_EQ(replyBuffer()[1], 20);
+  sendCommand(cmdSetPollParameters, 2, {60, 30}, 0);
+  sendSyncCommand(0);
+  sendCommand(cmdReadPollParameters, 0, {}, 0);
+  getReplyData(0);
+  EXPECT_EQ(replyBuffer()[0], 60);
+  EXPECT_EQ(replyBuffer()[1], 30);
+  EXPECT_EQ(sim::pollParameters(analyzer), (std::pair<std::int16_t, std::int16_t>{60, 30}));
+
+  auto& audiometer = addInstrument(2, "AU47");
+  sim::setAudiometerStatusAndData(audiometer, {1, 2, 3}, {0x1980, 55});
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  sendCommand(cmdAudReadStatus, 0, {}, 1);
+  EXPECT_EQ(getReplyData(1).wordCount, 3);
+  EXPECT_EQ(replyBuffer()[2], 3);
+  sendCommand(cmdAudReadData, 0, {}, 1);
+  EXPECT_EQ(getReplyData(1).wordCount, 2);
+  EXPECT_EQ(replyBuffer()[0], 0x1980);
+  EXPECT_EQ(replyBuffer()[1], 55);
 }
 
 double cpuSeconds() {
@@ -148,7 +203,7 @@ double cpuSeconds() {
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-TEST_F(CommandLayer, WaitsGiveTheProcessorAway) {
+TEST_F(LinkCommandLayer, WaitsGiveTheProcessorAway) {
   const double before = cpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   wait300ms();
@@ -157,7 +212,7 @@ TEST_F(CommandLayer, WaitsGiveTheProcessorAway) {
   EXPECT_LT(cpuSeconds() - before, wall / 2);
 }
 
-TEST_F(CommandLayer, WaitSecondsCountsAcrossMidnight) {
+TEST_F(LinkCommandLayer, WaitSecondsCountsAcrossMidnight) {
   double now = 86399.0;
   LinkClock& clock = linkClock();
   clock.secondsOfDay = [&now] { return now; };

@@ -11,9 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Identification : public LinkFixture {};
+class LinkIdentification : public LinkFixture {};
 
-TEST_F(Identification, TableOverModelsVersionsAndTestWords) {
+TEST_F(LinkIdentification, TableOverModelsVersionsAndTestWords) {
   struct Case {
     sim::ModelProfile profile;
     InstrumentModelCode model;
@@ -61,7 +61,7 @@ TEST_F(Identification, TableOverModelsVersionsAndTestWords) {
   }
 }
 
-TEST_F(Identification, NothingOnTheAnalyzerPort) {
+TEST_F(LinkIdentification, NothingOnTheAnalyzerPort) {
   captureFlags().testFinishedFlag = true;
   EXPECT_FALSE(FindInstrument());
   EXPECT_EQ(linkState().analyzerPortMessage, "No instrument found on COM Port 1");
@@ -74,7 +74,7 @@ TEST_F(Identification, NothingOnTheAnalyzerPort) {
   EXPECT_EQ(linkState().identifiedVersion, -1);
 }
 
-TEST_F(Identification, IdentifyAnalyzerFillsTheSessionRecordAndSerialNumber) {
+TEST_F(LinkIdentification, IdentifyAnalyzerFillsTheSessionRecordAndSerialNumber) {
   ansiSessionAnalyzer().getAnalyzerInfoOnConnection = true;
   auto& sim = addInstrument(1, sim::withSerial(sim::yarvixProfile("Q5K"), "YX12345"));
   EXPECT_EQ(identifyAnalyzer(0), modelQ5K);
@@ -93,7 +93,7 @@ TEST_F(Identification, IdentifyAnalyzerFillsTheSessionRecordAndSerialNumber) {
   EXPECT_EQ(linkState().minimumSourceLevel, 0);
 }
 
-TEST_F(Identification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
+TEST_F(LinkIdentification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
   writeSetting("Com Ports", "Analyzer Port", 1);
   writeSetting("BaudRates", "BaudRate0", 227);
   writeSetting("BaudRates", "BaudRate1", 227);
@@ -114,7 +114,7 @@ TEST_F(Identification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
   EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 1, true), linkOk);
 }
 
-TEST_F(Identification, AnInstrumentAt230400IsStoredAsThatRate) {
+TEST_F(LinkIdentification, AnInstrumentAt230400IsStoredAsThatRate) {
   writeSetting("Com Ports", "Analyzer Port", 1);
   loadLinkSettings();
   addInstrument(1, "Q3K", 230400);
@@ -124,7 +124,7 @@ TEST_F(Identification, AnInstrumentAt230400IsStoredAsThatRate) {
   EXPECT_EQ(messages[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 230400");
 }
 
-TEST_F(Identification, NoInstrumentAnywhere) {
+TEST_F(LinkIdentification, NoInstrumentAnywhere) {
   writeSetting("Com Ports", "Analyzer Port", 4);
   loadLinkSettings();
   EXPECT_EQ(checkAnalyzerConnection(), linkPortOpenFailed);
@@ -133,10 +133,10 @@ TEST_F(Identification, NoInstrumentAnywhere) {
   EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "4");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].text, "Yarvix analyzer cannot be found");
-  EXPECT_EQ(messages[0].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(messages[0].icon, LinkIcon::Exclamation);
 }
 
-TEST_F(Identification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) {
+TEST_F(LinkIdentification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) {
   writeSetting("Com Ports", "Analyzer Port", 3);
   loadLinkSettings();
   auto& audiometer = addInstrument(3, "AU49");
@@ -158,7 +158,7 @@ TEST_F(Identification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) {
   EXPECT_EQ(messages.back().text, "Audiometer: Yarvix AU49 found on COM Port 3 at Baud Rate: 9600");
 }
 
-TEST_F(Identification, SinglePortSearchTriesTheStoredPortOnly) {
+TEST_F(LinkIdentification, SinglePortSearchTriesTheStoredPortOnly) {
   writeSetting("Yarvix Communication", "AutoBaudSearch", false);
   loadLinkSettings();
   shellState().analyzerPortIndex = 1;
@@ -173,14 +173,17 @@ TEST_F(Identification, SinglePortSearchTriesTheStoredPortOnly) {
   EXPECT_TRUE(packets(other).empty());
 }
 
-TEST_F(Identification, AudiometerPortOperations) {
+TEST_F(LinkIdentification, AudiometerPortOperations) {
   shellState().audiometerPortIndex = 2;
-  addInstrument(3, "AU49");
+  auto& sim = addInstrument(3, "AU49");
   EXPECT_TRUE(findAudiometerPortInstrument());
   EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix Audiometer  found on COM Port 3");
   EXPECT_TRUE(identifyAudiometerPortInstrument());
   EXPECT_EQ(linkState().audiometerPortMessage, "Yarvix AU49");
   EXPECT_EQ(getAnalyzerModel(), modelAU49);
+  // A refused identification empties the reply, which must not read as the Q9K's code.
+  sim::refuseCommand(sim, cmdIdentify);
+  EXPECT_EQ(getAnalyzerModel(), modelNone);
 
   shellState().audiometerPortIndex = 5;
   // The reply comes back all zero and reads as a Q9K too old to count.

@@ -28,7 +28,7 @@ Reply identifyReply(std::int16_t model, std::int16_t version, std::int16_t marke
   return r;
 }
 
-TEST(BaudCodes, CodesAndRatesAgreeWithTheLine) {
+TEST(LinkBaudCodes, CodesAndRatesAgreeWithTheLine) {
   // 163 and 195 are the rates the driver sets the line to, not 2400 and 4800.
   EXPECT_EQ(getBaudFromCode(163), 230400);
   EXPECT_EQ(getBaudFromCode(195), 460800);
@@ -38,11 +38,11 @@ TEST(BaudCodes, CodesAndRatesAgreeWithTheLine) {
       {1200, 227}, {2400, 227}, {9600, 227}, {9601, 3}, {19200, 3}, {28800, 35}, {38400, 67},
       {57600, 99}, {115200, 131}, {230400, 163}, {460800, 195}, {921600, 227},
   };
-  for (const Case& c : cases) EXPECT_EQ(baudCodeForRate(c.rate), c.code) << c.rate;
-  for (const BaudTableEntry& entry : baudTable) EXPECT_EQ(baudCodeForRate(getBaudFromCode(entry.code)), entry.code);
+  for (const Case& c : cases) EXPECT_EQ(lineCodeForRate(c.rate), c.code) << c.rate;
+  for (const BaudTableEntry& entry : baudTable) EXPECT_EQ(lineCodeForRate(getBaudFromCode(entry.code)), entry.code);
 }
 
-TEST(Catalogue, WordCountsAndReplies) {
+TEST(LinkCatalogue, WordCountsAndReplies) {
   ASSERT_TRUE(findCommand(cmdSetState));
   EXPECT_TRUE(findCommand(cmdSetState)->acceptsDataWords(2));
   EXPECT_TRUE(findCommand(cmdWriteLabel)->acceptsDataWords(112));
@@ -54,7 +54,7 @@ TEST(Catalogue, WordCountsAndReplies) {
   EXPECT_TRUE(instrumentReplies(cmdReset));
 }
 
-TEST(Identification, VerdictsForAnalyzerAndAudiometerSearches) {
+TEST(LinkIdentifyReplies, VerdictsForAnalyzerAndAudiometerSearches) {
   struct Case {
     Reply reply;
     LinkErrorCode analyzerResult;
@@ -84,7 +84,7 @@ TEST(Identification, VerdictsForAnalyzerAndAudiometerSearches) {
   }
 }
 
-TEST(Identification, LabelsPerModelAndStyle) {
+TEST(LinkIdentifyReplies, LabelsPerModelAndStyle) {
   struct Case {
     Reply reply;
     InstrumentModelCode model;
@@ -126,7 +126,7 @@ AnalyzerInfo installed(InstrumentModelCode model, int version, std::int16_t w1, 
   return info;
 }
 
-TEST(InstalledTests, FlagsByModel) {
+TEST(LinkInstalledTests, FlagsByModel) {
   // Q3K and Q5K: one bit stands for all four ANSI tests, whatever W1 says.
   for (InstrumentModelCode model : {modelQ3K, modelQ5K}) {
     const AnalyzerInfo on = installed(model, 150, 0, 0x0002);
@@ -155,7 +155,7 @@ TEST(InstalledTests, FlagsByModel) {
   EXPECT_TRUE(au.iec && au.cic && au.jis);
 }
 
-TEST(SerialNumber, TextFromWordsByModelAndVersion) {
+TEST(LinkSerialNumber, TextFromWordsByModelAndVersion) {
   std::array<std::int16_t, 9> reply{};
   reply[5] = noah::byteToInt('Y', 'X');
   reply[6] = noah::byteToInt('1', '2');
@@ -167,7 +167,7 @@ TEST(SerialNumber, TextFromWordsByModelAndVersion) {
   EXPECT_EQ(serialTextFromReply(reply, modelKL86, 900), "        ");
 }
 
-TEST(NoahConv, WordAndBytesAreInverse) {
+TEST(LinkNoahConv, WordAndBytesAreInverse) {
   for (int w : {0, 1, 0x4142, 0x7FFF, -1, -32768}) {
     const auto [high, low] = noah::intToByte(static_cast<std::int16_t>(w));
     EXPECT_EQ(noah::byteToInt(high, low), static_cast<std::int16_t>(w));
@@ -175,7 +175,7 @@ TEST(NoahConv, WordAndBytesAreInverse) {
   EXPECT_EQ(noah::intToByte(0x4142).first, 0x41);
 }
 
-TEST(Label, PacksTwentySixCharactersPerLine) {
+TEST(LinkLabelWords, PacksTwentySixCharactersPerLine) {
   LabelLines lines;
   lines[0] = "AB";
   lines[1] = "123456789012345678901234567";  // 27 characters: the last is not sent
@@ -190,7 +190,7 @@ TEST(Label, PacksTwentySixCharactersPerLine) {
   EXPECT_EQ(words[7 * 14], noah::byteToInt(' ', ' '));
 }
 
-TEST(LinkErrors, RetryRule) {
+TEST(LinkErrorCodes, RetryRule) {
   for (LinkErrorCode code : {linkOk, linkPortOpenFailed, linkNotOpen, linkNotReady, linkNotAcknowledged})
     EXPECT_FALSE(shouldRetryLinkError(code)) << code;
   for (LinkErrorCode code : {linkNoPoll, linkTransmitRefused, linkNoReply, linkExchangeFailed, linkInstrumentRefused,

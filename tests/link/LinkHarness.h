@@ -75,6 +75,7 @@ class LinkFixture : public ::testing::Test {
     simulators.clear();
     for (int n = 1; n <= comPortCount; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
     linkPrompts() = LinkPrompts{};
+    resetLinkClock();
   }
 
   static void pointComAt(int comNumber, const std::string& path) {
@@ -87,8 +88,11 @@ class LinkFixture : public ::testing::Test {
   }
   sim::InstrumentSimulator& addInstrument(int comNumber, sim::ModelProfile profile, std::uint32_t rate = 9600) {
     sim::SimulatorConfig config;
-    config.pollInterval = std::chrono::milliseconds(15);
-    config.answerWindow = std::chrono::milliseconds(40);
+    // A generous answer window: on a loaded machine the driver's receiver may
+    // answer a poll late, and a packet the instrument gives up on is lost
+    // without a trace when it is a sync.
+    config.pollInterval = std::chrono::milliseconds(10);
+    config.answerWindow = std::chrono::milliseconds(150);
     config.lineRate = rate;
     config.profile = std::move(profile);
     auto simulator = std::make_unique<sim::InstrumentSimulator>(config);
