@@ -15,6 +15,7 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "tests/Ansi87Capture.h"
 #include "tests/CouplerTestState.h"
+#include "tests/CurveHeaderDecoder.h"
 #include "tests/ui/TestProgressWindow.h"
 
 namespace orvalis {
@@ -139,6 +140,55 @@ TEST_F(ProgressAndCapture, CancelClosesTheWindowAndLeavesTheTestUnfinished) {
   EXPECT_FALSE(testFinishedFlag());
   EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
   EXPECT_EQ(sim::menuState(sim).subState, 1);  // left where the sequence stood
+}
+
+TEST_F(ProgressAndCapture, Ansi87OnTheKL86GoesByWayOfTheMainState) {
+  sim::InstrumentSimulator& sim = analyzer("KL86");
+  sim::setMenuState(sim, {7, 3});  // somewhere else in its menus
+  couplerTestState().testState = testStateAnsi87;
+  ScriptedMessageBoxes boxes;
+  ui::runStandardTest();
+  EXPECT_TRUE(testFinishedFlag());
+  EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil, microphone, referenceGain}));
+  EXPECT_EQ(sim::menuState(sim).state, 2);
+}
+
+TEST_F(ProgressAndCapture, NoAnalyzerOnThePortOpensNoWindow) {
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  bool opened = false;
+  testFinishedFlag() = true;
+  Runansi87([&] { opened = true; });
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(testFinishedFlag());
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ProgressAndCapture, ASecondProgressWindowIsNotOpened) {
+  analyzer("KL82");
+  couplerTestState().testState = testStateAcic;
+  couplerTestState().testWindowOpenFlag = true;
+  testFinishedFlag() = true;
+  bool opened = false;
+  Runansi87([&] { opened = true; });
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(testFinishedFlag());
+}
+
+TEST_F(ProgressAndCapture, LevelSettingOfTheAnalyzerLabelsAnsi92Curves) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  ASSERT_TRUE(FindInstrument());
+  const std::pair<std::uint16_t, int> settings[] = {{0, 40}, {1, 50}, {2, 60}};
+  for (const auto& [word, level] : settings) {
+    sim::setReplyData(sim, static_cast<std::uint16_t>(cmdReadParameter), {12, 0, word});
+    EXPECT_EQ(getAnalyzerParam(12), level);
+  }
+  couplerTestState().testState = testStateAnsi92;
+  couplerTestState().tables.curveInfoTable.redim(1);
+  couplerTestState().tables.curveHeaderTable.redim(1);
+  AnalyzerTestData block{};
+  decodeCurveHeader(TestDataWords(block), 9, 1);
+  EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), "1. 60 dB. Tone. SPL");
 }
 
 TEST_F(ProgressAndCapture, AnAudiometerOnTheAnalyzerPortOpensNoWindow) {
