@@ -128,14 +128,20 @@ TEST_F(ProgressAndCapture, CancelClosesTheWindowAndLeavesTheTestUnfinished) {
   sim::stallSequenceAt(sim, 15, 1);
   couplerTestState().testState = testStateAcic;
   ScriptedMessageBoxes boxes;
-  QTimer::singleShot(900, [] {
+  // CANCEL once the analyzer has stalled after the first prompt.
+  QTimer operatorHand;
+  operatorHand.setInterval(30);
+  QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+    if (boxes.count() < 1) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == "ujotstmes1" && w->isVisible()) {
         EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+        operatorHand.stop();
         w->findChild<QPushButton*>("SSCommand1")->click();
       }
     }
   });
+  operatorHand.start();
   ui::runStandardTest();
   EXPECT_FALSE(testFinishedFlag());
   EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
