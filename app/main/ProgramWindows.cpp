@@ -3,6 +3,8 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "shell/mainmenu/ExitSequence.h"
+#include "tests/CouplerTestState.h"
 
 namespace orvalis {
 
@@ -10,6 +12,10 @@ void registerProgramWindows() {
   ui::registerDatabaseManagerWindow();
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
+}
+
+void registerExitResets() {
+  registerExitReset(eraseCouplerTablesAtExit);
 }
 
 }  // namespace orvalis

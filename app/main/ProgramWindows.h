@@ -6,4 +6,7 @@ namespace orvalis {
 
 void registerProgramWindows();
 
+// What the exit empties besides the shell's own state.
+void registerExitResets();
+
 }  // namespace orvalis

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orvalis");
   orvalis::registerProgramWindows();
+  orvalis::registerExitResets();
   if (!orvalis::ui::startProgram()) return 1;
   return app.exec();
 }

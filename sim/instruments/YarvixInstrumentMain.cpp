@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "coupler/CouplerTestSequences.h"
 #include "instruments/YarvixCommandSet.h"
 
 namespace {
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   installYarvixCommandSet(simulator);
+  installCouplerTestSequences(simulator);
   setMenuState(simulator, {static_cast<std::int16_t>(startState), 0});
   std::printf("%s\n", simulator.devicePath().c_str());
   std::fflush(stdout);
