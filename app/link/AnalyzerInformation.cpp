@@ -7,9 +7,9 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 
 namespace orvalis {
@@ -39,7 +39,7 @@ bool FindInstrument() {
     link.analyzerPortMessage = identity.label + " found on COM Port " + comNumber(port);
     return identity.model != modelNone;
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("FindInstrument_Error: ") + e.what() + ". 0", linkBoxTitle());
+    messageBox(std::string("FindInstrument_Error: ") + e.what() + ". 0");
     return false;
   }
 }
@@ -74,7 +74,7 @@ bool getAnalyzerOptions() {
     decodeInstalledTests(info, reply[identifyTestBitsWord1], reply[identifyTestBitsWord2]);
     return true;
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("getAnalyzerOptions_Error: ") + e.what() + ". 0", linkBoxTitle());
+    messageBox(std::string("getAnalyzerOptions_Error: ") + e.what() + ". 0");
     return false;
   }
 }

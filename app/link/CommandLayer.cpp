@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "link/InstrumentCommands.h"
-#include "link/LinkClock.h"
+#include "shell/Clock.h"
+#include "shell/ShellTables.h"
 
 namespace orvalis {
 
@@ -63,19 +64,17 @@ void clearReplyBuffer(std::size_t from = 0) {
 LinkErrorCode waitBaudSearch(int port) {
   LinkState& link = linkState();
   if (!link.linkOpen) return linkNotOpen;
-  LinkClock& clock = linkClock();
-  const std::int64_t start = clock.nowMs();
+  Clock& clock = programClock();
+  const std::int64_t start = clock.ticksMs();
   for (;;) {
     LinkRegisters& r = driverCall(drvBaudSearchStep, port, 0, link.registers.cx);
     if ((static_cast<std::uint16_t>(r.cx) & modeSeeking) == 0) break;
-    if (clock.nowMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
+    if (clock.ticksMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
     clock.pause();
   }
   std::int64_t rate = 0;
   readStatus(port, &rate);
-  if (rate > 0 && port >= 0 && port < comPortCount) {
-    link.baudCodes[static_cast<std::size_t>(port)] = lineCodeForRate(static_cast<std::int32_t>(rate));
-  }
+  if (rate > 0) setBaudCodeOfPort(port, lineCodeForRate(static_cast<std::int32_t>(rate)));
   return linkOk;
 }
 
@@ -83,7 +82,7 @@ LinkErrorCode waitBaudSearch(int port) {
 // cannot run one (the send then reports why).
 bool isLinkReady(int port, LinkErrorCode& error) {
   error = linkOk;
-  if (linkState().autoBaudSearch) {
+  if (shellTables().autoBaudSearch) {
     error = waitBaudSearch(port);
     if (error != linkOk) return false;
   }
@@ -95,7 +94,7 @@ LinkErrorCode waitLinkReady(int port) {
   LinkErrorCode error = linkOk;
   while (!isLinkReady(port, error)) {
     if (error != linkOk) return error;
-    linkClock().pause();
+    programClock().pause();
   }
   return linkOk;
 }
@@ -144,7 +143,7 @@ LinkErrorCode waitReplyStatus(int port) {
   for (;;) {
     status = readStatus(port);
     if ((status & exchangeEndedMask) != 0) break;
-    linkClock().pause();
+    programClock().pause();
   }
   if (status & stsNotReady) return linkNotReady;
   if (status & stsNoPoll) return linkNoPoll;
@@ -266,17 +265,17 @@ void wait100ms() { waitMilliseconds(100.0f); }
 void wait300ms() { waitMilliseconds(300.0f); }
 
 void waitMilliseconds(float ms) {
-  LinkClock& clock = linkClock();
-  const std::int64_t start = clock.nowMs();
-  while (static_cast<double>(ms) >= static_cast<double>(clock.nowMs() - start)) clock.pause();
+  Clock& clock = programClock();
+  const std::int64_t start = clock.ticksMs();
+  while (static_cast<double>(ms) >= static_cast<double>(clock.ticksMs() - start)) clock.pause();
 }
 
 void waitSeconds(float seconds) {
-  LinkClock& clock = linkClock();
+  Clock& clock = programClock();
   constexpr double secondsPerDay = 86400.0;
-  const double start = std::nearbyint(clock.secondsOfDay());
+  const double start = std::nearbyint(secondsOfDay(clock.now()));
   for (;;) {
-    double elapsed = std::nearbyint(clock.secondsOfDay()) - start;
+    double elapsed = std::nearbyint(secondsOfDay(clock.now())) - start;
     // Past midnight the time of day starts again from 0.
     if (elapsed < 0) elapsed += secondsPerDay;
     if (static_cast<double>(seconds) < elapsed) break;

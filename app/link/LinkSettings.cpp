@@ -2,10 +2,12 @@
 
 #include <charconv>
 
-#include "link/BaudCodes.h"
-#include "link/LinkState.h"
 #include "shell/IniSettings.h"
+#include "shell/SettingsConversion.h"
+#include "shell/SettingsReaders.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 
 namespace orvalis {
 
@@ -18,16 +20,6 @@ bool parseInt(const std::string& text, long long& value) {
   const char* last = first + text.size();
   auto [ptr, ec] = std::from_chars(first, last, value);
   return ec == std::errc() && ptr == last;
-}
-
-bool parseFlag(const std::string& text, bool fallback) {
-  std::string lower;
-  for (char c : text) lower.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c));
-  if (lower == "true") return true;
-  if (lower == "false") return false;
-  long long number = 0;
-  if (parseInt(text, number)) return number != 0;
-  return fallback;
 }
 
 int portIndexFromSetting(const std::string& text) {
@@ -45,26 +37,24 @@ const char* comPortKey(LinkDevice device) {
 std::string baudRateKey(int portIndex) { return "BaudRate" + std::to_string(portIndex); }
 
 std::string readComPortSetting(LinkDevice device) {
-  return ReadIniValue(settingsFile(), comPortsSection, comPortKey(device));
+  return ReadIniValue(settingsFile(), sections::kComPorts, comPortKey(device));
 }
 
 void writeComPortSetting(LinkDevice device, int comNumber) {
-  WriteIniValue(settingsFile(), comPortsSection, comPortKey(device), comNumber);
+  WriteIniValue(settingsFile(), sections::kComPorts, comPortKey(device), comNumber);
 }
 
 void writeBaudCodeSetting(int portIndex, std::int32_t code) {
-  WriteIniValue(settingsFile(), baudRatesSection, baudRateKey(portIndex), static_cast<int>(code));
+  WriteIniValue(settingsFile(), sections::kBaudRates, baudRateKey(portIndex), static_cast<int>(code));
 }
 
 void loadLinkSettings() {
-  LinkState& link = linkState();
-  for (int n = 0; n < comPortCount; ++n) {
-    long long code = defaultBaudCode;
-    const std::string text = ReadIniValue(settingsFile(), baudRatesSection, baudRateKey(n), defaultBaudCode);
-    if (!parseInt(text, code)) code = defaultBaudCode;
-    link.baudCodes[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(code);
+  GetBaudRates();
+  try {
+    shellTables().autoBaudSearch = readAutoBaudSearch();
+  } catch (const SettingsValueError&) {
+    shellTables().autoBaudSearch = true;
   }
-  link.autoBaudSearch = parseFlag(ReadIniValue(settingsFile(), communicationSection, "AutoBaudSearch", true), true);
   shellState().analyzerPortIndex = portIndexFromSetting(readComPortSetting(LinkDevice::Analyzer));
   shellState().audiometerPortIndex = portIndexFromSetting(readComPortSetting(LinkDevice::Audiometer));
 }

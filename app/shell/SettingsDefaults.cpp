@@ -269,7 +269,7 @@ bool InitIniDefaults() {
     readSystemSettings();
     readAudiogramFlags();
     readResponseCurveNames();
-    shellTables().autoBaudSearch = settingAsBoolean(read(sections::kYarvixCommunication, "AutoBaudSearch", true));
+    shellTables().autoBaudSearch = readAutoBaudSearch();
     return true;
   } catch (const SettingsValueError&) {
   } catch (const WriteFailed&) {

@@ -43,6 +43,11 @@ void GetBaudRates() {
   }
 }
 
+bool readAutoBaudSearch() {
+  return settingAsBoolean(
+      ReadIniValue(settingsFile(), sections::kYarvixCommunication, "AutoBaudSearch", IniValue(true)));
+}
+
 void getQ9KMultiCrvSelections() {
   Q9KMultiCurveSelections& s = shellTables().q9kMultiCurveSelections;
   auto read = [](const std::string& key, bool fallback) {

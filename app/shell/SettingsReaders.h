@@ -13,6 +13,10 @@ namespace orvalis {
 // warning box and stops; ports not yet read keep their codes.
 void GetBaudRates();
 
+// The "AutoBaudSearch" flag of "Yarvix Communication" (True when absent).
+// Throws SettingsValueError when the value is no truth value.
+bool readAutoBaudSearch();
+
 // Reads the fourteen Q9K multicurve selection flags. A value that is not a
 // Boolean shows a box and stops; flags not yet read keep their values.
 void getQ9KMultiCrvSelections();

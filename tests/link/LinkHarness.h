@@ -16,12 +16,14 @@
 #include "instruments/YarvixCommandSet.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
-#include "link/LinkClock.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
+#include "shell/Clock.h"
 #include "shell/IniSettings.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/helpers/BusyPointer.h"
 #include "sim/InstrumentSimulator.h"
 #include "support/TempProgramFolder.h"
 
@@ -60,22 +62,25 @@ class LinkFixture : public ::testing::Test {
     std::filesystem::create_directories(home / "NOAHModule");
     shellState().settingsFilePath = settingsFile;
     linkState() = LinkState{};
-    resetLinkClock();
+    // Every port at 9600 bit/s and the search on, as a fresh settings file gives.
+    shellTables().baudCodePerPort.fill(kDefaultBaudCode);
+    shellTables().autoBaudSearch = true;
+    setClock(nullptr);
     captureFlags() = CaptureFlags{};
     ansiSessionAnalyzer() = AnsiSessionAnalyzer{};
     shellState().analyzerPortIndex = 0;
     shellState().audiometerPortIndex = 1;
     for (int n = 1; n <= comPortCount; ++n) pointComAt(n, (home / ("missing/ttyCOM" + std::to_string(n))).string());
-    linkPrompts().showMessage = [this](const LinkMessage& m) { messages.push_back(m); };
-    linkPrompts().setBusyPointer = [this](bool busy) { pointerBusy = busy; };
+    previousPointerSink = setPointerSink(&pointer);
   }
 
   void TearDown() override {
     for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
     simulators.clear();
     for (int n = 1; n <= comPortCount; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
-    linkPrompts() = LinkPrompts{};
-    resetLinkClock();
+    clearMousePointers();
+    setPointerSink(previousPointerSink);
+    setClock(nullptr);
   }
 
   static void pointComAt(int comNumber, const std::string& path) {
@@ -134,8 +139,26 @@ class LinkFixture : public ::testing::Test {
   TempProgramFolder home;
   std::string settingsFile = (home / "NOAHModule/Orvalis290S.ini").string();
   std::map<int, std::unique_ptr<sim::InstrumentSimulator>> simulators;
-  std::vector<LinkMessage> messages;
+  // Answers and records every box the link shows.
+  ScriptedMessageBoxes boxes;
+
+  // Whether the screen pointer is the hourglass, as the link last set it.
   bool pointerBusy = false;
+  class BusyFlagSink : public PointerSink {
+   public:
+    explicit BusyFlagSink(bool& busy) : busy_(busy) {}
+    std::int16_t currentPointer() const override { return code_; }
+    void setPointer(std::int16_t code) override {
+      code_ = code;
+      busy_ = code == kPointerHourglass;
+    }
+
+   private:
+    bool& busy_;
+    std::int16_t code_ = kPointerDefault;
+  };
+  BusyFlagSink pointer{pointerBusy};
+  PointerSink* previousPointerSink = nullptr;
 };
 
 }  // namespace orvalis::testing
