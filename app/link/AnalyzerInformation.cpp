@@ -20,24 +20,32 @@ ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
 
 std::string comNumber(int portIndex) { return std::to_string(portIndex + 1); }
 
+// One identification on a device port, reopened first: sets the model found
+// there and the "... found on COM Port n" text. False when nothing answered.
+bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message) {
+  closeCommPort(static_cast<std::int16_t>(port));
+  if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
+    message = "No instrument found on COM Port " + comNumber(port);
+    model = modelNone;
+    return false;
+  }
+  getReplyData(port);
+  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
+  model = identity.model;
+  message = identity.label + " found on COM Port " + comNumber(port);
+  return true;
+}
+
 }  // namespace
 
 bool FindInstrument() {
   LinkState& link = linkState();
-  const int port = shellState().analyzerPortIndex;
   try {
-    closeCommPort(static_cast<std::int16_t>(port));
-    if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
-      link.analyzerPortMessage = "No instrument found on COM Port " + comNumber(port);
-      link.analyzerPortModel = modelNone;
+    if (!identifyOnPort(shellState().analyzerPortIndex, link.analyzerPortModel, link.analyzerPortMessage)) {
       captureFlags().testFinishedFlag = false;
       return false;
     }
-    getReplyData(port);
-    const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
-    link.analyzerPortModel = identity.model;
-    link.analyzerPortMessage = identity.label + " found on COM Port " + comNumber(port);
-    return identity.model != modelNone;
+    return link.analyzerPortModel != modelNone;
   } catch (const std::exception& e) {
     messageBox(std::string("FindInstrument_Error: ") + e.what() + ". 0");
     return false;
@@ -81,18 +89,8 @@ bool getAnalyzerOptions() {
 
 bool findAudiometerPortInstrument() {
   LinkState& link = linkState();
-  const int port = shellState().audiometerPortIndex;
-  closeCommPort(static_cast<std::int16_t>(port));
-  if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
-    link.audiometerPortMessage = "No instrument found on COM Port " + comNumber(port);
-    link.audiometerPortModel = modelNone;
-    return false;
-  }
-  getReplyData(port);
-  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
-  link.audiometerPortModel = identity.model;
-  link.audiometerPortMessage = identity.label + " found on COM Port " + comNumber(port);
-  return identity.model != modelNone;
+  return identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel, link.audiometerPortMessage) &&
+         link.audiometerPortModel != modelNone;
 }
 
 bool identifyAudiometerPortInstrument() {
