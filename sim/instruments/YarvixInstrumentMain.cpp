@@ -2,13 +2,12 @@
 // the command set the program uses (identification, menu states, labels, poll
 // parameters). Prints the device path; point the program at it with
 // TOVREX_COMn=<path>.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "instruments/YarvixCommandSet.h"
+#include "sim/ServeUntilInterrupted.h"
 
 namespace {
 
@@ -49,25 +48,10 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the simulator's thread starts
-
-  InstrumentSimulator simulator(config);
-  if (!simulator.start()) {
-    std::fprintf(stderr, "yarvix-instrument: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-    return 1;
-  }
-  installYarvixCommandSet(simulator);
-  setMenuState(simulator, {static_cast<std::int16_t>(startState), 0});
-  std::printf("%s\n", simulator.devicePath().c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "yarvix-instrument: %s (version %u) at %u bit/s\n", config.profile.name.c_str(),
-               config.profile.firmwareVersion, config.lineRate);
-  int received = 0;
-  sigwait(&signals, &received);
-  simulator.stop();
-  return 0;
+  return serveUntilInterrupted(config, "yarvix-instrument", [&config, startState](InstrumentSimulator& sim) {
+    installYarvixCommandSet(sim);
+    setMenuState(sim, {static_cast<std::int16_t>(startState), 0});
+    return config.profile.name + " (version " + std::to_string(config.profile.firmwareVersion) + ") at " +
+           std::to_string(config.lineRate) + " bit/s";
+  });
 }
