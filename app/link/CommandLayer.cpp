@@ -40,12 +40,10 @@ LinkRegisters& driverCall(std::int32_t function, int port, std::int64_t bx, std:
   return r;
 }
 
-std::uint8_t lowByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 std::uint16_t readStatus(int port, std::int64_t* rate = nullptr) {
   LinkRegisters& r = driverCall(drvStatus, port);
   if (rate) *rate = r.si;
-  return static_cast<std::uint16_t>(r.ax & 0xFFFF);
+  return r.axWord();
 }
 
 void setTimer(int port, int selector, std::int64_t ticks) {
@@ -128,7 +126,7 @@ LinkErrorCode sendPacket(std::int16_t code, std::int16_t wordCount, std::span<co
   driverCall(drvTransmit, port);
   // The driver arms a packet only when it answers with the words it will
   // send; busy, a bad packet or a port not in packet mode is a refusal.
-  if (r.cx == 0 || (lowByte(r.ax) & (stsBusy | stsBadPacket | stsNotReady)) != 0) return linkTransmitRefused;
+  if (r.cx == 0 || (r.al() & (stsBusy | stsBadPacket | stsNotReady)) != 0) return linkTransmitRefused;
   setPollTimeout(port, timeoutMs);
   if (code != cmdSync) linkState().replyPending = true;
   return linkOk;
@@ -157,7 +155,7 @@ LinkErrorCode waitReplyStatus(int port) {
 ReplyRead readReply(int port) {
   ReplyRead read;
   LinkRegisters& r = driverCall(drvPeekReply, port, linkState().registers.bx, 0);
-  const int count = static_cast<int>(r.cx & 0xFFFF);
+  const int count = LinkRegisters::lowWord(r.cx);
   const std::int16_t code = static_cast<std::int16_t>(r.dx);
   // Data words 2..N+1 and the checksum N+2, as far as the buffer holds them.
   const int toCopy = std::min(count + 1, replyBufferWords);
@@ -200,8 +198,8 @@ LinkErrorCode openInstrumentPort(int port, int isAudiometer) {
   link.replyPending = false;
 
   driverCall(drvOpenClose, port, link.registers.bx, drvParamOff);
-  if (lowByte(driverCall(drvOpenClose, port, link.registers.bx, drvParamOn).ax) == 0) return linkPortOpenFailed;
-  if (lowByte(driverCall(drvPacketMode, port, link.registers.bx, drvParamOn).ax) != 1) return linkNotReady;
+  if (driverCall(drvOpenClose, port, link.registers.bx, drvParamOn).al() == 0) return linkPortOpenFailed;
+  if (driverCall(drvPacketMode, port, link.registers.bx, drvParamOn).al() != 1) return linkNotReady;
 
   const std::int64_t timeout = isAudiometer == 1 ? audiometerTimeoutTicks : analyzerTimeoutTicks;
   setTimer(port, timerPollWatchdog, openWatchdogTicks);
