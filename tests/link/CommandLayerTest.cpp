@@ -173,6 +173,10 @@ TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
 TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
   // 460800 bit/s is beyond the rates the driver's search tries.
   addInstrument(1, "KL86", 460800);
+  // The port opens with the search off, so that how far the driver's search
+  // has come by then cannot stop the opening; the command then meets it.
+  shellTables().autoBaudSearch = false;
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
   shellTables().autoBaudSearch = true;
   // Each turn of a wait counts 20 ms, so the 5000 ms window passes quickly.
   PausedClock clock;
@@ -180,7 +184,6 @@ TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
     clock.tickMs += 20;
     std::this_thread::sleep_for(200us);
   };
-  ASSERT_EQ(openInstrumentPort(0), linkOk);
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkBaudSearchFailed);
 }
 
