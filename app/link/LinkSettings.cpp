@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "shell/BaudTable.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsConversion.h"
 #include "shell/SettingsReaders.h"
@@ -33,8 +34,6 @@ int portIndexFromSetting(const std::string& text) {
 const char* comPortKey(LinkDevice device) {
   return device == LinkDevice::Audiometer ? "Audiometer Port" : "Analyzer Port";
 }
-
-std::string baudRateKey(int portIndex) { return "BaudRate" + std::to_string(portIndex); }
 
 std::string readComPortSetting(LinkDevice device) {
   return ReadIniValue(settingsFile(), sections::kComPorts, comPortKey(device));

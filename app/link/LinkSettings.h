@@ -9,8 +9,7 @@ namespace orvalis {
 
 enum class LinkDevice { Analyzer = 0, Audiometer = 1 };
 
-const char* comPortKey(LinkDevice device);          // "Analyzer Port" / "Audiometer Port"
-std::string baudRateKey(int portIndex);             // "BaudRate0" .. "BaudRate8"
+const char* comPortKey(LinkDevice device);  // "Analyzer Port" / "Audiometer Port"
 
 // The device's COM number as the file holds it, untouched ("" when absent).
 std::string readComPortSetting(LinkDevice device);

@@ -32,7 +32,7 @@ void GetBaudRates() {
   t.baudTable = kBaudTable;
   try {
     for (int n = 0; n <= 8; ++n) {
-      std::string value = ReadIniValue(settingsFile(), sections::kBaudRates, "BaudRate" + std::to_string(n),
+      std::string value = ReadIniValue(settingsFile(), sections::kBaudRates, baudRateKey(n),
                                        IniValue(kDefaultBaudCode));
       t.baudCodePerPort[static_cast<std::size_t>(n)] = settingAsInt32(value);
     }
