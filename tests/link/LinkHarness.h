@@ -27,27 +27,28 @@
 #include "sim/InstrumentSimulator.h"
 #include "support/TempProgramFolder.h"
 
+namespace orvalis::qpak {
+
+// How a packet reads in a failed expectation: its code, then up to four data words.
+inline void PrintTo(const QpakPacket& p, std::ostream* os) {
+  *os << p.code;
+  if (!p.data.empty()) {
+    *os << "[";
+    for (std::size_t i = 0; i < p.data.size() && i < 4; ++i)
+      *os << (i ? "," : "") << static_cast<std::int16_t>(p.data[i]);
+    if (p.data.size() > 4) *os << ",...";
+    *os << "]";
+  }
+}
+
+}  // namespace orvalis::qpak
+
 namespace orvalis::testing {
 
 using Words = std::vector<std::uint16_t>;
 
 // One packet as the instrument received it: its code and data words.
-struct Packet {
-  std::uint16_t code;
-  Words data;
-  bool operator==(const Packet&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Packet& p) {
-  os << p.code;
-  if (!p.data.empty()) {
-    os << "[";
-    for (std::size_t i = 0; i < p.data.size() && i < 4; ++i) os << (i ? "," : "") << static_cast<std::int16_t>(p.data[i]);
-    if (p.data.size() > 4) os << ",...";
-    os << "]";
-  }
-  return os;
-}
+using Packet = sim::QpakPacket;
 
 inline Packet sync() { return {static_cast<std::uint16_t>(cmdSync), {}}; }
 inline Packet cmd(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
@@ -113,9 +114,7 @@ class LinkFixture : public ::testing::Test {
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
     if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
     std::vector<Packet> result;
-    for (const sim::LoggedPacket& logged : simulator.packetLog()) {
-      result.push_back(Packet{logged.packet.code, logged.packet.data});
-    }
+    for (const sim::LoggedPacket& logged : simulator.packetLog()) result.push_back(logged.packet);
     return result;
   }
 
