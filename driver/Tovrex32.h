@@ -37,7 +37,7 @@ struct RegisterBlock {
   std::uint8_t dl() const { return lowByte(dx); }
   std::uint8_t dh() const { return highByte(dx); }
   // The low 16 bits of ax: the extended function word when ah is 0xFF.
-  std::uint16_t axWord() const { return static_cast<std::uint16_t>(ax & 0xFFFF); }
+  std::uint16_t axWord() const { return lowWord(ax); }
 
   void setAl(std::uint8_t v) { ax = withLowByte(ax, v); }
   void setAh(std::uint8_t v) { ax = withHighByte(ax, v); }
@@ -46,6 +46,7 @@ struct RegisterBlock {
   void setDl(std::uint8_t v) { dx = withLowByte(dx, v); }
   void setDh(std::uint8_t v) { dx = withHighByte(dx, v); }
 
+  static std::uint16_t lowWord(std::int64_t r) { return static_cast<std::uint16_t>(r & 0xFFFF); }
   static std::uint8_t lowByte(std::int64_t r) { return static_cast<std::uint8_t>(r & 0xFF); }
   static std::uint8_t highByte(std::int64_t r) { return static_cast<std::uint8_t>((r >> 8) & 0xFF); }
   static std::int64_t withLowByte(std::int64_t r, std::uint8_t v) {

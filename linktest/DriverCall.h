@@ -12,6 +12,10 @@ namespace orvalis::linktest {
 using tovrex::RegisterBlock;
 using CallTovrexEntry = tovrex::CallTovrexFunction;
 
+// The low 16 and 8 bits of a register, as the tester reads the driver's results.
+inline std::uint16_t low16(std::int64_t value) { return RegisterBlock::lowWord(value); }
+inline std::uint8_t low8(std::int64_t value) { return RegisterBlock::lowByte(value); }
+
 // AX of the byte-level services: the service in AH.
 inline constexpr std::int64_t kDrvInitPort = std::int64_t{tovrex::biosInit} << 8;
 inline constexpr std::int64_t kDrvSendByte = std::int64_t{tovrex::biosSendByte} << 8;

@@ -8,9 +8,6 @@ namespace orvalis::linktest {
 
 namespace {
 
-std::uint16_t low16(std::int64_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-std::uint8_t low8(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 using tovrex::modeNoReplyPacket;
 using tovrex::modePollStarted;
 using tovrex::modeSeeking;
@@ -134,7 +131,7 @@ std::uint8_t DriverLink::readLinkStatus() {
   l.statusSnapshot[1] = low16(r.bx);
   l.statusSnapshot[2] = low16(r.cx);
   l.statusSnapshot[3] = low16(r.dx);
-  l.statusHigh = static_cast<std::uint16_t>((r.ax >> 8) & 0xFF);
+  l.statusHigh = r.ah();
   l.mode = low16(r.cx);
   if (l.driverVersion < 400) l.mode &= 0xFF;
   const std::uint8_t al = low8(r.ax);

@@ -19,8 +19,8 @@ void LinkTester::readDriverInfo() {
 void LinkTester::releaseFirstPorts() {
   RegisterBlock& r = driver_.registers();
   driver_.call(kDrvIdentify, 0);
-  const int id = static_cast<int>(r.ax & 0xFF);
-  if ((r.dx & 0xFFFF) == 0xFFFF && id >= 0x24 && id <= 0x99) {
+  const int id = r.al();
+  if (low16(r.dx) == 0xFFFF && id >= 0x24 && id <= 0x99) {
     for (int port : {0, 1}) {
       r.cx = 0xFF00;
       driver_.call(kDrvOpenClose, port);

@@ -6,8 +6,6 @@ namespace orvalis::linktest {
 
 namespace {
 
-std::uint16_t low16(std::int64_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -19,7 +17,7 @@ void queryDriverIdentity(DriverLink& driver, TesterState& state, std::uint16_t& 
 
   RegisterBlock& r = driver.registers();
   driver.call(kDrvIdentify, driver.portIndex());
-  identity = static_cast<std::uint16_t>(r.ax & 0xFF);
+  identity = r.al();
   if (low16(r.dx) == 0xFFFF) {
     if (identity >= 0x24) state.uartDivisor = low16(r.si);
   } else {

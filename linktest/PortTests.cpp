@@ -19,7 +19,7 @@ bool LinkTester::testPortHardware() {
   RegisterBlock& r = driver_.registers();
   r.cx = 0xFFFF;
   driver_.call(kDrvOpenClose, link_.portIndex);
-  if ((r.ax & 0xFF) == 0) {
+  if (r.al() == 0) {
     state_.testError = errNoHardware;
     screen_.addTestMessage(std::string("** Error: Could not find COM ") + state_.portChar + " port hardware **");
     for (const char* line : {"The hardware for the selected RS232 port is either not in the computer,",

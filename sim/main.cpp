@@ -1,12 +1,10 @@
 // yarvix-sim: a simulated Yarvix instrument on a pseudo-terminal. Prints the
 // device path; point the program at it with TOVREX_COM1=<path>.
-#include "sim/InstrumentSimulator.h"
-
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
+
+#include "sim/ServeUntilInterrupted.h"
 
 namespace {
 
@@ -40,23 +38,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the simulator's thread starts
-
-  orvalis::sim::InstrumentSimulator simulator(config);
-  if (!simulator.start()) {
-    std::fprintf(stderr, "yarvix-sim: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-    return 1;
-  }
-  std::printf("%s\n", simulator.devicePath().c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "yarvix-sim: %s at %u bit/s; export TOVREX_COM1=%s\n", config.profile.name.c_str(),
-               config.lineRate, simulator.devicePath().c_str());
-  int received = 0;
-  sigwait(&signals, &received);
-  simulator.stop();
-  return 0;
+  return orvalis::sim::serveUntilInterrupted(config, "yarvix-sim", [&config](orvalis::sim::InstrumentSimulator& sim) {
+    return config.profile.name + " at " + std::to_string(config.lineRate) + " bit/s; export TOVREX_COM1=" +
+           sim.devicePath();
+  });
 }

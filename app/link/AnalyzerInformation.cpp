@@ -7,9 +7,9 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 
 namespace orvalis {
@@ -20,26 +20,34 @@ ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
 
 std::string comNumber(int portIndex) { return std::to_string(portIndex + 1); }
 
+// One identification on a device port, reopened first: sets the model found
+// there and the "... found on COM Port n" text. False when nothing answered.
+bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message) {
+  closeCommPort(static_cast<std::int16_t>(port));
+  if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
+    message = "No instrument found on COM Port " + comNumber(port);
+    model = modelNone;
+    return false;
+  }
+  getReplyData(port);
+  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
+  model = identity.model;
+  message = identity.label + " found on COM Port " + comNumber(port);
+  return true;
+}
+
 }  // namespace
 
 bool FindInstrument() {
   LinkState& link = linkState();
-  const int port = shellState().analyzerPortIndex;
   try {
-    closeCommPort(static_cast<std::int16_t>(port));
-    if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
-      link.analyzerPortMessage = "No instrument found on COM Port " + comNumber(port);
-      link.analyzerPortModel = modelNone;
+    if (!identifyOnPort(shellState().analyzerPortIndex, link.analyzerPortModel, link.analyzerPortMessage)) {
       captureFlags().testFinishedFlag = false;
       return false;
     }
-    getReplyData(port);
-    const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
-    link.analyzerPortModel = identity.model;
-    link.analyzerPortMessage = identity.label + " found on COM Port " + comNumber(port);
-    return identity.model != modelNone;
+    return link.analyzerPortModel != modelNone;
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("FindInstrument_Error: ") + e.what() + ". 0", linkBoxTitle());
+    messageBox(std::string("FindInstrument_Error: ") + e.what() + ". 0");
     return false;
   }
 }
@@ -74,25 +82,15 @@ bool getAnalyzerOptions() {
     decodeInstalledTests(info, reply[identifyTestBitsWord1], reply[identifyTestBitsWord2]);
     return true;
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("getAnalyzerOptions_Error: ") + e.what() + ". 0", linkBoxTitle());
+    messageBox(std::string("getAnalyzerOptions_Error: ") + e.what() + ". 0");
     return false;
   }
 }
 
 bool findAudiometerPortInstrument() {
   LinkState& link = linkState();
-  const int port = shellState().audiometerPortIndex;
-  closeCommPort(static_cast<std::int16_t>(port));
-  if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
-    link.audiometerPortMessage = "No instrument found on COM Port " + comNumber(port);
-    link.audiometerPortModel = modelNone;
-    return false;
-  }
-  getReplyData(port);
-  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
-  link.audiometerPortModel = identity.model;
-  link.audiometerPortMessage = identity.label + " found on COM Port " + comNumber(port);
-  return identity.model != modelNone;
+  return identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel, link.audiometerPortMessage) &&
+         link.audiometerPortModel != modelNone;
 }
 
 bool identifyAudiometerPortInstrument() {

@@ -7,9 +7,10 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
 
@@ -54,7 +55,7 @@ void ExitToMainState() {
       sendCommand(cmdSetState, 2, data, port);
     }
   } catch (const std::exception& e) {
-    showLinkMessage(std::string("ExitToMainState_Error: 0. ") + e.what(), linkBoxTitle());
+    messageBox(std::string("ExitToMainState_Error: 0. ") + e.what());
   }
 }
 
@@ -64,32 +65,32 @@ void AudComCont1() {
   const int port = shellState().audiometerPortIndex;
   const std::string com = std::to_string(port + 1);
   try {
-    setLinkBusyPointer(true);
-    closeCommPort(static_cast<std::int16_t>(port));
-    bool found = openInstrumentPort(port) == linkOk && sendCommand(cmdIdentify, 0, {}, port) <= 0;
+    bool found = false;
     std::string name;
-    if (found) {
-      getReplyData(port);
-      name = audiometerCheckName(ReplyWords(linkState().replyBuffer));
+    {
+      HourglassScope busy;
+      closeCommPort(static_cast<std::int16_t>(port));
+      found = openInstrumentPort(port) == linkOk && sendCommand(cmdIdentify, 0, {}, port) <= 0;
+      if (found) {
+        getReplyData(port);
+        name = audiometerCheckName(ReplyWords(linkState().replyBuffer));
+      }
     }
-    setLinkBusyPointer(false);
     if (found) {
-      showLinkMessage(name + " found on COM port " + com, "Serial Communication", LinkIcon::Information);
+      messageBox(name + " found on COM port " + com, BoxIcon::Information, "Serial Communication");
     } else {
-      showLinkMessage("No instrument found on COM Port " + com, "Serial Communication", LinkIcon::Information);
+      messageBox("No instrument found on COM Port " + com, BoxIcon::Information, "Serial Communication");
     }
   } catch (const std::exception& e) {
-    setLinkBusyPointer(false);
-    showLinkMessage(std::string("AudComCont1_Error: An error occured while checking for the audiometer. ") + e.what(),
-                    linkBoxTitle());
+    messageBox(std::string("AudComCont1_Error: An error occured while checking for the audiometer. ") + e.what());
   }
 }
 
 bool checkAnalyzerPort() {
   const int port = shellState().analyzerPortIndex;
   auto notFound = [port] {
-    showLinkMessage("No instrument found on COM Port " + std::to_string(port + 1), "Serial Communication",
-                    LinkIcon::Exclamation);
+    messageBox("No instrument found on COM Port " + std::to_string(port + 1), BoxIcon::Exclamation,
+               "Serial Communication");
     return false;
   };
   try {

@@ -1,19 +1,31 @@
 #include "link/BaudCodes.h"
 
+#include <algorithm>
+#include <array>
+
 namespace orvalis {
 
-std::int32_t getBaudFromCode(std::int32_t code) {
-  for (const BaudTableEntry& entry : baudTable) {
-    if (entry.code == code) return entry.rate;
-  }
-  return 9600;
+namespace {
+
+// The table's entries by rising rate: the ladder a rate climbs to find the
+// code of the line that carries it.
+constexpr std::array<BaudPair, kBaudTable.size()> risingRates() {
+  std::array<BaudPair, kBaudTable.size()> ladder = kBaudTable;
+  std::sort(ladder.begin(), ladder.end(), [](const BaudPair& a, const BaudPair& b) { return a.rate < b.rate; });
+  return ladder;
 }
 
+constexpr std::array<BaudPair, kBaudTable.size()> kRisingRates = risingRates();
+
+}  // namespace
+
+std::int32_t getBaudFromCode(std::int32_t code) { return baudRateForCode(code).value_or(9600); }
+
 std::int32_t lineCodeForRate(std::int32_t rate) {
-  for (const BaudTableEntry& entry : baudTable) {
+  for (const BaudPair& entry : kRisingRates) {
     if (rate <= entry.rate) return entry.code;
   }
-  return defaultBaudCode;
+  return kDefaultBaudCode;
 }
 
 }  // namespace orvalis

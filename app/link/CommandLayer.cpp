@@ -5,7 +5,8 @@
 #include <cmath>
 
 #include "link/InstrumentCommands.h"
-#include "link/LinkClock.h"
+#include "shell/Clock.h"
+#include "shell/ShellTables.h"
 
 namespace orvalis {
 
@@ -39,12 +40,10 @@ LinkRegisters& driverCall(std::int32_t function, int port, std::int64_t bx, std:
   return r;
 }
 
-std::uint8_t lowByte(std::int64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
-
 std::uint16_t readStatus(int port, std::int64_t* rate = nullptr) {
   LinkRegisters& r = driverCall(drvStatus, port);
   if (rate) *rate = r.si;
-  return static_cast<std::uint16_t>(r.ax & 0xFFFF);
+  return r.axWord();
 }
 
 void setTimer(int port, int selector, std::int64_t ticks) {
@@ -63,19 +62,17 @@ void clearReplyBuffer(std::size_t from = 0) {
 LinkErrorCode waitBaudSearch(int port) {
   LinkState& link = linkState();
   if (!link.linkOpen) return linkNotOpen;
-  LinkClock& clock = linkClock();
-  const std::int64_t start = clock.nowMs();
+  Clock& clock = programClock();
+  const std::int64_t start = clock.ticksMs();
   for (;;) {
     LinkRegisters& r = driverCall(drvBaudSearchStep, port, 0, link.registers.cx);
     if ((static_cast<std::uint16_t>(r.cx) & modeSeeking) == 0) break;
-    if (clock.nowMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
+    if (clock.ticksMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
     clock.pause();
   }
   std::int64_t rate = 0;
   readStatus(port, &rate);
-  if (rate > 0 && port >= 0 && port < comPortCount) {
-    link.baudCodes[static_cast<std::size_t>(port)] = lineCodeForRate(static_cast<std::int32_t>(rate));
-  }
+  if (rate > 0) setBaudCodeOfPort(port, lineCodeForRate(static_cast<std::int32_t>(rate)));
   return linkOk;
 }
 
@@ -83,7 +80,7 @@ LinkErrorCode waitBaudSearch(int port) {
 // cannot run one (the send then reports why).
 bool isLinkReady(int port, LinkErrorCode& error) {
   error = linkOk;
-  if (linkState().autoBaudSearch) {
+  if (shellTables().autoBaudSearch) {
     error = waitBaudSearch(port);
     if (error != linkOk) return false;
   }
@@ -95,7 +92,7 @@ LinkErrorCode waitLinkReady(int port) {
   LinkErrorCode error = linkOk;
   while (!isLinkReady(port, error)) {
     if (error != linkOk) return error;
-    linkClock().pause();
+    programClock().pause();
   }
   return linkOk;
 }
@@ -129,7 +126,7 @@ LinkErrorCode sendPacket(std::int16_t code, std::int16_t wordCount, std::span<co
   driverCall(drvTransmit, port);
   // The driver arms a packet only when it answers with the words it will
   // send; busy, a bad packet or a port not in packet mode is a refusal.
-  if (r.cx == 0 || (lowByte(r.ax) & (stsBusy | stsBadPacket | stsNotReady)) != 0) return linkTransmitRefused;
+  if (r.cx == 0 || (r.al() & (stsBusy | stsBadPacket | stsNotReady)) != 0) return linkTransmitRefused;
   setPollTimeout(port, timeoutMs);
   if (code != cmdSync) linkState().replyPending = true;
   return linkOk;
@@ -144,7 +141,7 @@ LinkErrorCode waitReplyStatus(int port) {
   for (;;) {
     status = readStatus(port);
     if ((status & exchangeEndedMask) != 0) break;
-    linkClock().pause();
+    programClock().pause();
   }
   if (status & stsNotReady) return linkNotReady;
   if (status & stsNoPoll) return linkNoPoll;
@@ -158,7 +155,7 @@ LinkErrorCode waitReplyStatus(int port) {
 ReplyRead readReply(int port) {
   ReplyRead read;
   LinkRegisters& r = driverCall(drvPeekReply, port, linkState().registers.bx, 0);
-  const int count = static_cast<int>(r.cx & 0xFFFF);
+  const int count = LinkRegisters::lowWord(r.cx);
   const std::int16_t code = static_cast<std::int16_t>(r.dx);
   // Data words 2..N+1 and the checksum N+2, as far as the buffer holds them.
   const int toCopy = std::min(count + 1, replyBufferWords);
@@ -201,8 +198,8 @@ LinkErrorCode openInstrumentPort(int port, int isAudiometer) {
   link.replyPending = false;
 
   driverCall(drvOpenClose, port, link.registers.bx, drvParamOff);
-  if (lowByte(driverCall(drvOpenClose, port, link.registers.bx, drvParamOn).ax) == 0) return linkPortOpenFailed;
-  if (lowByte(driverCall(drvPacketMode, port, link.registers.bx, drvParamOn).ax) != 1) return linkNotReady;
+  if (driverCall(drvOpenClose, port, link.registers.bx, drvParamOn).al() == 0) return linkPortOpenFailed;
+  if (driverCall(drvPacketMode, port, link.registers.bx, drvParamOn).al() != 1) return linkNotReady;
 
   const std::int64_t timeout = isAudiometer == 1 ? audiometerTimeoutTicks : analyzerTimeoutTicks;
   setTimer(port, timerPollWatchdog, openWatchdogTicks);
@@ -266,17 +263,17 @@ void wait100ms() { waitMilliseconds(100.0f); }
 void wait300ms() { waitMilliseconds(300.0f); }
 
 void waitMilliseconds(float ms) {
-  LinkClock& clock = linkClock();
-  const std::int64_t start = clock.nowMs();
-  while (static_cast<double>(ms) >= static_cast<double>(clock.nowMs() - start)) clock.pause();
+  Clock& clock = programClock();
+  const std::int64_t start = clock.ticksMs();
+  while (static_cast<double>(ms) >= static_cast<double>(clock.ticksMs() - start)) clock.pause();
 }
 
 void waitSeconds(float seconds) {
-  LinkClock& clock = linkClock();
+  Clock& clock = programClock();
   constexpr double secondsPerDay = 86400.0;
-  const double start = std::nearbyint(clock.secondsOfDay());
+  const double start = std::nearbyint(secondsOfDay(clock.now()));
   for (;;) {
-    double elapsed = std::nearbyint(clock.secondsOfDay()) - start;
+    double elapsed = std::nearbyint(secondsOfDay(clock.now())) - start;
     // Past midnight the time of day starts again from 0.
     if (elapsed < 0) elapsed += secondsPerDay;
     if (static_cast<double>(seconds) < elapsed) break;

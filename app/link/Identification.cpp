@@ -8,11 +8,13 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkSettings.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
 
@@ -95,8 +97,8 @@ LinkErrorCode scanInstrumentPorts(bool scanAll, int& startPort, int portCount, i
 LinkErrorCode searchInstrumentPort(int passes, int device) {
   const LinkDevice which = device == 1 ? LinkDevice::Audiometer : LinkDevice::Analyzer;
   LinkState& link = linkState();
-  setLinkBusyPointer(true);
-  const bool scanAll = link.autoBaudSearch;
+  HourglassScope busy;
+  const bool scanAll = shellTables().autoBaudSearch;
   int startPort = scanAll ? startPortFromSetting(readComPortSetting(which)) : devicePortIndex(which) + 1;
   if (startPort < 1) startPort = 1;
   link.currentPortIndex = static_cast<std::int16_t>(startPort - 1);
@@ -112,7 +114,6 @@ LinkErrorCode searchInstrumentPort(int passes, int device) {
   } else {
     link.linkOpen = false;
   }
-  setLinkBusyPointer(false);
   return result;
 }
 
@@ -126,16 +127,13 @@ LinkErrorCode checkConnection(LinkDevice device) {
     const std::string rate = std::to_string(getBaudFromCode(baudCodeOfPort(port)));
     const std::string com = std::to_string(port + 1);
     if (device == LinkDevice::Audiometer) {
-      showLinkMessage("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate,
-                      linkBoxTitle());
+      messageBox("Audiometer: " + name + " found on COM Port " + com + " at Baud Rate: " + rate);
     } else {
-      showLinkMessage("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate,
-                      linkBoxTitle());
+      messageBox("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate);
     }
   } else {
-    showLinkMessage(device == LinkDevice::Audiometer ? "Yarvix audiomter cannot be found"
-                                                     : "Yarvix analyzer cannot be found",
-                    linkBoxTitle(), LinkIcon::Exclamation);
+    messageBox(device == LinkDevice::Audiometer ? "Yarvix audiomter cannot be found" : "Yarvix analyzer cannot be found",
+               BoxIcon::Exclamation);
   }
   return result;
 }
@@ -206,7 +204,7 @@ InstrumentModelCode identifyAnalyzer(int port) {
 InstrumentModelCode getAnalyzerModel() {
   const int port = shellState().audiometerPortIndex;
   if (openInstrumentPort(port) != linkOk) {
-    showLinkMessage("Can not initialize the serial port! Exiting...", "Orvalis-DSL:   Warning", LinkIcon::Stop);
+    messageBox("Can not initialize the serial port! Exiting...", BoxIcon::Critical, "Orvalis-DSL:   Warning");
     return modelNone;
   }
   sendCommand(cmdIdentify, 0, {}, port);

@@ -9,21 +9,16 @@ namespace orvalis {
 
 enum class LinkDevice { Analyzer = 0, Audiometer = 1 };
 
-inline constexpr const char* comPortsSection = "Com Ports";
-inline constexpr const char* baudRatesSection = "BaudRates";
-inline constexpr const char* communicationSection = "Yarvix Communication";
-
-const char* comPortKey(LinkDevice device);          // "Analyzer Port" / "Audiometer Port"
-std::string baudRateKey(int portIndex);             // "BaudRate0" .. "BaudRate8"
+const char* comPortKey(LinkDevice device);  // "Analyzer Port" / "Audiometer Port"
 
 // The device's COM number as the file holds it, untouched ("" when absent).
 std::string readComPortSetting(LinkDevice device);
 void writeComPortSetting(LinkDevice device, int comNumber);
 void writeBaudCodeSetting(int portIndex, std::int32_t code);
 
-// Loads the baud code of COM1 to COM9 (227 when absent or not a number), the
-// AutoBaudSearch flag (True when absent) and both device ports (an absent or
-// out-of-range COM number means COM1) into the link's state.
+// Loads the program's baud code of COM1 to COM9 (as the start-up reads them),
+// the AutoBaudSearch flag (True when absent or not a truth value) and both
+// device ports (an absent or out-of-range COM number means COM1).
 void loadLinkSettings();
 
 }  // namespace orvalis

@@ -1,6 +1,7 @@
 // The instrument link's program-wide state: the one register block, the one
-// reply buffer, the current port and its flags, the baud code of each COM
-// port, and what the last identifications found. One set for the whole
+// reply buffer, the current port and its flags, and what the last
+// identifications found. The baud code of each COM port and the
+// AutoBaudSearch flag are the program's (shellTables()). One set for the whole
 // program, touched only from the user-interface thread.
 #pragma once
 
@@ -29,10 +30,6 @@ struct LinkState {
   bool linkOpen = false;
   bool replyPending = false;
 
-  // Baud code of COM1 to COM9.
-  std::array<std::int32_t, comPortCount> baudCodes{227, 227, 227, 227, 227, 227, 227, 227, 227};
-  bool autoBaudSearch = true;
-
   // The last identification or search.
   InstrumentModelCode identifiedModelCode = modelNone;
   std::int16_t identifiedVersion = -1;
@@ -54,5 +51,7 @@ inline ReplyBuffer& replyBuffer() { return linkState().replyBuffer; }
 
 // The baud code of a port (227 for a port outside COM1 to COM9).
 std::int32_t baudCodeOfPort(int portIndex);
+// Keeps a port's baud code (nothing for a port outside COM1 to COM9).
+void setBaudCodeOfPort(int portIndex, std::int32_t code);
 
 }  // namespace orvalis

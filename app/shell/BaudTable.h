@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace orvalis {
 
@@ -32,6 +33,9 @@ inline constexpr std::array<BaudPair, 8> kBaudTable = {{
 
 // The code of 9600 bit/s, the default of every port.
 inline constexpr std::int32_t kDefaultBaudCode = 227;
+
+// The key of a port's code in "BaudRates": "BaudRate0" (COM1) to "BaudRate8".
+inline std::string baudRateKey(int portIndex) { return "BaudRate" + std::to_string(portIndex); }
 
 inline constexpr std::optional<std::int32_t> baudRateForCode(std::int32_t code) {
   for (const BaudPair& pair : kBaudTable)

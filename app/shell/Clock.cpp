@@ -31,6 +31,12 @@ void SystemClock::sleep(std::chrono::milliseconds duration) {
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 
+void SystemClock::pause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+
+double secondsOfDay(const LocalDateTime& when) {
+  return when.hour * 3600.0 + when.minute * 60.0 + when.second + when.millisecond / 1000.0;
+}
+
 int daysInMonth(int year, int month) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   if (month < 1 || month > 12) return 0;

@@ -30,6 +30,10 @@ class Clock {
   virtual std::int64_t ticksMs() = 0;
   // Waits the given time.
   virtual void sleep(std::chrono::milliseconds duration) = 0;
+  // Gives the processor away for a moment, on every turn of a wait that
+  // watches for something else (another thread above all) to happen, so the
+  // wait does not hold a core. Unless a clock knows better, a millisecond's sleep.
+  virtual void pause() { sleep(std::chrono::milliseconds(1)); }
 };
 
 // The wall clock of the machine.
@@ -38,6 +42,9 @@ class SystemClock final : public Clock {
   LocalDateTime now() override;
   std::int64_t ticksMs() override;
   void sleep(std::chrono::milliseconds duration) override;
+  // A fifth of a millisecond: far below an instrument driver's receiver
+  // sleep, so a wait ends as promptly as by spinning.
+  void pause() override;
 };
 
 // A clock that stands still until told: `sleep` moves it on at once, so code
@@ -65,6 +72,9 @@ Clock& programClock();
 // Installs a clock (not owned) for the process; nullptr goes back to the system
 // clock. Returns the clock that was installed before.
 Clock* setClock(Clock* replacement);
+
+// The time of day in seconds since midnight, with the milliseconds as fraction.
+double secondsOfDay(const LocalDateTime& when);
 
 // Days in a month of a year of the Gregorian calendar.
 int daysInMonth(int year, int month);

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shell/BaudTable.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
@@ -170,7 +171,7 @@ void writeDefaultSets(const std::string& folder) {
   for (const DefaultSet& set : codeListSets()) ensureSet(set);
 
   for (int n = 0; n <= 8; ++n) {
-    std::string key = "BaudRate" + std::to_string(n);
+    std::string key = baudRateKey(n);
     if (read(sections::kBaudRates, key).empty()) write(sections::kBaudRates, key, IniValue(227));
   }
 
@@ -261,7 +262,7 @@ bool InitIniDefaults() {
     readSystemSettings();
     readAudiogramFlags();
     readResponseCurveNames();
-    shellTables().autoBaudSearch = settingAsBoolean(read(sections::kYarvixCommunication, "AutoBaudSearch", true));
+    shellTables().autoBaudSearch = readAutoBaudSearch();
     return true;
   } catch (const SettingsValueError&) {
   } catch (const WriteFailed&) {

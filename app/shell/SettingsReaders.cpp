@@ -32,7 +32,7 @@ void GetBaudRates() {
   t.baudTable = kBaudTable;
   try {
     for (int n = 0; n <= 8; ++n) {
-      std::string value = ReadIniValue(settingsFile(), sections::kBaudRates, "BaudRate" + std::to_string(n),
+      std::string value = ReadIniValue(settingsFile(), sections::kBaudRates, baudRateKey(n),
                                        IniValue(kDefaultBaudCode));
       t.baudCodePerPort[static_cast<std::size_t>(n)] = settingAsInt32(value);
     }
@@ -46,6 +46,11 @@ void GetBaudRates() {
 std::string q9kCurveKey(int curveNumber) {
   if (curveNumber < 4) return "Curve" + std::to_string(curveNumber + 1);
   return "ReferenceCurve" + std::to_string(curveNumber - 3);
+}
+
+bool readAutoBaudSearch() {
+  return settingAsBoolean(
+      ReadIniValue(settingsFile(), sections::kYarvixCommunication, "AutoBaudSearch", IniValue(true)));
 }
 
 void getQ9KMultiCrvSelections() {

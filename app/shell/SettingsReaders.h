@@ -14,6 +14,10 @@ namespace orvalis {
 // warning box and stops; ports not yet read keep their codes.
 void GetBaudRates();
 
+// The "AutoBaudSearch" flag of "Yarvix Communication" (True when absent).
+// Throws SettingsValueError when the value is no truth value.
+bool readAutoBaudSearch();
+
 // Keys of the Q9K multicurve selection section: the automatic choice, then
 // "Curve1".."Curve4" for curve numbers 0..3 and "ReferenceCurve1".."ReferenceCurve9"
 // for 4..12.

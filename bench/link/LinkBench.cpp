@@ -16,6 +16,7 @@
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct Workspace {
       ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder / ("missing" + std::to_string(n))).c_str(), 1);
     }
     linkState() = LinkState{};
+    shellTables().baudCodePerPort.fill(kDefaultBaudCode);
   }
   ~Workspace() {
     for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
@@ -60,7 +62,7 @@ void BM_GetReplyDataOf1000Words(benchmark::State& state) {
   Workspace workspace;
   auto simulator = workspace.instrumentOn(1);
   sim::setReplyData(*simulator, cmdReadTestData, std::vector<std::uint16_t>(1000, 0x1234));
-  linkState().autoBaudSearch = false;
+  shellTables().autoBaudSearch = false;
   if (openInstrumentPort(0) != linkOk) {
     state.SkipWithError("the simulated analyzer did not open");
     return;
@@ -80,7 +82,7 @@ BENCHMARK(BM_GetReplyDataOf1000Words)->Unit(benchmark::kMicrosecond);
 void BM_PortSearchOverNinePortsInstrumentOnTheLast(benchmark::State& state) {
   Workspace workspace;
   auto simulator = workspace.instrumentOn(9);
-  linkState().autoBaudSearch = true;
+  shellTables().autoBaudSearch = true;
   for (auto _ : state) {
     shellState().analyzerPortIndex = 0;
     state.PauseTiming();

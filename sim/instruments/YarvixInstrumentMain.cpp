@@ -2,14 +2,13 @@
 // the command set the program uses (identification, menu states, labels, poll
 // parameters). Prints the device path; point the program at it with
 // TOVREX_COMn=<path>.
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "coupler/CouplerTestSequences.h"
 #include "instruments/YarvixCommandSet.h"
+#include "sim/ServeUntilInterrupted.h"
 
 namespace {
 
@@ -50,26 +49,11 @@ int main(int argc, char** argv) {
     }
   }
 
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);  // before the simulator's thread starts
-
-  InstrumentSimulator simulator(config);
-  if (!simulator.start()) {
-    std::fprintf(stderr, "yarvix-instrument: cannot open a pseudo-terminal: %s\n", std::strerror(errno));
-    return 1;
-  }
-  installYarvixCommandSet(simulator);
-  installCouplerTestSequences(simulator);
-  setMenuState(simulator, {static_cast<std::int16_t>(startState), 0});
-  std::printf("%s\n", simulator.devicePath().c_str());
-  std::fflush(stdout);
-  std::fprintf(stderr, "yarvix-instrument: %s (version %u) at %u bit/s\n", config.profile.name.c_str(),
-               config.profile.firmwareVersion, config.lineRate);
-  int received = 0;
-  sigwait(&signals, &received);
-  simulator.stop();
-  return 0;
+  return serveUntilInterrupted(config, "yarvix-instrument", [&config, startState](InstrumentSimulator& sim) {
+    installYarvixCommandSet(sim);
+    installCouplerTestSequences(sim);
+    setMenuState(sim, {static_cast<std::int16_t>(startState), 0});
+    return config.profile.name + " (version " + std::to_string(config.profile.firmwareVersion) + ") at " +
+           std::to_string(config.lineRate) + " bit/s";
+  });
 }

@@ -17,7 +17,7 @@ std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expect
   sim.waitForPackets(expected, 3000ms);
   std::this_thread::sleep_for(60ms);  // nothing further may follow
   std::vector<Packet> result;
-  for (const sim::LoggedPacket& logged : sim.packetLog()) result.push_back({logged.packet.code, logged.packet.data});
+  for (const sim::LoggedPacket& logged : sim.packetLog()) result.push_back(logged.packet);
   return result;
 }
 
@@ -73,12 +73,12 @@ TEST_F(LinkAnalyzerState, NoAnswerToTheStateReadStillSetsTheMainState) {
 
 TEST_F(LinkAnalyzerState, NoPortNoPackets) {
   ExitToMainState();
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(boxes.asked().empty());
   EXPECT_FALSE(checkAnalyzerPort());
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "No instrument found on COM Port 1");
-  EXPECT_EQ(messages[0].title, "Serial Communication");
-  EXPECT_EQ(messages[0].icon, LinkIcon::Exclamation);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "No instrument found on COM Port 1");
+  EXPECT_EQ(boxes.asked()[0].title, "Serial Communication");
+  EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
 }
 
 TEST_F(LinkAnalyzerState, AudiometerPortCheckNamesWhatAnswered) {
@@ -94,22 +94,22 @@ TEST_F(LinkAnalyzerState, AudiometerPortCheckNamesWhatAnswered) {
   };
   for (const Case& c : cases) {
     auto& sim = addInstrument(3, sim::withVersion(sim::yarvixProfile(c.model), c.version));
-    messages.clear();
+    boxes.clear();
     pointerBusy = true;
     AudComCont1();
-    ASSERT_EQ(messages.size(), 1u) << c.model;
-    EXPECT_EQ(messages[0].text, c.message);
-    EXPECT_EQ(messages[0].title, "Serial Communication");
-    EXPECT_EQ(messages[0].icon, LinkIcon::Information);
+    ASSERT_EQ(boxes.count(), 1u) << c.model;
+    EXPECT_EQ(boxes.asked()[0].text, c.message);
+    EXPECT_EQ(boxes.asked()[0].title, "Serial Communication");
+    EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Information);
     EXPECT_FALSE(pointerBusy);
     sim.stop();
   }
   closeInstrumentPort(2);
   pointComAt(3, (home / "missing/tty3").string());
-  messages.clear();
+  boxes.clear();
   AudComCont1();
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "No instrument found on COM Port 3");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "No instrument found on COM Port 3");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // reply buffer, and the ways an exchange can fail.
 #include <sys/resource.h>
 
+#include <cmath>
+#include <functional>
+
 #include "LinkHarness.h"
 #include "link/Identification.h"
 
@@ -11,6 +14,31 @@ namespace {
 using namespace std::chrono_literals;
 
 class LinkCommandLayer : public LinkFixture {};
+
+// A clock the test drives from each pause of a wait: the time of day in
+// seconds and a millisecond tick, both set by `onPause`. It is the program's
+// clock while it lives.
+class PausedClock : public Clock {
+ public:
+  PausedClock() { setClock(this); }
+  ~PausedClock() override { setClock(nullptr); }
+  double timeOfDay = 0;
+  std::int64_t tickMs = 0;
+  std::function<void()> onPause;
+
+  LocalDateTime now() override {
+    LocalDateTime t;
+    const int whole = static_cast<int>(timeOfDay);
+    t.hour = whole / 3600;
+    t.minute = whole / 60 % 60;
+    t.second = whole % 60;
+    t.millisecond = static_cast<int>(std::lround((timeOfDay - whole) * 1000.0));
+    return t;
+  }
+  std::int64_t ticksMs() override { return tickMs; }
+  void sleep(std::chrono::milliseconds duration) override { tickMs += duration.count(); }
+  void pause() override { onPause(); }
+};
 
 TEST_F(LinkCommandLayer, OpensWithOneSyncAndCarriesCommandsAndReplies) {
   auto& sim = addInstrument(1, "KL86");
@@ -135,8 +163,8 @@ TEST_F(LinkCommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
 
 TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
   auto& sim = addInstrument(1, "KL86", 230400);
-  linkState().autoBaudSearch = false;
-  linkState().baudCodes[0] = 163;
+  shellTables().autoBaudSearch = false;
+  shellTables().baudCodePerPort[0] = 163;
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   EXPECT_EQ(sim.pcLineRate(), 230400u);
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
@@ -145,15 +173,17 @@ TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
 TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
   // 460800 bit/s is beyond the rates the driver's search tries.
   addInstrument(1, "KL86", 460800);
-  linkState().autoBaudSearch = true;
+  // The port opens with the search off, so that how far the driver's search
+  // has come by then cannot stop the opening; the command then meets it.
+  shellTables().autoBaudSearch = false;
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  shellTables().autoBaudSearch = true;
   // Each turn of a wait counts 20 ms, so the 5000 ms window passes quickly.
-  std::int64_t fakeMs = 0;
-  linkClock().nowMs = [&fakeMs] { return fakeMs; };
-  linkClock().pause = [&fakeMs] {
-    fakeMs += 20;
+  PausedClock clock;
+  clock.onPause = [&clock] {
+    clock.tickMs += 20;
     std::this_thread::sleep_for(200us);
   };
-  ASSERT_EQ(openInstrumentPort(0), linkOk);
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkBaudSearchFailed);
 }
 
@@ -213,11 +243,11 @@ TEST_F(LinkCommandLayer, WaitsGiveTheProcessorAway) {
 }
 
 TEST_F(LinkCommandLayer, WaitSecondsCountsAcrossMidnight) {
-  double now = 86399.0;
-  LinkClock& clock = linkClock();
-  clock.secondsOfDay = [&now] { return now; };
+  PausedClock clock;
+  double& now = clock.timeOfDay;
+  now = 86399.0;
   int turns = 0;
-  clock.pause = [&] {
+  clock.onPause = [&] {
     ++turns;
     now = now + 0.5 >= 86400.0 ? now + 0.5 - 86400.0 : now + 0.5;
   };

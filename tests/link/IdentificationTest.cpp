@@ -107,8 +107,8 @@ TEST_F(LinkIdentification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
   EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "2");
   EXPECT_EQ(setting("BaudRates", "BaudRate1"), "67");
   EXPECT_EQ(setting("BaudRates", "BaudRate0"), "227");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Analyzer: Yarvix KL86 found on COM Port 2 at baud rate: 38400");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "Analyzer: Yarvix KL86 found on COM Port 2 at baud rate: 38400");
   EXPECT_FALSE(pointerBusy);
   // The port stays open for the caller's next command.
   EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 1, true), linkOk);
@@ -120,8 +120,8 @@ TEST_F(LinkIdentification, AnInstrumentAt230400IsStoredAsThatRate) {
   addInstrument(1, "Q3K", 230400);
   EXPECT_EQ(checkAnalyzerConnection(), linkOk);
   EXPECT_EQ(setting("BaudRates", "BaudRate0"), "163");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 230400");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 230400");
 }
 
 TEST_F(LinkIdentification, NoInstrumentAnywhere) {
@@ -131,9 +131,9 @@ TEST_F(LinkIdentification, NoInstrumentAnywhere) {
   EXPECT_FALSE(linkState().linkOpen);
   EXPECT_EQ(shellState().analyzerPortIndex, 3);
   EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "4");
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].text, "Yarvix analyzer cannot be found");
-  EXPECT_EQ(messages[0].icon, LinkIcon::Exclamation);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text, "Yarvix analyzer cannot be found");
+  EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
 }
 
 TEST_F(LinkIdentification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) {
@@ -155,7 +155,7 @@ TEST_F(LinkIdentification, AnalyzerSearchPassesAnAudiometerAndFindsTheAnalyzer) 
   EXPECT_EQ(shellState().audiometerPortIndex, 2);
   EXPECT_EQ(setting("Com Ports", "Audiometer Port"), "3");
   EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "4");
-  EXPECT_EQ(messages.back().text, "Audiometer: Yarvix AU49 found on COM Port 3 at Baud Rate: 9600");
+  EXPECT_EQ(boxes.last().text, "Audiometer: Yarvix AU49 found on COM Port 3 at Baud Rate: 9600");
 }
 
 TEST_F(LinkIdentification, SinglePortSearchTriesTheStoredPortOnly) {
@@ -190,7 +190,7 @@ TEST_F(LinkIdentification, AudiometerPortOperations) {
   EXPECT_FALSE(identifyAudiometerPortInstrument());
   EXPECT_EQ(linkState().audiometerPortMessage, "No Instrument");
   EXPECT_EQ(getAnalyzerModel(), modelNone);
-  EXPECT_EQ(messages.back().text, "Can not initialize the serial port! Exiting...");
+  EXPECT_EQ(boxes.last().text, "Can not initialize the serial port! Exiting...");
 }
 
 }  // namespace

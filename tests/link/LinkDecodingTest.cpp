@@ -39,7 +39,7 @@ TEST(LinkBaudCodes, CodesAndRatesAgreeWithTheLine) {
       {57600, 99}, {115200, 131}, {230400, 163}, {460800, 195}, {921600, 227},
   };
   for (const Case& c : cases) EXPECT_EQ(lineCodeForRate(c.rate), c.code) << c.rate;
-  for (const BaudTableEntry& entry : baudTable) EXPECT_EQ(lineCodeForRate(getBaudFromCode(entry.code)), entry.code);
+  for (const BaudPair& entry : kBaudTable) EXPECT_EQ(lineCodeForRate(getBaudFromCode(entry.code)), entry.code);
 }
 
 TEST(LinkCatalogue, WordCountsAndReplies) {

@@ -16,36 +16,39 @@
 #include "instruments/YarvixCommandSet.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
-#include "link/LinkClock.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
+#include "shell/Clock.h"
 #include "shell/IniSettings.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/helpers/BusyPointer.h"
 #include "sim/InstrumentSimulator.h"
 #include "support/TempProgramFolder.h"
+
+namespace orvalis::qpak {
+
+// How a packet reads in a failed expectation: its code, then up to four data words.
+inline void PrintTo(const QpakPacket& p, std::ostream* os) {
+  *os << p.code;
+  if (!p.data.empty()) {
+    *os << "[";
+    for (std::size_t i = 0; i < p.data.size() && i < 4; ++i)
+      *os << (i ? "," : "") << static_cast<std::int16_t>(p.data[i]);
+    if (p.data.size() > 4) *os << ",...";
+    *os << "]";
+  }
+}
+
+}  // namespace orvalis::qpak
 
 namespace orvalis::testing {
 
 using Words = std::vector<std::uint16_t>;
 
 // One packet as the instrument received it: its code and data words.
-struct Packet {
-  std::uint16_t code;
-  Words data;
-  bool operator==(const Packet&) const = default;
-};
-
-inline std::ostream& operator<<(std::ostream& os, const Packet& p) {
-  os << p.code;
-  if (!p.data.empty()) {
-    os << "[";
-    for (std::size_t i = 0; i < p.data.size() && i < 4; ++i) os << (i ? "," : "") << static_cast<std::int16_t>(p.data[i]);
-    if (p.data.size() > 4) os << ",...";
-    os << "]";
-  }
-  return os;
-}
+using Packet = sim::QpakPacket;
 
 inline Packet sync() { return {static_cast<std::uint16_t>(cmdSync), {}}; }
 inline Packet cmd(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
@@ -60,22 +63,25 @@ class LinkFixture : public ::testing::Test {
     std::filesystem::create_directories(home / "NOAHModule");
     shellState().settingsFilePath = settingsFile;
     linkState() = LinkState{};
-    resetLinkClock();
+    // Every port at 9600 bit/s and the search on, as a fresh settings file gives.
+    shellTables().baudCodePerPort.fill(kDefaultBaudCode);
+    shellTables().autoBaudSearch = true;
+    setClock(nullptr);
     captureFlags() = CaptureFlags{};
     ansiSessionAnalyzer() = AnsiSessionAnalyzer{};
     shellState().analyzerPortIndex = 0;
     shellState().audiometerPortIndex = 1;
     for (int n = 1; n <= comPortCount; ++n) pointComAt(n, (home / ("missing/ttyCOM" + std::to_string(n))).string());
-    linkPrompts().showMessage = [this](const LinkMessage& m) { messages.push_back(m); };
-    linkPrompts().setBusyPointer = [this](bool busy) { pointerBusy = busy; };
+    previousPointerSink = setPointerSink(&pointer);
   }
 
   void TearDown() override {
     for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
     simulators.clear();
     for (int n = 1; n <= comPortCount; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
-    linkPrompts() = LinkPrompts{};
-    resetLinkClock();
+    clearMousePointers();
+    setPointerSink(previousPointerSink);
+    setClock(nullptr);
   }
 
   static void pointComAt(int comNumber, const std::string& path) {
@@ -108,9 +114,7 @@ class LinkFixture : public ::testing::Test {
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
     if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
     std::vector<Packet> result;
-    for (const sim::LoggedPacket& logged : simulator.packetLog()) {
-      result.push_back(Packet{logged.packet.code, logged.packet.data});
-    }
+    for (const sim::LoggedPacket& logged : simulator.packetLog()) result.push_back(logged.packet);
     return result;
   }
 
@@ -134,8 +138,26 @@ class LinkFixture : public ::testing::Test {
   TempProgramFolder home;
   std::string settingsFile = (home / "NOAHModule/Orvalis290S.ini").string();
   std::map<int, std::unique_ptr<sim::InstrumentSimulator>> simulators;
-  std::vector<LinkMessage> messages;
+  // Answers and records every box the link shows.
+  ScriptedMessageBoxes boxes;
+
+  // Whether the screen pointer is the hourglass, as the link last set it.
   bool pointerBusy = false;
+  class BusyFlagSink : public PointerSink {
+   public:
+    explicit BusyFlagSink(bool& busy) : busy_(busy) {}
+    std::int16_t currentPointer() const override { return code_; }
+    void setPointer(std::int16_t code) override {
+      code_ = code;
+      busy_ = code == kPointerHourglass;
+    }
+
+   private:
+    bool& busy_;
+    std::int16_t code_ = kPointerDefault;
+  };
+  BusyFlagSink pointer{pointerBusy};
+  PointerSink* previousPointerSink = nullptr;
 };
 
 }  // namespace orvalis::testing

@@ -50,9 +50,9 @@ class EcomsetTest : public LinkWindowFixture {
 TEST_F(EcomsetTest, ShowsTheStoredPortsAndWritesTheChosenPortWithItsRate) {
   shellState().analyzerPortIndex = 0;
   shellState().audiometerPortIndex = 1;
-  linkState().baudCodes[0] = 3;    // 19200
-  linkState().baudCodes[1] = 131;  // 115200, which the window does not offer
-  linkState().baudCodes[2] = 227;
+  shellTables().baudCodePerPort[0] = 3;    // 19200
+  shellTables().baudCodePerPort[1] = 131;  // 115200, which the window does not offer
+  shellTables().baudCodePerPort[2] = 227;
   auto* w = open();
   EXPECT_EQ(w->windowTitle(), " Yarvix Communication Setup");
   EXPECT_EQ(combo(w, "Combo1", 0)->currentText(), "COM Port - 1");
@@ -63,7 +63,7 @@ TEST_F(EcomsetTest, ShowsTheStoredPortsAndWritesTheChosenPortWithItsRate) {
   QStringList rates;
   for (int i = 0; i < combo(w, "Combo2", 0)->count(); ++i) rates << combo(w, "Combo2", 0)->itemText(i);
   EXPECT_EQ(rates, (QStringList{"9600", "19200", "28800", "38400", "57600", "230400", "460800"}));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(boxes.count(), 0u);
   EXPECT_EQ(simulators.size(), 0u);
 
   // Choosing COM3 takes the rate shown with it; 230400 stays 230400.
@@ -75,7 +75,7 @@ TEST_F(EcomsetTest, ShowsTheStoredPortsAndWritesTheChosenPortWithItsRate) {
   EXPECT_EQ(shellState().analyzerPortIndex, 2);
   choose(combo(w, "Combo2", 0), "230400");
   EXPECT_EQ(setting("BaudRates", "BaudRate2"), "163");
-  EXPECT_EQ(linkState().baudCodes[2], 163);
+  EXPECT_EQ(shellTables().baudCodePerPort[2], 163);
 }
 
 TEST_F(EcomsetTest, NoChosenPortKeepsThePortRatherThanWritingCom1) {
@@ -109,7 +109,7 @@ TEST_F(EcomsetTest, SearchStoresThePortAndTheRateItFound) {
   // Closing saves what the lists show: the found rate's own code.
   w->close();
   EXPECT_EQ(setting("BaudRates", "BaudRate3"), "99");
-  EXPECT_EQ(linkState().baudCodes[3], 99);
+  EXPECT_EQ(shellTables().baudCodePerPort[3], 99);
 }
 
 TEST_F(EcomsetTest, DirectChecksReportWhatAnswersOnTheChosenPorts) {

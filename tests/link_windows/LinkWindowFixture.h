@@ -9,8 +9,8 @@
 
 #include "link/LinkHarness.h"
 #include "link/LinkSettings.h"
-#include "link/windows/LinkPromptsBridge.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/ShellTables.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell_ui/QtApp.h"
 
@@ -21,10 +21,7 @@ class LinkWindowFixture : public LinkFixture {
   void SetUp() override {
     LinkFixture::SetUp();
     qtApp();
-    // The link's messages join the program's boxes, as in the program.
-    linkPrompts() = LinkPrompts{};
-    installLinkPromptsBridge();
-    linkState().autoBaudSearch = false;
+    shellTables().autoBaudSearch = false;
   }
   void TearDown() override {
     ui::windows().unloadAll();
@@ -33,8 +30,6 @@ class LinkWindowFixture : public LinkFixture {
   }
 
   std::vector<std::string> boxTexts() const { return boxes.texts(); }
-
-  ScriptedMessageBoxes boxes;
 };
 
 }  // namespace orvalis::testing

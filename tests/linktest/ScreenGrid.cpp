@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "linktest/Cp437.h"
+
 namespace orvalis::testing {
-
-namespace {
-
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
-}  // namespace
 
 ScreenGrid::ScreenGrid() {
   for (auto& r : cells_) r.fill(U' ');
@@ -101,7 +84,7 @@ void ScreenGrid::control(char final, const std::string& params) {
 std::string ScreenGrid::text(int column, int row, int width) const {
   std::string out;
   for (int c = column; c < column + width && c <= kColumns; ++c) {
-    out += utf8(cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
+    linktest::appendUtf8(out, cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
   }
   return out;
 }

@@ -70,7 +70,6 @@ class InstrumentLinkTest : public ShellWindowsTest {
 TEST_F(InstrumentLinkTest, CheckConnectionOnTheAnalyzerPortShowsWhatAnswered) {
   addAnalyzer(3, "KL82");
   shellTables().autoBaudSearch = false;
-  linkState().autoBaudSearch = false;
   shellState().analyzerPortIndex = 2;
   FormMain1* menu = mainMenu();
   findControl<QAction>(menu, "mnuCheck")->trigger();
@@ -82,7 +81,6 @@ TEST_F(InstrumentLinkTest, CheckConnectionOnTheAnalyzerPortShowsWhatAnswered) {
 
 TEST_F(InstrumentLinkTest, CheckConnectionWithTheSearchAndNoAnalyzerSaysNoInstrument) {
   shellTables().autoBaudSearch = true;
-  linkState().autoBaudSearch = true;
   putSetting("Com Ports", "Analyzer Port", 4);
   shellState().analyzerPortIndex = 3;
   FormMain1* menu = mainMenu();

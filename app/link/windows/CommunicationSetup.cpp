@@ -15,7 +15,9 @@
 #include "shell/BaudTable.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
+#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 
@@ -135,7 +137,7 @@ void CommunicationSetup::save() {
       chosen[static_cast<std::size_t>(device)] = true;
       portIndexOf(device) = *port;
       if (const auto code = l.bauds.selectedData())
-        linkState().baudCodes[static_cast<std::size_t>(*port)] = *code;
+        setBaudCodeOfPort(*port, *code);
     }
     for (int device : {kAnalyzerDevice, kAudiometerDevice}) {
       if (!chosen[static_cast<std::size_t>(device)]) continue;
@@ -162,11 +164,11 @@ void CommunicationSetup::unload() {
 }
 
 void CommunicationSetup::setAutoSearch(bool on) {
-  linkState().autoBaudSearch = on;
-  WriteIniValue(shellState().settingsFilePath, communicationSection, "AutoBaudSearch", on);
+  shellTables().autoBaudSearch = on;
+  WriteIniValue(shellState().settingsFilePath, sections::kYarvixCommunication, "AutoBaudSearch", on);
 }
 
-bool CommunicationSetup::autoSearch() const { return linkState().autoBaudSearch; }
+bool CommunicationSetup::autoSearch() const { return shellTables().autoBaudSearch; }
 
 void CommunicationSetup::refreshDeviceLists(int device) {
   LinkWindowsState& state = linkWindowsState();

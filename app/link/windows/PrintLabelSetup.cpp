@@ -10,6 +10,7 @@
 #include "shell/MessageBox.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 
@@ -106,7 +107,7 @@ void PrintLabelSetup::Ansi_Check() {
   setScreenPointer(kPointerHourglass);
   letMessagesRun();
   try {
-    if (linkState().autoBaudSearch) {
+    if (shellTables().autoBaudSearch) {
       checkAnalyzerConnection();
     } else {
       FindInstrument();

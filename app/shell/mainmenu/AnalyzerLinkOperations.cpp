@@ -7,7 +7,6 @@
 #include "link/Identification.h"
 #include "link/InstrumentModels.h"
 #include "link/LinkErrors.h"
-#include "link/LinkPrompts.h"
 #include "link/LinkSettings.h"
 #include "link/LinkState.h"
 #include "shell/MessageBox.h"
@@ -17,32 +16,6 @@
 
 namespace orvalis {
 
-void loadInstrumentLinkSettings() { loadLinkSettings(); }
-
-void connectLinkPrompts() {
-  LinkPrompts& prompts = linkPrompts();
-  if (!prompts.showMessage) {
-    prompts.showMessage = [](const LinkMessage& message) {
-      BoxIcon icon = BoxIcon::None;
-      switch (message.icon) {
-        case LinkIcon::Information:
-          icon = BoxIcon::Information;
-          break;
-        case LinkIcon::Exclamation:
-          icon = BoxIcon::Exclamation;
-          break;
-        case LinkIcon::Stop:
-          icon = BoxIcon::Critical;
-          break;
-        case LinkIcon::None:
-          break;
-      }
-      messageBox(message.text, BoxButtons::OK | icon, message.title);
-    };
-  }
-  if (!prompts.setBusyPointer)
-    prompts.setBusyPointer = [](bool busy) { setScreenPointer(busy ? kPointerHourglass : kPointerArrow); };
-}
 
 void releaseInstrumentPorts() {
   closeCommPort(static_cast<std::int16_t>(shellState().audiometerPortIndex));

@@ -7,13 +7,6 @@
 
 namespace orvalis {
 
-// Loads the link's own settings (baud code of each port, automatic baud
-// search, the device ports) once the settings defaults are written.
-void loadInstrumentLinkSettings();
-
-// The link's boxes go to the program's message box and its busy pointer to
-// the screen pointer, unless something else (a test) already takes them.
-void connectLinkPrompts();
 
 // Releases the audiometer port, then the analyzer port (open or not).
 void releaseInstrumentPorts();

@@ -99,11 +99,6 @@ StartUpResult runStartUpWork() {
 
   ShellState& state = shellState();
   pushHourglassPointer();
-  // The link's own settings first: the ports read below are the ones in force.
-  skipOnFailure([] {
-    connectLinkPrompts();
-    loadInstrumentLinkSettings();
-  });
   skipOnFailure([&] { state.analyzerPortIndex = readInstrumentPortIndex("Analyzer Port"); });
   skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
   skipOnFailure([&] { result.databaseUsable = db::loadCurrentDatabasePath(); });

@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "link/windows/LinkPromptsBridge.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -31,7 +30,6 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   setObjectName(kWindowName);
   setWindowTitle(" Yarvix Communication Setup");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-  installLinkPromptsBridge();
 
   auto* layout = new QVBoxLayout(this);
   auto* heading = nameControl(new QLabel("SET & CHECK Communication Ports", this), "Label7");

@@ -11,7 +11,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "link/windows/LinkPromptsBridge.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -22,7 +21,6 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kWindowName);
   setWindowTitle("Analyzer Label Settings");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
-  installLinkPromptsBridge();
   setup_.processEvents = [] { QCoreApplication::processEvents(); };
 
   auto* central = new QWidget(this);
