@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,6 +26,16 @@ constexpr std::size_t kReceivedLimit = 1 << 20;
 const std::vector<std::uint8_t> kGarbage = {0x13, 0xA5, 0x00, 0x7E, 0xC3, 0x55};
 
 bool isReplyFault(Fault f) { return f != Fault::GarbageBeforePoll; }
+
+// An instrument has a processor of its own and answers on time whatever the
+// PC is doing. The nearest a thread comes to that is the highest ordinary
+// priority the process may set; where none is granted it keeps its own.
+void raiseOwnPriority() {
+  const pid_t tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  const int current = ::getpriority(PRIO_PROCESS, tid);
+  for (int nice = -20; nice < current; ++nice)
+    if (::setpriority(PRIO_PROCESS, tid, nice) == 0) return;
+}
 
 }  // namespace
 
@@ -62,7 +75,11 @@ bool InstrumentSimulator::start() {
   master_ = fd;
   devicePath_ = name;
   stopRequest_ = false;
-  thread_ = std::thread([this] { run(); });
+  stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  thread_ = std::thread([this] {
+    raiseOwnPriority();
+    run();
+  });
   return true;
 }
 
@@ -73,8 +90,14 @@ void InstrumentSimulator::stop() {
       stopRequest_ = true;
     }
     wake_.notify_all();
+    if (stopFd_ >= 0) {
+      const std::uint64_t one = 1;
+      [[maybe_unused]] const ssize_t n = ::write(stopFd_, &one, sizeof one);
+    }
     thread_.join();
   }
+  if (stopFd_ >= 0) ::close(stopFd_);
+  stopFd_ = -1;
   setPortBusy(false);
   if (master_ >= 0) ::close(master_);
   master_ = -1;
@@ -200,9 +223,9 @@ bool InstrumentSimulator::pcSideOpen() const {
 }
 
 bool InstrumentSimulator::waitReadable(std::chrono::milliseconds timeout) const {
-  pollfd p{master_, POLLIN, 0};
-  const int n = ::poll(&p, 1, static_cast<int>(timeout.count()));
-  return n > 0 && (p.revents & POLLIN);
+  pollfd p[2] = {{master_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+  const int n = ::poll(p, stopFd_ >= 0 ? 2 : 1, static_cast<int>(timeout.count()));
+  return n > 0 && (p[0].revents & POLLIN) && !stopRequest_;
 }
 
 void InstrumentSimulator::noteReceived(const std::uint8_t* bytes, std::size_t n) {

@@ -173,6 +173,7 @@ class InstrumentSimulator {
 
   SimulatorConfig config_;
   int master_ = -1;
+  int stopFd_ = -1;  // readable once a stop is requested: ends every wait on the line at once
   std::atomic<int> busyFd_{-1};
   std::string devicePath_;
   std::thread thread_;

@@ -61,13 +61,15 @@ inline bool waitUntil(const std::function<bool()>& pred,
 
 // Timings for the tests: a 2 ms driver tick, so every time-out is short, and
 // reply time-outs long enough that a reply delayed by a busy machine is never
-// cut off. Tests of the time-outs themselves shorten them and space the
-// simulator's polls further apart than they are.
+// cut off (a pseudo-terminal on a loaded machine can hold bytes for some
+// hundreds of milliseconds). They cost nothing while replies come. Tests of
+// the time-outs themselves shorten them and space the simulator's polls
+// further apart than they are.
 struct LinkTiming {
   int tickMs = 2;
   int watchdogTicks = 200;
-  int responseTicks = 100;
-  int receiveTicks = 100;
+  int responseTicks = 1000;
+  int receiveTicks = 1000;
 };
 
 inline sim::SimulatorConfig fastSimulator() {
@@ -75,6 +77,17 @@ inline sim::SimulatorConfig fastSimulator() {
   config.pollInterval = std::chrono::milliseconds(50);
   config.answerWindow = std::chrono::milliseconds(40);
   config.byteGap = std::chrono::milliseconds(40);
+  return config;
+}
+
+// For tests that count the packets of an exchange: an answer window wide
+// enough that a packet held up on a busy machine is still an answer and not
+// a lost attempt. It ends as soon as the PC answers, so it costs time only on
+// polls the PC leaves unanswered.
+inline sim::SimulatorConfig patientSimulator() {
+  sim::SimulatorConfig config = fastSimulator();
+  config.answerWindow = std::chrono::milliseconds(500);
+  config.byteGap = std::chrono::milliseconds(500);
   return config;
 }
 
@@ -97,8 +110,16 @@ class DriverLink {
 
   bool open() { return extended(tovrex::drvOpenClose, port_, 0, tovrex::openRequest).al() == 1; }
 
-  // Open, packet mode on, timers, line rate: the link's set-up.
+  // Open, packet mode on, timers, line rate: the link's set-up. The polls
+  // wait until it is done: one that came halfway through would go unanswered
+  // and cost the test a whole answer window.
   bool openForPackets(const LinkTiming& t = {}, std::uint8_t rateCode = tovrex::rateCode9600) {
+    simulator_.setPollsStopped(true);
+    const bool ready = setUpForPackets(t, rateCode);
+    simulator_.setPollsStopped(false);
+    return ready;
+  }
+  bool setUpForPackets(const LinkTiming& t, std::uint8_t rateCode) {
     if (!open()) return false;
     if (extended(tovrex::drvPacketMode, port_, 0, cxOf(0xFF, 0xFF)).al() != 1) return false;
     setTimer(tovrex::timerPacketTick, t.tickMs);

@@ -14,7 +14,7 @@ using sim::Fault;
 using sim::QpakPacket;
 
 TEST(MendedFaults, WordsStoredWhileAnExchangeRunsDoNotChangeThePacketBeingResent) {
-  DriverLink link;
+  DriverLink link(0, patientSimulator());
   ASSERT_TRUE(link.openForPackets());
   link.sim().setPollsStopped(true);
   link.sim().injectFault(Fault::BadReplyChecksum, 2);

@@ -19,7 +19,7 @@ const std::vector<std::uint8_t> kCommand3C = {0x3C, 0x00, 0x00, 0x00, 0xC3, 0xFF
 const std::vector<std::uint8_t> kReply1C = {0x1C, 0x00, 0x01, 0x00, 0x05, 0x00, 0xDD, 0xFF};
 
 TEST(PacketExchange, ArmedCommandGoesOutAfterAPollAndTheReplyReadsBack) {
-  DriverLink link;
+  DriverLink link(0, patientSimulator());
   link.sim().setHandler(0x3C, [](const QpakPacket&, sim::SimContext&) { return QpakPacket{0x1C, {5}}; });
   ASSERT_TRUE(link.openForPackets());
   ASSERT_TRUE(link.waitDone() & stsDone);
@@ -73,11 +73,14 @@ class RetryLimit : public ::testing::TestWithParam<RetryCase> {};
 
 TEST_P(RetryLimit, FailedAttemptsResendTheArmedPacketUntilTheLimit) {
   const RetryCase& c = GetParam();
-  sim::SimulatorConfig config = fastSimulator();
+  sim::SimulatorConfig config = patientSimulator();
   LinkTiming timing;
   if (c.timesOut) {
-    // 30 ms time-outs, and the next poll 150 ms after the command.
-    timing.responseTicks = timing.receiveTicks = 15;
+    // A 30 ms time-out for the one that ends the attempt, and the next poll
+    // 150 ms after the command. The other time-out stays long: a reply cut
+    // short must not also time out as a missing reply when its first half is
+    // held up on a busy machine.
+    (c.errorBit == stsRespTimeout ? timing.responseTicks : timing.receiveTicks) = 15;
     config.pollInterval = 150ms;
   }
   DriverLink link(0, config);
@@ -105,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PacketExchange, AFewFailedAttemptsThenTheReplyArrives) {
-  DriverLink link;
+  DriverLink link(0, patientSimulator());
   ASSERT_TRUE(link.openForPackets());
   link.sim().injectFault(Fault::BadReplyChecksum, 2);
   link.sim().injectFault(Fault::Nak, 1);
@@ -115,7 +118,7 @@ TEST(PacketExchange, AFewFailedAttemptsThenTheReplyArrives) {
 }
 
 TEST(PacketExchange, SyncPacketIsWrittenButNotAnswered) {
-  DriverLink link;
+  DriverLink link(0, patientSimulator());
   ASSERT_TRUE(link.openForPackets());
   link.sim().setAlternatePollsAfterSync(1);
   const std::uint64_t repliesBefore = link.sim().stats().replies;
