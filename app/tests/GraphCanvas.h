@@ -1,0 +1,71 @@
+// What the curve graph draws on: a picture with a user scale, a pen of some
+// width and style, straight lines in a colour, and small pictures placed at
+// a point. The Qt graph widget paints through it, and tests record it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace orvalis {
+
+// Colours are numbers: red + 256 green + 65536 blue.
+using GraphColour = std::int32_t;
+constexpr GraphColour graphRgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+inline constexpr GraphColour gridGrey = graphRgb(191, 191, 191);
+inline constexpr GraphColour frameBlack = graphRgb(0, 0, 0);
+
+class GraphCanvas {
+ public:
+  virtual ~GraphCanvas() = default;
+  virtual void clear() = 0;
+  // x runs from `left` at the left edge to `right`; y from `top` at the upper
+  // edge to `bottom` at the lower edge.
+  virtual void setScale(double left, double top, double right, double bottom) = 0;
+  virtual void setPenWidth(int width) = 0;
+  virtual void setDotted(bool dotted) = 0;
+  virtual void line(double x1, double y1, double x2, double y2, GraphColour colour) = 0;
+  // Paints a picture file at its own size with its upper-left corner on
+  // (x, y); false when the file cannot be loaded.
+  virtual bool picture(const std::string& path, double x, double y) = 0;
+  virtual GraphColour foreColour() const = 0;
+};
+
+// One drawing operation as recorded.
+struct GraphOp {
+  enum class Kind { Clear, Scale, Line, Picture };
+  Kind kind = Kind::Line;
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  GraphColour colour = 0;
+  int penWidth = 1;
+  bool dotted = false;
+  std::string path;
+};
+
+// Keeps every operation; pictures count as loaded when the file exists.
+class RecordingCanvas : public GraphCanvas {
+ public:
+  void clear() override;
+  void setScale(double left, double top, double right, double bottom) override;
+  void setPenWidth(int width) override { penWidth_ = width; }
+  void setDotted(bool dotted) override { dotted_ = dotted; }
+  void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
+  bool picture(const std::string& path, double x, double y) override;
+  GraphColour foreColour() const override { return foreColour_; }
+  void setForeColour(GraphColour colour) { foreColour_ = colour; }
+
+  const std::vector<GraphOp>& ops() const { return ops_; }
+  // The lines drawn in one colour, and the pictures placed.
+  std::vector<GraphOp> lines(GraphColour colour) const;
+  std::vector<GraphOp> pictures() const;
+  // Operations since the last clear.
+  std::vector<GraphOp> sinceLastClear() const;
+
+ private:
+  std::vector<GraphOp> ops_;
+  int penWidth_ = 1;
+  bool dotted_ = false;
+  GraphColour foreColour_ = frameBlack;
+};
+
+}  // namespace orvalis
