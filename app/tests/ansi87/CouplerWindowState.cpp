@@ -1,0 +1,203 @@
+#include "tests/ansi87/CouplerWindowState.h"
+
+#include <exception>
+
+#include "tests/ansi87/Ansi87Store.h"
+#include "tests/navigator/TestMenuState.h"
+#include "shell/Clock.h"
+#include "tests/CurveGraph.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/ErrorBox.h"
+
+namespace orvalis::ansi87 {
+namespace {
+
+std::string dateFormat() {
+  const std::string& f = shellState().generalDateFormat;
+  return f.empty() ? std::string(kDefaultDateFormat) : f;
+}
+std::string timeFormat() {
+  const std::string& f = shellTables().generalTimeFormat;
+  return f.empty() ? std::string(kDefaultTimeFormat) : f;
+}
+
+void layoutDataWindowGrids(TestDataWindowModel& d) {
+  for (GridModel* g : {&d.grid4, &d.grid6}) {
+    for (int c = 0; c < 10; ++c) {
+      g->setTextMatrix(0, c, "Curve - " + std::to_string(c / 2 + 1));
+      g->setTextMatrix(1, c, c % 2 == 0 ? "Freq.(Hz)" : (g == &d.grid4 ? " (dB)" : "(%)"));
+    }
+  }
+  d.grid4Layout.columnWidths.assign(10, 880);
+  d.grid6Layout.columnWidths.assign(10, 880);
+  d.grid3.setTextMatrix(0, 0, "In(dBSPL)");
+  d.grid3.setTextMatrix(0, 1, "Out (dBSPL)");
+  d.grid1.setTextMatrix(0, 0, "");
+  for (int c = 1; c < d.grid1.cols(); ++c) d.grid1.setTextMatrix(0, c, "Curve Prm." + std::to_string(c));
+}
+
+void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
+  w.grid1.setTextMatrix(0, 0, "F1 (Hz)");
+  w.grid1.setTextMatrix(0, 1, "F2 (Hz)");
+  w.grid2.setTextMatrix(0, 0, "THD (%)");
+  w.grid2.setTextMatrix(0, 1, "Dist Frq (Hz)");
+  w.grid2.setTextMatrix(0, 2, "Src (dB SPL)");
+  const bool ansi = kind == testStateAnsi87 || kind == testStateAnsi96 || kind == testStateAcic;
+  if (ansi) {
+    const bool oSpl = kind == testStateAnsi96;
+    w.label2[52] = oSpl ? "HFA OSPL90" : "HFA SSPL90";
+    w.label2[9] = oSpl ? "HFA OSPL90-77" : "HFA SSPL90-77";
+    w.label2[53] = oSpl ? "Max OSPL" : "Max SSPL";
+    w.label2[40] = "SPA Freqs.";
+    w.label2[39] = "SPA FOG";
+    w.label2[51] = "Response Limit";
+    w.label2[11] = "Telecoil";
+    w.label2[1] = "Resp. Curve Gain ";
+    for (const char* shown : {"HHfa", "Label2(52)", "Grid5", "HSpaFog", "HRLim", "Grid1", "Grid2", "hAttack",
+                              "hRelease", "Label2(41)", "Label2(47)"})
+      w.visible[shown] = true;
+    w.visible["HRtg"] = w.visible["Label2(50)"] = false;
+  } else {
+    w.label2[9] = "OSPL90 @ Ref. Freq.";
+    w.label2[53] = "Max OSPL.";
+    w.label2[1] = "RTG Measured ";
+    w.visible["Grid5"] = false;
+  }
+  if (kind == testStateAnsi87 || kind == testStateAcic) w.chkCurve[2].visible = false;
+  else if (kind == testStateIec || kind == testStateJis) w.chkCurve[2].visible = true;
+}
+
+}  // namespace
+
+CouplerWindows& couplerWindows() {
+  static CouplerWindows windows;
+  return windows;
+}
+
+void resetCouplerWindows() {
+  CouplerWindows& cw = couplerWindows();
+  const bool saved = cw.testSavedFlag;
+  cw = CouplerWindows{};
+  cw.testSavedFlag = saved;
+  cw.testWindow.caption = "Orvalis -  Ansi 87 Test";
+  cw.testWindow.boxes["HTType"] = "ANSI s3.22  87";
+  cw.testWindow.label2[4] = "ANSI 87 Test Curves";
+  cw.dataWindow.caption = "Orvalis - Ansi 87, Test Data";
+  layoutDataWindowGrids(cw.dataWindow);
+}
+
+void FLoad1ujoansi2() {
+  CouplerWindows& cw = couplerWindows();
+  CouplerTestState& state = couplerTestState();
+  try {
+    state.testCapturedFlag = false;
+    for (CurveCheckBox& box : cw.testWindow.chkCurve) box.ticked = false;
+    layoutTestWindow(cw.testWindow, state.testState);
+    setLevelLabels(cw.testWindow.lblY, cw.testWindow.vsbGraph.value);
+    if (state.newTestFlag) {
+      const LocalDateTime now = programClock().now();
+      cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat());
+      cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat());
+      cw.testWindow.boxes["HComment"].clear();
+      cw.perCode.reset();
+      cw.insCode.reset();
+      cw.storedTestCode.reset();
+    } else if (state.testState == testStateAnsi87 || state.testState == testStateAcic) {
+      OPENAnsi87(navigator::testMenuState().currentTestCode);
+    }
+  } catch (const std::exception& e) {
+    messageBox("FLoad1ujoansi2_Error: " + ErrorInfo::from(e).description + ". " +
+               std::to_string(ErrorInfo::from(e).number));
+  }
+}
+
+void writeCurveParamGrid(int a) {
+  TestDataWindowModel& d = couplerWindows().dataWindow;
+  const CurveInfoTable& table = couplerTestState().tables.curveInfoTable;
+  const int last = table.lastCurve();
+  if (d.grid1.rows() < last + 1) d.grid1.setRows(last + 1);
+  for (int i = 1; i <= last; ++i) {
+    d.grid1.setTextMatrix(i, 0, "Curve - " + std::to_string(i));
+    for (int f = 1; f <= curveInfoFields; ++f) {
+      const auto& text = table.entry(i).field(f).text;
+      if (text) d.grid1.setTextMatrix(i, f, *text);
+    }
+  }
+  const int shown = a > 0 ? a : last;
+  if (shown >= 1 && shown <= last) {
+    for (int f = 1; f <= curveInfoFields; ++f)
+      d.cprm1[static_cast<std::size_t>(f - 1)] = table.entry(shown).field(f).text.value_or("");
+  }
+}
+
+int selectedCurveOf(int listIndex) {
+  const auto& list = couplerWindows().dataWindow.list2;
+  if (listIndex >= 1 && listIndex < static_cast<int>(list.size()))
+    return list[static_cast<std::size_t>(listIndex)].curveNumber;
+  return 1;
+}
+
+std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, const AnalyzerInfo& info) {
+  switch (testState) {
+    case 4: if (!info.ansi87) return "ANSI 87 Test, is not installed in the analyzer."; break;
+    case 5: if (!info.ansi92) return "ANSI 92 Test, is not installed in the analyzer."; break;
+    case 6:
+      if (!info.ansi96) return "ANSI 96 Test, is not installed in the analyzer.";
+      if (!(info.ansi87 || info.modelCode != 0 || info.version > 472))
+        return std::string("Please run the ANSI96 test from the analyzer. Use the 'Get Test' button") +
+               " to send the test information to Orvalis.";
+      break;
+    case 7: if (!info.iec) return "IEC Test, is not installed in the analyzer."; break;
+    case 8: if (!info.jis) return "JIS Test, is not installed in the analyzer."; break;
+    case 13: if (!info.cic) return "CIC Test, is not installed in the analyzer."; break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+void writeStatusBar1() {
+  CouplerWindows& cw = couplerWindows();
+  auto& boxes = cw.testWindow.boxes;
+  std::string client = "Client: ";
+  std::string aid = "Aid: ";
+  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  try {
+    if (data2.hasCurrent()) {
+      const jet::Row& r = data2.current();
+      auto has = [&](const char* c) { return !r[c].isNull(); };
+      if (has("CliName")) {
+        boxes["HName"] = r["CliName"].asText();
+        client += " " + r["CliName"].asText();
+      }
+      if (has("CliLastName")) {
+        boxes["HLName"] = r["CliLastName"].asText();
+        client += " " + r["CliLastName"].asText();
+      }
+      if (has("CliBirthDate")) {
+        const std::string stored = r["CliBirthDate"].asText();
+        auto when = parseDateText(stored);
+        client += ". D.O.B. : " + (when ? formatDateTime(*when, dateFormat()) : stored);
+      }
+      if (has("AidModel")) {
+        boxes["HModel"] = r["AidModel"].asText();
+        aid = "Aid:  Model: " + r["AidModel"].asText();
+      }
+      if (has("AidSerialNo")) {
+        boxes["Hserial"] = r["AidSerialNo"].asText();
+        aid += ". S/N: " + r["AidSerialNo"].asText();
+      }
+      if (has("AidEar") && !r["AidEar"].asText().empty()) aid += ". Ear: " + r["AidEar"].asText();
+    }
+  } catch (const std::exception& e) {
+    messageBox("writeStatusBar1_Error: " + ErrorInfo::from(e).description);
+  }
+  cw.status1 = client;
+  cw.status2 = aid;
+  cw.perCode.reset();
+  cw.insCode.reset();
+}
+
+}  // namespace orvalis::ansi87

@@ -1,0 +1,273 @@
+#include "tests/testwindows/CouplerTestWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "tests/ansi87/Ansi87Store.h"
+#include "tests/ansi87/CouplerWindowState.h"
+#include "link/AnalyzerInformation.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "tests/Ansi87Capture.h"
+#include "tests/CurveGraph.h"
+#include "tests/ui/CurveGraphWidget.h"
+#include "tests/testwindows/TestDataWindow.h"
+#include "tests/testwindows/TestWindows.h"
+
+namespace orvalis::ui {
+namespace {
+ansi87::CouplerWindows& cw() { return ansi87::couplerWindows(); }
+const char* kBoxes[] = {"HTType", "HDate", "HTime", "HName", "HLName", "HModel", "Hserial", "HComment",
+                        "HHfa", "HHfa77", "HRLim", "HRtg", "HRtgCrv", "HBType", "HBdrain", "HMSspl",
+                        "HAidType", "HCoil", "HSpaFog", "HEin", "HFogsrc", "hAttack", "hRelease"};
+const int kLabels[] = {1, 4, 9, 11, 39, 40, 50, 51, 52, 53};
+}  // namespace
+
+CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
+  ansi87::FLoad1ujoansi2();
+  auto* central = new QWidget;
+  auto* layout = new QGridLayout(central);
+  int row = 0;
+  for (const char* name : kBoxes) {
+    auto* edit = nameControl(new QLineEdit, name);
+    const bool editable = std::string(name) == "HComment";
+    edit->setReadOnly(!editable);
+    layout->addWidget(new QLabel(name), row % 12, (row / 12) * 2);
+    layout->addWidget(edit, row % 12, (row / 12) * 2 + 1);
+    boxes_[name] = edit;
+    ++row;
+  }
+  for (int i : kLabels) {
+    label2_[i] = nameControl(new QLabel, "Label2", i);
+    layout->addWidget(label2_[i], 12 + (i % 5), 4 + (i / 30));
+  }
+  graph_ = nameControl(new CurveGraphWidget, "picGraph");
+  graph_->setMinimumSize(480, 300);
+  layout->addWidget(graph_, 0, 6, 12, 1);
+  auto* levels = new QVBoxLayout;
+  for (int i = 6; i >= 0; --i) {
+    lblY_[i] = nameControl(new QLabel("--"), "LblY", i);
+    levels->addWidget(lblY_[i]);
+  }
+  layout->addLayout(levels, 0, 5, 12, 1);
+  for (int i = 0; i < 5; ++i) {
+    chkCurve_[i] = nameControl(new QCheckBox, "chkCurve", i);
+    layout->addWidget(chkCurve_[i], 12 + i, 6);
+    connect(chkCurve_[i], &QCheckBox::clicked, this, [this, i](bool on) {
+      cw().testWindow.chkCurve[static_cast<std::size_t>(i)].ticked = on;
+      if (on) drawAnsiCurve(graph_->canvas(), couplerTestState().tables, cw().testWindow, i);
+      else drawAnsiGraph(graph_->canvas(), couplerTestState().tables, cw().testWindow);
+    });
+  }
+  crvNum_ = nameControl(new QCheckBox("Show Curve Numbers"), "CrvNum");
+  layout->addWidget(crvNum_, 17, 6);
+  connect(crvNum_, &QCheckBox::clicked, this, [this](bool on) {
+    cw().testWindow.crvNum = on;
+    redrawGraph();
+  });
+  setCentralWidget(central);
+  status1_ = new QLabel;
+  status2_ = new QLabel;
+  nameControl(statusBar(), "StatusBar1");
+  statusBar()->addWidget(status1_, 1);
+  statusBar()->addWidget(status2_, 1);
+
+  auto command = [this](const char* word) { return [this, word] { runAnsiCommand(word); }; };
+  QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
+  struct Button {
+    const char *name, *caption, *tip, *word;
+  };
+  for (const Button& b : {Button{"Toolbar1.color", "Colour", "Show Color Palette", "color"},
+                          Button{"Toolbar1.save", "Save", "Save", "save"},
+                          Button{"Toolbar1.print", "Print", "Print", "print"},
+                          Button{"SSCommand1", "Check", "Check Connection", "check"},
+                          Button{"SSCommand3", "Get Test", "Get Data From Analyzer", "get"},
+                          Button{"SSCommand4", "Start Test", "Start Test", "run"},
+                          Button{"SSCommand5", "Data", "View Curve Data", "dataview"},
+                          Button{"SSCommand2", "Exit", "Go back to previous menu", "exit"}}) {
+    QAction* a = toolbar->addAction(b.caption, this, command(b.word));
+    a->setObjectName(b.name);
+    a->setToolTip(b.tip);
+  }
+  QMenu* file = menuBar()->addMenu("&File");
+  nameControl(file->addAction("Save", QKeySequence("Ctrl+S"), this, command("save")), "mnuSave");
+  file->addSeparator();
+  nameControl(file->addAction("Print", QKeySequence("Ctrl+P"), this, command("print")), "mnuPrint");
+  file->addSeparator();
+  nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, command("exit")), "mnuExit");
+  QMenu* view = menuBar()->addMenu("&View");
+  nameControl(view->addAction("Curve Data", QKeySequence("Ctrl+D"), this, command("dataview")), "mnuData1");
+  nameControl(view->addAction("Color Palette", this, command("color")), "mnuColor");
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  nameControl(tools->addAction("Get Current Test", QKeySequence("Ctrl+G"), this, command("get")), "mnuGet");
+  nameControl(tools->addAction("Start New Test", QKeySequence("Ctrl+N"), this, command("run")), "mnuRun");
+  nameControl(tools->addAction("Check Connection", QKeySequence("Ctrl+M"), this, command("check")), "mnuCheck");
+  QMenu* help = menuBar()->addMenu("Help");
+  nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
+  showState();
+  redrawGraph();
+}
+
+void CouplerTestWindow::showState() {
+  const auto& w = cw().testWindow;
+  setWindowTitle(QString::fromStdString(w.caption));
+  for (auto& [name, edit] : boxes_) {
+    auto it = w.boxes.find(name);
+    edit->setText(it == w.boxes.end() ? QString() : QString::fromStdString(it->second));
+    auto vis = w.visible.find(name);
+    if (vis != w.visible.end()) edit->setVisible(vis->second);
+  }
+  for (auto& [i, label] : label2_) {
+    auto it = w.label2.find(i);
+    label->setText(it == w.label2.end() ? QString() : QString::fromStdString(it->second));
+  }
+  for (int i = 0; i < 5; ++i) {
+    const CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(i)];
+    chkCurve_[i]->setText(QString::fromStdString(box.caption));
+    chkCurve_[i]->setChecked(box.ticked);
+    chkCurve_[i]->setVisible(box.visible && i < 3);
+    const int c = box.foreColour;
+    chkCurve_[i]->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
+  }
+  crvNum_->setChecked(w.crvNum);
+  for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(w.lblY[static_cast<std::size_t>(i)]));
+  status1_->setText(QString::fromStdString(cw().status1));
+  status2_->setText(QString::fromStdString(cw().status2));
+}
+
+void CouplerTestWindow::takeEdits() {
+  cw().testWindow.boxes["HComment"] = boxes_["HComment"]->text().toStdString();
+}
+
+void CouplerTestWindow::redrawGraph() {
+  SetRange3_1(graph_->canvas(), couplerTestState().tables, cw().testWindow);
+  for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(cw().testWindow.lblY[static_cast<std::size_t>(i)]));
+}
+
+void CouplerTestWindow::runAnsiCommand(const QString& word) {
+  takeEdits();
+  const QString w = word.toLower();
+  if (w == "check") {
+    HourglassScope busy;
+    FindInstrument();
+    messageBox(linkState().analyzerPortMessage);
+  } else if (w == "color") {
+    showNotAvailableYet("The colour palette of this window");
+  } else if (w == "print") {
+    showNotAvailableYet("Printing of coupler tests");
+  } else if (w == "save") {
+    Ansi_Save();
+  } else if (w == "get") {
+    ANSI_Get();
+  } else if (w == "run") {
+    ANSI_Run();
+  } else if (w == "dataview") {
+    hide();
+    if (auto* data = windows().load<TestDataWindow>("ujoremhit")) {
+      data->showState();
+      data->show();
+      data->raise();
+    }
+  } else if (w == "exit") {
+    exitTestScreen();
+    return;
+  } else if (w == "help") {
+    showNotAvailableYet("Help");
+  }
+  showState();
+}
+
+void CouplerTestWindow::ANSI_Get() {
+  HourglassScope busy;
+  if (!checkAnalyzerPort()) return;
+  const std::int32_t kind = couplerTestState().testState;
+  if (kind == testStateAnsi87 || kind == testStateAcic) Ansi87Communication(cw().testWindow, cw().dataWindow);
+  refreshAfterCapture();
+}
+
+void CouplerTestWindow::refreshAfterCapture() {
+  HourglassScope busy;
+  ansi87::writeCurveParamGrid(1);
+  redrawGraph();
+  if (auto* data = dynamic_cast<TestDataWindow*>(windows().find("ujoremhit"))) data->showState();
+}
+
+void CouplerTestWindow::ANSI_Run() {
+  HourglassScope busy;
+  if (!FindInstrument()) {
+    messageBox("Instrument is not found.");
+    return;
+  }
+  if (!getAnalyzerOptions()) {
+    messageBox("Orvalis unable to run this test.");
+    return;
+  }
+  if (auto missing = ansi87::missingInstalledTestMessage(couplerTestState().testState, linkState().analyzerInfo)) {
+    messageBox(*missing);
+    return;
+  }
+  testFinishedFlag() = false;
+  if (standardTestRunner()) standardTestRunner()();
+  if (!testFinishedFlag()) return;
+  const std::int32_t kind = couplerTestState().testState;
+  if (kind == testStateAnsi87 || kind == testStateAcic) Ansi87Communication(cw().testWindow, cw().dataWindow);
+  refreshAfterCapture();
+}
+
+bool CouplerTestWindow::Ansi_Save() {
+  takeEdits();
+  const std::int32_t kind = couplerTestState().testState;
+  if (kind != testStateAnsi87 && kind != testStateAcic) {
+    showNotAvailableYet("Saving this kind of test");
+    return false;
+  }
+  const bool saved = ansi87::SaveAnsi87Test();
+  showState();
+  return saved;
+}
+
+bool CouplerTestWindow::confirmLeave() {
+  takeEdits();
+  ansi87::CouplerWindows& state = cw();
+  if (!state.testSavedFlag && couplerTestState().testCapturedFlag) {
+    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Exit Test Screen");
+    if (answer == BoxAnswer::Cancel) return false;
+    // A test that could not be stored keeps its window open.
+    if (answer == BoxAnswer::Yes && !Ansi_Save()) return false;
+  }
+  state.testSavedFlag = false;
+  couplerTestState().testCapturedFlag = false;
+  state.dataWindow.list2.clear();
+  return true;
+}
+
+bool CouplerTestWindow::exitTestScreen() {
+  if (!confirmLeave()) return false;
+  exiting_ = true;
+  windows().unload("ujoremhit");
+  windows().unload("ujoansi2");
+  return true;
+}
+
+void CouplerTestWindow::closeEvent(QCloseEvent* event) {
+  // The title bar's close asks like Exit does.
+  if (exiting_) return event->accept();
+  if (!confirmLeave()) return event->ignore();
+  exiting_ = true;
+  windows().unload("ujoremhit");
+  event->accept();
+}
+
+}  // namespace orvalis::ui
