@@ -1,0 +1,206 @@
+// The road of one coupler test through the windows, offscreen, against the
+// simulated analyzer and a temporary office database: the test menu, the
+// launcher, window I with Start New Test and the capture, Save, the outlines
+// positioned on the new test, and the stored test opened again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "Ansi87Fixture.h"
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "link/InstrumentModels.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "tests/ansi87/CouplerWindowState.h"
+#include "tests/navigator/TestMenuCommands.h"
+#include "tests/testwindows/CouplerTestWindow.h"
+#include "tests/testwindows/LauncherWindow.h"
+#include "tests/testwindows/TestMenuWindow.h"
+#include "tests/testwindows/TestWindows.h"
+
+namespace orvalis {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+void trigger(QWidget* window, const char* action) {
+  QAction* a = findControl<QAction>(window, action);
+  ASSERT_NE(a, nullptr) << action;
+  a->trigger();
+}
+
+void saveArtefact(QWidget* window, const char* name) {
+  window->resize(1100, 700);
+  window->grab().save(QString(ORVALIS_ARTEFACT_DIR) + "/" + name);
+}
+
+class CouplerTestRoad : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    application();
+    LinkFixture::SetUp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    shellState().settingsFilePath = settingsFile;
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    ansi87::resetCouplerWindows();
+    couplerTestState() = CouplerTestState{};
+    ui::standardTestRunner() = [] { testFinishedFlag() = true; };  // the analyzer reports the sequence done
+  }
+  void TearDown() override {
+    windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  // An analyzer that has just finished an ACIC sequence.
+  sim::InstrumentSimulator& analyzerWithFinishedAcic(sim::ModelProfile profile) {
+    auto& analyzer = addInstrument(1, std::move(profile));
+    sim::setMenuState(analyzer, {15, 0});
+    const AnalyzerTestData block = testing::ansi87FixtureBlock(213);
+    sim::setReplyData(analyzer, cmdReadTestData, std::vector<std::uint16_t>(block.begin(), block.begin() + 213));
+    return analyzer;
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  ScriptedMessageBoxes boxes;
+  std::int64_t ann = 0, aid = 0;
+};
+
+TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  QWidget* menu = ui::openTestMenu();
+  auto& state = navigator::testMenuState();
+  ASSERT_EQ(state.aidOutline.count(), 2);
+  saveArtefact(menu, "frmujotest.png");
+
+  // Hearing-aid tab, the aid selected, New: the launcher.
+  state.aidOutline.select(1);
+  navigator::runTestMenuCommand("new", 1);
+  auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+  ASSERT_NE(launcher, nullptr);
+  EXPECT_EQ(launcher->windowTitle(), "Hearing Aid Tests");
+  auto* list = findControl<QListWidget>(launcher, "ListView1");
+  ASSERT_EQ(list->count(), 10);
+  EXPECT_EQ(list->item(4)->text(), "ACIC Test");
+  launcher->TestOptions(5);
+  EXPECT_FALSE(windows().isLoaded("HitTest2"));
+
+  auto* window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(windows().isLoaded("ujoremhit"));
+  EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence Test");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HModel")->text(), "M1");
+  EXPECT_EQ(couplerTestState().testState, 13);
+
+  // Start New Test: identified, the CIC test installed, run, captured.
+  trigger(window, "SSCommand4");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  EXPECT_EQ(findControl<QLineEdit>(window, "HBType")->text(), "13 Silver");
+  EXPECT_TRUE(findControl<QCheckBox>(window, "chkCurve", 0)->isChecked());
+  findControl<QLineEdit>(window, "HComment")->setText("left aid");
+  saveArtefact(window, "ujoansi2-captured.png");
+
+  // Save: every row of the test, the outlines on the new test.
+  trigger(window, "mnuSave");
+  const std::int64_t tst = state.currentTestCode;
+  ASSERT_GT(tst, 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = 13 AND CliAidCode = ? AND "
+                         "TstComment = 'left aid'",
+                         {tst, aid}),
+            1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitPm1 JOIN HitTest ON HitTest.HitCode = HitPm1.HitCode WHERE TstCode = ?", {tst}), 1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", {tst}), 3);
+  EXPECT_GT(office->rows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", {tst}), 100);
+  EXPECT_GT(office->rows("SELECT COUNT(*) FROM CrvDistData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", {tst}), 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitCurve JOIN CurveParam USING (CurCode) WHERE TstCode = ?", {tst}), 2);
+  const int line = state.aidOutline.find(3, tst);
+  ASSERT_GT(line, 0);
+  EXPECT_TRUE(state.aidOutline.line(state.aidOutline.find(2, aid)).expanded);
+  EXPECT_EQ(state.aidOutline.line(line).text.rfind("1. ACIC test. Date: ", 0), 0u);
+
+  // Exit asks nothing after the save.
+  trigger(window, "SSCommand2");
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+
+  // The stored test opened again from the hearing-aid outline: two Opens.
+  state.aidOutline.select(line);
+  navigator::runTestMenuCommand("open", 1);
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+  navigator::runTestMenuCommand("Open", 1);
+  window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence Test");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HComment")->text(), "left aid");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HBType")->text(), "13 Silver");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HHfa")->text(), "105.5 dBSPL.");
+  EXPECT_EQ(ansi87::couplerWindows().dataAidNo, std::to_string(aid));
+  EXPECT_FALSE(couplerTestState().newTestFlag);
+  saveArtefact(window, "ujoansi2-stored.png");
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+TEST_F(CouplerTestRoad, StartNewTestNeedsTheTestInstalled) {
+  // Test bit words without the CIC bit.
+  auto& analyzer = analyzerWithFinishedAcic(sim::withTestBits(sim::yarvixProfile("KL82"), 0xFFFF, 0x0000));
+  ui::openTestMenu();
+  navigator::testMenuState().aidOutline.select(1);
+  navigator::runTestMenuCommand("new", 1);
+  dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"))->TestOptions(5);
+  auto* window = windows().find("ujoansi2");
+  trigger(window, "SSCommand4");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "CIC Test, is not installed in the analyzer.");
+  EXPECT_FALSE(couplerTestState().testCapturedFlag);
+
+  analyzer.setProfile(sim::yarvixProfile("KL82"));
+  trigger(window, "SSCommand4");
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+
+  // Closing from the title bar asks like Exit; Cancel keeps the captured test.
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+  EXPECT_TRUE(windows().isLoaded("ujoansi2"));
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+}
+
+TEST_F(CouplerTestRoad, NoHearingAidNoLauncherAndStoredAnsiTestsGoToTheSession) {
+  office->db->execute("DELETE FROM CliAid");
+  ui::openTestMenu();
+  navigator::runTestMenuCommand("new", 1);
+  EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to run a test.");
+  EXPECT_FALSE(windows().find("HitTest2") && windows().find("HitTest2")->isVisible());
+
+  const auto aid2 = office->aid(ann, office->model(office->maker("Beta"), "B2"), "9", "L");
+  const auto ansi = office->test(ann, aid2, 4, "2026-12-01", "10:00");
+  ui::openTestMenu(ann, aid2);
+  auto& outline = navigator::testMenuState().clientOutline;
+  outline.select(outline.find(4, ansi));
+  navigator::runTestMenuCommand("open", 0);
+  EXPECT_EQ(boxes.last().text, "The ANSI test session window is not available yet.");
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+}
+
+}  // namespace
+}  // namespace orvalis
