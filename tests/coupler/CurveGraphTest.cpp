@@ -154,5 +154,39 @@ TEST(CurveGraphDrawing, ResponseGraphCountsPresentPointsForItsPictures) {
   EXPECT_EQ(at, (std::vector<int>{100, 200, 800, 1600, 2400, 3200, 4000, 4800, 5600, 6400, 7200}));
 }
 
+TEST(CurveGraphRange, LiveRangeFollowsOnlyTheNewestShownCurve) {
+  SetGlobalVariables();
+  couplerTestState() = CouplerTestState{};
+  CurveTables tables;
+  tables.redimCurves(12);
+  tables.curveInfoTable.redim(12);
+  tables.curveBuffer[0][0] = {1000.0, 120.0};
+  tables.curveBuffer[1][0] = {1000.0, 64.5};
+  ResponseGraphModel window;
+  for (auto& box : window.crLbl1) box = {"<Empty>", false, true, 0};
+  window.crLbl1[0] = {"A", true, true, 0};
+  window.crLbl1[1] = {"B", false, true, 0};
+  window.usedSlotCount = 2;
+  window.vsbGraph = {50, -10, 50, false};
+  RecordingCanvas canvas;
+  SetRange3_OnLine(canvas, tables, window);  // the newest slot is not shown: nothing changes
+  EXPECT_EQ(window.vsbGraph.value, 50);
+  EXPECT_TRUE(window.vsbGraph.enabled);
+  EXPECT_FALSE(couplerTestState().curveReadInProgress);
+  EXPECT_TRUE(canvas.ops().empty());
+
+  window.crLbl1[1].ticked = true;
+  SetRange3_OnLine(canvas, tables, window);
+  EXPECT_EQ(window.vsbGraph.min, 70);
+  EXPECT_EQ(window.vsbGraph.max, 50);
+  EXPECT_EQ(window.lblY[6], "70");
+
+  couplerTestState().suppressControlEvents = false;
+  SetRange3(canvas, tables, window);  // every shown slot
+  EXPECT_EQ(window.vsbGraph.min, 130);
+  EXPECT_EQ(window.vsbGraph.value, 130);
+  EXPECT_FALSE(couplerTestState().suppressControlEvents);
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -1,0 +1,165 @@
+#include "coupler/CouplerTestSequences.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentModels.h"
+
+namespace orvalis::sim {
+
+namespace {
+
+// The menu keys of the Yarvix command set, whose menu behaviour these
+// handlers keep.
+constexpr const char* keyState = "yarvix.menu.state";
+constexpr const char* keySubState = "yarvix.menu.subState";
+std::string leaveKey(std::int64_t state) { return "yarvix.leave." + std::to_string(state); }
+
+constexpr const char* blockTestData = "coupler.testData";
+constexpr const char* keyReadsAtSubState = "coupler.readsAtSubState";
+std::string advanceKey(std::int64_t state, std::int64_t sub) {
+  return "coupler.advance." + std::to_string(state) + "." + std::to_string(sub);
+}
+std::string advanceAfterKey(std::int64_t state, std::int64_t sub) {
+  return "coupler.advanceAfter." + std::to_string(state) + "." + std::to_string(sub);
+}
+std::string stallKey(std::int64_t state) { return "coupler.stall." + std::to_string(state); }
+
+std::int64_t valueOr(const SimState& state, const std::string& key, std::int64_t fallback) {
+  const auto it = state.values.find(key);
+  return it == state.values.end() ? fallback : it->second;
+}
+
+std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
+
+std::int16_t dataWord(const QpakPacket& packet, std::size_t i) {
+  return i < packet.data.size() ? static_cast<std::int16_t>(packet.data[i]) : 0;
+}
+
+// Sequence state of each standard test and where its installed bit lies.
+struct TestBit {
+  int word;  // 0: identification word 1, 1: word 2
+  std::uint16_t mask;
+};
+
+bool installedBit(const ModelProfile& p, TestBit bit) {
+  const std::size_t i = static_cast<std::size_t>(bit.word);
+  return i < p.installedTests.size() && (p.installedTests[i] & bit.mask) != 0;
+}
+
+std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& context) {
+  SimState& s = context.state;
+  const std::int16_t requested = dataWord(command, 0);
+  const std::int16_t parameter = dataWord(command, 1);
+  const std::int64_t current = valueOr(s, keyState, 1);
+  std::int64_t next = requested;
+  std::int64_t sub = parameter;
+  if (parameter == -1) {
+    next = valueOr(s, leaveKey(requested), requested > 1 ? requested - 1 : 1);
+    sub = 0;
+  }
+  // A test the model lacks cannot be entered: the analyzer stays where it is.
+  if (next != current && !sequenceStateInstalled(context.profile, static_cast<std::int16_t>(next))) {
+    return replyTo(command);
+  }
+  const auto stall = s.values.find(stallKey(next));
+  if (stall != s.values.end() && next == current && sub > stall->second) sub = valueOr(s, keySubState, 0);
+  if (next != current || sub != valueOr(s, keySubState, 0)) s.values[keyReadsAtSubState] = 0;
+  s.values[keyState] = next;
+  s.values[keySubState] = sub;
+  return replyTo(command);
+}
+
+std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext& context) {
+  SimState& s = context.state;
+  const std::int64_t state = valueOr(s, keyState, 1);
+  const std::int64_t sub = valueOr(s, keySubState, 0);
+  const auto advance = s.values.find(advanceKey(state, sub));
+  if (advance != s.values.end()) {
+    const std::int64_t reads = valueOr(s, keyReadsAtSubState, 0) + 1;
+    if (reads >= valueOr(s, advanceAfterKey(state, sub), 1)) {
+      s.values[keySubState] = advance->second;
+      s.values[keyReadsAtSubState] = 0;
+    } else {
+      s.values[keyReadsAtSubState] = reads;
+    }
+  }
+  return replyTo(command, {u16(valueOr(s, keyState, 1)), u16(valueOr(s, keySubState, 0))});
+}
+
+std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimContext& context) {
+  const auto it = context.state.blocks.find(blockTestData);
+  if (it == context.state.blocks.end()) return replyTo(command, std::vector<std::uint16_t>(1001, 0));
+  return replyTo(command, it->second);
+}
+
+}  // namespace
+
+bool sequenceStateInstalled(const ModelProfile& p, std::int16_t state) {
+  const bool q3kFamily = p.modelCode == modelQ3K || p.modelCode == modelQ5K;
+  const bool kl82New = p.modelCode == modelKL82 && p.firmwareVersion > 300;
+  switch (state) {
+    case 2:  // ANSI S3.22-1987
+      if (q3kFamily) return installedBit(p, {1, 0x0002});
+      return !kl82New && installedBit(p, {0, 0x0001});
+    case 18:  // ANSI S3.22-1996
+      return installedBit(p, {1, 0x0002});
+    case 12:  // ANSI S3.42-1992
+      if (q3kFamily) return installedBit(p, {1, 0x0002});
+      return installedBit(p, {1, 0x0002}) || installedBit(p, {0, 0x0001});
+    case 3:  // IEC 118-7
+      return installedBit(p, {0, 0x0002});
+    case 4:  // JIS
+      return installedBit(p, {0, 0x0800});
+    case 15:  // CIC/ACIC sequence
+      return installedBit(p, {1, 0x0001});
+    default:
+      return true;
+  }
+}
+
+void installCouplerTestSequences(InstrumentSimulator& simulator) {
+  simulator.setHandler(u16(cmdSetState), answerSetState);
+  simulator.setHandler(u16(cmdReadState), answerReadState);
+  simulator.setHandler(u16(cmdReadTestData), answerReadTestData);
+}
+
+void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {
+  std::vector<std::uint16_t> block(words.begin(), words.end());
+  simulator.withState([&](SimState& s) { s.blocks[blockTestData] = block; });
+}
+
+std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::int16_t> words;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.front() == '#') continue;
+    std::istringstream fields(line);
+    long value = 0;
+    while (fields >> value) words.push_back(static_cast<std::int16_t>(value));
+  }
+  return words;
+}
+
+bool loadTestDataFixture(InstrumentSimulator& simulator, const std::filesystem::path& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  setTestData(simulator, readTestDataFixture(path));
+  return true;
+}
+
+void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std::int16_t fromSub, std::int16_t toSub,
+                        int afterReads) {
+  simulator.withState([&](SimState& s) {
+    s.values[advanceKey(state, fromSub)] = toSub;
+    s.values[advanceAfterKey(state, fromSub)] = afterReads;
+  });
+}
+
+void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState) {
+  simulator.withState([&](SimState& s) { s.values[stallKey(state)] = subState; });
+}
+
+}  // namespace orvalis::sim

@@ -1,0 +1,42 @@
+// The analyzer side of the standard coupler tests: entering a test's sequence
+// state only when the model has that test installed, sub-states that move on
+// by themselves or stall where a script says, and the test data block of the
+// last test, loaded from a fixture file of words.
+//
+// Installs over the Yarvix command set (installYarvixCommandSet first): it
+// takes over cmdSetState and cmdReadState, keeping their menu behaviour, and
+// answers cmdReadTestData.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "sim/InstrumentSimulator.h"
+
+namespace orvalis::sim {
+
+void installCouplerTestSequences(InstrumentSimulator& simulator);
+
+// The block cmdReadTestData answers with (words from word 0 on).
+void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words);
+// Reads a fixture file: decimal words separated by blanks or line ends;
+// lines starting with '#' are comments. False when the file cannot be read.
+bool loadTestDataFixture(InstrumentSimulator& simulator, const std::filesystem::path& path);
+std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path);
+
+// While the analyzer stands at (state, fromSub), every `afterReads`-th state
+// read finds it moved on to `toSub`, as the analyzer does when it finishes a
+// stage by itself.
+void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std::int16_t fromSub, std::int16_t toSub,
+                        int afterReads = 1);
+// The analyzer stalls in `state` at `subState`: requests to go further in
+// that state are ignored.
+void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState);
+
+// Whether the simulated model has the test of a sequence state installed, by
+// its identification test bits (states without a test are always open).
+bool sequenceStateInstalled(const ModelProfile& profile, std::int16_t state);
+
+}  // namespace orvalis::sim

@@ -1,0 +1,243 @@
+// Running a standard test in the progress window against the simulated
+// analyzer over the real driver, then capturing its test data block: the
+// prompts in order, an analyzer stuck in its main state, a stalled sequence,
+// CANCEL, an audiometer on the analyzer port, and captures that are refused.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include "Ansi87Fixture.h"
+#include "LinkHarness.h"
+#include "coupler/CouplerTestSequences.h"
+#include "link/AnalyzerInformation.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "tests/Ansi87Capture.h"
+#include "tests/CouplerTestState.h"
+#include "tests/CurveHeaderDecoder.h"
+#include "tests/ui/TestProgressWindow.h"
+
+namespace orvalis {
+namespace {
+
+constexpr const char* telecoil = "Put aid in telecoil mode and position for telecoil measurement.";
+constexpr const char* microphone = "Put aid in normal microphone mode and return to normal testing position.";
+constexpr const char* referenceGain = "Set Reference Test Gain";
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "test_coupler_run";
+  static char* argv[] = {name};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class ProgressAndCapture : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    application();
+    couplerTestState() = CouplerTestState{};
+  }
+
+  sim::InstrumentSimulator& analyzer(const sim::ModelProfile& profile) {
+    sim::InstrumentSimulator& s = addInstrument(1, profile);
+    sim::installCouplerTestSequences(s);
+    return s;
+  }
+  sim::InstrumentSimulator& analyzer(const std::string& model) { return analyzer(sim::yarvixProfile(model)); }
+
+  // The texts of the boxes that were prompts of the sequence.
+  static std::vector<std::string> prompts(const ScriptedMessageBoxes& boxes) {
+    std::vector<std::string> result;
+    for (const std::string& t : boxes.texts())
+      if (t == telecoil || t == microphone || t == referenceGain) result.push_back(t);
+    return result;
+  }
+};
+
+TEST_F(ProgressAndCapture, AcicSequenceRunsToItsEndWithItsPromptsInOrder) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  ui::runStandardTest();
+  EXPECT_TRUE(testFinishedFlag());
+  EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil, microphone, referenceGain}));
+  EXPECT_EQ(boxes.count(), 3u);
+  EXPECT_EQ(sim::menuState(sim).state, 15);
+  EXPECT_EQ(sim::menuState(sim).subState, 4);
+  EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+
+  // The finished sequence's block is then captured into the shared tables.
+  const std::filesystem::path fixture = home / "acic_block.txt";
+  testing::writeTestDataFixture(fixture, testing::ansi87FixtureBlock(213));
+  ASSERT_TRUE(sim::loadTestDataFixture(sim, fixture));
+  CouplerTestWindowModel testWindow;
+  TestDataWindowModel dataWindow;
+  ASSERT_TRUE(Ansi87Communication(testWindow, dataWindow));
+  EXPECT_EQ(testWindow.caption, "Orvalis - ACIC Sequence");
+  EXPECT_EQ(testWindow.boxes["HTType"], "ACIC Sequence Test");
+  EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), "1.Tone. SPL 90 dB.");
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  EXPECT_TRUE(couplerTestState().newTestFlag);
+}
+
+TEST_F(ProgressAndCapture, Ansi96OnTheQ9KWaitsForTheAnalyzerAndPromptsGainFirst) {
+  sim::InstrumentSimulator& sim = analyzer("Q9K");
+  sim::setSubStateAdvance(sim, 18, 0, 1);  // the analyzer finishes its first stage by itself
+  couplerTestState().testState = testStateAnsi96;
+  ScriptedMessageBoxes boxes;
+  ui::runStandardTest();
+  EXPECT_TRUE(testFinishedFlag());
+  EXPECT_EQ(prompts(boxes), (std::vector<std::string>{referenceGain, telecoil, microphone}));
+}
+
+TEST_F(ProgressAndCapture, AnAnalyzerWithoutTheTestStaysInItsMainStateAndIsTold) {
+  sim::InstrumentSimulator& sim = analyzer(sim::withTestBits(sim::yarvixProfile("KL82"), 0, 0));
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  ui::runStandardTest();
+  EXPECT_FALSE(testFinishedFlag());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Analyzer does not support this test.");
+  EXPECT_EQ(sim::menuState(sim).state, 1);
+}
+
+TEST_F(ProgressAndCapture, AStalledSequenceTimesOutOnThe2501stPoll) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::stallSequenceAt(sim, 15, 1);
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  StandardTestRun run;
+  ASSERT_TRUE(FindInstrument());
+  ASSERT_TRUE(run.load());
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(run.tick());
+  EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil}));  // the later ticks wait for the analyzer
+  run.tickCount = pollTickLimit - 1;
+  EXPECT_TRUE(run.tick());
+  EXPECT_FALSE(run.tick());
+  EXPECT_EQ(boxes.last().text, "Running Test is reached to Time Out before finishing");
+  EXPECT_FALSE(testFinishedFlag());
+  run.unload();
+  EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+}
+
+TEST_F(ProgressAndCapture, CancelClosesTheWindowAndLeavesTheTestUnfinished) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::stallSequenceAt(sim, 15, 1);
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  QTimer::singleShot(900, [] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w->objectName() == "ujotstmes1" && w->isVisible()) {
+        EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+        w->findChild<QPushButton*>("SSCommand1")->click();
+      }
+    }
+  });
+  ui::runStandardTest();
+  EXPECT_FALSE(testFinishedFlag());
+  EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+  EXPECT_EQ(sim::menuState(sim).subState, 1);  // left where the sequence stood
+}
+
+TEST_F(ProgressAndCapture, Ansi87OnTheKL86GoesByWayOfTheMainState) {
+  sim::InstrumentSimulator& sim = analyzer("KL86");
+  sim::setMenuState(sim, {7, 3});  // somewhere else in its menus
+  couplerTestState().testState = testStateAnsi87;
+  ScriptedMessageBoxes boxes;
+  ui::runStandardTest();
+  EXPECT_TRUE(testFinishedFlag());
+  EXPECT_EQ(prompts(boxes), (std::vector<std::string>{telecoil, microphone, referenceGain}));
+  EXPECT_EQ(sim::menuState(sim).state, 2);
+}
+
+TEST_F(ProgressAndCapture, NoAnalyzerOnThePortOpensNoWindow) {
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  bool opened = false;
+  testFinishedFlag() = true;
+  Runansi87([&] { opened = true; });
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(testFinishedFlag());
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ProgressAndCapture, ASecondProgressWindowIsNotOpened) {
+  analyzer("KL82");
+  couplerTestState().testState = testStateAcic;
+  couplerTestState().testWindowOpenFlag = true;
+  testFinishedFlag() = true;
+  bool opened = false;
+  Runansi87([&] { opened = true; });
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(testFinishedFlag());
+}
+
+TEST_F(ProgressAndCapture, LevelSettingOfTheAnalyzerLabelsAnsi92Curves) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  ASSERT_TRUE(FindInstrument());
+  const std::pair<std::uint16_t, int> settings[] = {{0, 40}, {1, 50}, {2, 60}};
+  for (const auto& [word, level] : settings) {
+    sim::setReplyData(sim, static_cast<std::uint16_t>(cmdReadParameter), {12, 0, word});
+    EXPECT_EQ(getAnalyzerParam(12), level);
+  }
+  couplerTestState().testState = testStateAnsi92;
+  couplerTestState().tables.curveInfoTable.redim(1);
+  couplerTestState().tables.curveHeaderTable.redim(1);
+  AnalyzerTestData block{};
+  decodeCurveHeader(TestDataWords(block), 9, 1);
+  EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), "1. 60 dB. Tone. SPL");
+}
+
+TEST_F(ProgressAndCapture, AnAudiometerOnTheAnalyzerPortOpensNoWindow) {
+  analyzer("AU47");
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  bool opened = false;
+  Runansi87([&] { opened = true; });
+  EXPECT_FALSE(opened);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text,
+            "The instrument connected to the analyzer port is an audiometer. Please check your Yarvix Communications "
+            "Setup. Set your analyzer to a proper serial communication port. ");
+}
+
+TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::setMenuState(sim, {15, 4});
+  couplerTestState().testState = testStateAcic;
+  ScriptedMessageBoxes boxes;
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  ASSERT_TRUE(FindInstrument());
+  const AnalyzerTestData good = testing::ansi87FixtureBlock(362);
+  sim::setTestData(sim, std::vector<std::int16_t>(good.begin(), good.end()));
+  CouplerTestWindowModel testWindow;
+  TestDataWindowModel dataWindow;
+  ASSERT_TRUE(Ansi87Communication(testWindow, dataWindow));
+  const std::string label = couplerTestState().tables.curveInfoTable.label(1);
+
+  // A block of another test: refused, the captured curves stay.
+  AnalyzerTestData other = good;
+  other[2] = 454;
+  sim::setTestData(sim, std::vector<std::int16_t>(other.begin(), other.end()));
+  EXPECT_FALSE(Ansi87Communication(testWindow, dataWindow));
+  EXPECT_EQ(boxes.last().text, " The data is not in CIC Test format. Test can not be captured. ");
+  EXPECT_EQ(boxes.last().title, "ANSI Test");
+  EXPECT_FALSE(couplerTestState().testCapturedFlag);
+  EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), label);
+  EXPECT_EQ(couplerTestState().tables.curveBuffer.size(), 2u);
+  EXPECT_EQ(couplerTestState().tables.curveBuffer[0][0].level, 80.0);
+  EXPECT_EQ(dataWindow.list2.size(), 2u);
+
+  // A reply cut short of the words this test reads is no block at all.
+  sim::setTestData(sim, std::vector<std::int16_t>(good.begin(), good.begin() + 100));
+  EXPECT_FALSE(Ansi87Communication(testWindow, dataWindow));
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(boxes.last().title, "Communication Error");
+  EXPECT_EQ(couplerTestState().tables.curveBuffer[0][0].level, 80.0);
+}
+
+}  // namespace
+}  // namespace orvalis
