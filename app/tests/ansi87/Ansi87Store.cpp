@@ -18,6 +18,7 @@
 #include "tests/CurveHeaderDecoder.h"
 #include "tests/StoredCurveInfo.h"
 #include "tests/StoredCurveRows.h"
+#include "tests/TestGrids.h"
 
 namespace orvalis::ansi87 {
 namespace {
@@ -313,6 +314,7 @@ bool OPENAnsi87(std::int64_t testCode) {
             if (p.level) d.grid3.setTextMatrix(row, 1, numberText(*p.level));
             ++row;
           }
+          setupIOGraph(w.ioGraph, d.grid3);
           continue;
         }
         ++k;

@@ -6,6 +6,7 @@
 #include "tests/navigator/TestMenuState.h"
 #include "shell/Clock.h"
 #include "tests/CurveGraph.h"
+#include "tests/TestGrids.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -24,48 +25,14 @@ std::string timeFormat() {
   return f.empty() ? std::string(kDefaultTimeFormat) : f;
 }
 
-void layoutDataWindowGrids(TestDataWindowModel& d) {
-  for (GridModel* g : {&d.grid4, &d.grid6}) {
-    for (int c = 0; c < 10; ++c) {
-      g->setTextMatrix(0, c, "Curve - " + std::to_string(c / 2 + 1));
-      g->setTextMatrix(1, c, c % 2 == 0 ? "Freq.(Hz)" : (g == &d.grid4 ? " (dB)" : "(%)"));
-    }
-  }
-  d.grid4Layout.columnWidths.assign(10, 880);
-  d.grid6Layout.columnWidths.assign(10, 880);
-  d.grid3.setTextMatrix(0, 0, "In(dBSPL)");
-  d.grid3.setTextMatrix(0, 1, "Out (dBSPL)");
-  d.grid1.setTextMatrix(0, 0, "");
-  for (int c = 1; c < d.grid1.cols(); ++c) d.grid1.setTextMatrix(0, c, "Curve Prm." + std::to_string(c));
-}
-
 void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
   w.grid1.setTextMatrix(0, 0, "F1 (Hz)");
   w.grid1.setTextMatrix(0, 1, "F2 (Hz)");
   w.grid2.setTextMatrix(0, 0, "THD (%)");
   w.grid2.setTextMatrix(0, 1, "Dist Frq (Hz)");
   w.grid2.setTextMatrix(0, 2, "Src (dB SPL)");
-  const bool ansi = kind == testStateAnsi87 || kind == testStateAnsi96 || kind == testStateAcic;
-  if (ansi) {
-    const bool oSpl = kind == testStateAnsi96;
-    w.label2[52] = oSpl ? "HFA OSPL90" : "HFA SSPL90";
-    w.label2[9] = oSpl ? "HFA OSPL90-77" : "HFA SSPL90-77";
-    w.label2[53] = oSpl ? "Max OSPL" : "Max SSPL";
-    w.label2[40] = "SPA Freqs.";
-    w.label2[39] = "SPA FOG";
-    w.label2[51] = "Response Limit";
-    w.label2[11] = "Telecoil";
-    w.label2[1] = "Resp. Curve Gain ";
-    for (const char* shown : {"HHfa", "Label2(52)", "Grid5", "HSpaFog", "HRLim", "Grid1", "Grid2", "hAttack",
-                              "hRelease", "Label2(41)", "Label2(47)"})
-      w.visible[shown] = true;
-    w.visible["HRtg"] = w.visible["Label2(50)"] = false;
-  } else {
-    w.label2[9] = "OSPL90 @ Ref. Freq.";
-    w.label2[53] = "Max OSPL.";
-    w.label2[1] = "RTG Measured ";
-    w.visible["Grid5"] = false;
-  }
+  if (kind == testStateAnsi87 || kind == testStateAnsi96 || kind == testStateAcic) setupAnsi87Grids(w, kind);
+  else if (kind == testStateIec || kind == testStateJis) setupIecJisGrids(w, kind);
   if (kind == testStateAnsi87 || kind == testStateAcic) w.chkCurve[2].visible = false;
   else if (kind == testStateIec || kind == testStateJis) w.chkCurve[2].visible = true;
 }
@@ -86,7 +53,8 @@ void resetCouplerWindows() {
   cw.testWindow.boxes["HTType"] = "ANSI s3.22  87";
   cw.testWindow.label2[4] = "ANSI 87 Test Curves";
   cw.dataWindow.caption = "Orvalis - Ansi 87, Test Data";
-  layoutDataWindowGrids(cw.dataWindow);
+  // The test-data window's load: its grids for the test kind, the curve buffers empty.
+  FLoad1ujoremhit(cw.dataWindow, couplerTestState().tables, couplerTestState().testState);
 }
 
 void FLoad1ujoansi2() {
@@ -115,22 +83,8 @@ void FLoad1ujoansi2() {
 }
 
 void writeCurveParamGrid(int a) {
-  TestDataWindowModel& d = couplerWindows().dataWindow;
-  const CurveInfoTable& table = couplerTestState().tables.curveInfoTable;
-  const int last = table.lastCurve();
-  if (d.grid1.rows() < last + 1) d.grid1.setRows(last + 1);
-  for (int i = 1; i <= last; ++i) {
-    d.grid1.setTextMatrix(i, 0, "Curve - " + std::to_string(i));
-    for (int f = 1; f <= curveInfoFields; ++f) {
-      const auto& text = table.entry(i).field(f).text;
-      if (text) d.grid1.setTextMatrix(i, f, *text);
-    }
-  }
-  const int shown = a > 0 ? a : last;
-  if (shown >= 1 && shown <= last) {
-    for (int f = 1; f <= curveInfoFields; ++f)
-      d.cprm1[static_cast<std::size_t>(f - 1)] = table.entry(shown).field(f).text.value_or("");
-  }
+  orvalis::writeCurveParamGrid(static_cast<std::int16_t>(a), couplerWindows().dataWindow,
+                               couplerTestState().tables.curveInfoTable, 0);
 }
 
 int selectedCurveOf(int listIndex) {

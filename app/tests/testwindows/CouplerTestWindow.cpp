@@ -22,6 +22,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "tests/Ansi87Capture.h"
 #include "tests/CurveGraph.h"
+#include "tests/TestGrids.h"
 #include "tests/ui/CurveGraphWidget.h"
 #include "tests/testwindows/TestDataWindow.h"
 #include "tests/testwindows/TestWindows.h"
@@ -193,7 +194,8 @@ void CouplerTestWindow::ANSI_Get() {
   HourglassScope busy;
   if (!checkAnalyzerPort()) return;
   const std::int32_t kind = couplerTestState().testState;
-  if (kind == testStateAnsi87 || kind == testStateAcic) Ansi87Communication(cw().testWindow, cw().dataWindow);
+  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
+    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
   refreshAfterCapture();
 }
 
@@ -222,7 +224,8 @@ void CouplerTestWindow::ANSI_Run() {
   if (standardTestRunner()) standardTestRunner()();
   if (!testFinishedFlag()) return;
   const std::int32_t kind = couplerTestState().testState;
-  if (kind == testStateAnsi87 || kind == testStateAcic) Ansi87Communication(cw().testWindow, cw().dataWindow);
+  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
+    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
   refreshAfterCapture();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/WindowRegistry.h"
 #include "tests/testwindows/CouplerTestWindow.h"
+#include "tests/ui/TestProgressWindow.h"
 #include "tests/testwindows/LauncherWindow.h"
 #include "tests/testwindows/TestDataWindow.h"
 #include "tests/testwindows/TestMenuWindow.h"
@@ -19,7 +20,7 @@
 namespace orvalis::ui {
 
 std::function<void()>& standardTestRunner() {
-  static std::function<void()> runner = [] { showNotAvailableYet("The test progress window"); };
+  static std::function<void()> runner = [] { runStandardTest(); };
   return runner;
 }
 
@@ -44,8 +45,8 @@ void showLauncher() {
 void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   windows().unload("ujoremhit");
   windows().unload("ujoansi2");
-  ansi87::resetCouplerWindows();
   couplerTestState().testState = kind;
+  ansi87::resetCouplerWindows();
   couplerTestState().newTestFlag = false;
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   cw.dataAidNo = std::to_string(aidNumber);
