@@ -13,6 +13,7 @@
 
 #include "Ansi87Fixture.h"
 #include "LinkHarness.h"
+#include "coupler/CouplerTestSequences.h"
 #include "OfficeFixture.h"
 #include "link/InstrumentModels.h"
 #include "shell/ScriptedMessageBoxes.h"
@@ -61,19 +62,19 @@ class CouplerTestRoad : public testing::LinkFixture {
     aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
     ansi87::resetCouplerWindows();
     couplerTestState() = CouplerTestState{};
-    ui::standardTestRunner() = [] { testFinishedFlag() = true; };  // the analyzer reports the sequence done
   }
   void TearDown() override {
     windows().unloadAll();
     LinkFixture::TearDown();
   }
 
-  // An analyzer that has just finished an ACIC sequence.
+  // An analyzer that runs the ACIC sequence and then holds the fixture's block.
   sim::InstrumentSimulator& analyzerWithFinishedAcic(sim::ModelProfile profile) {
     auto& analyzer = addInstrument(1, std::move(profile));
-    sim::setMenuState(analyzer, {15, 0});
-    const AnalyzerTestData block = testing::ansi87FixtureBlock(213);
-    sim::setReplyData(analyzer, cmdReadTestData, std::vector<std::uint16_t>(block.begin(), block.begin() + 213));
+    sim::installCouplerTestSequences(analyzer);
+    const std::filesystem::path fixture = home / "acic_block.txt";
+    testing::writeTestDataFixture(fixture, testing::ansi87FixtureBlock(213));
+    EXPECT_TRUE(sim::loadTestDataFixture(analyzer, fixture));
     return analyzer;
   }
 
@@ -109,9 +110,13 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   EXPECT_EQ(findControl<QLineEdit>(window, "HModel")->text(), "M1");
   EXPECT_EQ(couplerTestState().testState, 13);
 
-  // Start New Test: identified, the CIC test installed, run, captured.
+  // Start New Test: identified, the CIC test installed, run in the progress
+  // window with the sequence's three prompts, captured.
   trigger(window, "SSCommand4");
-  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(boxes.count(), 3u);
+  EXPECT_EQ(boxes.asked().front().text.rfind("Put aid", 0), 0u) << boxes.asked().front().text;
+  EXPECT_TRUE(testFinishedFlag());
+  boxes.clear();
   EXPECT_TRUE(couplerTestState().testCapturedFlag);
   EXPECT_EQ(findControl<QLineEdit>(window, "HBType")->text(), "13 Silver");
   EXPECT_TRUE(findControl<QCheckBox>(window, "chkCurve", 0)->isChecked());
@@ -174,7 +179,7 @@ TEST_F(CouplerTestRoad, StartNewTestNeedsTheTestInstalled) {
 
   analyzer.setProfile(sim::yarvixProfile("KL82"));
   trigger(window, "SSCommand4");
-  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.count(), 4u);  // the sequence's three prompts
   EXPECT_TRUE(couplerTestState().testCapturedFlag);
 
   // Closing from the title bar asks like Exit; Cancel keeps the captured test.
