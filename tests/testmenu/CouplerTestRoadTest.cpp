@@ -207,5 +207,53 @@ TEST_F(CouplerTestRoad, NoHearingAidNoLauncherAndStoredAnsiTestsGoToTheSession) 
   EXPECT_FALSE(windows().isLoaded("ujoansi2"));
 }
 
+TEST_F(CouplerTestRoad, ExitWithYesStaysOpenWhenTheSaveFails) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  ui::openTestMenu();
+  navigator::testMenuState().aidOutline.select(1);
+  navigator::runTestMenuCommand("new", 1);
+  dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"))->TestOptions(5);
+  auto* window = windows().find("ujoansi2");
+  trigger(window, "mnuRun");
+  ASSERT_TRUE(couplerTestState().testCapturedFlag);
+  boxes.clear();
+
+  office->db->execute("DROP TABLE HitPm1");
+  boxes.thenAnswer(BoxAnswer::Yes);
+  trigger(window, "mnuExit");
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.asked()[0].text, "Do you want to save the test? ");
+  EXPECT_EQ(boxes.asked()[1].text.rfind("SaveAnsi87Test_1_Error: ", 0), 0u);
+  EXPECT_TRUE(windows().isLoaded("ujoansi2"));
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(window->close());
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+  EXPECT_FALSE(windows().isLoaded("ujoremhit"));
+}
+
+TEST_F(CouplerTestRoad, TheClientTestsWindowStartsItsTests) {
+  ui::openTestMenu();
+  navigator::runTestMenuCommand("new", 0);
+  auto* chooser = windows().find("NewCliTestFrm");
+  ASSERT_NE(chooser, nullptr);
+  EXPECT_EQ(chooser->windowTitle(), "Client Tests");
+  auto* list = findControl<QListWidget>(chooser, "ListView1");
+  ASSERT_EQ(list->count(), 2);
+  emit list->itemClicked(list->item(0));
+  EXPECT_EQ(boxes.last().text, "The audiogram window is not available yet.");
+  EXPECT_EQ(couplerTestState().testState, 1);
+  EXPECT_EQ(navigator::testMenuState().currentClientCode, ann);
+  EXPECT_FALSE(windows().isLoaded("NewCliTestFrm"));
+
+  office->db->execute("UPDATE Client SET CliDel = 1");
+  navigator::refreshOutline(0);
+  navigator::runTestMenuCommand("new", 0);
+  EXPECT_EQ(boxes.last().text, "There is no Client selected. Cannot Open DSL Test. ");
+  EXPECT_FALSE(windows().isLoaded("NewCliTestFrm"));
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -59,6 +59,34 @@ TEST_F(Navigator, PagesThroughSeventyFiveClients) {
   EXPECT_TRUE(boxes.asked().empty());
 }
 
+TEST_F(Navigator, PagesThroughFortyHearingAids) {
+  const auto model = office.model(office.maker("Acme"), "M1");
+  for (int i = 1; i <= 40; ++i) {
+    char serial[8];
+    std::snprintf(serial, sizeof serial, "%02d", i);
+    office.aid(nullptr, model, serial, "R");
+  }
+  testMenuState().data2.load(*office.db, allAidsQuery());
+  auto aidLines = [] {
+    std::vector<std::string> out;
+    for (const OutlineLine& l : testMenuState().aidOutline.lines())
+      if (l.level == 2) out.push_back(l.text);
+    return out;
+  };
+  First_Aids();
+  ASSERT_EQ(aidLines().size(), 30u);
+  Next_Aids();
+  ASSERT_EQ(aidLines().size(), 10u);
+  EXPECT_EQ(aidLines().front(), " Acme. M1. S/N: 31. Ear: R");
+
+  // One aid shown alone keeps the pages to that aid until Reset List.
+  ShowInAidOutline(testMenuState().data2.row(0)["CliAidCode"].asInteger());
+  First_Aids();
+  EXPECT_EQ(aidLines().size(), 1u);
+  refreshOutline(1);
+  EXPECT_EQ(aidLines().size(), 30u);
+}
+
 TEST_F(Navigator, PageWindowClampsLikeTheRebuild) {
   struct Case {
     int count, start, first, size, startAfter;

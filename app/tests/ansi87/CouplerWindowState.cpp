@@ -154,4 +154,19 @@ void writeStatusBar1() {
   cw.insCode.reset();
 }
 
+void showTestDataStatus() {
+  CouplerWindows& cw = couplerWindows();
+  cw.dataStatus1 = "Client: ";
+  cw.dataStatus2 = "Hearing Aid: ";
+  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  if (!data2.hasCurrent()) return;
+  const jet::Row& r = data2.current();
+  if (!r["CliName"].isNull()) cw.dataStatus1 += " " + r["CliName"].asText();
+  if (!r["CliLastName"].isNull()) cw.dataStatus1 += " " + r["CliLastName"].asText();
+  if (!r["CliBirthDate"].isNull()) cw.dataStatus1 += " Birthdate: " + r["CliBirthDate"].asText();
+  if (!r["AidModel"].isNull()) cw.dataStatus2 += " Model: " + r["AidModel"].asText();
+  if (!r["AidType"].isNull()) cw.dataStatus2 += " Type: " + r["AidType"].asText();
+  if (!r["AidSerialNo"].isNull()) cw.dataStatus2 += " Serial#: " + r["AidSerialNo"].asText();
+}
+
 }  // namespace orvalis::ansi87

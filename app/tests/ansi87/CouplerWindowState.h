@@ -54,4 +54,7 @@ std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, c
 // menu's current hearing aid: the name and aid boxes and both status panels.
 void writeStatusBar1();
 
+// The test-data window's status panels from the test menu's current hearing aid.
+void showTestDataStatus();
+
 }  // namespace orvalis::ansi87

@@ -212,6 +212,47 @@ void New_CliTest() {
   callOr(testWindowOpeners().showClientTests, "The Client Tests window");
 }
 
+// ---- the Client Tests window ---------------------------------------------------------
+
+bool clientTestsCheckState() { return testMenuState().data1.hasCurrent(); }
+
+void newAudiometricTest() {
+  TestMenuState& state = testMenuState();
+  if (!state.data1.hasCurrent()) {
+    messageBox("There is no client to run an 'Audiometric test'. ");
+    return;
+  }
+  HourglassScope busy;
+  couplerTestState().testState = 1;
+  state.currentClientCode = state.data1.currentCode("CliCode").value_or(0);
+  state.newAudiogramFlag = true;
+  callOr(testWindowOpeners().openNewAudiogram, "The audiogram window");
+}
+
+void newDSLNALTest() {
+  TestMenuState& state = testMenuState();
+  couplerTestState().testState = 15;
+  if (!state.data1.hasCurrent()) {
+    messageBox("There is no Client selected. Cannot Open DSL Test. ");
+    return;
+  }
+  state.currentClientCode = state.data1.currentCode("CliCode").value_or(0);
+  callOr(testWindowOpeners().openNewFittingTest, "The DSL/NAL test window");
+}
+
+bool clientTestOptions(int index, bool start) {
+  if (!clientTestsCheckState()) {
+    messageBox("There is no Client to make a test'. ");
+    return false;
+  }
+  if (start) {
+    if (index == 1) newAudiometricTest();
+    else if (index == 2) newDSLNALTest();
+    else messageBox("Select a Test Type", BoxIcon::Exclamation, "Hearing Aid Test");
+  }
+  return true;
+}
+
 // ---- delete -------------------------------------------------------------------------
 
 namespace {

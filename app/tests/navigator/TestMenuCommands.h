@@ -24,6 +24,9 @@ struct TestWindowOpeners {
   std::function<void(std::int64_t clientCode, std::int64_t aidCode)> openStoredPolarTest;
   std::function<void()> openStoredAudiogram;
   std::function<void()> openStoredFittingTest;
+  // New client tests of the Client Tests window.
+  std::function<void()> openNewAudiogram;
+  std::function<void()> openNewFittingTest;
   // The window follows the state: tab in front, status texts, outlines.
   std::function<void()> stateChanged;
 };
@@ -59,6 +62,16 @@ StoredTestOwner readStoredTest(std::int64_t testCode);
 // Hands a stored aid test to the window of its kind, or says the kind is unknown.
 void dispatchStoredAidTest(std::int64_t aidNumber);
 std::string unknownTestKindText(std::int32_t kind);
+
+// ---- the Client Tests window ------------------------------------------------------
+
+// True when the test menu has a current client.
+bool clientTestsCheckState();
+// Starts the test of list index 1 (audiometric) or 2 (DSL/NAL) when `start`;
+// false when the window is to stay open.
+bool clientTestOptions(int index, bool start);
+void newAudiometricTest();
+void newDSLNALTest();
 
 // ---- pages ------------------------------------------------------------------------
 

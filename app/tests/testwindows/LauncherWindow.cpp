@@ -66,14 +66,14 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
 void openNewCouplerTest(std::int32_t kind) {
   CouplerTestState& state = couplerTestState();
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
+  auto& menu = navigator::testMenuState();
+  // A new window pair for the new test; window I asks first when it holds an unsaved test.
+  if (!windows().unload("ujoansi2")) return;
+  windows().unload("ujoremhit");
   state.newTestFlag = true;
   cw.testSavedFlag = false;
   state.testCapturedFlag = false;
   state.testState = kind;
-  auto& menu = navigator::testMenuState();
-  // A new window pair for the new test: whatever another test left is gone.
-  windows().unload("ujoremhit");
-  windows().unload("ujoansi2");
   ansi87::resetCouplerWindows();
   cw.clientCode = menu.data2.currentCode("CliCode");
   cw.aidCode = menu.currentAidCode;

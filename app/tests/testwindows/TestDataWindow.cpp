@@ -71,6 +71,7 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");
 
+  ansi87::showTestDataStatus();
   auto& d = cw().dataWindow;
   bindGrid(grid1, &d.grid1);
   bindGrid(grid3, &d.grid3);

@@ -158,6 +158,16 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(navigation_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { tabs_->setCurrentIndex(navigation_->row(item)); });
+  // A click on a line's glyph (which opens or closes it).
+  for (QTreeWidget* tree : {clientTree_, aidTree_}) {
+    const int which = tree == clientTree_ ? 0 : 1;
+    auto glyph = [this, which](QTreeWidgetItem* item) {
+      if (showing_ || !item) return;
+      lineGlyphClicked(which, item->data(0, Qt::UserRole).toInt());
+    };
+    connect(tree, &QTreeWidget::itemExpanded, this, glyph);
+    connect(tree, &QTreeWidget::itemCollapsed, this, glyph);
+  }
   connect(clientTree_, &QTreeWidget::itemClicked, this, [this] { lineClicked(0, clientTree_); });
   connect(aidTree_, &QTreeWidget::itemClicked, this, [this] { lineClicked(1, aidTree_); });
 }
@@ -168,6 +178,24 @@ void TestMenuWindow::lineClicked(int which, QTreeWidget* tree) {
   auto& outline = which == 0 ? testMenuState().clientOutline : testMenuState().aidOutline;
   outline.select(item->data(0, Qt::UserRole).toInt());
   navigator::runTestMenuCommand("open", which);
+}
+
+void TestMenuWindow::lineGlyphClicked(int which, int index) {
+  auto& s = testMenuState();
+  navigator::Outline& outline = which == 0 ? s.clientOutline : s.aidOutline;
+  if (index < 0 || index >= outline.count()) return;
+  const navigator::OutlineLine line = outline.line(index);
+  outline.line(index).expanded = !line.expanded;
+  if (which == 0 && line.level == 2) {
+    s.data1.findFirst("CliCode", line.key);
+    outline.select(index);
+  } else if (which == 0 && line.level == 3 && line.text.rfind("AID", 0) == 0) {
+    navigator::ShowInAidOutline(line.key);
+  } else if (which == 1 && line.level == 2) {
+    s.data2.findFirst("CliAidCode", line.key);
+    outline.select(index);
+  }
+  QMetaObject::invokeMethod(this, [this] { showState(); }, Qt::QueuedConnection);
 }
 
 void TestMenuWindow::runCommand(const QString& word) {

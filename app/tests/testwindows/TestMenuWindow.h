@@ -31,6 +31,7 @@ class TestMenuWindow : public QMainWindow {
  private:
   void fillTree(QTreeWidget* tree, int which);
   void lineClicked(int which, QTreeWidget* tree);
+  void lineGlyphClicked(int which, int index);
 
   QTabWidget* tabs_;
   QTreeWidget* clientTree_;

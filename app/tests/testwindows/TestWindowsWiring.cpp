@@ -10,6 +10,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/WindowRegistry.h"
+#include "tests/testwindows/ClientTestsWindow.h"
 #include "tests/testwindows/CouplerTestWindow.h"
 #include "tests/ui/TestProgressWindow.h"
 #include "tests/testwindows/LauncherWindow.h"
@@ -43,8 +44,9 @@ void showLauncher() {
 
 // A stored test always opens in a fresh window pair, even when window I shows another test.
 void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
+  // Window I asks first when it holds an unsaved test; a Cancel keeps it.
+  if (!windows().unload("ujoansi2")) return;
   windows().unload("ujoremhit");
-  windows().unload("ujoansi2");
   couplerTestState().testState = kind;
   ansi87::resetCouplerWindows();
   couplerTestState().newTestFlag = false;
@@ -73,7 +75,8 @@ void refreshTestMenu() {
 void installTestWindowOpeners() {
   navigator::TestWindowOpeners& o = navigator::testWindowOpeners();
   o.showLauncher = showLauncher;
-  o.showClientTests = [] { showNotAvailableYet("The Client Tests window"); };
+  registerTestWindows();
+  o.showClientTests = [] { windows().show("NewCliTestFrm"); };
   o.openStoredCouplerTest = [](std::int32_t kind, std::int64_t aid) {
     if (kind == testStateAcic) openStoredCouplerTest(kind, aid);
     else showNotAvailableYet("Opening stored IEC and JIS tests");
@@ -82,11 +85,23 @@ void installTestWindowOpeners() {
   o.stateChanged = refreshTestMenu;
 }
 
+void registerTestWindows() {
+  if (!windows().hasFactory("frmujotest")) windows().registerFactory("frmujotest", [] { return new TestMenuWindow; });
+  if (!windows().hasFactory("NewCliTestFrm")) windows().registerFactory("NewCliTestFrm", [] { return new ClientTestsWindow; });
+}
+
+QWidget* openTestMenuOnLast(std::int64_t lastClientCode, std::int64_t lastAidCode) {
+  navigator::TestMenuState& s = navigator::testMenuState();
+  if (lastClientCode > 0) s.lastClientCode = lastClientCode;
+  if (lastAidCode > 0) s.lastAidCode = lastAidCode;
+  return openTestMenu();
+}
+
 QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
   installTestWindowOpeners();
   navigator::TestMenuState& s = navigator::testMenuState();
   const bool fresh = !windows().isLoaded("frmujotest");
-  auto* menu = windows().load<TestMenuWindow>("frmujotest");
+  auto* menu = dynamic_cast<TestMenuWindow*>(windows().load("frmujotest"));
   if (fresh) {
     shellState().testMenuLoaded = true;
     s.lastClientTestCode = s.lastAidTestCode = -1;
