@@ -36,8 +36,9 @@ QApplication& application() {
   static int argc = 1;
   static char name[] = "test";
   static char* argv[] = {name};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: windows the registry still holds at exit must not outlive it.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 void trigger(QWidget* window, const char* action) {
