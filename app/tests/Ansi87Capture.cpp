@@ -10,6 +10,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/GridHelpers.h"
 #include "tests/CurveHeaderDecoder.h"
 
@@ -359,6 +360,7 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
     state.testCapturedFlag = true;
     return true;
   } catch (const std::exception&) {
+    setScreenPointer(kPointerDefault);
     messageBox("Problem occured while transfering data from the analyzer.", BoxButtons::OK | BoxIcon::Exclamation);
     state.testCapturedFlag = false;
     return false;

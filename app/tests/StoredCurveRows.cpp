@@ -131,6 +131,11 @@ std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, cons
   return tstCode;
 }
 
+bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment) {
+  if (comment.empty()) return false;
+  return db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode) > 0;
+}
+
 std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,
                                            std::optional<std::int16_t> skipDetailsOf) {
   std::vector<StoredCurve> curves;

@@ -66,6 +66,10 @@ std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, cons
                                 const CurveGridSources& grids,
                                 const std::function<void(jet::Connection&, std::int64_t)>& writeParameters = {});
 
+// Saving a stored coupler test again changes only its comment, and only when
+// the comment box holds text; true when something was written.
+bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
+
 // A stored curve as the openers read it.
 struct StoredCurve {
   std::int64_t curCode = 0;

@@ -10,11 +10,12 @@ namespace orvalis::sim {
 
 namespace {
 
-// The menu keys of the Yarvix command set, whose menu behaviour these
-// handlers keep.
+// The menu and refusal keys of the Yarvix command set, whose behaviour
+// these handlers keep.
 constexpr const char* keyState = "yarvix.menu.state";
 constexpr const char* keySubState = "yarvix.menu.subState";
 std::string leaveKey(std::int64_t state) { return "yarvix.leave." + std::to_string(state); }
+std::string refuseKey(std::uint16_t code) { return "yarvix.refuse." + std::to_string(code); }
 
 constexpr const char* blockTestData = "coupler.testData";
 constexpr const char* keyReadsAtSubState = "coupler.readsAtSubState";
@@ -94,6 +95,15 @@ std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimConte
   return replyTo(command, it->second);
 }
 
+// Commands the test script told the analyzer to refuse get the refusal word,
+// as with the rest of the command set.
+CommandHandler refusable(CommandHandler handler) {
+  return [handler](const QpakPacket& command, SimContext& context) -> std::optional<QpakPacket> {
+    if (valueOr(context.state, refuseKey(command.code), 0) != 0) return QpakPacket{u16(replyRefused), {}};
+    return handler(command, context);
+  };
+}
+
 }  // namespace
 
 bool sequenceStateInstalled(const ModelProfile& p, std::int16_t state) {
@@ -120,9 +130,9 @@ bool sequenceStateInstalled(const ModelProfile& p, std::int16_t state) {
 }
 
 void installCouplerTestSequences(InstrumentSimulator& simulator) {
-  simulator.setHandler(u16(cmdSetState), answerSetState);
-  simulator.setHandler(u16(cmdReadState), answerReadState);
-  simulator.setHandler(u16(cmdReadTestData), answerReadTestData);
+  simulator.setHandler(u16(cmdSetState), refusable(answerSetState));
+  simulator.setHandler(u16(cmdReadState), refusable(answerReadState));
+  simulator.setHandler(u16(cmdReadTestData), refusable(answerReadTestData));
 }
 
 void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {

@@ -10,7 +10,12 @@
 
 #include "shell/ShellTables.h"
 #include "tests/CurveGraph.h"
+#include "tests/ui/CouplerGraphPanel.h"
 #include "tests/ui/CurveGraphWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
 
 namespace orvalis {
 namespace {
@@ -57,6 +62,28 @@ TEST(CurveGraphWidget, PaintsTwoCurvesAndSavesAPicture) {
   const QString folder = qEnvironmentVariable("ORVALIS_BUILD_DIR", QDir::currentPath()) + "/artifacts";
   QDir().mkpath(folder);
   EXPECT_TRUE(image.save(folder + "/curve_graph_two_curves.png"));
+
+  // The panel the coupler-test windows carry: scrolling and the curve boxes.
+  ui::CouplerGraphPanel panel(window, tables);
+  panel.setRangeFromCurves();
+  auto* bar = panel.findChild<QScrollBar*>("vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(panel.findChild<QLabel*>("LblY(6)")->text(), "100");
+  bar->setValue(23);  // a top of 77 snaps to 80
+  EXPECT_EQ(window.vsbGraph.value, 80);
+  EXPECT_EQ(panel.findChild<QLabel*>("LblY(0)")->text(), "20");
+  auto countColour = [&](GraphColour colour) {
+    int n = 0;
+    for (const GraphOp& op : panel.graph()->currentOps()) n += op.kind == GraphOp::Kind::Line && op.colour == colour;
+    return n;
+  };
+  EXPECT_GT(countColour(graphRgb(0, 0, 200)), 0);
+  panel.findChild<QCheckBox*>("chkCurve(1)")->click();  // untick: the whole graph without curve 2
+  EXPECT_FALSE(window.chkCurve[1].ticked);
+  EXPECT_EQ(countColour(graphRgb(0, 0, 200)), 0);
+  EXPECT_GT(countColour(graphRgb(220, 0, 0)), 0);
+  panel.findChild<QCheckBox*>("chkCurve(1)")->click();  // tick: drawn over the graph
+  EXPECT_GT(countColour(graphRgb(0, 0, 200)), 0);
 }
 
 }  // namespace

@@ -128,14 +128,20 @@ TEST_F(ProgressAndCapture, CancelClosesTheWindowAndLeavesTheTestUnfinished) {
   sim::stallSequenceAt(sim, 15, 1);
   couplerTestState().testState = testStateAcic;
   ScriptedMessageBoxes boxes;
-  QTimer::singleShot(900, [] {
+  // CANCEL once the analyzer has stalled after the first prompt.
+  QTimer operatorHand;
+  operatorHand.setInterval(30);
+  QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+    if (boxes.count() < 1) return;
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (w->objectName() == "ujotstmes1" && w->isVisible()) {
         EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+        operatorHand.stop();
         w->findChild<QPushButton*>("SSCommand1")->click();
       }
     }
   });
+  operatorHand.start();
   ui::runStandardTest();
   EXPECT_FALSE(testFinishedFlag());
   EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
@@ -237,6 +243,15 @@ TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
   EXPECT_EQ(boxes.last().title, "Communication Error");
   EXPECT_EQ(couplerTestState().tables.curveBuffer[0][0].level, 80.0);
+
+  // A state read that fails is a communication failure, not another test mode.
+  sim::setTestData(sim, std::vector<std::int16_t>(good.begin(), good.end()));
+  sim::refuseCommand(sim, static_cast<std::uint16_t>(cmdReadState));
+  const std::size_t asked = boxes.count();
+  EXPECT_FALSE(Ansi87Communication(testWindow, dataWindow));
+  ASSERT_EQ(boxes.count(), asked + 1);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), label);
 }
 
 }  // namespace

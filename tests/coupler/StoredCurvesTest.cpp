@@ -98,6 +98,17 @@ TEST_F(StoredCurves, ACapturedTestIsStoredAndReadBack) {
   EXPECT_EQ(reopened.curveBuffer[2][0].frequency, 50.0);
 }
 
+TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsComment) {
+  captureFixture();
+  const std::int64_t tst = save();
+  const long long points = db->scalar("SELECT COUNT(*) FROM CurveData").asInteger();
+  EXPECT_FALSE(updateStoredTestComment(*db, tst, ""));
+  EXPECT_TRUE(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).isNull());
+  EXPECT_TRUE(updateStoredTestComment(*db, tst, "after repair"));
+  EXPECT_EQ(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).asText(), "after repair");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), points);
+}
+
 TEST_F(StoredCurves, CurvesComeBackInAscendingTypeWhateverTheOrderTheyWereAdded) {
   const std::int64_t tst = insertTestRow(*db, {1, 1, testStateIec, "d", "t"});
   for (int type : {78, 77, 80}) db->insert("CurveParam", {{"TstCode", tst}, {"CurType", type}});
