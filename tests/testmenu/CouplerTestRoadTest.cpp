@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include "Ansi87Fixture.h"
@@ -17,12 +19,15 @@
 #include "OfficeFixture.h"
 #include "link/InstrumentModels.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/helpers/GridHelpers.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "tests/ansi87/CouplerWindowState.h"
 #include "tests/navigator/TestMenuCommands.h"
 #include "tests/testwindows/CouplerTestWindow.h"
 #include "tests/testwindows/LauncherWindow.h"
+#include "tests/testwindows/TestDataWindow.h"
 #include "tests/testwindows/TestMenuWindow.h"
 #include "tests/testwindows/TestWindows.h"
 
@@ -163,6 +168,40 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   EXPECT_FALSE(couplerTestState().newTestFlag);
   saveArtefact(window, "ujoansi2-stored.png");
   EXPECT_TRUE(boxes.asked().empty());
+
+  // The test-data window: copy the grid last pressed, and only after a press.
+  trigger(window, "SSCommand5");
+  auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(data->isVisible());
+  EXPECT_EQ(findControl<QListWidget>(data, "List2")->count(), 3);
+  std::vector<std::string> copied;
+  ClipboardWriterOverride clipboard([&](const std::string& text, std::string&) {
+    copied.push_back(text);
+    return true;
+  });
+  trigger(data, "mnuCopyClipboard");
+  EXPECT_TRUE(copied.empty());
+  auto* grid6 = findControl<QTableWidget>(data, "Grid6");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(grid6->viewport(), &press);
+  trigger(data, "mnuCopyClipboard");
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_EQ(copied[0], wholeGridClipboardText(ansi87::couplerWindows().dataWindow.grid6));
+  EXPECT_NE(copied[0].find("(%)"), std::string::npos);
+}
+
+TEST_F(CouplerTestRoad, CurveBoxesTakeTheirColoursFromTheSettings) {
+  writeSetting("Test Color Settings", "Curve0", "&HFF&");
+  writeSetting("Test Color Settings", "Curve1", "&HFF00&");
+  ui::openTestMenu();
+  navigator::testMenuState().aidOutline.select(1);
+  navigator::runTestMenuCommand("new", 1);
+  dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"))->TestOptions(5);
+  EXPECT_EQ(ansi87::couplerWindows().testWindow.chkCurve[0].foreColour, 0xFF);
+  EXPECT_EQ(ansi87::couplerWindows().testWindow.chkCurve[1].foreColour, 0xFF00);
+  EXPECT_FALSE(findControl<QCheckBox>(windows().find("ujoansi2"), "chkCurve", 2)->isVisible());
 }
 
 TEST_F(CouplerTestRoad, StartNewTestNeedsTheTestInstalled) {

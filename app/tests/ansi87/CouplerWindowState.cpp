@@ -5,6 +5,7 @@
 #include "tests/ansi87/Ansi87Store.h"
 #include "tests/navigator/TestMenuState.h"
 #include "shell/Clock.h"
+#include "shell/colours/CurveColours.h"
 #include "tests/CurveGraph.h"
 #include "tests/TestGrids.h"
 #include "shell/MessageBox.h"
@@ -57,10 +58,17 @@ void resetCouplerWindows() {
   FLoad1ujoremhit(cw.dataWindow, couplerTestState().tables, couplerTestState().testState);
 }
 
+void loadCurveBoxColours() {
+  const std::vector<ColourValue> colours = GetCurveColors(5, kScreenCouplerTest);
+  auto& boxes = couplerWindows().testWindow.chkCurve;
+  for (std::size_t i = 0; i < boxes.size() && i < colours.size(); ++i) boxes[i].foreColour = colours[i];
+}
+
 void FLoad1ujoansi2() {
   CouplerWindows& cw = couplerWindows();
   CouplerTestState& state = couplerTestState();
   try {
+    loadCurveBoxColours();
     state.testCapturedFlag = false;
     for (CurveCheckBox& box : cw.testWindow.chkCurve) box.ticked = false;
     layoutTestWindow(cw.testWindow, state.testState);

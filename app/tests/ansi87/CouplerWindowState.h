@@ -39,6 +39,10 @@ void resetCouplerWindows();
 // `currentTestCode` opened.
 void FLoad1ujoansi2();
 
+// The curve boxes' colours from the settings ("Test Color Settings"), as the
+// load reads them and the colour window writes them.
+void loadCurveBoxColours();
+
 // Writes the curve-parameter grid and the 22 parameter boxes of the test-data
 // window from the curve information table (curve `a`; all rows).
 void writeCurveParamGrid(int a);

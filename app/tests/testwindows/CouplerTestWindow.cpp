@@ -13,6 +13,11 @@
 #include "tests/ansi87/Ansi87Store.h"
 #include "tests/ansi87/CouplerWindowState.h"
 #include "link/AnalyzerInformation.h"
+#include "link/AnalyzerMenuCommands.h"
+#include "shell/ShellState.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "shell/ui/Help.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/LinkState.h"
 #include "shell/MessageBox.h"
@@ -114,7 +119,20 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   QMenu* tools = menuBar()->addMenu("T&ools");
   nameControl(tools->addAction("Get Current Test", QKeySequence("Ctrl+G"), this, command("get")), "mnuGet");
   nameControl(tools->addAction("Start New Test", QKeySequence("Ctrl+N"), this, command("run")), "mnuRun");
-  nameControl(tools->addAction("Check Connection", QKeySequence("Ctrl+M"), this, command("check")), "mnuCheck");
+  QMenu* analyzer = nameControl(tools->addMenu("&Analyzer tools"), "mnuAnalyzerTools");
+  nameControl(analyzer->addAction("Check Connection", QKeySequence("Ctrl+M"), this, command("check")), "mnuCheck");
+  nameControl(analyzer->addAction("Yarvix Communication Setup", QKeySequence("Ctrl+L"), this,
+                                  [] { showNotAvailableYet("The communication set-up window"); }),
+              "mnuComSetup");
+  analyzer->addSeparator();
+  nameControl(analyzer->addAction("Reset", this, [] { resetAnalyzer(); }), "mnuReset");
+  nameControl(analyzer->addAction("Level", this, [] { levelAnalyzer(); }), "mnuLevel");
+  analyzer->addSeparator();
+  nameControl(analyzer->addAction("Print with analyzer", this, [] { printWithAnalyzer(); }), "mnuAnalyzerPrint");
+  nameControl(analyzer->addAction("Line feed", this, [] { analyzerLineFeed(); }), "mnuLineFeed");
+  nameControl(analyzer->addAction("Set label", QKeySequence("Ctrl+B"), this,
+                                  [] { showNotAvailableYet("The analyzer print-label window"); }),
+              "mnuSetLabel");
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
   showState();
@@ -153,6 +171,7 @@ void CouplerTestWindow::takeEdits() {
 }
 
 void CouplerTestWindow::redrawGraph() {
+  ansi87::loadCurveBoxColours();
   SetRange3_1(graph_->canvas(), couplerTestState().tables, cw().testWindow);
   for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(cw().testWindow.lblY[static_cast<std::size_t>(i)]));
 }
@@ -165,7 +184,8 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     FindInstrument();
     messageBox(linkState().analyzerPortMessage);
   } else if (w == "color") {
-    showNotAvailableYet("The colour palette of this window");
+    registerColourWindows();
+    showCurveColourWindow(kScreenCouplerTest);
   } else if (w == "print") {
     showNotAvailableYet("Printing of coupler tests");
   } else if (w == "save") {
@@ -185,7 +205,7 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     exitTestScreen();
     return;
   } else if (w == "help") {
-    showNotAvailableYet("Help");
+    openHelpGENERAL(this, shellState().helpFilePath, 52);
   }
   showState();
 }

@@ -1,5 +1,6 @@
 #include "tests/testwindows/TestDataWindow.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QTableWidget>
 
 #include "tests/ansi87/CouplerWindowState.h"
+#include "shell/helpers/GridHelpers.h"
+#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
@@ -78,8 +81,22 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   bindGrid(grid4, &d.grid4);
   bindGrid(grid6, &d.grid6);
 
-  QMenu* file = menuBar()->addMenu("File");
+  QMenu* file = nameControl(menuBar()->addMenu("File"), "mnuFile");
   nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, [this] { back(); }), "mnuExit");
+  QMenu* edit = nameControl(menuBar()->addMenu("Edit"), "mnuEdit");
+  nameControl(edit->addAction("Copy All", QKeySequence("Ctrl+C"), this, [this] { copyGrid(false); }),
+              "mnuCopyClipboard");
+  nameControl(edit->addAction("Copy Selection", this, [this] { copyGrid(true); }), "mnuCopySelectionClipboard");
+  nameControl(edit->addAction("Paste", QKeySequence("Ctrl+V"), this, [] {}), "mnuPasteClipboard");
+  QMenu* tools = nameControl(menuBar()->addMenu("Tools"), "mnuTools");
+  nameControl(tools->addAction("Print", QKeySequence("Ctrl+P"), this,
+                               [] { showNotAvailableYet("Printing of the curve and test data"); }),
+              "mnuPrint");
+  const std::pair<QTableWidget*, int> grids[] = {{grid1, 1}, {grid3, 3}, {grid4, 4}, {grid6, 6}};
+  for (const auto& [table, number] : grids) {
+    table->viewport()->setProperty("gridNumber", number);
+    table->viewport()->installEventFilter(this);
+  }
   connect(backButton, &QPushButton::clicked, this, [this] { back(); });
   connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
     ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(row));
@@ -105,6 +122,24 @@ void TestDataWindow::showState() {
   for (const CurveListItem& item : d.list2) list2_->addItem(QString::fromStdString(item.text));
   for (int i = 0; i < 22; ++i) cprm1_[i]->setText(QString::fromStdString(d.cprm1[static_cast<std::size_t>(i)]));
   statusBar()->showMessage(QString::fromStdString(cw().dataStatus1 + "   " + cw().dataStatus2));
+}
+
+bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->property("gridNumber").isValid())
+    lastGridClicked_ = watched->property("gridNumber").toInt();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TestDataWindow::copyGrid(bool selectionOnly) {
+  auto& d = cw().dataWindow;
+  GridModel* grid = lastGridClicked_ == 1   ? &d.grid1
+                    : lastGridClicked_ == 3 ? &d.grid3
+                    : lastGridClicked_ == 4 ? &d.grid4
+                    : lastGridClicked_ == 6 ? &d.grid6
+                                            : nullptr;
+  if (!grid) return;
+  if (selectionOnly) copySelectionFromMSHFlexGRID(*grid);
+  else copyFromMSHFlexGRID(*grid);
 }
 
 void TestDataWindow::back() {

@@ -18,6 +18,7 @@
 #include "tests/navigator/TestMenuCommands.h"
 #include "tests/navigator/TestMenuState.h"
 #include "shell/ShellState.h"
+#include "shell/ui/Help.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "tests/testwindows/TestWindows.h"
@@ -205,7 +206,7 @@ void TestMenuWindow::runCommand(const QString& word) {
     if (w == "search") showNotAvailableYet("The record search window");
     else if (w == "sort") showNotAvailableYet("The sort window");
     else if (w == "office") showNotAvailableYet("The Office Manager");
-    else if (w == "help") showNotAvailableYet("Help");
+    else if (w == "help") openHelpGENERAL(this, shellState().helpFilePath, 69);
   }
   showState();
 }
