@@ -148,6 +148,53 @@ TEST_F(StoredAnsi87Test, TheOpenerShowsTheStoredTest) {
   EXPECT_EQ(couplerTestState().tables.curveBuffer.at(1)[79].frequency, 8000.0);
 }
 
+TEST_F(StoredAnsi87Test, ATestStoredByHandOpensWithTheStoredNumbers) {
+  const auto tst = office.test(ann, aid, 4, "2026-11-02", "14:30:00");
+  const auto hit = office.db->insert("HitTest", {{"TstCode", tst}, {"HitMaxFrVal", 2500}, {"HitMaxDbVal", 112.5},
+                                                 {"HitAttack", -32768}, {"HitRelease", 0}, {"HitAidType", 0},
+                                                 {"HitfogSrc", 60}, {"HitbattType", 99}, {"HitBattDrain", 0.9}});
+  office.db->insert("HitPm1", {{"HitCode", hit}, {"HTestType", 4}, {"HRefGain", 35.25}, {"HCrvGain", 30},
+                               {"HRsLim", 95.5}, {"HCoilSn", 12}, {"HAvSpl", 112}, {"HAvf1", 1600}, {"HAvf2", 2500},
+                               {"HAvf3", 4000}, {"HF1", 199}, {"HF2", -32768}});
+  const auto curve = office.db->insert("CurveParam", {{"TstCode", tst}, {"CurType", 10}});
+  for (int f = 200; f <= 6400; f += 100) office.db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 90.5}});
+  office.db->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 500}, {"CDDatYVal", 1.5}});
+  office.db->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 10}, {"HcSrcAmp", 90}});
+
+  ansi87::resetCouplerWindows();
+  couplerWindows().testWindow.boxes["hAttack"] = "as loaded";
+  ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+  const auto& w = couplerWindows().testWindow;
+  const auto& d = couplerWindows().dataWindow;
+  EXPECT_EQ(w.boxes.at("HDate"), "2026/11/02");
+  EXPECT_EQ(w.boxes.at("HMSspl"), "112.5 dB. At 2500 Hz. Frequency");
+  EXPECT_EQ(w.boxes.at("hAttack"), "as loaded");
+  EXPECT_EQ(w.boxes.at("hRelease"), "0 ms.");
+  EXPECT_EQ(w.boxes.at("HAidType"), "Linear");
+  EXPECT_EQ(w.boxes.at("HBType"), "Not Specified");
+  EXPECT_EQ(w.boxes.at("HSpaFog"), "At 60 dB. : 35.25 dB.");
+  EXPECT_EQ(w.boxes.at("HCoil"), "12 dB");
+  EXPECT_EQ(w.boxes.at("HHfa77"), "35. dB.");
+  EXPECT_EQ(w.label2.at(40), "SPA Freq.");
+  EXPECT_EQ(w.label2.at(52), "SPA SSPL90");
+  EXPECT_EQ(w.grid5.textMatrix(0, 1), "2500");
+  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 200");
+  EXPECT_EQ(w.grid1.textMatrix(1, 1), "");
+  EXPECT_EQ(d.grid4.textMatrix(2, 1), "90.5");
+  EXPECT_EQ(d.grid4.textMatrix(2 + 62, 0), "6400");
+  EXPECT_EQ(d.grid6.textMatrix(2, 1), "1.5");
+  EXPECT_EQ(d.grid4.textMatrix(0, 1), "Src:" + couplerTestState().tables.curveInfoTable.entry(1).field(17).text.value_or(""));
+  ASSERT_EQ(d.list2.size(), 1u);
+  EXPECT_FALSE(couplerTestState().tables.curveBuffer.at(0)[63].frequency.has_value());
+  EXPECT_EQ(couplerTestState().tables.curveBuffer.at(0)[62].level, 90.5);
+
+  // A deleted test opens like a missing one.
+  office.db->execute("UPDATE Test SET TstDel = 1 WHERE TstCode = ?", {tst});
+  EXPECT_FALSE(ansi87::OPENAnsi87(tst));
+  EXPECT_EQ(boxes.last().text, "OPENAnsi87_Error: . 0");
+  EXPECT_EQ(boxes.last().title, "Loading failure");
+}
+
 TEST_F(StoredAnsi87Test, OddStoredDataOpensWithoutStoppingHalfWay) {
   capture();
   ASSERT_TRUE(ansi87::SaveAnsi87Test());
