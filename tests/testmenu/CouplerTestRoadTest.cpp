@@ -192,6 +192,30 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   EXPECT_NE(copied[0].find("(%)"), std::string::npos);
 }
 
+TEST_F(CouplerTestRoad, LeavingTheTestMenuRemembersItsRecordsAndShowsTheMainMenu) {
+  bool mainMenuShown = false;
+  ui::showMainMenuAfterTestMenu() = [&] { mainMenuShown = true; };
+  QWidget* menu = ui::openTestMenu();
+  EXPECT_EQ(menu->windowTitle(), "Orvalis - Test Menu");
+  EXPECT_TRUE(shellState().testMenuLoaded);
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text1")->text(), "Ann Lee");
+  EXPECT_EQ(findControl<QTreeWidget>(menu, "OutOrvalis")->topLevelItem(0)->text(0), "Clients");
+  menu->close();  // the title bar's close leaves as Exit does
+  EXPECT_TRUE(mainMenuShown);
+  EXPECT_FALSE(shellState().testMenuLoaded);
+  EXPECT_FALSE(windows().isLoaded("frmujotest"));
+  EXPECT_EQ(navigator::testMenuState().lastClientCode, ann);
+  EXPECT_EQ(navigator::testMenuState().lastAidCode, aid);
+  ui::showMainMenuAfterTestMenu() = nullptr;
+
+  // The main menu's "test" opens it again on those records.
+  const auto bob = office->client("Bob", "Abe");
+  (void)bob;
+  menu = ui::openTestMenuOnLast(ann, aid);
+  EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"), ann);
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text1")->text(), "Ann Lee");
+}
+
 TEST_F(CouplerTestRoad, CurveBoxesTakeTheirColoursFromTheSettings) {
   writeSetting("Test Color Settings", "Curve0", "&HFF&");
   writeSetting("Test Color Settings", "Curve1", "&HFF00&");
