@@ -114,6 +114,8 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence");
   EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence Test");
   EXPECT_EQ(findControl<QLineEdit>(window, "HModel")->text(), "M1");
+  EXPECT_EQ(ansi87::couplerWindows().status1, "Client:  Ann Lee. D.O.B. : 1950/03/04");
+  EXPECT_EQ(ansi87::couplerWindows().status2, "Aid:  Model: M1. S/N: 123. Ear: R");
   EXPECT_EQ(couplerTestState().testState, 13);
 
   // Start New Test: identified, the CIC test installed, run in the progress

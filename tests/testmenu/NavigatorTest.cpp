@@ -206,6 +206,30 @@ TEST_F(Navigator, OpenDispatchesByKindAndNamesAnUnknownKind) {
   EXPECT_EQ(boxes.last().title, "Open Test Session");
 }
 
+TEST_F(Navigator, OpenOnTheCurrentRecordStartsANewTest) {
+  const auto ann = office.client("Ann", "Lee");
+  const auto aid = office.aid(ann, office.model(office.maker("Acme"), "M1"), "1", "R");
+  int launched = 0, chooser = 0;
+  testWindowOpeners() = TestWindowOpeners{};
+  testWindowOpeners().showLauncher = [&] { ++launched; };
+  testWindowOpeners().showClientTests = [&] { ++chooser; };
+  testMenuState().data2.load(*office.db, allAidsQuery());
+  testMenuState().data2.moveTo(-1);  // no aid current yet
+  PosCliOutline();
+  Outline& outline = testMenuState().clientOutline;
+  outline.select(outline.find(3, aid));
+  Open_CliTest();  // makes the aid current and shows it alone
+  EXPECT_EQ(launched, 0);
+  EXPECT_EQ(testMenuState().aidOutline.count(), 2);
+  EXPECT_EQ(testMenuState().currentClientCode, ann);
+  Open_CliTest();  // the aid was current: the launcher
+  EXPECT_EQ(launched, 1);
+
+  outline.select(outline.find(2, ann));
+  Open_CliTest();  // Ann is current already: the Client Tests window
+  EXPECT_EQ(chooser, 1);
+}
+
 TEST_F(Navigator, NewOnTheHearingAidTabWithoutAnAidSaysSo) {
   testWindowOpeners() = TestWindowOpeners{};
   bool launched = false;

@@ -91,6 +91,28 @@ TEST_F(StoredAnsi87Test, SavedOnceThenOnlyItsCommentChanges) {
   EXPECT_EQ(office.rows("SELECT COUNT(*) FROM Test"), 1);
 }
 
+TEST_F(StoredAnsi87Test, AfterTheSaveBothOutlinesShowTheNewTestUnderItsAid) {
+  auto& menu = navigator::testMenuState();
+  menu.data2.load(*office.db, navigator::allAidsQuery());
+  ASSERT_TRUE(menu.data2.findFirst("CliAidCode", aid));
+  navigator::ShowInCliOutline(ann);
+  menu.clientOutline.select(menu.clientOutline.find(3, aid));
+  capture();
+  ASSERT_TRUE(ansi87::SaveAnsi87Test());
+  const std::int64_t tst = menu.currentTestCode;
+
+  const int aidLine = menu.aidOutline.find(2, aid);
+  ASSERT_GT(aidLine, 0);
+  EXPECT_TRUE(menu.aidOutline.line(aidLine).expanded);
+  EXPECT_EQ(menu.aidOutline.find(3, tst), aidLine + 1);
+  const int clientAidLine = menu.clientOutline.find(3, aid);
+  ASSERT_GT(clientAidLine, 0);
+  EXPECT_TRUE(menu.clientOutline.line(clientAidLine).expanded);
+  EXPECT_EQ(menu.clientOutline.find(4, tst), clientAidLine + 1);
+  EXPECT_EQ(menu.clientOutline.selected(), -1);  // no line of the new test is selected
+  EXPECT_EQ(menu.data2.currentCode("CliAidCode"), aid);
+}
+
 TEST_F(StoredAnsi87Test, AFailedSaveStoresNothingAndKeepsTheTestUnsaved) {
   capture();
   office.db->execute("DROP TABLE HitPm1");
