@@ -300,6 +300,25 @@ TEST_F(CouplerTestRoad, ExitWithYesStaysOpenWhenTheSaveFails) {
   EXPECT_FALSE(windows().isLoaded("ujoremhit"));
 }
 
+TEST_F(CouplerTestRoad, TheNewTestBelongsToTheAidItWasStartedFor) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  const auto bob = office->client("Bob", "Ray");
+  const auto bobsAid = office->aid(bob, office->model(office->maker("Beta"), "B2"), "77", "L");
+  ui::openTestMenu();
+  auto& state = navigator::testMenuState();
+  state.aidOutline.select(state.aidOutline.find(2, aid));
+  state.data2.findFirst("CliAidCode", bobsAid);  // the record set stands on another aid
+  navigator::runTestMenuCommand("new", 1);
+  dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"))->TestOptions(5);
+  auto* window = windows().find("ujoansi2");
+  trigger(window, "mnuRun");
+  state.data2.findFirst("CliAidCode", bobsAid);
+  trigger(window, "mnuSave");
+  const jet::Row test = office->db->query("SELECT CliCode, CliAidCode FROM Test").at(0);
+  EXPECT_EQ(test["CliAidCode"].asInteger(), aid);
+  EXPECT_EQ(test["CliCode"].asInteger(), ann);
+}
+
 TEST_F(CouplerTestRoad, TheClientTestsWindowStartsItsTests) {
   ui::openTestMenu();
   navigator::runTestMenuCommand("new", 0);

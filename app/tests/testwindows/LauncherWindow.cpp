@@ -9,6 +9,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
 #include "tests/ansi87/CouplerWindowState.h"
 #include "tests/navigator/TestMenuCommands.h"
 #include "tests/navigator/TestMenuState.h"
@@ -75,8 +77,17 @@ void openNewCouplerTest(std::int32_t kind) {
   state.testCapturedFlag = false;
   state.testState = kind;
   ansi87::resetCouplerWindows();
-  cw.clientCode = menu.data2.currentCode("CliCode");
+  // The test belongs to the aid it is started for and to that aid's owner.
+  if (menu.currentAidCode <= 0) menu.currentAidCode = menu.data2.currentCode("CliAidCode").value_or(0);
   cw.aidCode = menu.currentAidCode;
+  cw.clientCode = std::nullopt;
+  try {
+    const jet::Value owner =
+        db::currentDatabase()->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {menu.currentAidCode});
+    if (!owner.isNull() && owner.asInteger() != 0) cw.clientCode = owner.asInteger();
+  } catch (const std::exception&) {
+    cw.clientCode = menu.data2.currentCode("CliCode");
+  }
   auto* data = windows().load<TestDataWindow>("ujoremhit");
   auto* window = windows().load<CouplerTestWindow>("ujoansi2");
   ansi87::writeStatusBar1();
