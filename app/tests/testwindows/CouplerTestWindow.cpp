@@ -1,6 +1,10 @@
 #include "tests/testwindows/CouplerTestWindow.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QTableWidget>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,7 +27,10 @@
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotAvailableYet.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 #include "tests/Ansi87Capture.h"
 #include "tests/CurveGraph.h"
@@ -35,42 +42,99 @@
 namespace orvalis::ui {
 namespace {
 ansi87::CouplerWindows& cw() { return ansi87::couplerWindows(); }
-const char* kBoxes[] = {"HTType", "HDate", "HTime", "HName", "HLName", "HModel", "Hserial", "HComment",
-                        "HHfa", "HHfa77", "HRLim", "HRtg", "HRtgCrv", "HBType", "HBdrain", "HMSspl",
-                        "HAidType", "HCoil", "HSpaFog", "HEin", "HFogsrc", "hAttack", "hRelease"};
-const int kLabels[] = {1, 4, 9, 11, 39, 40, 50, 51, 52, 53};
+// Header boxes with their captions, and parameter boxes with the Label2 item over them.
+struct HeaderBox {
+  const char* name;
+  const char* caption;
+};
+const HeaderBox kHeader[] = {{"HName", "First Name"}, {"HLName", "Last Name"}, {"HModel", "Aid Model"},
+                             {"Hserial", "Aid S/N"},  {"HDate", "Test Date"},  {"HTime", "Test Time"},
+                             {"HTType", "Test Type"}};
+struct ParameterBox {
+  const char* name;
+  int label;
+  const char* designCaption;
+};
+const ParameterBox kParameters[] = {
+    {"HHfa", 52, "HFA SSPL90"},       {"HHfa77", 9, "HFA SSPL90-77"},     {"HRLim", 51, "Response Limit"},
+    {"HRtg", 50, "RTG Calc."},        {"HRtgCrv", 1, "Resp. Curve Gain"}, {"HBType", 38, "Batt. Type"},
+    {"HBdrain", 37, "Batt. Current"}, {"HMSspl", 53, "Max. SSPL."},       {"HAidType", 48, "Aid Type"},
+    {"HCoil", 11, "TeleCoil"},        {"HSpaFog", 39, "SPA FOG "},        {"HEin", 49, "Eqv. Input Noise"},
+    {"HFogsrc", 16, "FOG:"},          {"hRelease", 41, "Release Time"},   {"hAttack", 47, "Attack Time"}};
 }  // namespace
 
 CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   ansi87::FLoad1ujoansi2();
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
-  int row = 0;
-  for (const char* name : kBoxes) {
-    auto* edit = nameControl(new QLineEdit, name);
-    const bool editable = std::string(name) == "HComment";
-    edit->setReadOnly(!editable);
-    layout->addWidget(new QLabel(name), row % 12, (row / 12) * 2);
-    layout->addWidget(edit, row % 12, (row / 12) * 2 + 1);
-    boxes_[name] = edit;
-    ++row;
+  auto* parameters = new QFormLayout;
+  for (const ParameterBox& p : kParameters) {
+    auto* edit = nameControl(new QLineEdit, p.name);
+    edit->setReadOnly(true);
+    edit->setMinimumWidth(190);
+    label2_[p.label] = nameControl(new QLabel(p.designCaption), "Label2", p.label);
+    parameters->addRow(label2_[p.label], edit);
+    boxes_[p.name] = edit;
   }
-  for (int i : kLabels) {
-    label2_[i] = nameControl(new QLabel, "Label2", i);
-    layout->addWidget(label2_[i], 12 + (i % 5), 4 + (i / 30));
+  label2_[40] = nameControl(new QLabel("HFA Freq."), "Label2", 40);
+  auto* grid5 = nameControl(new QTableWidget, "Grid5");
+  grid5->setMaximumHeight(60);
+  parameters->addRow(label2_[40], grid5);
+  auto* grid2 = nameControl(new QTableWidget, "Grid2");
+  grid2->setMaximumHeight(130);
+  parameters->addRow(grid2);
+  auto* grid1 = nameControl(new QTableWidget, "Grid1");
+  grid1->setMaximumHeight(80);
+  parameters->addRow(grid1);
+  bindGrid(grid5, &cw().testWindow.grid5);
+  bindGrid(grid2, &cw().testWindow.grid2);
+  bindGrid(grid1, &cw().testWindow.grid1);
+  layout->addLayout(parameters, 0, 0, 3, 1);
+
+  auto* header = new QFormLayout;
+  for (const HeaderBox& h : kHeader) {
+    auto* edit = nameControl(new QLineEdit, h.name);
+    edit->setReadOnly(true);
+    header->addRow(h.caption, edit);
+    boxes_[h.name] = edit;
   }
+  operator_ = nameControl(new QComboBox, "hOpr");
+  analyzer_ = nameControl(new QComboBox, "DBcombo1");
+  header->addRow("Operator", operator_);
+  header->addRow("Analyzer", analyzer_);
+  auto* comment = nameControl(new QLineEdit, "HComment");
+  boxes_["HComment"] = comment;
+  label2_[18] = nameControl(new QLabel("Comments"), "Label2", 18);
+  header->addRow(label2_[18], comment);
+  layout->addLayout(header, 0, 2);
+  fillPeopleAndInstruments();
+  connect(operator_, &QComboBox::activated, this, [this](int i) {
+    const QVariant code = operator_->itemData(i);
+    cw().perCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+  connect(analyzer_, &QComboBox::activated, this, [this](int i) {
+    const QVariant code = analyzer_->itemData(i);
+    cw().insCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+
+  label2_[4] = nameControl(new QLabel, "Label2", 4);
+  layout->addWidget(label2_[4], 1, 2);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
   graph_->setMinimumSize(480, 300);
-  layout->addWidget(graph_, 0, 6, 12, 1);
+  auto* graphArea = new QHBoxLayout;
+  layout->addLayout(graphArea, 2, 2);
   auto* levels = new QVBoxLayout;
   for (int i = 6; i >= 0; --i) {
     lblY_[i] = nameControl(new QLabel("--"), "LblY", i);
     levels->addWidget(lblY_[i]);
   }
-  layout->addLayout(levels, 0, 5, 12, 1);
+  graphArea->addLayout(levels);
+  graphArea->addWidget(graph_, 1);
+  auto* boxesArea = new QVBoxLayout;
+  layout->addLayout(boxesArea, 3, 2);
   for (int i = 0; i < 5; ++i) {
     chkCurve_[i] = nameControl(new QCheckBox, "chkCurve", i);
-    layout->addWidget(chkCurve_[i], 12 + i, 6);
+    boxesArea->addWidget(chkCurve_[i]);
     connect(chkCurve_[i], &QCheckBox::clicked, this, [this, i](bool on) {
       cw().testWindow.chkCurve[static_cast<std::size_t>(i)].ticked = on;
       if (on) drawAnsiCurve(graph_->canvas(), couplerTestState().tables, cw().testWindow, i);
@@ -78,7 +142,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
     });
   }
   crvNum_ = nameControl(new QCheckBox("Show Curve Numbers"), "CrvNum");
-  layout->addWidget(crvNum_, 17, 6);
+  boxesArea->addWidget(crvNum_);
   connect(crvNum_, &QCheckBox::clicked, this, [this](bool on) {
     cw().testWindow.crvNum = on;
     redrawGraph();
@@ -150,8 +214,16 @@ void CouplerTestWindow::showState() {
   }
   for (auto& [i, label] : label2_) {
     auto it = w.label2.find(i);
-    label->setText(it == w.label2.end() ? QString() : QString::fromStdString(it->second));
+    if (it != w.label2.end()) label->setText(QString::fromStdString(it->second));
+    auto vis = w.visible.find("Label2(" + std::to_string(i) + ")");
+    if (vis != w.visible.end()) label->setVisible(vis->second);
   }
+  for (const char* grid : {"Grid1", "Grid2", "Grid5"}) {
+    auto vis = w.visible.find(grid);
+    if (vis != w.visible.end()) findControl<QWidget>(this, grid)->setVisible(vis->second);
+  }
+  selectCode(operator_, cw().perCode);
+  selectCode(analyzer_, cw().insCode);
   for (int i = 0; i < 5; ++i) {
     const CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(i)];
     chkCurve_[i]->setText(QString::fromStdString(box.caption));
@@ -164,6 +236,32 @@ void CouplerTestWindow::showState() {
   for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(w.lblY[static_cast<std::size_t>(i)]));
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
+}
+
+void CouplerTestWindow::fillPeopleAndInstruments() {
+  operator_->addItem(QString());
+  analyzer_->addItem(QString());
+  try {
+    auto db = db::currentDatabase();
+    for (const jet::Row& r : db->query("SELECT PerCode, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS PerShow "
+                                       "FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
+      operator_->addItem(QString::fromStdString(r["PerShow"].asText()), QVariant::fromValue<qlonglong>(r["PerCode"].asInteger()));
+    for (const jet::Row& r :
+         db->query("SELECT InsCode, IFNULL(InsModel, '') || '. SNo:  ' || IFNULL(InsSerialNo, '') AS InsShow "
+                   "FROM Instrument WHERE InsDel = 0 AND IFNULL(InsType, '') <> 'Audiometer' "
+                   "ORDER BY InsModel, InsSerialNo"))
+      analyzer_->addItem(QString::fromStdString(r["InsShow"].asText()), QVariant::fromValue<qlonglong>(r["InsCode"].asInteger()));
+  } catch (const std::exception&) {
+    // Without a database the lists stay empty; the test can still be looked at.
+  }
+}
+
+void CouplerTestWindow::selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
+  int index = 0;
+  if (code)
+    for (int i = 1; i < box->count(); ++i)
+      if (box->itemData(i).toLongLong() == *code) index = i;
+  box->setCurrentIndex(index);
 }
 
 void CouplerTestWindow::takeEdits() {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QMainWindow>
+#include <cstdint>
 #include <map>
+#include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 
@@ -38,12 +41,16 @@ class CouplerTestWindow : public QMainWindow {
   void refreshAfterCapture();
   bool Ansi_Save();
   bool confirmLeave();
+  void fillPeopleAndInstruments();
+  static void selectCode(QComboBox* box, const std::optional<std::int64_t>& code);
 
   std::map<std::string, QLineEdit*> boxes_;
   std::map<int, QLabel*> label2_;
   QCheckBox* chkCurve_[5];
   QLabel* lblY_[7];
   QCheckBox* crvNum_;
+  QComboBox* operator_;
+  QComboBox* analyzer_;
   CurveGraphWidget* graph_;
   QLabel* status1_;
   QLabel* status2_;
