@@ -1,0 +1,44 @@
+// `frmujotest`, the test menu: the client and hearing-aid outlines on two
+// tabs, the fields of the current client and hearing aid, and the commands.
+#pragma once
+
+#include <QMainWindow>
+
+class QTabWidget;
+class QTreeWidget;
+class QLineEdit;
+class QStatusBar;
+class QListWidget;
+
+namespace orvalis::ui {
+
+class TestMenuWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TestMenuWindow(QWidget* parent = nullptr);
+
+  // Shows the navigator's state: tab, outlines, fields, status texts.
+  void showState();
+  void UpdateStatusBar();
+  void exitTestMenu();
+  // The dispatcher with the tab in front.
+  void runCommand(const QString& word);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+
+ private:
+  void fillTree(QTreeWidget* tree, int which);
+  void lineClicked(int which, QTreeWidget* tree);
+  void lineGlyphClicked(int which, int index);
+
+  QTabWidget* tabs_;
+  QTreeWidget* clientTree_;
+  QTreeWidget* aidTree_;
+  QListWidget* navigation_;
+  bool showing_ = false;
+  bool exiting_ = false;
+};
+
+}  // namespace orvalis::ui
