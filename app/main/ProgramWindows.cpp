@@ -4,6 +4,8 @@
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
+#include "shell/ui/WindowRegistry.h"
+#include "tests/testwindows/TestWindows.h"
 #include "tests/CouplerTestState.h"
 
 namespace orvalis {
@@ -12,6 +14,8 @@ void registerProgramWindows() {
   ui::registerDatabaseManagerWindow();
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
+  ui::registerTestWindows();
+  ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 
 void registerExitResets() {

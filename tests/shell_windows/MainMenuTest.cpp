@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
+#include "tests/navigator/TestMenuState.h"
 #include "help/HelpViewer.h"
 #include "shell/ShellTables.h"
 #include "shell/startup/WindowHandOver.h"
@@ -194,8 +195,8 @@ TEST_F(MainMenuTest, DateItemsFollowTheStoredFormatAndWriteTheChoice) {
 
 TEST_F(MainMenuTest, EachCommandReachesItsWindow) {
   registerTargets();
-  windowHandOver().testMenuClientCode = 12;
-  windowHandOver().testMenuClientAidCode = 34;
+  navigator::testMenuState().testMenuClientCode = 12;
+  navigator::testMenuState().testMenuClientAidCode = 34;
   struct Case {
     const char* control;  // menu item or button
     const char* window;   // nullptr: no window of its own

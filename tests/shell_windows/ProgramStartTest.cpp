@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
+#include "tests/navigator/TestMenuState.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/FormMain1.h"
@@ -84,7 +85,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
   auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->isVisible());
-  EXPECT_EQ(windowHandOver().testMenuClientCode, client);
+  EXPECT_EQ(navigator::testMenuState().testMenuClientCode, client);
   menu->Timer1_Timer();
   flushDeletes();
   EXPECT_FALSE(windows().isLoaded(kStartUpWindow));

@@ -206,8 +206,8 @@ TEST_F(CouplerTestRoad, LeavingTheTestMenuRemembersItsRecordsAndShowsTheMainMenu
   EXPECT_TRUE(mainMenuShown);
   EXPECT_FALSE(shellState().testMenuLoaded);
   EXPECT_FALSE(windows().isLoaded("frmujotest"));
-  EXPECT_EQ(navigator::testMenuState().lastClientCode, ann);
-  EXPECT_EQ(navigator::testMenuState().lastAidCode, aid);
+  EXPECT_EQ(navigator::testMenuState().testMenuClientCode, ann);
+  EXPECT_EQ(navigator::testMenuState().testMenuClientAidCode, aid);
   ui::showMainMenuAfterTestMenu() = nullptr;
 
   // The main menu's "test" opens it again on those records.

@@ -9,7 +9,7 @@
 #include <QListWidget>
 
 #include "shell/colours/CurveColours.h"
-#include "shell/colourwindows/ClickableWidgets.h"
+#include "shell/ui/ClickableWidgets.h"
 
 namespace orvalis::ui {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/colours/FittingColours.h"
-#include "shell/colourwindows/ClickableWidgets.h"
+#include "shell/ui/ClickableWidgets.h"
 
 namespace orvalis::ui {
 

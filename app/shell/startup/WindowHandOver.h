@@ -19,9 +19,6 @@ struct WindowHandOver {
   // False: the audiogram window opens `currentTestCode` instead of starting a
   // new audiogram.
   bool newAudiogramFlag = true;
-  // The client and individual aid the test menu opens on; 0 until written.
-  std::int32_t testMenuClientCode = 0;
-  std::int32_t testMenuClientAidCode = 0;
 };
 
 WindowHandOver& windowHandOver();

@@ -16,11 +16,6 @@
 
 namespace orvalis::ui {
 
-void ClickableLabel::mouseReleaseEvent(QMouseEvent* event) {
-  QLabel::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
-}
-
 QPixmap productPicture(int size) {
   QPixmap picture(size, size);
   picture.fill(Qt::white);

@@ -6,21 +6,11 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "shell/ui/ClickableWidgets.h"
+
 namespace orvalis::ui {
 
 inline constexpr const char* kAboutWindow = "AboutFrm";
-
-// A label that reports a click, for the web address.
-class ClickableLabel : public QLabel {
-  Q_OBJECT
- public:
-  using QLabel::QLabel;
- signals:
-  void clicked();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-};
 
 class AboutFrm : public QWidget {
   Q_OBJECT

@@ -1,5 +1,6 @@
 // The main menu window.
 #include "shell/windows/FormMain1.h"
+#include "tests/navigator/TestMenuState.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -308,7 +309,7 @@ bool FormMain1::openTestMenu() {
   }
   QWidget* window = windows().load(kTestMenuWindow);
   if (auto* entry = dynamic_cast<TestMenuEntry*>(window))
-    entry->openOnLastClient(windowHandOver().testMenuClientCode, windowHandOver().testMenuClientAidCode);
+    entry->openOnLastClient(navigator::testMenuState().testMenuClientCode, navigator::testMenuState().testMenuClientAidCode);
   windows().show(kTestMenuWindow);
   lower();
   return true;

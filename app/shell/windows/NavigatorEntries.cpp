@@ -1,6 +1,7 @@
 // The stand-in test menu and audiogram window, and how a NOAH start opens
 // either kind.
 #include "shell/windows/NavigatorEntries.h"
+#include "tests/navigator/TestMenuState.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -53,8 +54,8 @@ void PlaceholderTestMenu::openOnLastClient(std::int32_t clientCode, std::int32_t
 }
 
 void PlaceholderTestMenu::exitToMainMenu() {
-  windowHandOver().testMenuClientCode = clientCode_;
-  windowHandOver().testMenuClientAidCode = clientAidCode_;
+  navigator::testMenuState().testMenuClientCode = clientCode_;
+  navigator::testMenuState().testMenuClientAidCode = clientAidCode_;
   windows().show("formmain1");
   close();
 }

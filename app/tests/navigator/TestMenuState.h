@@ -96,8 +96,10 @@ struct TestMenuState {
   std::int64_t currentTestCode = 0;
   std::int64_t currentClientCode = 0;
   std::int64_t currentAidCode = 0;
-  std::int64_t lastClientCode = 0;
-  std::int64_t lastAidCode = 0;
+  // The client and individual aid the test menu opens on next (the main
+  // menu's "test"); written when the test menu closes, 0 until then.
+  std::int64_t testMenuClientCode = 0;
+  std::int64_t testMenuClientAidCode = 0;
   // The test lines last given Open; -1 after the window loads.
   std::int64_t lastClientTestCode = -1;
   std::int64_t lastAidTestCode = -1;

@@ -269,8 +269,8 @@ void TestMenuWindow::exitTestMenu() {
   if (exiting_) return;
   exiting_ = true;
   auto& s = testMenuState();
-  if (auto c = s.data1.currentCode("CliCode")) s.lastClientCode = *c;
-  if (auto a = s.data2.currentCode("CliAidCode")) s.lastAidCode = *a;
+  if (auto c = s.data1.currentCode("CliCode")) s.testMenuClientCode = *c;
+  if (auto a = s.data2.currentCode("CliAidCode")) s.testMenuClientAidCode = *a;
   s.clientOutline.clear();
   s.aidOutline.clear();
   s.data1.close();

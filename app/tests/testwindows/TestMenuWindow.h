@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include "shell/windows/NavigatorEntries.h"
+
 class QTabWidget;
 class QTreeWidget;
 class QLineEdit;
@@ -12,10 +14,14 @@ class QListWidget;
 
 namespace orvalis::ui {
 
-class TestMenuWindow : public QMainWindow {
+class TestMenuWindow : public QMainWindow, public TestMenuEntry {
   Q_OBJECT
  public:
   explicit TestMenuWindow(QWidget* parent = nullptr);
+
+  // How the start-up (NOAH client) and the main menu ("test") open it.
+  void openOnHandedOverClient(std::int32_t clientCode) override;
+  void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) override;
 
   // Shows the navigator's state: tab, outlines, fields, status texts.
   void showState();

@@ -90,10 +90,16 @@ void registerTestWindows() {
   if (!windows().hasFactory("NewCliTestFrm")) windows().registerFactory("NewCliTestFrm", [] { return new ClientTestsWindow; });
 }
 
+void TestMenuWindow::openOnHandedOverClient(std::int32_t clientCode) { openTestMenu(clientCode); }
+
+void TestMenuWindow::openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) {
+  openTestMenuOnLast(clientCode, clientAidCode);
+}
+
 QWidget* openTestMenuOnLast(std::int64_t lastClientCode, std::int64_t lastAidCode) {
   navigator::TestMenuState& s = navigator::testMenuState();
-  if (lastClientCode > 0) s.lastClientCode = lastClientCode;
-  if (lastAidCode > 0) s.lastAidCode = lastAidCode;
+  if (lastClientCode > 0) s.testMenuClientCode = lastClientCode;
+  if (lastAidCode > 0) s.testMenuClientAidCode = lastAidCode;
   return openTestMenu();
 }
 
@@ -118,10 +124,10 @@ QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
     navigator::ShowInCliOutline(clientCode);
   } else {
     navigator::PosCliOutline();
-    if (s.lastClientCode > 0) s.data1.findFirst("CliCode", s.lastClientCode);
+    if (s.testMenuClientCode > 0) s.data1.findFirst("CliCode", s.testMenuClientCode);
   }
   navigator::PosAidOutline();
-  const std::int64_t aid = aidCode > 0 ? aidCode : s.lastAidCode;
+  const std::int64_t aid = aidCode > 0 ? aidCode : s.testMenuClientAidCode;
   if (aid > 0) s.data2.findFirst("CliAidCode", aid);
   s.tab = 0;
   for (navigator::Outline* o : {&s.clientOutline, &s.aidOutline})

@@ -1,5 +1,5 @@
-// A label and a colour swatch that answer a mouse click, as the colour
-// windows' row captions and swatches do.
+// A label and a colour swatch that answer a mouse click: the colour windows'
+// row captions and swatches, the about box's web address.
 #pragma once
 
 #include <QFrame>
