@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "support/TempProgramFolder.h"
 #include "shell/ShellTables.h"
 #include "tests/CurveGraph.h"
 #include "tests/ui/CouplerGraphPanel.h"
@@ -59,9 +60,8 @@ TEST(CurveGraphWidget, PaintsTwoCurvesAndSavesAPicture) {
   EXPECT_TRUE(red);
   EXPECT_TRUE(blue);
 
-  const QString folder = qEnvironmentVariable("ORVALIS_BUILD_DIR", QDir::currentPath()) + "/artifacts";
-  QDir().mkpath(folder);
-  EXPECT_TRUE(image.save(folder + "/curve_graph_two_curves.png"));
+  const auto file = orvalis::testing::artefactFolder("coupler") / "curve_graph_two_curves.png";
+  EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
 
   // The panel the coupler-test windows carry: scrolling and the curve boxes.
   ui::CouplerGraphPanel panel(window, tables);

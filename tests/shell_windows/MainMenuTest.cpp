@@ -95,12 +95,7 @@ class MainMenuTest : public ShellWindowsTest {
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-// Where screenshots for a person to look at go: under the build tree.
-fs::path artefactFolder() {
-  fs::path folder = orvalis::testing::buildDir() / "test-artefacts" / "shell_windows";
-  fs::create_directories(folder);
-  return folder;
-}
+fs::path artefactFolder() { return orvalis::testing::artefactFolder("shell_windows"); }
 
 TEST_F(MainMenuTest, EveryControlAndMenuItemCarriesItsName) {
   FormMain1* menu = mainMenu();

@@ -37,8 +37,7 @@ TEST_F(ProgramStartTest, FreshFolderShowsTheSplashThenTheMainMenu) {
   EXPECT_TRUE(splash->isVisible());
   EXPECT_TRUE(splash->windowFlags().testFlag(Qt::SplashScreen));
   EXPECT_EQ(findControl<QLabel>(splash, "Label1")->text(), "Orvalis ver: 3.00 - Feb 25, 2010");
-  const fs::path artefacts = orvalis::testing::buildDir() / "test-artefacts" / "shell_windows";
-  fs::create_directories(artefacts);
+  const fs::path artefacts = orvalis::testing::artefactFolder("shell_windows");
   splash->grab().save(QString::fromStdString((artefacts / "frmStartUp.png").string()));
   auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
   ASSERT_NE(menu, nullptr);

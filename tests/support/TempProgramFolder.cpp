@@ -40,6 +40,12 @@ fs::path sourceDir() {
   return dir ? fs::path(dir) : fs::path();
 }
 
+fs::path artefactFolder(const std::string& suite) {
+  fs::path folder = buildDir() / "test-artefacts" / suite;
+  fs::create_directories(folder);
+  return folder;
+}
+
 std::string readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream out;

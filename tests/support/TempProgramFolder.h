@@ -27,6 +27,10 @@ class TempProgramFolder {
 std::filesystem::path buildDir();
 std::filesystem::path sourceDir();
 
+// The folder (created) where a suite leaves screenshots and other files for a
+// person to look at: <build>/test-artefacts/<suite>. Never committed.
+std::filesystem::path artefactFolder(const std::string& suite);
+
 // Reads a whole file as text ("" when missing).
 std::string readFile(const std::filesystem::path& file);
 // Writes a whole file, creating its folder.

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "support/TempProgramFolder.h"
 #include "Ansi87Fixture.h"
 #include "LinkHarness.h"
 #include "coupler/CouplerTestSequences.h"
@@ -54,7 +55,7 @@ void trigger(QWidget* window, const char* action) {
 
 void saveArtefact(QWidget* window, const char* name) {
   window->resize(1100, 700);
-  window->grab().save(QString(ORVALIS_ARTEFACT_DIR) + "/" + name);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("testmenu") / name).string()));
 }
 
 class CouplerTestRoad : public testing::LinkFixture {
