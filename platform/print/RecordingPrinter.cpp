@@ -173,27 +173,30 @@ void RecordingPrinter::drawText(double x, double y, std::string_view text, const
   record(std::move(operation));
 }
 
-void RecordingPrinter::drawLine(double x1, double y1, double x2, double y2, const Pen& pen) {
+namespace {
+
+// A line or a box outline from (x1, y1) to (x2, y2), logged in its pen's colour.
+RecordedOperation strokedShape(RecordedOperation::Kind kind, double x1, double y1, double x2, double y2,
+                               const Pen& pen) {
   RecordedOperation operation;
-  operation.kind = RecordedOperation::Kind::Line;
+  operation.kind = kind;
   operation.x1 = x1;
   operation.y1 = y1;
   operation.x2 = x2;
   operation.y2 = y2;
   operation.pen = pen;
   operation.colour = pen.colour;
-  record(std::move(operation));
+  return operation;
+}
+
+}  // namespace
+
+void RecordingPrinter::drawLine(double x1, double y1, double x2, double y2, const Pen& pen) {
+  record(strokedShape(RecordedOperation::Kind::Line, x1, y1, x2, y2, pen));
 }
 
 void RecordingPrinter::drawBox(double x1, double y1, double x2, double y2, const Pen& pen, std::optional<Colour> fill) {
-  RecordedOperation operation;
-  operation.kind = RecordedOperation::Kind::Box;
-  operation.x1 = x1;
-  operation.y1 = y1;
-  operation.x2 = x2;
-  operation.y2 = y2;
-  operation.pen = pen;
-  operation.colour = pen.colour;
+  RecordedOperation operation = strokedShape(RecordedOperation::Kind::Box, x1, y1, x2, y2, pen);
   operation.fill = fill;
   record(std::move(operation));
 }

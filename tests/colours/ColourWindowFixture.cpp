@@ -13,18 +13,11 @@
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
 
 namespace orvalis::testing {
 
 namespace {
-
-QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "orvalis-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 std::string trim(const std::string& text) {
   auto first = text.find_first_not_of(" \t\r");

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "Ansi87Fixture.h"
+#include "support/QtTestApp.h"
 #include "LinkHarness.h"
 #include "coupler/CouplerTestSequences.h"
 #include "link/AnalyzerInformation.h"
@@ -25,19 +26,11 @@ constexpr const char* telecoil = "Put aid in telecoil mode and position for tele
 constexpr const char* microphone = "Put aid in normal microphone mode and return to normal testing position.";
 constexpr const char* referenceGain = "Set Reference Test Gain";
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "test_coupler_run";
-  static char* argv[] = {name};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class ProgressAndCapture : public testing::LinkFixture {
  protected:
   void SetUp() override {
     LinkFixture::SetUp();
-    application();
+    testing::qtApp();
     couplerTestState() = CouplerTestState{};
   }
 

@@ -16,6 +16,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
+#include "support/OfficeFolderSetUp.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
@@ -23,13 +24,8 @@ namespace orvalis::testing {
 class OfficeDbFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ShellState& shell = shellState();
-    shell.settingsFilePath = settingsFilePathFor(folder.path());
-    shell.templateDatabasePath = (folder / "Templates" / "OrvalisTemp0.mdb").string();
-    shell.currentDatabasePath = (folder / "Orvalis0.mdb").string();
-    std::filesystem::create_directories(folder / "NOAHModule");
     std::string error;
-    ASSERT_TRUE(db::layOutOfficeDatabase(folder.path(), error)) << error;
+    ASSERT_TRUE(layOutOfficeFolder(folder, error)) << error;
   }
 
   std::shared_ptr<jet::Connection> current() { return db::currentDatabase(); }

@@ -15,6 +15,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
+#include "support/OfficeFolderSetUp.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
@@ -23,13 +24,9 @@ class ManagerFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ShellState& shell = shellState();
-    shell.settingsFilePath = settingsFilePathFor(folder.path());
-    shell.templateDatabasePath = (folder / "Templates" / "OrvalisTemp0.mdb").string();
-    shell.currentDatabasePath = (folder / "Orvalis0.mdb").string();
     shell.backupOnExit = false;
-    std::filesystem::create_directories(folder / "NOAHModule");
     std::string error;
-    ASSERT_TRUE(db::layOutOfficeDatabase(folder.path(), error)) << error;
+    ASSERT_TRUE(layOutOfficeFolder(folder, error)) << error;
     WriteIniValue(shell.settingsFilePath, "DB Files", "Default", shell.currentDatabasePath);
   }
 

@@ -19,7 +19,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
-#include "shell_ui/QtApp.h"
+#include "support/QtTestApp.h"
 
 namespace orvalis::testing {
 namespace {

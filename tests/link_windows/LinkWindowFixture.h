@@ -12,7 +12,7 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/WindowRegistry.h"
-#include "shell_ui/QtApp.h"
+#include "support/QtTestApp.h"
 
 namespace orvalis::testing {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "clipboard/Clipboard.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"

@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <filesystem>
 
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "help/HelpViewer.h"
 #include "shell/ShellState.h"
 #include "shell/ScriptedMessageBoxes.h"

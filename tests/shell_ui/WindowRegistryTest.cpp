@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include "QtApp.h"
+#include "support/QtTestApp.h"
 #include "shell/ui/WindowRegistry.h"
 
 using namespace orvalis::ui;

@@ -21,17 +21,10 @@
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
-
-inline QApplication& qtApp() {
-  static int argc = 1;
-  static char name[] = "orvalis-tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 class ShellWindowsTest : public ::testing::Test {
  protected:

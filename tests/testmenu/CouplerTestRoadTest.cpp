@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 #include "Ansi87Fixture.h"
 #include "LinkHarness.h"
@@ -38,15 +39,6 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-QApplication& application() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name};
-  // Never destroyed: windows the registry still holds at exit must not outlive it.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 void trigger(QWidget* window, const char* action) {
   QAction* a = findControl<QAction>(window, action);
   ASSERT_NE(a, nullptr) << action;
@@ -61,7 +53,7 @@ void saveArtefact(QWidget* window, const char* name) {
 class CouplerTestRoad : public testing::LinkFixture {
  protected:
   void SetUp() override {
-    application();
+    testing::qtApp();
     LinkFixture::SetUp();
     office = std::make_unique<testing::OfficeDatabase>();
     shellState().settingsFilePath = settingsFile;

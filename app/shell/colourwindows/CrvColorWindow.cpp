@@ -54,12 +54,9 @@ CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   auto* commands = new QGridLayout(panels_[1]);
   swatch_ = nameControl(new ColourSwatch(panels_[1]), "picColor");
   swatch_->setToolTip("open up the color palette");
-  auto* saveButton = nameControl(new QPushButton("Save", panels_[1]), "cmdSave");
-  saveButton->setToolTip("Save colors as default settings");
-  auto* resetButton = nameControl(new QPushButton("Reset", panels_[1]), "cmdReset");
-  resetButton->setToolTip("Reset colors to system default");
-  auto* exitButton = nameControl(new QPushButton("Exit", panels_[1]), "cmdExit");
-  exitButton->setToolTip("Go back to previous menu");
+  auto* saveButton = addCommandButton(panels_[1], "Save", "cmdSave", "Save colors as default settings");
+  auto* resetButton = addCommandButton(panels_[1], "Reset", "cmdReset", "Reset colors to system default");
+  auto* exitButton = addCommandButton(panels_[1], "Exit", "cmdExit", "Go back to previous menu");
   QLabel* saveLabel = captionLabel("lblSave", "Save Settings", panels_[1]);
   saveLabel->setToolTip("Save your settings to the configuration file");
   commands->addWidget(swatch_, 0, 0);
@@ -81,12 +78,9 @@ CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { showSelected(row); });
   connect(swatch_, &ColourSwatch::clicked, this, &CrvColorWindow::pickColour);
   connect(change, &QAction::triggered, this, &CrvColorWindow::pickColour);
-  connect(saveButton, &QPushButton::clicked, this, &CrvColorWindow::saveCurveColors);
-  connect(save, &QAction::triggered, this, &CrvColorWindow::saveCurveColors);
-  connect(resetButton, &QPushButton::clicked, this, &CrvColorWindow::changeToDefaultColors);
-  connect(toDefault, &QAction::triggered, this, &CrvColorWindow::changeToDefaultColors);
-  connect(exitButton, &QPushButton::clicked, this, &CrvColorWindow::exitWindow);
-  connect(exit, &QAction::triggered, this, &CrvColorWindow::exitWindow);
+  connectCommand(saveButton, save, this, &CrvColorWindow::saveCurveColors);
+  connectCommand(resetButton, toDefault, this, &CrvColorWindow::changeToDefaultColors);
+  connectCommand(exitButton, exit, this, &CrvColorWindow::exitWindow);
 
   // 3765 x 4740 twips.
   setFixedSize(sizeHint().expandedTo(QSize(251, 316)));

@@ -1,4 +1,4 @@
-// The frame and menu entries of the colour and curve-label windows.
+// The frame, menus and buttons of the colour and curve-label windows.
 #include "shell/colourwindows/DialogParts.h"
 
 #include "shell/ui/ControlNames.h"
@@ -12,10 +12,24 @@ void makeFixedDialog(QDialog& dialog, const QString& title, bool modal) {
   dialog.setModal(modal);
 }
 
-QAction* addMenuEntry(QMenu* menu, const QString& caption, const QString& name, const QKeySequence& shortcut) {
-  QAction* action = nameControl(menu->addAction(caption), name);
-  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
-  return action;
+DialogMenus addExitAndToolsMenus(QDialog& dialog, QLayout* layout) {
+  auto* menus = nameControl(new QMenuBar(&dialog), "mnuBar");
+  layout->setMenuBar(menus);
+  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
+  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
+  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  return {menus, exit, tools};
+}
+
+void addHelpMenu(QMenuBar* menus) {
+  QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
+  addMenuEntry(help, "Help", "mnuHelp", QKeySequence(Qt::Key_F1));
+}
+
+QPushButton* addCommandButton(QWidget* parent, const QString& caption, const QString& name, const QString& toolTip) {
+  auto* button = nameControl(new QPushButton(caption, parent), name);
+  if (!toolTip.isEmpty()) button->setToolTip(toolTip);
+  return button;
 }
 
 }  // namespace orvalis::ui

@@ -18,16 +18,11 @@ FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent
   makeFixedDialog(*this, QString::fromStdString(info.caption), true);
 
   auto* layout = new QVBoxLayout(this);
-  auto* menus = nameControl(new QMenuBar(this), "mnuBar");
-  layout->setMenuBar(menus);
-  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
-  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  auto [menus, exit, tools] = addExitAndToolsMenus(*this, layout);
   QAction* save = addMenuEntry(tools, "Save settings", "mnuSave", QKeySequence("Ctrl+S"));
   QAction* applyAction = addMenuEntry(tools, "Apply changes", "mnuApply", QKeySequence("Ctrl+A"));
   QAction* reset = addMenuEntry(tools, "Reset to default colors", "mnuReset", QKeySequence("Ctrl+R"));
-  QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
-  addMenuEntry(help, "Help", "mnuHelp", QKeySequence(Qt::Key_F1));
+  addHelpMenu(menus);
 
   auto* heading = nameControl(new QLabel(QString::fromStdString(info.caption), this), "lblHeading");
   heading->setAlignment(Qt::AlignCenter);
@@ -56,14 +51,10 @@ FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent
   layout->addLayout(rows);
 
   auto* commands = new QGridLayout();
-  auto* saveButton = nameControl(new QPushButton("Save", this), "cmdSave");
-  saveButton->setToolTip("Save colors as default settings");
-  auto* applyButton = nameControl(new QPushButton("Apply", this), "cmdApply");
-  applyButton->setToolTip("Apply changes");
-  auto* resetButton = nameControl(new QPushButton("Reset", this), "cmdReset");
-  resetButton->setToolTip("Reset colors to system default");
-  auto* exitButton = nameControl(new QPushButton("Exit", this), "cmdExit");
-  exitButton->setToolTip("Go back to previous menu");
+  auto* saveButton = addCommandButton(this, "Save", "cmdSave", "Save colors as default settings");
+  auto* applyButton = addCommandButton(this, "Apply", "cmdApply", "Apply changes");
+  auto* resetButton = addCommandButton(this, "Reset", "cmdReset", "Reset colors to system default");
+  auto* exitButton = addCommandButton(this, "Exit", "cmdExit", "Go back to previous menu");
   commands->addWidget(saveButton, 0, 0);
   commands->addWidget(applyButton, 0, 1);
   commands->addWidget(resetButton, 0, 2);
@@ -73,14 +64,10 @@ FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent
   commands->addWidget(nameControl(new QLabel("Reset Colors", this), "lblReset"), 1, 2);
   layout->addLayout(commands);
 
-  connect(saveButton, &QPushButton::clicked, this, &FittingColourWindow::saveAndApply);
-  connect(save, &QAction::triggered, this, &FittingColourWindow::saveAndApply);
-  connect(applyButton, &QPushButton::clicked, this, &FittingColourWindow::apply);
-  connect(applyAction, &QAction::triggered, this, &FittingColourWindow::apply);
-  connect(resetButton, &QPushButton::clicked, this, &FittingColourWindow::resetToDefaultCurveColors);
-  connect(reset, &QAction::triggered, this, &FittingColourWindow::resetToDefaultCurveColors);
-  connect(exitButton, &QPushButton::clicked, this, &FittingColourWindow::exitWindow);
-  connect(exit, &QAction::triggered, this, &FittingColourWindow::exitWindow);
+  connectCommand(saveButton, save, this, &FittingColourWindow::saveAndApply);
+  connectCommand(applyButton, applyAction, this, &FittingColourWindow::apply);
+  connectCommand(resetButton, reset, this, &FittingColourWindow::resetToDefaultCurveColors);
+  connectCommand(exitButton, exit, this, &FittingColourWindow::exitWindow);
 
   // Load: the rows start in their design colours, then take the stored ones.
   showColours();

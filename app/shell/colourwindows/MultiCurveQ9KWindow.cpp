@@ -17,11 +17,7 @@ MultiCurveQ9KWindow::MultiCurveQ9KWindow(QWidget* parent) : QDialog(parent) {
   makeFixedDialog(*this, "Q9K-LQ Multicurve Selection", false);
 
   auto* layout = new QHBoxLayout(this);
-  auto* menus = nameControl(new QMenuBar(this), "mnuBar");
-  layout->setMenuBar(menus);
-  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
-  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  auto [menus, exit, tools] = addExitAndToolsMenus(*this, layout);
   QAction* save = addMenuEntry(tools, "Save settings", "mnuSave", QKeySequence("Ctrl+S"));
 
   auto* left = new QVBoxLayout();
@@ -50,19 +46,15 @@ MultiCurveQ9KWindow::MultiCurveQ9KWindow(QWidget* parent) : QDialog(parent) {
   });
 
   auto* right = new QVBoxLayout();
-  auto* exitButton = nameControl(new QPushButton("Exit", this), "cmdExit");
-  exitButton->setToolTip("Go back to the previous screen");
-  auto* saveButton = nameControl(new QPushButton("Save", this), "cmdSave");
-  saveButton->setToolTip("Save settings");
+  auto* exitButton = addCommandButton(this, "Exit", "cmdExit", "Go back to the previous screen");
+  auto* saveButton = addCommandButton(this, "Save", "cmdSave", "Save settings");
   right->addWidget(exitButton);
   right->addWidget(saveButton);
   right->addStretch();
   layout->addLayout(right);
 
-  connect(saveButton, &QPushButton::clicked, this, &MultiCurveQ9KWindow::writeSettings);
-  connect(save, &QAction::triggered, this, &MultiCurveQ9KWindow::writeSettings);
-  connect(exitButton, &QPushButton::clicked, this, &MultiCurveQ9KWindow::exitWindow);
-  connect(exit, &QAction::triggered, this, &MultiCurveQ9KWindow::exitWindow);
+  connectCommand(saveButton, save, this, &MultiCurveQ9KWindow::writeSettings);
+  connectCommand(exitButton, exit, this, &MultiCurveQ9KWindow::exitWindow);
 
   // 5415 x 3315 twips.
   setFixedSize(sizeHint().expandedTo(QSize(361, 221)));

@@ -31,16 +31,11 @@ ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent
   makeFixedDialog(*this, "Set Curve Labels", true);
 
   auto* layout = new QVBoxLayout(this);
-  auto* menus = nameControl(new QMenuBar(this), "mnuBar");
-  layout->setMenuBar(menus);
-  QMenu* file = nameControl(menus->addMenu("&File"), "mnuFile");
-  QAction* exit = addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
-  QMenu* tools = nameControl(menus->addMenu("&Tools"), "mnuTools");
+  auto [menus, exit, tools] = addExitAndToolsMenus(*this, layout);
   QAction* apply = addMenuEntry(tools, "Apply changes", "mnuApply", QKeySequence("Ctrl+A"));
   QAction* reset = addMenuEntry(tools, "Reset labels", "mnuReset", QKeySequence("Ctrl+R"));
   QAction* save = addMenuEntry(tools, "Save custom labels as default", "mnuSave", QKeySequence("Ctrl+S"));
-  QMenu* help = nameControl(menus->addMenu("&Help"), "mnuHelpMenu");
-  addMenuEntry(help, "Help", "mnuHelp", QKeySequence(Qt::Key_F1));
+  addHelpMenu(menus);
 
   auto* grid = new QGridLayout();
   for (int i = 0; i < 12; ++i) {
@@ -62,11 +57,9 @@ ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent
   layout->addWidget(frame);
 
   auto* commands = new QGridLayout();
-  auto* applyButton = nameControl(new QPushButton("Apply", this), "cmdApply");
-  applyButton->setToolTip("Apply changes");
-  auto* resetButton = nameControl(new QPushButton("Reset", this), "cmdReset");
-  resetButton->setToolTip("Reset curve names  to the system default");
-  auto* exitButton = nameControl(new QPushButton("Exit", this), "cmdExit");
+  auto* applyButton = addCommandButton(this, "Apply", "cmdApply", "Apply changes");
+  auto* resetButton = addCommandButton(this, "Reset", "cmdReset", "Reset curve names  to the system default");
+  auto* exitButton = addCommandButton(this, "Exit", "cmdExit");
   commands->addWidget(applyButton, 0, 0);
   commands->addWidget(resetButton, 0, 1);
   commands->addWidget(exitButton, 0, 2);
@@ -74,13 +67,10 @@ ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent
   commands->addWidget(nameControl(new QLabel("Reset Labels", this), "lblReset"), 1, 1);
   layout->addLayout(commands);
 
-  connect(applyButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::applyChanges);
-  connect(apply, &QAction::triggered, this, &ResponseCrvNamesWindow::applyChanges);
-  connect(resetButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::resetToDefaultNames);
-  connect(reset, &QAction::triggered, this, &ResponseCrvNamesWindow::resetToDefaultNames);
+  connectCommand(applyButton, apply, this, &ResponseCrvNamesWindow::applyChanges);
+  connectCommand(resetButton, reset, this, &ResponseCrvNamesWindow::resetToDefaultNames);
   connect(save, &QAction::triggered, this, &ResponseCrvNamesWindow::writetoinifiles);
-  connect(exitButton, &QPushButton::clicked, this, &ResponseCrvNamesWindow::exitWindow);
-  connect(exit, &QAction::triggered, this, &ResponseCrvNamesWindow::exitWindow);
+  connectCommand(exitButton, exit, this, &ResponseCrvNamesWindow::exitWindow);
 
   editor_.load();
   showInWindow();

@@ -89,6 +89,36 @@ void addClientSubtree(jet::Connection& db, Outline& outline, std::int64_t client
     outline.add("TEST:" + testPartsText(test), 3, test["TstCode"].asInteger(), 2);
 }
 
+// Empties an outline and opens it with its expanded top line.
+void startOutline(Outline& outline, const char* topLine) {
+  outline.clear();
+  outline.line(outline.add(topLine, 1)).expanded = true;
+}
+
+// A client's line with everything under it; gives the client's line.
+int addClientBranch(jet::Connection& db, Outline& outline, const jet::Row& client) {
+  const int line = outline.add(clientLineText(client), 2, client["CliCode"].asInteger());
+  addClientSubtree(db, outline, client["CliCode"].asInteger());
+  return line;
+}
+
+// An aid's line, marked "*" when a client owns the aid, with the aid's tests under it.
+void addAidBranch(jet::Connection& db, Outline& outline, const jet::Row& aid) {
+  outline.add(aidPartsText(aid, false).insert(0, ownedByClient(aid["CliCode"]) ? "*" : ""), 2,
+              aid["CliAidCode"].asInteger());
+  addAidTests(db, outline, aid["CliAidCode"].asInteger(), 3);
+}
+
+// The key of the level-2 line above the first level-3 line carrying `key`, 0 when there is none.
+std::int64_t ownerOfLevel3Line(const Outline& outline, std::int64_t key) {
+  std::int64_t owner = 0;
+  for (const OutlineLine& line : outline.lines()) {
+    if (line.level == 2) owner = line.key;
+    else if (line.level == 3 && line.key == key) return owner;
+  }
+  return 0;
+}
+
 std::string failureText(const std::string& prefix, const std::exception& e, bool numberFirst) {
   const ErrorInfo error = ErrorInfo::from(e);
   return numberFirst ? prefix + std::to_string(error.number) + ". " + error.description
@@ -162,15 +192,12 @@ void ShowInCliOutline(std::int64_t clientCode) {
   TestMenuState& state = testMenuState();
   Outline& outline = state.clientOutline;
   try {
-    outline.clear();
-    outline.line(outline.add("Clients", 1)).expanded = true;
+    startOutline(outline, "Clients");
     auto db = db::currentDatabase();
     state.data1.load(*db, oneClientQuery(clientCode));
     int clientLine = 0;
     for (int i = 0; i < state.data1.count(); ++i) {
-      const jet::Row& client = state.data1.row(i);
-      clientLine = outline.add(clientLineText(client), 2, client["CliCode"].asInteger());
-      addClientSubtree(*db, outline, client["CliCode"].asInteger());
+      clientLine = addClientBranch(*db, outline, state.data1.row(i));
     }
     state.data1.moveFirst();
     outline.line(clientLine).expanded = true;
@@ -183,15 +210,11 @@ void ShowInAidOutline(std::int64_t aidCode) {
   TestMenuState& state = testMenuState();
   Outline& outline = state.aidOutline;
   try {
-    outline.clear();
-    outline.line(outline.add("Hearing Aids", 1)).expanded = true;
+    startOutline(outline, "Hearing Aids");
     auto db = db::currentDatabase();
     state.data2.load(*db, oneAidQuery(aidCode));
     for (int i = 0; i < state.data2.count(); ++i) {
-      const jet::Row& aid = state.data2.row(i);
-      outline.add(aidPartsText(aid, false).insert(0, ownedByClient(aid["CliCode"]) ? "*" : ""), 2,
-                  aid["CliAidCode"].asInteger());
-      addAidTests(*db, outline, aid["CliAidCode"].asInteger(), 3);
+      addAidBranch(*db, outline, state.data2.row(i));
     }
     state.data2.moveFirst();
   } catch (const std::exception& e) {
@@ -218,15 +241,12 @@ void PosCliOutline(const std::string& orderTail) {
   Outline& outline = state.clientOutline;
   ShellTables& pages = shellTables();
   try {
-    outline.clear();
-    outline.line(outline.add("Clients", 1)).expanded = true;
+    startOutline(outline, "Clients");
     auto db = db::currentDatabase();
     state.data1.load(*db, allClientsQuery(orderTail));
     const PageWindow page = pageWindow(state.data1.count(), pages.clientOutlinePageFirst, pages.clientOutlinePageLast);
     for (int i = page.first; i < page.first + page.size; ++i) {
-      const jet::Row& client = state.data1.row(i);
-      outline.add(clientLineText(client), 2, client["CliCode"].asInteger());
-      addClientSubtree(*db, outline, client["CliCode"].asInteger());
+      addClientBranch(*db, outline, state.data1.row(i));
     }
     state.data1.moveFirst();
   } catch (const std::exception& e) {
@@ -239,17 +259,13 @@ void PosAidOutline() {
   Outline& outline = state.aidOutline;
   ShellTables& pages = shellTables();
   try {
-    outline.clear();
-    outline.line(outline.add("Hearing Aids", 1)).expanded = true;
+    startOutline(outline, "Hearing Aids");
     auto db = db::currentDatabase();
     // Data2 keeps its record source; it is re-read so that new tests and aids show.
     if (!state.data2.source().sql.empty()) state.data2.load(*db, state.data2.source());
     const PageWindow page = pageWindow(state.data2.count(), pages.aidOutlinePageFirst, pages.aidOutlinePageLast);
     for (int i = page.first; i < page.first + page.size; ++i) {
-      const jet::Row& aid = state.data2.row(i);
-      outline.add(aidPartsText(aid, false).insert(0, ownedByClient(aid["CliCode"]) ? "*" : ""), 2,
-                  aid["CliAidCode"].asInteger());
-      addAidTests(*db, outline, aid["CliAidCode"].asInteger(), 3);
+      addAidBranch(*db, outline, state.data2.row(i));
     }
     state.data2.moveFirst();
   } catch (const std::exception& e) {
@@ -266,23 +282,11 @@ void ExpandAidNode(std::int64_t aidCode) {
 }
 
 std::int64_t GetAidCodeOfTest(std::int64_t testCode) {
-  const Outline& outline = testMenuState().aidOutline;
-  std::int64_t aid = 0;
-  for (const OutlineLine& line : outline.lines()) {
-    if (line.level == 2) aid = line.key;
-    else if (line.level == 3 && line.key == testCode) return aid;
-  }
-  return 0;
+  return ownerOfLevel3Line(testMenuState().aidOutline, testCode);
 }
 
 std::int64_t PosCliIndex(std::int64_t lineKey) {
-  const Outline& outline = testMenuState().clientOutline;
-  std::int64_t client = 0;
-  for (const OutlineLine& line : outline.lines()) {
-    if (line.level == 2) client = line.key;
-    else if (line.level == 3 && line.key == lineKey) return client;
-  }
-  return 0;
+  return ownerOfLevel3Line(testMenuState().clientOutline, lineKey);
 }
 
 std::int64_t clientOfSelectedLine() {

@@ -35,6 +35,26 @@ QLineEdit* field(QFormLayout* form, const char* caption, const char* name) {
   return edit;
 }
 
+// A tab of the test menu: an outline on the left and, on the right, the chosen
+// line's record as read-only fields under "CLIENT", which the caller adds.
+struct OutlinePage {
+  QTreeWidget* tree;
+  QFormLayout* fields;
+};
+
+OutlinePage addOutlinePage(QTabWidget* tabs, const char* title, const char* treeName) {
+  auto* page = new QWidget;
+  auto* pageLayout = new QHBoxLayout(page);
+  auto* tree = nameControl(new QTreeWidget, treeName);
+  tree->setHeaderHidden(true);
+  pageLayout->addWidget(tree, 2);
+  auto* fields = new QFormLayout;
+  fields->addRow(new QLabel("CLIENT"));
+  pageLayout->addLayout(fields, 1);
+  tabs->addTab(page, title);
+  return {tree, fields};
+}
+
 QString columnText(const navigator::RecordSet& set, const char* column) {
   if (!set.hasCurrent()) return {};
   return QString::fromStdString(set.current()[column].asText());
@@ -53,13 +73,8 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   layout->addWidget(tabs_);
 
-  auto* clientPage = new QWidget;
-  auto* clientLayout = new QHBoxLayout(clientPage);
-  clientTree_ = nameControl(new QTreeWidget, "OutOrvalis");
-  clientTree_->setHeaderHidden(true);
-  clientLayout->addWidget(clientTree_, 2);
-  auto* clientFields = new QFormLayout;
-  clientFields->addRow(new QLabel("CLIENT"));
+  auto [clientTree, clientFields] = addOutlinePage(tabs_, "Clients", "OutOrvalis");
+  clientTree_ = clientTree;
   field(clientFields, "Name", "Text1");
   field(clientFields, "D.O.B.", "Text4");
   field(clientFields, "Client No", "Text3");
@@ -67,18 +82,10 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   field(clientFields, "City", "Text11");
   field(clientFields, "Phone", "Text12");
   field(clientFields, "Comment", "Text6");
-  auto* status3 = nameControl(new QLabel, "StatusBar3");
-  clientFields->addRow(status3);
-  clientLayout->addLayout(clientFields, 1);
-  tabs_->addTab(clientPage, "Clients");
+  clientFields->addRow(nameControl(new QLabel, "StatusBar3"));
 
-  auto* aidPage = new QWidget;
-  auto* aidLayout = new QHBoxLayout(aidPage);
-  aidTree_ = nameControl(new QTreeWidget, "Outorvalis2");
-  aidTree_->setHeaderHidden(true);
-  aidLayout->addWidget(aidTree_, 2);
-  auto* aidFields = new QFormLayout;
-  aidFields->addRow(new QLabel("CLIENT"));
+  auto [aidTree, aidFields] = addOutlinePage(tabs_, "Hearing Aids", "Outorvalis2");
+  aidTree_ = aidTree;
   field(aidFields, "Name", "Text9");
   field(aidFields, "D.O.B.", "Text10");
   aidFields->addRow(new QLabel("HEARING AID"));
@@ -88,10 +95,7 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   field(aidFields, "Serial #", "Text66");
   field(aidFields, "Aid Ear", "Text25");
   field(aidFields, "Comment", "Text24");
-  auto* status2 = nameControl(new QLabel, "StatusBar2");
-  aidFields->addRow(status2);
-  aidLayout->addLayout(aidFields, 1);
-  tabs_->addTab(aidPage, "Hearing Aids");
+  aidFields->addRow(nameControl(new QLabel, "StatusBar2"));
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");
 

@@ -27,6 +27,7 @@
 #include "shell/helpers/PathHelpers.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -69,6 +70,15 @@ constexpr std::array<OptionText, db::kManagerOptionCount> kOptions = {{
     {"Create Orvalis Database", "Create new database", "Create new database", "mnuCreateDatabase", "Ctrl+N"},
 }};
 constexpr std::array<const char*, db::kManagerOptionCount> kOptionLabelNames = {"Label5", "Label6", "Label7", "Label8"};
+
+// The window's large captions: the heading and the word beside the run button.
+QLabel* largeCaption(const QString& text, QWidget* parent, const QString& name, int index) {
+  auto* caption = nameControl(new QLabel(text, parent), name, index);
+  QFont font = caption->font();
+  font.setPointSizeF(13.5);
+  caption->setFont(font);
+  return caption;
+}
 
 }  // namespace
 
@@ -129,10 +139,7 @@ void Ujofrmdb::buildControls() {
   auto* back = nameControl(new QPushButton(QStringLiteral("<"), central), "SSCommand1");
   back->setToolTip("Go back to previous menu");
   connect(back, &QPushButton::clicked, this, [this] { close(); });
-  auto* heading = nameControl(new QLabel("Database Selection and Configuration", central), "Label10", 0);
-  QFont headingFont = heading->font();
-  headingFont.setPointSizeF(13.5);
-  heading->setFont(headingFont);
+  auto* heading = largeCaption("Database Selection and Configuration", central, "Label10", 0);
   headingRow->addWidget(back);
   headingRow->addWidget(heading, 1);
   layout->addLayout(headingRow);
@@ -198,10 +205,7 @@ void Ujofrmdb::buildControls() {
   run->setToolTip("Run the selected option.");
   run->setFixedSize(36, 36);
   connect(run, &QPushButton::clicked, this, [this] { runSelectedOperation(); });
-  auto* runLabel = nameControl(new QLabel("RUN", central), "actlabel", 4);
-  QFont runFont = runLabel->font();
-  runFont.setPointSizeF(13.5);
-  runLabel->setFont(runFont);
+  auto* runLabel = largeCaption("RUN", central, "actlabel", 4);
   runRow->addWidget(run);
   runRow->addWidget(runLabel, 1);
   side->addLayout(runRow);
@@ -213,23 +217,15 @@ void Ujofrmdb::buildControls() {
 }
 
 void Ujofrmdb::buildMenus() {
-  auto addItem = [this](QMenu* menu, const QString& text, const char* name, const char* shortcut,
-                        std::function<void()> action) {
-    QAction* item = menu->addAction(text);
-    item->setObjectName(name);
-    if (shortcut && *shortcut) item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
-    return item;
-  };
   QMenu* file = menuBar()->addMenu("File");
   file->setObjectName("mnuFile");
-  addItem(file, "Run selected operation", "mnuRun", "Ctrl+R", [this] { runSelectedOperation(); });
-  addItem(file, "Undo open database", "mnuUndo", "Ctrl+U", [this] { undoOpenDatabase(); });
-  addItem(file, "Exit", "mnuExit", "Ctrl+E", [this] { close(); });
+  addMenuCommand(file, "Run selected operation", "mnuRun", "Ctrl+R", this, [this] { runSelectedOperation(); });
+  addMenuCommand(file, "Undo open database", "mnuUndo", "Ctrl+U", this, [this] { undoOpenDatabase(); });
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
 
   QMenu* view = menuBar()->addMenu("View");
   view->setObjectName("mnuView");
-  addItem(view, "Main Orvalis menu", "mnuMainMenu", "Ctrl+W", [] {
+  addMenuCommand(view, "Main Orvalis menu", "mnuMainMenu", "Ctrl+W", this, [] {
     if (windows().hasFactory(kMainMenuWindow) || windows().isLoaded(kMainMenuWindow)) windows().show(kMainMenuWindow);
   });
 
@@ -237,17 +233,18 @@ void Ujofrmdb::buildMenus() {
   tools->setObjectName("mnuTools");
   for (int i = 0; i < db::kManagerOptionCount; ++i) {
     const auto option = static_cast<ManagerOption>(i);
-    optionItems_[i] = addItem(tools, kOptions[i].menuText, kOptions[i].menuName, kOptions[i].shortcut,
-                              [this, option] { chooseOption(option); });
+    optionItems_[i] = addMenuCommand(tools, kOptions[i].menuText, kOptions[i].menuName, kOptions[i].shortcut, this,
+                                     [this, option] { chooseOption(option); });
     optionItems_[i]->setCheckable(true);
   }
-  addItem(tools, "Backup database file", "mnuBackup", "Ctrl+F", [this] { backUpDatabase(); });
-  alwaysBackup_ = addItem(tools, "Always backup database file", "mnuAlwaysBackup", "", [this] { toggleBackupOnExit(); });
+  addMenuCommand(tools, "Backup database file", "mnuBackup", "Ctrl+F", this, [this] { backUpDatabase(); });
+  alwaysBackup_ = addMenuCommand(tools, "Always backup database file", "mnuAlwaysBackup", "", this,
+                                 [this] { toggleBackupOnExit(); });
   alwaysBackup_->setCheckable(true);
 
   QMenu* help = menuBar()->addMenu("Help");
   help->setObjectName("mnuHelpMenu");
-  addItem(help, "Help", "mnuHelp", "F1", [this] { openWindowHelp(this); });
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this, [this] { openWindowHelp(this); });
 }
 
 void Ujofrmdb::showFolder(const std::string& folder) {

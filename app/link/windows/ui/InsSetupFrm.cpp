@@ -13,6 +13,7 @@
 
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -62,23 +63,18 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   connect(exit, &QPushButton::clicked, this, [this] { leave(); });
   buttons->addWidget(exit, 0, 4);
 
-  auto addItem = [this](QMenu* menu, const QString& text, const char* name, const char* shortcut,
-                        std::function<void()> action) {
-    QAction* item = menu->addAction(text);
-    item->setObjectName(name);
-    if (shortcut && *shortcut) item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
-    connect(item, &QAction::triggered, this, [action = std::move(action)] { action(); });
-  };
   QMenu* file = menuBar()->addMenu("&File");
-  addItem(file, "Save label to registry", "mnuSave", "Ctrl+S", [this] { setup_.saveLabelToRegistery(); });
-  addItem(file, "Exit", "mnuExit", "Ctrl+E", [this] { leave(); });
+  addMenuCommand(file, "Save label to registry", "mnuSave", "Ctrl+S", this,
+                 [this] { setup_.saveLabelToRegistery(); });
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { leave(); });
   QMenu* tools = menuBar()->addMenu("T&ools");
-  addItem(tools, "Check Connection", "mnuCheck", "", [this] { setup_.Ansi_Check(); });
-  addItem(tools, "Set label", "mnuSetLabel", "Ctrl+B", [this] { setup_.setLabel(); });
-  addItem(tools, "Restore factory default label", "mnuRestore", "Ctrl+R", [this] { setup_.restoreFactoryLabel(); });
-  addItem(tools, "Print with analyzer", "mnuPrint", "Ctrl+P", [this] { setup_.printWithAnalyzer(); });
+  addMenuCommand(tools, "Check Connection", "mnuCheck", "", this, [this] { setup_.Ansi_Check(); });
+  addMenuCommand(tools, "Set label", "mnuSetLabel", "Ctrl+B", this, [this] { setup_.setLabel(); });
+  addMenuCommand(tools, "Restore factory default label", "mnuRestore", "Ctrl+R", this,
+                 [this] { setup_.restoreFactoryLabel(); });
+  addMenuCommand(tools, "Print with analyzer", "mnuPrint", "Ctrl+P", this, [this] { setup_.printWithAnalyzer(); });
   QMenu* help = menuBar()->addMenu("Help");
-  addItem(help, "Help", "mnuHelp", "F1", [this] { openWindowHelp(this); });
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this, [this] { openWindowHelp(this); });
 }
 
 void InsSetupFrm::leave() {

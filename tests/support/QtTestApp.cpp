@@ -1,14 +1,12 @@
-// One QApplication for the test binary, made on first use and kept to the end.
-#pragma once
-
-#include <QApplication>
+#include "support/QtTestApp.h"
 
 namespace orvalis::testing {
 
-inline QApplication& qtApp() {
+QApplication& qtApp() {
   static int argc = 1;
   static char name[] = "orvalis-tests";
   static char* argv[] = {name, nullptr};
+  // Never destroyed, on purpose (see the header).
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
