@@ -1,0 +1,222 @@
+// The whole program as main() wires it: every group's real windows behind the
+// main menu's commands, the start-up ending at the main menu, and the exit
+// with its backup and the coupler tables emptied.
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ProgramWindows.h"
+#include "db/manager/ui/Ujofrmdb.h"
+#include "link/windows/ui/Ecomset.h"
+#include "link/windows/ui/InsSetupFrm.h"
+#include "shell/mainmenu/MainMenuDispatch.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/windows/AboutFrm.h"
+#include "shell/windows/FormMain1.h"
+#include "shell/windows/ProgramStart.h"
+#include "shell/windows/ShellWindowSupport.h"
+#include "shell_windows/ShellWindowsFixture.h"
+#include "tests/CouplerTestState.h"
+#include "tests/testwindows/TestMenuWindow.h"
+
+namespace fs = std::filesystem;
+using namespace orvalis;
+using namespace orvalis::ui;
+
+namespace {
+
+constexpr int kComPorts = 9;
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class ProgramWiringTest : public orvalis::testing::ShellWindowsTest {
+ protected:
+  void SetUp() override {
+    ShellWindowsTest::SetUp();
+    // No analyzer on any port: every open fails at once instead of waiting.
+    for (int n = 1; n <= kComPorts; ++n)
+      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").string().c_str(), 1);
+    setProcessEnd([this](int code) { endCodes.push_back(code); });
+    setWebPageOpener([this](const std::string& address) {
+      webPages.push_back(address);
+      return true;
+    });
+    registerProgramWindows();
+    registerExitResets();
+  }
+  void TearDown() override {
+    setProcessEnd({});
+    setWebPageOpener({});
+    for (int n = 1; n <= kComPorts; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
+    ShellWindowsTest::TearDown();
+  }
+
+  // What main() does, then the start timer's first tick.
+  FormMain1* startAtTheMainMenu() {
+    EXPECT_TRUE(startProgram());
+    auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
+    EXPECT_NE(menu, nullptr);
+    if (!menu) return nullptr;
+    menu->Timer1_Timer();
+    flushDeletes();
+    EXPECT_FALSE(windows().isLoaded("frmStartUp"));
+    EXPECT_TRUE(menu->isVisible());
+    return menu;
+  }
+
+  FormMain1* mainMenu() { return dynamic_cast<FormMain1*>(windows().show(kMainMenuWindow)); }
+
+  std::vector<int> endCodes;
+  std::vector<std::string> webPages;
+};
+
+// Which window a command opened: by its class, so a stand-in would not pass.
+using WindowCheck = bool (*)(QWidget*);
+template <class Window>
+bool is(QWidget* window) {
+  return dynamic_cast<Window*>(window) != nullptr;
+}
+
+// Closes each modal window soon after it shows, from inside its own event
+// loop, and records which window it was.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        closed.push_back(is<Ecomset>(modal) ? "Ecomset" : modal->metaObject()->className());
+        modal->close();
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> closed;
+
+ private:
+  QTimer timer_;
+};
+
+TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotThereYet) {
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  ASSERT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+
+  ModalCloser modals;
+
+  struct Case {
+    const char* control;  // menu item or button
+    const char* window;   // nullptr: none of its own
+    WindowCheck check;
+    const char* notThereYet;
+    bool closesMainMenu;
+  };
+  const Case cases[] = {
+      {"SSCommand2", "frmujotest", is<TestMenuWindow>, nullptr, true},
+      {"mainTestMenu", "frmujotest", is<TestMenuWindow>, nullptr, true},
+      {"mainDatabase", "ujofrmdb", is<Ujofrmdb>, nullptr, true},
+      {"mnuSetLabel", "insSetupFrm", is<InsSetupFrm>, nullptr, false},
+      {"mainOrvalis32", kAboutWindow, is<AboutFrm>, nullptr, false},
+      {"mnuPortConfig", nullptr, nullptr, nullptr, false},
+      {"mainInternet", nullptr, nullptr, nullptr, false},
+      {"SSCommand1", nullptr, nullptr, "The office menu is not available yet.", false},
+      {"mainOffData", nullptr, nullptr, "The office menu is not available yet.", false},
+      {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
+      {"mnuNoahModule", nullptr, nullptr, "The NOAH 3 tools window is not available yet.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    boxes_.clear();
+    FormMain1* menu = mainMenu();
+    ASSERT_NE(menu, nullptr);
+    if (auto* button = findControl<QToolButton>(menu, c.control))
+      button->click();
+    else
+      findControl<QAction>(menu, c.control)->trigger();
+    flushDeletes();
+    if (c.window) {
+      QWidget* target = windows().find(c.window);
+      ASSERT_NE(target, nullptr);
+      EXPECT_TRUE(c.check(target)) << target->metaObject()->className();
+      EXPECT_TRUE(target->isVisible());
+    }
+    if (c.notThereYet) {
+      ASSERT_EQ(boxes_.count(), 1u);
+      EXPECT_EQ(boxes_.last().text, c.notThereYet);
+    } else {
+      EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+    }
+    EXPECT_EQ(windows().isLoaded(kMainMenuWindow), !c.closesMainMenu);
+    windows().unloadAll();
+    flushDeletes();
+  }
+  EXPECT_EQ(modals.closed, std::vector<std::string>{"Ecomset"});
+  EXPECT_EQ(webPages, std::vector<std::string>{kMakerWebAddress});
+  EXPECT_TRUE(endCodes.empty());
+}
+
+TEST_F(ProgramWiringTest, CommandKeysOpenTheRegisteredWindowsAndTheTestMenuLeadsBack) {
+  FormMain1* menu = startAtTheMainMenu();
+  ASSERT_NE(menu, nullptr);
+  struct Case {
+    const char* key;
+    const char* window;
+    WindowCheck check;
+  };
+  const Case cases[] = {
+      {mainmenu_keys::kTest, "frmujotest", is<TestMenuWindow>},
+      {mainmenu_keys::kDatabase, "ujofrmdb", is<Ujofrmdb>},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    mainMenu()->runMainMenuCommand(c.key);
+    flushDeletes();
+    QWidget* target = windows().find(c.window);
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(c.check(target));
+    EXPECT_FALSE(windows().isLoaded(kMainMenuWindow));
+    windows().unloadAll();
+    flushDeletes();
+  }
+  // Leaving the test menu by its Exit brings the main menu back.
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kTest);
+  flushDeletes();
+  ASSERT_FALSE(windows().isLoaded(kMainMenuWindow));
+  findControl<QAction>(windows().find("frmujotest"), "mnutstexit")->trigger();
+  flushDeletes();
+  ASSERT_TRUE(windows().isLoaded(kMainMenuWindow));
+  EXPECT_TRUE(windows().find(kMainMenuWindow)->isVisible());
+
+  // The modal communication set-up: the real window, closed from inside its own loop.
+  ModalCloser modals;
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kCommunications);
+  EXPECT_EQ(modals.closed, std::vector<std::string>{"Ecomset"});
+  EXPECT_TRUE(windows().isLoaded(kMainMenuWindow));
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+}
+
+TEST_F(ProgramWiringTest, ExitWithBackupOnExitLeavesABackupAndEmptiesTheCouplerTables) {
+  FormMain1* menu = startAtTheMainMenu();
+  ASSERT_NE(menu, nullptr);
+  auto db = openDefaultDatabase();
+  addClient(*db, "Anna", "Lee", "17");
+  db.reset();
+  shellState().backupOnExit = true;
+  couplerTestState().tables.testParamTable.redim(5);
+
+  findControl<QToolButton>(menu, "CmdExit")->click();
+
+  const fs::path backup = folder_ / "BackUps/Orvalis_BackUp.mdb";
+  ASSERT_TRUE(fs::exists(backup));
+  auto copy = jet::Connection::openFile(backup.string(), jet::OpenMode::ReadOnly);
+  EXPECT_EQ(copy->scalar("SELECT CliName FROM Client").asText(), "Anna");
+  EXPECT_EQ(endCodes, std::vector<int>{0});
+  EXPECT_EQ(couplerTestState().tables.testParamTable.size(), 0);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+}
+
+}  // namespace
