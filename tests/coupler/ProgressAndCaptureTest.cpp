@@ -14,10 +14,10 @@
 #include "coupler/CouplerTestSequences.h"
 #include "link/AnalyzerInformation.h"
 #include "shell/ScriptedMessageBoxes.h"
-#include "tests/Ansi87Capture.h"
-#include "tests/CouplerTestState.h"
-#include "tests/CurveHeaderDecoder.h"
-#include "tests/ui/TestProgressWindow.h"
+#include "coupler/Ansi87Capture.h"
+#include "coupler/CouplerTestState.h"
+#include "coupler/CurveHeaderDecoder.h"
+#include "coupler/windows/TestProgressWindow.h"
 
 namespace orvalis {
 namespace {
