@@ -319,10 +319,7 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
         analyzerState = replyBuffer()[0];
         break;
       }
-      if (!boxAnswersRetry(communicationText)) {
-        state.testCapturedFlag = false;
-        return false;
-      }
+      if (!boxAnswersRetry(communicationText)) return false;
     }
     state.analyzerState = analyzerState;
     state.analyzerSubState = replyBuffer()[1];
@@ -337,10 +334,7 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
           break;
         }
       }
-      if (!boxAnswersRetry(communicationText)) {
-        state.testCapturedFlag = false;
-        return false;
-      }
+      if (!boxAnswersRetry(communicationText)) return false;
     }
 
     CurveTables tables = state.tables;
@@ -350,7 +344,6 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
     const CaptureVerdict verdict = decodeAnsi87Block(block, inputs, tables, w, d);
     if (verdict != CaptureVerdict::Accepted) {
       messageBox(refusalText(verdict, state.testState), BoxButtons::OK | BoxIcon::Exclamation, captureRefusalTitle);
-      state.testCapturedFlag = false;
       return false;
     }
     state.tables = std::move(tables);
@@ -362,7 +355,6 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
   } catch (const std::exception&) {
     setScreenPointer(kPointerDefault);
     messageBox("Problem occured while transfering data from the analyzer.", BoxButtons::OK | BoxIcon::Exclamation);
-    state.testCapturedFlag = false;
     return false;
   }
 }

@@ -49,7 +49,8 @@ void Ansi87CurveData(const AnalyzerTestData& block, const bool curveHasData[2], 
 
 // The whole capture against the analyzer on the analyzer port; on success the
 // shared tables and both window models are replaced and the test flags set.
-// Returns true when the test was captured.
+// A refused, short or cancelled capture changes no flag: the window keeps the
+// test it showed, captured or not. Returns true when the test was captured.
 bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel& dataWindow);
 
 }  // namespace orvalis

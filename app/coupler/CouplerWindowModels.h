@@ -45,6 +45,7 @@ struct CurveListItem {
 struct TestDataWindowModel {
   std::string caption;
   std::vector<CurveListItem> list2;
+  int list2Index = -1;  // the selected item of List2; -1 for none
   GridModel grid1{13, 23, 1, 1};  // curve parameters
   GridModel grid3{10, 2, 1, 0};   // input/output
   GridModel grid4{82, 10, 2, 0};  // curve data

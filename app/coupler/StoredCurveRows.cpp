@@ -1,5 +1,8 @@
 #include "coupler/StoredCurveRows.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "jet/Transaction.h"
 #include "shell/TextConversion.h"
 #include "coupler/StoredCurveInfo.h"
@@ -58,19 +61,37 @@ std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::op
   return db.insert("CurveParam", fields);
 }
 
+// How a stored point's values are rounded before they are written.
+enum class PointRounding { AsShown, OneDecimal, InputOutput };
+
+double singlePrecision(double v) {
+  // The nearest single-precision value, kept as the shortest decimal that reads back as it.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
+  return std::strtod(text, nullptr);
+}
+
 void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
-                  std::int64_t curCode, const GridModel& grid, int xCol, int yCol) {
+                  std::int64_t curCode, const GridModel& grid, int xCol, int yCol,
+                  PointRounding rounding = PointRounding::AsShown) {
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
-    const std::optional<double> x = cellNumber(grid, row, xCol);
-    const std::optional<double> y = cellNumber(grid, row, yCol);
+    std::optional<double> x = cellNumber(grid, row, xCol);
+    std::optional<double> y = cellNumber(grid, row, yCol);
     if (!x || !y) continue;
+    if (rounding == PointRounding::OneDecimal) {
+      x = roundHalfEven(*x, 1);
+      y = roundHalfEven(*y, 1);
+    } else if (rounding == PointRounding::InputOutput) {
+      x = roundToEvenWhole(*x);
+      y = singlePrecision(*y);
+    }
     db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, *y}});
   }
 }
 
 }  // namespace
 
-CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true}; }
+CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
 CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
 CurveSaverKind iecCurveSaver() { return {90, " dB.", " dB.", true}; }
 
@@ -93,7 +114,8 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
   if (grids.ioGrid) {
     const std::int64_t io =
         insertCurveParam(db, tstCode, kind.ioCurveType, "Input Amp.", "output Amp.", kind.ioMeas, kind.ioMeas, nullptr);
-    insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioGrid, 0, 1);
+    insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioGrid, 0, 1,
+                 kind.roundedPoints ? PointRounding::InputOutput : PointRounding::AsShown);
   }
   for (int c : curveNumbers) {
     const CurveInfoEntry& info = tables.curveInfoTable.entry(c);
@@ -113,7 +135,9 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
     db.insert("HitCurve", codes);
 
     const int xCol = 2 * (c - 1);
-    if (grids.curveDataGrid) insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1);
+    if (grids.curveDataGrid)
+      insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1,
+                   kind.roundedPoints ? PointRounding::OneDecimal : PointRounding::AsShown);
     if (kind.distortionRows && grids.distortionGrid)
       insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1);
   }

@@ -23,6 +23,10 @@ struct CurveSaverKind {
   std::string measuredYMeas = " dB.";   // CurYMeas of measured curves
   std::string ioMeas = " dB.";          // CurXMeas and CurYMeas of the input/output curve
   bool distortionRows = true;
+  // Measured points stored to one decimal (halves to even), input levels of
+  // the input/output curve as whole numbers and its output levels to single
+  // precision, as the stored test's columns have always held them.
+  bool roundedPoints = false;
 };
 CurveSaverKind ansi87CurveSaver();  // ANSI S3.22-1987 and ACIC
 CurveSaverKind ansi92CurveSaver();
@@ -52,7 +56,7 @@ struct CurveGridSources {
 std::int64_t insertTestRow(jet::Connection& db, const NewTestRow& row);
 
 // Writes the curve rows of test `tstCode`: the input/output curve when the
-// grid has one, then every curve in `curveNumbers` (entries of the tables, in
+// sources name an input/output grid, then every curve in `curveNumbers` (entries of the tables, in
 // that order).
 void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSaverKind& kind,
                         const CurveTables& tables, const std::vector<int>& curveNumbers,

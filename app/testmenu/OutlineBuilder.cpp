@@ -1,8 +1,11 @@
 #include "testmenu/OutlineBuilder.h"
 
+#include <cstdio>
+
 #include <exception>
 
 #include "db/OfficeDatabaseFile.h"
+#include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestSortOrders.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -162,6 +165,20 @@ std::string outlineDateText(const jet::Value& stored) {
   return text;
 }
 
+std::string outlineTimeText(const jet::Value& stored) {
+  const std::string text = stored.asText();
+  int h = 0, m = 0, sec = 0;
+  char extra = 0;
+  const int fields = std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &sec, &extra);
+  if (fields < 2 || fields > 3 || h < 0 || h > 23 || m < 0 || m > 59 || sec < 0 || sec > 59) return text;
+  LocalDateTime when;
+  when.hour = h;
+  when.minute = m;
+  when.second = fields == 3 ? sec : 0;
+  const std::string& format = shellTables().generalTimeFormat;
+  return formatDateTime(when, format.empty() ? kDefaultTimeFormat : std::string_view(format));
+}
+
 std::string clientLineText(const jet::Row& client) {
   std::string text;
   if (present(client, "CliName")) text += " " + client["CliName"].asText();
@@ -182,7 +199,7 @@ std::string testPartsText(const jet::Row& test) {
   std::string text;
   if (present(test, "TestType")) text += " " + test["TestType"].asText() + ".";
   if (present(test, "TstDate")) text += " Date: " + outlineDateText(test["TstDate"]) + ".";
-  if (present(test, "TstTime")) text += " Time: " + test["TstTime"].asText() + ".";
+  if (present(test, "TstTime")) text += " Time: " + outlineTimeText(test["TstTime"]) + ".";
   return text;
 }
 
@@ -320,13 +337,18 @@ void PosCliTestNode(std::int64_t aidCode) {
   }
 }
 
-void postSaveOutlineRefresh() {
+void postSaveOutlineRefresh(std::optional<std::int64_t> savedAidCode) {
   TestMenuState& state = testMenuState();
-  const auto aidCode = state.data2.currentCode("CliAidCode");
+  // The aid the test was stored for; the test menu's current aid may have
+  // moved since the test window opened.
+  const auto aidCode = savedAidCode ? savedAidCode : state.data2.currentCode("CliAidCode");
   if (!aidCode) return;
   PosAidOutline();
   ExpandAidNode(*aidCode);
   PosCliTestNode(*aidCode);
+  // The window's lines must be the rebuilt ones, or a click on an old line
+  // would act on whatever the new outline holds at that place.
+  if (testWindowOpeners().stateChanged) testWindowOpeners().stateChanged();
 }
 
 std::int16_t FindTestType(std::int64_t testCode) {

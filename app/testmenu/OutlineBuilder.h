@@ -9,6 +9,8 @@
 // outline the root (1), aids (2) and their tests (3).
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,9 @@ BoundQuery oneAidQuery(std::int64_t aidCode);
 
 // A stored date in the general date format when it is a date, else as stored.
 std::string outlineDateText(const jet::Value& stored);
+// A stored time ("HH:MM:SS") in the general time format of the settings; a
+// value that is no time shows as stored.
+std::string outlineTimeText(const jet::Value& stored);
 std::string clientLineText(const jet::Row& client);
 std::string aidPartsText(const jet::Row& aid, bool dotAfterEar);
 std::string testPartsText(const jet::Row& test);
@@ -69,7 +74,7 @@ void PosCliTestNode(std::int64_t aidCode);
 
 // After a coupler test of the current aid was stored: rebuild the aid page
 // with the test, expand the aid, and rebuild the client outline around it.
-void postSaveOutlineRefresh();
+void postSaveOutlineRefresh(std::optional<std::int64_t> savedAidCode = std::nullopt);
 
 // The TstTypeNo of a stored test; 0 when there is none.
 std::int16_t FindTestType(std::int64_t testCode);

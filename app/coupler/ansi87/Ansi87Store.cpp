@@ -126,9 +126,13 @@ bool SaveAnsi87Test_1() {
     auto db = db::currentDatabase();
     const TestParamTable params = state.tables.testParamTable;
     const std::int32_t kind = state.testState;
+    // Only an AGC aid has an input/output curve; a linear or adaptive test
+    // stores none, so its reopening shows no empty curve.
+    const jet::Value aidType = param(params, 12);
+    const bool agcAid = !aidType.isNull() && aidType.asReal() == 1.0;
     const std::int64_t tst = saveNewCouplerTest(
         *db, row, ansi87CurveSaver(), state.tables, {1, 2},
-        {&cw.dataWindow.grid3, &cw.dataWindow.grid4, &cw.dataWindow.grid6},
+        {agcAid ? &cw.dataWindow.grid3 : nullptr, &cw.dataWindow.grid4, &cw.dataWindow.grid6},
         [&](jet::Connection& c, std::int64_t code) { writeAnsi87Parameters(c, code, kind, params); });
     navigator::testMenuState().currentTestCode = tst;
     cw.storedTestCode = tst;
@@ -166,7 +170,7 @@ bool SaveAnsi87Test() {
   if (!saved) return false;  // the window keeps its unsaved test and may save again
   state.newTestFlag = false;
   state.testCapturedFlag = false;
-  navigator::postSaveOutlineRefresh();
+  navigator::postSaveOutlineRefresh(couplerWindows().aidCode);
   return true;
 }
 
@@ -192,7 +196,7 @@ bool OPENAnsi87(std::int64_t testCode) {
     cw.clientCode = test["CliCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["CliCode"].asInteger());
     cw.aidCode = test["CliAidCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["CliAidCode"].asInteger());
     w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
-    w.boxes["HTime"] = test["TstTime"].asText().substr(0, 5);
+    w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
     if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
 
     const std::int64_t kind = test["TstTypeNo"].asInteger(0);

@@ -171,7 +171,12 @@ void showTestDataStatus() {
   const jet::Row& r = data2.current();
   if (!r["CliName"].isNull()) cw.dataStatus1 += " " + r["CliName"].asText();
   if (!r["CliLastName"].isNull()) cw.dataStatus1 += " " + r["CliLastName"].asText();
-  if (!r["CliBirthDate"].isNull()) cw.dataStatus1 += " Birthdate: " + r["CliBirthDate"].asText();
+  if (!r["CliBirthDate"].isNull()) {
+    // Stored as ISO text; the operator reads it in the general date format.
+    const std::string stored = r["CliBirthDate"].asText();
+    const auto when = parseDateText(stored);
+    cw.dataStatus1 += " Birthdate: " + (when ? formatDateTime(*when, dateFormat()) : stored);
+  }
   if (!r["AidModel"].isNull()) cw.dataStatus2 += " Model: " + r["AidModel"].asText();
   if (!r["AidType"].isNull()) cw.dataStatus2 += " Type: " + r["AidType"].asText();
   if (!r["AidSerialNo"].isNull()) cw.dataStatus2 += " Serial#: " + r["AidSerialNo"].asText();

@@ -35,7 +35,12 @@
 #include "coupler/Ansi87Capture.h"
 #include "shell/graph/CurveGraph.h"
 #include "coupler/TestGrids.h"
+#include "shell/graph/CouplerGraphPanel.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/IOGraphWidget.h"
+#include "shell/ShellTables.h"
+#include "shell/windows/ShellWindowSupport.h"
+#include "link/Identification.h"
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/windows/TestProgressWindow.h"
 
@@ -89,7 +94,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   bindGrid(grid5, &cw().testWindow.grid5);
   bindGrid(grid2, &cw().testWindow.grid2);
   bindGrid(grid1, &cw().testWindow.grid1);
-  layout->addLayout(parameters, 0, 0, 3, 1);
+  layout->addLayout(parameters, 0, 0);
 
   auto* header = new QFormLayout;
   for (const HeaderBox& h : kHeader) {
@@ -119,34 +124,25 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
 
   label2_[4] = nameControl(new QLabel, "Label2", 4);
   layout->addWidget(label2_[4], 1, 2);
-  graph_ = nameControl(new CurveGraphWidget, "picGraph");
-  graph_->setMinimumSize(480, 300);
-  auto* graphArea = new QHBoxLayout;
-  layout->addLayout(graphArea, 2, 2);
-  auto* levels = new QVBoxLayout;
-  for (int i = 6; i >= 0; --i) {
-    lblY_[i] = nameControl(new QLabel("--"), "LblY", i);
-    levels->addWidget(lblY_[i]);
-  }
-  graphArea->addLayout(levels);
-  graphArea->addWidget(graph_, 1);
-  auto* boxesArea = new QVBoxLayout;
-  layout->addLayout(boxesArea, 3, 2);
-  for (int i = 0; i < 5; ++i) {
-    chkCurve_[i] = nameControl(new QCheckBox, "chkCurve", i);
-    boxesArea->addWidget(chkCurve_[i]);
-    connect(chkCurve_[i], &QCheckBox::clicked, this, [this, i](bool on) {
-      cw().testWindow.chkCurve[static_cast<std::size_t>(i)].ticked = on;
-      if (on) drawAnsiCurve(graph_->canvas(), couplerTestState().tables, cw().testWindow, i);
-      else drawAnsiGraph(graph_->canvas(), couplerTestState().tables, cw().testWindow);
-    });
-  }
-  crvNum_ = nameControl(new QCheckBox("Show Curve Numbers"), "CrvNum");
-  boxesArea->addWidget(crvNum_);
-  connect(crvNum_, &QCheckBox::clicked, this, [this](bool on) {
-    cw().testWindow.crvNum = on;
-    redrawGraph();
-  });
+  auto* graphArea = new QGridLayout;
+  layout->addLayout(graphArea, 2, 2, 2, 1);
+  label2_[17] = nameControl(new QLabel("dB SPL"), "Label2", 17);
+  graphArea->addWidget(label2_[17], 0, 0);
+  graph_ = new CouplerGraphPanel(cw().testWindow, couplerTestState().tables);
+  graph_->setShownBoxes(3);  // curves 4 and 5 keep their colours but are never shown
+  graph_->graph()->setMinimumSize(480, 300);
+  graphArea->addWidget(graph_, 1, 0, 1, 2);
+  label2_[20] = nameControl(new QLabel("Frequency (KHz.)"), "Label2", 20);
+  graphArea->addWidget(label2_[20], 2, 0, 1, 2, Qt::AlignRight);
+  // The input/output graph with its two headings, beside the comment.
+  auto* ioArea = new QVBoxLayout;
+  label2_[7] = nameControl(new QLabel(" I/O Curve "), "Label2", 7);
+  label2_[8] = nameControl(new QLabel("at 2000 Hz."), "Label2", 8);
+  ioArea->addWidget(label2_[7]);
+  ioArea->addWidget(label2_[8]);
+  ioGraph_ = new IOGraphWidget(cw().testWindow.ioGraph);
+  ioArea->addWidget(ioGraph_, 1);
+  layout->addLayout(ioArea, 1, 0, 3, 1, Qt::AlignBottom);
   setCentralWidget(central);
   status1_ = new QLabel;
   status2_ = new QLabel;
@@ -186,7 +182,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   QMenu* analyzer = nameControl(tools->addMenu("&Analyzer tools"), "mnuAnalyzerTools");
   nameControl(analyzer->addAction("Check Connection", QKeySequence("Ctrl+M"), this, command("check")), "mnuCheck");
   nameControl(analyzer->addAction("Yarvix Communication Setup", QKeySequence("Ctrl+L"), this,
-                                  [] { showNotAvailableYet("The communication set-up window"); }),
+                                  [] { showRegisteredWindow("Ecomset", "The communication set-up window"); }),
               "mnuComSetup");
   analyzer->addSeparator();
   nameControl(analyzer->addAction("Reset", this, [] { resetAnalyzer(); }), "mnuReset");
@@ -195,7 +191,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   nameControl(analyzer->addAction("Print with analyzer", this, [] { printWithAnalyzer(); }), "mnuAnalyzerPrint");
   nameControl(analyzer->addAction("Line feed", this, [] { analyzerLineFeed(); }), "mnuLineFeed");
   nameControl(analyzer->addAction("Set label", QKeySequence("Ctrl+B"), this,
-                                  [] { showNotAvailableYet("The analyzer print-label window"); }),
+                                  [] { showRegisteredWindow("insSetupFrm", "The analyzer print-label window"); }),
               "mnuSetLabel");
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
@@ -224,16 +220,8 @@ void CouplerTestWindow::showState() {
   }
   selectCode(operator_, cw().perCode);
   selectCode(analyzer_, cw().insCode);
-  for (int i = 0; i < 5; ++i) {
-    const CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(i)];
-    chkCurve_[i]->setText(QString::fromStdString(box.caption));
-    chkCurve_[i]->setChecked(box.ticked);
-    chkCurve_[i]->setVisible(box.visible && i < 3);
-    const int c = box.foreColour;
-    chkCurve_[i]->setStyleSheet(QString("color: rgb(%1,%2,%3)").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF));
-  }
-  crvNum_->setChecked(w.crvNum);
-  for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(w.lblY[static_cast<std::size_t>(i)]));
+  graph_->showModel();
+  ioGraph_->showModel();
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
 }
@@ -270,17 +258,15 @@ void CouplerTestWindow::takeEdits() {
 
 void CouplerTestWindow::redrawGraph() {
   ansi87::loadCurveBoxColours();
-  SetRange3_1(graph_->canvas(), couplerTestState().tables, cw().testWindow);
-  for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::fromStdString(cw().testWindow.lblY[static_cast<std::size_t>(i)]));
+  graph_->setRangeFromCurves();
+  ioGraph_->showModel();
 }
 
 void CouplerTestWindow::runAnsiCommand(const QString& word) {
   takeEdits();
   const QString w = word.toLower();
   if (w == "check") {
-    HourglassScope busy;
-    FindInstrument();
-    messageBox(linkState().analyzerPortMessage);
+    Ansi_Check();
   } else if (w == "color") {
     registerColourWindows();
     showCurveColourWindow(kScreenCouplerTest);
@@ -308,6 +294,18 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
   showState();
 }
 
+void CouplerTestWindow::Ansi_Check() {
+  // With the automatic baud search on, the search looks through the ports
+  // and rates and tells the operator what it found.
+  if (shellTables().autoBaudSearch) {
+    checkAnalyzerConnection();
+    return;
+  }
+  HourglassScope busy;
+  FindInstrument();
+  messageBox(linkState().analyzerPortMessage);
+}
+
 void CouplerTestWindow::ANSI_Get() {
   HourglassScope busy;
   if (!checkAnalyzerPort()) return;
@@ -319,7 +317,8 @@ void CouplerTestWindow::ANSI_Get() {
 
 void CouplerTestWindow::refreshAfterCapture() {
   HourglassScope busy;
-  ansi87::writeCurveParamGrid(1);
+  // The curve the test-data window's list shows (curve 1 without a choice).
+  ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(cw().dataWindow.list2Index));
   redrawGraph();
   if (auto* data = dynamic_cast<TestDataWindow*>(windows().find("ujoremhit"))) data->showState();
 }

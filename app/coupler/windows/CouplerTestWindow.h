@@ -15,7 +15,8 @@ class QLineEdit;
 
 namespace orvalis::ui {
 
-class CurveGraphWidget;
+class CouplerGraphPanel;
+class IOGraphWidget;
 
 class CouplerTestWindow : public QMainWindow {
   Q_OBJECT
@@ -36,6 +37,7 @@ class CouplerTestWindow : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void Ansi_Check();
   void ANSI_Get();
   void ANSI_Run();
   void refreshAfterCapture();
@@ -46,12 +48,10 @@ class CouplerTestWindow : public QMainWindow {
 
   std::map<std::string, QLineEdit*> boxes_;
   std::map<int, QLabel*> label2_;
-  QCheckBox* chkCurve_[5];
-  QLabel* lblY_[7];
-  QCheckBox* crvNum_;
   QComboBox* operator_;
   QComboBox* analyzer_;
-  CurveGraphWidget* graph_;
+  CouplerGraphPanel* graph_;
+  IOGraphWidget* ioGraph_;
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;

@@ -99,6 +99,7 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   }
   connect(backButton, &QPushButton::clicked, this, [this] { back(); });
   connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
+    cw().dataWindow.list2Index = row;
     ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(row));
     showState();
   });
@@ -120,6 +121,7 @@ void TestDataWindow::showState() {
   const QSignalBlocker block(list2_);
   list2_->clear();
   for (const CurveListItem& item : d.list2) list2_->addItem(QString::fromStdString(item.text));
+  if (d.list2Index >= 0 && d.list2Index < list2_->count()) list2_->setCurrentRow(d.list2Index);
   for (int i = 0; i < 22; ++i) cprm1_[i]->setText(QString::fromStdString(d.cprm1[static_cast<std::size_t>(i)]));
   statusBar()->showMessage(QString::fromStdString(cw().dataStatus1 + "   " + cw().dataStatus2));
 }

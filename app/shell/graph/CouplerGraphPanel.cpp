@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -33,6 +34,14 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
   grid->addLayout(labels, 0, 0);
   grid->addWidget(graph_, 0, 1);
   grid->addWidget(vsbGraph_, 0, 2);
+  // The six frequencies of the graph's vertical lines, in kHz.
+  auto* frequencies = new QHBoxLayout();
+  const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
+  for (int i = 0; i < 6; ++i) {
+    frequencies->addWidget(nameControl(new QLabel(kHz[i], this), "LblX", i));
+    if (i < 5) frequencies->addStretch(1);
+  }
+  grid->addLayout(frequencies, 1, 1);
   auto* boxes = new QVBoxLayout();
   for (int i = 0; i < 5; ++i) {
     QCheckBox* box = nameControl(new QCheckBox(this), "chkCurve", i);
@@ -40,7 +49,7 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
     boxes->addWidget(box);
     connect(box, &QCheckBox::clicked, this, [this, i] { curveBoxClicked(i); });
   }
-  crvNum_ = nameControl(new QCheckBox("Curve Numbers", this), "CrvNum");
+  crvNum_ = nameControl(new QCheckBox("Show Curve Numbers", this), "CrvNum");
   boxes->addWidget(crvNum_);
   grid->addLayout(boxes, 0, 3);
   connect(vsbGraph_, &QScrollBar::valueChanged, this, &CouplerGraphPanel::scrolled);
@@ -65,13 +74,18 @@ void CouplerGraphPanel::showModel() {
     QCheckBox* box = chkCurve_[static_cast<std::size_t>(i)];
     box->setText(QString::fromStdString(m.caption));
     box->setChecked(m.ticked);
-    box->setVisible(m.visible);
+    box->setVisible(m.visible && i < shownBoxes_);
     QPalette p = box->palette();
     p.setColor(QPalette::WindowText, qColour(m.foreColour));
     box->setPalette(p);
   }
   crvNum_->setChecked(model_.crvNum);
   showing_ = false;
+}
+
+void CouplerGraphPanel::setShownBoxes(int count) {
+  shownBoxes_ = count;
+  showModel();
 }
 
 void CouplerGraphPanel::setRangeFromCurves() {

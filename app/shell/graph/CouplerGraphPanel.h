@@ -1,7 +1,8 @@
 // The curve graph as the coupler-test windows carry it: the picture
 // (`picGraph`), the scroll bar that sets the graph top (`vsbGraph`), the
-// seven level labels (`LblY(i)`), the five curve boxes (`chkCurve(i)`) and the
-// curve-number box (`CrvNum`), wired to the window's model and the shared
+// seven level labels (`LblY(i)`), the six frequency captions under the graph
+// (`LblX(i)`), the five curve boxes (`chkCurve(i)`) and the curve-number box
+// (`CrvNum`), wired to the window's model and the shared
 // curve tables. Scrolling snaps the top to 10 dB and redraws; ticking a box
 // draws its curve over the graph, unticking one redraws the whole graph.
 #pragma once
@@ -31,6 +32,9 @@ class CouplerGraphPanel : public QWidget {
   // Shows the model's boxes, scroll bar and labels again.
   void showModel();
 
+  // Boxes from `count` on are never shown (window I shows three of five).
+  void setShownBoxes(int count);
+
   CurveGraphWidget* graph() const { return graph_; }
 
  private:
@@ -46,6 +50,7 @@ class CouplerGraphPanel : public QWidget {
   QScrollBar* vsbGraph_;
   std::array<QLabel*, 7> lblY_{};
   std::array<QCheckBox*, 5> chkCurve_{};
+  int shownBoxes_ = 5;
   QCheckBox* crvNum_;
   bool showing_ = false;
 };

@@ -15,6 +15,8 @@
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ui/Help.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
@@ -55,7 +57,9 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
   for (int i = 0; i < 8; ++i)
     nameControl(open->addAction(entries[i], this, [this, i] { TestOptions(i + 1); }), "mnuTest", i);
   QMenu* help = menuBar()->addMenu("Help");
-  nameControl(help->addAction("Help", QKeySequence("F1"), this, [] { showNotAvailableYet("Help"); }), "mnuHelp");
+  nameControl(help->addAction("Help", QKeySequence("F1"), this,
+                              [this] { openHelpGENERAL(this, shellState().helpFilePath, 68); }),
+              "mnuHelp");
 
   connect(exitButton, &QPushButton::clicked, this, [this] { exitLauncher(); });
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {

@@ -21,6 +21,7 @@
 #include "shell/ui/Help.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/windows/ShellWindowSupport.h"
 #include "testmenu/windows/TestWindows.h"
 
 namespace orvalis::ui {
@@ -80,6 +81,8 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   field(clientFields, "Client No", "Text3");
   field(clientFields, "Address", "Text5");
   field(clientFields, "City", "Text11");
+  field(clientFields, "State", "Text7");
+  field(clientFields, "Zip Code", "Zip");
   field(clientFields, "Phone", "Text12");
   field(clientFields, "Comment", "Text6");
   clientFields->addRow(nameControl(new QLabel, "StatusBar3"));
@@ -92,6 +95,8 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   field(aidFields, "Manufacturer", "Text18");
   field(aidFields, "Model", "Text22");
   field(aidFields, "Type", "Text21");
+  field(aidFields, "Battery Type", "Text20");
+  field(aidFields, "Battery Size", "Text19");
   field(aidFields, "Serial #", "Text66");
   field(aidFields, "Aid Ear", "Text25");
   field(aidFields, "Comment", "Text24");
@@ -181,7 +186,16 @@ void TestMenuWindow::lineClicked(int which, QTreeWidget* tree) {
   QTreeWidgetItem* item = tree->currentItem();
   if (!item) return;
   auto& outline = which == 0 ? testMenuState().clientOutline : testMenuState().aidOutline;
-  outline.select(item->data(0, Qt::UserRole).toInt());
+  const int index = item->data(0, Qt::UserRole).toInt();
+  // A line acts only on the record it shows: when the outline was rebuilt
+  // under it, the window shows the new lines and the click does nothing.
+  if (index < 0 || index >= outline.count() ||
+      outline.line(index).key != item->data(0, Qt::UserRole + 1).toLongLong() ||
+      QString::fromStdString(outline.line(index).text) != item->text(0)) {
+    QMetaObject::invokeMethod(this, [this] { showState(); }, Qt::QueuedConnection);
+    return;
+  }
+  outline.select(index);
   navigator::runTestMenuCommand("open", which);
 }
 
@@ -209,7 +223,7 @@ void TestMenuWindow::runCommand(const QString& word) {
     const QString w = word.toLower();
     if (w == "search") showNotAvailableYet("The record search window");
     else if (w == "sort") showNotAvailableYet("The sort window");
-    else if (w == "office") showNotAvailableYet("The Office Manager");
+    else if (w == "office") showRegisteredWindow("OfficeMenuFrm", "The Office Manager");
     else if (w == "help") openHelpGENERAL(this, shellState().helpFilePath, 69);
   }
   showState();
@@ -246,9 +260,15 @@ void TestMenuWindow::UpdateStatusBar() {
       s.data1.hasCurrent() ? QString::fromStdString(navigator::outlineDateText(s.data1.current()["CliBirthDate"])) : "");
   findControl<QLineEdit>(this, "Text5")->setText(columnText(s.data1, "CliAddress"));
   findControl<QLineEdit>(this, "Text11")->setText(columnText(s.data1, "CliCity"));
+  findControl<QLineEdit>(this, "Text7")->setText(columnText(s.data1, "CliState"));
+  findControl<QLineEdit>(this, "Zip")->setText(columnText(s.data1, "CliZipCode"));
   findControl<QLineEdit>(this, "Text12")->setText(columnText(s.data1, "CliPhone1"));
   findControl<QLineEdit>(this, "Text6")->setText(columnText(s.data1, "CliComment"));
   findControl<QLineEdit>(this, "Text9")->setText(columnText(s.data2, "ClifullName"));
+  findControl<QLineEdit>(this, "Text10")->setText(
+      s.data2.hasCurrent() ? QString::fromStdString(navigator::outlineDateText(s.data2.current()["CliBirthDate"])) : "");
+  findControl<QLineEdit>(this, "Text20")->setText(columnText(s.data2, "AidBattType"));
+  findControl<QLineEdit>(this, "Text19")->setText(columnText(s.data2, "HABattSize"));
   findControl<QLineEdit>(this, "Text18")->setText(columnText(s.data2, "ManName"));
   findControl<QLineEdit>(this, "Text22")->setText(columnText(s.data2, "AidModel"));
   findControl<QLineEdit>(this, "Text21")->setText(columnText(s.data2, "HAType"));

@@ -23,6 +23,12 @@ class TestMenuWindow : public QMainWindow, public TestMenuEntry {
   void openOnHandedOverClient(std::int32_t clientCode) override;
   void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) override;
 
+  // Whether this window's client and hearing-aid record sets have been read.
+  // The main menu creates the window before it opens it, so being loaded
+  // does not mean the records are there.
+  bool recordsLoaded() const { return recordsLoaded_; }
+  void setRecordsLoaded() { recordsLoaded_ = true; }
+
   // Shows the navigator's state: tab, outlines, fields, status texts.
   void showState();
   void UpdateStatusBar();
@@ -45,6 +51,7 @@ class TestMenuWindow : public QMainWindow, public TestMenuEntry {
   QListWidget* navigation_;
   bool showing_ = false;
   bool exiting_ = false;
+  bool recordsLoaded_ = false;
 };
 
 }  // namespace orvalis::ui

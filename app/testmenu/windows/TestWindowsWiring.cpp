@@ -101,9 +101,10 @@ QWidget* openTestMenuOnLast(std::int64_t lastClientCode, std::int64_t lastAidCod
 QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
   installTestWindowOpeners();
   navigator::TestMenuState& s = navigator::testMenuState();
-  const bool fresh = !windows().isLoaded("frmujotest");
   auto* menu = dynamic_cast<TestMenuWindow*>(windows().load("frmujotest"));
-  if (fresh) {
+  if (!menu) return nullptr;
+  if (!menu->recordsLoaded()) {
+    menu->setRecordsLoaded();
     shellState().testMenuLoaded = true;
     s.lastClientTestCode = s.lastAidTestCode = -1;
     s.newAudiogramFlag = false;
