@@ -59,13 +59,7 @@ void TTovrexIO::drvRawTiming(RegisterBlock& r) {
   const std::uint8_t cl = r.cl();
   switch (r.ch()) {
     case rawTick:
-      if (cl != 0) {
-        const int before = currentTickMs();
-        rebaseFreeTicks(timerRunning_);
-        rawTick_ = cl;
-        rescaleDeadlines(before, currentTickMs());
-        wakeTimer();
-      }
+      if (cl != 0) changeTick([&] { rawTick_ = cl; });
       r.setAl(rawTick_);
       break;
     case rawSendWaitFactor:
@@ -111,8 +105,7 @@ void TTovrexIO::drvPacketMode(RegisterBlock& r) {
   }
   const std::uint8_t ch = r.ch(), cl = r.cl();
   if (ch != 0 && cl == 0 && packetMode_) {
-    rebaseFreeTicks(true);
-    packetMode_ = false;
+    changeTick([&] { packetMode_ = false; });
     setReceiverState(0);
     status_ = 0x00A0;
     wakeTimer();
@@ -128,8 +121,7 @@ void TTovrexIO::drvPacketMode(RegisterBlock& r) {
     status_ = stsDone;
     mode_ = modeNoPollYet | modeNoPollSinceOn;
     state_ = 0;
-    rebaseFreeTicks(true);
-    packetMode_ = true;
+    changeTick([&] { packetMode_ = true; });
     restartActiveTimeout();
     restartWatchdog();
     wakeTimer();
@@ -241,13 +233,9 @@ void TTovrexIO::drvSetTimer(RegisterBlock& r) {
         }
         break;
       case timerFreeTicks: setFreeTicks(value); break;
-      case timerPacketTick: {
-        const int before = currentTickMs();
-        rebaseFreeTicks(timerRunning_);
-        packetTick_ = static_cast<std::uint8_t>(std::clamp<std::int64_t>(r.bx, 1, 255));
-        rescaleDeadlines(before, currentTickMs());
+      case timerPacketTick:
+        changeTick([&] { packetTick_ = static_cast<std::uint8_t>(std::clamp<std::int64_t>(r.bx, 1, 255)); });
         break;
-      }
       default: break;
     }
     wakeTimer();

@@ -89,6 +89,15 @@ void TTovrexIO::rebaseFreeTicks(bool running) {
   freeTicksRunning_ = running;
 }
 
+void TTovrexIO::changeTick(const std::function<void()>& change) {
+  const int before = currentTickMs();
+  rebaseFreeTicks(timerRunning_);  // the ticks of the old length
+  change();
+  rebaseFreeTicks(timerRunning_);  // counting on in the new length
+  rescaleDeadlines(before, currentTickMs());
+  wakeTimer();
+}
+
 void TTovrexIO::TimerLoop() {
   restartWatchdog();
   restartActiveTimeout();

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -132,6 +133,9 @@ class TTovrexIO {
   void setFreeTicks(std::int32_t value);
   void rebaseFreeTicks(bool running);
   void rescaleDeadlines(int oldTickMs, int newTickMs);
+  // Changes the tick in force (the tick lengths or packet mode): the free
+  // ticks counted so far stay, and the countdowns keep their ticks left.
+  void changeTick(const std::function<void()>& change);
 
   // ---- Arming (ExtendedFunctions.cpp) ----
   void armSendBuffer();

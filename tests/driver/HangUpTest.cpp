@@ -1,6 +1,8 @@
-// A line that vanishes under an open port (a USB adapter pulled, the other end
-// of a pseudo-terminal closed): the receiver sleeps instead of spinning, the
-// watchdog reports the polls that stop, and the port closes at once.
+// The driver's threads when there is nothing to do. A line that vanishes under
+// an open port (a USB adapter pulled, the other end of a pseudo-terminal
+// closed): the receiver sleeps instead of spinning, the watchdog reports the
+// polls that stop, and the port closes at once. The timer sleeps to its next
+// deadline, and what it counts in ticks still counts.
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -54,6 +56,24 @@ TEST(HangUp, AVanishedLineLeavesTheReceiverAsleepAndReportsTheMissingPolls) {
   // Releasing the port ends both threads; the device is let go.
   extended(drvOpenClose, port, 0, closeRequest);
   EXPECT_EQ(extended(drvBannerByte, port).di, 0);
+}
+
+// The timer no longer wakes on every tick; the free tick counter still counts
+// the ticks of the tick in force, from the value it was given.
+TEST(IdleTimer, FreeTicksCountFromTheValueSet) {
+  DriverLink link;
+  ASSERT_TRUE(link.openForPackets());  // a 2 ms tick
+  link.setTimer(timerFreeTicks, 1000);
+  const auto freeTicks = [&] { return extended(drvStatus, link.port()).bx; };
+  EXPECT_GE(freeTicks(), 1000);
+  EXPECT_TRUE(waitUntil([&] { return freeTicks() >= 1050; }));
+  // A longer tick counts more slowly: one tick per 100 ms from now on.
+  link.setTimer(timerPacketTick, 100);
+  const auto start = std::chrono::steady_clock::now();
+  const std::int64_t at = freeTicks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  EXPECT_LE(freeTicks() - at, elapsed.count() / 100 + 1);
 }
 
 }  // namespace
