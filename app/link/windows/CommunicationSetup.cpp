@@ -1,8 +1,6 @@
 #include "link/windows/CommunicationSetup.h"
 
-#include <algorithm>
 #include <exception>
-#include <vector>
 
 #include "link/AnalyzerInformation.h"
 #include "link/AnalyzerStateProtocol.h"
