@@ -5,6 +5,7 @@
 #include "fitting/DslWrappers.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
+#include "fitting/GridTransfer.h"
 #include "fitting/InputLevels.h"
 #include "fitting/PredictedTransforms.h"
 #include "fitting/UpperLimit.h"
@@ -119,11 +120,6 @@ void writeCurve(DSLEarData& record, int code, const DSLCurve& field) {
 
 }  // namespace
 
-std::function<void()>& dslFillGridsProcedure() {
-  static std::function<void()> procedure;
-  return procedure;
-}
-
 void MakeDSLDLLCalls32() {
   try {
     pushHourglassPointer();
@@ -204,7 +200,7 @@ void MakeDSLDLLCalls32() {
     callCalcCompRatio32(a.age, a.aidStyle, a.recdMode, a.circuit, a.spectrum, a.variableFlag, recd, limit,
                         a.limitSource);
     DSL_writeDSLDLLDataOutputs(ear);
-    if (dslFillGridsProcedure()) dslFillGridsProcedure()();
+    DSL_FillGrids();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox("MakeDSLDLLCalls32_Error: " + std::to_string(error.number) + ". " + error.description + ". Orvalis32");

@@ -230,6 +230,9 @@ struct FittingState {
   NALSettings nal;
   std::array<std::int32_t, 4> SoundFieldAzimuthCode{};
   NALEarTransforms transforms;
+  // The NAL-NL1 input audiograms, [ear 0..3][250, 500, 1000, 1500, 2000,
+  // 3000, 4000, 6000, 8000 Hz], dB HL, 999 = no value.
+  std::array<std::array<std::int32_t, 9>, 4> NALAudiogramAC{}, NALAudiogramBC{};
 
   // The record of an ear number: 1 the right, any other the left.
   DSLEarData& earRecord(int ear) { return ear == 1 ? DSLEarRight : DSLEarLeft; }

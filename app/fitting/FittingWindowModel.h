@@ -93,6 +93,11 @@ struct MenuControl {
 };
 
 struct FittingWindowModel {
+  // The grids come shaped as the window lays them out: two heading rows, the
+  // frequency column, and one data row per DSL frequency (the assessment grid
+  // also 8000 Hz).
+  FittingWindowModel();
+
   std::string Caption = "Orvalis DSL/NAL Test";
   // Page index of the tab control: 0 DSL verification data, 1 Info, 2 NAL
   // parameter table, 3 Audiometry, 4 DSL, 5 NAL, 7 NAL curve data.

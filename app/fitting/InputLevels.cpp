@@ -6,6 +6,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
@@ -147,14 +148,9 @@ void CalcLoudnessFunction() {
     calc.LoudnessCodes.Values[i] = calc.ThSPL_RE.Values[i] > kLoudnessLimits[i] ? 15 : 10;
 }
 
-std::function<void()>& dslRefreshProcedure() {
-  static std::function<void()> procedure;
-  return procedure;
-}
-
 void OnClickRefreshDLL() {
   try {
-    if (dslEnvironment().RefreshOnClick && dslRefreshProcedure()) dslRefreshProcedure()();
+    if (dslEnvironment().RefreshOnClick) DSL_Refresh();
   } catch (const std::exception& e) {
     reportInputError("OnClickRefreshDLL_Error: ", e);
   }

@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 #include "dsl/DslLibrary.h"
 
@@ -38,12 +37,8 @@ DSLCurve getCurveInputLevels(std::int16_t curveCode, std::int32_t ear, float lev
 // LoudnessCodes from ThSPL_RE: 15 above the loudness limit, else 10.
 void CalcLoudnessFunction();
 
-// After a change on the fitting window: recompute and redraw through the
-// installed refresh when the environment's "Refresh On Click" is on.
+// After a change on the fitting window: DSL_Refresh when the environment's
+// "Refresh On Click" is on.
 void OnClickRefreshDLL();
-
-// The session's refresh of the current ear, run by OnClickRefreshDLL; the
-// session installs it.
-std::function<void()>& dslRefreshProcedure();
 
 }  // namespace orvalis

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "FakeDslLibrary.h"
 #include "FittingFixture.h"
+#include "fitting/GridTransfer.h"
 #include "fitting/InputLevels.h"
 #include "shell/TextConversion.h"
 
@@ -90,15 +92,17 @@ TEST_F(InputLevelsTest, SpeechSpectrumAndLoudnessCodes) {
 }
 
 TEST_F(InputLevelsTest, RefreshOnClickFollowsTheEnvironment) {
+  FakeDslLibrary fake;
   int refreshes = 0;
-  dslRefreshProcedure() = [&] { ++refreshes; };
+  dslRefreshSteps().changeTitles = [&] { ++refreshes; };
   dslEnvironment().RefreshOnClick = false;
   OnClickRefreshDLL();
   EXPECT_EQ(refreshes, 0);
   dslEnvironment().RefreshOnClick = true;
   OnClickRefreshDLL();
   EXPECT_EQ(refreshes, 1);
-  dslRefreshProcedure() = nullptr;
+  EXPECT_FALSE(fake.callsOf(DslFunction::CalcOutput).empty());
+  dslRefreshSteps().changeTitles = nullptr;
 }
 
 }  // namespace
