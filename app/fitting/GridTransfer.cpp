@@ -5,6 +5,7 @@
 #include "fitting/CalculationChain.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
+#include "fitting/FittingGraphs.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/InputLevels.h"
 #include "fitting/MeasuredCurves.h"
@@ -267,7 +268,7 @@ void DSL_Refresh() {
     DSL_WriteToTest();
     if (DSL_ValidateAllDataNoMsg()) {
       MakeDSLDLLCalls32();
-      if (steps.drawCurves) steps.drawCurves();
+      DSL_DrawCurves();
     }
     if (steps.refreshNalCurves) steps.refreshNalCurves();
     if (fittingWindowModel().SSTab1 == 7 && steps.prepareNalCurveTable) steps.prepareNalCurveTable();

@@ -37,10 +37,10 @@ void DSL_WriteNALAudioToTest();
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear);
 void DSL_Refresh();
 
-// The steps of the refresh that other groups fill in (titles, NAL curves and
-// parameters); each runs when installed.
+// The steps of the refresh that the window and the NAL side fill in (titles,
+// NAL curves and parameters); each runs when installed.
 struct DslRefreshSteps {
-  std::function<void()> changeTitles, drawCurves, refreshNalCurves, prepareNalCurveTable, nalParameterUpdate;
+  std::function<void()> changeTitles, refreshNalCurves, prepareNalCurveTable, nalParameterUpdate;
 };
 DslRefreshSteps& dslRefreshSteps();
 

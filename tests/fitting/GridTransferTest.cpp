@@ -3,6 +3,7 @@
 
 #include "FakeDslLibrary.h"
 #include "FittingFixture.h"
+#include "fitting/FittingGraphs.h"
 #include "fitting/GridTransfer.h"
 
 namespace orvalis::testing {
@@ -122,18 +123,17 @@ TEST_F(GridTransferTest, RefreshWritesBackValidatesRecomputesAndRefills) {
   fake.answer(DslFunction::CalcThreshold, [](const auto&, std::vector<DSLCurve>& c) {
     for (std::size_t i = 0; i < 9; ++i) c[3].Values[i] = static_cast<std::int16_t>(c[0].Values[i] + 100);
   });
-  int drawn = 0;
-  dslRefreshSteps().drawCurves = [&] { ++drawn; };
   right().DSLTransducer = 1;
   right().DSLHLToSPLTransform = 1;
   window().Gr_DSLAssessment.setTextMatrix(5, 1, "50");
   DSL_Refresh();
-  dslRefreshSteps().drawCurves = nullptr;
   EXPECT_EQ(right().DSLHLToSPLTransform, 0);  // corrected with its box
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_EQ(right().curve(DSLAudThSPL_RE).DSLYDataVal[3], 60.0f);
   EXPECT_EQ(window().Gr_DSLAssessment.textMatrix(5, 3), "60");
-  EXPECT_EQ(drawn, 1);
+  // Both graphs were drawn again.
+  auto& assessment = static_cast<RecordingCanvas&>(fittingCanvas(window().Grp_Assess));
+  EXPECT_FALSE(assessment.sinceLastClear().empty());
 }
 
 }  // namespace
