@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "import/older/ui/ImportDBFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/ErrorBox.h"
@@ -91,6 +92,7 @@ Ujofrmdb::Ujofrmdb(QWidget* parent) : QMainWindow(parent) {
   hooks.showImportWindow = [](const std::string& name) {
     // The import windows join the program as they are built; until then the
     // operator is told plainly.
+    registerImportWindows();
     if (windows().hasFactory(QString::fromStdString(name)))
       windows().show(QString::fromStdString(name));
     else
