@@ -143,7 +143,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
   for (const jet::Row* audiogram : audiograms) {
     if (state.importCancelFlag != 0) break;
     const jet::Value audCodeValue = oldValue(*audiogram, "AudCODE");
-    if (audCodeValue.isNull()) {
+    if (audCodeValue.isNull() || audCodeValue.asText().empty()) {  // a blank code field has no value
       reportError({94, "Invalid use of Null"});
       continue;
     }
