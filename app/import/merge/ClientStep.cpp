@@ -113,7 +113,8 @@ void importClients(MergeDatabases& dbs) {
   }
   for (const jet::Row& row : clients) {
     if (state.importCancelFlag) break;
-    yieldToWindow();
+    yieldToWindow();  // a Cancel clicked now stops before this row
+    if (state.importCancelFlag) break;
     const std::int64_t imported = row["CliCode"].asInteger();
     const std::string first = text(row, "CliName"), last = text(row, "CliLastName"), number = text(row, "CliNo");
     const std::size_t servicesAwaiting = state.servicesAwaitingAid.size();

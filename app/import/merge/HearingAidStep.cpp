@@ -53,7 +53,8 @@ void importHearingAids(MergeDatabases& dbs) {
   }
   for (const jet::Row& model : models) {
     if (state.importCancelFlag) break;
-    yieldToWindow();
+    yieldToWindow();  // a Cancel clicked now stops before this row
+    if (state.importCancelFlag) break;
     const std::string name = model["AidModel"].asText();
     const std::int64_t sourceModel = model["AidCode"].asInteger();
     const std::array<int, 11> countersBefore = state.counters;

@@ -32,7 +32,8 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& spec) {
   const auto rows = dbs.source.query(std::string("SELECT * FROM ") + spec.table + " ORDER BY " + spec.key);
   for (const jet::Row& row : rows) {
     if (state.importCancelFlag) break;
-    yieldToWindow();
+    yieldToWindow();  // a Cancel clicked now stops before this row
+    if (state.importCancelFlag) break;
     const std::int64_t imported = row[spec.key].asInteger();
     try {
       jet::Transaction unit(dbs.current);
