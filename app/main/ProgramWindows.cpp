@@ -5,8 +5,8 @@
 #include "link/windows/ui/InsSetupFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/testwindows/TestWindows.h"
-#include "tests/CouplerTestState.h"
+#include "testmenu/windows/TestWindows.h"
+#include "coupler/CouplerTestState.h"
 
 namespace orvalis {
 
