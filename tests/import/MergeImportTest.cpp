@@ -189,6 +189,7 @@ TEST_F(MergeImportTest, PoliciesForExistingClients) {
     sourceClient(name, "Same", "7");
     office->insert("Client", {{"CliName", name}, {"CliLastName", "Same"}, {"CliNo", "7"}});
   }
+  source->insert("HearingAid", {{"AidModel", "ZX-1"}});
   struct Case {
     int option;
     std::vector<BoxAnswer> answers;
@@ -209,6 +210,8 @@ TEST_F(MergeImportTest, PoliciesForExistingClients) {
     merge();
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
     EXPECT_EQ(counters()[import::merge::kExistingClients], c.existing);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM HearingAid"), c.interrupted ? 0 : 1);  // no model after a Cancel
+    office->execute("DELETE FROM HearingAid");
     EXPECT_EQ(boxes.last().text.find("is interrupted!") != std::string::npos, c.interrupted);
   }
   // Cancel at the third: the fourth was never read, the third read and not imported.
