@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -132,6 +133,9 @@ QListWidget* FrmDataEnter::list(const std::string& name) {
   connect(box, &QListWidget::currentRowChanged, this, [this, name](int row) {
     if (!syncing_) model_->controls().list(name).select(row);
   });
+  // The aid lists pad their columns with blanks: a fixed-pitch font keeps them in line.
+  if (name == "List1" || name == "List2" || name == "aidListBox")
+    box->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
   lists_[name] = box;
   return box;
 }
@@ -152,7 +156,7 @@ void FrmDataEnter::buildWindow() {
   auto* central = new QWidget;
   auto* layout = new QHBoxLayout(central);
   QListWidget* kinds = list("ListView1");
-  kinds->setMaximumWidth(180);
+  kinds->setMaximumWidth(160);
   connect(kinds, &QListWidget::itemClicked, this, [this, kinds](QListWidgetItem* item) { toTab(kinds->row(item)); });
   layout->addWidget(kinds);
   tabs_ = nameControl(new QTabWidget, "SSTab1");

@@ -20,7 +20,7 @@ PictureBox::PictureBox(const QString& boxName, const QString& panelName, QWidget
   panel_->setAutoFillBackground(true);
   layout->addWidget(box_);
   layout->addWidget(panel_);
-  setMinimumSize(120, 120);
+  setFixedSize(150, 150);
   clear();
 }
 
@@ -37,8 +37,7 @@ bool PictureBox::showPicture(const QString& path) {
     clear();
     return false;
   }
-  box_->setPixmap(QPixmap::fromImage(image).scaled(box_->size().expandedTo(QSize(120, 120)), Qt::KeepAspectRatio,
-                                                   Qt::SmoothTransformation));
+  box_->setPixmap(QPixmap::fromImage(image).scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   panel_->setVisible(false);
   return true;
 }
