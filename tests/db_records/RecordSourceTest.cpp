@@ -4,6 +4,8 @@
 // joined and computed columns beside the base table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "db/OfficeDatabaseFile.h"
 #include "db/records/RecordSource.h"
 #include "office/OfficeKinds.h"
@@ -142,6 +144,39 @@ TEST_F(RecordSourceTest, ARowGoneSinceTheRefreshReadsAsNull) {
   EXPECT_EQ(source.currentRow(), nullptr);
   source.refresh();
   EXPECT_TRUE(source.bof());
+}
+
+TEST_F(RecordSourceTest, ALargeTableReadsTheSameOrderFromEitherEndAndFindsAnyRow) {
+  // 200 clients in three pages and a bit, with equal and null last names.
+  std::vector<std::int64_t> codes;
+  for (int i = 0; i < 200; ++i)
+    codes.push_back(database->insert("Client", {{"CliName", "N" + std::to_string(i % 7)},
+                                                {"CliLastName", i % 5 == 0 ? jet::Value() : jet::Value("L" + std::to_string(i % 13))}}));
+  for (const char* order : {" cliLastName, cliName ", " cliLastName DESC, cliName "}) {
+    SCOPED_TRACE(order);
+    std::vector<std::int64_t> expected;
+    for (const jet::Row& row : database->query(std::string("SELECT CliCode FROM Client ORDER BY ") +
+                                               (std::string(order).find("DESC") != std::string::npos
+                                                    ? "CliLastName DESC, CliName, CliCode"
+                                                    : "CliLastName, CliName, CliCode")))
+      expected.push_back(row.at(0).asInteger());
+
+    RecordSource fromEnd = clients(order);
+    fromEnd.refresh();
+    fromEnd.moveLast();
+    std::vector<std::int64_t> backwards;
+    for (int i = 0; i < fromEnd.count(); ++i, fromEnd.movePrevious()) backwards.push_back(*fromEnd.currentKey());
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(backwards, expected);
+
+    RecordSource fresh = clients(order);
+    fresh.refresh();
+    for (int position : {150, 3, 199, 64, 0}) {
+      ASSERT_TRUE(fresh.findKey(expected[static_cast<std::size_t>(position)]));
+      EXPECT_EQ(fresh.position(), position);
+      EXPECT_EQ(fresh.value("CliCode").asInteger(), expected[static_cast<std::size_t>(position)]);
+    }
+  }
 }
 
 }  // namespace

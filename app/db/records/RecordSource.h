@@ -1,7 +1,8 @@
 // A record source of the office windows: the live rows of one base table,
 // with read-only joined or computed columns beside them, in a sort order the
-// settings file names. It holds only the ordered keys; the row in view is
-// fetched when it becomes current, so a table of any size opens at once.
+// settings file names. It counts the rows and reads their ordered keys a
+// page at a time, from the nearer end, and fetches only the row in view, so
+// a table of any size opens and reaches either end at once.
 //
 // Moves are clamped: Next on the last row and Previous on the first stay
 // where they are. Writing is never done here: the windows' saves write their
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +58,7 @@ class RecordSource {
   void close();
 
   // Rows of the last refresh, and a fresh count of the live rows.
-  int count() const { return static_cast<int>(keys_.size()); }
+  int count() const { return count_; }
   int countLive();
 
   // Before the first row: the source holds no row.
@@ -86,11 +88,17 @@ class RecordSource {
  private:
   void fetchCurrent();
   void repositioned();
+  // The key at a position, read with its page; nullopt when the table has
+  // fewer rows now than at the refresh.
+  std::optional<std::int64_t> keyAt(int position);
+  std::string keyQuery(const std::string& orderBy) const;
 
   std::shared_ptr<jet::Connection> db_;
   RecordSourceDefinition definition_;
   std::string orderBy_;
-  std::vector<std::int64_t> keys_;
+  std::string reverseOrderBy_;  // the same order read from the other end
+  int count_ = 0;
+  std::map<int, std::vector<std::int64_t>> pages_;
   int position_ = -1;
   std::optional<jet::Row> row_;
   std::function<void()> onReposition_;
