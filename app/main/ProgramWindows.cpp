@@ -6,8 +6,8 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/testwindows/TestWindows.h"
-#include "tests/CouplerTestState.h"
+#include "testmenu/windows/TestWindows.h"
+#include "coupler/CouplerTestState.h"
 
 namespace orvalis {
 

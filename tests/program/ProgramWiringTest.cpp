@@ -23,8 +23,8 @@
 #include "shell/windows/ProgramStart.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "shell_windows/ShellWindowsFixture.h"
-#include "tests/CouplerTestState.h"
-#include "tests/testwindows/TestMenuWindow.h"
+#include "coupler/CouplerTestState.h"
+#include "testmenu/windows/TestMenuWindow.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis;
