@@ -7,6 +7,7 @@
 #include <string>
 
 #include "coupler/CouplerTestSequences.h"
+#include "curves/CurveStore.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
 
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   return serveUntilInterrupted(config, "yarvix-instrument", [&config, startState](InstrumentSimulator& sim) {
     installYarvixCommandSet(sim);
     installCouplerTestSequences(sim);
+    installStockCurves(sim);
     setMenuState(sim, {static_cast<std::int16_t>(startState), 0});
     return config.profile.name + " (version " + std::to_string(config.profile.firmwareVersion) + ") at " +
            std::to_string(config.lineRate) + " bit/s";

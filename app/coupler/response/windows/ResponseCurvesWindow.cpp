@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "coupler/realear/CurveCapture.h"
 #include "coupler/response/ResponseCurveBoxes.h"
 #include "coupler/response/ResponseSaver.h"
 #include "coupler/response/ResponseTest.h"
@@ -445,7 +446,7 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
     } else if (k == "save") {
       response::SngTestSave(rw());
     } else if (k == "get") {
-      showNotAvailableYet("Reading the analyzer's curves");
+      realear::singleTstGet(rw());
     } else if (k == "send") {
       showNotAvailableYet("The send-curves window");
     } else if (k == "add") {
