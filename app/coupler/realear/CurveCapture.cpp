@@ -162,7 +162,7 @@ int pointKindOf(std::int16_t headerWord0) {
   return bits == 0 ? 0 : bits == 0x0400 ? 1 : 2;
 }
 
-void DoRTCrGrid(ResponseTest& w, int pointKind) {
+void DoRTCrGrid(ResponseTest& w, int pointKind, bool liveLevels) {
   try {
     int& s = w.graph.usedSlotCount;
     if (s == 0 || s == 13) s = 1;
@@ -188,7 +188,7 @@ void DoRTCrGrid(ResponseTest& w, int pointKind) {
       for (int i = 0; i < count; ++i) {
         const CurvePoint& p = points[static_cast<std::size_t>(i)];
         if (p.level && *p.level != kMissingLevel && *p.level != -999.0)
-          g4.setTextMatrix(g4.fixedRows() + i, fc + 1, numberText(*p.level));
+          g4.setTextMatrix(g4.fixedRows() + i, fc + 1, liveLevels ? formatNumber(*p.level, "##.##") : numberText(*p.level));
         if (p.frequency && *p.frequency > 0) g4.setTextMatrix(g4.fixedRows() + i, fc, numberText(*p.frequency));
       }
     };

@@ -34,8 +34,9 @@ int pointKindOf(std::int16_t headerWord0);
 void GetRtCrv(response::ResponseTest& w);
 
 // Writes slot `usedSlotCount` (0 or 13 taken as 1) into the value and
-// distortion grids: its title, then its points by point kind.
-void DoRTCrGrid(response::ResponseTest& w, int pointKind);
+// distortion grids: its title, then its points by point kind. Levels read
+// live show as "##.##" ("85." for 85), others as their shortest text.
+void DoRTCrGrid(response::ResponseTest& w, int pointKind, bool liveLevels = false);
 
 // The window's Get Curves command: the capture, the parameter grid of the
 // chosen list line, then the graph's range.
