@@ -13,6 +13,7 @@ namespace {
 constexpr std::int16_t kNoValue = -32768;
 constexpr const char* keyMeasurement = "curves.measurement";
 constexpr const char* keyCurveStatus = "curves.status";
+constexpr const char* keyEar = "curves.ear";
 
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
 std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
@@ -29,6 +30,19 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
 std::optional<QpakPacket> answerWord(const QpakPacket& command, SimContext& context, const char* key) {
   auto it = context.state.values.find(key);
   return replyTo(command, {u16(it == context.state.values.end() ? 0 : it->second)});
+}
+
+// A curve the PC writes goes under its destination number, where a read finds it.
+std::optional<QpakPacket> answerWriteCurve(const QpakPacket& command, SimContext& context) {
+  if (command.data.empty()) return replyTo(command);
+  const std::int16_t number = static_cast<std::int16_t>(command.data[0]);
+  context.state.blocks[curveKey(number)] = command.data;
+  return replyTo(command);
+}
+
+std::optional<QpakPacket> answerSetCurveSetup(const QpakPacket& command, SimContext& context) {
+  if (!command.data.empty()) context.state.values[keyEar] = static_cast<std::int16_t>(command.data[0]);
+  return replyTo(command);
 }
 
 std::vector<std::int16_t> stockCurve(std::int16_t id, bool eighty, int base) {
@@ -52,6 +66,29 @@ void installCurveStore(InstrumentSimulator& simulator) {
                        [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyMeasurement); });
   simulator.setHandler(u16(cmdReadCurveStatus),
                        [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyCurveStatus); });
+  simulator.setHandler(u16(cmdWriteCurveData), answerWriteCurve);
+  simulator.setHandler(u16(cmdReadCurveSetup),
+                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyEar); });
+  simulator.setHandler(u16(cmdSetCurveSetup), answerSetCurveSetup);
+}
+
+std::vector<std::int16_t> storedCurve(InstrumentSimulator& simulator, std::int16_t number) {
+  std::vector<std::int16_t> words;
+  simulator.withState([&](SimState& s) {
+    auto it = s.blocks.find(curveKey(number));
+    if (it != s.blocks.end())
+      for (std::uint16_t w : it->second) words.push_back(static_cast<std::int16_t>(w));
+  });
+  return words;
+}
+
+std::int16_t probeEar(InstrumentSimulator& simulator) {
+  std::int16_t ear = 0;
+  simulator.withState([&](SimState& s) {
+    auto it = s.values.find(keyEar);
+    if (it != s.values.end()) ear = static_cast<std::int16_t>(it->second);
+  });
+  return ear;
 }
 
 void setCurve(InstrumentSimulator& simulator, std::int16_t number, const std::vector<std::int16_t>& words) {

@@ -3,7 +3,8 @@
 // hundredths of a dB), read with cmdReadCurve; a number nobody stored answers
 // with every word -32768, as an absent curve does. Beside them the
 // measurement word (cmdReadMeasurement) and the curve status
-// (cmdReadCurveStatus) the real-ear screens report.
+// (cmdReadCurveStatus) the real-ear screens report, and the curves and ear
+// the PC sends.
 //
 // Curves come from fixture files of decimal words, so a test scripts the
 // analyzer's screen by data.
@@ -19,7 +20,9 @@ namespace orvalis::sim {
 
 inline constexpr int kCurveWords = 89;
 
-// Answers cmdReadCurve, cmdReadMeasurement and cmdReadCurveStatus from the store.
+// Answers cmdReadCurve, cmdReadMeasurement and cmdReadCurveStatus from the
+// store, keeps curves written with cmdWriteCurveData under their destination
+// number, and the probe ear of cmdReadCurveSetup and cmdSetCurveSetup.
 void installCurveStore(InstrumentSimulator& simulator);
 
 // Stores curve `number` (words from word 0 on; missing words are -32768).
@@ -28,6 +31,11 @@ void setCurve(InstrumentSimulator& simulator, std::int16_t number, const std::ve
 bool loadCurveFixture(InstrumentSimulator& simulator, std::int16_t number, const std::filesystem::path& path);
 // Writes a curve fixture file.
 void writeCurveFixture(const std::filesystem::path& path, const std::vector<std::int16_t>& words);
+
+// The words stored as curve `number` (empty when none).
+std::vector<std::int16_t> storedCurve(InstrumentSimulator& simulator, std::int16_t number);
+// The probe ear last set (1 right, 0 left).
+std::int16_t probeEar(InstrumentSimulator& simulator);
 
 void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word);
 void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status);

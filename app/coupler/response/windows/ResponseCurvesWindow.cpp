@@ -1,4 +1,5 @@
 #include "coupler/response/windows/ResponseCurvesWindow.h"
+#include "coupler/response/windows/SendCurvesWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -452,7 +453,9 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
     } else if (k == "get") {
       realear::singleTstGet(rw());
     } else if (k == "send") {
-      showNotAvailableYet("The send-curves window");
+      SendCurvesWindow window(this);
+      window.setObjectName("SendCrv");
+      window.exec();
     } else if (k == "add") {
       openAddCurves();
     } else if (k == "exit") {
