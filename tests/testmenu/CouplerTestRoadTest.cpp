@@ -35,6 +35,7 @@
 #include "shell/ShellTables.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/IOGraph.h"
+#include "help/HelpViewer.h"
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
 #include "link/windows/ui/Ecomset.h"
@@ -538,6 +539,20 @@ TEST_F(CouplerTestRoad, CheckSearchesThePortsOnlyWhenTheAutomaticSearchIsOn) {
   shellTables().autoBaudSearch = true;
   trigger(window, "SSCommand1");
   EXPECT_EQ(shellState().analyzerPortIndex, 0);  // the search found the analyzer on COM1
+}
+
+TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
+  help::clearRequests();
+  ui::openTestMenu();
+  auto& state = navigator::testMenuState();
+  state.aidOutline.select(state.aidOutline.find(2, aid));
+  navigator::runTestMenuCommand("new", 1);
+  QWidget* launcher = windows().find("HitTest2");
+  ASSERT_NE(launcher, nullptr);
+  trigger(launcher, "mnuHelp");
+  ASSERT_EQ(help::requests().size(), 1u);
+  EXPECT_EQ(help::requests()[0].contextId, 68);
+  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not available yet"), std::string::npos) << box.text;
 }
 
 TEST_F(CouplerTestRoad, WindowIOpensTheCommunicationAndLabelWindows) {
