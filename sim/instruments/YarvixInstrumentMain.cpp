@@ -9,6 +9,7 @@
 // test kind instead.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,10 +27,11 @@ void usage() {
   std::fprintf(stderr,
                "usage: yarvix-instrument [--model Q9K|KL82|KL86|Q3K|Q5K|Q2K|AU47|AU49|AU-other]\n"
                "                         [--version N] [--rate BITS] [--state S]\n"
-               "                         [--test-data FILE] [--fixtures DIR]\n"
+               "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS]\n"
                "Runs until interrupted; prints the device path to use as TOVREX_COMn.\n"
                "--test-data FILE  the test data block (decimal words, '#' comments) for every test\n"
-               "--fixtures DIR    where the shipped blocks of each test kind are\n");
+               "--fixtures DIR    where the shipped blocks of each test kind are\n"
+               "--answer-window MS  how long the PC has to start its packet after a poll\n");
 }
 
 // The folder of the shipped blocks: beside the program in the build tree,
@@ -81,6 +83,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "yarvix-instrument: %s holds no test data block (too few words)\n", argv[i]);
         return 2;
       }
+    } else if (arg == "--answer-window" && hasValue) {
+      config.answerWindow = std::chrono::milliseconds(std::strtol(argv[++i], nullptr, 10));
     } else if (arg == "--fixtures" && hasValue) {
       fixtures = argv[++i];
     } else if (arg == "--state" && hasValue) {

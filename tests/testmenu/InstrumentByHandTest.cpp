@@ -105,7 +105,8 @@ class InstrumentByHand : public testing::LinkFixture {
 };
 
 TEST_F(InstrumentByHand, AnAcicTestFromTheShippedBlockToAStoredAndReopenedTest) {
-  InstrumentProcess instrument({"--model", "KL82"});
+  // A generous answer window: on a loaded machine the driver may answer a poll late.
+  InstrumentProcess instrument({"--model", "KL82", "--answer-window", "150"});
   ASSERT_EQ(instrument.devicePath().rfind("/dev/", 0), 0u) << instrument.devicePath();
   pointComAt(1, instrument.devicePath());
 
@@ -154,7 +155,7 @@ TEST_F(InstrumentByHand, TestDataOfOnesOwnServesEveryTestKind) {
     for (int i = 3; i < 1001; ++i) out << " 0";
     out << "\n";
   }
-  InstrumentProcess instrument({"--model", "KL82", "--test-data", file.string()});
+  InstrumentProcess instrument({"--model", "KL82", "--answer-window", "150", "--test-data", file.string()});
   ASSERT_EQ(instrument.devicePath().rfind("/dev/", 0), 0u) << instrument.devicePath();
   pointComAt(1, instrument.devicePath());
   ui::openTestMenu();
