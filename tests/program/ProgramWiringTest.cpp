@@ -14,6 +14,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "noah/ui/NoahWindows.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/AboutFrm.h"
@@ -126,7 +127,7 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"SSCommand1", nullptr, nullptr, "The office menu is not available yet.", false},
       {"mainOffData", nullptr, nullptr, "The office menu is not available yet.", false},
       {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
-      {"mnuNoahModule", nullptr, nullptr, "The NOAH 3 tools window is not available yet.", false},
+      {"mnuNoahModule", "NOAHModInstall", is<NOAHModInstall>, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
