@@ -1,4 +1,4 @@
-#include "window/NoahOrvalisLiteMainDoc.h"
+#include "window/NoahModuleWindow.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -42,7 +42,7 @@ QString qtFilter(const std::string& filter, int index, QString& selected) {
 
 }  // namespace
 
-NoahOrvalisLiteMainDoc::NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName("NoahOrvalisLiteMainDoc");
   setWindowTitle("Yarvix Orvalis NOAH Module");
   auto* layout = new QVBoxLayout(this);
@@ -140,7 +140,7 @@ NoahOrvalisLiteMainDoc::NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* pare
   refresh();
 }
 
-void NoahOrvalisLiteMainDoc::buildMenu() {
+void NoahModuleWindow::buildMenu() {
   auto* bar = ui::nameControl(new QMenuBar(this), "MenuBar1");
   layout()->setMenuBar(bar);
   QMenu* tools = ui::nameControl(bar->addMenu("Zentrick Tools"), "mnuZentrick");
@@ -169,7 +169,7 @@ void NoahOrvalisLiteMainDoc::buildMenu() {
   ui::addMenuCommand(help, "About Zentrick Module", "mnuAbout", "Ctrl+A", this, [this] { showAbout(); });
 }
 
-void NoahOrvalisLiteMainDoc::fillList(QListWidget* list, const ListModel& model) {
+void NoahModuleWindow::fillList(QListWidget* list, const ListModel& model) {
   list->clear();
   for (const auto& entry : model.entries) {
     auto* item = new QListWidgetItem(QString::fromStdString(entry.text), list);
@@ -179,14 +179,14 @@ void NoahOrvalisLiteMainDoc::fillList(QListWidget* list, const ListModel& model)
   if (model.currentIndex >= 0) list->setCurrentRow(model.currentIndex, QItemSelectionModel::NoUpdate);
 }
 
-void NoahOrvalisLiteMainDoc::takeSelection(QListWidget* list, ListModel& model) {
+void NoahModuleWindow::takeSelection(QListWidget* list, ListModel& model) {
   if (refreshing_) return;
   for (int row = 0; row < list->count() && row < static_cast<int>(model.entries.size()); ++row)
     model.entries[static_cast<std::size_t>(row)].selected = list->item(row)->isSelected();
   model.currentIndex = list->currentRow();
 }
 
-void NoahOrvalisLiteMainDoc::refresh() {
+void NoahModuleWindow::refresh() {
   refreshing_ = true;
   fillList(list1_, model_.List1);
   fillList(list2_, model_.List2);
@@ -198,7 +198,7 @@ void NoahOrvalisLiteMainDoc::refresh() {
   refreshing_ = false;
 }
 
-void NoahOrvalisLiteMainDoc::showAbout() {
+void NoahModuleWindow::showAbout() {
   QDialog dialog(this);
   dialog.setWindowTitle("About Orvalis 32");
   auto* layout = new QVBoxLayout(&dialog);
