@@ -20,6 +20,7 @@
 #include "noah/ui/FileChooser.h"
 #include "noah/ui/NoahWindows.h"
 #include "shell/ProgramFolder.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
@@ -146,6 +147,7 @@ TEST_F(NoahWindowsTest, InstallAndUninstallThroughTheHostsServer) {
     press(tools, uninstall);
     EXPECT_EQ(boxes_.last().text, notInstalledRemove);
   }
+  EXPECT_EQ(mousePointerDepth(), -1);  // no hourglass left behind
 
   noah::installNoah(home);
   press(tools, "BtTest", 2);
@@ -182,6 +184,7 @@ TEST_F(NoahWindowsTest, InstallAndUninstallThroughTheHostsServer) {
   EXPECT_FALSE(noah::installedModule(95, 34, home));
   press(tools, "mnuUnInstall");
   EXPECT_EQ(boxes_.last().text, "UnInstallNOAHModule: The module is not installed. 80040302");
+  EXPECT_EQ(mousePointerDepth(), -1);
 }
 
 }  // namespace
