@@ -4,6 +4,7 @@
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "noah/ui/NoahWindows.h"
+#include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/windows/TestWindows.h"
@@ -17,6 +18,7 @@ void registerProgramWindows() {
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
   ui::registerNoahWindows();
+  ui::registerOfficeWindows();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 
