@@ -1,5 +1,6 @@
 #include "window/NoahModuleWindow.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -129,6 +130,8 @@ NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidge
   });
 
   model_.changed = [this] { refresh(); };
+  // The program search lets the window's events run at every folder.
+  model_.processEvents = [] { QCoreApplication::processEvents(); };
   model_.chooseFile = [this](const FileChoice& choice) -> std::optional<std::string> {
     QString selected;
     const QString filter = qtFilter(choice.filter, choice.filterIndex, selected);

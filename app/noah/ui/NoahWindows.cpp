@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "noah/ModuleInstallation.h"
@@ -49,16 +50,19 @@ QFrame* separator(QWidget* parent) {
 
 // A picture button with its caption under it.
 QPushButton* pictureButton(QWidget* parent, QGridLayout* grid, int column, const QString& name, int index,
-                           const QString& caption, int labelIndex, const QString& toolTip = QString()) {
+                           const QString& caption, int labelIndex, QStyle::StandardPixmap picture,
+                           const QString& toolTip = QString(), int row = 0) {
   auto* button = index < 0 ? nameControl(new QPushButton(parent), name) : nameControl(new QPushButton(parent), name, index);
   button->setFixedSize(48, 48);
+  button->setIcon(parent->style()->standardIcon(picture));
+  button->setIconSize(QSize(32, 32));
   button->setToolTip(toolTip);
   auto* label = nameControl(new QLabel(caption, parent), "Label2", labelIndex);
   label->setAlignment(Qt::AlignCenter);
   label->setStyleSheet(kCaptionColour);
   label->setToolTip(toolTip);
-  grid->addWidget(button, 0, column, Qt::AlignHCenter);
-  grid->addWidget(label, 1, column, Qt::AlignHCenter);
+  grid->addWidget(button, row, column, Qt::AlignHCenter);
+  grid->addWidget(label, row + 1, column, Qt::AlignHCenter);
   return button;
 }
 
@@ -78,17 +82,19 @@ NOAHModInstall::NOAHModInstall(QWidget* parent) : QMainWindow(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(heading(central, "NOAH 3  Tools", 12), 1);
   auto* exit = nameControl(new QPushButton("Back", central), "cmdexit2");
+  exit->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   exit->setToolTip("Go back to previous menu");
   top->addWidget(exit);
   layout->addLayout(top);
   layout->addWidget(separator(central));
   auto* frame = nameControl(new QGroupBox(central), "SSFrame1");
   auto* grid = new QGridLayout(frame);
-  auto* importXml = pictureButton(frame, grid, 0, "BtImportXML", -1, "Import NOAH XML File", 1);
+  auto* importXml =
+      pictureButton(frame, grid, 0, "BtImportXML", -1, "Import NOAH XML File", 1, QStyle::SP_DialogOpenButton);
   auto* install = pictureButton(frame, grid, 1, "BtTest", 2, "Install NOAH 3 Module", 10,
-                                "Install Orvalis Module to NOAH System");
+                                QStyle::SP_DialogApplyButton, "Install Orvalis Module to NOAH System");
   auto* uninstall = pictureButton(frame, grid, 2, "impAudCmd", -1, "Uninstall NOAH 3 Module", 0,
-                                  "Uninstall Orvalis Module from NOAH System");
+                                  QStyle::SP_TrashIcon, "Uninstall Orvalis Module from NOAH System");
   layout->addWidget(frame);
   setCentralWidget(central);
 
@@ -125,6 +131,7 @@ NoahXMLImport::NoahXMLImport(QWidget* parent) : QMainWindow(parent) {
   auto* top = new QHBoxLayout;
   top->addWidget(heading(central, "Import NOAH XML File", 10), 1);
   auto* exit = nameControl(new QPushButton("Back", central), "cmdexit2");
+  exit->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
   exit->setToolTip("Go back to previous menu");
   top->addWidget(exit);
   layout->addLayout(top);
@@ -145,10 +152,12 @@ NoahXMLImport::NoahXMLImport(QWidget* parent) : QMainWindow(parent) {
   body->addWidget(frame, 1);
   auto* side = new QWidget(central);
   auto* grid = new QGridLayout(side);
-  auto* select = pictureButton(side, grid, 0, "SSCommand1", -1, "Select a NOAH XML File", 1);
-  auto* gridImport = new QGridLayout;
-  grid->addLayout(gridImport, 2, 0);
-  auto* import = pictureButton(side, gridImport, 0, "impAudCmd", -1, "Import NOAH XML File", 0);
+  auto* select =
+      pictureButton(side, grid, 0, "SSCommand1", -1, "Select a NOAH XML File", 1, QStyle::SP_DirOpenIcon);
+  grid->setRowMinimumHeight(2, 24);
+  auto* import = pictureButton(side, grid, 0, "impAudCmd", -1, "Import NOAH XML File", 0,
+                               QStyle::SP_DialogSaveButton, QString(), 3);
+  grid->setRowStretch(5, 1);
   body->addWidget(side);
   layout->addLayout(body, 1);
   setCentralWidget(central);
