@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fitting/CalculationChain.h"
+#include "fitting/ClientDefaults.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
@@ -176,6 +177,8 @@ bool GetDSLClientData(std::int32_t cliCode) {
     c.ageMonths = getClientAgeMonths(c.CliBirthDate);
     session().DSLCliCode = c.CliCode;
     session().DSLClientAgeMonths = c.ageMonths;
+    // A new test takes the client's own defaults; a stored one keeps its own.
+    if (session().DSLTestStored == 0) GetDSLClientDefaults(c.CliCode);
     return true;
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
