@@ -11,6 +11,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/ParameterValidation.h"
+#include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
@@ -127,6 +128,7 @@ SelectionColumns columnsOf(DSLSelection& s) {
 }
 
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
+  getDSLNALFormControlsState();
   SaveDSLNALTestSelections(db, tstCode);
   for (std::int32_t ear : {2, 1}) {
     if (existing)
@@ -409,6 +411,7 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     initializeCurrentNALData();
     DSL_ClearForm();
     DSL_ClearAllCurves();
+    readDSLNALFormControlsState();
     for (DSLEarData* r : {&fittingState().DSLEarRight, &fittingState().DSLEarLeft}) {
       r->DSLResGain = 10;
       r->DSLResInput = 65;
@@ -432,6 +435,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
       GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
     }
+    getDSLNALFormControlsStateREGISTERY(2);
+    getDSLNALFormControlsStateREGISTERY(1);
+    SetDSLNALFormControlsState();
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
@@ -474,6 +480,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_Test_Open_Ear(*db, tstCode, 1);
     GetDSLClientData(s.DSLCliCode);
     GetDSLNALTestSelections(*db, tstCode);
+    SetDSLNALFormControlsState();
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
     fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
     showWindowDates();

@@ -64,7 +64,7 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   s.DSLEarRight.DSLCircuitType = 2;
   s.DSLEarLeft.DSLCompTh = 55;
   s.nal.NALTubing[1] = 3;
-  s.DSLSelections[1].SelDSLCrvSrcAmp[2] = 8;
+  fittingWindowModel().CrvLbl4[5].Value = false;  // the right ear's third measured curve hidden
   s.DSLSelections[2].SelAudREUG = true;
   DSLMeasuredCurve& measured = s.DSLMeasuredCurves[1][0][5][5];
   measured.crvState = 3;
@@ -109,7 +109,8 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   initializeCurrentDSLData();
   s.earAid(2).DSLAidCode = 0;
   s.DSLEarRight.DSLCircuitType = 0;
-  s.DSLSelections[1].SelDSLCrvSrcAmp[2] = 0;
+  s.DSLSelections[1].SelDSLCrvM[2] = true;
+  fittingWindowModel().CrvLbl4[5].Value = true;
   DSL_Open_EXISTINGTest(testCode);
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
   EXPECT_EQ(s.DSLEarRight.DSLCircuitType, 2);
@@ -119,7 +120,9 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
     EXPECT_EQ(s.DSLEarRight.curve(kind).DSLYDataVal, right.curve(kind).DSLYDataVal) << kind;
     EXPECT_EQ(s.DSLEarLeft.curve(kind).DSLYDataVal, left.curve(kind).DSLYDataVal) << kind;
   }
-  EXPECT_EQ(s.DSLSelections[1].SelDSLCrvSrcAmp[2], 8);
+  EXPECT_FALSE(s.DSLSelections[1].SelDSLCrvM[2]);
+  EXPECT_FALSE(fittingWindowModel().CrvLbl4[5].Value);
+  EXPECT_TRUE(fittingWindowModel().CrvLbl4[3].Value);
   EXPECT_TRUE(s.DSLSelections[2].SelAudREUG);
   EXPECT_EQ(s.DSLMeasuredCurves[1][0][5][5].crvState, 3);
   EXPECT_EQ(s.DSLMeasuredCurves[1][0][5][5].crvValue[40], 77.0f);
