@@ -91,10 +91,15 @@ void readItems(std::string_view section, std::vector<Item>& items) {
   }
 }
 
+// Each written key costs the settings file a full atomic rewrite; a key that
+// already holds the value is left alone, so saving an unchanged screen stays
+// quick.
 void writeItems(std::string_view section, const std::vector<Item>& items) {
-  for (const Item& item : items)
-    WriteIniValue(settingsFile(), section, item.key,
-                  item.flag ? IniValue(*item.flag) : IniValue(static_cast<int>(*item.position)));
+  for (const Item& item : items) {
+    const IniValue value = item.flag ? IniValue(*item.flag) : IniValue(static_cast<int>(*item.position));
+    if (ReadIniValue(settingsFile(), section, item.key) == value.text()) continue;
+    WriteIniValue(settingsFile(), section, item.key, value);
+  }
 }
 
 std::string_view formSection(std::int32_t ear) {
