@@ -3,6 +3,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/windows/TestWindows.h"
@@ -15,6 +16,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerOfficeWindows();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 
