@@ -148,6 +148,28 @@ TEST_F(FittingSessionTest, AFailedSaveWritesNothingAndKeepsTheSessionUnsaved) {
   EXPECT_EQ(fittingState().session.DSLTestSaved, 0);
 }
 
+TEST_F(FittingSessionTest, ReSavingAVanishedTestOrEar) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  DSL_Test_Save();
+  const auto code = fittingState().session.DSLCurrentTstCode;
+  // A lost ear row comes back at the next save.
+  db->execute("DELETE FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 2", {code});
+  DSL_Test_Save();
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(count("DSLTest"), 2);
+  // A vanished test is said so, and nothing is written for it.
+  db->execute("DELETE FROM Test WHERE TstCode = ?", {code});
+  const auto rows = count("DSLTestData");
+  clock.set(LocalDateTime{2026, 3, 9, 8, 0, 0, 0});
+  DSL_Test_Save();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text,
+            "Sorry an error occured while saving the DSL Test. The DSL/NAL test was not found. No: 3021");
+  EXPECT_EQ(count("DSLTestData"), rows);
+  EXPECT_EQ(count("Test WHERE TstTypeNo = 15"), 0);
+  EXPECT_EQ(fittingState().session.DSLLastSaveDate, "2026-03-03");
+}
+
 TEST_F(FittingSessionTest, NewestCurveWinsByDay) {
   // A fitting test saved on 3 March with a stored right threshold, typed into
   // the assessment grid (the save reads the grids back).
