@@ -3,6 +3,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -16,6 +17,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerNoahWindows();
   ui::registerOfficeWindows();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
