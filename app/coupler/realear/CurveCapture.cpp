@@ -5,6 +5,9 @@
 #include "coupler/CouplerTestState.h"
 #include "coupler/CurveHeaderDecoder.h"
 #include "coupler/TestGrids.h"
+#include "coupler/realear/RtCurveHeader.h"
+
+#include <algorithm>
 #include "link/AnalyzerInformation.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
@@ -274,7 +277,9 @@ void GetRtCrv(ResponseTest& w) {
       }
       if (!data) continue;
 
-      int slot = w.graph.usedSlotCount + 1;
+      // While the live reading runs every curve goes into its slot, each replacing the one before.
+      const bool live = w.graph.connectedLive;
+      int slot = live ? std::max(1, w.graph.usedSlotCount) : w.graph.usedSlotCount + 1;
       if (slot > response::kSlots) {
         if (!w.curves.list2.empty()) w.curves.list2.erase(w.curves.list2.begin());
         slot = 1;
@@ -303,15 +308,22 @@ void GetRtCrv(ResponseTest& w) {
         }
       }
       if (position == 0) writeEnvironment(w.tables.curveInfoTable, slot, reply[1]);
-      CurveDecodeContext context{w.tables, w.testState, model, &shared.realEarTargetLevels,
-                                 [] { return getAnalyzerParam(12); }};
-      decodeCurveHeader(context, TestDataWords(reply.data(), reply.size()), 1, static_cast<std::int16_t>(slot),
-                        static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(number), state);
-      DoRTCrGrid(w, kind);
-      w.curves.grid4.setRow(0);
-      if (w.curves.list2.size() >= static_cast<std::size_t>(response::kSlots)) w.curves.list2.erase(w.curves.list2.begin());
+      if (live) {
+        RtDecodeContext rt{w.tables, slot, w.testState, model, [] { return getAnalyzerParam(12); }};
+        decodeRtCurveHeader(rt, std::span<const std::int16_t>(reply.data(), reply.size()),
+                            static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(number));
+      } else {
+        CurveDecodeContext context{w.tables, w.testState, model, &shared.realEarTargetLevels,
+                                   [] { return getAnalyzerParam(12); }};
+        decodeCurveHeader(context, TestDataWords(reply.data(), reply.size()), 1, static_cast<std::int16_t>(slot),
+                          static_cast<std::uint8_t>(mode), static_cast<std::uint8_t>(number), state);
+        DoRTCrGrid(w, kind);
+        w.curves.grid4.setRow(0);
+        if (w.curves.list2.size() >= static_cast<std::size_t>(response::kSlots))
+          w.curves.list2.erase(w.curves.list2.begin());
+        w.curves.list2.push_back({slotLabel(w, slot), slot});
+      }
       const std::string label = slotLabel(w, slot);
-      w.curves.list2.push_back({label, slot});
       CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(slot - 1)];
       box.caption = label;
       box.visible = true;
