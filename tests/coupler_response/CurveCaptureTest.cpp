@@ -41,6 +41,7 @@ class CurveCaptureTest : public testing::LinkFixture {
     response::responseWindow() = response::ResponseTest{};
     graphEventFlags() = GraphEventFlags{};
     shellTables().responseCurveNames = ResponseCurveNames{};
+    SetGlobalVariables();  // the fitting frequencies, as the program's start fills them
     for (int n = 1; n <= 12; ++n) {
       const std::string picture = (home / ("Num" + std::to_string(n) + ".bmp")).string();
       testing::writeFile(picture, "BM");
@@ -161,6 +162,51 @@ TEST(CurveListTest, TheScreenAndModelChooseTheCurves) {
   EXPECT_EQ(realear::pointKindOf(0x0400), 1);
   EXPECT_EQ(realear::pointKindOf(0x0080), 0);
   EXPECT_EQ(realear::pointKindOf(0x0800), 2);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(CurveCaptureTest, TheVisibleSpeechScreenReadsItsSetFromSlotOne) {
+  auto& sim = analyzer("Q3K", 36, 0);
+  sim::setCurveStatus(sim, 1);
+  std::vector<std::int16_t> threshold(sim::kCurveWords, -32768);
+  threshold[0] = 10;
+  threshold[1] = 0x0800;
+  threshold[9] = 3500;  // 250 Hz
+  sim::setCurve(sim, 10, threshold);
+  std::vector<std::int16_t> average = realEarCurve(61, 0x0400, 6000);
+  for (int i = 0; i < 80; ++i) average[static_cast<std::size_t>(9 + i)] = 6000;
+  sim::setCurve(sim, 61, average);
+  std::vector<std::int16_t> deviation = average;
+  deviation[0] = 62;
+  for (int i = 0; i < 80; ++i) deviation[static_cast<std::size_t>(9 + i)] = 250;
+  sim::setCurve(sim, 62, deviation);
+
+  response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aid);
+  response::ResponseTest& w = responseWindow();
+  realear::singleTstGet(w);
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  std::vector<std::int16_t> requested;
+  for (const testing::Packet& p : packets(sim))
+    if (p.code == static_cast<std::uint16_t>(cmdReadCurve)) requested.push_back(static_cast<std::int16_t>(p.data.at(0)));
+  EXPECT_EQ(requested, (std::vector<std::int16_t>{10, 11, 12, 13, 14, 60, 61, 62, 63, 64, 65}));
+
+  const CurveInfoEntry& htl = w.tables.curveInfoTable.entry(1);
+  EXPECT_EQ(htl.field(15).text.value_or(""), "1.HTL (dB SPL)");
+  EXPECT_EQ(htl.field(15).code.asInteger(), 122);
+  EXPECT_EQ(w.curves.grid4.textMatrix(3, 0), "250");
+  EXPECT_EQ(w.curves.grid4.textMatrix(3, 1), "35");
+  EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[0][4].level, -999.0);  // 500 Hz without value
+  EXPECT_EQ(w.curves.grid4.textMatrix(6, 1), "");
+  EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[7][10].level, 62.5);
+  EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[8][10].level, 57.5);
+  EXPECT_EQ(w.tables.curveInfoTable.label(9), "9.Lower Std Dev");
+  EXPECT_TRUE(w.graph.crLbl1[8].ticked);
+  EXPECT_FALSE(w.graph.crLbl1[1].visible);  // the LOW T curve held no data
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "coupler/CouplerTestState.h"
 #include "coupler/CurveHeaderDecoder.h"
 #include "coupler/TestGrids.h"
+#include "coupler/realear/CurveSets.h"
 #include "coupler/realear/RtCurveHeader.h"
 
 #include <algorithm>
@@ -21,7 +22,6 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/GridHelpers.h"
-#include "shell/helpers/NotAvailableYet.h"
 
 namespace orvalis::realear {
 
@@ -232,8 +232,12 @@ void GetRtCrv(ResponseTest& w) {
       return;
     }
     if (mode == CaptureMode::None) return;
-    if (mode == CaptureMode::VisibleSpeech || mode == CaptureMode::Directional) {
-      showNotAvailableYet("Reading the visible-speech and directional curve sets");
+    if (mode == CaptureMode::VisibleSpeech) {
+      getVisibleSpeechCurves(w);
+      return;
+    }
+    if (mode == CaptureMode::Directional) {
+      getCouplerDirectionalCurves(w);
       return;
     }
     if (mode == CaptureMode::RealEar) {
