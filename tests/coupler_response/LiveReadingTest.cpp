@@ -106,8 +106,11 @@ TEST_F(LiveReadingTest, TheKL86MainScreenFollowsCurveFourIntoTheFirstSlot) {
   ASSERT_TRUE(live.start());
   EXPECT_EQ(live.choice().mode, 2);
   EXPECT_EQ(live.choice().curve, 4);
+  sim::setCurveDrift(*sim_, 4, 100);
   ASSERT_TRUE(live.pass());
+  EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[0][1].level, 60.25);
   ASSERT_TRUE(live.pass());
+  EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[0][1].level, 61.25);  // the curve moved between the reads
   const std::vector<testing::Packet> all = packets(*sim_);
   const auto firstRead = std::find(all.begin(), all.end(), cmd(cmdReadCurve, {4}));
   ASSERT_NE(firstRead, all.end());
@@ -127,9 +130,9 @@ TEST_F(LiveReadingTest, TheKL86MainScreenFollowsCurveFourIntoTheFirstSlot) {
   ASSERT_EQ(w.curves.list2.size(), 1u);
   EXPECT_EQ(w.curves.list2[0].curveNumber, 1);
   EXPECT_EQ(w.curves.list2[0].text.rfind("1.", 0), 0u);
-  EXPECT_EQ(w.curves.grid4.textMatrix(3, 1), "60.25");
-  EXPECT_EQ(w.curves.grid4.textMatrix(5, 1), "60.75");
-  EXPECT_EQ(w.curves.grid4.textMatrix(6, 1), "61.");
+  EXPECT_EQ(w.curves.grid4.textMatrix(3, 1), "61.25");
+  EXPECT_EQ(w.curves.grid4.textMatrix(5, 1), "61.75");
+  EXPECT_EQ(w.curves.grid4.textMatrix(6, 1), "62.");
   EXPECT_TRUE(w.hasUnsavedCurves());
   EXPECT_EQ(boxes.count(), 0u);
 }
@@ -159,6 +162,29 @@ TEST_F(LiveReadingTest, ClosingTheWindowMidLoopSendsNothingMore) {
   while (quiet.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 50);
   EXPECT_EQ(packets(*sim_).size(), after);
   EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save the test? "});
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(LiveReadingTest, OnTheVisibleSpeechScreenTheSetIsReadAndTheButtonComesUp) {
+  sim::setMenuState(*sim_, {36, 0});
+  std::vector<std::int16_t> threshold(sim::kCurveWords, -32768);
+  threshold[0] = 10;
+  threshold[1] = 0x0800;
+  threshold[12] = 4000;  // 1000 Hz
+  sim::setCurve(*sim_, 10, threshold);
+  response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aid);
+  response::ResponseTest& w = responseWindow();
+  ASSERT_EQ(openInstrumentPort(0), linkOk);
+  realear::LiveCurveReading live(w);
+  EXPECT_FALSE(live.start());
+  EXPECT_FALSE(w.graph.connectedLive);
+  EXPECT_EQ(w.tables.curveInfoTable.label(1), "1.HTL (dB SPL)");
+  EXPECT_EQ(w.graph.usedSlotCount, 1);
 }
 
 }  // namespace
