@@ -157,5 +157,39 @@ TEST_F(OfficeWindowsTest, TabsChangeThroughTheKindListAndTheViewMenu) {
   EXPECT_EQ(window->windowTitle(), "Orvalis Office Manager: Client - Patient");
 }
 
+TEST_F(OfficeWindowsTest, TheOtherFourTabs) {
+  client("Ann", "Lee");
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}, {"ManCity", "Springfield"}, {"ManPhone", "555 0100"}});
+  const auto m1 = db->insert("HearingAid", {{"AidModel", "ABC"}, {"AidType", "Digital"}, {"AidBattType", "Zinc-Air"}, {"ManCode", acme}});
+  const auto owned = aid(m1, "12345", "R", 1);
+  db->insert("AidRepair", {{"CliAidCode", owned}});
+  aid(m1, "67890", "L");
+  db->insert("Instrument", {{"InsModel", "AU47"}, {"InsSerialNo", "100"}, {"InsType", "Audiometer"}, {"ManCode", acme},
+                            {"InsCalibDate", "2024-05-06"}, {"InsCalibOpr", "Pat Lee"}});
+  db->insert("Personel", {{"PerName", "Pat"}, {"PerLastName", "Lee"}, {"PerGender", "1"}, {"PerSocSec", "123-45-6789"},
+                          {"PerBirthDate", "1970-01-02"}});
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(1200, 760);
+  const char* views[] = {"mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"};
+  const char* shots[] = {"frmdataenter-aid", "frmdataenter-manufacturer", "frmdataenter-instrument", "frmdataenter-personnel"};
+  for (int i = 0; i < 4; ++i) {
+    control<QAction>(window, views[i])->trigger();
+    screenshot(window, shots[i]);
+  }
+  control<QAction>(window, "mnuAid")->trigger();
+  EXPECT_EQ(control<QComboBox>(window, "Manfcr")->currentText(), "Acme");
+  EXPECT_EQ(control<QListWidget>(window, "aidListBox")->count(), 2);
+  EXPECT_EQ(control<QLineEdit>(window, "MAids")->text(), "2");
+  control<QAction>(window, "mnuInstruments")->trigger();
+  EXPECT_EQ(control<QComboBox>(window, "DBCombo2")->currentText(), "Acme");
+  EXPECT_EQ(control<DatePicker>(window, "TDate1(3)")->displayText(), "2024/05/06");
+  control<QAction>(window, "mnuPersonnel")->trigger();
+  EXPECT_TRUE(control<QToolButton>(window, "mchk2")->isChecked());
+  EXPECT_EQ(control<SocialSecurityBox>(window, "SSec(1)")->value(), "123-45-6789");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+}
+
 }  // namespace
 }  // namespace orvalis::testing
