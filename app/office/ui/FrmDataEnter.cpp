@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -181,7 +182,37 @@ void FrmDataEnter::buildWindow() {
     auto* shortcut = new QShortcut(QKeySequence(QString("Ctrl+") + letter), this);
     connect(shortcut, &QShortcut::activated, this, [this, letter] { model_->ctrlKey(letter); });
   }
+  TAB_frmdataenter();
+  // A right click on a record frame pops up the Tools menu.
+  for (const char* frame : {"SSFrame1", "SSFrame2", "SSFrame3", "SSFrame6", "SSFrame7"}) {
+    if (auto* w = findChild<QWidget*>(frame)) {
+      w->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
+        if (auto* tools = findChild<QMenu*>("mnuTools")) tools->popup(w->mapToGlobal(at));
+      });
+    }
+  }
   resize(1000, 700);
+}
+
+void FrmDataEnter::TAB_frmdataenter() {
+  static const char* const kOrder[] = {
+      "SSTab1", "CName", "LastName", "CliNo", "SSec(0)", "BDate", "RDate", "LDate", "CliPhysician", "Text10", "Text8",
+      "Text9", "Zip", "Text12", "PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "CliInsAgency", "CliInsPolicyNo",
+      "CliInsGroupNo", "PText1(7)", "Text6", "cliLossList", "Text16", "Text7", "fchk1", "mchk1", "List1", "SSCommand6",
+      "SSCommand3", "List2", "Manfcr", "model", "BType1", "AType", "Comment", "SSCommand5", "aidListBox", "SSCommand11",
+      "SSCommand12", "SSCommand13", "SSCommand4", "ComName", "ComType", "Text33", "Text41", "Text43", "Text42",
+      "ComZip", "Text40", "PText1(3)", "Text35", "TModel", "IType1", "TSerialNo", "Text29", "DBCombo2", "text1",
+      "PName", "PLastName", "SSec(1)", "Text52", "Text50", "Text63", "Text65", "Text64", "PZipCode", "Text62",
+      "PText1(4)", "PText1(5)", "fchk2", "mchk2"};
+  // A control that is not there is passed over, as the order has always been.
+  QWidget* previous = nullptr;
+  for (const char* name : kOrder) {
+    QWidget* next = findChild<QWidget*>(name);
+    if (!next) continue;
+    if (previous) QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
 }
 
 void FrmDataEnter::buildMenus() {

@@ -69,6 +69,8 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
   QWidget* buildPersonnelPage();
   void showPicture(PictureBox* box, const std::string& tag, const std::string& panel);
   void toTab(int tab);
+  // The tab order of the record controls, tab by tab.
+  void TAB_frmdataenter();
 
   std::unique_ptr<office::OfficeManager> model_;
   std::map<std::string, QLineEdit*> lines_;
