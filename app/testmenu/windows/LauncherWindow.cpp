@@ -23,6 +23,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "testmenu/windows/TestMenuWindow.h"
 
 namespace orvalis::ui {
@@ -138,8 +139,7 @@ void LauncherWindow::TestOptions(int index) {
         showNotAvailableYet("The ANSI test session window");
         break;
       }
-      case 1: showNotAvailableYet("The response curves window"); break;
-      case 8: showNotAvailableYet("The real-ear measurement window"); break;
+      case 1: case 8: openNewResponseTest(item.testState); break;
       case 3: showNotAvailableYet("The ANSI S3.42-1992 test window"); break;
       default: showNotAvailableYet("The coupler directional test window"); break;
     }

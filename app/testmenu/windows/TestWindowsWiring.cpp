@@ -15,6 +15,7 @@
 #include "coupler/windows/TestProgressWindow.h"
 #include "testmenu/windows/LauncherWindow.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "testmenu/windows/TestMenuWindow.h"
 #include "testmenu/windows/TestWindows.h"
 
@@ -76,12 +77,16 @@ void installTestWindowOpeners() {
     if (kind == testStateAcic) openStoredCouplerTest(kind, aid);
     else showNotAvailableYet("Opening stored IEC and JIS tests");
   };
+  o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
+    openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
+  };
   o.openStoredAnsiSessionTest = [](std::int64_t, std::int64_t) { showNotAvailableYet("The ANSI test session window"); };
   o.stateChanged = refreshTestMenu;
 }
 
 void registerTestWindows() {
   if (!windows().hasFactory("frmujotest")) windows().registerFactory("frmujotest", [] { return new TestMenuWindow; });
+  registerResponseWindows();
   if (!windows().hasFactory("NewCliTestFrm")) windows().registerFactory("NewCliTestFrm", [] { return new ClientTestsWindow; });
 }
 
