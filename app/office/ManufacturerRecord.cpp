@@ -85,6 +85,14 @@ void ManufacturerRecord::remove() {
     return;
   }
   m_.refreshManufacturers();
+  // Models and instruments that named the maker show it gone.
+  for (int kind : {kAidModel, kInstrument}) {
+    if (m_.kind(kind).adding) continue;
+    db::RecordSource& other = m_.source(kind);
+    const auto shown = other.currentKey();
+    other.refresh();
+    if (shown) other.findKey(*shown);
+  }
   m_.Totalrecs();
   messageBox(" The manufacturer has been deleted.", BoxIcon::Exclamation);
 }

@@ -557,7 +557,10 @@ void OfficeManager::makeAidListViewOfModel() {
   } catch (const jet::DbError& e) {
     messageBox("makeAidListViewOfModel_Error: " + e.description());
   }
-  controls_.setText("MAids", std::to_string(list.count()));
+  try {
+    controls_.setText("MAids", std::to_string(db_->scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ?", {jet::Value(*model)}).asInteger()));
+  } catch (const jet::DbError&) {
+  }
 }
 
 namespace {

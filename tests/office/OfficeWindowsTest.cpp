@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -125,6 +126,22 @@ TEST_F(OfficeWindowsTest, TheClientTabWithAidsAndTheOfficeMenu) {
   auto* menu = dynamic_cast<OfficeMenuFrm*>(windows().show("OfficeMenuFrm"));
   ASSERT_NE(menu, nullptr);
   screenshot(menu, "OfficeMenuFrm");
+}
+
+TEST_F(OfficeWindowsTest, AReadableImageShowsInThePictureBoxAndAMissingOneShowsThePanel) {
+  const QString image = QString::fromStdString((folder / "face.png").string());
+  QImage face(40, 40, QImage::Format_RGB32);
+  face.fill(Qt::darkGreen);
+  ASSERT_TRUE(face.save(image));
+  client("Ann", "Able", {{"CliPicture", image.toStdString()}});
+  client("Bob", "Baker", {{"CliPicture", (folder / "gone.png").string()}});
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(control<QLabel>(window, "showCliPic")->isHidden());
+  EXPECT_FALSE(control<QLabel>(window, "Pic1")->pixmap().isNull());
+  control<QAction>(window, "movenext")->trigger();
+  EXPECT_FALSE(control<QLabel>(window, "showCliPic")->isHidden());
+  EXPECT_TRUE(control<QLabel>(window, "Pic1")->pixmap().isNull());
 }
 
 TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {

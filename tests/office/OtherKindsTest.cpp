@@ -245,6 +245,9 @@ TEST_F(OtherKindsTest, ManufacturerNamesAreUniqueAmongLiveMakersAndTheDeleteClea
   EXPECT_TRUE(db->scalar("SELECT ManCode FROM Instrument WHERE InsCode = ?", {i1}).isNull());
   EXPECT_EQ(count("SELECT ManCode FROM AidRepair WHERE RepCode = ?", {rep}), acme);
   EXPECT_EQ(itemTexts("DBCombo2"), std::vector<std::string>{"old"});
+  m.Office_changeTab(kManufacturer, kAidModel);
+  EXPECT_EQ(m.source(kAidModel).currentKey(), m1);
+  EXPECT_EQ(c().text("Manfcr"), "") << "the model shows its maker gone";
 }
 
 TEST_F(OtherKindsTest, InstrumentsAreUniqueByModelAndSerialAndAMakerChangeIsAskedAbout) {
