@@ -167,6 +167,26 @@ TEST_F(NavigationTest, AFittingHandBackWithNoClientLeftClosesWithTheFittingClien
   EXPECT_FALSE(shellTables().newClientForFitting);
 }
 
+TEST_F(NavigationTest, CtrlLettersRunTheirCommands) {
+  office::OfficeManager& m = load();
+  m.ctrlKey('X');
+  EXPECT_EQ(m.source(kClient).currentKey(), second);
+  m.ctrlKey('u');
+  EXPECT_EQ(m.source(kClient).currentKey(), first);
+  boxes.clear();
+  m.ctrlKey('Q');
+  m.ctrlKey('P');
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Printing the record card is not available yet."});
+  m.ctrlKey('N');
+  EXPECT_EQ(m.newRecordKind, 1);
+  m.ctrlKey('N');
+  EXPECT_EQ(m.newRecordKind, 0);
+  bool closedView = false;
+  m.view.close = [&] { closedView = true; };
+  m.ctrlKey('B');
+  EXPECT_TRUE(closedView);
+}
+
 TEST_F(NavigationTest, AnUnknownSortOrderInTheSettingsGivesTheDefaultOrder) {
   client("Cid", "Adams");
   shellTables().sortOrderTexts.officeClient = " Nonsense DESC ";

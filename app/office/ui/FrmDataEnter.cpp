@@ -19,6 +19,7 @@
 
 #include "office/OfficeState.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
@@ -313,7 +314,12 @@ void FrmDataEnter::showModel() {
   syncing_ = true;
   office::FormControls& c = model_->controls();
   setWindowTitle(q(model_->caption));
-  const QString pattern = shellState().dateDisplayPattern.empty() ? QString("yyy/MM/dd") : q(shellState().dateDisplayPattern);
+  // The pickers' pattern of the general date format.
+  QString pattern = q(shellState().dateDisplayPattern);
+  if (pattern.isEmpty()) {
+    const int index = generalDateFormatIndex(shellState().generalDateFormat);
+    pattern = index < 0 ? QString("yyy/MM/dd") : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
+  }
 
   for (auto& [name, box] : lines_)
     if (box->text() != q(c.text(name))) box->setText(q(c.text(name)));
