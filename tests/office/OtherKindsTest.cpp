@@ -192,6 +192,15 @@ TEST_F(OtherKindsTest, TheListOfAModelsAidsMarksRepairsAndNamesOwnersAndKeepsThe
   EXPECT_EQ(c().text("MAids"), "2");
 }
 
+TEST_F(ModelWithAids, OtherWindowsShowAModelWithOneOfItsAidsSelected) {
+  OfficeManager& m = load();
+  ASSERT_TRUE(m.showRecord(kAidModel, doomed, aids[2]));
+  EXPECT_EQ(m.tab(), kAidModel);
+  EXPECT_EQ(c().text("model"), "BBB");
+  EXPECT_EQ(c().list("aidListBox").selectedData(), aids[2]);
+  EXPECT_EQ(m.caption, "Orvalis Office Manager: Hearing Aid");
+}
+
 TEST_F(OtherKindsTest, AidCommandsNeedAModelAndASelection) {
   OfficeManager& m = load();
   m.setTab(kAidModel);

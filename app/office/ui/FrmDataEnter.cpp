@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -73,6 +74,29 @@ void FrmDataEnter::closeEvent(QCloseEvent* event) {
   model_->changed = nullptr;
   model_->Office_closeRecordsets();
   QMainWindow::closeEvent(event);
+}
+
+bool FrmDataEnter::eventFilter(QObject* watched, QEvent* event) {
+  for (const char* name : {"List1", "List2"}) {
+    QListWidget* target = lists_[name];
+    if (!target || watched != target->viewport()) continue;
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+      return false;
+    auto* drag = static_cast<QDropEvent*>(event);
+    auto* from = target->property("dropSource").value<QObject*>();
+    if (drag->source() != from) {
+      drag->ignore();
+      return true;
+    }
+    drag->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+      drag->setDropAction(Qt::IgnoreAction);
+      if (from->property("dragTag").toString() == "L1ADD") model_->AssignAidToClient();
+      else model_->removeAidFromClient();
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 bool FrmDataEnter::openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) {

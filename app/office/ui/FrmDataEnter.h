@@ -47,6 +47,8 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Drops of an aid dragged from the other aid list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
