@@ -4,6 +4,7 @@
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/OfficeState.h"
+#include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -63,6 +64,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerNoahWindows();
   ui::registerOfficeWindows();
   linkOfficeToTestMenu();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };

@@ -17,6 +17,7 @@
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/ui/FrmDataEnter.h"
+#include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeMenuFrm.h"
 #include "testmenu/TestMenuState.h"
 #include "db/OfficeDatabaseFile.h"
@@ -132,7 +133,7 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"SSCommand1", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mainOffData", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
-      {"mnuNoahModule", nullptr, nullptr, "The NOAH 3 tools window is not available yet.", false},
+      {"mnuNoahModule", "NOAHModInstall", is<NOAHModInstall>, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
