@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -142,6 +143,35 @@ TEST_F(OfficeWindowsTest, AReadableImageShowsInThePictureBoxAndAMissingOneShowsT
   control<QAction>(window, "movenext")->trigger();
   EXPECT_FALSE(control<QLabel>(window, "showCliPic")->isHidden());
   EXPECT_TRUE(control<QLabel>(window, "Pic1")->pixmap().isNull());
+}
+
+TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
+  SocialSecurityBox box;
+  EXPECT_EQ(box.value(), "___-__-____");
+  box.setValue("123-45-6789");
+  EXPECT_EQ(box.value(), "123-45-6789");
+  box.setValue("12_-__-____");
+  EXPECT_EQ(box.value(), "12_-__-____");
+  // A letter typed inside the number clears the whole entry.
+  box.setCursorPosition(5);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(&box, &letter);
+  EXPECT_EQ(box.value(), "___-__-____");
+
+  DatePicker picker;
+  picker.setDisplayPattern("dd/MM/yyy");
+  picker.setIsoValue("1950-03-03");
+  EXPECT_EQ(picker.displayText(), "03/03/1950");
+  QString edited = "unset";
+  QObject::connect(&picker, &DatePicker::valueEdited, [&](const QString& iso) { edited = iso; });
+  picker.tickBox()->setChecked(false);
+  EXPECT_EQ(edited, "");
+  EXPECT_EQ(picker.isoValue(), "");
+  EXPECT_EQ(picker.displayText(), "");
+  picker.tickBox()->setChecked(true);
+  EXPECT_FALSE(edited.isEmpty()) << "ticking the box puts today's date in";
+  picker.setIsoValue("no date");
+  EXPECT_EQ(picker.isoValue(), "");
 }
 
 TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {
