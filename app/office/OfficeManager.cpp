@@ -166,22 +166,24 @@ void OfficeManager::ClearRECText() { statusPanels[1] = kNoRecordsText; }
 // ---- commands -------------------------------------------------------------
 
 void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
+  // The windows of the records list, sort and search come later; until then
+  // they say so, after the pending-record check they will make too.
+  auto later = [this](const char* window) {
+    if (!CancelOnMsg(false)) showNotAvailableYet(window);
+  };
   const std::string w = lower(word);
+  (void)tab;  // the record card printed is the shown tab's
   if (w == "new") Office_new();
   else if (w == "save") Office_save();
   else if (w == "delete") Office_delete();
-  else if (w == "print") {
-    (void)tab;
-    showNotAvailableYet("Printing the record card");
-  } else if (w == "search") showNotAvailableYet("The record search window");
-  else if (w == "sort") showNotAvailableYet("The sort window");
-  else if (w == "list") showNotAvailableYet("The records list");
+  else if (w == "print") showNotAvailableYet("Printing the record card");
+  else if (w == "search") later("The record search window");
+  else if (w == "sort") later("The sort window");
+  else if (w == "list") later("The records list");
   else if (w == "test") openAidTestMenu();
-  else if (w == "picture") {
-    if (tab_ == kClient || tab_ == kPersonnel) {
-      officeState().openedBy = 1;
-      showNotAvailableYet("The picture window");
-    }
+  else if (w == "picture" && (tab_ == kClient || tab_ == kPersonnel)) {
+    officeState().openedBy = 1;
+    showNotAvailableYet("The picture window");
   } else if (w == "movenext") Office_moveNext();
   else if (w == "moveprevious") Office_movePrevious();
   else if (w == "movefirst") Office_moveFirst();
