@@ -153,6 +153,29 @@ TEST_F(NavigationTest, TheTestCommandOpensTheTestMenuOnTheShownClient) {
   EXPECT_EQ(tab, 0);
 }
 
+TEST_F(NavigationTest, AClientAddedForTheFittingWindowIsHandedBackAtTheExit) {
+  shellTables().newClientForFitting = true;
+  std::optional<std::int64_t> handed;
+  office::officeLinks().fittingClientCode = [this] { return second; };
+  office::officeLinks().openFittingForClient = [&](std::int64_t code) { handed = code; };
+  office::OfficeManager& m = load();
+  m.setTab(kClient);
+  m.Office_new();
+  m.Office_new();  // cancelled: back on the fitting window's client
+  EXPECT_EQ(m.source(kClient).currentKey(), second);
+  m.Office_new();
+  type("CName", "Cid");
+  type("LastName", "Cole");
+  m.Office_save();
+  const auto added = db->scalar("SELECT CliCode FROM Client WHERE CliName = 'Cid'").asInteger();
+  type("Text8", "typed after the save");
+  boxes.clear();
+  EXPECT_TRUE(m.Office_exit());
+  EXPECT_TRUE(boxes.asked().empty()) << "no save question on the way back to the fitting window";
+  EXPECT_EQ(handed, added);
+  EXPECT_FALSE(shellTables().newClientForFitting);
+}
+
 TEST_F(NavigationTest, AFittingHandBackWithNoClientLeftClosesWithTheFittingClient) {
   db->execute("UPDATE Client SET CliDel = 1");
   shellTables().newClientForFitting = true;

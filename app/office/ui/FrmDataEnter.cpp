@@ -99,6 +99,15 @@ bool FrmDataEnter::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
+void FrmDataEnter::beginNewClient() {
+  model_->setTab(office::kClient);
+  if (model_->newRecordKind == 0) model_->Office_new();
+  showModel();
+  show();
+  raise();
+  activateWindow();
+}
+
 bool FrmDataEnter::openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) {
   const bool shown = model_->showRecord(tab, key, cliAidCode);
   show();

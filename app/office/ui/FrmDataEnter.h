@@ -44,6 +44,7 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
   void showModel();
 
   bool openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) override;
+  void beginNewClient() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
