@@ -21,6 +21,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis {
 namespace {
@@ -185,6 +186,34 @@ TEST_F(LiveReadingTest, OnTheVisibleSpeechScreenTheSetIsReadAndTheButtonComesUp)
   EXPECT_FALSE(w.graph.connectedLive);
   EXPECT_EQ(w.tables.curveInfoTable.label(1), "1.HTL (dB SPL)");
   EXPECT_EQ(w.graph.usedSlotCount, 1);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(LiveReadingTest, GetCurvesInTheWindowShowsTheRealEarCurves) {
+  SetGlobalVariables();
+  sim::setMenuState(*sim_, {6, 0});
+  sim::setMeasurementWord(*sim_, 0);  // the KL86 reads curves 0, 8, 9 and 10 here
+  for (std::int16_t n : {0, 8, 9}) {
+    std::vector<std::int16_t> words = eightyPointCurve(n, 5000 + 500 * n);
+    words[1] = 0x0480;
+    words[5] = 6500;
+    sim::setCurve(*sim_, n, words);
+  }
+  ui::registerResponseWindows();
+  navigator::testMenuState().currentAidCode = aid;
+  auto* window = ui::openNewResponseTest(10);
+  ASSERT_NE(window, nullptr);
+  ui::findControl<QToolButton>(window, "SSCommand13")->click();
+  EXPECT_EQ(responseWindow().graph.usedSlotCount, 3);
+  EXPECT_TRUE(ui::findControl<QWidget>(window, "CrLbl1", 2)->isVisibleTo(window));
+  window->resize(1100, 700);
+  window->grab().save(
+      QString::fromStdString((testing::artefactFolder("coupler_response") / "ujohit2-real-ear-capture.png").string()));
 }
 
 }  // namespace
