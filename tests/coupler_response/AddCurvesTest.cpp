@@ -4,6 +4,7 @@
 #include "ResponseFixture.h"
 
 #include "coupler/response/ResponseSaver.h"
+#include "testmenu/OutlineBuilder.h"
 
 namespace orvalis {
 namespace {
@@ -146,6 +147,36 @@ TEST_F(AddCurvesTest, ACurveWithoutHeaderCodesGetsItsTargetRule) {
   EXPECT_EQ(responseWindow().graph.crLbl1[0].caption, "L. Target");
   EXPECT_EQ(responseWindow().curves.list2[0].text, "1. L. Target");
   EXPECT_EQ(responseWindow().curves.grid4.textMatrix(0, 0), "L. Target");
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(AddCurvesTest, TheChooserOpensOnTheTestMenusAid) {
+  const std::int64_t stock = office.aid(jet::Value(), office.model(office.maker("Beta"), "B2"), "999", "L");
+  office.aid(office.client("Bob", "Roe"), office.model(office.maker("Gamma"), "G3"), "555", "R");
+  auto& menu = navigator::testMenuState();
+  struct Case {
+    std::int64_t current;
+    std::vector<int> aids;
+  };
+  const Case cases[] = {{aidA, {static_cast<int>(aidA), static_cast<int>(aidB)}}, {stock, {static_cast<int>(stock)}}};
+  for (const Case& c : cases) {
+    menu.data2.load(*office.db, navigator::allAidsQuery());
+    ASSERT_TRUE(menu.data2.findFirst("CliAidCode", c.current));
+    response::loadAddCurves(addCurvesChooser());
+    EXPECT_EQ(aidLineKeys(), c.aids) << c.current;
+  }
+  menu.data2.close();
+  response::loadAddCurves(addCurvesChooser());
+  EXPECT_EQ(aidLineKeys().size(), 4u);  // no current aid: every aid
+  const int stockLine = addCurvesChooser().outCurve.find(2, stock);
+  EXPECT_EQ(addCurvesChooser().outCurve.line(stockLine).text, " Model: B2. S/N: 999.. Ear: L");
+  EXPECT_EQ(addCurvesChooser().outCurve.line(addCurvesChooser().outCurve.find(2, aidA)).text,
+            "* Model: M1. S/N: 111.. Ear: R. Client: Ann Lee");
 }
 
 }  // namespace
