@@ -1,0 +1,45 @@
+#include "audiometry/AudiogramEditing.h"
+
+#include <cmath>
+
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::audiometry {
+
+std::int32_t snapLevel(double y) {
+  const auto v = static_cast<std::int32_t>(roundToEvenWhole(y));
+  const std::int32_t r = v % 5;  // the sign of v
+  return r < 2 ? v - r : v + 5 - r;
+}
+
+std::int32_t snapFrequency(double x, double width, AudiometryState& state) {
+  XToAudFreq(x, static_cast<std::int16_t>(roundToEvenWhole(width)), state);
+  if (state.audFreqColumn == 0) state.audFreqColumn = 1;
+  const auto& table = shellTables().audiogramFrequencies;
+  const std::int32_t frequency = table[static_cast<std::size_t>(state.audFreqColumn - 1)];
+  if (frequency != 0) return frequency;
+  static constexpr std::int32_t standard[] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000};
+  return standard[state.audFreqColumn - 1];
+}
+
+std::string pointerStatusText(std::int32_t frequency, std::int32_t level) {
+  return " Frq(Hz): " + std::to_string(frequency) + "  " + "Amp(dB): " + std::to_string(level);
+}
+
+bool enterPressedLevel(AudiogramScreen& screen, AudiometryState& state, int ear, double x, double y, double width) {
+  const std::int32_t level = snapLevel(y);
+  snapFrequency(x, width, state);
+  const int kind = ear == kRightEar ? state.currentCurveRight : state.currentCurveLeft;
+  const auto column = curveKindColumn(ear, kind);
+  if (!column) return false;
+  GridModel& grid = screen.grid(column->grid);
+  grid.setTextMatrix(grid.fixedRows() + state.audFreqColumn - 1, gridColumn(screen, *column), std::to_string(level));
+  auto& boxes = ear == kRightEar ? screen.CrvLblR : screen.CrvLblL;
+  boxes[static_cast<std::size_t>(kind)].checked = true;
+  return true;
+}
+
+}  // namespace orvalis::audiometry
