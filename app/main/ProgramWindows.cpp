@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
@@ -15,6 +16,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

@@ -1,0 +1,114 @@
+// The audiometric test window `frmujoaud` ("Orvalis - Audiometric Test"):
+// the two audiograms with their curve boxes, the curve, speech, sound-field,
+// information and impedance tabs, the menus, the toolbar and the tab list.
+// It shows the audiogram screen model and hands every command to the plain
+// procedures over that model; it keeps no values of its own.
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <string>
+
+#include "audiometry/AudiogramScreen.h"
+#include "audiometry/AudiometryState.h"
+#include "shell/windows/NavigatorEntries.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+class QStatusBar;
+
+namespace orvalis::ui {
+
+class CurveGraphWidget;
+
+class FrmUjoAud : public QWidget, public AudiogramEntry {
+  Q_OBJECT
+ public:
+  FrmUjoAud();
+  ~FrmUjoAud() override;
+
+  // The load sequence: run by every opener once it has set the state.
+  void loadSequence();
+  // The start-up hand-over of a stored test.
+  void openOnHandedOverTest(std::int32_t clientCode) override;
+  // Shows tab 1 with the right audiogram visible and the client code in CliNo.
+  void showStoredTestTabs();
+
+  // The one dispatcher of the toolbar keys and command words.
+  void runAudioCommand(const std::string& word);
+
+  audiometry::AudiogramScreen& screen() { return screen_; }
+  // Shows the model in the controls again (after a load or a command).
+  void showModel();
+  void redrawBoth();
+  void redrawEar(int ear);
+  CurveGraphWidget* audiogram(int ear) const { return ear == 1 ? crvGrpR_ : crvGrpL_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbar();
+  void buildTabs();
+  void wireBoxes();
+  void showCurrentCurveMarkers();
+  void showTestHeader();
+  void listClientsAids();
+  void selectTabFromList(int item);
+  void setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw);
+  void curveBoxClicked(int ear, int kind, bool checked);
+  void graphPressed(int ear, double x, double y, Qt::MouseButton button);
+  void graphMoved(int ear, double x, double y);
+  void copyGrid(bool whole);
+  bool saveCommand();
+  void newCommand();
+  void saveAsNewCommand();
+
+  audiometry::AudiogramScreen screen_;
+  bool ignoreNextGraphClick_ = false;
+  bool replaceOnNextKey_ = false;
+  int currentGrid_ = 0;
+  bool closing_ = false;
+
+  QTabWidget* tabs_ = nullptr;
+  QListWidget* tabList_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  CurveGraphWidget* crvGrpR_ = nullptr;
+  CurveGraphWidget* crvGrpL_ = nullptr;
+  std::array<QCheckBox*, 9> crvLblR_{};
+  std::array<QCheckBox*, 9> crvLblL_{};
+  std::array<QLabel*, 18> crShp_{};
+  QLabel* showXYR_ = nullptr;
+  QLabel* showXYL_ = nullptr;
+  QLabel* audioStatusLbl_ = nullptr;
+  QPushButton* buttonTF_ = nullptr;
+  QTableWidget* crvGrid2_ = nullptr;
+  QTableWidget* crvGrid1_ = nullptr;
+  QTableWidget* grid3_ = nullptr;
+  std::array<QTableWidget*, 4> impGrid_{};
+  std::array<QPushButton*, 8> impDecay_{};
+  QComboBox* dbCombo3_ = nullptr;
+  QComboBox* dbCombo4_ = nullptr;
+  QListWidget* list2_ = nullptr;
+  QLabel* pic1_ = nullptr;
+  QTextEdit* audNoteTxt_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QMenu* curvesMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+};
+
+// Makes the window known to the window registry and the test menu's openers.
+void registerAudiogramWindow();
+
+}  // namespace orvalis::ui
