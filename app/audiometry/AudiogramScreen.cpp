@@ -131,26 +131,32 @@ std::string targetRuleLabel(int rule) {
   }
 }
 
-void clearTestValues(AudiogramScreen& screen) {
-  clearGridCells(screen.CrvGrid2);
-  clearGridCells(screen.CrvGrid1);
-  clearGridCells(screen.Grid3);
-  for (GridModel& reflex : screen.ImpGrid) reflex.clearAll();
-  for (std::string* text : {&screen.CRText, &screen.Text4, &screen.Text14, &screen.Text13, &screen.Text8,
-                            &screen.Text5, &screen.Text12, &screen.Text11, &screen.Dsc1Val, &screen.Dsc2Val,
-                            &screen.TMedia, &screen.STtext1, &screen.STtext2, &screen.TympoPTFreq, &screen.Dtext1,
-                            &screen.TText1, &screen.AudNoteTxt})
+void ClearAudiogramScreen(AudiogramScreen& screen) {
+  ClearGridRowCol(screen.CrvGrid1, screen.CrvGrid1.fixedRows(), screen.CrvGrid1.fixedCols());
+  ClearGridRowCol(screen.CrvGrid2, screen.CrvGrid2.fixedRows(), screen.CrvGrid2.fixedCols());
+  ClearGridRowCol(screen.Grid3, screen.Grid3.fixedRows(), screen.Grid3.fixedCols());
+  for (GridModel& reflex : screen.ImpGrid) ClearGridRowCol(reflex, 0, 0);
+  for (std::string* text : {&screen.Text8, &screen.Text5, &screen.Text12, &screen.Text11, &screen.CRText,
+                            &screen.Text4, &screen.Text14, &screen.Text13, &screen.Dsc1Val, &screen.Dsc2Val,
+                            &screen.TMedia, &screen.STtext1, &screen.STtext2, &screen.TympoPTFreq})
     text->clear();
-  for (auto* array : {&screen.TympoType, &screen.TympoPeak, &screen.TympoVol, &screen.TympoStatic,
-                      &screen.TympoHeight, &screen.TympoGradient})
-    for (std::string& text : *array) text.clear();
+  screen.DBCombo3.reset();
+  screen.DBCombo4.reset();
   for (std::string& text : screen.spcTxt1) text.clear();
   for (std::string& text : screen.spcTxt2) text.clear();
   for (std::string& text : screen.spcDiscTxt1) text.clear();
   for (std::string& text : screen.spcDiscTxt2) text.clear();
   for (DecayButton& decay : screen.impDecay1) decay = DecayButton{};
-  screen.DBCombo3.reset();
-  screen.DBCombo4.reset();
+  for (auto* array : {&screen.TympoType, &screen.TympoPeak, &screen.TympoVol, &screen.TympoStatic,
+                      &screen.TympoHeight, &screen.TympoGradient})
+    for (std::string& text : *array) text.clear();
+}
+
+void clearTestValues(AudiogramScreen& screen) {
+  ClearAudiogramScreen(screen);
+  screen.Dtext1.clear();
+  screen.TText1.clear();
+  screen.AudNoteTxt.clear();
 }
 
 }  // namespace orvalis::audiometry

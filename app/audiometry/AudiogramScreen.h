@@ -96,8 +96,12 @@ void Audio_PrepareGrids(AudiogramScreen& screen);
 // "2/3", "1/2", "Other".
 std::string targetRuleLabel(int rule);
 
-// Empties every box, grid value and decay button of the test (the screen of
-// a new audiogram); headings, codes, client and curve boxes stay.
+// Empties the values of a test before another is shown: the grids, reflexes,
+// ear boxes, speech, impedance and tympanometry, operator and audiometer.
+// The client, the test date, time and notes and the curve boxes stay.
+void ClearAudiogramScreen(AudiogramScreen& screen);
+
+// ClearAudiogramScreen, and the date, time and notes too (a new audiogram).
 void clearTestValues(AudiogramScreen& screen);
 
 }  // namespace orvalis::audiometry

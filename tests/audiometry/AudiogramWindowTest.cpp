@@ -28,6 +28,10 @@
 #include "shell/SettingsReaders.h"
 #include "shell/startup/WindowHandOver.h"
 #include <QListWidget>
+#include <QLabel>
+#include <QTreeWidget>
+#include "audiometry/ui/AudOpenTest.h"
+#include "audiometry/ui/TargetForm.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -42,6 +46,8 @@ class AudiogramWindow : public AudiometryFixture {
     AudiometryFixture::SetUp();
     shellState().settingsFilePath = (home / "Orvalis.ini").string();
     audiometryState() = AudiometryState{};
+    shellTables().showGraphLines = true;
+    shellTables().showGraphSymbols = true;
     ui::registerAudiogramWindow();
     navigator::ShowInCliOutline(clientCode);
     navigator::testMenuState().data1.moveFirst();
@@ -301,6 +307,93 @@ TEST_F(AudiogramWindow, DrawsSymbolsAtTheirOrderOffsets) {
   ASSERT_EQ(off.pictures().size(), 1u) << "symbols off: only the no-response picture";
   EXPECT_NE(off.pictures()[0].path.find("NOhtlAR.bmp"), std::string::npos);
   EXPECT_EQ(off.lines(graphRgb(224, 224, 224)).size(), 0u) << "grid off";
+}
+
+void saveArtefact(QWidget* window, const char* name) {
+  window->resize(1100, 800);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("audiometry") / name).string()));
+}
+
+TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAboutUnsavedEntries) {
+  // Two stored audiograms and a coupler test of the client.
+  const auto first = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2010-02-25"}, {"TstTime", "10:30:00"}}));
+  const auto curve = db->insert("CurveParam", {{"TstCode", first}, {"CurType", 30}});
+  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 500}, {"CurDatYVal", 35}, {"CurDatZVal", 0}});
+  const auto second = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstTime", "11:00:00"}}));
+  db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 7}});
+
+  navigator::newAudiometricTest();
+  window()->runAudioCommand("open");
+  auto* list = dynamic_cast<ui::AudOpenTest*>(windows().find("AudOpenTest"));
+  ASSERT_NE(list, nullptr);
+  auto* view = findControl<QTreeWidget>(list, "ListView1");
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->topLevelItem(0)->text(0), "Audiometric Test");
+  EXPECT_EQ(view->topLevelItem(0)->text(1), "2010/02/25. 10:30");
+  EXPECT_EQ(view->topLevelItem(0)->text(2), QString("Code: %1").arg(first));
+  EXPECT_EQ(view->topLevelItem(1)->text(1), ". 11:00");
+  saveArtefact(list, "AudOpenTest.png");
+
+  list->OpenAudTest();
+  EXPECT_NE(windows().find("AudOpenTest"), nullptr) << "no line selected: nothing opens";
+
+  view->setCurrentItem(view->topLevelItem(0));
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  list->OpenAudTest();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the new audiogram test?");
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "") << "Cancel keeps the new test";
+
+  boxes.thenAnswer(BoxAnswer::No);
+  list->OpenAudTest();
+  EXPECT_EQ(windows().find("AudOpenTest"), nullptr);
+  EXPECT_EQ(audiometryState().currentTestCode, first);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "35");
+  EXPECT_TRUE(!findControl<QLabel>(window(), "CrShp", 0)->isHidden());
+  EXPECT_TRUE(!findControl<QLabel>(window(), "CrShp", 9)->isHidden());
+  window()->runAudioCommand("save");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 1"), 2) << "the save writes over the opened test";
+  (void)second;
+
+  // Screenshots of the curves and curve-data tabs.
+  for (int i = 1; i <= 10; ++i) {
+    window()->screen().CrvGrid2.setTextMatrix(freqRow(i), offsetCol(0), std::to_string(20 + 5 * i));
+    window()->screen().CrvGrid2.setTextMatrix(freqRow(i), offsetCol(4), std::to_string(10 + 4 * i));
+    window()->screen().CrvGrid1.setTextMatrix(freqRow(i), offsetCol(0), i == 9 ? "*90" : std::to_string(30 + 6 * i));
+  }
+  window()->redrawBoth();
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  tabs->setCurrentIndex(0);
+  saveArtefact(window(), "frmujoaud-curves.png");
+  tabs->setCurrentIndex(1);
+  saveArtefact(window(), "frmujoaud-curve-data.png");
+}
+
+TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindow) {
+  shellTables().targetConversionRule = 3;
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  s.CrvGrid1.setTextMatrix(freqRow(2), offsetCol(0), "40");
+  ui::TargetForm form(window());
+  auto* rules = findControl<QListWidget>(&form, "List2");
+  ASSERT_NE(rules->currentItem(), nullptr);
+  EXPECT_EQ(rules->currentItem()->text(), "BERGER");
+  form.createTarget();
+  EXPECT_EQ(boxes.count(), 0u) << "no curve chosen: nothing happens";
+  auto* curves = findControl<QListWidget>(&form, "List1");
+  ASSERT_EQ(curves->count(), 2);
+  EXPECT_EQ(curves->item(1)->text(), "Left Ear - Air - HTL");
+  curves->setCurrentRow(1);
+  rules->setCurrentRow(1);
+  EXPECT_EQ(shellTables().targetConversionRule, 2);
+  form.createTarget();
+  EXPECT_EQ(boxes.last().text, " Target curve has been successfully created.");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(freqRow(2), offsetCol(7)), "15");
+  EXPECT_EQ(s.targetLabelL(), "POGO");
+  EXPECT_EQ(audiometryState().targetConvRuleL, 2);
+  saveArtefact(&form, "TargetForm.png");
 }
 
 }  // namespace

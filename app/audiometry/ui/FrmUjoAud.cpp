@@ -2,6 +2,10 @@
 // handling that turns keys and pointer presses into changes of the model.
 #include "audiometry/ui/FrmUjoAud.h"
 
+#include "audiometry/AudiogramTestList.h"
+#include "audiometry/ui/AudOpenTest.h"
+#include "audiometry/ui/TargetForm.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -312,11 +316,12 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   if (word == "new") {
     newCommand();
   } else if (word == "open") {
-    showNotAvailableYet("The client's audiometric tests window");
+    Audiogram_OpenClientTests(state.currentClientCode);
   } else if (word == "save") {
     saveCommand();
   } else if (word == "target") {
-    showNotAvailableYet("The target curve window");
+    TargetForm form(this);
+    form.exec();
   } else if (word == "print") {
     showNotAvailableYet("Printing audiometric tests");
   } else if (word == "rcolors" || word == "lcolors") {
@@ -373,6 +378,18 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     redrawBoth();
     showModel();
   }
+}
+
+bool FrmUjoAud::openStoredTest(std::int32_t testCode) {
+  auto& state = audiometryState();
+  if (!audiometry::confirmAudiogramClose(screen_, state)) return false;
+  state.loadingInProgress = true;
+  audiometry::OpenAudiogramTest(screen_, state, testCode);
+  state.loadingInProgress = false;
+  showModel();
+  showCurrentCurveMarkers();
+  redrawBoth();
+  return true;
 }
 
 void FrmUjoAud::curveBoxClicked(int ear, int kind, bool checked) {

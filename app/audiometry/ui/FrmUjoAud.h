@@ -43,6 +43,10 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // Shows tab 1 with the right audiogram visible and the client code in CliNo.
   void showStoredTestTabs();
 
+  // Replaces the test on screen by a stored test of the client, after asking
+  // about unsaved entries as the close does; false when the screen stays.
+  bool openStoredTest(std::int32_t testCode);
+
   // The one dispatcher of the toolbar keys and command words.
   void runAudioCommand(const std::string& word);
 
