@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "instruments/AudiometerPanel.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
 #include "noah/NoahConv.h"
@@ -203,6 +204,7 @@ void installYarvixCommandSet(InstrumentSimulator& simulator) {
   }};
   for (const auto& [code, handler] : handlers) simulator.setHandler(u16(code), refusable(handler));
   simulator.setDefaultHandler(refusable(answerScripted));
+  installAudiometerPanel(simulator);
 }
 
 void setMenuState(InstrumentSimulator& simulator, SimMenuState state) {
