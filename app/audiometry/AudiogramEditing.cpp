@@ -43,3 +43,60 @@ bool enterPressedLevel(AudiogramScreen& screen, AudiometryState& state, int ear,
 }
 
 }  // namespace orvalis::audiometry
+
+#include "audiometry/AudiometerControl.h"
+
+namespace orvalis::audiometry {
+
+std::optional<Stimulus> startTone(AudiometryState& state, int ear, double x, double y, double width,
+                                  std::string& status) {
+  Stimulus stimulus;
+  stimulus.ear = ear;
+  stimulus.level = snapLevel(y);
+  stimulus.frequency = snapFrequency(x, width, state);
+  stimulus.column = state.audFreqColumn;
+  stimulus.kind = ear == kRightEar ? state.currentCurveRight : state.currentCurveLeft;
+  if (!isAudiometerReady()) {
+    status = "Audiometer is not found.";
+    return std::nullopt;
+  }
+  status = "Stimulus ON: Freq: " + std::to_string(stimulus.frequency) + " Hz. Amp: " + std::to_string(stimulus.level) +
+           " dB.";
+  audSetChannel(stimulus.frequency, stimulus.level, ear);
+  stimulus.noResponse = checkAudiometerErrorFlag(ear);
+  return stimulus;
+}
+
+void stopTone() {
+  audSaveStateAndTakeControl();
+  audStopOutputs();
+}
+
+void enterStimulus(AudiogramScreen& screen, const Stimulus& stimulus) {
+  const auto column = curveKindColumn(stimulus.ear, stimulus.kind);
+  if (!column) return;
+  GridModel& grid = screen.grid(column->grid);
+  grid.setTextMatrix(grid.fixedRows() + stimulus.column - 1, gridColumn(screen, *column),
+                     (stimulus.noResponse ? "*" : "") + std::to_string(stimulus.level));
+  (stimulus.ear == kRightEar ? screen.CrvLblR : screen.CrvLblL)[static_cast<std::size_t>(stimulus.kind)].checked = true;
+}
+
+void curveBoxClick(AudiogramScreen& screen, AudiometryState& state, int ear, int kind, bool checked) {
+  auto& boxes = ear == kRightEar ? screen.CrvLblR : screen.CrvLblL;
+  std::int16_t& current = ear == kRightEar ? state.currentCurveRight : state.currentCurveLeft;
+  boxes[static_cast<std::size_t>(kind)].checked = checked;
+  if (state.loadingInProgress) return;
+  if (kind != current && !checked) boxes[static_cast<std::size_t>(kind)].checked = true;
+  current = static_cast<std::int16_t>(kind);
+  AudiometerPanelSettings& panel = audiometerPanelSettings();
+  std::int32_t& output = ear == kRightEar ? panel.rightOutputDestination : panel.leftOutputDestination;
+  if (kind == 3 || kind == 4) {
+    output = 2;
+    setAUDControlPanelToRegistery();
+  } else if (kind <= 2) {
+    output = 1;
+    setAUDControlPanelToRegistery();
+  }
+}
+
+}  // namespace orvalis::audiometry

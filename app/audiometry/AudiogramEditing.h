@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audiometry/AudiogramScreen.h"
@@ -27,5 +28,37 @@ std::string pointerStatusText(std::int32_t frequency, std::int32_t level);
 // frequency and that curve's box is ticked. False (nothing written) when the
 // ear's current curve is out of range.
 bool enterPressedLevel(AudiogramScreen& screen, AudiometryState& state, int ear, double x, double y, double width);
+
+}  // namespace orvalis::audiometry
+
+namespace orvalis::audiometry {
+
+// A tone presented from a press on an audiogram: where its level goes.
+struct Stimulus {
+  int ear = 1;
+  std::int32_t frequency = 0;
+  std::int32_t level = 0;
+  int kind = 0;        // the ear's current curve at the press
+  int column = 1;      // frequency column 1 to 13
+  bool noResponse = false;
+};
+
+// A right- or middle-button press: the tone goes on at the snapped frequency
+// and level on the ear's channel. nullopt, with `status` saying why, when no
+// audiometer answers; otherwise `status` is the stimulus text.
+std::optional<Stimulus> startTone(AudiometryState& state, int ear, double x, double y, double width,
+                                  std::string& status);
+
+// The tone's release: the audiometer taken back and its outputs stopped.
+void stopTone();
+
+// The presented level entered into the ear's current curve ("*" in front
+// when the audiometer flagged no response) and that curve's box ticked.
+void enterStimulus(AudiogramScreen& screen, const Stimulus& stimulus);
+
+// A curve-box click: the kind becomes the ear's current curve (a click that
+// unticked a visible curve that was not current ticks it again), and the
+// air and bone kinds route the ear's output to the phone or bone conductor.
+void curveBoxClick(AudiogramScreen& screen, AudiometryState& state, int ear, int kind, bool checked);
 
 }  // namespace orvalis::audiometry

@@ -6,6 +6,7 @@
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,9 @@
 #include <QVBoxLayout>
 
 #include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiometerControl.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/Identification.h"
 #include "audiometry/AudiogramCommands.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramDrawing.h"
@@ -170,8 +174,10 @@ void FrmUjoAud::loadSequence() {
   }
   showModel();
   showTestHeader();
-  state.currentCurveLeft = 0;
-  state.currentCurveRight = 0;
+  audiometry::getAUDControlPanelFromRegistery();
+  const auto& panel = audiometry::audiometerPanelSettings();
+  state.currentCurveLeft = panel.leftOutputDestination == 2 ? 3 : 0;
+  state.currentCurveRight = panel.rightOutputDestination == 2 ? 3 : 0;
   showCurrentCurveMarkers();
   buttonTF_->setVisible(false);
   buttonTF_->setEnabled(false);
@@ -340,9 +346,14 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     redraw = audiometry::copyLtoR(screen_);
   } else if (word == "copyrtol") {
     redraw = audiometry::copyRtoL(screen_);
-  } else if (word == "check" || word == "icontrol") {
+  } else if (word == "check") {
+    if (shellTables().autoBaudSearch)
+      checkAudiometerConnection();
+    else
+      checkAudiometerLink();
+  } else if (word == "icontrol") {
     if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
-    showNotAvailableYet("The audiometer connection");
+    showNotAvailableYet("Listening to the audiometer");
   } else if (word == "audiometercontrolpanel") {
     showNotAvailableYet("The Audiometer Control Panel");
   } else if (word == "sendaudiogram") {
@@ -393,10 +404,9 @@ bool FrmUjoAud::openStoredTest(std::int32_t testCode) {
 }
 
 void FrmUjoAud::curveBoxClicked(int ear, int kind, bool checked) {
-  auto& state = audiometryState();
-  (ear == 1 ? screen_.CrvLblR : screen_.CrvLblL)[static_cast<std::size_t>(kind)].checked = checked;
-  if (state.loadingInProgress) return;
-  (ear == 1 ? state.currentCurveRight : state.currentCurveLeft) = static_cast<std::int16_t>(kind);
+  audiometry::curveBoxClick(screen_, audiometryState(), ear, kind, checked);
+  if (audiometryState().loadingInProgress) return;
+  showModel();
   showCurrentCurveMarkers();
   redrawEar(ear);
 }
@@ -406,11 +416,43 @@ void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button
     ignoreNextGraphClick_ = false;
     return;
   }
-  if (button != Qt::LeftButton) return;  // tones need the audiometer link
-  if (audiometry::enterPressedLevel(screen_, audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth)) {
-    showModel();
-    redrawEar(ear);
+  if (button == Qt::LeftButton) {
+    if (audiometry::enterPressedLevel(screen_, audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth)) {
+      showModel();
+      redrawEar(ear);
+    }
+    return;
   }
+  // A tone: one at a time per ear, each ended by its own release.
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (toneOn_[side]) return;
+  toneOn_[side] = true;
+  std::string status;
+  stimulus_[side] = audiometry::startTone(audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth, status);
+  (ear == 1 ? showXYR_ : showXYL_)->setText(QString::fromStdString(status));
+  if (auto* stim = findControl<QLabel>(this, "stimShape"))
+    stim->setStyleSheet(stimulus_[side] ? "background-color: rgb(0, 192, 192);" : "");
+}
+
+void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (button == Qt::LeftButton || !toneOn_[side]) return;
+  toneOn_[side] = false;
+  QApplication::processEvents();
+  if (!stimulus_[side]) return;
+  audiometry::stopTone();
+  if (auto* stim = findControl<QLabel>(this, "stimShape")) stim->setStyleSheet("");
+  audiometry::enterStimulus(screen_, *stimulus_[side]);
+  stimulus_[side].reset();
+  showModel();
+  redrawEar(ear);
+}
+
+void FrmUjoAud::checkAudiometerLink() {
+  const bool present = audiometry::checkAudiometer();
+  buttonTF_->setVisible(present);
+  buttonTF_->setEnabled(present);
+  AudComCont1();
 }
 
 void FrmUjoAud::graphMoved(int ear, double x, double y) {
@@ -426,6 +468,10 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   // The audiograms: presses enter values, moves show where the pointer is.
   for (int ear : {1, 2}) {
     if (watched != audiogram(ear)) continue;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      graphReleased(ear, static_cast<QMouseEvent*>(event)->button());
+      return true;
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QWidget* picture = audiogram(ear);
@@ -512,6 +558,12 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmUjoAud::closeEvent(QCloseEvent* event) {
   auto& state = audiometryState();
+  // A tone still sounding ends before anything else.
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (toneOn_[side] && stimulus_[side]) audiometry::stopTone();
+    toneOn_[side] = false;
+    stimulus_[side].reset();
+  }
   if (!audiometry::confirmAudiogramClose(screen_, state)) {
     event->ignore();
     return;

@@ -11,6 +11,8 @@
 
 #include "audiometry/AudiogramScreen.h"
 #include "audiometry/AudiometryState.h"
+#include "audiometry/AudiogramEditing.h"
+#include <optional>
 #include "shell/windows/NavigatorEntries.h"
 
 class QCheckBox;
@@ -74,6 +76,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void curveBoxClicked(int ear, int kind, bool checked);
   void graphPressed(int ear, double x, double y, Qt::MouseButton button);
   void graphMoved(int ear, double x, double y);
+  void graphReleased(int ear, Qt::MouseButton button);
+  void checkAudiometerLink();
   void copyGrid(bool whole);
   bool saveCommand();
   void newCommand();
@@ -84,6 +88,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   bool replaceOnNextKey_ = false;
   int currentGrid_ = 0;
   bool closing_ = false;
+  // A tone presented from a press, per ear (0 right, 1 left), until its release.
+  std::array<bool, 2> toneOn_{};
+  std::array<std::optional<audiometry::Stimulus>, 2> stimulus_{};
 
   QTabWidget* tabs_ = nullptr;
   QListWidget* tabList_ = nullptr;

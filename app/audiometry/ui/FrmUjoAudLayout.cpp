@@ -1,6 +1,8 @@
 // The controls of the audiometric test window, each under its given name:
 // menus, toolbar, tab list and the six tabs.
+#include <QApplication>
 #include <QCheckBox>
+#include "audiometry/AudiometerControl.h"
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -261,6 +263,12 @@ void FrmUjoAud::buildTabs() {
   buttonTF_->setToolTip("Talk to patient through the audiometer earphones.");
   buttonTF_->setVisible(false);
   buttonTF_->setEnabled(false);
+  connect(buttonTF_, &QPushButton::pressed, this, [] { audiometry::audRestoreState(); });
+  connect(buttonTF_, &QPushButton::released, this, [] {
+    QApplication::processEvents();
+    audiometry::audSaveStateAndTakeControl();
+    audiometry::audStopOutputs();
+  });
   buttons->addWidget(buttonTF_);
   auto* stimulus = nameControl(new QLabel("Stimulus", curves), "stimShape");
   buttons->addWidget(stimulus);

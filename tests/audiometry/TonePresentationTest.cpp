@@ -1,0 +1,151 @@
+// Tones presented from the audiogram window on a simulated AU49 over a
+// pseudo-terminal: the commands of a press and its release, the error flag
+// entering a no-response level, and the connection check.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "LinkHarness.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramDrawing.h"
+#include "audiometry/AudiometryState.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "db/OfficeDatabaseFile.h"
+#include "instruments/AudiometerPanel.h"
+#include "jet/Connection.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "tests/navigator/OutlineBuilder.h"
+#include "tests/navigator/TestMenuCommands.h"
+#include "tests/navigator/TestMenuState.h"
+#include "tests/ui/CurveGraphWidget.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+using ui::windows;
+
+class TonePresentation : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    LinkFixture::SetUp();
+    SetGlobalVariables();
+    const std::string path = (home / "Office.mdb").string();
+    db::createTemplateDatabase(path);
+    shellState().currentDatabasePath = path;
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    shellTables().sortOrderTexts.testClient = " cliLastName, cliName ";
+    shellTables().sortOrderTexts.testClientTests = " tstDate, tstTime ";
+    shellTables().sortOrderTexts.testAid = " aidModel, aidSerialNo ";
+    shellTables().autoBaudSearch = false;
+    navigator::testMenuState() = navigator::TestMenuState{};
+    audiometryState() = AudiometryState{};
+    const auto client = db::currentDatabase()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+    ui::registerAudiogramWindow();
+    navigator::ShowInCliOutline(client);
+    navigator::testMenuState().data1.moveFirst();
+  }
+  void TearDown() override {
+    boxes.alwaysAnswer("", BoxAnswer::No);
+    windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
+
+  void mouse(QEvent::Type type, int ear, int frequency, double level, Qt::MouseButton button) {
+    ui::CurveGraphWidget* graph = window()->audiogram(ear);
+    const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
+    const QPointF at(x / kAudiogramScaleWidth * graph->width(),
+                     (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * graph->height());
+    QMouseEvent event(type, at, graph->mapToGlobal(at), button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                      Qt::NoModifier);
+    QApplication::sendEvent(graph, &event);
+  }
+  void present(int ear, int frequency, double level) {
+    mouse(QEvent::MouseButtonPress, ear, frequency, level, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, ear, frequency, level, Qt::RightButton);
+  }
+  std::vector<std::uint16_t> codesSince(sim::InstrumentSimulator& au, std::size_t from) {
+    std::vector<std::uint16_t> codes;
+    const auto all = packets(au);
+    for (std::size_t i = from; i < all.size(); ++i) codes.push_back(all[i].code);
+    // A sync the port's opening sent may reach the log after the count was taken.
+    while (!codes.empty() && codes.front() == static_cast<std::uint16_t>(cmdSync)) codes.erase(codes.begin());
+    return codes;
+  }
+};
+
+TEST_F(TonePresentation, ARightPressPresentsTheToneAndItsReleaseEntersTheLevel) {
+  auto& au = addInstrument(2, "AU49");
+  sim::setAudiometerPanelState(au, {0x0101, 0, 1000, 0, 0, 1, 0, 0, 1000, 0, 0, 1, 0, 0});
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::LeftButton);  // the ignored first press
+  mouse(QEvent::MouseButtonRelease, 1, 1000, 40, Qt::LeftButton);
+
+  const std::size_t before = packets(au).size();
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::RightButton);
+  const auto u = [](std::int16_t c) { return static_cast<std::uint16_t>(c); };
+  EXPECT_EQ(codesSince(au, before), (std::vector<std::uint16_t>{u(cmdIdentify), u(cmdAudReadState), u(cmdAudWriteState),
+                                                                u(cmdSync), u(cmdAudReadErrorFlag)}));
+  auto writes = sim::audiometerPanelWrites(au);
+  ASSERT_EQ(writes.size(), 1u);
+  EXPECT_EQ(writes[0][8], 1000);
+  EXPECT_EQ(writes[0][9], 4000);
+  EXPECT_EQ(writes[0][0] & 0x8180, 0x8180);
+
+  const std::size_t pressed = packets(au).size();
+  mouse(QEvent::MouseButtonRelease, 1, 1000, 40, Qt::RightButton);
+  packets(au, pressed + 5);
+  EXPECT_EQ(codesSince(au, pressed),
+            (std::vector<std::uint16_t>{u(cmdAudReadState), u(cmdAudWriteState), u(cmdAudQuery21), u(cmdAudReadState),
+                                        u(cmdAudWriteState)}));
+  writes = sim::audiometerPanelWrites(au);
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_EQ(writes[1][0] & 0x8080, 0x8080);
+  EXPECT_EQ(writes[1][0] & 0x0101, 0);
+  EXPECT_EQ(writes[2][0] & 0x8181, 0);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(2 + 4, 1), "40");
+
+  // The audiometer's error flag of the ear enters the level as no response.
+  sim::setAudiometerErrorWord(au, 0x8000);
+  present(1, 2000, 55);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(2 + 6, 1), "*55");
+  sim::setAudiometerErrorWord(au, 0x8000);  // the right ear's bit says nothing of the left
+  present(2, 2000, 30);
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "30");
+}
+
+TEST_F(TonePresentation, WithoutAnAudiometerAPressEntersNothing) {
+  navigator::newAudiometricTest();
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::LeftButton);
+  present(1, 1000, 40);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(2 + 4, 1), "");
+  EXPECT_EQ(ui::findControl<QLabel>(window(), "showXY_R")->text(), "Audiometer is not found.");
+}
+
+TEST_F(TonePresentation, CheckShowsTalkForwardForAnAudiometerOnly) {
+  addInstrument(2, "AU47");
+  navigator::newAudiometricTest();
+  auto* talk = ui::findControl<QPushButton>(window(), "buttonTF");
+  ASSERT_NE(talk, nullptr);
+  window()->runAudioCommand("check");
+  EXPECT_FALSE(talk->isHidden());
+  EXPECT_TRUE(talk->isEnabled());
+  closeInstrumentPort(1);
+  simulators.clear();
+  addInstrument(2, "KL86");
+  window()->runAudioCommand("check");
+  EXPECT_TRUE(talk->isHidden());
+}
+
+}  // namespace
+}  // namespace orvalis::audiometry
