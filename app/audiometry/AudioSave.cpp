@@ -16,8 +16,8 @@
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/NumberedError.h"
-#include "tests/navigator/OutlineBuilder.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::audiometry {
 namespace {

@@ -13,7 +13,7 @@
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "audiometry/StoreErrors.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::audiometry {
 namespace {

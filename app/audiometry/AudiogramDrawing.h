@@ -9,7 +9,7 @@
 #include <string>
 
 #include "audiometry/AudiogramScreen.h"
-#include "tests/GraphCanvas.h"
+#include "shell/graph/GraphCanvas.h"
 
 namespace orvalis::audiometry {
 

@@ -208,3 +208,36 @@ bool checkAudiometerErrorFlag(int ear) {
 }
 
 }  // namespace orvalis::audiometry
+
+#include "audiometry/AudiometryState.h"
+
+namespace orvalis::audiometry {
+
+bool setAudiometerPanel(const AudiometerPanelSettings& settings, AudiometryState& state) {
+  HourglassScope busy;
+  audiometerPanelSettings() = settings;
+  auto follow = [](std::int32_t output, std::int16_t& current) {
+    if (output == 2) current = 3;
+    else if (output == 1 || output == 3) current = 0;
+  };
+  follow(settings.leftOutputDestination, state.currentCurveLeft);
+  follow(settings.rightOutputDestination, state.currentCurveRight);
+  bool written = false;
+  if (auto panel = readAudiometerState()) {
+    AudiometerState& s = *panel;
+    setBits(s, kAudControl, true);
+    setBits(s, kAudRightOn | kAudLeftOn, false);
+    s[4] = inRange(settings.leftInputSource, 7, 0);
+    s[5] = inRange(settings.leftOutputDestination, 4, 1);
+    s[6] = inRange(settings.leftSimulatorSelection, 7, 1);
+    s[10] = inRange(settings.rightInputSource, 7, 0);
+    s[11] = inRange(settings.rightOutputDestination, 4, 1);
+    s[12] = inRange(settings.rightSimulatorSelection, 7, 1);
+    applyPanelBits(s, settings);
+    written = writeAudiometerState(s);
+  }
+  setAUDControlPanelToRegistery();
+  return written;
+}
+
+}  // namespace orvalis::audiometry

@@ -70,3 +70,16 @@ bool isAudiometerReady();
 bool checkAudiometerErrorFlag(int ear);
 
 }  // namespace orvalis::audiometry
+
+namespace orvalis::audiometry {
+
+struct AudiometryState;
+
+// "Set Audiometer": the settings become the panel settings and are stored;
+// the audiometer takes control with both channels off and the settings (held
+// to their ranges) when its state could be read; the current curves follow
+// the outputs (bone: BC, phone or speaker: AC). True when the audiometer was
+// written.
+bool setAudiometerPanel(const AudiometerPanelSettings& settings, AudiometryState& state);
+
+}  // namespace orvalis::audiometry

@@ -1,6 +1,7 @@
 #include "db/OfficeDatabaseFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -67,6 +68,15 @@ std::string makeTemporaryBeside(const fs::path& target) {
                   "Cannot write in the folder '" + target.parent_path().string() + "': " + std::strerror(errno));
   ::close(fd);
   return pattern;
+}
+
+// Gives the copy the permissions of the database it copies: the temporary
+// file was made private, and a backup should be as readable as its source.
+void keepModeOf(const std::string& source, const std::string& copy) {
+  struct stat st {};
+  if (::stat(source.c_str(), &st) != 0) throw DbError(ErrorKind::FileNotFound, "Cannot read '" + source + "'");
+  if (::chmod(copy.c_str(), st.st_mode & 07777) != 0)
+    throw DbError(ErrorKind::Other, "Cannot set the permissions of '" + copy + "': " + std::strerror(errno));
 }
 
 enum class CreateStage { Template, Copy, Empty };
@@ -140,6 +150,7 @@ bool CreateRep(const std::string& from, const std::string& to) {
     // Reading through the connection includes what still stands in the
     // write-ahead log, which a copy of the file would miss.
     source->compactCopyTo(temporary);
+    keepModeOf(from, temporary);
     syncPath(temporary, false);
     std::error_code ec;
     fs::rename(temporary, to, ec);

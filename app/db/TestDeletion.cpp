@@ -63,9 +63,12 @@ int deleteTestWithRows(jet::Connection& db, std::int64_t tstCode) {
               ears + ")");
       c.run("DELETE FROM DSLTestData WHERE DSLTstCode IN " + ears);
     }
-    if (c.has("DSLSaveSelections")) c.run("DELETE FROM DSLSaveSelections WHERE DSLTstCode IN " + ears);
     c.run("DELETE FROM DSLTest WHERE TstCode = ?");
   }
+  // The fitting window keeps a test's selections under the Test row's own
+  // code (its DSLTstCode column holds a TstCode, not a DSLTest key), so they
+  // go by that code, whatever DSLTest rows the test has.
+  if (c.has("DSLSaveSelections")) c.run("DELETE FROM DSLSaveSelections WHERE DSLTstCode = ?");
 
   if (c.has("PolarTest")) {
     const std::string polar = "(SELECT PolarTstCode FROM PolarTest WHERE TstCode = ?)";

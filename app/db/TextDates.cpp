@@ -58,7 +58,15 @@ std::string_view withoutTime(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> textToIsoDate(std::string_view text) {
+DayMonthOrder dayMonthOrderOf(std::string_view generalDateFormat) {
+  std::size_t i = 0;
+  while (i < generalDateFormat.size() && generalDateFormat[i] == ' ') ++i;
+  const std::string_view start = generalDateFormat.substr(i, 2);
+  return (start == "dd" || start == "DD" || start == "Dd" || start == "dD") ? DayMonthOrder::DayFirst
+                                                                            : DayMonthOrder::MonthFirst;
+}
+
+std::optional<std::string> textToIsoDate(std::string_view text, DayMonthOrder order) {
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
   while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
   text = withoutTime(text);
@@ -99,7 +107,10 @@ std::optional<std::string> textToIsoDate(std::string_view text) {
   const Token &a = tokens[0], &b = tokens[1], &c = tokens[2];
   // A month name anywhere: the other two numbers are day and year.
   if (!a.number && b.number && c.number) return iso(c.value, a.value, b.value, c.digits);  // Jan 5, 2003
-  if (a.number && !b.number && c.number) return iso(c.value, b.value, a.value, c.digits);  // 5-Jan-2003
+  if (a.number && !b.number && c.number) {
+    if (a.digits == 4) return iso(a.value, b.value, c.value, 4);  // 2003 Feb 14, the program's own form
+    return iso(c.value, b.value, a.value, c.digits);              // 5-Jan-2003
+  }
   if (!(a.number && b.number && c.number)) return std::nullopt;
   // Separators must agree between the parts: 2003-01/05 is no date.
   if (b.separatorBefore != c.separatorBefore) return std::nullopt;
@@ -108,9 +119,10 @@ std::optional<std::string> textToIsoDate(std::string_view text) {
   if (a.digits == 4) return iso(a.value, b.value, c.value, 4);  // year first
   if (c.digits != 4 && c.digits != 2) return std::nullopt;
   if (sep == '.') return iso(c.value, b.value, a.value, c.digits);  // 5.1.2003: day first
-  // Month first, as the office windows wrote dates; a first number that
-  // cannot be a month is the day.
-  if (a.value > 12 && b.value <= 12) return iso(c.value, b.value, a.value, c.digits);
+  // In the order of the general date format the office windows wrote with;
+  // a number that cannot be a month shows which one is the day.
+  const bool dayFirst = a.value > 12 ? true : b.value > 12 ? false : order == DayMonthOrder::DayFirst;
+  if (dayFirst) return iso(c.value, b.value, a.value, c.digits);
   return iso(c.value, a.value, b.value, c.digits);
 }
 

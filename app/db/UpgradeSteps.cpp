@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <SQLiteCpp/Database.h>
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <optional>
@@ -87,17 +88,34 @@ void createMissingTables(Connection& db, const std::vector<std::string>& tables)
   transaction.commit();
 }
 
-// What a column step must add: the listed columns each table lacks. A table
-// that is missing fails the step before anything is changed.
-std::vector<std::pair<std::string, std::string>> missingColumns(Connection& db, const ColumnList& list) {
+// What a column step must add: the listed columns each table lacks, and the
+// listed tables the file does not have. A missing table does not keep the
+// other tables of the step from getting their columns; the step reports it
+// once they have them.
+struct ColumnPlan {
   std::vector<std::pair<std::string, std::string>> missing;
+  std::vector<std::string> absentTables;
+};
+
+ColumnPlan planColumns(Connection& db, const ColumnList& list) {
+  ColumnPlan plan;
   for (const auto& [table, columns] : list) {
     auto info = db.findTable(table);
-    if (!info) throw DbError(ErrorKind::NoSuchTable, "Item not found in this collection: table " + table);
+    if (!info) {
+      plan.absentTables.push_back(table);
+      continue;
+    }
     for (const auto& column : columns)
-      if (!info->find(column)) missing.emplace_back(info->name, column);
+      if (!info->find(column)) plan.missing.emplace_back(info->name, column);
   }
-  return missing;
+  return plan;
+}
+
+void reportAbsentTables(const ColumnPlan& plan) {
+  if (plan.absentTables.empty()) return;
+  std::string names;
+  for (const auto& t : plan.absentTables) names += (names.empty() ? "" : ", ") + t;
+  throw DbError(ErrorKind::NoSuchTable, "Item not found in this collection: table " + names);
 }
 
 // Copies the model's value into a column just added to the individual aids,
@@ -121,9 +139,9 @@ void addColumns(Connection& db, const std::vector<std::pair<std::string, std::st
 
 // Steps whose columns are added silently skip a file that cannot be written.
 void addMissingColumnsQuietly(Connection& db, const ColumnList& list) {
-  auto missing = missingColumns(db, list);
-  if (missing.empty() || db.isReadOnly()) return;
-  addColumns(db, missing);
+  const ColumnPlan plan = planColumns(db, list);
+  if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
+  reportAbsentTables(plan);
 }
 
 std::string today() {
@@ -141,16 +159,21 @@ void isoDateFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     return;
   }
   const char* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-  auto date = textToIsoDate(text ? text : "");
+  const auto order = static_cast<DayMonthOrder>(reinterpret_cast<std::intptr_t>(sqlite3_user_data(context)));
+  auto date = textToIsoDate(text ? text : "", order);
   if (date)
     sqlite3_result_text(context, date->c_str(), static_cast<int>(date->size()), SQLITE_TRANSIENT);
   else
     sqlite3_result_null(context);
 }
 
+// The conversion reads ambiguous day/month texts in the order of the general
+// date format in force, the format the office windows wrote them in.
 void registerDateFunction(Connection& db) {
+  const DayMonthOrder order = dayMonthOrderOf(shellState().generalDateFormat);
   sqlite3_create_function_v2(db.database().getHandle(), "orvalis_iso_date", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                             nullptr, isoDateFunction, nullptr, nullptr, nullptr);
+                             reinterpret_cast<void*>(static_cast<std::intptr_t>(order)), isoDateFunction, nullptr,
+                             nullptr, nullptr);
 }
 
 std::string stepFailureText(const std::string& step, const DbError& e) {
@@ -209,14 +232,16 @@ void UpdateDatabaseAnsiParameterFields(Connection& db) { addMissingColumnsQuietl
 void UpdateDatabaseTestTable(Connection& db) { addMissingColumnsQuietly(db, {{"Test", {"TstUser"}}}); }
 
 void UpdateDatabaseDSL_NALFields(Connection& db) {
-  auto missing = missingColumns(db, dslNalColumns());
-  if (missing.empty()) return;
-  if (db.isReadOnly()) {
-    for (std::size_t i = 0; i < missing.size(); ++i)
-      showDatabaseMessage("TableDef not Updatable! Unable to complete task.");
-    return;
+  const ColumnPlan plan = planColumns(db, dslNalColumns());
+  if (!plan.missing.empty()) {
+    if (db.isReadOnly()) {
+      for (std::size_t i = 0; i < plan.missing.size(); ++i)
+        showDatabaseMessage("TableDef not Updatable! Unable to complete task.");
+    } else {
+      addColumns(db, plan.missing);
+    }
   }
-  addColumns(db, missing);
+  reportAbsentTables(plan);
 }
 
 bool transferTextToDateType(Connection& db, const std::string& table, const std::string& column) {
@@ -264,25 +289,39 @@ void ConvertTextdateToDate(Connection& db) {
   }
 }
 
+namespace {
+
+// Whether the file holds the office tables, looked at without opening it for
+// writing: an empty or foreign file must come out of the check as it went
+// in, without a database header and without a -wal or -shm file beside it.
+// Throws jet::DbError when the file cannot be read as a database.
+bool holdsOfficeTables(const std::string& path) {
+  auto probe = Connection::openFile(path, jet::OpenMode::ReadOnly);
+  return probe->tableExists("Client") && probe->tableExists("Test");
+}
+
+}  // namespace
+
 UpgradeResult upgradeDatabaseAt(const std::string& path) {
   UpgradeResult result;
-  std::shared_ptr<Connection> db;
   try {
-    db = jet::ConnectionRegistry::shared(path);
+    result.officeDatabase = holdsOfficeTables(path);
   } catch (const DbError& e) {
     showDatabaseMessage(stepFailureText("UpdateDatabase", e));
     return result;
   }
   result.opened = true;
-  try {
-    result.officeDatabase = db->tableExists("Client") && db->tableExists("Test");
-  } catch (const DbError& e) {
-    showDatabaseMessage(stepFailureText("UpdateDatabase", e));
-    return result;
-  }
   if (!result.officeDatabase) {
     showDatabaseMessage("UpdateDatabase_Error: The file '" + path +
                         "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.");
+    return result;
+  }
+  std::shared_ptr<Connection> db;
+  try {
+    db = jet::ConnectionRegistry::shared(path);
+  } catch (const DbError& e) {
+    showDatabaseMessage(stepFailureText("UpdateDatabase", e));
+    result.opened = false;
     return result;
   }
 

@@ -1,5 +1,6 @@
 #include "link/AnalyzerLabel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "link/AnalyzerInformation.h"
@@ -17,8 +18,51 @@ constexpr std::int16_t labelBeforeWrite = 8;
 constexpr std::int16_t labelAfterWrite = 2;
 constexpr std::int16_t labelFactory = 1;
 
+// Decodes UTF-8 one character at a time; false on a malformed sequence.
+template <typename Use>
+bool forEachCharacter(const std::string& text, Use use) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::uint32_t code = 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+      code = lead;
+      length = 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+      code = lead & 0x1F;
+      length = 2;
+    } else if ((lead & 0xF0) == 0xE0) {
+      code = lead & 0x0F;
+      length = 3;
+    } else if ((lead & 0xF8) == 0xF0) {
+      code = lead & 0x07;
+      length = 4;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    use(code);
+    i += length;
+  }
+  return true;
+}
+
+// The line in 8-bit codes, a character without one as a blank.
+std::string codesOrBlanks(const std::string& line) {
+  if (auto codes = labelLineCodes(line)) return *codes;
+  std::string codes;
+  forEachCharacter(line, [&](std::uint32_t c) { codes += c <= 0xFF ? static_cast<char>(c) : ' '; });
+  return codes;
+}
+
 std::string padLine(const std::string& line) {
-  std::string text = line;
+  std::string text = codesOrBlanks(line);
   while (!text.empty() && text.back() == ' ') text.pop_back();
   text.resize(std::max<std::size_t>(text.size(), labelLineLength), ' ');
   return text;
@@ -27,6 +71,31 @@ std::string padLine(const std::string& line) {
 bool blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 }  // namespace
+
+std::optional<std::string> labelLineCodes(const std::string& line) {
+  std::string codes;
+  bool eightBit = true;
+  const bool wellFormed = forEachCharacter(line, [&](std::uint32_t c) {
+    if (c > 0xFF) eightBit = false;
+    codes += static_cast<char>(c & 0xFF);
+  });
+  if (!wellFormed || !eightBit) return std::nullopt;
+  return codes;
+}
+
+std::size_t labelLineCharacters(const std::string& line) {
+  std::size_t count = 0;
+  if (!forEachCharacter(line, [&](std::uint32_t) { ++count; })) return line.size();
+  return count;
+}
+
+std::string refusalOfLabelCharacters(const LabelLines& lines, const std::string& consequence) {
+  for (int i = 0; i < labelLines; ++i)
+    if (!labelLineCodes(lines[static_cast<std::size_t>(i)]))
+      return "Line " + std::to_string(i + 1) +
+             " of the label holds a character the analyzer cannot print. Please change it; " + consequence;
+  return "";
+}
 
 LabelWords packLabelWords(const LabelLines& lines) {
   LabelWords words{};
@@ -43,6 +112,8 @@ LabelWords packLabelWords(const LabelLines& lines) {
 }
 
 std::string sendLabelToAnalyzer(const LabelLines& lines) {
+  const std::string refusal = refusalOfLabelCharacters(lines, "the label was not sent.");
+  if (!refusal.empty()) return refusal;
   const int port = shellState().analyzerPortIndex;
   const std::string com = std::to_string(port + 1);
   if (!FindInstrument()) return "Analyzer is not found on comport: " + com;

@@ -12,8 +12,10 @@ namespace orvalis {
 // The rate of a baud code; a code not in the table gives 9600.
 std::int32_t getBaudFromCode(std::int32_t code);
 
-// The code the line is set with for a rate: the lowest table rate at or above
-// it (anything up to 9600 is 9600); a rate above the table gives 227.
+// The code the line is set with for a rate: 227 (9600) up to 9600, then the
+// code of the lowest table rate at or above it; a rate above 115200 gives 227.
+// So a port whose stored code is 163 or 195 opens at 9600, and a search that
+// settles on a rate the table cannot name stores 227.
 std::int32_t lineCodeForRate(std::int32_t rate);
 
 }  // namespace orvalis

@@ -4,10 +4,11 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/testwindows/TestWindows.h"
-#include "tests/CouplerTestState.h"
+#include "testmenu/windows/TestWindows.h"
+#include "coupler/CouplerTestState.h"
 
 namespace orvalis {
 
@@ -16,6 +17,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerOfficeWindows();
   ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }

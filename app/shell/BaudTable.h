@@ -4,8 +4,10 @@
 // file keeps one code per COM port ("BaudRates"); the instrument link and the
 // communication window convert between rates and codes through this table only.
 //
-// Codes 163 and 195 are the two fastest rates, 230400 and 460800 bit/s: that
-// is how the driver sets the line, so that is what they mean everywhere.
+// Codes 163 and 195 stand for 2400 and 4800 bit/s, as settings files written
+// by earlier installations hold them. The link never sets a line below 9600
+// bit/s, so these two codes never reach the driver (whose own table reads
+// them otherwise).
 #pragma once
 
 #include <array>
@@ -21,8 +23,8 @@ struct BaudPair {
 };
 
 inline constexpr std::array<BaudPair, 8> kBaudTable = {{
-    {230400, 163},
-    {460800, 195},
+    {2400, 163},
+    {4800, 195},
     {9600, 227},
     {19200, 3},
     {28800, 35},

@@ -45,7 +45,9 @@ std::string readProgramPath(const std::string& settingsFile) {
 std::string noahModuleHelpPath(const std::string& settingsFile, const std::string& defaultHelpPath) {
   std::string help = ReadIniValue(settingsFile, sections::kHelpFileSettings, "Noah Orvalis Module Help File Location");
   if (!help.empty()) return help;
-  WriteIniValue(settingsFile, sections::kHelpFileSettings, "Main Help File Location", defaultHelpPath);
+  // The default goes under the module's own key, the one read above: the
+  // main program's help setting in the same file stays its own.
+  WriteIniValue(settingsFile, sections::kHelpFileSettings, "Noah Orvalis Module Help File Location", defaultHelpPath);
   return defaultHelpPath;
 }
 

@@ -35,8 +35,8 @@ bool writeProgramPath(const std::string& settingsFile, const std::string& progra
 std::string readProgramPath(const std::string& settingsFile);
 
 // ... takes its help file from "Noah Orvalis Module Help File Location", and
-// when that reads empty uses `defaultHelpPath` and writes it to "Main Help
-// File Location". Returns the help path in use.
+// when that reads empty uses `defaultHelpPath` and writes it under that same
+// key. Returns the help path in use.
 std::string noahModuleHelpPath(const std::string& settingsFile, const std::string& defaultHelpPath);
 
 // ... and opens the office database named by "DB Files"/"Default".

@@ -94,7 +94,7 @@ void ProjectLOAD() {
 
     if (audiogramConditionsReset()) audiogramConditionsReset()();
 
-    t.officeFromFittingFlag = false;
+    t.newClientForFitting = false;
     t.quoteChar = '"';
     t.apostropheChar = '\'';
 

@@ -46,7 +46,8 @@ struct ResponseCurveNames {
 
 struct ShellTables {
   // ---- start values ------------------------------------------------------
-  bool officeFromFittingFlag = false;
+  // True while the fitting window has the Office Manager add a client.
+  bool newClientForFitting = false;
   char quoteChar = 0;
   char apostropheChar = 0;
   std::string picturesFolder;     // program folder + "/pictures/"

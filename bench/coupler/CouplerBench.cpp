@@ -8,8 +8,8 @@
 
 #include "link/InstrumentModels.h"
 #include "shell/ShellTables.h"
-#include "tests/Ansi87Capture.h"
-#include "tests/CurveGraph.h"
+#include "coupler/Ansi87Capture.h"
+#include "shell/graph/CurveGraph.h"
 
 namespace orvalis {
 namespace {

@@ -28,7 +28,6 @@ void TTovrexIO::biosSendByte(RegisterBlock& r) {
   if (serial_.takeLineErrors(errors) != serial::SerialError::None) {
     serviceStatus_ = svcFailure;
   } else {
-    sendByteCountdown_ = sendWaitFactor_ * 10;
     serviceStatus_ = 0;
     if (!sendBufferPresent_ || sendBuffer_.empty()) {
       serviceStatus_ = svcFailure;
@@ -51,7 +50,8 @@ void TTovrexIO::biosReceiveByte(RegisterBlock& r) {
     r.ax = -1;
     return;
   }
-  receiveByteCountdown_ = receiveWaitFactor_ * 10;
+  // The wait for a byte: the receive wait factor times ten ticks.
+  const std::int64_t until = steadyMs() + std::int64_t{receiveWaitFactor_} * 10 * currentTickMs();
   while (ringCount_ == 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!IsReady()) {
@@ -59,7 +59,7 @@ void TTovrexIO::biosReceiveByte(RegisterBlock& r) {
       r.ax = -2;
       return;
     }
-    if (receiveByteCountdown_ <= 0 && ringCount_ == 0) {
+    if (steadyMs() >= until && ringCount_ == 0) {
       serviceStatus_ = svcReceiveTimeout;
       r.ax = svcReceiveTimeout;
       return;

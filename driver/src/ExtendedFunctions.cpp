@@ -59,7 +59,7 @@ void TTovrexIO::drvRawTiming(RegisterBlock& r) {
   const std::uint8_t cl = r.cl();
   switch (r.ch()) {
     case rawTick:
-      if (cl != 0) rawTick_ = cl;
+      if (cl != 0) changeTick([&] { rawTick_ = cl; });
       r.setAl(rawTick_);
       break;
     case rawSendWaitFactor:
@@ -75,9 +75,9 @@ void TTovrexIO::drvRawTiming(RegisterBlock& r) {
       break;
     case rawFreeTicks:
       if (cl == 0)
-        r.ax = freeTicks_;
+        r.ax = freeTicks();
       else
-        freeTicks_ = static_cast<std::int32_t>(r.bx);
+        setFreeTicks(static_cast<std::int32_t>(r.bx));
       break;
     default: break;
   }
@@ -105,9 +105,10 @@ void TTovrexIO::drvPacketMode(RegisterBlock& r) {
   }
   const std::uint8_t ch = r.ch(), cl = r.cl();
   if (ch != 0 && cl == 0 && packetMode_) {
-    packetMode_ = false;
+    changeTick([&] { packetMode_ = false; });
     setReceiverState(0);
     status_ = 0x00A0;
+    wakeTimer();
   } else if (ch != 0 && cl != 0 && !packetMode_) {
     badByteRun_ = 0;
     rateIndex_ = 0;
@@ -117,12 +118,13 @@ void TTovrexIO::drvPacketMode(RegisterBlock& r) {
     responseTimeout_ = 100;
     activeTimeout_ = 100;
     timeoutPhase_ = 0;
-    activeCountdown_ = 100;
-    watchdogCountdown_ = pollWatchdog_.load();
     status_ = stsDone;
     mode_ = modeNoPollYet | modeNoPollSinceOn;
     state_ = 0;
-    packetMode_ = true;
+    changeTick([&] { packetMode_ = true; });
+    restartActiveTimeout();
+    restartWatchdog();
+    wakeTimer();
     wakeReceiver();
   }
   r.setAl(packetMode_ ? 1 : 0);
@@ -151,7 +153,7 @@ void TTovrexIO::drvReceiveTo(RegisterBlock& r) {
 
 void TTovrexIO::drvStatus(RegisterBlock& r) {
   r.ax = status_;
-  r.bx = freeTicks_;
+  r.bx = freeTicks();
   r.cx = mode_;
   r.setDl(lineErrors_);
   r.setDh(static_cast<std::uint8_t>(state_.load()));
@@ -169,6 +171,7 @@ void TTovrexIO::drvReset(RegisterBlock& r) {
   retryCounter_ = 0;
   control_ = 0;
   state_ = 0;
+  wakeTimer();  // a watchdog that has run out reports the missing polls again
   ResumeReceiver();
 }
 
@@ -213,28 +216,29 @@ void TTovrexIO::drvSetTimer(RegisterBlock& r) {
     switch (ch) {
       case timerPollWatchdog:
         pollWatchdog_ = value;
-        watchdogCountdown_ = value;
+        restartWatchdog();
         break;
       case timerResponseTimeout:
         responseTimeout_ = value;
         if (timeoutPhase_ == 0) {
           activeTimeout_ = value;
-          activeCountdown_ = value;
+          restartActiveTimeout();
         }
         break;
       case timerReceiveTimeout:
         receiveTimeout_ = value;
         if (timeoutPhase_ == 1) {
           activeTimeout_ = value;
-          activeCountdown_ = value;
+          restartActiveTimeout();
         }
         break;
-      case timerFreeTicks: freeTicks_ = value; break;
+      case timerFreeTicks: setFreeTicks(value); break;
       case timerPacketTick:
-        packetTick_ = static_cast<std::uint8_t>(std::clamp<std::int64_t>(r.bx, 1, 255));
+        changeTick([&] { packetTick_ = static_cast<std::uint8_t>(std::clamp<std::int64_t>(r.bx, 1, 255)); });
         break;
       default: break;
     }
+    wakeTimer();
   }
   const std::int64_t tick = packetTick_;
   switch (ch) {
@@ -250,7 +254,7 @@ void TTovrexIO::drvSetTimer(RegisterBlock& r) {
       r.ax = receiveTimeout_;
       r.bx = r.ax * tick;
       break;
-    case timerFreeTicks: r.ax = r.bx = freeTicks_; break;
+    case timerFreeTicks: r.ax = r.bx = freeTicks(); break;
     case timerPacketTick: r.ax = r.bx = tick; break;
     default: break;
   }
@@ -344,7 +348,7 @@ void TTovrexIO::drvSkipPoll(RegisterBlock& r) {
       clearMode(modeSkipPoll);
   }
   r.ax = hasMode(modeSkipPoll) ? 1 : 0;
-  r.bx = watchdogCountdown_;
+  r.bx = watchdogTicksLeft();
   r.cx = previousPollStartTime_;
   r.dx = resyncTime_;
   r.si = readFailures_;

@@ -42,9 +42,9 @@ enum ReceiverState {
 
 // How long an idle receiver waits before looking at its requests again, when
 // nobody wakes it. Only a safety net: every request wakes it at once.
-constexpr int kIdleWaitMs = 250;
+constexpr int kIdleWaitMs = 1000;
 // The wait of the original loop, kept where the loop has nothing to wait on
-// (paused, a full ring, a line that has hung up).
+// but room in the ring.
 constexpr int kPassSleepMs = 10;
 
 }  // namespace
@@ -71,19 +71,22 @@ void TTovrexIO::WaitForInput(int timeoutMs) {
     std::uint64_t count;
     [[maybe_unused]] ssize_t r = ::read(wakeFd_, &count, sizeof count);
   }
-  // A line that has hung up (the other end of a pseudo-terminal went away)
-  // reports itself ready all the time; pace the loop as the original did.
-  if ((p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && !(p[0].revents & POLLIN))
-    WaitForWake(kPassSleepMs);
+  // A line that has hung up (a USB adapter pulled, the other end of a
+  // pseudo-terminal closed) stays hung up and reports itself readable for
+  // ever, with nothing to read. The receiver stops looking at it: from now on
+  // it sleeps until a request wakes it, and the watchdog reports the polls
+  // that no longer come, as for a silent instrument.
+  if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) inputHungUp_ = true;
 }
 
 void TTovrexIO::InitReceiver() {
+  inputHungUp_ = false;
   state_ = 0;
   pollStartTime_ = 0;
   previousPollStartTime_ = 0;
   resyncTime_ = 0;
-  watchdogCountdown_ = pollWatchdog_.load();
-  activeCountdown_ = activeTimeout_.load();
+  restartWatchdog();
+  restartActiveTimeout();
   timeoutPhase_ = 1;
   mode_ = 0;
   control_ = 0;
@@ -111,6 +114,7 @@ void TTovrexIO::InitReceiver() {
   lastTransmitLength_ = 0;
   for (auto& t : receiveTrace_) t = 0;
   for (auto& t : transmitTrace_) t = 0;
+  wakeTimer();
 }
 
 void TTovrexIO::ReceiverLoop() {
@@ -125,10 +129,16 @@ void TTovrexIO::ReceiverLoop() {
   while (!receiverStopRequest_) {
     if (pauseRequest_) {
       receiverPaused_ = true;
-      WaitForWake(kPassSleepMs);
+      WaitForWake(kIdleWaitMs);  // resuming wakes it
       continue;
     }
     receiverPaused_ = false;
+    if (inputHungUp_) {
+      // Only a stop (the port released) ends this state; a new open starts a
+      // new receiver on a new device.
+      WaitForWake(kIdleWaitMs);
+      continue;
+    }
     bool goOnAtOnce = false;
     bool ringFull = false;
     if (packetMode_) {
@@ -189,7 +199,7 @@ int TTovrexIO::ReadByte() {
   if (stagedCount_ > 0) {
     const int b = staging_[stagedPosition_++];
     --stagedCount_;
-    activeCountdown_ = activeTimeout_.load();  // every byte restarts the running time-out
+    restartActiveTimeout();  // every byte restarts the running time-out
     lastValue_ = b;
     return b;
   }
@@ -214,7 +224,7 @@ void TTovrexIO::ResetToPoll() {
   badByteLimit_ = 6;
   activeTimeout_ = responseTimeout_.load();
   timeoutPhase_ = 0;
-  activeCountdown_ = activeTimeout_.load();
+  restartActiveTimeout();
   clearMode(0x001F);
   transition(stPoll1);
   pollPosition_ = 0;
@@ -367,7 +377,8 @@ bool TTovrexIO::RunReceiverStep() {
       setMode(modeReceiving);
       activeTimeout_ = receiveTimeout_.load();
       timeoutPhase_ = 1;
-      activeCountdown_ = activeTimeout_.load();
+      restartActiveTimeout();
+      wakeTimer();  // the receive time-out may end sooner than the response time-out
       if (hasStatus(stsReplyReady))
         setStatus(stsReplyOverrun);
       else
@@ -440,7 +451,7 @@ bool TTovrexIO::RunReceiverStep() {
 
 void TTovrexIO::CompletePoll() {
   badByteRun_ = 0;
-  watchdogCountdown_ = pollWatchdog_.load();
+  restartWatchdog();
   clearStatus(stsNoPoll);
   clearMode(modePollStarted | modeSeeking | modeTryingRate | modeNoPollYet | modeNoPollSinceOn);
 
@@ -519,6 +530,7 @@ void TTovrexIO::CompletePoll() {
   lineErrors_ = 0;
   status_.fetch_and(0x007F);
   setMode(modeSent | modeDraining);
+  wakeTimer();  // the exchange's time-out now counts
   transition(stDrain);
 }
 
@@ -542,9 +554,10 @@ void TTovrexIO::StepDrain() {
   }
   activeTimeout_ = responseTimeout_.load();
   timeoutPhase_ = 1;
-  activeCountdown_ = activeTimeout_.load();
+  restartActiveTimeout();
   clearMode(modeDraining);
   setMode(modeAwaitReply);
+  wakeTimer();
   transition(stCodeLo);
 }
 

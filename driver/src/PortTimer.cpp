@@ -1,41 +1,141 @@
 // The timer thread: the poll watchdog, the response and receive time-outs
-// that end an attempt, the countdowns of the plain serial services and a free
-// tick counter. It counts in ticks: the packet tick with packet mode on, the
-// raw tick with it off. Its sleep is a wait that a stop request ends at once.
+// that end an attempt, and the free tick counter. It counts in ticks (the
+// packet tick with packet mode on, the raw tick with it off), but it does not
+// wake on every tick: each countdown is kept as the time it runs out, and the
+// thread sleeps until the earliest one that matters, so an idle port costs
+// no CPU. Whoever brings a deadline forward, or makes one matter, wakes it;
+// a stop request ends its sleep at once.
 #include "TTovrexIO.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace orvalis::tovrex::detail {
 
+namespace {
+
+constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+// Modes in which the running time-out can end an attempt.
+constexpr std::uint16_t kAttemptModes = modeAwaitReply | modeDraining | modeReceiving;
+
+}  // namespace
+
+std::int64_t TTovrexIO::steadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+int TTovrexIO::currentTickMs() const {
+  const int tick = packetMode_ ? packetTick_ : rawTick_;
+  return tick == 0 ? 1 : tick;
+}
+
+void TTovrexIO::restartWatchdog() {
+  watchdogDeadlineMs_ = steadyMs() + std::int64_t{pollWatchdog_} * currentTickMs();
+}
+
+void TTovrexIO::restartActiveTimeout() {
+  activeDeadlineMs_ = steadyMs() + std::int64_t{activeTimeout_} * currentTickMs();
+}
+
+std::int32_t TTovrexIO::watchdogTicksLeft() const {
+  const std::int64_t left = watchdogDeadlineMs_ - steadyMs();
+  if (pollWatchdog_ == 0 || left <= 0) return 0;
+  return static_cast<std::int32_t>(std::min<std::int64_t>((left + currentTickMs() - 1) / currentTickMs(), kCounterMax));
+}
+
+void TTovrexIO::wakeTimer() {
+  // Taking the lock orders this change before the timer's next look at its
+  // deadlines: it is either not yet looking, or asleep and woken here.
+  { std::lock_guard lock(timerMutex_); }
+  timerWake_.notify_all();
+}
+
+void TTovrexIO::rescaleDeadlines(int oldTickMs, int newTickMs) {
+  if (oldTickMs == newTickMs) return;
+  const std::int64_t now = steadyMs();
+  for (auto* deadline : {&watchdogDeadlineMs_, &activeDeadlineMs_}) {
+    const std::int64_t left = *deadline - now;
+    if (left > 0) *deadline = now + left * newTickMs / oldTickMs;
+  }
+}
+
+std::int32_t TTovrexIO::freeTicks() {
+  std::lock_guard lock(freeTicksMutex_);
+  std::int64_t ticks = freeTicksBase_;
+  if (freeTicksRunning_) ticks += (steadyMs() - freeTicksBaseMs_) / freeTicksTickMs_;
+  return static_cast<std::int32_t>(ticks % (std::int64_t{kCounterMax} + 1));
+}
+
+void TTovrexIO::setFreeTicks(std::int32_t value) {
+  std::lock_guard lock(freeTicksMutex_);
+  freeTicksBase_ = value;
+  freeTicksBaseMs_ = steadyMs();
+  freeTicksTickMs_ = currentTickMs();
+}
+
+void TTovrexIO::rebaseFreeTicks(bool running) {
+  std::lock_guard lock(freeTicksMutex_);
+  const std::int64_t now = steadyMs();
+  if (freeTicksRunning_) {
+    const std::int64_t ticks = (now - freeTicksBaseMs_) / freeTicksTickMs_;
+    freeTicksBase_ = (freeTicksBase_ + ticks) % (std::int64_t{kCounterMax} + 1);
+    freeTicksBaseMs_ += ticks * freeTicksTickMs_;
+  } else {
+    freeTicksBaseMs_ = now;
+  }
+  freeTicksTickMs_ = currentTickMs();
+  freeTicksRunning_ = running;
+}
+
+void TTovrexIO::changeTick(const std::function<void()>& change) {
+  const int before = currentTickMs();
+  rebaseFreeTicks(timerRunning_);  // the ticks of the old length
+  change();
+  rebaseFreeTicks(timerRunning_);  // counting on in the new length
+  rescaleDeadlines(before, currentTickMs());
+  wakeTimer();
+}
+
 void TTovrexIO::TimerLoop() {
-  watchdogCountdown_ = pollWatchdog_.load();
-  activeCountdown_ = activeTimeout_.load();
+  restartWatchdog();
+  restartActiveTimeout();
+  rebaseFreeTicks(true);
 
   std::unique_lock lock(timerMutex_);
   while (!timerStopRequest_) {
-    if (receiveByteCountdown_ > 0) receiveByteCountdown_.fetch_sub(1);
-    if (sendByteCountdown_ > 0) sendByteCountdown_.fetch_sub(1);
+    const std::int64_t now = steadyMs();
+    const int tick = currentTickMs();
+    std::int64_t next = kNever;
 
-    if (pollWatchdog_ != 0 && !hasMode(modeSent)) {
-      if (watchdogCountdown_ != 0)
-        watchdogCountdown_.fetch_sub(1);
+    // The poll watchdog: polls have stopped when it runs out. It does not end
+    // an exchange under way (a packet sent and its reply awaited); it waits
+    // for its end, looking again every tick. Once it has reported, it needs
+    // nothing more until a poll, or a request, starts it again.
+    if (pollWatchdog_ != 0) {
+      const std::int64_t due = watchdogDeadlineMs_;
+      if (now < due)
+        next = std::min(next, due);
+      else if (hasMode(modeSent))
+        next = std::min(next, now + tick);
       else
         setStatus(stsNoPoll);
     }
 
-    if (activeTimeout_ != 0) {
-      if (activeCountdown_ != 0) {
-        activeCountdown_.fetch_sub(1);
+    // The running time-out ends an attempt that is taking too long.
+    if (activeTimeout_ != 0 && (mode_.load() & kAttemptModes)) {
+      const std::int64_t due = activeDeadlineMs_;
+      if (now < due) {
+        next = std::min(next, due);
       } else {
-        activeCountdown_ = activeTimeout_.load();
+        activeDeadlineMs_ = now + std::int64_t{activeTimeout_} * tick;
         const std::uint16_t mode = mode_;
         int state = state_;
         // Ending the attempt starts by taking the receiver back to state 0
         // from the very state it was seen in; a receiver that has just ended
         // the attempt itself has moved on, and the time-out is then void.
-        if ((mode & (modeAwaitReply | modeDraining | modeReceiving)) && state != 0 &&
-            state_.compare_exchange_strong(state, 0)) {
+        if ((mode & kAttemptModes) && state != 0 && state_.compare_exchange_strong(state, 0)) {
           if (mode & modeAwaitReply)
             setStatus(stsRespTimeout | stsFailed);
           else
@@ -46,16 +146,20 @@ void TTovrexIO::TimerLoop() {
           }
           clearMode(0x001F);
           wakeReceiver();
+        } else {
+          next = std::min(next, activeDeadlineMs_.load());  // void this time: the next round counts
         }
       }
     }
 
-    addWrapping(freeTicks_);
-
-    int tick = packetMode_ ? packetTick_ : rawTick_;
-    if (tick == 0) tick = 1;
-    timerWake_.wait_for(lock, std::chrono::milliseconds(tick), [this] { return timerStopRequest_.load(); });
+    // Any wake-up, a request's or a spurious one, only makes it look again.
+    if (timerStopRequest_) break;
+    if (next == kNever)
+      timerWake_.wait(lock);
+    else
+      timerWake_.wait_until(lock, std::chrono::steady_clock::time_point(std::chrono::milliseconds(next)));
   }
+  rebaseFreeTicks(false);
   timerRunning_ = false;
 }
 

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -115,6 +116,26 @@ class TTovrexIO {
 
   // ---- Timer (PortTimer.cpp) ----
   void TimerLoop();
+  // The timer sleeps until the next deadline it must act on. Deadlines are
+  // times of the steady clock in ms; a countdown of n ticks runs out n ticks
+  // of the tick in force from when it is (re)started.
+  static std::int64_t steadyMs();
+  int currentTickMs() const;
+  void restartWatchdog();
+  void restartActiveTimeout();
+  std::int32_t watchdogTicksLeft() const;
+  // After a change that may bring the timer's next deadline forward: the
+  // timer looks at its deadlines again.
+  void wakeTimer();
+  // The free tick counter counts ticks of the tick in force while the timer
+  // runs; it is worked out from the clock, not counted by waking up.
+  std::int32_t freeTicks();
+  void setFreeTicks(std::int32_t value);
+  void rebaseFreeTicks(bool running);
+  void rescaleDeadlines(int oldTickMs, int newTickMs);
+  // Changes the tick in force (the tick lengths or packet mode): the free
+  // ticks counted so far stay, and the countdowns keep their ticks left.
+  void changeTick(const std::function<void()>& change);
 
   // ---- Arming (ExtendedFunctions.cpp) ----
   void armSendBuffer();
@@ -183,16 +204,19 @@ class TTovrexIO {
 
   std::atomic<std::uint8_t> packetTick_{55};
   std::atomic<std::uint8_t> rawTick_{10};
-  std::atomic<std::int32_t> freeTicks_{0};
   std::atomic<std::int32_t> pollWatchdog_{100};
-  std::atomic<std::int32_t> watchdogCountdown_{0};
+  std::atomic<std::int64_t> watchdogDeadlineMs_{0};
   std::atomic<std::int32_t> timeoutPhase_{0};
   std::atomic<std::int32_t> activeTimeout_{0};
-  std::atomic<std::int32_t> activeCountdown_{100};
+  std::atomic<std::int64_t> activeDeadlineMs_{0};
   std::atomic<std::int32_t> receiveTimeout_{100};
   std::atomic<std::int32_t> responseTimeout_{100};
-  std::atomic<std::int32_t> receiveByteCountdown_{40};
-  std::atomic<std::int32_t> sendByteCountdown_{25};
+  // The free tick counter: its value at baseMs, and whether it runs.
+  std::mutex freeTicksMutex_;
+  std::int64_t freeTicksBase_ = 0;
+  std::int64_t freeTicksBaseMs_ = 0;
+  int freeTicksTickMs_ = 1;
+  bool freeTicksRunning_ = false;
 
   // Receiver thread only.
   int stagedCount_ = 0;

@@ -7,7 +7,7 @@
 
 #include "AudiometryFixture.h"
 #include "audiometry/AudioTestStore.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::audiometry {
 namespace {

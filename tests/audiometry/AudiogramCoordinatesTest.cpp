@@ -115,8 +115,11 @@ TEST_F(AudiogramCoordinates, ReadsAKindsCellWithoutItsMarkAndBlanksOneEarsColumn
   EXPECT_EQ(screen.Grid3.textMatrix(3, 6), "30") << "both unaided stays";
   EXPECT_EQ(screen.Grid3.row(), screen.Grid3.rows() - 1);
   ClearCrvGrid1Cols(screen, 9);
-  for (int col = 1; col <= 9; ++col)
-    if (col != 4) EXPECT_EQ(screen.Grid3.textMatrix(3, col), "30") << col;
+  for (int col = 1; col <= 9; ++col) {
+    if (col != 4) {
+      EXPECT_EQ(screen.Grid3.textMatrix(3, col), "30") << col;
+    }
+  }
   ClearCrvGrid1Cols(screen, 8);  // left target
   screen.CrvGrid1.setTextMatrix(5, 8, "");
   EXPECT_EQ(screen.CrvGrid1.textMatrix(0, 8), "Target") << "headings stay";

@@ -6,7 +6,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include "audiometry/AudiometerControl.h"
+#include "audiometry/ui/AudSetupFrm.h"
 
 #include "LinkHarness.h"
 #include "audiometry/AudiogramCoordinates.h"
@@ -19,10 +23,10 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
-#include "tests/navigator/OutlineBuilder.h"
-#include "tests/navigator/TestMenuCommands.h"
-#include "tests/navigator/TestMenuState.h"
-#include "tests/ui/CurveGraphWidget.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "shell/graph/CurveGraphWidget.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -145,6 +149,49 @@ TEST_F(TonePresentation, CheckShowsTalkForwardForAnAudiometerOnly) {
   addInstrument(2, "KL86");
   window()->runAudioCommand("check");
   EXPECT_TRUE(talk->isHidden());
+}
+
+TEST_F(TonePresentation, TheSettingsWindowSetsTheAudiometerAndStoresItsChoices) {
+  auto& au = addInstrument(2, "AU47");
+  sim::setAudiometerPanelState(au, {0x0505, 0, 1000, 2000, 0, 1, 0, 0, 500, 3000, 0, 1, 0, 0});
+  navigator::newAudiometricTest();
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  audiometerPanelSettings() = AudiometerPanelSettings{};
+  window()->runAudioCommand("audiometercontrolpanel");
+  auto* setup = dynamic_cast<ui::AudSetupFrm*>(windows().find("audSetupFrm"));
+  ASSERT_NE(setup, nullptr);
+  auto* outputL = ui::findControl<QComboBox>(setup, "OutputListL");
+  EXPECT_EQ(outputL->currentText(), "Phone");
+  EXPECT_EQ(ui::findControl<QComboBox>(setup, "InputListR")->currentText(), "Tone");
+  EXPECT_EQ(ui::findControl<QComboBox>(setup, "SimulatorListR")->currentText(), "OFF");
+  for (int off : {1, 3, 5}) EXPECT_TRUE(ui::findControl<QRadioButton>(setup, "SSOption1", off)->isChecked());
+
+  outputL->setCurrentIndex(2);  // Bone
+  ui::findControl<QRadioButton>(setup, "SSOption1", 0)->setChecked(true);  // pulsed
+  ui::findControl<QRadioButton>(setup, "SSOption1", 4)->setChecked(true);  // output reverse
+  ui::findControl<QPushButton>(setup, "SSCommand4")->click();
+  EXPECT_TRUE(readAudiometerState().has_value());
+  const auto state = sim::audiometerPanelState(au);
+  EXPECT_EQ(state[5], 2);
+  EXPECT_EQ(state[0] & 0x0202, 0x0202);
+  EXPECT_EQ(state[0] & 0x1010, 0x1010);
+  EXPECT_EQ(state[0] & 0x8080, 0x8080);
+  EXPECT_EQ(state[0] & 0x0404, 0);
+  EXPECT_EQ(state[0] & 0x0101, 0);
+  EXPECT_EQ(state[3], 2000) << "levels stay as read";
+  EXPECT_EQ(audiometryState().currentCurveLeft, 3);
+  EXPECT_FALSE(ui::findControl<QLabel>(window(), "CrShp", 9 + 3)->isHidden());
+  EXPECT_TRUE(ui::findControl<QLabel>(window(), "CrShp", 9)->isHidden());
+  EXPECT_EQ(setting("Audiometer Control Panel", "Left Output Destination"), "2");
+  setup->resize(600, 400);
+  setup->grab().save(QString::fromStdString((testing::artefactFolder("audiometry") / "audSetupFrm.png").string()));
+
+  // With no audiometer the settings are still stored.
+  closeInstrumentPort(1);
+  simulators.clear();
+  ui::findControl<QComboBox>(setup, "OutputListR")->setCurrentIndex(3);
+  ui::findControl<QPushButton>(setup, "SSCommand4")->click();
+  EXPECT_EQ(setting("Audiometer Control Panel", "Right Output Destination"), "3");
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "Ansi87Fixture.h"
 #include "link/InstrumentModels.h"
-#include "tests/Ansi87Capture.h"
+#include "coupler/Ansi87Capture.h"
 
 namespace orvalis {
 namespace {

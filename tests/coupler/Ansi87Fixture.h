@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/CouplerTestState.h"
+#include "coupler/CouplerTestState.h"
 
 namespace orvalis::testing {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "link/InstrumentModels.h"
-#include "tests/CurveHeaderDecoder.h"
+#include "coupler/CurveHeaderDecoder.h"
 
 namespace orvalis {
 namespace {

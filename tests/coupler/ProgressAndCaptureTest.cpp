@@ -14,10 +14,10 @@
 #include "coupler/CouplerTestSequences.h"
 #include "link/AnalyzerInformation.h"
 #include "shell/ScriptedMessageBoxes.h"
-#include "tests/Ansi87Capture.h"
-#include "tests/CouplerTestState.h"
-#include "tests/CurveHeaderDecoder.h"
-#include "tests/ui/TestProgressWindow.h"
+#include "coupler/Ansi87Capture.h"
+#include "coupler/CouplerTestState.h"
+#include "coupler/CurveHeaderDecoder.h"
+#include "coupler/windows/TestProgressWindow.h"
 
 namespace orvalis {
 namespace {
@@ -216,15 +216,19 @@ TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {
   TestDataWindowModel dataWindow;
   ASSERT_TRUE(Ansi87Communication(testWindow, dataWindow));
   const std::string label = couplerTestState().tables.curveInfoTable.label(1);
+  const CouplerTestWindowModel shownWindow = testWindow;
 
-  // A block of another test: refused, the captured curves stay.
+  // A block of another test: refused, the captured curves and the window's flags stay.
   AnalyzerTestData other = good;
   other[2] = 454;
   sim::setTestData(sim, std::vector<std::int16_t>(other.begin(), other.end()));
   EXPECT_FALSE(Ansi87Communication(testWindow, dataWindow));
   EXPECT_EQ(boxes.last().text, " The data is not in CIC Test format. Test can not be captured. ");
   EXPECT_EQ(boxes.last().title, "ANSI Test");
-  EXPECT_FALSE(couplerTestState().testCapturedFlag);
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  EXPECT_TRUE(couplerTestState().newTestFlag);
+  EXPECT_EQ(testWindow.boxes, shownWindow.boxes);
+  EXPECT_EQ(testWindow.chkCurve[0].caption, shownWindow.chkCurve[0].caption);
   EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), label);
   EXPECT_EQ(couplerTestState().tables.curveBuffer.size(), 2u);
   EXPECT_EQ(couplerTestState().tables.curveBuffer[0][0].level, 80.0);
@@ -236,6 +240,7 @@ TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
   EXPECT_EQ(boxes.last().title, "Communication Error");
   EXPECT_EQ(couplerTestState().tables.curveBuffer[0][0].level, 80.0);
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
 
   // A state read that fails is a communication failure, not another test mode.
   sim::setTestData(sim, std::vector<std::int16_t>(good.begin(), good.end()));
@@ -245,6 +250,29 @@ TEST_F(ProgressAndCapture, RefusedOrShortBlocksLeaveTheCapturedTestAlone) {
   ASSERT_EQ(boxes.count(), asked + 1);
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
   EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), label);
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+}
+
+TEST_F(ProgressAndCapture, ARefusedBlockLeavesAStoredTestUncaptured) {
+  // A window showing a stored test: not captured, not new. A refused block
+  // must not turn it into something that Save or Exit would act on.
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::setMenuState(sim, {15, 4});
+  couplerTestState().testState = testStateAcic;
+  couplerTestState().testCapturedFlag = false;
+  couplerTestState().newTestFlag = false;
+  ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(FindInstrument());
+  AnalyzerTestData other = testing::ansi87FixtureBlock(362);
+  other[2] = 454;
+  sim::setTestData(sim, std::vector<std::int16_t>(other.begin(), other.end()));
+  CouplerTestWindowModel testWindow;
+  testWindow.boxes["HTType"] = "ACIC Sequence";
+  TestDataWindowModel dataWindow;
+  EXPECT_FALSE(Ansi87Communication(testWindow, dataWindow));
+  EXPECT_FALSE(couplerTestState().testCapturedFlag);
+  EXPECT_FALSE(couplerTestState().newTestFlag);
+  EXPECT_EQ(testWindow.boxes.at("HTType"), "ACIC Sequence");
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include "jet/Connection.h"
 #include "link/InstrumentModels.h"
 #include "support/TempProgramFolder.h"
-#include "tests/Ansi87Capture.h"
-#include "tests/StoredCurveInfo.h"
-#include "tests/StoredCurveRows.h"
+#include "coupler/Ansi87Capture.h"
+#include "coupler/StoredCurveInfo.h"
+#include "coupler/StoredCurveRows.h"
 
 namespace orvalis {
 namespace {

@@ -3,7 +3,7 @@
 // graph frame and the parameter panel per test kind.
 #include <gtest/gtest.h>
 
-#include "tests/TestGrids.h"
+#include "coupler/TestGrids.h"
 
 namespace orvalis {
 namespace {

@@ -130,6 +130,15 @@ TEST_F(OfficeFileTest, BackupCopiesTheCurrentDatabaseAndReplacesTheLastCopy) {
   EXPECT_EQ(files, 0u);
 }
 
+TEST_F(OfficeFileTest, TheBackupKeepsThePermissionsOfTheDatabase) {
+  const std::string database = shellState().currentDatabasePath;
+  for (const auto mode : {fs::perms(0640), fs::perms(0664)}) {
+    fs::permissions(database, mode, fs::perm_options::replace);
+    ASSERT_TRUE(db::SaveToBackUpDatabase()) << messageTexts();
+    EXPECT_EQ(fs::status(db::backupDatabasePath()).permissions() & fs::perms::mask, mode);
+  }
+}
+
 TEST_F(OfficeFileTest, AFailedBackupKeepsThePreviousCopy) {
   current()->insert("Client", {{"CliName", "Safe"}});
   ASSERT_TRUE(db::SaveToBackUpDatabase());

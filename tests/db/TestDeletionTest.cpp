@@ -24,7 +24,7 @@ class TestDeletionTest : public OfficeDbFixture {
     const auto dsl = db.insert("DSLTest", {{"TstCode", tst}});
     const auto data = db.insert("DSLTestData", {{"DSLTstCode", dsl}});
     db.insert("DSLData", {{"DSLDataCode", data}});
-    db.insert("DSLSaveSelections", {{"DSLTstCode", dsl}});
+    db.insert("DSLSaveSelections", {{"DSLTstCode", tst}, {"DSLEar", 1}});
     const auto polar = db.insert("PolarTest", {{"TstCode", tst}});
     const auto curve = db.insert("PolarTestCurves", {{"PolarTstCode", polar}});
     db.insert("PolarTestCurveData", {{"PolarTstCurvesCode", curve}});
@@ -66,6 +66,23 @@ TEST_F(TestDeletionTest, AFailureLeavesTheTestWhole) {
   EXPECT_THROW(db::deleteTestWithRows(*db, tst), jet::DbError);
   EXPECT_EQ(counts(*db), before);
   EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(TestDeletionTest, FittingSelectionsGoByTheTestsOwnCode) {
+  auto db = current();
+  // Two DSL/NAL tests whose keys cross: the first test's DSLTest row carries
+  // the number that is the second test's TstCode.
+  const auto first = db->insert("Test", {{"TstTypeNo", 15}});
+  const auto second = db->insert("Test", {{"TstTypeNo", 15}});
+  db->insert("DSLTest", {{"DSLTstCode", second}, {"TstCode", first}});
+  db->insert("DSLTest", {{"DSLTstCode", second + 100}, {"TstCode", second}});
+  for (const auto tst : {first, second})
+    for (int ear : {1, 2}) db->insert("DSLSaveSelections", {{"DSLTstCode", tst}, {"DSLEar", ear}});
+
+  EXPECT_EQ(db::deleteTestWithRows(*db, first), 1);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM DSLSaveSelections WHERE DSLTstCode = ?", {first}).asInteger(), 0);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM DSLSaveSelections WHERE DSLTstCode = ?", {second}).asInteger(), 2);
+  EXPECT_EQ(db->scalar("SELECT count(*) FROM DSLTest").asInteger(), 1);
 }
 
 }  // namespace

@@ -21,3 +21,30 @@ TEST(TextDates, RefusesWhatIsNoDate) {
                            "1/5/2003/7", "Smarch 5, 2003", "12345", "1/5/123", "10:30"})
     EXPECT_FALSE(textToIsoDate(text).has_value()) << text;
 }
+
+TEST(TextDates, TwoNumbersAndAYearAreReadInTheOrderOfTheDateFormat) {
+  using orvalis::db::DayMonthOrder;
+  using orvalis::db::dayMonthOrderOf;
+  EXPECT_EQ(dayMonthOrderOf("dd/mm/yyyy"), DayMonthOrder::DayFirst);
+  EXPECT_EQ(dayMonthOrderOf("dd mmm yyyy"), DayMonthOrder::DayFirst);
+  for (const char* format : {"mm/dd/yyyy", "mmm dd yyyy", "yyyy mmm dd", "yyyy/mm/dd", ""})
+    EXPECT_EQ(dayMonthOrderOf(format), DayMonthOrder::MonthFirst) << format;
+
+  struct Case {
+    const char* text;
+    const char* dayFirst;
+    const char* monthFirst;
+  };
+  const Case cases[] = {
+      {"05/02/2003", "2003-02-05", "2003-05-02"},  {"05-02-03", "2003-02-05", "2003-05-02"},
+      {"13/1/2003", "2003-01-13", "2003-01-13"},   {"2/14/2003", "2003-02-14", "2003-02-14"},
+      {"5.1.2003", "2003-01-05", "2003-01-05"},    {"2003 Feb 14", "2003-02-14", "2003-02-14"},
+      {"2003/Feb/14", "2003-02-14", "2003-02-14"}, {"2003-01-05", "2003-01-05", "2003-01-05"},
+      {"Feb 14 2003", "2003-02-14", "2003-02-14"}, {"14 Feb 2003", "2003-02-14", "2003-02-14"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(textToIsoDate(c.text, DayMonthOrder::DayFirst).value_or("none"), c.dayFirst) << c.text;
+    EXPECT_EQ(textToIsoDate(c.text, DayMonthOrder::MonthFirst).value_or("none"), c.monthFirst) << c.text;
+  }
+  EXPECT_FALSE(textToIsoDate("2003 Feb 30", DayMonthOrder::DayFirst).has_value());
+}

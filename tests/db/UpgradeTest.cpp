@@ -250,7 +250,10 @@ TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
       EXPECT_EQ(value(*db, "SELECT count(*) FROM \"Test Type\"").asInteger(), 20);
     }
     if (c.missing == "DSLTest") {
-      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u);
+      // The step's other tables still get their columns.
+      EXPECT_EQ(db->tableInfo("DSLTestDefaults").columns.size(), 3u + 13u);
+      EXPECT_EQ(db->tableInfo("DSLTestData").columns.size(), 2u + 7u);
+      EXPECT_NE(messages[0].text.find("DSLTest"), std::string::npos) << messages[0].text;
     }
     if (c.missing == "Personel") {
       // The conversion stops at the missing table; the columns before it are converted.
@@ -258,6 +261,33 @@ TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {
       EXPECT_FALSE(db->tableInfo("AidRepair").find("RepSentDate")->isDate());
     }
   }
+}
+
+TEST_F(UpgradeTest, DatesAreReadInTheOrderOfTheGeneralDateFormat) {
+  struct Case {
+    const char* format;
+    const char* birth;
+    const char* converted;
+  };
+  const Case cases[] = {
+      {"dd/mm/yyyy", "05/02/2003", "2003-02-05"}, {"dd mmm yyyy", "05/02/2003", "2003-02-05"},
+      {"mm/dd/yyyy", "05/02/2003", "2003-05-02"}, {"yyyy/mm/dd", "05/02/2003", "2003-05-02"},
+      {"dd/mm/yyyy", "02/14/2003", "2003-02-14"},  // no 14th month: the day shows itself
+      {"dd/mm/yyyy", "2003 Feb 14", "2003-02-14"}, {"mm/dd/yyyy", "2003 Feb 14", "2003-02-14"},
+      {"dd/mm/yyyy", "2003/Feb/14", "2003-02-14"},
+  };
+  const std::string kept = shellState().generalDateFormat;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.birth);
+    std::filesystem::remove(folder / "old.mdb");
+    const std::string path = makeOldDatabase();
+    Connection::openFile(path)->execute("UPDATE Client SET CliBirthDate = ? WHERE CliCode = 1", {c.birth});
+    shellState().generalDateFormat = c.format;
+    db::upgradeDatabaseAt(path);
+    EXPECT_EQ(value(*jet::ConnectionRegistry::shared(path), "SELECT CliBirthDate FROM Client WHERE CliCode = 1").asText(),
+              c.converted);
+  }
+  shellState().generalDateFormat = kept;
 }
 
 TEST_F(UpgradeTest, AColumnThatCannotBeConvertedKeepsItsTexts) {
@@ -333,6 +363,20 @@ TEST_F(UpgradeTest, AFullDiskLeavesNoStepHalfDoneAndTheNextUpgradeFinishes) {
   EXPECT_EQ(value(*db, "SELECT count(*) FROM UnconvertedDates WHERE OriginalText = 'not a date'").asInteger(), 1);
   EXPECT_EQ(value(*db, "SELECT count(*) FROM CurveType").asInteger(), 129);
   EXPECT_TRUE(db->tableExists("DSLSaveSelections"));
+}
+
+TEST_F(UpgradeTest, AnEmptyFileNamedAsTheDatabaseIsNotChanged) {
+  const std::filesystem::path empty = folder / "Empty.mdb";
+  writeFile(empty.string(), "");
+  shellState().currentDatabasePath = empty.string();
+  db::UpdateDatabase();
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u);
+  EXPECT_FALSE(std::filesystem::exists(empty.string() + "-wal"));
+  EXPECT_FALSE(std::filesystem::exists(empty.string() + "-shm"));
+  ASSERT_EQ(messages.size(), 1u) << messageTexts();
+  EXPECT_EQ(messages[0].text, "UpdateDatabase_Error: The file '" + empty.string() +
+                                  "' is not an Orvalis office database (it has no Client and Test tables). It was not "
+                                  "changed.");
 }
 
 TEST_F(UpgradeTest, FilesThatAreNoOfficeDatabaseAreNotChanged) {

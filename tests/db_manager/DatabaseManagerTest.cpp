@@ -103,12 +103,13 @@ TEST_F(DatabaseManagerTest, OpenWithNoFileSelectedChangesNothingButWritesThePath
 
 TEST_F(DatabaseManagerTest, FileThatIsNoOfficeDatabaseIsRefusedAndLeftAsItWas) {
   writeFile(folder / "Notes.mdb", "plain text, not a database\n");
+  writeFile(folder / "Empty.mdb", "");
   {
     auto other = jet::Connection::createFile(path("Other.mdb"));
     other->execute("CREATE TABLE Things (Id INTEGER PRIMARY KEY)");
   }
   const std::string otherBytes = readFile(folder / "Other.mdb");
-  for (const std::string name : {"Notes.mdb", "Other.mdb", "Gone.mdb"}) {
+  for (const std::string name : {"Notes.mdb", "Other.mdb", "Gone.mdb", "Empty.mdb"}) {
     SCOPED_TRACE(name);
     DatabaseManager manager = makeManager();
     boxes.clear();
@@ -125,6 +126,9 @@ TEST_F(DatabaseManagerTest, FileThatIsNoOfficeDatabaseIsRefusedAndLeftAsItWas) {
   EXPECT_EQ(readFile(folder / "Notes.mdb"), "plain text, not a database\n");
   EXPECT_EQ(readFile(folder / "Other.mdb"), otherBytes);
   EXPECT_FALSE(fs::exists(folder / "Gone.mdb"));
+  EXPECT_EQ(fs::file_size(folder / "Empty.mdb"), 0u);
+  EXPECT_FALSE(fs::exists(path("Empty.mdb-wal")));
+  EXPECT_FALSE(fs::exists(path("Empty.mdb-shm")));
 }
 
 TEST_F(DatabaseManagerTest, CreateNamesTheFileAndRefusesTheCurrentOne) {

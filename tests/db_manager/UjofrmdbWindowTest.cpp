@@ -128,12 +128,12 @@ TEST_F(UjofrmdbWindowTest, OptionsShowTheirFilesAndColours) {
   EXPECT_EQ(findControl<QFrame>(window, "Shape1", 1)->palette().color(QPalette::WindowText), QColor(0x2F, 0x79, 0xD5));
   EXPECT_EQ(findControl<QFrame>(window, "Shape1", 0)->palette().color(QPalette::WindowText), QColor(0x40, 0x40, 0x40));
 
-  // The older-program import is not built yet: the operator is told so, and
-  // the source folder is handed over all the same.
+  // The older-program import opens its window on the chosen folder.
   clickRun();
-  ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "The Orvados database import is not available yet.");
+  EXPECT_EQ(boxes.count(), 0u);
   EXPECT_EQ(db::databaseState().importSourcePath, folderText() + "/");
+  ASSERT_NE(windows().find("ImportDBFrm"), nullptr);
+  EXPECT_TRUE(windows().find("ImportDBFrm")->isVisible());
 
   trigger("mnuImportOrvalis");
   EXPECT_EQ(listedFiles(), QStringList{"Orvalis0.mdb"});

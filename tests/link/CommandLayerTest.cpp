@@ -7,6 +7,7 @@
 
 #include "LinkHarness.h"
 #include "link/Identification.h"
+#include "link/LinkSettings.h"
 
 namespace orvalis::testing {
 namespace {
@@ -162,12 +163,31 @@ TEST_F(LinkCommandLayer, TimersFollowTheOpenAndEachCommandsTimeout) {
 }
 
 TEST_F(LinkCommandLayer, OpeningSetsTheLineFromTheStoredBaudCode) {
-  auto& sim = addInstrument(1, "KL86", 230400);
+  // What a settings file holds for the port, and the rate its line opens at:
+  // the slow codes of older files open at 9600 like 227 itself.
+  struct Case { const char* stored; std::uint32_t lineRate; } cases[] = {
+      {"163", 9600}, {"195", 9600}, {"227", 9600}, {"67", 38400}, {"131", 115200},
+  };
   shellTables().autoBaudSearch = false;
-  shellTables().baudCodePerPort[0] = 163;
+  for (const Case& c : cases) {
+    auto& sim = addInstrument(1, "KL86", c.lineRate);
+    writeSetting("BaudRates", "BaudRate0", c.stored);
+    loadLinkSettings();
+    shellTables().autoBaudSearch = false;
+    ASSERT_EQ(openInstrumentPort(0), linkOk) << c.stored;
+    EXPECT_EQ(sim.pcLineRate(), c.lineRate) << c.stored;
+    EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk) << c.stored;
+    closeInstrumentPort(0);
+  }
+}
+
+TEST_F(LinkCommandLayer, AnInstrumentWhoseLineVanishesGivesTheNoPollError) {
+  auto& sim = addInstrument(1, "KL86");
+  shellTables().autoBaudSearch = false;
   ASSERT_EQ(openInstrumentPort(0), linkOk);
-  EXPECT_EQ(sim.pcLineRate(), 230400u);
-  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkOk);
+  ASSERT_TRUE(sim.waitForPackets(1, std::chrono::seconds(3)));  // the opening sync went out
+  sim.stop();  // the line goes away under the open port
+  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 1000), linkNoPoll);
 }
 
 TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {

@@ -62,20 +62,21 @@ TEST_F(EcomsetTest, ShowsTheStoredPortsAndWritesTheChosenPortWithItsRate) {
   EXPECT_EQ(combo(w, "Combo2", 1)->currentIndex(), -1);
   QStringList rates;
   for (int i = 0; i < combo(w, "Combo2", 0)->count(); ++i) rates << combo(w, "Combo2", 0)->itemText(i);
-  EXPECT_EQ(rates, (QStringList{"9600", "19200", "28800", "38400", "57600", "230400", "460800"}));
+  EXPECT_EQ(rates, (QStringList{"2400", "4800", "9600", "19200", "28800", "38400", "57600"}));
   EXPECT_EQ(boxes.count(), 0u);
   EXPECT_EQ(simulators.size(), 0u);
 
-  // Choosing COM3 takes the rate shown with it; 230400 stays 230400.
+  // Choosing COM3 takes the rate shown with it; 4800 is stored as the code
+  // older settings files know it by.
   choose(combo(w, "Combo1", 0), "COM Port - 3");
   EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "3");
   EXPECT_EQ(setting("BaudRates", "BaudRate2"), "3");
   EXPECT_EQ(setting("Com Ports", "Audiometer Port"), "2");
   EXPECT_EQ(setting("BaudRates", "BaudRate1"), "131");
   EXPECT_EQ(shellState().analyzerPortIndex, 2);
-  choose(combo(w, "Combo2", 0), "230400");
-  EXPECT_EQ(setting("BaudRates", "BaudRate2"), "163");
-  EXPECT_EQ(shellTables().baudCodePerPort[2], 163);
+  choose(combo(w, "Combo2", 0), "4800");
+  EXPECT_EQ(setting("BaudRates", "BaudRate2"), "195");
+  EXPECT_EQ(shellTables().baudCodePerPort[2], 195);
 }
 
 TEST_F(EcomsetTest, NoChosenPortKeepsThePortRatherThanWritingCom1) {

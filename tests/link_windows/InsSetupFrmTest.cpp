@@ -182,5 +182,48 @@ TEST_F(InsSetupFrmTest, ALineTooLongIsNotStored) {
   for (int i = 1; i <= 8; ++i) EXPECT_EQ(setting("Analyzer Print Label", "Line" + std::to_string(i)), "");
 }
 
+TEST_F(InsSetupFrmTest, AccentedLettersGoAsTheirEightBitCodes) {
+  auto& analyzer = addInstrument(1, "KL86");
+  auto* w = open();
+  // 27 characters, 29 bytes in UTF-8: a full line, not a line too long.
+  const QString clinic = QString::fromUtf8("Clinique M\u00e9dicale de Qu\u00e9bec");
+  ASSERT_EQ(clinic.size(), 27);
+  line(w, 0)->setText(clinic);
+  trigger(w, "mnuSave");
+  EXPECT_TRUE(boxTexts().empty());
+  EXPECT_EQ(setting("Analyzer Print Label", "Line1"), clinic.toStdString());
+
+  click(w, "SSCommand1");
+  EXPECT_EQ(controlsOnceArrived(analyzer, 1), Words{2});
+  const Words sent = sim::labelWords(analyzer);
+  ASSERT_EQ(sent.size(), 112u);
+  std::vector<std::string> latin1 = {std::string(clinic.toLatin1().constData())};
+  for (int i = 1; i < 8; ++i) latin1.push_back(line(w, i)->text().toStdString());
+  EXPECT_EQ(sent, expectedWords(latin1));
+  // The first é is character 11, the low byte of word 5; the second is
+  // character 24, the high byte of word 11. The 27th character is not sent.
+  EXPECT_EQ(sent[5], (std::uint16_t{'d'} << 8) | 0xE9);
+  EXPECT_EQ(sent[11], (std::uint16_t{0xE9} << 8) | 'u');
+  EXPECT_EQ(sent[12], (std::uint16_t{'e'} << 8) | 'b');
+  EXPECT_TRUE(boxTexts().empty());
+}
+
+TEST_F(InsSetupFrmTest, ACharacterWithoutAnEightBitCodeIsRefused) {
+  auto& analyzer = addInstrument(1, "KL86");
+  auto* w = open();
+  line(w, 3)->setText(QString::fromUtf8("Price 10 \u20ac"));
+  trigger(w, "mnuSave");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Line 4 of the label holds a character the analyzer cannot print. "
+                                                 "Please change it; the label was not saved."});
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(setting("Analyzer Print Label", "Line" + std::to_string(i)), "");
+
+  boxes.clear();
+  click(w, "SSCommand1");
+  EXPECT_EQ(boxTexts(), std::vector<std::string>{"Line 4 of the label holds a character the analyzer cannot print. "
+                                                 "Please change it; the label was not sent."});
+  EXPECT_TRUE(sim::labelWords(analyzer).empty());
+  EXPECT_TRUE(packets(analyzer).empty());
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -3,6 +3,7 @@
 // with its backup and the coupler tables emptied.
 #include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "office/ui/OfficeMenuFrm.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/AboutFrm.h"
@@ -21,8 +23,8 @@
 #include "shell/windows/ProgramStart.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "shell_windows/ShellWindowsFixture.h"
-#include "tests/CouplerTestState.h"
-#include "tests/testwindows/TestMenuWindow.h"
+#include "coupler/CouplerTestState.h"
+#include "testmenu/windows/TestMenuWindow.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis;
@@ -123,8 +125,8 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"mainOrvalis32", kAboutWindow, is<AboutFrm>, nullptr, false},
       {"mnuPortConfig", nullptr, nullptr, nullptr, false},
       {"mainInternet", nullptr, nullptr, nullptr, false},
-      {"SSCommand1", nullptr, nullptr, "The office menu is not available yet.", false},
-      {"mainOffData", nullptr, nullptr, "The office menu is not available yet.", false},
+      {"SSCommand1", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
+      {"mainOffData", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
       {"mnuNoahModule", nullptr, nullptr, "The NOAH 3 tools window is not available yet.", false},
   };
@@ -197,6 +199,34 @@ TEST_F(ProgramWiringTest, CommandKeysOpenTheRegisteredWindowsAndTheTestMenuLeads
   EXPECT_EQ(modals.closed, std::vector<std::string>{"Ecomset"});
   EXPECT_TRUE(windows().isLoaded(kMainMenuWindow));
   EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+}
+
+TEST_F(ProgramWiringTest, TheOfficeMenuLeadsToTheOfficeManagerWithTheMainMenuBehindIt) {
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kOffice);
+  flushDeletes();
+  auto* officeMenu = dynamic_cast<OfficeMenuFrm*>(windows().find("OfficeMenuFrm"));
+  ASSERT_NE(officeMenu, nullptr);
+  EXPECT_FALSE(windows().isLoaded(kMainMenuWindow));
+
+  boxes_.clear();
+  boxes_.thenAnswer(BoxAnswer::No);  // no client yet: none is begun
+  findControl<QPushButton>(officeMenu, "BtTest")->click();
+  flushDeletes();
+  QWidget* office = windows().find("frmdataenter");
+  ASSERT_NE(office, nullptr);
+  EXPECT_TRUE(office->isVisible());
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"Do you want to create a new 'client' record?"});
+  ASSERT_TRUE(windows().isLoaded(kMainMenuWindow));
+  EXPECT_TRUE(windows().find(kMainMenuWindow)->isVisible());
+  EXPECT_FALSE(windows().isLoaded("OfficeMenuFrm"));
+
+  // Leaving the Office Manager shows no other window.
+  windows().find(kMainMenuWindow)->hide();
+  findControl<QAction>(office, "mnuexit")->trigger();
+  flushDeletes();
+  EXPECT_FALSE(windows().isLoaded("frmdataenter"));
+  EXPECT_FALSE(windows().find(kMainMenuWindow)->isVisible());
 }
 
 TEST_F(ProgramWiringTest, ExitWithBackupOnExitLeavesABackupAndEmptiesTheCouplerTables) {

@@ -37,12 +37,13 @@ TEST(NoahHandOver, ModuleFolderHelpAndDatabaseKeys) {
   ASSERT_TRUE(writeProgramPath(file, "/prog"));
   EXPECT_EQ(readProgramPath(file), "/prog");
   EXPECT_EQ(readFile(file),
-            "[HELP File Settings]\nMain Help File Location=/prog/NOAHModule/Help/module.chm\n"
+            "[HELP File Settings]\nNoah Orvalis Module Help File Location=/prog/NOAHModule/Help/module.chm\n"
             "[Orvalis System]\nProgram Path=/prog\n");
+  EXPECT_EQ(noahModuleHelpPath(file, "/other.chm"), "/prog/NOAHModule/Help/module.chm");
+  orvalis::WriteIniValue(file, "HELP File Settings", "Main Help File Location", "/main.chm");
   orvalis::WriteIniValue(file, "HELP File Settings", "Noah Orvalis Module Help File Location", "/own.chm");
   EXPECT_EQ(noahModuleHelpPath(file, "/other.chm"), "/own.chm");
-  EXPECT_EQ(orvalis::ReadIniValue(file, "HELP File Settings", "Main Help File Location"),
-            "/prog/NOAHModule/Help/module.chm");
+  EXPECT_EQ(orvalis::ReadIniValue(file, "HELP File Settings", "Main Help File Location"), "/main.chm");
   EXPECT_EQ(readOfficeDatabasePath(file), "");
   orvalis::WriteIniValue(file, "DB Files", "Default", "/prog/Orvalis0.mdb");
   EXPECT_EQ(readOfficeDatabasePath(file), "/prog/Orvalis0.mdb");

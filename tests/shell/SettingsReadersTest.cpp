@@ -59,18 +59,20 @@ TEST_F(Readers, BaudCodesPerPort) {
   EXPECT_EQ(boxes.asked()[0].style.icon, BoxIcon::Exclamation);
 }
 
-TEST_F(Readers, BaudTableMeansWhatTheLineRuns) {
+TEST_F(Readers, BaudTableAsSettingsFilesHoldIt) {
   GetBaudRates();
   const auto& table = shellTables().baudTable;
-  ASSERT_EQ(table.size(), 8u);
-  EXPECT_EQ(table[0].code, 163);
-  EXPECT_EQ(table[0].rate, 230400);
-  EXPECT_EQ(table[1].code, 195);
-  EXPECT_EQ(table[1].rate, 460800);
-  EXPECT_EQ(baudRateForCode(227), 9600);
-  EXPECT_EQ(baudRateForCode(131), 115200);
+  const BaudPair expected[] = {{2400, 163}, {4800, 195}, {9600, 227}, {19200, 3},
+                               {28800, 35}, {38400, 67}, {57600, 99}, {115200, 131}};
+  ASSERT_EQ(table.size(), std::size(expected));
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(table[i].rate, expected[i].rate) << i;
+    EXPECT_EQ(table[i].code, expected[i].code) << i;
+  }
+  EXPECT_EQ(baudRateForCode(163), 2400);
+  EXPECT_EQ(baudRateForCode(195), 4800);
   EXPECT_EQ(baudCodeForRate(38400), 67);
-  EXPECT_EQ(baudCodeForRate(2400), std::nullopt);
+  EXPECT_EQ(baudCodeForRate(230400), std::nullopt);
   EXPECT_EQ(baudRateForCode(1), std::nullopt);
 }
 

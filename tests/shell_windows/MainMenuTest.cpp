@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 #include "help/HelpViewer.h"
 #include "shell/ShellTables.h"
 #include "shell/startup/WindowHandOver.h"

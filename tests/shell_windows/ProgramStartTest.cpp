@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/FormMain1.h"

@@ -25,13 +25,13 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/ansi87/CouplerWindowState.h"
-#include "tests/navigator/TestMenuCommands.h"
-#include "tests/testwindows/CouplerTestWindow.h"
-#include "tests/testwindows/LauncherWindow.h"
-#include "tests/testwindows/TestDataWindow.h"
-#include "tests/testwindows/TestMenuWindow.h"
-#include "tests/testwindows/TestWindows.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "testmenu/TestMenuCommands.h"
+#include "coupler/windows/CouplerTestWindow.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "coupler/windows/TestDataWindow.h"
+#include "testmenu/windows/TestMenuWindow.h"
+#include "testmenu/windows/TestWindows.h"
 
 namespace orvalis {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "OfficeFixture.h"
 #include "shell/ScriptedMessageBoxes.h"
-#include "tests/navigator/OutlineBuilder.h"
-#include "tests/CouplerTestState.h"
-#include "tests/navigator/TestMenuCommands.h"
+#include "testmenu/OutlineBuilder.h"
+#include "coupler/CouplerTestState.h"
+#include "testmenu/TestMenuCommands.h"
 
 namespace orvalis {
 namespace {

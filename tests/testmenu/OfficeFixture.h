@@ -12,7 +12,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "support/TempProgramFolder.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::testing {
 

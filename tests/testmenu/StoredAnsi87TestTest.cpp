@@ -7,11 +7,11 @@
 #include "OfficeFixture.h"
 #include "link/InstrumentModels.h"
 #include "shell/ScriptedMessageBoxes.h"
-#include "tests/Ansi87Capture.h"
-#include "tests/ansi87/Ansi87Store.h"
-#include "tests/ansi87/CouplerWindowState.h"
-#include "tests/navigator/OutlineBuilder.h"
-#include "tests/navigator/TestMenuCommands.h"
+#include "coupler/Ansi87Capture.h"
+#include "coupler/ansi87/Ansi87Store.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
 
 namespace orvalis {
 namespace {

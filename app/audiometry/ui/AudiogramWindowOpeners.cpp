@@ -3,11 +3,12 @@
 // outline, and the start-up hand-over. Each sets the audiometry state first;
 // an open window is closed first, which asks about its unsaved test.
 #include "audiometry/AudiometryState.h"
+#include "audiometry/ui/AudSetupFrm.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/navigator/TestMenuCommands.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::ui {
 namespace {
@@ -57,6 +58,7 @@ void openStoredAudiogram() {
 
 void registerAudiogramWindow() {
   windows().registerFactory(kAudiogramWindow, [] { return new FrmUjoAud(); });
+  windows().registerFactory("audSetupFrm", [] { return new AudSetupFrm(); });
   navigator::TestWindowOpeners& openers = navigator::testWindowOpeners();
   openers.openNewAudiogram = openNewAudiogram;
   openers.openStoredAudiogram = openStoredAudiogram;

@@ -48,10 +48,10 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
-#include "tests/navigator/OutlineBuilder.h"
-#include "tests/navigator/TestMenuCommands.h"
-#include "tests/navigator/TestMenuState.h"
-#include "tests/ui/CurveGraphWidget.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "shell/graph/CurveGraphWidget.h"
 
 namespace orvalis::ui {
 
@@ -355,7 +355,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
     showNotAvailableYet("Listening to the audiometer");
   } else if (word == "audiometercontrolpanel") {
-    showNotAvailableYet("The Audiometer Control Panel");
+    windows().show("audSetupFrm");
   } else if (word == "sendaudiogram") {
     showNotAvailableYet("Sending audiograms to the analyzer");
   } else if (word == "comsetup") {

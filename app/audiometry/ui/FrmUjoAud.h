@@ -56,6 +56,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // Shows the model in the controls again (after a load or a command).
   void showModel();
   void redrawBoth();
+  // The markers of both ears' current curves.
+  void showCurveMarkers() { showCurrentCurveMarkers(); }
   void redrawEar(int ear);
   CurveGraphWidget* audiogram(int ear) const { return ear == 1 ? crvGrpR_ : crvGrpL_; }
 

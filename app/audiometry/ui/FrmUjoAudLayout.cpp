@@ -27,7 +27,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
-#include "tests/ui/CurveGraphWidget.h"
+#include "shell/graph/CurveGraphWidget.h"
 
 namespace orvalis::ui {
 namespace {

@@ -1,8 +1,6 @@
 #include "link/windows/CommunicationSetup.h"
 
-#include <algorithm>
 #include <exception>
-#include <vector>
 
 #include "link/AnalyzerInformation.h"
 #include "link/AnalyzerStateProtocol.h"
@@ -30,9 +28,9 @@ LinkWindowsState& linkWindowsState() {
 
 namespace {
 
-// The code the link cannot be set to from this window: 115200 bit/s stays
-// out of the list, as it always has.
-constexpr std::int32_t kUnlistedBaudCode = 131;
+// The window offers the table's rates up to 57600 bit/s, in table order;
+// 115200, the last, stays out of the list as it always has.
+constexpr std::size_t kListedBaudRates = 7;
 
 int& portIndexOf(int device) {
   return device == kAudiometerDevice ? shellState().audiometerPortIndex : shellState().analyzerPortIndex;
@@ -86,11 +84,8 @@ void CommunicationSetup::fillPortList(ChoiceList& list) {
 
 void CommunicationSetup::fillBaudList(ChoiceList& list) {
   list.clear();
-  std::vector<BaudPair> offered;
-  for (const BaudPair& pair : kBaudTable)
-    if (pair.code != kUnlistedBaudCode) offered.push_back(pair);
-  std::sort(offered.begin(), offered.end(), [](const BaudPair& a, const BaudPair& b) { return a.rate < b.rate; });
-  for (const BaudPair& pair : offered) list.add(std::to_string(pair.rate), pair.code);
+  for (std::size_t i = 0; i < kListedBaudRates; ++i)
+    list.add(std::to_string(kBaudTable[i].rate), kBaudTable[i].code);
 }
 
 void CommunicationSetup::load() {

@@ -40,10 +40,16 @@ void PrintLabelSetup::setLine(int index, const std::string& text) {
 }
 
 bool PrintLabelSetup::saveLabelToRegistery() {
-  // The analyzer prints no more than a label line holds; a longer line is
-  // not stored in part, the operator shortens it first.
+  // The analyzer prints no more than a label line holds, counted in
+  // characters; a longer line is not stored in part, the operator shortens it
+  // first. Nor is a line the analyzer could not print.
+  const std::string refusal = refusalOfLabelCharacters(lines_, "the label was not saved.");
+  if (!refusal.empty()) {
+    tell(refusal);
+    return false;
+  }
   for (int i = 0; i < labelLines; ++i) {
-    if (lines_[static_cast<std::size_t>(i)].size() > static_cast<std::size_t>(labelLineLength)) {
+    if (labelLineCharacters(lines_[static_cast<std::size_t>(i)]) > static_cast<std::size_t>(labelLineLength)) {
       tell("Line " + std::to_string(i + 1) + " of the label is longer than " + std::to_string(labelLineLength) +
            " characters. Please shorten it; the label was not saved.");
       return false;

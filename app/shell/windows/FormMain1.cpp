@@ -1,6 +1,6 @@
 // The main menu window.
 #include "shell/windows/FormMain1.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The stand-in test menu and audiogram window, and how a NOAH start opens
 // either kind.
 #include "shell/windows/NavigatorEntries.h"
-#include "tests/navigator/TestMenuState.h"
+#include "testmenu/TestMenuState.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -20,10 +20,11 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "import/older/ui/ImportDBFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/helpers/PathHelpers.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
@@ -89,13 +90,9 @@ Ujofrmdb::Ujofrmdb(QWidget* parent) : QMainWindow(parent) {
 
   db::ManagerWindowHooks hooks;
   hooks.showImportWindow = [](const std::string& name) {
-    // The import windows join the program as they are built; until then the
-    // operator is told plainly.
-    if (windows().hasFactory(QString::fromStdString(name)))
-      windows().show(QString::fromStdString(name));
-    else
-      showNotAvailableYet(name == db::kOrvadosImportWindow ? "The Orvados database import"
-                                                           : "The Orvalis database import");
+    registerImportWindows();
+    registerMergeImportWindow();
+    windows().show(QString::fromStdString(name));
   };
   hooks.askNewDatabaseName = [this](const std::string& prompt, const std::string& title,
                                     const std::string& defaultName) -> std::optional<std::string> {

@@ -1,0 +1,217 @@
+#include "coupler/StoredCurveRows.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "jet/Transaction.h"
+#include "shell/TextConversion.h"
+#include "coupler/StoredCurveInfo.h"
+
+namespace orvalis {
+
+namespace {
+
+using jet::Field;
+using jet::Value;
+
+constexpr const char* hitCurveColumns[curveInfoFields] = {
+    "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
+    "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
+    "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
+
+constexpr const char* headerColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
+                                          "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
+
+bool isNumberField(int field) {
+  return field == 1 || field == 13 || (field >= 15 && field <= 22);
+}
+
+std::optional<double> numberOf(const Value& v) {
+  if (v.isInteger()) return static_cast<double>(v.asInteger());
+  if (v.isReal()) return v.asReal();
+  if (v.isText()) return parseNumber(v.asText());
+  return std::nullopt;
+}
+
+// A code as its column stores it: number columns take digit texts as numbers.
+Value storedCode(int field, const Value& code) {
+  if (!isNumberField(field) || !code.isText()) return code;
+  if (const std::optional<double> n = numberOf(code)) {
+    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
+    return Value(*n);
+  }
+  return Value();
+}
+
+std::optional<double> cellNumber(const GridModel& grid, int row, int col) {
+  if (row >= grid.rows() || col >= grid.cols()) return std::nullopt;
+  return parseNumber(grid.textMatrix(row, col));
+}
+
+std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::optional<std::int64_t> curType,
+                              const char* xTitle, const char* yTitle, const std::string& xMeas,
+                              const std::string& yMeas, const CurveHeaderWords* header) {
+  std::vector<Field> fields{{"TstCode", tstCode},      {"CurRef", "0"},       {"CurXTitle", xTitle},
+                            {"CurYTitle", yTitle},     {"CurXMeas", xMeas},  {"CurYMeas", yMeas},
+                            {"CurOther", ""},          {"CurComment", ""},   {"CurDel", false}};
+  if (curType) fields.push_back({"CurType", *curType});
+  if (header) {
+    for (int i = 0; i < 8; ++i) fields.push_back({headerColumns[i], static_cast<int>((*header)[static_cast<std::size_t>(i)])});
+  }
+  return db.insert("CurveParam", fields);
+}
+
+// How a stored point's values are rounded before they are written.
+enum class PointRounding { AsShown, OneDecimal, InputOutput };
+
+double singlePrecision(double v) {
+  // The nearest single-precision value, kept as the shortest decimal that reads back as it.
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
+  return std::strtod(text, nullptr);
+}
+
+void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
+                  std::int64_t curCode, const GridModel& grid, int xCol, int yCol,
+                  PointRounding rounding = PointRounding::AsShown) {
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+    std::optional<double> x = cellNumber(grid, row, xCol);
+    std::optional<double> y = cellNumber(grid, row, yCol);
+    if (!x || !y) continue;
+    if (rounding == PointRounding::OneDecimal) {
+      x = roundHalfEven(*x, 1);
+      y = roundHalfEven(*y, 1);
+    } else if (rounding == PointRounding::InputOutput) {
+      x = roundToEvenWhole(*x);
+      y = singlePrecision(*y);
+    }
+    db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, *y}});
+  }
+}
+
+}  // namespace
+
+CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
+CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
+CurveSaverKind iecCurveSaver() { return {90, " dB.", " dB.", true}; }
+
+std::int64_t insertTestRow(jet::Connection& db, const NewTestRow& row) {
+  std::vector<Field> fields{{"CliCode", Value(row.cliCode)},
+                            {"CliAidCode", Value(row.cliAidCode)},
+                            {"TstTypeNo", static_cast<int>(row.testType)},
+                            {"TstDate", row.date},
+                            {"TstTime", row.time},
+                            {"PerCode", Value(row.perCode)},
+                            {"InsCode", Value(row.insCode)},
+                            {"TstDel", false}};
+  if (!row.comment.empty()) fields.push_back({"TstComment", row.comment});
+  return db.insert("Test", fields);
+}
+
+void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSaverKind& kind,
+                        const CurveTables& tables, const std::vector<int>& curveNumbers,
+                        const CurveGridSources& grids) {
+  if (grids.ioGrid) {
+    const std::int64_t io =
+        insertCurveParam(db, tstCode, kind.ioCurveType, "Input Amp.", "output Amp.", kind.ioMeas, kind.ioMeas, nullptr);
+    insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioGrid, 0, 1,
+                 kind.roundedPoints ? PointRounding::InputOutput : PointRounding::AsShown);
+  }
+  for (int c : curveNumbers) {
+    const CurveInfoEntry& info = tables.curveInfoTable.entry(c);
+    const std::optional<double> type = numberOf(info.field(15).code);
+    const std::optional<std::int64_t> curType =
+        type ? std::optional<std::int64_t>(static_cast<std::int64_t>(*type)) : std::nullopt;
+    const CurveHeaderWords& header = tables.curveHeaderTable.at(c);
+    const std::int64_t curCode =
+        insertCurveParam(db, tstCode, curType, "Frequency", "Amplitude", "Hz.", kind.measuredYMeas, &header);
+
+    std::vector<Field> codes{{"CurCode", curCode}};
+    for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22})
+      codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+    for (int k : {17, 20, 19, 18, 15, 16}) {
+      if (numberOf(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+    }
+    db.insert("HitCurve", codes);
+
+    const int xCol = 2 * (c - 1);
+    if (grids.curveDataGrid)
+      insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1,
+                   kind.roundedPoints ? PointRounding::OneDecimal : PointRounding::AsShown);
+    if (kind.distortionRows && grids.distortionGrid)
+      insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1);
+  }
+}
+
+std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind,
+                                const CurveTables& tables, const std::vector<int>& curveNumbers,
+                                const CurveGridSources& grids,
+                                const std::function<void(jet::Connection&, std::int64_t)>& writeParameters) {
+  jet::Transaction transaction(db);
+  const std::int64_t tstCode = insertTestRow(db, row);
+  if (writeParameters) writeParameters(db, tstCode);
+  writeCouplerCurves(db, tstCode, kind, tables, curveNumbers, grids);
+  transaction.commit();
+  return tstCode;
+}
+
+bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment) {
+  if (comment.empty()) return false;
+  return db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode) > 0;
+}
+
+std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,
+                                           std::optional<std::int16_t> skipDetailsOf) {
+  std::vector<StoredCurve> curves;
+  const std::vector<jet::Row> rows = db.query(
+      "SELECT CurveParam.*, CurveType.CType AS CType FROM CurveParam "
+      "LEFT JOIN CurveType ON CurveType.CCode = CurveParam.CurType "
+      "WHERE CurveParam.TstCode = ? ORDER BY CurveParam.CurType, CurveParam.CurCode",
+      {tstCode});
+  for (const jet::Row& r : rows) {
+    StoredCurve curve;
+    curve.curCode = r["CurCode"].asInteger();
+    if (!r["CurType"].isNull()) curve.curType = r["CurType"].asInteger();
+    curve.cType = r["CType"].asText();
+    for (int i = 0; i < 8; ++i)
+      curve.header[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(r[headerColumns[i]].asInteger(0));
+    for (const jet::Row& p : db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? "
+                                      "ORDER BY CurCode, CurDatXVal",
+                                      {curve.curCode})) {
+      curve.points.push_back({p.at(0).isNull() ? std::nullopt : std::optional<double>(p.at(0).asReal()),
+                              p.at(1).isNull() ? std::nullopt : std::optional<double>(p.at(1).asReal())});
+    }
+    const bool details = !(skipDetailsOf && curve.curType && *curve.curType == *skipDetailsOf);
+    if (details) {
+      for (const jet::Row& p : db.query("SELECT CDDatXVal, CDDatYVal FROM CrvDistData WHERE CurCode = ? "
+                                        "ORDER BY CurCode, CDDatXVal",
+                                        {curve.curCode})) {
+        curve.distortion.push_back({p.at(0).asReal(), p.at(1).asReal()});
+      }
+      const std::vector<jet::Row> hit =
+          db.query("SELECT * FROM HitCurve WHERE CurCode = ? ORDER BY CurCode, HcCType", {curve.curCode});
+      if (!hit.empty()) curve.hitCurve = hit.front();
+    }
+    curves.push_back(std::move(curve));
+  }
+  return curves;
+}
+
+void openStoredCurves(jet::Connection& db, std::int64_t tstCode, std::int32_t testState, CurveTables& tables,
+                      std::optional<std::int16_t> skipDetailsOf) {
+  const std::vector<StoredCurve> curves = readCouplerCurves(db, tstCode, skipDetailsOf);
+  const int count = static_cast<int>(curves.size());
+  tables.redimCurves(count);
+  tables.curveInfoTable.redim(count);
+  tables.curveHeaderTable.redim(count);
+  for (int c = 1; c <= count; ++c) {
+    const StoredCurve& curve = curves[static_cast<std::size_t>(c - 1)];
+    CurvePoints& points = tables.curveBuffer[static_cast<std::size_t>(c - 1)];
+    for (std::size_t j = 0; j < curve.points.size() && j < points.size(); ++j) points[j] = curve.points[j];
+    tables.curveFlags[static_cast<std::size_t>(c - 1)] = curve.points.size() > 64;
+    tables.curveHeaderTable.at(c) = curve.header;
+    if (curve.hitCurve) loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(c), *curve.hitCurve, db, testState);
+  }
+}
+
+}  // namespace orvalis

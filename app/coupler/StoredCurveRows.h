@@ -1,0 +1,100 @@
+// The stored form of a coupler test's curves: per curve a CurveParam row with
+// the curve's header words, its points in CurveData, its distortion points in
+// CrvDistData and its header codes in HitCurve; input/output curves as
+// CurveParam rows with their points. Written once, when a test is first
+// saved, and read back by the openers of stored tests.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/Connection.h"
+#include "shell/helpers/GridModel.h"
+#include "coupler/CouplerTestState.h"
+
+namespace orvalis {
+
+// How one kind of coupler test stores its curves.
+struct CurveSaverKind {
+  std::int16_t ioCurveType = 80;        // CurType of the input/output curve
+  std::string measuredYMeas = " dB.";   // CurYMeas of measured curves
+  std::string ioMeas = " dB.";          // CurXMeas and CurYMeas of the input/output curve
+  bool distortionRows = true;
+  // Measured points stored to one decimal (halves to even), input levels of
+  // the input/output curve as whole numbers and its output levels to single
+  // precision, as the stored test's columns have always held them.
+  bool roundedPoints = false;
+};
+CurveSaverKind ansi87CurveSaver();  // ANSI S3.22-1987 and ACIC
+CurveSaverKind ansi92CurveSaver();
+CurveSaverKind iecCurveSaver();     // IEC 118-7 and JIS
+
+// The generic columns of a new Test row. The client and the hearing aid are
+// those the test window was opened for.
+struct NewTestRow {
+  std::optional<std::int64_t> cliCode;
+  std::optional<std::int64_t> cliAidCode;
+  std::int32_t testType = 0;
+  std::string date;  // in the general date format
+  std::string time;  // in the general time format
+  std::optional<std::int64_t> perCode;
+  std::optional<std::int64_t> insCode;
+  std::string comment;  // written only when not empty
+};
+
+// Where the points come from: the test window's grids.
+struct CurveGridSources {
+  const GridModel* ioGrid = nullptr;          // column 0 input, column 1 output
+  const GridModel* curveDataGrid = nullptr;   // per curve a frequency and a level column
+  const GridModel* distortionGrid = nullptr;  // same pairs
+};
+
+// Adds the Test row and returns its key.
+std::int64_t insertTestRow(jet::Connection& db, const NewTestRow& row);
+
+// Writes the curve rows of test `tstCode`: the input/output curve when the
+// sources name an input/output grid, then every curve in `curveNumbers` (entries of the tables, in
+// that order).
+void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSaverKind& kind,
+                        const CurveTables& tables, const std::vector<int>& curveNumbers,
+                        const CurveGridSources& grids);
+
+// A new coupler test in one transaction: the Test row, then whatever
+// `writeParameters` adds (HitTest and its parameter row), then the curves.
+// On failure nothing is stored and the error is thrown on.
+std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind,
+                                const CurveTables& tables, const std::vector<int>& curveNumbers,
+                                const CurveGridSources& grids,
+                                const std::function<void(jet::Connection&, std::int64_t)>& writeParameters = {});
+
+// Saving a stored coupler test again changes only its comment, and only when
+// the comment box holds text; true when something was written.
+bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
+
+// A stored curve as the openers read it.
+struct StoredCurve {
+  std::int64_t curCode = 0;
+  std::optional<std::int64_t> curType;
+  std::string cType;  // the curve kind's name, empty when CurveType has none
+  CurveHeaderWords header{};
+  std::vector<CurvePoint> points;       // ascending frequency
+  std::vector<CurvePoint> distortion;   // ascending frequency
+  std::optional<jet::Row> hitCurve;
+};
+
+// The curves of a test in ascending CurType, with points, distortion points and
+// HitCurve row. Curves of type `skipDetailsOf` (the input/output curve) come
+// without distortion points and header codes.
+std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,
+                                           std::optional<std::int16_t> skipDetailsOf = std::nullopt);
+
+// Fills the tables from a stored test: curves numbered 1, 2, ... in CurType
+// order, the curve buffer from their points, the header table from their
+// header words and the curve information from their HitCurve rows.
+void openStoredCurves(jet::Connection& db, std::int64_t tstCode, std::int32_t testState, CurveTables& tables,
+                      std::optional<std::int16_t> skipDetailsOf = std::nullopt);
+
+}  // namespace orvalis

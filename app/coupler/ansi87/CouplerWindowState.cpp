@@ -1,0 +1,185 @@
+#include "coupler/ansi87/CouplerWindowState.h"
+
+#include <exception>
+
+#include "coupler/ansi87/Ansi87Store.h"
+#include "testmenu/TestMenuState.h"
+#include "shell/Clock.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/graph/CurveGraph.h"
+#include "coupler/TestGrids.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/ErrorBox.h"
+
+namespace orvalis::ansi87 {
+namespace {
+
+std::string dateFormat() {
+  const std::string& f = shellState().generalDateFormat;
+  return f.empty() ? std::string(kDefaultDateFormat) : f;
+}
+std::string timeFormat() {
+  const std::string& f = shellTables().generalTimeFormat;
+  return f.empty() ? std::string(kDefaultTimeFormat) : f;
+}
+
+void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
+  w.grid1.setTextMatrix(0, 0, "F1 (Hz)");
+  w.grid1.setTextMatrix(0, 1, "F2 (Hz)");
+  w.grid2.setTextMatrix(0, 0, "THD (%)");
+  w.grid2.setTextMatrix(0, 1, "Dist Frq (Hz)");
+  w.grid2.setTextMatrix(0, 2, "Src (dB SPL)");
+  if (kind == testStateAnsi87 || kind == testStateAnsi96 || kind == testStateAcic) setupAnsi87Grids(w, kind);
+  else if (kind == testStateIec || kind == testStateJis) setupIecJisGrids(w, kind);
+  if (kind == testStateAnsi87 || kind == testStateAcic) w.chkCurve[2].visible = false;
+  else if (kind == testStateIec || kind == testStateJis) w.chkCurve[2].visible = true;
+}
+
+}  // namespace
+
+CouplerWindows& couplerWindows() {
+  static CouplerWindows windows;
+  return windows;
+}
+
+void resetCouplerWindows() {
+  CouplerWindows& cw = couplerWindows();
+  const bool saved = cw.testSavedFlag;
+  cw = CouplerWindows{};
+  cw.testSavedFlag = saved;
+  cw.testWindow.caption = "Orvalis -  Ansi 87 Test";
+  cw.testWindow.boxes["HTType"] = "ANSI s3.22  87";
+  cw.testWindow.label2[4] = "ANSI 87 Test Curves";
+  cw.dataWindow.caption = "Orvalis - Ansi 87, Test Data";
+  // The test-data window's load: its grids for the test kind, the curve buffers empty.
+  FLoad1ujoremhit(cw.dataWindow, couplerTestState().tables, couplerTestState().testState);
+}
+
+void loadCurveBoxColours() {
+  const std::vector<ColourValue> colours = GetCurveColors(5, kScreenCouplerTest);
+  auto& boxes = couplerWindows().testWindow.chkCurve;
+  for (std::size_t i = 0; i < boxes.size() && i < colours.size(); ++i) boxes[i].foreColour = colours[i];
+}
+
+void FLoad1ujoansi2() {
+  CouplerWindows& cw = couplerWindows();
+  CouplerTestState& state = couplerTestState();
+  try {
+    loadCurveBoxColours();
+    state.testCapturedFlag = false;
+    for (CurveCheckBox& box : cw.testWindow.chkCurve) box.ticked = false;
+    layoutTestWindow(cw.testWindow, state.testState);
+    setLevelLabels(cw.testWindow.lblY, cw.testWindow.vsbGraph.value);
+    if (state.newTestFlag) {
+      const LocalDateTime now = programClock().now();
+      cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat());
+      cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat());
+      cw.testWindow.boxes["HComment"].clear();
+      cw.perCode.reset();
+      cw.insCode.reset();
+      cw.storedTestCode.reset();
+    } else if (state.testState == testStateAnsi87 || state.testState == testStateAcic) {
+      OPENAnsi87(navigator::testMenuState().currentTestCode);
+    }
+  } catch (const std::exception& e) {
+    messageBox("FLoad1ujoansi2_Error: " + ErrorInfo::from(e).description + ". " +
+               std::to_string(ErrorInfo::from(e).number));
+  }
+}
+
+void writeCurveParamGrid(int a) {
+  orvalis::writeCurveParamGrid(static_cast<std::int16_t>(a), couplerWindows().dataWindow,
+                               couplerTestState().tables.curveInfoTable, 0);
+}
+
+int selectedCurveOf(int listIndex) {
+  const auto& list = couplerWindows().dataWindow.list2;
+  if (listIndex >= 1 && listIndex < static_cast<int>(list.size()))
+    return list[static_cast<std::size_t>(listIndex)].curveNumber;
+  return 1;
+}
+
+std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, const AnalyzerInfo& info) {
+  switch (testState) {
+    case 4: if (!info.ansi87) return "ANSI 87 Test, is not installed in the analyzer."; break;
+    case 5: if (!info.ansi92) return "ANSI 92 Test, is not installed in the analyzer."; break;
+    case 6:
+      if (!info.ansi96) return "ANSI 96 Test, is not installed in the analyzer.";
+      if (!(info.ansi87 || info.modelCode != 0 || info.version > 472))
+        return std::string("Please run the ANSI96 test from the analyzer. Use the 'Get Test' button") +
+               " to send the test information to Orvalis.";
+      break;
+    case 7: if (!info.iec) return "IEC Test, is not installed in the analyzer."; break;
+    case 8: if (!info.jis) return "JIS Test, is not installed in the analyzer."; break;
+    case 13: if (!info.cic) return "CIC Test, is not installed in the analyzer."; break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
+void writeStatusBar1() {
+  CouplerWindows& cw = couplerWindows();
+  auto& boxes = cw.testWindow.boxes;
+  std::string client = "Client: ";
+  std::string aid = "Aid: ";
+  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  try {
+    if (data2.hasCurrent()) {
+      const jet::Row& r = data2.current();
+      auto has = [&](const char* c) { return !r[c].isNull(); };
+      if (has("CliName")) {
+        boxes["HName"] = r["CliName"].asText();
+        client += " " + r["CliName"].asText();
+      }
+      if (has("CliLastName")) {
+        boxes["HLName"] = r["CliLastName"].asText();
+        client += " " + r["CliLastName"].asText();
+      }
+      if (has("CliBirthDate")) {
+        const std::string stored = r["CliBirthDate"].asText();
+        auto when = parseDateText(stored);
+        client += ". D.O.B. : " + (when ? formatDateTime(*when, dateFormat()) : stored);
+      }
+      if (has("AidModel")) {
+        boxes["HModel"] = r["AidModel"].asText();
+        aid = "Aid:  Model: " + r["AidModel"].asText();
+      }
+      if (has("AidSerialNo")) {
+        boxes["Hserial"] = r["AidSerialNo"].asText();
+        aid += ". S/N: " + r["AidSerialNo"].asText();
+      }
+      if (has("AidEar") && !r["AidEar"].asText().empty()) aid += ". Ear: " + r["AidEar"].asText();
+    }
+  } catch (const std::exception& e) {
+    messageBox("writeStatusBar1_Error: " + ErrorInfo::from(e).description);
+  }
+  cw.status1 = client;
+  cw.status2 = aid;
+  cw.perCode.reset();
+  cw.insCode.reset();
+}
+
+void showTestDataStatus() {
+  CouplerWindows& cw = couplerWindows();
+  cw.dataStatus1 = "Client: ";
+  cw.dataStatus2 = "Hearing Aid: ";
+  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  if (!data2.hasCurrent()) return;
+  const jet::Row& r = data2.current();
+  if (!r["CliName"].isNull()) cw.dataStatus1 += " " + r["CliName"].asText();
+  if (!r["CliLastName"].isNull()) cw.dataStatus1 += " " + r["CliLastName"].asText();
+  if (!r["CliBirthDate"].isNull()) {
+    // Stored as ISO text; the operator reads it in the general date format.
+    const std::string stored = r["CliBirthDate"].asText();
+    const auto when = parseDateText(stored);
+    cw.dataStatus1 += " Birthdate: " + (when ? formatDateTime(*when, dateFormat()) : stored);
+  }
+  if (!r["AidModel"].isNull()) cw.dataStatus2 += " Model: " + r["AidModel"].asText();
+  if (!r["AidType"].isNull()) cw.dataStatus2 += " Type: " + r["AidType"].asText();
+  if (!r["AidSerialNo"].isNull()) cw.dataStatus2 += " Serial#: " + r["AidSerialNo"].asText();
+}
+
+}  // namespace orvalis::ansi87

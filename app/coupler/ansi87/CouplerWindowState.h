@@ -1,0 +1,64 @@
+// Coupler-test window I (`ujoansi2`) and its test-data window (`ujoremhit`)
+// as plain state: what their boxes, grids and lists show, the test flags of
+// the window, and the routines that lay the windows out for a test kind, fill
+// the curve-parameter grid and decide whether Start New Test may run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "link/InstrumentIdentity.h"
+#include "coupler/CouplerTestState.h"
+#include "coupler/CouplerWindowModels.h"
+
+namespace orvalis::ansi87 {
+
+struct CouplerWindows {
+  CouplerTestWindowModel testWindow;  // ujoansi2: boxes HDate, HTime, HComment, HName, ...
+  TestDataWindowModel dataWindow;     // ujoremhit
+  std::string dataCliNo, dataAidNo;   // ujoremhit's CliNo and AidNo
+  std::string dataStatus1 = "Client: ", dataStatus2 = "Hearing Aid: ";
+  std::string status1, status2;       // ujoansi2's StatusBar1 panels
+  std::optional<std::int64_t> perCode, insCode;  // operator and analyzer chosen
+  // The client and hearing aid the window was opened for.
+  std::optional<std::int64_t> clientCode, aidCode;
+  // The stored test the window shows (Data1's row); nullopt for a new test.
+  std::optional<std::int64_t> storedTestCode;
+  // The test shown has been stored.
+  bool testSavedFlag = false;
+};
+
+CouplerWindows& couplerWindows();
+
+// Fresh models of both windows (their design state).
+void resetCouplerWindows();
+
+// The window load: curve boxes unticked, the parameter area laid out for
+// `testState`, then an empty new test dated now or the stored test
+// `currentTestCode` opened.
+void FLoad1ujoansi2();
+
+// The curve boxes' colours from the settings ("Test Color Settings"), as the
+// load reads them and the colour window writes them.
+void loadCurveBoxColours();
+
+// Writes the curve-parameter grid and the 22 parameter boxes of the test-data
+// window from the curve information table (curve `a`; all rows).
+void writeCurveParamGrid(int a);
+
+// The curve the test-data window's list points at (curve 1 without a selection).
+int selectedCurveOf(int listIndex);
+
+// Start New Test's installed-test check: the message naming the test to run
+// when the analyzer lacks it; nullopt when it may run.
+std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, const AnalyzerInfo& info);
+
+// The identification of the client and aid a new test is for, from the test
+// menu's current hearing aid: the name and aid boxes and both status panels.
+void writeStatusBar1();
+
+// The test-data window's status panels from the test menu's current hearing aid.
+void showTestDataStatus();
+
+}  // namespace orvalis::ansi87

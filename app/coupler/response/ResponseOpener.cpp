@@ -1,0 +1,226 @@
+#include "coupler/response/ResponseOpener.h"
+
+#include <exception>
+#include <vector>
+
+#include "coupler/StoredCurveInfo.h"
+#include "coupler/TestGrids.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/GridHelpers.h"
+#include "testmenu/OutlineBuilder.h"
+
+namespace orvalis::response {
+
+namespace {
+
+constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
+                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
+
+void loadingFailure(const ErrorInfo& error) {
+  clearMousePointers();
+  messageBox("Sorry! Problem occured while loading the Test." + std::to_string(error.number) + ": " + error.description,
+             BoxIcon::Exclamation, "Loading failure");
+}
+
+std::optional<double> valueOf(const jet::Value& v) {
+  if (v.isNull()) return std::nullopt;
+  if (v.isInteger() || v.isReal()) return v.asReal();
+  return parseNumber(v.asText());
+}
+
+// The client and aid fields and both status panels from the test's owner row.
+void describeTestClientAid(ResponseTest& w, const jet::Row& r) {
+  std::string client = "Client: ";
+  std::string aid = "Hearing Aid: ";
+  auto take = [&](const char* column, const char* box, std::string& text, const std::string& piece, bool date) {
+    const jet::Value& v = r[column];
+    if (v.isNull()) return;
+    std::string shown = v.asText();
+    if (date) shown = navigator::outlineDateText(v);
+    w.boxes[box] = shown;
+    text += piece + shown;
+  };
+  take("CliName", "HName", client, " ", false);
+  take("CliLastName", "HLName", client, " ", false);
+  take("CliBirthDate", "HBirthD", client, " Birthdate: ", true);
+  take("AidModel", "HModel", aid, " Model: ", false);
+  take("AidType", "HType", aid, " Type: ", false);
+  take("AidSerialNo", "Hserial", aid, " Serial#: ", false);
+  w.status1 = client;
+  w.status2 = aid;
+}
+
+}  // namespace
+
+std::string storedCurveName(const jet::Value& comment, const jet::Value& title) {
+  auto trimmed = [](const jet::Value& v) {
+    if (v.isNull()) return std::string();
+    std::string text = v.asText();
+    const std::size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+  };
+  std::string name = trimmed(comment);
+  if (name.empty()) name = trimmed(title);
+  return name;
+}
+
+std::string storedValueText(const jet::Value& v) {
+  if (v.isNull()) return {};
+  if (v.isInteger() || v.isReal()) return numberText(v.asReal());
+  return v.asText();
+}
+
+void setCurvePairHeaders(GridModel& grid, GridLayout& layout, const std::string& first, const std::string& second) {
+  const int width = layout.columnWidths.empty() ? 850 : layout.columnWidths.front();
+  layout.columnWidths.resize(static_cast<std::size_t>(grid.cols()), width);
+  int n = 1;
+  for (int i = grid.fixedCols(); i + 1 < grid.cols(); i += 2, ++n) {
+    try {
+      layout.columnWidths[static_cast<std::size_t>(i)] = width;
+      layout.columnWidths[static_cast<std::size_t>(i + 1)] = width;
+      grid.setTextMatrix(0, i, "Curve - " + std::to_string(n));
+      grid.setTextMatrix(1, i, first);
+      grid.setTextMatrix(1, i + 1, second);
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
+  std::string leftOut;
+  try {
+    auto db = db::currentDatabase();
+    w.tables.redimCurves(kSlots);
+    w.tables.curveInfoTable.redim(kSlots);
+    w.tables.curveHeaderTable.redim(kSlots);
+
+    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
+    if (tests.empty()) {
+      loadingFailure({});
+      return;
+    }
+    const jet::Row& test = tests.front();
+    w.storedTestCode = testCode;
+    w.boxes["HDate"] = test["TstDate"].isNull() ? std::string() : navigator::outlineDateText(test["TstDate"]);
+    w.boxes["HTime"] = test["TstTime"].isNull() ? std::string() : navigator::outlineTimeText(test["TstTime"]);
+    w.boxes["HComment"] = test["TstComment"].isNull() ? std::string() : test["TstComment"].asText();
+    auto code = [](const jet::Value& v) {
+      return v.isNull() ? std::nullopt : std::optional<std::int64_t>(v.asInteger());
+    };
+    w.perCode = code(test["PerCode"]);
+    w.insCode = code(test["InsCode"]);
+    w.clientCode = code(test["CliCode"]);
+    w.aidCode = code(test["CliAidCode"]);
+    if (w.clientCode) w.boxes["CliNo"] = std::to_string(*w.clientCode);
+    if (w.aidCode) w.boxes["AidNo"] = std::to_string(*w.aidCode);
+
+    const std::int64_t kind = test["TstTypeNo"].asInteger(0);
+    if (kind == 2 || kind == 3) {
+      w.testState = kResponseKind;
+      w.caption = "Orvalis: Single - Multiple Curves.";
+    } else if (kind == 10) {
+      w.testState = kRealEarKind;
+      w.caption = "Orvalis: PROBE Test";
+    }
+
+    const auto owners = db->query(
+        "SELECT Client.*, CliAid.*, HearingAid.* FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
+        "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
+        "WHERE Test.TstCode = ?",
+        {testCode});
+    if (!owners.empty()) describeTestClientAid(w, owners.front());
+
+    // The writers give CurRef "a" to "l" by slot, so the curves come back in slot order.
+    const auto curves = db->query(
+        "SELECT CurveParam.*, CurveType.CCode AS CCode, CurveType.CType AS CType FROM CurveParam "
+        "LEFT JOIN CurveType ON CurveType.CCode = CurveParam.CurType WHERE CurveParam.TstCode = ? "
+        "ORDER BY CurveParam.CurRef, CurveParam.CurType, CurveParam.CurCode",
+        {testCode});
+    const int stored = static_cast<int>(curves.size());
+    const int n = std::min(stored, kSlots);
+    std::array<std::string, kSlots> names;
+    int pointsLeftOut = 0;
+    if (n > 0) {
+      w.graph.usedSlotCount = n;
+      clearGridCells(w.curves.grid4);
+      setCurvePairHeaders(w.curves.grid4, w.curves.grid4Layout, "Freq.(Hz)", "  (dB)  ");
+      clearGridCells(w.curves.grid6);
+      setCurvePairHeaders(w.curves.grid6, w.curves.grid6Layout, "Freq.(Hz)", "  %  ");
+      for (int j = 1; j <= n; ++j) {
+        const jet::Row& curve = curves[static_cast<std::size_t>(j - 1)];
+        const int c = frequencyColumn(j - 1);
+        const std::string name = storedCurveName(curve["CurComment"], curve["CurZTitle"]);
+        names[static_cast<std::size_t>(j - 1)] = name;
+        CurveHeaderWords& header = w.tables.curveHeaderTable.at(j);
+        for (int k = 0; k < 8; ++k) {
+          const auto v = valueOf(curve[kHeaderColumns[k]]);
+          header[static_cast<std::size_t>(k)] = v ? static_cast<std::int16_t>(static_cast<int>(*v)) : 0;
+        }
+        const std::int64_t curCode = curve["CurCode"].asInteger();
+        const auto points = db->query(
+            "SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurCode, CurDatXVal", {curCode});
+        const auto distortion = db->query(
+            "SELECT CDDatXVal, CDDatYVal FROM CrvDistData WHERE CurCode = ? ORDER BY CurCode, CDDatXVal", {curCode});
+        const auto hit = db->query("SELECT * FROM HitCurve WHERE CurCode = ? ORDER BY CurCode, HcCType", {curCode});
+        if (!hit.empty()) {
+          loadHitCurveParams(w.tables.curveInfoTable, static_cast<std::int16_t>(j), hit.front(), *db, w.testState);
+          CurveInfoField& label = w.tables.curveInfoTable.entry(j).field(15);
+          if (!name.empty()) label.text = std::to_string(j) + ". " + name;
+          const std::string heading = label.text.value_or(std::string());
+          w.curves.grid4.setTextMatrix(0, c + 1, heading);
+          w.curves.grid6.setTextMatrix(0, c + 1, heading);
+        }
+        const int m = std::min(static_cast<int>(points.size()), curvePointSlots);
+        pointsLeftOut += static_cast<int>(points.size()) - m;
+        GridModel& g4 = w.curves.grid4;
+        if (g4.rows() < g4.fixedRows() + m) g4.setRows(g4.fixedRows() + m);
+        CurvePoints& buffer = w.tables.curveBuffer[static_cast<std::size_t>(j - 1)];
+        for (int k = 0; k < m; ++k) {
+          const jet::Row& p = points[static_cast<std::size_t>(k)];
+          g4.setTextMatrix(g4.fixedRows() + k, c, storedValueText(p.at(0)));
+          g4.setTextMatrix(g4.fixedRows() + k, c + 1, storedValueText(p.at(1)));
+          buffer[static_cast<std::size_t>(k)] = {valueOf(p.at(0)), valueOf(p.at(1))};
+        }
+        GridModel& g6 = w.curves.grid6;
+        const int d = static_cast<int>(distortion.size());
+        if (g6.rows() < g6.fixedRows() + d) g6.setRows(g6.fixedRows() + d);
+        for (int k = 0; k < d; ++k) {
+          const jet::Row& p = distortion[static_cast<std::size_t>(k)];
+          if (!p.at(0).isNull()) g6.setTextMatrix(g6.fixedRows() + k, c, storedValueText(p.at(0)));
+          if (!p.at(1).isNull()) g6.setTextMatrix(g6.fixedRows() + k, c + 1, storedValueText(p.at(1)));
+        }
+      }
+    }
+    if (stored > kSlots || pointsLeftOut > 0) {
+      leftOut = "only the first " + std::to_string(kSlots) + " curves and " + std::to_string(curvePointSlots) +
+                " points of each curve are shown";
+      if (stored > kSlots) leftOut += "; " + std::to_string(stored - kSlots) + " curve(s) left out";
+      if (pointsLeftOut > 0) leftOut += "; " + std::to_string(pointsLeftOut) + " point(s) left out";
+      leftOut += ".";
+    }
+
+    w.curves.list2.clear();
+    for (int i = 1; i <= n; ++i) {
+      const std::string label = w.tables.curveInfoTable.label(i);
+      w.curves.list2.push_back({label, i});
+      CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(i - 1)];
+      const std::string& name = names[static_cast<std::size_t>(i - 1)];
+      box.caption = name.empty() ? label : std::to_string(i) + ". " + name;
+      box.visible = true;
+      box.ticked = true;
+    }
+    writeCurveParamGrid(1, w.curves, w.tables.curveInfoTable, 0);
+    SetRange3(w);
+  } catch (const std::exception& e) {
+    loadingFailure(ErrorInfo::from(e));
+    return;
+  }
+  if (!leftOut.empty()) loadingFailure({0, leftOut});
+}
+
+}  // namespace orvalis::response

@@ -1,0 +1,220 @@
+#include "coupler/response/ResponseSaver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "db/OfficeDatabaseFile.h"
+#include "db/TestDeletion.h"
+#include "jet/Transaction.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::response {
+
+namespace {
+
+using jet::Field;
+using jet::Value;
+
+constexpr const char* kHitCurveColumns[curveInfoFields] = {
+    "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
+    "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
+    "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
+
+constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
+                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
+
+std::optional<double> numberOf(const Value& v) {
+  if (v.isInteger()) return static_cast<double>(v.asInteger());
+  if (v.isReal()) return v.asReal();
+  if (v.isText()) return parseNumber(v.asText());
+  return std::nullopt;
+}
+
+bool isNumberField(int field) { return field == 1 || field == 13 || (field >= 15 && field <= 22); }
+
+// A code as its column stores it: the number columns take a number or nothing.
+Value storedCode(int field, const Value& code) {
+  if (!isNumberField(field) || !code.isText()) return code;
+  if (const std::optional<double> n = numberOf(code)) {
+    if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
+    return Value(*n);
+  }
+  return Value();
+}
+
+double singlePrecision(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
+  return std::strtod(text, nullptr);
+}
+
+void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
+                  std::int64_t curCode, const GridModel& grid, int slot) {
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+    const std::optional<double> x = storedPointValue(grid.textMatrix(row, frequencyColumn(slot)));
+    if (!x) continue;
+    const std::optional<double> y = storedPointValue(grid.textMatrix(row, valueColumn(slot)));
+    if (!y) continue;
+    db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, singlePrecision(*y)}});
+  }
+}
+
+void failureBox(const std::string& prefix, const std::exception& e, const char* title) {
+  const ErrorInfo info = ErrorInfo::from(e);
+  clearMousePointers();
+  messageBox(prefix + info.description + ". Error No: " + std::to_string(info.number), BoxIcon::Exclamation, title);
+}
+
+}  // namespace
+
+std::vector<int> slotsToSave(const ResponseTest& w) {
+  std::vector<int> slots;
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(slot)];
+    if (box.ticked && box.caption != kEmptySlot) slots.push_back(slot);
+  }
+  return slots;
+}
+
+std::string storedLabel(const std::string& caption, std::size_t length) {
+  const std::size_t dot = caption.find('.');
+  const std::string text = dot == std::string::npos ? caption : caption.substr(dot + 1);
+  return text.substr(0, length);
+}
+
+std::optional<double> storedPointValue(const std::string& cell) {
+  if (cell.empty()) return std::nullopt;
+  const std::optional<double> n = parseNumber(cell);
+  if (!n) return std::nullopt;
+  if (*n == 0) return 0.0;
+  return parseNumber(formatNumber(*n, "##.##")).value_or(0.0);
+}
+
+void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstCode, int slot, bool resave) {
+  const int n = slot + 1;
+  const CurveInfoEntry& info = w.tables.curveInfoTable.entry(n);
+  const CurveHeaderWords& header = w.tables.curveHeaderTable.at(n);
+  const std::string& caption = w.graph.crLbl1[static_cast<std::size_t>(slot)].caption;
+  std::vector<Field> curve{{"TstCode", tstCode},
+                           {"CurType", storedCode(15, info.field(15).code)},
+                           {"CurRef", std::string(1, static_cast<char>('a' + slot))},
+                           {"CurXTitle", "Frequency"},
+                           {"CurYTitle", "Amplitude"},
+                           {"CurZTitle", storedLabel(caption, 20)},
+                           {"CurComment", storedLabel(caption, 50)},
+                           {"CurXMeas", "Hz."},
+                           {"CurYMeas", "dB."},
+                           {"CurOther", ""},
+                           {"CurDel", false}};
+  for (int k = 0; k < 8; ++k) curve.push_back({kHeaderColumns[k], static_cast<int>(header[static_cast<std::size_t>(k)])});
+  const std::int64_t curCode = db.insert("CurveParam", curve);
+
+  std::vector<Field> codes{{"CurCode", curCode}};
+  for (int k = 1; k <= 14; ++k) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+  for (int k : {21, 22}) {
+    const std::optional<double> v = numberOf(info.field(k).code);
+    if (resave || (v && *v != -32768.0)) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+  }
+  for (int k : {17, 20, 19, 18}) {
+    if (numberOf(info.field(k).code)) codes.push_back({kHitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+  }
+  codes.push_back({kHitCurveColumns[14], storedCode(15, info.field(15).code)});
+  if (numberOf(info.field(16).code)) codes.push_back({kHitCurveColumns[15], storedCode(16, info.field(16).code)});
+  db.insert("HitCurve", codes);
+
+  insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, w.curves.grid4, slot);
+  insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, w.curves.grid6, slot);
+}
+
+bool saveSingleTestAsNew(ResponseTest& w) {
+  try {
+    HourglassScope busy;
+    auto db = db::currentDatabase();
+    const LocalDateTime now = programClock().now();
+    const std::vector<int> slots = slotsToSave(w);
+    std::int64_t tst = 0;
+    {
+      jet::Transaction transaction(*db);
+      std::vector<Field> row{{"CliCode", Value(w.clientCode)},
+                             {"CliAidCode", Value(w.aidCode)},
+                             {"TstTypeNo", static_cast<int>(w.testState)},
+                             {"TstDate", isoDateText(now)},
+                             {"TstTime", isoTimeText(now)},
+                             {"PerCode", Value(w.perCode)},
+                             {"InsCode", Value(w.insCode)},
+                             {"TstDel", false}};
+      const std::string& comment = w.boxes["HComment"];
+      if (!comment.empty()) row.push_back({"TstComment", comment});
+      tst = db->insert("Test", row);
+      for (int slot : slots) writeSlotRows(*db, w, tst, slot, false);
+      transaction.commit();
+    }
+    // The window shows the moment it was stored, in the general formats.
+    const std::string& df = shellState().generalDateFormat;
+    const std::string& tf = shellTables().generalTimeFormat;
+    w.boxes["HDate"] = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
+    w.boxes["HTime"] = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+    w.storedTestCode = tst;
+    navigator::testMenuState().currentTestCode = tst;
+    w.testSavedFlag = true;
+    return true;
+  } catch (const std::exception& e) {
+    failureBox("Sorry! Problem occured when saving data. ", e, " Fail to Save");
+    return false;
+  }
+}
+
+bool SavesingleTest_2(ResponseTest& w) {
+  try {
+    HourglassScope busy;
+    if (!w.storedTestCode) throw NumberedError(3021, "No current record.");
+    const std::int64_t tst = *w.storedTestCode;
+    auto db = db::currentDatabase();
+    const std::vector<int> slots = slotsToSave(w);
+    {
+      jet::Transaction transaction(*db);
+      db->update("Test",
+                 {{"TstComment", w.boxes["HComment"]}, {"PerCode", Value(w.perCode)}, {"InsCode", Value(w.insCode)}},
+                 "TstCode", tst);
+      db::deleteCurvesOfTest(*db, tst);
+      for (int slot : slots) writeSlotRows(*db, w, tst, slot, true);
+      transaction.commit();
+    }
+    navigator::testMenuState().currentTestCode = tst;
+    w.testSavedFlag = true;
+    return true;
+  } catch (const std::exception& e) {
+    failureBox("SavesingleTest_2_Error: ", e, " Error on saving ");
+    return false;
+  }
+}
+
+bool SngTestSave(ResponseTest& w) {
+  HourglassScope busy;
+  bool& newTest = newResponseTestFlag();
+  if (newTest && !w.curvesChangedFlag) {
+    messageBox("there are no measurements to save. ");
+    return false;
+  }
+  if (slotsToSave(w).empty()) {
+    messageBox("there are no curves selected to save. ");
+    return false;
+  }
+  const bool saved = newTest ? saveSingleTestAsNew(w) : SavesingleTest_2(w);
+  if (!saved) return false;  // the flags keep their values, the window its unsaved curves
+  newTest = false;
+  w.curvesChangedFlag = false;
+  navigator::postSaveOutlineRefresh(w.aidCode);
+  return true;
+}
+
+}  // namespace orvalis::response

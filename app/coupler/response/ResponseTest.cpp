@@ -1,0 +1,421 @@
+#include "coupler/response/ResponseTest.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "coupler/TestGrids.h"
+#include "coupler/response/ResponseCurveBoxes.h"
+#include "coupler/response/ResponseOpener.h"
+#include "coupler/response/ResponseSaver.h"
+#include "db/OfficeDatabaseFile.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/colours/ResponseCurveNamesEditor.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/GridHelpers.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::response {
+
+namespace {
+
+bool& suppressing() { return graphEventFlags().suppressControlEvents; }
+
+// Sets the event-suppression flag for a scope and puts back what it held.
+class SuppressEvents {
+ public:
+  SuppressEvents() : saved_(suppressing()) { suppressing() = true; }
+  ~SuppressEvents() { suppressing() = saved_; }
+
+ private:
+  bool saved_;
+};
+
+std::string dateFormat() {
+  const std::string& f = shellState().generalDateFormat;
+  return f.empty() ? std::string(kDefaultDateFormat) : f;
+}
+std::string timeFormat() {
+  const std::string& f = shellTables().generalTimeFormat;
+  return f.empty() ? std::string(kDefaultTimeFormat) : f;
+}
+
+void stampNow(ResponseTest& w) {
+  const LocalDateTime now = programClock().now();
+  w.boxes["HDate"] = formatDateTime(now, dateFormat());
+  w.boxes["HTime"] = formatDateTime(now, timeFormat());
+}
+
+template <class F>
+void skipping(F f) {
+  try {
+    f();
+  } catch (const std::exception&) {
+  }
+}
+
+std::string testTypeName(std::int32_t kind) {
+  try {
+    auto db = db::currentDatabase();
+    const jet::Value name = db->scalar("SELECT TestType FROM \"Test Type\" WHERE TstTypeNo = ?", {kind});
+    return name.isNull() ? std::string() : name.asText();
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+ResponseTest& responseWindow() {
+  static ResponseTest window;
+  return window;
+}
+
+bool& newResponseTestFlag() { return navigator::testMenuState().newResponseTestFlag; }
+
+// ---- load and layout -----------------------------------------------------------
+
+void makeProbeFrm(ResponseTest& w) {
+  TestDataWindowModel& c = w.curves;
+  skipping([&] {
+    GridModel& g = c.grid1;
+    g = GridModel(kSlots + 1, 23, 1, 1);
+    c.grid1Layout.columnWidths.assign(23, 1500);
+    c.grid1Layout.columnWidths[0] = 1000;
+    for (int col = 1; col <= 22; ++col) g.setTextMatrix(0, col, "Curve Prm." + std::to_string(col));
+  });
+  auto pairs = [](GridModel& g, GridLayout& layout, int dataRows, const char* valueHeading) {
+    g.setRows(2 + dataRows);
+    g.setCols(2 * kSlots);
+    g.setFixedRows(2);
+    g.setFixedCols(0);
+    layout.columnWidths.assign(2 * kSlots, 850);
+    layout.columnAlignment.assign(2 * kSlots, 4);
+    layout.mergeHeadingRow = true;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      g.setTextMatrix(0, frequencyColumn(slot), "Curve - " + std::to_string(slot + 1));
+      g.setTextMatrix(0, valueColumn(slot), "Curve - " + std::to_string(slot + 1));
+      g.setTextMatrix(1, frequencyColumn(slot), "Freq.(Hz)");
+      g.setTextMatrix(1, valueColumn(slot), valueHeading);
+    }
+  };
+  skipping([&] {
+    pairs(c.grid4, c.grid4Layout, curvePointSlots, "(dB)");
+    for (int slot = 0; slot < kSlots; ++slot)
+      for (int k = 0; k < curvePointSlots; ++k)
+        c.grid4.setTextMatrix(2 + k, frequencyColumn(slot), std::to_string(100 * (k + 1)));
+  });
+  skipping([&] {
+    pairs(c.grid6, c.grid6Layout, distortionPointSlots, " (%) ");
+    for (int slot = 0; slot < kSlots; ++slot)
+      for (int k = 0; k < distortionPointSlots; ++k)
+        c.grid6.setTextMatrix(2 + k, frequencyColumn(slot), std::to_string(500 + 100 * k));
+  });
+}
+
+void initializeNewTest(ResponseTest& w) {
+  SuppressEvents quiet;
+  try {
+    w.graph.connectedLive = false;
+    w.curvesChangedFlag = false;
+    w.testSavedFlag = false;
+    w.graph.usedSlotCount = 0;
+    w.curves.list2.clear();
+    w.curves.list2Index = -1;
+    for (CurveCheckBox& box : w.graph.crLbl1) {
+      box.visible = false;
+      box.caption = kEmptySlot;
+    }
+    for (GridModel* g : {&w.curves.grid1, &w.curves.grid4, &w.curves.grid6}) ClearGridRowCol(*g, 0, 0);
+    w.curves.cprm1.fill(std::string());
+    w.tables.redimCurves(kSlots);
+    w.tables.distortionBuffer.assign(kSlots, DistortionPoints{});
+    w.tables.curveInfoTable.redim(kSlots);
+    w.tables.curveHeaderTable.redim(kSlots);
+    makeProbeFrm(w);
+  } catch (const std::exception& e) {
+    messageBox("initializeNewTest_ERR: " + ErrorInfo::from(e).description);
+  }
+}
+
+void describeWindowAid(ResponseTest& w) {
+  std::string client = "Client: ";
+  std::string aid = "Aid: ";
+  try {
+    if (w.aidCode) {
+      auto db = db::currentDatabase();
+      const auto rows = db->query(
+          "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
+          "CliAid.AidSerialNo, CliAid.AidEar FROM CliAid LEFT JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+          "LEFT JOIN Client ON Client.CliCode = CliAid.CliCode WHERE CliAid.CliAidCode = ?",
+          {*w.aidCode});
+      if (!rows.empty()) {
+        const jet::Row& r = rows.front();
+        auto present = [&](const char* c) { return !r[c].isNull() && !r[c].asText().empty(); };
+        if (present("CliName")) {
+          w.boxes["HName"] = r["CliName"].asText();
+          client += " " + r["CliName"].asText();
+        }
+        if (present("CliLastName")) {
+          w.boxes["HLName"] = r["CliLastName"].asText();
+          client += " " + r["CliLastName"].asText();
+        }
+        if (present("CliBirthDate")) {
+          const std::string stored = r["CliBirthDate"].asText();
+          const auto when = parseDateText(stored);
+          w.boxes["HBirthD"] = when ? formatDateTime(*when, dateFormat()) : stored;
+          client += ". D.O.B. : " + w.boxes["HBirthD"];
+        }
+        if (!r["AidModel"].isNull()) {
+          w.boxes["HModel"] = r["AidModel"].asText();
+          aid += " Model: " + r["AidModel"].asText();
+        }
+        if (!r["AidType"].isNull()) w.boxes["HType"] = r["AidType"].asText();
+        if (!r["AidSerialNo"].isNull()) {
+          w.boxes["Hserial"] = r["AidSerialNo"].asText();
+          aid += ". S/N: " + r["AidSerialNo"].asText();
+        }
+        if (present("AidEar")) aid += ". Ear: " + r["AidEar"].asText();
+      }
+    }
+  } catch (const std::exception&) {
+    // The fields keep what they had; the test can still be measured.
+  }
+  w.status1 = client;
+  w.status2 = aid;
+  if (w.clientCode) w.boxes["CliNo"] = std::to_string(*w.clientCode);
+  if (w.aidCode) w.boxes["AidNo"] = std::to_string(*w.aidCode);
+}
+
+void loadResponseWindow(ResponseTest& w, std::int32_t kind, bool newTest, std::int64_t testCode,
+                        std::optional<std::int64_t> clientCode, std::optional<std::int64_t> aidCode) {
+  GraphCanvas* canvas = w.attachedCanvas;
+  w = ResponseTest{};
+  w.attachedCanvas = canvas;
+  SuppressEvents quiet;
+  try {
+    HourglassScope busy;
+    const std::vector<ColourValue> colours = GetCurveColors(kSlots, kScreenResponseCurves);
+    for (std::size_t i = 0; i < colours.size() && i < w.graph.crLbl1.size(); ++i) w.graph.crLbl1[i].foreColour = colours[i];
+    w.graph.crvNum = true;
+    w.testState = kind;
+    w.boxes["DTstType"] = testTypeName(kind);
+    w.clientCode = clientCode;
+    w.aidCode = aidCode;
+    initializeNewTest(w);
+    newResponseTestFlag() = newTest;
+    if (newTest) {
+      SetRespGraphYLabels(w);
+      w.boxes["HComment"].clear();
+      stampNow(w);
+      describeWindowAid(w);
+    } else {
+      OPENSingleTest(w, testCode);
+    }
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox("Form_Load_Error: " + ErrorInfo::from(e).description + ". " + std::to_string(ErrorInfo::from(e).number));
+  }
+}
+
+// ---- graph ------------------------------------------------------------------------
+
+void SetRange3(ResponseTest& w) {
+  try {
+    orvalis::SetRange3(w.canvas(), w.tables, w.graph);
+  } catch (const std::exception& e) {
+    messageBox("SetRange3_Error: " + ErrorInfo::from(e).description + ". " + std::to_string(ErrorInfo::from(e).number));
+  }
+}
+
+void SetRespGraphYLabels(ResponseTest& w) { orvalis::SetRespGraphYLabels(w.canvas(), w.tables, w.graph); }
+
+void slotBoxClicked(ResponseTest& w, int slot, bool ticked) {
+  if (slot < 0 || slot >= kSlots) return;
+  w.graph.crLbl1[static_cast<std::size_t>(slot)].ticked = ticked;
+  if (suppressing()) return;
+  w.selectedSlot = slot;
+  // While the live reading runs it draws; the click only records the slot.
+  if (w.graph.connectedLive) return;
+  HourglassScope busy;
+  SetRange3(w);
+}
+
+void vsbGraphChange(ResponseTest& w, int value) {
+  w.graph.vsbGraph.value = value;
+  if (suppressing() || w.graph.connectedLive) return;
+  try {
+    const int v = 10 * static_cast<int>(roundToEvenWhole(value / 10.0));
+    if (w.graph.vsbGraph.max <= v && v <= w.graph.vsbGraph.min) w.graph.vsbGraph.value = v;
+    SetRespGraphYLabels(w);
+  } catch (const std::exception& e) {
+    messageBox("vsbGraph_Change_ERR: " + ErrorInfo::from(e).description);
+  }
+}
+
+std::pair<bool, bool> scrollArrows(const ResponseTest& w) {
+  const GraphScrollBar& s = w.graph.vsbGraph;
+  if (s.value == s.min) return {false, true};
+  if (s.value == s.max) return {true, false};
+  return {true, true};
+}
+
+void centerOnGraph(ResponseTest& w) {
+  if (w.graph.connectedLive) return;
+  try {
+    const int slot = w.selectedSlot;
+    if (slot < 0 || slot >= kSlots || static_cast<std::size_t>(slot) >= w.tables.curveBuffer.size()) return;
+    std::optional<double> highest;
+    const CurvePoints& points = w.tables.curveBuffer[static_cast<std::size_t>(slot)];
+    for (int k = 0; k < curvePointSlots - 1; ++k) {
+      const CurvePoint& p = points[static_cast<std::size_t>(k)];
+      if (!p.level || *p.level == -999.0 || *p.level == 999.0 || *p.level == kMissingLevel) continue;
+      if (!highest || *p.level > *highest) highest = *p.level;
+    }
+    double h = 0;
+    if (highest) {
+      h = roundToEvenWhole(*highest);
+    } else {
+      const jet::Value& code = w.tables.curveInfoTable.entry(slot + 1).field(18).code;
+      std::optional<double> n;
+      if (code.isInteger() || code.isReal()) n = code.asReal();
+      else if (code.isText()) n = parseNumber(code.asText());
+      if (!n) return;
+      h = *n;
+    }
+    if (h <= -100 || h >= 300) return;
+    const int top = 10 * static_cast<int>(roundToEvenWhole((h + 30) / 10.0));
+    if (w.graph.vsbGraph.min < top) w.graph.vsbGraph.min = top;
+    w.graph.vsbGraph.value = top - 20;
+    SetRespGraphYLabels(w);
+  } catch (const std::exception&) {
+    // Centring is a convenience: a curve it cannot read leaves the graph as it was.
+  }
+}
+
+void curveNumbersClicked(ResponseTest& w, bool ticked) {
+  w.graph.crvNum = ticked;
+  if (suppressing()) return;
+  if (!graphEventFlags().curveReadInProgress) SetRange3(w);
+}
+
+// ---- commands ------------------------------------------------------------------------
+
+void SingleTstClear(ResponseTest& w) {
+  if (messageBox("Do you really want to delete the selected curves? ", BoxButtons::YesNo) != BoxAnswer::Yes) return;
+  try {
+    HourglassScope busy;
+    w.canvas().clear();
+    w.curves.list2.clear();
+    w.curves.list2Index = -1;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(slot)];
+      if (!box.ticked) continue;
+      box.ticked = false;
+      box.visible = false;
+      box.caption = kEmptySlot;
+      for (GridModel* g : {&w.curves.grid4, &w.curves.grid6}) {
+        ClearGridCol(*g, g->fixedRows(), frequencyColumn(slot));
+        ClearGridCol(*g, g->fixedRows(), valueColumn(slot));
+      }
+      int col = 1, row = slot + 1;
+      ClearGridRow(w.curves.grid1, col, row);
+    }
+    w.curves.cprm1.fill(std::string());
+    w.graph.usedSlotCount = 0;
+    for (int slot = 0; slot < kSlots; ++slot) {
+      CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(slot)];
+      if (box.caption == kEmptySlot) continue;
+      w.curves.list2.push_back({box.caption, slot + 1});
+      box.visible = true;
+      box.ticked = true;
+      w.graph.usedSlotCount = slot + 1;
+    }
+    SetRange3(w);
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox("SingleTstClear_Error: " + ErrorInfo::from(e).description + std::to_string(ErrorInfo::from(e).number));
+  }
+}
+
+bool changeOneCrvLabel(ResponseTest& w, const std::string& answer) {
+  ResponseCurveBoxes boxes(w);
+  return changeOneCurveLabel(boxes, w.selectedSlot, answer);
+}
+
+void gridKeyPress(GridModel& grid, int key) {
+  try {
+    if (key == 8) {
+      std::string text = grid.text();
+      if (!text.empty()) {
+        text.pop_back();
+        grid.setText(text);
+      }
+    } else if (key == 9) {
+      if (grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
+    } else if (key == 13) {
+      if (grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
+    } else if (key == '-' || key == '.' || (key >= '0' && key <= '9')) {
+      grid.setText(grid.text() + static_cast<char>(key));
+    }
+  } catch (const std::exception&) {
+    // A key outside the grid's cells is ignored.
+  }
+}
+
+bool startNewTest(ResponseTest& w) {
+  try {
+    if (w.hasUnsavedCurves()) {
+      const BoxAnswer answer = messageBox("Do you want to save the current test, before you start a new test session? ",
+                                          BoxButtons::YesNoCancel, "Save Test");
+      if (answer == BoxAnswer::Cancel) return false;
+      // A save that did not write keeps the curves in the window.
+      if (answer == BoxAnswer::Yes && !SngTestSave(w)) return false;
+    }
+    newResponseTestFlag() = true;
+    initializeNewTest(w);
+    w.storedTestCode.reset();
+    SetRespGraphYLabels(w);
+    w.boxes["HComment"].clear();
+    stampNow(w);
+    return true;
+  } catch (const std::exception& e) {
+    messageBox("startNewTest_ERR: " + ErrorInfo::from(e).description);
+    return false;
+  }
+}
+
+bool confirmExit(ResponseTest& w) {
+  if (w.hasUnsavedCurves()) {
+    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Save Test");
+    if (answer == BoxAnswer::Cancel) return false;
+    if (answer == BoxAnswer::Yes && !SngTestSave(w)) return false;
+  }
+  closeTestRecordsets(w);
+  return true;
+}
+
+void closeTestRecordsets(ResponseTest& w) {
+  w.graph.connectedLive = false;
+  w.curvesChangedFlag = false;
+  w.testSavedFlag = false;
+  w.graph.usedSlotCount = 0;
+}
+
+void writeParametersOfList(ResponseTest& w) {
+  const int index = w.curves.list2Index;
+  int selected = 1;
+  if (index > 0 && index < static_cast<int>(w.curves.list2.size()))
+    selected = w.curves.list2[static_cast<std::size_t>(index)].curveNumber;
+  const int limit = static_cast<int>(w.curves.list2.size());
+  writeCurveParamGrid(static_cast<std::int16_t>(selected), w.curves, w.tables.curveInfoTable,
+                      static_cast<std::int16_t>(limit));
+}
+
+}  // namespace orvalis::response

@@ -1,0 +1,122 @@
+// The response curves window (`ujohit2`) as plain state: twelve curve slots
+// with their check boxes, the graph's scroll bar and level labels, the
+// parameter, value and distortion grids, the curve list, the test fields and
+// the window's own flags, test kind and curve tables. The window owns its
+// test: opening or filling it never touches the coupler-test window's tables
+// or kind, and it saves for the client and aid it was opened for.
+//
+// The routines here are the window's logic: the load, emptying the window
+// for a new test, the grid layouts, the graph handlers (slot boxes, scrolling,
+// centring), Delete Curves, the label change, the grid keys and the
+// save-first questions of New and Exit. The Qt window only shows the model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "coupler/CouplerWindowModels.h"
+#include "shell/graph/CurveGraph.h"
+#include "shell/graph/CurveTables.h"
+#include "shell/graph/GraphCanvas.h"
+
+namespace orvalis::response {
+
+inline constexpr int kSlots = 12;
+inline constexpr const char* kEmptySlot = "<Empty>";
+inline constexpr std::int32_t kResponseKind = 3;
+inline constexpr std::int32_t kRealEarKind = 10;
+
+struct ResponseTest {
+  std::string caption = "Orvalis - Hearing Aid Tests";
+  // The kind of the window's test, stored as TstTypeNo by a new save.
+  std::int32_t testState = kResponseKind;
+  CurveTables tables;
+  // CrLbl1(0..11), CrvNum, vsbGraph, LblY, connectedLive, usedSlotCount.
+  ResponseGraphModel graph;
+  // Grid1 (parameters), Grid4 (values), Grid6 (distortion), List2, Cprm1.
+  TestDataWindowModel curves;
+  bool curvesChangedFlag = false;
+  bool testSavedFlag = false;
+  int selectedSlot = 0;
+  int activeGrid = 0;  // 1 Grid1, 4 Grid4, 6 Grid6
+  int currentTab = 0;
+  // HDate, HTime, HComment, DTstType, HName, HLName, HBirthD, HModel, HType, Hserial, CliNo, AidNo.
+  std::map<std::string, std::string> boxes;
+  std::optional<std::int64_t> perCode, insCode;
+  // The client and hearing aid the window was opened for.
+  std::optional<std::int64_t> clientCode, aidCode;
+  // The Test row the window shows; nullopt while the test is new.
+  std::optional<std::int64_t> storedTestCode;
+  std::string status1 = "Client: ", status2 = "Hearing Aid: ";
+
+  // Where the graph routines draw: the window's picture, or a recording.
+  GraphCanvas& canvas() { return attachedCanvas ? *attachedCanvas : recording; }
+  GraphCanvas* attachedCanvas = nullptr;
+  RecordingCanvas recording;
+
+  // The window's curves are unsaved: read or added since the last clear or save.
+  bool hasUnsavedCurves() const { return curvesChangedFlag && !testSavedFlag; }
+  bool slotUsed(int slot) const { return graph.crLbl1.at(static_cast<std::size_t>(slot)).caption != kEmptySlot; }
+};
+
+// The one window state of the program.
+ResponseTest& responseWindow();
+// Whether the window holds a test that is not stored yet (the test menu's flag).
+bool& newResponseTestFlag();
+
+// ---- load and layout -----------------------------------------------------------
+
+// The grid layouts: Grid1's "Curve Prm." headings, Grid4 and Grid6 with their
+// "Curve - n" pairs, Grid4's frequencies 100 to 8000 Hz and Grid6's from 500 Hz.
+void makeProbeFrm(ResponseTest& w);
+// Frees every slot, blanks the grids and list, re-creates the curve tables
+// for twelve slots, then lays the grids out again.
+void initializeNewTest(ResponseTest& w);
+// The window's load for a new test of `kind` (dated now, all slots free) or
+// for the stored test `testCode`, opened into it.
+void loadResponseWindow(ResponseTest& w, std::int32_t kind, bool newTest, std::int64_t testCode,
+                        std::optional<std::int64_t> clientCode, std::optional<std::int64_t> aidCode);
+// The client and aid fields and status panels from the hearing aid a new test is for.
+void describeWindowAid(ResponseTest& w);
+
+// ---- graph ------------------------------------------------------------------------
+
+// The slots drawn and ranged: checked and used.
+void SetRange3(ResponseTest& w);
+void SetRespGraphYLabels(ResponseTest& w);
+// The operator ticked or unticked slot box `slot`.
+void slotBoxClicked(ResponseTest& w, int slot, bool ticked);
+// The operator moved the scroll bar to `value` (the graph top).
+void vsbGraphChange(ResponseTest& w, int value);
+// Which scroll arrows are usable: (raise, lower).
+std::pair<bool, bool> scrollArrows(const ResponseTest& w);
+// Puts the peak of slot `selectedSlot` about 10 dB under the graph top.
+void centerOnGraph(ResponseTest& w);
+// Show Curve Numbers changed.
+void curveNumbersClicked(ResponseTest& w, bool ticked);
+
+// ---- commands ------------------------------------------------------------------------
+
+// Delete Curves: asks, then frees the checked slots and lists the rest again.
+void SingleTstClear(ResponseTest& w);
+// Change label with the operator's answer; false when nothing changed.
+bool changeOneCrvLabel(ResponseTest& w, const std::string& answer);
+// A key typed into Grid4 or Grid6: digits, "-" and "." append, Backspace
+// removes, Tab and Enter move; anything else is ignored.
+void gridKeyPress(GridModel& grid, int key);
+// New: asks to save unsaved curves first; false when the window stays as it was.
+bool startNewTest(ResponseTest& w);
+// Exit and closing: asks to save unsaved curves first; false when the window stays open.
+bool confirmExit(ResponseTest& w);
+// What Exit does after the question: flags cleared, counter 0.
+void closeTestRecordsets(ResponseTest& w);
+// Writes the parameter grid and boxes after curves came in (Get Curves, Add Curves).
+void writeParametersOfList(ResponseTest& w);
+
+// The column pair of slot i (0 to 11) in Grid4 and Grid6.
+inline int frequencyColumn(int slot) { return 2 * slot; }
+inline int valueColumn(int slot) { return 2 * slot + 1; }
+
+}  // namespace orvalis::response

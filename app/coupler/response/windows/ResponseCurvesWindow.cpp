@@ -1,0 +1,562 @@
+#include "coupler/response/windows/ResponseCurvesWindow.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "coupler/response/ResponseCurveBoxes.h"
+#include "coupler/response/ResponseSaver.h"
+#include "coupler/response/ResponseTest.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "link/AnalyzerInformation.h"
+#include "link/AnalyzerMenuCommands.h"
+#include "link/Identification.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "coupler/TestGrids.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/helpers/GridHelpers.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+#include "shell/windows/ShellWindowSupport.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+response::ResponseTest& rw() { return response::responseWindow(); }
+
+QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.Insitu Correction", "4.Reference mic.",
+                                "5.Smoothing", "6.Environment", "7.Applied Filtering", "8.Leveling Status",
+                                "9.Curve Values", "10.OES Correction", "11.Ear Used", "12.Crv. Modification",
+                                "13.Data Points", "14.CIC Correction", "15.Curve Type", "16.Curve Subtype",
+                                "17.Source Ampl.", "18.Highest Value", "19.Overall RMS", "20.Noise Reduction",
+                                "21.Bias Source", "22.Bias Frequency"};
+
+struct TestBox {
+  const char* name;
+  const char* caption;
+};
+const TestBox kTestBoxes[] = {{"HName", "First Name"}, {"HLName", "Last Name"}, {"HBirthD", "Birth Date"},
+                              {"HModel", "Aid Model"},  {"HType", "Aid Type"},  {"Hserial", "Aid S/N"},
+                              {"DTstType", "Test Type"}, {"HDate", "Test Date"}, {"HTime", "Test Time"}};
+
+void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
+  int index = 0;
+  if (code)
+    for (int i = 1; i < box->count(); ++i)
+      if (box->itemData(i).toLongLong() == *code) index = i;
+  box->setCurrentIndex(index);
+}
+
+std::optional<std::int64_t> chosenCode(QComboBox* box) {
+  const QVariant v = box->currentData();
+  return v.isValid() ? std::optional<std::int64_t>(v.toLongLong()) : std::nullopt;
+}
+
+}  // namespace
+
+ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle("Orvalis - Hearing Aid Tests");
+  tabs_ = nameControl(new QTabWidget, "SSTab1");
+  setCentralWidget(tabs_);
+
+  // ---- tab 0: the graph and the twelve slots ----
+  auto* page0 = new QWidget;
+  auto* g0 = new QGridLayout(page0);
+  g0->addWidget(nameControl(new QLabel("Hearing Aid Test Curves"), "Label1"), 0, 0, 1, 3);
+  g0->addWidget(new QLabel("dB"), 1, 0);
+  auto* labels = new QVBoxLayout;
+  for (int i = 6; i >= 0; --i) {
+    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "LblY", i);
+    labels->addWidget(lblY_[static_cast<std::size_t>(i)]);
+  }
+  g0->addLayout(labels, 2, 0);
+  graph_ = nameControl(new CurveGraphWidget, "picGraph");
+  graph_->setMinimumSize(520, 300);
+  g0->addWidget(graph_, 2, 1);
+  vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraph");
+  g0->addWidget(vsbGraph_, 2, 2);
+  auto* kHz = new QHBoxLayout;
+  const char* freqs[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
+  for (int i = 0; i < 6; ++i) {
+    kHz->addWidget(nameControl(new QLabel(freqs[i]), "LblX", i));
+    if (i < 5) kHz->addStretch(1);
+  }
+  g0->addLayout(kHz, 3, 1);
+  g0->addWidget(new QLabel("Frequency (KHz)"), 4, 1, Qt::AlignRight);
+  auto* slotColumn = new QVBoxLayout;
+  slotColumn->addWidget(new QLabel(" Test Curves"));
+  for (int i = 0; i < response::kSlots; ++i) {
+    QCheckBox* box = nameControl(new QCheckBox, "CrLbl1", i);
+    box->setContextMenuPolicy(Qt::CustomContextMenu);
+    crLbl1_[static_cast<std::size_t>(i)] = box;
+    slotColumn->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool ticked) {
+      if (showing_) return;
+      response::slotBoxClicked(rw(), i, ticked);
+      showState();
+    });
+    connect(box, &QCheckBox::customContextMenuRequested, this,
+            [this, i, box](const QPoint& p) { slotMenu(i, box->mapToGlobal(p)); });
+  }
+  crvNum_ = nameControl(new QCheckBox("Show curve numbers"), "CrvNum");
+  slotColumn->addWidget(crvNum_);
+  slotColumn->addStretch(1);
+  g0->addLayout(slotColumn, 1, 3, 3, 1);
+  tabs_->addTab(page0, "Test Curves  ");
+
+  // ---- tab 1: curve parameters ----
+  auto* page1 = new QWidget;
+  auto* g1 = new QGridLayout(page1);
+  grid1_ = nameControl(new QTableWidget, "Grid1");
+  g1->addWidget(grid1_, 0, 0, 1, 2);
+  auto* frame = nameControl(new QWidget, "SSFrame1");
+  auto* form = new QFormLayout(frame);
+  for (int i = 0; i < 22; ++i) {
+    cprm1_[static_cast<std::size_t>(i)] = nameControl(new QLineEdit, "Cprm1", i);
+    cprm1_[static_cast<std::size_t>(i)]->setReadOnly(true);
+    form->addRow(kFieldLabels[i], cprm1_[static_cast<std::size_t>(i)]);
+  }
+  g1->addWidget(frame, 1, 0);
+  auto* listArea = new QVBoxLayout;
+  listArea->addWidget(new QLabel("Test Curves"));
+  list2_ = nameControl(new QListWidget, "List2");
+  listArea->addWidget(list2_);
+  auto* showParameters = nameControl(new QToolButton, "SSCommand6");
+  showParameters->setText("Show Curve Parameters");
+  showParameters->setToolTip("Show the curve parameters for selected curve");
+  listArea->addWidget(showParameters);
+  g1->addLayout(listArea, 1, 1);
+  tabs_->addTab(page1, "Curve Parameters  ");
+
+  // ---- tab 2: test data and value grids ----
+  auto* page2 = new QWidget;
+  auto* g2 = new QGridLayout(page2);
+  auto* testData = nameControl(new QWidget, "SSFrame5");
+  auto* testForm = new QFormLayout(testData);
+  for (const TestBox& b : kTestBoxes) {
+    auto* edit = nameControl(new QLineEdit, b.name);
+    edit->setReadOnly(true);
+    testForm->addRow(b.caption, edit);
+    boxes_[b.name] = edit;
+  }
+  operator_ = nameControl(new QComboBox, "hOpr");
+  analyzer_ = nameControl(new QComboBox, "HIns");
+  testForm->addRow("Operator", operator_);
+  testForm->addRow("Analyzer", analyzer_);
+  auto* comment = nameControl(new QLineEdit, "HComment");
+  boxes_["HComment"] = comment;
+  testForm->addRow("Comment", comment);
+  for (const char* hidden : {"CliNo", "AidNo"}) {
+    auto* edit = nameControl(new QLineEdit, hidden);
+    edit->hide();
+    boxes_[hidden] = edit;
+  }
+  g2->addWidget(testData, 0, 0, 2, 1);
+  g2->addWidget(new QLabel(" Test Data"), 0, 1);
+  grid4_ = nameControl(new QTableWidget, "Grid4");
+  g2->addWidget(grid4_, 1, 1);
+  g2->addWidget(nameControl(new QLabel("Distortion Values"), "Label3"), 2, 1);
+  grid6_ = nameControl(new QTableWidget, "Grid6");
+  g2->addWidget(grid6_, 3, 1);
+  tabs_->addTab(page2, "Test Data  ");
+
+  bindGrid(grid1_, &rw().curves.grid1);
+  bindGrid(grid4_, &rw().curves.grid4);
+  bindGrid(grid6_, &rw().curves.grid6);
+  for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
+  for (QTableWidget* t : {grid4_, grid6_}) t->installEventFilter(this);
+
+  status1_ = new QLabel;
+  status2_ = new QLabel;
+  nameControl(statusBar(), "StatusBar1");
+  statusBar()->addWidget(status1_, 1);
+  statusBar()->addWidget(status2_, 1);
+  fillPeopleAndInstruments();
+
+  // ---- tool bar ----
+  auto run = [this](const char* key) { return [this, key] { RunToolBar(key); }; };
+  QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
+  struct Button {
+    const char *name, *caption, *tip, *key;
+  };
+  for (const Button& b : {Button{"Toolbar1.color", "Colour", "Show Color Palette", "color"},
+                          Button{"Toolbar1.new", "New", "Create a new test", "new"},
+                          Button{"Toolbar1.save", "Save", "Save", "save"},
+                          Button{"Toolbar1.print", "Print", "Print", "print"},
+                          Button{"Toolbar1.check", "Serial", "Check Serial Communication ", "check"},
+                          Button{"Toolbar1.get", "Get", "Get the test data from the analyzer", "get"},
+                          Button{"Toolbar1.help", "Help", "", "help"}}) {
+    QAction* a = toolbar->addAction(b.caption, this, run(b.key));
+    a->setObjectName(b.name);
+    a->setToolTip(b.tip);
+  }
+  toolbar->addSeparator();
+  auto button = [&](const char* name, const char* caption, const char* tip) {
+    auto* b = nameControl(new QToolButton, name);
+    b->setText(caption);
+    b->setToolTip(tip);
+    toolbar->addWidget(b);
+    return b;
+  };
+  connect(button("SSCommand1", "Delete Curves", "Delete selected curves"), &QToolButton::clicked, this, [this] {
+    response::SingleTstClear(rw());
+    showState();
+  });
+  connect(button("CCont", "Check", "Check Connection"), &QToolButton::clicked, this, run("check"));
+  connect(button("SSCommand13", "Get Curves", "Get curves from analyzer"), &QToolButton::clicked, this, run("get"));
+  QToolButton* connectButton = button("IControl", "Connect", "Connect to analyzer");
+  connectButton->setCheckable(true);
+  connect(button("SSCommand8", "Send Curves", "Send curves to analyzer"), &QToolButton::clicked, this, run("send"));
+  connect(button("SSCommand14", "Add Curves", "Add curves from database"), &QToolButton::clicked, this, run("add"));
+  connect(button("cmdexit2", "Exit", "Go back to previous menu"), &QToolButton::clicked, this, run("exit"));
+
+  // ---- menus ----
+  QMenu* file = menuBar()->addMenu("&File");
+  nameControl(file->addAction("New", QKeySequence("Ctrl+N"), this, run("new")), "mnuNew");
+  nameControl(file->addAction("Save", QKeySequence("Ctrl+S"), this, run("save")), "mnuSave");
+  nameControl(file->addAction("Print", QKeySequence("Ctrl+P"), this, run("print")), "mnuPrint");
+  nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, run("exit")), "mnuExit");
+  QMenu* edit = nameControl(menuBar()->addMenu("Edit"), "mnuEdit");
+  auto copy = [this](bool selection) {
+    return [this, selection] {
+      response::ResponseTest& w = rw();
+      GridModel* grid = w.activeGrid == 1   ? &w.curves.grid1
+                        : w.activeGrid == 4 ? &w.curves.grid4
+                        : w.activeGrid == 6 ? &w.curves.grid6
+                                            : nullptr;
+      if (!grid) return;
+      std::string error;
+      putTextOnClipboard("", error);
+      if (selection) copySelectionFromMSHFlexGRID(*grid);
+      else copyFromMSHFlexGRID(*grid);
+    };
+  };
+  nameControl(edit->addAction("Copy All", QKeySequence("Ctrl+C"), this, copy(false)), "mnuCopyAll");
+  nameControl(edit->addAction("Copy Selection", this, copy(true)), "mnuCopySelection");
+  nameControl(edit->addAction("Paste", QKeySequence("Ctrl+V"), this, [] {}), "mnuPaste");
+  QMenu* view = menuBar()->addMenu("&View");
+  nameControl(view->addAction("Test Curves", this, [this] { tabs_->setCurrentIndex(0); }), "mnuViewCurves");
+  nameControl(view->addAction("Curve Parameters", this, [this] { tabs_->setCurrentIndex(1); }), "mnuViewParameters");
+  nameControl(view->addAction("Curve and Test Data", this, [this] { tabs_->setCurrentIndex(2); }), "mnuViewData");
+  nameControl(view->addAction("Custom Curve Labels", QKeySequence("Ctrl+B"), this,
+                              [this] {
+                                registerColourWindows();
+                                showResponseCurveNamesWindow();
+                                showState();
+                              }),
+              "mnuCustomLabels");
+  nameControl(view->addAction("Color Palette", this, run("color")), "mnuColor");
+  mnuCrvNum_ = nameControl(view->addAction("Show Curve Numbers"), "mnuCrvNum");
+  mnuCrvNum_->setCheckable(true);
+  connect(mnuCrvNum_, &QAction::triggered, this, [this](bool ticked) {
+    response::curveNumbersClicked(rw(), ticked);
+    showState();
+  });
+  connect(crvNum_, &QCheckBox::clicked, this, [this](bool ticked) {
+    if (showing_) return;
+    response::curveNumbersClicked(rw(), ticked);
+    showState();
+  });
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  nameControl(tools->addAction("Get Curves", QKeySequence("Ctrl+G"), this, run("get")), "mnuGetCurves");
+  nameControl(tools->addAction("Add Curves", QKeySequence("Ctrl+A"), this, run("add")), "mnuAddCurves");
+  nameControl(tools->addAction("Q9K-LQ Multicurve", this,
+                               [] {
+                                 registerColourWindows();
+                                 openQ9KTools();
+                               }),
+              "mnuToolsQ9K");
+  nameControl(tools->addAction("Send Curves To Analyzer", this, run("send")), "mnuSendCurves");
+  QMenu* analyzerTools = nameControl(tools->addMenu("Analyzer tools"), "mnuAnalyzerTools");
+  nameControl(analyzerTools->addAction("Check Connection", QKeySequence("Ctrl+M"), this, run("check")), "mnuCheck");
+  nameControl(analyzerTools->addAction("Yarvix Communication Setup", QKeySequence("Ctrl+L"), this,
+                                       [] { showRegisteredWindow("Ecomset", "The communication set-up window"); }),
+              "mnuComSetup");
+  nameControl(analyzerTools->addAction("Reset", this, [] { resetAnalyzer(); }), "mnuReset");
+  nameControl(analyzerTools->addAction("Level", this, [] { levelAnalyzer(); }), "mnuLevel");
+  nameControl(analyzerTools->addAction("Print with analyzer", this, [] { printWithAnalyzer(); }), "mnuAnalyzerPrint");
+  nameControl(analyzerTools->addAction("Line feed", this, [] { analyzerLineFeed(); }), "mnuLineFeed");
+  nameControl(analyzerTools->addAction("Set label", this,
+                                       [] { showRegisteredWindow("insSetupFrm", "The analyzer print-label window"); }),
+              "mnuSetLabel");
+  QMenu* realTime = nameControl(menuBar()->addMenu("&Real Time"), "mnuRealTime");
+  QAction* mnuConnect = nameControl(realTime->addAction("Connect To Analyzer"), "mnuConnect");
+  mnuConnect->setCheckable(true);
+  auto liveNotYet = [this, connectButton, mnuConnect] {
+    connectButton->setChecked(false);
+    mnuConnect->setChecked(false);
+    showNotAvailableYet("Reading the analyzer's curves live");
+  };
+  connect(connectButton, &QToolButton::clicked, this, liveNotYet);
+  connect(mnuConnect, &QAction::triggered, this, liveNotYet);
+  QMenu* help = menuBar()->addMenu("Help");
+  nameControl(help->addAction("Help", QKeySequence("F1"), this, run("help")), "mnuHelp");
+
+  connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (showing_) return;
+    rw().curves.list2Index = row;
+  });
+  connect(list2_, &QListWidget::itemClicked, this, [this] { showSlotParameters(); });
+  connect(showParameters, &QToolButton::clicked, this, [this] { showSlotParameters(); });
+  connect(vsbGraph_, &QScrollBar::valueChanged, this, [this](int position) {
+    if (showing_) return;
+    response::vsbGraphChange(rw(), rw().graph.vsbGraph.min - position);
+    showState();
+  });
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) { rw().currentTab = tab; });
+  connect(operator_, &QComboBox::activated, this, [this] { rw().perCode = chosenCode(operator_); });
+  connect(analyzer_, &QComboBox::activated, this, [this] { rw().insCode = chosenCode(analyzer_); });
+
+  rw().attachedCanvas = &graph_->canvas();
+  boxOwner_ = std::make_unique<response::ResponseCurveBoxOwner>(
+      rw(), [this] { showState(); }, [this] { return tabs_->currentIndex(); });
+  registerCurveBoxOwner("ujohit2", boxOwner_.get());
+  resize(1000, 640);
+}
+
+ResponseCurvesWindow::~ResponseCurvesWindow() {
+  unregisterCurveBoxOwner("ujohit2", boxOwner_.get());
+  if (rw().attachedCanvas == &graph_->canvas()) rw().attachedCanvas = nullptr;
+}
+
+void ResponseCurvesWindow::fillPeopleAndInstruments() {
+  operator_->addItem(QString());
+  analyzer_->addItem(QString());
+  try {
+    auto db = db::currentDatabase();
+    for (const jet::Row& r : db->query("SELECT PerCode, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS PerShow "
+                                       "FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
+      operator_->addItem(QString::fromStdString(r["PerShow"].asText()), QVariant::fromValue<qlonglong>(r["PerCode"].asInteger()));
+    for (const jet::Row& r :
+         db->query("SELECT InsCode, IFNULL(InsModel, '') || '. Sn:  ' || IFNULL(InsSerialNo, '') AS InsShow "
+                   "FROM Instrument WHERE InsDel = 0 AND IFNULL(InsType, '') <> 'Audiometer' "
+                   "ORDER BY InsModel, InsSerialNo"))
+      analyzer_->addItem(QString::fromStdString(r["InsShow"].asText()), QVariant::fromValue<qlonglong>(r["InsCode"].asInteger()));
+  } catch (const std::exception&) {
+    // Without a database the lists stay empty; the curves can still be looked at.
+  }
+}
+
+void ResponseCurvesWindow::showState() {
+  showing_ = true;
+  const response::ResponseTest& w = rw();
+  setWindowTitle(QString::fromStdString(w.caption));
+  const GraphScrollBar& bar = w.graph.vsbGraph;
+  vsbGraph_->setRange(0, bar.min - bar.max > 0 ? bar.min - bar.max : 0);
+  vsbGraph_->setSingleStep(10);
+  vsbGraph_->setPageStep(10);
+  vsbGraph_->setValue(bar.min - bar.value);
+  vsbGraph_->setEnabled(bar.enabled);
+  for (int i = 0; i < 7; ++i)
+    lblY_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(w.graph.lblY[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < response::kSlots; ++i) {
+    const CurveCheckBox& m = w.graph.crLbl1[static_cast<std::size_t>(i)];
+    QCheckBox* box = crLbl1_[static_cast<std::size_t>(i)];
+    box->setText(QString::fromStdString(m.caption));
+    box->setChecked(m.ticked);
+    box->setVisible(m.visible);
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, qColour(m.foreColour));
+    box->setPalette(p);
+  }
+  crvNum_->setChecked(w.graph.crvNum);
+  mnuCrvNum_->setChecked(w.graph.crvNum);
+  list2_->clear();
+  for (const CurveListItem& item : w.curves.list2) {
+    auto* line = new QListWidgetItem(QString::fromStdString(item.text), list2_);
+    line->setData(Qt::UserRole, item.curveNumber);
+  }
+  if (w.curves.list2Index >= 0 && w.curves.list2Index < list2_->count()) list2_->setCurrentRow(w.curves.list2Index);
+  for (int i = 0; i < 22; ++i)
+    cprm1_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(w.curves.cprm1[static_cast<std::size_t>(i)]));
+  for (auto& [name, edit] : boxes_) {
+    auto it = w.boxes.find(name);
+    edit->setText(it == w.boxes.end() ? QString() : QString::fromStdString(it->second));
+  }
+  selectCode(operator_, w.perCode);
+  selectCode(analyzer_, w.insCode);
+  status1_->setText(QString::fromStdString(w.status1));
+  status1_->setToolTip(status1_->text());
+  status2_->setText(QString::fromStdString(w.status2));
+  status2_->setToolTip(status2_->text());
+  showing_ = false;
+}
+
+void ResponseCurvesWindow::takeEdits() {
+  rw().boxes["HComment"] = boxes_["HComment"]->text().toStdString();
+  rw().perCode = chosenCode(operator_);
+  rw().insCode = chosenCode(analyzer_);
+}
+
+void ResponseCurvesWindow::redraw() {
+  response::SetRange3(rw());
+  showState();
+}
+
+void ResponseCurvesWindow::RunToolBar(const QString& key) {
+  takeEdits();
+  const QString k = key.toLower();
+  try {
+    if (k == "check") {
+      HourglassScope busy;
+      raise();
+      if (shellTables().autoBaudSearch) {
+        checkAnalyzerConnection();
+      } else {
+        FindInstrument();
+        messageBox(linkState().analyzerPortMessage);
+      }
+    } else if (k == "color") {
+      registerColourWindows();
+      showCurveColourWindow(kScreenResponseCurves);
+    } else if (k == "print") {
+      showNotAvailableYet("Printing of response tests");
+    } else if (k == "save") {
+      response::SngTestSave(rw());
+    } else if (k == "get") {
+      showNotAvailableYet("Reading the analyzer's curves");
+    } else if (k == "send") {
+      showNotAvailableYet("The send-curves window");
+    } else if (k == "add") {
+      openAddCurves();
+    } else if (k == "exit") {
+      singleTstExit();
+      return;
+    } else if (k == "new") {
+      response::startNewTest(rw());
+    } else if (k == "help") {
+      openHelpGENERAL(this, shellState().helpFilePath, 70);
+    }
+  } catch (const std::exception& e) {
+    messageBox(std::string("RunToolBar_ERR: Command can't be run. ") + e.what());
+  }
+  showState();
+}
+
+void ResponseCurvesWindow::openAddCurves() {
+  if (QWidget* chooser = windows().show("Ujoaddcurves")) chooser->raise();
+}
+
+void ResponseCurvesWindow::showSlotParameters() {
+  response::ResponseTest& w = rw();
+  int n = 1;
+  if (QListWidgetItem* item = list2_->currentItem()) n = item->data(Qt::UserRole).toInt();
+  writeCurveHeaderRow(static_cast<std::int16_t>(n), w.curves, w.tables.curveInfoTable);
+  showState();
+}
+
+void ResponseCurvesWindow::slotMenu(int slot, const QPoint& at) {
+  rw().selectedSlot = slot;
+  QMenu menu(this);
+  menu.setObjectName("mnuCurveFunctions");
+  QAction* centre = menu.addAction("Center on graph");
+  QAction* label = menu.addAction("Change label");
+  QAction* chosen = menu.exec(at);
+  if (chosen == centre) {
+    response::centerOnGraph(rw());
+  } else if (chosen == label) {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(this, "Change Curve label", "Please type in a new curve label.", QLineEdit::Normal, {}, &ok);
+    if (ok) response::changeOneCrvLabel(rw(), answer.toStdString());
+  }
+  showState();
+}
+
+bool ResponseCurvesWindow::singleTstExit() {
+  takeEdits();
+  if (!response::confirmExit(rw())) {
+    showState();
+    return false;
+  }
+  exiting_ = true;
+  hide();
+  windows().unload("Ujoaddcurves");
+  windows().unload("ujohit2");
+  return true;
+}
+
+void ResponseCurvesWindow::closeEvent(QCloseEvent* event) {
+  if (exiting_) return event->accept();
+  takeEdits();
+  // The close box asks as Exit does; Cancel keeps the window.
+  if (!response::confirmExit(rw())) {
+    showState();
+    return event->ignore();
+  }
+  exiting_ = true;
+  windows().unload("Ujoaddcurves");
+  event->accept();
+}
+
+void ResponseCurvesWindow::keyReleaseEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier) {
+    if (event->key() == Qt::Key_1) return tabs_->setCurrentIndex(0);
+    if (event->key() == Qt::Key_2) return tabs_->setCurrentIndex(1);
+    if (event->key() == Qt::Key_3) return tabs_->setCurrentIndex(2);
+  }
+  QMainWindow::keyReleaseEvent(event);
+}
+
+bool ResponseCurvesWindow::eventFilter(QObject* watched, QEvent* event) {
+  response::ResponseTest& w = rw();
+  if (event->type() == QEvent::MouseButtonPress) {
+    QTableWidget* table = nullptr;
+    for (QTableWidget* t : {grid1_, grid4_, grid6_})
+      if (watched == t->viewport()) table = t;
+    if (table) {
+      w.activeGrid = table == grid1_ ? 1 : table == grid4_ ? 4 : 6;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::RightButton) {
+        if (auto* edit = findChild<QMenu*>("mnuEdit")) edit->exec(mouse->globalPosition().toPoint());
+        return true;
+      }
+    }
+  } else if (event->type() == QEvent::KeyPress && (watched == grid4_ || watched == grid6_)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & Qt::ControlModifier) return false;
+    GridModel& grid = watched == grid4_ ? w.curves.grid4 : w.curves.grid6;
+    int code = 0;
+    if (key->key() == Qt::Key_Backspace) code = 8;
+    else if (key->key() == Qt::Key_Tab) code = 9;
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+    else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
+    if (code == 0) return false;  // arrows and the like move as usual
+    response::gridKeyPress(grid, code);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,81 @@
+// `ujohit2`, the response curves window: three tabs (the graph with its
+// twelve slot boxes, the curve parameters, the test data and value grids),
+// the tool bar with its buttons, the menus and the slot boxes' pop-up menu.
+// Every command runs the window's plain logic (coupler/response) and then
+// shows the model again.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <map>
+#include <string>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QScrollBar;
+class QTabWidget;
+class QTableWidget;
+
+namespace orvalis::response {
+class ResponseCurveBoxOwner;
+}
+
+namespace orvalis::ui {
+
+class CurveGraphWidget;
+
+class ResponseCurvesWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit ResponseCurvesWindow(QWidget* parent = nullptr);
+  ~ResponseCurvesWindow() override;
+
+  // Shows the model: boxes, slots, scroll bar, labels, lists, grids.
+  void showState();
+  // Takes what the operator typed (comment, operator, analyzer) into the model.
+  void takeEdits();
+  // The tool bar's dispatcher: "check", "color", "print", "save", "get",
+  // "send", "add", "exit", "new", "help" in any case.
+  void RunToolBar(const QString& key);
+  // Redraws the graph from the model's range.
+  void redraw();
+  bool singleTstExit();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void fillPeopleAndInstruments();
+  void slotMenu(int slot, const QPoint& at);
+  void showSlotParameters();
+  void openAddCurves();
+
+  QTabWidget* tabs_;
+  CurveGraphWidget* graph_;
+  QScrollBar* vsbGraph_;
+  std::array<QLabel*, 7> lblY_{};
+  std::array<QCheckBox*, 12> crLbl1_{};
+  QCheckBox* crvNum_;
+  QAction* mnuCrvNum_;
+  QListWidget* list2_;
+  std::array<QLineEdit*, 22> cprm1_{};
+  QTableWidget* grid1_;
+  QTableWidget* grid4_;
+  QTableWidget* grid6_;
+  QComboBox* operator_;
+  QComboBox* analyzer_;
+  std::map<std::string, QLineEdit*> boxes_;
+  QLabel* status1_;
+  QLabel* status2_;
+  std::unique_ptr<response::ResponseCurveBoxOwner> boxOwner_;
+  bool showing_ = false;
+  bool exiting_ = false;
+};
+
+}  // namespace orvalis::ui

@@ -1,0 +1,81 @@
+#include "coupler/response/windows/ResponseWindowOpeners.h"
+
+#include "coupler/response/ResponseSaver.h"
+#include "coupler/response/ResponseTest.h"
+#include "coupler/response/windows/AddCurvesWindow.h"
+#include "coupler/response/windows/ResponseCurvesWindow.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/MessageBox.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+// The window may hold curves nobody stored: the operator decides first.
+bool mayReplaceWindowTest() {
+  auto* window = dynamic_cast<ResponseCurvesWindow*>(windows().find("ujohit2"));
+  if (!window) return true;
+  window->takeEdits();
+  response::ResponseTest& w = response::responseWindow();
+  if (!w.hasUnsavedCurves()) return true;
+  const BoxAnswer answer = messageBox("Do you want to save the current test, before you start a new test session? ",
+                                      BoxButtons::YesNoCancel, "Save Test");
+  if (answer == BoxAnswer::Cancel) return false;
+  if (answer == BoxAnswer::Yes && !response::SngTestSave(w)) {
+    window->showState();
+    return false;
+  }
+  return true;
+}
+
+ResponseCurvesWindow* showWindow(const char* caption) {
+  auto* window = windows().load<ResponseCurvesWindow>("ujohit2");
+  if (!window) return nullptr;
+  response::responseWindow().caption = caption;
+  window->redraw();
+  window->show();
+  window->raise();
+  return window;
+}
+
+const char* captionFor(std::int32_t kind) {
+  return kind == response::kRealEarKind || kind == 14 ? "Real Ear (Probe) Measurements" : "Response Curves";
+}
+
+}  // namespace
+
+ResponseCurvesWindow* openNewResponseTest(std::int32_t kind) {
+  if (!mayReplaceWindowTest()) return nullptr;
+  navigator::TestMenuState& menu = navigator::testMenuState();
+  // The test belongs to the aid it is started for and to that aid's owner.
+  std::optional<std::int64_t> aid = menu.data2.currentCode("CliAidCode");
+  if (menu.currentAidCode > 0) aid = menu.currentAidCode;
+  std::optional<std::int64_t> client;
+  if (aid) {
+    try {
+      const jet::Value owner = db::currentDatabase()->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {*aid});
+      if (!owner.isNull() && owner.asInteger() != 0) client = owner.asInteger();
+    } catch (const std::exception&) {
+      client = menu.data2.currentCode("CliCode");
+    }
+  }
+  response::loadResponseWindow(response::responseWindow(), kind, true, 0, client, aid);
+  return showWindow(captionFor(kind));
+}
+
+ResponseCurvesWindow* openStoredResponseTest(std::int32_t kind, std::int64_t testCode) {
+  if (!mayReplaceWindowTest()) return nullptr;
+  response::loadResponseWindow(response::responseWindow(), kind, false, testCode, std::nullopt, std::nullopt);
+  return showWindow(captionFor(kind));
+}
+
+void registerResponseWindows() {
+  if (!windows().hasFactory("ujohit2")) windows().registerFactory("ujohit2", [] { return new ResponseCurvesWindow; });
+  if (!windows().hasFactory("Ujoaddcurves"))
+    windows().registerFactory("Ujoaddcurves", [] { return new AddCurvesWindow; });
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,393 @@
+#include "coupler/windows/CouplerTestWindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QTableWidget>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "coupler/ansi87/Ansi87Store.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "link/AnalyzerInformation.h"
+#include "link/AnalyzerMenuCommands.h"
+#include "shell/ShellState.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "shell/ui/Help.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/WindowRegistry.h"
+#include "coupler/Ansi87Capture.h"
+#include "shell/graph/CurveGraph.h"
+#include "coupler/TestGrids.h"
+#include "shell/graph/CouplerGraphPanel.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/IOGraphWidget.h"
+#include "shell/ShellTables.h"
+#include "shell/windows/ShellWindowSupport.h"
+#include "link/Identification.h"
+#include "coupler/windows/TestDataWindow.h"
+#include "coupler/windows/TestProgressWindow.h"
+
+namespace orvalis::ui {
+namespace {
+ansi87::CouplerWindows& cw() { return ansi87::couplerWindows(); }
+// Header boxes with their captions, and parameter boxes with the Label2 item over them.
+struct HeaderBox {
+  const char* name;
+  const char* caption;
+};
+const HeaderBox kHeader[] = {{"HName", "First Name"}, {"HLName", "Last Name"}, {"HModel", "Aid Model"},
+                             {"Hserial", "Aid S/N"},  {"HDate", "Test Date"},  {"HTime", "Test Time"},
+                             {"HTType", "Test Type"}};
+struct ParameterBox {
+  const char* name;
+  int label;
+  const char* designCaption;
+};
+const ParameterBox kParameters[] = {
+    {"HHfa", 52, "HFA SSPL90"},       {"HHfa77", 9, "HFA SSPL90-77"},     {"HRLim", 51, "Response Limit"},
+    {"HRtg", 50, "RTG Calc."},        {"HRtgCrv", 1, "Resp. Curve Gain"}, {"HBType", 38, "Batt. Type"},
+    {"HBdrain", 37, "Batt. Current"}, {"HMSspl", 53, "Max. SSPL."},       {"HAidType", 48, "Aid Type"},
+    {"HCoil", 11, "TeleCoil"},        {"HSpaFog", 39, "SPA FOG "},        {"HEin", 49, "Eqv. Input Noise"},
+    {"HFogsrc", 16, "FOG:"},          {"hRelease", 41, "Release Time"},   {"hAttack", 47, "Attack Time"}};
+}  // namespace
+
+CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
+  ansi87::FLoad1ujoansi2();
+  auto* central = new QWidget;
+  auto* layout = new QGridLayout(central);
+  auto* parameters = new QFormLayout;
+  for (const ParameterBox& p : kParameters) {
+    auto* edit = nameControl(new QLineEdit, p.name);
+    edit->setReadOnly(true);
+    edit->setMinimumWidth(190);
+    label2_[p.label] = nameControl(new QLabel(p.designCaption), "Label2", p.label);
+    parameters->addRow(label2_[p.label], edit);
+    boxes_[p.name] = edit;
+  }
+  label2_[40] = nameControl(new QLabel("HFA Freq."), "Label2", 40);
+  auto* grid5 = nameControl(new QTableWidget, "Grid5");
+  grid5->setMaximumHeight(60);
+  parameters->addRow(label2_[40], grid5);
+  auto* grid2 = nameControl(new QTableWidget, "Grid2");
+  grid2->setMaximumHeight(130);
+  parameters->addRow(grid2);
+  auto* grid1 = nameControl(new QTableWidget, "Grid1");
+  grid1->setMaximumHeight(80);
+  parameters->addRow(grid1);
+  bindGrid(grid5, &cw().testWindow.grid5);
+  bindGrid(grid2, &cw().testWindow.grid2);
+  bindGrid(grid1, &cw().testWindow.grid1);
+  layout->addLayout(parameters, 0, 0);
+
+  auto* header = new QFormLayout;
+  for (const HeaderBox& h : kHeader) {
+    auto* edit = nameControl(new QLineEdit, h.name);
+    edit->setReadOnly(true);
+    header->addRow(h.caption, edit);
+    boxes_[h.name] = edit;
+  }
+  operator_ = nameControl(new QComboBox, "hOpr");
+  analyzer_ = nameControl(new QComboBox, "DBcombo1");
+  header->addRow("Operator", operator_);
+  header->addRow("Analyzer", analyzer_);
+  auto* comment = nameControl(new QLineEdit, "HComment");
+  boxes_["HComment"] = comment;
+  label2_[18] = nameControl(new QLabel("Comments"), "Label2", 18);
+  header->addRow(label2_[18], comment);
+  layout->addLayout(header, 0, 2);
+  fillPeopleAndInstruments();
+  connect(operator_, &QComboBox::activated, this, [this](int i) {
+    const QVariant code = operator_->itemData(i);
+    cw().perCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+  connect(analyzer_, &QComboBox::activated, this, [this](int i) {
+    const QVariant code = analyzer_->itemData(i);
+    cw().insCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+
+  label2_[4] = nameControl(new QLabel, "Label2", 4);
+  layout->addWidget(label2_[4], 1, 2);
+  auto* graphArea = new QGridLayout;
+  layout->addLayout(graphArea, 2, 2, 2, 1);
+  label2_[17] = nameControl(new QLabel("dB SPL"), "Label2", 17);
+  graphArea->addWidget(label2_[17], 0, 0);
+  graph_ = new CouplerGraphPanel(cw().testWindow, couplerTestState().tables);
+  graph_->setShownBoxes(3);  // curves 4 and 5 keep their colours but are never shown
+  graph_->graph()->setMinimumSize(480, 300);
+  graphArea->addWidget(graph_, 1, 0, 1, 2);
+  label2_[20] = nameControl(new QLabel("Frequency (KHz.)"), "Label2", 20);
+  graphArea->addWidget(label2_[20], 2, 0, 1, 2, Qt::AlignRight);
+  // The input/output graph with its two headings, beside the comment.
+  auto* ioArea = new QVBoxLayout;
+  label2_[7] = nameControl(new QLabel(" I/O Curve "), "Label2", 7);
+  label2_[8] = nameControl(new QLabel("at 2000 Hz."), "Label2", 8);
+  ioArea->addWidget(label2_[7]);
+  ioArea->addWidget(label2_[8]);
+  ioGraph_ = new IOGraphWidget(cw().testWindow.ioGraph);
+  ioArea->addWidget(ioGraph_, 1);
+  layout->addLayout(ioArea, 1, 0, 3, 1, Qt::AlignBottom);
+  setCentralWidget(central);
+  status1_ = new QLabel;
+  status2_ = new QLabel;
+  nameControl(statusBar(), "StatusBar1");
+  statusBar()->addWidget(status1_, 1);
+  statusBar()->addWidget(status2_, 1);
+
+  auto command = [this](const char* word) { return [this, word] { runAnsiCommand(word); }; };
+  QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
+  struct Button {
+    const char *name, *caption, *tip, *word;
+  };
+  for (const Button& b : {Button{"Toolbar1.color", "Colour", "Show Color Palette", "color"},
+                          Button{"Toolbar1.save", "Save", "Save", "save"},
+                          Button{"Toolbar1.print", "Print", "Print", "print"},
+                          Button{"SSCommand1", "Check", "Check Connection", "check"},
+                          Button{"SSCommand3", "Get Test", "Get Data From Analyzer", "get"},
+                          Button{"SSCommand4", "Start Test", "Start Test", "run"},
+                          Button{"SSCommand5", "Data", "View Curve Data", "dataview"},
+                          Button{"SSCommand2", "Exit", "Go back to previous menu", "exit"}}) {
+    QAction* a = toolbar->addAction(b.caption, this, command(b.word));
+    a->setObjectName(b.name);
+    a->setToolTip(b.tip);
+  }
+  QMenu* file = menuBar()->addMenu("&File");
+  nameControl(file->addAction("Save", QKeySequence("Ctrl+S"), this, command("save")), "mnuSave");
+  file->addSeparator();
+  nameControl(file->addAction("Print", QKeySequence("Ctrl+P"), this, command("print")), "mnuPrint");
+  file->addSeparator();
+  nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, command("exit")), "mnuExit");
+  QMenu* view = menuBar()->addMenu("&View");
+  nameControl(view->addAction("Curve Data", QKeySequence("Ctrl+D"), this, command("dataview")), "mnuData1");
+  nameControl(view->addAction("Color Palette", this, command("color")), "mnuColor");
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  nameControl(tools->addAction("Get Current Test", QKeySequence("Ctrl+G"), this, command("get")), "mnuGet");
+  nameControl(tools->addAction("Start New Test", QKeySequence("Ctrl+N"), this, command("run")), "mnuRun");
+  QMenu* analyzer = nameControl(tools->addMenu("&Analyzer tools"), "mnuAnalyzerTools");
+  nameControl(analyzer->addAction("Check Connection", QKeySequence("Ctrl+M"), this, command("check")), "mnuCheck");
+  nameControl(analyzer->addAction("Yarvix Communication Setup", QKeySequence("Ctrl+L"), this,
+                                  [] { showRegisteredWindow("Ecomset", "The communication set-up window"); }),
+              "mnuComSetup");
+  analyzer->addSeparator();
+  nameControl(analyzer->addAction("Reset", this, [] { resetAnalyzer(); }), "mnuReset");
+  nameControl(analyzer->addAction("Level", this, [] { levelAnalyzer(); }), "mnuLevel");
+  analyzer->addSeparator();
+  nameControl(analyzer->addAction("Print with analyzer", this, [] { printWithAnalyzer(); }), "mnuAnalyzerPrint");
+  nameControl(analyzer->addAction("Line feed", this, [] { analyzerLineFeed(); }), "mnuLineFeed");
+  nameControl(analyzer->addAction("Set label", QKeySequence("Ctrl+B"), this,
+                                  [] { showRegisteredWindow("insSetupFrm", "The analyzer print-label window"); }),
+              "mnuSetLabel");
+  QMenu* help = menuBar()->addMenu("Help");
+  nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
+  showState();
+  redrawGraph();
+}
+
+void CouplerTestWindow::showState() {
+  const auto& w = cw().testWindow;
+  setWindowTitle(QString::fromStdString(w.caption));
+  for (auto& [name, edit] : boxes_) {
+    auto it = w.boxes.find(name);
+    edit->setText(it == w.boxes.end() ? QString() : QString::fromStdString(it->second));
+    auto vis = w.visible.find(name);
+    if (vis != w.visible.end()) edit->setVisible(vis->second);
+  }
+  for (auto& [i, label] : label2_) {
+    auto it = w.label2.find(i);
+    if (it != w.label2.end()) label->setText(QString::fromStdString(it->second));
+    auto vis = w.visible.find("Label2(" + std::to_string(i) + ")");
+    if (vis != w.visible.end()) label->setVisible(vis->second);
+  }
+  for (const char* grid : {"Grid1", "Grid2", "Grid5"}) {
+    auto vis = w.visible.find(grid);
+    if (vis != w.visible.end()) findControl<QWidget>(this, grid)->setVisible(vis->second);
+  }
+  selectCode(operator_, cw().perCode);
+  selectCode(analyzer_, cw().insCode);
+  graph_->showModel();
+  ioGraph_->showModel();
+  status1_->setText(QString::fromStdString(cw().status1));
+  status2_->setText(QString::fromStdString(cw().status2));
+}
+
+void CouplerTestWindow::fillPeopleAndInstruments() {
+  operator_->addItem(QString());
+  analyzer_->addItem(QString());
+  try {
+    auto db = db::currentDatabase();
+    for (const jet::Row& r : db->query("SELECT PerCode, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS PerShow "
+                                       "FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
+      operator_->addItem(QString::fromStdString(r["PerShow"].asText()), QVariant::fromValue<qlonglong>(r["PerCode"].asInteger()));
+    for (const jet::Row& r :
+         db->query("SELECT InsCode, IFNULL(InsModel, '') || '. SNo:  ' || IFNULL(InsSerialNo, '') AS InsShow "
+                   "FROM Instrument WHERE InsDel = 0 AND IFNULL(InsType, '') <> 'Audiometer' "
+                   "ORDER BY InsModel, InsSerialNo"))
+      analyzer_->addItem(QString::fromStdString(r["InsShow"].asText()), QVariant::fromValue<qlonglong>(r["InsCode"].asInteger()));
+  } catch (const std::exception&) {
+    // Without a database the lists stay empty; the test can still be looked at.
+  }
+}
+
+void CouplerTestWindow::selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
+  int index = 0;
+  if (code)
+    for (int i = 1; i < box->count(); ++i)
+      if (box->itemData(i).toLongLong() == *code) index = i;
+  box->setCurrentIndex(index);
+}
+
+void CouplerTestWindow::takeEdits() {
+  cw().testWindow.boxes["HComment"] = boxes_["HComment"]->text().toStdString();
+}
+
+void CouplerTestWindow::redrawGraph() {
+  ansi87::loadCurveBoxColours();
+  graph_->setRangeFromCurves();
+  ioGraph_->showModel();
+}
+
+void CouplerTestWindow::runAnsiCommand(const QString& word) {
+  takeEdits();
+  const QString w = word.toLower();
+  if (w == "check") {
+    Ansi_Check();
+  } else if (w == "color") {
+    registerColourWindows();
+    showCurveColourWindow(kScreenCouplerTest);
+  } else if (w == "print") {
+    showNotAvailableYet("Printing of coupler tests");
+  } else if (w == "save") {
+    Ansi_Save();
+  } else if (w == "get") {
+    ANSI_Get();
+  } else if (w == "run") {
+    ANSI_Run();
+  } else if (w == "dataview") {
+    hide();
+    if (auto* data = windows().load<TestDataWindow>("ujoremhit")) {
+      data->showState();
+      data->show();
+      data->raise();
+    }
+  } else if (w == "exit") {
+    exitTestScreen();
+    return;
+  } else if (w == "help") {
+    openHelpGENERAL(this, shellState().helpFilePath, 52);
+  }
+  showState();
+}
+
+void CouplerTestWindow::Ansi_Check() {
+  // With the automatic baud search on, the search looks through the ports
+  // and rates and tells the operator what it found.
+  if (shellTables().autoBaudSearch) {
+    checkAnalyzerConnection();
+    return;
+  }
+  HourglassScope busy;
+  FindInstrument();
+  messageBox(linkState().analyzerPortMessage);
+}
+
+void CouplerTestWindow::ANSI_Get() {
+  HourglassScope busy;
+  if (!checkAnalyzerPort()) return;
+  const std::int32_t kind = couplerTestState().testState;
+  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
+    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
+  refreshAfterCapture();
+}
+
+void CouplerTestWindow::refreshAfterCapture() {
+  HourglassScope busy;
+  // The curve the test-data window's list shows (curve 1 without a choice).
+  ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(cw().dataWindow.list2Index));
+  redrawGraph();
+  if (auto* data = dynamic_cast<TestDataWindow*>(windows().find("ujoremhit"))) data->showState();
+}
+
+void CouplerTestWindow::ANSI_Run() {
+  HourglassScope busy;
+  if (!FindInstrument()) {
+    messageBox("Instrument is not found.");
+    return;
+  }
+  if (!getAnalyzerOptions()) {
+    messageBox("Orvalis unable to run this test.");
+    return;
+  }
+  if (auto missing = ansi87::missingInstalledTestMessage(couplerTestState().testState, linkState().analyzerInfo)) {
+    messageBox(*missing);
+    return;
+  }
+  testFinishedFlag() = false;
+  if (standardTestRunner()) standardTestRunner()();
+  if (!testFinishedFlag()) return;
+  const std::int32_t kind = couplerTestState().testState;
+  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
+    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
+  refreshAfterCapture();
+}
+
+bool CouplerTestWindow::Ansi_Save() {
+  takeEdits();
+  const std::int32_t kind = couplerTestState().testState;
+  if (kind != testStateAnsi87 && kind != testStateAcic) {
+    showNotAvailableYet("Saving this kind of test");
+    return false;
+  }
+  const bool saved = ansi87::SaveAnsi87Test();
+  showState();
+  return saved;
+}
+
+bool CouplerTestWindow::confirmLeave() {
+  takeEdits();
+  ansi87::CouplerWindows& state = cw();
+  if (!state.testSavedFlag && couplerTestState().testCapturedFlag) {
+    const BoxAnswer answer = messageBox("Do you want to save the test? ", BoxButtons::YesNoCancel, "Exit Test Screen");
+    if (answer == BoxAnswer::Cancel) return false;
+    // A test that could not be stored keeps its window open.
+    if (answer == BoxAnswer::Yes && !Ansi_Save()) return false;
+  }
+  state.testSavedFlag = false;
+  couplerTestState().testCapturedFlag = false;
+  state.dataWindow.list2.clear();
+  return true;
+}
+
+bool CouplerTestWindow::exitTestScreen() {
+  if (!confirmLeave()) return false;
+  exiting_ = true;
+  windows().unload("ujoremhit");
+  windows().unload("ujoansi2");
+  return true;
+}
+
+void CouplerTestWindow::closeEvent(QCloseEvent* event) {
+  // The title bar's close asks like Exit does.
+  if (exiting_) return event->accept();
+  if (!confirmLeave()) return event->ignore();
+  exiting_ = true;
+  windows().unload("ujoremhit");
+  event->accept();
+}
+
+}  // namespace orvalis::ui

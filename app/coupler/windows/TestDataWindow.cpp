@@ -1,0 +1,155 @@
+#include "coupler/windows/TestDataWindow.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "shell/helpers/GridHelpers.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+namespace {
+ansi87::CouplerWindows& cw() { return ansi87::couplerWindows(); }
+const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.Insitu Correction", "4.Reference mic.",
+                                "5.Smoothing", "6.Environment", "7.Applied Filtering", "8.Leveling Status",
+                                "9.Curve Values", "10.OES Correction", "11.Ear Used", "12.Crv. Modification",
+                                "13.Data Points", "14.CIC Correction", "15.Curve Type", "16.Curve Subtype",
+                                "17.Source Ampl.", "18.Highest Value", "19.Overall RMS", "20.Noise Reduction",
+                                "21.Bias Source", "22.Bias Frequency"};
+}  // namespace
+
+TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
+  auto* central = new QWidget;
+  auto* layout = new QGridLayout(central);
+  layout->addWidget(nameControl(new QLabel("Hearing Aid Test Data"), "Label1", 0), 0, 0);
+  cliNo_ = nameControl(new QLineEdit, "CliNo");
+  aidNo_ = nameControl(new QLineEdit, "AidNo");
+  layout->addWidget(cliNo_, 0, 1);
+  layout->addWidget(aidNo_, 0, 2);
+  auto* backButton = nameControl(new QPushButton("Back"), "cmdexit2");
+  backButton->setToolTip("Go back to previous menu");
+  layout->addWidget(backButton, 0, 3);
+  auto* tabs = nameControl(new QTabWidget, "SSTab1");
+  layout->addWidget(tabs, 1, 0, 1, 4);
+
+  auto* page0 = new QWidget;
+  auto* g0 = new QGridLayout(page0);
+  auto* grid4 = nameControl(new QTableWidget, "Grid4");
+  auto* grid3 = nameControl(new QTableWidget, "Grid3");
+  auto* grid6 = nameControl(new QTableWidget, "Grid6");
+  g0->addWidget(new QLabel(" Curve Data"), 0, 0);
+  g0->addWidget(grid4, 1, 0, 3, 1);
+  g0->addWidget(nameControl(new QLabel(" I/O Curve Data"), "Label24"), 0, 1);
+  g0->addWidget(grid3, 1, 1);
+  g0->addWidget(nameControl(new QLabel("Distortion Values"), "Label3"), 2, 1);
+  g0->addWidget(grid6, 3, 1);
+  tabs->addTab(page0, "Curve Data");
+
+  auto* page1 = new QWidget;
+  auto* g1 = new QGridLayout(page1);
+  auto* form = new QFormLayout;
+  for (int i = 0; i < 22; ++i) {
+    cprm1_[i] = nameControl(new QLineEdit, "Cprm1", i);
+    cprm1_[i]->setReadOnly(true);
+    form->addRow(kFieldLabels[i], cprm1_[i]);
+  }
+  g1->addLayout(form, 0, 0);
+  list2_ = nameControl(new QListWidget, "List2");
+  g1->addWidget(list2_, 0, 1);
+  auto* grid1 = nameControl(new QTableWidget, "Grid1");
+  g1->addWidget(grid1, 1, 0, 1, 2);
+  tabs->addTab(page1, " Curve Parameters");
+  setCentralWidget(central);
+  nameControl(statusBar(), "StatusBar1");
+
+  ansi87::showTestDataStatus();
+  auto& d = cw().dataWindow;
+  bindGrid(grid1, &d.grid1);
+  bindGrid(grid3, &d.grid3);
+  bindGrid(grid4, &d.grid4);
+  bindGrid(grid6, &d.grid6);
+
+  QMenu* file = nameControl(menuBar()->addMenu("File"), "mnuFile");
+  nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, [this] { back(); }), "mnuExit");
+  QMenu* edit = nameControl(menuBar()->addMenu("Edit"), "mnuEdit");
+  nameControl(edit->addAction("Copy All", QKeySequence("Ctrl+C"), this, [this] { copyGrid(false); }),
+              "mnuCopyClipboard");
+  nameControl(edit->addAction("Copy Selection", this, [this] { copyGrid(true); }), "mnuCopySelectionClipboard");
+  nameControl(edit->addAction("Paste", QKeySequence("Ctrl+V"), this, [] {}), "mnuPasteClipboard");
+  QMenu* tools = nameControl(menuBar()->addMenu("Tools"), "mnuTools");
+  nameControl(tools->addAction("Print", QKeySequence("Ctrl+P"), this,
+                               [] { showNotAvailableYet("Printing of the curve and test data"); }),
+              "mnuPrint");
+  const std::pair<QTableWidget*, int> grids[] = {{grid1, 1}, {grid3, 3}, {grid4, 4}, {grid6, 6}};
+  for (const auto& [table, number] : grids) {
+    table->viewport()->setProperty("gridNumber", number);
+    table->viewport()->installEventFilter(this);
+  }
+  connect(backButton, &QPushButton::clicked, this, [this] { back(); });
+  connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
+    cw().dataWindow.list2Index = row;
+    ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(row));
+    showState();
+  });
+  showState();
+}
+
+void TestDataWindow::showState() {
+  const auto& d = cw().dataWindow;
+  setWindowTitle(QString::fromStdString(d.caption));
+  cliNo_->setText(QString::fromStdString(cw().dataCliNo));
+  aidNo_->setText(QString::fromStdString(cw().dataAidNo));
+  findControl<QLabel>(this, "Label3")->setVisible(d.label3Visible);
+  findControl<QTableWidget>(this, "Grid6")->setVisible(d.label3Visible);
+  auto* grid4 = findControl<QTableWidget>(this, "Grid4");
+  for (int c = 0; c < static_cast<int>(d.grid4Layout.columnWidths.size()) && c < grid4->columnCount(); ++c) {
+    const int width = d.grid4Layout.columnWidths[static_cast<std::size_t>(c)];
+    grid4->setColumnHidden(c, width == 0);
+  }
+  const QSignalBlocker block(list2_);
+  list2_->clear();
+  for (const CurveListItem& item : d.list2) list2_->addItem(QString::fromStdString(item.text));
+  if (d.list2Index >= 0 && d.list2Index < list2_->count()) list2_->setCurrentRow(d.list2Index);
+  for (int i = 0; i < 22; ++i) cprm1_[i]->setText(QString::fromStdString(d.cprm1[static_cast<std::size_t>(i)]));
+  statusBar()->showMessage(QString::fromStdString(cw().dataStatus1 + "   " + cw().dataStatus2));
+}
+
+bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && watched->property("gridNumber").isValid())
+    lastGridClicked_ = watched->property("gridNumber").toInt();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TestDataWindow::copyGrid(bool selectionOnly) {
+  auto& d = cw().dataWindow;
+  GridModel* grid = lastGridClicked_ == 1   ? &d.grid1
+                    : lastGridClicked_ == 3 ? &d.grid3
+                    : lastGridClicked_ == 4 ? &d.grid4
+                    : lastGridClicked_ == 6 ? &d.grid6
+                                            : nullptr;
+  if (!grid) return;
+  if (selectionOnly) copySelectionFromMSHFlexGRID(*grid);
+  else copyFromMSHFlexGRID(*grid);
+}
+
+void TestDataWindow::back() {
+  hide();
+  if (QWidget* window = windows().find("ujoansi2")) {
+    window->show();
+    window->raise();
+  }
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,91 @@
+#include "coupler/windows/TestProgressWindow.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::ui {
+
+TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
+  setObjectName("ujotstmes1");
+  setWindowTitle("Orvalis - Test In Progress");
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  label1_ = nameControl(new QLabel(this), "Label1");
+  label1_->setAlignment(Qt::AlignCenter);
+  label1_->setFrameShape(QFrame::Box);
+  gauge1_ = nameControl(new QProgressBar(this), "Gauge1");
+  gauge1_->setRange(0, progressGaugeMax);
+  gauge1_->setValue(0);
+  cancel_ = nameControl(new QPushButton("CANCEL", this), "SSCommand1");
+  layout->addWidget(label1_);
+  layout->addWidget(gauge1_);
+  layout->addWidget(cancel_);
+  timer1_ = nameControl(new QTimer(this), "Timer1");
+  timer2_ = nameControl(new QTimer(this), "Timer2");
+  for (QTimer* t : {timer1_, timer2_}) {
+    t->setSingleShot(true);  // restarted after each tick
+    connect(t, &QTimer::timeout, this, &TestProgressWindow::onTick);
+  }
+  connect(cancel_, &QPushButton::clicked, this, &TestProgressWindow::onCancel);
+}
+
+void TestProgressWindow::runModal() {
+  const bool polling = run_.load();
+  label1_->setText(QString::fromStdString(run_.caption));
+  if (polling) {
+    QTimer* chosen = run_.timer == PollTimer::Timer2 ? timer2_ : timer1_;
+    QTimer* other = chosen == timer1_ ? timer2_ : timer1_;
+    other->stop();
+    chosen->setInterval(pollTickInterval);
+    chosen->start();
+    exec();
+  }
+  timer1_->stop();
+  timer2_->stop();
+  run_.unload();
+}
+
+void TestProgressWindow::onTick() {
+  if (inTick_ || closing_) return;
+  inTick_ = true;
+  const bool keepPolling = run_.tick();
+  inTick_ = false;
+  gauge1_->setValue(run_.gaugeValue);
+  if (!keepPolling || closing_) {
+    finish();
+    return;
+  }
+  (run_.timer == PollTimer::Timer2 ? timer2_ : timer1_)->start();
+}
+
+void TestProgressWindow::onCancel() {
+  run_.cancel();
+  finish();
+}
+
+void TestProgressWindow::finish() {
+  closing_ = true;
+  timer1_->stop();
+  timer2_->stop();
+  if (!inTick_) accept();
+}
+
+void runStandardTest() {
+  Runansi87([] {
+    TestProgressWindow window;
+    window.runModal();
+  });
+}
+
+std::function<void()>& standardTestRunner() {
+  static std::function<void()> runner = [] { runStandardTest(); };
+  return runner;
+}
+
+}  // namespace orvalis::ui

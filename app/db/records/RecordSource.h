@@ -1,0 +1,107 @@
+// A record source of the office windows: the live rows of one base table,
+// with read-only joined or computed columns beside them, in a sort order the
+// settings file names. It counts the rows and reads their ordered keys a
+// page at a time, from the nearer end, and fetches only the row in view, so
+// a table of any size opens and reaches either end at once.
+//
+// Moves are clamped: Next on the last row and Previous on the first stay
+// where they are. Writing is never done here: the windows' saves write their
+// rows themselves and then refresh the source and find the key again.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/QueryBuilder.h"
+#include "jet/Connection.h"
+
+namespace orvalis::db {
+
+struct RecordSourceDefinition {
+  std::string table;       // base table, e.g. "Client"
+  std::string keyColumn;   // its key, e.g. "CliCode"
+  std::string deleteFlag;  // yes/no column of soft-deleted rows, e.g. "CliDel"
+  // The select list and FROM clause of one row: the base table's columns
+  // plus joined or computed ones ("HearingAid.*, Manufacturer.ManName AS manName").
+  std::string selectList;
+  std::string from;
+  // Columns a sort order may name, and the order used when the settings
+  // name none or name something unknown.
+  KnownColumns sortColumns;
+  std::string defaultOrder;
+};
+
+class RecordSource {
+ public:
+  RecordSource(std::shared_ptr<jet::Connection> db, RecordSourceDefinition definition);
+
+  const RecordSourceDefinition& definition() const { return definition_; }
+  jet::Connection& connection() { return *db_; }
+  std::shared_ptr<jet::Connection> sharedConnection() const { return db_; }
+
+  // Takes a sort order as the settings file keeps it (" cliLastName, cliName ").
+  // An order naming an unknown column gives the default order; false then.
+  bool setSortOrder(std::string_view text);
+  // The ORDER BY clause in use (the key column always closes it, so equal
+  // rows keep one order).
+  const std::string& orderBy() const { return orderBy_; }
+
+  // Runs the query again and makes the first row current (none when empty).
+  void refresh();
+  // Forgets the rows; the source stands before its first row until refreshed.
+  void close();
+
+  // Rows of the last refresh, and a fresh count of the live rows.
+  int count() const { return count_; }
+  int countLive();
+
+  // Before the first row: the source holds no row.
+  bool bof() const { return position_ < 0; }
+  bool hasCurrent() const { return position_ >= 0; }
+  int position() const { return position_; }
+
+  void moveFirst();
+  void moveLast();
+  void moveNext();      // stays on the last row
+  void movePrevious();  // stays on the first row
+  void moveTo(int position);
+  // Makes the row with that key current; false, and the position kept,
+  // when the source does not hold it.
+  bool findKey(std::int64_t key);
+
+  std::optional<std::int64_t> currentKey() const;
+  // The current row, fetched when it became current; null without one, or
+  // when the row has gone from the table since the last refresh.
+  const jet::Row* currentRow() const { return row_ ? &*row_ : nullptr; }
+  // The current row's value of a column; null without a row.
+  jet::Value value(std::string_view column) const;
+
+  // Called after every change of the current row (moves, finds, refresh).
+  void setRepositionHandler(std::function<void()> handler) { onReposition_ = std::move(handler); }
+
+ private:
+  void fetchCurrent();
+  void repositioned();
+  // The key at a position, read with its page; nullopt when the table has
+  // fewer rows now than at the refresh.
+  std::optional<std::int64_t> keyAt(int position);
+  std::string keyQuery(const std::string& orderBy) const;
+
+  std::shared_ptr<jet::Connection> db_;
+  RecordSourceDefinition definition_;
+  std::string orderBy_;
+  std::string reverseOrderBy_;  // the same order read from the other end
+  int count_ = 0;
+  std::map<int, std::vector<std::int64_t>> pages_;
+  int position_ = -1;
+  std::optional<jet::Row> row_;
+  std::function<void()> onReposition_;
+};
+
+}  // namespace orvalis::db

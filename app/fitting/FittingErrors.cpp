@@ -1,0 +1,29 @@
+#include "fitting/FittingErrors.h"
+
+#include <cstdint>
+
+#include "dsl/DslLibrary.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsConversion.h"
+
+namespace orvalis {
+
+FittingError fittingError(const std::exception& e) {
+  if (auto* dsl = dynamic_cast<const DslCallError*>(&e)) return {dsl->number(), dsl->what()};
+  if (auto* numbered = dynamic_cast<const NumberedError*>(&e)) return {numbered->number(), numbered->what()};
+  if (auto* setting = dynamic_cast<const SettingsValueError*>(&e)) return {setting->number(), setting->what()};
+  return {0, e.what()};
+}
+
+std::string descriptionAndNumber(const FittingError& error) {
+  return error.description + ". " + std::to_string(error.number);
+}
+
+void fittingBox(const std::string& text) { messageBox(text, BoxButtons::OK); }
+
+std::int16_t toInt16Checked(long long value) {
+  if (value < INT16_MIN || value > INT16_MAX) throw NumberedError(kErrOverflow, "Overflow");
+  return static_cast<std::int16_t>(value);
+}
+
+}  // namespace orvalis

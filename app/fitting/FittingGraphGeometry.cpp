@@ -1,0 +1,117 @@
+#include "fitting/FittingGraphGeometry.h"
+
+#include <cmath>
+
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingErrors.h"
+#include "fitting/FittingWindowModel.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis {
+
+namespace {
+
+struct Region {
+  int fromSteps;  // lower edge in quarter-octave steps (c = W / 24)
+  std::int16_t frequency;
+  std::int16_t band;
+};
+constexpr Region kRegions[] = {{0, 125, 1},   {2, 250, 2},   {6, 500, 3},   {9, 750, 4},
+                               {11, 1000, 5}, {13, 1500, 6}, {15, 2000, 7}, {17, 3000, 8},
+                               {19, 4000, 9}, {21, 6000, 10}, {23, 8000, 11}};
+
+constexpr double kBandEdges[] = {187.5, 375, 625, 875, 1250, 1750, 2500, 3500, 5000, 7000, 10000, 14000};
+constexpr double kBandFrequencies[] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000};
+
+}  // namespace
+
+double fittingGraphX(double width, double frequency) {
+  if (frequency < 125) return 0;
+  const double w = std::nearbyint(width);
+  return std::nearbyint((std::log10(frequency) - std::log10(125.0)) * w / (std::log10(8000.0) - std::log10(125.0)));
+}
+
+double verificationY(double value, bool gain) {
+  const double s = fittingWindowModel().vsbGraph2.Value;
+  return gain ? 160.0 - dslEnvironment().DSLGainReduce - value - s : 160.0 - value - s;
+}
+
+std::int16_t getFrequencyFromX(double x, std::int16_t width, std::int16_t& band) {
+  try {
+    const double position = std::fabs(x);
+    const double c = std::nearbyint(width / 24.0);
+    const Region* found = &kRegions[0];
+    for (const Region& region : kRegions)
+      if (position >= region.fromSteps * c) found = &region;
+    band = found->band;
+    return found->frequency;
+  } catch (...) {
+    setScreenPointer(kPointerDefault);
+    return 1;
+  }
+}
+
+std::int16_t getFrequencyFromX(const std::string& x, std::int16_t width, std::int16_t& band) {
+  return getFrequencyFromX(parseNumber(x).value_or(0), width, band);
+}
+
+std::int16_t getFrequencyBand(double frequency) {
+  const double f = std::fabs(frequency);
+  std::int16_t band = 1;
+  for (double edge : kBandEdges)
+    if (f >= edge) ++band;
+  return band;
+}
+
+std::int16_t getFrequencyBand(const std::string& frequency) { return getFrequencyBand(parseNumber(frequency).value_or(0)); }
+
+std::array<double, 13>& dslBandX() {
+  static std::array<double, 13> positions{};
+  return positions;
+}
+
+void DSL_Make_Xportion() {
+  try {
+    const double width = fittingWindowModel().Grp_Assess.ScaleWidth;
+    for (std::size_t i = 0; i < 13; ++i) dslBandX()[i] = fittingGraphX(width, kBandFrequencies[i]);
+  } catch (const std::exception& e) {
+    fittingBox("DSL_Make_Xportion_Error: " + fittingError(e).description);
+  }
+}
+
+void changeDSLLabels(bool gain) {
+  FittingWindowModel& w = fittingWindowModel();
+  const int s = w.vsbGraph2.Value;
+  const int g = gain ? dslEnvironment().DSLGainReduce : 0;
+  for (int k = 1; k <= 9; ++k) w.LblY_MLevel[static_cast<std::size_t>(k)].Caption = std::to_string(10 * k + 70 - s - g);
+  w.DSLGraphLabel.Caption = gain ? "GAIN" : "SPL (dB)";
+}
+
+void setDSLGraphFrequencyLabels() {
+  try {
+    FittingWindowModel& w = fittingWindowModel();
+    auto place = [](const FittingGraph& graph, std::array<LabelControl, 8>& labels) {
+      const double L = graph.Left, P = graph.Width;
+      for (int k = 1; k <= 7; ++k) {
+        LabelControl& label = labels[static_cast<std::size_t>(k)];
+        const double offset = k == 1 ? 0 : (k == 7 ? P : (k - 1) * P / 6.0);
+        label.Left = static_cast<int>(std::nearbyint(L + offset - label.Width / 5.0));
+      }
+    };
+    static constexpr const char* kCaptions[] = {"", "0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"};
+    for (auto* labels : {&w.LblX_Assess, &w.LblX_MLevel, &w.LblX_NAL})
+      for (int k = 1; k <= 7; ++k) (*labels)[static_cast<std::size_t>(k)].Caption = kCaptions[k];
+    place(w.Grp_Assess, w.LblX_Assess);
+    place(w.Grp_MLevel, w.LblX_MLevel);
+    place(w.Grp_NAL, w.LblX_NAL);
+    for (int k = 1; k <= 8; ++k) w.LblY_Assess[static_cast<std::size_t>(k)].Caption = std::to_string(160 - 20 * k);
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox(std::to_string(error.number) + ". " + error.description);
+  }
+}
+
+void shrinkPictureWidth(int& width) { width = static_cast<int>(static_cast<float>(width) * 12.0f / 14.0f); }
+
+}  // namespace orvalis

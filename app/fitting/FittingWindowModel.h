@@ -1,0 +1,188 @@
+// The fitting window `DSLTestFrm` as plain data: every control the fitting
+// procedures read or set, under its given name (an array of controls is a
+// std::array indexed like the window's control array). The calculation, the
+// session and the reports read and set these; the Qt window only shows them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/helpers/GridModel.h"
+
+namespace orvalis {
+
+class GraphCanvas;
+
+// A graph of the window: its user scale (origin top left, y down), its place
+// and width on the window (twips) for the labels under it, and the canvas it
+// is drawn on (the window's painted widget; a recording canvas until the
+// window gives one).
+struct FittingGraph {
+  double ScaleWidth = 0;
+  double ScaleHeight = 0;
+  int Left = 0;
+  int Width = 0;
+  std::shared_ptr<GraphCanvas> canvas;
+};
+
+// A drop-down or combo list: item texts with their item data, the selected
+// position (-1 none) and the edit text.
+struct ListControl {
+  std::vector<std::string> items;
+  std::vector<std::int32_t> itemData;
+  int ListIndex = -1;
+  std::string Text;
+  bool Enabled = true;
+  bool Visible = true;
+
+  void clear() {
+    items.clear();
+    itemData.clear();
+    ListIndex = -1;
+  }
+  void addItem(const std::string& text, std::int32_t data = 0) {
+    items.push_back(text);
+    itemData.push_back(data);
+  }
+  int ListCount() const { return static_cast<int>(items.size()); }
+  bool hasSelection() const { return ListIndex >= 0 && ListIndex < ListCount(); }
+  // Item data of the selected item; only meaningful when hasSelection().
+  std::int32_t selectedData() const { return itemData[static_cast<std::size_t>(ListIndex)]; }
+};
+
+struct CheckControl {
+  std::string Caption;
+  bool Value = false;
+  bool Visible = true;
+  bool Enabled = true;
+  std::int32_t ForeColor = 0;
+};
+
+struct OptionControl {
+  std::string Caption;
+  bool Value = false;
+  bool Visible = true;
+  bool Enabled = true;
+};
+
+struct TextControl {
+  std::string Text;
+  bool Visible = true;
+  bool Enabled = true;
+};
+
+struct ScrollControl {
+  int Value = 0;
+  int Min = 0;
+  int Max = 0;
+};
+
+struct LabelControl {
+  std::string Caption;
+  int Left = 0;
+  int Width = 0;
+  bool Visible = true;
+};
+
+// A small shape that marks the selected curve row.
+struct MarkerControl {
+  bool Visible = false;
+};
+
+struct FrameControl {
+  std::string Caption;
+  bool Visible = true;
+  bool Enabled = true;
+  int Left = 0;
+  int Top = 0;
+};
+
+struct MenuControl {
+  std::string Caption;
+  bool Enabled = true;
+  bool Checked = false;
+  bool Visible = true;
+};
+
+struct FittingWindowModel {
+  // The grids come shaped as the window lays them out: two heading rows, the
+  // frequency column, and one data row per DSL frequency (the assessment grid
+  // also 8000 Hz).
+  FittingWindowModel();
+
+  std::string Caption = "Orvalis DSL/NAL Test";
+  // Page index of the tab control: 0 DSL verification data, 1 Info, 2 NAL
+  // parameter table, 3 Audiometry, 4 DSL, 5 NAL, 7 NAL curve data.
+  int SSTab1 = 3;
+
+  // Graphs: assessment (3150 x 140), verification and NAL (3600 x 80).
+  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr};
+  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr};
+  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr};
+
+  // Grids.
+  GridModel Gr_DSLAssessment, Gr_DSLMidVerification, Gr_DSLH_LVerification, Gr_DSLHASpecifications, Gr_LTass,
+      NALCurvesGrid1;
+
+  // Stimulus rows of the DSL screen (soft, medium, loud, high level).
+  std::array<ListControl, 4> DSLSrcType, DSLSrcVal;
+  // Info page: 2cc derivation input level and reserve gain, test header.
+  TextControl tTxtInput_HA{"65"};
+  TextControl tTxtReserveGain{"10"};
+  TextControl TestComment;
+  TextControl tstDate, tstLSDate;
+  ListControl HOpr, HAnalyzer, HAudiometer;
+
+  // Curve check boxes and their markers.
+  std::array<CheckControl, 5> CrvLbl3;
+  std::array<CheckControl, 14> CrvLbl4;
+  std::array<MarkerControl, 4> CrShp3, CrShp4;
+
+  // Option pairs of the DSL and Audiometry screens and the NAL screen.
+  std::array<OptionControl, 2> SSOption1, SSOption2, SSOption5;
+  std::array<OptionControl, 12> NALOption;
+  std::array<OptionControl, 5> NALTargetOpt;
+  std::array<FrameControl, 5> NALTargetFrame;
+
+  // NAL curve check boxes and source lists.
+  std::array<CheckControl, 7> NALCrvRA;
+  std::array<CheckControl, 6> NALCrvRI;
+  std::array<CheckControl, 4> NALCrvSPLre, NALCrvSPLc;
+  std::array<CheckControl, 6> NALCrv2cc;
+  std::array<ListControl, 4> NALTargetTypRA, NALTargetSrcRA;
+  std::array<ListControl, 3> NALTargetTypRI, NALTargetSrcRI;
+  std::array<ListControl, 1> NALTargetTypSPLre, NALTargetTypSPLc;
+  std::array<ListControl, 3> NALTargetTyp2cc, NALTargetSrc2cc;
+  std::array<MarkerControl, 4> NALCrvMark2cc, NALCrvMarkRA, NALCrvMarkRI, NALCrvMarkRESR, NALCrvMarkSSPL;
+
+  // Graph offsets and labels (index 0 unused where the window counts from 1).
+  ScrollControl vsbGraph, vsbGraph2;
+  std::array<LabelControl, 8> LblX_Assess, LblX_MLevel, LblX_NAL;
+  std::array<LabelControl, 9> LblY_Assess;
+  std::array<LabelControl, 10> LblY_MLevel, LblY_NAL;
+  LabelControl DSLGraphLabel, NALGraphLabel;
+
+  // Menus, buttons and status panels.
+  MenuControl mnuSaveAsNew, mnuDeleteAll, mnuDeleteCurves, mnuRight, mnuLeft;
+  std::string measDSLButton = "START";
+  std::string measNALButton = "START";
+  std::array<std::string, 5> StatusBar1;  // panels 1..4
+  std::array<std::string, 3> StatusBar2;  // panels 1..2
+
+  // Selected curves.
+  struct {
+    int assessment = 0;
+    int verification = 3;
+  } selectedDSLCurve;
+  int selectedHLCurve = 0;
+  std::int16_t selectedNALCurve2cc = 0, selectedNALCurveRA = 0, selectedNALCurveRI = 0, selectedNALCurveRESR = 0,
+               selectedNALCurveSSPL = 0;
+};
+
+// The one fitting window of the program.
+FittingWindowModel& fittingWindowModel();
+
+}  // namespace orvalis

@@ -1,0 +1,285 @@
+#include "fitting/GridTransfer.h"
+
+#include <cmath>
+
+#include "fitting/CalculationChain.h"
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingErrors.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/InputLevels.h"
+#include "fitting/MeasuredCurves.h"
+#include "fitting/ParameterValidation.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/GridHelpers.h"
+
+namespace orvalis {
+
+namespace {
+
+enum class Fill { Always, Never, IfShowPredicted, IfCheck, IfCheckAndRealEar };
+enum class ReadBack { No, Yes, UnlessPredicted };
+
+struct Placement {
+  int code;
+  DslGrid grid;
+  int offset;
+  Fill fill;
+  int checkBox;  // CrvLbl4 index, or the NALOption index of "Predicted"
+  bool viewMode;
+  ReadBack readBack;
+};
+
+using G = DslGrid;
+constexpr Placement kPlacements[] = {
+    {1, G::Assessment, 0, Fill::Always, 0, false, ReadBack::Yes},
+    {40, G::Assessment, 1, Fill::Always, 0, false, ReadBack::Yes},
+    {8, G::Assessment, 2, Fill::Always, 0, false, ReadBack::No},
+    {37, G::Assessment, 3, Fill::Always, 0, false, ReadBack::No},
+    {2, G::Assessment, 4, Fill::Always, 0, false, ReadBack::No},
+    {3, G::Assessment, 5, Fill::Always, 0, false, ReadBack::Yes},
+    {9, G::Assessment, 6, Fill::Always, 0, false, ReadBack::No},
+    {10, G::Assessment, 7, Fill::Always, 0, false, ReadBack::Yes},
+    {38, G::Assessment, 8, Fill::Always, 0, false, ReadBack::No},
+    {39, G::Assessment, 9, Fill::Always, 0, false, ReadBack::Yes},
+    {4, G::Assessment, 10, Fill::Always, 0, false, ReadBack::Yes},
+    {5, G::Assessment, 11, Fill::IfShowPredicted, 8, false, ReadBack::UnlessPredicted},
+    {6, G::Assessment, 12, Fill::IfShowPredicted, 10, false, ReadBack::UnlessPredicted},
+    {7, G::Assessment, 13, Fill::IfShowPredicted, 6, false, ReadBack::UnlessPredicted},
+    {21, G::MidVerification, 0, Fill::IfCheckAndRealEar, 0, true, ReadBack::No},
+    {11, G::MidVerification, 1, Fill::IfCheck, 0, true, ReadBack::No},
+    {22, G::MidVerification, 2, Fill::Never, 0, true, ReadBack::No},
+    {12, G::MidVerification, 3, Fill::Never, 0, true, ReadBack::No},
+    {23, G::MidVerification, 4, Fill::IfCheck, 2, true, ReadBack::No},
+    {13, G::MidVerification, 5, Fill::IfCheck, 2, true, ReadBack::No},
+    {24, G::MidVerification, 6, Fill::Never, 0, true, ReadBack::No},
+    {14, G::MidVerification, 7, Fill::Never, 0, true, ReadBack::No},
+    {25, G::MidVerification, 8, Fill::IfCheck, 4, true, ReadBack::No},
+    {15, G::MidVerification, 9, Fill::IfCheck, 4, true, ReadBack::No},
+    {26, G::MidVerification, 10, Fill::Never, 0, true, ReadBack::No},
+    {16, G::MidVerification, 11, Fill::Never, 0, true, ReadBack::No},
+    {27, G::HighLowVerification, 0, Fill::Always, 0, true, ReadBack::No},
+    {17, G::HighLowVerification, 1, Fill::Always, 0, true, ReadBack::No},
+    {28, G::HighLowVerification, 2, Fill::Never, 0, true, ReadBack::No},
+    {18, G::HighLowVerification, 3, Fill::Never, 0, true, ReadBack::No},
+    {29, G::HighLowVerification, 4, Fill::IfCheck, 6, true, ReadBack::No},
+    {19, G::HighLowVerification, 5, Fill::IfCheck, 6, true, ReadBack::No},
+    {30, G::HighLowVerification, 6, Fill::Never, 0, true, ReadBack::No},
+    {20, G::HighLowVerification, 7, Fill::Never, 0, true, ReadBack::No},
+    {31, G::HighLowVerification, 8, Fill::Always, 0, false, ReadBack::No},
+    {32, G::HighLowVerification, 9, Fill::Always, 0, false, ReadBack::No},
+    {33, G::HASpecifications, 0, Fill::Always, 0, false, ReadBack::No},
+    {34, G::HASpecifications, 1, Fill::Always, 0, false, ReadBack::No},
+    {35, G::HASpecifications, 2, Fill::Always, 0, false, ReadBack::No},
+    {36, G::HASpecifications, 3, Fill::Always, 0, false, ReadBack::No},
+};
+
+const Placement* placementOf(int code) {
+  for (const Placement& p : kPlacements)
+    if (p.code == code) return &p;
+  return nullptr;
+}
+
+bool noValue(float v) { return v == -999.0f || v == 999.0f; }
+
+// The cell as a number rounded to one decimal; nothing for an empty cell.
+std::optional<double> cellNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  const auto value = parseNumber(text);
+  if (!value) throw NumberedError(kErrTypeMismatch, "Type mismatch");
+  return roundHalfEven(*value, 1);
+}
+
+int columnOf(const GridModel& grid, int offset) { return grid.fixedCols() + offset; }
+
+// With "show predicted" on, a transform column shows the program's
+// prediction while its Predicted option is on, and what was entered otherwise.
+const DslPoints& shownTransform(const DSLEarData& record, int code, bool predictedChosen) {
+  if (!predictedChosen) return record.curve(code).DSLYDataVal;
+  if (code == DSLAudRECD) return record.DSLPredictedRECD;
+  if (code == DSLAudREUG) return record.DSLPredictedREUG;
+  return record.DSLPredictedREDD;
+}
+
+}  // namespace
+
+std::optional<DslCurvePlace> dslCurvePlace(int code) {
+  if (const Placement* p = placementOf(code)) return DslCurvePlace{p->grid, p->offset};
+  return std::nullopt;
+}
+
+GridModel& dslGridModel(DslGrid grid) {
+  FittingWindowModel& w = fittingWindowModel();
+  switch (grid) {
+    case DslGrid::Assessment: return w.Gr_DSLAssessment;
+    case DslGrid::MidVerification: return w.Gr_DSLMidVerification;
+    case DslGrid::HighLowVerification: return w.Gr_DSLH_LVerification;
+    case DslGrid::HASpecifications: return w.Gr_DSLHASpecifications;
+  }
+  return w.Gr_DSLAssessment;
+}
+
+std::string dslCellText(float value, float inputTenths, std::int32_t mode) {
+  if (noValue(value)) return std::string();
+  if (mode != 1 && !noValue(inputTenths)) {
+    const std::string text = formatNumber(static_cast<double>(value) - static_cast<double>(inputTenths) / 10.0, ".#");
+    return text == "." ? std::string("0.0") : text;
+  }
+  const std::string text = singleText(value);
+  return text == "." ? std::string("0.0") : text;
+}
+
+void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const DslPoints& inputs,
+                     std::int32_t mode) {
+  try {
+    grid.setCol(column);
+    for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      grid.setTextMatrix(grid.fixedRows() + k, column, dslCellText(values[i], inputs[i], mode));
+    }
+  } catch (const std::exception& e) {
+    fittingBox("DSL_WriteToGrid_ERR: " + fittingError(e).description);
+  }
+}
+
+void DSL_FillGrids() {
+  try {
+    FittingState& state = fittingState();
+    FittingWindowModel& window = fittingWindowModel();
+    const bool showPredicted = dslEnvironment().ShowPredictedInDSL;
+    clearGridCells(window.Gr_DSLMidVerification);
+    clearGridCells(window.Gr_DSLH_LVerification);
+    ReadFromMeasurements();
+    const std::int32_t ear = state.session.DSLCurrentEar == 1 ? 1 : 2;
+    DSLEarData& record = state.earRecord(ear);
+    const std::int32_t view = record.DSLMidLData;
+    const std::int32_t place = record.DSLMidLInput;
+    for (int code = 1; code <= kDslCurveKinds; ++code) {
+      const Placement* p = placementOf(code);
+      if (!p) continue;
+      const bool checked = window.CrvLbl4[static_cast<std::size_t>(p->checkBox)].Value;
+      switch (p->fill) {
+        case Fill::IfShowPredicted:
+          if (!showPredicted) continue;
+          break;
+        case Fill::IfCheck:
+          if (!checked) continue;
+          break;
+        case Fill::IfCheckAndRealEar:
+          if (!checked || place != 1) continue;
+          break;
+        default: break;
+      }
+      const std::int32_t mode = p->viewMode ? view : 1;
+      const DSLCurve inputCurve = getCurveInputLevels(static_cast<std::int16_t>(code), ear, 0);
+      DslPoints inputs{};
+      bool anyInput = false;
+      for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i] = inputCurve.Values[i];
+        if (inputCurve.Values[i] != 0) anyInput = true;
+      }
+      DSLEarCurve& curve = record.curve(code);
+      curve.DSLGridFlag = mode == 2;
+      if (p->fill == Fill::Never || !anyInput) continue;
+      const DslPoints& values =
+          p->fill == Fill::IfShowPredicted
+              ? shownTransform(record, code, window.NALOption[static_cast<std::size_t>(p->checkBox)].Value)
+              : curve.DSLYDataVal;
+      GridModel& grid = dslGridModel(p->grid);
+      DSL_WriteToGrid(grid, columnOf(grid, p->offset), values, inputs, mode);
+    }
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox(error.description + " No: " + std::to_string(error.number));
+  }
+}
+
+void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear) {
+  try {
+    const DSLCurve inputCurve = getCurveInputLevels(static_cast<std::int16_t>(code), ear, 0);
+    DSLEarCurve& curve = fittingState().earRecord(ear).curve(code);
+    grid.setCol(column);
+    for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      curve.DSLInputVal[i] = inputCurve.Values[i];
+      const auto number = cellNumber(grid.textMatrix(grid.fixedRows() + k, column));
+      if (!number) {
+        curve.DSLYDataVal[i] = kDslNoValue;
+        curve.DSLInputVal[i] = kDslNoValue;
+      } else {
+        curve.DSLYDataVal[i] = static_cast<float>(*number);
+      }
+    }
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox(std::to_string(error.number) + ". " + error.description);
+  }
+}
+
+void DSL_WriteToTest() {
+  try {
+    FittingState& state = fittingState();
+    FittingWindowModel& window = fittingWindowModel();
+    // The pickers hold their text in the general date format already.
+    state.session.DSLTestDate = window.tstDate.Text;
+    state.session.DSLLastSaveDate = window.tstLSDate.Text;
+    if (state.session.DSLCurrentEar == 1) {
+      state.session.DSLCommentRight = window.TestComment.Text;
+    } else {
+      state.session.DSLCurrentEar = 2;
+      state.session.DSLCommentLeft = window.TestComment.Text;
+    }
+    for (int code = 1; code <= kDslCurveKinds; ++code) {
+      const Placement* p = placementOf(code);
+      if (!p || p->readBack == ReadBack::No) continue;
+      if (p->readBack == ReadBack::UnlessPredicted && window.NALOption[static_cast<std::size_t>(p->checkBox)].Value)
+        continue;
+      GridModel& grid = dslGridModel(p->grid);
+      DSL_ReadFromGrid(grid, columnOf(grid, p->offset), code, state.session.DSLCurrentEar);
+    }
+  } catch (const std::exception& e) {
+    fittingBox("DSL_WriteToTest_Error: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+void DSL_WriteNALAudioToTest() {
+  try {
+    GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+    const std::int32_t ear = fittingState().session.DSLCurrentEar;
+    for (int code : {DSLAudThHL, DSLAudULHLp, DSLAudULHLm, DSLAudThBCHL})
+      DSL_ReadFromGrid(grid, columnOf(grid, placementOf(code)->offset), code, ear);
+  } catch (const std::exception& e) {
+    fittingBox("DSL_WriteNALAudioToTest_Error: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+DslRefreshSteps& dslRefreshSteps() {
+  static DslRefreshSteps steps;
+  return steps;
+}
+
+void DSL_Refresh() {
+  try {
+    pushHourglassPointer();
+    DslRefreshSteps& steps = dslRefreshSteps();
+    if (steps.changeTitles) steps.changeTitles();
+    DSL_WriteToTest();
+    if (DSL_ValidateAllDataNoMsg()) {
+      MakeDSLDLLCalls32();
+      DSL_DrawCurves();
+    }
+    if (steps.refreshNalCurves) steps.refreshNalCurves();
+    if (fittingWindowModel().SSTab1 == 7 && steps.prepareNalCurveTable) steps.prepareNalCurveTable();
+    if (steps.nalParameterUpdate) steps.nalParameterUpdate();
+    clearMousePointers();
+    setScreenPointer(kPointerArrow);
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    setScreenPointer(kPointerArrow);
+    fittingBox("DSL_Refresh_Error: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+}  // namespace orvalis

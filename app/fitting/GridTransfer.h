@@ -1,0 +1,47 @@
+// Moving values between the fitting window's DSL grids and the current ear's
+// fitting record, and the refresh that writes the screen back, checks the
+// parameters, recomputes and redraws. Every one of the record's 41 curves has
+// one fixed column in one grid, or none (the placement table).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "fitting/FittingState.h"
+#include "shell/helpers/GridModel.h"
+
+namespace orvalis {
+
+enum class DslGrid { Assessment, MidVerification, HighLowVerification, HASpecifications };
+
+// Where a curve code is shown: the grid and the column offset after the fixed
+// column; nothing for code 41 or an unknown code.
+struct DslCurvePlace {
+  DslGrid grid;
+  int offset;
+};
+std::optional<DslCurvePlace> dslCurvePlace(int code);
+GridModel& dslGridModel(DslGrid grid);
+
+// The text of a value as the grids show it: -999 and 999 empty; SPL (mode 1)
+// the value's shortest text; gain (any other mode) value - input/10 through
+// ".#", a lone "." shown as "0.0". `inputTenths` -999 or 999: the value as SPL.
+std::string dslCellText(float value, float inputTenths, std::int32_t mode);
+
+void DSL_FillGrids();
+void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const DslPoints& inputs,
+                     std::int32_t mode);
+void DSL_WriteToTest();
+void DSL_WriteNALAudioToTest();
+void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear);
+void DSL_Refresh();
+
+// The steps of the refresh that the window and the NAL side fill in (titles,
+// NAL curves and parameters); each runs when installed.
+struct DslRefreshSteps {
+  std::function<void()> changeTitles, refreshNalCurves, prepareNalCurveTable, nalParameterUpdate;
+};
+DslRefreshSteps& dslRefreshSteps();
+
+}  // namespace orvalis

@@ -1,0 +1,487 @@
+#include "fitting/TestSession.h"
+
+#include <algorithm>
+
+#include "fitting/CalculationChain.h"
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingErrors.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/ParameterValidation.h"
+#include "fitting/SessionReset.h"
+#include "fitting/TestStorage.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/Transaction.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "testmenu/OutlineBuilder.h"
+
+namespace orvalis {
+
+namespace {
+
+using jet::Value;
+
+FittingSession& session() { return fittingState().session; }
+
+std::string todayIso() { return isoDateText(programClock().now()); }
+std::string nowIso() { return isoTimeText(programClock().now()); }
+
+// A stored date as a date: ISO text, or any text the general conversion reads.
+std::optional<LocalDateTime> storedDate(const Value& value) {
+  if (value.isNull()) return std::nullopt;
+  return parseDateText(value.asText());
+}
+
+int dayNumber(const LocalDateTime& d) { return d.year * 400 + d.month * 32 + d.day; }
+
+struct SavedHeader {
+  std::int32_t stored, saved, tstCode;
+  std::string testDate, testTime, lastSaveDate, lastSaveTime;
+};
+
+SavedHeader headerOf(const FittingSession& s) {
+  return {s.DSLTestStored, s.DSLTestSaved, s.DSLCurrentTstCode, s.DSLTestDate, s.DSLTestTime, s.DSLLastSaveDate,
+          s.DSLLastSaveTime};
+}
+
+void restoreHeader(FittingSession& s, const SavedHeader& h) {
+  s.DSLTestStored = h.stored;
+  s.DSLTestSaved = h.saved;
+  s.DSLCurrentTstCode = h.tstCode;
+  s.DSLTestDate = h.testDate;
+  s.DSLTestTime = h.testTime;
+  s.DSLLastSaveDate = h.lastSaveDate;
+  s.DSLLastSaveTime = h.lastSaveTime;
+}
+
+std::vector<jet::Field> testRowFields() {
+  const FittingSession& s = session();
+  std::vector<jet::Field> f = {{"CliCode", s.DSLCliCode}, {"TstTypeNo", kDslNalTestType},
+                               {"TstDate", s.DSLTestDate}, {"TstTime", s.DSLTestTime}};
+  f.push_back({"PerCode", s.DSLOperatorCode > 0 ? Value(s.DSLOperatorCode) : Value()});
+  f.push_back({"InsCode", s.DSLInsCode_1 > 0 ? Value(s.DSLInsCode_1) : Value()});
+  return f;
+}
+
+void showWindowDates() {
+  FittingWindowModel& w = fittingWindowModel();
+  w.tstDate.Text = session().DSLTestDate;
+  w.tstLSDate.Text = session().DSLLastSaveDate;
+}
+
+void saveFailed(const std::exception& e) {
+  clearMousePointers();
+  const FittingError error = fittingError(e);
+  fittingBox("Sorry an error occured while saving the DSL Test. " + error.description + ". No: " +
+             std::to_string(error.number));
+}
+
+// Selection fields by column; a flag column holds 0 or 1.
+struct SelectionColumns {
+  std::vector<std::pair<std::string, bool*>> flags;
+  std::vector<std::pair<std::string, std::int16_t*>> numbers;
+};
+
+SelectionColumns columnsOf(DSLSelection& s) {
+  SelectionColumns c;
+  c.flags = {{"SelAudUL", &s.SelAudUL},     {"SelAudREDD", &s.SelAudREDD}, {"SelAudRECD", &s.SelAudRECD},
+             {"SelAudREUG", &s.SelAudREUG}, {"SelAudACTh", &s.SelAudACTh}, {"SelAudBCTh", &s.SelAudBCTh},
+             {"SelAudACUL", &s.SelAudACUL}, {"SelDSLTh", &s.SelDSLTh},     {"SelDSLUL", &s.SelDSLUL},
+             {"SelDSLLTASS", &s.SelDSLLTASS}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i + 1);
+    c.flags.push_back({"SelDSLCrvM" + n, &s.SelDSLCrvM[i]});
+    c.flags.push_back({"SelDSLCrvP" + n, &s.SelDSLCrvP[i]});
+    c.numbers.push_back({"SelDSLCrv" + n + "SrcType", &s.SelDSLCrvSrcType[i]});
+    c.numbers.push_back({"SelDSLCrv" + n + "SrcAmp", &s.SelDSLCrvSrcAmp[i]});
+  }
+  c.numbers.push_back({"SelNALFrame", &s.SelNALFrame});
+  // The NAL views: the rows each view keeps with a test.
+  struct View {
+    const char* prefix;
+    DSLSelection::NalViewSelection* view;
+    int targets, measured, rows;
+  } views[] = {{"SelNALREGain", &s.SelNALREGain, 3, 4, 4},
+               {"SelNALREInsGain", &s.SelNALREInsGain, 3, 3, 3},
+               {"SelNALRESpl", &s.SelNALRESpl, 1, 1, 1},
+               {"SelNALCoupSpl", &s.SelNALCoupSpl, 1, 1, 1},
+               {"SelNALCoupGAIN", &s.SelNALCoupGAIN, 3, 3, 3}};
+  for (const View& v : views) {
+    const std::string p = v.prefix;
+    for (int i = 0; i < v.targets; ++i) c.flags.push_back({p + "CrvP" + std::to_string(i + 1), &v.view->CrvP[static_cast<std::size_t>(i)]});
+    for (int i = 0; i < v.measured; ++i) c.flags.push_back({p + "CrvM" + std::to_string(i + 1), &v.view->CrvM[static_cast<std::size_t>(i)]});
+    for (int i = 0; i < v.rows; ++i) {
+      c.numbers.push_back({p + "Crv" + std::to_string(i + 1) + "SrcType", &v.view->CrvSrcType[static_cast<std::size_t>(i)]});
+      if (v.view != &s.SelNALRESpl && v.view != &s.SelNALCoupSpl)
+        c.numbers.push_back({p + "Crv" + std::to_string(i + 1) + "SrcAmp", &v.view->CrvSrcAmp[static_cast<std::size_t>(i)]});
+    }
+  }
+  return c;
+}
+
+void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
+  SaveDSLNALTestSelections(db, tstCode);
+  for (std::int32_t ear : {2, 1}) {
+    if (existing)
+      DSL_Test_Save_EXISTING_Ear(db, tstCode, ear);
+    else
+      DSL_Test_Save_NEW_Ear(db, tstCode, ear);
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<jet::Connection> fittingDatabase() {
+  return jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+}
+
+std::int16_t getClientAgeMonths(const std::string& birthDate) {
+  const auto birth = parseDateText(birthDate);
+  if (!birth) return 100;
+  const LocalDateTime today = programClock().now();
+  int months = (today.year - birth->year) * 12 + (today.month - birth->month);
+  if (today.day < birth->day) --months;
+  if (dayNumber(*birth) > dayNumber(today)) return 100;
+  if (months < 0) months = 0;
+  return static_cast<std::int16_t>(std::min(months, 32767));
+}
+
+bool GetDSLClientData(std::int32_t cliCode) {
+  try {
+    auto db = fittingDatabase();
+    const auto rows = db->query("SELECT * FROM Client WHERE CliCode = ?", {cliCode});
+    if (rows.empty()) throw NumberedError(3021, "No current record");
+    const jet::Row& r = rows.front();
+    DSLClientRecord& c = fittingState().DSLClient;
+    c.CliCode = static_cast<std::int32_t>(r["CliCode"].asInteger());
+    c.CliName = r["CliName"].asText();
+    c.CliLastName = r["CliLastName"].asText();
+    c.CliSocSec = r["CliSocSec"].asText();
+    c.CliAddress = r["CliAddress"].asText();
+    c.CliCity = r["CliCity"].asText();
+    c.CliState = r["CliState"].asText();
+    c.CliZipCode = r["CliZipCode"].asText();
+    c.CliPicture = r["CliPicture"].asText();
+    c.CliBirthDate = r["CliBirthDate"].asText();
+    c.CliRegDate = r["CliRegDate"].asText();
+    c.CliComment = r["CliComment"].asText();
+    c.CliIllness = r["CliIllness"].asText();
+    c.CliNo = r["CliNo"].asText();
+    c.ageMonths = getClientAgeMonths(c.CliBirthDate);
+    session().DSLCliCode = c.CliCode;
+    session().DSLClientAgeMonths = c.ageMonths;
+    return true;
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("GetDSLClientData_Error: There is an error occured getting client Information. " + error.description +
+               " " + std::to_string(error.number));
+    return false;
+  }
+}
+
+std::int32_t FindClientAid(std::int32_t cliCode, std::int32_t ear) {
+  std::int32_t found = 0;
+  try {
+    auto db = fittingDatabase();
+    Value code = db->scalar("SELECT CliAidCode FROM CliAid WHERE CliCode = ? AND AidEar = ? ORDER BY CliAidCode",
+                            {cliCode, ear == 1 ? "R" : "L"});
+    if (code.isNull()) code = db->scalar("SELECT CliAidCode FROM CliAid WHERE CliCode = ? ORDER BY CliAidCode", {cliCode});
+    found = static_cast<std::int32_t>(code.asInteger(0));
+  } catch (const std::exception& e) {
+    fittingBox("FindClientAid_ERROR: " + descriptionAndNumber(fittingError(e)));
+  }
+  return found;
+}
+
+std::int16_t getDSLValueIndex(std::int32_t frequency) {
+  static constexpr std::int32_t kFrequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
+  for (std::int16_t i = 0; i < 10; ++i)
+    if (kFrequencies[i] == frequency) return i;
+  return -1;
+}
+
+void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_t kind, std::int32_t ear) {
+  try {
+    if (kind < 1 || kind > kDslCurveKinds) throw NumberedError(9, "Subscript out of range");
+    auto db = fittingDatabase();
+    DSLEarCurve& curve = fittingState().earRecord(ear).curve(kind);
+    auto setPoint = [&](const Value& x, const Value& y) {
+      if (x.isNull()) return;
+      const std::int16_t index = getDSLValueIndex(static_cast<std::int32_t>(x.asReal()));
+      if (index < 0) return;
+      curve.DSLDataType = kind;
+      curve.DSLYDataVal[static_cast<std::size_t>(index)] = y.isNull() ? kDslNoValue : static_cast<float>(y.asReal());
+    };
+    LocalDateTime audiogramDate{1901, 1, 1};
+    const auto audio = db->query(
+        "SELECT Test.TstDate, CurveParam.CurCode, CurveData.CurDatXVal, CurveData.CurDatYVal, CurveData.CurDatZVal "
+        "FROM (Test LEFT JOIN CurveParam ON Test.TstCode = CurveParam.TstCode) "
+        "LEFT JOIN CurveData ON CurveParam.CurCode = CurveData.CurCode "
+        "WHERE Test.CliCode = ? AND CurveParam.CurType = ? ORDER BY Test.TstDate DESC, Test.TstCode DESC, CurDatXVal",
+        {cliCode, curveCode});
+    if (!audio.empty()) audiogramDate = storedDate(audio.front()["TstDate"]).value_or(programClock().now());
+    std::optional<std::int64_t> chosen;
+    for (const jet::Row& r : audio) {
+      const std::int64_t code = r["CurCode"].asInteger();
+      if (!chosen) chosen = code;
+      if (*chosen != code) continue;
+      const Value& z = r["CurDatZVal"];
+      if (!z.isNull() && z.asReal() != 0) continue;
+      setPoint(r["CurDatXVal"], r["CurDatYVal"]);
+    }
+    const auto stored = db->query(
+        "SELECT Test.TstDate, DSLTest.DSLLastSaveDate, DSLTestData.DSLDataCode, DSLData.DSLXDataVal, "
+        "DSLData.DSLYDataVal FROM Test JOIN DSLTest ON Test.TstCode = DSLTest.TstCode "
+        "JOIN DSLTestData ON DSLTest.DSLTstCode = DSLTestData.DSLTstCode "
+        "LEFT JOIN DSLData ON DSLTestData.DSLDataCode = DSLData.DSLDataCode "
+        "WHERE Test.CliCode = ? AND DSLTestData.DSLDataType = ? AND DSLTest.DSLDataEar = ? "
+        "ORDER BY DSLTest.DSLLastSaveDate DESC, DSLTest.DSLTstCode DESC, DSLXDataVal",
+        {cliCode, kind, ear});
+    if (stored.empty()) return;
+    const jet::Row& first = stored.front();
+    LocalDateTime savedDate = programClock().now();
+    if (auto d = storedDate(first["DSLLastSaveDate"]))
+      savedDate = *d;
+    else if (auto t = storedDate(first["TstDate"]))
+      savedDate = *t;
+    // On the same day the audiogram stays.
+    if (dayNumber(audiogramDate) >= dayNumber(savedDate)) return;
+    chosen.reset();
+    for (const jet::Row& r : stored) {
+      const std::int64_t code = r["DSLDataCode"].asInteger();
+      if (!chosen) chosen = code;
+      if (*chosen != code) continue;
+      setPoint(r["DSLXDataVal"], r["DSLYDataVal"]);
+    }
+  } catch (const std::exception& e) {
+    setScreenPointer(kPointerDefault);
+    fittingBox("GetClientDSLAudio_ERROR: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+void SaveDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
+  db.execute("DELETE FROM DSLSaveSelections WHERE DSLTstCode = ?", {tstCode});
+  for (std::int32_t ear : {1, 2}) {
+    SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
+    std::vector<jet::Field> fields = {{"DSLTstCode", tstCode}, {"DSLEar", ear}};
+    for (auto& [name, flag] : columns.flags) fields.push_back({name, *flag});
+    for (auto& [name, number] : columns.numbers) fields.push_back({name, static_cast<int>(*number)});
+    db.insert("DSLSaveSelections", fields);
+  }
+}
+
+void GetDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
+  try {
+    for (std::int32_t ear : {2, 1}) {
+      const auto rows = db.query("SELECT * FROM DSLSaveSelections WHERE DSLTstCode = ? AND DSLEar = ? ORDER BY DSLSaveSelCode",
+                                 {tstCode, ear});
+      if (rows.empty()) continue;
+      SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
+      for (auto& [name, flag] : columns.flags) *flag = rows.front()[name].asBool();
+      for (auto& [name, number] : columns.numbers) *number = toInt16Checked(rows.front()[name].asInteger());
+    }
+  } catch (const std::exception& e) {
+    fittingBox("GetDSLNALTestSelections_Error: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+void DSL_ClearForm() {
+  FittingWindowModel& w = fittingWindowModel();
+  w.TestComment.Text.clear();
+  w.tstDate.Text.clear();
+  w.tstLSDate.Text.clear();
+}
+
+void DSL_Test_Save_NEW() {
+  FittingSession& s = session();
+  const SavedHeader before = headerOf(s);
+  try {
+    s.DSLTestDate = s.DSLLastSaveDate = todayIso();
+    s.DSLTestTime = s.DSLLastSaveTime = nowIso();
+    auto db = fittingDatabase();
+    jet::Transaction transaction(*db);
+    const std::int64_t tstCode = db->insert("Test", testRowFields());
+    writeTestRows(*db, tstCode, false);
+    transaction.commit();
+    s.DSLCurrentTstCode = static_cast<std::int32_t>(tstCode);
+  } catch (...) {
+    restoreHeader(s, before);
+    throw;
+  }
+  showWindowDates();
+  // The client's outline lists the new test.
+  navigator::ShowInCliOutline(s.DSLCliCode);
+}
+
+void DSL_Test_Save_EXISTING() {
+  FittingSession& s = session();
+  const SavedHeader before = headerOf(s);
+  try {
+    s.DSLLastSaveDate = todayIso();
+    s.DSLLastSaveTime = nowIso();
+    auto db = fittingDatabase();
+    jet::Transaction transaction(*db);
+    if (db->update("Test", testRowFields(), "TstCode", s.DSLCurrentTstCode) == 0)
+      throw NumberedError(3021, "The DSL/NAL test was not found");
+    writeTestRows(*db, s.DSLCurrentTstCode, true);
+    transaction.commit();
+  } catch (...) {
+    restoreHeader(s, before);
+    throw;
+  }
+  showWindowDates();
+}
+
+void DSL_Test_Save() {
+  try {
+    HourglassScope busy;
+    DSL_WriteToTest();
+    if (session().DSLTestStored == 1)
+      DSL_Test_Save_EXISTING();
+    else
+      DSL_Test_Save_NEW();
+    session().DSLTestStored = 1;
+    session().DSLTestSaved = 1;
+    fittingWindowModel().mnuSaveAsNew.Enabled = true;
+  } catch (const std::exception& e) {
+    saveFailed(e);
+  }
+}
+
+void DSL_Test_SaveAsNew() {
+  try {
+    if (messageBox("This will create a new DSL Test. And will not override the current test. Do you want to continue?",
+                   BoxButtons::YesNo) != BoxAnswer::Yes)
+      return;
+    HourglassScope busy;
+    DSL_WriteToTest();
+    DSL_Test_Save_NEW();
+    session().DSLTestStored = 1;
+    session().DSLTestSaved = 1;
+    fittingWindowModel().mnuSaveAsNew.Enabled = true;
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    clearMousePointers();
+    fittingBox("DSL_Test_SaveAsNew:  " + error.description + ". No: " + std::to_string(error.number));
+  }
+}
+
+void DSL_CopyToOtherEar() {
+  if (fittingWindowModel().SSTab1 != 3) {
+    fittingBox("Only audiometric data can be copied over to the other ear. Please go to the 'Audiometry' screen.");
+    return;
+  }
+  const bool right = session().DSLCurrentEar == 1;
+  const std::string from = right ? "Right Ear" : "Left Ear", to = right ? "Left Ear" : "Right Ear";
+  if (messageBox("This will copy " + from + " test data to " + to + " test data. Do you want to continue? ",
+                 BoxButtons::YesNo, "DSL Test Data") != BoxAnswer::Yes)
+    return;
+  DSL_WriteToTest();
+  FittingState& state = fittingState();
+  state.earRecord(right ? 2 : 1) = state.earRecord(right ? 1 : 2);
+}
+
+void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
+  try {
+    HourglassScope busy;
+    FittingSession& s = session();
+    if (s.DSLCurrentEar != 1) s.DSLCurrentEar = 2;
+    s.NALCurrentEar = s.DSLCurrentEar;
+    // A new test never takes the previous test's state, whoever's it was.
+    const std::int32_t previousStored = s.DSLTestStored, previousSaved = s.DSLTestSaved;
+    s.DSLTestStored = s.DSLTestSaved = 0;
+    if (!GetDSLClientData(cliCode)) {
+      s.DSLTestStored = previousStored;
+      s.DSLTestSaved = previousSaved;
+      return;
+    }
+    s.DSLOpening = true;
+    initializeCurrentDSLData();
+    initializeCurrentNALData();
+    DSL_ClearForm();
+    DSL_ClearAllCurves();
+    for (DSLEarData* r : {&fittingState().DSLEarRight, &fittingState().DSLEarLeft}) {
+      r->DSLResGain = 10;
+      r->DSLResInput = 65;
+    }
+    fittingWindowModel().mnuSaveAsNew.Enabled = false;
+    s.DSLTestDate = s.DSLLastSaveDate = todayIso();
+    s.DSLTestTime = s.DSLLastSaveTime = nowIso();
+    s.DSLAnalyzerName.clear();
+    s.DSLAudiometerName.clear();
+    s.DSLOperatorName.clear();
+    s.DSLCommentRight.clear();
+    s.DSLCommentLeft.clear();
+    s.DSLInsCode_1 = s.DSLInsCode_2 = s.DSLOperatorCode = 0;
+    for (std::int32_t ear : {1, 2}) fittingState().earAid(ear).DSLAidCode = FindClientAid(s.DSLCliCode, ear);
+    showWindowDates();
+    if (!emptyTest) {
+      GetClientDSLAudio(s.DSLCliCode, 30, DSLAudThHL, 1);
+      GetClientDSLAudio(s.DSLCliCode, 33, DSLAudThBCHL, 1);
+      GetClientDSLAudio(s.DSLCliCode, 32, DSLAudULHLm, 1);
+      GetClientDSLAudio(s.DSLCliCode, 35, DSLAudThHL, 2);
+      GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
+      GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
+    }
+    DSL_SelectCurvesToDisplayNEWTest();
+    DSL_ValidateAllDataREALLYNoMsg();
+    MakeDSLDLLCalls32();
+    DSL_DrawCurves();
+    s.DSLOpening = false;
+  } catch (const std::exception& e) {
+    session().DSLOpening = false;
+    const FittingError error = fittingError(e);
+    clearMousePointers();
+    fittingBox("DSL_OpenNewTest_Error: " + error.description + ". Error No: " + std::to_string(error.number));
+  }
+}
+
+void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
+  try {
+    HourglassScope busy;
+    auto db = fittingDatabase();
+    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {tstCode});
+    if (tests.empty()) {
+      fittingBox("The DSL/NAL test was not found.");
+      return;
+    }
+    FittingSession& s = session();
+    if (s.DSLCurrentEar != 1) s.DSLCurrentEar = 2;
+    s.NALCurrentEar = s.DSLCurrentEar;
+    s.DSLOpening = true;
+    initializeCurrentNALData();
+    initializeCurrentDSLData();
+    DSL_ClearForm();
+    DSL_ClearAllCurves();
+    s.DSLTestStored = 1;
+    s.DSLCurrentTstCode = tstCode;
+    const jet::Row& t = tests.front();
+    s.DSLCliCode = static_cast<std::int32_t>(t["CliCode"].asInteger());
+    s.DSLOperatorCode = t["PerCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["PerCode"].asInteger()) : 0;
+    s.DSLInsCode_1 = t["InsCode"].asInteger(0) > 0 ? static_cast<std::int32_t>(t["InsCode"].asInteger()) : 0;
+    s.DSLTestDate = t["TstDate"].asText();
+    s.DSLTestTime = t["TstTime"].asText();
+    DSL_Test_Open_Ear(*db, tstCode, 2);
+    DSL_Test_Open_Ear(*db, tstCode, 1);
+    GetDSLClientData(s.DSLCliCode);
+    GetDSLNALTestSelections(*db, tstCode);
+    fittingWindowModel().mnuSaveAsNew.Enabled = true;
+    fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
+    showWindowDates();
+    DSL_FillGrids();
+    DSL_Refresh();
+    s.DSLOpening = false;
+  } catch (const std::exception& e) {
+    session().DSLOpening = false;
+    clearMousePointers();
+    fittingBox("DSL_Open_EXISTINGTest_Error: " + descriptionAndNumber(fittingError(e)));
+  }
+}
+
+}  // namespace orvalis

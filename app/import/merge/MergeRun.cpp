@@ -1,0 +1,203 @@
+#include "import/merge/MergeRun.h"
+
+#include <memory>
+
+#include "import/merge/MergeSteps.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/DbError.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::import::merge {
+
+namespace {
+
+std::string today() {
+  const std::string& format = shellState().generalDateFormat;
+  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
+}
+
+std::string timeOfDay() {
+  const std::string& format = shellTables().generalTimeFormat;
+  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultTimeFormat) : format);
+}
+
+void writeCounterSummary() {
+  const auto& counters = mergeImport().counters;
+  for (std::size_t i = 0; i < counters.size(); ++i)
+    writeImportLog(std::string(kMergeCounterCaptions[i]) + " " + std::to_string(counters[i]));
+}
+
+// The source must be an office database of this program; it is only read.
+std::shared_ptr<jet::Connection> openSource(const std::string& path) {
+  auto source = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
+  if (!source->tableExists("Client") || !source->tableExists("Test"))
+    throw jet::DbError(jet::ErrorKind::NotADatabase, "'" + path + "' is not an Orvalis office database");
+  return source;
+}
+
+bool stepChosen(bool allOffice, int row) {
+  if (allOffice) return true;
+  return currentChoices().officeRows.at(static_cast<std::size_t>(row));
+}
+
+}  // namespace
+
+void ImpOrvalis_DB(const std::string& sourcePath) {
+  auto& state = mergeImport();
+  if (state.window) state.window->setBusyPointer(true);
+  state.startRun();
+  state.importLogPath = mergeImportLogPath();
+  if (state.log.is_open()) state.log.close();
+  state.log.clear();
+  state.log.open(state.importLogPath, std::ios::binary | std::ios::app);
+  if (!state.log.is_open()) {
+    // Without its log the run would leave no record of what it changed.
+    showImportIdle();
+    showImportProgress("The Import operation is interrupted and terminated with an error...");
+    if (state.window) state.window->setBusyPointer(false);
+    throw jet::DbError(jet::ErrorKind::ReadOnly, "The log file '" + state.importLogPath + "' cannot be opened");
+  }
+  const std::string currentPath = shellState().currentDatabasePath;
+  writeImportLog("     *     ");
+  writeImportLog(std::string(43, '*'));
+  writeImportLog("NEW Orvalis Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() + ".");
+  writeImportLog("From: " + sourcePath + " (Orvalis Database) - To: " + currentPath + ". (The current Orvalis Database) ");
+  writeImportLog(" *     *    * ");
+  showImportRunning();
+  yieldToWindow();
+  const bool allOffice = currentChoices().allOfficeData;
+
+  std::shared_ptr<jet::Connection> source, current;
+  try {
+    source = openSource(sourcePath);
+    current = jet::ConnectionRegistry::shared(currentPath);
+  } catch (const std::exception& e) {
+    const MergeError error = mergeErrorOf(e);
+    source.reset();
+    current.reset();
+    showImportIdle();
+    if (state.window) state.window->setBusyPointer(false);
+    showImportProgress("The Import operation is interrupted and terminated with an error...");
+    writeCounterSummary();
+    writeImportLog(errorNoText(error));
+    writeImportLog("Error: - Finish -Import Operation is interrupted and terminated, before it is completed.");
+    writeImportLog(std::string(54, '-'));
+    writeImportLog("   -   ");
+    showImportIdle();
+    state.log.close();
+    messageBox("ImpOrvalis_DB_Error: " + std::to_string(error.number) + ": " + error.description, BoxButtons::OK);
+    return;
+  }
+
+  MergeDatabases dbs(*source, *current);
+  struct Step {
+    void (*run)(MergeDatabases&);
+    int officeRow;
+    const char* errorEntry;
+  };
+  const Step steps[] = {
+      {importManufacturers, 2, "Error occured while importing Manufacturers."},
+      {importInstruments, 3, "Error occured while importing Test Instruments."},
+      {importPersonnel, 4, "Error occured while importing Personnel Data."},
+      {importClients, 0, "Error occured while importing Client Data."},
+      {importHearingAids, 1, "Error occured while importing Hearing Aid Data."},
+  };
+  for (const auto& step : steps) {
+    if (!stepChosen(allOffice, step.officeRow)) continue;
+    try {
+      step.run(dbs);
+    } catch (const std::exception& e) {
+      writeImportLog(" ----------------------");
+      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(mergeErrorOf(e)));
+    }
+  }
+  try {
+    fixUpAidCodes(dbs);
+  } catch (const std::exception& e) {
+    reportError(mergeErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
+  }
+
+  std::string closing;
+  if (state.importCancelFlag) {
+    writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
+    showImportProgress("The Import operation is interrupted and terminated...");
+    closing = "Importing The Orvalis database under the '" + sourcePath +
+              "' directory, to the current Orvalis database is interrupted!" +
+              " It is highly recommended to review your Client and Hearing Aid Records, in case of " +
+              " miss interpretetion while importing data. Operations are recorded in the log file: '" +
+              state.importLogPath + "'. " + " You can view the file with a text editor.";
+  } else {
+    showImportProgress("The Import operation is completed...");
+    closing = "The import operation of the Orvalis database under the '" + sourcePath +
+              "' directory to the current Orvalis database is completed!" + " Operations are recorded in a log file '" +
+              state.importLogPath + "'. " + "  You can view that file with a text editor.";
+  }
+  if (state.counters[kErrors] > 0) closing += " " + std::to_string(state.counters[kErrors]) + " errors were recorded.";
+  writeCounterSummary();
+  writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
+  writeImportLog(std::string(54, '-'));
+  writeImportLog(std::string(54, '-'));
+  writeImportLog("    -    ");
+  showImportIdle();
+  if (state.window) state.window->setBusyPointer(false);
+  messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
+  state.log.close();
+}
+
+std::string listText(const std::vector<std::string>& selectedRows) {
+  std::string text = "(None";
+  if (!selectedRows.empty()) {
+    text = "(";
+    for (const auto& row : selectedRows) text += " " + row + ",";
+    text.pop_back();
+    return text + ".)";
+  }
+  return text + ".)";
+}
+
+std::string confirmationText(const MergeChoices& choices, const std::vector<std::string>& officeRowsSelected,
+                             const std::vector<std::string>& testRowsSelected, const std::string& p,
+                             const std::string& s) {
+  using Tests = MergeChoices::Tests;
+  const std::string o = listText(officeRowsSelected), t = listText(testRowsSelected);
+  std::string n = " ";
+  if (!choices.officeRows[0])
+    n = " but not Audimetric tests(because 'Client' is not selected in the office data types list.) ";
+  if (choices.tests == Tests::Selected) {
+    bool audiometric = false;
+    for (int kind : choices.selectedTestKinds) audiometric = audiometric || kind == 1;
+    if (!audiometric) n = " ";
+  }
+  const std::string ending = "' from the external database: '" + s + "'. ";
+  if (choices.allOfficeData) {
+    switch (choices.tests) {
+      case Tests::All:
+        return "All types of data will be transferred to the current database: '" + p + ending +
+               "Do you want to start the transfer now?";
+      case Tests::Selected:
+        return "All types of office data and following types of test data " + t +
+               " will be transferred to the current database:'" + p + ending + "do you want to start the transfer now?";
+      case Tests::None:
+        return "No Test data but all types of office data will be transferred to the current database: '" + p + ending +
+               "Do you want to start the transfer now?";
+    }
+  }
+  switch (choices.tests) {
+    case Tests::All:
+      return "Following types of Office data: " + o + "and all types of test data" + n +
+             "will be transferred to the current database: '" + p + ending + "Do you want to start the transfer now?";
+    case Tests::Selected:
+      return "Following types of office data: " + o + " and following types of test data " + t + n +
+             " will be transferred to the current database:'" + p + ending + "do you want to start the transfer now?";
+    case Tests::None:
+      break;
+  }
+  return "No Test data but following types of office data: " + o + " will be transferred to the current database: '" +
+         p + ending + "Do you want to start the transfer now?";
+}
+
+}  // namespace orvalis::import::merge

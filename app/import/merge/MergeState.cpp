@@ -1,0 +1,82 @@
+#include "import/merge/MergeState.h"
+
+#include "shell/ProgramFolder.h"
+
+namespace orvalis::import::merge {
+
+const std::array<const char*, 11> kMergeCounterCaptions = {
+    "Total number of imported clients:",         "Total number of imported hearing aid models:",
+    "Total number of imported hearing aids:",    "Total number of imported audiometric tests:",
+    "Total number of imported hearing aid tests:", "Total number of errors:",
+    "Total number of existing clients found:",   "Total number of imported DSL tests:",
+    "Total number of imported manufacturer:",    "Total number of imported instruments:",
+    "Total number of imported personnel:"};
+
+void MergeState::startRun() {
+  counters.fill(0);
+  clientCodes.clear();
+  manufacturerCodes.clear();
+  instrumentCodes.clear();
+  personnelCodes.clear();
+  serviceCodes.clear();
+  aidCodes.clear();
+  servicesAwaitingAid.clear();
+  dslTestsAwaitingAid.clear();
+}
+
+MergeState& mergeImport() {
+  static MergeState state;
+  return state;
+}
+
+std::string mergeImportLogPath() { return (programFolder() / "ImportOrvalisDB.txt").string(); }
+
+void writeImportLog(const std::string& text) {
+  auto& log = mergeImport().log;
+  if (!log.is_open()) return;
+  log << "* * *\r\n" << text << "\r\n";
+  log.flush();
+}
+
+void showImportProgress(const std::string& text) {
+  auto& state = mergeImport();
+  if (!state.window) return;
+  state.window->showImportCounts(state.counters);
+  state.window->setImportTitle(text);
+}
+
+void yieldToWindow() {
+  if (auto* window = mergeImport().window) window->processEvents();
+}
+
+void showImportRunning() {
+  auto& state = mergeImport();
+  state.running = true;
+  if (state.window) state.window->showRunning(true);
+  state.importCancelFlag = false;
+  yieldToWindow();
+}
+
+void showImportIdle() {
+  auto& state = mergeImport();
+  if (state.importCancelFlag)
+    showImportProgress(std::string("The Import operation is interrupted, ") + "before completion...");
+  state.running = false;
+  if (state.window) state.window->showRunning(false);
+  state.importCancelFlag = false;
+  yieldToWindow();
+}
+
+void count(Counter counter) { ++mergeImport().counters[counter]; }
+
+MergeChoices currentChoices() {
+  auto* window = mergeImport().window;
+  return window ? window->choices() : MergeChoices{};
+}
+
+std::int64_t GetCliCode(std::int64_t imported) { return mergeImport().clientCodes.lookup(imported); }
+std::int64_t GetManCode(std::int64_t imported) { return mergeImport().manufacturerCodes.lookup(imported); }
+std::int64_t GetInsCode(std::int64_t imported) { return mergeImport().instrumentCodes.lookup(imported); }
+std::int64_t GetPerCode(std::int64_t imported) { return mergeImport().personnelCodes.lookup(imported); }
+
+}  // namespace orvalis::import::merge

@@ -1,0 +1,105 @@
+// The run state of the merge import: its log, the eleven counters, the cancel
+// flag, the code maps that turn keys of the source database into keys of the
+// current one, and the window's choices as the steps read them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace orvalis::import::merge {
+
+// The window's choices, read by the steps when they start.
+struct MergeChoices {
+  bool allOfficeData = true;             // fchk1(0); else only the rows selected in InfTypes(0)
+  std::array<bool, 5> officeRows{};      // InfTypes(0): Client, Hearing Aid, Manufacturer, Test Instruments, Personnel
+  enum class Tests { All, Selected, None } tests = Tests::All;  // fchk2(0..2)
+  std::vector<int> selectedTestKinds;    // item data of the selected rows of InfTypes(1), in list order
+  int policyOption = 1;                  // SSOption1 index chosen, -1 when none
+};
+
+// What the run needs of its window; tests use a small fake.
+class MergeWindowPort {
+ public:
+  virtual ~MergeWindowPort() = default;
+  virtual void showImportCounts(const std::array<int, 11>& counts) = 0;
+  virtual void setImportTitle(const std::string& text) = 0;
+  virtual void showRunning(bool running) = 0;
+  virtual void setBusyPointer(bool busy) = 0;
+  virtual void processEvents() = 0;
+  virtual MergeChoices choices() = 0;
+};
+
+// Source key to current key. The first pair recorded for a source key wins;
+// a source row read but not imported maps to 0; an unknown key gives -1.
+class CodeMap {
+ public:
+  void clear() { pairs_.clear(); }
+  void record(std::int64_t imported, std::int64_t current) { pairs_.emplace(imported, current); }
+  std::int64_t lookup(std::int64_t imported) const {
+    const auto found = pairs_.find(imported);
+    return found == pairs_.end() ? -1 : found->second;
+  }
+  std::size_t size() const { return pairs_.size(); }
+  void forget(std::int64_t imported) { pairs_.erase(imported); }
+
+ private:
+  std::unordered_map<std::int64_t, std::int64_t> pairs_;
+};
+
+enum Counter {
+  kClients = 0,
+  kModels = 1,
+  kAids = 2,
+  kAudioTests = 3,
+  kAidTests = 4,
+  kErrors = 5,
+  kExistingClients = 6,
+  kDslTests = 7,
+  kManufacturers = 8,
+  kInstruments = 9,
+  kPersonnel = 10,
+};
+
+extern const std::array<const char*, 11> kMergeCounterCaptions;
+
+struct MergeState {
+  bool importCancelFlag = false;
+  std::string importLogPath;
+  std::array<int, 11> counters{};
+  int existingClientPolicy = 11;
+  bool running = false;
+  MergeWindowPort* window = nullptr;
+  std::ofstream log;
+
+  CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
+  // Kept for one run: services and aids by their source keys, and the rows
+  // whose aid code is set once the hearing aids have their new keys.
+  CodeMap serviceCodes, aidCodes;
+  std::vector<std::pair<std::int64_t, std::int64_t>> servicesAwaitingAid;  // new SerCode, source AidCode
+  std::vector<std::pair<std::int64_t, std::int64_t>> dslTestsAwaitingAid;  // new DSLTstCode, source DSLAidCode
+
+  void startRun();
+};
+
+MergeState& mergeImport();
+
+std::string mergeImportLogPath();
+void writeImportLog(const std::string& text);
+void showImportProgress(const std::string& text);
+void yieldToWindow();
+void showImportRunning();
+void showImportIdle();
+void count(Counter counter);
+MergeChoices currentChoices();
+
+std::int64_t GetCliCode(std::int64_t imported);
+std::int64_t GetManCode(std::int64_t imported);
+std::int64_t GetInsCode(std::int64_t imported);
+std::int64_t GetPerCode(std::int64_t imported);
+
+}  // namespace orvalis::import::merge

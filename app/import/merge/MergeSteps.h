@@ -1,0 +1,36 @@
+// The steps of the merge import, in the order the run calls them, and the
+// test copies they call. Each step reads the source database, writes the
+// current one unit by unit (a reference row; a client with its services,
+// payments and tests; a model with its aids, repairs and tests), each unit
+// one transaction, and reports through the run's log and counters.
+#pragma once
+
+#include <cstdint>
+
+#include "import/merge/MergeState.h"
+#include "import/merge/RowCopy.h"
+
+namespace orvalis::import::merge {
+
+void importManufacturers(MergeDatabases& dbs);
+void importInstruments(MergeDatabases& dbs);
+void importPersonnel(MergeDatabases& dbs);
+void importClients(MergeDatabases& dbs);
+void importHearingAids(MergeDatabases& dbs);
+
+// Services and payments of one client, under its new code.
+void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
+void importPayments(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
+
+// Tests of one client or aid. Each test is a savepoint: one whose rows
+// cannot all be copied is rolled back whole, logged and counted as an error.
+void importClientAudioTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
+void importClientDSLTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
+void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t newAid, const jet::Value& newClient,
+                    const MergeChoices& choices);
+
+// Sets the aid codes of copied services and DSL tests once the aids have
+// their new keys; an aid that was not copied leaves none.
+void fixUpAidCodes(MergeDatabases& dbs);
+
+}  // namespace orvalis::import::merge

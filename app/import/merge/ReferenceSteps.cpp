@@ -1,0 +1,98 @@
+#include <functional>
+
+#include "import/merge/MergeSteps.h"
+#include "jet/Transaction.h"
+
+namespace orvalis::import::merge {
+
+namespace {
+
+struct ReferenceTable {
+  const char* table;
+  const char* key;
+  std::vector<const char*> match;
+  const char* deleteFlag;
+  Counter counter;
+  CodeMap MergeState::*map;
+  std::function<std::string(const jet::Row&)> progress;
+  std::function<std::string(const jet::Row&)> logEntry;
+};
+
+std::string text(const jet::Row& row, const char* column) { return row[column].asText(); }
+
+// One reference table: each source row found in the current table by its
+// natural key (its delete flag taken over) or added, and mapped.
+void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& spec) {
+  auto& state = mergeImport();
+  std::string lookup = std::string("SELECT ") + spec.key + " FROM " + spec.table + " WHERE ";
+  for (std::size_t i = 0; i < spec.match.size(); ++i)
+    lookup += std::string(i ? " AND " : "") + spec.match[i] + " = ?";  // a null name matches nothing
+  lookup += std::string(" ORDER BY ") + spec.key + " LIMIT 1";
+
+  const auto rows = dbs.source.query(std::string("SELECT * FROM ") + spec.table + " ORDER BY " + spec.key);
+  for (const jet::Row& row : rows) {
+    if (state.importCancelFlag) break;
+    yieldToWindow();  // a Cancel clicked now stops before this row
+    if (state.importCancelFlag) break;
+    const std::int64_t imported = row[spec.key].asInteger();
+    try {
+      jet::Transaction unit(dbs.current);
+      jet::Params params;
+      for (const char* column : spec.match) params.push_back(jet::Value(text(row, column)));
+      const std::int64_t existing = dbs.current.scalar(lookup, params).asInteger(0);
+      std::int64_t current = existing;
+      if (existing > 0) {
+        dbs.current.update(spec.table, {{spec.deleteFlag, jet::Value(row[spec.deleteFlag].asBool())}}, spec.key, existing);
+      } else {
+        count(spec.counter);
+        showImportProgress(spec.progress(row));
+        writeImportLog(spec.logEntry(row));
+        auto fields = copiedFields(dbs.current, spec.table, row, {spec.key});
+        if (std::string(spec.table) == "Instrument") {
+          // The instrument's maker is a key of the source: translated, or none.
+          if (const auto maker = codeOf(row["ManCode"])) setField(fields, "ManCode", mappedOrNull(GetManCode(*maker)));
+          else setField(fields, "ManCode", jet::Value());
+        }
+        std::optional<MergeError> refused;
+        current = insertLeavingOutRefused(dbs.current, spec.table, fields, refused);
+        if (refused) reportError(*refused, {}, ". " + std::string(spec.table) + " row " + std::to_string(imported) +
+                                                   " was added without the refused value.");
+      }
+      unit.commit();
+      (state.*spec.map).record(imported, current);
+    } catch (const std::exception& e) {
+      (state.*spec.map).record(imported, 0);
+      reportError(mergeErrorOf(e), {}, ". " + std::string(spec.table) + " row " + std::to_string(imported) +
+                                           " was rolled back and is not imported.");
+    }
+  }
+}
+
+}  // namespace
+
+void importManufacturers(MergeDatabases& dbs) {
+  importReferenceTable(dbs, {"Manufacturer", "ManCode", {"ManName"}, "ManDel", kManufacturers,
+                             &MergeState::manufacturerCodes,
+                             [](const jet::Row& r) { return "Importing New Manufacturer: " + text(r, "ManName") + ". "; },
+                             [](const jet::Row& r) { return "Added -  New Manufacturer: " + text(r, "ManName") + ". "; }});
+}
+
+void importInstruments(MergeDatabases& dbs) {
+  importReferenceTable(
+      dbs, {"Instrument", "InsCode", {"InsModel", "InsSerialNo"}, "InsDel", kInstruments, &MergeState::instrumentCodes,
+            [](const jet::Row& r) {
+              return "Importing New Test Instrument: " + text(r, "InsModel") + ", " + text(r, "InsSerialNo") + ". ";
+            },
+            [](const jet::Row& r) {
+              return "Added - New Test Instrument: " + text(r, "InsModel") + ", " + text(r, "InsSerialNo") + ". ";
+            }});
+}
+
+void importPersonnel(MergeDatabases& dbs) {
+  importReferenceTable(
+      dbs, {"Personel", "PerCode", {"PerName", "PerLastName"}, "PerDel", kPersonnel, &MergeState::personnelCodes,
+            [](const jet::Row& r) { return "Importing New Personnel: " + text(r, "PerName") + " " + text(r, "PerLastName") + ". "; },
+            [](const jet::Row& r) { return "Added - New Personnel: " + text(r, "PerName") + " " + text(r, "PerLastName") + ". "; }});
+}
+
+}  // namespace orvalis::import::merge

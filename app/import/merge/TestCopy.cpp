@@ -1,0 +1,177 @@
+#include <functional>
+
+#include "import/merge/MergeSteps.h"
+#include "jet/Transaction.h"
+
+namespace orvalis::import::merge {
+
+namespace {
+
+using Adjust = std::function<void(const jet::Row& source, std::vector<jet::Field>& fields)>;
+using Linked = std::function<void(const jet::Row& source, std::int64_t newKey)>;
+
+jet::Value key(std::int64_t code) { return jet::Value(static_cast<long long>(code)); }
+
+// Copies the rows of `table` that hang under a source parent, linked to the
+// parent's new key. Every value must fit: a refused one fails the test.
+void copyChildren(MergeDatabases& dbs, const char* table, const char* parentColumn, const char* keyColumn,
+                  std::int64_t sourceParent, std::int64_t newParent, const Linked& onCopied = {},
+                  const Adjust& adjust = {}) {
+  if (!dbs.sourceHas(table)) return;  // an older source without the table has none of these rows
+  const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE " + parentColumn +
+                                         " = ? ORDER BY rowid",
+                                     {key(sourceParent)});
+  for (const jet::Row& row : rows) {
+    std::vector<jet::Field> fields =
+        keyColumn ? copiedFields(dbs.current, table, row, {keyColumn, parentColumn})
+                  : copiedFields(dbs.current, table, row, {parentColumn});
+    setField(fields, parentColumn, key(newParent));
+    if (adjust) adjust(row, fields);
+    const std::int64_t added = dbs.current.insert(table, fields);
+    if (onCopied) onCopied(row, keyColumn ? added : 0);
+  }
+}
+
+void copyCurves(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
+  copyChildren(dbs, "CurveParam", "TstCode", "CurCode", sourceTest, newTest, [&](const jet::Row& curve, std::int64_t curCode) {
+    const std::int64_t source = curve["CurCode"].asInteger();
+    for (const char* table : {"CurveData", "CrvDistData", "CrvInSrcData", "HitCurve"})
+      copyChildren(dbs, table, "CurCode", nullptr, source, curCode);
+  });
+}
+
+void importAudioTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
+  copyChildren(dbs, "AudioTest", "TstCode", "AudCode", sourceTest, newTest, [&](const jet::Row& audio, std::int64_t audCode) {
+    const std::int64_t source = audio["AudCode"].asInteger();
+    copyChildren(dbs, "AudioParam", "AudCode", nullptr, source, audCode);
+    copyChildren(dbs, "AudioImpedance", "AudCode", "ImpCode", source, audCode);
+  });
+  copyCurves(dbs, sourceTest, newTest);
+}
+
+const char* parameterTable(int kind) {
+  switch (kind) {
+    case 4: case 6: case 13: case 20: return "HitPm1";
+    case 5: return "HitPm3";
+    case 7: case 8: return "HitPm2";
+    default: return nullptr;
+  }
+}
+
+void importCouplerTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest, int kind) {
+  const char* parameters = parameterTable(kind);
+  const bool curvesOnly = kind == 2 || kind == 3 || kind == 10;
+  if (!parameters && !curvesOnly && kind != 21) return;  // kinds without detail rows of their own
+  if (parameters)
+    copyChildren(dbs, "HitTest", "TstCode", "HitCode", sourceTest, newTest, [&](const jet::Row& hit, std::int64_t hitCode) {
+      copyChildren(dbs, parameters, "HitCode", nullptr, hit["HitCode"].asInteger(), hitCode);
+    });
+  if (kind == 21)
+    copyChildren(dbs, "PolarTest", "TstCode", "PolarTstCode", sourceTest, newTest, [&](const jet::Row& polar, std::int64_t code) {
+      copyChildren(dbs, "PolarTestCurves", "PolarTstCode", "PolarTstCurvesCode", polar["PolarTstCode"].asInteger(), code,
+                   [&](const jet::Row& curve, std::int64_t curveCode) {
+                     const std::int64_t source = curve["PolarTstCurvesCode"].asInteger();
+                     copyChildren(dbs, "PolarTestCurveData", "PolarTstCurvesCode", nullptr, source, curveCode);
+                     copyChildren(dbs, "PolarTestDifferenceData", "PolarTstCurvesCode", nullptr, source, curveCode);
+                   });
+    });
+  copyCurves(dbs, sourceTest, newTest);
+}
+
+void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
+  auto& state = mergeImport();
+  copyChildren(
+      dbs, "DSLTest", "TstCode", "DSLTstCode", sourceTest, newTest,
+      [&](const jet::Row& dsl, std::int64_t dslCode) {
+        if (const auto aid = codeOf(dsl["DSLAidCode"])) state.dslTestsAwaitingAid.emplace_back(dslCode, *aid);
+        copyChildren(dbs, "DSLTestData", "DSLTstCode", "DSLDataCode", dsl["DSLTstCode"].asInteger(), dslCode,
+                     [&](const jet::Row& data, std::int64_t dataCode) {
+                       copyChildren(dbs, "DSLData", "DSLDataCode", nullptr, data["DSLDataCode"].asInteger(), dataCode);
+                     });
+      },
+      [](const jet::Row& dsl, std::vector<jet::Field>& fields) {
+        // Keys of other tables are translated; the aid once the aids are copied.
+        for (const char* column : {"DSLInsCode_1", "DSLInsCode_2"}) {
+          if (!fieldValue(fields, column)) continue;
+          const auto instrument = codeOf(dsl[column]);
+          setField(fields, column, instrument ? mappedOrNull(GetInsCode(*instrument)) : jet::Value());
+        }
+        if (fieldValue(fields, "DSLAidCode")) setField(fields, "DSLAidCode", jet::Value());
+      });
+}
+
+enum class TestOwner { Aid, Client };
+
+// Copies each selected test with its rows; one test is one savepoint.
+void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params& params, TestOwner owner,
+               std::int64_t newOwner, const jet::Value& aidClient, Counter counter, const char* progress,
+               const std::function<void(std::int64_t, std::int64_t, int)>& copyRows) {
+  auto& state = mergeImport();
+  for (const jet::Row& test : dbs.source.query(query, params)) {
+    yieldToWindow();
+    const std::int64_t sourceTest = test["TstCode"].asInteger();
+    const int kind = static_cast<int>(test["TstTypeNo"].asInteger());
+    const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
+    try {
+      jet::Transaction one(dbs.current);
+      std::vector<jet::Field> fields{{"TstTypeNo", test["TstTypeNo"]}};
+      if (owner == TestOwner::Aid) {
+        fields.push_back({"CliAidCode", key(newOwner)});
+        fields.push_back({"CliCode", aidClient});
+      } else {
+        fields.push_back({"CliCode", key(newOwner)});
+      }
+      const auto instrument = codeOf(test["InsCode"]);
+      if (instrument && GetInsCode(*instrument) > 0) fields.push_back({"InsCode", key(GetInsCode(*instrument))});
+      const auto person = codeOf(test["PerCode"]);
+      if (person && GetPerCode(*person) > 0) fields.push_back({"PerCode", key(GetPerCode(*person))});
+      for (const char* column : {"TstDate", "TstTime", "TstComment"}) fields.push_back({column, test[column]});
+      const std::int64_t newTest = dbs.current.insert("Test", fields);
+      copyRows(sourceTest, newTest, kind);
+      one.commit();
+      count(counter);
+      showImportProgress(progress);
+    } catch (const std::exception& e) {
+      state.dslTestsAwaitingAid.resize(dslAwaiting);
+      reportError(mergeErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
+                                           std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
+    }
+  }
+}
+
+}  // namespace
+
+void importClientAudioTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
+  copyTests(dbs, "SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo = 1 ORDER BY TstCode", {key(importedClient)},
+            TestOwner::Client, newClient, jet::Value(), kAudioTests, "Importing Audiometric Test ...",
+            [&](std::int64_t source, std::int64_t copy, int) { importAudioTestRows(dbs, source, copy); });
+}
+
+void importClientDSLTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
+  copyTests(dbs, "SELECT * FROM Test WHERE CliCode = ? AND TstTypeNo = 15 ORDER BY TstCode", {key(importedClient)},
+            TestOwner::Client, newClient, jet::Value(), kDslTests, "Importing DSL Test ...",
+            [&](std::int64_t source, std::int64_t copy, int) { importDslTestRows(dbs, source, copy); });
+}
+
+void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t newAid, const jet::Value& newClient,
+                    const MergeChoices& choices) {
+  std::string query = "SELECT * FROM Test WHERE CliAidCode = ?";
+  jet::Params params{key(importedAid)};
+  if (choices.tests == MergeChoices::Tests::Selected) {
+    std::string kinds;
+    for (int kind : choices.selectedTestKinds) {
+      if (kind == 1) continue;
+      kinds += kinds.empty() ? "?" : ", ?";
+      params.push_back(jet::Value(kind));
+    }
+    if (kinds.empty()) return;
+    query += " AND TstTypeNo IN (" + kinds + ")";
+  }
+  copyTests(dbs, query + " ORDER BY TstCode", params, TestOwner::Aid, newAid, newClient, kAidTests,
+            "Importing Hearing Aid Test ...", [&](std::int64_t source, std::int64_t copy, int kind) {
+              if (kind == 15) importDslTestRows(dbs, source, copy);
+              else importCouplerTestRows(dbs, source, copy, kind);
+            });
+}
+
+}  // namespace orvalis::import::merge

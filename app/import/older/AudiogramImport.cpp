@@ -1,0 +1,195 @@
+#include "import/older/AudiogramImport.h"
+
+#include <array>
+
+#include "import/older/ImportSteps.h"
+#include "import/older/OrvadosImportState.h"
+#include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
+
+namespace orvalis::import {
+
+namespace {
+
+constexpr std::array<int, 14> kFrequencies = {125,  250,  500,  750,  1000,  1500,  2000,
+                                              3000, 4000, 6000, 8000, 10000, 12000, 16000};
+
+struct CopiedColumn {
+  const char* oldName;
+  const char* newName;
+};
+constexpr std::array<CopiedColumn, 6> kLeadingColumns = {{{"Rereliab", "AudreliabilityR"},
+                                                          {"Lereliab", "AudreliabilityL"},
+                                                          {"ReptAvg2", "AudRPTAvgVal2"},
+                                                          {"ReptAvg3", "AudRPTAvgVal3"},
+                                                          {"LeptAvg2", "AudLPTAvgVal2"},
+                                                          {"LeptAvg3", "AudLPTAvgVal3"}}};
+constexpr std::array<CopiedColumn, 16> kTrailingColumns = {{{"SpTest1", "AudSpcTst1"},
+                                                            {"SpTest2", "AudSpcTst2"},
+                                                            {"SpTest3", "AudSpcTst3"},
+                                                            {"SpTest4", "AudSpcTst4"},
+                                                            {"esrtlist", "AudSrtElist"},
+                                                            {"esrtmethod", "AudSrtEMethod"},
+                                                            {"fsrtlist", "AudSrtFFlist"},
+                                                            {"fsrtmethod", "AudSrtFFMethod"},
+                                                            {"ed1list", "AudDiscr1EList"},
+                                                            {"ed2list", "AudDiscr2EList"},
+                                                            {"ed1method", "AudDiscr1EMethod"},
+                                                            {"ed2method", "AudDiscr2EMethod"},
+                                                            {"fd1list", "AudDiscr1FFList"},
+                                                            {"fd2list", "AudDiscr2FFList"},
+                                                            {"fd1method", "AudDiscr1FFMethod"},
+                                                            {"fd2method", "AudDiscr2FFMethod"}}};
+
+constexpr std::array<const char*, 10> kResultColumns = {"AudSRTHtl",    "AudSRTML",      "audUCL",
+                                                        "audMCL",       "audDiscr1HTL",  "audDiscr1Mask",
+                                                        "audDiscr1Scr", "audDiscr2HTL",  "audDiscr2Mask",
+                                                        "audDiscr2Scr"};
+
+struct SpeechLine {
+  int lineNo;
+  int ear;      // 0: not written
+  int aidCode;  // -1: not written
+  std::array<const char*, 10> oldColumns;
+};
+const std::array<SpeechLine, 5> kSpeechLines = {{
+    {1, 1, -1, {"LEsrtHtl", "LEsrtMask", "LEUCL", "LEMCL", "LED1Htl", "LEd1Mask", "LEd1Scr", "LEd2htl", "LED2mask", "LED2Scr"}},
+    {2, 2, -1, {"REsrtHtl", "REsrtMask", "REUCL", "REMCL", "RED1Htl", "REd1Mask", "REd1Scr", "REd2htl", "RED2mask", "RED2Scr"}},
+    {3, 3, -1, {"BEsrtHtl", "BEsrtMask", "BEUCL", "BEMCL", "BED1Htl", "BEd1Mask", "BEd1Scr", "BEd2htl", "BED2mask", "BED2Scr"}},
+    {4, 0, 1, {"AidsrtHtl", "AidsrtMask", "AidUCL", "AidMCL", "AidD1htl", "AidD1Mask", "Aidd1Scr", "AidD2htl", "AidD2mask", "AidD2Scr"}},
+    {5, 0, 0, {"UnsrtHtl", "UnsrtMask", "UnUCL", "UnMCL", "UND1htl", "UND1Mask", "UNd1Scr", "UND2htl", "UND2mask", "UND2Scr"}},
+}};
+
+void copyWhenPresent(std::vector<jet::Field>& fields, const jet::Row& row, const CopiedColumn& column) {
+  const jet::Value value = oldValue(row, column.oldName);
+  if (value.isNull() || (value.isText() && value.asText().empty())) return;
+  fields.push_back({column.newName, value});
+}
+
+std::string joinedNotes(const jet::Row& row, const char* a, const char* b, const char* c) {
+  return oldText(row, a) + " " + oldText(row, b) + " " + oldText(row, c);
+}
+
+void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::string& audCode, std::int64_t tstCode) {
+  std::vector<const jet::Row*> curves;
+  try {
+    curves = old.rowsWhere("AudCrvs", "AudCode", jet::Value(audCode));
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e));  // a missing or damaged curve table is reported once
+    return;
+  }
+  for (const jet::Row* curve : curves) {
+    if (oldText(*curve, "AudCode") != audCode) continue;  // the same code in the same case only
+    const auto number = numericOf(oldValue(*curve, "crvType"));
+    const std::int16_t kind = oldAudCurveTypeCode(number ? static_cast<int>(*number) : -1);
+    std::int64_t curCode = 0;
+    try {
+      curCode = office.insert("CurveParam", {{"TstCode", tstCode},
+                                             {"CurType", kind},
+                                             {"CurRef", 0},
+                                             {"CurXTitle", "Frequency"},
+                                             {"CurYTitle", "Amplitude"},
+                                             {"CurZTitle", jet::Value()},
+                                             {"CurXMeas", "Hz."},
+                                             {"CurYMeas", "dB."},
+                                             {"CurZMeas", jet::Value()},
+                                             {"CurPoint", jet::Value()},
+                                             {"CurOther", ""},
+                                             {"CurComment", ""}});
+    } catch (const std::exception& e) {
+      reportError(stepErrorOf(e), {}, ". The audiogram curve and its points are not imported. Orvalis Test Code: " +
+                                          std::to_string(tstCode));
+      continue;
+    }
+    for (std::size_t k = 0; k < kFrequencies.size(); ++k) {
+      const jet::Value level = oldValueAt(*curve, k + 2);
+      if (!isPresentLevel(level)) continue;
+      try {
+        office.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", kFrequencies[k]}, {"CurDatYVal", *numericOf(level)}});
+      } catch (const std::exception&) {
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::int16_t oldAudCurveTypeCode(int oldNumber) {
+  static constexpr std::array<std::int16_t, 19> kCodes = {30, 31, 32, 33, 34, 35, 36, 37, 38, 39,
+                                                          22, 23, 21, 25, 26, 24, 28, 29, 27};
+  if (oldNumber >= 1 && oldNumber <= 19) return kCodes[oldNumber - 1];
+  return 31;
+}
+
+int oldAudiogramFrequency(int index) { return kFrequencies.at(static_cast<std::size_t>(index)); }
+
+void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::int64_t clientCode,
+                         const std::string& oldClientCode) {
+  auto& state = orvadosImport();
+  yieldToWindow();
+  std::vector<const jet::Row*> audiograms;
+  try {
+    office.tableInfo("Test");
+    office.tableInfo("AudioTest");
+    office.tableInfo("AudioParam");
+    audiograms = old.rowsWhere("Aud", "CCode", jet::Value(oldClientCode));
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), "Cannot import Audiogram test. ",
+                ". Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " + std::to_string(clientCode));
+    return;
+  }
+  if (audiograms.empty()) return;
+  yieldToWindow();
+  for (const jet::Row* audiogram : audiograms) {
+    if (state.importCancelFlag != 0) break;
+    const jet::Value audCodeValue = oldValue(*audiogram, "AudCODE");
+    if (audCodeValue.isNull() || audCodeValue.asText().empty()) {  // a blank code field has no value
+      reportError({94, "Invalid use of Null"});
+      continue;
+    }
+    const std::string audCode = oldText(audCodeValue);
+    ++state.impAudTestCount;
+    showImportProgress("Importing Audiometric Test ...");
+    writeOrvadosImportLog("Added - Audiometric Test: Client Code: " + std::to_string(clientCode));
+
+    std::int64_t tstCode = 0;
+    try {
+      tstCode = addRow(office, "Test", {{"TstDate", storedDate(oldValue(*audiogram, "date"))},
+                                        {"CliCode", clientCode},
+                                        {"TstTypeNo", 1},
+                                        {"TstComment", "Imported from MsDOS Orvados"},
+                                        {"TstDel", false}});
+    } catch (const std::exception& e) {
+      reportError(stepErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
+      continue;
+    }
+    std::vector<jet::Field> fields{{"TstCode", tstCode}};
+    for (const auto& column : kLeadingColumns) copyWhenPresent(fields, *audiogram, column);
+    fields.push_back({"AudCommentL", joinedNotes(*audiogram, "Comment1", "Comment2", "Comment5")});
+    fields.push_back({"AudCommentR", joinedNotes(*audiogram, "Comment3", "Comment4", "Comment6")});
+    for (const auto& column : kTrailingColumns) copyWhenPresent(fields, *audiogram, column);
+    std::int64_t audioCode = 0;
+    try {
+      audioCode = addRow(office, "AudioTest", fields);
+    } catch (const std::exception& e) {
+      reportError(stepErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
+                                          std::to_string(tstCode));
+    }
+    if (audioCode > 0) {
+      for (const auto& line : kSpeechLines) {
+        std::vector<jet::Field> param{{"AudCode", audioCode}, {"AudLineNo", line.lineNo}};
+        if (line.ear > 0) param.push_back({"AudEar", line.ear});
+        if (line.aidCode >= 0) param.push_back({"aidCode", line.aidCode});
+        for (std::size_t i = 0; i < kResultColumns.size(); ++i)
+          param.push_back({kResultColumns[i], oldValue(*audiogram, line.oldColumns[i])});
+        try {
+          addRow(office, "AudioParam", param);
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    importCurves(old, office, audCode, tstCode);
+  }
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,181 @@
+#include "import/older/ClientImport.h"
+
+#include "import/older/AddressParsing.h"
+#include "import/older/ImportSteps.h"
+#include "jet/Connection.h"
+#include "jet/Transaction.h"
+#include "shell/MessageBox.h"
+
+namespace orvalis::import {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto begin = text.find_first_not_of(' ');
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+int readPolicy() {
+  auto* window = orvadosImport().window;
+  const int option = window ? window->chosenPolicyOption() : -1;
+  return option >= 0 && option <= 3 ? option + 10 : (window ? kAddAsNew : orvadosImport().importExistingPolicy);
+}
+
+// The existing office client with the same name (and number), or 0.
+std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
+  std::string sql =
+      "SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ?";
+  jet::Params params{name.first, name.last};
+  if (!name.split || !code.empty()) {
+    if (!name.split || isSocSecCode(code)) {
+      sql += " AND (IFNULL(CliNo, '') = ? OR IFNULL(CliSocSec, '') = ?)";
+      params.push_back(code);
+      params.push_back(code);
+    } else {
+      sql += " AND IFNULL(CliNo, '') = ?";
+      params.push_back(code);
+    }
+  }
+  sql += " ORDER BY CliCode LIMIT 1";
+  return office.scalar(sql, params).asInteger(0);
+}
+
+std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, const ClientName& name) {
+  jet::Transaction unit(office);  // a client that fails half-way is not kept
+  std::vector<jet::Field> fields;
+  if (!row.CCode.empty() && isSocSecClientCode(row))
+    fields.push_back({"CliSocSec", row.CCode});
+  else
+    fields.push_back({"CliNo", row.CCode});
+  fields.push_back({"CliName", name.first.empty() ? jet::Value() : jet::Value(name.first)});
+  fields.push_back({"CliLastName", name.last});
+  fields.push_back({"CliDel", false});
+  fields.push_back({"CliGender", jet::Value()});
+  const ClientAddressParts address =
+      parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
+  // At most 250 characters of the street part (counted as characters, not bytes).
+  std::string street = address.street;
+  std::size_t chars = 0, cut = street.size();
+  for (std::size_t i = 0; i < street.size(); ++i) {
+    if ((static_cast<unsigned char>(street[i]) & 0xC0) != 0x80) {
+      if (chars == 250) {
+        cut = i;
+        break;
+      }
+      ++chars;
+    }
+  }
+  street.resize(cut);
+  fields.push_back({"CliAddress", street});
+  fields.push_back({"CliZipCode", address.zip});
+  fields.push_back({"CliState", address.state});
+  fields.push_back({"CliCity", address.city});
+  if (!row.phone.empty()) fields.push_back({"CliPhone1", row.phone});
+  fields.push_back({"CliComment", row.note1 + " " + row.Note2 + " " + row.Note3 + " " + row.Note4});
+  office.checkFields("Client", fields);  // a value the table refuses fails the client whole
+  const std::int64_t code = office.insert("Client", fields);
+  if (name.first.empty()) office.update("Client", {{"CliName", "Auto:" + std::to_string(code)}}, "CliCode", code);
+  unit.commit();
+  return code;
+}
+
+}  // namespace
+
+std::string& stripQuotes(std::string& text) {
+  yieldToWindow();
+  for (char& c : text)
+    if (c == '"' || c == '\'') c = ' ';
+  return text;
+}
+
+bool isSocSecCode(const std::string& code) {
+  if (code.size() != 11) return false;
+  if (code[6] != '-' || !readsAsNumber(code.substr(7, 4))) return false;
+  if (code[3] != '-' || !readsAsNumber(code.substr(4, 2))) return false;
+  return readsAsNumber(code.substr(0, 3));
+}
+
+bool isSocSecClientCode(const OldClientRow& row) { return isSocSecCode(row.CCode); }
+
+ClientName splitClientName(const std::string& whole) {
+  const std::string name = trimmed(whole);
+  ClientName result;
+  const auto comma = name.find(',');
+  const auto blank = name.find(' ');
+  if (comma == std::string::npos && blank == std::string::npos) {
+    result.first = name;
+  } else if (comma != std::string::npos) {
+    result.split = true;
+    result.last = name.substr(0, comma);
+    std::size_t from = comma + 1;
+    if (from < name.size() && name[from] == ' ') ++from;
+    result.first = name.substr(from);
+  } else {
+    result.split = true;
+    result.first = name.substr(0, blank);
+    result.last = name.substr(blank + 1);
+  }
+  stripQuotes(result.first);
+  stripQuotes(result.last);
+  return result;
+}
+
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
+  auto& state = orvadosImport();
+  yieldToWindow();
+  state.importExistingPolicy = readPolicy();
+  yieldToWindow();
+  const std::string& code = row.CCode;
+  try {
+    const ClientName name = splitClientName(row.name);
+    const std::int64_t existing = findExistingClient(office, name, code);
+    if (existing == 0) {
+      writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
+                            "' and Client No: '" + code + "'. ");
+    } else {
+      ++state.impExistClientCount;
+      showImportProgress("Importing Client: " + row.name);
+      const std::string heading = name.split ? "Existing Client found with the same name and Client No."
+                                             : "Existing Client found with the same name or Client No.";
+      const std::string report = heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" +
+                                 "and Client#: '" + code + "'. ";
+      int decision = state.importExistingPolicy;
+      bool cancelled = false;
+      if (decision == kPromptPolicy) {
+        const BoxAnswer answer = messageBox(
+            report + "If you want to add new client click 'YES'. If you want to import tests to existing clients record" +
+                " click 'NO'. If you don't want to import this Client and STOP Importing click 'CANCEL'.",
+            BoxButtons::YesNoCancel, "Importing Client Records...");
+        if (answer == BoxAnswer::Yes) decision = kAddAsNew;
+        else if (answer == BoxAnswer::No) decision = kTestsOnly;
+        else cancelled = true;
+      }
+      if (cancelled) {
+        state.importCancelFlag = -1;
+        writeOrvadosImportLog(report + " (No records related to this client imported).");
+        return -2;
+      }
+      if (decision == kTestsOnly) {
+        writeOrvadosImportLog(report + " (Only client's tests are imported to the existing client, not a new client record).");
+        office.update("Client", {{"CliDel", false}}, "CliCode", existing);
+        return existing;
+      }
+      if (decision != kAddAsNew) {
+        writeOrvadosImportLog(report + " (No records related to this client imported).");
+        return -2;
+      }
+      writeOrvadosImportLog(report + " (All Client information and tests added as a New Client).");
+    }
+    const std::int64_t added = addNewClient(office, row, name);
+    ++state.impClientCount;
+    showImportProgress("Importing Client: " + row.name);
+    return added;
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), {},
+                ". Error occured while importing The Client - Orvados Client Code: " + code + ". Name: " + row.name);
+    return -2;
+  }
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,37 @@
+// One old client row into an office client: the whole name split into first
+// and last name, the four address lines into street, city, state and zip, a
+// client the office already holds found and treated by the operator's policy.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "import/older/OrvadosImportState.h"
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::import {
+
+// Double quotes and apostrophes become blanks; the length stays.
+std::string& stripQuotes(std::string& text);
+
+// True for a code of the form ###-##-#### (a social-security number).
+bool isSocSecClientCode(const OldClientRow& row);
+bool isSocSecCode(const std::string& code);
+
+struct ClientName {
+  std::string first;
+  std::string last;
+  bool split = false;  // the name held a blank or a comma
+};
+// "Doe, Jane" and "Jane Doe" both give Jane / Doe; a comma wins over a blank.
+// The name is trimmed first; both parts pass through stripQuotes.
+ClientName splitClientName(const std::string& name);
+
+// The office CliCode the old client went to (new or existing), or -2 when
+// nothing of it is to be imported.
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row);
+
+}  // namespace orvalis::import

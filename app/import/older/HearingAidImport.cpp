@@ -1,0 +1,130 @@
+#include "import/older/HearingAidImport.h"
+
+#include "import/older/ClientImport.h"
+#include "import/older/ImportSteps.h"
+#include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
+#include "jet/Transaction.h"
+
+namespace orvalis::import {
+
+namespace {
+
+std::int64_t addIndividualAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row,
+                              std::int64_t aidCode, bool newModel) {
+  auto& state = orvadosImport();
+  ++state.impAidCount;
+  showImportProgress("Importing New Hearing Aid: " + row.model + ": " + row.Serial + " ...");
+  writeOrvadosImportLog("Added - New Hearing Aid: " + row.model + ": " + row.Serial + ".");
+
+  std::vector<jet::Field> fields{{"AidCode", aidCode}};
+  if (!row.Serial.empty()) fields.push_back({"AidSerialNo", row.Serial});
+  office.checkFields("CliAid", fields);
+  // Columns that are only descriptive: one the table refuses is left unset.
+  std::vector<jet::Field> optional;
+  if (newModel && !row.Battery.empty()) optional.push_back({"HABattSize", row.Battery});
+  if (newModel && !row.Type.empty()) optional.push_back({"HAType", row.Type});
+  if (!row.ear.empty()) optional.push_back({"AidEar", row.ear});
+  optional.push_back({"HAComment", row.Comment1 + " " + row.Comment2});
+  for (auto& field : optional) {
+    try {
+      office.checkFields("CliAid", {field});
+      fields.push_back(std::move(field));
+    } catch (const std::exception&) {
+    }
+  }
+  if (!row.CCode.empty()) {
+    const std::int64_t owner = findOldAidClient(office, old, row.CCode);
+    if (owner > 0) fields.push_back({"CliCode", owner});
+  }
+  jet::Transaction unit(office);  // an aid that fails half-way is not kept
+  const std::int64_t code = office.insert("CliAid", fields);
+  if (row.Serial.empty() && newModel)
+    office.update("CliAid", {{"AidSerialNo", "Auto:" + std::to_string(code)}}, "CliAidCode", code);
+  unit.commit();
+  return code;
+}
+
+}  // namespace
+
+std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, const std::string& clientCode) {
+  yieldToWindow();
+  try {
+    const auto rows = old.rowsWhere("Client", "CCode", jet::Value(clientCode));
+    if (rows.empty()) return 0;
+    const jet::Row& client = *rows.front();
+    const std::string name = oldText(client, "name");
+    if (name.find_first_not_of(' ') == std::string::npos) return 0;
+    const std::string number = oldText(client, "CCode");
+    const ClientName split = splitClientName(name);
+    std::string sql = "SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ?";
+    jet::Params params{split.first, split.last};
+    if (!number.empty()) {
+      if (isSocSecCode(number)) {
+        sql += " AND (IFNULL(CliNo, '') = ? OR IFNULL(CliSocSec, '') = ?)";
+        params.push_back(number);
+        params.push_back(number);
+      } else {
+        sql += " AND IFNULL(CliNo, '') = ?";
+        params.push_back(number);
+      }
+    }
+    sql += " ORDER BY CliCode LIMIT 1";
+    return office.scalar(sql, params).asInteger(0);
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), {},
+                ". Error occured while finding Client's Hearing Aid - Orvados Client Code: " + clientCode);
+    return 0;
+  }
+}
+
+std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row) {
+  auto& state = orvadosImport();
+  yieldToWindow();
+  showImportProgress("Analyzing Hearing Aid Information for: " + row.model + ": " + row.Serial);
+  std::int64_t result = 0;
+  try {
+    std::int64_t modelCode = 0;
+    if (!row.model.empty()) {
+      try {
+        modelCode = office.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1",
+                                  {row.model}).asInteger(0);
+      } catch (const std::exception&) {
+        modelCode = 0;  // a failed lookup adds the model
+      }
+    }
+    yieldToWindow();
+    if (modelCode == 0) {
+      ++state.impAidModelCount;
+      showImportProgress("Importing New Hearing Aid Model: " + row.model + " ...");
+      writeOrvadosImportLog("Added - New Hearing Aid Model: " + row.model);
+      jet::Transaction unit(office);
+      modelCode = office.insert("HearingAid", {{"AidModel", row.model.empty() ? jet::Value() : jet::Value(row.model)},
+                                               {"AidComment", ""},
+                                               {"AidDel", false}});
+      if (row.model.empty())
+        office.update("HearingAid", {{"AidModel", "Auto:" + std::to_string(modelCode)}}, "AidCode", modelCode);
+      unit.commit();
+      result = addIndividualAid(office, old, row, modelCode, true);
+      return result;
+    }
+    office.update("HearingAid", {{"AidDel", false}}, "AidCode", modelCode);
+    const std::int64_t existing =
+        office.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? ORDER BY CliAidCode LIMIT 1",
+                      {modelCode, row.Serial}).asInteger(0);
+    if (existing == 0) {
+      result = addIndividualAid(office, old, row, modelCode, false);
+      return result;
+    }
+    ++state.impExistAidCount;
+    result = existing;
+    showImportProgress("Finding Hearing Aid Test Information for: " + row.model + ": " + row.Serial + " ...");
+    writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + ".");
+    return result;
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);
+    return 0;
+  }
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,79 @@
+#include "import/older/CodedTestImport.h"
+#include "import/older/CurveImport.h"
+#include "import/older/ImportSteps.h"
+#include "import/older/OrvadosImportState.h"
+#include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
+
+namespace orvalis::import {
+
+namespace {
+
+// An old value copied when it is numeric and passes `keep`, scaled by `scale`.
+template <class Keep>
+void copyNumber(std::vector<jet::Field>& fields, const jet::Row& row, const char* oldName, const char* newName,
+                Keep keep, double scale = 1.0, double add = 0.0) {
+  const auto v = numericOf(oldValue(row, oldName));
+  if (v && keep(*v)) fields.push_back({newName, numberValue(*v * scale + add)});
+}
+
+bool anySign(double) { return true; }
+bool notNegative(double v) { return v >= 0; }
+
+}  // namespace
+
+void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
+                      const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
+  (void)oldAidCode;
+  yieldToWindow();
+  std::vector<const jet::Row*> tests;
+  try {
+    office.tableInfo("HitTest");
+    office.tableInfo("HitPm2");
+    tests = old.rowsWhere("IEC", "CrvCode", jet::Value(oldTestCode));
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), "Cannot Import IEC Test. ",
+                ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
+    return;
+  }
+  if (tests.empty()) return;
+  writeOrvadosImportLog("Added - ANSI IEC Test: Aid Code: " + std::to_string(cliAidCode));
+  PendingError pending;
+  for (const jet::Row* test : tests) {
+    if (pending.reportAndClear()) continue;
+    std::vector<jet::Field> hit{{"TstCode", tstCode}};
+    copyNumber(hit, *test, "aidType", "HitAidType", anySign);
+    copyNumber(hit, *test, "Attack", "HitAttack", notNegative);
+    copyNumber(hit, *test, "Release", "HitRelease", notNegative);
+    copyNumber(hit, *test, "battype", "HitbattType", notNegative, 1.0, 9.0);
+    copyNumber(hit, *test, "Battery", "HitbattSize", notNegative);
+    copyNumber(hit, *test, "EqInput", "HitEqINs", notNegative);
+    if (const auto v = numericOf(oldValue(*test, "FOGSrc")); v && *v >= 0)
+      hit.push_back({"HitfogSrc", numberValue(*v / 100.0)});
+    copyNumber(hit, *test, "IOFreq", "HitIOFr", notNegative);
+    std::int64_t hitCode = 0;
+    try {
+      hitCode = addRow(office, "HitTest", hit, &pending);
+    } catch (const std::exception& e) {
+      // No key: the parameters must not attach to another test's row.
+      reportError(stepErrorOf(e), {}, ". The IEC test parameters are not imported. Orvados Test Code: " + oldTestCode +
+                                          ". Orvalis Test Code: " + std::to_string(tstCode));
+    }
+    if (hitCode > 0) {
+      std::vector<jet::Field> parameters{{"HitCode", hitCode}, {"HTestType", 7}};
+      copyNumber(parameters, *test, "refFreq", "HRefFr", notNegative);
+      copyNumber(parameters, *test, "DistFreq", "HDstFr", notNegative);
+      copyNumber(parameters, *test, "TargRtg", "HTgrtg", notNegative);
+      copyNumber(parameters, *test, "MeasRtg", "HMsRtg", notNegative);
+      copyNumber(parameters, *test, "Distortion", "Hdst", notNegative);
+      attempt(pending, [&] { addRow(office, "HitPm2", parameters, &pending); });
+    }
+    std::vector<const jet::Row*> curves;
+    attempt(pending, [&] { curves = old.rowsWhere("IECCrv", "CrvCode", jet::Value(oldTestCode)); });
+    writeInputOutputCurve(office, *test, 12, tstCode, 90);
+    for (const jet::Row* curve : curves)
+      convertOldCurve(office, *curve, tstCode, oldIECCurveTypeCode(oldText(*curve, "crvType")), kIecRules, &pending);
+  }
+}
+
+}  // namespace orvalis::import

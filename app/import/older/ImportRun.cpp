@@ -1,0 +1,226 @@
+#include "import/older/ImportRun.h"
+
+#include <array>
+#include <memory>
+
+#include "import/older/AidTestImport.h"
+#include "import/older/AudiogramImport.h"
+#include "import/older/ClientImport.h"
+#include "import/older/HearingAidImport.h"
+#include "import/older/ImportSteps.h"
+#include "import/older/OrvadosImportState.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/DbaseFolder.h"
+#include "jet/Transaction.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::import {
+
+namespace {
+
+struct ImportColumn {
+  const char* table;
+  const char* column;
+  const char* declaration;
+};
+constexpr std::array<ImportColumn, 9> kImportColumns = {{
+    {"HitTest", "HitbattSize", "DOUBLE"},
+    {"HitTest", "HitIOFr", "DOUBLE"},
+    {"HitCurve", "HcFlg1", "INTEGER"},
+    {"HitCurve", "HcFlg2", "INTEGER"},
+    {"HitCurve", "HcHdr1", "DOUBLE"},
+    {"HitCurve", "HcHdr2", "DOUBLE"},
+    {"HitCurve", "HcCNum", "DOUBLE"},
+    {"AudioTest", "AudSpcTst3", "TEXT(255) COLLATE NOCASE"},
+    {"AudioTest", "AudSpcTst4", "TEXT(255) COLLATE NOCASE"},
+}};
+
+std::string today() {
+  const std::string& format = shellState().generalDateFormat;
+  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
+}
+
+std::string timeOfDay() {
+  const std::string& format = shellTables().generalTimeFormat;
+  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultTimeFormat) : format);
+}
+
+OldClientRow readClientRow(const jet::Row& row) {
+  return {oldText(row, "CCode"), oldText(row, "name"),  oldText(row, "Addr1"), oldText(row, "Addr2"),
+          oldText(row, "Addr3"), oldText(row, "Addr4"), oldText(row, "phone"), oldText(row, "note1"),
+          oldText(row, "Note2"), oldText(row, "Note3"), oldText(row, "Note4")};
+}
+
+OldInstrsRow readInstrsRow(const jet::Row& row) {
+  return {oldText(row, "model"),    oldText(row, "Serial"),   oldText(row, "Type"),  oldText(row, "ear"),
+          oldText(row, "Battery"),  oldText(row, "Comment1"), oldText(row, "Comment2"),
+          oldText(row, "CCode"),    oldText(row, "ACode"),    oldText(row, "Unused")};
+}
+
+// Commits one unit (a client or an aid with everything of it); a failed
+// commit is reported and the unit is rolled back.
+void commitUnit(jet::Transaction& unit, const std::string& what) {
+  try {
+    unit.commit();
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e), {}, ". " + what + " was rolled back and is not imported.");
+  }
+}
+
+void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
+  auto& state = orvadosImport();
+  std::shared_ptr<const jet::DbaseTable> clients;
+  try {
+    office.tableInfo("Client");
+    clients = old.table("Client");
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e));
+    return;
+  }
+  if (clients->rows().empty()) return;
+  yieldToWindow();
+  for (const jet::Row& row : clients->rows()) {
+    if (state.importCancelFlag == -1) break;
+    const OldClientRow client = readClientRow(row);
+    if (client.name.find_first_not_of(' ') == std::string::npos) continue;
+    try {
+      jet::Transaction unit(office);
+      const std::int64_t code = importOldClient(office, client);
+      if (code > -2) importOldAudiograms(old, office, code, client.CCode);
+      commitUnit(unit, "The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
+    } catch (const std::exception& e) {
+      reportError(stepErrorOf(e));
+    }
+  }
+}
+
+void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
+  auto& state = orvadosImport();
+  std::shared_ptr<const jet::DbaseTable> aids;
+  try {
+    office.tableInfo("HearingAid");
+    office.tableInfo("CliAid");
+    aids = old.table("Instrs");
+  } catch (const std::exception& e) {
+    reportError(stepErrorOf(e));
+    return;
+  }
+  if (aids->rows().empty()) return;
+  yieldToWindow();
+  for (const jet::Row& row : aids->rows()) {
+    if (state.importCancelFlag != 0) break;
+    const OldInstrsRow aid = readInstrsRow(row);
+    try {
+      jet::Transaction unit(office);
+      const std::int64_t code = importOldHearingAid(office, old, aid);
+      if (code > 0)
+        importOldAidTests(old, office, code, aid.ACode);
+      else
+        logAidTestsNotImported(old, aid.ACode);
+      commitUnit(unit, "The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
+    } catch (const std::exception& e) {
+      reportError(stepErrorOf(e));
+    }
+  }
+}
+
+void writeClosingEntries() {
+  auto& state = orvadosImport();
+  const auto counts = state.counters();
+  for (std::size_t i = 0; i < counts.size(); ++i)
+    writeOrvadosImportLog(std::string(kCounterCaptions[i]) + " " + std::to_string(counts[i]));
+  writeOrvadosImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
+  for (int i = 0; i < 3; ++i) writeOrvadosImportLog(std::string(54, '-'));
+  writeOrvadosImportLog("    -    ");
+}
+
+}  // namespace
+
+void ensureOlderImportColumns(jet::Connection& office) {
+  for (const auto& c : kImportColumns)
+    if (office.tableExists(c.table) && !office.columnExists(c.table, c.column))
+      office.addColumn(c.table, c.column, c.declaration);
+}
+
+std::string importQuestionText() {
+  return std::string("Do you want to proceed with importing the Orvados database into the current Orvalis database?") +
+         "This operation and all the changes made in the Orvalis database will be recorded in the log file: '" +
+         orvadosImportLogPath() + "'. " + "Stop this Operation by clicking the 'CANCEL' button.";
+}
+
+void ImportOrvadosDatabase(const std::string& sourceDir) {
+  auto& state = orvadosImport();
+  if (state.window) state.window->setBusyPointer(true);
+  state.resetCounters();
+  state.reportedFileFaults.clear();
+  state.importSourceDir = sourceDir;
+  state.importLogPath = orvadosImportLogPath();
+  openOrvadosImportLog();
+
+  writeOrvadosImportLog("     *     ");
+  for (int i = 0; i < 3; ++i) writeOrvadosImportLog(std::string(43, '*'));
+  writeOrvadosImportLog("NEW Orvados Database Import Operation. Date: " + today() + ". Time: " + timeOfDay() + ".");
+  const std::string currentPath = shellState().currentDatabasePath;
+  writeOrvadosImportLog("From: " + sourceDir + " (Orvados Database) - To: " + currentPath +
+                        ". (The current Orvalis Database) ");
+  writeOrvadosImportLog(" *     *    * ");
+
+  setImportRunning();
+  yieldToWindow();
+  showImportProgress("Preparing To Import Orvados Database: " + sourceDir + "...");
+
+  std::shared_ptr<jet::DbaseFolder> old;
+  std::shared_ptr<jet::Connection> office;
+  try {
+    old = jet::DbaseFolder::open(sourceDir);
+    office = jet::ConnectionRegistry::shared(currentPath);
+    ensureOlderImportColumns(*office);
+  } catch (const std::exception& e) {
+    const StepError error = stepErrorOf(e);
+    ++state.impErrorCount;
+    writeOrvadosImportLog(std::string("An error occured before Starting to") + " Import the Orvados database. Error No: " +
+                          std::to_string(error.number) + ". " + error.description);
+    writeClosingEntries();
+    setImportStopped();
+    showImportProgress("The Import operation is interrupted and terminated with an error...");
+    if (state.window) state.window->setBusyPointer(false);
+    messageBox("An error occured before Starting to Import the Orvados database. " + error.description +
+                   " Error No: " + std::to_string(error.number),
+               BoxButtons::OK);
+    closeOrvadosImportLog();
+    return;
+  }
+
+  clientPhase(*old, *office);
+  aidPhase(*old, *office);
+
+  std::string closing;
+  if (state.importCancelFlag == -1) {
+    writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
+    showImportProgress("The Import operation is interrupted and terminated...");
+    closing = "Importing The Orvados database under the '" + sourceDir +
+              "' directory, to the current Orvalis database is interrupted!" +
+              " It is highly recommended to review your Client and Hearing Aid Records, in case of " +
+              " miss interpretetion while importing data. Operations are recorded in the log file: '" +
+              state.importLogPath + "'. " + " You can view the file with a text editor.";
+  } else {
+    showImportProgress("The Import operation is completed...");
+    closing = "The import operation of the Orvados database under the '" + sourceDir +
+              "' directory to the current Orvalis database is completed!" + " Operations are recorded in a log file '" +
+              state.importLogPath + "'. " + "  You can view that file with a text editor.";
+  }
+  if (state.impErrorCount > 0) closing += " " + std::to_string(state.impErrorCount) + " errors were recorded.";
+  writeClosingEntries();
+  setImportStopped();
+  if (state.window) state.window->setBusyPointer(false);
+  old.reset();
+  office.reset();
+  messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
+  closeOrvadosImportLog();
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,97 @@
+// What every row import of the older-program import shares: the error of a
+// failed step with its number and description, the pending error that a
+// record loop reports at its next pass, rows added column by column (a
+// column the office table refuses is left out, the rest of the row is still
+// added), and the readings of old values.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
+#include "jet/Value.h"
+
+namespace orvalis::import {
+
+struct StepError {
+  long number = 0;
+  std::string description;
+};
+
+// The number and description of any failure the import can meet.
+StepError stepErrorOf(const std::exception& e);
+
+// "Error No: " + number + ". " + description.
+std::string errorNoText(const StepError& error);
+
+// Counts the error and writes `prefix + "Error No: n. description" + suffix`
+// to the log, except for a missing or damaged old file already reported in
+// this run. Returns whether it was reported.
+bool reportError(const StepError& error, const std::string& prefix = {}, const std::string& suffix = {});
+
+// The failure of a step that a record loop reports at its next pass.
+class PendingError {
+ public:
+  void set(const std::exception& e) { error_ = stepErrorOf(e); }
+  bool has() const { return error_.has_value(); }
+  // Counts and logs the pending error ("Error No: "...) and clears it; true
+  // when there was one.
+  bool reportAndClear();
+  void clear() { error_.reset(); }
+  const std::optional<StepError>& error() const { return error_; }
+
+ private:
+  std::optional<StepError> error_;
+};
+
+// Runs one step; a failure becomes the pending error and the caller goes on.
+template <class F>
+bool attempt(PendingError& pending, F&& step) {
+  try {
+    step();
+    return true;
+  } catch (const std::exception& e) {
+    pending.set(e);
+    return false;
+  }
+}
+
+// Adds a row of `fields`, leaving out each column the table refuses (no such
+// column, a text too long). A refused column becomes the pending error when
+// `pending` is given, else it is passed over silently. Returns the new key;
+// throws when the row itself cannot be added.
+std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vector<jet::Field>& fields,
+                    PendingError* pending = nullptr);
+
+// An old value as text: "" for null.
+std::string oldText(const jet::Value& value);
+// The old column `name` of a row as text; "" when the table lacks it.
+std::string oldText(const jet::Row& row, std::string_view name);
+// The value of the old column `name`, null when the table lacks it.
+jet::Value oldValue(const jet::Row& row, std::string_view name);
+// The value at a position of the row, null past its end.
+jet::Value oldValueAt(const jet::Row& row, std::size_t position);
+
+// A word that reads as a number in the C locale: a sign, digits and at most
+// one point.
+bool readsAsNumber(std::string_view text);
+// The number an old value holds: numbers, and texts that read as one.
+std::optional<double> numericOf(const jet::Value& value);
+
+// A level of a curve point that is kept: numeric, not -32768 and not -327.68
+// (the last compared at single precision, as the old program stored it).
+bool isPresentLevel(const jet::Value& value);
+
+// An old date as the office database stores it ("YYYY-MM-DD"); null for a
+// value that is no date, and for an empty one.
+jet::Value storedDate(const jet::Value& value);
+
+// Whole-number value when the number has no fraction, else the number.
+jet::Value numberValue(double number);
+
+}  // namespace orvalis::import

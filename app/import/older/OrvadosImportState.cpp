@@ -1,0 +1,78 @@
+#include "import/older/OrvadosImportState.h"
+
+#include "shell/ProgramFolder.h"
+
+namespace orvalis::import {
+
+const std::array<const char*, 8> kCounterCaptions = {
+    "Total number of imported clients:",          "Total number of imported hearing aid models:",
+    "Total number of imported hearing aids:",     "Total number of imported audiometric tests:",
+    "Total number of imported hearing aid tests:", "Total number of errors:",
+    "Total number of existing clients found:",    "Total number of existing hearing aids found:"};
+
+void OrvadosImportState::resetCounters() {
+  impClientCount = impAidModelCount = impAidCount = impAudTestCount = impAidTestCount = impErrorCount =
+      impExistClientCount = impExistAidCount = 0;
+}
+
+std::array<int, 8> OrvadosImportState::counters() const {
+  return {impClientCount,  impAidModelCount, impAidCount,         impAudTestCount,
+          impAidTestCount, impErrorCount,    impExistClientCount, impExistAidCount};
+}
+
+OrvadosImportState& orvadosImport() {
+  static OrvadosImportState state;
+  return state;
+}
+
+std::string orvadosImportLogPath() { return (programFolder() / "ImportOrvadosDB.txt").string(); }
+
+void openOrvadosImportLog() {
+  auto& state = orvadosImport();
+  closeOrvadosImportLog();
+  state.log.clear();
+  state.log.open(state.importLogPath, std::ios::binary | std::ios::app);
+}
+
+void closeOrvadosImportLog() {
+  auto& state = orvadosImport();
+  if (state.log.is_open()) state.log.close();
+}
+
+void writeOrvadosImportLog(const std::string& text) {
+  auto& log = orvadosImport().log;
+  if (!log.is_open()) return;
+  log << "* * *\r\n" << text << "\r\n";
+  log.flush();
+}
+
+void showImportProgress(const std::string& text) {
+  auto& state = orvadosImport();
+  if (!state.window) return;
+  state.window->showImportCounts(state.counters());
+  state.window->setImportTitle(text.empty() ? "Importing Orvados Database: " + state.importSourceDir + "..." : text);
+}
+
+void yieldToWindow() {
+  if (auto* window = orvadosImport().window) window->processEvents();
+}
+
+void setImportRunning() {
+  auto& state = orvadosImport();
+  state.running = true;
+  if (state.window) state.window->showRunning(true);
+  state.importCancelFlag = 0;
+  yieldToWindow();
+}
+
+void setImportStopped() {
+  auto& state = orvadosImport();
+  if (state.importCancelFlag == -1)
+    showImportProgress(std::string("The Import operation is interrupted, ") + "before completion...");
+  state.running = false;
+  if (state.window) state.window->showRunning(false);
+  state.importCancelFlag = 0;
+  yieldToWindow();
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,93 @@
+// The run state of the older-program import: the source folder, the cancel
+// flag, the log, the eight counters and the window the run reports to. One
+// instance for the program, as the import window and every row import share it.
+// The rows handed from the run to the row imports are here too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace orvalis::import {
+
+// What the run needs of its window. The window implements it; tests use a
+// small fake. Every call may be left out when no window is attached.
+class ImportWindowPort {
+ public:
+  virtual ~ImportWindowPort() = default;
+  // The eight counters in the order of the window's counter panels.
+  virtual void showImportCounts(const std::array<int, 8>& counts) = 0;
+  virtual void setImportTitle(const std::string& text) = 0;
+  // "Cancel" and the exit button disabled while running; "Start" after.
+  virtual void showRunning(bool running) = 0;
+  virtual void setBusyPointer(bool busy) = 0;
+  // Lets the window handle pending input (a click on Cancel).
+  virtual void processEvents() = 0;
+  // Index 0 to 3 of the first chosen policy option, -1 when none is chosen.
+  virtual int chosenPolicyOption() = 0;
+};
+
+// The texts of one old Client row, each "" when the value is empty or null.
+struct OldClientRow {
+  std::string CCode, name, Addr1, Addr2, Addr3, Addr4, phone, note1, Note2, Note3, Note4;
+};
+
+// The texts of one old Instrs row.
+struct OldInstrsRow {
+  std::string model, Serial, Type, ear, Battery, Comment1, Comment2, CCode, ACode, Unused;
+};
+
+// The rule for an old client that the office database already holds.
+enum ExistingClientPolicy { kAddAsNew = 10, kTestsOnly = 11, kSkipClient = 12, kPromptPolicy = 13 };
+
+struct OrvadosImportState {
+  std::string importSourceDir;
+  std::int16_t importCancelFlag = 0;  // -1 asks the run to stop
+  std::string importLogPath;
+  int importExistingPolicy = kAddAsNew;
+
+  int impClientCount = 0;
+  int impAidModelCount = 0;
+  int impAidCount = 0;
+  int impAudTestCount = 0;
+  int impAidTestCount = 0;
+  int impErrorCount = 0;
+  int impExistClientCount = 0;
+  int impExistAidCount = 0;
+
+  bool running = false;
+  ImportWindowPort* window = nullptr;
+  std::ofstream log;
+  // Missing or damaged old files already reported in this run: each is
+  // reported once, not for every row that would have read it.
+  std::set<std::string> reportedFileFaults;
+
+  void resetCounters();
+  // In the order of the window's counter panels (ImpLbl index).
+  std::array<int, 8> counters() const;
+};
+
+OrvadosImportState& orvadosImport();
+
+// The captions of the counter labels, in ImpLbl index order.
+extern const std::array<const char*, 8> kCounterCaptions;
+
+// The log file of the import: the program folder + "ImportOrvadosDB.txt".
+std::string orvadosImportLogPath();
+
+// Opens the log for appending; a failure leaves the run without a log.
+void openOrvadosImportLog();
+void closeOrvadosImportLog();
+// One entry: the line "* * *", then the text, each ended by CR LF.
+void writeOrvadosImportLog(const std::string& text);
+// The counters to the window and the text to its title line; an empty text
+// says the run is importing the source folder.
+void showImportProgress(const std::string& text);
+// Lets the window handle pending input.
+void yieldToWindow();
+void setImportRunning();
+void setImportStopped();
+
+}  // namespace orvalis::import

@@ -1,0 +1,91 @@
+#include "noah/XmlAidsAndDates.h"
+
+#include <cctype>
+
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "jet/Transaction.h"
+#include "mapping/MappingErrors.h"
+#include "mapping/OfficeColumns.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::noahxml {
+
+namespace {
+
+bool allDigits(std::string_view text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
+  if (aid.model.empty()) return true;
+  try {
+    auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+    jet::Transaction transaction(*db);
+    // Looked up by the texts as they are stored, cut to their columns, so a
+    // second import finds what the first one stored.
+    const std::string model = noahmodule::cutToColumn(*db, "HearingAid", "AidModel", aid.model);
+    const std::string serial =
+        noahmodule::cutToColumn(*db, "CliAid", "AidSerialNo", aid.serialNo.empty() ? "Orvalis-0001" : aid.serialNo);
+    jet::Value aidCode = db->scalar(
+        "SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode LIMIT 1", {model});
+    if (aidCode.isNull()) aidCode = jet::Value(db->insert("HearingAid", {{"AidModel", model}}));
+    const jet::Value existing = db->scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? LIMIT 1",
+                                           {aidCode, serial});
+    if (existing.isNull()) {
+      db->insert("CliAid", {{"AidCode", aidCode},
+                            {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
+                            {"HAComment", aid.comment},
+                            {"AidSerialNo", serial},
+                            {"AidEar", aid.ear}});
+    }
+    transaction.commit();
+    return true;
+  } catch (...) {
+    const noahmodule::Failure f = noahmodule::currentFailure();
+    messageBox("SaveXMLAidToOrvalis_Error: " + f.description + ". " + std::to_string(f.number));
+    return false;
+  }
+}
+
+std::optional<LocalDateTime> xmlDateText(std::string_view text) {
+  if (text.size() < 8 || !allDigits(text.substr(0, 8))) return std::nullopt;
+  const int year = std::stoi(std::string(text.substr(0, 4)));
+  const int month = std::stoi(std::string(text.substr(4, 2)));
+  const int day = std::stoi(std::string(text.substr(6, 2)));
+  if (!isValidCalendarDate(year, month, day)) return std::nullopt;
+  return LocalDateTime{year, month, day, 0, 0, 0, 0};
+}
+
+std::optional<LocalDateTime> xmlTimeText(std::string_view text) {
+  const std::string_view t = text.size() > 8 ? text.substr(text.size() - 8) : text;
+  if (t.size() != 8 || t[2] != ':' || t[5] != ':') return std::nullopt;
+  if (!allDigits(t.substr(0, 2)) || !allDigits(t.substr(3, 2)) || !allDigits(t.substr(6, 2))) return std::nullopt;
+  const int hour = std::stoi(std::string(t.substr(0, 2)));
+  const int minute = std::stoi(std::string(t.substr(3, 2)));
+  const int second = std::stoi(std::string(t.substr(6, 2)));
+  if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  return LocalDateTime{1899, 12, 30, hour, minute, second, 0};
+}
+
+std::string shownXmlDate(const std::optional<LocalDateTime>& date) {
+  if (!date) return std::string();
+  const std::string& format = shellState().generalDateFormat;
+  return formatDateTime(*date, format.empty() ? std::string(kDefaultDateFormat) : format);
+}
+
+std::string shownXmlTime(const std::optional<LocalDateTime>& time) {
+  if (!time) return std::string();
+  const std::string& format = shellTables().generalTimeFormat;
+  return formatDateTime(*time, format.empty() ? std::string(kDefaultTimeFormat) : format);
+}
+
+}  // namespace orvalis::noahxml

@@ -1,0 +1,38 @@
+// Hearing aids of a NOAH XML export stored as office models and client aids,
+// and the export's date-and-time texts read as dates and times.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "shell/Clock.h"
+
+namespace orvalis::noahxml {
+
+struct XmlHearingAid {
+  std::string model;
+  std::string serialNo;
+  std::string comment;
+  std::string ear;  // "L" or "R"
+  std::int32_t clientCode = -1;
+};
+
+// Finds or adds the model (by its text cut to the column) and the client's
+// aid (by model and serial cut to the column); an aid already stored is left
+// as it is. False after a failure it has reported; nothing of the aid stays.
+bool SaveXMLAidToOrvalis(const XmlHearingAid& aid);
+
+// The date of a NOAH date text "YYYYMMDD...": nothing when the first eight
+// characters are no date of the calendar.
+std::optional<LocalDateTime> xmlDateText(std::string_view text);
+// The time of day of the last eight characters "hh:mm:ss" (or the whole text
+// when shorter); nothing when they are no time.
+std::optional<LocalDateTime> xmlTimeText(std::string_view text);
+
+// A date shown with the general date format, a time with the general time format.
+std::string shownXmlDate(const std::optional<LocalDateTime>& date);
+std::string shownXmlTime(const std::optional<LocalDateTime>& time);
+
+}  // namespace orvalis::noahxml

@@ -1,0 +1,40 @@
+// The import window's client list and the choice of a file: the export's
+// clients listed with a check box each, sorted by their text without regard
+// to case; the import asks the list whether a client number is checked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalis::noahxml {
+
+struct ClientCheckList {
+  struct Row {
+    std::string text;
+    std::int32_t clientNo = 0;
+    bool checked = true;
+  };
+  std::vector<Row> rows;
+
+  // Adds a checked row at its sorted place; returns its index.
+  std::size_t add(std::string text, std::int32_t clientNo);
+  void clear() { rows.clear(); }
+  void checkAll(bool checked);
+  std::vector<std::string> texts() const;
+};
+
+// True when the first row carrying the number is checked.
+bool isClientChecked(const ClientCheckList& list, std::int32_t clientNo);
+
+// Asks for a file through `chooseFile` (nothing when cancelled), loads it
+// (repairing it once when the reader rejects it) and lists its clients.
+// Updates the selection paths of the program-wide state.
+void SelectXmlFile(ClientCheckList& list, const std::function<std::optional<std::string>()>& chooseFile);
+
+// Lists the clients of the file at `path` (already chosen) into the list.
+void listXmlFile(ClientCheckList& list, const std::string& path);
+
+}  // namespace orvalis::noahxml

@@ -1,0 +1,70 @@
+#include "noah/XmlValues.h"
+
+#include <cmath>
+#include <optional>
+
+#include "mapping/MappingErrors.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::noahxml {
+
+namespace {
+
+// Decimal text: an optional sign, digits with an optional decimal point.
+std::optional<double> decimalValue(std::string_view text) {
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  bool digits = false, point = false;
+  for (std::size_t j = i; j < text.size(); ++j) {
+    const char c = text[j];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!digits) return std::nullopt;
+  return parseNumber(text);
+}
+
+}  // namespace
+
+std::int32_t xmlWholeNumber(std::string_view text, int bits) {
+  const auto value = decimalValue(text);
+  if (!value) throw noahmodule::MappingError(noahmodule::kTypeMismatch, "Type mismatch");
+  const double whole = roundToEvenWhole(*value);
+  const double low = bits == 16 ? -32768.0 : -2147483648.0;
+  const double high = bits == 16 ? 32767.0 : 2147483647.0;
+  if (!(whole >= low && whole <= high)) noahmodule::throwOverflow();
+  return static_cast<std::int32_t>(whole);
+}
+
+std::int32_t xmlWholeNumber(const pugi::xml_attribute& attribute, int bits) {
+  return xmlWholeNumber(attribute.value(), bits);
+}
+
+XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path) {
+  const pugi::xml_parse_result result =
+      document.load_file(path.c_str(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
+  XmlLoad load;
+  load.ok = static_cast<bool>(result);
+  load.code = static_cast<int>(result.status);
+  load.description = result.description();
+  if (!load.ok && result.status != pugi::status_file_not_found && result.status != pugi::status_io_error)
+    load.description += " at offset " + std::to_string(result.offset);
+  return load;
+}
+
+std::string parseFailureText(const XmlLoad& load) {
+  return std::string("Selected file cannot be read properly. ") +
+         "Please make sure the selected file is not corrupt and is a standard XML file. " +
+         "(Note: XML Parsing Error: " + std::to_string(load.code) + " - " + load.description + ".) ";
+}
+
+pugi::xpath_node_set clientElements(const pugi::xml_document& document) {
+  return document.select_nodes("//CLIENTS/CLIENT");
+}
+
+}  // namespace orvalis::noahxml

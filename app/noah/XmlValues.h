@@ -1,0 +1,36 @@
+// Values of a NOAH XML export as the import reads them: whole numbers of a
+// given width from decimal text, and the export file loaded into a document.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+namespace orvalis::noahxml {
+
+// A whole number of `bits` (16 or 32) from decimal text, a fraction rounded
+// half to even. Type mismatch (13) for an empty or non-numeric text,
+// overflow (6) outside the width; both as noahmodule::MappingError.
+std::int32_t xmlWholeNumber(std::string_view text, int bits);
+// The same for an attribute (which must be present).
+std::int32_t xmlWholeNumber(const pugi::xml_attribute& attribute, int bits);
+
+// Loads a file whole. Comments and processing instructions count as nodes,
+// white space between elements does not.
+struct XmlLoad {
+  bool ok = false;
+  int code = 0;             // the reader's status code when it failed
+  std::string description;  // the reader's reason
+};
+XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path);
+
+// "Selected file cannot be read properly. ..." with the reader's code and reason.
+std::string parseFailureText(const XmlLoad& load);
+
+// The CLIENT elements that are children of a CLIENTS element, anywhere, in
+// document order.
+pugi::xpath_node_set clientElements(const pugi::xml_document& document);
+
+}  // namespace orvalis::noahxml

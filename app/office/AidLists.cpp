@@ -1,0 +1,103 @@
+#include "office/AidLists.h"
+
+#include "db/QueryBuilder.h"
+
+namespace orvalis::office {
+namespace {
+
+std::string padded(const std::string& text) {
+  return text.size() <= 15 ? text + "." + std::string(15 - text.size(), ' ') : text + ".";
+}
+
+std::string availableOrder(const std::string& sortOrder) {
+  static const db::KnownColumns known = {
+      {"AidModel", "HearingAid.AidModel"},   {"AidSerialNo", "CliAid.AidSerialNo"},
+      {"AidEar", "CliAid.AidEar"},           {"AidType", "HearingAid.AidType"},
+      {"HAType", "CliAid.HAType"},           {"ManName", "Manufacturer.ManName"},
+      {"AidBattType", "HearingAid.AidBattType"}, {"CliAidCode", "CliAid.CliAidCode", db::ColumnKind::Number},
+      {"AidCode", "CliAid.AidCode", db::ColumnKind::Number},
+  };
+  auto build = [&](const std::string& text) -> std::string {
+    auto keys = db::parseSortOrder(text);
+    if (!keys || keys->empty()) return {};
+    db::BuiltClause clause = db::buildOrderBy(known, *keys);
+    return clause.ok ? clause.sql : std::string();
+  };
+  std::string clause = build(sortOrder);
+  if (clause.empty()) clause = build(" aidModel, aidSerialNo ");
+  return clause + ", CliAid.CliAidCode";
+}
+
+std::vector<ListItem> itemsOf(jet::Connection& db, const std::string& sql, const jet::Params& params) {
+  std::vector<ListItem> items;
+  db.forEach(sql, params, [&](const jet::Row& row) {
+    items.push_back({aidItemText(row["AidModel"].asText(), row["AidSerialNo"].asText(), row["AidEar"].asText()),
+                     row["CliAidCode"].asInteger()});
+    return true;
+  });
+  return items;
+}
+
+}  // namespace
+
+std::string aidItemText(const std::string& model, const std::string& serial, const std::string& ear) {
+  std::string text;
+  if (!model.empty()) text += padded(model);
+  if (!serial.empty()) text += " S/N: " + padded(serial);
+  if (!ear.empty()) text += " Ear: " + ear + ".";
+  return text;
+}
+
+std::vector<ListItem> availableAids(jet::Connection& db, const std::string& sortOrder) {
+  return itemsOf(db,
+                 "SELECT CliAid.CliAidCode, HearingAid.AidModel, CliAid.AidSerialNo, CliAid.AidEar "
+                 "FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                 "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode "
+                 "WHERE HearingAid.AidDel = 0 AND CliAid.CliCode IS NULL " +
+                     availableOrder(sortOrder),
+                 {});
+}
+
+std::vector<ListItem> clientsAids(jet::Connection& db, std::int64_t cliCode) {
+  return itemsOf(db,
+                 "SELECT CliAid.CliAidCode, HearingAid.AidModel, CliAid.AidSerialNo, CliAid.AidEar "
+                 "FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                 "WHERE CliAid.CliCode = ? ORDER BY HearingAid.AidModel, CliAid.AidSerialNo, CliAid.CliAidCode",
+                 {jet::Value(cliCode)});
+}
+
+std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode) {
+  auto rows = db.query(
+      "SELECT Client.CliCode, Client.CliName, Client.CliLastName FROM Client "
+      "JOIN CliAid ON Client.CliCode = CliAid.CliCode WHERE CliAid.CliAidCode = ?",
+      {jet::Value(cliAidCode)});
+  if (rows.empty()) return std::nullopt;
+  return AidOwner{rows[0].at(0).asInteger(), rows[0].at(1).asText(), rows[0].at(2).asText()};
+}
+
+AidClient aidClient(jet::Connection& db, std::int64_t cliAidCode) {
+  AidClient out;
+  auto rows = db.query(
+      "SELECT CliAid.CliCode, Client.CliName, Client.CliLastName FROM CliAid "
+      "LEFT JOIN Client ON Client.CliCode = CliAid.CliCode WHERE CliAid.CliAidCode = ?",
+      {jet::Value(cliAidCode)});
+  if (rows.empty()) return out;
+  out.exists = true;
+  if (!rows[0].at(0).isNull()) out.cliCode = rows[0].at(0).asInteger();
+  out.ownerName = rows[0].at(1).asText() + " " + rows[0].at(2).asText();
+  return out;
+}
+
+bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode) {
+  return db.execute("UPDATE CliAid SET CliCode = ? WHERE CliAidCode = ?",
+                    {cliCode ? jet::Value(*cliCode) : jet::Value(), jet::Value(cliAidCode)}) == 1;
+}
+
+int totalAids(jet::Connection& db) {
+  return static_cast<int>(
+      db.scalar("SELECT COUNT(*) FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                "WHERE HearingAid.AidDel = 0")
+          .asInteger());
+}
+
+}  // namespace orvalis::office

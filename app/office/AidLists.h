@@ -1,0 +1,50 @@
+// The individual hearing aids as the client tab lists them: the item text of
+// an aid, the available aids and a client's aids, an aid's owner, and the
+// writes that give an aid to a client or take it back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/Connection.h"
+#include "office/FormControls.h"
+
+namespace orvalis::office {
+
+// "ABC." padded to 16, " S/N: S1." padded to 22, " Ear: L.": each part
+// left out when its field is empty; models and serials longer than 15
+// characters get no padding.
+std::string aidItemText(const std::string& model, const std::string& serial, const std::string& ear);
+
+// Aids of live models that belong to no client, in the settings' order of
+// available aids (the default when it names an unknown column).
+std::vector<ListItem> availableAids(jet::Connection& db, const std::string& sortOrder);
+// The aids of one client, by model and serial number.
+std::vector<ListItem> clientsAids(jet::Connection& db, std::int64_t cliCode);
+
+struct AidOwner {
+  std::int64_t CliCode = 0;
+  std::string CliName;
+  std::string CliLastName;
+};
+// The client an aid belongs to; nullopt for an available aid or an owner
+// that is not in the table.
+std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode);
+
+// The aid's CliCode as stored now (nullopt for null), and whether the aid is there.
+struct AidClient {
+  bool exists = false;
+  std::optional<std::int64_t> cliCode;
+  std::string ownerName;  // first name, a blank, last name
+};
+AidClient aidClient(jet::Connection& db, std::int64_t cliAidCode);
+
+// Writes the aid's owner (nullopt: available). True when the row changed.
+bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
+
+// The number of individual aids of live models.
+int totalAids(jet::Connection& db);
+
+}  // namespace orvalis::office

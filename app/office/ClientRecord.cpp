@@ -1,0 +1,229 @@
+#include "office/ClientRecord.h"
+
+#include <filesystem>
+
+#include "db/TestDeletion.h"
+#include "jet/Transaction.h"
+#include "office/OfficeManager.h"
+#include "office/OfficeState.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/helpers/FieldValidators.h"
+
+namespace orvalis::office {
+namespace {
+
+const char* const kPhones[] = {"PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "PText1(7)"};
+const char* const kPickers[] = {"BDate", "RDate", "LDate"};
+const char* const kDateColumns[] = {"CliBirthDate", "CliRegDate", "CliLastEntryDate"};
+
+bool exists(jet::Connection& db, const std::string& where, const jet::Params& params) {
+  return !db.query("SELECT 1 FROM Client WHERE CliDel = 0 AND " + where + " LIMIT 1", params).empty();
+}
+
+}  // namespace
+
+ClientRecord::ClientRecord(OfficeManager& manager) : OfficeKind(manager, kClient) {}
+
+const std::vector<Binding>& ClientRecord::bindings() const {
+  static const std::vector<Binding> bound = {
+      {"CName", "CliName"},           {"LastName", "CliLastName"},         {"CliNo", "CliNo"},
+      {"Text10", "CliAddress"},       {"Text8", "CliCity"},                {"Text9", "CliState"},
+      {"Zip", "CliZipCode"},          {"Text12", "CliCountry"},            {"PText1(0)", "CliPhone1", true},
+      {"PText1(1)", "CliPhone2", true}, {"PText1(2)", "CliCellPhone3", true}, {"PText1(6)", "CliOfficePhone", true},
+      {"PText1(7)", "CliInsPhone", true}, {"Text16", "CliEmail"},          {"CliPhysician", "CliPhysician"},
+      {"CliInsAgency", "CliInsAgency"}, {"CliInsPolicyNo", "CliInsPolicyNo"}, {"CliInsGroupNo", "CliInsGroupNo"},
+      {"Text6", "CliIllness"},        {"Text7", "CliComment"},             {"cliLossList", "CliHearingLoss"},
+  };
+  return bound;
+}
+
+void ClientRecord::showNoClient(bool atBeginning) {
+  c().setTag("Pic1", "");
+  c().setText("PicText", "");
+  c().setVisible("showCliPic", true);
+  if (atBeginning) {
+    c().setPressed("mchk1", false);
+    c().setPressed("fchk1", false);
+    c().setText("SSec(0)", kEmptySocSec);
+    for (const char* picker : kPickers) c().setText(picker, "");
+  }
+}
+
+void ClientRecord::showUnbound(const jet::Row* row) {
+  if (!row || source().value("CliName").isNull()) {
+    showNoClient(!row);
+    return;
+  }
+  adding = false;
+  const jet::Value socSec = source().value("CliSocSec");
+  c().setText("SSec(0)", socSec.isNull() || socSec.asText().empty() ? kEmptySocSec : socSec.asText());
+
+  // Picture: a path the window cannot show leaves the panel over the box
+  // and keeps the path, so the next save stores it unchanged.
+  const std::string picture = source().value("CliPicture").asText();
+  c().setText("PicText", picture);
+  c().setTag("Pic1", picture);
+  const bool shows = !picture.empty() && m_.view.pictureLoads && m_.view.pictureLoads(picture);
+  c().setVisible("showCliPic", !shows);
+
+  const std::string gender = source().value("CliGender").asText();
+  c().setPressed("fchk1", gender == "0");
+  c().setPressed("mchk1", gender == "1");
+
+  for (int i = 0; i < 3; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+
+  m_.ListClientsAids();
+  if (auto key = source().currentKey()) m_.FindClientBalance(*key);
+}
+
+bool ClientRecord::hasChanged() {
+  if (source().bof()) return false;
+  if (boundChanged()) return true;
+  const jet::Value socSec = source().value("CliSocSec");
+  const std::string& box = c().text("SSec(0)");
+  if (socSec.isNull() || socSec.asText().empty()) {
+    if (box != kEmptySocSec && !box.empty()) return true;
+  } else if (box != socSec.asText()) {
+    return true;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+  if (genderDiffers(source().value("CliGender"), c().pressed("fchk1"), c().pressed("mchk1"))) return true;
+  return textDiffers(c().tag("Pic1"), source().value("CliPicture"));
+}
+
+void ClientRecord::beginNew() {
+  if (source().hasCurrent())
+    if (auto key = source().currentKey()) codeBeforeNew = *key;
+  if (m_.view.focus) m_.view.focus("CName");
+  c().setPressed("mchk1", false);
+  c().setPressed("fchk1", false);
+  c().list("List1").clear();
+  clearBound();
+  showNoClient(false);
+  for (const char* picker : kPickers) c().setText(picker, "");
+  for (const char* phone : kPhones) c().setText(phone, "");
+  c().setText("SSec(0)", kEmptySocSec);
+  adding = true;
+}
+
+void ClientRecord::emptyBeforeMove() {
+  for (const char* phone : kPhones) c().setText(phone, "");
+  c().setText("SSec(0)", kEmptySocSec);
+}
+
+bool ClientRecord::duplicatesAccepted(std::int64_t exclude) {
+  auto ask = [](const char* text) {
+    return messageBox(text, BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes;
+  };
+  const std::string& first = c().text("CName");
+  const std::string& last = c().text("LastName");
+  const jet::Value other(exclude);
+  if (exists(db(), "CliName = ? COLLATE BINARY AND CliLastName = ? COLLATE BINARY AND CliCode <> ?",
+             {first, last, other}) &&
+      !ask(" Another Client already have the same full name, Do you want to Continue?"))
+    return false;
+  const std::string& socSec = c().text("SSec(0)");
+  if (socSec != kEmptySocSec && exists(db(), "CliSocSec = ? COLLATE BINARY AND CliCode <> ?", {socSec, other}) &&
+      !ask(" Another Client already have the same social security #, Do you want to Continue?"))
+    return false;
+  const std::string& number = c().text("CliNo");
+  if (!number.empty() && exists(db(), "CliNo = ? COLLATE BINARY AND CliCode <> ?", {number, other}) &&
+      !ask(" Another Client already have the same Client #, Do you want to Continue?"))
+    return false;
+  return true;
+}
+
+bool ClientRecord::save() {
+  if (source().bof() && !adding) {
+    messageBox("There is no client record to update. Please create a new client. ");
+    return false;
+  }
+  if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  if (c().text("CName").empty() || c().text("LastName").empty()) {
+    messageBox("Client; Name, Last Name must be entered", BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  const bool wasAdding = adding;
+  std::int64_t code = 0;
+  try {
+    jet::Transaction transaction(db());
+    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    if (!duplicatesAccepted(exclude)) return false;
+    if (!checkSocSecFormat(c().text("SSec(0)"))) {
+      messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
+      return false;
+    }
+    static const char* const kDateNames[] = {"You should enter 'Client Birthdate' in this format: ",
+                                             "You should enter 'Client Entry' date in this format: ",
+                                             "You should enter 'Client last visit' date in this format: "};
+    for (int i = 0; i < 3; ++i) {
+      if (!isValidDate(c().text(kPickers[i]))) {
+        messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
+        return false;
+      }
+    }
+    std::vector<jet::Field> fields = boundFields();
+    const jet::Value gender = c().pressed("fchk1") ? jet::Value("0") : c().pressed("mchk1") ? jet::Value("1") : jet::Value();
+    fields.push_back({"CliGender", gender});
+    for (int i = 0; i < 3; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    fields.push_back({"CliSocSec", jet::Value(c().text("SSec(0)"))});
+    fields.push_back({"CliPicture", textOrNull(c().tag("Pic1"))});
+    if (wasAdding) {
+      code = db().insert("Client", fields);
+    } else {
+      code = *source().currentKey();
+      db().update("Client", fields, "CliCode", jet::Value(code));
+    }
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("ClientSave_Error: An error occured while saving the record." + std::to_string(e.number()) + ". " +
+               e.description());
+    return false;
+  }
+  codeBeforeNew = code;
+  if (wasAdding) {
+    m_.Totalrecs();
+    auto& links = officeLinks();
+    if (links.testMenuLoaded && links.testMenuLoaded() && links.rebuildTestMenuClients) links.rebuildTestMenuClients();
+    m_.DoCancelOFF();
+  }
+  source().refresh();
+  source().findKey(code);
+  return true;
+}
+
+void ClientRecord::remove() {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return;
+  }
+  if (messageBox("Do you really want to discard your client and related tests?", BoxButtons::YesNo, "Attention") !=
+      BoxAnswer::Yes)
+    return;
+  const std::int64_t code = *source().currentKey();
+  try {
+    jet::Transaction transaction(db());
+    db().execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {jet::Value(code)});
+    db().execute("UPDATE CliAid SET CliCode = NULL WHERE CliCode = ?", {jet::Value(code)});
+    std::vector<std::int64_t> tests;
+    for (const jet::Row& row : db().query("SELECT TstCode FROM Test WHERE CliCode = ?", {jet::Value(code)}))
+      tests.push_back(row.at(0).asInteger());
+    for (std::int64_t test : tests) db::deleteTestWithRows(db(), test);
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("ClientDelete_Error: An error occured while deleting..." + std::to_string(e.number()) + ". " +
+               e.description());
+    return;
+  }
+  c().list("List1").clear();
+  source().refresh();
+  m_.listeYap1();
+  m_.Totalrecs();
+  auto& links = officeLinks();
+  if (links.testMenuLoaded && links.testMenuLoaded() && links.rebuildTestMenuClients) links.rebuildTestMenuClients();
+}
+
+}  // namespace orvalis::office

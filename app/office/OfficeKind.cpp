@@ -1,0 +1,80 @@
+#include "office/OfficeKind.h"
+
+#include "db/TextDates.h"
+#include "office/OfficeManager.h"
+
+namespace orvalis::office {
+
+db::RecordSource& OfficeKind::source() { return m_.source(index_); }
+FormControls& OfficeKind::c() { return m_.controls(); }
+jet::Connection& OfficeKind::db() { return m_.db(); }
+
+void OfficeKind::repositioned() {
+  const jet::Row* row = source().currentRow();
+  for (const Binding& b : bindings()) c().setText(b.control, row ? source().value(b.column).asText() : std::string());
+  showUnbound(row);
+}
+
+bool OfficeKind::hasChanged() {
+  if (source().bof()) return false;
+  return boundChanged();
+}
+
+void OfficeKind::beginNew() {
+  if (auto key = source().currentKey()) codeBeforeNew = *key;
+  clearBound();
+  adding = true;
+}
+
+bool OfficeKind::save() { return false; }
+void OfficeKind::remove() {}
+
+bool OfficeKind::boundChanged() {
+  for (const Binding& b : bindings()) {
+    const jet::Value stored = source().value(b.column);
+    const std::string& box = c().text(b.control);
+    if (b.phone ? phoneDiffers(box, stored) : textDiffers(box, stored)) return true;
+  }
+  return false;
+}
+
+void OfficeKind::clearBound() {
+  for (const Binding& b : bindings()) c().setText(b.control, "");
+}
+
+std::vector<jet::Field> OfficeKind::boundFields() const {
+  std::vector<jet::Field> fields;
+  for (const Binding& b : bindings()) fields.push_back({b.column, textOrNull(m_.controls().text(b.control))});
+  return fields;
+}
+
+bool textDiffers(const std::string& box, const jet::Value& stored) {
+  if (stored.isNull()) return !box.empty();
+  return box != stored.asText();
+}
+
+bool phoneDiffers(const std::string& box, const jet::Value& stored) {
+  if (stored.isNull() || isEmptyPhone(stored.asText())) return !isEmptyPhone(box);
+  return box != stored.asText();
+}
+
+std::string storedIsoDate(const jet::Value& stored) {
+  if (stored.isNull()) return {};
+  return db::textToIsoDate(stored.asText()).value_or(std::string());
+}
+
+bool dateDiffers(const std::string& pickerIso, const jet::Value& stored) {
+  return pickerIso != storedIsoDate(stored);
+}
+
+bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown) {
+  if (stored.isNull()) return femaleDown || maleDown;
+  const std::string code = stored.asText();
+  if (code == "1") return !maleDown;
+  if (code == "0") return !femaleDown;
+  return false;
+}
+
+jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
+
+}  // namespace orvalis::office

@@ -1,0 +1,564 @@
+#include "office/OfficeManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "db/TextDates.h"
+#include "office/ClientRecord.h"
+#include "office/KindBindings.h"
+#include "office/Money.h"
+#include "office/OfficeState.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsReaders.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/NotAvailableYet.h"
+
+namespace orvalis::office {
+namespace {
+
+// A tab whose routines are still to come: it browses its records.
+class BrowseKind : public OfficeKind {
+ public:
+  BrowseKind(OfficeManager& m, int index, const std::vector<Binding>& bound) : OfficeKind(m, index), bound_(bound) {}
+  const std::vector<Binding>& bindings() const override { return bound_; }
+  bool save() override {
+    showNotAvailableYet(std::string("Saving a ") + kindTexts(index_).pendingName + " record");
+    return false;
+  }
+  void remove() override {
+    showNotAvailableYet(std::string("Deleting a ") + kindTexts(index_).pendingName + " record");
+  }
+
+ protected:
+  void showUnbound(const jet::Row* row) override {
+    if (row) adding = false;
+  }
+
+ private:
+  const std::vector<Binding>& bound_;
+};
+
+const char* const kPickers[] = {"TDate1(2)", "TDate1(3)", "TDate1(4)", "TDate1(5)", "TDate1(6)", "BDate", "RDate", "LDate"};
+
+std::string lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+void fillCombo(ItemList& list, const std::vector<orvalis::ListItem>& items) {
+  list.clear();
+  for (const auto& item : items) list.add(item.text, item.code);
+}
+
+}  // namespace
+
+std::string todayIso() { return isoDateText(programClock().now()); }
+
+OfficeManager::OfficeManager(std::shared_ptr<jet::Connection> db) : db_(std::move(db)) {
+  kinds_[kClient] = std::make_unique<ClientRecord>(*this);
+  kinds_[kAidModel] = std::make_unique<BrowseKind>(*this, kAidModel, aidModelBindings());
+  kinds_[kManufacturer] = std::make_unique<BrowseKind>(*this, kManufacturer, manufacturerBindings());
+  kinds_[kInstrument] = std::make_unique<BrowseKind>(*this, kInstrument, instrumentBindings());
+  kinds_[kPersonnel] = std::make_unique<BrowseKind>(*this, kPersonnel, personnelBindings());
+}
+
+OfficeManager::~OfficeManager() = default;
+
+void OfficeManager::notify() {
+  if (changed) changed();
+}
+
+std::string OfficeManager::dateText(const std::string& iso) const {
+  if (iso.empty()) return {};
+  auto when = parseDateText(iso);
+  if (!when) return iso;
+  const std::string& format = shellState().generalDateFormat;
+  return formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
+}
+
+void OfficeManager::openSources() {
+  for (int k = 0; k < kKindCount; ++k) {
+    auto source = std::make_unique<db::RecordSource>(db_, recordSourceDefinition(k));
+    source->setSortOrder(officeSortOrder(k));
+    OfficeKind* kind = kinds_[static_cast<std::size_t>(k)].get();
+    source->setRepositionHandler([kind] { kind->repositioned(); });
+    sources_[static_cast<std::size_t>(k)] = std::move(source);
+  }
+  for (auto& source : sources_) source->refresh();
+}
+
+bool OfficeManager::load() {
+  setScreenPointer(kPointerHourglass);
+  try {
+    for (const char* picker : kPickers) controls_.setText(picker, "");
+    for (auto& kind : kinds_) kind->adding = false;
+    officeState().newIndividualAid = false;
+    newRecordKind = 0;
+    const OfficeLists lists = FillOfficeLists();
+    fillCombo(controls_.list("AType"), lists.AType);
+    fillCombo(controls_.list("BType1"), lists.BType1);
+    fillCombo(controls_.list("IType1"), lists.IType1);
+    ItemList& loss = controls_.list("cliLossList");
+    loss.clear();
+    for (const char* degree : {"mild", "moderate", "severe", "profound"}) loss.add(degree, 0);
+
+    openSources();
+    statusPanels[0] = "Database: " + shellState().currentDatabasePath;
+    statusPanels[2] = "Record Position:";
+    statusPanels[3] = "Unique Record Code:";
+    controls_.setText("cliAccount", controls_.text("cliAccount").empty() ? "0.00" : controls_.text("cliAccount"));
+    Totalrecs();
+    listeYap1();
+    TotAids();
+    ItemList& kinds = controls_.list("ListView1");
+    kinds.clear();
+    for (int k = 0; k < kKindCount; ++k) kinds.add(kindTexts(k).listText, k + 1);
+
+    if (newRecordKind == 0 && source(kClient).bof() &&
+        messageBox("Do you want to create a new 'client' record?", BoxButtons::YesNo, "Data Input") == BoxAnswer::Yes) {
+      tab_ = kClient;
+      Office_new();
+    }
+  } catch (const jet::DbError& e) {
+    setScreenPointer(kPointerArrow);
+    messageBox("Form_Load_Error: " + e.description());
+    notify();
+    return false;
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
+  return true;
+}
+
+// ---- tabs and counts ------------------------------------------------------
+
+void OfficeManager::Office_changeTab(int currentTab, int newTab) {
+  if (newTab < 0 || newTab >= kKindCount) return;
+  try {
+    if (currentTab != newTab) {
+      if (newRecordKind != 0) Office_new();
+      if (currentTab >= 0 && currentTab < kKindCount) kind(currentTab).adding = false;
+    }
+    tab_ = newTab;
+    controls_.list("ListView1").select(newTab);
+    caption = std::string(kCaptionPrefix) + kindTexts(newTab).listText;
+    if (newTab != kClient) ClearRECText();
+    if (newRecordKind == 0 && source(newTab).bof()) {
+      if (newTab == kClient) ClearRECText();
+      Office_new();
+      notify();
+      return;
+    }
+    deleteTip = kindTexts(newTab).deleteTip;
+    if (view.focus) view.focus(kindTexts(newTab).firstControl);
+    Totalrecs();
+  } catch (const jet::DbError& e) {
+    messageBox("Office_changeTab_Error: " + std::to_string(e.number()) + ". " + e.description());
+  }
+  notify();
+}
+
+void OfficeManager::Totalrecs() {
+  if (tab_ < 0 || tab_ >= kKindCount) return;
+  try {
+    statusPanels[1] = kindTexts(tab_).countText + std::to_string(source(tab_).countLive());
+  } catch (const jet::DbError& e) {
+    messageBox("Totalrecs_Error: " + e.description() + ". " + std::to_string(e.number()));
+  }
+}
+
+void OfficeManager::TotAids() {
+  try {
+    controls_.setText("TAids", source(kAidModel).bof() ? "0" : std::to_string(totalAids(*db_)));
+  } catch (const jet::DbError&) {
+  }
+}
+
+void OfficeManager::ClearRECText() { statusPanels[1] = kNoRecordsText; }
+
+// ---- commands -------------------------------------------------------------
+
+void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
+  const std::string w = lower(word);
+  if (w == "new") Office_new();
+  else if (w == "save") Office_save();
+  else if (w == "delete") Office_delete();
+  else if (w == "print") {
+    (void)tab;
+    showNotAvailableYet("Printing the record card");
+  } else if (w == "search") showNotAvailableYet("The record search window");
+  else if (w == "sort") showNotAvailableYet("The sort window");
+  else if (w == "list") showNotAvailableYet("The records list");
+  else if (w == "test") openAidTestMenu();
+  else if (w == "picture") {
+    if (tab_ == kClient || tab_ == kPersonnel) {
+      officeState().openedBy = 1;
+      showNotAvailableYet("The picture window");
+    }
+  } else if (w == "movenext") Office_moveNext();
+  else if (w == "moveprevious") Office_movePrevious();
+  else if (w == "movefirst") Office_moveFirst();
+  else if (w == "movelast") Office_moveLast();
+  else if (w == "exit") Office_exit();
+  notify();
+}
+
+void OfficeManager::ctrlKey(char letter) {
+  switch (std::toupper(static_cast<unsigned char>(letter))) {
+    case 'B': Office_exit(); break;
+    case 'D': Office_delete(); break;
+    case 'L': runOfficeCommand("list", tab_); break;
+    case 'N': Office_new(); break;
+    case 'O': runOfficeCommand("sort", tab_); break;
+    case 'P': runOfficeCommand("print", tab_); break;
+    case 'R': runOfficeCommand("search", tab_); break;
+    case 'S': Office_save(); break;
+    case 'U': Office_movePrevious(); break;
+    case 'X': Office_moveNext(); break;
+    default: break;
+  }
+  notify();
+}
+
+void OfficeManager::showNewButton(bool pending) {
+  newButtonPicture = pending ? kCancelPicture : kNewPicture;
+  newButtonTip = pending ? kCancelTip : kNewTip;
+  newMenuCaption = pending ? kCancelCaption : kNewCaption;
+}
+
+bool OfficeManager::settleChanges(int k, const std::string& prompt) {
+  if (!kind(k).hasChanged()) return true;
+  switch (messageBox(prompt, BoxButtons::YesNoCancel)) {
+    case BoxAnswer::Yes: return kind(k).save();
+    case BoxAnswer::No: return true;
+    default: return false;
+  }
+}
+
+void OfficeManager::Office_new() {
+  try {
+    if (newRecordKind == 0) {
+      showNewButton(true);
+      if (!settleChanges(tab_, kindTexts(tab_).savePrompt)) {
+        showNewButton(false);
+        setScreenPointer(kPointerArrow);
+        notify();
+        return;
+      }
+      newRecordKind = static_cast<std::uint8_t>(tab_ + 1);
+      kind(tab_).beginNew();
+    } else {
+      showNewButton(false);
+      const int k = newRecordKind - 1;
+      OfficeKind& pending = kind(k);
+      pending.adding = false;
+      newRecordKind = 0;
+      source(k).refresh();
+      bool found = false;
+      if (k == kClient && shellTables().newClientForFitting && officeLinks().fittingClientCode)
+        found = source(k).findKey(officeLinks().fittingClientCode());
+      if (!found) source(k).findKey(pending.codeBeforeNew);
+    }
+  } catch (const jet::DbError& e) {
+    newRecordKind = 0;
+    messageBox("Office_new_Error: " + e.description());
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
+}
+
+bool OfficeManager::CancelOnMsg(bool silent) {
+  if (newRecordKind == 0) return false;
+  const std::string name = kindTexts(newRecordKind - 1).pendingName;
+  if (silent) DoCancelOFF();
+  else messageBox("'Save' the new " + name + " or 'Cancel' the operation before beginning another process.");
+  return true;
+}
+
+void OfficeManager::DoCancelOFF() {
+  newRecordKind = 0;
+  showNewButton(false);
+}
+
+void OfficeManager::Office_save() {
+  if (newRecordKind != 0 && newRecordKind != tab_ + 1) {
+    messageBox("'Save' the new " + std::string(kindTexts(newRecordKind - 1).pendingName) +
+               " or 'Cancel' the operation before beginning another process.");
+    return;
+  }
+  setScreenPointer(kPointerHourglass);
+  kind(tab_).save();
+  setScreenPointer(kPointerDefault);
+  notify();
+}
+
+void OfficeManager::Office_delete() {
+  if (CancelOnMsg(false)) return;
+  setScreenPointer(kPointerHourglass);
+  kind(tab_).remove();
+  setScreenPointer(kPointerDefault);
+  notify();
+}
+
+void OfficeManager::Office_moveFirst() {
+  if (!CancelOnMsg(false)) DataMoveFirst();
+}
+void OfficeManager::Office_movePrevious() {
+  if (!CancelOnMsg(false)) DataMovePrevious();
+}
+void OfficeManager::Office_moveNext() {
+  if (!CancelOnMsg(false)) DataMoveNext();
+}
+void OfficeManager::Office_moveLast() {
+  if (!CancelOnMsg(false)) DataMoveLast();
+}
+
+void OfficeManager::moveShown(void (db::RecordSource::*move)(), const char* errorPrefix) {
+  setScreenPointer(kPointerHourglass);
+  try {
+    OfficeKind& shown = kind(tab_);
+    shown.adding = false;
+    if (source(tab_).bof()) {
+      messageBox(kindTexts(tab_).noRecordText);
+    } else if (settleChanges(tab_, kindTexts(tab_).savePrompt)) {
+      shown.emptyBeforeMove();
+      (source(tab_).*move)();
+    }
+  } catch (const jet::DbError& e) {
+    messageBox(errorPrefix + e.description());
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
+}
+
+void OfficeManager::DataMoveFirst() { moveShown(&db::RecordSource::moveFirst, "DataMoveFirst_Error: "); }
+void OfficeManager::DataMovePrevious() { moveShown(&db::RecordSource::movePrevious, "DataMovePrevious_Error: "); }
+void OfficeManager::DataMoveNext() { moveShown(&db::RecordSource::moveNext, "DataMoveNext_Error: "); }
+void OfficeManager::DataMoveLast() { moveShown(&db::RecordSource::moveLast, "DataMoveLast_Error: "); }
+
+bool OfficeManager::Office_exit() {
+  if (CancelOnMsg(false)) return false;
+  if (!shellTables().newClientForFitting) {
+    for (int k : {kClient, kAidModel, kPersonnel, kInstrument, kManufacturer})
+      if (!settleChanges(k, kindTexts(k).exitPrompt)) {
+        notify();
+        return false;
+      }
+    Office_closeRecordsets();
+    closed = true;
+    if (view.close) view.close();
+    return true;
+  }
+  // Handed back to the fitting window: the client shown when it is stored,
+  // else the fitting window's own client.
+  auto& links = officeLinks();
+  std::int64_t client = links.fittingClientCode ? links.fittingClientCode() : 0;
+  try {
+    if (auto key = source(kClient).currentKey())
+      if (!db_->query("SELECT CliCode FROM Client WHERE CliCode = ?", {jet::Value(*key)}).empty()) client = *key;
+  } catch (const jet::DbError&) {
+  }
+  Office_closeRecordsets();
+  closed = true;
+  if (view.close) view.close();
+  if (links.openFittingForClient) links.openFittingForClient(client);
+  else showNotAvailableYet("The fitting window");
+  shellTables().newClientForFitting = false;
+  return true;
+}
+
+void OfficeManager::Office_closeRecordsets() {
+  for (auto& source : sources_)
+    if (source) source->close();
+}
+
+bool OfficeManager::showRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) {
+  if (tab < 0 || tab >= kKindCount) return false;
+  if (CancelOnMsg(false)) return false;
+  bool found = false;
+  try {
+    if (!settleChanges(tab, kindTexts(tab).savePrompt)) {
+      notify();
+      return false;
+    }
+    kind(tab).adding = false;
+    kind(tab).emptyBeforeMove();
+    tab_ = tab;
+    controls_.list("ListView1").select(tab);
+    caption = std::string(kCaptionPrefix) + kindTexts(tab).listText;
+    found = source(tab).findKey(key);
+    if (found && cliAidCode) {
+      ItemList& aids = controls_.list("aidListBox");
+      aids.select(aids.indexOfData(*cliAidCode));
+    }
+    Totalrecs();
+  } catch (const jet::DbError& e) {
+    messageBox("ShowRecord_Error: " + e.description());
+  }
+  notify();
+  return found;
+}
+
+// ---- the client's hearing aids and account -----------------------------------
+
+void OfficeManager::listeYap1() {
+  ItemList& list = controls_.list("List2");
+  list.clear();
+  try {
+    for (auto& item : availableAids(*db_, shellTables().sortOrderTexts.officeAvailableAids))
+      list.add(std::move(item.text), item.data);
+  } catch (const jet::DbError&) {
+  }
+}
+
+void OfficeManager::ListClientsAids() {
+  auto key = source(kClient).currentKey();
+  if (!key) return;
+  ItemList& list = controls_.list("List1");
+  list.clear();
+  try {
+    for (auto& item : clientsAids(*db_, *key)) list.add(std::move(item.text), item.data);
+  } catch (const jet::DbError& e) {
+    messageBox("ListClientsAids_error: " + e.description());
+  }
+}
+
+void OfficeManager::AssignAidToClient() {
+  setScreenPointer(kPointerHourglass);
+  try {
+    ItemList& available = controls_.list("List2");
+    if (CancelOnMsg(false)) {
+    } else if (available.selected() < 0) {
+      messageBox("Please select a hearing aid from the 'Available Hearing Aids' list. ");
+    } else if (source(kClient).bof() || kind(kClient).adding) {
+      messageBox("Related Client Record must exist: Can Not Add the Hearing Aid!", BoxIcon::Exclamation, "Warning!");
+    } else {
+      const int index = available.selected();
+      const ListItem item = available.item(index);
+      const AidClient now = aidClient(*db_, item.data);
+      const bool owned = now.cliCode && *now.cliCode != 0;
+      if (!owned || messageBox(" This Aid is already belong to '" + now.ownerName + "' " + " Do you want to change it?",
+                               BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes) {
+        if (setAidOwner(*db_, item.data, source(kClient).currentKey())) {
+          controls_.list("List1").add(item.text, item.data);
+          available.removeAt(index);
+        }
+        makeAidListViewOfModel();
+      }
+    }
+  } catch (const jet::DbError&) {
+    setScreenPointer(kPointerArrow);
+    messageBox("An error occured while assigning an hearing aid to the client.");
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
+}
+
+void OfficeManager::removeAidFromClient() {
+  setScreenPointer(kPointerHourglass);
+  try {
+    ItemList& owned = controls_.list("List1");
+    if (CancelOnMsg(false)) {
+    } else if (owned.selected() < 0) {
+      messageBox("Please select a hearing aid from the 'Client's Hearing Aids' list. ");
+    } else {
+      const int index = owned.selected();
+      const ListItem item = owned.item(index);
+      if (aidClient(*db_, item.data).exists && source(kClient).hasCurrent()) {
+        if (messageBox(" Do you want to remove the aid from this Client? ", BoxButtons::YesNo, "Warning!") !=
+            BoxAnswer::Yes) {
+          setScreenPointer(kPointerArrow);
+          notify();
+          return;
+        }
+        if (setAidOwner(*db_, item.data, std::nullopt)) {
+          controls_.list("List2").add(item.text, item.data);
+          owned.removeAt(index);
+        }
+      }
+      makeAidListViewOfModel();
+    }
+  } catch (const jet::DbError&) {
+    setScreenPointer(kPointerArrow);
+    messageBox("An error occured while resigning hearing aid from the client.");
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
+}
+
+void OfficeManager::searchAvailableAid() {
+  officeState().searchKind = 10;
+  officeState().openedBy = 1;
+  showNotAvailableYet("The record search window");
+}
+
+void OfficeManager::OpenClientServices() {
+  if (source(kClient).bof()) {
+    messageBox("There is no current client. ");
+    return;
+  }
+  showNotAvailableYet("The services window");
+}
+
+void OfficeManager::openAidTestMenu() {
+  if (CancelOnMsg(false)) return;
+  std::optional<std::int64_t> client;
+  if (source(kClient).hasCurrent()) client = source(kClient).currentKey();
+  const std::optional<std::int64_t> aid = controls_.list("aidListBox").selectedData();
+  const int testTab = tab_ == kAidModel ? 1 : 0;
+  auto& links = officeLinks();
+  if (links.openTestMenu) links.openTestMenu(client, aid, testTab);
+  else showNotAvailableYet("The test menu");
+}
+
+// ---- the individual aids of the shown model -----------------------------------
+
+void OfficeManager::makeAidListViewOfModel() {}
+
+void OfficeManager::addHearingAid() { showNotAvailableYet("The hearing aid window"); }
+void OfficeManager::editHearingAid() { showNotAvailableYet("The hearing aid window"); }
+void OfficeManager::deleteAid() {
+  if (CancelOnMsg(false)) return;
+  showNotAvailableYet("Deleting an individual hearing aid");
+}
+void OfficeManager::OpenRepair() {
+  if (CancelOnMsg(false)) return;
+  showNotAvailableYet("The repair records window");
+}
+void OfficeManager::aidrepair_List() {
+  if (CancelOnMsg(false)) return;
+  showNotAvailableYet("The records list");
+}
+
+bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {
+  try {
+    if (auto found = ownerOfAid(*db_, cliAidCode)) {
+      owner = *found;
+      return true;
+    }
+  } catch (const jet::DbError& e) {
+    messageBox("findClientOfAid_Error: " + e.description());
+  }
+  return false;
+}
+
+std::int64_t OfficeManager::FindClientBalance(std::int64_t cliCode) {
+  try {
+    const Balance balance = clientBalance(*db_, cliCode);
+    controls_.setText("cliAccount", centsText(balance.balanceCents()));
+    controls_.setColour("cliAccount", balance.owes() ? rgb(255, 0, 0) : rgb(19, 68, 196));
+    return balance.balanceCents();
+  } catch (const jet::DbError& e) {
+    controls_.setText("cliAccount", "0");
+    controls_.setColour("cliAccount", rgb(19, 68, 196));
+    messageBox("FindClientBalance_Error: " + e.description());
+    return 0;
+  }
+}
+
+}  // namespace orvalis::office

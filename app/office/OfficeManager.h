@@ -1,0 +1,153 @@
+// The Office Manager `frmdataenter` without its widgets: its five record
+// kinds with their record sources, the controls of every tab (FormControls),
+// the window state, the commands of its toolbar and menus, the new-record
+// mode, navigation, the client's hearing aids and account. The Qt window
+// shows this model and forwards the operator's commands to it; tests and
+// the windows of other groups call it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "db/records/RecordSource.h"
+#include "jet/Connection.h"
+#include "office/AidLists.h"
+#include "office/FormControls.h"
+#include "office/OfficeKind.h"
+#include "office/OfficeKinds.h"
+
+namespace orvalis::office {
+
+class OfficeManager {
+ public:
+  // What the model asks of its window.
+  struct View {
+    std::function<void(const std::string& control)> focus;
+    std::function<void()> close;
+    // True when the file is an image the window can show.
+    std::function<bool(const std::string& path)> pictureLoads;
+  };
+
+  explicit OfficeManager(std::shared_ptr<jet::Connection> db);
+  ~OfficeManager();
+  OfficeManager(const OfficeManager&) = delete;
+  OfficeManager& operator=(const OfficeManager&) = delete;
+
+  View view;
+
+  // The window's load: pickers emptied, lists filled, record sources opened
+  // on the current database, counts shown, and on an empty client table the
+  // question whether to create a client. False when the load failed (its
+  // message shown).
+  bool load();
+
+  FormControls& controls() { return controls_; }
+  const FormControls& controls() const { return controls_; }
+  jet::Connection& db() { return *db_; }
+  db::RecordSource& source(int kind) { return *sources_.at(static_cast<std::size_t>(kind)); }
+  OfficeKind& kind(int k) { return *kinds_.at(static_cast<std::size_t>(k)); }
+
+  // SSTab1: the tab shown. Setting it directly changes nothing else, as the
+  // windows that open the Office Manager on a tab do.
+  int tab() const { return tab_; }
+  void setTab(int tab) { tab_ = tab; }
+
+  // ---- window state ----------------------------------------------------
+  std::uint8_t newRecordKind = 0;  // kind + 1 of a pending new record, 0 none
+  std::string caption = kDesignCaption;
+  std::array<std::string, 4> statusPanels{};
+  int newButtonPicture = kNewPicture;
+  std::string newButtonTip = kNewTip;
+  std::string newMenuCaption = kNewCaption;
+  std::string deleteTip = "Delete record";
+  bool closed = false;
+  // Called after every command, so the window shows the model again.
+  std::function<void()> changed;
+
+  // ---- window operations -----------------------------------------------
+  void Office_changeTab(int currentTab, int newTab);
+  void Totalrecs();
+  void TotAids();
+  void ClearRECText();
+
+  // ---- commands --------------------------------------------------------
+  // The toolbar's and buttons' command words, matched without case.
+  void runOfficeCommand(const std::string& word, int tab);
+  void Office_new();
+  void Office_save();
+  void Office_delete();
+  void Office_moveFirst();
+  void Office_movePrevious();
+  void Office_moveNext();
+  void Office_moveLast();
+  // True when the window closed.
+  bool Office_exit();
+  void Office_closeRecordsets();
+  // True when a new record is pending; says so unless silent.
+  bool CancelOnMsg(bool silent);
+  void DoCancelOFF();
+  // Ctrl with a letter, as the window's key release runs it.
+  void ctrlKey(char letter);
+
+  // Moves of the shown tab, after the save question.
+  void DataMoveFirst();
+  void DataMovePrevious();
+  void DataMoveNext();
+  void DataMoveLast();
+
+  // The one entry through which other windows (test menu, records list,
+  // search) put a record of a tab in front: a pending new record gets its
+  // message, a changed record the save question; then the tab shows the
+  // record with that key and, for a model, selects the individual aid.
+  // False when the record was not shown.
+  bool showRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode = std::nullopt);
+
+  // ---- the client's hearing aids and account ---------------------------
+  void listeYap1();
+  void ListClientsAids();
+  void AssignAidToClient();
+  void removeAidFromClient();
+  void searchAvailableAid();
+  void OpenClientServices();
+  void openAidTestMenu();
+  bool findClientOfAid(std::int64_t cliAidCode, AidOwner& owner);
+  // Shows the balance in `cliAccount`; returns it in cents.
+  std::int64_t FindClientBalance(std::int64_t cliCode);
+
+  // ---- the individual aids of the shown model ---------------------------
+  void makeAidListViewOfModel();
+  void addHearingAid();
+  void editHearingAid();
+  void deleteAid();
+  void OpenRepair();
+  // The list of all repair records.
+  void aidrepair_List();
+
+  // The save question of a kind before leaving its record: true to go on
+  // (No, or Yes with a save that wrote), false to stay.
+  bool settleChanges(int kind, const std::string& prompt);
+
+  // Dates as the window shows them, in the general date format.
+  std::string dateText(const std::string& iso) const;
+
+ private:
+  void openSources();
+  void moveShown(void (db::RecordSource::*move)(), const char* errorPrefix);
+  void showNewButton(bool pending);
+  void notify();
+
+  std::shared_ptr<jet::Connection> db_;
+  FormControls controls_;
+  std::array<std::unique_ptr<db::RecordSource>, kKindCount> sources_;
+  std::array<std::unique_ptr<OfficeKind>, kKindCount> kinds_;
+  int tab_ = 0;
+};
+
+// The picker patterns of the general date formats, and today's ISO date.
+std::string todayIso();
+
+}  // namespace orvalis::office

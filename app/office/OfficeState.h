@@ -1,0 +1,54 @@
+// Program-wide state of the office group: the hand-overs between the Office
+// Manager and the windows of the office lists, search, hearing aids and
+// pictures, under the names of the subsystems that own them, and the
+// openers of other groups' windows that the program wiring installs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace orvalis::office {
+
+struct OfficeState {
+  // The window that opened the next shared window: 0 main menu, 1 office
+  // records window, 2 test menu, 3 records list, 4 a repair list, ...
+  std::int32_t openedBy = 0;
+  // What the record search looks for: 1 client ... 5 personnel, 10 an
+  // available hearing aid, ...
+  std::uint8_t searchKind = 0;
+  // The records list's record source as its opener set it, without criteria.
+  std::string listBaseSource;
+  // True when the repair list came from the office records window.
+  bool repairListFromOffice = false;
+  // True when the individual hearing-aid window is to enter a new aid.
+  bool newIndividualAid = false;
+};
+
+OfficeState& officeState();
+
+// Where the Office Manager opens the windows of other groups. The program
+// wiring installs what is built; an opener left empty says its window is
+// not available yet.
+struct OfficeLinks {
+  // The test menu on a client and an individual aid (nullopt: where it last
+  // stood), on its client tab (0) or hearing-aid tab (1).
+  std::function<void(std::optional<std::int64_t> clientCode, std::optional<std::int64_t> clientAidCode, int tab)>
+      openTestMenu;
+  // True while the test menu is loaded; its outlines are rebuilt after a
+  // client is added or deleted, and after aids are deleted.
+  std::function<bool()> testMenuLoaded;
+  std::function<void()> rebuildTestMenuClients;
+  std::function<void()> rebuildTestMenuAids;
+  // The fitting window handed a client back after it had the Office Manager
+  // add one; its own client while the new client is pending.
+  std::function<void(std::int64_t clientCode)> openFittingForClient;
+  std::function<std::int64_t()> fittingClientCode;
+  // The main menu shown (it stays behind the Office Manager).
+  std::function<void()> showMainMenu;
+};
+
+OfficeLinks& officeLinks();
+
+}  // namespace orvalis::office

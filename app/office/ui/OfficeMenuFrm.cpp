@@ -1,0 +1,124 @@
+#include "office/ui/OfficeMenuFrm.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/MenuEntries.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+namespace {
+
+QPushButton* menuButton(const QString& name, const QString& caption, const QString& tip) {
+  auto* b = nameControl(new QPushButton(caption), name);
+  b->setToolTip(tip);
+  b->setMinimumHeight(40);
+  return b;
+}
+
+}  // namespace
+
+OfficeMenuFrm::OfficeMenuFrm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(kWindowName);
+  setWindowTitle("Office Manager");
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+
+  QMenu* file = menuBar()->addMenu("File");
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { cmdexit2_Click(); });
+  QMenu* tools = menuBar()->addMenu("Tools");
+  addMenuCommand(tools, "Quick Entry Client", "mnuQuickClient", "Ctrl+I", this, [this] { quickEntryClient(); });
+  addMenuCommand(tools, "Quick Entry Hearing Aid", "mnuQuickAid", "Ctrl+H", this, [this] { quickEntryHearingAid(); });
+  addMenuCommand(tools, "Office Manager", "mnuOfficeManager", "Ctrl+F", this, [this] { BtTest_Click(); });
+  QMenu* help = menuBar()->addMenu("Help");
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this, [this] { openHelpGENERAL(this, shellState().helpFilePath, 73); });
+
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  auto* rule = nameControl(new QFrame, "SSPanel1", 1);
+  rule->setFrameShape(QFrame::HLine);
+  rule_ = rule;
+  layout->addWidget(rule);
+  auto* title = nameControl(new QLabel("Data Entry Menu"), "Label1");
+  title->setAlignment(Qt::AlignCenter);
+  QFont font = title->font();
+  font.setPointSize(font.pointSize() + 4);
+  font.setBold(true);
+  title->setFont(font);
+  layout->addWidget(title);
+
+  auto* quick = new QGroupBox;
+  auto* quickLayout = new QHBoxLayout(quick);
+  QPushButton* client = menuButton("SSCommand1", "Client", "Add a new client");
+  QPushButton* aid = menuButton("SSCommand2", "Hearing Aid", "Add a new hearing aid");
+  quickLayout->addWidget(client);
+  quickLayout->addWidget(aid);
+  layout->addWidget(quick);
+  auto* quickCaption = nameControl(new QLabel("Quick Entry"), "Label2", 1);
+  quickCaption->setAlignment(Qt::AlignCenter);
+  layout->addWidget(quickCaption);
+
+  QPushButton* manager = menuButton("BtTest", "Office Manager", "Enter Office Manager");
+  layout->addWidget(manager);
+  QPushButton* exit = menuButton("cmdexit2", "Exit", "Go back to previous menu");
+  layout->addWidget(exit);
+
+  connect(client, &QPushButton::clicked, this, [this] { quickEntryClient(); });
+  connect(aid, &QPushButton::clicked, this, [this] { quickEntryHearingAid(); });
+  connect(manager, &QPushButton::clicked, this, [this] { BtTest_Click(); });
+  connect(exit, &QPushButton::clicked, this, [this] { cmdexit2_Click(); });
+  setCentralWidget(central);
+  setFixedSize(360, 320);
+}
+
+void OfficeMenuFrm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (rule_) rule_->setFixedWidth(width());
+}
+
+void OfficeMenuFrm::BtTest_Click() {
+  try {
+    QWidget* office = windows().show(kOfficeManagerWindow);
+    if (!office) {
+      if (!windows().hasFactory(kOfficeManagerWindow)) showNotAvailableYet("The Office Manager");
+      return;
+    }
+    if (QWidget* mainMenu = windows().load("formmain1")) {
+      mainMenu->show();
+      mainMenu->lower();
+    }
+    office->raise();
+    office->activateWindow();
+    hide();
+    windows().unload(kWindowName);
+  } catch (const std::exception& e) {
+    messageBox(std::string("BtTest_Click_error: ") + e.what());
+  }
+}
+
+void OfficeMenuFrm::cmdexit2_Click() {
+  try {
+    hide();
+    windows().unload(kWindowName);
+  } catch (...) {
+  }
+  try {
+    windows().show("formmain1");
+  } catch (...) {
+  }
+}
+
+void OfficeMenuFrm::quickEntryClient() { showNotAvailableYet("The quick entry of a client"); }
+void OfficeMenuFrm::quickEntryHearingAid() { showNotAvailableYet("The quick entry of a hearing aid"); }
+
+}  // namespace orvalis::ui

@@ -1,0 +1,115 @@
+#include "shell/graph/CouplerGraphPanel.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "shell/ui/ControlNames.h"
+#include "shell/graph/CurveGraph.h"
+#include "shell/graph/CurveGraphWidget.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& tables, QWidget* parent)
+    : QWidget(parent), model_(model), tables_(tables) {
+  auto* grid = new QGridLayout(this);
+  auto* labels = new QVBoxLayout();
+  for (int i = 6; i >= 0; --i) {
+    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel(this), "LblY", i);
+    labels->addWidget(lblY_[static_cast<std::size_t>(i)]);
+  }
+  graph_ = new CurveGraphWidget(this);
+  // The scroll bar's upper end is the highest top (its Min): positions count
+  // down from there.
+  vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical, this), "vsbGraph");
+  grid->addLayout(labels, 0, 0);
+  grid->addWidget(graph_, 0, 1);
+  grid->addWidget(vsbGraph_, 0, 2);
+  // The six frequencies of the graph's vertical lines, in kHz.
+  auto* frequencies = new QHBoxLayout();
+  const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
+  for (int i = 0; i < 6; ++i) {
+    frequencies->addWidget(nameControl(new QLabel(kHz[i], this), "LblX", i));
+    if (i < 5) frequencies->addStretch(1);
+  }
+  grid->addLayout(frequencies, 1, 1);
+  auto* boxes = new QVBoxLayout();
+  for (int i = 0; i < 5; ++i) {
+    QCheckBox* box = nameControl(new QCheckBox(this), "chkCurve", i);
+    chkCurve_[static_cast<std::size_t>(i)] = box;
+    boxes->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, [this, i] { curveBoxClicked(i); });
+  }
+  crvNum_ = nameControl(new QCheckBox("Show Curve Numbers", this), "CrvNum");
+  boxes->addWidget(crvNum_);
+  grid->addLayout(boxes, 0, 3);
+  connect(vsbGraph_, &QScrollBar::valueChanged, this, &CouplerGraphPanel::scrolled);
+  connect(crvNum_, &QCheckBox::clicked, this, &CouplerGraphPanel::curveNumbersClicked);
+  showModel();
+}
+
+int CouplerGraphPanel::topFromPosition(int position) const { return model_.vsbGraph.min - position; }
+int CouplerGraphPanel::positionFromTop(int top) const { return model_.vsbGraph.min - top; }
+
+void CouplerGraphPanel::showModel() {
+  showing_ = true;
+  const GraphScrollBar& bar = model_.vsbGraph;
+  vsbGraph_->setRange(0, bar.min - bar.max > 0 ? bar.min - bar.max : 0);
+  vsbGraph_->setSingleStep(10);
+  vsbGraph_->setPageStep(10);
+  vsbGraph_->setValue(positionFromTop(bar.value));
+  vsbGraph_->setEnabled(bar.enabled);
+  for (int i = 0; i < 7; ++i) lblY_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(model_.lblY[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < 5; ++i) {
+    const CurveCheckBox& m = model_.chkCurve[static_cast<std::size_t>(i)];
+    QCheckBox* box = chkCurve_[static_cast<std::size_t>(i)];
+    box->setText(QString::fromStdString(m.caption));
+    box->setChecked(m.ticked);
+    box->setVisible(m.visible && i < shownBoxes_);
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, qColour(m.foreColour));
+    box->setPalette(p);
+  }
+  crvNum_->setChecked(model_.crvNum);
+  showing_ = false;
+}
+
+void CouplerGraphPanel::setShownBoxes(int count) {
+  shownBoxes_ = count;
+  showModel();
+}
+
+void CouplerGraphPanel::setRangeFromCurves() {
+  SetRange3_1(graph_->canvas(), tables_, model_);
+  showModel();
+}
+
+void CouplerGraphPanel::scrolled(int position) {
+  if (showing_) return;
+  model_.vsbGraph.value = topFromPosition(position);
+  ansiGraphScrolled(graph_->canvas(), tables_, model_);
+  showModel();
+}
+
+void CouplerGraphPanel::curveBoxClicked(int position) {
+  CurveCheckBox& m = model_.chkCurve[static_cast<std::size_t>(position)];
+  m.ticked = chkCurve_[static_cast<std::size_t>(position)]->isChecked();
+  if (m.ticked) drawAnsiCurve(graph_->canvas(), tables_, model_, position);
+  else drawAnsiGraph(graph_->canvas(), tables_, model_);
+}
+
+void CouplerGraphPanel::curveNumbersClicked() {
+  model_.crvNum = crvNum_->isChecked();
+  setRangeFromCurves();
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,75 @@
+#include "shell/graph/CurveGraphWidget.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace orvalis::ui {
+
+namespace {
+
+QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+CurveGraphWidget::CurveGraphWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName("picGraph");
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, Qt::white);
+  setPalette(p);
+  setMinimumSize(200, 120);
+}
+
+void CurveGraphWidget::WidgetCanvas::clear() {
+  RecordingCanvas::clear();
+  owner_.update();
+}
+
+void CurveGraphWidget::WidgetCanvas::line(double x1, double y1, double x2, double y2, GraphColour colour) {
+  RecordingCanvas::line(x1, y1, x2, y2, colour);
+  owner_.update();
+}
+
+bool CurveGraphWidget::WidgetCanvas::picture(const std::string& path, double x, double y) {
+  const bool loaded = RecordingCanvas::picture(path, x, y);
+  owner_.update();
+  return loaded;
+}
+
+void CurveGraphWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  double left = 0, top = 0, right = 1, bottom = 1;
+  auto map = [&](double x, double y) {
+    const double w = right - left == 0 ? 1 : right - left;
+    const double h = bottom - top == 0 ? 1 : bottom - top;
+    return QPointF((x - left) / w * width(), (y - top) / h * height());
+  };
+  for (const GraphOp& op : canvas_.sinceLastClear()) {
+    switch (op.kind) {
+      case GraphOp::Kind::Clear:
+        break;
+      case GraphOp::Kind::Scale:
+        left = op.x1;
+        top = op.y1;
+        right = op.x2;
+        bottom = op.y2;
+        break;
+      case GraphOp::Kind::Line: {
+        QPen pen(qColour(op.colour));
+        pen.setWidth(op.penWidth);
+        pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawLine(map(op.x1, op.y1), map(op.x2, op.y2));
+        break;
+      }
+      case GraphOp::Kind::Picture: {
+        const QPixmap pixmap(QString::fromStdString(op.path));
+        painter.drawPixmap(map(op.x1, op.y1), pixmap);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace orvalis::ui

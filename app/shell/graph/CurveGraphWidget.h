@@ -1,0 +1,42 @@
+// The painted curve graph (`picGraph`) shared by the coupler-test windows,
+// the response window and the control panel. The graph routines draw into it
+// through its canvas; it keeps what they drew and paints it, scaled to its
+// size, whenever Qt asks.
+#pragma once
+
+#include <QWidget>
+
+#include "shell/graph/GraphCanvas.h"
+
+namespace orvalis::ui {
+
+class CurveGraphWidget : public QWidget {
+  Q_OBJECT
+ public:
+  explicit CurveGraphWidget(QWidget* parent = nullptr);
+
+  // The canvas the graph routines draw on; every clear starts a new picture.
+  GraphCanvas& canvas() { return canvas_; }
+  // What is on the picture now.
+  std::vector<GraphOp> currentOps() const { return canvas_.sinceLastClear(); }
+
+  QSize sizeHint() const override { return {800, 320}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class WidgetCanvas : public RecordingCanvas {
+   public:
+    explicit WidgetCanvas(CurveGraphWidget& owner) : owner_(owner) {}
+    void clear() override;
+    void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
+    bool picture(const std::string& path, double x, double y) override;
+
+   private:
+    CurveGraphWidget& owner_;
+  };
+  WidgetCanvas canvas_{*this};
+};
+
+}  // namespace orvalis::ui

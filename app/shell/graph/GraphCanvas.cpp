@@ -1,0 +1,55 @@
+#include "shell/graph/GraphCanvas.h"
+
+#include <filesystem>
+
+namespace orvalis {
+
+void RecordingCanvas::clear() {
+  GraphOp op;
+  op.kind = GraphOp::Kind::Clear;
+  ops_.push_back(op);
+}
+
+void RecordingCanvas::setScale(double left, double top, double right, double bottom) {
+  GraphOp op;
+  op.kind = GraphOp::Kind::Scale;
+  op.x1 = left;
+  op.y1 = top;
+  op.x2 = right;
+  op.y2 = bottom;
+  ops_.push_back(op);
+}
+
+void RecordingCanvas::line(double x1, double y1, double x2, double y2, GraphColour colour) {
+  ops_.push_back(GraphOp{GraphOp::Kind::Line, x1, y1, x2, y2, colour, penWidth_, dotted_, {}});
+}
+
+bool RecordingCanvas::picture(const std::string& path, double x, double y) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return false;
+  ops_.push_back(GraphOp{GraphOp::Kind::Picture, x, y, x, y, 0, penWidth_, dotted_, path});
+  return true;
+}
+
+std::vector<GraphOp> RecordingCanvas::lines(GraphColour colour) const {
+  std::vector<GraphOp> result;
+  for (const GraphOp& op : ops_)
+    if (op.kind == GraphOp::Kind::Line && op.colour == colour) result.push_back(op);
+  return result;
+}
+
+std::vector<GraphOp> RecordingCanvas::pictures() const {
+  std::vector<GraphOp> result;
+  for (const GraphOp& op : ops_)
+    if (op.kind == GraphOp::Kind::Picture) result.push_back(op);
+  return result;
+}
+
+std::vector<GraphOp> RecordingCanvas::sinceLastClear() const {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < ops_.size(); ++i)
+    if (ops_[i].kind == GraphOp::Kind::Clear) start = i;
+  return std::vector<GraphOp>(ops_.begin() + static_cast<std::ptrdiff_t>(start), ops_.end());
+}
+
+}  // namespace orvalis

@@ -1,0 +1,42 @@
+#include "shell/graph/IOGraph.h"
+
+#include <iterator>
+
+namespace orvalis {
+
+void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph) {
+  canvas.clear();
+  const bool ranged = graph.yAxisMax > graph.yAxisMin;
+  const double top = ranged ? graph.yAxisMax : 1;
+  const double bottom = ranged ? graph.yAxisMin : 0;
+  // Half a point of room on either side, so the first and last points do not sit on the frame.
+  canvas.setScale(0.5, top, ioGraphPoints + 0.5, bottom);
+  canvas.setPenWidth(1);
+  canvas.setDotted(true);
+  const int ticks = ranged && graph.yAxisTicks > 0 ? graph.yAxisTicks : 0;
+  for (int t = 1; t < ticks; ++t) {
+    const double y = bottom + (top - bottom) * t / ticks;
+    canvas.line(0.5, y, ioGraphPoints + 0.5, y, gridGrey);
+  }
+  for (int p = 1; p <= ioGraphPoints; ++p) canvas.line(p, top, p, bottom, gridGrey);
+  canvas.setDotted(false);
+  canvas.line(0.5, top, 0.5, bottom, frameBlack);
+  canvas.line(0.5, bottom, ioGraphPoints + 0.5, bottom, frameBlack);
+  if (!ranged) return;
+  canvas.setPenWidth(2);
+  for (auto it = graph.graphData.begin(); it != graph.graphData.end(); ++it) {
+    auto next = std::next(it);
+    if (next == graph.graphData.end()) break;
+    // Only neighbouring points are joined; a point without a value leaves a gap.
+    if (next->first != it->first + 1) continue;
+    canvas.line(it->first, it->second, next->first, next->second, ioCurveColour);
+  }
+  // A lone point still shows, as a short mark.
+  for (const auto& [point, value] : graph.graphData) {
+    const bool joined = graph.graphData.count(point - 1) || graph.graphData.count(point + 1);
+    if (!joined) canvas.line(point - 0.1, value, point + 0.1, value, ioCurveColour);
+  }
+  canvas.setPenWidth(1);
+}
+
+}  // namespace orvalis

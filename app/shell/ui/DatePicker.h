@@ -1,0 +1,49 @@
+// A date picker with an empty state: a tick box says whether a date is set,
+// and the date shows in the display pattern of the general date format
+// ("yyy/MM/dd"). Its value is an ISO date ("1950-03-03"), or "" when the
+// box is unticked. Ticking the box, or clicking or tabbing into an empty
+// picker, puts today's date in it, as the operator expects of the pickers.
+#pragma once
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QWidget>
+
+namespace orvalis::ui {
+
+class DatePicker : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DatePicker(QWidget* parent = nullptr);
+
+  // The picker pattern of a general date format ("yyy/MM/dd", "MMM dd, yyy").
+  void setDisplayPattern(const QString& pattern);
+  QString isoValue() const;
+  // Shows the ISO date, or no date for "" or a text that is no date.
+  void setIsoValue(const QString& iso);
+  // The text the picker shows: the date in its pattern, "" when empty.
+  QString displayText() const;
+
+  QCheckBox* tickBox() const { return tick_; }
+  QDateEdit* dateEdit() const { return edit_; }
+
+ signals:
+  // The operator changed the date or cleared it.
+  void valueEdited(const QString& iso);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void showEmpty(bool empty);
+  void takeToday();
+
+  QCheckBox* tick_;
+  QDateEdit* edit_;
+  bool setting_ = false;
+};
+
+// Qt's form of a picker pattern ("yyy" is the four-digit year there).
+QString qtDatePattern(const QString& pickerPattern);
+
+}  // namespace orvalis::ui

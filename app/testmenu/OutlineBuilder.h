@@ -1,0 +1,82 @@
+// Builds the test menu's outlines from the office database: one client or one
+// hearing aid alone, or a page of 30 records of the client or hearing-aid
+// record set; finds the aid or client that owns a line; and refreshes the
+// outlines around a hearing aid after one of its tests was stored.
+//
+// Line texts, levels and keys are what every reader of the outlines relies
+// on: in the client outline the root (1), clients (2), aids "AID:..." and the
+// client's own tests "TEST:..." (3) and aid tests (4); in the hearing-aid
+// outline the root (1), aids (2) and their tests (3).
+#pragma once
+
+#include <optional>
+
+#include <cstdint>
+#include <string>
+
+#include "jet/Connection.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::navigator {
+
+// ---- record sources --------------------------------------------------------
+
+// Every client not deleted, in the Test Client order (or `orderText`).
+BoundQuery allClientsQuery(const std::string& orderText = {});
+BoundQuery oneClientQuery(std::int64_t clientCode);
+// Every individual aid whose model is not deleted, with its owner and maker;
+// `ordered` false gives the database's own order (Reset List).
+BoundQuery allAidsQuery(bool ordered = true, const std::string& orderText = {});
+BoundQuery oneAidQuery(std::int64_t aidCode);
+
+// ---- line texts --------------------------------------------------------------
+
+// A stored date in the general date format when it is a date, else as stored.
+std::string outlineDateText(const jet::Value& stored);
+// A stored time ("HH:MM:SS") in the general time format of the settings; a
+// value that is no time shows as stored.
+std::string outlineTimeText(const jet::Value& stored);
+std::string clientLineText(const jet::Row& client);
+std::string aidPartsText(const jet::Row& aid, bool dotAfterEar);
+std::string testPartsText(const jet::Row& test);
+
+// ---- builders (each reports its own failure in a box) --------------------------
+
+// The client outline for one client; Data1 holds that client alone.
+void ShowInCliOutline(std::int64_t clientCode);
+// The hearing-aid outline for one aid; Data2 holds that aid alone.
+void ShowInAidOutline(std::int64_t aidCode);
+// The client outline for the client page; Data1 reloaded (with `orderTail`
+// as its order when given) and left on its first record.
+void PosCliOutline(const std::string& orderTail = {});
+// The hearing-aid outline for the aid page of Data2 as it stands.
+void PosAidOutline();
+
+// The page shown for `count` records from page start `start` (clamped as
+// the rebuild clamps it, `end` too): the first record and how many.
+struct PageWindow {
+  int first = 0;
+  int size = 0;
+};
+PageWindow pageWindow(int count, int& start, int& end);
+
+// ---- finders -------------------------------------------------------------------
+
+void ExpandAidNode(std::int64_t aidCode);
+// The CliAidCode of the aid line above the first aid test line with that key; 0 when none.
+std::int64_t GetAidCodeOfTest(std::int64_t testCode);
+// The CliCode of the client line above the first level-3 line with that key; 0 when none.
+std::int64_t PosCliIndex(std::int64_t lineKey);
+// The client of the selected client-outline line, read from the line's parent
+// client line, never from a search by key.
+std::int64_t clientOfSelectedLine();
+void PosCliTestNode(std::int64_t aidCode);
+
+// After a coupler test of the current aid was stored: rebuild the aid page
+// with the test, expand the aid, and rebuild the client outline around it.
+void postSaveOutlineRefresh(std::optional<std::int64_t> savedAidCode = std::nullopt);
+
+// The TstTypeNo of a stored test; 0 when there is none.
+std::int16_t FindTestType(std::int64_t testCode);
+
+}  // namespace orvalis::navigator

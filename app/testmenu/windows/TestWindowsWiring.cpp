@@ -1,0 +1,142 @@
+#include <QApplication>
+#include <QScreen>
+
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/windows/ClientTestsWindow.h"
+#include "coupler/windows/CouplerTestWindow.h"
+#include "coupler/windows/TestProgressWindow.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "coupler/windows/TestDataWindow.h"
+#include "coupler/response/windows/ResponseWindowOpeners.h"
+#include "testmenu/windows/TestMenuWindow.h"
+#include "testmenu/windows/TestWindows.h"
+
+namespace orvalis::ui {
+
+std::function<void()>& showMainMenuAfterTestMenu() {
+  static std::function<void()> show;
+  return show;
+}
+
+namespace {
+
+void showLauncher() {
+  auto* launcher = windows().load<LauncherWindow>("HitTest2");
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect area = screen->geometry();
+    launcher->move((area.width() - launcher->width()) / 2, (area.height() - launcher->height()) / 2);
+  }
+  launcher->show();
+  launcher->raise();
+}
+
+// A stored test always opens in a fresh window pair, even when window I shows another test.
+void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
+  // Window I asks first when it holds an unsaved test; a Cancel keeps it.
+  if (!windows().unload("ujoansi2")) return;
+  windows().unload("ujoremhit");
+  couplerTestState().testState = kind;
+  ansi87::resetCouplerWindows();
+  couplerTestState().newTestFlag = false;
+  ansi87::CouplerWindows& cw = ansi87::couplerWindows();
+  cw.dataAidNo = std::to_string(aidNumber);
+  if (kind == testStateAcic) {
+    auto& widths = cw.dataWindow.grid4Layout.columnWidths;
+    for (std::size_t c = 4; c < widths.size(); ++c) widths[c] = 0;
+  }
+  cw.dataWindow.label3Visible = false;
+  auto* data = windows().load<TestDataWindow>("ujoremhit");
+  auto* window = windows().load<CouplerTestWindow>("ujoansi2");
+  data->showState();
+  window->showState();
+  window->redrawGraph();
+  window->show();
+  window->raise();
+}
+
+void refreshTestMenu() {
+  if (auto* menu = dynamic_cast<TestMenuWindow*>(windows().find("frmujotest"))) menu->showState();
+}
+
+}  // namespace
+
+void installTestWindowOpeners() {
+  navigator::TestWindowOpeners& o = navigator::testWindowOpeners();
+  o.showLauncher = showLauncher;
+  registerTestWindows();
+  o.showClientTests = [] { windows().show("NewCliTestFrm"); };
+  o.openStoredCouplerTest = [](std::int32_t kind, std::int64_t aid) {
+    if (kind == testStateAcic) openStoredCouplerTest(kind, aid);
+    else showNotAvailableYet("Opening stored IEC and JIS tests");
+  };
+  o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
+    openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
+  };
+  o.openStoredAnsiSessionTest = [](std::int64_t, std::int64_t) { showNotAvailableYet("The ANSI test session window"); };
+  o.stateChanged = refreshTestMenu;
+}
+
+void registerTestWindows() {
+  if (!windows().hasFactory("frmujotest")) windows().registerFactory("frmujotest", [] { return new TestMenuWindow; });
+  registerResponseWindows();
+  if (!windows().hasFactory("NewCliTestFrm")) windows().registerFactory("NewCliTestFrm", [] { return new ClientTestsWindow; });
+}
+
+void TestMenuWindow::openOnHandedOverClient(std::int32_t clientCode) { openTestMenu(clientCode); }
+
+void TestMenuWindow::openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) {
+  openTestMenuOnLast(clientCode, clientAidCode);
+}
+
+QWidget* openTestMenuOnLast(std::int64_t lastClientCode, std::int64_t lastAidCode) {
+  navigator::TestMenuState& s = navigator::testMenuState();
+  if (lastClientCode > 0) s.testMenuClientCode = lastClientCode;
+  if (lastAidCode > 0) s.testMenuClientAidCode = lastAidCode;
+  return openTestMenu();
+}
+
+QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
+  installTestWindowOpeners();
+  navigator::TestMenuState& s = navigator::testMenuState();
+  auto* menu = dynamic_cast<TestMenuWindow*>(windows().load("frmujotest"));
+  if (!menu) return nullptr;
+  if (!menu->recordsLoaded()) {
+    menu->setRecordsLoaded();
+    shellState().testMenuLoaded = true;
+    s.lastClientTestCode = s.lastAidTestCode = -1;
+    s.newAudiogramFlag = false;
+    try {
+      auto db = db::currentDatabase();
+      s.data1.load(*db, navigator::allClientsQuery());
+      s.data2.load(*db, navigator::allAidsQuery());
+    } catch (const std::exception& e) {
+      messageBox(std::string("An Error occured while loading the form. 0: ") + e.what(), BoxIcon::Exclamation);
+    }
+  }
+  if (clientCode > 0) {
+    navigator::ShowInCliOutline(clientCode);
+  } else {
+    navigator::PosCliOutline();
+    if (s.testMenuClientCode > 0) s.data1.findFirst("CliCode", s.testMenuClientCode);
+  }
+  navigator::PosAidOutline();
+  const std::int64_t aid = aidCode > 0 ? aidCode : s.testMenuClientAidCode;
+  if (aid > 0) s.data2.findFirst("CliAidCode", aid);
+  s.tab = 0;
+  for (navigator::Outline* o : {&s.clientOutline, &s.aidOutline})
+    if (o->count() > 1) o->select(1);
+  menu->showState();
+  menu->show();
+  menu->raise();
+  return menu;
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,189 @@
+#include "logic/ModuleCommands.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+
+#include "logic/ModuleLists.h"
+#include "logic/ProcessStart.h"
+#include "logic/ProgramLocator.h"
+#include "mapping/ActionData.h"
+#include "mapping/AudiogramReader.h"
+#include "mapping/AudiogramStore.h"
+#include "mapping/ClientStore.h"
+#include "mapping/MappingErrors.h"
+#include "mapping/ResetTemplates.h"
+#include "shell/MessageBox.h"
+#include "shell/NoahHandOverSettings.h"
+
+namespace orvalis::noahmodule {
+
+namespace {
+
+bool yes(const std::string& question) { return messageBox(question, BoxButtons::YesNo) == BoxAnswer::Yes; }
+
+std::string hexNumber(std::int32_t number) { return fmt::format("{:X}", static_cast<std::uint32_t>(number)); }
+
+// The position of the module server's current session among the client's sessions; 0 when not found.
+std::int32_t currentSessionPositionOf(noah::Sessions& sessions, const std::shared_ptr<noah::Session>& current) {
+  for (std::int32_t position = 1; position <= sessions.count(); ++position)
+    if (sessions.item(position) == current) return position;
+  return 0;
+}
+
+}  // namespace
+
+void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
+  const std::int32_t code =
+      ImportClientToOrvalis(model.ModSvr->currentClient(), mode, OfficeVariant::module(model.databasePath));
+  if (code == kNoOfficeClient) return;
+  model.exportedClientCode = code;
+  model.exportedClient = true;
+}
+
+void ImportAudFromOrvalis(ModuleModel& model) {
+  try {
+    ListModel& list = model.List3;
+    if (list.entries.empty()) {
+      messageBox("There are no audiograms found in Orvalis, for current client.");
+      return;
+    }
+    if (!list.anySelected()) {
+      messageBox("Please select an audiogram from the client's Orvalis audigrams list.");
+      return;
+    }
+    if (list.currentIndex < 0) {
+      messageBox("Please select an audiogram to import to NOAH. ");
+      return;
+    }
+    if (!yes(std::string("This will import Orvalis Audiogram to ") + "current NOAH session. Continue? ")) return;
+    const std::vector<ListModel::Entry> chosen = list.entries;  // the refills below must not move the walk
+    for (const auto& entry : chosen) {
+      if (!entry.selected) continue;
+      clearAudioSession(*model.importRecord);
+      std::string comment;
+      std::optional<LocalDateTime> testDate;
+      bool done = ReadAudiogramFromOrvalis(model.databasePath, entry.itemData, *model.importRecord, comment, testDate);
+      std::shared_ptr<noah::Action> action;
+      if (done) {
+        action = model.platform->createAction();
+        done = WRITEAud200_ToNOAH(*model.importRecord, *action);
+      }
+      if (!done) {
+        messageBox("Audiogram cannot be read correctly from Orvalis.");
+        continue;
+      }
+      action->setFlag(0);
+      if (testDate) action->setTestDate(noah::NoahDate{testDate->year, testDate->month, testDate->day, 0, 0, 0});
+      auto client = model.ModSvr->currentClient();
+      auto current = model.ModSvr->currentSession();
+      auto sessions = client ? client->sessions() : nullptr;
+      const std::int32_t position = sessions ? currentSessionPositionOf(*sessions, current) : 0;
+      // The current session reached through the client's collection when it
+      // is the last one, else through the module server.
+      if (sessions && position > 0 && position == sessions->count())
+        sessions->item(position)->actions()->add(action);
+      else if (current)
+        current->actions()->add(action);
+      else
+        throw noah::NoahError(noah::kNoahFailed, "There is no current NOAH session.");
+      ListClientsSessions(model);
+    }
+  } catch (...) {
+    const Failure f = currentFailure();
+    messageBox("ImportAudFromOrvalis_ERROR: " + hexNumber(f.number) + ". " + f.description);
+  }
+}
+
+void exportAudiogramToOrvalis(ModuleModel& model) {
+  try {
+    ListModel& list = model.List1;
+    if (list.currentIndex < 0) return;
+    if (!list.anySelected()) {
+      messageBox("Please select an audiogram from the client's NOAH audigrams list.");
+      return;
+    }
+    if (!yes(std::string("This will import NOAH Audiogram to ") + "current Orvalis File '" + model.databasePath +
+             "'. Continue? "))
+      return;
+    if (!model.exportedClient) ImportClientForModule(model, kTakeExistingClient);
+    if (!model.exportedClient) {
+      messageBox("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
+      return;
+    }
+    const std::vector<ListModel::Entry> chosen = list.entries;
+    for (const auto& entry : chosen) {
+      if (!entry.selected) continue;
+      auto session = model.ModSvr->currentClient()->sessions()->item(model.currentSessionPosition);
+      auto action = session->actions()->item(entry.itemData);
+      if (action->dataType()->code() != 1) {
+        messageBox("Selected action is not an audiogram.");
+        continue;
+      }
+      auto source = action->dataType()->format() == 100 ? action->convert(200) : action;
+      if (!READAud200_fromNOAH(*model.exportRecord, *source)) {
+        messageBox("Audiogram cannot be read correctly from NOAH.");
+        continue;
+      }
+      const noah::NoahDate d = action->createDate();
+      const LocalDateTime when{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
+      if (SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, TestWhen::at(when),
+                                 OfficeVariant::module(model.databasePath)))
+        ListOrvalisAudiograms(model);
+    }
+  } catch (...) {
+    const Failure f = currentFailure();
+    messageBox("exportAudiogramToOrvalis_ERROR: " + std::to_string(f.number) + ". " + f.description);
+  }
+}
+
+void ExportClient(ModuleModel& model) {
+  try {
+    if (!yes(std::string("This will import current NOAH Client to ") + "current Orvalis database '" +
+             model.databasePath + "'. Continue? "))
+      return;
+    if (model.exportedClient &&
+        !yes(std::string("This client is already exported to Orvalis. ") + "Do you still want to continue?"))
+      return;
+    ImportClientForModule(model, kAskBeforeDuplicate);
+  } catch (...) {
+    const Failure f = currentFailure();
+    messageBox("ExportClient_Error: " + f.description + ". " + std::to_string(f.number));
+  }
+}
+
+void OpenOrvalisAudiogram(ModuleModel& model) {
+  try {
+    if (model.List3.entries.empty()) {
+      messageBox("There are no audiograms found in Orvalis, for current client.");
+      return;
+    }
+    if (model.List3.currentIndex < 0) {
+      messageBox("Please select an audiogram to import to NOAH. ");
+      return;
+    }
+    SetAudiogramOrvalisRegistry(model.settingsFilePath,
+                                model.List3.entries[static_cast<std::size_t>(model.List3.currentIndex)].itemData);
+    startOrvalis(model);
+  } catch (...) {
+    messageBox("OpenOrvalisAudiogram_ERR: " + currentFailure().description);
+  }
+}
+
+void startOrvalisCommand(ModuleModel& model) {
+  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+  startOrvalis(model);
+}
+
+void startOrvalis(ModuleModel& model) {
+  auto programIn = [](const std::string& folder) { return (std::filesystem::path(folder) / kMainProgramFile).string(); };
+  StartResult result = startDetached(programIn(model.programPath));
+  if (result.number == kFileNotFound || result.number == kPathNotFound) {
+    model.programPath = FindOrvalisPath(model);
+    if (model.programPath.empty()) return;
+    result = startDetached(programIn(model.programPath));
+  }
+  if (!result.ok()) messageBox("startOrvalis_ERROR: " + result.description + ". " + std::to_string(result.number));
+}
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,145 @@
+#include "logic/ModuleLists.h"
+
+#include "jet/ConnectionRegistry.h"
+#include "mapping/MappingErrors.h"
+#include "shell/MessageBox.h"
+#include "shell/NoahHandOverSettings.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::noahmodule {
+
+namespace {
+
+constexpr std::int16_t kAudiometricTestType = 1;
+
+void showFailure(const std::string& prefix) {
+  const Failure f = currentFailure();
+  messageBox(prefix + f.description + ". " + std::to_string(f.number));
+}
+
+std::string storedDateShown(const jet::Value& value) {
+  // Test dates are shown "yyyy/mm/dd", as stored dates read back.
+  const auto parsed = value.isNull() ? std::nullopt : parseDateText(value.asText());
+  return parsed ? formatDateTime(*parsed, "yyyy/mm/dd") : value.asText();
+}
+
+}  // namespace
+
+void ListClientsSessions(ModuleModel& model) {
+  std::shared_ptr<noah::Sessions> sessions;
+  try {
+    auto client = model.ModSvr ? model.ModSvr->currentClient() : nullptr;
+    model.List2.clear();
+    if (!client) return;
+    auto format100 = model.platform->createDataType();
+    format100->setCode(1);
+    format100->setFormat(100);
+    auto format200 = model.platform->createDataType();
+    format200->setCode(1);
+    format200->setFormat(200);
+    sessions = client->sessions();
+    sessions->filter()->clear();
+    sessions->filter()->dataTypeList()->add(format100);
+    sessions->filter()->dataTypeList()->add(format200);
+    for (std::int32_t position = 1; position <= sessions->count(); ++position) {
+      auto session = sessions->item(position);
+      if (session->actions()->count() > 0)
+        model.List2.add("Session  " + std::to_string(session->number()) + ": Created: " + noahDateText(session->date()),
+                        position);
+    }
+    sessions->filter()->clear();
+  } catch (...) {
+    showFailure("ListClientsSessions_Error: ");
+    try {
+      if (sessions) sessions->filter()->clear();
+    } catch (...) {
+    }
+  }
+  model.changed();
+}
+
+void sessionListClicked(ModuleModel& model) {
+  if (model.List2.entries.empty() || model.List2.currentIndex < 0) return;
+  model.currentSessionPosition = model.List2.entries[static_cast<std::size_t>(model.List2.currentIndex)].itemData;
+  ListClientsAudiograms(model, model.currentSessionPosition);
+}
+
+void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
+  try {
+    model.List1.clear();
+    auto client = model.ModSvr->currentClient();
+    if (client) {
+      auto actions = client->sessions()->item(index)->actions();
+      for (std::int32_t position = 1; position <= actions->count(); ++position) {
+        auto action = actions->item(position);
+        auto type = action->dataType();
+        if ((type->format() == 200 && type->code() == 1) || type->format() == 100)
+          model.List1.add(action->description() + ". CreateDate: " + noahDateText(action->createDate()) + ". ",
+                          position);
+      }
+    }
+  } catch (...) {
+    showFailure("ListClientsAudiograms: ");
+  }
+  model.changed();
+}
+
+std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
+  try {
+    const std::string first = cli.firstName();
+    const std::string last = cli.lastName();
+    if (first.empty() || last.empty()) return -1;
+    // The client copy stores the middle name after the first one.
+    const std::string middle = cli.middleName();
+    const std::string name = middle.empty() ? first : first + " " + middle;
+    auto db = jet::ConnectionRegistry::shared(model.databasePath);
+    const jet::Value code = db->scalar(
+        "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
+        {name, last});
+    return code.isNull() ? -1 : static_cast<std::int32_t>(code.asInteger());
+  } catch (...) {
+    showFailure("FindClientInOrvalis: ");
+    return -1;
+  }
+}
+
+void ListOrvalisAudiograms(ModuleModel& model) {
+  ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
+  model.List3.clear();
+  try {
+    auto client = model.ModSvr ? model.ModSvr->currentClient() : nullptr;
+    if (client) {
+      if (model.databasePath.empty()) {
+        messageBox("The Orvalis database is not set.");
+      } else {
+        const std::int32_t code = FindClientInOrvalis(model, *client);
+        if (code != -1) findOrvalisAudiograms(model, code);
+      }
+    }
+  } catch (...) {
+    showFailure("ListClientsAudiograms: ");
+  }
+  model.changed();
+}
+
+void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode) {
+  try {
+    auto db = jet::ConnectionRegistry::shared(model.databasePath);
+    if (db->scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND CliCode = ?", {cliCode}).isNull()) return;
+    const auto tests = db->query(
+        "SELECT Test.TstCode, Test.TstDate, Test.TstTime, \"Test Type\".TestType FROM Test "
+        "INNER JOIN Client ON Client.CliCode = Test.CliCode "
+        "LEFT JOIN \"Test Type\" ON \"Test Type\".TstTypeNo = Test.TstTypeNo "
+        "WHERE Test.CliCode = ? AND Test.TstDel = 0 AND Client.CliDel = 0 AND Test.TstTypeNo = ? "
+        "ORDER BY Test.TstTypeNo, Test.TstDate, Test.TstCode",
+        {cliCode, static_cast<int>(kAudiometricTestType)});
+    for (const jet::Row& test : tests)
+      model.List3.add("Orvalis TEST - " + test["TestType"].asText() + " - " + storedDateShown(test["TstDate"]) + " - " +
+                          test["TstTime"].asText(),
+                      static_cast<std::int32_t>(test["TstCode"].asInteger()));
+  } catch (...) {
+    showFailure("findOrvalisAudiograms_ERROR: ");
+  }
+}
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,23 @@
+// The module's three lists: the NOAH client's sessions that hold
+// audiograms, the audiograms of the session clicked last, and the office
+// audiometric tests of the office client that matches the NOAH client.
+#pragma once
+
+#include <cstdint>
+
+#include "logic/ModuleModel.h"
+
+namespace orvalis::noahmodule {
+
+void ListClientsSessions(ModuleModel& model);
+// A click in the session list.
+void sessionListClicked(ModuleModel& model);
+void ListClientsAudiograms(ModuleModel& model, std::int32_t index);
+
+// The office client of the NOAH client: first name (and middle name when
+// there is one), last name, not deleted, the lowest code; -1 when none.
+std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli);
+void ListOrvalisAudiograms(ModuleModel& model);
+void findOrvalisAudiograms(ModuleModel& model, std::int32_t cliCode);
+
+}  // namespace orvalis::noahmodule

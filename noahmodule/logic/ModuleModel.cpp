@@ -1,0 +1,29 @@
+#include "logic/ModuleModel.h"
+
+#include <fmt/format.h>
+
+namespace orvalis::noahmodule {
+
+bool ListModel::anySelected() const {
+  for (const auto& e : entries)
+    if (e.selected) return true;
+  return false;
+}
+
+std::vector<std::string> ListModel::texts() const {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(e.text);
+  return out;
+}
+
+std::string noahDateText(const noah::NoahDate& d) {
+  const bool noDate = d.year == 1899 && d.month == 12 && d.day == 30;
+  const bool noTime = d.hour == 0 && d.minute == 0 && d.second == 0;
+  const std::string date = fmt::format("{:04}-{:02}-{:02}", d.year, d.month, d.day);
+  const std::string time = fmt::format("{:02}:{:02}:{:02}", d.hour, d.minute, d.second);
+  if (noDate && !noTime) return time;
+  if (noTime) return date;
+  return date + " " + time;
+}
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,60 @@
+// Storing a format-200 audiogram record as a new office audiometric test: a
+// Test row, its AudioTest row, one curve (CurveParam with its CurveData
+// points) per stored tone threshold, masking-level and UCL curve, and one
+// AudioParam row per speech line. The classification routines decide which
+// office curve type and speech line each audiogram becomes.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "mapping/AudioSession200.h"
+#include "mapping/OfficeVariant.h"
+#include "shell/Clock.h"
+
+namespace orvalis::noahmodule {
+
+inline constexpr std::int32_t kNoExportedClient = -32767;
+inline constexpr std::int32_t kUnknownCurveType = 20;
+inline constexpr std::int32_t kNoMaskCurve = -1;
+
+// When the test was made. The module passes the action's create date for
+// both; the main program passes the date and the time it read, either of
+// which may be missing.
+struct TestWhen {
+  std::optional<LocalDateTime> date;
+  std::optional<LocalDateTime> time;
+  static TestWhen at(const LocalDateTime& when) { return {when, when}; }
+};
+
+// Stores the record for the office client. False when the client code is
+// -32767 (nothing is opened, no message) or a failure stopped the store
+// (reported; nothing of the test is left in the database).
+bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
+                            const OfficeVariant& variant);
+
+// True when no point of the tone audiogram carries a measured level.
+bool FindIFNoDATA(const TToneTHRAudiogram& audiogram);
+
+// True when the compared conditions are still those of `initMeasCond`.
+bool CheckInitCondition(const TMeasCond& measCond);
+template <class Audiogram>
+bool CheckInitCondition(const Audiogram& audiogram) {
+  return CheckInitCondition(audiogram.measCond);
+}
+
+// True when the tone curve carries masking.
+bool FindIFAudMasked(const TToneTHRAudiogram& audiogram);
+
+// The office curve type of a tone threshold curve; for a masked air- or
+// bone-conduction curve also the code of its masking-level curve.
+std::int32_t FindTHRAudType(const TToneTHRAudiogram& audiogram, std::int32_t& maskCurveType, bool masked);
+
+// The office curve type of a tone UCL curve.
+std::int32_t FindUCLAudType(const TToneUCLAudiogram& audiogram);
+
+// The speech line (1 to 5; 20 or -1 for no line of the office test) of a
+// speech audiogram; ear and aided value are written for lines 1 to 5 only.
+std::int16_t FindSpeechSRTAudCode(const TMeasCond& measCond, std::int32_t& ear, std::int32_t& aided);
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,147 @@
+#include "mapping/ClientStore.h"
+
+#include <cctype>
+
+#include "jet/Connection.h"
+#include "jet/Transaction.h"
+#include "mapping/MappingErrors.h"
+#include "mapping/OfficeColumns.h"
+#include "shell/MessageBox.h"
+
+namespace orvalis::noahmodule {
+
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+std::optional<LocalDateTime> dateOrNone(const noah::NoahDate& date) {
+  // The platform's zero date means the client has no such date.
+  if (date.isZero()) return std::nullopt;
+  return LocalDateTime{date.year, date.month, date.day, 0, 0, 0, 0};
+}
+
+jet::Value genderValue(std::int16_t gender) {
+  if (gender == 1) return jet::Value("1");
+  if (gender == 2) return jet::Value("0");
+  return jet::Value();
+}
+
+// The lowest CliCode of an undeleted client of this name and last name.
+std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
+  const jet::Value code = db.scalar(
+      "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
+      {record.name, record.lastName});
+  if (code.isNull()) return std::nullopt;
+  return static_cast<std::int32_t>(code.asInteger());
+}
+
+std::int32_t insertClient(jet::Connection& db, const ClientTransferRecord& record, const OfficeVariant& variant) {
+  auto cut = [&](const char* column, const std::string& text) {
+    return jet::Field{column, cutToColumn(db, "Client", column, text)};
+  };
+  std::vector<jet::Field> fields{
+      cut("CliName", record.name),          cut("CliLastName", record.lastName),
+      cut("CliNo", record.number),          cut("CliAddress", record.address),
+      cut("CliCity", record.city),          cut("CliState", record.state),
+      cut("CliZipCode", record.zip),        cut("CliPhone1", record.phone1),
+      cut("CliPhone2", record.phone2),      cut("CliCellPhone3", record.cellPhone),
+      cut("CliOfficePhone", record.officePhone), cut("CliEmail", record.email),
+      cut("CliInsAgency", record.insuranceAgency),
+  };
+  if (!variant.isModule()) fields.push_back(cut("CliInsPolicyNo", record.insurancePolicyNumber));
+  fields.push_back(cut("CliInsPhone", record.insurancePhone));
+  fields.push_back({"CliBirthDate", storedDate(record.birthDate)});
+  fields.push_back({"CliRegDate", storedDate(record.registrationDate)});
+  fields.push_back({"CliLastEntryDate", storedDate(record.lastEntryDate)});
+  fields.push_back(cut("CliPhysician", record.physician));
+  fields.push_back({"CliGender", genderValue(record.gender)});
+  return static_cast<std::int32_t>(db.insert("Client", fields));
+}
+
+}  // namespace
+
+bool checkPhoneFormat(const std::string& phone) {
+  if (phone.empty() || phone == "(___) ___ ____") return true;
+  if (phone.size() < 8) return false;
+  const std::string last = phone.substr(phone.size() - 8);
+  for (int i : {0, 1, 2, 4, 5, 6, 7})
+    if (!isDigit(last[static_cast<std::size_t>(i)])) return false;
+  return true;
+}
+
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant) {
+  if (record.name.empty() || record.lastName.empty()) {
+    messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+               "Can Not Save to Orvalis");
+    return kNoOfficeClient;
+  }
+  try {
+    auto db = openOfficeDatabase(variant);
+    jet::Transaction transaction(*db);
+    if (const auto existing = findSameNameClient(*db, record)) {
+      if (mode == kTakeExistingClient) return *existing;
+      const std::string question =
+          variant.isModule()
+              ? std::string(" Another Client already have the same full name in Orvalis System,")
+              : " Another Client already have the same full name (" + record.name + " " + record.lastName +
+                    ") in Orvalis System,";
+      const BoxAnswer answer =
+          messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
+      if (answer != BoxAnswer::Yes) return *existing;
+    }
+    if (variant.isModule()) {
+      for (std::string* phone : {&record.phone1, &record.phone2, &record.cellPhone, &record.officePhone})
+        if (!checkPhoneFormat(*phone)) phone->clear();
+    }
+    const std::int32_t code = insertClient(*db, record, variant);
+    transaction.commit();
+    if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
+    return code;
+  } catch (...) {
+    const Failure failure = currentFailure();
+    messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " +
+               std::to_string(failure.number) + ". " + failure.description);
+    return kNoOfficeClient;
+  }
+}
+
+ClientTransferRecord clientRecordFromNoah(noah::Client& client) {
+  ClientTransferRecord record;
+  record.number = client.number();
+  record.registrationDate = dateOrNone(client.registrationDate());
+  record.name = client.firstName();
+  const std::string middle = client.middleName();
+  if (!middle.empty()) record.name += " " + middle;
+  record.lastName = client.lastName();
+  record.gender = client.gender();
+  record.birthDate = dateOrNone(client.birthDate());
+  record.address = client.address1() + " " + client.address2();
+  record.city = client.city();
+  record.state = client.state();
+  record.zip = client.postalCode();
+  record.phone1 = client.phone1();
+  record.officePhone = client.phone2();
+  record.physician = client.physician();
+  record.insuranceAgency = client.insuranceAgency();
+  record.insurancePhone = client.insurancePhone();
+  return record;
+}
+
+std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, std::int16_t mode,
+                                   const OfficeVariant& variant) {
+  if (!client) {
+    messageBox("No client selected in NOAH system");
+    return kNoOfficeClient;
+  }
+  ClientTransferRecord record;
+  try {
+    record = clientRecordFromNoah(*client);
+  } catch (...) {
+    const Failure failure = currentFailure();
+    messageBox("ImportClientToOrvalis_ERROR: " + std::to_string(failure.number) + ". " + failure.description);
+    return kNoOfficeClient;
+  }
+  return SaveClientToOrvalis(record, mode, variant);
+}
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,67 @@
+// Copying a NOAH client into the office database: the client's data in a
+// transfer record, stored as a new office client or linked to an office
+// client of the same full name. The module copies the current NOAH client;
+// the main program's XML import fills the same record from an export file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "mapping/OfficeVariant.h"
+#include "noah/NoahPlatform.h"
+#include "shell/Clock.h"
+
+namespace orvalis::noahmodule {
+
+struct ClientTransferRecord {
+  std::string name;  // first name, then " " and the middle name when there is one
+  std::string lastName;
+  std::string number;
+  std::optional<LocalDateTime> birthDate;
+  std::optional<LocalDateTime> registrationDate;
+  std::optional<LocalDateTime> lastEntryDate;
+  std::string physician;
+  std::string address;
+  std::string city;
+  std::string state;
+  std::string zip;
+  std::string phone1;
+  std::string phone2;
+  std::string cellPhone;
+  std::string officePhone;
+  std::string insuranceAgency;
+  std::string insurancePolicyNumber;  // stored by the main program only
+  std::string insurancePhone;
+  std::string email;
+  std::int16_t gender = 0;  // 1, 2 or another value
+};
+
+inline constexpr std::int16_t kAskBeforeDuplicate = 0;
+inline constexpr std::int16_t kTakeExistingClient = 1;
+inline constexpr std::int32_t kNoOfficeClient = -1;
+
+// True when a phone text may be stored: empty, the empty input mask
+// "(___) ___ ____", or at least eight characters whose last eight are three
+// digits, any separator and four digits.
+bool checkPhoneFormat(const std::string& phone);
+
+// Links the record to an office client: an undeleted client of the same name
+// and last name (the lowest CliCode) is taken in mode 1; in any other mode the
+// operator is asked before a second one is added. Returns the office client's
+// CliCode, or -1 when nothing was stored or taken (missing names, a failure,
+// both already reported). The module's build empties phones that fail the
+// check and confirms the store; the main program's keeps phones, stores the
+// policy number and shows nothing after a store.
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant);
+
+// The module's copy of a NOAH client: fills the record from the client object
+// and stores it. Returns the office client code, or -1.
+std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, std::int16_t mode,
+                                   const OfficeVariant& variant);
+
+// The record as the module fills it from a NOAH client.
+ClientTransferRecord clientRecordFromNoah(noah::Client& client);
+
+}  // namespace orvalis::noahmodule

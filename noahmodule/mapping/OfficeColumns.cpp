@@ -1,0 +1,49 @@
+#include "mapping/OfficeColumns.h"
+
+#include "db/TextDates.h"
+#include "jet/Connection.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::noahmodule {
+
+namespace {
+
+// The first `count` characters of a UTF-8 text.
+std::string firstCharacters(const std::string& text, std::size_t count) {
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) != 0x80) {
+      if (characters == count) return text.substr(0, i);
+      ++characters;
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
+                        const std::string& text) {
+  const jet::ColumnInfo* info = connection.tableInfo(table).find(column);
+  if (!info || !info->textSize) return text;
+  return firstCharacters(text, static_cast<std::size_t>(*info->textSize));
+}
+
+jet::Value storedDate(const std::optional<LocalDateTime>& date) {
+  if (!date) return jet::Value();
+  return jet::Value(isoDateText(*date));
+}
+
+std::optional<LocalDateTime> dateFromStored(const jet::Value& value) {
+  if (value.isNull()) return std::nullopt;
+  const std::string text = value.asText();
+  if (text.empty()) return std::nullopt;
+  const auto iso = db::textToIsoDate(text);
+  if (!iso) return std::nullopt;
+  const auto parsed = parseDateText(*iso);
+  if (!parsed) return std::nullopt;
+  return LocalDateTime{parsed->year, parsed->month, parsed->day, 0, 0, 0, 0};
+}
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,29 @@
+// Small helpers for the office rows the mapping writes: texts cut to their
+// column's declared size, dates in the stored form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "jet/Value.h"
+#include "shell/Clock.h"
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::noahmodule {
+
+// The text cut to the declared size of the column (its first characters);
+// unchanged for a column without a size.
+std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
+                        const std::string& text);
+
+// A date as stored ("YYYY-MM-DD"), or null.
+jet::Value storedDate(const std::optional<LocalDateTime>& date);
+
+// A stored date text back as a date (the day only); nothing when it is no date.
+std::optional<LocalDateTime> dateFromStored(const jet::Value& value);
+
+}  // namespace orvalis::noahmodule

@@ -1,0 +1,327 @@
+#include "jet/DbaseFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <numeric>
+
+namespace orvalis::jet {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kDescriptorSize = 32;
+constexpr std::size_t kMemoBlockSize = 512;
+
+std::string lowerAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimBlanks(std::string_view text) {
+  std::size_t begin = 0, end = text.size();
+  while (begin < end && (text[begin] == ' ' || text[begin] == '\0')) ++begin;
+  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return std::string(text.substr(begin, end - begin));
+}
+
+std::string trimTrailingBlanks(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::vector<char> readWholeFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
+  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+unsigned byteAt(const std::vector<char>& data, std::size_t i) { return static_cast<unsigned char>(data[i]); }
+
+[[noreturn]] void damaged(const fs::path& file, const std::string& fault) {
+  throw DbaseError(kDbaseDamagedFile, "The dBASE file '" + file.string() + "' is damaged: " + fault);
+}
+
+// "123", "-4.5", " 12 " as a number; nullopt when blank or no number.
+std::optional<double> numberOf(std::string_view raw) {
+  const std::string text = trimBlanks(raw);
+  if (text.empty()) return std::nullopt;
+  double value = 0;
+  const char* first = text.data();
+  if (*first == '+') ++first;
+  auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+Value dateValue(std::string_view raw) {
+  const std::string text = trimBlanks(raw);
+  if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return Value();
+  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6, 2));
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (year < 1 || month < 1 || month > 12 || day < 1) return Value();
+  const int last = kDays[month - 1] + (month == 2 && isLeap(year) ? 1 : 0);
+  if (day > last) return Value();
+  return Value(text.substr(0, 4) + "-" + text.substr(4, 2) + "-" + text.substr(6, 2));
+}
+
+Value logicalValue(char c) {
+  switch (c) {
+    case 'T': case 't': case 'Y': case 'y': return Value(true);
+    case 'F': case 'f': case 'N': case 'n': return Value(false);
+    default: return Value();
+  }
+}
+
+// The memo text of one block run: up to the first end-of-text mark (0x1A).
+Value memoValue(std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
+  const std::string text = trimBlanks(raw);
+  if (text.empty()) return Value();
+  long long block = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
+  if (ec != std::errc() || end != text.data() + text.size() || block < 0)
+    damaged(memoFile, "a memo field holds no block number");
+  if (block == 0) return Value();
+  if (!memo) damaged(memoFile, "the memo file is missing");
+  const std::size_t start = static_cast<std::size_t>(block) * kMemoBlockSize;
+  if (start >= memo->size()) damaged(memoFile, "memo block " + std::to_string(block) + " lies past the end of the file");
+  std::size_t stop = start;
+  while (stop < memo->size() && (*memo)[stop] != '\x1A') ++stop;
+  return Value(cp437ToUtf8(std::string_view(memo->data() + start, stop - start)));
+}
+
+Value decodeField(const DbaseField& field, std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
+  switch (field.type) {
+    case 'C': return Value(cp437ToUtf8(trimTrailingBlanks(raw)));
+    case 'N':
+    case 'F': {
+      const auto number = numberOf(raw);
+      if (!number) return Value();
+      if (field.type == 'N' && field.decimals == 0 && std::floor(*number) == *number && std::fabs(*number) < 9.0e15)
+        return Value(static_cast<long long>(*number));
+      return Value(*number);
+    }
+    case 'D': return dateValue(raw);
+    case 'L': return raw.empty() ? Value() : logicalValue(raw.front());
+    case 'M': return memoValue(raw, memo, memoFile);
+    default: return Value();
+  }
+}
+
+// The key under which a value is indexed: numbers by value, texts folded.
+std::string indexKey(const Value& value, bool numeric) {
+  if (value.isNull()) return std::string("\x01null");
+  if (numeric) {
+    std::optional<double> number;
+    if (value.isInteger() || value.isReal()) number = value.asReal();
+    else number = numberOf(value.asText());
+    if (!number) return std::string("\x01none");
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *number);
+    return std::string(buffer, end);
+  }
+  return lowerAscii(trimTrailingBlanks(value.asText()));
+}
+
+bool lessForOrder(const Value& a, const Value& b, bool numeric) {
+  if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
+  if (numeric) return a.asReal() < b.asReal();
+  return lowerAscii(a.asText()) < lowerAscii(b.asText());
+}
+
+bool isNumericType(char type) { return type == 'N' || type == 'F'; }
+
+}  // namespace
+
+std::string cp437ToUtf8(std::string_view bytes) {
+  static constexpr char16_t kHigh[128] = {
+      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
+      0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
+      0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
+      0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+      0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+      0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+      0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+      0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
+      0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
+      0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
+  std::string out;
+  out.reserve(bytes.size());
+  for (char raw : bytes) {
+    const unsigned char c = static_cast<unsigned char>(raw);
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    const unsigned cp = kHigh[c - 0x80];
+    if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows)
+    : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)) {}
+
+int DbaseTable::fieldIndex(std::string_view name) const {
+  const std::string wanted = lowerAscii(name);
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    if (lowerAscii(fields_[i].name) == wanted) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<const Row*> DbaseTable::rowsWhere(std::string_view column, const Value& value, std::string_view orderBy) const {
+  const int index = fieldIndex(column);
+  if (index < 0) throw DbaseError(3265, "Item not found in this collection: " + name_ + "." + std::string(column));
+  const bool numeric = isNumericType(fields_[index].type);
+  auto found = indexes_.find(index);
+  if (found == indexes_.end()) {
+    std::unordered_map<std::string, std::vector<std::size_t>> built;
+    for (std::size_t r = 0; r < rows_.size(); ++r) built[indexKey(rows_[r].at(index), numeric)].push_back(r);
+    found = indexes_.emplace(index, std::move(built)).first;
+  }
+  std::vector<const Row*> result;
+  if (value.isNull()) return result;  // nothing equals null
+  const auto hit = found->second.find(indexKey(value, numeric));
+  if (hit == found->second.end()) return result;
+  for (std::size_t r : hit->second) result.push_back(&rows_[r]);
+  if (!orderBy.empty()) {
+    const int order = fieldIndex(orderBy);
+    if (order < 0) throw DbaseError(3265, "Item not found in this collection: " + name_ + "." + std::string(orderBy));
+    const bool orderNumeric = isNumericType(fields_[order].type);
+    std::stable_sort(result.begin(), result.end(), [&](const Row* a, const Row* b) {
+      return lessForOrder(a->at(order), b->at(order), orderNumeric);
+    });
+  }
+  return result;
+}
+
+std::shared_ptr<DbaseFolder> DbaseFolder::open(const fs::path& folder) {
+  std::error_code ec;
+  if (folder.empty() || !fs::is_directory(folder, ec))
+    throw DbaseError(kDbaseFolderNotFound, "'" + folder.string() + "' is not a valid path");
+  return std::shared_ptr<DbaseFolder>(new DbaseFolder(folder));
+}
+
+fs::path DbaseFolder::findFile(std::string_view fileName) const {
+  const std::string wanted = lowerAscii(fileName);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(folder_, ec))
+    if (entry.is_regular_file(ec) && lowerAscii(entry.path().filename().string()) == wanted) return entry.path();
+  return {};
+}
+
+bool DbaseFolder::hasTable(std::string_view name) const { return !findFile(std::string(name) + ".dbf").empty(); }
+
+std::shared_ptr<const DbaseTable> DbaseFolder::table(std::string_view name) {
+  const std::string key = lowerAscii(name);
+  if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
+  const fs::path file = findFile(std::string(name) + ".dbf");
+  if (file.empty())
+    throw DbaseError(kDbaseObjectNotFound, "The Microsoft Jet database engine could not find the object '" +
+                                               std::string(name) + "'. Make sure the object exists and that you "
+                                               "spell its name and the path name correctly.");
+  auto table = readTable(file);
+  cache_.emplace(key, table);
+  return table;
+}
+
+std::vector<const Row*> DbaseFolder::rowsWhere(std::string_view tableName, std::string_view column, const Value& value,
+                                               std::string_view orderBy) {
+  return table(tableName)->rowsWhere(column, value, orderBy);
+}
+
+std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
+  const std::vector<char> data = readWholeFile(file);
+  if (data.size() < kHeaderSize) damaged(file, "the header is too short");
+  const unsigned version = byteAt(data, 0);
+  if (version != 0x03 && version != 0x83) damaged(file, "it is not a dBASE III table (version byte " + std::to_string(version) + ")");
+  const std::uint32_t recordCount = byteAt(data, 4) | (byteAt(data, 5) << 8) | (byteAt(data, 6) << 16) |
+                                    (static_cast<std::uint32_t>(byteAt(data, 7)) << 24);
+  const std::size_t headerLength = byteAt(data, 8) | (byteAt(data, 9) << 8);
+  const std::size_t recordLength = byteAt(data, 10) | (byteAt(data, 11) << 8);
+  if (headerLength < kHeaderSize + 1 || headerLength > data.size()) damaged(file, "the header is too short");
+
+  std::vector<DbaseField> fields;
+  std::size_t pos = kHeaderSize;
+  int offset = 0;
+  bool ended = false;
+  while (pos < headerLength) {
+    if (byteAt(data, pos) == 0x0D) {
+      ended = true;
+      break;
+    }
+    if (pos + kDescriptorSize > headerLength) break;
+    DbaseField field;
+    std::size_t nameEnd = 0;
+    while (nameEnd < 11 && data[pos + nameEnd] != '\0') ++nameEnd;
+    field.name = trimBlanks(std::string_view(data.data() + pos, nameEnd));
+    field.type = static_cast<char>(std::toupper(byteAt(data, pos + 11)));
+    field.length = static_cast<int>(byteAt(data, pos + 16));
+    field.decimals = static_cast<int>(byteAt(data, pos + 17));
+    if (field.type == 'C') field.length += field.decimals * 256;  // long text fields keep the high byte there
+    if (std::string_view("CNFDLM").find(field.type) == std::string_view::npos)
+      damaged(file, "the field '" + field.name + "' has the unknown type '" + std::string(1, field.type) + "'");
+    field.offset = offset;
+    offset += field.length;
+    fields.push_back(std::move(field));
+    pos += kDescriptorSize;
+  }
+  if (!ended) damaged(file, "the field descriptors are not ended by 0x0D");
+  if (static_cast<std::size_t>(offset) + 1 > recordLength)
+    damaged(file, "the fields are longer than the record length the header gives");
+  if (data.size() < headerLength + static_cast<std::size_t>(recordCount) * recordLength)
+    damaged(file, "it holds fewer record bytes than the header promises (" + std::to_string(recordCount) + " records)");
+
+  std::vector<char> memo;
+  bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const DbaseField& f) { return f.type == 'M'; });
+  fs::path memoFile = file;
+  memoFile.replace_extension(".dbt");
+  if (hasMemo) {
+    std::error_code ec;
+    const std::string wanted = lowerAscii(memoFile.filename().string());
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
+      if (lowerAscii(entry.path().filename().string()) == wanted) found = entry.path();
+    if (!found.empty()) {
+      memoFile = found;
+      memo = readWholeFile(found);
+    } else {
+      hasMemo = false;
+    }
+  }
+
+  auto names = std::make_shared<std::vector<std::string>>();
+  for (const auto& f : fields) names->push_back(f.name);
+  std::vector<Row> rows;
+  rows.reserve(recordCount);
+  for (std::uint32_t r = 0; r < recordCount; ++r) {
+    const char* record = data.data() + headerLength + static_cast<std::size_t>(r) * recordLength;
+    if (record[0] == '*') continue;  // deleted
+    std::vector<Value> values;
+    values.reserve(fields.size());
+    for (const auto& f : fields)
+      values.push_back(decodeField(f, std::string_view(record + 1 + f.offset, f.length), hasMemo ? &memo : nullptr,
+                                   memoFile));
+    rows.emplace_back(names, std::move(values));
+  }
+  return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows));
+}
+
+}  // namespace orvalis::jet

@@ -1,0 +1,110 @@
+// The older program's database: a folder of dBASE III tables, one `.dbf` file
+// per table with its memo texts in a `.dbt` file beside it. The folder is
+// only ever read. A table is decoded whole when first used and kept for the
+// life of the folder object; a file that is truncated or damaged anywhere is
+// refused whole, with a message naming the file and what is wrong with it, so
+// that no half-read table is ever taken for the real one.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "jet/Connection.h"
+#include "jet/Value.h"
+
+namespace orvalis::jet {
+
+// A failure of the dBASE layer, numbered as the program's messages number
+// database errors.
+class DbaseError : public std::runtime_error {
+ public:
+  DbaseError(int number, std::string description)
+      : std::runtime_error(description), number_(number), description_(std::move(description)) {}
+  int number() const { return number_; }
+  const std::string& description() const { return description_; }
+
+ private:
+  int number_;
+  std::string description_;
+};
+
+inline constexpr int kDbaseObjectNotFound = 3011;  // no such table file in the folder
+inline constexpr int kDbaseFolderNotFound = 3044;  // the folder does not exist
+inline constexpr int kDbaseDamagedFile = 3049;     // the file is truncated or damaged
+
+struct DbaseField {
+  std::string name;
+  char type = 'C';  // C, N, F, D, L or M
+  int length = 0;
+  int decimals = 0;
+  int offset = 0;   // within the record, after the deletion mark
+};
+
+// One decoded table: its fields and its records in file order, deleted
+// records left out. Values: C text (code page 437, trailing blanks dropped),
+// N and F numbers (whole numbers when the field has no decimals), D the date
+// as "YYYY-MM-DD", L 1 or 0, M the memo text; a blank number, date or truth
+// value and an impossible date are null.
+class DbaseTable {
+ public:
+  DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows);
+
+  const std::string& name() const { return name_; }
+  const std::vector<DbaseField>& fields() const { return fields_; }
+  const std::vector<Row>& rows() const { return rows_; }
+  // Position of a field, matched without regard to case; -1 when absent.
+  int fieldIndex(std::string_view name) const;
+
+  // The records whose `column` equals `value`, without regard to case; a
+  // numeric column compares by value. In file order, or ordered by
+  // `orderBy` (without regard to case) when it names a field. The first
+  // search on a column builds a hash index that later searches reuse.
+  // Throws DbaseError (3265) for a column the table lacks.
+  std::vector<const Row*> rowsWhere(std::string_view column, const Value& value, std::string_view orderBy = {}) const;
+
+ private:
+  std::string name_;
+  std::vector<DbaseField> fields_;
+  std::vector<Row> rows_;
+  mutable std::map<int, std::unordered_map<std::string, std::vector<std::size_t>>> indexes_;
+};
+
+class DbaseFolder {
+ public:
+  // Opens the folder for reading. Throws DbaseError (3044) when it is no folder.
+  static std::shared_ptr<DbaseFolder> open(const std::filesystem::path& folder);
+
+  const std::filesystem::path& path() const { return folder_; }
+
+  // The table `<name>.dbf`, the file name matched without regard to case.
+  // Throws DbaseError 3011 when there is no such file, 3049 when the file (or
+  // its memo file) is truncated or damaged.
+  std::shared_ptr<const DbaseTable> table(std::string_view name);
+  bool hasTable(std::string_view name) const;
+
+  std::vector<const Row*> rowsWhere(std::string_view table, std::string_view column, const Value& value,
+                                    std::string_view orderBy = {});
+
+  // Decodes one `.dbf` file (and the `.dbt` beside it when the table has memo
+  // fields). Throws DbaseError 3049 naming the file and its fault.
+  static std::shared_ptr<const DbaseTable> readTable(const std::filesystem::path& dbfFile);
+
+ private:
+  explicit DbaseFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  std::filesystem::path findFile(std::string_view fileName) const;
+
+  std::filesystem::path folder_;
+  std::map<std::string, std::shared_ptr<const DbaseTable>> cache_;  // by lower-case name
+};
+
+// Code page 437 text to UTF-8.
+std::string cp437ToUtf8(std::string_view bytes);
+
+}  // namespace orvalis::jet

@@ -1,0 +1,197 @@
+// The fitting graphs on a recording canvas: geometry, backgrounds and curves.
+#include <gtest/gtest.h>
+
+#include "FittingFixture.h"
+#include "fitting/FittingGraphGeometry.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/MeasuredCurves.h"
+#include "fitting/SessionReset.h"
+
+namespace orvalis::testing {
+namespace {
+
+constexpr GraphColour kGrey = graphRgb(224, 224, 224);
+constexpr GraphColour kCurve = graphRgb(200, 0, 0);
+
+class FittingGraphsTest : public FittingFixture {
+ protected:
+  void SetUp() override {
+    FittingFixture::SetUp();
+    initializeCurrentDSLData();
+    dslEnvironment().GraphLines = true;
+    dslEnvironment().GraphSymbols = true;
+    dslEnvironment().DSLGainReduce = 60;
+    fittingState().session.DSLCurrentEar = 1;
+    fittingState().DSLEarRight.DSLMidLData = 1;
+    fittingState().DSLEarRight.DSLMidLInput = 1;
+    // Symbol pictures in the program folder.
+    ShellTables& t = shellTables();
+    for (std::string* path : {&t.picRightAir, &t.picLeftAir, &t.picLtass}) {
+      const std::string name = path == &t.picRightAir ? "OSymbol.bmp" : path == &t.picLeftAir ? "XSymbol.bmp" : "LTASS.bmp";
+      *path = (home.path() / name).string();
+      writeFile(*path, "picture");
+    }
+    t.fittingCurveMarkers[1].bold = (home.path() / "Num2Bold.bmp").string();
+    writeFile(t.fittingCurveMarkers[1].bold, "picture");
+  }
+  static RecordingCanvas& canvas(FittingGraph& graph) { return static_cast<RecordingCanvas&>(fittingCanvas(graph)); }
+  static std::vector<GraphOp> linesNow(FittingGraph& graph, GraphColour colour) {
+    std::vector<GraphOp> found;
+    for (const GraphOp& op : canvas(graph).sinceLastClear())
+      if (op.kind == GraphOp::Kind::Line && op.colour == colour) found.push_back(op);
+    return found;
+  }
+  static std::vector<GraphOp> picturesNow(FittingGraph& graph) {
+    std::vector<GraphOp> found;
+    for (const GraphOp& op : canvas(graph).sinceLastClear())
+      if (op.kind == GraphOp::Kind::Picture) found.push_back(op);
+    return found;
+  }
+  static FittingWindowModel& window() { return fittingWindowModel(); }
+};
+
+TEST_F(FittingGraphsTest, ClickRegionsBandsAndLabels) {
+  struct Click {
+    double x;
+    std::int16_t frequency, band;
+  } clicks[] = {{261, 125, 1}, {262, 250, 2}, {785.5, 250, 2}, {-500, 250, 2}, {3100, 8000, 11}};
+  for (const Click& c : clicks) {
+    std::int16_t band = 0;
+    EXPECT_EQ(getFrequencyFromX(c.x, 3150, band), c.frequency) << c.x;
+    EXPECT_EQ(band, c.band) << c.x;
+  }
+  std::int16_t band = 0;
+  EXPECT_EQ(getFrequencyFromX(std::string("left"), 3150, band), 125);
+  EXPECT_EQ(getFrequencyBand(187), 1);
+  EXPECT_EQ(getFrequencyBand(187.5), 2);
+  EXPECT_EQ(getFrequencyBand(374.5), 2);
+  EXPECT_EQ(getFrequencyBand(10000), 12);
+  EXPECT_EQ(getFrequencyBand(16000), 13);
+  EXPECT_EQ(getFrequencyBand(std::string("high")), 1);
+
+  window().vsbGraph2.Value = 80;
+  changeDSLLabels(false);
+  EXPECT_EQ(window().LblY_MLevel[1].Caption, "0");
+  EXPECT_EQ(window().LblY_MLevel[9].Caption, "80");
+  EXPECT_EQ(window().DSLGraphLabel.Caption, "SPL (dB)");
+  changeDSLLabels(true);
+  EXPECT_EQ(window().LblY_MLevel[1].Caption, "-60");
+  EXPECT_EQ(window().LblY_MLevel[9].Caption, "20");
+  EXPECT_EQ(window().DSLGraphLabel.Caption, "GAIN");
+
+  DSL_Make_Xportion();
+  EXPECT_EQ(dslBandX()[0], 0);
+  EXPECT_EQ(dslBandX()[1], 525);  // one octave: W / 6
+  EXPECT_EQ(dslBandX()[10], 3150);
+  setDSLGraphFrequencyLabels();
+  EXPECT_EQ(window().LblY_Assess[1].Caption, "140");
+  EXPECT_EQ(window().LblY_Assess[8].Caption, "0");
+  EXPECT_EQ(window().LblX_MLevel[7].Caption, "8");
+}
+
+TEST_F(FittingGraphsTest, BackgroundsWithAndWithoutGridLines) {
+  DSL_ClearGraph(4);
+  EXPECT_EQ(linesNow(window().Grp_MLevel, frameBlack).size(), 2u);
+  const auto grey = linesNow(window().Grp_MLevel, kGrey);
+  ASSERT_EQ(grey.size(), 10u + 17u);
+  EXPECT_EQ(grey[0].y2, 140);  // verticals run to 140 and end at the edge
+  dslEnvironment().GraphLines = false;
+  DSL_ClearGraph(3);
+  EXPECT_EQ(linesNow(window().Grp_Assess, frameBlack).size(), 2u);
+  EXPECT_TRUE(linesNow(window().Grp_Assess, kGrey).empty());
+  const auto before = canvas(window().Grp_NAL).ops().size();
+  DSL_ClearGraph(5);
+  EXPECT_EQ(canvas(window().Grp_NAL).ops().size(), before);
+}
+
+TEST_F(FittingGraphsTest, GridColumnJoinsItsValuesAndSymbolsMarkThem) {
+  GridModel& grid = window().Gr_DSLAssessment;
+  grid.setTextMatrix(3, 1, "20");  // data rows 1, 2 and 5: 500, 750, 2000 Hz
+  grid.setTextMatrix(4, 1, "30");
+  grid.setTextMatrix(7, 1, "55");
+  window().CrvLbl3[0].Value = true;
+  window().CrvLbl3[0].ForeColor = kCurve;
+  DSL_Draw_AssesCurves();
+  const auto lines = linesNow(window().Grp_Assess, kCurve);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].x1, fittingGraphX(3150, 750));
+  EXPECT_EQ(lines[1].x2, fittingGraphX(3150, 2000));
+  EXPECT_EQ(lines[1].y2, 55);
+  EXPECT_EQ(lines[0].penWidth, 2);
+  const auto pictures = picturesNow(window().Grp_Assess);
+  ASSERT_EQ(pictures.size(), 3u);
+  EXPECT_EQ(pictures[0].x1, fittingGraphX(3150, 500) - 60);
+  EXPECT_EQ(pictures[0].y1, 17);
+
+  // One value: its symbol only; the left ear takes the X.
+  grid.setTextMatrix(3, 1, "");
+  grid.setTextMatrix(4, 1, "");
+  fittingState().session.DSLCurrentEar = 2;
+  DSL_Draw_AssesCurves();
+  EXPECT_TRUE(linesNow(window().Grp_Assess, kCurve).empty());
+  ASSERT_EQ(picturesNow(window().Grp_Assess).size(), 1u);
+  EXPECT_NE(picturesNow(window().Grp_Assess)[0].path.find("XSymbol.bmp"), std::string::npos);
+}
+
+TEST_F(FittingGraphsTest, MeasuredCurveBridgesMissingPoints) {
+  DSLMeasuredCurve& c = fittingState().DSLMeasuredCurves[1][0][5][5];  // medium row: 65 dB pure tone
+  for (std::size_t s = 0; s < 80; ++s) c.crvValue[s] = 100;
+  c.crvValue[19] = -999;  // 2000 Hz
+  c.crvValue[29] = 999;   // 3000 Hz
+  window().CrvLbl4[3].Value = true;
+  window().CrvLbl4[3].ForeColor = kCurve;
+  DSL_Draw_VerificationCurves();
+  const auto lines = linesNow(window().Grp_MLevel, kCurve);
+  ASSERT_EQ(lines.size(), 77u);
+  EXPECT_EQ(lines[0].x1, 0);  // 100 Hz at the left edge
+  EXPECT_EQ(lines[0].y1, 160 - 100);
+  bool bridged2000 = false, bridged3000 = false;
+  for (const GraphOp& op : lines) {
+    bridged2000 = bridged2000 || (op.x1 == fittingGraphX(3600, 1900) && op.x2 == fittingGraphX(3600, 2100));
+    bridged3000 = bridged3000 || (op.x1 == fittingGraphX(3600, 2900) && op.x2 == fittingGraphX(3600, 3100));
+  }
+  EXPECT_TRUE(bridged2000);
+  EXPECT_TRUE(bridged3000);
+  EXPECT_EQ(picturesNow(window().Grp_MLevel).size(), 7u);  // nine symbol points less 2000 and 3000 Hz
+
+  // Gain view with the gain reduce value: 100 - 65 = 35 dB gain.
+  c.crvInput.fill(65);
+  fittingState().DSLEarRight.DSLMidLData = 2;
+  DSL_Draw_VerificationCurves();
+  EXPECT_EQ(linesNow(window().Grp_MLevel, kCurve)[0].y1, 160 - 60 - 35);
+}
+
+TEST_F(FittingGraphsTest, LtassBoxDrawsThreeCurvesInSplViewOnly) {
+  GridModel& ltass = window().Gr_LTass;
+  for (int row = 2; row < 5; ++row)
+    for (int col = 1; col <= 3; ++col) ltass.setTextMatrix(row, col, std::to_string(40 + 10 * col + row));
+  const GraphColour colours[3] = {graphRgb(1, 2, 3), graphRgb(4, 5, 6), graphRgb(7, 8, 9)};
+  for (int i = 0; i < 3; ++i) window().CrvLbl4[static_cast<std::size_t>(10 + i)].ForeColor = colours[i];
+  window().CrvLbl4[10].Value = true;
+  DSL_Draw_VerificationCurves();
+  for (GraphColour colour : colours) EXPECT_EQ(linesNow(window().Grp_MLevel, colour).size(), 2u);
+  EXPECT_EQ(picturesNow(window().Grp_MLevel).size(), 3u);  // LTASS symbol on the first curve only
+  fittingState().DSLEarRight.DSLMidLData = 2;
+  DSL_Draw_VerificationCurves();
+  for (GraphColour colour : colours) EXPECT_TRUE(linesNow(window().Grp_MLevel, colour).empty());
+}
+
+TEST_F(FittingGraphsTest, NewTestCheckBoxesAndClearing) {
+  window().CrvLbl4[11].Visible = false;
+  DSL_SelectCurvesToDisplayNEWTest();
+  EXPECT_TRUE(window().CrvLbl3[0].Value && window().CrvLbl3[1].Value && window().CrvLbl3[2].Value);
+  EXPECT_TRUE(window().CrvLbl4[0].Value && window().CrvLbl4[6].Value);
+  EXPECT_FALSE(window().CrvLbl4[1].Value);
+  EXPECT_FALSE(window().CrvLbl4[11].Value);
+  EXPECT_TRUE(window().CrvLbl4[12].Value);
+  EXPECT_EQ(window().selectedDSLCurve.verification, 1);
+  EXPECT_TRUE(window().CrShp4[0].Visible);
+  EXPECT_TRUE(window().CrShp3[0].Visible);
+  EXPECT_FALSE(screenLoading());
+  DSL_ClearAllCurves();
+  for (const CheckControl& box : window().CrvLbl4) EXPECT_FALSE(box.Value);
+  EXPECT_EQ(linesNow(window().Grp_Assess, frameBlack).size(), 2u);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

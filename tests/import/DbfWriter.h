@@ -1,0 +1,36 @@
+// A small dBASE III writer for the import tests: tables with C, N, F, D, L
+// and M fields, memo texts in the .dbt beside them, records marked deleted,
+// and files cut short or damaged on purpose.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace orvalis::testing {
+
+struct DbfField {
+  std::string name;
+  char type = 'C';
+  int length = 20;
+  int decimals = 0;
+};
+
+class DbfWriter {
+ public:
+  explicit DbfWriter(std::vector<DbfField> fields) : fields_(std::move(fields)) {}
+
+  // One record of raw texts, one per field ("" for blank): C as bytes, N and
+  // F as digits, D as "YYYYMMDD", L as "T"/"F", M as the memo text.
+  DbfWriter& row(std::vector<std::string> values, bool deleted = false);
+
+  // The .dbf bytes (and the .dbt beside it when there are memo fields).
+  void write(const std::filesystem::path& dbf) const;
+  std::string dbfBytes(std::string* memoBytes = nullptr) const;
+
+ private:
+  std::vector<DbfField> fields_;
+  std::vector<std::pair<std::vector<std::string>, bool>> rows_;
+};
+
+}  // namespace orvalis::testing

@@ -1,0 +1,108 @@
+// The merge import window offscreen: its controls and lists by name, the
+// exclusive ribbons, a run confirmed with Yes, closing refused while a run
+// lasts, and a screenshot for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "MergeFixture.h"
+#include "db/DatabaseState.h"
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+class ImpDBFrm2Test : public MergeFixture {
+ protected:
+  void SetUp() override {
+    MergeFixture::SetUp();
+    import::merge::mergeImport().window = nullptr;  // the real window takes the fake's place
+    qtApp();
+    db::databaseState().importSourcePath = sourcePath;
+    registerMergeImportWindow();
+    frm = dynamic_cast<ImpDBFrm2*>(windows().show("ImpDBFrm2"));
+    ASSERT_NE(frm, nullptr);
+  }
+  void TearDown() override {
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  QString text(const char* name, int index) const { return findControl<QLabel>(frm, name, index)->text(); }
+  QPushButton* impCmd() const { return findControl<QPushButton>(frm, "ImpCmd"); }
+
+  ImpDBFrm2* frm = nullptr;
+};
+
+TEST_F(ImpDBFrm2Test, ControlsListsAndRibbons) {
+  EXPECT_EQ(frm->windowTitle(), "Orvalis - Import Orvalis Database");
+  auto* tests = findControl<QListWidget>(frm, "InfTypes", 1);
+  ASSERT_EQ(tests->count(), 10);
+  EXPECT_EQ(tests->item(6)->text(), "ACIC");
+  EXPECT_EQ(tests->item(6)->data(Qt::UserRole).toInt(), 13);
+  EXPECT_EQ(tests->selectionMode(), QAbstractItemView::ExtendedSelection);
+  EXPECT_EQ(findControl<QListWidget>(frm, "InfTypes", 0)->item(4)->data(Qt::UserRole).toInt(), 5);
+  EXPECT_TRUE(findControl<QToolButton>(frm, "fchk1", 0)->isChecked());
+  EXPECT_TRUE(findControl<QToolButton>(frm, "fchk2", 0)->isChecked());
+  findControl<QToolButton>(frm, "fchk2", 2)->click();
+  EXPECT_FALSE(findControl<QToolButton>(frm, "fchk2", 0)->isChecked());
+  EXPECT_EQ(findControl<QToolButton>(frm, "fchk2", 2)->palette().color(QPalette::Button), QColor(47, 121, 213));
+  EXPECT_TRUE(findControl<QToolButton>(frm, "fchk1", 0)->isChecked());  // the other group stays
+  EXPECT_TRUE(findControl<QRadioButton>(frm, "SSOption1", 1)->isChecked());
+  EXPECT_EQ(frm->choices().tests, import::merge::MergeChoices::Tests::None);
+  // Counters stand in the order 0-4, 6-10, 5 from the top.
+  std::vector<std::pair<int, int>> tops;
+  for (int i = 0; i < 11; ++i) tops.emplace_back(findControl<QLabel>(frm, "Label1", i)->mapTo(frm, QPoint(0, 0)).y(), i);
+  std::sort(tops.begin(), tops.end());
+  std::vector<int> order;
+  for (const auto& [top, index] : tops) order.push_back(index);
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 5}));
+  for (const char* name : {"ImpTitle", "exitCmd", "StatusBar1", "mnuExit", "mnuHelp", "SSPanel1(1)"})
+    EXPECT_NE(findControl<QObject>(frm, name), nullptr) << name;
+}
+
+TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {
+  source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  source->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Two"}});
+  boxes.thenAnswer(BoxAnswer::No);
+  impCmd()->click();
+  EXPECT_EQ(boxes.last().title, "Importing Orvalis Database");
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 0);
+
+  bool closed = true;
+  bool tried = false;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  // While the run yields, the operator tries to close the window.
+  QTimer* probe = new QTimer(frm);
+  QObject::connect(probe, &QTimer::timeout, frm, [&] {
+    if (import::merge::mergeImport().running && !tried) {
+      tried = true;
+      closed = frm->close();
+    }
+  });
+  probe->start(0);
+  impCmd()->click();
+  probe->stop();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+  EXPECT_EQ(text("ImpLbl", 0), "2");
+  EXPECT_EQ(impCmd()->text(), "Start");
+  EXPECT_EQ(boxes.last().title, "Warning!");
+  EXPECT_TRUE(tried);
+  EXPECT_FALSE(closed);
+  frm->grab().save(QString::fromStdString((artefactFolder("import") / "ImpDBFrm2.png").string()));
+  EXPECT_TRUE(frm->close());
+}
+
+}  // namespace
+}  // namespace orvalis::testing

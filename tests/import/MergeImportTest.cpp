@@ -1,0 +1,371 @@
+// The merge import between two real office databases: existing clients under
+// each policy, reference rows, a whole database merged into an empty one with
+// every key translated, a test that cannot be copied, and the source left
+// untouched.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "MergeFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+using import::merge::GetCliCode;
+using import::merge::MergeChoices;
+using import::merge::mergeImport;
+
+class MergeImportTest : public MergeFixture {
+ protected:
+  std::int64_t sourceClient(const std::string& first, const std::string& last, const jet::Value& number) {
+    return source->insert("Client", {{"CliName", first}, {"CliLastName", last}, {"CliNo", number}});
+  }
+  // An audiometric test with its rows: 1 AudioTest, 2 AudioParam, 1 curve of 3 points.
+  std::int64_t audiogram(std::int64_t client) {
+    const auto test = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2004-02-03"}});
+    const auto audio = source->insert("AudioTest", {{"TstCode", test}, {"AudCommentR", "right"}});
+    source->insert("AudioParam", {{"AudCode", audio}, {"AudLineNo", 1}, {"AudSRTHtl", 30}});
+    source->insert("AudioParam", {{"AudCode", audio}, {"AudLineNo", 2}, {"AudSRTHtl", 35}});
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
+    for (int f : {500, 1000, 2000}) source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", f / 100}});
+    return test;
+  }
+};
+
+TEST_F(MergeImportTest, ExistingClientUnderPolicy11GetsTheServicePaymentAndTest) {
+  source->insert("Manufacturer", {{"ManName", "ACME"}});
+  source->insert("Manufacturer", {{"ManName", "Beta"}});
+  const auto jane = sourceClient("Jane", "Doe", "101");
+  const auto service = source->insert("Services", {{"CliCode", jane}, {"SerType", "Fitting"}, {"SerCharge", 1500000}});
+  source->insert("Payments", {{"CliCode", jane}, {"serCode", service}, {"payAmount", 500000}});
+  const auto sourceTest = audiogram(jane);
+  office->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto existing = office->insert("Client", {{"CliName", "jane"}, {"CliLastName", "doe"}, {"CliNo", "101"}});
+
+  window.chosen.policyOption = 1;
+  merge();
+
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Beta'"), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
+  const auto newService = current("SELECT SerCode FROM Services WHERE CliCode = ?", {existing});
+  EXPECT_GT(newService, 0);
+  EXPECT_EQ(current("SELECT serCode FROM Payments WHERE CliCode = ?", {existing}), newService);
+  const auto test = current("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {existing});
+  EXPECT_NE(test, sourceTest + 1000);  // a key of the current database
+  const auto audio = current("SELECT AudCode FROM AudioTest WHERE TstCode = ?", {test});
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AudioParam WHERE AudCode = ?", {audio}), 2);
+  const auto curve = current("SELECT CurCode FROM CurveParam WHERE TstCode = ?", {test});
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curve}), 3);
+  EXPECT_EQ(current("SELECT AudCommentR FROM AudioTest WHERE AudCode = ?", {audio}), 0);  // text "right" reads as 0
+  EXPECT_EQ(office->scalar("SELECT AudCommentR FROM AudioTest WHERE AudCode = ?", {audio}).asText(), "right");
+
+  const auto c = counters();
+  EXPECT_EQ(c[import::merge::kManufacturers], 1);
+  EXPECT_EQ(c[import::merge::kExistingClients], 1);
+  EXPECT_EQ(c[import::merge::kClients], 0);
+  EXPECT_EQ(c[import::merge::kAudioTests], 1);
+  EXPECT_EQ(c[import::merge::kErrors], 0);
+  EXPECT_NE(log().find("* * *\r\nExisting Client found with the same name. First Name:'Jane' and Last Name: ' Doe'and "
+                       "Client No: '101'.  (Only client's tests are imported to the existing client, not a new client "
+                       "record).\r\n"),
+            std::string::npos);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().title, "Warning!");
+  EXPECT_EQ(boxes.last().text.rfind("The import operation of the Orvalis database under the '" + sourcePath +
+                                        "' directory to the current Orvalis database is completed!",
+                                    0),
+            0u);
+}
+
+// Every office table of the copy holds exactly the source's rows, and every
+// key column names a row of the copy.
+TEST_F(MergeImportTest, WholeDatabaseIntoAnEmptyOneKeepsEveryLink) {
+  const auto maker = source->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto instrument = source->insert("Instrument", {{"ManCode", maker}, {"InsModel", "Q5K"}, {"InsSerialNo", "1"}});
+  const auto person = source->insert("Personel", {{"PerName", "Al"}, {"PerLastName", "Tech"}});
+  const auto ann = sourceClient("Ann", "One", "1");
+  const auto bob = sourceClient("Bob", "Two", jet::Value());
+  const auto model = source->insert("HearingAid", {{"ManCode", maker}, {"AidModel", "ZX-1"}});
+  const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  source->insert("CliAid", {{"AidCode", model}, {"AidSerialNo", "S2"}});  // available
+  source->insert("AidRepair", {{"CliAidCode", aid}, {"ManCode", maker}, {"RepComment", "fixed"}});
+  const auto service = source->insert("Services", {{"CliCode", ann}, {"AidCode", aid}, {"SerType", "Fit"}});
+  source->insert("Payments", {{"CliCode", ann}, {"serCode", service}});
+  audiogram(ann);
+  audiogram(bob);
+  const auto dslTest = source->insert("Test", {{"CliCode", bob}, {"TstTypeNo", 15}, {"InsCode", instrument}});
+  const auto dsl = source->insert("DSLTest", {{"TstCode", dslTest}, {"DSLAidCode", aid}, {"DSLInsCode_1", instrument}});
+  const auto dslData = source->insert("DSLTestData", {{"DSLTstCode", dsl}});
+  source->insert("DSLData", {{"DSLDataCode", dslData}, {"DSLYDataVal", 5}});
+  for (int kind : {3, 4, 7, 20, 21}) {
+    const auto test = source->insert("Test", {{"CliCode", ann}, {"CliAidCode", aid}, {"TstTypeNo", kind},
+                                              {"PerCode", person}, {"InsCode", instrument}});
+    if (kind != 3 && kind != 21) {
+      const auto hit = source->insert("HitTest", {{"TstCode", test}, {"HitAttack", 5}});
+      source->insert(kind == 7 ? "HitPm2" : "HitPm1", {{"HitCode", hit}, {"HTestType", kind}});
+    }
+    if (kind == 21) {
+      const auto polar = source->insert("PolarTest", {{"TstCode", test}});
+      const auto polarCurve = source->insert("PolarTestCurves", {{"PolarTstCode", polar}, {"curveNo", 1}});
+      source->insert("PolarTestCurveData", {{"PolarTstCurvesCode", polarCurve}, {"Angle", 0}, {"Output", 90.5}});
+      source->insert("PolarTestDifferenceData", {{"PolarTstCurvesCode", polarCurve}, {"frequency", 1000}});
+    }
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 30}});
+    source->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 1000}});
+    source->insert("CrvInSrcData", {{"CurCode", curve}, {"CISDatXVal", 1000}});
+    source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}});
+  }
+  const auto impedanceAudio = source->scalar("SELECT MIN(AudCode) FROM AudioTest").asInteger();
+  source->insert("AudioImpedance", {{"AudCode", impedanceAudio}, {"ImpDataNo", 1}});
+
+  window.chosen.policyOption = 0;
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+
+  for (const char* table : {"Manufacturer", "Instrument", "Personel", "Client", "HearingAid", "CliAid", "AidRepair",
+                            "Services", "Payments", "Test", "AudioTest", "AudioParam", "AudioImpedance", "CurveParam",
+                            "CurveData", "CrvDistData", "CrvInSrcData", "HitCurve", "HitTest", "HitPm1", "HitPm2",
+                            "PolarTest", "PolarTestCurves", "PolarTestCurveData", "PolarTestDifferenceData", "DSLTest",
+                            "DSLTestData", "DSLData"}) {
+    const std::string sql = std::string("SELECT COUNT(*) FROM ") + table;
+    EXPECT_EQ(current(sql), count(*source, sql)) << table;
+  }
+  struct Link {
+    const char* table;
+    const char* column;
+    const char* target;
+    const char* key;
+  };
+  const Link links[] = {{"Instrument", "ManCode", "Manufacturer", "ManCode"},
+                        {"HearingAid", "ManCode", "Manufacturer", "ManCode"},
+                        {"CliAid", "CliCode", "Client", "CliCode"},
+                        {"CliAid", "AidCode", "HearingAid", "AidCode"},
+                        {"AidRepair", "CliAidCode", "CliAid", "CliAidCode"},
+                        {"AidRepair", "ManCode", "Manufacturer", "ManCode"},
+                        {"Services", "CliCode", "Client", "CliCode"},
+                        {"Services", "AidCode", "CliAid", "CliAidCode"},
+                        {"Payments", "CliCode", "Client", "CliCode"},
+                        {"Payments", "serCode", "Services", "SerCode"},
+                        {"Test", "CliCode", "Client", "CliCode"},
+                        {"Test", "CliAidCode", "CliAid", "CliAidCode"},
+                        {"Test", "InsCode", "Instrument", "InsCode"},
+                        {"Test", "PerCode", "Personel", "PerCode"},
+                        {"AudioTest", "TstCode", "Test", "TstCode"},
+                        {"AudioParam", "AudCode", "AudioTest", "AudCode"},
+                        {"AudioImpedance", "AudCode", "AudioTest", "AudCode"},
+                        {"CurveParam", "TstCode", "Test", "TstCode"},
+                        {"CurveData", "CurCode", "CurveParam", "CurCode"},
+                        {"CrvDistData", "CurCode", "CurveParam", "CurCode"},
+                        {"CrvInSrcData", "CurCode", "CurveParam", "CurCode"},
+                        {"HitCurve", "CurCode", "CurveParam", "CurCode"},
+                        {"HitTest", "TstCode", "Test", "TstCode"},
+                        {"HitPm1", "HitCode", "HitTest", "HitCode"},
+                        {"HitPm2", "HitCode", "HitTest", "HitCode"},
+                        {"PolarTest", "TstCode", "Test", "TstCode"},
+                        {"PolarTestCurves", "PolarTstCode", "PolarTest", "PolarTstCode"},
+                        {"PolarTestCurveData", "PolarTstCurvesCode", "PolarTestCurves", "PolarTstCurvesCode"},
+                        {"DSLTest", "TstCode", "Test", "TstCode"},
+                        {"DSLTest", "DSLAidCode", "CliAid", "CliAidCode"},
+                        {"DSLTest", "DSLInsCode_1", "Instrument", "InsCode"},
+                        {"DSLTestData", "DSLTstCode", "DSLTest", "DSLTstCode"},
+                        {"DSLData", "DSLDataCode", "DSLTestData", "DSLDataCode"}};
+  for (const auto& link : links) {
+    const std::string dangling = std::string("SELECT COUNT(*) FROM ") + link.table + " t WHERE t." + link.column +
+                                 " IS NOT NULL AND NOT EXISTS (SELECT 1 FROM " + link.target + " u WHERE u." + link.key +
+                                 " = t." + link.column + ")";
+    EXPECT_EQ(current(dangling), 0) << link.table << "." << link.column;
+    const std::string sourceSet = std::string("SELECT COUNT(*) FROM ") + link.table + " WHERE " + link.column + " IS NOT NULL";
+    EXPECT_EQ(current(sourceSet), count(*source, sourceSet)) << link.table << "." << link.column;
+  }
+  // Aid tests carry the aid's client too.
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test t JOIN CliAid a ON a.CliAidCode = t.CliAidCode WHERE t.CliCode = a.CliCode"),
+            5);
+}
+
+TEST_F(MergeImportTest, PoliciesForExistingClients) {
+  for (const char* name : {"Ann", "Bob", "Cy", "Dee"}) {
+    sourceClient(name, "Same", "7");
+    office->insert("Client", {{"CliName", name}, {"CliLastName", "Same"}, {"CliNo", "7"}});
+  }
+  source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  struct Case {
+    int option;
+    std::vector<BoxAnswer> answers;
+    long long clients;
+    int existing;
+    bool interrupted;
+  };
+  const Case cases[] = {{0, {}, 8, 4, false},
+                        {1, {}, 4, 4, false},
+                        {2, {}, 4, 4, false},
+                        {3, {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel}, 5, 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    office->execute("DELETE FROM Client WHERE CliCode > 4");
+    boxes.clear();
+    for (auto answer : c.answers) boxes.thenAnswer(answer);
+    window.chosen.policyOption = c.option;
+    merge();
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), c.clients);
+    EXPECT_EQ(counters()[import::merge::kExistingClients], c.existing);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM HearingAid"), c.interrupted ? 0 : 1);  // no model after a Cancel
+    office->execute("DELETE FROM HearingAid");
+    EXPECT_EQ(boxes.last().text.find("is interrupted!") != std::string::npos, c.interrupted);
+  }
+  // Cancel at the third: the fourth was never read, the third read and not imported.
+  EXPECT_EQ(GetCliCode(4), -1);
+  EXPECT_EQ(GetCliCode(3), 0);
+  EXPECT_EQ(GetCliCode(2), 2);
+  EXPECT_EQ(boxes.asked().front().title, "Importing Client Records");
+  EXPECT_NE(log().find("Finish -  Import Operation is interrupted before it is completed."), std::string::npos);
+}
+
+TEST_F(MergeImportTest, ClientNumbersDecideTheMatch) {
+  office->insert("Client", {{"CliName", "Pat"}, {"CliLastName", "Lee"}, {"CliNo", "123"}});
+  struct Case {
+    jet::Value number;
+    bool found;
+  };
+  const Case cases[] = {{jet::Value("123"), true}, {jet::Value("124"), false}, {jet::Value("A-7"), true},
+                        {jet::Value(""), true}, {jet::Value(), true}};
+  window.chosen.policyOption = 2;  // found clients are left out
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number.asText());
+    source->execute("DELETE FROM Client");
+    sourceClient("PAT", "lee", c.number);
+    merge();
+    EXPECT_EQ(counters()[import::merge::kExistingClients], c.found ? 1 : 0);
+    office->execute("DELETE FROM Client WHERE CliCode > 1");
+  }
+}
+
+TEST_F(MergeImportTest, ReferenceRowsMatchByNameAndTakeTheDeleteFlag) {
+  source->insert("Manufacturer", {{"ManName", "ACME"}, {"ManDel", true}});
+  source->insert("Manufacturer", {{"ManName", jet::Value()}});
+  source->insert("Personel", {{"PerName", "O'Neil"}, {"PerLastName", "Pat"}});
+  source->insert("Instrument", {{"InsModel", "Q5K"}, {"InsSerialNo", "2"}});
+  office->insert("Manufacturer", {{"ManName", "acme"}});
+  office->insert("Instrument", {{"InsModel", "Q5K"}, {"InsSerialNo", "1"}});
+  merge();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer"), 2);
+  EXPECT_EQ(current("SELECT ManDel FROM Manufacturer WHERE ManName = 'ACME'"), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Instrument"), 2);  // another serial is another instrument
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Personel WHERE PerName = 'O''Neil'"), 1);
+  merge();  // a second run adds again only the row without a name
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer"), 3);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Personel"), 1);
+  EXPECT_EQ(counters()[import::merge::kManufacturers], 1);
+  const std::string text = log();
+  EXPECT_NE(text.find("NEW Orvalis Database Import Operation.", text.find("    -    ")), std::string::npos);
+}
+
+TEST_F(MergeImportTest, ATestWhoseRowsCannotBeCopiedIsRolledBackWhole) {
+  const auto ann = sourceClient("Ann", "One", "1");
+  audiogram(ann);
+  const auto bad = audiogram(ann);
+  audiogram(ann);
+  // A text longer than the current column, as an older or foreign file may hold.
+  source->execute("UPDATE AudioTest SET AudCommentR = ? WHERE TstCode = ?", {jet::Value(std::string(300, 'x')), bad});
+  source.reset();  // everything written, nothing left in the source's journal
+  const auto before = readFile(sourcePath);
+  import::merge::ImpOrvalis_DB(sourcePath);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AudioTest"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AudioParam"), 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveParam"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 6);
+  EXPECT_EQ(counters()[import::merge::kErrors], 1);
+  EXPECT_EQ(counters()[import::merge::kAudioTests], 2);
+  EXPECT_NE(log().find("Imported Test Code: " + std::to_string(bad)), std::string::npos);
+  EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos);
+  EXPECT_TRUE(readFile(sourcePath) == before);  // the source is only read
+}
+
+TEST_F(MergeImportTest, SourcesThatAreNoOfficeDatabase) {
+  writeFile(home / "notes.mdb", "plain text, not a database");
+  struct Case {
+    std::string path;
+    const char* start;
+  };
+  const Case cases[] = {{(home / "missing.mdb").string(), "ImpOrvalis_DB_Error: 3024: "},
+                        {(home / "notes.mdb").string(), "ImpOrvalis_DB_Error: 3049: "}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    boxes.clear();
+    import::merge::ImpOrvalis_DB(c.path);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text.rfind(c.start, 0), 0u) << boxes.last().text;
+    EXPECT_EQ(counters(), (std::array<int, 11>{}));
+    EXPECT_EQ(window.titles.back(), "The Import operation is interrupted and terminated with an error...");
+  }
+  EXPECT_NE(log().find("Error: - Finish -Import Operation is interrupted and terminated, before it is completed."),
+            std::string::npos);
+}
+
+TEST_F(MergeImportTest, ConfirmationTexts) {
+  using Tests = MergeChoices::Tests;
+  const std::string p = "/cur.mdb", s = "/src.mdb";
+  struct Case {
+    bool all;
+    Tests tests;
+    std::vector<std::string> office, test;
+    std::vector<int> kinds;
+    bool client;
+    std::string expected;
+  };
+  const std::string tail = "' from the external database: '/src.mdb'. ";
+  const Case cases[] = {
+      {true, Tests::All, {}, {}, {}, false,
+       "All types of data will be transferred to the current database: '/cur.mdb" + tail + "Do you want to start the transfer now?"},
+      {true, Tests::Selected, {}, {"Ansi 87"}, {4}, false,
+       "All types of office data and following types of test data ( Ansi 87.) will be transferred to the current "
+       "database:'/cur.mdb" + tail + "do you want to start the transfer now?"},
+      {true, Tests::None, {}, {}, {}, false,
+       "No Test data but all types of office data will be transferred to the current database: '/cur.mdb" + tail +
+           "Do you want to start the transfer now?"},
+      {false, Tests::All, {"Hearing Aid"}, {}, {}, false,
+       "Following types of Office data: ( Hearing Aid.)and all types of test data but not Audimetric tests(because "
+       "'Client' is not selected in the office data types list.) will be transferred to the current database: "
+       "'/cur.mdb" + tail + "Do you want to start the transfer now?"},
+      {false, Tests::Selected, {"Hearing Aid"}, {"Ansi 87"}, {4}, false,
+       "Following types of office data: ( Hearing Aid.) and following types of test data ( Ansi 87.)  will be "
+       "transferred to the current database:'/cur.mdb" + tail + "do you want to start the transfer now?"},
+      {false, Tests::None, {}, {}, {}, false,
+       "No Test data but following types of office data: (None.) will be transferred to the current database: "
+       "'/cur.mdb" + tail + "Do you want to start the transfer now?"},
+  };
+  for (const auto& c : cases) {
+    MergeChoices choices;
+    choices.allOfficeData = c.all;
+    choices.tests = c.tests;
+    choices.selectedTestKinds = c.kinds;
+    choices.officeRows[0] = c.client;
+    EXPECT_EQ(import::merge::confirmationText(choices, c.office, c.test, p, s), c.expected);
+  }
+  EXPECT_EQ(import::merge::listText({"Client", "Personnel"}), "( Client, Personnel.)");
+}
+
+TEST_F(MergeImportTest, OnlySelectedOfficeDataAndCancelBetweenClients) {
+  source->insert("Manufacturer", {{"ManName", "Acme"}});
+  sourceClient("Ann", "One", "1");
+  sourceClient("Bob", "Two", "2");
+  window.chosen.allOfficeData = false;
+  merge();  // nothing selected: no step runs
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer") + current("SELECT COUNT(*) FROM Client"), 0);
+  EXPECT_EQ(boxes.last().text.find("is completed!") != std::string::npos, true);
+
+  window.chosen.officeRows[0] = true;
+  window.onEvents = [this] {
+    if (!window.titles.empty() && window.titles.back() == "Importing New Client: Ann One. ")
+      mergeImport().importCancelFlag = true;
+  };
+  merge();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer"), 0);
+  EXPECT_EQ(window.titles.back(), "The Import operation is interrupted, before completion...");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,111 @@
+// The older program's database folder as the import tests write it, an
+// office database made from the template as the current database, and a
+// stand-in for the import window that records what the run showed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "db/OfficeDatabaseFile.h"
+#include "import/older/ImportRun.h"
+#include "import/older/OrvadosImportState.h"
+#include "jet/Connection.h"
+#include "jet/ConnectionRegistry.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+
+class RecordingImportWindow : public import::ImportWindowPort {
+ public:
+  void showImportCounts(const std::array<int, 8>& c) override { counts = c; }
+  void setImportTitle(const std::string& text) override { titles.push_back(text); }
+  void showRunning(bool r) override { running.push_back(r); }
+  void setBusyPointer(bool) override {}
+  void processEvents() override {
+    if (onEvents) onEvents();
+  }
+  int chosenPolicyOption() override { return policyOption; }
+
+  std::array<int, 8> counts{};
+  std::vector<std::string> titles;
+  std::vector<bool> running;
+  std::function<void()> onEvents;
+  int policyOption = 1;
+};
+
+inline std::vector<DbfField> curveFields() {
+  std::vector<DbfField> fields = {{"CrvCode", 'C', 10}, {"crvType", 'C', 2},  {"CType", 'N', 4},
+                                  {"Flags1", 'C', 8},   {"hdr1", 'N', 8},     {"hdr2", 'N', 8},
+                                  {"SrcAmpl", 'N', 8},  {"PeakVal", 'N', 8},  {"NoiseRed", 'N', 8},
+                                  {"crvRMS", 'N', 8},   {"CrvNum", 'N', 4},   {"Spare1", 'C', 4},
+                                  {"Spare2", 'C', 4}};
+  for (int i = 0; i < 80; ++i) fields.push_back({"P" + std::to_string(i), 'N', 10, 2});
+  return fields;
+}
+
+class OldFolderFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(old);
+    officePath = (home / "Office.mdb").string();
+    db::createTemplateDatabase(officePath);
+    shellState().currentDatabasePath = officePath;
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    import::orvadosImport().window = &window;
+    import::orvadosImport().importCancelFlag = 0;
+    office = jet::ConnectionRegistry::shared(officePath);
+  }
+  void TearDown() override { import::orvadosImport().window = nullptr; }
+
+  void run() { import::ImportOrvadosDatabase(source()); }
+  std::string source() const { return old.string() + "/"; }
+
+  static DbfWriter clientTable() {
+    return DbfWriter({{"CCode", 'C', 12}, {"name", 'C', 40},  {"Addr1", 'C', 40}, {"Addr2", 'C', 40},
+                      {"Addr3", 'C', 40}, {"Addr4", 'C', 40}, {"phone", 'C', 20}, {"note1", 'C', 40},
+                      {"Note2", 'C', 40}, {"Note3", 'C', 40}, {"Note4", 'C', 40}});
+  }
+  static DbfWriter instrsTable() {
+    return DbfWriter({{"model", 'C', 20},   {"Serial", 'C', 20},   {"Type", 'C', 10},  {"ear", 'C', 1},
+                      {"Battery", 'C', 6},  {"Comment1", 'C', 30}, {"Comment2", 'C', 30},
+                      {"CCode", 'C', 12},   {"ACode", 'C', 10},    {"Unused", 'C', 4}});
+  }
+  static DbfWriter testTable() {
+    return DbfWriter({{"ACode", 'C', 10}, {"CrvCode", 'C', 10}, {"TestType", 'C', 2}, {"date", 'D', 8}});
+  }
+  // A curve record: the header values, then the points from position 13 on.
+  static std::vector<std::string> curve(std::vector<std::string> header, std::vector<std::string> points) {
+    header.resize(13);
+    header.insert(header.end(), points.begin(), points.end());
+    return header;
+  }
+
+  long long count(const std::string& sql, const jet::Params& params = {}) {
+    return office->scalar(sql, params).asInteger();
+  }
+  jet::Row one(const std::string& sql, const jet::Params& params = {}) {
+    auto rows = office->query(sql, params);
+    if (rows.empty()) throw std::runtime_error("no row: " + sql);
+    return rows.front();
+  }
+  std::string log() const { return readFile(home / "ImportOrvadosDB.txt"); }
+
+  TempProgramFolder home;
+  std::filesystem::path old = home / "ORVADOS";
+  std::string officePath;
+  std::shared_ptr<jet::Connection> office;
+  RecordingImportWindow window;
+  ScriptedMessageBoxes boxes;
+};
+
+}  // namespace orvalis::testing

@@ -1,0 +1,381 @@
+// The older-program import end to end: dBASE folders written by the tests,
+// imported into a real office database, checked row by row, with the log,
+// the counters and the boxes the operator would see.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "OldFolderFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+using import::orvadosImport;
+namespace fs = std::filesystem;
+
+class OrvadosImportTest : public OldFolderFixture {
+ protected:
+  void writeJaneDoe(const std::string& code = "C100") {
+    clientTable().row({code, "Doe, Jane", "45 OAK AVE,", "SAN JOSE, CA 95112", "", "", "555-1234"}).write(old / "CLIENT.DBF");
+    instrsTable().row({"ZX-1", "S100", "BTE", "L", "13", "a", "b", code, "A1"}).write(old / "Instrs.dbf");
+    testTable().row({"A1", "T1", "10", "20010506"}).write(old / "Test.dbf");
+    DbfWriter curves(curveFields());
+    curves.row(curve({"T1", "ss", "", "400"}, {"10.5", "-32768", "20"})).write(old / "Curvs.dbf");
+    DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).write(old / "Aud.dbf");
+  }
+  std::array<int, 8> counters() const { return orvadosImport().counters(); }
+};
+
+TEST_F(OrvadosImportTest, ClientAidTestAndCurveEndToEnd) {
+  writeJaneDoe();
+  run();
+
+  const auto client = one("SELECT * FROM Client");
+  EXPECT_EQ(client["CliName"].asText(), "Jane");
+  EXPECT_EQ(client["CliLastName"].asText(), "Doe");
+  EXPECT_EQ(client["CliNo"].asText(), "C100");
+  EXPECT_TRUE(client["CliSocSec"].isNull());
+  EXPECT_EQ(client["CliAddress"].asText(), "45 OAK AVE");
+  EXPECT_EQ(client["CliCity"].asText(), "SAN JOSE");
+  EXPECT_EQ(client["CliState"].asText(), "CA");
+  EXPECT_EQ(client["CliZipCode"].asText(), "95112");
+  EXPECT_EQ(client["CliPhone1"].asText(), "555-1234");
+  EXPECT_EQ(client["CliComment"].asText(), "   ");
+  EXPECT_EQ(client["CliDel"].asInteger(), 0);
+  const auto cliCode = client["CliCode"].asInteger();
+
+  const auto model = one("SELECT * FROM HearingAid");
+  EXPECT_EQ(model["AidModel"].asText(), "ZX-1");
+  const auto aid = one("SELECT * FROM CliAid");
+  EXPECT_EQ(aid["AidCode"], model["AidCode"]);
+  EXPECT_EQ(aid["AidSerialNo"].asText(), "S100");
+  EXPECT_EQ(aid["HABattSize"].asText(), "13");
+  EXPECT_EQ(aid["HAType"].asText(), "BTE");
+  EXPECT_EQ(aid["AidEar"].asText(), "L");
+  EXPECT_EQ(aid["HAComment"].asText(), "a b");
+  EXPECT_EQ(aid["CliCode"].asInteger(), cliCode);
+
+  const auto test = one("SELECT * FROM Test");
+  EXPECT_EQ(test["TstTypeNo"].asInteger(), 3);
+  EXPECT_EQ(test["TstDate"].asText(), "2001-05-06");
+  EXPECT_EQ(test["CliAidCode"], aid["CliAidCode"]);
+  EXPECT_TRUE(test["CliCode"].isNull());
+  EXPECT_TRUE(test["TstComment"].isNull());
+  const auto param = one("SELECT * FROM CurveParam");
+  EXPECT_EQ(param["TstCode"], test["TstCode"]);
+  EXPECT_EQ(param["CurType"].asInteger(), 81);
+  const auto header = one("SELECT * FROM HitCurve");
+  EXPECT_EQ(header["CurCode"], param["CurCode"]);
+  EXPECT_EQ(header["HcCurType"].asInteger(), 81);
+  EXPECT_EQ(header["HcFlg1"].asInteger(), 1024);
+  EXPECT_EQ(header["HcFlg2"].asInteger(), 0);
+  EXPECT_TRUE(header["HcCType"].isNull());
+  const auto points = office->query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
+                                    {param["CurCode"]});
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0].at(0).asReal(), 100);
+  EXPECT_EQ(points[0].at(1).asReal(), 10.5);
+  EXPECT_EQ(points[1].at(0).asReal(), 300);
+  EXPECT_EQ(points[1].at(1).asReal(), 20);
+
+  EXPECT_EQ(counters(), (std::array<int, 8>{1, 1, 1, 0, 1, 0, 0, 0}));
+  EXPECT_EQ(window.counts, counters());
+  const std::string text = log();
+  for (const char* entry :
+       {"* * *\r\n     *     \r\n", "NEW Orvados Database Import Operation. Date: ",
+        " New Client added. First Name: 'Jane' and Last Name: 'Doe' and Client No: 'C100'. \r\n",
+        "Added - New Hearing Aid Model: ZX-1\r\n", "Added - New Hearing Aid: ZX-1: S100.\r\n",
+        "Added - Single/Multi Curve Test: Aid Code: ", "* * *\r\nTotal number of errors: 0\r\n",
+        "* * *\r\nTotal number of imported clients: 1\r\n", "Finish - Import Operation is Finished. Date: ",
+        "* * *\r\n    -    \r\n"})
+    EXPECT_NE(text.find(entry), std::string::npos) << entry;
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().title, "Warning!");
+  EXPECT_EQ(boxes.last().style, BoxButtons::OK | BoxIcon::Exclamation);
+  EXPECT_EQ(boxes.last().text.rfind("The import operation of the Orvados database under the '" + source() +
+                                        "' directory to the current Orvalis database is completed!",
+                                    0),
+            0u);
+  EXPECT_EQ(window.titles.back(), "The Import operation is completed...");
+  EXPECT_EQ(window.running, (std::vector<bool>{true, false}));
+
+  // A second run with "Add only the tests of client": the client and the aid
+  // are found, and the test goes to them once more.
+  window.policyOption = 1;
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 1);
+  EXPECT_EQ(counters(), (std::array<int, 8>{0, 0, 0, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE CliAidCode = ?", {aid["CliAidCode"]}), 2);
+  const std::string twice = log();
+  EXPECT_NE(twice.find("NEW Orvados Database Import Operation.", twice.find("    -    ")), std::string::npos);
+  EXPECT_NE(twice.find("(Only client's tests are imported to the existing client, not a new client record)."),
+            std::string::npos);
+  EXPECT_NE(twice.find("Existing - Hearing Aid Found: ZX-1: S100."), std::string::npos);
+}
+
+TEST_F(OrvadosImportTest, SocialSecurityCodedClientIsFoundAgainWithItsAid) {
+  writeJaneDoe("123-45-6789");
+  run();
+  const auto client = one("SELECT * FROM Client");
+  EXPECT_EQ(client["CliSocSec"].asText(), "123-45-6789");
+  EXPECT_TRUE(client["CliNo"].isNull());
+  EXPECT_EQ(one("SELECT CliCode FROM CliAid").at(0), client["CliCode"]);
+
+  window.policyOption = 1;
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(orvadosImport().impExistClientCount, 1);
+  EXPECT_EQ(orvadosImport().impExistAidCount, 1);
+}
+
+TEST_F(OrvadosImportTest, PoliciesForExistingClients) {
+  clientTable().row({"C1", "Pat"}).row({"C2", "Doe, Ann"}).row({"C3", "Lee Kim"}).write(old / "client.dbf");
+  office->insert("Client", {{"CliName", "Pat"}, {"CliLastName", ""}, {"CliNo", "C1"}, {"CliDel", true}});
+  office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Doe"}, {"CliNo", "C2"}});
+  office->insert("Client", {{"CliName", "Lee"}, {"CliLastName", "Kim"}, {"CliNo", "C3"}});
+
+  struct Case {
+    int option;
+    std::vector<BoxAnswer> answers;
+    long long clients;
+    int existing;
+    bool cancelled;
+  };
+  const Case cases[] = {{0, {}, 6, 3, false},
+                        {1, {}, 3, 3, false},
+                        {2, {}, 3, 3, false},
+                        {3, {BoxAnswer::Yes, BoxAnswer::No, BoxAnswer::Cancel}, 4, 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    office->execute("DELETE FROM Client WHERE CliCode > 3");
+    office->execute("UPDATE Client SET CliDel = 1 WHERE CliCode = 1");
+    boxes.clear();
+    for (auto answer : c.answers) boxes.thenAnswer(answer);
+    window.policyOption = c.option;
+    run();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
+    EXPECT_EQ(orvadosImport().impExistClientCount, c.existing);
+    // Policy 11 (and No) brings a deleted client back.
+    EXPECT_EQ(count("SELECT CliDel FROM Client WHERE CliCode = 1"), c.option == 1 ? 0 : 1);
+    EXPECT_EQ(boxes.last().text.find("interrupted") != std::string::npos, c.cancelled) << boxes.last().text;
+  }
+  EXPECT_EQ(boxes.asked().front().title, "Importing Client Records...");
+}
+
+TEST_F(OrvadosImportTest, CancelBetweenClientsKeepsWhatWasDone) {
+  clientTable().row({"C1", "Ann One"}).row({"C2", "Bob Two"}).row({"C3", "Cy Three"}).write(old / "Client.dbf");
+  instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+  window.onEvents = [this] {
+    if (!window.titles.empty() && window.titles.back() == "Importing Client: Ann One")
+      orvadosImport().importCancelFlag = -1;
+  };
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 0);
+  EXPECT_NE(log().find("Finish -  Import Operation is interrupted before it is completed."), std::string::npos);
+  EXPECT_NE(boxes.last().text.find("is interrupted!"), std::string::npos);
+  EXPECT_EQ(window.titles.back(), "The Import operation is interrupted, before completion...");
+  EXPECT_EQ(orvadosImport().importCancelFlag, 0);
+}
+
+TEST_F(OrvadosImportTest, DamagedTableIsLoggedOnceAndTheOldFolderIsNeverWritten) {
+  const std::string bytes = clientTable().row({"C1", "Ann One"}).dbfBytes();
+  std::ofstream(old / "Client.dbf", std::ios::binary) << bytes.substr(0, bytes.size() - 30);
+  instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+  std::map<fs::path, std::string> before;
+  for (const auto& entry : fs::directory_iterator(old)) before[entry.path()] = readFile(entry.path());
+
+  run();
+  EXPECT_EQ(orvadosImport().impErrorCount, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL"), 1);  // no owner to be found
+  const std::string text = log();
+  EXPECT_NE(text.find("* * *\r\nError No: 3049. The dBASE file '" + (old / "Client.dbf").string() +
+                      "' is damaged: it holds fewer record bytes than the header promises"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos);
+
+  std::map<fs::path, std::string> after;
+  for (const auto& entry : fs::directory_iterator(old)) after[entry.path()] = readFile(entry.path());
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(OrvadosImportTest, MissingTablesAndAFailedOpen) {
+  // Only clients: no Instrs table is one error; no Aud table is one error
+  // however many clients there are; no Test table would be silent.
+  clientTable().row({"C1", "Ann One"}).row({"C2", "Bob Two"}).row({"C3", ""}).write(old / "Client.dbf");
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2);  // the row without a name is passed over
+  EXPECT_EQ(orvadosImport().impErrorCount, 2);
+  EXPECT_NE(log().find("Cannot import Audiogram test. Error No: 3011."), std::string::npos);
+
+  shellState().currentDatabasePath = (home / "missing.mdb").string();
+  boxes.clear();
+  run();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("An error occured before Starting to Import the Orvados database. ", 0), 0u);
+  EXPECT_NE(boxes.last().text.find(" Error No: 3024"), std::string::npos);
+  EXPECT_EQ(window.titles.back(), "The Import operation is interrupted and terminated with an error...");
+  EXPECT_NE(log().find("An error occured before Starting to Import the Orvados database. Error No: 3024. "),
+            std::string::npos);
+}
+
+TEST_F(OrvadosImportTest, IecAndAnsiTestsWithTheirParametersAndCurves) {
+  clientTable().write(old / "Client.dbf");
+  instrsTable().row({"Q1", "S9", "", "", "", "", "", "", "A9"}).write(old / "Instrs.dbf");
+  testTable().row({"A9", "I1", "07", "20020304"}).row({"A9", "N1", "06", ""}).row({"A9", "X1", "04", ""}).write(old / "Test.dbf");
+
+  std::vector<DbfField> iecFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4},  {"Attack", 'N', 8, 2},
+                                     {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
+                                     {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8},  {"IOFreq", 'N', 6},
+                                     {"refFreq", 'N', 6},    {"DistFreq", 'N', 6}, {"TargRtg", 'N', 6, 1}};
+  for (int i = 0; i < 9; ++i) iecFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
+  iecFields.push_back({"MeasRtg", 'N', 6, 1});
+  iecFields.push_back({"Distortion", 'N', 6, 1});
+  DbfWriter(iecFields)
+      .row({"I1", "-1", "12.5", "-5", "0", "13", "20", "6050", "2000", "1600", "800", "30", "80", "-32768", "95",
+            "-327.68", "", "", "", "", "", "31", "2"})
+      .write(old / "IEC.dbf");
+  DbfWriter(curveFields()).row(curve({"I1", "ss", "0", "800", "-32768", "0", "0"}, {"40", "41"})).write(old / "IECCrv.dbf");
+
+  std::vector<DbfField> ansiFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4}, {"Attack", 'N', 8, 2},
+                                      {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
+                                      {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8}, {"IOFreq", 'N', 6}};
+  for (const char* name : {"avgfreq1", "avgfreq2", "avgfreq3", "dstfreq1", "dstfreq2", "dstfreq3", "Thd1", "Thd2",
+                           "Thd3", "coil", "AvgSSpl", "AvgFog"})
+    ansiFields.push_back({name, 'N', 8, 1});
+  ansiFields.push_back({"Spare", 'C', 2});
+  for (int i = 0; i < 9; ++i) ansiFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
+  for (const char* name : {"RefTestGn", "respLim", "F1", "F2"}) ansiFields.push_back({name, 'N', 8, 1});
+  DbfWriter(ansiFields)
+      .row({"N1", "2", "0", "12.5", "0", "", "", "6000", "", "1000", "1600", "2500", "500", "800", "1600", "1.5",
+            "2", "3", "20", "110", "40", "", "", "", "", "", "", "", "", "", "", "35", "", "200", "5000"})
+      .write(old / "Ansi.dbf");
+  DbfWriter(curveFields()).row(curve({"N1", "RS", "0", "400", "abc", "", "", "0"}, {"50"})).write(old / "AnsiCrv.dbf");
+
+  run();
+  EXPECT_EQ(orvadosImport().impErrorCount, 0) << log();
+  EXPECT_EQ(orvadosImport().impAidTestCount, 2);  // type 04 is passed over
+
+  const auto iec = one("SELECT t.TstCode, t.TstComment, t.TstDate FROM Test t WHERE TstTypeNo = 7");
+  EXPECT_EQ(iec["TstComment"].asText(), "Imported from MsDOS Orvados");
+  EXPECT_EQ(iec["TstDate"].asText(), "2002-03-04");
+  const auto hit = one("SELECT * FROM HitTest WHERE TstCode = ?", {iec["TstCode"]});
+  EXPECT_EQ(hit["HitAidType"].asInteger(), -1);
+  EXPECT_DOUBLE_EQ(hit["HitAttack"].asReal(), 12.5);
+  EXPECT_TRUE(hit["HitRelease"].isNull());
+  EXPECT_EQ(hit["HitbattType"].asInteger(), 9);
+  EXPECT_EQ(hit["HitbattSize"].asInteger(), 13);
+  EXPECT_DOUBLE_EQ(hit["HitfogSrc"].asReal(), 60.5);
+  EXPECT_EQ(hit["HitIOFr"].asInteger(), 2000);
+  const auto pm2 = one("SELECT * FROM HitPm2 WHERE HitCode = ?", {hit["HitCode"]});
+  EXPECT_EQ(pm2["HTestType"].asInteger(), 7);
+  EXPECT_EQ(pm2["HRefFr"].asInteger(), 1600);
+  EXPECT_EQ(pm2["HDstFr"].asInteger(), 800);
+  EXPECT_DOUBLE_EQ(pm2["HMsRtg"].asReal(), 31);
+  EXPECT_DOUBLE_EQ(pm2["Hdst"].asReal(), 2);
+  const auto io = one("SELECT * FROM CurveParam WHERE TstCode = ? AND CurType = 90", {iec["TstCode"]});
+  EXPECT_EQ(io["CurComment"].asText(), "Imported from Dos Orvados database");
+  const auto ioPoints = office->query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
+                                      {io["CurCode"]});
+  ASSERT_EQ(ioPoints.size(), 2u);
+  EXPECT_EQ(ioPoints[0].at(0).asReal(), 50);
+  EXPECT_EQ(ioPoints[0].at(1).asReal(), 80);
+  EXPECT_EQ(ioPoints[1].at(0).asReal(), 60);
+  EXPECT_EQ(ioPoints[1].at(1).asReal(), 95);
+  const auto iecCurve = one("SELECT h.* FROM HitCurve h JOIN CurveParam c ON c.CurCode = h.CurCode WHERE c.TstCode = ? "
+                            "AND c.CurType = 91", {iec["TstCode"]});
+  EXPECT_EQ(iecCurve["HcCType"].asInteger(), 0);  // 0 is written in an IEC curve
+  EXPECT_EQ(iecCurve["HcSrcAmp"].asInteger(), 0);
+  EXPECT_TRUE(iecCurve["HcHdr1"].isNull());
+  EXPECT_EQ(iecCurve["HcHdr2"].asInteger(), 0);
+  EXPECT_EQ(count("SELECT MIN(CurDatXVal) FROM CurveData WHERE CurCode = ?", {iecCurve["CurCode"]}), 200);
+
+  const auto ansi = one("SELECT TstCode, TstDate FROM Test WHERE TstTypeNo = 4");
+  EXPECT_TRUE(ansi["TstDate"].isNull());
+  const auto ansiHit = one("SELECT * FROM HitTest WHERE TstCode = ?", {ansi["TstCode"]});
+  EXPECT_EQ(ansiHit["HitAttack"].asInteger(), 0);
+  EXPECT_EQ(ansiHit["HitRelease"].asInteger(), 1250);
+  EXPECT_EQ(ansiHit["HitbattType"].asInteger(), 9);
+  EXPECT_EQ(ansiHit["HitfogSrc"].asInteger(), 60);
+  const auto pm1 = one("SELECT * FROM HitPm1 WHERE HitCode = ?", {ansiHit["HitCode"]});
+  EXPECT_EQ(pm1["HTestType"].asInteger(), 4);
+  EXPECT_EQ(pm1["HAttack4"].asInteger(), 0);
+  EXPECT_EQ(pm1["HRelease4"].asInteger(), 1250);
+  EXPECT_EQ(pm1["HSrc1"].asInteger(), 70);
+  EXPECT_EQ(pm1["HSrc2"].asInteger(), 70);
+  EXPECT_EQ(pm1["HSrc3"].asInteger(), 60);
+  EXPECT_EQ(pm1["HAvf1"].asInteger(), 1000);
+  EXPECT_DOUBLE_EQ(pm1["HThd1"].asReal(), 1.5);
+  EXPECT_EQ(pm1["HRefGain"].asInteger(), 35);
+  EXPECT_TRUE(pm1["HRsLim"].isNull());
+  EXPECT_EQ(pm1["HF2"].asInteger(), 5000);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType = 80", {ansi["TstCode"]}), 0);
+  const auto ansiCurve = one("SELECT h.* FROM HitCurve h JOIN CurveParam c ON c.CurCode = h.CurCode WHERE c.TstCode = ?",
+                             {ansi["TstCode"]});
+  EXPECT_EQ(ansiCurve["HcCurType"].asInteger(), 82);
+  EXPECT_EQ(ansiCurve["HcPkVal"].asInteger(), 0);  // 0 is written in an ANSI curve
+  EXPECT_TRUE(ansiCurve["HcCType"].isNull());
+  EXPECT_TRUE(ansiCurve["HcHdr1"].isNull());
+}
+
+TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  std::vector<DbfField> audFields = {{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8},
+                                     {"Rereliab", 'C', 10}, {"Lereliab", 'C', 10}, {"Comment2", 'C', 20},
+                                     {"SpTest3", 'C', 10}, {"LEsrtHtl", 'N', 4}, {"UnsrtMask", 'N', 4}};
+  DbfWriter(audFields)
+      .row({"C1", "AU1", "19990102", "Good", "", "x", "sp3", "35", "40"})
+      .row({"C1", "", "", "", "", "", "", "", ""})
+      .row({"C1", "AU2", "", "", "", "", "", "", ""})
+      .write(old / "Aud.dbf");
+  std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
+  for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
+  DbfWriter(crvFields)
+      .row({"AU1", "2", "", "", "", "", "", "", "", "", "", "", "", "70"})
+      .row({"au1", "1", "10"})
+      .row({"AU1", "20", "0", "-32768", "-327.68"})
+      .row({"AU1", "-1"})
+      .write(old / "AudCrvs.dbf");
+  run();
+
+  EXPECT_EQ(orvadosImport().impAudTestCount, 2);
+  EXPECT_EQ(orvadosImport().impErrorCount, 2);  // the row without a code, and no Instrs table
+  EXPECT_NE(log().find("* * *\r\nError No: 94. Invalid use of Null\r\n"), std::string::npos);
+  const auto test = one("SELECT * FROM Test WHERE TstDate IS NOT NULL");
+  EXPECT_EQ(test["TstTypeNo"].asInteger(), 1);
+  EXPECT_EQ(test["TstDate"].asText(), "1999-01-02");
+  EXPECT_EQ(test["TstComment"].asText(), "Imported from MsDOS Orvados");
+  EXPECT_EQ(test["CliCode"].asInteger(), one("SELECT CliCode FROM Client").at(0).asInteger());
+  const auto audio = one("SELECT * FROM AudioTest WHERE TstCode = ?", {test["TstCode"]});
+  EXPECT_EQ(audio["AudreliabilityR"].asText(), "Good");
+  EXPECT_TRUE(audio["AudreliabilityL"].isNull());
+  EXPECT_EQ(audio["AudCommentL"].asText(), " x ");
+  EXPECT_EQ(audio["AudCommentR"].asText(), "  ");
+  EXPECT_EQ(audio["AudSpcTst3"].asText(), "sp3");
+  const auto lines = office->query("SELECT AudLineNo, AudEar, aidCode, AudSRTHtl, AudSRTML FROM AudioParam "
+                                   "WHERE AudCode = ? ORDER BY AudLineNo", {audio["AudCode"]});
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0].at(1).asInteger(), 1);
+  EXPECT_EQ(lines[0].at(3).asInteger(), 35);
+  EXPECT_TRUE(lines[3].at(1).isNull());
+  EXPECT_EQ(lines[3].at(2).asInteger(), 1);
+  EXPECT_EQ(lines[4].at(2).asInteger(), 0);
+  EXPECT_EQ(lines[4].at(4).asInteger(), 40);
+
+  const auto curves = office->query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurCode",
+                                    {test["TstCode"]});
+  ASSERT_EQ(curves.size(), 3u);  // the lower-case code is passed over
+  for (const auto& c : curves) EXPECT_EQ(c.at(1).asInteger(), 31);
+  const auto point = one("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ?", {curves[0].at(0)});
+  EXPECT_EQ(point.at(0).asReal(), 10000);
+  EXPECT_EQ(point.at(1).asReal(), 70);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[1].at(0)}), 1);  // the 0 level
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[2].at(0)}), 0);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,171 @@
+// The NOAH XML import from a small export, end to end, and its failures.
+#include <gtest/gtest.h>
+
+#include "ImportFixture.h"
+#include "mapping/MappingErrors.h"
+#include "noah/XmlValues.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahxml;
+
+TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
+  const std::string file = writeExport("export.xml", kJaneAndAnn);
+  ClientCheckList list;
+  listXmlFile(list, file);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_EQ(list.texts(), (std::vector<std::string>{"Ann Roe", "Jane Doe"}));
+  EXPECT_TRUE(list.rows[0].checked && list.rows[1].checked);
+  EXPECT_EQ(noahXmlState().xmlImportPath, file);
+  list.rows[0].checked = false;
+
+  const ImportOutcome outcome = import(list);
+  EXPECT_TRUE(outcome.completed);
+  EXPECT_EQ(boxes.last().text, "Data transfer from the NOAH database file: " + file +
+                                   " to the current Orvalis database completed successfuly.");
+  const auto clients = db()->query("SELECT * FROM Client");
+  ASSERT_EQ(clients.size(), 1u);
+  const jet::Row& jane = clients[0];
+  EXPECT_EQ(jane["CliName"].asText(), "Jane");
+  EXPECT_EQ(jane["CliLastName"].asText(), "Doe");
+  EXPECT_EQ(jane["CliNo"].asText(), "101");
+  EXPECT_EQ(jane["CliAddress"].asText(), "12 Main St Apt 4");
+  EXPECT_EQ(jane["CliGender"].asText(), "0");
+  EXPECT_EQ(jane["CliBirthDate"].asText(), "1950-04-12");
+  EXPECT_EQ(db()->scalar("SELECT AidModel FROM HearingAid").asText(), "Model-X");
+  const jet::Row aid = db()->query("SELECT * FROM CliAid").at(0);
+  EXPECT_EQ(aid["AidSerialNo"].asText(), "S-1");
+  EXPECT_EQ(aid["AidEar"].asText(), "L");
+  EXPECT_EQ(aid["HAComment"].asText(), "left aid");
+  EXPECT_EQ(aid["CliCode"], jane["CliCode"]);
+  const jet::Row test = db()->query("SELECT * FROM Test").at(0);
+  EXPECT_EQ(test["TstTypeNo"].asInteger(), 1);
+  EXPECT_EQ(test["TstDate"].asText(), "2004-03-15");
+  EXPECT_EQ(test["TstTime"].asText(), "14:30:00");
+  EXPECT_EQ(test["CliCode"], jane["CliCode"]);
+  EXPECT_EQ(db()->scalar("SELECT CurType FROM CurveParam").asInteger(), 30);
+  const auto points = db()->query("SELECT CurDatXVal, CurDatYVal FROM CurveData ORDER BY rowid");
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_EQ(points[0]["CurDatXVal"].asInteger(), 1000);
+  EXPECT_EQ(points[0]["CurDatYVal"].asReal(), 25.0);
+  EXPECT_EQ(points[1]["CurDatYVal"].asReal(), 40.0);
+
+  // The same file again, the question answered No: the test joins the Jane stored.
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
+  import(list);
+  EXPECT_EQ(boxes.texts().front().find("(Jane Doe)") != std::string::npos, true);
+  EXPECT_EQ(count("Client"), 1);
+  EXPECT_EQ(count("HearingAid"), 1);
+  EXPECT_EQ(count("CliAid"), 1);
+  EXPECT_EQ(count("Test"), 2);
+  EXPECT_EQ(db()->scalar("SELECT COUNT(DISTINCT CliCode) FROM Test").asInteger(), 1);
+}
+
+TEST_F(ImportFixture, AutomaticAidNamesCountPerClient) {
+  const std::string file = writeExport("aids.xml", R"(<CLIENTS><CLIENT ClientNo="5" FirstName="A" LastName="B"><S><SESSION>
+    <ACTION DataTypeCode="130" DataFmtCodeStd="100"><HADev1xx TypeName="Named"/></ACTION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx/></ACTION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100" Removed="1"><HADev1xx TypeName="Gone"/></ACTION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><Other/><HADev1xx SerialNo="Own"/></ACTION>
+    <ACTION DataTypeCode="1" DataFmtCodeStd="100"/>
+  </SESSION></S></CLIENT></CLIENTS>)");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  const ImportOutcome outcome = import(list);
+  EXPECT_EQ(outcome.format100Audiograms, 1);
+  const auto aids = db()->query(
+      "SELECT AidModel, AidSerialNo, AidEar FROM CliAid JOIN HearingAid USING (AidCode) ORDER BY CliAidCode");
+  std::vector<std::string> seen;
+  for (const auto& a : aids)
+    seen.push_back(a["AidModel"].asText() + "|" + a["AidSerialNo"].asText() + "|" + a["AidEar"].asText());
+  EXPECT_EQ(seen, (std::vector<std::string>{"Named|OV-Auto: 1|R", "OV-Auto: 1|OV-Auto: 2|L", "OV-Auto: 2|OV-Auto: 3|L"}));
+  EXPECT_EQ(boxes.last().text.find("1 audiogram(s) in format 100 were passed over.") != std::string::npos, true);
+}
+
+TEST_F(ImportFixture, AnErrorEndsTheRunAndTakesItBack) {
+  const std::string file = writeExport("bad.xml", R"(<CLIENTS><CLIENT ClientNo="7" FirstName="C" LastName="D"><S><SESSION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName="M"/></ACTION>
+    <ACTION DataTypeCode="1" DataFmtCodeStd="200"><Audiogram2xx><SpeechMCLAudiogram>
+      <MeasCond SignalOuput1="ACL"/><SpeechPoint Intensity1="600"/><SpeechPoint ScorePct="9000"/>
+    </SpeechMCLAudiogram></Audiogram2xx></ACTION>
+  </SESSION></S></CLIENT></CLIENTS>)");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  const auto before = count("Client") + count("HearingAid") + count("CliAid") + count("Test");
+  const ImportOutcome outcome = import(list);
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_EQ(boxes.last().text, "ImportXMLFile_Error: Subscript out of range. 9 Nothing was imported.");
+  EXPECT_EQ(count("Client") + count("HearingAid") + count("CliAid") + count("Test"), before);
+}
+
+TEST_F(ImportFixture, NumbersOfTheExport) {
+  struct Case {
+    const char* text;
+    int bits;
+    std::int32_t value;
+    int error;
+  };
+  const Case cases[] = {{"12.5", 16, 12, 0},  {"13.5", 16, 14, 0}, {"-7", 16, -7, 0},   {"", 16, 0, 13},
+                        {"12a", 32, 0, 13},   {"40000", 16, 0, 6}, {"40000", 32, 40000, 0}, {"2147483648", 32, 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    try {
+      EXPECT_EQ(xmlWholeNumber(c.text, c.bits), c.value);
+      EXPECT_EQ(c.error, 0);
+    } catch (const noahmodule::MappingError& e) {
+      EXPECT_EQ(e.number(), c.error);
+    }
+  }
+}
+
+TEST_F(ImportFixture, MissingAndBrokenFilesAreRefusedAndTargetCurvesRepaired) {
+  ClientCheckList list;
+  listXmlFile(list, (folder / "exports" / "none.xml").string());
+  EXPECT_EQ(boxes.last().text, "The file '" + (folder / "exports" / "none.xml").string() + "' does not exist.");
+  EXPECT_TRUE(list.rows.empty());
+
+  const std::string broken = writeExport("broken.xml", "<CLIENTS><CLIENT ClientNo=\"1\"></CLIENTS>");
+  listXmlFile(list, broken);
+  EXPECT_EQ(boxes.last().text.rfind("Selected file cannot be read properly. Please make sure the selected file is not "
+                                    "corrupt and is a standard XML file. (Note: XML Parsing Error: ",
+                                    0),
+            0u);
+  EXPECT_TRUE(list.rows.empty());
+
+  const std::string original = "<CLIENTS>\r\n<CLIENT ClientNo=\"3\" FirstName=\"Eve\" LastName=\"Fox\">\r\n"
+                               "<TargetCurve><a></b></TargetCurve>\r\n</CLIENT>\r\n</CLIENTS>\r\n";
+  const std::string repairable = writeExport("target.xml", original);
+  boxes.clear();
+  listXmlFile(list, repairable);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_EQ(list.texts(), std::vector<std::string>{"Eve Fox"});
+  const std::string copy = noahXmlState().xmlImportPath;
+  EXPECT_NE(copy, repairable);
+  EXPECT_NE(std::filesystem::path(copy).parent_path(), std::filesystem::path(repairable).parent_path());
+  EXPECT_EQ(readFile(copy), "<CLIENTS>\r\n<CLIENT ClientNo=\"3\" FirstName=\"Eve\" LastName=\"Fox\">\r\n"
+                            "<TargetCurve></TargetCurve>\r\n</CLIENT>\r\n</CLIENTS>\r\n");
+  EXPECT_EQ(readFile(repairable), original);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / "exports"), {}), 2);
+  import(list);
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(count("Client"), 1);
+}
+
+TEST_F(ImportFixture, TheListSortsWithoutCaseAndAnswersForTheFirstRowOfANumber) {
+  ClientCheckList list;
+  list.add("bob Z", 2);
+  list.add("Anna Y", 1);
+  list.add("Carl X", 2);
+  EXPECT_EQ(list.texts(), (std::vector<std::string>{"Anna Y", "bob Z", "Carl X"}));
+  list.rows[1].checked = false;
+  EXPECT_FALSE(isClientChecked(list, 2));
+  EXPECT_TRUE(isClientChecked(list, 1));
+  EXPECT_FALSE(isClientChecked(list, 9));
+  list.checkAll(true);
+  EXPECT_TRUE(isClientChecked(list, 2));
+}
+
+}  // namespace
+}  // namespace orvalis::testing

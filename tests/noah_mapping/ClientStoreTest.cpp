@@ -1,0 +1,171 @@
+// Copying a NOAH client into the office database, in the module's and the
+// main program's builds.
+#include <gtest/gtest.h>
+
+#include "MappingFixture.h"
+#include "mapping/ClientStore.h"
+#include "noah/MemoryNoah.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahmodule;
+
+class ClientStoreTest : public MappingFixture {
+ protected:
+  std::shared_ptr<noah::MemoryClient> noahClient(const std::string& first, const std::string& middle,
+                                                  const std::string& last, std::int16_t gender = 1) {
+    noah::ClientData data;
+    data.firstName = first;
+    data.middleName = middle;
+    data.lastName = last;
+    data.gender = gender;
+    data.number = "N-7";
+    data.address1 = "12 Main St";
+    data.address2 = "Apt 4";
+    data.city = "Springfield";
+    data.phone1 = "(212) 555 0147";
+    data.phone2 = "555-01";
+    data.birthDate = noah::NoahDate{1950, 4, 12, 0, 0, 0};
+    data.registrationDate = noah::NoahDate{2003, 1, 5, 10, 0, 0};
+    return std::make_shared<noah::MemoryClient>(data);
+  }
+
+  jet::Row client(std::int64_t code) {
+    return db()->query("SELECT * FROM Client WHERE CliCode = ?", {code}).at(0);
+  }
+
+  std::int64_t addOffice(const std::string& name, const std::string& last, bool deleted = false) {
+    return db()->insert("Client", {{"CliName", name}, {"CliLastName", last}, {"CliDel", deleted}});
+  }
+};
+
+TEST_F(ClientStoreTest, TheModuleCopiesNamesGenderPhonesAndDates) {
+  struct Case {
+    const char* first;
+    const char* middle;
+    std::int16_t gender;
+    std::string name;
+    jet::Value storedGender;
+  };
+  const Case cases[] = {
+      {"John", "", 1, "John", jet::Value("1")},
+      {"John", "Q", 2, "John Q", jet::Value("0")},
+      {"Mary", "", 0, "Mary", jet::Value()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    const std::int32_t code =
+        ImportClientToOrvalis(noahClient(c.first, c.middle, "Smith", c.gender), kTakeExistingClient, moduleVariant());
+    ASSERT_GT(code, 0);
+    const jet::Row row = client(code);
+    EXPECT_EQ(row["CliName"].asText(), c.name);
+    EXPECT_EQ(row["CliLastName"].asText(), "Smith");
+    EXPECT_EQ(row["CliGender"], c.storedGender);
+    EXPECT_EQ(row["CliNo"].asText(), "N-7");
+    EXPECT_EQ(row["CliAddress"].asText(), "12 Main St Apt 4");
+    EXPECT_EQ(row["CliPhone1"].asText(), "(212) 555 0147");
+    EXPECT_EQ(row["CliOfficePhone"].asText(), "");
+    EXPECT_EQ(row["CliBirthDate"].asText(), "1950-04-12");
+    EXPECT_EQ(row["CliRegDate"].asText(), "2003-01-05");
+    EXPECT_TRUE(row["CliLastEntryDate"].isNull());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "Client: " + c.name + " Smith is Saved to Orvalis");
+  }
+}
+
+TEST_F(ClientStoreTest, ASameNameClientIsTakenSilentlyOrAfterTheQuestion) {
+  const std::int64_t deleted = addOffice("John Q", "Smith", true);
+  const std::int64_t first = addOffice("John Q", "Smith");
+  addOffice("John Q", "Smith");
+  const std::int64_t before = count("Client");
+
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kTakeExistingClient, moduleVariant()), first);
+  EXPECT_EQ(count("Client"), before);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_NE(first, deleted);
+
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant()), first);
+  EXPECT_EQ(count("Client"), before);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text,
+            " Another Client already have the same full name in Orvalis System, Do you want to enter a new client "
+            "with the same name?");
+  EXPECT_EQ(boxes.last().title, "Warning");
+  EXPECT_EQ(boxes.last().style.buttons, BoxButtons::YesNo);
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  const std::int32_t added = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), kAskBeforeDuplicate, moduleVariant());
+  EXPECT_GT(added, first);
+  EXPECT_EQ(count("Client"), before + 1);
+  EXPECT_EQ(boxes.texts().back(), "Client: John Q Smith is Saved to Orvalis");
+}
+
+TEST_F(ClientStoreTest, AnApostropheIsStoredAndFoundAndLongTextsAreCut) {
+  auto irish = noahClient("Sean", "", "O'Brien");
+  irish->data.city = std::string(40, 'c');
+  const std::int32_t code = ImportClientToOrvalis(irish, kTakeExistingClient, moduleVariant());
+  ASSERT_GT(code, 0);
+  EXPECT_EQ(client(code)["CliCity"].asText(), std::string(20, 'c'));
+  EXPECT_EQ(ImportClientToOrvalis(irish, kTakeExistingClient, moduleVariant()), code);
+  EXPECT_EQ(count("Client"), 1);
+}
+
+TEST_F(ClientStoreTest, MissingNamesOrClientStoreNothing) {
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("", "", "Smith"), kTakeExistingClient, moduleVariant()), kNoOfficeClient);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "NOAH Client must have First Name and Last Name.");
+  EXPECT_EQ(boxes.last().title, "Can Not Save to Orvalis");
+  EXPECT_EQ(boxes.last().style.icon, BoxIcon::Exclamation);
+  EXPECT_EQ(ImportClientToOrvalis(nullptr, kTakeExistingClient, moduleVariant()), kNoOfficeClient);
+  EXPECT_EQ(boxes.last().text, "No client selected in NOAH system");
+  EXPECT_EQ(count("Client"), 0);
+}
+
+TEST_F(ClientStoreTest, TheMainProgramKeepsPhonesStoresThePolicyAndShowsNoBox) {
+  ClientTransferRecord record;
+  record.name = "Jane";
+  record.lastName = "Doe";
+  record.phone1 = "555-01";
+  record.insurancePolicyNumber = "P-123";
+  record.birthDate = LocalDateTime{1950, 4, 12};
+  const std::int32_t code = SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant());
+  ASSERT_GT(code, 0);
+  EXPECT_EQ(boxes.count(), 0u);
+  const jet::Row row = client(code);
+  EXPECT_EQ(row["CliPhone1"].asText(), "555-01");
+  EXPECT_EQ(row["CliInsPolicyNo"].asText(), "P-123");
+  EXPECT_EQ(row["CliBirthDate"].asText(), "1950-04-12");
+
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), code);
+  EXPECT_EQ(boxes.last().text,
+            " Another Client already have the same full name (Jane Doe) in Orvalis System, Do you want to enter a "
+            "new client with the same name?");
+  record.name.clear();
+  EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), kNoOfficeClient);
+}
+
+TEST_F(ClientStoreTest, AFailingStoreSaysSoAndAddsNoRow) {
+  db()->execute("DROP TABLE Client");
+  db()->execute("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50), CliLastName TEXT(50), CliDel INTEGER NOT NULL DEFAULT 0)");
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()), kNoOfficeClient);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("SaveClientToOrvalis_Error: An error occured while saving the record. ", 0), 0u)
+      << boxes.last().text;
+  EXPECT_EQ(count("Client"), 0);
+}
+
+TEST(PhoneFormat, AcceptsEmptyTheMaskAndEightCharacterNumbers) {
+  const std::pair<const char*, bool> cases[] = {
+      {"", true}, {"(___) ___ ____", true}, {"(212) 555 0147", true}, {"555-0147", true}, {"5550147", false},
+      {"555-01a7", false}, {"55x-0147", false}, {"555 0147", true},
+  };
+  for (const auto& [phone, ok] : cases) EXPECT_EQ(checkPhoneFormat(phone), ok) << phone;
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,191 @@
+// The module's lists and commands on the in-memory platform and a real
+// office database.
+#include <gtest/gtest.h>
+
+#include "ModuleFixture.h"
+#include "logic/ModuleCommands.h"
+#include "logic/ModuleLists.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahmodule;
+
+class ModuleListsCommandsTest : public ModuleFixture {
+ protected:
+  void SetUp() override {
+    ModuleFixture::SetUp();
+    pointSettingsAtOffice();
+  }
+};
+
+TEST_F(ModuleListsCommandsTest, StartUpWritesTheHandOverAndFillsTheLists) {
+  addAnnLee();
+  start();
+  EXPECT_EQ(platform->openedModuleIdentity, 6225954);
+  EXPECT_EQ(model.panel1, "Client: Ann Lee");
+  EXPECT_EQ(model.panel2, "Database: " + shellState().currentDatabasePath);
+  EXPECT_EQ(ini("NOAH Condition", "NOAHActive"), "True");
+  EXPECT_EQ(ini("Current NOAH Client", "Name"), "Ann");
+  EXPECT_EQ(ini("Current NOAH Client", "LastName"), "Lee");
+  EXPECT_EQ(ini("Current NOAH Client", "CliNo"), "A-1");
+  EXPECT_EQ(model.List2.texts(), std::vector<std::string>{"Session  1: Created: 2004-03-15 14:30:00"});
+  EXPECT_TRUE(model.List3.entries.empty());
+  EXPECT_EQ(boxes.count(), 0u);
+  documentShutDown(model);
+  EXPECT_EQ(ini("NOAH Condition", "NOAHActive"), "False");
+  EXPECT_EQ(ini("Current NOAH Client", "Name"), "");
+}
+
+TEST_F(ModuleListsCommandsTest, SessionsAndAudiogramsAreListedByPositionAndData) {
+  noah::ClientData data;
+  data.firstName = "Bo";
+  data.lastName = "Ek";
+  auto bo = platform->addClient(data);
+  platform->currentClient = bo;
+  auto session7 = bo->memorySessions()->addSession(7, noah::NoahDate{2005, 1, 2, 0, 0, 0});
+  auto other = std::make_shared<noah::MemoryAction>();
+  other->dataType()->setCode(2);
+  other->dataType()->setFormat(1);
+  auto onlyOther = bo->memorySessions()->addSession(8, noah::NoahDate{2005, 1, 3, 9, 0, 0});
+  onlyOther->actionList.push_back(other);
+  auto code2format100 = std::make_shared<noah::MemoryAction>();
+  code2format100->dataType()->setCode(2);
+  code2format100->dataType()->setFormat(100);
+  code2format100->setDescription("Fitting");
+  code2format100->setCreateDate(noah::NoahDate{1899, 12, 30, 10, 5, 0});
+  session7->actionList = {other, code2format100, leftAirAudiogram(noah::NoahDate{2005, 1, 2, 11, 0, 0})};
+  platform->currentSession = session7;
+  start();
+
+  EXPECT_EQ(model.List2.texts(), std::vector<std::string>{"Session  7: Created: 2005-01-02"});
+  EXPECT_EQ(model.List2.entries[0].itemData, 1);
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  EXPECT_EQ(model.currentSessionPosition, 1);
+  EXPECT_EQ(model.List1.texts(), (std::vector<std::string>{"Fitting. CreateDate: 10:05:00. ",
+                                                           "Audiogram. CreateDate: 2005-01-02 11:00:00. "}));
+  EXPECT_EQ(model.List1.entries[0].itemData, 2);
+  EXPECT_EQ(model.List1.entries[1].itemData, 3);
+
+  // The code-2 action is refused, the audiogram stored.
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  const auto texts = boxes.texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_EQ(texts[0], "This will import NOAH Audiogram to current Orvalis File '" + shellState().currentDatabasePath +
+                          "'. Continue? ");
+  EXPECT_EQ(texts[1], "Client: Bo Ek is Saved to Orvalis");
+  EXPECT_EQ(texts[2], "Selected action is not an audiogram.");
+  EXPECT_EQ(count("Test"), 1);
+  EXPECT_EQ(db()->scalar("SELECT TstTime FROM Test").asText(), "11:00:00");
+  EXPECT_EQ(model.List3.texts(), std::vector<std::string>{"Orvalis TEST - Audiogram - 2005/01/02 - 11:00:00"});
+}
+
+TEST_F(ModuleListsCommandsTest, AFormat100AudiogramIsConvertedAndDatedByTheListedAction) {
+  auto ann = addAnnLee();
+  auto session = ann->memorySessions()->list()[0];
+  auto old = std::make_shared<noah::MemoryAction>();
+  old->dataType()->setCode(1);
+  old->dataType()->setFormat(100);
+  old->setDescription("Old audiogram");
+  old->setCreateDate(noah::NoahDate{2001, 6, 7, 8, 9, 10});
+  old->format200Payload = leftAirAudiogram(noah::NoahDate{2020, 1, 1, 0, 0, 0})->data();
+  session->actionList = {old};
+  start();
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  const jet::Row test = db()->query("SELECT * FROM Test").at(0);
+  EXPECT_EQ(test["TstDate"].asText(), "2001-06-07");
+  EXPECT_EQ(test["TstTime"].asText(), "08:09:00");
+  EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), 2);
+}
+
+TEST_F(ModuleListsCommandsTest, ASecondExportKeepsTheClientAndExportClientAsksAgain) {
+  addAnnLee();
+  start();
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  EXPECT_EQ(count("Client"), 1);
+  EXPECT_EQ(count("Test"), 2);
+  EXPECT_EQ(model.List3.entries.size(), 2u);
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  ExportClient(model);
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                               "This will import current NOAH Client to current Orvalis database '" +
+                                   shellState().currentDatabasePath + "'. Continue? ",
+                               "This client is already exported to Orvalis. Do you still want to continue?"}));
+  EXPECT_EQ(count("Client"), 1);
+}
+
+TEST_F(ModuleListsCommandsTest, AFailedClientCopyStoresNoAudiogram) {
+  auto ann = addAnnLee();
+  ann->data.lastName.clear();
+  start();
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  selectAll(model.List1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  EXPECT_EQ(boxes.texts().back(),
+            "No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
+  EXPECT_EQ(count("Test"), 0);
+}
+
+TEST_F(ModuleListsCommandsTest, TheOfficeListShowsOnlyUndeletedAudiogramsOfAnUndeletedClient) {
+  addAnnLee();
+  const auto ann = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  db()->insert("Test", {{"CliCode", ann}, {"TstTypeNo", 1}, {"TstDel", true}, {"TstDate", "2004-01-01"}});
+  db()->insert("Test", {{"CliCode", ann}, {"TstTypeNo", 2}, {"TstDate", "2004-01-02"}});
+  start();
+  EXPECT_TRUE(model.List3.entries.empty());
+  const auto kept = db()->insert("Test", {{"CliCode", ann}, {"TstTypeNo", 1}, {"TstDate", "2004-01-03"}, {"TstTime", "09:15:00"}});
+  ListOrvalisAudiograms(model);
+  ASSERT_EQ(model.List3.texts(), std::vector<std::string>{"Orvalis TEST - Audiogram - 2004/01/03 - 09:15:00"});
+  EXPECT_EQ(model.List3.entries[0].itemData, kept);
+  db()->execute("UPDATE Client SET CliDel = 1");
+  ListOrvalisAudiograms(model);
+  EXPECT_TRUE(model.List3.entries.empty());
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(ModuleListsCommandsTest, ImportWritesEachSelectedTestIntoTheCurrentSession) {
+  auto ann = addAnnLee();
+  const auto office = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  const auto good = db()->insert("Test", {{"CliCode", office}, {"TstTypeNo", 1}, {"TstDate", "2004-02-01"}});
+  const auto curve = db()->insert("CurveParam", {{"TstCode", good}, {"CurType", 35}});
+  db()->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 40}});
+  const auto loud = db()->insert("Test", {{"CliCode", office}, {"TstTypeNo", 1}, {"TstDate", "2004-02-02"}});
+  const auto loudCurve = db()->insert("CurveParam", {{"TstCode", loud}, {"CurType", 35}});
+  db()->insert("CurveData", {{"CurCode", loudCurve}, {"CurDatXVal", 1000}, {"CurDatYVal", 4000}});
+  start();
+  ASSERT_EQ(model.List3.entries.size(), 2u);
+
+  ImportAudFromOrvalis(model);
+  EXPECT_EQ(boxes.last().text, "Please select an audiogram from the client's Orvalis audigrams list.");
+  selectAll(model.List3);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  ImportAudFromOrvalis(model);
+  EXPECT_EQ(boxes.texts().back(), "Audiogram cannot be read correctly from Orvalis.");
+  auto& actions = ann->memorySessions()->list()[0]->actionList;
+  ASSERT_EQ(actions.size(), 2u);
+  const auto& added = actions[1];
+  EXPECT_EQ(added->tag(), 42);
+  EXPECT_EQ(added->createDate(), (noah::NoahDate{2024, 5, 6, 0, 0, 0}));
+  EXPECT_EQ(added->testDate(), (noah::NoahDate{2004, 2, 1, 0, 0, 0}));
+  EXPECT_EQ(added->data().size(), kActionDataBytes);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,161 @@
+// The Office Manager and office menu windows offscreen, on a real office
+// database in a temporary program folder: controls found by their names,
+// typed into and clicked as the operator does.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "OfficeFixture.h"
+#include "office/ui/FrmDataEnter.h"
+#include "office/ui/OfficeMenuFrm.h"
+#include "office/ui/OfficeWindows.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
+#include "shell/ui/SocialSecurityBox.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class OfficeWindowsTest : public OfficeFixture {
+ protected:
+  void SetUp() override {
+    OfficeFixture::SetUp();
+    qtApp();
+    registerOfficeWindows();
+  }
+  void TearDown() override {
+    windows().unloadAll();
+    flushDeletes();
+    OfficeFixture::TearDown();
+  }
+  FrmDataEnter* open() {
+    auto* window = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    EXPECT_NE(window, nullptr);
+    return window;
+  }
+  template <class W>
+  W* control(QWidget* window, const char* name) {
+    W* found = findControl<W>(window, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void typeInto(QWidget* window, const char* name, const QString& text) {
+    auto* box = control<QLineEdit>(window, name);
+    box->selectAll();
+    box->insert(text);
+  }
+  void screenshot(QWidget* window, const std::string& name) {
+    window->grab().save(QString::fromStdString((artefactFolder("office") / (name + ".png")).string()));
+  }
+};
+
+TEST_F(OfficeWindowsTest, AnEmptyDatabaseStartsAClientThatTheWindowSaves) {
+  boxes.thenAnswer(BoxAnswer::Yes);
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to create a new 'client' record?");
+  EXPECT_EQ(control<QAction>(window, "mnuNew")->text(), "Cancel New Record");
+  EXPECT_EQ(control<SocialSecurityBox>(window, "SSec(0)")->value(), "___-__-____");
+
+  typeInto(window, "CName", "Aaa");
+  typeInto(window, "LastName", "Bbb");
+  control<QAction>(window, "mnuSave")->trigger();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Aaa' AND CliLastName = 'Bbb'"), 1);
+  EXPECT_EQ(control<QLabel>(window, "Panels(2)")->text(), "Total number of clients: 1");
+  EXPECT_EQ(control<QAction>(window, "mnuNew")->text(), "New");
+}
+
+TEST_F(OfficeWindowsTest, ABirthDateShowsInTheGeneralFormatAndLeavingAsksNothing) {
+  const auto ann = client("Ann", "Lee", {{"CliBirthDate", "1950-03-03"}});
+  client("Bob", "Ray");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  auto* birth = control<DatePicker>(window, "BDate");
+  EXPECT_EQ(birth->displayText(), "1950/03/03");
+  boxes.clear();
+  control<QAction>(window, "movenext")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  control<QAction>(window, "moveprevious")->trigger();
+  EXPECT_EQ(control<QLineEdit>(window, "CName")->text(), "Ann");
+
+  birth->tickBox()->setChecked(false);  // the operator empties the picker
+  control<QAction>(window, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_TRUE(db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {ann}).isNull());
+}
+
+TEST_F(OfficeWindowsTest, TheClientTabWithAidsAndTheOfficeMenu) {
+  const auto ann = client("Ann", "Lee", {{"CliPhone1", "555 0100"}, {"CliGender", "0"}});
+  const auto m = model("ABC");
+  aid(m, "S1", "L", ann);
+  aid(m, "S2", "R", ann);
+  aid(m, "S3", "R");
+  db->insert("Services", {{"CliCode", ann}, {"SerCharge", 1000000}});
+  db->insert("Payments", {{"CliCode", ann}, {"payAmount", 400000}});
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(control<QListWidget>(window, "List1")->count(), 2);
+  EXPECT_EQ(control<QListWidget>(window, "List2")->count(), 1);
+  EXPECT_EQ(control<QLineEdit>(window, "cliAccount")->text(), "-60");
+  EXPECT_TRUE(control<QToolButton>(window, "fchk1")->isChecked());
+  window->resize(1200, 760);
+  screenshot(window, "frmdataenter-client");
+
+  auto* available = control<QListWidget>(window, "List2");
+  available->setCurrentRow(0);
+  control<QPushButton>(window, "SSCommand3")->click();
+  EXPECT_EQ(control<QListWidget>(window, "List1")->count(), 3);
+  EXPECT_EQ(available->count(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode = ?", {ann}), 3);
+
+  auto* menu = dynamic_cast<OfficeMenuFrm*>(windows().show("OfficeMenuFrm"));
+  ASSERT_NE(menu, nullptr);
+  screenshot(menu, "OfficeMenuFrm");
+}
+
+TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {
+  client("Ann", "Lee");
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  typeInto(window, "CName", "Anne");
+  boxes.clear();
+  window->close();
+  flushDeletes();
+  EXPECT_FALSE(windows().isLoaded(kOfficeManagerWindow));
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Anne'"), 0);
+}
+
+TEST_F(OfficeWindowsTest, TabsChangeThroughTheKindListAndTheViewMenu) {
+  client("Ann", "Lee");
+  db->insert("Manufacturer", {{"ManName", "Acme"}});
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  control<QAction>(window, "mnuManufacturer")->trigger();
+  EXPECT_EQ(control<QTabWidget>(window, "SSTab1")->currentIndex(), 2);
+  EXPECT_EQ(window->windowTitle(), "Orvalis Office Manager: Manufacturer");
+  EXPECT_EQ(control<QLineEdit>(window, "ComName")->text(), "Acme");
+  EXPECT_EQ(control<QLabel>(window, "Panels(2)")->text(), "Total number of manufacturers: 1");
+  auto* kinds = control<QListWidget>(window, "ListView1");
+  ASSERT_EQ(kinds->count(), 5);
+  emit kinds->itemClicked(kinds->item(0));
+  EXPECT_EQ(control<QTabWidget>(window, "SSTab1")->currentIndex(), 0);
+  EXPECT_EQ(window->windowTitle(), "Orvalis Office Manager: Client - Patient");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,90 @@
+// The painted graph widget: it shows what the graph routines drew, and leaves
+// a picture of a two-curve graph in the build tree for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+
+#include <cmath>
+
+#include "support/TempProgramFolder.h"
+#include "shell/ShellTables.h"
+#include "shell/graph/CurveGraph.h"
+#include "shell/graph/CouplerGraphPanel.h"
+#include "shell/graph/CurveGraphWidget.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QScrollBar>
+
+namespace orvalis {
+namespace {
+
+TEST(CurveGraphWidget, PaintsTwoCurvesAndSavesAPicture) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  SetGlobalVariables();
+
+  CurveTables tables;
+  tables.redimCurves(2);
+  tables.curveInfoTable.redim(2);
+  tables.curveInfoTable.entry(1).field(13).code = 1;
+  tables.curveInfoTable.entry(2).field(13).code = 2;
+  for (int j = 0; j < 64; ++j)
+    tables.curveBuffer[0][static_cast<std::size_t>(j)] = {double(pointFrequency(0, j)), 85.0 + 10 * std::sin(j / 9.0)};
+  for (int j = 0; j < 80; ++j)
+    tables.curveBuffer[1][static_cast<std::size_t>(j)] = {100.0 * (j + 1), j >= 30 && j < 36 ? kMissingLevel : 55.0 + j / 4.0};
+  AnsiGraphModel window;
+  window.crvNum = false;
+  window.chkCurve[0] = {"1.Tone. SPL 90 dB.", true, true, graphRgb(220, 0, 0)};
+  window.chkCurve[1] = {"2.Tone. SPL 60 dB.", true, true, graphRgb(0, 0, 200)};
+
+  ui::CurveGraphWidget widget;
+  widget.resize(800, 320);
+  SetRange3_1(widget.canvas(), tables, window);
+  EXPECT_EQ(window.vsbGraph.value, 100);
+
+  const QImage image = widget.grab().toImage();
+  ASSERT_FALSE(image.isNull());
+  // Some pixel of each curve colour made it onto the picture.
+  bool red = false, blue = false;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      red = red || (c.red() > 180 && c.green() < 60 && c.blue() < 60);
+      blue = blue || (c.blue() > 150 && c.red() < 60 && c.green() < 60);
+    }
+  EXPECT_TRUE(red);
+  EXPECT_TRUE(blue);
+
+  const auto file = orvalis::testing::artefactFolder("coupler") / "curve_graph_two_curves.png";
+  EXPECT_TRUE(image.save(QString::fromStdString(file.string())));
+
+  // The panel the coupler-test windows carry: scrolling and the curve boxes.
+  ui::CouplerGraphPanel panel(window, tables);
+  panel.setRangeFromCurves();
+  auto* bar = panel.findChild<QScrollBar*>("vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(panel.findChild<QLabel*>("LblY(6)")->text(), "100");
+  bar->setValue(23);  // a top of 77 snaps to 80
+  EXPECT_EQ(window.vsbGraph.value, 80);
+  EXPECT_EQ(panel.findChild<QLabel*>("LblY(0)")->text(), "20");
+  auto countColour = [&](GraphColour colour) {
+    int n = 0;
+    for (const GraphOp& op : panel.graph()->currentOps()) n += op.kind == GraphOp::Kind::Line && op.colour == colour;
+    return n;
+  };
+  EXPECT_GT(countColour(graphRgb(0, 0, 200)), 0);
+  panel.findChild<QCheckBox*>("chkCurve(1)")->click();  // untick: the whole graph without curve 2
+  EXPECT_FALSE(window.chkCurve[1].ticked);
+  EXPECT_EQ(countColour(graphRgb(0, 0, 200)), 0);
+  EXPECT_GT(countColour(graphRgb(220, 0, 0)), 0);
+  panel.findChild<QCheckBox*>("chkCurve(1)")->click();  // tick: drawn over the graph
+  EXPECT_GT(countColour(graphRgb(0, 0, 200)), 0);
+}
+
+}  // namespace
+}  // namespace orvalis
