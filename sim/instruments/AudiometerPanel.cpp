@@ -1,5 +1,6 @@
 #include "instruments/AudiometerPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "link/InstrumentCommands.h"
@@ -12,6 +13,8 @@ constexpr const char* kWrites = "aud.panel.writes";
 constexpr const char* kErrorWord = "aud.errorWord";
 constexpr const char* kResponseFrom = "aud.responseFromRead";
 constexpr const char* kDataReads = "aud.dataReads";
+constexpr const char* kScriptLength = "aud.script.length";
+const std::string kScriptBlock = "aud.script.";
 
 // The status and data words scripted with setReplyData for these codes.
 std::string scriptedKey(std::int16_t c) { return "yarvix.reply." + std::to_string(static_cast<std::uint16_t>(c)); }
@@ -66,6 +69,12 @@ void installAudiometerPanel(InstrumentSimulator& simulator) {
   simulator.setHandler(code(cmdAudReadData), [](const QpakPacket& command, SimContext& c) {
     const std::int64_t reads = value(c.state, kDataReads) + 1;
     c.state.values[kDataReads] = reads;
+    // A script of blocks, one per read, the last repeated.
+    const std::int64_t scripted = value(c.state, kScriptLength);
+    if (scripted > 0) {
+      const std::int64_t index = std::min(reads, scripted) - 1;
+      return std::optional<QpakPacket>(replyTo(command, c.state.blocks[kScriptBlock + std::to_string(index)]));
+    }
     const auto it = c.state.blocks.find(scriptedKey(cmdAudReadData));
     std::vector<std::uint16_t> words =
         it == c.state.blocks.end() ? std::vector<std::uint16_t>{} : it->second;
@@ -100,6 +109,14 @@ std::vector<std::vector<std::uint16_t>> audiometerPanelWrites(InstrumentSimulato
 
 void setAudiometerErrorWord(InstrumentSimulator& simulator, std::uint16_t word) {
   simulator.withState([&](SimState& s) { s.values[kErrorWord] = word; });
+}
+
+void setAudiometerDataScript(InstrumentSimulator& simulator, std::vector<std::vector<std::uint16_t>> blocks) {
+  simulator.withState([&](SimState& s) {
+    for (std::size_t i = 0; i < blocks.size(); ++i) s.blocks[kScriptBlock + std::to_string(i)] = blocks[i];
+    s.values[kScriptLength] = static_cast<std::int64_t>(blocks.size());
+    s.values[kDataReads] = 0;
+  });
 }
 
 void setPatientResponseFromRead(InstrumentSimulator& simulator, int n) {

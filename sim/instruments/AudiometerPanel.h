@@ -25,5 +25,7 @@ void setAudiometerErrorWord(InstrumentSimulator& simulator, std::uint16_t word);
 // From the n-th data read on (1 the first), word 1 carries the patient
 // response bit 0x20; 0 never.
 void setPatientResponseFromRead(InstrumentSimulator& simulator, int n);
+// Data blocks served to cmdAudReadData one per read, the last repeated.
+void setAudiometerDataScript(InstrumentSimulator& simulator, std::vector<std::vector<std::uint16_t>> blocks);
 
 }  // namespace orvalis::sim

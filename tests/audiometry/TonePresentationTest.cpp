@@ -151,6 +151,40 @@ TEST_F(TonePresentation, CheckShowsTalkForwardForAnAudiometerOnly) {
   EXPECT_TRUE(talk->isHidden());
 }
 
+TEST_F(TonePresentation, TheConnectRibbonListensPassByPassUntilANegativeFrequency) {
+  auto& au = addInstrument(2, "AU47");
+  auto words = [](std::uint16_t flags, std::int16_t frequency, std::int16_t level) {
+    std::vector<std::uint16_t> w(15, 0);
+    w[1] = flags;
+    w[3] = static_cast<std::uint16_t>(frequency);
+    w[4] = static_cast<std::uint16_t>(level);
+    w[6] = 1;  // phone
+    return w;
+  };
+  // The start reads once; then a pass with a tone, one without data, and the end.
+  sim::setAudiometerDataScript(au, {words(0, 0, 0), words(0x0001, 1000, 4000), words(0, 1000, 0), words(0x0001, -1, 0)});
+  navigator::newAudiometricTest();
+  auto* ribbon = ui::findControl<QPushButton>(window(), "IControl");
+  ASSERT_NE(ribbon, nullptr);
+  ribbon->setChecked(true);
+  for (int turn = 0; turn < 2000 && ribbon->isChecked(); ++turn) {
+    QApplication::processEvents();
+    programClock().pause();
+  }
+  EXPECT_FALSE(ribbon->isChecked()) << "a negative frequency raises the ribbon";
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "40");
+  EXPECT_TRUE(window()->screen().CrvLblL[0].checked);
+  EXPECT_EQ(boxes.count(), 0u);
+
+  // An analyzer on the audiometer port: the ribbon springs back without a box.
+  closeInstrumentPort(1);
+  simulators.clear();
+  addInstrument(2, "KL86");
+  ribbon->setChecked(true);
+  EXPECT_FALSE(ribbon->isChecked());
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(TonePresentation, TheSettingsWindowSetsTheAudiometerAndStoresItsChoices) {
   auto& au = addInstrument(2, "AU47");
   sim::setAudiometerPanelState(au, {0x0505, 0, 1000, 2000, 0, 1, 0, 0, 500, 3000, 0, 1, 0, 0});

@@ -71,6 +71,12 @@ FrmUjoAud::FrmUjoAud() {
   timer1_->setSingleShot(true);
   timer1_->setInterval(500);
   connect(timer1_, &QTimer::timeout, this, [this] { tabs_->setCurrentIndex(0); });
+  listenTimer_ = new QTimer(this);
+  listenTimer_->setSingleShot(true);
+  listenTimer_->setInterval(0);
+  connect(listenTimer_, &QTimer::timeout, this, [this] { listeningPass(); });
+  if (auto* ribbon = findControl<QPushButton>(this, "IControl"))
+    connect(ribbon, &QPushButton::toggled, this, [this](bool down) { connectRibbonClicked(down); });
   resize(1100, 800);
 }
 
@@ -352,8 +358,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     else
       checkAudiometerLink();
   } else if (word == "icontrol") {
-    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
-    showNotAvailableYet("Listening to the audiometer");
+    // The ribbon's own toggle starts and stops listening.
   } else if (word == "audiometercontrolpanel") {
     windows().show("audSetupFrm");
   } else if (word == "sendaudiogram") {
@@ -446,6 +451,62 @@ void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
   stimulus_[side].reset();
   showModel();
   redrawEar(ear);
+}
+
+namespace {
+
+void showStatus(QLabel* label, const char* text, int r, int g, int b) {
+  label->setText(text);
+  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+}
+
+}  // namespace
+
+void FrmUjoAud::connectRibbonClicked(bool down) {
+  if (!down) {
+    stopListening();
+    return;
+  }
+  showStatus(audioStatusLbl_, " Listening to the audiometer and retrieveing data...", 40, 84, 166);
+  QApplication::processEvents();
+  if (!listening_.start()) {
+    // No AU47 or AU49 answers: the ribbon springs back.
+    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
+    return;
+  }
+  showStatus(audioStatusLbl_, "Listening to the audiometer...", 40, 84, 166);
+  listenTimer_->start();
+}
+
+void FrmUjoAud::listeningPass() {
+  auto* ribbon = findControl<QPushButton>(this, "IControl");
+  if (inPass_ || closing_ || !ribbon || !ribbon->isChecked()) return;
+  inPass_ = true;
+  audiometry::ListeningSwitches switches;
+  switches.patientResponse = shellTables().patientRspSwitch;
+  switches.noResponseAtMax = shellTables().noRspOnMaxHL;
+  switches.eraseOnNoResponse = shellTables().eraseOnNoRsp;
+  const auto result = listening_.pass(screen_, audiometryState(), switches);
+  inPass_ = false;
+  if (result.entered[0] || result.entered[1]) {
+    showModel();
+    showCurrentCurveMarkers();
+    if (result.entered[0]) redrawEar(1);
+    if (result.entered[1]) redrawEar(2);
+  }
+  showStatus(audioStatusLbl_, "retrieving data from the audiometer...", 0, 128, 128);
+  if (result.stop) {
+    ribbon->setChecked(false);
+    return;
+  }
+  if (ribbon->isChecked()) listenTimer_->start();
+}
+
+void FrmUjoAud::stopListening() {
+  listenTimer_->stop();
+  showStatus(audioStatusLbl_,
+             " Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)",
+             0, 0, 0);
 }
 
 void FrmUjoAud::checkAudiometerLink() {
@@ -558,6 +619,9 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmUjoAud::closeEvent(QCloseEvent* event) {
   auto& state = audiometryState();
+  // Listening stops before anything else.
+  if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
+  listenTimer_->stop();
   // A tone still sounding ends before anything else.
   for (std::size_t side = 0; side < 2; ++side) {
     if (toneOn_[side] && stimulus_[side]) audiometry::stopTone();

@@ -12,6 +12,7 @@
 #include "audiometry/AudiogramScreen.h"
 #include "audiometry/AudiometryState.h"
 #include "audiometry/AudiogramEditing.h"
+#include "audiometry/AudiometerListening.h"
 #include <optional>
 #include "shell/windows/NavigatorEntries.h"
 
@@ -80,6 +81,10 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void graphMoved(int ear, double x, double y);
   void graphReleased(int ear, Qt::MouseButton button);
   void checkAudiometerLink();
+  // The Connect ribbon: listening runs pass by pass from a single-shot timer.
+  void connectRibbonClicked(bool down);
+  void listeningPass();
+  void stopListening();
   void copyGrid(bool whole);
   bool saveCommand();
   void newCommand();
@@ -90,6 +95,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   bool replaceOnNextKey_ = false;
   int currentGrid_ = 0;
   bool closing_ = false;
+  audiometry::ListeningSession listening_;
+  QTimer* listenTimer_ = nullptr;
+  bool inPass_ = false;
   // A tone presented from a press, per ear (0 right, 1 left), until its release.
   std::array<bool, 2> toneOn_{};
   std::array<std::optional<audiometry::Stimulus>, 2> stimulus_{};

@@ -180,7 +180,14 @@ void FrmUjoAud::buildToolbar() {
   button("target", "Create Target Curve");
   bar->addSeparator();
   button("Check", "Check connection");
-  button("Connect", "Conncet to audiometer");
+  // The toolbar's Connect key presses the ribbon.
+  auto* connectKey = nameControl(new QToolButton(bar), "Connect");
+  connectKey->setText("Connect");
+  connectKey->setToolTip("Conncet to audiometer");
+  bar->addWidget(connectKey);
+  connect(connectKey, &QToolButton::clicked, this, [this] {
+    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->toggle();
+  });
   button("Help", "Help");
 
   auto command = [this, bar](const char* name, const char* text, const char* tip, const char* word) {
@@ -192,8 +199,10 @@ void FrmUjoAud::buildToolbar() {
   };
   command("SSCommand1", "Check", "Check connection", "check");
   command("SSCommand2", "Target", "Create Target", "target");
-  QPushButton* connectRibbon = command("IControl", "Connect", "Connect to audiometer", "icontrol");
+  auto* connectRibbon = nameControl(new QPushButton("Connect", bar), "IControl");
+  connectRibbon->setToolTip("Connect to audiometer");
   connectRibbon->setCheckable(true);
+  bar->addWidget(connectRibbon);
   command("SSCommand3", "Back", "Go back to previous menu", "exit");
 }
 
