@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@
 
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiometerControl.h"
+#include "audiometry/AudiogramTransfer.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "audiometry/AudiogramCommands.h"
@@ -362,7 +364,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "audiometercontrolpanel") {
     windows().show("audSetupFrm");
   } else if (word == "sendaudiogram") {
-    showNotAvailableYet("Sending audiograms to the analyzer");
+    audiometry::sendAudiogramToAnalyzer(screen_, sendEar_, sendCurveKind_);
   } else if (word == "comsetup") {
     if (!windows().show("Ecomset")) showNotAvailableYet("The communication set-up window");
   } else if (word == "f1help" || word == "help") {
@@ -509,6 +511,16 @@ void FrmUjoAud::stopListening() {
              0, 0, 0);
 }
 
+void FrmUjoAud::chooseCurveToSend(int ear, int kind, const QPoint& at) {
+  if (kind < 0 || kind > 4) return;
+  sendEar_ = ear;
+  sendCurveKind_ = kind;
+  static const char* kinds[] = {"AC", "masked AC", "UCL", "BC", "masked BC"};
+  if (auto* item = findControl<QAction>(this, "mnuSendAudiogram"))
+    item->setText(QString("Send %1 ear %2 audiogram to the analyzer").arg(ear == 1 ? "right" : "left").arg(kinds[kind]));
+  if (auto* menu = findChild<QMenu*>("mnuSendCurves")) menu->popup(at);
+}
+
 void FrmUjoAud::checkAudiometerLink() {
   const bool present = audiometry::checkAudiometer();
   buttonTF_->setVisible(present);
@@ -546,6 +558,18 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       return event->type() == QEvent::MouseButtonPress;
     }
     return false;
+  }
+
+  // A right-button press on one of the first five curve boxes picks the curve to send.
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    for (int kind = 0; kind < 5; ++kind) {
+      for (int ear : {1, 2}) {
+        if (watched == (ear == 1 ? crvLblR_ : crvLblL_)[static_cast<std::size_t>(kind)]) {
+          chooseCurveToSend(ear, kind, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+          return true;
+        }
+      }
+    }
   }
 
   // The three curve grids: a mouse press names the current grid, keys follow the cell notation.

@@ -85,6 +85,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void connectRibbonClicked(bool down);
   void listeningPass();
   void stopListening();
+  // A right-button press on curve box `kind` of an ear: that curve is the one to send.
+  void chooseCurveToSend(int ear, int kind, const QPoint& at);
   void copyGrid(bool whole);
   bool saveCommand();
   void newCommand();
@@ -98,6 +100,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   audiometry::ListeningSession listening_;
   QTimer* listenTimer_ = nullptr;
   bool inPass_ = false;
+  // The curve chosen for sending by a right-button press on a curve box.
+  int sendEar_ = 0;
+  int sendCurveKind_ = 0;
   // A tone presented from a press, per ear (0 right, 1 left), until its release.
   std::array<bool, 2> toneOn_{};
   std::array<std::optional<audiometry::Stimulus>, 2> stimulus_{};

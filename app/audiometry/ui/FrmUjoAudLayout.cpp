@@ -248,6 +248,7 @@ void FrmUjoAud::buildTabs() {
       (right ? crvLblR_ : crvLblL_)[static_cast<std::size_t>(kind)] = check;
       crShp_[static_cast<std::size_t>(right ? kind : 9 + kind)] = marker;
       connect(check, &QCheckBox::clicked, this, [this, ear, kind](bool checked) { curveBoxClicked(ear, kind, checked); });
+      if (kind < 5) check->installEventFilter(this);
     }
     curvesLayout->addLayout(boxes, 3, column);
     auto* press = nameControl(new QPushButton("Patient Response", curves), right ? "btnPressR" : "btnPressL");
