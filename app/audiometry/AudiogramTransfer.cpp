@@ -194,3 +194,144 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
 }
 
 }  // namespace orvalis::audiometry
+
+namespace orvalis::audiometry {
+
+std::uint16_t targetRuleBits(int rule) {
+  switch (rule) {
+    case 1:
+      return 0x0000;
+    case 2:
+      return 0x1000;
+    case 3:
+      return 0x2000;
+    case 4:
+      return 0x3000;
+    case 5:
+      return 0x5000;
+    case 6:
+      return 0x4000;
+    case 0:
+      return 0xE000;
+    default:
+      return 0x0000;
+  }
+}
+
+void fillTargetCurve(std::vector<std::optional<double>>& w) {
+  int f = 9;
+  while (f < 88 && !w[static_cast<std::size_t>(f)]) ++f;
+  if (f >= 88 && !w[88]) return;
+  for (int i = 9; i < f; ++i) w[static_cast<std::size_t>(i)] = w[static_cast<std::size_t>(f)];
+  int g = f + 1;
+  while (g <= 88) {
+    if (w[static_cast<std::size_t>(g)]) {
+      ++g;
+      continue;
+    }
+    int h = g + 1;
+    while (h < 88 && !w[static_cast<std::size_t>(h)]) ++h;
+    if (h > 88) h = 88;
+    if (!w[static_cast<std::size_t>(h)]) w[static_cast<std::size_t>(h)] = w[static_cast<std::size_t>(g - 1)];
+    const double a = *w[static_cast<std::size_t>(g - 1)];
+    const double b = *w[static_cast<std::size_t>(h)];
+    for (int m = 1; m <= h - g; ++m)
+      w[static_cast<std::size_t>(g + m - 1)] = roundToEvenWhole(a + m * (b - a) / (h - g + 1));
+    g = h + 1;
+  }
+}
+
+TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
+  HourglassScope busy;
+  try {
+    if (openInstrumentPort(port(), 0) != linkOk) {
+      messageBox("Could not initialize, serial port control closed");
+      return TargetSend::Refused;
+    }
+    if (!FindInstrument()) {
+      messageBox(linkState().analyzerPortMessage + "target curve is not send. ", BoxButtons::OK | BoxIcon::Exclamation);
+      return TargetSend::Refused;
+    }
+    const InstrumentModelCode model = linkState().analyzerPortModel;
+    const bool right = index == 0;
+    sendSyncCommand(port());
+    sendCommand(cmdReadState, 0, {}, port());
+    getReplyData(port());
+    const std::int16_t stateNow = replyBuffer()[0];
+    const std::int16_t subNow = replyBuffer()[1];
+    const std::int16_t prepareSetup = right ? 1 : 0;
+    if (model == modelKL82) {
+      if (!(stateNow == 6 || subNow == 1)) {
+        checkCurveSetup(prepareSetup, {prepareSetup});
+        sendSyncCommand(port());
+        if (!setAnalyzerStateWithRetry(6, 1)) return TargetSend::Cancelled;
+      }
+    } else if (stateNow != 6) {
+      if (model != modelQ3K) {
+        sendSyncCommand(port());
+        if (!setAnalyzerStateWithRetry(1, 0)) return TargetSend::Cancelled;
+      }
+      checkCurveSetup(prepareSetup, {prepareSetup});
+      sendSyncCommand(port());
+      if (!setAnalyzerStateWithRetry(6, 0)) return TargetSend::Cancelled;
+    }
+
+    const GridModel& grid = right ? screen.CrvGrid2 : screen.CrvGrid1;
+    const int col = grid.fixedCols() + 7;
+    const bool q3k = model == modelQ3K;
+    if (q3k || model == modelKL82) {
+      const std::int16_t setup = right ? 2 : 1;
+      checkCurveSetup(setup, {setup, 0});
+    } else {
+      checkCurveSetup(prepareSetup, {prepareSetup});
+    }
+    const auto header2 = static_cast<std::int16_t>(0x0800 | targetRuleBits(rule));
+    auto cell = [&](int frequencyIndex) {
+      const int row = grid.fixedRows() + frequencyIndex;
+      return row < grid.rows() ? cellLevel(grid.textMatrix(row, col)) : std::nullopt;
+    };
+    std::vector<std::int16_t> block;
+    bool hasData = false;
+    if (q3k) {
+      block.assign(25, kNoLevel);
+      for (int i = 1; i <= 12; ++i)
+        if (const auto level = cell(i)) {
+          block[static_cast<std::size_t>(8 + i)] = static_cast<std::int16_t>(*level * 100);
+          hasData = true;
+        }
+      block[1] = 0x4880;
+    } else {
+      static constexpr int kWordOfRow[] = {0, 9, 12, 14, 17, 22, 27, 37, 47, 66, 72};
+      std::vector<std::optional<double>> curve(89);
+      for (int i = 1; i <= 10; ++i)
+        if (const auto level = cell(i)) curve[static_cast<std::size_t>(kWordOfRow[i])] = *level;
+      fillTargetCurve(curve);
+      block.assign(89, kNoLevel);
+      for (std::size_t wordIndex = 9; wordIndex < 89; ++wordIndex)
+        if (curve[wordIndex]) {
+          if (*curve[wordIndex] < -327 || *curve[wordIndex] > 327) throw std::overflow_error("Overflow");
+          block[wordIndex] = static_cast<std::int16_t>(*curve[wordIndex] * 100);
+          hasData = true;
+        }
+      block[1] = 0x4480;
+    }
+    block[0] = 3;
+    block[2] = header2;
+    if (!hasData) {
+      messageBox("Target curve has no data to send. ");
+      return TargetSend::NoData;
+    }
+    if (sendCommand(cmdWriteCurveData, static_cast<std::int16_t>(block.size()), block, port()) > 0 ||
+        !getReplyData(port()).ok()) {
+      messageBox("Could not communicate with the analyzer.");
+      return TargetSend::Refused;
+    }
+    messageBox("Target curve has been sent to the analyzer.");
+    return TargetSend::Sent;
+  } catch (const std::exception& e) {
+    messageBox(std::string("SendTargetsError: ") + e.what() + ". ", BoxButtons::OK | BoxIcon::Exclamation);
+    return TargetSend::Refused;
+  }
+}
+
+}  // namespace orvalis::audiometry

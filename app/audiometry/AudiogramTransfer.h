@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "audiometry/AudiogramScreen.h"
 
@@ -31,5 +32,24 @@ std::optional<std::int16_t> cellLevel(const std::string& text);
 // Sends the curve kind `kind` (0 AC, 1 masked AC, 2 UCL, 3 BC) of the ear
 // (1 right, 2 left) and says how it went in a message box.
 void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind);
+
+}  // namespace orvalis::audiometry
+
+namespace orvalis::audiometry {
+
+// The rule bits of a target curve's second header word.
+std::uint16_t targetRuleBits(int rule);
+
+// Fills the gaps of an 89-word target curve (words 9 to 88, whole dB):
+// flat before the first value and after the last, straight between values.
+void fillTargetCurve(std::vector<std::optional<double>>& words);
+
+// How a target transfer ended.
+enum class TargetSend { Sent, NoData, Cancelled, Refused };
+
+// Sends the target column of the right (index 0) or left (1) ear to the
+// analyzer and says how it went; Cancelled when the operator cancelled a
+// state command (the target window then closes).
+TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule);
 
 }  // namespace orvalis::audiometry

@@ -117,5 +117,65 @@ TEST_F(AudiogramTransfer, RefusalsSendNoCurve) {
   EXPECT_FALSE(sentSetState(q9k));
 }
 
+std::vector<Words> stateCommands(const std::vector<testing::Packet>& all) {
+  std::vector<Words> result;
+  for (const auto& p : all)
+    if (p.code == static_cast<std::uint16_t>(cmdSetState)) result.push_back(p.data);
+  return result;
+}
+
+TEST_F(AudiogramTransfer, ATargetGoesToAKL86AsAnInterpolatedCurve) {
+  auto& an = analyzer("KL86");
+  sim::setMenuState(an, {5, 0});
+  screen.CrvGrid2.setTextMatrix(2 + 2, 8, "10");
+  screen.CrvGrid2.setTextMatrix(2 + 4, 8, "20");
+  EXPECT_EQ(SendTargets(screen, 0, 2), TargetSend::Sent);
+  EXPECT_EQ(boxes.last().text, "Target curve has been sent to the analyzer.");
+  EXPECT_EQ(stateCommands(packets(an)), (std::vector<Words>{{1, 0}, {6, 0}}));
+  const auto blocks = sim::writtenCurveBlocks(an);
+  ASSERT_EQ(blocks.size(), 1u);
+  const Words& b = blocks[0];
+  ASSERT_EQ(b.size(), 89u);
+  EXPECT_EQ(b[0], 3);
+  EXPECT_EQ(b[1], 0x4480);
+  EXPECT_EQ(b[2], 0x1800);
+  for (int w = 3; w <= 8; ++w) EXPECT_EQ(b[static_cast<std::size_t>(w)], kNone) << w;
+  for (int w = 9; w <= 12; ++w) EXPECT_EQ(b[static_cast<std::size_t>(w)], 1000) << w;
+  EXPECT_EQ((Words{b[13], b[14], b[15], b[16]}), (Words{1200, 1400, 1600, 1800}));
+  for (int w = 17; w <= 88; ++w) EXPECT_EQ(b[static_cast<std::size_t>(w)], 2000) << w;
+}
+
+TEST_F(AudiogramTransfer, AQ3KGetsTwelveLevelsAndAKL82InState6NoStateCommand) {
+  auto& q3k = analyzer("Q3K");
+  screen.CrvGrid1.setTextMatrix(2 + 11, 8, "30");  // 12000 Hz
+  screen.CrvGrid1.setTextMatrix(2 + 12, 8, "35");  // 16000 Hz
+  EXPECT_EQ(SendTargets(screen, 1, 0), TargetSend::Sent);
+  EXPECT_EQ(stateCommands(packets(q3k)), (std::vector<Words>{{6, 0}}));
+  const auto block = sim::writtenCurveBlocks(q3k).at(0);
+  ASSERT_EQ(block.size(), 25u);
+  EXPECT_EQ(block[1], 0x4880);
+  EXPECT_EQ(block[2], static_cast<std::uint16_t>(0xE800));
+  EXPECT_EQ(block[19], 3000);
+  EXPECT_EQ(block[20], 3500);
+  closeInstrumentPort(0);
+  simulators.clear();
+
+  auto& kl82 = analyzer("KL82");
+  sim::setMenuState(kl82, {6, 0});
+  EXPECT_EQ(SendTargets(screen, 1, 1), TargetSend::NoData) << "12000 and 16000 Hz are not read on a KL82";
+  EXPECT_TRUE(stateCommands(packets(kl82)).empty());
+  EXPECT_EQ(boxes.last().text, "Target curve has no data to send. ");
+}
+
+TEST_F(AudiogramTransfer, ATargetGapOfOneWordTakesTheRoundedMiddle) {
+  std::vector<std::optional<double>> curve(89);
+  curve[12] = 10;
+  curve[14] = 15;
+  fillTargetCurve(curve);
+  EXPECT_EQ(*curve[13], 12);
+  EXPECT_EQ(*curve[9], 10);
+  EXPECT_EQ(*curve[88], 15);
+}
+
 }  // namespace
 }  // namespace orvalis::audiometry

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "audiometry/AudiogramCommands.h"
+#include "audiometry/AudiogramTransfer.h"
 #include "audiometry/TargetRules.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ShellTables.h"
@@ -90,6 +91,11 @@ void TargetForm::createTarget() {
   audiogramWindow_->redrawBoth();
 }
 
-void TargetForm::sendTargets(int) { showNotAvailableYet("Sending target curves to the analyzer"); }
+void TargetForm::sendTargets(int index) {
+  const auto& state = audiometry::audiometryState();
+  const int rule = index == 0 ? state.targetConvRuleR : state.targetConvRuleL;
+  // Cancel in a state command closes the window.
+  if (audiometry::SendTargets(audiogramWindow_->screen(), index, rule) == audiometry::TargetSend::Cancelled) close();
+}
 
 }  // namespace orvalis::ui
