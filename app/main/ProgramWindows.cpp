@@ -4,6 +4,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -17,6 +18,7 @@ void registerProgramWindows() {
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
   ui::registerTestWindows();
+  ui::registerNoahWindows();
   ui::registerOfficeWindows();
   ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };

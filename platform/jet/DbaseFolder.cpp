@@ -237,9 +237,15 @@ std::shared_ptr<const DbaseTable> DbaseFolder::table(std::string_view name) {
     throw DbaseError(kDbaseObjectNotFound, "The Microsoft Jet database engine could not find the object '" +
                                                std::string(name) + "'. Make sure the object exists and that you "
                                                "spell its name and the path name correctly.");
-  auto table = readTable(file);
-  cache_.emplace(key, table);
-  return table;
+  if (auto refused = refused_.find(key); refused != refused_.end()) throw refused->second;
+  try {
+    auto table = readTable(file);
+    cache_.emplace(key, table);
+    return table;
+  } catch (const DbaseError& e) {
+    refused_.emplace(key, e);
+    throw;
+  }
 }
 
 std::vector<const Row*> DbaseFolder::rowsWhere(std::string_view tableName, std::string_view column, const Value& value,

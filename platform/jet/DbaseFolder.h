@@ -102,6 +102,7 @@ class DbaseFolder {
 
   std::filesystem::path folder_;
   std::map<std::string, std::shared_ptr<const DbaseTable>> cache_;  // by lower-case name
+  std::map<std::string, DbaseError> refused_;  // damaged files, refused once and remembered
 };
 
 // Code page 437 text to UTF-8.

@@ -134,6 +134,7 @@ TEST_F(DbaseReaderTest, DamagedFilesAreRefusedWholeNamingFileAndFault) {
       EXPECT_NE(e.description().find(c.file), std::string::npos) << e.description();
       EXPECT_NE(e.description().find(c.fault), std::string::npos) << e.description();
     }
+    EXPECT_THROW(folder->table("client"), DbaseError);  // refused for the whole run, not read again
   }
 }
 

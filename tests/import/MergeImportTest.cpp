@@ -369,3 +369,31 @@ TEST_F(MergeImportTest, OnlySelectedOfficeDataAndCancelBetweenClients) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+class MergeSourceEdgesTest : public MergeFixture {};
+
+TEST_F(MergeSourceEdgesTest, ASourceWithoutAccountTablesSkipsThemSilently) {
+  source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  source->execute("DROP TABLE Services");
+  source->execute("DROP TABLE Payments");
+  merge();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+}
+
+TEST_F(MergeSourceEdgesTest, ALogThatCannotBeOpenedEndsTheRunBeforeAnyStep) {
+  source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  std::filesystem::create_directories(home / "ImportOrvalisDB.txt");  // a folder where the log should be
+  source.reset();
+  EXPECT_THROW(import::merge::ImpOrvalis_DB(sourcePath), std::exception);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 0);
+  EXPECT_EQ(window.titles.back(), "The Import operation is interrupted and terminated with an error...");
+  EXPECT_EQ(window.running.back(), false);
+  EXPECT_EQ(boxes.count(), 0u);  // the window's own error box reports it
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -15,6 +15,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeMenuFrm.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
 #include "shell/ui/ControlNames.h"
@@ -128,7 +129,7 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"SSCommand1", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mainOffData", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
-      {"mnuNoahModule", nullptr, nullptr, "The NOAH 3 tools window is not available yet.", false},
+      {"mnuNoahModule", "NOAHModInstall", is<NOAHModInstall>, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control);
