@@ -253,6 +253,10 @@ TEST_F(AudiogramWindow, CommandsReachTheirProceduresByWord) {
   // Copy all before any grid press leaves the clipboard alone.
   findControl<QAction>(window(), "mnuCopyClipboard")->trigger();
 
+  // The colour palette of the right ear lists its curve boxes.
+  window()->runAudioCommand("RColors");
+  EXPECT_NE(windows().find("CrvColor"), nullptr);
+
   // The tab list: item 6 shows tab 4.
   auto* list = findControl<QListWidget>(window(), "ListView1");
   ASSERT_NE(list, nullptr);

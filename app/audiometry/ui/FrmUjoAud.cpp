@@ -45,6 +45,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/colours/CurveColours.h"
+#include "shell/colourwindows/ColourWindows.h"
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
@@ -80,6 +81,7 @@ FrmUjoAud::FrmUjoAud() {
   if (auto* ribbon = findControl<QPushButton>(this, "IControl"))
     connect(ribbon, &QPushButton::toggled, this, [this](bool down) { connectRibbonClicked(down); });
   resize(1100, 800);
+  curveBoxOwner_ = std::make_unique<WidgetCurveBoxOwner>(this, kAudiogramWindow);
 }
 
 FrmUjoAud::~FrmUjoAud() = default;
@@ -134,9 +136,10 @@ void FrmUjoAud::loadSequence() {
   audioStatusLbl_->setText(" Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)");
   const auto right = GetCurveColors(9, kScreenAudiogramRight);
   const auto left = GetCurveColors(9, kScreenAudiogramLeft);
+  CheckBoxArray rightBoxes(this, "CrvLblR"), leftBoxes(this, "CrvLblL");
   for (std::size_t k = 0; k < 9; ++k) {
-    if (k < right.size()) screen_.CrvLblR[k].colour = right[k];
-    if (k < left.size()) screen_.CrvLblL[k].colour = left[k];
+    if (k < right.size()) rightBoxes.setForeColour(static_cast<int>(k), right[k]);
+    if (k < left.size()) leftBoxes.setForeColour(static_cast<int>(k), left[k]);
   }
   tabs_->setCurrentIndex(1);
   const auto& menu = navigator::testMenuState();
@@ -271,6 +274,10 @@ void FrmUjoAud::showCurrentCurveMarkers() {
 }
 
 void FrmUjoAud::redrawEar(int ear) {
+  // The colour windows recolour the boxes; the curves take the boxes' colours.
+  CheckBoxArray boxes(this, ear == 1 ? "CrvLblR" : "CrvLblL");
+  auto& model = ear == 1 ? screen_.CrvLblR : screen_.CrvLblL;
+  for (int k = 0; k < 9; ++k) model[static_cast<std::size_t>(k)].colour = boxes.foreColour(k);
   audiometry::drawAudiometerGraphs(ear, screen_, audiogram(ear)->canvas(), audiometry::currentAudiogramDisplay());
 }
 
@@ -338,8 +345,10 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     form.exec();
   } else if (word == "print") {
     showNotAvailableYet("Printing audiometric tests");
-  } else if (word == "rcolors" || word == "lcolors") {
-    showNotAvailableYet("The curve colour window");
+  } else if (word == "rcolors") {
+    showCurveColourWindow(kScreenAudiogramRight);
+  } else if (word == "lcolors") {
+    showCurveColourWindow(kScreenAudiogramLeft);
   } else if (word == "delrecurrent") {
     redraw = audiometry::Audio_DelRECurrent(screen_, state);
   } else if (word == "delreall") {

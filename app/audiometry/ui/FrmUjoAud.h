@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 #include <array>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "audiometry/AudiogramEditing.h"
 #include "audiometry/AudiometerListening.h"
 #include <optional>
+#include "shell/colourwindows/WidgetCurveBoxes.h"
 #include "shell/windows/NavigatorEntries.h"
 
 class QCheckBox;
@@ -132,6 +134,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   QTimer* timer1_ = nullptr;
   QMenu* curvesMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  // The curve boxes as the colour windows see them.
+  std::unique_ptr<WidgetCurveBoxOwner> curveBoxOwner_;
 };
 
 // Makes the window known to the window registry and the test menu's openers.
