@@ -100,3 +100,21 @@ void curveBoxClick(AudiogramScreen& screen, AudiometryState& state, int ear, int
 }
 
 }  // namespace orvalis::audiometry
+
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkState.h"
+#include "shell/ShellState.h"
+
+namespace orvalis::audiometry {
+
+PatientResponse pollPatientResponse() {
+  const int port = shellState().audiometerPortIndex;
+  sendCommand(cmdAudReadStatus, 0, {}, port);
+  getReplyData(port);
+  if (sendCommand(cmdAudReadData, 0, {}, port) > 0) return PatientResponse::LinkFailed;
+  if (!getReplyData(port).ok()) return PatientResponse::LinkFailed;
+  return (static_cast<std::uint16_t>(replyBuffer()[1]) & 0x20) ? PatientResponse::Responded : PatientResponse::NotYet;
+}
+
+}  // namespace orvalis::audiometry

@@ -62,3 +62,15 @@ void enterStimulus(AudiogramScreen& screen, const Stimulus& stimulus);
 void curveBoxClick(AudiogramScreen& screen, AudiometryState& state, int ear, int kind, bool checked);
 
 }  // namespace orvalis::audiometry
+
+namespace orvalis::audiometry {
+
+// One look at the patient's response switch: the audiometer's status, then
+// its data words; bit 0x20 of word 1 is the response.
+enum class PatientResponse { Responded, NotYet, LinkFailed };
+PatientResponse pollPatientResponse();
+
+// How long a response wait of an ear may run: 20 s right, 15 s left.
+inline std::int64_t responseWaitLimitMs(int ear) { return ear == 1 ? 20000 : 15000; }
+
+}  // namespace orvalis::audiometry

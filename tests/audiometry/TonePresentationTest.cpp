@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <thread>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QComboBox>
@@ -149,6 +150,57 @@ TEST_F(TonePresentation, CheckShowsTalkForwardForAnAudiometerOnly) {
   addInstrument(2, "KL86");
   window()->runAudioCommand("check");
   EXPECT_TRUE(talk->isHidden());
+}
+
+// Time that moves only when told, while the waits for the line still give
+// the processor away for real.
+class SteppedClock : public Clock {
+ public:
+  LocalDateTime now() override { return LocalDateTime{2010, 2, 25, 9, 30, 0, 0}; }
+  std::int64_t ticksMs() override { return ticks; }
+  void sleep(std::chrono::milliseconds duration) override { ticks += duration.count(); }
+  void pause() override { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+  std::int64_t ticks = 0;
+};
+
+TEST_F(TonePresentation, WithTheResponseButtonThePatientsSwitchDecides) {
+  auto& au = addInstrument(2, "AU49");
+  shellTables().patientRspSwitch = true;
+  navigator::newAudiometricTest();
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::LeftButton);  // the ignored first press
+  auto waitFor = [](QPushButton* button) {
+    for (int turn = 0; turn < 2000 && button->isChecked(); ++turn) {
+      QApplication::processEvents();
+      programClock().pause();
+    }
+  };
+
+  // The response bit from the third data read: the plain level, the mouse still held.
+  sim::setPatientResponseFromRead(au, 3);
+  auto* right = ui::findControl<QPushButton>(window(), "btnPressR");
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::RightButton);
+  EXPECT_TRUE(right->isChecked());
+  waitFor(right);
+  EXPECT_FALSE(right->isChecked());
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(2 + 4, 1), "40");
+  mouse(QEvent::MouseButtonRelease, 1, 1000, 40, Qt::RightButton);
+
+  // No response on the left: "*" and the level once 15 s have passed.
+  sim::setPatientResponseFromRead(au, 0);
+  SteppedClock clock;
+  setClock(&clock);
+  auto* left = ui::findControl<QPushButton>(window(), "btnPressL");
+  mouse(QEvent::MouseButtonPress, 2, 1000, 40, Qt::RightButton);
+  for (int turn = 0; turn < 20; ++turn) QApplication::processEvents();
+  EXPECT_TRUE(left->isChecked()) << "still waiting";
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "");
+  clock.ticks += 15001;
+  waitFor(left);
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "*40");
+  mouse(QEvent::MouseButtonRelease, 2, 1000, 40, Qt::RightButton);
+  setClock(nullptr);
+  shellTables().patientRspSwitch = false;
 }
 
 TEST_F(TonePresentation, TheConnectRibbonListensPassByPassUntilANegativeFrequency) {

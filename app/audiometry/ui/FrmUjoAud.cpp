@@ -39,6 +39,7 @@
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/Clock.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/startup/WindowHandOver.h"
@@ -74,6 +75,13 @@ FrmUjoAud::FrmUjoAud() {
   timer1_->setSingleShot(true);
   timer1_->setInterval(500);
   connect(timer1_, &QTimer::timeout, this, [this] { tabs_->setCurrentIndex(0); });
+  for (int ear : {1, 2}) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, [this, ear] { responseWaitPass(ear); });
+    responseTimer_[static_cast<std::size_t>(ear - 1)] = timer;
+  }
   listenTimer_ = new QTimer(this);
   listenTimer_->setSingleShot(true);
   listenTimer_->setInterval(0);
@@ -448,18 +456,63 @@ void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button
   (ear == 1 ? showXYR_ : showXYL_)->setText(QString::fromStdString(status));
   if (auto* stim = findControl<QLabel>(this, "stimShape"))
     stim->setStyleSheet(stimulus_[side] ? "background-color: rgb(0, 192, 192);" : "");
+  released_[side] = false;
+  if (stimulus_[side]) lastStimulus_[side] = stimulus_[side];
+  // With the response button on, the patient's switch decides, not the release.
+  if (stimulus_[side] && shellTables().patientRspSwitch) startResponseWait(ear);
+}
+
+void FrmUjoAud::startResponseWait(int ear) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (waiting_[side]) return;
+  // A hand press before any tone of this ear has no stimulus point: nothing to record.
+  if (!lastStimulus_[side]) {
+    if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(false);
+    return;
+  }
+  if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(true);
+  waiting_[side] = true;
+  waitStart_[side] = programClock().ticksMs();
+  responseTimer_[side]->start();
+}
+
+void FrmUjoAud::responseWaitPass(int ear) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (!waiting_[side] || closing_) return;
+  const auto answer = audiometry::pollPatientResponse();
+  const bool timedOut = programClock().ticksMs() - waitStart_[side] > audiometry::responseWaitLimitMs(ear);
+  if (answer == audiometry::PatientResponse::NotYet && !timedOut && !released_[side]) {
+    responseTimer_[side]->start();
+    return;
+  }
+  waiting_[side] = false;
+  if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(false);
+  if (answer == audiometry::PatientResponse::LinkFailed) {
+    // A lost link is no answer of the patient: nothing is recorded.
+    (ear == 1 ? showXYR_ : showXYL_)->setText("Audiometer is not found.");
+    return;
+  }
+  audiometry::Stimulus recorded = *lastStimulus_[side];
+  recorded.noResponse = answer != audiometry::PatientResponse::Responded;
+  audiometry::enterStimulus(screen_, recorded);
+  showModel();
+  redrawEar(ear);
 }
 
 void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
   const auto side = static_cast<std::size_t>(ear - 1);
   if (button == Qt::LeftButton || !toneOn_[side]) return;
   toneOn_[side] = false;
+  released_[side] = true;
   QApplication::processEvents();
   if (!stimulus_[side]) return;
   audiometry::stopTone();
+  released_[side] = true;
   if (auto* stim = findControl<QLabel>(this, "stimShape")) stim->setStyleSheet("");
-  audiometry::enterStimulus(screen_, *stimulus_[side]);
+  const bool waitRecords = waiting_[side];
+  if (!waitRecords) audiometry::enterStimulus(screen_, *stimulus_[side]);
   stimulus_[side].reset();
+  if (waitRecords) return;
   showModel();
   redrawEar(ear);
 }
@@ -655,6 +708,10 @@ void FrmUjoAud::closeEvent(QCloseEvent* event) {
   // Listening stops before anything else.
   if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
   listenTimer_->stop();
+  for (std::size_t side = 0; side < 2; ++side) {
+    waiting_[side] = false;
+    responseTimer_[side]->stop();
+  }
   // A tone still sounding ends before anything else.
   for (std::size_t side = 0; side < 2; ++side) {
     if (toneOn_[side] && stimulus_[side]) audiometry::stopTone();

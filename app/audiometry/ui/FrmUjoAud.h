@@ -102,6 +102,14 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   audiometry::ListeningSession listening_;
   QTimer* listenTimer_ = nullptr;
   bool inPass_ = false;
+  // The patient-response wait of each ear, pass by pass.
+  void startResponseWait(int ear);
+  void responseWaitPass(int ear);
+  std::array<bool, 2> waiting_{};
+  std::array<bool, 2> released_{true, true};
+  std::array<std::int64_t, 2> waitStart_{};
+  std::array<std::optional<audiometry::Stimulus>, 2> lastStimulus_{};
+  std::array<QTimer*, 2> responseTimer_{};
   // The curve chosen for sending by a right-button press on a curve box.
   int sendEar_ = 0;
   int sendCurveKind_ = 0;

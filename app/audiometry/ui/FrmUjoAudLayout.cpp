@@ -253,6 +253,9 @@ void FrmUjoAud::buildTabs() {
     curvesLayout->addLayout(boxes, 3, column);
     auto* press = nameControl(new QPushButton("Patient Response", curves), right ? "btnPressR" : "btnPressL");
     press->setCheckable(true);
+    connect(press, &QPushButton::clicked, this, [this, ear](bool down) {
+      if (down) startResponseWait(ear);
+    });
     curvesLayout->addWidget(press, 4, column);
     (right ? crvGrpR_ : crvGrpL_) = graph;
     (right ? showXYR_ : showXYL_) = xy;
