@@ -29,6 +29,7 @@
 #include "shell/startup/WindowHandOver.h"
 #include <QListWidget>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QTreeWidget>
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
@@ -114,6 +115,16 @@ TEST_F(AudiogramWindow, NewTestFromTheTestMenuIsEnteredOnTheGraphSavedAndReopene
   EXPECT_EQ(boxes.count(), 0u) << "a saved, unchanged test closes without a question";
   EXPECT_EQ(window(), nullptr);
   EXPECT_FALSE(shellState().audiogramWindowLoaded);
+  // The close wrote the six display settings, in their order.
+  const std::string ini = testing::readFile(shellState().settingsFilePath);
+  std::size_t at = ini.find("[Audiometric]");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* key : {"Show Graph Lines", "Show Graph Symbols", "No Rsp on Max HL", "Patient Rsp Switch",
+                          "Erase On No Rsp", "Target Conversion Rule"}) {
+    const std::size_t next = ini.find(key, at);
+    EXPECT_NE(next, std::string::npos) << key;
+    if (next != std::string::npos) at = next;
+  }
 
   navigator::testMenuState().currentTestCode = testCode;
   navigator::testMenuState().currentClientCode = clientCode;
@@ -256,6 +267,11 @@ TEST_F(AudiogramWindow, CommandsReachTheirProceduresByWord) {
   // The colour palette of the right ear lists its curve boxes.
   window()->runAudioCommand("RColors");
   EXPECT_NE(windows().find("CrvColor"), nullptr);
+
+  // Ctrl+2 shows the curve data tab.
+  QKeyEvent ctrl2(QEvent::KeyRelease, Qt::Key_2, Qt::ControlModifier);
+  QApplication::sendEvent(window(), &ctrl2);
+  EXPECT_EQ(findControl<QTabWidget>(window(), "SSTab1")->currentIndex(), 1);
 
   // The tab list: item 6 shows tab 4.
   auto* list = findControl<QListWidget>(window(), "ListView1");

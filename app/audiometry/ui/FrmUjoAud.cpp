@@ -703,6 +703,27 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
+void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
+  // Ctrl+1 to Ctrl+4 show the first four tabs, Ctrl+B leaves; Ctrl+S is the
+  // Save entry's own shortcut, so one press saves once.
+  if (event->modifiers() & Qt::ControlModifier) {
+    switch (event->key()) {
+      case Qt::Key_1:
+      case Qt::Key_2:
+      case Qt::Key_3:
+      case Qt::Key_4:
+        tabs_->setCurrentIndex(event->key() - Qt::Key_1);
+        return;
+      case Qt::Key_B:
+        runAudioCommand("exit");
+        return;
+      default:
+        break;
+    }
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
 void FrmUjoAud::closeEvent(QCloseEvent* event) {
   auto& state = audiometryState();
   // Listening stops before anything else.

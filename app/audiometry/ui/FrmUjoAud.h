@@ -66,6 +66,7 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
