@@ -143,6 +143,7 @@ void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
     if (tests.empty()) {
       // Nothing is stored under this code: the next save makes a new test.
       state.isNewAudiogram = true;
+      state.audiogramStored = false;
     } else {
       state.audiogramStored = true;
     }

@@ -210,6 +210,8 @@ void FrmUjoAud::openOnHandedOverTest(std::int32_t clientCode) {
   state.currentTestCode = windowHandOver().currentTestCode;
   state.currentClientCode = clientCode;
   state.isNewAudiogram = false;
+  state.audiogramStored = false;
+  state.newAudiogramPending = false;
   loadSequence();
   showStoredTestTabs();
 }
