@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <functional>
 #include <limits>
+#include <optional>
 
+#include "profile/ProfileFile.h"
 #include "shell/Clock.h"
 #include "shell/IniSettings.h"
 #include "shell/ProgramFolder.h"
@@ -52,23 +54,35 @@ class SectionReader {
   explicit SectionReader(std::string_view section) : section_(section) {}
 
   void text(std::string_view key, std::string& field) {
-    field = ReadIniValue(settingsFile(), section_, key, IniValue(field));
+    if (auto v = value(key)) field = *v;
   }
   void flag(std::string_view key, bool& field) {
-    convert(key, IniValue(field), [&](const std::string& t) { field = settingAsBoolean(t); });
+    convert(key, [&](const std::string& t) { field = settingAsBoolean(t); });
   }
   void int16(std::string_view key, std::int16_t& field) {
-    convert(key, IniValue(static_cast<int>(field)), [&](const std::string& t) { field = settingAsInt16(t); });
+    convert(key, [&](const std::string& t) { field = settingAsInt16(t); });
   }
   void int32(std::string_view key, std::int32_t& field) {
-    convert(key, IniValue(static_cast<int>(field)), [&](const std::string& t) { field = settingAsInt32(t); });
+    convert(key, [&](const std::string& t) { field = settingAsInt32(t); });
   }
 
  private:
-  void convert(std::string_view key, const IniValue& fallback, const std::function<void(const std::string&)>& set) {
-    const std::string t = ReadIniValue(settingsFile(), section_, key, fallback);
+  // The key's text as the file holds it (an empty value included), or
+  // nothing when the key is absent and the record's value stands.
+  std::optional<std::string> value(std::string_view key) {
     try {
-      set(t);
+      const auto raw = profile::readRawValue(settingsFile(), section_, key);
+      if (!raw) return std::nullopt;
+      return profile::trimBlanks(profile::cutToChars(*raw, profile::kMaxValueChars));
+    } catch (...) {
+      return std::nullopt;
+    }
+  }
+  void convert(std::string_view key, const std::function<void(const std::string&)>& set) {
+    const auto t = value(key);
+    if (!t) return;
+    try {
+      set(*t);
     } catch (const SettingsValueError& e) {
       showErrorMessage("getNewAnsiTestSessionDEFAULTS_ERR: ", ErrorInfo{e.number(), e.what()}, false);
     }
