@@ -89,9 +89,15 @@ std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext&
   return replyTo(command, {u16(valueOr(s, keyState, 1)), u16(valueOr(s, keySubState, 0))});
 }
 
+std::string stateBlockKey(std::int64_t state) { return std::string(blockTestData) + "." + std::to_string(state); }
+
+// The block of the test whose sequence state the analyzer stands in, then
+// the block set for every test, then an empty block.
 std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimContext& context) {
-  const auto it = context.state.blocks.find(blockTestData);
-  if (it == context.state.blocks.end()) return replyTo(command, std::vector<std::uint16_t>(1001, 0));
+  const auto& blocks = context.state.blocks;
+  auto it = blocks.find(stateBlockKey(valueOr(context.state, keyState, 1)));
+  if (it == blocks.end()) it = blocks.find(blockTestData);
+  if (it == blocks.end()) return replyTo(command, std::vector<std::uint16_t>(1001, 0));
   return replyTo(command, it->second);
 }
 
@@ -138,6 +144,28 @@ void installCouplerTestSequences(InstrumentSimulator& simulator) {
 void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {
   std::vector<std::uint16_t> block(words.begin(), words.end());
   simulator.withState([&](SimState& s) { s.blocks[blockTestData] = block; });
+}
+
+void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, const std::vector<std::int16_t>& words) {
+  std::vector<std::uint16_t> block(words.begin(), words.end());
+  simulator.withState([&](SimState& s) { s.blocks[stateBlockKey(state)] = block; });
+}
+
+const std::vector<FixtureBlockFile>& fixtureBlockFiles() {
+  static const std::vector<FixtureBlockFile> files{{2, "ansi87.words"}, {15, "acic.words"}};
+  return files;
+}
+
+int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder) {
+  int installed = 0;
+  for (const FixtureBlockFile& file : fixtureBlockFiles()) {
+    std::error_code ec;
+    const std::filesystem::path path = folder / file.name;
+    if (!std::filesystem::is_regular_file(path, ec)) continue;
+    setTestDataOfState(simulator, file.state, readTestDataFixture(path));
+    ++installed;
+  }
+  return installed;
 }
 
 std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path) {

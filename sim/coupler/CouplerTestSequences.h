@@ -1,7 +1,7 @@
 // The analyzer side of the standard coupler tests: entering a test's sequence
 // state only when the model has that test installed, sub-states that move on
 // by themselves or stall where a script says, and the test data block of the
-// last test, loaded from a fixture file of words.
+// last test, loaded from a fixture file of words, one block per test kind.
 //
 // Installs over the Yarvix command set (installYarvixCommandSet first): it
 // takes over cmdSetState and cmdReadState, keeping their menu behaviour, and
@@ -25,6 +25,20 @@ void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>
 // lines starting with '#' are comments. False when the file cannot be read.
 bool loadTestDataFixture(InstrumentSimulator& simulator, const std::filesystem::path& path);
 std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path);
+
+// The block answered while the analyzer stands in a test's sequence state
+// (2 ANSI S3.22-1987, 15 ACIC, ...); it takes precedence over setTestData's.
+void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, const std::vector<std::int16_t>& words);
+
+// The fixture blocks shipped with the simulator, one file per test kind.
+struct FixtureBlockFile {
+  std::int16_t state;
+  const char* name;
+};
+const std::vector<FixtureBlockFile>& fixtureBlockFiles();
+// Loads every shipped block found in `folder` for its test's state; the
+// number of blocks loaded.
+int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder);
 
 // While the analyzer stands at (state, fromSub), every `afterReads`-th state
 // read finds it moved on to `toSub`, as the analyzer does when it finishes a

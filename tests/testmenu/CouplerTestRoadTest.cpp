@@ -32,6 +32,18 @@
 #include "coupler/windows/TestDataWindow.h"
 #include "testmenu/windows/TestMenuWindow.h"
 #include "testmenu/windows/TestWindows.h"
+#include "shell/ShellTables.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/IOGraph.h"
+#include "help/HelpViewer.h"
+#include "shell/windows/FormMain1.h"
+#include "shell/windows/ProgramStart.h"
+#include "link/windows/ui/Ecomset.h"
+#include "link/windows/ui/InsSetupFrm.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
 
 namespace orvalis {
 namespace {
@@ -75,6 +87,18 @@ class CouplerTestRoad : public testing::LinkFixture {
     testing::writeTestDataFixture(fixture, testing::ansi87FixtureBlock(213));
     EXPECT_TRUE(sim::loadTestDataFixture(analyzer, fixture));
     return analyzer;
+  }
+
+  // From the test menu's hearing-aid tab, a new ACIC test for the aid: window I.
+  QWidget* newAcicTestFor(std::int64_t aidCode) {
+    auto& state = navigator::testMenuState();
+    state.aidOutline.select(state.aidOutline.find(2, aidCode));
+    navigator::runTestMenuCommand("new", 1);
+    auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+    EXPECT_NE(launcher, nullptr);
+    if (!launcher) return nullptr;
+    launcher->TestOptions(5);
+    return windows().find("ujoansi2");
   }
 
   std::unique_ptr<testing::OfficeDatabase> office;
@@ -331,6 +355,217 @@ TEST_F(CouplerTestRoad, TheClientTestsWindowStartsItsTests) {
   navigator::runTestMenuCommand("new", 0);
   EXPECT_EQ(boxes.last().text, "There is no Client selected. Cannot Open DSL Test. ");
   EXPECT_FALSE(windows().isLoaded("NewCliTestFrm"));
+}
+
+// The line of the on-screen outline whose record key is `key`, at `depth`
+// (the root's children have depth 1).
+QTreeWidgetItem* lineOnScreen(QTreeWidget* tree, std::int64_t key, int depth) {
+  for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+    int d = 0;
+    for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent()) ++d;
+    if (d == depth && (*it)->data(0, Qt::UserRole + 1).toLongLong() == key) return *it;
+  }
+  return nullptr;
+}
+
+TEST_F(CouplerTestRoad, TheMainMenusTestMenuButtonOpensTheMenuWithItsRecords) {
+  office->db->execute("UPDATE Client SET CliState = 'ON', CliZipCode = 'K1A 0B1'");
+  office->db->execute("UPDATE HearingAid SET AidBattType = 'Zinc-air'");
+  office->db->execute("UPDATE CliAid SET HABattSize = '312'");
+  ui::registerShellWindows();
+  ui::registerTestWindows();
+  QWidget* mainMenu = windows().show(ui::kMainMenuWindow);
+  ASSERT_NE(mainMenu, nullptr);
+  auto* button = findControl<QAbstractButton>(mainMenu, "SSCommand2");
+  ASSERT_NE(button, nullptr);
+  button->click();
+
+  QWidget* menu = windows().find("frmujotest");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_TRUE(menu->isVisible());
+  // The Hearing Aids tab holds the aid at once, without Reset List.
+  auto* aids = findControl<QTreeWidget>(menu, "Outorvalis2");
+  ASSERT_EQ(aids->topLevelItemCount(), 1);
+  ASSERT_EQ(aids->topLevelItem(0)->childCount(), 1);
+  EXPECT_NE(aids->topLevelItem(0)->child(0)->text(0).indexOf("M1"), -1);
+  EXPECT_EQ(findControl<QTreeWidget>(menu, "OutOrvalis")->topLevelItem(0)->childCount(), 1);
+  // Every field of both tabs.
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text1")->text(), "Ann Lee");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text7")->text(), "ON");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Zip")->text(), "K1A 0B1");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text9")->text(), "Ann Lee");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text10")->text(), "1950/03/04");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text20")->text(), "Zinc-air");
+  EXPECT_EQ(findControl<QLineEdit>(menu, "Text19")->text(), "312");
+}
+
+TEST_F(CouplerTestRoad, AfterASaveEveryLineOnScreenOpensTheTestItShows) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  const auto bob = office->client("Bob", "Abe");
+  const auto bobsAid = office->aid(bob, office->model(office->maker("Beta"), "B2"), "77", "L");
+  const auto annsTest = office->test(ann, aid, 13, "2026-01-05", "09:15:00");
+  const auto bobsTest = office->test(bob, bobsAid, 13, "2026-02-06", "10:20:30");
+  QWidget* menu = ui::openTestMenu();
+  auto& state = navigator::testMenuState();
+  state.tab = 1;
+  QWidget* window = newAcicTestFor(aid);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand4");
+  ASSERT_TRUE(couplerTestState().testCapturedFlag);
+  boxes.clear();
+  trigger(window, "mnuSave");
+  const std::int64_t tst = state.currentTestCode;
+  ASSERT_GT(tst, 0);
+
+  // The tree on screen is the rebuilt one: the new test under its expanded aid.
+  auto* tree = findControl<QTreeWidget>(menu, "Outorvalis2");
+  QTreeWidgetItem* aidLine = lineOnScreen(tree, aid, 1);
+  ASSERT_NE(aidLine, nullptr);
+  EXPECT_TRUE(aidLine->isExpanded());
+  QTreeWidgetItem* newLine = lineOnScreen(tree, tst, 2);
+  ASSERT_NE(newLine, nullptr);
+  EXPECT_EQ(newLine->parent(), aidLine);
+  EXPECT_TRUE(newLine->text(0).startsWith("2. ACIC test. Date: ")) << newLine->text(0).toStdString();
+  EXPECT_EQ(aidLine->childCount(), 2);
+  saveArtefact(menu, "frmujotest-after-save.png");
+
+  // Each visible test line, clicked twice (select, then open), opens its own test.
+  std::vector<std::int64_t> visible;
+  for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    if ((*it)->parent() && (*it)->parent()->parent() && (*it)->parent()->isExpanded())
+      visible.push_back((*it)->data(0, Qt::UserRole + 1).toLongLong());
+  ASSERT_EQ(visible, (std::vector<std::int64_t>{annsTest, tst}));
+  QTreeWidgetItem* bobsLine = lineOnScreen(tree, bobsAid, 1);
+  ASSERT_NE(bobsLine, nullptr);
+  bobsLine->setExpanded(true);  // the operator opens the other aid too
+  QApplication::processEvents();
+  visible.push_back(bobsTest);
+  for (std::int64_t key : visible) {
+    SCOPED_TRACE(key);
+    for (int click = 0; click < 2; ++click) {
+      QTreeWidgetItem* line = lineOnScreen(tree, key, 2);
+      ASSERT_NE(line, nullptr);
+      tree->setCurrentItem(line);
+      emit tree->itemClicked(line, 0);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(windows().isLoaded("ujoansi2"));
+    EXPECT_EQ(ansi87::couplerWindows().storedTestCode, key);
+    const jet::Row test = office->db->query("SELECT CliAidCode, TstTime FROM Test WHERE TstCode = ?", {key}).at(0);
+    EXPECT_EQ(ansi87::couplerWindows().aidCode, test["CliAidCode"].asInteger());
+    // The stored time in the general time format.
+    EXPECT_EQ(ansi87::couplerWindows().testWindow.boxes.at("HTime"), test["TstTime"].asText().substr(0, 5));
+  }
+}
+
+TEST_F(CouplerTestRoad, WindowIShowsTheCurveGraphAndTheInputOutputGraphOfTheCapturedTest) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  ui::openTestMenu();
+  QWidget* window = newAcicTestFor(aid);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand4");
+  ASSERT_TRUE(couplerTestState().testCapturedFlag);
+  const auto& model = ansi87::couplerWindows().testWindow;
+
+  EXPECT_EQ(findControl<QLabel>(window, "Label2", 17)->text(), "dB SPL");
+  EXPECT_EQ(findControl<QLabel>(window, "Label2", 20)->text(), "Frequency (KHz.)");
+  EXPECT_EQ(findControl<QLabel>(window, "Label2", 7)->text(), " I/O Curve ");
+  EXPECT_EQ(findControl<QLabel>(window, "Label2", 8)->text(), "at 2000 Hz.");
+  const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(findControl<QLabel>(window, "LblX", i)->text(), kHz[i]);
+
+  // The fixture's levels reach from 87.25 dB down to a 0 dB point: tops 90 to -10.
+  EXPECT_EQ(model.vsbGraph.min, 90);
+  EXPECT_EQ(model.vsbGraph.max, -10);
+  auto* bar = findControl<QScrollBar>(window, "vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->maximum() - bar->minimum(), 100);
+  EXPECT_EQ(bar->value(), bar->minimum());
+  bar->setValue(bar->minimum() + 30);  // down to a top of 60: the 0 dB line is the lower edge
+  EXPECT_EQ(model.vsbGraph.value, 60);
+  EXPECT_EQ(findControl<QLabel>(window, "LblY", 0)->text(), "0");
+  auto* picture = findControl<ui::CurveGraphWidget>(window, "picGraph");
+  ASSERT_NE(picture, nullptr);
+  bool zeroLine = false;
+  for (const GraphOp& op : picture->currentOps())
+    if (op.kind == GraphOp::Kind::Line && op.y1 == 0 && op.y2 == 0 && op.x1 == 799 && op.x2 == 0) zeroLine = true;
+  EXPECT_TRUE(zeroLine);
+  bar->setValue(bar->maximum());
+  EXPECT_EQ(model.vsbGraph.value, -10);
+  bar->setValue(bar->minimum());
+
+  // The input/output graph of the AGC aid: 50 to 90 dB in, the 70 dB point
+  // without an output, the axis from 40 to 90 dB.
+  ASSERT_NE(findControl<QWidget>(window, "IOGraph"), nullptr);
+  EXPECT_EQ(model.ioGraph.yAxisMax, 90);
+  EXPECT_EQ(model.ioGraph.yAxisMin, 40);
+  auto* io = findControl<ui::CurveGraphWidget>(window, "IOGraph.Plot");
+  ASSERT_NE(io, nullptr);
+  std::vector<std::array<double, 4>> segments;
+  for (const GraphOp& op : io->currentOps())
+    if (op.kind == GraphOp::Kind::Line && op.colour == ioCurveColour) segments.push_back({op.x1, op.y1, op.x2, op.y2});
+  EXPECT_EQ(segments, (std::vector<std::array<double, 4>>{{1, 70, 2, 71.5},
+                                                           {2, 71.5, 3, 73},
+                                                           {3, 73, 4, 74.5},
+                                                           {6, 77.5, 7, 79},
+                                                           {7, 79, 8, 80.5},
+                                                           {8, 80.5, 9, 82}}));
+  saveArtefact(window, "ujoansi2-both-graphs.png");
+
+  // Get Test again with curve 2 chosen in the test-data window: the boxes show curve 2.
+  trigger(window, "SSCommand5");
+  auto* data = windows().find("ujoremhit");
+  ASSERT_NE(data, nullptr);
+  findControl<QListWidget>(data, "List2")->setCurrentRow(1);
+  trigger(window, "SSCommand3");
+  EXPECT_EQ(ansi87::couplerWindows().dataWindow.cprm1[14], couplerTestState().tables.curveInfoTable.label(2));
+  EXPECT_NE(ansi87::couplerWindows().dataWindow.cprm1[14], couplerTestState().tables.curveInfoTable.label(1));
+}
+
+TEST_F(CouplerTestRoad, CheckSearchesThePortsOnlyWhenTheAutomaticSearchIsOn) {
+  analyzerWithFinishedAcic(sim::yarvixProfile("KL82"));
+  ui::openTestMenu();
+  QWidget* window = newAcicTestFor(aid);
+  ASSERT_NE(window, nullptr);
+  shellState().analyzerPortIndex = 2;  // COM3, where nothing answers
+
+  shellTables().autoBaudSearch = false;
+  trigger(window, "SSCommand1");
+  ASSERT_FALSE(boxes.asked().empty());
+  EXPECT_EQ(boxes.last().text, "No instrument found on COM Port 3");
+  EXPECT_EQ(shellState().analyzerPortIndex, 2);
+
+  boxes.clear();
+  shellTables().autoBaudSearch = true;
+  trigger(window, "SSCommand1");
+  EXPECT_EQ(shellState().analyzerPortIndex, 0);  // the search found the analyzer on COM1
+}
+
+TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
+  help::clearRequests();
+  ui::openTestMenu();
+  auto& state = navigator::testMenuState();
+  state.aidOutline.select(state.aidOutline.find(2, aid));
+  navigator::runTestMenuCommand("new", 1);
+  QWidget* launcher = windows().find("HitTest2");
+  ASSERT_NE(launcher, nullptr);
+  trigger(launcher, "mnuHelp");
+  ASSERT_EQ(help::requests().size(), 1u);
+  EXPECT_EQ(help::requests()[0].contextId, 68);
+  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not available yet"), std::string::npos) << box.text;
+}
+
+TEST_F(CouplerTestRoad, WindowIOpensTheCommunicationAndLabelWindows) {
+  ui::registerCommunicationSetupWindow();
+  ui::registerPrintLabelWindow();
+  ui::openTestMenu();
+  QWidget* window = newAcicTestFor(aid);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "mnuComSetup");
+  EXPECT_TRUE(windows().isLoaded("Ecomset"));
+  trigger(window, "mnuSetLabel");
+  EXPECT_TRUE(windows().isLoaded("insSetupFrm"));
+  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not available yet"), std::string::npos) << box.text;
 }
 
 }  // namespace

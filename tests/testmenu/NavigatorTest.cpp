@@ -100,6 +100,25 @@ TEST_F(Navigator, PageWindowClampsLikeTheRebuild) {
   }
 }
 
+TEST_F(Navigator, StoredTimesShowInTheGeneralTimeFormat) {
+  struct Case {
+    const char* format;
+    const char* stored;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"hh:mm", "14:05:09", "14:05"}, Case{"hh:mm:ss", "14:05:09", "14:05:09"},
+                        Case{"h.nn", "09:30:00", "9.30"}, Case{"hh:mm", "late", "late"}}) {
+    shellTables().generalTimeFormat = c.format;
+    EXPECT_EQ(outlineTimeText(jet::Value(std::string(c.stored))), c.shown) << c.format << " " << c.stored;
+  }
+  shellTables().generalTimeFormat = "hh:mm";
+  const auto ann = office.client("Ann", "Lee");
+  const auto a1 = office.aid(ann, office.model(office.maker("Acme"), "M1"), "123", "R");
+  office.test(ann, a1, 13, "2026-12-10", "16:45:30");
+  ShowInCliOutline(ann);
+  EXPECT_EQ(testMenuState().clientOutline.lines().back().text, "1. ACIC test. Date: 2026/12/10. Time: 16:45.");
+}
+
 TEST_F(Navigator, OneClientWithTwoAidsTheirTestsAndItsOwnTests) {
   const auto ann = office.client("Ann", "Lee");
   const auto maker = office.maker("Acme");

@@ -30,10 +30,12 @@ class StoredAnsi87Test : public ::testing::Test {
   }
 
   // A captured test in the window, as Get Test leaves it.
-  void capture() {
+  void capture(std::int16_t aidType = 1) {
     CouplerTestState& state = couplerTestState();
     state.tables.distortionBuffer.assign(2, DistortionPoints{});
-    ASSERT_EQ(decodeAnsi87Block(testing::ansi87FixtureBlock(), {testStateAnsi87, 2, modelKL82}, state.tables,
+    AnalyzerTestData block = testing::ansi87FixtureBlock();
+    block[9] = aidType;
+    ASSERT_EQ(decodeAnsi87Block(block, {testStateAnsi87, 2, modelKL82}, state.tables,
                                 couplerWindows().testWindow, couplerWindows().dataWindow),
               CaptureVerdict::Accepted);
     state.newTestFlag = state.testCapturedFlag = true;
@@ -89,6 +91,60 @@ TEST_F(StoredAnsi87Test, SavedOnceThenOnlyItsCommentChanges) {
   EXPECT_EQ(rowsOfTest(tst), before);
   EXPECT_EQ(office.db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).asText(), "refit");
   EXPECT_EQ(office.rows("SELECT COUNT(*) FROM Test"), 1);
+}
+
+TEST_F(StoredAnsi87Test, OnlyAnAgcAidStoresAnInputOutputCurve) {
+  struct Case {
+    std::int16_t aidType;
+    long long ioCurves;
+    std::size_t reopenedItems;
+  };
+  for (const Case& c : {Case{1, 1, 3}, Case{0, 0, 2}, Case{2, 0, 2}}) {
+    SCOPED_TRACE(c.aidType);
+    ansi87::resetCouplerWindows();
+    couplerTestState() = CouplerTestState{};
+    couplerTestState().testState = testStateAnsi87;
+    capture(c.aidType);
+    ASSERT_TRUE(ansi87::SaveAnsi87Test());
+    const std::int64_t tst = navigator::testMenuState().currentTestCode;
+    EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType = 80", {tst}), c.ioCurves);
+    EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", {tst}), 2 + c.ioCurves);
+
+    ansi87::resetCouplerWindows();
+    couplerTestState() = CouplerTestState{};
+    ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+    const auto& list = couplerWindows().dataWindow.list2;
+    EXPECT_EQ(list.size(), c.reopenedItems);
+    for (std::size_t i = 0; i < 2 && i < list.size(); ++i) EXPECT_FALSE(list[i].text.empty());
+  }
+}
+
+TEST_F(StoredAnsi87Test, StoredPointsAreRoundedToOneDecimalHalvesToEven) {
+  capture();
+  auto& grid4 = couplerWindows().dataWindow.grid4;
+  ASSERT_EQ(grid4.textMatrix(2, 0), "200");
+  ASSERT_EQ(grid4.textMatrix(3, 0), "300");
+  grid4.setTextMatrix(2, 1, "98.25");
+  grid4.setTextMatrix(3, 1, "80.75");
+  grid4.setTextMatrix(4, 0, "400.05");
+  auto& grid3 = couplerWindows().dataWindow.grid3;
+  grid3.setTextMatrix(1, 0, "50.5");   // an input level is stored as a whole number, halves to even
+  grid3.setTextMatrix(1, 1, "70.15");  // an output level to single precision
+  ASSERT_TRUE(ansi87::SaveAnsi87Test());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  const jet::Value curve1 =
+      office.db->scalar("SELECT MIN(CurCode) FROM CurveParam WHERE TstCode = ? AND CurType <> 80", {tst});
+  auto level = [&](double frequency) {
+    return office.db->scalar("SELECT CurDatYVal FROM CurveData WHERE CurCode = ? AND CurDatXVal = ?", {curve1, frequency})
+        .asReal(-1);
+  };
+  EXPECT_DOUBLE_EQ(level(200), 98.2);
+  EXPECT_DOUBLE_EQ(level(300), 80.8);
+  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 400", {curve1}), 1);
+  const jet::Value io = office.db->scalar("SELECT CurCode FROM CurveParam WHERE TstCode = ? AND CurType = 80", {tst});
+  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 50 AND CurDatYVal = 70.15",
+                        {io}),
+            1);
 }
 
 TEST_F(StoredAnsi87Test, AfterTheSaveBothOutlinesShowTheNewTestUnderItsAid) {

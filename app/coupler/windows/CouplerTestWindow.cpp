@@ -222,6 +222,8 @@ void CouplerTestWindow::showState() {
   selectCode(analyzer_, cw().insCode);
   graph_->showModel();
   ioGraph_->showModel();
+  // Test kinds without an input/output curve hide the graph (by its name in the model).
+  if (auto vis = w.visible.find("IOGraph"); vis != w.visible.end()) ioGraph_->setVisible(vis->second);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
 }

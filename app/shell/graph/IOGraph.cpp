@@ -34,7 +34,7 @@ void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph) {
   // A lone point still shows, as a short mark.
   for (const auto& [point, value] : graph.graphData) {
     const bool joined = graph.graphData.count(point - 1) || graph.graphData.count(point + 1);
-    if (!joined) canvas.line(point - 0.1, value, point + 0.1, value, ioCurveColour);
+    if (!joined) canvas.line(point - 0.125, value, point + 0.125, value, ioCurveColour);
   }
   canvas.setPenWidth(1);
 }

@@ -60,7 +60,7 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
     nameControl(open->addAction(entries[i], this, [this, i] { TestOptions(i + 1); }), "mnuTest", i);
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this,
-                              [this] { openHelpGENERAL(this, shellState().helpFilePath, 68); }),
+                              [this] { openWindowHelp(this); }),
               "mnuHelp");
 
   connect(exitButton, &QPushButton::clicked, this, [this] { exitLauncher(); });
