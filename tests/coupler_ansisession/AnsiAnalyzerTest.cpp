@@ -7,6 +7,7 @@
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
+#include "coupler/AnsiSequenceParameters.h"
 #include "coupler/CouplerTestSequences.h"
 
 namespace orvalis::ansi {
@@ -34,6 +35,7 @@ class AnsiAnalyzer : public testing::LinkFixture {
   sim::InstrumentSimulator& analyzer(const sim::ModelProfile& profile, std::int16_t state) {
     sim::InstrumentSimulator& s = addInstrument(1, profile);
     sim::installCouplerTestSequences(s);
+    sim::installAnsiSequenceParameters(s);
     sim::setMenuState(s, {state, 0});
     return s;
   }
@@ -130,8 +132,8 @@ TEST_F(AnsiAnalyzer, NoAnalyzerIsNotLeveledAndGetsNoCommands) {
 TEST_F(AnsiAnalyzer, TheSettingsReadDecodesAndAFailedReadKeepsTheSettings) {
   sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
   sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadTestSettings), {16});
-  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadParameter),
-                    {33, 0, 0, 1, 5, 1, 2, 1, 1, 0, 0, 0, 1, 0, 0, 0});
+  sim::setSequenceParameters(s, 18, std::vector<std::uint16_t>(16, 7));
+  sim::setSequenceParameters(s, 33, {33, 0, 0, 1, 5, 1, 2, 1, 1, 0, 0, 0, 1, 0, 0, 0});
   AnsiSession& session = ansiSession();
   session.ansiType = ansi2003;
   ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);

@@ -65,6 +65,8 @@ AnsiSessionScreen::AnsiSessionScreen() {
   (*this)["AnsiF1ValLabel"].caption = "F1 =";
   (*this)["AnsiF2ValLabel"].caption = "F2 =";
   (*this)["AnsiHFARSETSLabel"].caption = "RSETS";
+  (*this)["AnsiBattCurrentLabel"].caption = "Battery Current";
+  (*this)["AnsiBattTypeLabel"].caption = "Battery Type";
   grid.assign(80, std::vector<std::string>(13));
 }
 
