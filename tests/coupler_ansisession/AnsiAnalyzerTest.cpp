@@ -7,6 +7,7 @@
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionScreen.h"
 #include "coupler/AnsiSequenceParameters.h"
 #include "coupler/CouplerTestSequences.h"
 
@@ -194,6 +195,38 @@ TEST_F(AnsiAnalyzer, WithoutAMeasuringWindowRunSaysSo) {
   analyzer(sim::yarvixProfile("Q3K"), 1);
   EXPECT_TRUE(startANSITest());
   EXPECT_EQ(boxes.last().text, "The ANSI measuring window is not available yet.");
+}
+
+TEST_F(AnsiAnalyzer, RunOffersLevelingOnlyWhenTheAnalyzerIsNotLeveled) {
+  sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
+  ansiSession().ansiType = ansi2003;
+  AnsiSessionScreen screen;
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
+  runANSIMeasurement(screen);
+  EXPECT_EQ(measuringWindows, 1);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_TRUE(screen.sessionChanged);
+  EXPECT_EQ(mousePointerDepth(), -1);  // what Run pushed it popped
+
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {2});
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  runANSIMeasurement(screen);
+  EXPECT_EQ(measuringWindows, 1);
+  EXPECT_EQ(boxes.last().text,
+            "Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?");
+
+  // Leveling that does not help: the operator may still go on.
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::Yes);
+  runANSIMeasurement(screen);
+  EXPECT_EQ(boxes.last().text, "Analyzer is still not leveled! Do you want to continue the measurements?");
+  EXPECT_EQ(measuringWindows, 2);
+
+  // While the measuring window runs, Run and Get do nothing.
+  measuringWindowOpen() = true;
+  runANSIMeasurement(screen);
+  getANSIMeasurement(screen);
+  measuringWindowOpen() = false;
+  EXPECT_EQ(measuringWindows, 2);
 }
 
 class AnsiFetch : public AnsiAnalyzer {
