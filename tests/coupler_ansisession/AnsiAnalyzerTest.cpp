@@ -10,6 +10,7 @@
 #include "ansisession/AnsiSessionScreen.h"
 #include "coupler/AnsiSequenceParameters.h"
 #include "coupler/CouplerTestSequences.h"
+#include "shell/SettingsSections.h"
 
 namespace orvalis::ansi {
 namespace {
@@ -227,6 +228,32 @@ TEST_F(AnsiAnalyzer, RunOffersLevelingOnlyWhenTheAnalyzerIsNotLeveled) {
   getANSIMeasurement(screen);
   measuringWindowOpen() = false;
   EXPECT_EQ(measuringWindows, 2);
+}
+
+TEST_F(AnsiAnalyzer, TheOption14PairGoesOutInOrderWithoutASync) {
+  sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
+  ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
+  const std::size_t before = packets(s).size();
+  sendCommand14Sequence();
+  const std::vector<Packet> all = packets(s, before + 2);
+  ASSERT_GE(all.size(), before + 2);
+  EXPECT_EQ(all[before], cmd(cmdOption14));
+  EXPECT_EQ(all[before + 1], cmd(cmdOption14, {1}));
+}
+
+TEST_F(AnsiAnalyzer, TheConnectionCheckWithoutTheSearchNamesWhatAnswered) {
+  writeSetting(std::string(sections::kYarvixCommunication).c_str(), "AutoBaudSearch", IniValue(false));
+  AnsiSessionScreen screen;
+  EXPECT_TRUE(runSessionCommand(screen, "CheckAnalyzerCommunication"));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Analyzer: Communication port cannot be opened.. ");
+  EXPECT_EQ(boxes.last().title, "Orvalis");
+
+  analyzer(sim::yarvixProfile("KL82"), 1);
+  runSessionCommand(screen, "checkanalyzercommunication");
+  EXPECT_TRUE(boxes.last().text.starts_with("Analyzer: ")) << boxes.last().text;
+  EXPECT_NE(boxes.last().text, "Analyzer: Communication port cannot be opened.. ");
+  EXPECT_EQ(ansiSession().analyzerModelCode, modelKL82);
 }
 
 class AnsiFetch : public AnsiAnalyzer {
