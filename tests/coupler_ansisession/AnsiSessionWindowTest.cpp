@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +20,7 @@
 #include "ansisession/windows/NewANSIForm.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
+#include "shell/helpers/ClipboardPort.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
@@ -141,6 +143,18 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-ansi.png").string()));
   tabs->setCurrentIndex(1);
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-data.png").string()));
+
+  // Copy All puts the shown columns on the clipboard, tab and CR separated.
+  std::string copied;
+  ClipboardWriterOverride clipboard([&copied](const std::string& t, std::string&) {
+    copied = t;
+    return true;
+  });
+  findControl<QAction>(window, "mnuCopyAll")->trigger();
+  EXPECT_TRUE(copied.starts_with("100\t105\t80\t\r200\t105.2\t80.1\t0\r")) << copied.substr(0, 60);
+  grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+  findControl<QAction>(window, "mnuCopySelection")->trigger();
+  EXPECT_EQ(copied, "200\t105.2\r300\t105.3");
 
   // Closing a changed, unstored session asks; Cancel keeps it open.
   boxes.thenAnswer(BoxAnswer::Cancel);
