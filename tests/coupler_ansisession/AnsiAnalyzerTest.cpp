@@ -8,6 +8,8 @@
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiSessionScreen.h"
+#include "ansisession/AnsiPrompt.h"
+#include "coupler/AnsiLiveValues.h"
 #include "coupler/AnsiSequenceParameters.h"
 #include "coupler/CouplerTestSequences.h"
 #include "shell/SettingsSections.h"
@@ -254,6 +256,69 @@ TEST_F(AnsiAnalyzer, TheConnectionCheckWithoutTheSearchNamesWhatAnswered) {
   EXPECT_TRUE(boxes.last().text.starts_with("Analyzer: ")) << boxes.last().text;
   EXPECT_NE(boxes.last().text, "Analyzer: Communication port cannot be opened.. ");
   EXPECT_EQ(ansiSession().analyzerModelCode, modelKL82);
+}
+
+TEST_F(AnsiAnalyzer, TheLiveValueIsBlueWithinTheToleranceOfTheTarget) {
+  struct Case {
+    std::int32_t ansiType;
+    std::int16_t target;
+    std::vector<std::int16_t> live;
+    std::string targetText;
+    std::vector<std::pair<std::string, GraphColour>> shown;
+  };
+  const std::vector<Case> cases = {
+      {ansi1996, 2350, {2250, 2450, 2240, 2460}, "23.5 dB",
+       {{"22.5 dB", promptBlue}, {"24.5 dB", promptBlue}, {"22.4 dB", promptDarkRed}, {"24.6 dB", promptDarkRed}}},
+      {ansi2003, 2350, {2200, 2500, 2190}, "23.5 dB",
+       {{"22 dB", promptBlue}, {"25 dB", promptBlue}, {"21.9 dB", promptDarkRed}}},
+      {ansi1996, -32768, {2350}, " ", {{"23.5 dB", promptDarkRed}}},
+      {ansi1996, 2350, {-32768}, "23.5 dB", {{" ", promptDarkRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.target);
+    sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
+    sim::installLiveValues(s);
+    ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
+    std::vector<std::int16_t> block(1001, 0);
+    block[12] = c.target;
+    sim::setTestData(s, block);
+    sim::setLiveValues(s, c.live);
+    ansiSession().ansiType = c.ansiType;
+    AnsiPromptModel prompt{promptTextFor("Set hearing aid gain to match target reference test gain."), true, true};
+    prepareMessage(prompt);
+    EXPECT_EQ(prompt.targetText, c.targetText);
+    EXPECT_TRUE(prompt.frameVisible && prompt.timerRunning && prompt.targetVisible);
+    EXPECT_FALSE(prompt.lowerContinueVisible);
+    for (const auto& [text, colour] : c.shown) {
+      readLiveValue(prompt);
+      EXPECT_EQ(prompt.measuredText, text);
+      EXPECT_EQ(prompt.measuredColour, colour) << text;
+    }
+    TearDown();
+    SetUp();
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetIsNoTarget) {
+  sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
+  ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
+  const std::size_t before = packets(s).size();
+  AnsiPromptModel plain{promptTextFor("Set telecoil Off."), false, true};
+  prepareMessage(plain);
+  readLiveValue(plain);
+  EXPECT_EQ(plain.promptText, "Set telecoil Off. Then click 'Continue' ");
+  EXPECT_FALSE(plain.frameVisible || plain.timerRunning || plain.targetVisible);
+  EXPECT_TRUE(plain.lowerContinueVisible);
+  EXPECT_EQ(packets(s).size(), before);
+
+  sim::refuseCommand(s, static_cast<std::uint16_t>(cmdReadTestData));
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  AnsiPromptModel live{"", true, true};
+  prepareMessage(live);
+  EXPECT_EQ(boxes.last().title, "Communication Error");
+  EXPECT_EQ(live.targetText, " ");
+  EXPECT_EQ(live.target, noTarget);
 }
 
 class AnsiFetch : public AnsiAnalyzer {
