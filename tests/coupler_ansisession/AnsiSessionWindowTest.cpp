@@ -17,7 +17,9 @@
 #include "OfficeFixture.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/windows/ANSIMessagesFrm.h"
 #include "ansisession/windows/NewANSIForm.h"
+#include "coupler/AnsiLiveValues.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
 #include "shell/helpers/ClipboardPort.h"
@@ -189,6 +191,44 @@ TEST_F(AnsiSessionWindow, GetWithoutAnAnalyzerSaysWhereItLooked) {
             "Analyzer can not be found on COM Port 2. Please check  the 'Yarvix Communication Setup'");
   EXPECT_EQ(boxes.last().title, "Measurements");
   EXPECT_FALSE(window->getSessionChanged());
+}
+
+TEST_F(AnsiSessionWindow, ThePromptShowsTargetAndLiveGainInTheirColours) {
+  auto& s = addInstrument(1, sim::yarvixProfile("Q3K"));
+  sim::installCouplerTestSequences(s);
+  sim::installLiveValues(s);
+  std::vector<std::int16_t> block(1001, 0);
+  block[12] = 2350;
+  sim::setTestData(s, block);
+  sim::setLiveValues(s, {2300, 2000});
+  ASSERT_TRUE(openInstrumentPort(0) == linkOk);
+  ansi::ansiSession().ansiType = ansi::ansi1996;
+  ansi::AnsiPromptModel prompt;
+  prompt.promptText = ansi::promptTextFor("Set hearing aid gain to match target reference test gain.");
+  prompt.liveMode = true;
+  prompt.showTarget = true;
+  ui::ANSIMessagesFrm window(prompt);
+  EXPECT_EQ(window.windowTitle(), "ANSI Test");
+  EXPECT_EQ(text(&window, "LiveMsgPanel"),
+            "Set hearing aid gain to match target reference test gain. Then click 'Continue' ");
+  EXPECT_EQ(text(&window, "targetVal"), "23.5 dB");
+  EXPECT_TRUE(findControl<QPushButton>(&window, "cmdLiveContinueNoAct")->isHidden());
+  window.tick();
+  EXPECT_EQ(text(&window, "measuredVal"), "23 dB");
+  EXPECT_EQ(window.prompt().measuredColour, ansi::promptBlue);
+  window.tick();
+  EXPECT_EQ(text(&window, "measuredVal"), "20 dB");
+  EXPECT_EQ(window.prompt().measuredColour, ansi::promptDarkRed);
+  window.show();
+  window.grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ANSIMessagesFrm.png").string()));
+  findControl<QPushButton>(&window, "cmdLiveContinue")->click();
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+
+  ansi::AnsiPromptModel plain;
+  plain.promptText = ansi::promptTextFor("Set telecoil Off.");
+  ui::ANSIMessagesFrm plainWindow(plain);
+  EXPECT_TRUE(findControl<QWidget>(&plainWindow, "measarumentFrame")->isHidden());
+  EXPECT_FALSE(findControl<QPushButton>(&plainWindow, "cmdLiveContinueNoAct")->isHidden());
 }
 
 }  // namespace
