@@ -23,6 +23,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "testmenu/windows/TestMenuWindow.h"
 
@@ -136,7 +137,9 @@ void LauncherWindow::TestOptions(int index) {
         ansi87::couplerWindows().testSavedFlag = false;
         state.testCapturedFlag = false;
         state.testState = item.testState;
-        showNotAvailableYet("The ANSI test session window");
+        const navigator::TestMenuState& menu = navigator::testMenuState();
+        openNewAnsiSession(item.testState, menu.data1.hasCurrent() ? menu.data1.currentCode("CliCode").value_or(0) : 0,
+                           menu.data2.hasCurrent() ? menu.data2.currentCode("CliAidCode").value_or(0) : 0);
         break;
       }
       case 1: case 8: openNewResponseTest(item.testState); break;
