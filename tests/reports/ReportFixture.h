@@ -37,7 +37,7 @@ class ReportFixture : public ::testing::Test {
     v.grid1 = &test.grid1;
     v.grid2 = &test.grid2;
     v.grid5 = &test.grid5;
-    for (CurveCheckBox& box : test.chkCurve) v.slots.push_back(&box);
+    for (CurveCheckBox& box : test.chkCurve) v.slotBoxes.push_back(&box);
     data.caption = v.testCaption;
     v.data = &data;
     v.curves = &curves;
@@ -49,8 +49,8 @@ class ReportFixture : public ::testing::Test {
   // A response test of twelve slots, its own data window.
   reports::CouplerReportView responseView(int kind) {
     reports::CouplerReportView v = couplerView(kind);
-    v.slots.clear();
-    for (CurveCheckBox& box : responseBoxes) v.slots.push_back(&box);
+    v.slotBoxes.clear();
+    for (CurveCheckBox& box : responseBoxes) v.slotBoxes.push_back(&box);
     v.grid1 = v.grid2 = v.grid5 = nullptr;
     data.caption = v.testCaption = "Orvalis - Hearing Aid Tests";
     return v;

@@ -24,7 +24,7 @@ CouplerReportView viewOfCouplerTestWindow() {
   v.grid1 = &cw.testWindow.grid1;
   v.grid2 = &cw.testWindow.grid2;
   v.grid5 = &cw.testWindow.grid5;
-  for (CurveCheckBox& box : cw.testWindow.chkCurve) v.slots.push_back(&box);
+  for (CurveCheckBox& box : cw.testWindow.chkCurve) v.slotBoxes.push_back(&box);
   v.vsbGraph = cw.testWindow.vsbGraph.value;
   v.crvNum = cw.testWindow.crvNum;
   v.data = &cw.dataWindow;
@@ -41,7 +41,7 @@ CouplerReportView viewOfResponseWindow(response::ResponseTest& w) {
   v.boxes = w.boxes;
   v.boxes["hOpr"] = operatorShownText(w.perCode);
   v.boxes["HIns"] = analyzerShownText(w.insCode);
-  for (CurveCheckBox& box : w.graph.crLbl1) v.slots.push_back(&box);
+  for (CurveCheckBox& box : w.graph.crLbl1) v.slotBoxes.push_back(&box);
   v.vsbGraph = w.graph.vsbGraph.value;
   v.crvNum = w.graph.crvNum;
   v.data = &w.curves;

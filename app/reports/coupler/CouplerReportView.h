@@ -47,7 +47,7 @@ struct CouplerReportView {
   GridModel* grid2 = nullptr;  // distortion
   GridModel* grid5 = nullptr;  // averaging frequencies
   // The curve check boxes, slot 0 first (`chkCurve` or `CrLbl1`).
-  std::vector<CurveCheckBox*> slots;
+  std::vector<CurveCheckBox*> slotBoxes;
   int vsbGraph = 40;
   bool crvNum = false;
 

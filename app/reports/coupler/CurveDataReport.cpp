@@ -42,8 +42,8 @@ struct CurveDataRun {
   std::optional<ReportClientBlock> client;
 
   bool slotPrinted(int k) const {
-    if (k < 0 || k >= kind.slotCount || k >= static_cast<int>(view.slots.size())) return false;
-    const CurveCheckBox* box = view.slots[static_cast<std::size_t>(k)];
+    if (k < 0 || k >= kind.slotCount || k >= static_cast<int>(view.slotBoxes.size())) return false;
+    const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(k)];
     return box->ticked && box->caption != kEmptySlotCaption;
   }
 
@@ -65,7 +65,7 @@ struct CurveDataRun {
       const double x = (c - s) * 100.0;
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 8, true, false, false});
-        textAt(p, 5 + x, 90, view.slots[static_cast<std::size_t>(k)]->caption.substr(0, 25));
+        textAt(p, 5 + x, 90, view.slotBoxes[static_cast<std::size_t>(k)]->caption.substr(0, 25));
       });
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 7, false, false, false});
@@ -147,8 +147,8 @@ bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveDa
                                      owner->firstName.value_or("") + " " + owner->lastName.value_or(""),
                                      owner->birthDate.value_or("")};
     int checked = 0;
-    for (int k = 0; k < run.kind.slotCount && k < static_cast<int>(view.slots.size()); ++k)
-      if (view.slots[static_cast<std::size_t>(k)]->ticked) ++checked;
+    for (int k = 0; k < run.kind.slotCount && k < static_cast<int>(view.slotBoxes.size()); ++k)
+      if (view.slotBoxes[static_cast<std::size_t>(k)]->ticked) ++checked;
     const std::string dateText = nowText(true);
     const std::string timeText = nowText(false);
     p.setScale(0, 0, 1000, 1000);

@@ -2,6 +2,7 @@
 
 #include "print/ReportPrinter.h"
 #include "shell/MessageBox.h"
+#include "shell/ReportHeaderGlobals.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportPrinterChoice.h"
 
@@ -14,7 +15,10 @@ bool& reportsMayUseSystemPrinter() {
 
 ReportPrinterFactory& reportPrinterFactory() {
   static ReportPrinterFactory factory = [](const std::string& name) {
-    return openReportPrinter(name, reportsMayUseSystemPrinter());
+    std::unique_ptr<print::Printer> printer = openReportPrinter(name, reportsMayUseSystemPrinter());
+    // The paper of the header settings, as they stand while the program runs.
+    printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return printer;
   };
   return factory;
 }

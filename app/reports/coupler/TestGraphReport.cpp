@@ -173,8 +173,8 @@ struct GraphRun {
   }
 
   void curves() {
-    for (int s = 0; s < slotCount && s < static_cast<int>(view.slots.size()); ++s) {
-      const CurveCheckBox* box = view.slots[static_cast<std::size_t>(s)];
+    for (int s = 0; s < slotCount && s < static_cast<int>(view.slotBoxes.size()); ++s) {
+      const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(s)];
       if (!box->ticked || box->caption == kEmptySlotCaption) continue;
       try {
         graphCurve(s, *box);
