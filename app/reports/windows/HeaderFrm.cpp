@@ -105,10 +105,11 @@ HeaderFrm::HeaderFrm(QWidget* parent) : QDialog(parent) {
     pictures_[i]->setScaledContents(true);
     pictures_[i]->setFrameShape(QFrame::Box);
     pictures_[i]->setToolTip("Click Here to load a picture");
-    logoGrid->addWidget(slots_[i], i, 0);
-    logoGrid->addWidget(paths_[i], i, 1);
-    logoGrid->addWidget(pick, i, 2);
-    logoGrid->addWidget(pictures_[i], i, 3);
+    paths_[i]->setMinimumWidth(420);
+    logoGrid->addWidget(slots_[i], 2 * i, 0);
+    logoGrid->addWidget(paths_[i], 2 * i, 1);
+    logoGrid->addWidget(pick, 2 * i, 2);
+    logoGrid->addWidget(pictures_[i], 2 * i + 1, 1, 1, 2);
     connect(pick, &QPushButton::clicked, this, [this, i] { pickLogo(i); });
     connect(slots_[i], &QRadioButton::clicked, this, [this, i] {
       for (int k = 0; k < 3; ++k) state_.logoPaths[k] = paths_[k]->text().toStdString();
