@@ -111,6 +111,10 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
   std::string all;
   for (const auto& pdf : pdfs) {
     all += pdfText(pdf);
+    // Kept for a person to look at.
+    const bool testData = pdf.filename().string().rfind("Test Data", 0) == 0;
+    std::filesystem::copy_file(pdf, artefactFolder("reports") / (testData ? "acic-test-data.pdf" : "acic-curve-data.pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
     EXPECT_NE(pdfInfo(pdf).find("Pages:"), std::string::npos);
   }
   EXPECT_NE(all.find("- TEST DATA OUTPUT -"), std::string::npos);

@@ -11,6 +11,16 @@
 
 namespace orvalis::reports {
 
+namespace {
+// The captions window I's labels are designed with; the model holds only
+// those a test kind or an opened test has replaced.
+const std::pair<int, const char*> kDesignCaptions[] = {
+    {52, "HFA SSPL90"},   {9, "HFA SSPL90-77"},      {51, "Response Limit"}, {50, "RTG Calc."},
+    {1, "Resp. Curve Gain"}, {48, "Aid Type"},       {38, "Batt. Type"},     {37, "Batt. Current"},
+    {53, "Max. SSPL."},   {11, "TeleCoil"},          {49, "Eqv. Input Noise"}, {39, "SPA FOG "},
+    {16, "FOG:"},         {41, "Release Time"},      {47, "Attack Time"},    {40, "HFA Freq."}};
+}  // namespace
+
 CouplerReportView viewOfCouplerTestWindow() {
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   CouplerTestState& state = couplerTestState();
@@ -21,6 +31,7 @@ CouplerReportView viewOfCouplerTestWindow() {
   v.boxes["hOpr"] = operatorShownText(cw.perCode);
   v.boxes["DBcombo1"] = analyzerShownText(cw.insCode);
   v.label2 = cw.testWindow.label2;
+  for (const auto& [index, caption] : kDesignCaptions) v.label2.emplace(index, caption);
   v.grid1 = &cw.testWindow.grid1;
   v.grid2 = &cw.testWindow.grid2;
   v.grid5 = &cw.testWindow.grid5;
