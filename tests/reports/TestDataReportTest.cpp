@@ -102,6 +102,20 @@ TEST_F(TestDataReport, Ansi96RowSixStartsAtTheLeftMargin) {
   EXPECT_NEAR(text("SPA FOG : ")->x1, 1000.0 / 3, 1e-9);
 }
 
+TEST_F(TestDataReport, ResponseTestsReadTheirOwnFieldsAndHaveNoParameterBlock) {
+  auto v = responseView(10);
+  v.boxes = {{"DTstType", "Real Ear"}, {"HIns", "Q9K. SNo:  5"}, {"HName", "Ann"}, {"hOpr", "Jo Smith"}};
+  v.label2 = test.label2;
+  responseBoxes[11].caption = "REAR 65";
+  responseBoxes[11].ticked = true;
+  reports::printTestDataOn(printer, v);
+  EXPECT_NE(text("Real Ear"), nullptr);
+  EXPECT_NE(text("Q9K. SNo:  5"), nullptr);
+  EXPECT_EQ(text("HFA SSPL90: "), nullptr);
+  EXPECT_NE(text("REAR 65"), nullptr);  // slot 12's legend line
+  EXPECT_EQ(text("THD (%)"), nullptr);
+}
+
 TEST_F(TestDataReport, AFailureIsToldAndPassedOn) {
   auto v = view(13);
   printer.failWhen([](const Op& op) { return op.kind == Op::Kind::Text && op.text == "Jo Smith"; }, "Jammed");

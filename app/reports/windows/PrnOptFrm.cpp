@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "coupler/response/ResponseTest.h"
 #include "reports/windows/HeaderFrm.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
@@ -118,6 +119,10 @@ void PrnOptFrm::openHeaderSettings() {
 void showPrintOptions(QWidget* opener, std::int32_t testState, std::optional<reports::CouplerReportView> view) {
   PrnOptFrm window(testState, std::move(view), opener);
   window.exec();
+}
+
+void showResponsePrintOptions(QWidget* opener, response::ResponseTest& window) {
+  showPrintOptions(opener, window.testState, reports::viewOfResponseWindow(window));
 }
 
 void registerReportWindows() {

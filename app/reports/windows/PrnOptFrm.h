@@ -41,6 +41,9 @@ class PrnOptFrm : public QDialog {
 // open test, modal over `opener`.
 void showPrintOptions(QWidget* opener, std::int32_t testState, std::optional<reports::CouplerReportView> view);
 
+// The response window's print command: its own test, kind and models.
+void showResponsePrintOptions(QWidget* opener, response::ResponseTest& window);
+
 // Registers `HeaderFrm` with the window registry, so that the main menu's
 // printer header command and the test menu's configuration command open it.
 void registerReportWindows();
