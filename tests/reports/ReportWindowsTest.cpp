@@ -102,6 +102,7 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
   ASSERT_EQ(couplerTestState().testState, testStateAcic);
   ansi87::couplerWindows().testWindow.chkCurve[0].ticked = true;
 
+  reportHeaderGlobals().paperSizeCode = 9;  // chosen in the header settings, not saved
   ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
   window.printChosen();
 
@@ -115,7 +116,7 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
     const bool testData = pdf.filename().string().rfind("Test Data", 0) == 0;
     std::filesystem::copy_file(pdf, artefactFolder("reports") / (testData ? "acic-test-data.pdf" : "acic-curve-data.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
-    EXPECT_NE(pdfInfo(pdf).find("Pages:"), std::string::npos);
+    EXPECT_NE(pdfInfo(pdf).find("(A4)"), std::string::npos) << pdfInfo(pdf);
   }
   EXPECT_NE(all.find("- TEST DATA OUTPUT -"), std::string::npos);
   EXPECT_NE(all.find("- CURVE DATA -"), std::string::npos);
