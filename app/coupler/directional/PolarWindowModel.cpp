@@ -109,6 +109,9 @@ void DisplayPolarTestSession(PolarWindowModel& w, const PolarTestSession& s) {
   try {
     displayPolarCurveSettings(w, s);
     displayPolarTestData(w, s);
+    // Every table shows its first rows again.
+    for (GridModel& g : w.polarCurveGrid) g.setCurrentCell(0, 0);
+    w.polarDifferenceGrid.setCurrentCell(0, 0);
   } catch (const std::exception& e) {
     clearMousePointers();
     messageBox(std::string("DisplayPolarTestSession_Err:") + e.what());

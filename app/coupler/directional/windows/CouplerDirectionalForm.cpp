@@ -54,7 +54,6 @@ QColor qColour(directional::WindowsColour c) { return QColor(c & 0xFF, (c >> 8) 
 void setFore(QWidget* w, directional::WindowsColour c) {
   QPalette p = w->palette();
   p.setColor(QPalette::WindowText, qColour(c));
-  p.setColor(QPalette::Text, qColour(c));
   w->setPalette(p);
 }
 
@@ -103,13 +102,15 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
   big.setPointSize(big.pointSize() + 4);
   big.setBold(true);
   title_->setFont(big);
-  top->addWidget(title_);
-  top->addWidget(label("PolarTestGeneralLabel", "Yarvix Q5K HEARING AID TEST SYSTEM"));
+  top->addWidget(title_, 2);
+  top->addWidget(label("PolarTestGeneralLabel", "Yarvix Q5K HEARING AID TEST SYSTEM"), 1);
   auto* level = new QPushButton("Start");
   level->setObjectName("ansiLevelButton");
   level->setToolTip("Level Analyzer");
   connect(level, &QPushButton::clicked, this, [] { directional::LevelAnalyzerANSI(); });
+  level->setMaximumWidth(120);
   auto* get = new QPushButton("Start");
+  get->setMaximumWidth(120);
   get->setObjectName("ansiGetButton");
   get->setToolTip("Get Polar Test");
   connect(get, &QPushButton::clicked, this, &CouplerDirectionalForm::getPolarTest);
@@ -312,6 +313,8 @@ void CouplerDirectionalForm::showState() {
   setFore(current_, w.multicurveCurrentColour);
   statusClient_->setText(QString::fromStdString(w.statusClient));
   statusAid_->setText(QString::fromStdString(w.statusAid));
+  for (QTableWidget* g : grids_) g->scrollToTop();
+  differenceGrid_->scrollToTop();
   for (int i = 0; i < kPolarCurves; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);
     gainLabels_[i]->setText(QString::fromStdString(w.crvGainLabel[k]));
