@@ -159,5 +159,25 @@ TEST_F(PolarFetch, ALostCurveOffersRetryAndCancelKeepsWhatWasRead) {
   EXPECT_EQ(session.polarCurves[0].presentPoints(), 2);
 }
 
+TEST_F(PolarFetch, LevelingPutsTheAnalyzerInItsDirectionalStateAndSaysHowItWent) {
+  sim::InstrumentSimulator& s = analyzer("Q5K", 1);
+  LevelAnalyzerANSI();
+  EXPECT_EQ(sim::menuState(s).state, 38);
+  const auto log = packetsAfterLast(packets(s), {cmdIdentify});
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log.back(), cmd(cmdReadLevelStatus));
+  const auto all = packets(s);
+  const auto start = std::find(all.begin(), all.end(), cmd(cmdStartLeveling));
+  ASSERT_NE(start, all.end());
+  EXPECT_LT(std::find(all.begin(), all.end(), cmd(cmdSetState, {38, 0})) - all.begin(), start - all.begin());
+  EXPECT_EQ(boxes.last().title, "LEVELING");
+  EXPECT_EQ(boxes.last().text, "Analyzer has been successfully  LEVELED.");
+
+  sim::setReplyData(s, cmdReadLevelStatus, {3});
+  LevelAnalyzerANSI();
+  EXPECT_EQ(boxes.last().title, "WARNING!");
+  EXPECT_EQ(boxes.last().text, "Analyzer is currently UNLEVELED! The analyzer was not able to level!");
+}
+
 }  // namespace
 }  // namespace orvalis::directional

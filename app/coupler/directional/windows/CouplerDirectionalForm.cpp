@@ -456,7 +456,18 @@ void CouplerDirectionalForm::closeEvent(QCloseEvent* event) {
   else event->ignore();
 }
 
+namespace {
+
+// An open window with an unsaved fetch asks before another test replaces it.
+bool mayReplaceOpenTest() {
+  if (!windows().isLoaded(kWindowName)) return true;
+  return directional::promptSaveSession(directionalWindowState(), std::string());
+}
+
+}  // namespace
+
 QWidget* openNewPolarTest(std::int64_t clientCode, std::int64_t aidCode) {
+  if (!mayReplaceOpenTest()) return windows().find(kWindowName);
   directional::startNewPolarTest(directionalWindowState(), clientCode, aidCode);
   auto* window = windows().load<CouplerDirectionalForm>(kWindowName);
   if (!window) return nullptr;
@@ -467,6 +478,7 @@ QWidget* openNewPolarTest(std::int64_t clientCode, std::int64_t aidCode) {
 }
 
 QWidget* openStoredPolarTest(std::int64_t testCode) {
+  if (!mayReplaceOpenTest()) return windows().find(kWindowName);
   auto* window = windows().load<CouplerDirectionalForm>(kWindowName);
   if (!window) return nullptr;
   window->show();
