@@ -16,16 +16,22 @@ constexpr const char* keyCurveStatus = "curves.status";
 constexpr const char* keyEar = "curves.ear";
 
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
+std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
 std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
 
 std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext& context) {
   const std::int16_t number = command.data.empty() ? 0 : static_cast<std::int16_t>(command.data[0]);
   std::vector<std::uint16_t> words(kCurveWords, u16(kNoValue));
   auto it = context.state.blocks.find(curveKey(number));
-  // A directional curve of a custom count is longer than a frequency curve.
   if (it != context.state.blocks.end()) {
+    // A directional curve of a custom count is longer than a frequency curve.
     if (it->second.size() > words.size()) words.resize(it->second.size(), u16(kNoValue));
-    for (std::size_t i = 0; i < it->second.size(); ++i) words[i] = it->second[i];
+    for (std::size_t i = 0; i < it->second.size() && i < words.size(); ++i) words[i] = it->second[i];
+    // A curve the analyzer is measuring moves a little between two reads.
+    auto drift = context.state.values.find(driftKey(number));
+    if (drift != context.state.values.end())
+      for (std::size_t i = 9; i < it->second.size(); ++i)
+        if (it->second[i] != u16(kNoValue)) it->second[i] = u16(static_cast<std::int16_t>(it->second[i]) + drift->second);
   }
   return replyTo(command, std::move(words));
 }
@@ -121,6 +127,10 @@ void writeCurveFixture(const std::filesystem::path& path, const std::vector<std:
   out << "# word 0 id, 1 to 8 header, 9 to 88 levels (hundredths of a dB)\n";
   for (std::size_t i = 0; i < words.size(); ++i) out << words[i] << ((i + 1) % 10 == 0 ? "\n" : " ");
   out << "\n";
+}
+
+void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths) {
+  simulator.withState([&](SimState& s) { s.values[driftKey(number)] = hundredths; });
 }
 
 void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word) {
