@@ -12,7 +12,8 @@ namespace {
 constexpr std::int16_t kNoValueWord = -32768;
 constexpr std::int16_t kDirectionalState = 38;
 constexpr int kSettingsWords = 12;
-constexpr const char* keyEar = "directional.ear";
+// The probe ear the curve store answers cmdReadCurveSetup with.
+constexpr const char* keyEar = "curves.ear";
 constexpr const char* blockSelected = "directional.selected";
 
 std::string settingsKey(int n) { return "directional.settings." + std::to_string(n); }
@@ -36,11 +37,6 @@ std::optional<QpakPacket> answerReadParameter(const QpakPacket& command, SimCont
   return replyTo(command, std::move(words));
 }
 
-std::optional<QpakPacket> answerReadCurveSetup(const QpakPacket& command, SimContext& context) {
-  const auto it = context.state.values.find(keyEar);
-  return replyTo(command, {u16(it == context.state.values.end() ? 2 : it->second)});
-}
-
 std::optional<QpakPacket> answerSelectCurve(const QpakPacket& command, SimContext& context) {
   context.state.blocks[blockSelected].push_back(command.data.empty() ? 0 : command.data[0]);
   return replyTo(command);
@@ -50,7 +46,6 @@ std::optional<QpakPacket> answerSelectCurve(const QpakPacket& command, SimContex
 
 void installDirectionalTest(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdReadParameter), answerReadParameter);
-  simulator.setHandler(u16(cmdReadCurveSetup), answerReadCurveSetup);
   simulator.setHandler(u16(cmdSelectCurve), answerSelectCurve);
   // Clearing an error message or leaving a menu screen returns to the main state.
   setLeaveTarget(simulator, 21, 1);
