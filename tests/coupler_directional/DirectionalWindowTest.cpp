@@ -17,6 +17,7 @@
 #include "coupler/directional/PolarWindowModel.h"
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
 #include "db/OfficeDatabaseFile.h"
+#include "help/HelpViewer.h"
 #include "jet/Connection.h"
 #include "shell/IniSettings.h"
 #include "shell/helpers/ClipboardPort.h"
@@ -164,6 +165,12 @@ TEST_F(DirectionalWindow, FeaturesThatAreNotThereSaySo) {
   trigger(w, "mnuSettings");
   control<QAction>(w, "Refresh")->trigger();
   EXPECT_EQ(boxes.count(), 3u);
+  help::clearRequests();
+  help::Viewer previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
+  trigger(w, "mnuHelp");
+  help::setViewer(previous);
+  ASSERT_EQ(help::requests().size(), 1u);
+  EXPECT_EQ(help::requests().back().contextId, 61);
 }
 
 TEST_F(DirectionalWindow, AStoredTestOpensAndAMissingOneSaysSo) {

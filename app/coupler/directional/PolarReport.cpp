@@ -40,9 +40,6 @@ void pen(print::Printer& p, int width, print::LineStyle style) {
   p.setDrawStyle(style);
 }
 
-ReportClientBlock clientBlock(const PolarTestOwner& o) {
-  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, o.clientBirthDate};
-}
 
 // One table block: two columns per curve, the names and titles in the head.
 struct TableBlock {
@@ -119,6 +116,10 @@ std::string timeText(const std::string& hhmm) {
   t.minute = std::atoi(hhmm.substr(3, 2).c_str());
   const std::string& f = shellTables().generalTimeFormat;
   return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
+}
+
+ReportClientBlock clientBlock(const PolarTestOwner& o) {
+  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, dateText(o.clientBirthDate)};
 }
 
 }  // namespace
