@@ -159,6 +159,15 @@ TEST_F(PolarFetch, ALostCurveOffersRetryAndCancelKeepsWhatWasRead) {
   EXPECT_EQ(session.polarCurves[0].presentPoints(), 2);
 }
 
+TEST_F(PolarFetch, TooManyPointsEndTheFetchThroughItsErrorPath) {
+  sim::InstrumentSimulator& s = analyzer("Q5K", 38);
+  testing::storePolarCurve(s, home.path(), 1, 9, {45}, {6000}, 0x1000, 400);
+  EXPECT_FALSE(runPolarTestMeasurement(session));
+  EXPECT_EQ(boxes.last().text.rfind("GetPolarTest_Error: ", 0), 0u);
+  EXPECT_TRUE(session.isEmpty);
+  EXPECT_FALSE(has(packets(s), cmdReadCurve) && packets(s).back() == cmd(cmdReadCurve, {5}));
+}
+
 TEST_F(PolarFetch, LevelingPutsTheAnalyzerInItsDirectionalStateAndSaysHowItWent) {
   sim::InstrumentSimulator& s = analyzer("Q5K", 1);
   LevelAnalyzerANSI();
