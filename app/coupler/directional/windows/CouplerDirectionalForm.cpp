@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -354,8 +355,10 @@ void CouplerDirectionalForm::runPolarFormCommand(const QString& word) {
 }
 
 void CouplerDirectionalForm::getPolarTest() {
+  // The fetch lets window events run; the window may be closed under it.
+  QPointer<CouplerDirectionalForm> self(this);
   directional::getPolarTestCommand(directionalWindowState());
-  showState();
+  if (self) showState();
 }
 
 void CouplerDirectionalForm::selectCurve(int index) {
