@@ -25,6 +25,7 @@
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/ansisession/windows/NewANSIForm.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
 #include "testmenu/windows/TestMenuWindow.h"
 
 namespace orvalis::ui {
@@ -144,7 +145,11 @@ void LauncherWindow::TestOptions(int index) {
       }
       case 1: case 8: openNewResponseTest(item.testState); break;
       case 3: showNotAvailableYet("The ANSI S3.42-1992 test window"); break;
-      default: showNotAvailableYet("The coupler directional test window"); break;
+      default: {
+        const navigator::TestMenuState& menu = navigator::testMenuState();
+        openNewPolarTest(menu.data2.currentCode("CliCode").value_or(0), menu.data2.currentCode("CliAidCode").value_or(0));
+        break;
+      }
     }
   } catch (const std::exception& e) {
     messageBox(std::string("Sorry!An Error occured while initializing new test. ") + "0: " + e.what(),
