@@ -1,7 +1,8 @@
-// The analyzer's parameters of each ANSI test sequence, as `cmdReadParameter`
-// answers them for the sequence state it is asked about ([2], [18] or [33]).
-// A sequence without parameters of its own answers with the command's
-// scripted reply, if any.
+// The analyzer's answer to cmdReadParameter [state, n]: the parameters of a
+// test sequence state. The ANSI sequences ([2], [18], [33]) answer one block
+// per state; the directional test ([38, n]) answers a fixed-length block per
+// curve that starts by echoing the state and the curve. A state with nothing
+// of its own answers with the command's scripted reply, if any.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,18 @@
 
 namespace orvalis::sim {
 
-// Installs over the Yarvix command set (installYarvixCommandSet first).
-void installAnsiSequenceParameters(InstrumentSimulator& simulator);
+// Installs the one cmdReadParameter handler over the Yarvix command set
+// (installYarvixCommandSet first).
+void installSequenceParameters(InstrumentSimulator& simulator);
 // The words the analyzer reports for one sequence state.
 void setSequenceParameters(InstrumentSimulator& simulator, std::int16_t sequenceState, std::vector<std::uint16_t> words);
+// A state that answers [state, n] with `wordCount` words: the echo of state
+// and n, then the words set for curve n, the rest -32768 (no value).
+void setEchoedParameters(InstrumentSimulator& simulator, std::int16_t sequenceState, int wordCount);
+void setCurveParameters(InstrumentSimulator& simulator, std::int16_t sequenceState, int n,
+                        const std::vector<std::int16_t>& wordsFrom2);
+// Answer [state, n] with another echo (a stale block).
+void setParameterEcho(InstrumentSimulator& simulator, std::int16_t sequenceState, int n, std::int16_t echoState,
+                      std::int16_t echoCurve);
 
 }  // namespace orvalis::sim

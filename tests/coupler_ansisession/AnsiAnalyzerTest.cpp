@@ -39,7 +39,7 @@ class AnsiAnalyzer : public testing::LinkFixture {
   sim::InstrumentSimulator& analyzer(const sim::ModelProfile& profile, std::int16_t state) {
     sim::InstrumentSimulator& s = addInstrument(1, profile);
     sim::installCouplerTestSequences(s);
-    sim::installAnsiSequenceParameters(s);
+    sim::installSequenceParameters(s);
     sim::setMenuState(s, {state, 0});
     return s;
   }
