@@ -101,6 +101,10 @@ std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimConte
   return replyTo(command, it->second);
 }
 
+// cmdOption41 tells the analyzer which result the next cmdReadTestData is
+// for (17: the ANSI S3.22-1996 test); its one-word answer carries nothing.
+std::optional<QpakPacket> answerOption41(const QpakPacket& command, SimContext&) { return replyTo(command, {0}); }
+
 // Commands the test script told the analyzer to refuse get the refusal word,
 // as with the rest of the command set.
 CommandHandler refusable(CommandHandler handler) {
@@ -139,6 +143,7 @@ void installCouplerTestSequences(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdSetState), refusable(answerSetState));
   simulator.setHandler(u16(cmdReadState), refusable(answerReadState));
   simulator.setHandler(u16(cmdReadTestData), refusable(answerReadTestData));
+  simulator.setHandler(u16(cmdOption41), refusable(answerOption41));
 }
 
 void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {
