@@ -130,15 +130,12 @@ void LauncherWindow::TestOptions(int index) {
   try {
     switch (index) {
       case 5: case 6: case 7: openNewCouplerTest(item.testState); break;
-      case 2: case 4: case 9: {
-        CouplerTestState& state = couplerTestState();
-        state.newTestFlag = true;
-        ansi87::couplerWindows().testSavedFlag = false;
-        state.testCapturedFlag = false;
-        state.testState = item.testState;
+      case 2: case 4: case 9:
+        // The session's kind becomes the program's; window I's flags belong
+        // to the test it shows, which may still wait to be saved.
+        couplerTestState().testState = item.testState;
         showNotAvailableYet("The ANSI test session window");
         break;
-      }
       case 1: case 8: openNewResponseTest(item.testState); break;
       case 3: showNotAvailableYet("The ANSI S3.42-1992 test window"); break;
       default: showNotAvailableYet("The coupler directional test window"); break;
