@@ -72,12 +72,23 @@ std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& 
   return replyTo(command);
 }
 
+// A Q9K or Q2K measures the first stage of the ANSI S3.42-1992, ANSI
+// S3.22-1996, IEC and JIS tests by itself and then waits at sub-state 1.
+bool firstStageRunsItself(const ModelProfile& p, std::int64_t state, std::int64_t sub) {
+  const bool selfRunning = p.modelCode == modelQ9K || p.modelCode == modelQ2K;
+  return selfRunning && sub == 0 && (state == 12 || state == 18 || state == 3 || state == 4);
+}
+
 std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext& context) {
   SimState& s = context.state;
   const std::int64_t state = valueOr(s, keyState, 1);
   const std::int64_t sub = valueOr(s, keySubState, 0);
   const auto advance = s.values.find(advanceKey(state, sub));
-  if (advance != s.values.end()) {
+  if (advance == s.values.end() && s.values.find(stallKey(state)) == s.values.end() &&
+      firstStageRunsItself(context.profile, state, sub)) {
+    s.values[keySubState] = 1;
+    s.values[keyReadsAtSubState] = 0;
+  } else if (advance != s.values.end()) {
     const std::int64_t reads = valueOr(s, keyReadsAtSubState, 0) + 1;
     if (reads >= valueOr(s, advanceAfterKey(state, sub), 1)) {
       s.values[keySubState] = advance->second;
