@@ -231,6 +231,15 @@ void UpdateDatabaseAnsiParameterFields(Connection& db) { addMissingColumnsQuietl
 
 void UpdateDatabaseTestTable(Connection& db) { addMissingColumnsQuietly(db, {{"Test", {"TstUser"}}}); }
 
+// A file without one of these tables has nothing for the import to extend:
+// the table is passed over without a message.
+void UpdateDatabaseImportFields(Connection& db) {
+  const ColumnPlan plan = planColumns(db, {{"HitTest", {"HitbattSize", "HitIOFr"}},
+                                           {"HitCurve", {"HcFlg1", "HcFlg2", "HcHdr1", "HcHdr2", "HcCNum"}},
+                                           {"AudioTest", {"AudSpcTst3", "AudSpcTst4"}}});
+  if (!plan.missing.empty() && !db.isReadOnly()) addColumns(db, plan.missing);
+}
+
 void UpdateDatabaseDSL_NALFields(Connection& db) {
   const ColumnPlan plan = planColumns(db, dslNalColumns());
   if (!plan.missing.empty()) {
@@ -336,6 +345,7 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
       {"createNewTables", createNewTables},
       {"UpdateDatabaseDSL_NALFields", UpdateDatabaseDSL_NALFields},
       {"ConvertTextdateToDate", ConvertTextdateToDate},
+      {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

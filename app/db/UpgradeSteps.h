@@ -32,6 +32,10 @@ void UpdateDatabaseCurveTypes(jet::Connection& db);
 void UpdateDatabaseAidFields(jet::Connection& db);
 void UpdateDatabaseAnsiParameterFields(jet::Connection& db);
 void UpdateDatabaseTestTable(jet::Connection& db);
+// The columns that only the older program's import writes: the raw header
+// words of its curves, its battery size and I/O frequency, and special tests
+// 3 and 4 of its audiograms.
+void UpdateDatabaseImportFields(jet::Connection& db);
 void createNewTables(jet::Connection& db);
 void UpdateDatabaseDSL_NALFields(jet::Connection& db);
 // Reports a failure of one column's conversion itself and goes on with the

@@ -122,7 +122,8 @@ void writeCurve(DSLEarData& record, int code, const DSLCurve& field) {
 
 void MakeDSLDLLCalls32() {
   try {
-    pushHourglassPointer();
+    // The hourglass stays; the callers put the pointer back.
+    setScreenPointer(kPointerHourglass);
     FittingState& state = fittingState();
     const std::int32_t ear = state.session.DSLCurrentEar;
     DSLEarData& record = state.earRecord(ear);

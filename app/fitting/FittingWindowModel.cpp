@@ -22,6 +22,30 @@ FittingWindowModel::FittingWindowModel() {
   shape(Gr_DSLHASpecifications, 11, 5);
   shape(Gr_LTass, 11, 4);
   shape(NALCurvesGrid1, 11, 7);
+
+  // Curve check boxes as the window is designed; the hidden ones draw
+  // nothing of their own.
+  const char* audiometric[] = {"AC Threshold", "AC Upper Limit", "BC Threshold", "Upper Limit (SPL)", "Threshold (SPL)"};
+  for (std::size_t i = 0; i < CrvLbl3.size(); ++i) {
+    CrvLbl3[i].Caption = audiometric[i];
+    CrvLbl3[i].Visible = i < 3;
+  }
+  const char* dsl[] = {"CRV 1",     "CRV 1",       "CRV 2", "CRV 2",     "CRV 3",     "CRV 3",      "CRV 4",
+                       "CRV 4",     "Threshold",   "Upper Limit", "LTASS", "LTASS +12", "LTASS -18", "Max. Output"};
+  for (std::size_t i = 0; i < CrvLbl4.size(); ++i) {
+    CrvLbl4[i].Caption = dsl[i];
+    CrvLbl4[i].Visible = i < 11;
+  }
+  const char* frames[] = {"2cc Coupler Gain", "Real Ear Aided Gain", "Real Ear Insertion Gain",
+                          "2cc Coupler SPL Targets", "Real Ear SPL Targets"};
+  for (std::size_t i = 0; i < NALTargetFrame.size(); ++i) {
+    NALTargetFrame[i].Caption = frames[i];
+    NALTargetFrame[i].Visible = i == 1;
+  }
+  const char* targets[] = {"SSPL90", "Gain", "Insertion Gain", "Real Ear", "Coupler"};
+  for (std::size_t i = 0; i < NALTargetOpt.size(); ++i) NALTargetOpt[i].Caption = targets[i];
+  SSOption5[0].Caption = "Predicted";
+  SSOption5[1].Caption = "Measured";
 }
 
 FittingWindowModel& fittingWindowModel() {

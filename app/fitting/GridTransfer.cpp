@@ -273,10 +273,10 @@ void DSL_Refresh() {
     if (steps.refreshNalCurves) steps.refreshNalCurves();
     if (fittingWindowModel().SSTab1 == 7 && steps.prepareNalCurveTable) steps.prepareNalCurveTable();
     if (steps.nalParameterUpdate) steps.nalParameterUpdate();
-    clearMousePointers();
+    popMousePointer();
     setScreenPointer(kPointerArrow);
   } catch (const std::exception& e) {
-    clearMousePointers();
+    popMousePointer();
     setScreenPointer(kPointerArrow);
     fittingBox("DSL_Refresh_Error: " + descriptionAndNumber(fittingError(e)));
   }

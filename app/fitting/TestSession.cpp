@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fitting/CalculationChain.h"
+#include "fitting/ClientDefaults.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
@@ -10,6 +11,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/ParameterValidation.h"
+#include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
@@ -126,6 +128,7 @@ SelectionColumns columnsOf(DSLSelection& s) {
 }
 
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
+  getDSLNALFormControlsState();
   SaveDSLNALTestSelections(db, tstCode);
   for (std::int32_t ear : {2, 1}) {
     if (existing)
@@ -176,6 +179,8 @@ bool GetDSLClientData(std::int32_t cliCode) {
     c.ageMonths = getClientAgeMonths(c.CliBirthDate);
     session().DSLCliCode = c.CliCode;
     session().DSLClientAgeMonths = c.ageMonths;
+    // A new test takes the client's own defaults; a stored one keeps its own.
+    if (session().DSLTestStored == 0) GetDSLClientDefaults(c.CliCode);
     return true;
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
@@ -406,6 +411,7 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     initializeCurrentNALData();
     DSL_ClearForm();
     DSL_ClearAllCurves();
+    readDSLNALFormControlsState();
     for (DSLEarData* r : {&fittingState().DSLEarRight, &fittingState().DSLEarLeft}) {
       r->DSLResGain = 10;
       r->DSLResInput = 65;
@@ -429,6 +435,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
       GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
     }
+    getDSLNALFormControlsStateREGISTERY(2);
+    getDSLNALFormControlsStateREGISTERY(1);
+    SetDSLNALFormControlsState();
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
@@ -471,6 +480,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_Test_Open_Ear(*db, tstCode, 1);
     GetDSLClientData(s.DSLCliCode);
     GetDSLNALTestSelections(*db, tstCode);
+    SetDSLNALFormControlsState();
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
     fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
     showWindowDates();

@@ -315,10 +315,11 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     optional16("NALprmGainAt3Selection", nal.NALprmGainAt3Selection[e]);
     if (!t["NALRECDEntryType"].isNull()) w.DSLRECD = t["NALRECDEntryType"].asInteger() != 0 ? 1 : 0;
 
-    for (const char* column : {"DSLInsCode_1", "DSLInsCode_2", "DSLComment", "DSLLastSaveDate", "DSLLastSaveTime"})
+    for (const char* column : {"DSLComment", "DSLLastSaveDate", "DSLLastSaveTime"})
       if (t[column].isNull()) throw NumberedError(94, "Invalid use of Null");
-    state.session.DSLInsCode_1 = static_cast<std::int32_t>(t["DSLInsCode_1"].asInteger());
-    state.session.DSLInsCode_2 = static_cast<std::int32_t>(t["DSLInsCode_2"].asInteger());
+    // A test saved without an instrument chosen holds none: that is no error.
+    state.session.DSLInsCode_1 = static_cast<std::int32_t>(t["DSLInsCode_1"].asInteger(0));
+    state.session.DSLInsCode_2 = static_cast<std::int32_t>(t["DSLInsCode_2"].asInteger(0));
     earComment(ear) = t["DSLComment"].asText();
     state.session.DSLLastSaveDate = t["DSLLastSaveDate"].asText();
     state.session.DSLLastSaveTime = t["DSLLastSaveTime"].asText();

@@ -5,6 +5,7 @@
 #include "noah/NoahError.h"
 #include "noah/host/ModuleHost.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/ProgramFolder.h"
 
 namespace orvalis::noahxml {
@@ -27,14 +28,17 @@ noah::ModuleRegistration moduleRegistration(const noah::ModuleCategories& catego
 std::string hexErrorNumber(std::int32_t number) { return fmt::format("{:X}", static_cast<std::uint32_t>(number)); }
 
 void InstallNOAHModule() {
+  pushHourglassPointer();
   try {
     auto server = noah::createModuleInstallationServer();
     server->initialize();
     noah::registerModuleLibrary((programFolder() / "NOAHModule" / kModuleLibraryFile).string());
     server->installModule(kModuleMaker, moduleRegistration(server->moduleCategories()));
     server.reset();
+    popMousePointer();
     messageBox("Orvalis NOAH Module installed into the NOAH system successfully.");
   } catch (const noah::NoahError& e) {
+    popMousePointer();
     if (e.number() == noah::kNoahNotInstalled)
       messageBox(std::string("To install Orvalis NOAH module Please make sure NOAH System is installed in your computer "
                              "and NOAH ") +
@@ -42,17 +46,21 @@ void InstallNOAHModule() {
     else
       messageBox("InstallNOAHModule: " + e.description() + ". " + hexErrorNumber(e.number()));
   } catch (const std::exception& e) {
+    popMousePointer();
     messageBox("InstallNOAHModule: " + std::string(e.what()) + ". " + hexErrorNumber(noah::kNoahFailed));
   }
 }
 
 void UnInstallNOAHModule() {
+  pushHourglassPointer();
   try {
     auto server = noah::createModuleInstallationServer();
     server->initialize();
     server->uninstallModule(95, 34);
+    popMousePointer();
     messageBox("Orvalis NOAH Module has been uninstalled from the NOAH system.");
   } catch (const noah::NoahError& e) {
+    popMousePointer();
     if (e.number() == noah::kNoahNotInstalled)
       messageBox(std::string("To uninstall NOAH module Please make sure the NOAH 3 System is installed in your "
                              "computer and NOAH ") +
@@ -60,6 +68,7 @@ void UnInstallNOAHModule() {
     else
       messageBox("UnInstallNOAHModule: " + e.description() + ". " + hexErrorNumber(e.number()));
   } catch (const std::exception& e) {
+    popMousePointer();
     messageBox("UnInstallNOAHModule: " + std::string(e.what()) + ". " + hexErrorNumber(noah::kNoahFailed));
   }
 }

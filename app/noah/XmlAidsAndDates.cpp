@@ -8,6 +8,7 @@
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -27,6 +28,7 @@ bool allDigits(std::string_view text) {
 
 bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
   if (aid.model.empty()) return true;
+  HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     jet::Transaction transaction(*db);

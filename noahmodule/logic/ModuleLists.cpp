@@ -3,6 +3,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/NoahHandOverSettings.h"
 #include "shell/TextConversion.h"
 
@@ -85,6 +86,7 @@ void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
 }
 
 std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
+  HourglassScope busy;
   try {
     const std::string first = cli.firstName();
     const std::string last = cli.lastName();
@@ -104,6 +106,7 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
 }
 
 void ListOrvalisAudiograms(ModuleModel& model) {
+  HourglassScope busy;
   ReSetAudiogramOrvalisRegistry(model.settingsFilePath);
   model.List3.clear();
   try {

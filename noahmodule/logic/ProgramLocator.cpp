@@ -7,6 +7,7 @@
 #include "mapping/MappingErrors.h"
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/NoahHandOverSettings.h"
 
 namespace fs = std::filesystem;
@@ -75,6 +76,7 @@ void SetOrvalis_DBFile(ModuleModel& model) {
 
 bool DirDriverHandler(ModuleModel& model, const fs::path& folder, std::vector<std::string>& found) {
   model.processEvents();
+  HourglassScope busy;
   const std::vector<fs::path> subs = subfolders(folder);
   for (std::size_t k = subs.size(); k > 0; --k) {
     if (DirDriverHandler(model, subs[k - 1], found)) return false;

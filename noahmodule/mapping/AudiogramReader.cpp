@@ -10,6 +10,7 @@
 #include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::noahmodule {
@@ -286,6 +287,7 @@ void readSpeechResults(jet::Connection& db, std::int32_t testCode, TAudioSession
 
 bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t testCode, TAudioSession200& record,
                               std::string& comment, std::optional<LocalDateTime>& testDate) {
+  HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(databasePath);
     const auto tests = db->query("SELECT TstComment, TstDate FROM Test WHERE TstCode = ?", {testCode});

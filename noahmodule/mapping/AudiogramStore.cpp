@@ -11,6 +11,7 @@
 #include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::noahmodule {
@@ -253,6 +254,7 @@ std::int16_t FindSpeechSRTAudCode(const TMeasCond& m, std::int32_t& ear, std::in
 
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
                             const OfficeVariant& variant) {
+  HourglassScope busy;
   if (clientCode == kNoExportedClient) return false;
   Progress progress;
   try {

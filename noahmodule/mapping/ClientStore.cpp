@@ -7,6 +7,7 @@
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::noahmodule {
 
@@ -70,6 +71,7 @@ bool checkPhoneFormat(const std::string& phone) {
 }
 
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant) {
+  HourglassScope busy;
   if (record.name.empty() || record.lastName.empty()) {
     messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
                "Can Not Save to Orvalis");

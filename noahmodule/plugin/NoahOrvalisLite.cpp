@@ -12,7 +12,10 @@
 #include "noah/NoahModuleApi.h"
 #include "noah/host/ClassRegistry.h"
 #include "shell/ui/ShellUi.h"
-#include "window/NoahOrvalisLiteMainDoc.h"
+#include "logic/ModuleCommands.h"
+#include "logic/ModuleLists.h"
+#include "logic/ProgramLocator.h"
+#include "window/NoahModuleWindow.h"
 
 namespace {
 
@@ -30,15 +33,17 @@ std::filesystem::path ownLibraryPath() {
   return ec ? std::filesystem::path(info.dli_fname) : path;
 }
 
-class MainDocument : public noah::ModuleDocument {
+// The module's document: the platform makes it, starts it, shows its window
+// and ends it. Its members are the operations the module offers.
+class NoahOrvalisLiteMainDoc : public noah::ModuleDocument {
  public:
-  explicit MainDocument(noah::NoahFactory* platform) {
+  explicit NoahOrvalisLiteMainDoc(noah::NoahFactory* platform) {
     // The host owns the platform; the document only borrows it.
     model_.platform = std::shared_ptr<noah::NoahFactory>(platform, [](noah::NoahFactory*) {});
     ui::installShellUi();
-    window_ = new noahmodule::NoahOrvalisLiteMainDoc(model_);
+    window_ = new noahmodule::NoahModuleWindow(model_);
   }
-  ~MainDocument() override { delete window_; }
+  ~NoahOrvalisLiteMainDoc() override { delete window_; }
 
   void initialize() override {
     noahmodule::documentStartUp(model_, ownLibraryPath().parent_path().string());
@@ -46,9 +51,21 @@ class MainDocument : public noah::ModuleDocument {
   void terminate() override { noahmodule::documentShutDown(model_); }
   QWidget* widget() override { return window_; }
 
+  std::shared_ptr<noah::ModuleServer>& ModSvr() { return model_.ModSvr; }
+  std::int32_t FindClientInOrvalis(noah::Client& cli) { return noahmodule::FindClientInOrvalis(model_, cli); }
+  void ListOrvalisAudiograms() { noahmodule::ListOrvalisAudiograms(model_); }
+  void findOrvalisAudiograms(std::int32_t cliCode) { noahmodule::findOrvalisAudiograms(model_, cliCode); }
+  void ListClientsSessions() { noahmodule::ListClientsSessions(model_); }
+  void ListClientsAudiograms(std::int32_t index) { noahmodule::ListClientsAudiograms(model_, index); }
+  void ImportAudFromOrvalis() { noahmodule::ImportAudFromOrvalis(model_); }
+  void startOrvalis() { noahmodule::startOrvalis(model_); }
+  void exportAudiogramToOrvalis() { noahmodule::exportAudiogramToOrvalis(model_); }
+  void SetOrvalis_DBFile() { noahmodule::SetOrvalis_DBFile(model_); }
+  std::string FindOrvalisPath() { return noahmodule::FindOrvalisPath(model_); }
+
  private:
   noahmodule::ModuleModel model_;
-  noahmodule::NoahOrvalisLiteMainDoc* window_ = nullptr;
+  noahmodule::NoahModuleWindow* window_ = nullptr;
 };
 
 const noah::NoahModuleIdentity kIdentity{kClassId, kTypeLibraryId, 95, 34};
@@ -79,7 +96,7 @@ __attribute__((visibility("default"))) int DllUnregisterServer() {
 
 __attribute__((visibility("default"))) noah::ModuleDocument* NoahModuleCreateDocument(noah::NoahFactory* platform) {
   if (!platform) return nullptr;
-  return new MainDocument(platform);
+  return new NoahOrvalisLiteMainDoc(platform);
 }
 
 }  // extern "C"

@@ -177,7 +177,9 @@ TEST_F(FittingGraphsTest, LtassBoxDrawsThreeCurvesInSplViewOnly) {
 }
 
 TEST_F(FittingGraphsTest, NewTestCheckBoxesAndClearing) {
-  window().CrvLbl4[11].Visible = false;
+  // Boxes 11 to 13 are hidden by design; one shown is ticked too.
+  EXPECT_FALSE(window().CrvLbl4[11].Visible);
+  window().CrvLbl4[12].Visible = true;
   DSL_SelectCurvesToDisplayNEWTest();
   EXPECT_TRUE(window().CrvLbl3[0].Value && window().CrvLbl3[1].Value && window().CrvLbl3[2].Value);
   EXPECT_TRUE(window().CrvLbl4[0].Value && window().CrvLbl4[6].Value);

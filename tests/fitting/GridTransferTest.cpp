@@ -5,6 +5,7 @@
 #include "FittingFixture.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/GridTransfer.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::testing {
 namespace {
@@ -134,6 +135,9 @@ TEST_F(GridTransferTest, RefreshWritesBackValidatesRecomputesAndRefills) {
   // Both graphs were drawn again.
   auto& assessment = static_cast<RecordingCanvas&>(fittingCanvas(window().Grp_Assess));
   EXPECT_FALSE(assessment.sinceLastClear().empty());
+  // The pointer stack is where it was, the arrow showing.
+  EXPECT_EQ(mousePointerDepth(), -1);
+  EXPECT_EQ(screenPointer(), kPointerArrow);
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class ModuleInHostTest : public ModuleFixture {
     w->item(row)->setSelected(true);
   }
   std::string startsLogged(std::size_t lines) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {  // up to a minute on a loaded machine
       const std::string text = readFile(log);
       if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

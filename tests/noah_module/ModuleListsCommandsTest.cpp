@@ -37,6 +37,18 @@ TEST_F(ModuleListsCommandsTest, StartUpWritesTheHandOverAndFillsTheLists) {
   EXPECT_EQ(ini("Current NOAH Client", "Name"), "");
 }
 
+TEST_F(ModuleListsCommandsTest, WithoutAClientTheHandOverIsWithdrawnAndAnImcConnectionIsRefused) {
+  WriteIniValue(settings, "NOAH Condition", "NOAHActive", "True");
+  platform->imcConnectionOnOpen = std::make_shared<noah::MemoryImcServer>("IMC", "imc-1");
+  start();
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"This module is not an IMC Server"});
+  EXPECT_EQ(model.panel1, "No client selected");
+  EXPECT_EQ(ini("NOAH Condition", "NOAHActive"), "False");
+  EXPECT_TRUE(model.List2.entries.empty());
+  EXPECT_TRUE(model.List3.entries.empty());
+  EXPECT_EQ(ini("Selected Orvalis Audiogram", "TestCode"), "-1");
+}
+
 TEST_F(ModuleListsCommandsTest, SessionsAndAudiogramsAreListedByPositionAndData) {
   noah::ClientData data;
   data.firstName = "Bo";

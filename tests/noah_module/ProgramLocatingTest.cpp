@@ -42,7 +42,7 @@ class ProgramLocatingTest : public ModuleFixture {
 
   // The stand-in program runs detached: wait (bounded) for its line in the log.
   std::string startsLogged(std::size_t lines) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 3000; ++i) {  // up to a minute on a loaded machine
       const std::string text = readFile(log);
       if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= lines) return text;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -176,7 +176,9 @@ CREATE TABLE HitTest (
   HitfogSrc DOUBLE,
   HitEqINs DOUBLE,
   HitbattType SMALLINT,
-  HitBattDrain DOUBLE
+  HitBattDrain DOUBLE,
+  HitbattSize DOUBLE,
+  HitIOFr DOUBLE
 );
 CREATE INDEX HitTest_TstCode ON HitTest (TstCode);
 
@@ -332,7 +334,12 @@ CREATE TABLE HitCurve (
   HcCrvRms DOUBLE,
   HcNsRed DOUBLE,
   HcBiasSrc DOUBLE,
-  HcBiasFreq DOUBLE
+  HcBiasFreq DOUBLE,
+  HcFlg1 INTEGER,
+  HcFlg2 INTEGER,
+  HcHdr1 DOUBLE,
+  HcHdr2 DOUBLE,
+  HcCNum DOUBLE
 );
 CREATE INDEX HitCurve_CurCode ON HitCurve (CurCode);
 
@@ -374,7 +381,9 @@ CREATE TABLE AudioTest (
   AudDiscr2FFList TEXT(255) COLLATE NOCASE,
   AudDiscr2FFMethod TEXT(255) COLLATE NOCASE,
   TargetConvR TINYINT,
-  TargetConvL TINYINT
+  TargetConvL TINYINT,
+  AudSpcTst3 TEXT(255) COLLATE NOCASE,
+  AudSpcTst4 TEXT(255) COLLATE NOCASE
 );
 CREATE INDEX AudioTest_TstCode ON AudioTest (TstCode);
 

@@ -1,4 +1,5 @@
 #include "import/older/AudiogramImport.h"
+#include "import/older/CurveImport.h"
 
 #include <array>
 
@@ -84,18 +85,7 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
     const std::int16_t kind = oldAudCurveTypeCode(number ? static_cast<int>(*number) : -1);
     std::int64_t curCode = 0;
     try {
-      curCode = office.insert("CurveParam", {{"TstCode", tstCode},
-                                             {"CurType", kind},
-                                             {"CurRef", 0},
-                                             {"CurXTitle", "Frequency"},
-                                             {"CurYTitle", "Amplitude"},
-                                             {"CurZTitle", jet::Value()},
-                                             {"CurXMeas", "Hz."},
-                                             {"CurYMeas", "dB."},
-                                             {"CurZMeas", jet::Value()},
-                                             {"CurPoint", jet::Value()},
-                                             {"CurOther", ""},
-                                             {"CurComment", ""}});
+      curCode = insertImportedCurveParam(office, tstCode, kind, false);
     } catch (const std::exception& e) {
       reportError(stepErrorOf(e), {}, ". The audiogram curve and its points are not imported. Orvalis Test Code: " +
                                           std::to_string(tstCode));

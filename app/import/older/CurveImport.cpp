@@ -80,22 +80,27 @@ int oldPointFrequency(bool eightyPoints, int index) {
   return kTop[index - 55];
 }
 
+std::int64_t insertImportedCurveParam(jet::Connection& office, std::int64_t tstCode, std::int16_t kind,
+                                      bool inputOutput, const char* comment) {
+  return office.insert("CurveParam", {{"TstCode", tstCode},
+                                      {"CurType", kind},
+                                      {"CurRef", 0},
+                                      {"CurXTitle", inputOutput ? "Amplitude" : "Frequency"},
+                                      {"CurYTitle", "Amplitude"},
+                                      {"CurZTitle", jet::Value()},
+                                      {"CurXMeas", inputOutput ? "dB." : "Hz."},
+                                      {"CurYMeas", "dB."},
+                                      {"CurZMeas", jet::Value()},
+                                      {"CurPoint", jet::Value()},
+                                      {"CurOther", ""},
+                                      {"CurComment", comment}});
+}
+
 void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_t tstCode, std::int16_t kind,
                      const OldCurveRules& rules, PendingError* pending) {
   std::int64_t curCode = 0;
   try {
-    curCode = office.insert("CurveParam", {{"TstCode", tstCode},
-                                           {"CurType", kind},
-                                           {"CurRef", 0},
-                                           {"CurXTitle", "Frequency"},
-                                           {"CurYTitle", "Amplitude"},
-                                           {"CurZTitle", jet::Value()},
-                                           {"CurXMeas", "Hz."},
-                                           {"CurYMeas", "dB."},
-                                           {"CurZMeas", jet::Value()},
-                                           {"CurPoint", jet::Value()},
-                                           {"CurOther", ""},
-                                           {"CurComment", ""}});
+    curCode = insertImportedCurveParam(office, tstCode, kind, false);
   } catch (const std::exception& e) {
     // No key: neither header codes nor points may attach to another curve.
     reportError(stepErrorOf(e), {}, ". The curve and its points are not imported. Orvalis Test Code: " +
@@ -144,18 +149,7 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
                            std::int64_t tstCode, std::int16_t kind) {
   try {
     jet::Transaction curve(office);
-    const std::int64_t curCode = office.insert("CurveParam", {{"TstCode", tstCode},
-                                                              {"CurType", kind},
-                                                              {"CurRef", 0},
-                                                              {"CurXTitle", "Amplitude"},
-                                                              {"CurYTitle", "Amplitude"},
-                                                              {"CurZTitle", jet::Value()},
-                                                              {"CurXMeas", "dB."},
-                                                              {"CurYMeas", "dB."},
-                                                              {"CurZMeas", jet::Value()},
-                                                              {"CurPoint", jet::Value()},
-                                                              {"CurOther", ""},
-                                                              {"CurComment", "Imported from Dos Orvados database"}});
+    const std::int64_t curCode = insertImportedCurveParam(office, tstCode, kind, true, "Imported from Dos Orvados database");
     int stored = 0;
     for (std::size_t i = 0; i < 9; ++i) {
       const jet::Value level = oldValueAt(row, firstPosition + i);

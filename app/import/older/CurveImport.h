@@ -40,6 +40,12 @@ inline constexpr OldCurveRules kCurveTestRules{false, false};
 inline constexpr OldCurveRules kIecRules{true, true};
 inline constexpr OldCurveRules kAnsi87Rules{false, true};
 
+// Adds the CurveParam row of an imported curve of test `tstCode`: frequency
+// curves ("Frequency"/"Hz.") or input/output curves ("Amplitude"/"dB.") in
+// dB, with `comment`; returns its key.
+std::int64_t insertImportedCurveParam(jet::Connection& office, std::int64_t tstCode, std::int16_t kind,
+                                      bool inputOutput, const char* comment = "");
+
 // Writes one old curve record as a curve of test `tstCode`. A curve whose
 // CurveParam row cannot be added writes nothing else; that is counted and
 // logged. Other failing steps are passed over and become `pending` when given.

@@ -7,21 +7,6 @@
 
 namespace orvalis::import {
 
-namespace {
-
-// An old value copied when it is numeric and passes `keep`, scaled by `scale`.
-template <class Keep>
-void copyNumber(std::vector<jet::Field>& fields, const jet::Row& row, const char* oldName, const char* newName,
-                Keep keep, double scale = 1.0, double add = 0.0) {
-  const auto v = numericOf(oldValue(row, oldName));
-  if (v && keep(*v)) fields.push_back({newName, numberValue(*v * scale + add)});
-}
-
-bool anySign(double) { return true; }
-bool notNegative(double v) { return v >= 0; }
-
-}  // namespace
-
 void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                       const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
   (void)oldAidCode;

@@ -22,23 +22,6 @@ namespace orvalis::import {
 
 namespace {
 
-struct ImportColumn {
-  const char* table;
-  const char* column;
-  const char* declaration;
-};
-constexpr std::array<ImportColumn, 9> kImportColumns = {{
-    {"HitTest", "HitbattSize", "DOUBLE"},
-    {"HitTest", "HitIOFr", "DOUBLE"},
-    {"HitCurve", "HcFlg1", "INTEGER"},
-    {"HitCurve", "HcFlg2", "INTEGER"},
-    {"HitCurve", "HcHdr1", "DOUBLE"},
-    {"HitCurve", "HcHdr2", "DOUBLE"},
-    {"HitCurve", "HcCNum", "DOUBLE"},
-    {"AudioTest", "AudSpcTst3", "TEXT(255) COLLATE NOCASE"},
-    {"AudioTest", "AudSpcTst4", "TEXT(255) COLLATE NOCASE"},
-}};
-
 std::string today() {
   const std::string& format = shellState().generalDateFormat;
   return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
@@ -140,12 +123,6 @@ void writeClosingEntries() {
 
 }  // namespace
 
-void ensureOlderImportColumns(jet::Connection& office) {
-  for (const auto& c : kImportColumns)
-    if (office.tableExists(c.table) && !office.columnExists(c.table, c.column))
-      office.addColumn(c.table, c.column, c.declaration);
-}
-
 std::string importQuestionText() {
   return std::string("Do you want to proceed with importing the Orvados database into the current Orvalis database?") +
          "This operation and all the changes made in the Orvalis database will be recorded in the log file: '" +
@@ -178,7 +155,6 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   try {
     old = jet::DbaseFolder::open(sourceDir);
     office = jet::ConnectionRegistry::shared(currentPath);
-    ensureOlderImportColumns(*office);
   } catch (const std::exception& e) {
     const StepError error = stepErrorOf(e);
     ++state.impErrorCount;

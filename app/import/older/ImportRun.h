@@ -13,10 +13,6 @@ class Connection;
 
 namespace orvalis::import {
 
-// Adds to an office database the columns only this import writes, when an
-// older file lacks them.
-void ensureOlderImportColumns(jet::Connection& office);
-
 void ImportOrvadosDatabase(const std::string& sourceDir);
 
 // The question the window asks before a run.

@@ -94,4 +94,18 @@ jet::Value storedDate(const jet::Value& value);
 // Whole-number value when the number has no fraction, else the number.
 jet::Value numberValue(double number);
 
+// Copies the old column `oldName` into `newName` when its value is numeric and
+// passes `keep`, as value * scale + add; anything else leaves the new column
+// at its default.
+template <class Keep>
+void copyNumber(std::vector<jet::Field>& fields, const jet::Row& row, const char* oldName, const char* newName,
+                Keep keep, double scale = 1.0, double add = 0.0) {
+  const auto v = numericOf(oldValue(row, oldName));
+  if (v && keep(*v)) fields.push_back({newName, numberValue(*v * scale + add)});
+}
+
+inline bool anySign(double) { return true; }
+inline bool notNegative(double v) { return v >= 0; }
+inline bool positive(double v) { return v > 0; }
+
 }  // namespace orvalis::import

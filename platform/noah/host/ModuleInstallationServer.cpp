@@ -73,7 +73,7 @@ void ModuleInstallationServer::initialize() {
 }
 
 void ModuleInstallationServer::requireInitialized() const {
-  if (!initialized_) throw NoahError(kServerNotInitialized, "The installation server is not initialized.");
+  if (!initialized_) throw NoahError(kServerNotInitialized, "The installation server is not initialized");
 }
 
 ModuleCategories ModuleInstallationServer::moduleCategories() const {
@@ -84,7 +84,7 @@ ModuleCategories ModuleInstallationServer::moduleCategories() const {
 void ModuleInstallationServer::installModule(const std::string& manufacturer, const ModuleRegistration& module) {
   requireInitialized();
   if (installedModule(module.manufacturerId, module.localId, home_))
-    throw NoahError(kModuleAlreadyInstalled, "The module is already installed.");
+    throw NoahError(kModuleAlreadyInstalled, "The module is already installed");
   pugi::xml_document doc = load(home_);
   pugi::xml_node node = doc.child("modules").append_child("module");
   node.append_attribute("manufacturer") = manufacturer.c_str();
@@ -111,7 +111,7 @@ void ModuleInstallationServer::uninstallModule(std::int16_t manufacturerId, std:
       return;
     }
   }
-  throw NoahError(kModuleNotInstalled, "The module is not installed.");
+  throw NoahError(kModuleNotInstalled, "The module is not installed");
 }
 
 std::unique_ptr<ModuleInstallationServer> createModuleInstallationServer(const std::filesystem::path& home) {

@@ -1,5 +1,6 @@
-#include "window/NoahOrvalisLiteMainDoc.h"
+#include "window/NoahModuleWindow.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -42,7 +43,7 @@ QString qtFilter(const std::string& filter, int index, QString& selected) {
 
 }  // namespace
 
-NoahOrvalisLiteMainDoc::NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+NoahModuleWindow::NoahModuleWindow(ModuleModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName("NoahOrvalisLiteMainDoc");
   setWindowTitle("Yarvix Orvalis NOAH Module");
   auto* layout = new QVBoxLayout(this);
@@ -129,6 +130,8 @@ NoahOrvalisLiteMainDoc::NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* pare
   });
 
   model_.changed = [this] { refresh(); };
+  // The program search lets the window's events run at every folder.
+  model_.processEvents = [] { QCoreApplication::processEvents(); };
   model_.chooseFile = [this](const FileChoice& choice) -> std::optional<std::string> {
     QString selected;
     const QString filter = qtFilter(choice.filter, choice.filterIndex, selected);
@@ -140,7 +143,7 @@ NoahOrvalisLiteMainDoc::NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* pare
   refresh();
 }
 
-void NoahOrvalisLiteMainDoc::buildMenu() {
+void NoahModuleWindow::buildMenu() {
   auto* bar = ui::nameControl(new QMenuBar(this), "MenuBar1");
   layout()->setMenuBar(bar);
   QMenu* tools = ui::nameControl(bar->addMenu("Zentrick Tools"), "mnuZentrick");
@@ -169,7 +172,7 @@ void NoahOrvalisLiteMainDoc::buildMenu() {
   ui::addMenuCommand(help, "About Zentrick Module", "mnuAbout", "Ctrl+A", this, [this] { showAbout(); });
 }
 
-void NoahOrvalisLiteMainDoc::fillList(QListWidget* list, const ListModel& model) {
+void NoahModuleWindow::fillList(QListWidget* list, const ListModel& model) {
   list->clear();
   for (const auto& entry : model.entries) {
     auto* item = new QListWidgetItem(QString::fromStdString(entry.text), list);
@@ -179,14 +182,14 @@ void NoahOrvalisLiteMainDoc::fillList(QListWidget* list, const ListModel& model)
   if (model.currentIndex >= 0) list->setCurrentRow(model.currentIndex, QItemSelectionModel::NoUpdate);
 }
 
-void NoahOrvalisLiteMainDoc::takeSelection(QListWidget* list, ListModel& model) {
+void NoahModuleWindow::takeSelection(QListWidget* list, ListModel& model) {
   if (refreshing_) return;
   for (int row = 0; row < list->count() && row < static_cast<int>(model.entries.size()); ++row)
     model.entries[static_cast<std::size_t>(row)].selected = list->item(row)->isSelected();
   model.currentIndex = list->currentRow();
 }
 
-void NoahOrvalisLiteMainDoc::refresh() {
+void NoahModuleWindow::refresh() {
   refreshing_ = true;
   fillList(list1_, model_.List1);
   fillList(list2_, model_.List2);
@@ -198,7 +201,7 @@ void NoahOrvalisLiteMainDoc::refresh() {
   refreshing_ = false;
 }
 
-void NoahOrvalisLiteMainDoc::showAbout() {
+void NoahModuleWindow::showAbout() {
   QDialog dialog(this);
   dialog.setWindowTitle("About Orvalis 32");
   auto* layout = new QVBoxLayout(&dialog);

@@ -17,10 +17,10 @@ class QTabWidget;
 
 namespace orvalis::noahmodule {
 
-class NoahOrvalisLiteMainDoc : public QWidget {
+class NoahModuleWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit NoahOrvalisLiteMainDoc(ModuleModel& model, QWidget* parent = nullptr);
+  explicit NoahModuleWindow(ModuleModel& model, QWidget* parent = nullptr);
 
   // Shows the model's lists and panels again.
   void refresh();

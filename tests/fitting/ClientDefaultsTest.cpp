@@ -1,0 +1,114 @@
+// Default fitting parameters: the settings file's for all clients and a
+// client's own rows, on a real office database.
+#include <gtest/gtest.h>
+
+#include "FakeDslLibrary.h"
+#include "FittingFixture.h"
+#include "db/UpgradeSteps.h"
+#include "fitting/ClientDefaults.h"
+#include "fitting/TestSession.h"
+#include "shell/IniSettings.h"
+#include "support/OfficeFolderSetUp.h"
+
+namespace orvalis::testing {
+namespace {
+
+class ClientDefaultsTest : public FittingFixture {
+ protected:
+  void SetUp() override {
+    FittingFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    db::UpdateDatabase();
+    db = fittingDatabase();
+  }
+  static void set(const char* section, const char* key, const char* value) {
+    WriteIniValue(shellState().settingsFilePath, section, key, IniValue(value));
+  }
+  std::shared_ptr<jet::Connection> db;
+  FakeDslLibrary fake;
+};
+
+TEST_F(ClientDefaultsTest, EmptySettingsFileGivesTheGeneralDefaults) {
+  DSLEarData ear;
+  getDSLTestRegistry(2, ear);
+  EXPECT_EQ(ear.DSLCircuitType, 0);
+  EXPECT_EQ(ear.DSLTransducer, 0);
+  EXPECT_EQ(ear.DSLspeechSpectrum, 1);
+  EXPECT_EQ(ear.DSLCompTh, 40);
+  EXPECT_EQ(ear.dslsignalFilter, 1);
+  EXPECT_EQ(ear.DSLRECD, 1);
+  EXPECT_EQ(ear.DSLMidLInputType, 1);
+  EXPECT_EQ(ear.InputLevels, (std::array<std::int16_t, 4>{50, 65, 70, 80}));
+  EXPECT_EQ(ear.InputSignals, (std::array<std::int16_t, 4>{6, 6, 6, 6}));
+  const NALSettings& nal = fittingState().nal;
+  EXPECT_EQ(nal.NALThType[2], 2);
+  EXPECT_EQ(nal.NALAidType[2], 3);
+  EXPECT_EQ(nal.NALTubing[2], 4);
+  EXPECT_EQ(nal.NALventing[2], 2);
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+TEST_F(ClientDefaultsTest, SettingsRulesAndRoundTrip) {
+  set("DSL Test Settings Left Ear", "DSLSignalFilter", "2");
+  set("DSL Test Settings Left Ear", "MidLInputType", "1");
+  set("DSL Test Settings Left Ear", "Transducer", "7");
+  set("DSL Test Settings Left Ear", "numberOfAids(NAL)", "1");
+  set("DSL Test Settings Right Ear", "Transducer", "10");
+  set("DSL Test Settings Right Ear", "AidStyle", "4");
+  DSLEarData left, right;
+  getDSLTestRegistry(2, left);
+  getDSLTestRegistry(1, right);
+  EXPECT_EQ(left.DSLMidLInputType, 2);
+  EXPECT_EQ(left.InputSignals, (std::array<std::int16_t, 4>{0, 1, 3, 4}));
+  EXPECT_EQ(left.DSLTransducer, 0);
+  EXPECT_EQ(fittingState().nal.NALThType[2], 4);
+  EXPECT_EQ(fittingState().nal.NALNumOfAids[2], 0);  // read from the right ear's section
+  EXPECT_EQ(right.DSLTransducer, 3);
+  EXPECT_EQ(fittingState().nal.NALAidType[1], 0);
+
+  right.DSLCircuitType = 2;
+  right.DSLCompTh = 60;
+  fittingState().nal.NALTubing[1] = 6;
+  setDSLTestRegistry(1, right);
+  DSLEarData back;
+  getDSLTestRegistry(1, back);
+  EXPECT_EQ(back.DSLCircuitType, 2);
+  EXPECT_EQ(back.DSLCompTh, 60);
+  EXPECT_EQ(fittingState().nal.NALTubing[1], 6);
+
+  set("DSL Test Settings Right Ear", "CompTh", "loud");
+  getDSLTestRegistry(1, back);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Type mismatch"});
+  EXPECT_EQ(back.DSLCircuitType, 0);
+  EXPECT_EQ(back.DSLCompTh, 0);
+}
+
+TEST_F(ClientDefaultsTest, ClientsOwnDefaultsAndANewTestAfterAnotherClientsTest) {
+  const auto ann = db->insert("Client", {{"CliName", "Ann"}});
+  const auto bob = db->insert("Client", {{"CliName", "Bob"}});
+  // Ann's own defaults: WDRC variable on both ears, saved twice.
+  fittingState().DSLEarRight.DSLCircuitType = 2;
+  fittingState().DSLEarLeft.DSLCircuitType = 2;
+  fittingState().nal.NALNumOfAids[1] = 1;
+  SaveDSLClientDefaults(static_cast<std::int32_t>(ann));
+  SaveDSLClientDefaults(static_cast<std::int32_t>(ann));
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTestDefaults").asInteger(), 2);
+  EXPECT_TRUE(db->scalar("SELECT NALNumOfAids FROM DSLTestDefaults WHERE DSLDEar = 2").isNull());
+  EXPECT_EQ(db->scalar("SELECT NALNumOfAids FROM DSLTestDefaults WHERE DSLDEar = 1").asInteger(), 1);
+
+  // Bob's test saved and opened, then a new test for Ann takes Ann's defaults.
+  DSL_OpenNewTest(static_cast<std::int32_t>(bob));
+  EXPECT_EQ(fittingState().DSLEarRight.DSLCircuitType, 0);
+  DSL_Test_Save();
+  DSL_Open_EXISTINGTest(fittingState().session.DSLCurrentTstCode);
+  EXPECT_EQ(fittingState().session.DSLTestStored, 1);
+  DSL_OpenNewTest(static_cast<std::int32_t>(ann));
+  EXPECT_EQ(fittingState().DSLEarRight.DSLCircuitType, 2);
+  EXPECT_EQ(fittingState().DSLEarLeft.DSLCircuitType, 2);
+  EXPECT_EQ(fittingState().session.DSLTestStored, 0);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+}
+
+}  // namespace
+}  // namespace orvalis::testing

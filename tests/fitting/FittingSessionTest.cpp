@@ -1,0 +1,266 @@
+// The fitting session on a real office database in a temporary program
+// folder: new, save, re-save, reopen, a failed save, the client's newest
+// curves and the loader's conversions.
+#include <gtest/gtest.h>
+
+#include "FakeDslLibrary.h"
+#include "FittingFixture.h"
+#include "db/OfficeDatabaseFile.h"
+#include "db/UpgradeSteps.h"
+#include "fitting/SessionReset.h"
+#include "fitting/TestSession.h"
+#include "fitting/TestStorage.h"
+#include "jet/ConnectionRegistry.h"
+#include "shell/Clock.h"
+#include "support/OfficeFolderSetUp.h"
+
+namespace orvalis::testing {
+namespace {
+
+class FittingSessionTest : public FittingFixture {
+ protected:
+  void SetUp() override {
+    FittingFixture::SetUp();
+    std::string error;
+    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    db::UpdateDatabase();
+    previousClock = setClock(&clock);
+    db = fittingDatabase();
+    client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "2020-01-15"}});
+    db->insert("CliAid", {{"CliCode", client}, {"AidEar", "L"}});
+  }
+  void TearDown() override { setClock(previousClock); }
+
+  // An audiometric test with one curve of `curveCode`, points (frequency, level).
+  void audiogram(const char* date, int curveCode, std::vector<std::pair<double, double>> points, double z = 0) {
+    const auto test = db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", date}});
+    const auto curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", curveCode}});
+    for (auto [x, y] : points)
+      db->execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal, CurDatZVal) VALUES (?, ?, ?, ?)",
+                  {curve, x, y, z});
+  }
+  std::int64_t count(const char* table) { return db->scalar(std::string("SELECT COUNT(*) FROM ") + table).asInteger(); }
+
+  ManualClock clock{LocalDateTime{2026, 3, 3, 10, 15, 0, 0}};
+  Clock* previousClock = nullptr;
+  std::shared_ptr<jet::Connection> db;
+  std::int64_t client = 0;
+  FakeDslLibrary fake;
+};
+
+TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
+  audiogram("2026-03-01", 30, {{125, 5}, {250, 20}, {500, 25}, {1000, 40}, {8000, 70}});
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  EXPECT_EQ(s.DSLClient.CliName, "Ann");
+  EXPECT_EQ(s.session.DSLClientAgeMonths, 73);
+  EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[0], 20.0f);
+  EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[9], 70.0f);
+  EXPECT_EQ(s.DSLEarLeft.curve(DSLAudThHL).DSLYDataVal[0], -999.0f);
+  EXPECT_NE(s.earAid(2).DSLAidCode, 0);
+  EXPECT_EQ(s.earAid(1).DSLAidCode, s.earAid(2).DSLAidCode);  // no right aid: the client's first
+
+  // Something worth storing beyond the audiogram.
+  s.DSLEarRight.DSLCircuitType = 2;
+  s.DSLEarLeft.DSLCompTh = 55;
+  s.nal.NALTubing[1] = 3;
+  fittingWindowModel().CrvLbl4[5].Value = false;  // the right ear's third measured curve hidden
+  s.DSLSelections[2].SelAudREUG = true;
+  DSLMeasuredCurve& measured = s.DSLMeasuredCurves[1][0][5][5];
+  measured.crvState = 3;
+  measured.crvValue.fill(77);
+  NALMeasuredCurve& nal = s.NALMeasuredCurves[2][1][5][1];
+  nal.crvState = 5;
+  nal.crvSrcVal = 65;
+  nal.crvSpcWeightType = 6;
+  nal.crvValue.fill(33.25);
+
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(s.session.DSLTestStored, 1);
+  EXPECT_EQ(count("Test WHERE TstTypeNo = 15"), 1);
+  EXPECT_EQ(count("DSLTest WHERE DSLVersion = 3"), 2);
+  EXPECT_EQ(count("DSLSaveSelections"), 2);
+  // Per ear the seven curves in their order, and one measurement each.
+  for (int ear : {1, 2}) {
+    const auto kinds = db->query(
+        "SELECT DSLDataType FROM DSLTestData JOIN DSLTest USING (DSLTstCode) WHERE DSLDataEar = ? AND DSLDataType < 100 "
+        "ORDER BY DSLDataCode",
+        {ear});
+    std::vector<std::int64_t> order;
+    for (const auto& k : kinds) order.push_back(k.at(0).asInteger());
+    EXPECT_EQ(order, (std::vector<std::int64_t>{4, 5, 7, 6, 40, 1, 3}));
+  }
+  EXPECT_EQ(count("DSLTestData WHERE DSLDataType = 200"), 1);
+  EXPECT_EQ(count("DSLTestData WHERE DSLDataType = 300"), 1);
+  EXPECT_EQ(count("DSLData"), 2 * 70 + 80 + 80);
+  EXPECT_EQ(db->query("SELECT DSLXDataVal FROM DSLData ORDER BY rowid LIMIT 10").back().at(0).asInteger(), 8000);
+
+  const auto testCode = s.session.DSLCurrentTstCode;
+  DSL_Test_Save();
+  EXPECT_EQ(count("Test"), 2);  // the audiogram and the fitting test
+  EXPECT_EQ(count("DSLTest"), 2);
+  EXPECT_EQ(count("DSLTestData"), 16);
+  EXPECT_EQ(count("DSLData"), 2 * 70 + 160);
+  EXPECT_EQ(count("DSLSaveSelections"), 2);
+
+  // Reopen into a cleared session.
+  const DSLEarData right = s.DSLEarRight, left = s.DSLEarLeft;
+  initializeCurrentDSLData();
+  s.earAid(2).DSLAidCode = 0;
+  s.DSLEarRight.DSLCircuitType = 0;
+  s.DSLSelections[1].SelDSLCrvM[2] = true;
+  fittingWindowModel().CrvLbl4[5].Value = true;
+  DSL_Open_EXISTINGTest(testCode);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(s.DSLEarRight.DSLCircuitType, 2);
+  EXPECT_EQ(s.DSLEarLeft.DSLCompTh, 55);
+  EXPECT_EQ(s.nal.NALTubing[1], 3);
+  for (int kind : {1, 3, 4, 5, 6, 7, 40}) {
+    EXPECT_EQ(s.DSLEarRight.curve(kind).DSLYDataVal, right.curve(kind).DSLYDataVal) << kind;
+    EXPECT_EQ(s.DSLEarLeft.curve(kind).DSLYDataVal, left.curve(kind).DSLYDataVal) << kind;
+  }
+  EXPECT_FALSE(s.DSLSelections[1].SelDSLCrvM[2]);
+  EXPECT_FALSE(fittingWindowModel().CrvLbl4[5].Value);
+  EXPECT_TRUE(fittingWindowModel().CrvLbl4[3].Value);
+  EXPECT_TRUE(s.DSLSelections[2].SelAudREUG);
+  EXPECT_EQ(s.DSLMeasuredCurves[1][0][5][5].crvState, 3);
+  EXPECT_EQ(s.DSLMeasuredCurves[1][0][5][5].crvValue[40], 77.0f);
+  EXPECT_EQ(s.NALMeasuredCurves[2][1][5][1].crvState, 5);
+  EXPECT_EQ(s.NALMeasuredCurves[2][1][5][1].crvValue[79], 33.25);
+  EXPECT_NE(s.earAid(2).DSLAidCode, 0);
+}
+
+TEST_F(FittingSessionTest, AFailedSaveWritesNothingAndKeepsTheSessionUnsaved) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  db->executeScript(
+      "CREATE TRIGGER refuse_right BEFORE INSERT ON DSLTest WHEN NEW.DSLDataEar = 1 "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+  const auto tests = count("Test"), rows = count("DSLTestData"), selections = count("DSLSaveSelections");
+  DSL_Test_Save();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("Sorry an error occured while saving the DSL Test. ", 0), 0u);
+  EXPECT_EQ(count("Test"), tests);
+  EXPECT_EQ(count("DSLTest"), 0);
+  EXPECT_EQ(count("DSLTestData"), rows);
+  EXPECT_EQ(count("DSLSaveSelections"), selections);
+  EXPECT_EQ(fittingState().session.DSLTestStored, 0);
+  EXPECT_EQ(fittingState().session.DSLTestSaved, 0);
+}
+
+TEST_F(FittingSessionTest, ReSavingAVanishedTestOrEar) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  DSL_Test_Save();
+  const auto code = fittingState().session.DSLCurrentTstCode;
+  // A lost ear row comes back at the next save.
+  db->execute("DELETE FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 2", {code});
+  DSL_Test_Save();
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(count("DSLTest"), 2);
+  // A vanished test is said so, and nothing is written for it.
+  db->execute("DELETE FROM Test WHERE TstCode = ?", {code});
+  const auto rows = count("DSLTestData");
+  clock.set(LocalDateTime{2026, 3, 9, 8, 0, 0, 0});
+  DSL_Test_Save();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text,
+            "Sorry an error occured while saving the DSL Test. The DSL/NAL test was not found. No: 3021");
+  EXPECT_EQ(count("DSLTestData"), rows);
+  EXPECT_EQ(count("Test WHERE TstTypeNo = 15"), 0);
+  EXPECT_EQ(fittingState().session.DSLLastSaveDate, "2026-03-03");
+}
+
+TEST_F(FittingSessionTest, NewestCurveWinsByDay) {
+  // A fitting test saved on 3 March with a stored right threshold, typed into
+  // the assessment grid (the save reads the grids back).
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+  for (int row = 2; row < 12; ++row) grid.setTextMatrix(row, 1, row == 4 ? "" : "55");
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty());
+  // An audiogram of the same day keeps the audiogram.
+  audiogram("2026-03-03", 30, {{125, 1}, {250, 30}, {750, 31}});
+  initializeCurrentDSLData();
+  GetClientDSLAudio(static_cast<std::int32_t>(client), 30, DSLAudThHL, 1);
+  EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[0], 30.0f);
+  EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[2], 31.0f);
+  EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[1], -999.0f);
+  // Saved again on 4 March: the stored curve wins whole, -999 included.
+  clock.set(LocalDateTime{2026, 3, 4, 9, 0, 0, 0});
+  DSL_Test_Save();
+  initializeCurrentDSLData();
+  GetClientDSLAudio(static_cast<std::int32_t>(client), 30, DSLAudThHL, 1);
+  EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[0], 55.0f);
+  EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[2], -999.0f);
+  // Points with a third coordinate are not thresholds.
+  audiogram("2026-03-05", 35, {{500, 42}}, 5);
+  initializeCurrentDSLData();
+  GetClientDSLAudio(static_cast<std::int32_t>(client), 35, DSLAudThHL, 2);
+  EXPECT_EQ(fittingState().DSLEarLeft.curve(DSLAudThHL).DSLYDataVal[1], -999.0f);
+}
+
+TEST_F(FittingSessionTest, LoaderConversionsAndOldCurves) {
+  const auto test = db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 15}, {"TstDate", "2020-05-05"}});
+  auto ear = [&](int earCode, int transducer, jet::Value version) {
+    return db->insert("DSLTest", {{"TstCode", test},           {"DSLDataEar", earCode},   {"DSLAidCode", 0},
+                                  {"DSLCircuitType", 1},       {"DSLupperLimit", 0},      {"DSLLoudnessFn", 0},
+                                  {"DSLRECD", 0},              {"DSLHLToSPLTransform", 0}, {"DSLTransducer", transducer},
+                                  {"DSLspeechSpectrum", 1},    {"DSLHighLData", 1},       {"DSLHighLInput", 1},
+                                  {"DSLMidLData", 1},          {"DSLMidLInput", 1},       {"DSLMidLInputType", 1},
+                                  {"DSLLowLInput", 0},         {"DSLAidStyle", 0},        {"DSLCompTh", 50},
+                                  {"DSLAudioData", 1},         {"DSLInsCode_1", 0},       {"DSLInsCode_2", 0},
+                                  {"DSLComment", ""},          {"DSLLastSaveDate", "2020-05-05"},
+                                  {"DSLLastSaveTime", "10:00:00"}, {"NALTransducerTHInputType", 1}, {"DSLVersion", version}});
+  };
+  ear(1, 3, jet::Value());
+  const auto left = ear(2, 7, 3);
+  // An old measured medium real-ear curve with inputs of 65 dB.
+  const auto old = db->insert("DSLTestData", {{"DSLTstCode", left}, {"DSLDataType", 24}});
+  const int frequencies[10] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
+  for (int i = 0; i < 10; ++i)
+    db->execute("INSERT INTO DSLData (DSLDataCode, DSLXDataVal, DSLYDataVal, DSLInputVal) VALUES (?, ?, ?, ?)",
+                {old, frequencies[i], 80.0 + i, 650.0});
+  initializeCurrentDSLData();
+  fittingState().DSLMeasuredCurves[1][0][5][5].crvValue[9] = 12;  // must survive a Null version
+  DSL_Test_Open_Ear(*db, test, 1);
+  DSL_Test_Open_Ear(*db, test, 2);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  FittingState& s = fittingState();
+  EXPECT_EQ(s.DSLEarRight.DSLTransducer, 10);
+  EXPECT_EQ(s.nal.NALThType[1], 3);
+  EXPECT_EQ(s.DSLEarLeft.DSLTransducer, 0);
+  EXPECT_EQ(s.nal.NALThType[2], 4);
+  EXPECT_EQ(s.nal.NALAidType[2], 3);
+  EXPECT_EQ(s.DSLMeasuredCurves[1][0][5][5].crvValue[9], 12.0f);
+  const DSLMeasuredCurve& mirrored = s.DSLMeasuredCurves[2][0][5][5];
+  EXPECT_EQ(mirrored.crvState, 1);
+  EXPECT_EQ(mirrored.crvSrcVal, 65);
+  EXPECT_EQ(mirrored.crvValue[9], 83.0f);   // 1000 Hz
+  EXPECT_EQ(mirrored.crvValue[1], 80.0f);   // 250 Hz in the 200 Hz slot
+  EXPECT_EQ(mirrored.crvValue[11], 83.4f);  // between 1000 and 1500 Hz
+  EXPECT_EQ(mirrored.crvInput[0], 65.0f);
+}
+
+TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {
+  DSL_Open_EXISTINGTest(4242);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"The DSL/NAL test was not found."});
+  EXPECT_EQ(fittingState().session.DSLTestStored, 0);
+  boxes.clear();
+  DSL_OpenNewTest(9999);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("GetDSLClientData_Error: ", 0), 0u);
+  EXPECT_EQ(fittingState().session.DSLCliCode, 0);
+}
+
+TEST_F(FittingSessionTest, AgeInMonths) {
+  EXPECT_EQ(getClientAgeMonths("2026-03-01"), 0);
+  EXPECT_EQ(getClientAgeMonths("2026-02-03"), 1);
+  EXPECT_EQ(getClientAgeMonths("2026-02-04"), 0);
+  EXPECT_EQ(getClientAgeMonths("2021-03-03"), 60);
+  EXPECT_EQ(getClientAgeMonths("2027-01-01"), 100);
+  EXPECT_EQ(getClientAgeMonths(""), 100);
+  EXPECT_EQ(getClientAgeMonths("soon"), 100);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,191 @@
+// The NOAH tools and XML import windows reached from the main menu: the
+// import of an export through the windows, and the installation of the NOAH
+// module into the stand-in host, from buttons and menu items alike.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <cstdlib>
+
+#include "ProgramWindows.h"
+#include "noah/NoahXmlState.h"
+#include "noah/host/ClassRegistry.h"
+#include "noah/host/HostHome.h"
+#include "noah/host/ModuleInstallationServer.h"
+#include "noah/ui/FileChooser.h"
+#include "noah/ui/NoahWindows.h"
+#include "shell/ProgramFolder.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/windows/FormMain1.h"
+#include "shell/windows/ProgramStart.h"
+#include "shell/windows/ShellWindowSupport.h"
+#include "shell_windows/ShellWindowsFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+constexpr int kComPorts = 9;
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+const char* kExport = R"(<NOAH><CLIENTS>
+  <CLIENT ClientNo="101" FirstName="Jane" LastName="Doe"><S><SESSION>
+    <ACTION DataTypeCode="1" DataFmtCodeStd="200" LastModifiedDate="20040315 14:30:00"><Audiogram2xx>
+      <ToneTHRAudiogram><MeasCond SignalOuput1="ACR"/><TonePoint Freq1="1000" Intensity1="250"/></ToneTHRAudiogram>
+    </Audiogram2xx></ACTION></SESSION></S></CLIENT>
+  <CLIENT ClientNo="102" FirstName="Ann" LastName="Roe"/>
+</CLIENTS></NOAH>)";
+
+class NoahWindowsTest : public ShellWindowsTest {
+ protected:
+  void SetUp() override {
+    ShellWindowsTest::SetUp();
+    for (int n = 1; n <= kComPorts; ++n)
+      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").string().c_str(), 1);
+    ui::setProcessEnd([](int) {});
+    registerProgramWindows();
+    registerExitResets();
+    home = folder_ / "noah-home";
+    ::setenv("NOAH_HOST_HOME", home.c_str(), 1);
+    noahxml::noahXmlState() = {};
+  }
+  void TearDown() override {
+    ::unsetenv("NOAH_HOST_HOME");
+    ui::setProcessEnd({});
+    for (int n = 1; n <= kComPorts; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
+    ShellWindowsTest::TearDown();
+  }
+
+  QWidget* openTools() {
+    EXPECT_TRUE(startProgram());
+    auto* menu = dynamic_cast<FormMain1*>(windows().find("formmain1"));
+    if (!menu) return nullptr;
+    menu->Timer1_Timer();
+    flushDeletes();
+    findControl<QAction>(menu, "mnuNoahModule")->trigger();
+    return windows().find(NOAHModInstall::kWindowName);
+  }
+
+  void press(QWidget* window, const char* name, int index = -1) {
+    if (auto* button = index < 0 ? findControl<QPushButton>(window, name) : findControl<QPushButton>(window, name, index))
+      button->click();
+    else
+      findControl<QAction>(window, name)->trigger();
+    flushDeletes();
+  }
+
+  fs::path home;
+};
+
+TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
+  QWidget* tools = openTools();
+  ASSERT_NE(tools, nullptr);
+  EXPECT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->windowTitle(), "Orvalis - NOAH 3 Tools");
+  EXPECT_EQ(findControl<QLabel>(tools, "Label2", 10)->text(), "Install NOAH 3 Module");
+  EXPECT_EQ(findControl<QPushButton>(tools, "BtTest", 2)->toolTip(), "Install Orvalis Module to NOAH System");
+  tools->grab().save(QString::fromStdString((artefactFolder("noah_windows") / "NOAHModInstall.png").string()));
+
+  press(tools, "BtImportXML");
+  QWidget* import = windows().find(NoahXMLImport::kWindowName);
+  ASSERT_NE(import, nullptr);
+  EXPECT_TRUE(import->isVisible());
+  EXPECT_EQ(import->windowTitle(), "NOAH XML Import");
+
+  const fs::path file = folder_ / "exports" / "export.xml";
+  writeFile(file, kExport);
+  ScriptedFileChooser chooser;
+  chooser.thenChoose(file.string());
+  press(import, "SSCommand1");
+  ASSERT_EQ(chooser.asked().size(), 1u);
+  EXPECT_EQ(chooser.asked()[0].title, "Select XML File");
+  EXPECT_EQ(chooser.asked()[0].folder, (programFolder() / "NOAHModule").string());
+  auto* list = findControl<QListWidget>(import, "List1");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "Ann Roe");
+  EXPECT_EQ(list->item(1)->text(), "Jane Doe");
+  EXPECT_EQ(findControl<QLabel>(import, "Panel", 1)->text().toStdString(), "Selected NOAH XML File: " + file.string());
+  import->grab().save(QString::fromStdString((artefactFolder("noah_windows") / "NoahXMLImport.png").string()));
+  list->item(0)->setCheckState(Qt::Unchecked);
+  press(import, "mnuImport");
+  EXPECT_EQ(boxes_.last().text.rfind("Data transfer from the NOAH database file: ", 0), 0u) << boxes_.last().text;
+  auto db = openDefaultDatabase();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
+  EXPECT_EQ(db->scalar("SELECT CliName FROM Client").asText(), "Jane");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), 1);
+
+  press(import, "cmdexit2");
+  EXPECT_FALSE(windows().isLoaded(NoahXMLImport::kWindowName));
+  EXPECT_TRUE(tools->isVisible());
+  press(tools, "mnuExit");
+  EXPECT_FALSE(windows().isLoaded(NOAHModInstall::kWindowName));
+  EXPECT_TRUE(windows().find("formmain1")->isVisible());
+}
+
+TEST_F(NoahWindowsTest, InstallAndUninstallThroughTheHostsServer) {
+  QWidget* tools = openTools();
+  ASSERT_NE(tools, nullptr);
+  const std::string notInstalled =
+      "To install Orvalis NOAH module Please make sure NOAH System is installed in your computer and NOAH  database "
+      "profile exists. ";
+  const std::string notInstalledRemove =
+      "To uninstall NOAH module Please make sure the NOAH 3 System is installed in your computer and NOAH  database "
+      "profile exists. ";
+  for (const char* install : {"BtTest", "mnuInstall"}) {
+    press(tools, install, std::string(install) == "BtTest" ? 2 : -1);
+    EXPECT_EQ(boxes_.last().text, notInstalled);
+  }
+  for (const char* uninstall : {"impAudCmd", "mnuUnInstall"}) {
+    press(tools, uninstall);
+    EXPECT_EQ(boxes_.last().text, notInstalledRemove);
+  }
+  EXPECT_EQ(mousePointerDepth(), -1);  // no hourglass left behind
+
+  noah::installNoah(home);
+  press(tools, "BtTest", 2);
+  EXPECT_EQ(boxes_.last().text, "Orvalis NOAH Module installed into the NOAH system successfully.");
+  const auto module = noah::installedModule(95, 34, home);
+  ASSERT_TRUE(module);
+  EXPECT_EQ(module->name, "Yarvix Orvalis NOAH Module");
+  EXPECT_EQ(module->clsid, "{F1A53F7B-8E91-447D-A487-33060B5FBE01}");
+  EXPECT_TRUE(module->show);
+  EXPECT_EQ(module->logoDllPath, (programFolder() / "NOAHModule" / "NOAHOrvalisLiteLOGO.dll").string());
+  EXPECT_EQ(module->category.id, 2);  // the server's second category
+  EXPECT_EQ(module->canMake, (std::vector<noah::DataTypeSpec>{{1, 100}}));
+  EXPECT_EQ(module->canShow, module->canMake);
+  const auto library = noah::classLibrary(module->clsid, home);
+  ASSERT_TRUE(library);
+  EXPECT_EQ(fs::path(*library), fs::canonical(programFolder() / "NOAHModule" / "libNoahOrvalisLite.so"));
+
+  // The host now opens the module by its identity and class id.
+  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", programFolder().string());
+  QProcess host;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  host.setProcessEnvironment(env);
+  host.start(QString::fromStdString((buildDir() / "bin" / "noah-host").string()),
+             {"--open", "95", "34", "--close-after-open"});
+  ASSERT_TRUE(host.waitForFinished(120000));
+  EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+  EXPECT_EQ(setting("NOAH Condition", "NOAHActive"), "False");
+
+  press(tools, "mnuInstall");
+  EXPECT_EQ(boxes_.last().text, "InstallNOAHModule: The module is already installed. 80040301");
+  press(tools, "impAudCmd");
+  EXPECT_EQ(boxes_.last().text, "Orvalis NOAH Module has been uninstalled from the NOAH system.");
+  EXPECT_FALSE(noah::installedModule(95, 34, home));
+  press(tools, "mnuUnInstall");
+  EXPECT_EQ(boxes_.last().text, "UnInstallNOAHModule: The module is not installed. 80040302");
+  EXPECT_EQ(mousePointerDepth(), -1);
+}
+
+}  // namespace
+}  // namespace orvalis::testing
