@@ -11,6 +11,7 @@
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
 #include "coupler/CouplerTestSequences.h"
+#include "coupler/ansi96/Ansi96Capture.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/windows/Ansi96Window.h"
 #include "coupler/windows/CouplerTestWindow.h"
@@ -48,6 +49,8 @@ class Ansi96Windows : public testing::LinkFixture {
     sim::setTestData(*analyzer, words(testing::ansi96FixtureBlock()));
   }
   void TearDown() override {
+    // A test left captured would ask to be saved when its window closes.
+    couplerTestState().testCapturedFlag = false;
     windows().unloadAll();
     LinkFixture::TearDown();
   }
@@ -191,6 +194,25 @@ TEST_F(Ansi96Windows, AFailedSaveStoresNothingAndExitAsks) {
   boxes.thenAnswer(BoxAnswer::No);
   EXPECT_TRUE(window->exitTestScreen());
   EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+}
+
+TEST_F(Ansi96Windows, CancelWhenCmdOption41FailsLeavesTheTestShown) {
+  ui::CouplerTestWindow* window = windowI();
+  window->runAnsiCommand("get");
+  ASSERT_TRUE(couplerTestState().testCapturedFlag);
+  // The analyzer is gone: cmdOption41 cannot be sent, and the operator cancels.
+  for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+  simulators.clear();
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(ansi96::Ansi96CommunicationOV(ansi87::couplerWindows()));
+  window->showState();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(box(window, "HHfa"), "115.5 dBSPL.");
+  EXPECT_EQ(ansi87::couplerWindows().dataWindow.list2.size(), 3u);
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  window->runAnsiCommand("save");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Test"), 1);
 }
 
 TEST_F(Ansi96Windows, AMissingStoredTestIsReported) {
