@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
@@ -67,6 +68,7 @@ void registerProgramWindows() {
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
   linkOfficeToTestMenu();
+  ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

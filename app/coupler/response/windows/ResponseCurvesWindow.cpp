@@ -555,7 +555,7 @@ void ResponseCurvesWindow::connectToAnalyzer(bool down) {
 void ResponseCurvesWindow::liveTick() {
   if (!live_ || !live_->running()) return;
   // While a box or another modal window is up the reading only waits.
-  if (QApplication::activeModalWidget()) {
+  if (openMessageBoxCount() > 0 || QApplication::activeModalWidget()) {
     liveTimer_->start(300);
     return;
   }
