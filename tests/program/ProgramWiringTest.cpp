@@ -132,7 +132,7 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"mainInternet", nullptr, nullptr, nullptr, false},
       {"SSCommand1", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mainOffData", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
-      {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
+      {"mnuPrinting", nullptr, nullptr, nullptr, false},
       {"mnuNoahModule", "NOAHModInstall", is<NOAHModInstall>, nullptr, false},
   };
   for (const Case& c : cases) {
