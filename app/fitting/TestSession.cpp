@@ -353,6 +353,7 @@ void DSL_Test_Save() {
       DSL_Test_Save_NEW();
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
+    session().DSLTestChanged = false;
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
   } catch (const std::exception& e) {
     saveFailed(e);
@@ -369,6 +370,7 @@ void DSL_Test_SaveAsNew() {
     DSL_Test_Save_NEW();
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
+    session().DSLTestChanged = false;
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
@@ -443,6 +445,7 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     MakeDSLDLLCalls32();
     DSL_DrawCurves();
     s.DSLOpening = false;
+    s.DSLTestChanged = false;
   } catch (const std::exception& e) {
     session().DSLOpening = false;
     const FittingError error = fittingError(e);
@@ -487,6 +490,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_FillGrids();
     DSL_Refresh();
     s.DSLOpening = false;
+    s.DSLTestChanged = false;
   } catch (const std::exception& e) {
     session().DSLOpening = false;
     clearMousePointers();

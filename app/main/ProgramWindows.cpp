@@ -1,6 +1,7 @@
 #include "ProgramWindows.h"
 
 #include "db/manager/ui/Ujofrmdb.h"
+#include "fitting/ui/FittingWindows.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "noah/ui/NoahWindows.h"
@@ -19,6 +20,7 @@ void registerProgramWindows() {
   ui::registerTestWindows();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
+  ui::registerFittingWindows();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 
