@@ -181,6 +181,8 @@ struct FittingWindowModel {
   std::string delCurvesText = "Delete All Audiometric Meas. ";
   // The ear button: the ear shown, in the ear's colour.
   CheckControl EarCmd{"LEFT EAR"};
+  // "1" on the verification grid clicked last, "0" on the other.
+  std::string Gr_DSLMidVerificationTag, Gr_DSLH_LVerificationTag;
   // The selected item (1..4) of the screen list.
   int ListView1 = 1;
   std::string measDSLButton = "START";

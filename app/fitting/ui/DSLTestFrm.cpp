@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "fitting/CurveSelection.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -140,8 +142,9 @@ void DSLTestFrm::buildMenus() {
 
   QMenu* edit = menuBar()->addMenu("Edit");
   edit->setObjectName("mnuEdit");
-  addMenuEntry(edit, "Copy All", "mnuCopyClipboard", QKeySequence("Ctrl+C"));
-  addMenuEntry(edit, "Copy Selection", "mnuCopySelectionClipboard");
+  addMenuCommand(edit, "Copy All", "mnuCopyClipboard", "Ctrl+C", this, [] { copyToClipboard(); });
+  addMenuCommand(edit, "Copy Selection", "mnuCopySelectionClipboard", "", this, [] { copySelToClipboard(); });
+  editMenu_ = edit;
   addMenuEntry(edit, "Paste", "mnuPasteClipboard", QKeySequence("Ctrl+V"))->setVisible(false);
 
   QMenu* view = menuBar()->addMenu("&View");
@@ -278,11 +281,33 @@ void DSLTestFrm::buildToolBar() {
   cmd("SSCommand2", "", "Go back to previous menu", [] { DSLExitTest(); });
 }
 
+void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()) {
+  bar->setGeometry(566, 4, 16, 300);
+  bar->setRange(0, 120);
+  bar->setSingleStep(10);
+  bar->setPageStep(20);
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar, &value, handler](int v) {
+    if (handlersOff()) return;
+    value.Value = v;
+    handler();
+    if (bar->value() != value.Value) bar->setValue(value.Value);
+  });
+}
+
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
   auto* table = nameControl(new QTableWidget(page), name);
   table->setGeometry(x, y, w, h);
   bindGrid(table, model);
   table->installEventFilter(this);
+  table->viewport()->installEventFilter(this);
+  connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
+    FittingWindowModel& w = fittingWindowModel();
+    if (table == assessment_) Gr_DSLAssessment_MouseDown();
+    else if (table == midVerification_) Gr_DSLMidVerification_MouseDown();
+    else if (table == highLowVerification_) Gr_DSLH_LVerification_MouseDown();
+    (void)w;
+    showModel();
+  });
   return table;
 }
 
@@ -374,16 +399,18 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(4, 4, 560, 250);
+      assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
       curves->setGeometry(580, 4, 220, 150);
       for (int i = 0; i < 5; ++i) {
         auto* box = nameControl(new QCheckBox(curves), "CrvLbl3", i);
         box->setGeometry(24, 20 + 24 * i, 190, 20);
+        box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
           if (handlersOff()) return;
           fittingWindowModel().CrvLbl3[static_cast<std::size_t>(i)].Value = on;
-          fittingState().session.DSLTestChanged = true;
-          DSL_RunCommand("refresh");
+          CrvLbl3_Click(i, on);
+          showModel();
         });
         crvLbl3_.push_back(box);
         auto* mark = nameControl(new QLabel(QStringLiteral("\u25B6"), curves), "CrShp3", i);
@@ -396,6 +423,11 @@ QWidget* DSLTestFrm::buildPage(int page) {
         auto* option = nameControl(new QRadioButton(q(w.SSOption5[static_cast<std::size_t>(i)].Caption), upper),
                                    "SSOption5", i);
         option->setGeometry(8 + 100 * i, 22, 95, 20);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+          if (handlersOff()) return;
+          SSOption5_Click(i, on);
+          showModel();
+        });
       }
       label(p, "Get RECD", 820, 10, 60);
       button(p, "SSCommand5", "", 880, 8, 30);
@@ -409,14 +441,15 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(4, 4, 560, 300);
-      nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2")->setGeometry(566, 4, 16, 300);
+      scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
         box->setGeometry(i < 8 ? 610 : 800, 8 + 26 * (i < 8 ? i : i - 8), 120, 20);
         connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
           if (handlersOff()) return;
           fittingWindowModel().CrvLbl4[static_cast<std::size_t>(i)].Value = on;
-          DSL_RunCommand("refresh");
+          CrvLbl4_Click(i, on);
+          showModel();
         });
         crvLbl4_.push_back(box);
       }
@@ -425,6 +458,16 @@ QWidget* DSLTestFrm::buildPage(int page) {
         type->setGeometry(610, 220 + 28 * r, 110, 22);
         auto* value = nameControl(new QComboBox(p), "DSLSrcVal", r);
         value->setGeometry(724, 220 + 28 * r, 60, 22);
+        auto pick = [this, r](std::array<ListControl, 4>& lists) {
+          return [this, r, &lists](int index) {
+            if (handlersOff()) return;
+            lists[static_cast<std::size_t>(r)].ListIndex = index;
+            DSLSrcList_Click(r);
+            showModel();
+          };
+        };
+        connect(type, qOverload<int>(&QComboBox::activated), this, pick(w.DSLSrcType));
+        connect(value, qOverload<int>(&QComboBox::activated), this, pick(w.DSLSrcVal));
         auto* mark = nameControl(new QLabel(QStringLiteral("\u25B6"), p), "CrShp4", r);
         mark->setGeometry(592, 8 + 52 * r, 16, 20);
         crShp4_.push_back(mark);
@@ -446,7 +489,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(4, 4, 560, 300);
-      nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph")->setGeometry(566, 4, 16, 300);
+      scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       for (int i = 0; i < 5; ++i) {
         auto* frame = nameControl(new QGroupBox(q(w.NALTargetFrame[static_cast<std::size_t>(i)].Caption), p),
                                   "NALTargetFrame", i);
@@ -581,6 +624,8 @@ void DSLTestFrm::showModel() {
     if (auto* binding = table->findChild<GridTableBinding*>()) binding->refresh();
     if (shown.second) showGridLook(table, *shown.first, *shown.second);
   }
+  findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
+  findControl<QScrollBar>(this, "vsbGraph2")->setValue(w.vsbGraph2.Value);
   findControl<QPushButton>(this, "measDSLButton")->setText(q(w.measDSLButton));
   findControl<QPushButton>(this, "measNALButton")->setText(q(w.measNALButton));
   showing_ = false;
@@ -626,6 +671,23 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  if (event->type() == QEvent::Enter)
+    for (std::size_t i = 0; i < crvLbl3_.size(); ++i)
+      if (watched == crvLbl3_[i]) CrvLbl3_MouseMove(static_cast<int>(i));
+  if (event->type() == QEvent::MouseButtonPress && watched == assessGraph_ && assessGraph_->width() > 0) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const FittingGraph& g = w.Grp_Assess;
+    Grp_Assess_MouseDown(mouse->position().x() * g.ScaleWidth / assessGraph_->width(),
+                         mouse->position().y() * g.ScaleHeight / assessGraph_->height());
+    showModel();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    for (auto& [table, shown] : grids_)
+      if (watched == table->viewport() && shown.second) {
+        editMenu_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        break;
+      }
   if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
       (watched == testDate_ || watched == lastSaveDate_)) {
     std::string& text = watched == testDate_ ? w.tstDate.Text : w.tstLSDate.Text;

@@ -27,6 +27,7 @@ namespace orvalis {
 struct GridLook;
 class GridModel;
 struct ListControl;
+struct ScrollControl;
 }
 
 namespace orvalis::ui {
@@ -58,10 +59,12 @@ class DSLTestFrm : public QMainWindow {
   void showGridLook(QTableWidget* table, const GridModel& model, const GridLook& look);
   void showList(QComboBox* box, const ListControl& list);
   bool handlersOff() const;
+  void scroll(QScrollBar* bar, ScrollControl& value, void (*handler)());
 
   QStackedWidget* tabs_ = nullptr;
   QListWidget* screens_ = nullptr;
   QMenu* tabPopup_ = nullptr;
+  QMenu* editMenu_ = nullptr;
   std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;
   QTableWidget* assessment_ = nullptr;
   QTableWidget* midVerification_ = nullptr;
