@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "fitting/CalculationChain.h"
+#include "fitting/CurveColours.h"
 #include "fitting/FittingDeletes.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FixedGridLayouts.h"
@@ -167,6 +168,9 @@ void DSLTestFrm_Load() {
     } catch (const std::exception& e) {
       fittingErrorBox("initDSLListDatabases_ERR: ", e, false);
     }
+    getNALCurveColors();
+    getDSLVerificationCurveColors();
+    getDSLCurveColors();
     DSLPrepare_VerificationHighLowL();
     DSLPrepare_VerificationMidL();
     DSLPrepare_HASpecifications();
@@ -451,6 +455,7 @@ void DSL_ChangeEar(std::int32_t ear) {
     DSL_DrawCurves();
     DSL_DisplayCurrentEar();
     session().NALCurrentEar = ear;
+    getDSLCurveColors();
     DslRefreshSteps& steps = dslRefreshSteps();
     if (steps.nalParameterUpdate) steps.nalParameterUpdate();
     if (steps.refreshNalCurves) steps.refreshNalCurves();

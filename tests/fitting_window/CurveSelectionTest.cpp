@@ -4,7 +4,10 @@
 
 #include "FittingWindowFixture.h"
 #include "shell/helpers/ClipboardPort.h"
+#include "fitting/CurveColours.h"
 #include "fitting/CurveSelection.h"
+#include "shell/IniSettings.h"
+#include "shell/colours/CurveBoxes.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingGraphs.h"
 
@@ -120,6 +123,42 @@ TEST_F(CurveSelectionTest, CopyTakesTheGridOfThePageShown) {
   EXPECT_EQ(w.selectedHLCurve, 12);
   copyToClipboard();
   EXPECT_NE(clipboard.find("Real Ear Aided Response"), std::string::npos);
+}
+
+TEST_F(CurveSelectionTest, ColoursFromAnEmptySettingsFileAndFromKeys) {
+  FittingWindowModel& w = fittingWindowModel();
+  EXPECT_EQ(w.CrvLbl3[0].ForeColor, 255);
+  EXPECT_EQ(w.CrvLbl3[1].ForeColor, 128);
+  EXPECT_EQ(w.CrvLbl3[2].ForeColor, 192);
+  EXPECT_EQ(w.CrvLbl4[1].ForeColor, 10900520);
+  EXPECT_EQ(w.CrvLbl4[0].ForeColor, 10900520);
+  EXPECT_EQ(w.CrvLbl4[10].ForeColor, 16711680);
+  EXPECT_EQ(w.NALCrvRA[6].ForeColor, 16576);
+  fittingState().session.DSLCurrentEar = 2;
+  getDSLCurveColors();
+  EXPECT_EQ(w.CrvLbl3[0].ForeColor, 12582912);
+  EXPECT_EQ(w.CrvLbl3[1].ForeColor, 8388736);
+  EXPECT_EQ(w.CrvLbl3[2].ForeColor, 16711680);
+
+  const std::string& file = shellState().settingsFilePath;
+  WriteIniValue(file, "Orvalis NAL Target Color Settings", "Curve2", IniValue(65280));
+  getNALCurveColors();
+  EXPECT_EQ(w.NALCrvSPLre[1].ForeColor, 65280);
+  EXPECT_EQ(w.NALCrvSPLc[1].ForeColor, 65280);
+  EXPECT_EQ(w.NALCrvRA[1].ForeColor, 65280);
+  EXPECT_EQ(w.NALCrvRI[1].ForeColor, 65280);
+  EXPECT_EQ(w.NALCrv2cc[1].ForeColor, 65280);
+  // A value that is no number changes no box.
+  WriteIniValue(file, "Orvalis DSL Measurement Color Settings", "Curve2", IniValue("green"));
+  WriteIniValue(file, "Orvalis DSL Target Color Settings", "Curve1", IniValue(1));
+  getDSLVerificationCurveColors();
+  EXPECT_EQ(boxes.last().text.rfind("getDSLCurveColors_ERR: ", 0), 0u);
+  EXPECT_EQ(w.CrvLbl4[0].ForeColor, 10900520);
+  // The colour windows reach the same boxes under the window's name.
+  CurveBoxes* boxesOf = fittingCurveBoxOwner().curveBoxes("CrvLbl4");
+  ASSERT_NE(boxesOf, nullptr);
+  boxesOf->setForeColour(3, 42);
+  EXPECT_EQ(w.CrvLbl4[3].ForeColor, 42);
 }
 
 }  // namespace

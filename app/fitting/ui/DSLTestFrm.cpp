@@ -20,7 +20,9 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "fitting/CurveColours.h"
 #include "fitting/CurveSelection.h"
+#include "shell/colours/CurveBoxes.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -45,6 +47,12 @@ int px(int twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
 void run(const char* word) { DSL_RunCommand(word); }
+
+// A text colour of the program's form (red + 256 green + 65536 blue).
+QString colourStyle(std::int32_t value) {
+  const auto colour = static_cast<std::uint32_t>(value);
+  return QString("color: rgb(%1, %2, %3);").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+}
 
 std::shared_ptr<GraphCanvas> borrow(GraphCanvas& canvas) {
   return std::shared_ptr<GraphCanvas>(&canvas, [](GraphCanvas*) {});
@@ -107,6 +115,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   hooks.showModel = [this] { showModel(); };
   hooks.closeWindow = [this] { close(); };
 
+  registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
   DSLTestFrm_Load();
   showModel();
 }
@@ -119,6 +128,7 @@ DSLTestFrm::~DSLTestFrm() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = nullptr;
   hooks.closeWindow = nullptr;
+  unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
 }
 
 bool DSLTestFrm::handlersOff() const { return showing_ || screenLoading(); }
@@ -586,9 +596,7 @@ void DSLTestFrm::showModel() {
   mnuLeftEar_->setChecked(w.mnuLeft.Checked);
   mnuRightEar_->setChecked(w.mnuRight.Checked);
   earButton_->setText(q(w.EarCmd.Caption));
-  const auto colour = static_cast<std::uint32_t>(w.EarCmd.ForeColor);
-  earButton_->setStyleSheet(
-      QString("color: rgb(%1, %2, %3);").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF));
+  earButton_->setStyleSheet(colourStyle(w.EarCmd.ForeColor));
   for (std::size_t i = 0; i < statusPanels_.size(); ++i) {
     statusPanels_[i]->setText(q(w.StatusBar1[i + 1]));
     statusPanels_[i]->setToolTip(q(w.StatusBar1[i + 1]));
@@ -609,12 +617,14 @@ void DSLTestFrm::showModel() {
     crvLbl3_[i]->setText(q(w.CrvLbl3[i].Caption));
     crvLbl3_[i]->setChecked(w.CrvLbl3[i].Value);
     crvLbl3_[i]->setVisible(w.CrvLbl3[i].Visible);
+    crvLbl3_[i]->setStyleSheet(colourStyle(w.CrvLbl3[i].ForeColor));
     crShp3_[i]->setVisible(i < w.CrShp3.size() && w.CrShp3[i].Visible);
   }
   for (std::size_t i = 0; i < crvLbl4_.size(); ++i) {
     crvLbl4_[i]->setText(q(w.CrvLbl4[i].Caption));
     crvLbl4_[i]->setChecked(w.CrvLbl4[i].Value);
     crvLbl4_[i]->setVisible(w.CrvLbl4[i].Visible);
+    crvLbl4_[i]->setStyleSheet(colourStyle(w.CrvLbl4[i].ForeColor));
   }
   for (std::size_t i = 0; i < crShp4_.size(); ++i) crShp4_[i]->setVisible(w.CrShp4[i].Visible);
   for (std::size_t i = 0; i < nalFrames_.size(); ++i) nalFrames_[i]->setVisible(w.NALTargetFrame[i].Visible);

@@ -6,6 +6,7 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/TestSession.h"
 #include "shell/MessageBox.h"
+#include "shell/colourwindows/ColourWindows.h"
 #include "shell/ShellState.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -27,6 +28,16 @@ DSLTestFrm* loadFittingWindow() {
   };
   hooks.openHelp = [] {
     openHelpGENERAL(windows().find("DSLTestFrm"), shellState().helpFilePath, 77);
+  };
+  hooks.openColours = [](int page) {
+    // The colour windows ignore their own errors.
+    try {
+      registerColourWindows();
+      showFittingColourWindow(page == 3   ? FittingColourKind::Audiometric
+                              : page == 4 ? FittingColourKind::Dsl
+                                          : FittingColourKind::Nal);
+    } catch (const std::exception&) {
+    }
   };
   hooks.showAbout = [] {
     const std::string text = DSL_AboutText();
