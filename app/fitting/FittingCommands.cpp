@@ -12,6 +12,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/GridTitles.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/TestHeader.h"
@@ -148,6 +149,7 @@ void PrepareNALControls() {
 void DSLTestFrm_Load() {
   FittingWindowModel& w = fittingWindowModel();
   shellState().fittingWindowLoaded = true;
+  dslRefreshSteps().changeTitles = DSL_ChangeTitles;
   screenLoading() = true;
   try {
     HourglassScope busy;

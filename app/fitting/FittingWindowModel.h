@@ -173,6 +173,8 @@ struct FittingWindowModel {
   std::array<LabelControl, 9> LblY_Assess;
   std::array<LabelControl, 10> LblY_MLevel, LblY_NAL;
   LabelControl DSLGraphLabel, NALGraphLabel;
+  // The "Assessment" frame of the DSL screen (its curve boxes 8 to 13).
+  FrameControl FrameAssess{"Assessment"};
 
   // Menus, buttons and status panels.
   MenuControl mnuSaveAsNew, mnuDeleteAll, mnuDeleteCurves, mnuRight, mnuLeft;

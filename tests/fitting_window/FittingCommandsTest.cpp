@@ -4,6 +4,7 @@
 
 #include "FittingWindowFixture.h"
 #include "fitting/GridEditing.h"
+#include "fitting/GridTitles.h"
 #include "fitting/TestHeader.h"
 
 namespace orvalis::testing {
@@ -200,6 +201,66 @@ TEST_F(FittingCommandsTest, TheClientsTestsAreListedByDateAndCode) {
   db->execute("DELETE FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1", {items[0].tstCode});
   EXPECT_EQ(listClientTests(clientCode())[0].lastSaved, "");
   EXPECT_TRUE(listClientTests(clientCode() + 1).empty());
+}
+
+TEST_F(FittingCommandsTest, TitlesHideColumnsBySettings) {
+  DSLTestFrm_Load();
+  FittingWindowModel& w = fittingWindowModel();
+  DSLEarData& r = fittingState().DSLEarRight;
+  auto hidden = [](const GridLook& look) {
+    std::vector<int> columns;
+    for (std::size_t c = 1; c < look.widths.size(); ++c)
+      if (look.widths[c] == 0) columns.push_back(static_cast<int>(c));
+    return columns;
+  };
+  struct Mode {
+    int input, data;
+    std::vector<int> hl, mid;
+    const char* hlText;
+  } modes[] = {
+      {2, 1, {1, 2, 3, 4, 5, 7}, {1, 3, 5, 7, 9, 11}, " Coup SPL"},
+      {2, 2, {1, 2, 3, 4, 5, 7}, {1, 3, 5, 7, 9, 11}, " Coup Gain"},
+      {1, 1, {1, 2, 3, 4, 6, 8}, {2, 4, 6, 8, 10, 12}, " RE SPL"},
+      {0, 2, {1, 2, 3, 4, 6, 8}, {2, 4, 6, 8, 10, 12}, " RE Gain"},
+  };
+  for (const Mode& m : modes) {
+    r.DSLMidLInput = m.input;
+    r.DSLMidLData = m.data;
+    DSL_ChangeTitles();
+    EXPECT_EQ(hidden(w.Gr_DSLH_LVerificationLook), m.hl) << m.input << m.data;
+    EXPECT_EQ(hidden(w.Gr_DSLMidVerificationLook), m.mid) << m.input << m.data;
+    EXPECT_EQ(w.Gr_DSLH_LVerification.textMatrix(0, 1), m.hlText);
+    EXPECT_EQ(w.SSOption2[0].Value, m.input == 1);
+    EXPECT_EQ(w.FrameAssess.Visible, m.data == 1);
+  }
+  struct Limit {
+    int upper, audio;
+    std::vector<int> hidden;
+    bool measured;
+  } limits[] = {{0, 1, {4, 6, 8, 9, 10}, false},
+                {0, 2, {3, 6, 7, 8, 10}, false},
+                {1, 1, {4, 5, 7, 9, 10}, true},
+                {1, 2, {3, 5, 7, 8, 9}, true}};
+  for (const Limit& l : limits) {
+    r.DSLupperLimit = l.upper;
+    r.DSLAudioData = l.audio;
+    DSL_ChangeTitles();
+    EXPECT_EQ(hidden(w.Gr_DSLAssessmentLook), l.hidden) << l.upper << l.audio;
+    EXPECT_EQ(w.SSOption5[1].Value, l.measured);
+  }
+  EXPECT_TRUE(w.Gr_DSLAssessmentLook.shaded[14]);
+  fittingState().nal.NALREDDEntryType[1] = 1;
+  DSL_ChangeTitles();
+  EXPECT_FALSE(w.Gr_DSLAssessmentLook.shaded[14]);
+  // Curve labels: no type, a type alone, a type and a level.
+  EXPECT_EQ(verificationCurveLabel(1), "CRV 1:  ");
+  w.DSLSrcType[1].addItem("Pure Tone", 5);
+  w.DSLSrcType[1].ListIndex = 0;
+  EXPECT_EQ(verificationCurveLabel(2), "CRV 2: Pure Tone");
+  w.DSLSrcVal[1].addItem("65", 65);
+  w.DSLSrcVal[1].ListIndex = 0;
+  EXPECT_EQ(verificationCurveLabel(2), "CRV 2: Pure Tone. 65 dB");
+  EXPECT_FALSE(screenLoading());
 }
 
 }  // namespace

@@ -572,10 +572,11 @@ void DSLTestFrm::showGridLook(QTableWidget* table, const GridModel& model, const
     table->setColumnHidden(c, width == 0);
     if (width > 0) table->setColumnWidth(c, px(width));
   }
-  for (int c = 0; c < model.cols() && c < static_cast<int>(look.shaded.size()); ++c) {
-    if (!look.shaded[static_cast<std::size_t>(c)]) continue;
+  for (int c = model.fixedCols(); c < model.cols() && c < static_cast<int>(look.shaded.size()); ++c) {
+    const bool shaded = look.shaded[static_cast<std::size_t>(c)];
     for (int r = model.fixedRows(); r < model.rows(); ++r)
-      if (QTableWidgetItem* item = table->item(r, c)) item->setBackground(QColor(244, 244, 244));
+      if (QTableWidgetItem* item = table->item(r, c))
+        item->setBackground(shaded ? QBrush(QColor(244, 244, 244)) : QBrush(Qt::white));
   }
   if (model.rows() > 2) table->setRowHeight(1, 2 * table->rowHeight(2));
 }
@@ -612,6 +613,7 @@ void DSLTestFrm::showModel() {
   testDate_->setText(q(w.tstDate.Text));
   lastSaveDate_->setText(q(w.tstLSDate.Text));
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
+  findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
   findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
   for (std::size_t i = 0; i < crvLbl3_.size(); ++i) {
     crvLbl3_[i]->setText(q(w.CrvLbl3[i].Caption));
