@@ -15,6 +15,7 @@
 #include "fitting/GridTitles.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
+#include "fitting/SourceLists.h"
 #include "fitting/TestHeader.h"
 #include "fitting/TestSession.h"
 #include "link/AnalyzerInformation.h"
@@ -452,6 +453,7 @@ void DSL_ChangeEar(std::int32_t ear) {
     DSL_ValidateAllData();
     DSL_WriteToTest();
     session().DSLCurrentEar = ear;
+    changeDSLSignalFilter(ear, fittingState().earRecord(ear).dslsignalFilter);
     SetDSLNALFormControlsState();
     MakeDSLDLLCalls32();
     DSL_DrawCurves();
@@ -472,6 +474,8 @@ void DSL_DisplayCurrentEar() {
   FittingSession& s = session();
   if (s.DSLCurrentEar != 1) s.DSLCurrentEar = 2;
   s.NALCurrentEar = s.DSLCurrentEar;
+  changeDSLSignalFilter(s.DSLCurrentEar, fittingState().currentEarRecord().dslsignalFilter);
+  changeNALSignalFilter(s.NALCurrentEar, fittingState().nal.NALCrvSignalOutputType[static_cast<std::size_t>(s.NALCurrentEar)]);
   SetDSLNALFormControlsState();
   DSL_ClearForm();
   DSL_ShowTestHeader();

@@ -173,6 +173,9 @@ struct FittingWindowModel {
   std::array<LabelControl, 9> LblY_Assess;
   std::array<LabelControl, 10> LblY_MLevel, LblY_NAL;
   LabelControl DSLGraphLabel, NALGraphLabel;
+  // Column headers of the source lists: 29 the DSL amplitudes; 7, 10, 15, 16
+  // and 22 the NAL frames' amplitudes.
+  std::array<LabelControl, 30> Label1;
   // The "Assessment" frame of the DSL screen (its curve boxes 8 to 13).
   FrameControl FrameAssess{"Assessment"};
 

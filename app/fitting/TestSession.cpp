@@ -13,6 +13,7 @@
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
+#include "fitting/SourceLists.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -69,6 +70,13 @@ std::vector<jet::Field> testRowFields() {
   f.push_back({"PerCode", s.DSLOperatorCode > 0 ? Value(s.DSLOperatorCode) : Value()});
   f.push_back({"InsCode", s.DSLInsCode_1 > 0 ? Value(s.DSLInsCode_1) : Value()});
   return f;
+}
+
+// The window's source lists for the session's current ear, when it is loaded.
+void fillSourceListsOfWindow() {
+  if (!shellState().fittingWindowLoaded) return;
+  initializeDSLSignalFilter();
+  initializeNALSignalFilter();
 }
 
 void showWindowDates() {
@@ -439,6 +447,7 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     }
     getDSLNALFormControlsStateREGISTERY(2);
     getDSLNALFormControlsStateREGISTERY(1);
+    fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
@@ -483,6 +492,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_Test_Open_Ear(*db, tstCode, 1);
     GetDSLClientData(s.DSLCliCode);
     GetDSLNALTestSelections(*db, tstCode);
+    fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
     fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;

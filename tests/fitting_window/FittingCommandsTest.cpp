@@ -5,6 +5,7 @@
 #include "FittingWindowFixture.h"
 #include "fitting/GridEditing.h"
 #include "fitting/GridTitles.h"
+#include "fitting/SourceLists.h"
 #include "fitting/TestHeader.h"
 
 namespace orvalis::testing {
@@ -260,6 +261,65 @@ TEST_F(FittingCommandsTest, TitlesHideColumnsBySettings) {
   w.DSLSrcVal[1].addItem("65", 65);
   w.DSLSrcVal[1].ListIndex = 0;
   EXPECT_EQ(verificationCurveLabel(2), "CRV 2: Pure Tone. 65 dB");
+  EXPECT_FALSE(screenLoading());
+}
+
+TEST_F(FittingCommandsTest, SourceListsFollowTheSignalSetting) {
+  DSLTestFrm_Load();
+  FittingWindowModel& w = fittingWindowModel();
+  struct Filter {
+    int filter;
+    bool stored;
+    std::vector<std::string> firstTypes;
+    std::vector<std::string> selectedTypes;  // curves 1..4, "" for none
+    std::vector<std::string> selectedLevels;
+    bool levelsShown;
+  } filters[] = {
+      {0, false, {"Pure Tone"}, {"Pure Tone", "Pure Tone", "Pure Tone", "Pure Tone"}, {"50", "65", "70", "80"}, true},
+      {0, true, {"Pure Tone"}, {"", "", "", ""}, {"50", "65", "70", "80"}, true},
+      {1, false, {"Pure Tone", "Composite", "DS ICRA", "DS ANSI"},
+       {"Composite", "Composite", "Composite", "Composite"}, {"50", "65", "70", "80"}, true},
+      {2, false, {"UWO (Child)", "Cox & Moore", "International", "SOFT", "LOUD"},
+       {"Cox & Moore", "International", "SOFT", "LOUD"}, {"", "", "", ""}, false},
+  };
+  for (const Filter& f : filters) {
+    fittingState().session.DSLTestStored = f.stored ? 1 : 0;
+    changeDSLSignalFilter(1, f.filter);
+    EXPECT_EQ(fittingState().DSLEarRight.dslsignalFilter, f.filter);
+    EXPECT_EQ(w.DSLSrcType[0].items, f.firstTypes) << f.filter;
+    EXPECT_EQ(w.DSLSrcVal[0].ListCount(), 14);
+    EXPECT_EQ(w.DSLSrcVal[0].Visible, f.levelsShown);
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(w.DSLSrcType[i].hasSelection() ? w.DSLSrcType[i].Text : "", f.selectedTypes[i]) << f.filter << i;
+      EXPECT_EQ(w.DSLSrcVal[i].hasSelection() ? w.DSLSrcVal[i].Text : "", f.selectedLevels[i]) << f.filter << i;
+    }
+  }
+  // An unknown filter is stored and leaves the lists alone.
+  changeDSLSignalFilter(2, 3);
+  EXPECT_EQ(fittingState().DSLEarLeft.dslsignalFilter, 3);
+  EXPECT_EQ(w.DSLSrcType[0].ListCount(), 5);
+  // The first fill picks 55 dB for curve 2.
+  fittingState().DSLEarRight.dslsignalFilter = 1;
+  initializeDSLSignalFilter();
+  EXPECT_EQ(w.DSLSrcVal[1].Text, "55");
+  // NAL lists: FLAT and normal; an unchanged output type rebuilds nothing.
+  fittingState().session.NALCurrentEar = 1;
+  changeNALSignalFilter(1, 1);
+  EXPECT_EQ(w.NALTargetTypRA[0].items, std::vector<std::string>{"Pure Tone"});
+  EXPECT_EQ(w.Label1[7].Caption, "Src(FLAT)");
+  EXPECT_EQ(w.NALTargetSrc2cc[0].Text, "50");
+  changeNALSignalFilter(1, 0);
+  EXPECT_EQ(w.NALTargetTypRA[0].Text, "Composite");
+  EXPECT_EQ(w.NALTargetTypSPLc[0].Text, "Composite");
+  EXPECT_EQ(w.NALTargetSrc2cc[0].Text, "65");
+  EXPECT_EQ(w.NALTargetSrc2cc[2].Text, "85");
+  EXPECT_EQ(w.Label1[22].Caption, "Amplitude");
+  w.NALTargetSrc2cc[0].ListIndex = 0;
+  changeNALSignalFilter(1, 0);
+  EXPECT_EQ(w.NALTargetSrc2cc[0].ListIndex, 0);
+  initializeNALSignalFilter();
+  EXPECT_EQ(w.NALTargetTypSPLre[0].Text, "Pure Tone");
+  EXPECT_EQ(w.NALTargetSrcRA[3].Text, "65");
   EXPECT_FALSE(screenLoading());
 }
 

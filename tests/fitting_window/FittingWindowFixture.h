@@ -30,11 +30,13 @@ class FittingWindowFixture : public FittingFixture {
     db = fittingDatabase();
     client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1960-01-15"}});
     fittingWindowHooks() = FittingWindowHooks{};
+    shellState().fittingWindowLoaded = false;
   }
   void TearDown() override {
     ui::windows().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     fittingWindowHooks() = FittingWindowHooks{};
+    shellState().fittingWindowLoaded = false;
     setClock(previousClock);
   }
 

@@ -606,6 +606,14 @@ void DSLTestFrm::showModel() {
     instrumentPanels_[i]->setText(q(w.StatusBar2[i + 1]));
     instrumentPanels_[i]->setToolTip(q(w.StatusBar2[i + 1]));
   }
+  for (int r = 0; r < 4; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    showList(findControl<QComboBox>(this, "DSLSrcType", r), w.DSLSrcType[i]);
+    auto* level = findControl<QComboBox>(this, "DSLSrcVal", r);
+    showList(level, w.DSLSrcVal[i]);
+    level->setVisible(w.DSLSrcVal[i].Visible);
+    level->setEnabled(w.DSLSrcVal[i].Enabled);
+  }
   showList(operator_, w.HOpr);
   showList(analyzer_, w.HAnalyzer);
   showList(audiometer_, w.HAudiometer);
