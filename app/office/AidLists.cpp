@@ -93,6 +93,52 @@ bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std
                     {cliCode ? jet::Value(*cliCode) : jet::Value(), jet::Value(cliAidCode)}) == 1;
 }
 
+std::string modelAidItemText(bool repaired, int place, const std::string& serial, const std::string& ear,
+                             const std::string& type, const std::string& owner) {
+  std::string text = (repaired ? "* " : "  ") + std::to_string(place) + ". ";
+  if (!serial.empty()) text += " S/N: " + serial + "." + std::string(serial.size() < 15 ? 15 - serial.size() : 0, ' ');
+  if (!ear.empty()) text += " Ear: " + ear + ".";
+  if (!type.empty()) text += " Type: " + type + ".";
+  if (!owner.empty()) text += " Client: " + owner + ".";
+  return text;
+}
+
+std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder) {
+  static const db::KnownColumns known = {
+      {"AidSerialNo", "CliAid.AidSerialNo"},   {"AidEar", "CliAid.AidEar"},
+      {"HAType", "CliAid.HAType"},             {"HABattSize", "CliAid.HABattSize"},
+      {"HAPurchaseDate", "CliAid.HAPurchaseDate", db::ColumnKind::Date},
+      {"HAWarrantyDate", "CliAid.HAWarrantyDate", db::ColumnKind::Date},
+      {"CliAidCode", "CliAid.CliAidCode", db::ColumnKind::Number},
+      {"CliName", "Client.CliName"},           {"CliLastName", "Client.CliLastName"},
+  };
+  auto build = [&](const std::string& text) -> std::string {
+    auto keys = db::parseSortOrder(text);
+    if (!keys || keys->empty()) return {};
+    db::BuiltClause clause = db::buildOrderBy(known, *keys);
+    return clause.ok ? clause.sql : std::string();
+  };
+  std::string order = build(sortOrder);
+  if (order.empty()) order = build(" aidSerialNo ");
+  std::vector<ListItem> items;
+  int place = 0;
+  db.forEach(
+      "SELECT CliAid.CliAidCode, CliAid.AidSerialNo, CliAid.AidEar, CliAid.HAType, Client.CliCode AS owner, "
+      "Client.CliName, Client.CliLastName, "
+      "EXISTS (SELECT 1 FROM AidRepair WHERE AidRepair.CliAidCode = CliAid.CliAidCode) AS repaired "
+      "FROM CliAid LEFT JOIN Client ON Client.CliCode = CliAid.CliCode WHERE CliAid.AidCode = ? " +
+          order + ", CliAid.CliAidCode",
+      {jet::Value(aidCode)}, [&](const jet::Row& row) {
+        const std::string owner =
+            row["owner"].isNull() ? std::string() : row["CliName"].asText() + " " + row["CliLastName"].asText();
+        items.push_back({modelAidItemText(row["repaired"].asInteger() != 0, ++place, row["AidSerialNo"].asText(),
+                                          row["AidEar"].asText(), row["HAType"].asText(), owner),
+                         row["CliAidCode"].asInteger()});
+        return true;
+      });
+  return items;
+}
+
 int totalAids(jet::Connection& db) {
   return static_cast<int>(
       db.scalar("SELECT COUNT(*) FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "

@@ -44,6 +44,13 @@ AidClient aidClient(jet::Connection& db, std::int64_t cliAidCode);
 // Writes the aid's owner (nullopt: available). True when the row changed.
 bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
 
+// The aids of one model as its list shows them: "* " for an aid with
+// repair records (two blanks otherwise), its place, serial, ear, type and
+// owner, in the settings' order of a model's aids.
+std::string modelAidItemText(bool repaired, int place, const std::string& serial, const std::string& ear,
+                             const std::string& type, const std::string& owner);
+std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder);
+
 // The number of individual aids of live models.
 int totalAids(jet::Connection& db);
 

@@ -6,7 +6,8 @@
 
 #include "db/TextDates.h"
 #include "office/ClientRecord.h"
-#include "office/KindBindings.h"
+#include "office/AidDeletion.h"
+#include "office/KindRecords.h"
 #include "office/Money.h"
 #include "office/OfficeState.h"
 #include "shell/Clock.h"
@@ -20,28 +21,6 @@
 
 namespace orvalis::office {
 namespace {
-
-// A tab whose routines are still to come: it browses its records.
-class BrowseKind : public OfficeKind {
- public:
-  BrowseKind(OfficeManager& m, int index, const std::vector<Binding>& bound) : OfficeKind(m, index), bound_(bound) {}
-  const std::vector<Binding>& bindings() const override { return bound_; }
-  bool save() override {
-    showNotAvailableYet(std::string("Saving a ") + kindTexts(index_).pendingName + " record");
-    return false;
-  }
-  void remove() override {
-    showNotAvailableYet(std::string("Deleting a ") + kindTexts(index_).pendingName + " record");
-  }
-
- protected:
-  void showUnbound(const jet::Row* row) override {
-    if (row) adding = false;
-  }
-
- private:
-  const std::vector<Binding>& bound_;
-};
 
 const char* const kPickers[] = {"TDate1(2)", "TDate1(3)", "TDate1(4)", "TDate1(5)", "TDate1(6)", "BDate", "RDate", "LDate"};
 
@@ -61,10 +40,10 @@ std::string todayIso() { return isoDateText(programClock().now()); }
 
 OfficeManager::OfficeManager(std::shared_ptr<jet::Connection> db) : db_(std::move(db)) {
   kinds_[kClient] = std::make_unique<ClientRecord>(*this);
-  kinds_[kAidModel] = std::make_unique<BrowseKind>(*this, kAidModel, aidModelBindings());
-  kinds_[kManufacturer] = std::make_unique<BrowseKind>(*this, kManufacturer, manufacturerBindings());
-  kinds_[kInstrument] = std::make_unique<BrowseKind>(*this, kInstrument, instrumentBindings());
-  kinds_[kPersonnel] = std::make_unique<BrowseKind>(*this, kPersonnel, personnelBindings());
+  kinds_[kAidModel] = std::make_unique<AidModelRecord>(*this);
+  kinds_[kManufacturer] = std::make_unique<ManufacturerRecord>(*this);
+  kinds_[kInstrument] = std::make_unique<InstrumentRecord>(*this);
+  kinds_[kPersonnel] = std::make_unique<PersonnelRecord>(*this);
 }
 
 OfficeManager::~OfficeManager() = default;
@@ -89,6 +68,9 @@ void OfficeManager::openSources() {
     source->setRepositionHandler([kind] { kind->repositioned(); });
     sources_[static_cast<std::size_t>(k)] = std::move(source);
   }
+  // The combos first: the instrument tab shows its maker by them.
+  fillManufacturerCombos();
+  refreshPersonnelList();
   for (auto& source : sources_) source->refresh();
 }
 
@@ -184,22 +166,24 @@ void OfficeManager::ClearRECText() { statusPanels[1] = kNoRecordsText; }
 // ---- commands -------------------------------------------------------------
 
 void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
+  // The windows of the records list, sort and search come later; until then
+  // they say so, after the pending-record check they will make too.
+  auto later = [this](const char* window) {
+    if (!CancelOnMsg(false)) showNotAvailableYet(window);
+  };
   const std::string w = lower(word);
+  (void)tab;  // the record card printed is the shown tab's
   if (w == "new") Office_new();
   else if (w == "save") Office_save();
   else if (w == "delete") Office_delete();
-  else if (w == "print") {
-    (void)tab;
-    showNotAvailableYet("Printing the record card");
-  } else if (w == "search") showNotAvailableYet("The record search window");
-  else if (w == "sort") showNotAvailableYet("The sort window");
-  else if (w == "list") showNotAvailableYet("The records list");
+  else if (w == "print") showNotAvailableYet("Printing the record card");
+  else if (w == "search") later("The record search window");
+  else if (w == "sort") later("The sort window");
+  else if (w == "list") later("The records list");
   else if (w == "test") openAidTestMenu();
-  else if (w == "picture") {
-    if (tab_ == kClient || tab_ == kPersonnel) {
-      officeState().openedBy = 1;
-      showNotAvailableYet("The picture window");
-    }
+  else if (w == "picture" && (tab_ == kClient || tab_ == kPersonnel)) {
+    officeState().openedBy = 1;
+    showNotAvailableYet("The picture window");
   } else if (w == "movenext") Office_moveNext();
   else if (w == "moveprevious") Office_movePrevious();
   else if (w == "movefirst") Office_moveFirst();
@@ -518,18 +502,139 @@ void OfficeManager::openAidTestMenu() {
 
 // ---- the individual aids of the shown model -----------------------------------
 
-void OfficeManager::makeAidListViewOfModel() {}
+void OfficeManager::fillManufacturerCombos() {
+  std::vector<ListItem> makers;
+  try {
+    db_->forEach("SELECT Manufacturer.ManCode, Manufacturer.ManName FROM Manufacturer WHERE Manufacturer.ManDel = 0 " +
+                     source(kManufacturer).orderBy(),
+                 {}, [&](const jet::Row& row) {
+                   makers.push_back({row.at(1).asText(), row.at(0).asInteger()});
+                   return true;
+                 });
+  } catch (const jet::DbError&) {
+  }
+  for (const char* combo : {"Manfcr", "DBCombo2"}) {
+    ItemList& list = controls_.list(combo);
+    list.clear();
+    for (const ListItem& maker : makers) list.add(maker.text, maker.data);
+  }
+}
 
-void OfficeManager::addHearingAid() { showNotAvailableYet("The hearing aid window"); }
-void OfficeManager::editHearingAid() { showNotAvailableYet("The hearing aid window"); }
+void OfficeManager::refreshManufacturers() {
+  try {
+    source(kManufacturer).refresh();
+  } catch (const jet::DbError&) {
+  }
+  fillManufacturerCombos();
+}
+
+void OfficeManager::refreshPersonnelList() {
+  ItemList& list = controls_.list("text1");
+  list.clear();
+  try {
+    db_->forEach("SELECT Personel.PerCode, COALESCE(Personel.PerName, '') || ' ' || COALESCE(Personel.PerLastName, '') "
+                 "AS perShow FROM Personel WHERE Personel.PerDel = 0 " +
+                     source(kPersonnel).orderBy(),
+                 {}, [&](const jet::Row& row) {
+                   list.add(row.at(1).asText(), row.at(0).asInteger());
+                   return true;
+                 });
+  } catch (const jet::DbError&) {
+  }
+}
+
+// ---- the individual aids of the shown model -----------------------------------
+
+void OfficeManager::makeAidListViewOfModel() {
+  auto model = source(kAidModel).currentKey();
+  if (!model) return;
+  ItemList& list = controls_.list("aidListBox");
+  const std::optional<std::int64_t> selected = list.selectedData();
+  list.clear();
+  try {
+    for (auto& item : modelAids(*db_, *model, shellTables().sortOrderTexts.officeAid)) {
+      const int index = list.add(std::move(item.text), item.data);
+      if (selected && *selected == item.data) list.select(index);
+    }
+  } catch (const jet::DbError& e) {
+    messageBox("makeAidListViewOfModel_Error: " + e.description());
+  }
+  try {
+    controls_.setText("MAids", std::to_string(db_->scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ?", {jet::Value(*model)}).asInteger()));
+  } catch (const jet::DbError&) {
+  }
+}
+
+namespace {
+// The individual hearing-aid window is entering a new aid: what would act
+// on the selected aid waits for it.
+bool aidWindowAdding() {
+  if (!(shellState().aidWindowLoaded && officeState().newIndividualAid)) return false;
+  messageBox("'Save' or 'Cancel' the operation of, 'Adding New Record' on Individual Hearing Aids. Before another process.");
+  return true;
+}
+}  // namespace
+
+void OfficeManager::addHearingAid() {
+  OfficeKind& models = kind(kAidModel);
+  if (source(kAidModel).bof() && !models.adding) {
+    messageBox("The Hearing Aid Module must be saved, before adding an individual hearing aid. ");
+    return;
+  }
+  if (models.adding && !models.save()) {
+    notify();
+    return;
+  }
+  officeState().newIndividualAid = true;
+  showNotAvailableYet("The hearing aid window");
+  notify();
+}
+
+void OfficeManager::editHearingAid() {
+  const ItemList& aids = controls_.list("aidListBox");
+  if (source(kAidModel).bof()) messageBox("The Hearing Aid Module must be saved, before adding an individual hearing aid. ");
+  else if (aids.count() == 0) messageBox("There is no individual hearing aid to edit. ");
+  else if (aids.selected() < 0) messageBox("Please select a hearing aid to edit. ");
+  else {
+    officeState().newIndividualAid = false;
+    showNotAvailableYet("The hearing aid window");
+  }
+}
+
 void OfficeManager::deleteAid() {
-  if (CancelOnMsg(false)) return;
-  showNotAvailableYet("Deleting an individual hearing aid");
+  if (CancelOnMsg(false) || aidWindowAdding()) return;
+  setScreenPointer(kPointerHourglass);
+  const ItemList& aids = controls_.list("aidListBox");
+  if (aids.count() == 0) {
+    messageBox("There are no individual hearing aids to delete. ");
+  } else if (aids.selected() < 0) {
+    messageBox("There is no hearing aid selected to delete. ");
+  } else if (messageBox("Do you really want to delete the selected hearing aid and all related tests?",
+                        BoxButtons::YesNo, "Attention") == BoxAnswer::Yes) {
+    try {
+      deleteIndividualAid(*db_, *aids.selectedData());
+      makeAidListViewOfModel();
+      ListClientsAids();
+      listeYap1();
+      TotAids();
+      auto& links = officeLinks();
+      if (links.testMenuLoaded && links.testMenuLoaded() && links.rebuildTestMenuAids) links.rebuildTestMenuAids();
+    } catch (const jet::DbError& e) {
+      messageBox("deleteAid_ERROR: " + e.description());
+    }
+  }
+  setScreenPointer(kPointerArrow);
+  notify();
 }
+
 void OfficeManager::OpenRepair() {
-  if (CancelOnMsg(false)) return;
-  showNotAvailableYet("The repair records window");
+  if (CancelOnMsg(false) || aidWindowAdding()) return;
+  const ItemList& aids = controls_.list("aidListBox");
+  if (aids.count() == 0) messageBox("You must add an individual hearing aid before adding a repair record. ");
+  else if (aids.selected() < 0) messageBox("No hearing aid has been selected.");
+  else showNotAvailableYet("The repair records window");
 }
+
 void OfficeManager::aidrepair_List() {
   if (CancelOnMsg(false)) return;
   showNotAvailableYet("The records list");

@@ -118,6 +118,13 @@ class OfficeManager {
   // Shows the balance in `cliAccount`; returns it in cents.
   std::int64_t FindClientBalance(std::int64_t cliCode);
 
+  // ---- lists of other tabs' records -------------------------------------
+  // Manfcr and DBCombo2 list the live manufacturers, text1 the personnel.
+  void fillManufacturerCombos();
+  // The manufacturer tab's records read again, and both combos refilled.
+  void refreshManufacturers();
+  void refreshPersonnelList();
+
   // ---- the individual aids of the shown model ---------------------------
   void makeAidListViewOfModel();
   void addHearingAid();

@@ -44,9 +44,10 @@ struct LargeOffice {
     db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     jet::Transaction t(*db);
     SQLite::Database& raw = db->database();
-    raw.exec("INSERT INTO HearingAid (AidModel) VALUES ('ABC')");
+    // 200 models; every tenth client has an aid and a charge.
+    for (int m = 1; m <= 200; ++m) raw.exec("INSERT INTO HearingAid (AidModel) VALUES ('M" + std::to_string(m) + "')");
     SQLite::Statement client(raw, "INSERT INTO Client (CliName, CliLastName, CliNo) VALUES (?, ?, ?)");
-    SQLite::Statement aid(raw, "INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, 1, ?, 'L')");
+    SQLite::Statement aid(raw, "INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, 'L')");
     SQLite::Statement charge(raw, "INSERT INTO Services (CliCode, SerCharge) VALUES (?, 1000000)");
     for (int i = 1; i <= 100000; ++i) {
       client.bind(1, "Name" + std::to_string(i));
@@ -56,7 +57,8 @@ struct LargeOffice {
       client.reset();
       if (i % 10 == 0) {
         aid.bind(1, i);
-        aid.bind(2, "S" + std::to_string(i));
+        aid.bind(2, (i / 10) % 200 + 1);
+        aid.bind(3, "S" + std::to_string(i));
         aid.exec();
         aid.reset();
         charge.bind(1, i);

@@ -232,5 +232,25 @@ TEST_F(ClientRecordTest, ADeleteThatFailsHalfwayChangesNothing) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 2) << "No deletes nothing";
 }
 
+TEST_F(ClientRecordTest, APictureThatCannotBeShownLeavesThePanelAndKeepsItsPath) {
+  const std::string missing = (folder / "UserPictures" / "gone.bmp").string();
+  const std::string there = (folder / "pictures" / "face.bmp").string();
+  const auto gone = client("Ann", "Able", {{"CliPicture", missing}});
+  client("Bob", "Baker", {{"CliPicture", there}});
+  manager = std::make_unique<office::OfficeManager>(db);
+  manager->view.pictureLoads = [&](const std::string& path) { return path == there; };
+  manager->load();
+  ASSERT_EQ(manager->source(kClient).currentKey(), gone);
+  EXPECT_TRUE(c().visible("showCliPic"));
+  EXPECT_EQ(c().tag("Pic1"), missing);
+  EXPECT_FALSE(manager->kind(kClient).hasChanged());
+  type("Text8", "Paris");
+  manager->Office_save();
+  EXPECT_EQ(db->scalar("SELECT CliPicture FROM Client WHERE CliCode = ?", {gone}).asText(), missing);
+  manager->Office_moveNext();
+  EXPECT_FALSE(c().visible("showCliPic"));
+  EXPECT_EQ(c().tag("Pic1"), there);
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -153,6 +153,29 @@ TEST_F(NavigationTest, TheTestCommandOpensTheTestMenuOnTheShownClient) {
   EXPECT_EQ(tab, 0);
 }
 
+TEST_F(NavigationTest, AClientAddedForTheFittingWindowIsHandedBackAtTheExit) {
+  shellTables().newClientForFitting = true;
+  std::optional<std::int64_t> handed;
+  office::officeLinks().fittingClientCode = [this] { return second; };
+  office::officeLinks().openFittingForClient = [&](std::int64_t code) { handed = code; };
+  office::OfficeManager& m = load();
+  m.setTab(kClient);
+  m.Office_new();
+  m.Office_new();  // cancelled: back on the fitting window's client
+  EXPECT_EQ(m.source(kClient).currentKey(), second);
+  m.Office_new();
+  type("CName", "Cid");
+  type("LastName", "Cole");
+  m.Office_save();
+  const auto added = db->scalar("SELECT CliCode FROM Client WHERE CliName = 'Cid'").asInteger();
+  type("Text8", "typed after the save");
+  boxes.clear();
+  EXPECT_TRUE(m.Office_exit());
+  EXPECT_TRUE(boxes.asked().empty()) << "no save question on the way back to the fitting window";
+  EXPECT_EQ(handed, added);
+  EXPECT_FALSE(shellTables().newClientForFitting);
+}
+
 TEST_F(NavigationTest, AFittingHandBackWithNoClientLeftClosesWithTheFittingClient) {
   db->execute("UPDATE Client SET CliDel = 1");
   shellTables().newClientForFitting = true;
@@ -165,6 +188,26 @@ TEST_F(NavigationTest, AFittingHandBackWithNoClientLeftClosesWithTheFittingClien
   EXPECT_TRUE(m.Office_exit());
   EXPECT_EQ(handed, 42);
   EXPECT_FALSE(shellTables().newClientForFitting);
+}
+
+TEST_F(NavigationTest, CtrlLettersRunTheirCommands) {
+  office::OfficeManager& m = load();
+  m.ctrlKey('X');
+  EXPECT_EQ(m.source(kClient).currentKey(), second);
+  m.ctrlKey('u');
+  EXPECT_EQ(m.source(kClient).currentKey(), first);
+  boxes.clear();
+  m.ctrlKey('Q');
+  m.ctrlKey('P');
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Printing the record card is not available yet."});
+  m.ctrlKey('N');
+  EXPECT_EQ(m.newRecordKind, 1);
+  m.ctrlKey('N');
+  EXPECT_EQ(m.newRecordKind, 0);
+  bool closedView = false;
+  m.view.close = [&] { closedView = true; };
+  m.ctrlKey('B');
+  EXPECT_TRUE(closedView);
 }
 
 TEST_F(NavigationTest, AnUnknownSortOrderInTheSettingsGivesTheDefaultOrder) {

@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -127,6 +129,51 @@ TEST_F(OfficeWindowsTest, TheClientTabWithAidsAndTheOfficeMenu) {
   screenshot(menu, "OfficeMenuFrm");
 }
 
+TEST_F(OfficeWindowsTest, AReadableImageShowsInThePictureBoxAndAMissingOneShowsThePanel) {
+  const QString image = QString::fromStdString((folder / "face.png").string());
+  QImage face(40, 40, QImage::Format_RGB32);
+  face.fill(Qt::darkGreen);
+  ASSERT_TRUE(face.save(image));
+  client("Ann", "Able", {{"CliPicture", image.toStdString()}});
+  client("Bob", "Baker", {{"CliPicture", (folder / "gone.png").string()}});
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(control<QLabel>(window, "showCliPic")->isHidden());
+  EXPECT_FALSE(control<QLabel>(window, "Pic1")->pixmap().isNull());
+  control<QAction>(window, "movenext")->trigger();
+  EXPECT_FALSE(control<QLabel>(window, "showCliPic")->isHidden());
+  EXPECT_TRUE(control<QLabel>(window, "Pic1")->pixmap().isNull());
+}
+
+TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
+  SocialSecurityBox box;
+  EXPECT_EQ(box.value(), "___-__-____");
+  box.setValue("123-45-6789");
+  EXPECT_EQ(box.value(), "123-45-6789");
+  box.setValue("12_-__-____");
+  EXPECT_EQ(box.value(), "12_-__-____");
+  // A letter typed inside the number clears the whole entry.
+  box.setCursorPosition(5);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(&box, &letter);
+  EXPECT_EQ(box.value(), "___-__-____");
+
+  DatePicker picker;
+  picker.setDisplayPattern("dd/MM/yyy");
+  picker.setIsoValue("1950-03-03");
+  EXPECT_EQ(picker.displayText(), "03/03/1950");
+  QString edited = "unset";
+  QObject::connect(&picker, &DatePicker::valueEdited, [&](const QString& iso) { edited = iso; });
+  picker.tickBox()->setChecked(false);
+  EXPECT_EQ(edited, "");
+  EXPECT_EQ(picker.isoValue(), "");
+  EXPECT_EQ(picker.displayText(), "");
+  picker.tickBox()->setChecked(true);
+  EXPECT_FALSE(edited.isEmpty()) << "ticking the box puts today's date in";
+  picker.setIsoValue("no date");
+  EXPECT_EQ(picker.isoValue(), "");
+}
+
 TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {
   client("Ann", "Lee");
   FrmDataEnter* window = open();
@@ -155,6 +202,40 @@ TEST_F(OfficeWindowsTest, TabsChangeThroughTheKindListAndTheViewMenu) {
   emit kinds->itemClicked(kinds->item(0));
   EXPECT_EQ(control<QTabWidget>(window, "SSTab1")->currentIndex(), 0);
   EXPECT_EQ(window->windowTitle(), "Orvalis Office Manager: Client - Patient");
+}
+
+TEST_F(OfficeWindowsTest, TheOtherFourTabs) {
+  client("Ann", "Lee");
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}, {"ManCity", "Springfield"}, {"ManPhone", "555 0100"}});
+  const auto m1 = db->insert("HearingAid", {{"AidModel", "ABC"}, {"AidType", "Digital"}, {"AidBattType", "Zinc-Air"}, {"ManCode", acme}});
+  const auto owned = aid(m1, "12345", "R", 1);
+  db->insert("AidRepair", {{"CliAidCode", owned}});
+  aid(m1, "67890", "L");
+  db->insert("Instrument", {{"InsModel", "AU47"}, {"InsSerialNo", "100"}, {"InsType", "Audiometer"}, {"ManCode", acme},
+                            {"InsCalibDate", "2024-05-06"}, {"InsCalibOpr", "Pat Lee"}});
+  db->insert("Personel", {{"PerName", "Pat"}, {"PerLastName", "Lee"}, {"PerGender", "1"}, {"PerSocSec", "123-45-6789"},
+                          {"PerBirthDate", "1970-01-02"}});
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  window->resize(1200, 760);
+  const char* views[] = {"mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"};
+  const char* shots[] = {"frmdataenter-aid", "frmdataenter-manufacturer", "frmdataenter-instrument", "frmdataenter-personnel"};
+  for (int i = 0; i < 4; ++i) {
+    control<QAction>(window, views[i])->trigger();
+    screenshot(window, shots[i]);
+  }
+  control<QAction>(window, "mnuAid")->trigger();
+  EXPECT_EQ(control<QComboBox>(window, "Manfcr")->currentText(), "Acme");
+  EXPECT_EQ(control<QListWidget>(window, "aidListBox")->count(), 2);
+  EXPECT_EQ(control<QLineEdit>(window, "MAids")->text(), "2");
+  control<QAction>(window, "mnuInstruments")->trigger();
+  EXPECT_EQ(control<QComboBox>(window, "DBCombo2")->currentText(), "Acme");
+  EXPECT_EQ(control<DatePicker>(window, "TDate1(3)")->displayText(), "2024/05/06");
+  control<QAction>(window, "mnuPersonnel")->trigger();
+  EXPECT_TRUE(control<QToolButton>(window, "mchk2")->isChecked());
+  EXPECT_EQ(control<SocialSecurityBox>(window, "SSec(1)")->value(), "123-45-6789");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 
 }  // namespace

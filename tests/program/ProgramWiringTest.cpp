@@ -3,6 +3,7 @@
 // with its backup and the coupler tables emptied.
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -15,8 +16,11 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
+#include "office/ui/FrmDataEnter.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeMenuFrm.h"
+#include "testmenu/TestMenuState.h"
+#include "db/OfficeDatabaseFile.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/AboutFrm.h"
@@ -228,6 +232,37 @@ TEST_F(ProgramWiringTest, TheOfficeMenuLeadsToTheOfficeManagerWithTheMainMenuBeh
   flushDeletes();
   EXPECT_FALSE(windows().isLoaded("frmdataenter"));
   EXPECT_FALSE(windows().find(kMainMenuWindow)->isVisible());
+}
+
+TEST_F(ProgramWiringTest, TheTestMenuAndTheOfficeManagerOpenEachOtherOnTheirRecord) {
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  auto db = db::currentDatabase();
+  db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
+  const auto bob = db->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Baker"}});
+  const auto model = db->insert("HearingAid", {{"AidModel", "ABC"}});
+  db->insert("CliAid", {{"AidCode", model}, {"AidSerialNo", "S1"}, {"CliCode", bob}});
+  navigator::testMenuState().testMenuClientCode = bob;
+
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kTest);
+  flushDeletes();
+  QWidget* testMenu = windows().find("frmujotest");
+  ASSERT_NE(testMenu, nullptr);
+  boxes_.clear();
+  findControl<QAction>(testMenu, "mnuAidDetails")->trigger();
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().find("frmdataenter"));
+  ASSERT_NE(office, nullptr);
+  EXPECT_TRUE(office->isVisible());
+  EXPECT_EQ(office->model().source(0).currentKey(), bob);
+  EXPECT_EQ(findControl<QLineEdit>(office, "CName")->text(), "Bob");
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+
+  office->model().Office_moveFirst();
+  navigator::testMenuState().testMenuClientCode = 0;
+  findControl<QAction>(office, "test")->trigger();
+  EXPECT_TRUE(testMenu->isVisible());
+  EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"),
+            office->model().source(0).currentKey()) << "the test menu stands on the Office Manager's client";
+  EXPECT_EQ(navigator::testMenuState().tab, 0);
 }
 
 TEST_F(ProgramWiringTest, ExitWithBackupOnExitLeavesABackupAndEmptiesTheCouplerTables) {

@@ -2,12 +2,14 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QShortcut>
@@ -18,6 +20,7 @@
 
 #include "office/OfficeState.h"
 #include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
@@ -71,6 +74,38 @@ void FrmDataEnter::closeEvent(QCloseEvent* event) {
   model_->changed = nullptr;
   model_->Office_closeRecordsets();
   QMainWindow::closeEvent(event);
+}
+
+bool FrmDataEnter::eventFilter(QObject* watched, QEvent* event) {
+  for (const char* name : {"List1", "List2"}) {
+    QListWidget* target = lists_[name];
+    if (!target || watched != target->viewport()) continue;
+    if (event->type() != QEvent::DragEnter && event->type() != QEvent::DragMove && event->type() != QEvent::Drop)
+      return false;
+    auto* drag = static_cast<QDropEvent*>(event);
+    auto* from = target->property("dropSource").value<QObject*>();
+    if (drag->source() != from) {
+      drag->ignore();
+      return true;
+    }
+    drag->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+      drag->setDropAction(Qt::IgnoreAction);
+      if (from->property("dragTag").toString() == "L1ADD") model_->AssignAidToClient();
+      else model_->removeAidFromClient();
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmDataEnter::beginNewClient() {
+  model_->setTab(office::kClient);
+  if (model_->newRecordKind == 0) model_->Office_new();
+  showModel();
+  show();
+  raise();
+  activateWindow();
 }
 
 bool FrmDataEnter::openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) {
@@ -181,7 +216,37 @@ void FrmDataEnter::buildWindow() {
     auto* shortcut = new QShortcut(QKeySequence(QString("Ctrl+") + letter), this);
     connect(shortcut, &QShortcut::activated, this, [this, letter] { model_->ctrlKey(letter); });
   }
+  TAB_frmdataenter();
+  // A right click on a record frame pops up the Tools menu.
+  for (const char* frame : {"SSFrame1", "SSFrame2", "SSFrame3", "SSFrame6", "SSFrame7"}) {
+    if (auto* w = findChild<QWidget*>(frame)) {
+      w->setContextMenuPolicy(Qt::CustomContextMenu);
+      connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) {
+        if (auto* tools = findChild<QMenu*>("mnuTools")) tools->popup(w->mapToGlobal(at));
+      });
+    }
+  }
   resize(1000, 700);
+}
+
+void FrmDataEnter::TAB_frmdataenter() {
+  static const char* const kOrder[] = {
+      "SSTab1", "CName", "LastName", "CliNo", "SSec(0)", "BDate", "RDate", "LDate", "CliPhysician", "Text10", "Text8",
+      "Text9", "Zip", "Text12", "PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "CliInsAgency", "CliInsPolicyNo",
+      "CliInsGroupNo", "PText1(7)", "Text6", "cliLossList", "Text16", "Text7", "fchk1", "mchk1", "List1", "SSCommand6",
+      "SSCommand3", "List2", "Manfcr", "model", "BType1", "AType", "Comment", "SSCommand5", "aidListBox", "SSCommand11",
+      "SSCommand12", "SSCommand13", "SSCommand4", "ComName", "ComType", "Text33", "Text41", "Text43", "Text42",
+      "ComZip", "Text40", "PText1(3)", "Text35", "TModel", "IType1", "TSerialNo", "Text29", "DBCombo2", "text1",
+      "PName", "PLastName", "SSec(1)", "Text52", "Text50", "Text63", "Text65", "Text64", "PZipCode", "Text62",
+      "PText1(4)", "PText1(5)", "fchk2", "mchk2"};
+  // A control that is not there is passed over, as the order has always been.
+  QWidget* previous = nullptr;
+  for (const char* name : kOrder) {
+    QWidget* next = findChild<QWidget*>(name);
+    if (!next) continue;
+    if (previous) QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
 }
 
 void FrmDataEnter::buildMenus() {
@@ -282,7 +347,12 @@ void FrmDataEnter::showModel() {
   syncing_ = true;
   office::FormControls& c = model_->controls();
   setWindowTitle(q(model_->caption));
-  const QString pattern = shellState().dateDisplayPattern.empty() ? QString("yyy/MM/dd") : q(shellState().dateDisplayPattern);
+  // The pickers' pattern of the general date format.
+  QString pattern = q(shellState().dateDisplayPattern);
+  if (pattern.isEmpty()) {
+    const int index = generalDateFormatIndex(shellState().generalDateFormat);
+    pattern = index < 0 ? QString("yyy/MM/dd") : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
+  }
 
   for (auto& [name, box] : lines_)
     if (box->text() != q(c.text(name))) box->setText(q(c.text(name)));

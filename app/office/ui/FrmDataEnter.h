@@ -44,9 +44,12 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
   void showModel();
 
   bool openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) override;
+  void beginNewClient() override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Drops of an aid dragged from the other aid list.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
@@ -69,6 +72,8 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
   QWidget* buildPersonnelPage();
   void showPicture(PictureBox* box, const std::string& tag, const std::string& panel);
   void toTab(int tab);
+  // The tab order of the record controls, tab by tab.
+  void TAB_frmdataenter();
 
   std::unique_ptr<office::OfficeManager> model_;
   std::map<std::string, QLineEdit*> lines_;

@@ -105,6 +105,17 @@ QWidget* FrmDataEnter::buildClientPage() {
   connect(remove, &QPushButton::clicked, this, [this] { model_->removeAidFromClient(); });
   connect(assign, &QPushButton::clicked, this, [this] { model_->AssignAidToClient(); });
   connect(search, &QPushButton::clicked, this, [this] { model_->searchAvailableAid(); });
+  // One drag of an aid from the other list assigns or removes that one aid.
+  for (QListWidget* target : {owned, available}) {
+    QListWidget* from = target == owned ? available : owned;
+    from->setDragEnabled(true);
+    target->setAcceptDrops(true);
+    target->viewport()->setAcceptDrops(true);
+    target->setDragDropMode(QAbstractItemView::DragDrop);
+    target->setDefaultDropAction(Qt::IgnoreAction);
+    target->viewport()->installEventFilter(this);
+    target->setProperty("dropSource", QVariant::fromValue<QObject*>(from));
+  }
   connect(owned, &QListWidget::itemDoubleClicked, this, [this] { model_->removeAidFromClient(); });
   connect(available, &QListWidget::itemDoubleClicked, this, [this] { model_->AssignAidToClient(); });
   grid->addLayout(aids, row, 0, 1, 4);

@@ -18,6 +18,11 @@ class OfficeManagerEntry {
   // Guarded as the Office Manager's own moves are: a pending new record or
   // unsaved changes the operator keeps leave the window as it was (false).
   virtual bool openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) = 0;
+  // The fitting window adding a client: the client tab with a new client
+  // begun, shown in front. The fitting window sets the shell's
+  // `newClientForFitting` first and registers its opener with the office
+  // group, which hands the client back when the Office Manager exits.
+  virtual void beginNewClient() = 0;
 };
 
 }  // namespace orvalis::ui

@@ -23,6 +23,8 @@ class TestMenuEntry {
   // The main menu's "test": the record sets on the client and aid the test
   // menu last showed, both outlines rebuilt around them.
   virtual void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) = 0;
+  // The Office Manager's "test": its client tab (0) or hearing-aid tab (1) in front.
+  virtual void showTab(int tab) { (void)tab; }
 };
 
 class AudiogramEntry {

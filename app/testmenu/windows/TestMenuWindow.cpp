@@ -21,6 +21,7 @@
 #include "shell/ui/Help.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "testmenu/windows/TestWindows.h"
 
@@ -217,13 +218,24 @@ void TestMenuWindow::lineGlyphClicked(int which, int index) {
   QMetaObject::invokeMethod(this, [this] { showState(); }, Qt::QueuedConnection);
 }
 
+namespace {
+// The Office Manager on the test menu's client, or on the model of its aid
+// with that aid selected.
+void openOfficeManager(int tab) {
+  auto* office = dynamic_cast<OfficeManagerEntry*>(showRegisteredWindow(kOfficeManagerWindow, "The Office Manager"));
+  const auto& s = testMenuState();
+  const auto key = tab == 1 ? s.data2.currentCode("AidCode") : s.data1.currentCode("CliCode");
+  if (office && key) office->openOnRecord(tab == 1 ? 1 : 0, *key, tab == 1 ? s.data2.currentCode("CliAidCode") : std::nullopt);
+}
+}  // namespace
+
 void TestMenuWindow::runCommand(const QString& word) {
   const int tab = tabs_->currentIndex();
   if (!navigator::runTestMenuCommand(word.toStdString(), tab)) {
     const QString w = word.toLower();
     if (w == "search") showNotAvailableYet("The record search window");
     else if (w == "sort") showNotAvailableYet("The sort window");
-    else if (w == "office") showRegisteredWindow("OfficeMenuFrm", "The Office Manager");
+    else if (w == "office") openOfficeManager(tab);
     else if (w == "help") openHelpGENERAL(this, shellState().helpFilePath, 69);
   }
   showState();

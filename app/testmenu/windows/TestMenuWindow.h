@@ -22,6 +22,7 @@ class TestMenuWindow : public QMainWindow, public TestMenuEntry {
   // How the start-up (NOAH client) and the main menu ("test") open it.
   void openOnHandedOverClient(std::int32_t clientCode) override;
   void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) override;
+  void showTab(int tab) override;
 
   // Whether this window's client and hearing-aid record sets have been read.
   // The main menu creates the window before it opens it, so being loaded

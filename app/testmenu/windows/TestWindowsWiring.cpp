@@ -96,6 +96,11 @@ void TestMenuWindow::openOnLastClient(std::int32_t clientCode, std::int32_t clie
   openTestMenuOnLast(clientCode, clientAidCode);
 }
 
+void TestMenuWindow::showTab(int tab) {
+  navigator::testMenuState().tab = tab == 1 ? 1 : 0;
+  showState();
+}
+
 QWidget* openTestMenuOnLast(std::int64_t lastClientCode, std::int64_t lastAidCode) {
   navigator::TestMenuState& s = navigator::testMenuState();
   if (lastClientCode > 0) s.testMenuClientCode = lastClientCode;

@@ -1,0 +1,125 @@
+#include "office/AidDeletion.h"
+#include "office/KindRecords.h"
+#include "office/ManufacturerLookup.h"
+#include "office/OfficeManager.h"
+#include "office/OfficeState.h"
+#include "jet/Transaction.h"
+#include "shell/MessageBox.h"
+
+namespace orvalis::office {
+
+AidModelRecord::AidModelRecord(OfficeManager& manager) : OfficeKind(manager, kAidModel) {}
+
+void AidModelRecord::showUnbound(const jet::Row* row) {
+  if (!row || source().value("AidCode").isNull()) return;
+  const jet::Value manCode = source().value("ManCode");
+  const std::string name = source().value("manName").asText();
+  c().setText("Manfcr", !manCode.isNull() && manCode.asInteger() >= 0 && !name.empty() ? name : std::string());
+  m_.makeAidListViewOfModel();
+  adding = false;
+}
+
+bool AidModelRecord::hasChanged() {
+  if (source().bof()) return false;
+  return textDiffers(c().text("model"), source().value("AidModel")) ||
+         textDiffers(c().text("BType1"), source().value("AidBattType")) ||
+         textDiffers(c().text("AType"), source().value("AidType")) ||
+         textDiffers(c().text("Manfcr"), source().value("manName")) ||
+         textDiffers(c().text("Comment"), source().value("AidComment"));
+}
+
+void AidModelRecord::beginNew() {
+  if (auto key = source().currentKey()) codeBeforeNew = *key;
+  clearBound();
+  adding = true;
+  c().list("aidListBox").clear();
+  c().setText("MAids", "0");
+  if (m_.view.focus) m_.view.focus("model");
+  c().setText("Manfcr", "");
+}
+
+bool AidModelRecord::save() {
+  if (source().bof() && !adding) {
+    messageBox("There is no hearing aid model record to update. Please create a new hearing aid model. ");
+    return false;
+  }
+  if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  if (c().text("model").empty()) {
+    messageBox("Hearing Aid: Model and Type; must be entered", BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  const bool wasAdding = adding;
+  std::int64_t code = 0;
+  try {
+    jet::Transaction transaction(db());
+    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    if (!db().query("SELECT 1 FROM HearingAid WHERE AidModel = ? AND AidDel = 0 AND AidCode <> ? LIMIT 1",
+                    {c().text("model"), exclude})
+             .empty()) {
+      messageBox(" You have chosen an existing model name. Duplicate models are not allowed!", BoxIcon::Exclamation,
+                 "Warning!");
+      return false;
+    }
+    // A new maker named in Manfcr is stored with the model, or not at all.
+    const std::string maker = c().text("Manfcr");
+    std::vector<jet::Field> fields = boundFields();
+    fields.push_back({"ManCode", maker.empty() ? jet::Value() : jet::Value(findOrAddManufacturer(db(), maker))});
+    if (wasAdding) {
+      code = db().insert("HearingAid", fields);
+    } else {
+      code = *source().currentKey();
+      db().update("HearingAid", fields, "AidCode", jet::Value(code));
+    }
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Aid Model Save Error: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+  codeBeforeNew = code;
+  m_.refreshManufacturers();
+  if (wasAdding) {
+    m_.Totalrecs();
+    m_.DoCancelOFF();
+  }
+  source().refresh();
+  source().findKey(code);
+  m_.listeYap1();
+  m_.ListClientsAids();
+  return true;
+}
+
+void AidModelRecord::remove() {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return;
+  }
+  if (messageBox("Do you really want to delete the current hearing aid model and all related hearing aids and tests?",
+                 BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
+    return;
+  const std::int64_t code = *source().currentKey();
+  try {
+    // Children first, all in one transaction: each aid with its tests and
+    // repairs, then the model.
+    jet::Transaction transaction(db());
+    std::vector<std::int64_t> aids;
+    for (const jet::Row& row : db().query("SELECT CliAidCode FROM CliAid WHERE AidCode = ?", {jet::Value(code)}))
+      aids.push_back(row.at(0).asInteger());
+    for (std::int64_t aid : aids) deleteIndividualAid(db(), aid);
+    db().execute("DELETE FROM HearingAid WHERE AidCode = ?", {jet::Value(code)});
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Aid Model Delete Error: " + std::to_string(e.number()) + ". " + e.description());
+    return;
+  }
+  c().list("aidListBox").clear();
+  c().setText("MAids", "0");
+  source().refresh();
+  m_.TotAids();
+  m_.Totalrecs();
+  auto& links = officeLinks();
+  if (links.testMenuLoaded && links.testMenuLoaded() && links.rebuildTestMenuAids) links.rebuildTestMenuAids();
+  m_.listeYap1();
+  m_.ListClientsAids();
+}
+
+}  // namespace orvalis::office

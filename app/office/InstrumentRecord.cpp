@@ -1,0 +1,131 @@
+#include "jet/Transaction.h"
+#include "office/KindRecords.h"
+#include "office/OfficeManager.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/FieldValidators.h"
+
+namespace orvalis::office {
+namespace {
+const char* const kPickers[] = {"TDate1(2)", "TDate1(3)"};
+const char* const kDateColumns[] = {"InsManDate", "InsCalibDate"};
+}  // namespace
+
+InstrumentRecord::InstrumentRecord(OfficeManager& manager) : OfficeKind(manager, kInstrument) {}
+
+void InstrumentRecord::showUnbound(const jet::Row* row) {
+  if (!row) return;
+  adding = false;
+  for (int i = 0; i < 2; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+  const jet::Value maker = source().value("ManCode");
+  const ItemList& makers = c().list("DBCombo2");
+  const int index = maker.isNull() ? -1 : makers.indexOfData(maker.asInteger());
+  c().setText("DBCombo2", index < 0 ? std::string() : makers.item(index).text);
+}
+
+jet::Value InstrumentRecord::chosenManufacturer() {
+  const ItemList& makers = c().list("DBCombo2");
+  const std::string& name = c().text("DBCombo2");
+  if (name.empty()) return {};
+  for (const ListItem& item : makers.items())
+    if (item.text == name) return jet::Value(item.data);
+  return {};
+}
+
+bool InstrumentRecord::hasChanged() {
+  if (source().bof()) return false;
+  if (boundChanged()) return true;
+  for (int i = 0; i < 2; ++i)
+    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+  const jet::Value stored = source().value("ManCode");
+  const jet::Value chosen = chosenManufacturer();
+  return stored.isNull() ? !chosen.isNull() : chosen.isNull() || chosen.asInteger() != stored.asInteger();
+}
+
+void InstrumentRecord::beginNew() {
+  if (auto key = source().currentKey()) codeBeforeNew = *key;
+  clearBound();
+  c().setText("DBCombo2", "");
+  adding = true;
+  if (m_.view.focus) m_.view.focus("TModel");
+  for (const char* picker : kPickers) c().setText(picker, "");
+}
+
+bool InstrumentRecord::save() {
+  if (source().bof() && !adding) {
+    messageBox("There is no test equipment record to update. Please create a new test equipment. ");
+    return false;
+  }
+  if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  if (c().text("TSerialNo").empty() || c().text("TModel").empty()) {
+    messageBox("Instrument:  Model and SerialNumber; must be entered", BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  const bool wasAdding = adding;
+  std::int64_t code = 0;
+  try {
+    jet::Transaction transaction(db());
+    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    if (!db().query("SELECT 1 FROM Instrument WHERE InsModel = ? AND InsSerialNo = ? AND InsDel = 0 AND InsCode <> ? "
+                    "LIMIT 1",
+                    {c().text("TModel"), c().text("TSerialNo"), exclude})
+             .empty()) {
+      messageBox(" Another Instrument already have the same information as name and Serial #:Can Not Save!",
+                 BoxIcon::Exclamation, "Warning!");
+      return false;
+    }
+    static const char* const kDateTexts[] = {
+        "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
+        "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
+    for (int i = 0; i < 2; ++i)
+      if (!isValidDate(c().text(kPickers[i]))) {
+        messageBox(kDateTexts[i]);
+        return false;
+      }
+    std::vector<jet::Field> fields = boundFields();
+    fields.push_back({"ManCode", chosenManufacturer()});
+    for (int i = 0; i < 2; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    if (wasAdding) {
+      code = db().insert("Instrument", fields);
+    } else {
+      code = *source().currentKey();
+      db().update("Instrument", fields, "InsCode", jet::Value(code));
+    }
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Instrument Save Error: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+  codeBeforeNew = code;
+  if (wasAdding) {
+    m_.Totalrecs();
+    m_.DoCancelOFF();
+  }
+  source().refresh();
+  source().findKey(code);
+  return true;
+}
+
+void InstrumentRecord::remove() {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return;
+  }
+  if (messageBox("Do you really want to delete the current test equipment?", BoxButtons::YesNo, "Attention") !=
+      BoxAnswer::Yes)
+    return;
+  const std::int64_t code = *source().currentKey();
+  try {
+    jet::Transaction transaction(db());
+    db().execute("UPDATE Instrument SET InsDel = 1 WHERE InsCode = ?", {jet::Value(code)});
+    db().execute("UPDATE Test SET InsCode = NULL WHERE InsCode = ?", {jet::Value(code)});
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Instrument Delete Error: " + std::to_string(e.number()) + ". " + e.description());
+    return;
+  }
+  source().refresh();
+  m_.Totalrecs();
+  messageBox(" The test equipment has been deleted. ", BoxIcon::Exclamation);
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,20 @@
+#include "office/ManufacturerLookup.h"
+
+namespace orvalis::office {
+
+std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name) {
+  const jet::Value found =
+      db.scalar("SELECT ManCode FROM Manufacturer WHERE ManName = ? AND ManDel = 0 ORDER BY ManCode LIMIT 1", {name});
+  if (!found.isNull()) return found.asInteger();
+  return db.insert("Manufacturer", {{"ManName", name}});
+}
+
+std::int64_t findOrAddManufacturerOrMinusOne(jet::Connection& db, const std::string& name) noexcept {
+  try {
+    return findOrAddManufacturer(db, name);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,20 @@
+// A manufacturer found by name, or added with that name alone: the model
+// save and the quick entry of a hearing aid name makers by text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "jet/Connection.h"
+
+namespace orvalis::office {
+
+// The code of the live manufacturer of that name (letter case aside), or of
+// a new row holding only the name. Runs inside the caller's transaction when
+// there is one. Throws jet::DbError.
+std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name);
+
+// The same for callers that take a failure as -1, as the quick entry does.
+std::int64_t findOrAddManufacturerOrMinusOne(jet::Connection& db, const std::string& name) noexcept;
+
+}  // namespace orvalis::office

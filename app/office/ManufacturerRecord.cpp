@@ -1,0 +1,100 @@
+#include "jet/Transaction.h"
+#include "office/KindRecords.h"
+#include "office/OfficeManager.h"
+#include "shell/MessageBox.h"
+
+namespace orvalis::office {
+
+ManufacturerRecord::ManufacturerRecord(OfficeManager& manager) : OfficeKind(manager, kManufacturer) {}
+
+void ManufacturerRecord::showUnbound(const jet::Row* row) {
+  if (row && !source().value("ManName").isNull()) adding = false;
+}
+
+void ManufacturerRecord::beginNew() {
+  if (auto key = source().currentKey()) codeBeforeNew = *key;
+  clearBound();
+  adding = true;
+  if (m_.view.focus) m_.view.focus("ComName");
+  c().setText("PText1(3)", "");
+}
+
+void ManufacturerRecord::emptyBeforeMove() { c().setText("PText1(3)", ""); }
+
+bool ManufacturerRecord::save() {
+  if (source().bof() && !adding) {
+    messageBox("There is no manufacturer record to update. Please create a new manufacturer. ");
+    return false;
+  }
+  if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  if (c().text("ComName").empty()) {
+    messageBox("Manufacturer: Company Name must be entered", BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  const bool wasAdding = adding;
+  std::int64_t code = 0;
+  try {
+    jet::Transaction transaction(db());
+    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    if (!db().query("SELECT 1 FROM Manufacturer WHERE ManName = ? AND ManDel = 0 AND ManCode <> ? LIMIT 1",
+                    {c().text("ComName"), exclude})
+             .empty()) {
+      messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation, "Warning!");
+      return false;
+    }
+    if (wasAdding) {
+      code = db().insert("Manufacturer", boundFields());
+    } else {
+      code = *source().currentKey();
+      db().update("Manufacturer", boundFields(), "ManCode", jet::Value(code));
+    }
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("ManSaveError: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+  codeBeforeNew = code;
+  if (wasAdding) {
+    m_.Totalrecs();
+    m_.DoCancelOFF();
+  }
+  m_.refreshManufacturers();
+  source().findKey(code);
+  m_.Totalrecs();
+  return true;
+}
+
+void ManufacturerRecord::remove() {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return;
+  }
+  if (messageBox("Do you really want to discard the manufacturer?", BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
+    return;
+  const std::int64_t code = *source().currentKey();
+  try {
+    // The flag and the pointers to the maker go together; repair records
+    // keep the company that did the repair.
+    jet::Transaction transaction(db());
+    db().execute("UPDATE Manufacturer SET ManDel = 1 WHERE ManCode = ?", {jet::Value(code)});
+    db().execute("UPDATE HearingAid SET ManCode = NULL WHERE ManCode = ?", {jet::Value(code)});
+    db().execute("UPDATE Instrument SET ManCode = NULL WHERE ManCode = ?", {jet::Value(code)});
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Manufacturer Delete Error: " + std::to_string(e.number()) + ". " + e.description());
+    return;
+  }
+  m_.refreshManufacturers();
+  // Models and instruments that named the maker show it gone.
+  for (int kind : {kAidModel, kInstrument}) {
+    if (m_.kind(kind).adding) continue;
+    db::RecordSource& other = m_.source(kind);
+    const auto shown = other.currentKey();
+    other.refresh();
+    if (shown) other.findKey(*shown);
+  }
+  m_.Totalrecs();
+  messageBox(" The manufacturer has been deleted.", BoxIcon::Exclamation);
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,166 @@
+#include "jet/Transaction.h"
+#include "office/KindRecords.h"
+#include "office/OfficeManager.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/FieldValidators.h"
+
+namespace orvalis::office {
+namespace {
+const char* const kPickers[] = {"TDate1(4)", "TDate1(5)", "TDate1(6)"};
+const char* const kDateColumns[] = {"PerBirthDate", "PerStartDate", "PerFinishDate"};
+}  // namespace
+
+PersonnelRecord::PersonnelRecord(OfficeManager& manager) : OfficeKind(manager, kPersonnel) {}
+
+void PersonnelRecord::showNobody(bool atBeginning) {
+  c().setTag("Pic2", "");
+  c().setVisible("showPerPic", true);
+  c().setText("PicText2", "");
+  c().setPressed("mchk2", false);
+  c().setPressed("fchk2", false);
+  if (atBeginning) {
+    c().setText("SSec(1)", kEmptySocSec);
+    for (const char* picker : kPickers) c().setText(picker, "");
+  }
+}
+
+void PersonnelRecord::showUnbound(const jet::Row* row) {
+  if (!row || source().value("PerName").isNull()) {
+    showNobody(!row);
+    return;
+  }
+  adding = false;
+  const std::string gender = source().value("PerGender").asText();
+  c().setPressed("fchk2", gender == "0");
+  c().setPressed("mchk2", gender == "1");
+  const std::string picture = source().value("PerPicture").asText();
+  c().setText("PicText2", picture);
+  c().setTag("Pic2", picture);
+  const bool shows = !picture.empty() && m_.view.pictureLoads && m_.view.pictureLoads(picture);
+  c().setVisible("showPerPic", !shows);
+  for (int i = 0; i < 3; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+  const std::string socSec = source().value("PerSocSec").asText();
+  c().setText("SSec(1)", socSec.empty() || !checkSocSecFormat(socSec) ? kEmptySocSec : socSec);
+}
+
+bool PersonnelRecord::hasChanged() {
+  if (source().bof()) return false;
+  if (boundChanged()) return true;
+  for (int i = 0; i < 3; ++i)
+    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+  const jet::Value socSec = source().value("PerSocSec");
+  const std::string& box = c().text("SSec(1)");
+  if (socSec.isNull() || socSec.asText().empty()) {
+    if (box != kEmptySocSec && !box.empty()) return true;
+  } else if (box != socSec.asText()) {
+    return true;
+  }
+  if (genderDiffers(source().value("PerGender"), c().pressed("fchk2"), c().pressed("mchk2"))) return true;
+  return textDiffers(c().tag("Pic2"), source().value("PerPicture"));
+}
+
+void PersonnelRecord::beginNew() {
+  if (auto key = source().currentKey()) codeBeforeNew = *key;
+  clearBound();
+  showNobody(false);
+  adding = true;
+  if (m_.view.focus) m_.view.focus("PName");
+  for (const char* picker : kPickers) c().setText(picker, "");
+  c().setText("SSec(1)", kEmptySocSec);
+  c().setText("PText1(4)", "");
+  c().setText("PText1(5)", "");
+}
+
+void PersonnelRecord::emptyBeforeMove() {
+  c().setText("PText1(4)", "");
+  c().setText("PText1(5)", "");
+  c().setText("SSec(1)", kEmptySocSec);
+}
+
+bool PersonnelRecord::save() {
+  if (source().bof() && !adding) {
+    messageBox("There is no personnel record to update. Please create a new personnel. ");
+    return false;
+  }
+  if (!adding) codeBeforeNew = source().currentKey().value_or(codeBeforeNew);
+  if (c().text("PLastName").empty() || c().text("PName").empty()) {
+    messageBox("Personel; Name and Last Name ; must be entered", BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  const bool wasAdding = adding;
+  std::int64_t code = 0;
+  try {
+    jet::Transaction transaction(db());
+    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+    if (!db().query("SELECT 1 FROM Personel WHERE PerName = ? AND PerLastName = ? AND PerDel = 0 AND PerCode <> ? "
+                    "LIMIT 1",
+                    {c().text("PName"), c().text("PLastName"), exclude})
+             .empty()) {
+      messageBox(" Another Personel already have the same full name: Can Not Save!", BoxIcon::Exclamation, "Warning!");
+      return false;
+    }
+    if (!checkSocSecFormat(c().text("SSec(1)"))) {
+      messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
+      return false;
+    }
+    static const char* const kDateTexts[] = {
+        "You should enter 'Personnel Birthdate' in this format: 'yyyy/mm/dd'. The record is not saved!",
+        "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
+        "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
+    for (int i = 0; i < 3; ++i)
+      if (!isValidDate(c().text(kPickers[i]))) {
+        messageBox(kDateTexts[i]);
+        return false;
+      }
+    std::vector<jet::Field> fields = boundFields();
+    fields.push_back({"PerGender", c().pressed("fchk2") ? jet::Value("0") : c().pressed("mchk2") ? jet::Value("1") : jet::Value()});
+    fields.push_back({"PerSocSec", jet::Value(c().text("SSec(1)"))});
+    for (int i = 0; i < 3; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    fields.push_back({"PerPicture", textOrNull(c().tag("Pic2"))});
+    if (wasAdding) {
+      code = db().insert("Personel", fields);
+    } else {
+      code = *source().currentKey();
+      db().update("Personel", fields, "PerCode", jet::Value(code));
+    }
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Personnel Save Error: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+  codeBeforeNew = code;
+  m_.refreshPersonnelList();
+  if (wasAdding) {
+    m_.Totalrecs();
+    m_.DoCancelOFF();
+  }
+  source().refresh();
+  source().findKey(code);
+  return true;
+}
+
+void PersonnelRecord::remove() {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return;
+  }
+  if (messageBox("Do you really want to delete the current personnel?", BoxButtons::YesNo, "Attention") !=
+      BoxAnswer::Yes)
+    return;
+  const std::int64_t code = *source().currentKey();
+  try {
+    jet::Transaction transaction(db());
+    db().execute("UPDATE Personel SET PerDel = 1 WHERE PerCode = ?", {jet::Value(code)});
+    db().execute("UPDATE Test SET PerCode = NULL WHERE PerCode = ?", {jet::Value(code)});
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox("Personnel Delete Error: " + std::to_string(e.number()) + ". " + e.description());
+    return;
+  }
+  source().refresh();
+  m_.refreshPersonnelList();
+  m_.Totalrecs();
+  messageBox(" The personnel record has been deleted. ", BoxIcon::Exclamation);
+}
+
+}  // namespace orvalis::office
