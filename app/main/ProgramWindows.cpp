@@ -8,6 +8,7 @@
 #include "office/OfficeState.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ShellState.h"
@@ -69,6 +70,7 @@ void registerProgramWindows() {
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
   ui::registerFittingWindows();
+  ui::registerReportWindows();
   linkOfficeToTestMenu();
   ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
