@@ -74,7 +74,7 @@ TEST_F(FittingWindowTest, LoadsWithEveryScreenAndSwitchesThem) {
                            "HAnalyzer", "HAudiometer", "tstDate", "tstLSDate", "TestComment", "Toolbar1",
                            "StatusBar1", "StatusBar2", "EarCmd", "SSCommand2", "SSCommand4", "measDSLButton",
                            "measNALButton", "vsbGraph", "vsbGraph2", "Grp_Assess", "Grp_MLevel", "Grp_NAL",
-                           "mnuOptions", "mnuCopy", "mnuComSetup", "mnuAbout", "delCurve", "SetColors"})
+                           "mnuOptions", "mnuCopy", "SSOption1(0)", "SSOption2(1)", "DSLGraphLabel", "mnuComSetup", "mnuAbout", "delCurve", "SetColors"})
     EXPECT_NE(findControl<QObject>(window, name), nullptr) << name;
 
   findControl<QAction>(window, "mnuDSLScreens", 4)->trigger();

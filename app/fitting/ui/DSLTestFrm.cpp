@@ -482,6 +482,24 @@ QWidget* DSLTestFrm::buildPage(int page) {
         mark->setGeometry(592, 8 + 52 * r, 16, 20);
         crShp4_.push_back(mark);
       }
+      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 372, 120, 18);
+      const char* optionCaptions[2][2] = {{"SPL", "Gain"}, {"Real Ear", "Coupler"}};
+      void (*optionHandlers[2])(int, bool) = {&SSOption1_Click, &SSOption2_Click};
+      for (int pair = 0; pair < 2; ++pair) {
+        auto* frame = new QGroupBox(p);
+        frame->setGeometry(790 + 0 * pair, 330 + 50 * pair, 200, 44);
+        for (int i = 0; i < 2; ++i) {
+          auto* option = nameControl(new QRadioButton(optionCaptions[pair][i], frame),
+                                     pair == 0 ? "SSOption1" : "SSOption2", i);
+          option->setGeometry(8 + 95 * i, 14, 90, 20);
+          auto handler = optionHandlers[pair];
+          connect(option, &QRadioButton::toggled, this, [this, handler, i](bool on) {
+            if (handlersOff()) return;
+            handler(i, on);
+            showModel();
+          });
+        }
+      }
       auto* measure = button(p, "measDSLButton", "START", 4, 312, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startDslMeasurement) fittingWindowHooks().startDslMeasurement();
@@ -638,8 +656,14 @@ void DSLTestFrm::showModel() {
   }
   for (std::size_t i = 0; i < crShp4_.size(); ++i) crShp4_[i]->setVisible(w.CrShp4[i].Visible);
   for (std::size_t i = 0; i < nalFrames_.size(); ++i) nalFrames_[i]->setVisible(w.NALTargetFrame[i].Visible);
-  for (std::size_t i = 0; i < 2; ++i)
+  for (std::size_t i = 0; i < 2; ++i) {
     findControl<QRadioButton>(this, "SSOption5", static_cast<int>(i))->setChecked(w.SSOption5[i].Value);
+    findControl<QRadioButton>(this, "SSOption1", static_cast<int>(i))->setChecked(w.SSOption1[i].Value);
+    findControl<QRadioButton>(this, "SSOption2", static_cast<int>(i))->setChecked(w.SSOption2[i].Value);
+  }
+  findControl<QLabel>(this, "DSLGraphLabel")->setText(q(w.DSLGraphLabel.Caption.empty() ? "SPL (dB)" : w.DSLGraphLabel.Caption));
+  for (int i = 8; i < 14; ++i)
+    if (w.CrvLbl4[static_cast<std::size_t>(i)].Visible) crvLbl4_[static_cast<std::size_t>(i)]->setVisible(w.FrameAssess.Visible);
   for (auto& [table, shown] : grids_) {
     if (auto* binding = table->findChild<GridTableBinding*>()) binding->refresh();
     if (shown.second) showGridLook(table, *shown.first, *shown.second);
