@@ -2,6 +2,7 @@
 
 #include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
+#include "fitting/ui/FittingWindows.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/OfficeState.h"
@@ -68,6 +69,7 @@ void registerProgramWindows() {
   ui::registerTestWindows();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
+  ui::registerFittingWindows();
   ui::registerReportWindows();
   linkOfficeToTestMenu();
   ui::registerAudiogramWindow();
