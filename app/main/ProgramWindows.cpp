@@ -5,6 +5,7 @@
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/OfficeState.h"
 #include "noah/ui/NoahWindows.h"
+#include "office/lists/ui/ListWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -66,6 +67,7 @@ void registerProgramWindows() {
   ui::registerTestWindows();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
+  ui::registerOfficeListWindows();
   linkOfficeToTestMenu();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
