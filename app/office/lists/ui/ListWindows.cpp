@@ -1,5 +1,7 @@
 #include "office/lists/ui/ListWindows.h"
 
+#include "db/OfficeDatabaseFile.h"
+#include "jet/DbError.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "office/lists/OfficeListCommands.h"
@@ -7,6 +9,7 @@
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/ESortfrm.h"
 #include "office/lists/ui/FrmList.h"
+#include "shell/MessageBox.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -71,6 +74,29 @@ void registerOfficeListWindows() {
     if (modal) search->exec();
     else show(search);
   };
+}
+
+void openRecordSearchModal() {
+  std::shared_ptr<jet::Connection> db;
+  try {
+    db = db::currentDatabase();
+  } catch (const jet::DbError& e) {
+    messageBox("SearchErr1: Sorry! Problem occured while loading search fields. " + e.description());
+    return;
+  }
+  auto* search = loadWindow<ESonSrch>();
+  if (!search) return;
+  const auto& state = office::officeState();
+  search->model().setUp(db, state.searchKind, state.openedBy);
+  search->exec();
+}
+
+void openSortEditorForTestMenu(int tab) {
+  auto* editor = loadWindow<ESortfrm>();
+  if (!editor) return;
+  editor->model().open(office::lists::kSortFromTestMenu, {{"Clients", 1}, {"Hearing Aids", 2}}, tab);
+  editor->refresh();
+  show(editor);
 }
 
 void showCriteriaBuilder(FrmList& list) {

@@ -9,6 +9,11 @@ class FrmList;
 
 void registerOfficeListWindows();
 
+// The record search for another opener (the kind and opener as set in
+// the office state), shown modal; the sort editor for the test menu's tab.
+void openRecordSearchModal();
+void openSortEditorForTestMenu(int tab);
+
 // Used by the records list.
 void showCriteriaBuilder(FrmList& list);
 void showSortEditorForList(FrmList& list);
