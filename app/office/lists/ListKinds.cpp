@@ -12,6 +12,10 @@ void addColumns(db::KnownColumns& known, const char* table, std::initializer_lis
   for (const char* name : names) known.add({name, std::string(table) + "." + name, kind});
 }
 
+// The base table of every list is read whole rather than through an index
+// on a text column: a broad prefix ("L*") over an index fetches the rows in
+// index order, one random read each, and is many times slower on a large
+// office than one pass over the table; the key is still found directly.
 std::array<ListKind, kListKindCount> makeKinds() {
   std::array<ListKind, kListKindCount> k;
 
@@ -24,7 +28,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "Client.CliLastName AS CliLastName, Client.CliName AS CliName, Client.CliNo AS CliNo, "
       "Client.CliZipCode AS CliZipCode, Client.CliPhone1 AS CliPhone1, Client.CliLastEntryDate AS CliLastEntryDate, "
       "Client.CliBirthDate AS CliBirthDate, Client.CliCode AS CliCode";
-  c.from = "Client";
+  c.from = "Client NOT INDEXED";
   c.liveCondition = "Client.CliDel = 0";
   c.tieBreak = "Client.CliCode";
   addColumns(c.known, "Client",
@@ -48,7 +52,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "CliAid.HAWarrantyDate AS HAWarrantyDate, HearingAid.AidType AS AidType, "
       "CliAid.AidCode AS \"CliAid.AidCode\", HearingAid.AidCode AS \"HearingAid.AidCode\", CliAid.CliAidCode AS CliAidCode";
   a.from =
-      "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode "
+      "HearingAid NOT INDEXED LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode "
       "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
   a.liveCondition = "HearingAid.AidDel = 0";
   a.tieBreak = "HearingAid.AidCode, CliAid.CliAidCode";
@@ -71,7 +75,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "Manufacturer.ManName AS ManName, Manufacturer.ManType AS ManType, Manufacturer.ManPhone AS ManPhone, "
       "Manufacturer.ManCity AS ManCity, Manufacturer.ManState AS ManState, Manufacturer.ManZipCode AS ManZipCode, "
       "Manufacturer.ManAddress AS ManAddress, Manufacturer.ManCode AS ManCode";
-  m.from = "Manufacturer";
+  m.from = "Manufacturer NOT INDEXED";
   m.liveCondition = "Manufacturer.ManDel = 0";
   m.tieBreak = "Manufacturer.ManCode";
   addColumns(m.known, "Manufacturer",
@@ -90,7 +94,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "Instrument.InsModel AS InsModel, Instrument.InsType AS InsType, Instrument.InsSerialNo AS InsSerialNo, "
       "Manufacturer.ManName AS ManName, Instrument.InsCalibDate AS InsCalibDate, Instrument.InsCalibOpr AS InsCalibOpr, "
       "NULL AS Blank, Instrument.InsCode AS InsCode";
-  i.from = "Instrument LEFT JOIN Manufacturer ON Instrument.ManCode = Manufacturer.ManCode";
+  i.from = "Instrument NOT INDEXED LEFT JOIN Manufacturer ON Instrument.ManCode = Manufacturer.ManCode";
   i.liveCondition = "Instrument.InsDel = 0";
   i.tieBreak = "Instrument.InsCode";
   addColumns(i.known, "Instrument", {"InsModel", "InsType", "InsSerialNo", "InsCalibOpr"});
@@ -111,7 +115,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "Personel.PerLastName AS PerLastName, Personel.PerName AS PerName, Personel.PerSocSec AS PerSocSec, "
       "Personel.PerDuty AS PerDuty, Personel.PerCity AS PerCity, Personel.PerState AS PerState, "
       "Personel.PerZipCode AS PerZipCode, Personel.PerCode AS PerCode";
-  p.from = "Personel";
+  p.from = "Personel NOT INDEXED";
   p.liveCondition = "Personel.PerDel = 0";
   p.tieBreak = "Personel.PerCode";
   addColumns(p.known, "Personel",
@@ -135,7 +139,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "Manufacturer.ManName AS ManName, AidRepair.RepCode AS RepCode, CliAid.AidCode AS \"CliAid.AidCode\", "
       "CliAid.CliAidCode AS CliAidCode";
   r.from =
-      "AidRepair JOIN CliAid ON CliAid.CliAidCode = AidRepair.CliAidCode "
+      "AidRepair NOT INDEXED JOIN CliAid ON CliAid.CliAidCode = AidRepair.CliAidCode "
       "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
       "LEFT JOIN Manufacturer ON Manufacturer.ManCode = AidRepair.ManCode";
   r.liveCondition = "HearingAid.AidDel = 0";

@@ -32,7 +32,7 @@ SearchKindTable clients() {
             {"Zip Code", "CliZipCode"},
             {"D.O.B.", "CliBirthDate", true},
             {"Last Visit Date", "CliLastEntryDate", true}}},
-          query("Client.CliCode, Client.CliName, Client.CliLastName, Client.CliNo, Client.CliZipCode", "Client",
+          query("Client.CliCode, Client.CliName, Client.CliLastName, Client.CliNo, Client.CliZipCode", "Client NOT INDEXED",
                 "Client.CliDel = 0", "CliName, CliLastName", "Client.CliCode",
                 {{"CliCode", "Client.CliCode", ColumnKind::Number},
                  {"CliName", "Client.CliName"},
@@ -53,7 +53,7 @@ SearchKindTable aids(bool availableOnly) {
             {"Purchase Date", "HAPurchaseDate", true}}},
           query("CliAid.CliAidCode, Manufacturer.ManName, HearingAid.AidModel, CliAid.HAType, CliAid.AidSerialNo, "
                 "HearingAid.AidCode",
-                "CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                "CliAid NOT INDEXED JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
                 "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode",
                 availableOnly ? "HearingAid.AidDel = 0 AND CliAid.CliCode IS NULL" : "HearingAid.AidDel = 0",
                 "ManName, AidModel, AidSerialNo", "CliAid.CliAidCode",
@@ -75,7 +75,7 @@ SearchKindTable manufacturers() {
             {"Man. Country", "ManCountry"}}},
           query("Manufacturer.ManCode, Manufacturer.ManName, Manufacturer.ManType, Manufacturer.ManCity, "
                 "Manufacturer.ManState",
-                "Manufacturer", "Manufacturer.ManDel = 0", "ManType, ManName", "Manufacturer.ManCode",
+                "Manufacturer NOT INDEXED", "Manufacturer.ManDel = 0", "ManType, ManName", "Manufacturer.ManCode",
                 {{"ManName", "Manufacturer.ManName"},
                  {"ManType", "Manufacturer.ManType"},
                  {"ManCity", "Manufacturer.ManCity"},
@@ -94,7 +94,7 @@ SearchKindTable instruments() {
             {"Production Date", "InsManDate", true}}},
           query("Instrument.InsCode, Manufacturer.ManName, Instrument.InsModel, Instrument.InsType, "
                 "Instrument.InsSerialNo",
-                "Instrument LEFT JOIN Manufacturer ON Manufacturer.ManCode = Instrument.ManCode",
+                "Instrument NOT INDEXED LEFT JOIN Manufacturer ON Manufacturer.ManCode = Instrument.ManCode",
                 "Instrument.InsDel = 0", "InsModel, InsSerialNo", "Instrument.InsCode",
                 {{"ManName", "Manufacturer.ManName"},
                  {"InsModel", "Instrument.InsModel"},
@@ -113,7 +113,7 @@ SearchKindTable personnel() {
             {"D.O.B.", "PerBirthDate", true},
             {"Job Start Date", "PerStartDate", true}}},
           query("Personel.PerCode, Personel.PerName, Personel.PerLastName, Personel.PerSocSec, Personel.PerZipCode",
-                "Personel", "Personel.PerDel = 0", "PerName, PerLastName", "Personel.PerCode",
+                "Personel NOT INDEXED", "Personel.PerDel = 0", "PerName, PerLastName", "Personel.PerCode",
                 {{"PerName", "Personel.PerName"},
                  {"PerLastName", "Personel.PerLastName"},
                  {"PerSocSec", "Personel.PerSocSec"},
@@ -145,6 +145,10 @@ std::map<int, SearchKindTable> makeTables() {
 }
 
 const std::string kDots(29, '.');
+
+// The searched tables are read whole (NOT INDEXED), as the lists' are: a
+// prefix of one letter matches most rows, and reading them through an
+// index on the text column is far slower than one pass over the table.
 
 }  // namespace
 
