@@ -1,5 +1,6 @@
 #include "ProgramWindows.h"
 
+#include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
@@ -120,6 +121,7 @@ void registerProgramWindows() {
   ui::registerOfficeListWindows();
   linkOfficeToTestMenu();
   linkTestMenuToListWindows();
+  ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

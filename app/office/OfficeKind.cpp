@@ -2,6 +2,7 @@
 
 #include "db/TextDates.h"
 #include "office/OfficeManager.h"
+#include "shell/ShellState.h"
 
 namespace orvalis::office {
 
@@ -60,7 +61,10 @@ bool phoneDiffers(const std::string& box, const jet::Value& stored) {
 
 std::string storedIsoDate(const jet::Value& stored) {
   if (stored.isNull()) return {};
-  return db::textToIsoDate(stored.asText()).value_or(std::string());
+  // A date left as text by an older file reads in the order of the general
+  // date format it was typed in, as the upgrade reads it.
+  const auto order = db::dayMonthOrderOf(shellState().generalDateFormat);
+  return db::textToIsoDate(stored.asText(), order).value_or(std::string());
 }
 
 bool dateDiffers(const std::string& pickerIso, const jet::Value& stored) {

@@ -11,6 +11,7 @@ namespace {
 
 MessageBoxResponder* g_platform = nullptr;
 MessageBoxResponder* g_override = nullptr;
+int g_openBoxes = 0;
 
 constexpr BoxAnswer kButtonsOf[6][3] = {
     {BoxAnswer::OK, BoxAnswer::OK, BoxAnswer::OK},           {BoxAnswer::OK, BoxAnswer::Cancel, BoxAnswer::Cancel},
@@ -86,8 +87,14 @@ std::string applicationTitle() {
   return name.empty() ? std::string("Orvalis") : name;
 }
 
+int openMessageBoxCount() { return g_openBoxes; }
+
 BoxAnswer messageBox(const std::string& text, BoxStyle style, const std::string& title) {
   MessageBoxRequest request{text, style, title.empty() ? applicationTitle() : title};
+  struct OpenBox {
+    OpenBox() { ++g_openBoxes; }
+    ~OpenBox() { --g_openBoxes; }
+  } open;
   if (g_override) return g_override->respond(request);
   if (g_platform) return g_platform->respond(request);
   BoxAnswer answer = defaultAnswer(style);

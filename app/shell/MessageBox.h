@@ -95,6 +95,11 @@ std::string applicationTitle();
 // application title ("Orvalis").
 BoxAnswer messageBox(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string());
 
+// How many boxes are open right now (a box shown from within another box's
+// wait counts too). Live loops driven by window timers only re-arm while a
+// box is open, so a pass never runs under a question the operator is reading.
+int openMessageBoxCount();
+
 // The program's own responder (the Qt box); set once by the window layer.
 // With none set and no override installed, a box is written to the standard
 // error stream and answered with its default button, so a program without

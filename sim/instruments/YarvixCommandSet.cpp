@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "instruments/AnalyzerCurveTransfer.h"
+#include "instruments/AudiometerPanel.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
 #include "noah/NoahConv.h"
@@ -203,6 +205,8 @@ void installYarvixCommandSet(InstrumentSimulator& simulator) {
   }};
   for (const auto& [code, handler] : handlers) simulator.setHandler(u16(code), refusable(handler));
   simulator.setDefaultHandler(refusable(answerScripted));
+  installAudiometerPanel(simulator);
+  installAnalyzerCurveTransfer(simulator);
 }
 
 void setMenuState(InstrumentSimulator& simulator, SimMenuState state) {

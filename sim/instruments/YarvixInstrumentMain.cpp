@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "coupler/CouplerTestSequences.h"
+#include "curves/CurveStore.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
 
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
   return serveUntilInterrupted(config, "yarvix-instrument", [&](InstrumentSimulator& sim) {
     installYarvixCommandSet(sim);
     installCouplerTestSequences(sim);
+    installStockCurves(sim);
     std::string blocks;
     if (testData) {
       loadTestDataFixture(sim, *testData);

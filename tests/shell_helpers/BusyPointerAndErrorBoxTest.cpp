@@ -140,3 +140,21 @@ TEST(MessageBox, NotAvailableYetSaysSoWithOK) {
   EXPECT_EQ(boxes.last().style, (BoxButtons::OK | BoxIcon::Information));
   EXPECT_EQ(boxes.last().title, "Orvalis");
 }
+
+// Live loops look at the count to wait while a question is up; a box asked
+// from within another's wait counts twice, and the count falls back to zero.
+TEST(MessageBox, OpenBoxesAreCountedWhileTheyWait) {
+  struct Nesting : MessageBoxResponder {
+    std::vector<int> seen;
+    BoxAnswer respond(const MessageBoxRequest& request) override {
+      seen.push_back(openMessageBoxCount());
+      if (request.text == "outer") messageBox("inner");
+      return BoxAnswer::OK;
+    }
+  } nesting;
+  MessageBoxResponderOverride guard(&nesting);
+  EXPECT_EQ(openMessageBoxCount(), 0);
+  messageBox("outer");
+  EXPECT_EQ(nesting.seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(openMessageBoxCount(), 0);
+}

@@ -1,4 +1,5 @@
 #include "coupler/response/windows/ResponseCurvesWindow.h"
+#include "coupler/response/windows/SendCurvesWindow.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,9 +19,13 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
+#include <QApplication>
 #include <QVBoxLayout>
 
+#include "coupler/realear/CurveCapture.h"
+#include "coupler/realear/LiveCurveReading.h"
 #include "coupler/response/ResponseCurveBoxes.h"
 #include "coupler/response/ResponseSaver.h"
 #include "coupler/response/ResponseTest.h"
@@ -235,8 +240,8 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   });
   connect(button("CCont", "Check", "Check Connection"), &QToolButton::clicked, this, run("check"));
   connect(button("SSCommand13", "Get Curves", "Get curves from analyzer"), &QToolButton::clicked, this, run("get"));
-  QToolButton* connectButton = button("IControl", "Connect", "Connect to analyzer");
-  connectButton->setCheckable(true);
+  iControl_ = button("IControl", "Connect", "Connect to analyzer");
+  iControl_->setCheckable(true);
   connect(button("SSCommand8", "Send Curves", "Send curves to analyzer"), &QToolButton::clicked, this, run("send"));
   connect(button("SSCommand14", "Add Curves", "Add curves from database"), &QToolButton::clicked, this, run("add"));
   connect(button("cmdexit2", "Exit", "Go back to previous menu"), &QToolButton::clicked, this, run("exit"));
@@ -311,15 +316,14 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
                                        [] { showRegisteredWindow("insSetupFrm", "The analyzer print-label window"); }),
               "mnuSetLabel");
   QMenu* realTime = nameControl(menuBar()->addMenu("&Real Time"), "mnuRealTime");
-  QAction* mnuConnect = nameControl(realTime->addAction("Connect To Analyzer"), "mnuConnect");
-  mnuConnect->setCheckable(true);
-  auto liveNotYet = [this, connectButton, mnuConnect] {
-    connectButton->setChecked(false);
-    mnuConnect->setChecked(false);
-    showNotAvailableYet("Reading the analyzer's curves live");
-  };
-  connect(connectButton, &QToolButton::clicked, this, liveNotYet);
-  connect(mnuConnect, &QAction::triggered, this, liveNotYet);
+  mnuConnect_ = nameControl(realTime->addAction("Connect To Analyzer"), "mnuConnect");
+  mnuConnect_->setCheckable(true);
+  connect(iControl_, &QToolButton::clicked, this, [this](bool down) { connectToAnalyzer(down); });
+  connect(mnuConnect_, &QAction::triggered, this, [this](bool down) { connectToAnalyzer(down); });
+  // One pass per shot; each pass arms the next one 300 ms after it ends.
+  liveTimer_ = new QTimer(this);
+  liveTimer_->setSingleShot(true);
+  connect(liveTimer_, &QTimer::timeout, this, [this] { liveTick(); });
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, run("help")), "mnuHelp");
 
@@ -346,6 +350,8 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
 }
 
 ResponseCurvesWindow::~ResponseCurvesWindow() {
+  liveTimer_->stop();
+  live_.reset();
   unregisterCurveBoxOwner("ujohit2", boxOwner_.get());
   if (rw().attachedCanvas == &graph_->canvas()) rw().attachedCanvas = nullptr;
 }
@@ -445,15 +451,18 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
     } else if (k == "save") {
       response::SngTestSave(rw());
     } else if (k == "get") {
-      showNotAvailableYet("Reading the analyzer's curves");
+      realear::singleTstGet(rw());
     } else if (k == "send") {
-      showNotAvailableYet("The send-curves window");
+      SendCurvesWindow window(this);
+      window.setObjectName("SendCrv");
+      window.exec();
     } else if (k == "add") {
       openAddCurves();
     } else if (k == "exit") {
       singleTstExit();
       return;
     } else if (k == "new") {
+      stopLiveReading();
       response::startNewTest(rw());
     } else if (k == "help") {
       openHelpGENERAL(this, shellState().helpFilePath, 70);
@@ -495,6 +504,7 @@ void ResponseCurvesWindow::slotMenu(int slot, const QPoint& at) {
 }
 
 bool ResponseCurvesWindow::singleTstExit() {
+  stopLiveReading();
   takeEdits();
   if (!response::confirmExit(rw())) {
     showState();
@@ -509,6 +519,7 @@ bool ResponseCurvesWindow::singleTstExit() {
 
 void ResponseCurvesWindow::closeEvent(QCloseEvent* event) {
   if (exiting_) return event->accept();
+  stopLiveReading();
   takeEdits();
   // The close box asks as Exit does; Cancel keeps the window.
   if (!response::confirmExit(rw())) {
@@ -518,6 +529,53 @@ void ResponseCurvesWindow::closeEvent(QCloseEvent* event) {
   exiting_ = true;
   windows().unload("Ujoaddcurves");
   event->accept();
+}
+
+void ResponseCurvesWindow::connectToAnalyzer(bool down) {
+  iControl_->setChecked(down);
+  mnuConnect_->setChecked(down);
+  if (!down) {
+    stopLiveReading();
+    return;
+  }
+  if (live_) return;
+  live_ = std::make_unique<realear::LiveCurveReading>(rw());
+  if (!live_->start()) {
+    live_.reset();
+    iControl_->setChecked(false);
+    mnuConnect_->setChecked(false);
+    response::writeParametersOfList(rw());
+    response::SetRange3(rw());
+    showState();
+    return;
+  }
+  liveTimer_->start(0);
+}
+
+void ResponseCurvesWindow::liveTick() {
+  if (!live_ || !live_->running()) return;
+  // While a box or another modal window is up the reading only waits.
+  if (openMessageBoxCount() > 0 || QApplication::activeModalWidget()) {
+    liveTimer_->start(300);
+    return;
+  }
+  if (live_->pass()) {
+    showState();
+    if (live_) liveTimer_->start(300);
+  } else {
+    stopLiveReading();
+  }
+}
+
+void ResponseCurvesWindow::stopLiveReading() {
+  liveTimer_->stop();
+  if (live_) {
+    live_->finish();
+    live_.reset();
+  }
+  iControl_->setChecked(false);
+  mnuConnect_->setChecked(false);
+  showState();
 }
 
 void ResponseCurvesWindow::keyReleaseEvent(QKeyEvent* event) {

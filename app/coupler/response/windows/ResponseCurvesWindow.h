@@ -19,9 +19,14 @@ class QListWidget;
 class QScrollBar;
 class QTabWidget;
 class QTableWidget;
+class QTimer;
+class QToolButton;
 
 namespace orvalis::response {
 class ResponseCurveBoxOwner;
+}
+namespace orvalis::realear {
+class LiveCurveReading;
 }
 
 namespace orvalis::ui {
@@ -44,6 +49,10 @@ class ResponseCurvesWindow : public QMainWindow {
   // Redraws the graph from the model's range.
   void redraw();
   bool singleTstExit();
+  // Connect To Analyzer went down or up.
+  void connectToAnalyzer(bool down);
+  // Ends the live reading, if one runs: the timer stops and the closing steps run once.
+  void stopLiveReading();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -55,6 +64,7 @@ class ResponseCurvesWindow : public QMainWindow {
   void slotMenu(int slot, const QPoint& at);
   void showSlotParameters();
   void openAddCurves();
+  void liveTick();
 
   QTabWidget* tabs_;
   CurveGraphWidget* graph_;
@@ -74,6 +84,10 @@ class ResponseCurvesWindow : public QMainWindow {
   QLabel* status1_;
   QLabel* status2_;
   std::unique_ptr<response::ResponseCurveBoxOwner> boxOwner_;
+  std::unique_ptr<realear::LiveCurveReading> live_;
+  QTimer* liveTimer_;
+  QToolButton* iControl_;
+  QAction* mnuConnect_;
   bool showing_ = false;
   bool exiting_ = false;
 };

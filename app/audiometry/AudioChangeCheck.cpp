@@ -1,0 +1,158 @@
+// Whether the audiogram screen differs from the test stored under
+// `currentTestCode`: the ear boxes, the list and method boxes, the target
+// rules, the speech lines and every audiogram curve, value by value, in the
+// same text the loader shows. Date, time, operator, audiometer, notes and
+// the impedance tab are not compared.
+#include <array>
+#include <string>
+
+#include "audiometry/AudioTestFields.h"
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/StoreErrors.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellTables.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+bool isEmpty(const jet::Value& value) { return value.isNull() || (value.isText() && value.asText().empty()); }
+
+// A stored value against a box: an empty stored value wants an empty box,
+// any other the loader's text of it, character for character.
+bool differs(const jet::Value& stored, const std::string& box) {
+  if (isEmpty(stored)) return !box.empty();
+  return storedText(stored) != box;
+}
+
+// A stored point against its cell. A point without a level wants an empty
+// cell, as the loader shows it.
+bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::string& cell) {
+  if (isEmpty(level)) return !cell.empty();
+  const bool noResponse = !mark.isNull() && mark.asReal() == 1.0;
+  const std::string text = storedText(level);
+  if (level.asReal() == 0.0 && cell.empty()) return false;
+  return cell != (noResponse ? "*" : "") + text;
+}
+
+const std::array<std::int32_t, 13>& frequencyTable() {
+  static constexpr std::array<std::int32_t, 13> standard = {125,  250,  500,  750,  1000,  1500, 2000,
+                                                            3000, 4000, 6000, 8000, 12000, 16000};
+  const auto& table = shellTables().audiogramFrequencies;
+  return table[0] == 0 ? standard : table;
+}
+
+bool columnHasText(const GridModel& grid, int col) {
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row)
+    if (!grid.textMatrix(row, col).empty()) return true;
+  return false;
+}
+
+bool audioTestDiffers(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state,
+                      std::int64_t& speechCode) {
+  bool changed = false;
+  const auto rows = db.query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
+                             {state.currentTestCode});
+  const auto& fields = audioTestCheckedFields();
+  if (rows.empty()) {
+    speechCode = -99;
+    for (std::size_t i = 0; i < 13; ++i) changed |= !screen.box(fields[i].box)->empty();
+    return changed;
+  }
+  const jet::Row& audio = rows.front();
+  speechCode = audio["AudCode"].asInteger();
+  for (const BoxField& field : fields) changed |= differs(audio[field.column], *screen.box(field.box));
+  const jet::Value& right = audio["TargetConvR"];
+  if (!right.isNull()) changed |= right.asInteger() != state.targetConvRuleR;
+  const jet::Value& left = audio["TargetConvL"];
+  if (!left.isNull()) changed |= left.asInteger() != state.targetConvRuleL;
+  return changed;
+}
+
+bool speechDiffers(jet::Connection& db, AudiogramScreen& screen, std::int64_t speechCode) {
+  bool changed = false;
+  const auto lines = db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {speechCode});
+  if (lines.empty()) {
+    for (const auto& box : screen.spcTxt1) changed |= !box.empty();
+    for (const auto& box : screen.spcTxt2) changed |= !box.empty();
+    for (const auto& box : screen.spcDiscTxt1) changed |= !box.empty();
+    for (const auto& box : screen.spcDiscTxt2) changed |= !box.empty();
+    return changed;
+  }
+  for (const jet::Row& line : lines) {
+    const int number = static_cast<int>(line["AudLineNo"].asInteger(-1));
+    const auto boxes = speechLineBoxes(screen, number);
+    const bool known = number >= 1 && number <= 5;
+    for (std::size_t c = 0; c < kSpeechColumns.size(); ++c) {
+      if (known && !boxes[c]) continue;  // binaural masking: never kept
+      static const std::string empty;
+      changed |= differs(line[kSpeechColumns[c]], known ? *boxes[c] : empty);
+    }
+  }
+  return changed;
+}
+
+bool curvesDiffer(jet::Connection& db, AudiogramScreen& screen, std::int32_t testCode) {
+  bool changed = false;
+  const auto& codes = audiogramCurveCodes();
+  std::array<bool, 25> stored{};
+  const auto& frequencies = frequencyTable();
+
+  for (const jet::Row& curve :
+       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
+    const auto code = curve["CurType"].asInteger(0);
+    std::size_t kind = 0;
+    while (kind < codes.size() && codes[kind].code != code) ++kind;
+    if (kind == codes.size()) continue;
+    stored[kind] = true;
+    const GridModel& grid = screen.grid(codes[kind].column.grid);
+    const int col = gridColumn(screen, codes[kind].column);
+
+    std::array<bool, 13> matched{};
+    const auto points = db.query(
+        "SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
+        {curve["CurCode"]});
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+      const jet::Value& x = (*it)["CurDatXVal"];
+      if (x.isNull() || x.asReal() == 0.0) continue;
+      std::size_t index = 0;
+      while (index < frequencies.size() && (frequencies[index] != x.asReal() || matched[index])) ++index;
+      if (index == frequencies.size()) continue;
+      matched[index] = true;
+      const int row = grid.fixedRows() + static_cast<int>(index);
+      if (row >= grid.rows()) continue;
+      changed |= pointDiffers((*it)["CurDatYVal"], (*it)["CurDatZVal"], grid.textMatrix(row, col));
+    }
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+      const int position = SnapAudFreq(std::string_view(grid.textMatrix(row, 0)));
+      if (!matched[static_cast<std::size_t>(position - 1)]) changed |= !grid.textMatrix(row, col).empty();
+    }
+  }
+  for (std::size_t kind = 0; kind < codes.size(); ++kind) {
+    if (stored[kind]) continue;
+    changed |= columnHasText(screen.grid(codes[kind].column.grid), gridColumn(screen, codes[kind].column));
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state) {
+  try {
+    const std::shared_ptr<jet::Connection> db = db::currentDatabase();
+    if (db->query("SELECT TstCode FROM Test WHERE TstCode = ?", {state.currentTestCode}).empty()) return false;
+    std::int64_t speechCode = -99;
+    bool changed = audioTestDiffers(*db, screen, state, speechCode);
+    changed |= speechDiffers(*db, screen, speechCode);
+    changed |= curvesDiffer(*db, screen, state.currentTestCode);
+    return changed;
+  } catch (const std::exception& e) {
+    messageBox(storeErrorText("dataHasChanged: ", e), BoxButtons::OK);
+    return true;
+  }
+}
+
+}  // namespace orvalis::audiometry

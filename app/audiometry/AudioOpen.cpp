@@ -1,0 +1,155 @@
+// Loading a stored audiometric test into the audiogram screen: the client,
+// the test's operator, audiometer, date, time and notes, the ear boxes, the
+// speech lines, the impedance rows, the target rule labels and the curves.
+#include <string>
+
+#include "audiometry/AudioTestFields.h"
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/StoreErrors.h"
+#include "audiometry/TestDateTexts.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/NumberedError.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+std::optional<std::int64_t> optionalCode(const jet::Value& value) {
+  if (value.isNull() || (value.isText() && value.asText().empty())) return std::nullopt;
+  return value.asInteger();
+}
+
+bool isEmpty(const jet::Value& value) { return value.isNull() || (value.isText() && value.asText().empty()); }
+
+// A stored rule code; nullopt when the column holds no number.
+std::optional<std::uint8_t> storedRule(const jet::Value& value) {
+  if (isEmpty(value)) return std::nullopt;
+  if (value.isText() && !isNumeric(value.asText())) return std::nullopt;
+  const double rule = value.asReal();
+  if (rule < 0.0 || rule > 255.0) throw NumberedError(6, "Overflow");
+  return static_cast<std::uint8_t>(roundToEvenWhole(rule));
+}
+
+void loadClient(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state) {
+  const auto rows = db.query("SELECT * FROM Client WHERE CliCode = ?", {state.currentClientCode});
+  if (rows.empty()) return;
+  screen.Text1 = storedText(rows.front()["CliName"]);
+  screen.Text2 = storedText(rows.front()["CliLastName"]);
+  screen.Pic1 = storedText(rows.front()["cliPicture"]);
+}
+
+void loadSpeechLines(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
+  for (const jet::Row& row :
+       db.query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo, rowid", {audCode})) {
+    const auto boxes = speechLineBoxes(screen, static_cast<int>(row["AudLineNo"].asInteger(-1)));
+    for (std::size_t c = 0; c < kSpeechColumns.size(); ++c)
+      if (boxes[c]) *boxes[c] = storedText(row[kSpeechColumns[c]]);
+  }
+}
+
+void loadImpedanceRows(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
+  for (const jet::Row& row :
+       db.query("SELECT * FROM AudioImpedance WHERE AudCode = ? ORDER BY ImpDataNo, ImpCode", {audCode})) {
+    const std::int64_t n = row["ImpDataNo"].asInteger(-1);
+    if (n < 0 || n > 3) throw NumberedError(9, "Subscript out of range");
+    const auto index = static_cast<std::size_t>(n);
+    GridModel& reflexes = screen.ImpGrid[index];
+    reflexes.setRow(0);
+    for (int c = 0; c < 9; ++c) reflexes.setTextMatrix(0, c, storedText(row[kReflexColumns[static_cast<std::size_t>(c)]]));
+    screen.impDecay1[index] = decayButtonFor(storedText(row["ImpDecay1"]));
+    screen.impDecay1[index + 4] = decayButtonFor(storedText(row["ImpDecay2"]));
+    if (n <= 1) {
+      const auto boxes = tympanometryBoxes(screen, static_cast<int>(n));
+      for (std::size_t c = 0; c < kTympanometryColumns.size(); ++c)
+        *boxes[c] = storedText(row[kTympanometryColumns[c]]);
+    }
+    if (n == 0) screen.TympoPTFreq = storedText(row["tymPureToneFrq"]);
+  }
+}
+
+void loadCurves(jet::Connection& db, AudiogramScreen& screen, std::int32_t testCode) {
+  for (const jet::Row& curve :
+       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
+    const auto column = curveCodeColumn(static_cast<int>(curve["CurType"].asInteger(0)));
+    if (!column) continue;
+    const auto points = db.query(
+        "SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
+        {curve["CurCode"]});
+    if (points.empty()) continue;
+
+    GridModel& grid = screen.grid(column->grid);
+    const int p = static_cast<int>(points.size());
+    if (grid.rows() < grid.fixedRows() + p)
+      grid.setRows(grid.fixedRows() + p);
+    else if (grid.rows() < grid.fixedRows() + 14)
+      grid.setRows(grid.fixedRows() + 14);
+
+    const int col = gridColumn(screen, *column);
+    for (const jet::Row& point : points) {
+      // A point without a frequency belongs to no row: the converted target
+      // curves end with one.
+      const jet::Value& x = point["CurDatXVal"];
+      if (x.isNull() || x.asReal() == 0.0) continue;
+      const jet::Value& level = point["CurDatYVal"];
+      if (isEmpty(level)) continue;
+      const int row = grid.fixedRows() - 1 + SnapAudFreq(x.asReal());
+      const bool noResponse = !point["CurDatZVal"].isNull() && point["CurDatZVal"].asReal() == 1.0;
+      grid.setTextMatrix(row, col, (noResponse ? "*" : "") + storedText(level));
+    }
+  }
+}
+
+}  // namespace
+
+void AudioOpen(AudiogramScreen& screen, AudiometryState& state) {
+  try {
+    const std::shared_ptr<jet::Connection> db = db::currentDatabase();
+    // Each opened test starts from no rule, so a later new test does not
+    // inherit the rule of one opened before it.
+    state.targetConvRuleR = 0;
+    state.targetConvRuleL = 0;
+
+    loadClient(*db, screen, state);
+
+    const auto tests = db->query("SELECT * FROM Test WHERE TstCode = ?", {state.currentTestCode});
+    if (!tests.empty()) {
+      const jet::Row& test = tests.front();
+      screen.DBCombo3 = optionalCode(test["PerCode"]);
+      screen.DBCombo4 = optionalCode(test["InsCode"]);
+      screen.Dtext1 = shownDate(storedText(test["TstDate"]));
+      screen.TText1 = shownTime(storedText(test["TstTime"]));
+    }
+    const auto audioTests = db->query("SELECT * FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1",
+                                      {state.currentTestCode});
+    if (!tests.empty() && !audioTests.empty()) {
+      const jet::Row& audio = audioTests.front();
+      const std::int64_t audCode = audio["AudCode"].asInteger();
+      screen.AudNoteTxt = storedText(tests.front()["TstComment"]);
+      for (const BoxField& field : audioTestBoxFields()) *screen.box(field.box) = storedText(audio[field.column]);
+      if (const auto rule = storedRule(audio["TargetConvR"])) state.targetConvRuleR = *rule;
+      if (const auto rule = storedRule(audio["TargetConvL"])) state.targetConvRuleL = *rule;
+      screen.CrvGrid2.setTextMatrix(0, screen.CrvGrid2.fixedCols() + 7, targetRuleLabel(state.targetConvRuleR));
+      screen.CrvGrid1.setTextMatrix(0, screen.CrvGrid1.fixedCols() + 7, targetRuleLabel(state.targetConvRuleL));
+      loadSpeechLines(*db, screen, audCode);
+      loadImpedanceRows(*db, screen, audCode);
+    }
+
+    loadCurves(*db, screen, state.currentTestCode);
+
+    if (tests.empty()) {
+      // Nothing is stored under this code: the next save makes a new test.
+      state.isNewAudiogram = true;
+      state.audiogramStored = false;
+    } else {
+      state.audiogramStored = true;
+    }
+  } catch (const std::exception& e) {
+    messageBox(storeErrorText("AudioOpenErr1: ", e), BoxButtons::OK | BoxIcon::Exclamation);
+  }
+}
+
+}  // namespace orvalis::audiometry

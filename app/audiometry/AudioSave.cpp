@@ -1,0 +1,234 @@
+// Saving an audiometric test. Everything is written in one transaction on the
+// current database: the Test and AudioTest rows, the five speech lines, the
+// four impedance rows, the curves and the converted target curves. Only when
+// it has been committed does the screen take the saved state.
+#include <string>
+#include <vector>
+
+#include "audiometry/AudioTestFields.h"
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/StoreErrors.h"
+#include "audiometry/TestDateTexts.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "jet/Transaction.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/NumberedError.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+using jet::Field;
+using jet::Value;
+
+// Updates one row found by its SQLite row id; the columns are checked as an
+// update of the layer checks them.
+void updateByRowId(jet::Connection& db, const char* table, const std::vector<Field>& fields, std::int64_t rowId) {
+  db.checkFields(table, fields);
+  std::string sql = std::string("UPDATE \"") + table + "\" SET ";
+  jet::Params params;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) sql += ", ";
+    sql += "\"" + fields[i].name + "\" = ?";
+    params.push_back(fields[i].value);
+  }
+  sql += " WHERE rowid = ?";
+  params.push_back(rowId);
+  db.execute(sql, params);
+}
+
+std::int32_t writeTestRow(jet::Connection& db, const AudiogramScreen& screen, const AudiometryState& state,
+                          const Value& testDate, const Value& testTime) {
+  const std::vector<Field> fields = {
+      {"TstTypeNo", 1},
+      {"CliCode", state.currentClientCode},
+      {"TstComment", boxValue(screen.AudNoteTxt)},
+      {"TstDate", testDate},
+      {"TstTime", testTime},
+      {"PerCode", Value(screen.DBCombo3)},
+      {"InsCode", Value(screen.DBCombo4)},
+  };
+  if (state.isNewAudiogram) return static_cast<std::int32_t>(db.insert("Test", fields));
+  if (db.update("Test", fields, "TstCode", state.currentTestCode) == 0)
+    throw NumberedError(3021, "No current record");
+  return state.currentTestCode;
+}
+
+std::int64_t writeAudioTestRow(jet::Connection& db, AudiogramScreen& screen, const AudiometryState& state,
+                               std::int32_t testCode) {
+  std::vector<Field> fields = {{"TstCode", testCode}};
+  for (const BoxField& field : audioTestBoxFields()) fields.push_back({field.column, boxValue(*screen.box(field.box))});
+  fields.push_back({"TargetConvR", static_cast<int>(state.targetConvRuleR)});
+  fields.push_back({"TargetConvL", static_cast<int>(state.targetConvRuleL)});
+
+  // A stored test that lost its AudioTest row gets one, as missing lines do.
+  if (!state.isNewAudiogram) {
+    const Value existing =
+        db.scalar("SELECT AudCode FROM AudioTest WHERE TstCode = ? ORDER BY AudCode LIMIT 1", {testCode});
+    if (!existing.isNull()) {
+      db.update("AudioTest", fields, "AudCode", existing);
+      return existing.asInteger();
+    }
+  }
+  return db.insert("AudioTest", fields);
+}
+
+void writeSpeechLines(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
+  for (int line = 1; line <= 5; ++line) {
+    std::vector<Field> fields = {
+        {"AudEar", static_cast<int>(speechLineEar(line))}, {"AudLineNo", line}, {"aidCode", speechLineAidCode(line)}};
+    const auto boxes = speechLineBoxes(screen, line);
+    for (std::size_t c = 0; c < kSpeechColumns.size(); ++c)
+      if (boxes[c]) fields.push_back({kSpeechColumns[c], boxValue(*boxes[c])});
+
+    const Value rowId = db.scalar(
+        "SELECT rowid FROM AudioParam WHERE AudCode = ? AND AudLineNo = ? ORDER BY rowid LIMIT 1", {audCode, line});
+    if (rowId.isNull()) {
+      fields.insert(fields.begin(), Field{"AudCode", audCode});
+      db.insert("AudioParam", fields);
+    } else {
+      updateByRowId(db, "AudioParam", fields, rowId.asInteger());
+    }
+  }
+}
+
+void writeImpedanceRows(jet::Connection& db, AudiogramScreen& screen, std::int64_t audCode) {
+  for (int n = 0; n <= 3; ++n) {
+    std::vector<Field> fields = {{"ImpDataNo", n},
+                                 {"ImpDecay1", boxValue(screen.impDecay1[static_cast<std::size_t>(n)].tag)},
+                                 {"ImpDecay2", boxValue(screen.impDecay1[static_cast<std::size_t>(n + 4)].tag)}};
+    const GridModel& reflexes = screen.ImpGrid[static_cast<std::size_t>(n)];
+    for (int c = 0; c < 9; ++c)
+      fields.push_back({kReflexColumns[static_cast<std::size_t>(c)], boxValue(reflexes.textMatrix(0, c))});
+    if (n <= 1) {
+      const auto boxes = tympanometryBoxes(screen, n);
+      for (std::size_t c = 0; c < kTympanometryColumns.size(); ++c)
+        fields.push_back({kTympanometryColumns[c], boxValue(*boxes[c])});
+    }
+    if (n == 0) fields.push_back({"tymPureToneFrq", boxValue(screen.TympoPTFreq)});
+
+    const Value impCode = db.scalar(
+        "SELECT ImpCode FROM AudioImpedance WHERE AudCode = ? AND ImpDataNo = ? ORDER BY ImpCode LIMIT 1",
+        {audCode, n});
+    if (impCode.isNull()) {
+      fields.insert(fields.begin(), Field{"AudCode", audCode});
+      db.insert("AudioImpedance", fields);
+    } else {
+      db.update("AudioImpedance", fields, "ImpCode", impCode);
+    }
+  }
+}
+
+// The test's earlier curves that have points, with their points: the
+// audiogram curves and the converted targets the last save wrote.
+void deleteStoredCurves(jet::Connection& db, std::int32_t testCode) {
+  std::vector<std::int64_t> curves;
+  for (const jet::Row& row : db.query("SELECT DISTINCT CurveParam.CurCode FROM CurveParam JOIN CurveData "
+                                      "ON CurveParam.CurCode = CurveData.CurCode WHERE CurveParam.TstCode = ? "
+                                      "ORDER BY CurveParam.CurCode",
+                                      {testCode}))
+    curves.push_back(row.at(0).asInteger());
+  for (std::int64_t curve : curves) db.execute("DELETE FROM CurveData WHERE CurCode = ?", {curve});
+  for (std::int64_t curve : curves) db.execute("DELETE FROM CurveParam WHERE CurCode = ?", {curve});
+}
+
+// A column is stored when any of its cells holds a level, with or without
+// the no-response mark.
+bool columnHasLevel(const GridModel& grid, int col) {
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row)
+    if (cellPoint(grid.textMatrix(row, col)).level) return true;
+  return false;
+}
+
+Value optionalValue(const std::optional<std::int16_t>& v) {
+  if (!v) return nullptr;
+  return static_cast<int>(*v);
+}
+
+void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_t testCode) {
+  for (const AudCurveCode& curve : audiogramCurveCodes()) {
+    const GridModel& grid = screen.grid(curve.column.grid);
+    const int col = gridColumn(screen, curve.column);
+    if (!columnHasLevel(grid, col)) continue;
+    const std::int64_t curCode = db.insert(
+        "CurveParam", {{"TstCode", testCode},
+                       {"CurType", static_cast<int>(curve.code)},
+                       {"CurRef", 0},
+                       {"CurXTitle", "Frequency"},
+                       {"CurYTitle", "Amplitude"},
+                       {"CurZTitle", nullptr},
+                       {"CurXMeas", "Hz."},
+                       {"CurYMeas", " dB."},
+                       {"CurZMeas", nullptr},
+                       {"CurPoint", nullptr},
+                       {"CurOther", ""},
+                       {"CurComment", "The curve is captured from the Audiometric Test done in Orvalis."},
+                       {"curfxflag0", 17536},
+                       {"CurFxFlag1", 3072}});
+    const int frequencyCol = grid.fixedCols() - 1;
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+      const std::string& frequency = grid.textMatrix(row, frequencyCol);
+      if (frequency.empty()) continue;
+      const CellPoint point = cellPoint(grid.textMatrix(row, col));
+      db.insert("CurveData", {{"CurCode", curCode},
+                              {"CurDatXVal", optionalValue(wholeNumber(frequency))},
+                              {"CurDatYVal", optionalValue(point.level)},
+                              {"CurDatZVal", optionalValue(point.noResponse)}});
+    }
+  }
+}
+
+// After the save: the test menu moves to the window's client and, for a new
+// test, lists it.
+void showSavedTestInTestMenu(const AudiogramScreen& screen, bool wasNew) {
+  const auto client = parseNumber(screen.CliNo);
+  if (screen.CliNo.empty() || !client) return;
+  const auto clientCode = static_cast<std::int64_t>(*client);
+  navigator::testMenuState().data1.findFirst("CliCode", clientCode);
+  if (wasNew) navigator::ShowInCliOutline(clientCode);
+}
+
+}  // namespace
+
+bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
+  try {
+    // The date box is rewritten in the general date format, or emptied when
+    // it holds no date; the change reaches the screen only with the commit.
+    std::string dateBox;
+    Value testDate;
+    if (const auto typed = readTypedDate(screen.Dtext1)) {
+      dateBox = typed->shown;
+      testDate = typed->iso;
+    }
+    const Value testTime = Value(readTypedTime(screen.TText1));
+
+    const std::shared_ptr<jet::Connection> db = db::currentDatabase();
+    jet::Transaction transaction(*db);
+    const std::int32_t testCode = writeTestRow(*db, screen, state, testDate, testTime);
+    const std::int64_t audCode = writeAudioTestRow(*db, screen, state, testCode);
+    writeSpeechLines(*db, screen, audCode);
+    writeImpedanceRows(*db, screen, audCode);
+    if (!state.isNewAudiogram) deleteStoredCurves(*db, testCode);
+    writeCurves(*db, screen, testCode);
+    SaveTargetCurves(*db, screen, state, testCode);
+    transaction.commit();
+
+    const bool wasNew = state.isNewAudiogram;
+    screen.Dtext1 = dateBox;
+    state.currentTestCode = testCode;
+    state.isNewAudiogram = false;
+    state.newAudiogramPending = false;
+    state.audiogramStored = true;
+    showSavedTestInTestMenu(screen, wasNew);
+    return true;
+  } catch (const std::exception& e) {
+    messageBox(storeErrorText("AudSaveErr1: ", e), BoxButtons::OK);
+    return false;
+  }
+}
+
+}  // namespace orvalis::audiometry

@@ -1,0 +1,48 @@
+// Saving, loading and checking one audiometric test against the office
+// database. Each works on the audiogram screen model and the audiometry
+// state it is given, on the current database.
+#pragma once
+
+#include <cstdint>
+
+#include "audiometry/AudiogramScreen.h"
+#include "audiometry/AudiometryState.h"
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::audiometry {
+
+// Stores the screen as a new test (`isNewAudiogram`) or over the stored test
+// `currentTestCode`, with its converted target curves, in one transaction.
+// On success the screen is bound to the saved test: `currentTestCode` holds
+// it, the flags say stored, the date box shows the stored date, and the test
+// menu moves to the client (and lists a new test). On failure nothing is
+// written, "AudSaveErr1: " + description + ". " + number is shown, and the
+// screen and flags stay as they were. True when the test was written.
+bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
+
+// Fills the screen with the stored test `currentTestCode` of the client
+// `currentClientCode`. Clears nothing first. A test without a Test row
+// leaves `audiogramStored` false and makes the next save store a new test.
+// A failure shows "AudioOpenErr1: " + description + ". " + number and keeps
+// what was filled and the flags.
+void AudioOpen(AudiogramScreen& screen, AudiometryState& state);
+
+// True when the screen differs from the stored test `currentTestCode`; false
+// when no such test is stored. A check that fails shows its error and answers
+// true, so a closing window asks rather than loses the operator's entries.
+bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state);
+
+// The second curve-header word of a converted target curve made by a rule
+// (0 none, 1 NAL ... 6 one half): the target bit with the target kind.
+std::int16_t targetCurveFlag1(int rule);
+
+// Writes each ear's target column as a converted target curve of the test
+// (codes 51 and 52, reference 1), on the caller's connection and inside the
+// caller's transaction. Throws on failure.
+void SaveTargetCurves(jet::Connection& db, const AudiogramScreen& screen, const AudiometryState& state,
+                      std::int32_t testCode);
+
+}  // namespace orvalis::audiometry

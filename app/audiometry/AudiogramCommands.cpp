@@ -1,0 +1,175 @@
+#include "audiometry/AudiogramCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <exception>
+
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/TestDateTexts.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "audiometry/StoreErrors.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+void fillNow(AudiogramScreen& screen) {
+  const LocalDateTime now = programClock().now();
+  screen.Dtext1 = formatDateTime(now, generalDateFormatText());
+  screen.TText1 = formatDateTime(now, generalTimeFormatText());
+}
+
+bool askYes(const std::string& text, const std::string& title = std::string()) {
+  return messageBox(text, BoxButtons::YesNo, title) == BoxAnswer::Yes;
+}
+
+void clearEar(AudiogramScreen& screen, bool right) {
+  for (int kind = 0; kind <= 8; ++kind) right ? ClearCrvGrid2Cols(screen, kind) : ClearCrvGrid1Cols(screen, kind);
+}
+
+}  // namespace
+
+void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
+  try {
+    clearTestValues(screen);
+    auto db = db::currentDatabase();
+    const auto rows = db->query("SELECT CliName, CliLastName, cliPicture FROM Client WHERE CliCode = ?",
+                                {state.currentClientCode});
+    screen.Text1 = rows.empty() ? std::string() : rows[0]["CliName"].asText();
+    screen.Text2 = rows.empty() ? std::string() : rows[0]["CliLastName"].asText();
+    screen.Pic1 = rows.empty() ? std::string() : rows[0]["cliPicture"].asText();
+    fillNow(screen);
+  } catch (const std::exception& e) {
+    messageBox(storeErrorText("addNewAudiogram_ERROR: ", e));
+  }
+}
+
+bool Audio_New(AudiogramScreen& screen, AudiometryState& state) {
+  if (!state.audiogramStored && state.newAudiogramPending) {
+    const BoxAnswer answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Saving Test");
+    if (answer == BoxAnswer::Cancel) return false;
+    if (answer == BoxAnswer::Yes && !AudioSave(screen, state)) return false;
+  }
+  state.isNewAudiogram = true;
+  state.audiogramStored = false;
+  state.newAudiogramPending = true;
+  // A new test is made by no rule yet.
+  state.targetConvRuleR = 0;
+  state.targetConvRuleL = 0;
+  const auto& menu = navigator::testMenuState();
+  if (const auto client = menu.data1.currentCode("CliCode")) state.currentClientCode = static_cast<std::int32_t>(*client);
+  addNewAudiogram(screen, state);
+  screen.CrvGrid2.setTextMatrix(0, screen.CrvGrid2.fixedCols() + 7, targetRuleLabel(0));
+  screen.CrvGrid1.setTextMatrix(0, screen.CrvGrid1.fixedCols() + 7, targetRuleLabel(0));
+  if (menu.data1.hasCurrent()) screen.CliNo = std::to_string(menu.data1.currentCode("CliCode").value_or(0));
+  if (menu.data2.hasCurrent()) screen.AidNo = std::to_string(menu.data2.currentCode("CliAidCode").value_or(0));
+  return true;
+}
+
+bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state) {
+  const AudiogramScreen before = screen;
+  const AudiometryState stateBefore = state;
+  fillNow(screen);
+  state.isNewAudiogram = true;
+  if (AudioSave(screen, state)) return true;
+  // The failed copy leaves the window on the test it showed.
+  screen.Dtext1 = before.Dtext1;
+  screen.TText1 = before.TText1;
+  state = stateBefore;
+  return false;
+}
+
+bool confirmAudiogramClose(AudiogramScreen& screen, AudiometryState& state) {
+  BoxAnswer answer = BoxAnswer::No;
+  if (!state.audiogramStored)
+    answer = messageBox("Do you want to save the new audiogram test?", BoxButtons::YesNoCancel, "Exiting Audigrams");
+  else if (dataHasChanged(screen, state))
+    answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Exiting Audigrams");
+  if (answer == BoxAnswer::Cancel) return false;
+  if (answer == BoxAnswer::Yes) return AudioSave(screen, state);
+  return true;
+}
+
+void audiogramClosed(AudiometryState& state) {
+  state.isNewAudiogram = false;
+  state.audiogramStored = false;
+  state.newAudiogramPending = false;
+}
+
+bool Audio_DelAll(AudiogramScreen& screen) {
+  if (!askYes("Do you want to delete all curves?", "Warning!")) return false;
+  clearEar(screen, true);
+  clearEar(screen, false);
+  return true;
+}
+
+bool Audio_DelREAll(AudiogramScreen& screen) {
+  if (!askYes("Do you want to delete all 'Right Ear' Curves ?", "Warning!")) return false;
+  clearEar(screen, true);
+  return true;
+}
+
+bool Audio_DelLEAll(AudiogramScreen& screen) {
+  if (!askYes("Do you want to delete all 'Left Ear' Curves ?", "Warning!")) return false;
+  clearEar(screen, false);
+  return true;
+}
+
+bool Audio_DelRECurrent(AudiogramScreen& screen, const AudiometryState& state) {
+  const int kind = state.currentCurveRight;
+  const std::string caption = kind >= 0 && kind <= 8 ? kCurveBoxCaptions[static_cast<std::size_t>(kind)] : "";
+  if (!askYes("Do you want to delete selected 'Right Ear: " + caption + "' Curve ?", "Warning!")) return false;
+  ClearCrvGrid2Cols(screen, kind);
+  return true;
+}
+
+bool Audio_DelLECurrent(AudiogramScreen& screen, const AudiometryState& state) {
+  const int kind = state.currentCurveLeft;
+  const std::string caption = kind >= 0 && kind <= 8 ? kCurveBoxCaptions[static_cast<std::size_t>(kind)] : "";
+  if (!askYes("Do you want to delete selected 'Left Ear: " + caption + "'  Curve ?", "Warning!")) return false;
+  ClearCrvGrid1Cols(screen, kind);
+  return true;
+}
+
+namespace {
+
+bool copyEar(AudiogramScreen& screen, bool leftToRight) {
+  const std::string text = leftToRight ? "This will replace Right ear data with the Left ear data. "
+                                       : "This will replace Left ear data with the Right ear data. ";
+  if (!askYes(text + "Do you want to continue? ")) return false;
+  GridModel& from = leftToRight ? screen.CrvGrid1 : screen.CrvGrid2;
+  GridModel& to = leftToRight ? screen.CrvGrid2 : screen.CrvGrid1;
+  if (to.rows() < from.rows()) to.setRows(from.rows());
+  for (int col = from.fixedCols(); col < from.cols(); ++col)
+    for (int row = from.fixedRows(); row < from.rows(); ++row) to.setTextMatrix(row, col, from.textMatrix(row, col));
+  GridModel& field = screen.Grid3;
+  for (int group = 0; group < 3; ++group) {
+    const int right = field.fixedCols() + 3 * group;
+    const int source = leftToRight ? right + 1 : right;
+    const int target = leftToRight ? right : right + 1;
+    for (int row = field.fixedRows(); row < field.rows(); ++row)
+      field.setTextMatrix(row, target, field.textMatrix(row, source));
+  }
+  auto& sourceBoxes = leftToRight ? screen.CrvLblL : screen.CrvLblR;
+  auto& targetBoxes = leftToRight ? screen.CrvLblR : screen.CrvLblL;
+  for (std::size_t kind = 0; kind < 8; ++kind) targetBoxes[kind].checked = sourceBoxes[kind].checked;
+  return true;
+}
+
+}  // namespace
+
+bool copyLtoR(AudiogramScreen& screen) { return copyEar(screen, true); }
+bool copyRtoL(AudiogramScreen& screen) { return copyEar(screen, false); }
+
+std::string commandWord(const std::string& key) {
+  std::string word = key;
+  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return word;
+}
+
+}  // namespace orvalis::audiometry

@@ -1,0 +1,186 @@
+#include "audiometry/AudiogramDrawing.h"
+
+#include <cmath>
+
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+constexpr GraphColour kGridColour = graphRgb(224, 224, 224);
+
+const std::array<std::int32_t, 13>& frequencies() {
+  static constexpr std::array<std::int32_t, 13> standard = {125,  250,  500,  750,  1000,  1500, 2000,
+                                                            3000, 4000, 6000, 8000, 12000, 16000};
+  const auto& table = shellTables().audiogramFrequencies;
+  return table[0] == 0 ? standard : table;
+}
+
+double xOf(double frequency) {
+  const double clamped = std::fmin(std::fmax(frequency, -32768.0), 32767.0);
+  return audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(clamped));
+}
+
+// A cell's level as drawn: the mark dropped (not for the target), text that
+// is no number at 0 dB.
+double drawnLevel(std::string text, int kind, bool& noResponse) {
+  noResponse = false;
+  const auto star = text.find('*');
+  if (star != std::string::npos && kind != 8) {
+    text = text.substr(star + 1);
+    noResponse = true;
+  }
+  return roundToEvenWhole(parseNumber(text).value_or(0.0));
+}
+
+void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTables& tables, GraphCanvas& canvas,
+               const AudiogramDisplay& display) {
+  const auto column = curveKindColumn(ear, kind);
+  if (!column) return;
+  const auto& boxes = ear == kRightEar ? screen.CrvLblR : screen.CrvLblL;
+  if (!boxes[static_cast<std::size_t>(kind)].checked) return;
+  const GraphColour colour = boxes[static_cast<std::size_t>(kind)].colour;
+  const GridModel& grid = screen.grid(column->grid);
+  const int col = gridColumn(screen, *column);
+  const int frequencyCol = grid.fixedCols() - 1;
+  const std::string symbol = display.showSymbols ? symbolPicture(ear, kind) : std::string();
+  canvas.setPenWidth(2);
+  canvas.setDotted(false);
+
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+    const std::string& text = grid.textMatrix(row, col);
+    if (text.empty()) continue;
+    const double frequency = parseNumber(grid.textMatrix(row, frequencyCol)).value_or(0.0);
+    const int frequencyColumn = FreqToAudCol(frequency);
+    const double x = xOf(frequency);
+    bool noResponse = false;
+    const double y = drawnLevel(text, kind, noResponse);
+    const std::string picture = noResponse ? noResponsePicture(ear, kind) : symbol;
+
+    std::int32_t order = 0;
+    if (frequencyColumn >= 1 && frequencyColumn <= 13) {
+      const double clamped = std::fmin(std::fmax(y, -32768.0), 32767.0);
+      const int levelRow = LevelToAudRow(static_cast<std::int16_t>(clamped));
+      order = tables.slot[static_cast<std::size_t>(kind)][static_cast<std::size_t>(frequencyColumn - 1)]
+                         [static_cast<std::size_t>(levelRow)];
+    }
+    if (!picture.empty() && order != 10) {
+      if (order == 2)
+        canvas.picture(picture, x - 150, y - 5);
+      else if (order == 3)
+        canvas.picture(picture, x - 200, y - 5);
+      else
+        canvas.picture(picture, x - 50, y - 3);
+    }
+
+    for (int next = row + 1; next < grid.rows(); ++next) {
+      const std::string& nextText = grid.textMatrix(next, col);
+      if (nextText.empty()) continue;
+      const double x2 = xOf(parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0));
+      bool ignored = false;
+      const double y2 = drawnLevel(nextText, kind, ignored);
+      canvas.line(x, y, x2, y2, colour);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+AudiogramSymbolTables& audiogramSymbolTables() {
+  static AudiogramSymbolTables tables;
+  return tables;
+}
+
+AudiogramDisplay currentAudiogramDisplay() {
+  return {shellTables().showGraphLines, shellTables().showGraphSymbols};
+}
+
+std::string symbolPicture(int ear, int kind) {
+  const ShellTables& t = shellTables();
+  const bool right = ear == kRightEar;
+  switch (kind) {
+    case 0:
+      return right ? t.picAudiogramRightAir : t.picAudiogramLeftAir;
+    case 1:
+      return right ? t.picAudiogramMaskedAirRight : t.picAudiogramMaskedAirLeft;
+    case 2:
+      return right ? t.picAudiogramUclRight : t.picAudiogramUclLeft;
+    case 3:
+      return right ? t.picRightBone : t.picLeftBone;
+    case 4:
+      return right ? t.picAudiogramMaskedBoneRight : t.picAudiogramMaskedBoneLeft;
+    case 5:
+      return right ? t.picAidedR : t.picAidedL;
+    case 6:
+      return right ? t.picUnaidedR : t.picUnaidedL;
+    case 7:
+      return right ? t.picOtherR : t.picOtherL;
+    case 8:
+      return right ? t.picTargetR : t.picTargetL;
+    default:
+      return {};
+  }
+}
+
+std::string noResponsePicture(int ear, int kind) {
+  const ShellTables& t = shellTables();
+  const bool right = ear == kRightEar;
+  switch (kind) {
+    case 0:
+      return right ? t.picNoRespAirR : t.picNoRespAirL;
+    case 1:
+      return right ? t.picNoRespMaskedAirR : t.picNoRespMaskedAirL;
+    case 3:
+      return right ? t.picNoRespBoneR : t.picNoRespBoneL;
+    case 4:
+      return right ? t.picNoRespMaskedBoneR : t.picNoRespMaskedBoneL;
+    case 8:
+      return {};
+    default:
+      return t.picNoResponse;
+  }
+}
+
+void drawAudGrid(GraphCanvas& canvas, const AudiogramDisplay& display) {
+  if (!display.showGrid) return;
+  canvas.setPenWidth(1);
+  canvas.setDotted(false);
+  for (const std::int32_t frequency : frequencies()) {
+    const double x = xOf(frequency);
+    canvas.line(x, kAudiogramTop, x, kAudiogramBottom, kGridColour);
+  }
+  for (int level = -20; level <= 120; level += 5) canvas.line(0, level, kAudiogramScaleWidth, level, kGridColour);
+  canvas.line(0, kAudiogramTop, 0, kAudiogramBottom, canvas.foreColour());
+  canvas.line(0, 0, kAudiogramScaleWidth, 0, canvas.foreColour());
+}
+
+void drawAudiometerGraphs(int ear, const AudiogramScreen& screen, GraphCanvas& canvas,
+                          const AudiogramDisplay& display) {
+  if (ear != kRightEar && ear != kLeftEar) return;
+  SymbolTables& tables = ear == kRightEar ? audiogramSymbolTables().right : audiogramSymbolTables().left;
+  tables = SymbolTables{};
+  const auto& boxes = ear == kRightEar ? screen.CrvLblR : screen.CrvLblL;
+  for (int kind = 0; kind <= 8; ++kind) {
+    if (!boxes[static_cast<std::size_t>(kind)].checked) continue;
+    for (int index = 0; index <= 12; ++index) {
+      std::int16_t levelRow = 0;
+      std::string text;
+      getAudCurveGridColumn(screen, ear, kind, index, levelRow, text);
+      if (text.empty()) continue;
+      auto& count = tables.count[static_cast<std::size_t>(index)][static_cast<std::size_t>(levelRow)];
+      count = count >= 3 ? 10 : count + 1;
+      tables.slot[static_cast<std::size_t>(kind)][static_cast<std::size_t>(index)][static_cast<std::size_t>(levelRow)] =
+          count;
+    }
+  }
+  canvas.clear();
+  canvas.setScale(0, kAudiogramTop, kAudiogramScaleWidth, kAudiogramBottom);
+  drawAudGrid(canvas, display);
+  for (int kind = 0; kind <= 8; ++kind) drawCurve(ear, kind, screen, tables, canvas, display);
+}
+
+}  // namespace orvalis::audiometry

@@ -1,0 +1,187 @@
+#include "audiometry/AudiometerListening.h"
+
+#include <sstream>
+
+#include "audiometry/AudiometerControl.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentModels.h"
+#include "link/LinkState.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+int port() { return shellState().audiometerPortIndex; }
+
+bool carriesNoise(std::int16_t input) { return input >= 5 && input <= 7; }
+
+}  // namespace
+
+bool ListeningSession::start() {
+  if (openInstrumentPort(port(), 0) != 0) {
+    messageBox("Could not initialize, serial port control closed");
+    return false;
+  }
+  sendCommand(cmdIdentify, 0, {}, port());
+  getReplyData(port());
+  const std::int16_t found = replyBuffer()[5];
+  if (found != modelAU47 && found != modelAU49) return false;
+  linkState().audiometerPortMessage = std::string(found == modelAU47 ? "Yarvix AU47 Audiometer " : "Yarvix AU49 Audiometer ") +
+                                      " found on Comm. Port " + std::to_string(port() + 1);
+  if (!readLimits(found)) return false;
+  sendCommand(cmdIdentify, 0, {}, port());
+  getReplyData(port());
+  for (std::int16_t code : {cmdAudOption20, cmdAudOption1F, cmdAudReadData, cmdAudReadState}) {
+    sendCommand(code, 0, {}, port());
+    getReplyData(port());
+  }
+  lastFrequency_ = {};
+  frequencyBefore_ = {};
+  lastValue_.reset();
+  outputChoice_ = {0, 1};
+  return true;
+}
+
+bool ListeningSession::readLimits(std::int16_t connected) {
+  model = connected;
+  const bool au47 = connected == modelAU47;
+  const char* section = au47 ? "AU47 Resp" : "AU49 Resp";
+  const char* air = au47 ? "70 90 110 110 110 110 110 110 110 110 90 90 90 90"
+                         : "70 90 120 120 120 120 120 120 120 110 100 90 90 90";
+  const std::pair<const char*, const char*> keys[] = {
+      {"Air", air}, {"Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50"},
+      {"Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120"}};
+  for (int t = 1; t <= 3; ++t) {
+    std::istringstream text(ReadIniValue(shellState().settingsFilePath, section, keys[t - 1].first,
+                                         IniValue(keys[t - 1].second)));
+    for (int position = 0; position < 14; ++position) {
+      std::string number;
+      if (!(text >> number)) {
+        messageBox("ListenToAudiometer_ERR: Subscript out of range");
+        return false;
+      }
+      transducerLimits[static_cast<std::size_t>(t)][static_cast<std::size_t>(position)] = number;
+    }
+  }
+  return true;
+}
+
+ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, AudiometryState& state,
+                                                    const ListeningSwitches& switches) {
+  sendCommand(cmdAudReadStatus, 0, {}, port());
+  getReplyData(port());
+  AudiometerData words{};
+  sendCommand(cmdAudReadData, 0, {}, port());
+  if (getReplyData(port()).ok())
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
+  auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
+  if (!(otherInput(words[5]) && otherInput(words[11]))) {
+    sendCommand(cmdAudReadState, 0, {}, port());
+    getReplyData(port());
+  }
+  return enter(words, screen, state, switches, [](int ear) { return checkAudiometerErrorFlag(ear); });
+}
+
+bool ListeningSession::enterEar(int ear, const AudiometerData& w, AudiogramScreen& screen, AudiometryState& state,
+                                const ListeningSwitches& switches, bool errorFlag) {
+  const bool left = ear == kLeftEar;
+  const std::size_t side = left ? 1 : 0;
+  // This channel's level, input, output and half-step words; the other's input.
+  const std::int16_t levelWord = left ? w[4] : w[10];
+  const std::int16_t input = left ? w[5] : w[11];
+  const std::int16_t outputWord = left ? w[6] : w[12];
+  const std::int16_t halfStep = left ? w[8] : w[14];
+  const std::int16_t otherInputWord = left ? w[11] : w[5];
+  const std::int16_t otherOutputWord = left ? w[12] : w[6];
+  const std::uint16_t otherFlag = left ? 0x0100 : 0x0001;
+  const int otherBoneBase = otherOutputWord == 2 ? 5 : 1;
+  const int choice = outputChoice_[left ? 0 : 1];
+
+  // A frequency beyond 17999 Hz has no row in any grid.
+  const int column = FreqToAudCol(static_cast<double>(w[3]));
+  if (column > 13) return false;
+  const int row = column + 1;
+  frequencyBefore_[side] = lastFrequency_[side];
+  lastFrequency_[side] = w[3];
+
+  const bool otherNoise = carriesNoise(otherInputWord);
+  int role = 0;
+  if (otherNoise && (static_cast<std::uint16_t>(w[1]) & otherFlag)) role = 1;
+  if (carriesNoise(input)) role = 2;
+
+  std::int16_t& kind = left ? state.currentCurveLeft : state.currentCurveRight;
+  GridModel& own = left ? screen.CrvGrid1 : screen.CrvGrid2;
+  GridModel& other = left ? screen.CrvGrid2 : screen.CrvGrid1;
+  GridModel* grid = nullptr;
+  int col = 0;
+  switch (choice) {
+    case 1:  // phone
+      if (role == 2) {
+        grid = &other;
+        col = 2 + otherBoneBase;
+      } else {
+        grid = &own;
+        col = kind == 2 ? 4 : role + 1;
+      }
+      if (kind != 2) kind = otherNoise ? 1 : 0;
+      break;
+    case 2:  // bone
+      if (role == 2) {
+        grid = &other;
+        col = 2 + otherBoneBase;
+      } else {
+        grid = &own;
+        col = role + 5;
+      }
+      kind = otherNoise ? 4 : 3;
+      break;
+    case 3:  // speaker
+      grid = &screen.Grid3;
+      col = (kind == 5 ? 1 : 4) + (left ? 1 : 0);
+      if (kind != 5) kind = 6;
+      break;
+    case 4:  // external
+      grid = &screen.Grid3;
+      col = 7 + (left ? 1 : 0);
+      kind = 7;
+      break;
+    default:
+      return false;
+  }
+  if (row >= grid->rows()) return false;
+  if (switches.eraseOnNoResponse && (!left || !(input >= 1 && input <= 4))) grid->setTextMatrix(row, col, "");
+
+  const double level = roundToEvenWhole(levelWord / 100.0) - (halfStep != 0 ? 2.5 : 0.0);
+  const std::string levelText = numberText(level);
+  std::string value;
+  if (!switches.patientResponse || (static_cast<std::uint16_t>(w[1]) & 0x0020)) {
+    value = levelText;
+    if (switches.noResponseAtMax) {
+      // The limit of this column for the transducer of this channel's output.
+      const int t = outputWord >= 4 ? 3 : outputWord;
+      if (t >= 1) {
+        const std::string& limit = transducerLimits[static_cast<std::size_t>(t)][static_cast<std::size_t>(column - 1)];
+        const auto limitValue = parseNumber(limit);
+        if (limitValue && *limitValue <= roundToEvenWhole(level)) value = "*" + limit;
+      }
+    }
+    if (errorFlag) value = "*" + levelText;
+  } else if (lastFrequency_[side] == frequencyBefore_[side] && lastValue_ && parseNumber(*lastValue_) &&
+             *parseNumber(*lastValue_) == level) {
+    value = *lastValue_;
+  } else {
+    value = "*" + levelText;
+  }
+  grid->setTextMatrix(row, col, value);
+  lastValue_ = value;
+  (left ? screen.CrvLblL : screen.CrvLblR)[static_cast<std::size_t>(kind)].checked = true;
+  return true;
+}
+
+}  // namespace orvalis::audiometry

@@ -1,0 +1,70 @@
+// Taking an audiogram live from an AU47 or AU49: while the Connect ribbon is
+// down the window runs one pass after another; each pass reads the
+// audiometer's data words and enters every presented level into the grids of
+// the ear its channel serves (channel 1 the left ear, channel 2 the right),
+// as a threshold, masked threshold, masking level, UCL or sound-field value,
+// marked as no response where the audiometer or the settings say so.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "audiometry/AudiogramScreen.h"
+#include "audiometry/AudiometryState.h"
+
+namespace orvalis::audiometry {
+
+// The data words of one cmdAudReadData reply (the first 15 are read).
+using AudiometerData = std::array<std::int16_t, 15>;
+
+// The switches of the window's Settings menu that the passes read.
+struct ListeningSwitches {
+  bool patientResponse = false;  // Patient Response Button ON
+  bool noResponseAtMax = false;  // No Response at Max. HL ON
+  bool eraseOnNoResponse = false;
+};
+
+// One listening run: the limits of the connected model and what the passes
+// remember between them.
+class ListeningSession {
+ public:
+  // Opens the audiometer port and identifies the audiometer; false (after
+  // the port's own message when it cannot be opened) when no AU47 or AU49
+  // answers, and listening does not start.
+  bool start();
+  // Fills the limits from the settings section of the model (100 AU47, 102
+  // AU49), with the model's defaults; false after "ListenToAudiometer_ERR: "
+  // when a value has fewer than fourteen numbers.
+  bool readLimits(std::int16_t model);
+
+  // What a pass did.
+  struct PassResult {
+    bool stop = false;  // listening ends (a negative frequency)
+    std::array<bool, 2> entered{};  // right, left
+  };
+  // One pass over the audiometer: status, data, and the entries.
+  PassResult pass(AudiogramScreen& screen, AudiometryState& state, const ListeningSwitches& switches);
+  // The entries of one data block; `errorFlag` answers the audiometer's
+  // error flag of an ear (1 right, 2 left).
+  template <class ErrorFlag>
+  PassResult enter(const AudiometerData& words, AudiogramScreen& screen, AudiometryState& state,
+                   const ListeningSwitches& switches, ErrorFlag errorFlag);
+
+  // Limits by transducer 1 air, 2 bone, 3 speaker and column position 0 to 13.
+  std::array<std::array<std::string, 14>, 4> transducerLimits;
+  std::int16_t model = 0;
+
+ private:
+  bool enterEar(int ear, const AudiometerData& w, AudiogramScreen& screen, AudiometryState& state,
+                const ListeningSwitches& switches, bool errorFlag);
+  std::array<std::int32_t, 2> lastFrequency_{};   // right, left
+  std::array<std::int32_t, 2> frequencyBefore_{};
+  std::optional<std::string> lastValue_;
+  std::array<int, 2> outputChoice_{0, 1};  // channel 1, channel 2: 0 none, 1 phone, 2 bone, 3 speaker, 4 external
+};
+
+}  // namespace orvalis::audiometry
+
+#include "audiometry/AudiometerListeningImpl.h"

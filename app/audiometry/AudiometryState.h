@@ -1,0 +1,36 @@
+// Program-wide state of the audiometric test screen: what the openers set
+// before the audiogram window loads, what the save and the loader change, and
+// what the curve boxes and the audiometer link read. One name per item.
+#pragma once
+
+#include <cstdint>
+
+namespace orvalis::audiometry {
+
+struct AudiometryState {
+  // The client whose test the window shows and the stored test on screen.
+  std::int32_t currentClientCode = 0;
+  std::int32_t currentTestCode = 0;
+  // The next save inserts a new test.
+  bool isNewAudiogram = false;
+  // The window shows a test that is in the database.
+  bool audiogramStored = false;
+  // A new test started by the client test chooser or by New is not saved yet.
+  bool newAudiogramPending = false;
+  // A window is being filled: the curve boxes ignore their clicks meanwhile.
+  bool loadingInProgress = false;
+  // The curve kind (0 to 8) of each ear that entries go to.
+  std::int16_t currentCurveRight = 0;
+  std::int16_t currentCurveLeft = 0;
+  // The rule each ear's target was made by: 0 none, 1 NAL, 2 POGO, 3 BERGER,
+  // 4 ONETHIRD, 5 TWOTHIRD, 6 ONEHALF.
+  std::uint8_t targetConvRuleR = 0;
+  std::uint8_t targetConvRuleL = 0;
+  // The column (1 to 13) of the frequency a graph position last snapped to.
+  std::uint8_t audFreqColumn = 1;
+};
+
+// The one instance for the process.
+AudiometryState& audiometryState();
+
+}  // namespace orvalis::audiometry

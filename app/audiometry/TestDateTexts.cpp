@@ -1,0 +1,101 @@
+#include "audiometry/TestDateTexts.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::audiometry {
+
+std::string generalDateFormatText() {
+  const std::string& format = shellState().generalDateFormat;
+  return format.empty() ? std::string(kDefaultDateFormat) : format;
+}
+
+std::string generalTimeFormatText() {
+  const std::string& format = shellTables().generalTimeFormat;
+  return format.empty() ? std::string(kDefaultTimeFormat) : format;
+}
+
+std::optional<TypedDate> readTypedDate(const std::string& text) {
+  const auto when = parseDateText(text, generalDateFormatText());
+  if (!when) return std::nullopt;
+  return TypedDate{isoDateText(*when), formatDateTime(*when, generalDateFormatText())};
+}
+
+namespace {
+
+std::optional<LocalDateTime> parseTime(const std::string& text) {
+  std::size_t i = 0;
+  auto skipBlanks = [&] {
+    while (i < text.size() && text[i] == ' ') ++i;
+  };
+  auto number = [&](int maxDigits) -> std::optional<int> {
+    int value = 0, digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && digits < maxDigits) {
+      value = value * 10 + (text[i] - '0');
+      ++i;
+      ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
+  };
+  skipBlanks();
+  const auto hour = number(2);
+  if (!hour || i >= text.size() || text[i] != ':') return std::nullopt;
+  ++i;
+  const auto minute = number(2);
+  if (!minute) return std::nullopt;
+  int second = 0;
+  if (i < text.size() && text[i] == ':') {
+    ++i;
+    const auto s = number(2);
+    if (!s) return std::nullopt;
+    second = *s;
+  }
+  skipBlanks();
+  int h = *hour;
+  if (i < text.size()) {
+    std::string rest = text.substr(i);
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (rest == "AM" || rest == "PM") {
+      if (h < 1 || h > 12) return std::nullopt;
+      if (rest == "AM" && h == 12) h = 0;
+      if (rest == "PM" && h != 12) h += 12;
+    } else if (!rest.empty()) {
+      return std::nullopt;
+    }
+  }
+  if (h > 23 || *minute > 59 || second > 59) return std::nullopt;
+  LocalDateTime when;
+  when.hour = h;
+  when.minute = *minute;
+  when.second = second;
+  return when;
+}
+
+}  // namespace
+
+std::optional<std::string> readTypedTime(const std::string& text) {
+  const auto when = parseTime(text);
+  if (!when) return std::nullopt;
+  return isoTimeText(*when);
+}
+
+std::string shownDate(const std::string& stored) {
+  if (stored.empty()) return stored;
+  const auto when = parseDateText(stored);
+  if (!when) return stored;
+  return formatDateTime(*when, generalDateFormatText());
+}
+
+std::string shownTime(const std::string& stored) {
+  const auto when = parseTime(stored);
+  if (!when) return stored;
+  return formatDateTime(*when, generalTimeFormatText());
+}
+
+}  // namespace orvalis::audiometry

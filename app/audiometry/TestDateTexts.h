@@ -1,0 +1,32 @@
+// The test date and time as the audiogram screen shows them (the general
+// date and time formats) and as the office database stores them (ISO date,
+// HH:MM:SS time).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvalis::audiometry {
+
+// The general date and time formats, with their defaults when unset.
+std::string generalDateFormatText();
+std::string generalTimeFormatText();
+
+// A typed date: its ISO text for storing and its text in the general date
+// format; nullopt when the text is no date.
+struct TypedDate {
+  std::string iso;
+  std::string shown;
+};
+std::optional<TypedDate> readTypedDate(const std::string& text);
+
+// A typed time ("9:05", "09:05:30", "9:05 PM") as HH:MM:SS; nullopt when the
+// text is no time of day.
+std::optional<std::string> readTypedTime(const std::string& text);
+
+// A stored date or time in the general formats; a text that is neither is
+// shown as stored.
+std::string shownDate(const std::string& stored);
+std::string shownTime(const std::string& stored);
+
+}  // namespace orvalis::audiometry

@@ -1,0 +1,766 @@
+// The audiometric test window: its load, close, dispatcher and the event
+// handling that turns keys and pointer presses into changes of the model.
+#include "audiometry/ui/FrmUjoAud.h"
+
+#include "audiometry/AudiogramTestList.h"
+#include "audiometry/ui/AudOpenTest.h"
+#include "audiometry/ui/TargetForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiometerControl.h"
+#include "audiometry/AudiogramTransfer.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/Identification.h"
+#include "audiometry/AudiogramCommands.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramDrawing.h"
+#include "audiometry/AudiogramEditing.h"
+#include "audiometry/AudiogramTyping.h"
+#include "audiometry/TestDateTexts.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/Clock.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/startup/WindowHandOver.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/colours/CurveColours.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "shell/helpers/GridHelpers.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "shell/graph/CurveGraphWidget.h"
+
+namespace orvalis::ui {
+
+using audiometry::audiometryState;
+
+FrmUjoAud::FrmUjoAud() {
+  setObjectName(kAudiogramWindow);
+  setWindowTitle("Orvalis - Audiometric Test");
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(2, 2, 2, 2);
+  buildMenus();
+  buildToolbar();
+  buildTabs();
+  wireBoxes();
+  timer1_ = new QTimer(this);
+  timer1_->setObjectName("Timer1");
+  timer1_->setSingleShot(true);
+  timer1_->setInterval(500);
+  connect(timer1_, &QTimer::timeout, this, [this] { tabs_->setCurrentIndex(0); });
+  for (int ear : {1, 2}) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, [this, ear] { responseWaitPass(ear); });
+    responseTimer_[static_cast<std::size_t>(ear - 1)] = timer;
+  }
+  listenTimer_ = new QTimer(this);
+  listenTimer_->setSingleShot(true);
+  listenTimer_->setInterval(0);
+  connect(listenTimer_, &QTimer::timeout, this, [this] { listeningPass(); });
+  if (auto* ribbon = findControl<QPushButton>(this, "IControl"))
+    connect(ribbon, &QPushButton::toggled, this, [this](bool down) { connectRibbonClicked(down); });
+  resize(1100, 800);
+  curveBoxOwner_ = std::make_unique<WidgetCurveBoxOwner>(this, kAudiogramWindow);
+}
+
+FrmUjoAud::~FrmUjoAud() = default;
+
+void FrmUjoAud::wireBoxes() {
+  for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+    if (!screen_.box(edit->objectName().toStdString())) continue;
+    connect(edit, &QLineEdit::textEdited, this, [this, edit](const QString& text) {
+      if (std::string* target = screen_.box(edit->objectName().toStdString())) *target = text.toStdString();
+    });
+  }
+  connect(audNoteTxt_, &QTextEdit::textChanged, this,
+          [this] { screen_.AudNoteTxt = audNoteTxt_->toPlainText().toStdString(); });
+  connect(dbCombo3_, &QComboBox::activated, this, [this](int index) {
+    const QVariant code = dbCombo3_->itemData(index);
+    screen_.DBCombo3 = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+  connect(dbCombo4_, &QComboBox::activated, this, [this](int index) {
+    const QVariant code = dbCombo4_->itemData(index);
+    screen_.DBCombo4 = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
+  });
+}
+
+// ---- load -------------------------------------------------------------------------
+
+namespace {
+
+void fillCombo(QComboBox* combo, const std::string& sql, const char* codeColumn, const char* showColumn) {
+  combo->clear();
+  combo->addItem(QString());
+  try {
+    auto db = db::currentDatabase();
+    for (const jet::Row& row : db->query(sql))
+      combo->addItem(QString::fromStdString(row[showColumn].asText()), QVariant::fromValue(row[codeColumn].asInteger()));
+  } catch (const std::exception&) {
+    // An office file without these tables lists nothing to choose.
+  }
+}
+
+void selectCode(QComboBox* combo, const std::optional<std::int64_t>& code) {
+  int index = 0;
+  if (code) index = std::max(0, combo->findData(QVariant::fromValue(static_cast<qlonglong>(*code))));
+  combo->setCurrentIndex(index);
+}
+
+}  // namespace
+
+void FrmUjoAud::loadSequence() {
+  audiometry::AudiometryState& state = audiometryState();
+  shellState().audiogramWindowLoaded = true;
+  state.loadingInProgress = true;
+  audioStatusLbl_->setText(" Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)");
+  const auto right = GetCurveColors(9, kScreenAudiogramRight);
+  const auto left = GetCurveColors(9, kScreenAudiogramLeft);
+  CheckBoxArray rightBoxes(this, "CrvLblR"), leftBoxes(this, "CrvLblL");
+  for (std::size_t k = 0; k < 9; ++k) {
+    if (k < right.size()) rightBoxes.setForeColour(static_cast<int>(k), right[k]);
+    if (k < left.size()) leftBoxes.setForeColour(static_cast<int>(k), left[k]);
+  }
+  tabs_->setCurrentIndex(1);
+  const auto& menu = navigator::testMenuState();
+  if (const auto client = menu.data1.currentCode("CliCode")) {
+    state.currentClientCode = static_cast<std::int32_t>(*client);
+  }
+  listClientsAids();
+  fillCombo(dbCombo4_,
+            "SELECT Instrument.*, IFNULL(InsModel, '') || '. Sn:  ' || IFNULL(InsSerialNo, '') AS InsShow "
+            "FROM Instrument WHERE (InsType = 'audiometer' OR InsType = 'audiometer & analyzer') AND InsDel = 0 "
+            "ORDER BY InsModel, InsSerialNo",
+            "InsCode", "InsShow");
+  fillCombo(dbCombo3_,
+            "SELECT Personel.*, IFNULL(PerName, '') || ' ' || IFNULL(PerLastname, '') AS PerShow FROM Personel "
+            "WHERE PerDel = 0 ORDER BY PerName, PerLastName",
+            "PerCode", "PerShow");
+  ignoreNextGraphClick_ = false;
+  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Air", "70 90 110 110 110 110 110 110 110 110 90 90 90 90");
+  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50");
+  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120");
+  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Air", "70 90 120 120 120 120 120 120 120 110 100 90 90 90");
+  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Bone", "40 40 60 60 60 70 70 70 60 50 50 50 50 50");
+  WriteIniValue(shellState().settingsFilePath, "AU49 Resp", "Spkr", "120 120 120 120 120 120 120 120 120 120 120 120 120 120");
+  audiometry::Audio_PrepareGrids(screen_);
+  setDisplaySwitch(shellTables().showGraphLines, "MnuGrdON", "MnuGrdOFF", shellTables().showGraphLines, false);
+  setDisplaySwitch(shellTables().showGraphSymbols, "MnuSymON", "MnusymOFF", shellTables().showGraphSymbols, false);
+  setDisplaySwitch(shellTables().patientRspSwitch, "mnurspon", "mnurspoff", shellTables().patientRspSwitch, false);
+  setDisplaySwitch(shellTables().noRspOnMaxHL, "MnuRspMaxOn", "MnuRspMaxOff", shellTables().noRspOnMaxHL, false);
+  setDisplaySwitch(shellTables().eraseOnNoRsp, "MnuRspDelOn", "MnuRspDelOff", shellTables().eraseOnNoRsp, false);
+
+  if (state.isNewAudiogram) {
+    audiometry::addNewAudiogram(screen_, state);
+    for (int kind = 0; kind <= 8; ++kind) {
+      audiometry::ClearCrvGrid2Cols(screen_, kind);
+      audiometry::ClearCrvGrid1Cols(screen_, kind);
+    }
+    redrawBoth();
+  } else {
+    audiometry::AudioOpen(screen_, state);
+    for (auto& b : screen_.CrvLblR) b.checked = true;
+    for (auto& b : screen_.CrvLblL) b.checked = true;
+    redrawBoth();
+  }
+  showModel();
+  showTestHeader();
+  audiometry::getAUDControlPanelFromRegistery();
+  const auto& panel = audiometry::audiometerPanelSettings();
+  state.currentCurveLeft = panel.leftOutputDestination == 2 ? 3 : 0;
+  state.currentCurveRight = panel.rightOutputDestination == 2 ? 3 : 0;
+  showCurrentCurveMarkers();
+  buttonTF_->setVisible(false);
+  buttonTF_->setEnabled(false);
+  ignoreNextGraphClick_ = true;
+  state.loadingInProgress = false;
+  timer1_->start();
+}
+
+void FrmUjoAud::openOnHandedOverTest(std::int32_t clientCode) {
+  audiometry::AudiometryState& state = audiometryState();
+  state.currentTestCode = windowHandOver().currentTestCode;
+  state.currentClientCode = clientCode;
+  state.isNewAudiogram = false;
+  state.audiogramStored = false;
+  state.newAudiogramPending = false;
+  loadSequence();
+  showStoredTestTabs();
+}
+
+void FrmUjoAud::showStoredTestTabs() {
+  crvGrpR_->setVisible(true);
+  tabs_->setCurrentIndex(1);
+  screen_.CliNo = std::to_string(audiometryState().currentClientCode);
+  showModel();
+}
+
+void FrmUjoAud::listClientsAids() {
+  list2_->clear();
+  try {
+    auto db = db::currentDatabase();
+    const auto rows = db->query(
+        "SELECT CliAid.CliAidCode, CliAid.AidSerialNo, HearingAid.AidModel, Manufacturer.ManName FROM CliAid "
+        "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+        "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode WHERE CliAid.CliCode = ? "
+        "ORDER BY Manufacturer.ManName, CliAid.AidSerialNo",
+        {audiometryState().currentClientCode});
+    for (const jet::Row& row : rows) {
+      auto* item = new QListWidgetItem(QString::fromStdString(row["ManName"].asText() + " - " +
+                                                              row["AidModel"].asText() + " - " +
+                                                              row["AidSerialNo"].asText()));
+      item->setData(Qt::UserRole, QVariant::fromValue(row["CliAidCode"].asInteger()));
+      list2_->addItem(item);
+    }
+  } catch (const std::exception& e) {
+    messageBox(std::string("form_LOAD_ERROR: ") + e.what());
+  }
+}
+
+void FrmUjoAud::showTestHeader() {
+  const auto& menu = navigator::testMenuState();
+  std::string client = "Client: " + screen_.Text1 + " " + screen_.Text2;
+  if (menu.data1.hasCurrent()) {
+    const std::string birth = menu.data1.current()["CliBirthDate"].asText();
+    screen_.Text9 = audiometry::shownDate(birth);
+    if (!birth.empty()) client += "    D.O.B. :" + screen_.Text9;
+  }
+  statusBar_->showMessage(QString::fromStdString(client + "   Test Date: " + screen_.Dtext1 + ". Time: " + screen_.TText1));
+}
+
+// ---- showing the model -----------------------------------------------------------------
+
+void FrmUjoAud::showModel() {
+  for (QLineEdit* edit : findChildren<QLineEdit*>())
+    if (const std::string* text = screen_.box(edit->objectName().toStdString()))
+      if (edit->text().toStdString() != *text) edit->setText(QString::fromStdString(*text));
+  if (audNoteTxt_->toPlainText().toStdString() != screen_.AudNoteTxt)
+    audNoteTxt_->setPlainText(QString::fromStdString(screen_.AudNoteTxt));
+  for (std::size_t i = 0; i < impDecay_.size(); ++i) impDecay_[i]->setText(QString::fromStdString(screen_.impDecay1[i].caption));
+  for (std::size_t k = 0; k < 9; ++k) {
+    crvLblR_[k]->setChecked(screen_.CrvLblR[k].checked);
+    crvLblL_[k]->setChecked(screen_.CrvLblL[k].checked);
+  }
+  selectCode(dbCombo3_, screen_.DBCombo3);
+  selectCode(dbCombo4_, screen_.DBCombo4);
+  pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
+}
+
+void FrmUjoAud::showCurrentCurveMarkers() {
+  for (QLabel* marker : crShp_) marker->setVisible(false);
+  const auto& state = audiometryState();
+  if (state.currentCurveRight >= 0 && state.currentCurveRight <= 8)
+    crShp_[static_cast<std::size_t>(state.currentCurveRight)]->setVisible(true);
+  if (state.currentCurveLeft >= 0 && state.currentCurveLeft <= 8)
+    crShp_[static_cast<std::size_t>(9 + state.currentCurveLeft)]->setVisible(true);
+}
+
+void FrmUjoAud::redrawEar(int ear) {
+  // The colour windows recolour the boxes; the curves take the boxes' colours.
+  CheckBoxArray boxes(this, ear == 1 ? "CrvLblR" : "CrvLblL");
+  auto& model = ear == 1 ? screen_.CrvLblR : screen_.CrvLblL;
+  for (int k = 0; k < 9; ++k) model[static_cast<std::size_t>(k)].colour = boxes.foreColour(k);
+  audiometry::drawAudiometerGraphs(ear, screen_, audiogram(ear)->canvas(), audiometry::currentAudiogramDisplay());
+}
+
+void FrmUjoAud::redrawBoth() {
+  redrawEar(1);
+  redrawEar(2);
+}
+
+// ---- commands -----------------------------------------------------------------------------
+
+void FrmUjoAud::setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw) {
+  value = on;
+  if (auto* entry = findControl<QAction>(this, onName)) entry->setChecked(on);
+  if (auto* entry = findControl<QAction>(this, offName)) entry->setChecked(!on);
+  if (redraw) redrawBoth();
+}
+
+void FrmUjoAud::selectTabFromList(int item) {
+  static constexpr int kTabOfItem[] = {0, 0, 1, 2, 3, 5, 4};
+  if (item < 1 || item > 6) return;
+  tabList_->setCurrentRow(item - 1);
+  tabs_->setCurrentIndex(kTabOfItem[item]);
+  if (item == 1) redrawBoth();
+}
+
+void FrmUjoAud::copyGrid(bool whole) {
+  const GridModel* grid = currentGrid_ == 1 ? &screen_.CrvGrid1
+                          : currentGrid_ == 2 ? &screen_.CrvGrid2
+                          : currentGrid_ == 3 ? &screen_.Grid3
+                                              : nullptr;
+  if (!grid) return;
+  whole ? copyFromMSHFlexGRID(*grid) : copySelectionFromMSHFlexGRID(*grid);
+}
+
+bool FrmUjoAud::saveCommand() {
+  const bool saved = audiometry::AudioSave(screen_, audiometryState());
+  showModel();
+  return saved;
+}
+
+void FrmUjoAud::newCommand() {
+  if (audiometry::Audio_New(screen_, audiometryState())) {
+    redrawBoth();
+    showModel();
+  }
+}
+
+void FrmUjoAud::saveAsNewCommand() {
+  audiometry::Audio_SaveAsNew(screen_, audiometryState());
+  showModel();
+}
+
+void FrmUjoAud::runAudioCommand(const std::string& key) {
+  const std::string word = audiometry::commandWord(key);
+  auto& state = audiometryState();
+  bool redraw = false;
+  if (word == "new") {
+    newCommand();
+  } else if (word == "open") {
+    Audiogram_OpenClientTests(state.currentClientCode);
+  } else if (word == "save") {
+    saveCommand();
+  } else if (word == "target") {
+    TargetForm form(this);
+    form.exec();
+  } else if (word == "print") {
+    showNotAvailableYet("Printing audiometric tests");
+  } else if (word == "rcolors") {
+    showCurveColourWindow(kScreenAudiogramRight);
+  } else if (word == "lcolors") {
+    showCurveColourWindow(kScreenAudiogramLeft);
+  } else if (word == "delrecurrent") {
+    redraw = audiometry::Audio_DelRECurrent(screen_, state);
+  } else if (word == "delreall") {
+    redraw = audiometry::Audio_DelREAll(screen_);
+  } else if (word == "dellecurrent") {
+    redraw = audiometry::Audio_DelLECurrent(screen_, state);
+  } else if (word == "delleall") {
+    redraw = audiometry::Audio_DelLEAll(screen_);
+  } else if (word == "delall" || word == "deletecurves") {
+    redraw = audiometry::Audio_DelAll(screen_);
+  } else if (word == "copyltor") {
+    redraw = audiometry::copyLtoR(screen_);
+  } else if (word == "copyrtol") {
+    redraw = audiometry::copyRtoL(screen_);
+  } else if (word == "check") {
+    if (shellTables().autoBaudSearch)
+      checkAudiometerConnection();
+    else
+      checkAudiometerLink();
+  } else if (word == "icontrol") {
+    // The ribbon's own toggle starts and stops listening.
+  } else if (word == "audiometercontrolpanel") {
+    windows().show("audSetupFrm");
+  } else if (word == "sendaudiogram") {
+    audiometry::sendAudiogramToAnalyzer(screen_, sendEar_, sendCurveKind_);
+  } else if (word == "comsetup") {
+    if (!windows().show("Ecomset")) showNotAvailableYet("The communication set-up window");
+  } else if (word == "f1help" || word == "help") {
+    openHelpGENERAL(this, shellState().helpFilePath, 74);
+  } else if (word == "exit") {
+    close();
+  } else if (word == "refresh") {
+    redraw = true;
+  } else if (word == "clear") {
+    for (int ear : {1, 2}) {
+      audiogram(ear)->canvas().clear();
+      audiogram(ear)->canvas().setScale(0, audiometry::kAudiogramTop, audiometry::kAudiogramScaleWidth,
+                                        audiometry::kAudiogramBottom);
+      audiometry::drawAudGrid(audiogram(ear)->canvas(), audiometry::currentAudiogramDisplay());
+    }
+  } else if (word == "newaidtest") {
+    if (list2_->count() == 0) {
+      messageBox("There is no hearing aid assigned to this client.");
+    } else if (!list2_->currentItem()) {
+      messageBox("Please select an hearing aid from the list to open a new test window.");
+    } else {
+      const auto aid = list2_->currentItem()->data(Qt::UserRole).toLongLong();
+      navigator::testMenuState().currentAidCode = aid;
+      navigator::ShowInAidOutline(aid);
+      navigator::ShowHearingAidTests();
+    }
+  }
+  if (redraw) {
+    redrawBoth();
+    showModel();
+  }
+}
+
+bool FrmUjoAud::openStoredTest(std::int32_t testCode) {
+  auto& state = audiometryState();
+  if (!audiometry::confirmAudiogramClose(screen_, state)) return false;
+  state.loadingInProgress = true;
+  audiometry::OpenAudiogramTest(screen_, state, testCode);
+  state.loadingInProgress = false;
+  showModel();
+  showCurrentCurveMarkers();
+  redrawBoth();
+  return true;
+}
+
+void FrmUjoAud::curveBoxClicked(int ear, int kind, bool checked) {
+  audiometry::curveBoxClick(screen_, audiometryState(), ear, kind, checked);
+  if (audiometryState().loadingInProgress) return;
+  showModel();
+  showCurrentCurveMarkers();
+  redrawEar(ear);
+}
+
+void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button) {
+  if (ignoreNextGraphClick_) {
+    ignoreNextGraphClick_ = false;
+    return;
+  }
+  if (button == Qt::LeftButton) {
+    if (audiometry::enterPressedLevel(screen_, audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth)) {
+      showModel();
+      redrawEar(ear);
+    }
+    return;
+  }
+  // A tone: one at a time per ear, each ended by its own release.
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (toneOn_[side]) return;
+  toneOn_[side] = true;
+  std::string status;
+  stimulus_[side] = audiometry::startTone(audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth, status);
+  (ear == 1 ? showXYR_ : showXYL_)->setText(QString::fromStdString(status));
+  if (auto* stim = findControl<QLabel>(this, "stimShape"))
+    stim->setStyleSheet(stimulus_[side] ? "background-color: rgb(0, 192, 192);" : "");
+  released_[side] = false;
+  if (stimulus_[side]) lastStimulus_[side] = stimulus_[side];
+  // With the response button on, the patient's switch decides, not the release.
+  if (stimulus_[side] && shellTables().patientRspSwitch) startResponseWait(ear);
+}
+
+void FrmUjoAud::startResponseWait(int ear) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (waiting_[side]) return;
+  // A hand press before any tone of this ear has no stimulus point: nothing to record.
+  if (!lastStimulus_[side]) {
+    if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(false);
+    return;
+  }
+  if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(true);
+  waiting_[side] = true;
+  waitStart_[side] = programClock().ticksMs();
+  responseTimer_[side]->start();
+}
+
+void FrmUjoAud::responseWaitPass(int ear) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (!waiting_[side] || closing_) return;
+  const auto answer = audiometry::pollPatientResponse();
+  const bool timedOut = programClock().ticksMs() - waitStart_[side] > audiometry::responseWaitLimitMs(ear);
+  if (answer == audiometry::PatientResponse::NotYet && !timedOut && !released_[side]) {
+    responseTimer_[side]->start();
+    return;
+  }
+  waiting_[side] = false;
+  if (auto* button = findControl<QPushButton>(this, ear == 1 ? "btnPressR" : "btnPressL")) button->setChecked(false);
+  if (answer == audiometry::PatientResponse::LinkFailed) {
+    // A lost link is no answer of the patient: nothing is recorded.
+    (ear == 1 ? showXYR_ : showXYL_)->setText("Audiometer is not found.");
+    return;
+  }
+  audiometry::Stimulus recorded = *lastStimulus_[side];
+  recorded.noResponse = answer != audiometry::PatientResponse::Responded;
+  audiometry::enterStimulus(screen_, recorded);
+  showModel();
+  redrawEar(ear);
+}
+
+void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (button == Qt::LeftButton || !toneOn_[side]) return;
+  toneOn_[side] = false;
+  released_[side] = true;
+  QApplication::processEvents();
+  if (!stimulus_[side]) return;
+  audiometry::stopTone();
+  released_[side] = true;
+  if (auto* stim = findControl<QLabel>(this, "stimShape")) stim->setStyleSheet("");
+  const bool waitRecords = waiting_[side];
+  if (!waitRecords) audiometry::enterStimulus(screen_, *stimulus_[side]);
+  stimulus_[side].reset();
+  if (waitRecords) return;
+  showModel();
+  redrawEar(ear);
+}
+
+namespace {
+
+void showStatus(QLabel* label, const char* text, int r, int g, int b) {
+  label->setText(text);
+  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+}
+
+}  // namespace
+
+void FrmUjoAud::connectRibbonClicked(bool down) {
+  if (!down) {
+    stopListening();
+    return;
+  }
+  showStatus(audioStatusLbl_, " Listening to the audiometer and retrieveing data...", 40, 84, 166);
+  QApplication::processEvents();
+  if (!listening_.start()) {
+    // No AU47 or AU49 answers: the ribbon springs back.
+    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
+    return;
+  }
+  showStatus(audioStatusLbl_, "Listening to the audiometer...", 40, 84, 166);
+  listenTimer_->start();
+}
+
+void FrmUjoAud::listeningPass() {
+  auto* ribbon = findControl<QPushButton>(this, "IControl");
+  if (inPass_ || closing_ || !ribbon || !ribbon->isChecked()) return;
+  inPass_ = true;
+  audiometry::ListeningSwitches switches;
+  switches.patientResponse = shellTables().patientRspSwitch;
+  switches.noResponseAtMax = shellTables().noRspOnMaxHL;
+  switches.eraseOnNoResponse = shellTables().eraseOnNoRsp;
+  const auto result = listening_.pass(screen_, audiometryState(), switches);
+  inPass_ = false;
+  if (result.entered[0] || result.entered[1]) {
+    showModel();
+    showCurrentCurveMarkers();
+    if (result.entered[0]) redrawEar(1);
+    if (result.entered[1]) redrawEar(2);
+  }
+  showStatus(audioStatusLbl_, "retrieving data from the audiometer...", 0, 128, 128);
+  if (result.stop) {
+    ribbon->setChecked(false);
+    return;
+  }
+  if (ribbon->isChecked()) listenTimer_->start();
+}
+
+void FrmUjoAud::stopListening() {
+  listenTimer_->stop();
+  showStatus(audioStatusLbl_,
+             " Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)",
+             0, 0, 0);
+}
+
+void FrmUjoAud::chooseCurveToSend(int ear, int kind, const QPoint& at) {
+  if (kind < 0 || kind > 4) return;
+  sendEar_ = ear;
+  sendCurveKind_ = kind;
+  static const char* kinds[] = {"AC", "masked AC", "UCL", "BC", "masked BC"};
+  if (auto* item = findControl<QAction>(this, "mnuSendAudiogram"))
+    item->setText(QString("Send %1 ear %2 audiogram to the analyzer").arg(ear == 1 ? "right" : "left").arg(kinds[kind]));
+  if (auto* menu = findChild<QMenu*>("mnuSendCurves")) menu->popup(at);
+}
+
+void FrmUjoAud::checkAudiometerLink() {
+  const bool present = audiometry::checkAudiometer();
+  buttonTF_->setVisible(present);
+  buttonTF_->setEnabled(present);
+  AudComCont1();
+}
+
+void FrmUjoAud::graphMoved(int ear, double x, double y) {
+  auto& state = audiometryState();
+  const std::int32_t level = audiometry::snapLevel(y);
+  const std::int32_t frequency = audiometry::snapFrequency(x, audiometry::kAudiogramScaleWidth, state);
+  (ear == 1 ? showXYR_ : showXYL_)->setText(QString::fromStdString(audiometry::pointerStatusText(frequency, level)));
+}
+
+// ---- events ----------------------------------------------------------------------------------
+
+bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
+  // The audiograms: presses enter values, moves show where the pointer is.
+  for (int ear : {1, 2}) {
+    if (watched != audiogram(ear)) continue;
+    if (event->type() == QEvent::MouseButtonRelease) {
+      graphReleased(ear, static_cast<QMouseEvent*>(event)->button());
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const QWidget* picture = audiogram(ear);
+      const double x = mouse->position().x() / std::max(1, picture->width()) * audiometry::kAudiogramScaleWidth;
+      const double y = audiometry::kAudiogramTop + mouse->position().y() / std::max(1, picture->height()) *
+                                                       (audiometry::kAudiogramBottom - audiometry::kAudiogramTop);
+      if (event->type() == QEvent::MouseButtonPress)
+        graphPressed(ear, x, y, mouse->button());
+      else
+        graphMoved(ear, x, y);
+      return event->type() == QEvent::MouseButtonPress;
+    }
+    return false;
+  }
+
+  // A right-button press on one of the first five curve boxes picks the curve to send.
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    for (int kind = 0; kind < 5; ++kind) {
+      for (int ear : {1, 2}) {
+        if (watched == (ear == 1 ? crvLblR_ : crvLblL_)[static_cast<std::size_t>(kind)]) {
+          chooseCurveToSend(ear, kind, static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+          return true;
+        }
+      }
+    }
+  }
+
+  // The three curve grids: a mouse press names the current grid, keys follow the cell notation.
+  auto* table = qobject_cast<QTableWidget*>(watched);
+  if (table && (table == crvGrid2_ || table == crvGrid1_ || table == grid3_)) {
+    GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
+      currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Delete) {
+        model.setText("");
+        return true;
+      }
+      const QString text = key->text();
+      char c = 0;
+      if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
+      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
+      else if (key->key() == Qt::Key_Tab) c = audiometry::kTab;
+      else if (text.size() == 1) c = text.at(0).toLatin1();
+      if (c == 0) return false;
+      const auto move = audiometry::curveGridKey(model, c, replaceOnNextKey_);
+      if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
+      if (move == audiometry::CellMove::Right && model.col() + 1 < model.cols()) model.setCol(model.col() + 1);
+      return true;
+    }
+    return false;
+  }
+  for (std::size_t n = 0; n < impGrid_.size(); ++n) {
+    if (watched != impGrid_[n] || event->type() != QEvent::KeyPress) continue;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QString text = key->text();
+    char c = 0;
+    if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
+    else if (key->key() == Qt::Key_Tab) c = audiometry::kTab;
+    else if (text.size() == 1) c = text.at(0).toLatin1();
+    if (c == 0) return false;
+    GridModel& model = screen_.ImpGrid[n];
+    if (audiometry::reflexKey(model, c, replaceOnNextKey_) == audiometry::CellMove::Right && model.col() + 1 < model.cols())
+      model.setCol(model.col() + 1);
+    return true;
+  }
+
+  // The speech boxes: whole numbers with the sign in front, -99 to 200 on leaving.
+  auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (edit && edit->property("speechTextBox").isValid()) {
+    std::string* text = screen_.box(edit->objectName().toStdString());
+    if (!text) return false;
+    const bool textBox = edit->property("speechTextBox").toBool();
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      char c = 0;
+      if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
+      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
+      else if (key->text().size() == 1) c = key->text().at(0).toLatin1();
+      if (c == 0) return false;
+      bool down = false;
+      audiometry::speechBoxKey(*text, c, textBox, down);
+      edit->setText(QString::fromStdString(*text));
+      if (down) focusNextChild();
+      return true;
+    }
+    if (event->type() == QEvent::FocusOut && !textBox) {
+      audiometry::speechBoxLeave(*text);
+      edit->setText(QString::fromStdString(*text));
+    }
+  }
+  return false;
+}
+
+void FrmUjoAud::keyReleaseEvent(QKeyEvent* event) {
+  // Ctrl+1 to Ctrl+4 show the first four tabs, Ctrl+B leaves; Ctrl+S is the
+  // Save entry's own shortcut, so one press saves once.
+  if (event->modifiers() & Qt::ControlModifier) {
+    switch (event->key()) {
+      case Qt::Key_1:
+      case Qt::Key_2:
+      case Qt::Key_3:
+      case Qt::Key_4:
+        tabs_->setCurrentIndex(event->key() - Qt::Key_1);
+        return;
+      case Qt::Key_B:
+        runAudioCommand("exit");
+        return;
+      default:
+        break;
+    }
+  }
+  QWidget::keyReleaseEvent(event);
+}
+
+void FrmUjoAud::closeEvent(QCloseEvent* event) {
+  auto& state = audiometryState();
+  // Listening stops before anything else.
+  if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
+  listenTimer_->stop();
+  for (std::size_t side = 0; side < 2; ++side) {
+    waiting_[side] = false;
+    responseTimer_[side]->stop();
+  }
+  // A tone still sounding ends before anything else.
+  for (std::size_t side = 0; side < 2; ++side) {
+    if (toneOn_[side] && stimulus_[side]) audiometry::stopTone();
+    toneOn_[side] = false;
+    stimulus_[side].reset();
+  }
+  if (!audiometry::confirmAudiogramClose(screen_, state)) {
+    event->ignore();
+    return;
+  }
+  audiometry::audiogramClosed(state);
+  shellState().audiogramWindowLoaded = false;
+  ignoreNextGraphClick_ = false;
+  const std::string& file = shellState().settingsFilePath;
+  const ShellTables& t = shellTables();
+  WriteIniValue(file, "Audiometric", "Show Graph Lines", t.showGraphLines);
+  WriteIniValue(file, "Audiometric", "Show Graph Symbols", t.showGraphSymbols);
+  WriteIniValue(file, "Audiometric", "No Rsp on Max HL", t.noRspOnMaxHL);
+  WriteIniValue(file, "Audiometric", "Patient Rsp Switch", t.patientRspSwitch);
+  WriteIniValue(file, "Audiometric", "Erase On No Rsp", t.eraseOnNoRsp);
+  WriteIniValue(file, "Audiometric", "Target Conversion Rule", static_cast<int>(t.targetConversionRule));
+  if (QWidget* menu = windows().find(kTestMenuWindow)) {
+    menu->raise();
+    menu->activateWindow();
+  }
+  event->accept();
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,153 @@
+// The audiometric test window `frmujoaud` ("Orvalis - Audiometric Test"):
+// the two audiograms with their curve boxes, the curve, speech, sound-field,
+// information and impedance tabs, the menus, the toolbar and the tab list.
+// It shows the audiogram screen model and hands every command to the plain
+// procedures over that model; it keeps no values of its own.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+#include <array>
+#include <string>
+
+#include "audiometry/AudiogramScreen.h"
+#include "audiometry/AudiometryState.h"
+#include "audiometry/AudiogramEditing.h"
+#include "audiometry/AudiometerListening.h"
+#include <optional>
+#include "shell/colourwindows/WidgetCurveBoxes.h"
+#include "shell/windows/NavigatorEntries.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class QTextEdit;
+class QTimer;
+class QStatusBar;
+
+namespace orvalis::ui {
+
+class CurveGraphWidget;
+
+class FrmUjoAud : public QWidget, public AudiogramEntry {
+  Q_OBJECT
+ public:
+  FrmUjoAud();
+  ~FrmUjoAud() override;
+
+  // The load sequence: run by every opener once it has set the state.
+  void loadSequence();
+  // The start-up hand-over of a stored test.
+  void openOnHandedOverTest(std::int32_t clientCode) override;
+  // Shows tab 1 with the right audiogram visible and the client code in CliNo.
+  void showStoredTestTabs();
+
+  // Replaces the test on screen by a stored test of the client, after asking
+  // about unsaved entries as the close does; false when the screen stays.
+  bool openStoredTest(std::int32_t testCode);
+
+  // The one dispatcher of the toolbar keys and command words.
+  void runAudioCommand(const std::string& word);
+
+  audiometry::AudiogramScreen& screen() { return screen_; }
+  // Shows the model in the controls again (after a load or a command).
+  void showModel();
+  void redrawBoth();
+  // The markers of both ears' current curves.
+  void showCurveMarkers() { showCurrentCurveMarkers(); }
+  void redrawEar(int ear);
+  CurveGraphWidget* audiogram(int ear) const { return ear == 1 ? crvGrpR_ : crvGrpL_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolbar();
+  void buildTabs();
+  void wireBoxes();
+  void showCurrentCurveMarkers();
+  void showTestHeader();
+  void listClientsAids();
+  void selectTabFromList(int item);
+  void setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw);
+  void curveBoxClicked(int ear, int kind, bool checked);
+  void graphPressed(int ear, double x, double y, Qt::MouseButton button);
+  void graphMoved(int ear, double x, double y);
+  void graphReleased(int ear, Qt::MouseButton button);
+  void checkAudiometerLink();
+  // The Connect ribbon: listening runs pass by pass from a single-shot timer.
+  void connectRibbonClicked(bool down);
+  void listeningPass();
+  void stopListening();
+  // A right-button press on curve box `kind` of an ear: that curve is the one to send.
+  void chooseCurveToSend(int ear, int kind, const QPoint& at);
+  void copyGrid(bool whole);
+  bool saveCommand();
+  void newCommand();
+  void saveAsNewCommand();
+
+  audiometry::AudiogramScreen screen_;
+  bool ignoreNextGraphClick_ = false;
+  bool replaceOnNextKey_ = false;
+  int currentGrid_ = 0;
+  bool closing_ = false;
+  audiometry::ListeningSession listening_;
+  QTimer* listenTimer_ = nullptr;
+  bool inPass_ = false;
+  // The patient-response wait of each ear, pass by pass.
+  void startResponseWait(int ear);
+  void responseWaitPass(int ear);
+  std::array<bool, 2> waiting_{};
+  std::array<bool, 2> released_{true, true};
+  std::array<std::int64_t, 2> waitStart_{};
+  std::array<std::optional<audiometry::Stimulus>, 2> lastStimulus_{};
+  std::array<QTimer*, 2> responseTimer_{};
+  // The curve chosen for sending by a right-button press on a curve box.
+  int sendEar_ = 0;
+  int sendCurveKind_ = 0;
+  // A tone presented from a press, per ear (0 right, 1 left), until its release.
+  std::array<bool, 2> toneOn_{};
+  std::array<std::optional<audiometry::Stimulus>, 2> stimulus_{};
+
+  QTabWidget* tabs_ = nullptr;
+  QListWidget* tabList_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  CurveGraphWidget* crvGrpR_ = nullptr;
+  CurveGraphWidget* crvGrpL_ = nullptr;
+  std::array<QCheckBox*, 9> crvLblR_{};
+  std::array<QCheckBox*, 9> crvLblL_{};
+  std::array<QLabel*, 18> crShp_{};
+  QLabel* showXYR_ = nullptr;
+  QLabel* showXYL_ = nullptr;
+  QLabel* audioStatusLbl_ = nullptr;
+  QPushButton* buttonTF_ = nullptr;
+  QTableWidget* crvGrid2_ = nullptr;
+  QTableWidget* crvGrid1_ = nullptr;
+  QTableWidget* grid3_ = nullptr;
+  std::array<QTableWidget*, 4> impGrid_{};
+  std::array<QPushButton*, 8> impDecay_{};
+  QComboBox* dbCombo3_ = nullptr;
+  QComboBox* dbCombo4_ = nullptr;
+  QListWidget* list2_ = nullptr;
+  QLabel* pic1_ = nullptr;
+  QTextEdit* audNoteTxt_ = nullptr;
+  QTimer* timer1_ = nullptr;
+  QMenu* curvesMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  // The curve boxes as the colour windows see them.
+  std::unique_ptr<WidgetCurveBoxOwner> curveBoxOwner_;
+};
+
+// Makes the window known to the window registry and the test menu's openers.
+void registerAudiogramWindow();
+
+}  // namespace orvalis::ui

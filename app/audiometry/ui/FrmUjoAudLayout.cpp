@@ -1,0 +1,458 @@
+// The controls of the audiometric test window, each under its given name:
+// menus, toolbar, tab list and the six tabs.
+#include <QApplication>
+#include <QCheckBox>
+#include "audiometry/AudiometerControl.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "audiometry/AudiogramCommands.h"
+#include "audiometry/AudiogramTyping.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "shell/ShellTables.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/MenuEntries.h"
+#include "shell/graph/CurveGraphWidget.h"
+
+namespace orvalis::ui {
+namespace {
+
+QLineEdit* box(QWidget* parent, const QString& name, int maxLength = 255) {
+  auto* edit = nameControl(new QLineEdit(parent), name);
+  edit->setMaxLength(maxLength);
+  return edit;
+}
+
+QTableWidget* gridTable(QWidget* parent, const QString& name, GridModel* model) {
+  auto* table = nameControl(new QTableWidget(parent), name);
+  table->verticalHeader()->setDefaultSectionSize(20);
+  table->horizontalHeader()->setDefaultSectionSize(58);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  bindGrid(table, model);
+  return table;
+}
+
+QLabel* caption(const QString& text, QWidget* parent) { return new QLabel(text, parent); }
+
+}  // namespace
+
+void FrmUjoAud::buildMenus() {
+  auto* bar = nameControl(new QMenuBar(this), "MenuBar");
+  layout()->setMenuBar(bar);
+  auto run = [this](const char* word) { return [this, word] { runAudioCommand(word); }; };
+
+  QMenu* file = bar->addMenu("&File");
+  addMenuCommand(file, "New", "mnuaudnew", "Ctrl+N", this, run("new"));
+  addMenuCommand(file, "Open", "mnuOpen", "Ctrl+O", this, run("open"));
+  file->addSeparator();
+  addMenuCommand(file, "Save", "mnuaudsave", "Ctrl+S", this, [this] { saveCommand(); });
+  addMenuCommand(file, "Save As New", "mnuSaveAsNew", "F7", this, [this] { saveAsNewCommand(); });
+  file->addSeparator();
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, run("print"));
+  file->addSeparator();
+  addMenuCommand(file, "Exit", "Mnuaudexit", "Ctrl+E", this, run("exit"));
+
+  editMenu_ = bar->addMenu("Edit");
+  addMenuCommand(editMenu_, "Copy all", "mnuCopyClipboard", "Ctrl+C", this, [this] { copyGrid(true); });
+  addMenuCommand(editMenu_, "Copy selection", "mnuCopyClipboardSelection", "", this, [this] { copyGrid(false); });
+  addMenuCommand(editMenu_, "Paste", "mnuPasteClipboard", "Ctrl+V", this, [] {});
+
+  QMenu* view = bar->addMenu("&View");
+  QMenu* palette = view->addMenu("Color Palette");
+  addMenuCommand(palette, "Right Ear CurveColors", "REColors", "", this, run("rcolors"));
+  addMenuCommand(palette, "Left Ear CurveColors", "LEColors", "", this, run("lcolors"));
+  addMenuCommand(view, "Audiometric Curves", "mnuAudCurves", "", this, [this] {
+    redrawBoth();
+    selectTabFromList(1);
+  });
+  addMenuCommand(view, "Curve Data", "mnuData1", "", this, [this] { selectTabFromList(2); });
+  addMenuCommand(view, "Speech Audiometry", "mnuSpeech", "", this, [this] { selectTabFromList(3); });
+  addMenuCommand(view, "Sound Field  Audiometry", "mnuSoundField", "", this, [this] { selectTabFromList(4); });
+  addMenuCommand(view, "Impedance", "mnuImpedance", "", this, [this] { selectTabFromList(5); });
+  addMenuCommand(view, "Client - Test Information", "mnuInfo", "", this, [this] { selectTabFromList(6); });
+
+  QMenu* settings = bar->addMenu("Settings");
+  QMenu* graphic = settings->addMenu("Graphic Settings");
+  QMenu* symbols = graphic->addMenu("Symbols");
+  ShellTables& t = shellTables();
+  auto pair = [this](QMenu* menu, bool& value, const char* on, const char* off, bool redraw) {
+    QAction* onEntry = addMenuCommand(menu, "ON", on, "", this,
+                                      [this, &value, on, off, redraw] { setDisplaySwitch(value, on, off, true, redraw); });
+    QAction* offEntry = addMenuCommand(menu, "OFF", off, "", this,
+                                       [this, &value, on, off, redraw] { setDisplaySwitch(value, on, off, false, redraw); });
+    onEntry->setCheckable(true);
+    offEntry->setCheckable(true);
+  };
+  pair(symbols, t.showGraphSymbols, "MnuSymON", "MnusymOFF", true);
+  QMenu* symbolType = symbols->addMenu("Symbols Type");
+  QAction* usa = addMenuEntry(symbolType, "USA", "mnuSymbolsUSA");
+  QAction* uk = addMenuEntry(symbolType, "UK", "mnuSymbolsUK");
+  usa->setCheckable(true);
+  uk->setCheckable(true);
+  QMenu* grid = graphic->addMenu("Grid");
+  pair(grid, t.showGraphLines, "MnuGrdON", "MnuGrdOFF", true);
+  addMenuCommand(settings, "Audiometer Control Panel", "mnuAudiometerControl", "", this,
+                 run("audiometercontrolpanel"));
+  settings->addSeparator();
+  pair(settings->addMenu("Patient Response Button"), t.patientRspSwitch, "mnurspon", "mnurspoff", false);
+  pair(settings->addMenu("No Response at  Max. HL"), t.noRspOnMaxHL, "MnuRspMaxOn", "MnuRspMaxOff", false);
+  pair(settings->addMenu("Erase on No Rsp"), t.eraseOnNoRsp, "MnuRspDelOn", "MnuRspDelOff", false);
+
+  QMenu* tools = bar->addMenu("T&ools");
+  addMenuCommand(tools, "Check Audiometer Connection", "mnuCheck", "Ctrl+M", this, run("check"));
+  addMenuCommand(tools, "YARVIX Communication Setup", "mnuComSetup", "Ctrl+L", this, run("comsetup"));
+  tools->addSeparator();
+  curvesMenu_ = tools->addMenu("Curves");
+  curvesMenu_->setObjectName("mnuaudcrv");
+  addMenuCommand(curvesMenu_, "Refresh the graphics", "mnuaudcrvrefresh", "Ctrl+R", this, [this] { redrawBoth(); });
+  addMenuCommand(curvesMenu_, "Delete current right ear curve", "mnuCrvDelR", "", this, run("delrecurrent"));
+  addMenuCommand(curvesMenu_, "Delete all right ear curves", "mnuCrvDelAllR", "", this, run("delreall"));
+  addMenuCommand(curvesMenu_, "Delete current left ear curve", "mnuaudcrvsrdelL", "", this, run("dellecurrent"));
+  addMenuCommand(curvesMenu_, "Delete all left ear curves", "mnuDelCrvAllL", "", this, run("delleall"));
+  addMenuCommand(curvesMenu_, "Delete All Curves", "mnuDelCrvAll", "", this, run("delall"));
+  addMenuCommand(tools, "Copy L --> R", "mnuCopyLtoR", "", this, run("copyltor"));
+  addMenuCommand(tools, "Copy R --> L", "mnuCopyRtoL", "", this, run("copyrtol"));
+  addMenuCommand(tools, "Convert to Target Curve", "mnuCTrgC", "", this, run("target"));
+  QMenu* send = tools->addMenu("Send Curves");
+  send->setObjectName("mnuSendCurves");
+  addMenuCommand(send, "Send Audiogram To Analyzer", "mnuSendAudiogram", "", this, run("sendaudiogram"));
+
+  QMenu* help = bar->addMenu("Help");
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this, run("f1help"));
+}
+
+void FrmUjoAud::buildToolbar() {
+  auto* bar = nameControl(new QToolBar(this), "Toolbar1");
+  layout()->addWidget(bar);
+  struct Key {
+    const char* key;
+    const char* tip;
+  };
+  auto button = [this, bar](const char* key, const char* tip) {
+    auto* b = nameControl(new QToolButton(bar), key);
+    b->setText(key);
+    b->setToolTip(tip);
+    bar->addWidget(b);
+    connect(b, &QToolButton::clicked, this, [this, key] { runAudioCommand(key); });
+    return b;
+  };
+  auto dropDown = [this](QToolButton* b, std::initializer_list<std::pair<const char*, const char*>> items) {
+    auto* menu = new QMenu(b);
+    for (const auto& [text, key] : items) {
+      QAction* entry = addMenuEntry(menu, text, key);
+      const char* word = key;
+      connect(entry, &QAction::triggered, this, [this, word] { runAudioCommand(word); });
+    }
+    b->setMenu(menu);
+    b->setPopupMode(QToolButton::MenuButtonPopup);
+  };
+  dropDown(button("color", "Set and change curve colors"),
+           {{"Set Right Ear Curve Colors", "RColors"}, {"Set Left Ear Curves Colors", "LColors"}});
+  bar->addSeparator();
+  button("New", "New test");
+  button("Open", "Open Audiometric Test");
+  button("Save", "Save");
+  button("Print", "Print");
+  bar->addSeparator();
+  button("Refresh", "Refresh Graphics");
+  button("Transfer", "Copies the current ear data to the other one ");
+  button("Clear", "Clear Graphics");
+  dropDown(button("deletecurves", "Delete curve data"), {{"Delete Current Right Ear Curve", "DelRECurrent"},
+                                                         {"Delete All Right Ear Curves", "DelREAll"},
+                                                         {"Delete Current Left Ear Curve", "DelLECurrent"},
+                                                         {"Delete All Left Ear Curves", "DelLEAll"},
+                                                         {"Delete All Curves", "DelAll"}});
+  button("target", "Create Target Curve");
+  bar->addSeparator();
+  button("Check", "Check connection");
+  // The toolbar's Connect key presses the ribbon.
+  auto* connectKey = nameControl(new QToolButton(bar), "Connect");
+  connectKey->setText("Connect");
+  connectKey->setToolTip("Conncet to audiometer");
+  bar->addWidget(connectKey);
+  connect(connectKey, &QToolButton::clicked, this, [this] {
+    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->toggle();
+  });
+  button("Help", "Help");
+
+  auto command = [this, bar](const char* name, const char* text, const char* tip, const char* word) {
+    auto* b = nameControl(new QPushButton(text, bar), name);
+    b->setToolTip(tip);
+    bar->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, word] { runAudioCommand(word); });
+    return b;
+  };
+  command("SSCommand1", "Check", "Check connection", "check");
+  command("SSCommand2", "Target", "Create Target", "target");
+  auto* connectRibbon = nameControl(new QPushButton("Connect", bar), "IControl");
+  connectRibbon->setToolTip("Connect to audiometer");
+  connectRibbon->setCheckable(true);
+  bar->addWidget(connectRibbon);
+  command("SSCommand3", "Back", "Go back to previous menu", "exit");
+}
+
+void FrmUjoAud::buildTabs() {
+  auto* middle = new QHBoxLayout();
+  layout()->addItem(middle);
+  tabList_ = nameControl(new QListWidget(this), "ListView1");
+  tabList_->setMaximumWidth(150);
+  for (const char* text : {"Audiometric Curves", "Curve Data Values", "Speech Audiometry", "Sound Field Audiometry",
+                           "Impedance", "Client & Test Info"})
+    tabList_->addItem(text);
+  connect(tabList_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { selectTabFromList(tabList_->row(item) + 1); });
+  middle->addWidget(tabList_);
+  tabs_ = nameControl(new QTabWidget(this), "SSTab1");
+  middle->addWidget(tabs_, 1);
+  statusBar_ = nameControl(new QStatusBar(this), "StatusBar1");
+  layout()->addWidget(statusBar_);
+
+  // 0: the audiograms.
+  auto* curves = new QWidget();
+  auto* curvesLayout = new QGridLayout(curves);
+  auto earColumn = [&](int ear, int column) {
+    const bool right = ear == 1;
+    auto* title = caption(right ? "Right Ear Audiogram" : "Left Ear Audiogram", curves);
+    curvesLayout->addWidget(title, 0, column);
+    auto* xy = nameControl(new QLabel("Frequency and Amplitude Selection:", curves), right ? "showXY_R" : "showXY_L");
+    curvesLayout->addWidget(xy, 1, column);
+    auto* graph = new CurveGraphWidget(curves);
+    graph->setObjectName(right ? "CrvGrpR" : "CrvGrpL");
+    graph->setMinimumSize(320, 320);
+    graph->setMouseTracking(true);
+    graph->installEventFilter(this);
+    curvesLayout->addWidget(graph, 2, column);
+    auto* boxes = new QGridLayout();
+    for (int kind = 0; kind < 9; ++kind) {
+      auto* check = nameControl(new QCheckBox(audiometry::kCurveBoxCaptions[static_cast<std::size_t>(kind)], curves),
+                                right ? "CrvLblR" : "CrvLblL", kind);
+      auto* marker = nameControl(new QLabel(">", curves), "CrShp", right ? kind : 9 + kind);
+      marker->setVisible(false);
+      boxes->addWidget(marker, kind, 0);
+      boxes->addWidget(check, kind, 1);
+      (right ? crvLblR_ : crvLblL_)[static_cast<std::size_t>(kind)] = check;
+      crShp_[static_cast<std::size_t>(right ? kind : 9 + kind)] = marker;
+      connect(check, &QCheckBox::clicked, this, [this, ear, kind](bool checked) { curveBoxClicked(ear, kind, checked); });
+      if (kind < 5) check->installEventFilter(this);
+    }
+    curvesLayout->addLayout(boxes, 3, column);
+    auto* press = nameControl(new QPushButton("Patient Response", curves), right ? "btnPressR" : "btnPressL");
+    press->setCheckable(true);
+    connect(press, &QPushButton::clicked, this, [this, ear](bool down) {
+      if (down) startResponseWait(ear);
+    });
+    curvesLayout->addWidget(press, 4, column);
+    (right ? crvGrpR_ : crvGrpL_) = graph;
+    (right ? showXYR_ : showXYL_) = xy;
+  };
+  earColumn(1, 0);
+  earColumn(2, 1);
+  auto* buttons = new QHBoxLayout();
+  auto commandButton = [&](const char* name, const char* text, const char* tip, const char* word) {
+    auto* b = nameControl(new QPushButton(text, curves), name);
+    b->setToolTip(tip);
+    buttons->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, word] { runAudioCommand(word); });
+  };
+  commandButton("RefreshCom", "Refresh", "Refresh Graphics", "refresh");
+  commandButton("SSCommand4", "Copy L->R", "Copy Left Ear Info to Right Ear", "copyltor");
+  commandButton("SSCommand5", "Copy R->L", "Copy Right Ear Info to Left Ear", "copyrtol");
+  buttonTF_ = nameControl(new QPushButton("Talk Forward", curves), "buttonTF");
+  buttonTF_->setToolTip("Talk to patient through the audiometer earphones.");
+  buttonTF_->setVisible(false);
+  buttonTF_->setEnabled(false);
+  connect(buttonTF_, &QPushButton::pressed, this, [] { audiometry::audRestoreState(); });
+  connect(buttonTF_, &QPushButton::released, this, [] {
+    QApplication::processEvents();
+    audiometry::audSaveStateAndTakeControl();
+    audiometry::audStopOutputs();
+  });
+  buttons->addWidget(buttonTF_);
+  auto* stimulus = nameControl(new QLabel("Stimulus", curves), "stimShape");
+  buttons->addWidget(stimulus);
+  buttons->addWidget(caption("Audiometer Status:", curves));
+  audioStatusLbl_ = nameControl(new QLabel(curves), "audioStatusLbl");
+  buttons->addWidget(audioStatusLbl_, 1);
+  curvesLayout->addLayout(buttons, 5, 0, 1, 2);
+  tabs_->addTab(curves, "Audiometric Curves");
+
+  // 1: the curve grids and the ear boxes.
+  auto* data = new QWidget();
+  auto* dataLayout = new QGridLayout(data);
+  dataLayout->addWidget(caption("Right Ear", data), 0, 0);
+  dataLayout->addWidget(caption("Left Ear", data), 0, 1);
+  crvGrid2_ = gridTable(data, "CrvGrid2", &screen_.CrvGrid2);
+  crvGrid1_ = gridTable(data, "CrvGrid1", &screen_.CrvGrid1);
+  dataLayout->addWidget(crvGrid2_, 1, 0);
+  dataLayout->addWidget(crvGrid1_, 1, 1);
+  dataLayout->addWidget(caption("( ' * ' Shows no response values)", data), 2, 0, 1, 2);
+  auto earBoxes = [&](int column, const char* avg2, const char* avg3, const char* notes, const char* reliability,
+                      const char* notesCaption) {
+    auto* form = new QGridLayout();
+    form->addWidget(caption("Pure Tone Avg Val - 2", data), 0, 0);
+    form->addWidget(box(data, avg2), 0, 1);
+    form->addWidget(caption("Pure Tone Avg Val - 3", data), 1, 0);
+    form->addWidget(box(data, avg3), 1, 1);
+    form->addWidget(caption(notesCaption, data), 2, 0);
+    form->addWidget(box(data, notes, 250), 2, 1);
+    form->addWidget(caption("Reliability", data), 3, 0);
+    form->addWidget(box(data, reliability), 3, 1);
+    dataLayout->addLayout(form, 3, column);
+  };
+  earBoxes(0, "Text14", "Text13", "CRText", "Text4", "Notes (Right)");
+  earBoxes(1, "Text12", "Text11", "Text8", "Text5", "Notes (Left)");
+  tabs_->addTab(data, "Curve Data Values");
+
+  // 2: speech.
+  auto* speech = new QWidget();
+  auto* speechLayout = new QGridLayout(speech);
+  auto speechArray = [&](const char* name, int count, int row, const char* title) {
+    speechLayout->addWidget(caption(title, speech), row, 0);
+    auto* line = new QHBoxLayout();
+    for (int i = 0; i < count; ++i) {
+      const bool text = audiometry::isSpeechTextBox(name, i);
+      auto* edit = box(speech, controlArrayName(name, i), text ? 15 : 4);
+      edit->setProperty("speechTextBox", text);
+      edit->installEventFilter(this);
+      line->addWidget(edit);
+    }
+    speechLayout->addLayout(line, row, 1);
+  };
+  speechArray("spcTxt1", 13, 0, "EAR PHONE");
+  speechArray("spcTxt2", 10, 1, "Sound Field");
+  speechArray("spcDiscTxt1", 18, 2, "TEST I  ");
+  speechArray("spcDiscTxt2", 18, 3, "TEST II  ");
+  nameControl(new QCheckBox("With Noise", speech), "SSCheckWN1", 0);
+  nameControl(new QCheckBox("With Noise", speech), "SSCheckWN1", 1);
+  speechLayout->addWidget(caption("Discrimination - I Value", speech), 4, 0);
+  speechLayout->addWidget(box(speech, "Dsc1Val", 10), 4, 1);
+  speechLayout->addWidget(caption("Discrimination - II Value", speech), 5, 0);
+  speechLayout->addWidget(box(speech, "Dsc2Val", 10), 5, 1);
+  speechLayout->addWidget(caption(" Word List Media", speech), 6, 0);
+  speechLayout->addWidget(box(speech, "TMedia", 50), 6, 1);
+  tabs_->addTab(speech, "Speech Audiometry");
+
+  // 3: sound field.
+  auto* field = new QWidget();
+  auto* fieldLayout = new QGridLayout(field);
+  grid3_ = gridTable(field, "Grid3", &screen_.Grid3);
+  fieldLayout->addWidget(grid3_, 0, 0, 1, 2);
+  fieldLayout->addWidget(caption("Special Test -1", field), 1, 0);
+  fieldLayout->addWidget(box(field, "STtext1", 50), 1, 1);
+  fieldLayout->addWidget(caption("Special Test -2", field), 2, 0);
+  fieldLayout->addWidget(box(field, "STtext2", 50), 2, 1);
+  tabs_->addTab(field, "S. Field Audio.");
+
+  // 4: client and test information.
+  auto* info = new QWidget();
+  auto* infoLayout = new QGridLayout(info);
+  int row = 0;
+  auto infoBox = [&](const char* title, const char* name) {
+    infoLayout->addWidget(caption(title, info), row, 0);
+    auto* edit = box(info, name);
+    infoLayout->addWidget(edit, row++, 1);
+    return edit;
+  };
+  infoBox("Last Name", "Text2")->setReadOnly(true);
+  infoBox("First Name", "Text1")->setReadOnly(true);
+  infoBox("Birth Date", "Text9")->setReadOnly(true);
+  infoBox("Test Date", "Dtext1");
+  infoBox("Time", "TText1");
+  infoLayout->addWidget(caption("Audiometer", info), row, 0);
+  dbCombo4_ = nameControl(new QComboBox(info), "DBCombo4");
+  infoLayout->addWidget(dbCombo4_, row++, 1);
+  infoLayout->addWidget(caption("Operator", info), row, 0);
+  dbCombo3_ = nameControl(new QComboBox(info), "DBCombo3");
+  infoLayout->addWidget(dbCombo3_, row++, 1);
+  infoLayout->addWidget(caption("Client's Hearing Aids", info), row, 0);
+  list2_ = nameControl(new QListWidget(info), "List2");
+  infoLayout->addWidget(list2_, row++, 1);
+  auto* aidTest = nameControl(new QPushButton("Test Hearing Aid", info), "SSCommand6");
+  aidTest->setToolTip("Start new hearing aid test");
+  connect(aidTest, &QPushButton::clicked, this, [this] { runAudioCommand("newaidtest"); });
+  connect(list2_, &QListWidget::itemDoubleClicked, this, [this] { runAudioCommand("newaidtest"); });
+  infoLayout->addWidget(aidTest, row++, 1);
+  pic1_ = nameControl(new QLabel(info), "Pic1");
+  infoLayout->addWidget(pic1_, 0, 2, 4, 1);
+  infoLayout->addWidget(caption("General Notes", info), row, 0);
+  audNoteTxt_ = nameControl(new QTextEdit(info), "AudNoteTxt");
+  infoLayout->addWidget(audNoteTxt_, row++, 1);
+  auto* cliNo = box(info, "CliNo");
+  auto* aidNo = box(info, "AidNo");
+  cliNo->setVisible(false);
+  aidNo->setVisible(false);
+  tabs_->addTab(info, "Info");
+
+  // 5: impedance.
+  auto* impedance = new QWidget();
+  auto* impLayout = new QGridLayout(impedance);
+  const char* stimuli[] = {"Stimulus (Right) ", "Stimulus (Left) "};
+  for (int n = 0; n < 4; ++n) {
+    if (n == 0) impLayout->addWidget(caption("Contralateral Acoustic Reflexes", impedance), 0, 0);
+    if (n == 2) impLayout->addWidget(caption("Ipsilateral Acoustic Reflexes", impedance), 3, 0);
+    const int r = n < 2 ? 1 + n : 2 + n;
+    impLayout->addWidget(caption(stimuli[n % 2], impedance), r, 0);
+    impGrid_[static_cast<std::size_t>(n)] =
+        gridTable(impedance, controlArrayName("ImpGrid", n), &screen_.ImpGrid[static_cast<std::size_t>(n)]);
+    impGrid_[static_cast<std::size_t>(n)]->setHorizontalHeaderLabels(
+        {"250", "500", "1K", "2K", "4K", "6K", "BBN", "LBN", "HBN"});
+    impGrid_[static_cast<std::size_t>(n)]->horizontalHeader()->setVisible(true);
+    impGrid_[static_cast<std::size_t>(n)]->setMaximumHeight(60);
+    impGrid_[static_cast<std::size_t>(n)]->installEventFilter(this);
+    impLayout->addWidget(impGrid_[static_cast<std::size_t>(n)], r, 1);
+    for (int half : {0, 4}) {
+      const int index = n + half;
+      auto* decay = nameControl(new QPushButton(impedance), "impDecay1", index);
+      decay->setMaximumWidth(30);
+      impDecay_[static_cast<std::size_t>(index)] = decay;
+      impLayout->addWidget(decay, r, half == 0 ? 2 : 3);
+      connect(decay, &QPushButton::clicked, this, [this, index] {
+        audiometry::decayClick(screen_.impDecay1[static_cast<std::size_t>(index)]);
+        showModel();
+      });
+    }
+  }
+  impLayout->addWidget(caption("Decay", impedance), 0, 2);
+  auto* tymp = new QGridLayout();
+  tymp->addWidget(caption("Right", impedance), 0, 1);
+  tymp->addWidget(caption("Left", impedance), 0, 2);
+  const std::pair<const char*, const char*> tympBoxes[] = {{"TympoVol", "Ear Canal Volume (cc)"},
+                                                           {"TympoPeak", "Peak Pressure (mmH20)"},
+                                                           {"TympoType", "Type"},
+                                                           {"TympoStatic", "Static Compliance (cc)"},
+                                                           {"TympoHeight", "Peak Height (cc)"},
+                                                           {"TympoGradient", "Gradient (mmH20)"}};
+  int tr = 1;
+  for (const auto& [name, title] : tympBoxes) {
+    tymp->addWidget(caption(title, impedance), tr, 0);
+    for (int i = 0; i < 2; ++i) tymp->addWidget(box(impedance, controlArrayName(name, i)), tr, 1 + i);
+    ++tr;
+  }
+  tymp->addWidget(caption("Probe Tone Frequency (Hz)", impedance), tr, 0);
+  tymp->addWidget(box(impedance, "TympoPTFreq"), tr, 1);
+  impLayout->addWidget(caption("Tympanometry", impedance), 7, 0);
+  impLayout->addLayout(tymp, 8, 0, 1, 4);
+  tabs_->addTab(impedance, "Impedance");
+
+  for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_}) {
+    grid->installEventFilter(this);
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { replaceOnNextKey_ = true; });
+  }
+}
+
+}  // namespace orvalis::ui

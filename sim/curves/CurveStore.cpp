@@ -1,0 +1,149 @@
+#include "curves/CurveStore.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "link/InstrumentCommands.h"
+
+namespace orvalis::sim {
+
+namespace {
+
+constexpr std::int16_t kNoValue = -32768;
+constexpr const char* keyMeasurement = "curves.measurement";
+constexpr const char* keyCurveStatus = "curves.status";
+constexpr const char* keyEar = "curves.ear";
+
+std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
+std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
+std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
+
+std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext& context) {
+  const std::int16_t number = command.data.empty() ? 0 : static_cast<std::int16_t>(command.data[0]);
+  std::vector<std::uint16_t> words(kCurveWords, u16(kNoValue));
+  auto it = context.state.blocks.find(curveKey(number));
+  if (it != context.state.blocks.end()) {
+    for (std::size_t i = 0; i < it->second.size() && i < words.size(); ++i) words[i] = it->second[i];
+    // A curve the analyzer is measuring moves a little between two reads.
+    auto drift = context.state.values.find(driftKey(number));
+    if (drift != context.state.values.end())
+      for (std::size_t i = 9; i < it->second.size(); ++i)
+        if (it->second[i] != u16(kNoValue)) it->second[i] = u16(static_cast<std::int16_t>(it->second[i]) + drift->second);
+  }
+  return replyTo(command, std::move(words));
+}
+
+std::optional<QpakPacket> answerWord(const QpakPacket& command, SimContext& context, const char* key) {
+  auto it = context.state.values.find(key);
+  return replyTo(command, {u16(it == context.state.values.end() ? 0 : it->second)});
+}
+
+// A curve the PC writes goes under its destination number, where a read finds it.
+std::optional<QpakPacket> answerWriteCurve(const QpakPacket& command, SimContext& context) {
+  if (command.data.empty()) return replyTo(command);
+  const std::int16_t number = static_cast<std::int16_t>(command.data[0]);
+  context.state.blocks[curveKey(number)] = command.data;
+  return replyTo(command);
+}
+
+std::optional<QpakPacket> answerSetCurveSetup(const QpakPacket& command, SimContext& context) {
+  if (!command.data.empty()) context.state.values[keyEar] = static_cast<std::int16_t>(command.data[0]);
+  return replyTo(command);
+}
+
+std::vector<std::int16_t> stockCurve(std::int16_t id, bool eighty, int base) {
+  std::vector<std::int16_t> words(kCurveWords, kNoValue);
+  words[0] = id;
+  words[1] = eighty ? 0x0400 : 0x0000;
+  words[2] = 0x0001;
+  words[5] = 6000;
+  const int points = eighty ? 80 : 64;
+  for (int i = 0; i < points; ++i) words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(base + 25 * (i % 20));
+  if (!eighty)
+    for (int k = 0; k < 16; ++k) words[static_cast<std::size_t>(73 + k)] = static_cast<std::int16_t>(100 + 10 * k);
+  return words;
+}
+
+}  // namespace
+
+void installCurveStore(InstrumentSimulator& simulator) {
+  simulator.setHandler(u16(cmdReadCurve), answerReadCurve);
+  simulator.setHandler(u16(cmdReadMeasurement),
+                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyMeasurement); });
+  simulator.setHandler(u16(cmdReadCurveStatus),
+                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyCurveStatus); });
+  simulator.setHandler(u16(cmdWriteCurveData), answerWriteCurve);
+  simulator.setHandler(u16(cmdReadCurveSetup),
+                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyEar); });
+  simulator.setHandler(u16(cmdSetCurveSetup), answerSetCurveSetup);
+}
+
+std::vector<std::int16_t> storedCurve(InstrumentSimulator& simulator, std::int16_t number) {
+  std::vector<std::int16_t> words;
+  simulator.withState([&](SimState& s) {
+    auto it = s.blocks.find(curveKey(number));
+    if (it != s.blocks.end())
+      for (std::uint16_t w : it->second) words.push_back(static_cast<std::int16_t>(w));
+  });
+  return words;
+}
+
+std::int16_t probeEar(InstrumentSimulator& simulator) {
+  std::int16_t ear = 0;
+  simulator.withState([&](SimState& s) {
+    auto it = s.values.find(keyEar);
+    if (it != s.values.end()) ear = static_cast<std::int16_t>(it->second);
+  });
+  return ear;
+}
+
+void setCurve(InstrumentSimulator& simulator, std::int16_t number, const std::vector<std::int16_t>& words) {
+  std::vector<std::uint16_t> stored;
+  for (std::int16_t w : words) stored.push_back(u16(w));
+  simulator.withState([&](SimState& s) { s.blocks[curveKey(number)] = stored; });
+}
+
+bool loadCurveFixture(InstrumentSimulator& simulator, std::int16_t number, const std::filesystem::path& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::vector<std::int16_t> words;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '#') continue;
+    std::istringstream items(line);
+    long value = 0;
+    while (items >> value) words.push_back(static_cast<std::int16_t>(value));
+  }
+  setCurve(simulator, number, words);
+  return true;
+}
+
+void writeCurveFixture(const std::filesystem::path& path, const std::vector<std::int16_t>& words) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path);
+  out << "# word 0 id, 1 to 8 header, 9 to 88 levels (hundredths of a dB)\n";
+  for (std::size_t i = 0; i < words.size(); ++i) out << words[i] << ((i + 1) % 10 == 0 ? "\n" : " ");
+  out << "\n";
+}
+
+void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths) {
+  simulator.withState([&](SimState& s) { s.values[driftKey(number)] = hundredths; });
+}
+
+void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word) {
+  simulator.withState([&](SimState& s) { s.values[keyMeasurement] = word; });
+}
+
+void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status) {
+  simulator.withState([&](SimState& s) { s.values[keyCurveStatus] = status; });
+}
+
+void installStockCurves(InstrumentSimulator& simulator) {
+  installCurveStore(simulator);
+  setCurve(simulator, 0, stockCurve(0, true, 6000));
+  setCurve(simulator, 4, stockCurve(4, true, 5500));
+  setCurve(simulator, 5, stockCurve(5, false, 5000));
+}
+
+}  // namespace orvalis::sim

@@ -1,0 +1,50 @@
+// The analyzer's curves as the simulated instrument keeps them: one curve per
+// curve number (word 0 its id, words 1 to 8 its header, 9 to 88 its levels in
+// hundredths of a dB), read with cmdReadCurve; a number nobody stored answers
+// with every word -32768, as an absent curve does. Beside them the
+// measurement word (cmdReadMeasurement) and the curve status
+// (cmdReadCurveStatus) the real-ear screens report, and the curves and ear
+// the PC sends.
+//
+// Curves come from fixture files of decimal words, so a test scripts the
+// analyzer's screen by data.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "sim/InstrumentSimulator.h"
+
+namespace orvalis::sim {
+
+inline constexpr int kCurveWords = 89;
+
+// Answers cmdReadCurve, cmdReadMeasurement and cmdReadCurveStatus from the
+// store, keeps curves written with cmdWriteCurveData under their destination
+// number, and the probe ear of cmdReadCurveSetup and cmdSetCurveSetup.
+void installCurveStore(InstrumentSimulator& simulator);
+
+// Stores curve `number` (words from word 0 on; missing words are -32768).
+void setCurve(InstrumentSimulator& simulator, std::int16_t number, const std::vector<std::int16_t>& words);
+// Reads a curve fixture (decimal words, '#' comment lines); false when unreadable.
+bool loadCurveFixture(InstrumentSimulator& simulator, std::int16_t number, const std::filesystem::path& path);
+// Writes a curve fixture file.
+void writeCurveFixture(const std::filesystem::path& path, const std::vector<std::int16_t>& words);
+
+// The words stored as curve `number` (empty when none).
+std::vector<std::int16_t> storedCurve(InstrumentSimulator& simulator, std::int16_t number);
+// The probe ear last set (1 right, 0 left).
+std::int16_t probeEar(InstrumentSimulator& simulator);
+
+// Every read of curve `number` raises its levels by `hundredths` afterwards,
+// as the curve the analyzer is measuring changes.
+void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths);
+void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word);
+void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status);
+
+// A few curves as a KL86 holds them after a response measurement: an
+// 80-point curve as curve 0 and curve 4, a 64-point one with distortion as curve 5.
+void installStockCurves(InstrumentSimulator& simulator);
+
+}  // namespace orvalis::sim

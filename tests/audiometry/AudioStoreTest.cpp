@@ -1,0 +1,350 @@
+// Saving and loading audiometric tests on a real office database: the rows a
+// save writes, a round trip through a fresh screen, re-saving, saving as new,
+// and the failures that must leave the database and the screen as they were.
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "AudiometryFixture.h"
+#include "audiometry/AudioTestStore.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+class AudioStore : public AudiometryFixture {
+ protected:
+  // The test the round trip stores.
+  void fillSampleTest() {
+    screen.CrvGrid2.setTextMatrix(freqRow(2), offsetCol(0), "45");    // right air, 500 Hz
+    screen.CrvGrid2.setTextMatrix(freqRow(4), offsetCol(0), "52.5");  // 1000 Hz
+    screen.CrvGrid2.setTextMatrix(freqRow(8), offsetCol(0), "*90");   // 4000 Hz
+    screen.CrvGrid2.setTextMatrix(freqRow(6), offsetCol(4), "*60");   // right bone, 2000 Hz
+    screen.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(7), "20");    // left target, 1000 Hz
+    state.targetConvRuleL = 2;
+    screen.spcTxt1[0] = "35";            // right SRT
+    screen.spcDiscTxt1[14] = "PB-50";    // discrimination I list, earphone
+    screen.ImpGrid[1].setTextMatrix(0, 4, "NR");
+    screen.impDecay1[5] = {"-", "2"};
+    screen.TympoType[0] = "A";
+    screen.TympoPeak[0] = "-20";
+    screen.TympoPTFreq = "226";
+    screen.AudNoteTxt = "General note";
+    screen.CRText = "Right note";
+    screen.Text8 = "Left note";
+    screen.Dtext1 = "2026/03/04";
+    screen.TText1 = "09:05";
+  }
+
+  std::vector<std::tuple<double, jet::Value, jet::Value>> points(long long curCode) {
+    std::vector<std::tuple<double, jet::Value, jet::Value>> out;
+    for (const jet::Row& row : db->query(
+             "SELECT CurDatXVal, CurDatYVal, CurDatZVal FROM CurveData WHERE CurCode = ? ORDER BY rowid", {curCode}))
+      out.emplace_back(row.at(0).asReal(-1), row.at(1), row.at(2));
+    return out;
+  }
+
+  long long curveCode(std::int32_t testCode, int type, int ref) {
+    return count("SELECT CurCode FROM CurveParam WHERE TstCode = ? AND CurType = ? AND CurRef = ?",
+                 {testCode, type, ref});
+  }
+};
+
+TEST_F(AudioStore, ANewTestIsStoredRowByRowAndReadsBackUnchanged) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state)) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(boxes.count(), 0u);
+  const std::int32_t testCode = state.currentTestCode;
+  EXPECT_FALSE(state.isNewAudiogram);
+  EXPECT_FALSE(state.newAudiogramPending);
+  EXPECT_TRUE(state.audiogramStored);
+
+  // Test and AudioTest rows.
+  const auto test = db->query("SELECT * FROM Test WHERE TstCode = ?", {testCode});
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test[0]["TstTypeNo"].asInteger(), 1);
+  EXPECT_EQ(test[0]["CliCode"].asInteger(), clientCode);
+  EXPECT_EQ(test[0]["TstDate"].asText(), "2026-03-04");
+  EXPECT_EQ(test[0]["TstTime"].asText(), "09:05:00");
+  EXPECT_EQ(test[0]["TstComment"].asText(), "General note");
+  const auto audio = db->query("SELECT * FROM AudioTest WHERE TstCode = ?", {testCode});
+  ASSERT_EQ(audio.size(), 1u);
+  EXPECT_EQ(audio[0]["TargetConvR"].asInteger(-1), 0);
+  EXPECT_EQ(audio[0]["TargetConvL"].asInteger(-1), 2);
+  EXPECT_EQ(audio[0]["AudCommentR"].asText(), "Right note");
+  EXPECT_EQ(audio[0]["AudDiscr1EList"].asText(), "PB-50");
+  const auto audCode = audio[0]["AudCode"].asInteger();
+
+  // Speech lines: ears and aid codes per line, and the one value.
+  const auto lines = db->query("SELECT * FROM AudioParam WHERE AudCode = ? ORDER BY AudLineNo", {audCode});
+  ASSERT_EQ(lines.size(), 5u);
+  const int ears[] = {1, 2, 3, 0, 0};
+  const jet::Value aids[] = {nullptr, nullptr, nullptr, 1, 0};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i]["AudLineNo"].asInteger(), i + 1);
+    EXPECT_EQ(lines[i]["AudEar"].asInteger(), ears[i]) << "line " << i + 1;
+    EXPECT_EQ(lines[i]["aidCode"], aids[i]) << "line " << i + 1;
+  }
+  EXPECT_EQ(lines[1]["AudSRTHtl"].asInteger(), 35);
+
+  // Impedance rows 0 to 3.
+  const auto impedance = db->query("SELECT * FROM AudioImpedance WHERE AudCode = ? ORDER BY ImpDataNo", {audCode});
+  ASSERT_EQ(impedance.size(), 4u);
+  EXPECT_EQ(impedance[1]["impData4K"].asText(), "NR");
+  EXPECT_EQ(impedance[1]["ImpDecay2"].asText(), "2");
+  EXPECT_EQ(impedance[0]["tymType"].asText(), "A");
+  EXPECT_EQ(impedance[0]["tymPureToneFrq"].asText(), "226");
+  EXPECT_TRUE(impedance[2]["tymType"].isNull());
+
+  // Curves: the right air curve covers all 13 frequency rows.
+  const auto air = points(curveCode(testCode, 30, 0));
+  ASSERT_EQ(air.size(), 13u);
+  auto pointAt = [](const auto& pts, double f) {
+    for (const auto& p : pts)
+      if (std::get<0>(p) == f) return std::make_tuple(std::get<1>(p), std::get<2>(p));
+    return std::make_tuple(jet::Value("missing"), jet::Value("missing"));
+  };
+  EXPECT_EQ(std::get<0>(pointAt(air, 500)).asInteger(), 45);
+  EXPECT_EQ(std::get<1>(pointAt(air, 500)).asInteger(), 0);
+  EXPECT_EQ(std::get<0>(pointAt(air, 1000)).asInteger(), 52) << "halves round to even";
+  EXPECT_EQ(std::get<0>(pointAt(air, 4000)).asInteger(), 90);
+  EXPECT_EQ(std::get<1>(pointAt(air, 4000)).asInteger(), 1);
+  EXPECT_TRUE(std::get<0>(pointAt(air, 250)).isNull());
+  EXPECT_TRUE(std::get<1>(pointAt(air, 250)).isNull());
+  // A column of only no-response values is still a curve.
+  const auto bone = points(curveCode(testCode, 33, 0));
+  EXPECT_EQ(std::get<0>(pointAt(bone, 2000)).asInteger(), 60);
+  EXPECT_EQ(std::get<1>(pointAt(bone, 2000)).asInteger(), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurRef = 0", {testCode}), 3)
+      << "right air, right bone, left target";
+
+  // Converted targets of both ears: reference 1, rule in the header, 14 rows.
+  for (auto [type, flag] : {std::pair{51, -6144}, std::pair{52, 6144}}) {
+    const auto rows = db->query("SELECT * FROM CurveParam WHERE TstCode = ? AND CurType = ? AND CurRef = 1",
+                                {testCode, type});
+    ASSERT_EQ(rows.size(), 1u) << type;
+    EXPECT_EQ(rows[0]["CurFxFlag1"].asInteger(), flag) << type;
+    EXPECT_EQ(rows[0]["curfxflag0"].asInteger(), 17536);
+    EXPECT_EQ(rows[0]["CurComment"].asText(), "Target converted from audiometric test.");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {rows[0]["CurCode"]}), 14) << type;
+  }
+
+  // A fresh screen shows what was stored, and finds nothing changed.
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(testCode, fresh, freshState);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_TRUE(freshState.audiogramStored);
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "45");
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "52");
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(8), offsetCol(0)), "*90");
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(6), offsetCol(4)), "*60");
+  EXPECT_EQ(fresh.CrvGrid1.textMatrix(freqRow(4), offsetCol(7)), "20");
+  EXPECT_EQ(fresh.CrvGrid1.textMatrix(freqRow(0), offsetCol(7)), "") << "the targets' row without frequency";
+  EXPECT_EQ(fresh.targetLabelR(), "Target");
+  EXPECT_EQ(fresh.targetLabelL(), "POGO");
+  EXPECT_EQ(freshState.targetConvRuleL, 2);
+  EXPECT_EQ(fresh.spcTxt1[0], "35");
+  EXPECT_EQ(fresh.spcDiscTxt1[14], "PB-50");
+  EXPECT_EQ(fresh.ImpGrid[1].textMatrix(0, 4), "NR");
+  EXPECT_EQ(fresh.impDecay1[5].caption, "-");
+  EXPECT_EQ(fresh.impDecay1[5].tag, "2");
+  EXPECT_EQ(fresh.impDecay1[4].tag, "0");
+  EXPECT_EQ(fresh.TympoPeak[0], "-20");
+  EXPECT_EQ(fresh.Text1, "Ada");
+  EXPECT_EQ(fresh.Text2, "Byron");
+  EXPECT_EQ(fresh.Dtext1, "2026/03/04");
+  EXPECT_EQ(fresh.TText1, "09:05");
+  EXPECT_EQ(fresh.AudNoteTxt, "General note");
+  EXPECT_EQ(fresh.Text8, "Left note");
+  EXPECT_FALSE(dataHasChanged(fresh, freshState));
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(AudioStore, SavingTwiceKeepsOneSetOfCurvesAndSaveAsNewLeavesTheFirstTest) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  const std::int32_t first = state.currentTestCode;
+  const long long curvesOnce = count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", {first});
+  const long long pointsOnce = count("SELECT COUNT(*) FROM CurveData");
+  ASSERT_TRUE(AudioSave(screen, state));
+  EXPECT_EQ(state.currentTestCode, first);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioParam"), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioImpedance"), 4);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", {first}), curvesOnce);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), pointsOnce);
+
+  // Open it in a fresh screen and store it as a further test.
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(first, fresh, freshState);
+  fresh.CliNo = std::to_string(clientCode);
+  fresh.CrvGrid2.setTextMatrix(freqRow(2), offsetCol(0), "50");
+  freshState.isNewAudiogram = true;
+  ASSERT_TRUE(AudioSave(fresh, freshState));
+  EXPECT_NE(freshState.currentTestCode, first);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioParam"), 10);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", {first}), curvesOnce);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), 2 * pointsOnce);
+  AudiogramScreen again;
+  AudiometryState againState;
+  open(first, again, againState);
+  EXPECT_EQ(again.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "45");
+  EXPECT_FALSE(dataHasChanged(again, againState));
+}
+
+TEST_F(AudioStore, ASavedNewTestIsListedInTheTestMenusClientOutline) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  const auto& outline = navigator::testMenuState().clientOutline;
+  EXPECT_GE(outline.find(3, state.currentTestCode), 0);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(AudioStore, ConvertedTargetHeaderWordFollowsTheRule) {
+  const std::pair<int, int> cases[] = {{0, -6144}, {1, 2048}, {2, 6144}, {3, 10240},
+                                       {4, 14336}, {5, 22528}, {6, 18432}, {7, 2048}};
+  for (auto [rule, flag] : cases) EXPECT_EQ(targetCurveFlag1(rule), flag) << "rule " << rule;
+}
+
+TEST_F(AudioStore, AFailingSaveWritesNothingAndKeepsTheScreenAndFlags) {
+  fillSampleTest();
+  screen.Text8 = std::string(300, 'n');  // the left note holds at most 255
+  screen.Dtext1 = "2026/3/4";
+  const AudiometryState before = state;
+  EXPECT_FALSE(AudioSave(screen, state));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("AudSaveErr1: ", 0), 0u) << boxes.last().text;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioParam"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), 0);
+  EXPECT_TRUE(state.isNewAudiogram);
+  EXPECT_TRUE(state.newAudiogramPending);
+  EXPECT_FALSE(state.audiogramStored);
+  EXPECT_EQ(state.currentTestCode, before.currentTestCode);
+  EXPECT_EQ(screen.Dtext1, "2026/3/4") << "the date box is rewritten only by a save that wrote";
+
+  // A stored test whose re-save fails keeps its stored rows and curves.
+  screen.Text8 = "short";
+  ASSERT_TRUE(AudioSave(screen, state));
+  const long long points = count("SELECT COUNT(*) FROM CurveData");
+  screen.CrvGrid2.setTextMatrix(freqRow(2), offsetCol(0), "70");
+  screen.Text8 = std::string(300, 'n');
+  EXPECT_FALSE(AudioSave(screen, state));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), points);
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(state.currentTestCode, fresh, freshState);
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "45");
+  EXPECT_EQ(fresh.Text8, "short");
+}
+
+TEST_F(AudioStore, AClearedBoxOfAStoredTestIsStoredEmpty) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  screen.Text8.clear();
+  screen.AudNoteTxt.clear();
+  screen.spcTxt1[0].clear();
+  screen.ImpGrid[1].setTextMatrix(0, 4, "");
+  ASSERT_TRUE(AudioSave(screen, state));
+  EXPECT_TRUE(value("SELECT AudCommentL FROM AudioTest").isNull());
+  EXPECT_TRUE(value("SELECT TstComment FROM Test").isNull());
+  EXPECT_TRUE(value("SELECT AudSRTHtl FROM AudioParam WHERE AudLineNo = 2").isNull());
+  EXPECT_TRUE(value("SELECT impData4K FROM AudioImpedance WHERE ImpDataNo = 1").isNull());
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(state.currentTestCode, fresh, freshState);
+  EXPECT_EQ(fresh.Text8, "");
+  EXPECT_FALSE(dataHasChanged(fresh, freshState));
+}
+
+TEST_F(AudioStore, ADateOrTimeThatIsNoneIsStoredEmpty) {
+  screen.Dtext1 = "soon";
+  screen.TText1 = "noonish";
+  ASSERT_TRUE(AudioSave(screen, state));
+  EXPECT_TRUE(value("SELECT TstDate FROM Test").isNull());
+  EXPECT_TRUE(value("SELECT TstTime FROM Test").isNull());
+  EXPECT_EQ(screen.Dtext1, "");
+}
+
+TEST_F(AudioStore, AStoredTestWithoutItsAudioTestRowGetsOneOnSave) {
+  const auto testCode = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2026-01-02"}}));
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(testCode, fresh, freshState);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_TRUE(freshState.audiogramStored);
+  EXPECT_EQ(fresh.Dtext1, "2026/01/02");
+  fresh.CRText = "added";
+  EXPECT_TRUE(dataHasChanged(fresh, freshState)) << "without an AudioTest row the boxes must be empty";
+  ASSERT_TRUE(AudioSave(fresh, freshState));
+  EXPECT_EQ(freshState.currentTestCode, testCode);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest WHERE TstCode = ?", {testCode}), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioParam"), 5);
+  EXPECT_EQ(value("SELECT AudCommentR FROM AudioTest").asText(), "added");
+}
+
+TEST_F(AudioStore, OpeningACodeWithoutATestMakesTheNextSaveANewTest) {
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(4711, fresh, freshState);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_FALSE(freshState.audiogramStored);
+  EXPECT_TRUE(freshState.isNewAudiogram);
+  EXPECT_EQ(fresh.Text1, "Ada") << "the client is still shown";
+  EXPECT_FALSE(dataHasChanged(fresh, freshState));
+  fresh.CliNo = std::to_string(clientCode);
+  ASSERT_TRUE(AudioSave(fresh, freshState));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+  EXPECT_NE(freshState.currentTestCode, 4711);
+}
+
+TEST_F(AudioStore, OpeningStartsFromNoRuleSoANewTestDoesNotInheritOne) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  db->execute("UPDATE AudioTest SET TargetConvL = NULL");
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  freshState.targetConvRuleL = 5;
+  freshState.currentClientCode = clientCode;
+  freshState.currentTestCode = state.currentTestCode;
+  AudioOpen(fresh, freshState);
+  EXPECT_EQ(freshState.targetConvRuleL, 0);
+  EXPECT_EQ(fresh.targetLabelL(), "Target");
+}
+
+TEST_F(AudioStore, ABadRuleOrImpedanceRowStopsTheLoadKeepingWhatWasFilled) {
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  const std::int32_t testCode = state.currentTestCode;
+
+  db->execute("UPDATE AudioTest SET TargetConvR = 300");
+  AudiogramScreen fresh;
+  AudiometryState freshState;
+  open(testCode, fresh, freshState);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("AudioOpenErr1: ", 0), 0u) << boxes.last().text;
+  EXPECT_FALSE(freshState.audiogramStored);
+  EXPECT_EQ(fresh.Text8, "Left note") << "boxes filled before the failure stay";
+  EXPECT_EQ(fresh.CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "") << "curves come after";
+
+  db->execute("UPDATE AudioTest SET TargetConvR = 0");
+  db->execute("UPDATE AudioImpedance SET ImpDataNo = 4 WHERE ImpDataNo = 3");
+  boxes.clear();
+  AudiogramScreen other;
+  open(testCode, other, freshState);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("AudioOpenErr1: ", 0), 0u);
+  EXPECT_EQ(other.ImpGrid[1].textMatrix(0, 4), "NR") << "earlier rows are shown";
+  EXPECT_FALSE(freshState.audiogramStored);
+}
+
+}  // namespace
+}  // namespace orvalis::audiometry

@@ -1,0 +1,420 @@
+// The audiometric test window offscreen over a temporary office database: the
+// road from the test menu's new audiometric test through a graph press, Save,
+// Exit and reopening, the close question, the cell and box typing rules, and
+// the curve commands.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "AudiometryFixture.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramDrawing.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "audiometry/AudiogramTyping.h"
+#include "shell/SettingsReaders.h"
+#include "shell/startup/WindowHandOver.h"
+#include <QListWidget>
+#include <QLabel>
+#include <QKeyEvent>
+#include <QTreeWidget>
+#include "audiometry/ui/AudOpenTest.h"
+#include "audiometry/ui/TargetForm.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+class AudiogramWindow : public AudiometryFixture {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    AudiometryFixture::SetUp();
+    shellState().settingsFilePath = (home / "Orvalis.ini").string();
+    audiometryState() = AudiometryState{};
+    shellTables().showGraphLines = true;
+    shellTables().showGraphSymbols = true;
+    ui::registerAudiogramWindow();
+    navigator::ShowInCliOutline(clientCode);
+    navigator::testMenuState().data1.moveFirst();
+  }
+  void TearDown() override {
+    boxes.alwaysAnswer("", BoxAnswer::No);
+    windows().unloadAll();
+    AudiometryFixture::TearDown();
+  }
+
+  ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
+
+  // A press on an audiogram at a frequency and level.
+  void pressGraph(int ear, int frequency, double level) {
+    ui::CurveGraphWidget* graph = window()->audiogram(ear);
+    const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
+    const QPointF at(x / kAudiogramScaleWidth * graph->width(),
+                     (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * graph->height());
+    QMouseEvent press(QEvent::MouseButtonPress, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(graph, &press);
+  }
+
+  void typeInto(QTableWidget* table, int row, int col, const QString& keys) {
+    table->setCurrentCell(row, col);
+    for (QChar c : keys) {
+      if (c == '\b')
+        QTest::keyClick(table, Qt::Key_Backspace);
+      else if (c == '\r')
+        QTest::keyClick(table, Qt::Key_Return);
+      else
+        QTest::keyClicks(table, QString(c));
+    }
+  }
+};
+
+TEST_F(AudiogramWindow, NewTestFromTheTestMenuIsEnteredOnTheGraphSavedAndReopened) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  auto* timer = findControl<QTimer>(window(), "Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_TRUE(timer->isActive());
+  EXPECT_EQ(timer->interval(), 500);
+  timer->stop();
+  timer->start(0);
+  QApplication::processEvents();
+  EXPECT_EQ(tabs->currentIndex(), 0);
+  EXPECT_TRUE(audiometryState().isNewAudiogram);
+  EXPECT_TRUE(shellState().audiogramWindowLoaded);
+
+  pressGraph(1, 1000, 7);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "") << "the first press is ignored";
+  pressGraph(1, 1000, 7);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "10");
+
+  window()->runAudioCommand("Save");
+  EXPECT_EQ(boxes.count(), 0u);
+  const std::int32_t testCode = audiometryState().currentTestCode;
+  EXPECT_GE(navigator::testMenuState().clientOutline.find(3, testCode), 0) << "the outline lists the new test";
+
+  window()->runAudioCommand("exit");
+  EXPECT_EQ(boxes.count(), 0u) << "a saved, unchanged test closes without a question";
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_FALSE(shellState().audiogramWindowLoaded);
+  // The close wrote the six display settings, in their order.
+  const std::string ini = testing::readFile(shellState().settingsFilePath);
+  std::size_t at = ini.find("[Audiometric]");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* key : {"Show Graph Lines", "Show Graph Symbols", "No Rsp on Max HL", "Patient Rsp Switch",
+                          "Erase On No Rsp", "Target Conversion Rule"}) {
+    const std::size_t next = ini.find(key, at);
+    EXPECT_NE(next, std::string::npos) << key;
+    if (next != std::string::npos) at = next;
+  }
+
+  navigator::testMenuState().currentTestCode = testCode;
+  navigator::testMenuState().currentClientCode = clientCode;
+  navigator::testWindowOpeners().openStoredAudiogram();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "10");
+  EXPECT_EQ(findControl<QTableWidget>(window(), "CrvGrid2")->item(freqRow(4), offsetCol(0))->text(), "10");
+  EXPECT_TRUE(audiometryState().audiogramStored);
+
+  // A typed value makes the close ask; Cancel keeps the window.
+  auto* box = findControl<QLineEdit>(window(), "CRText");
+  ASSERT_NE(box, nullptr);
+  QTest::keyClicks(box, "x");
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  window()->runAudioCommand("exit");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes?");
+  EXPECT_EQ(boxes.last().title, "Exiting Audigrams");
+  EXPECT_NE(window(), nullptr);
+
+  // The start-up hand-over opens it with the same cells.
+  boxes.thenAnswer(BoxAnswer::No);
+  window()->runAudioCommand("exit");
+  ASSERT_EQ(window(), nullptr);
+  windowHandOver().currentTestCode = testCode;
+  ui::openAudiogramOnHandedOverTest(clientCode);
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "10");
+}
+
+TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
+  navigator::newAudiometricTest();
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid2");
+  GridModel& model = window()->screen().CrvGrid2;
+  struct Case {
+    const char* start;
+    bool entered;  // the cell was just entered: the first key replaces it
+    const char* keys;
+    const char* expected;
+  };
+  const Case cases[] = {{"45", true, "120", "120"}, {"35", false, "*", "*35"}, {"35", false, "*-", "*-35"},
+                        {"*-35", false, "5", "*-35"}, {"*-35", false, "\b", "*-3"}, {"35", true, "\b", ""},
+                        {"35", false, "a.+ ", "35"}, {"", false, "-*", "*-"}, {"*-", false, "-*", "*-"}};
+  for (const Case& c : cases) {
+    model.setCurrentCell(freqRow(3), offsetCol(1));
+    model.setTextMatrix(freqRow(3), offsetCol(1), c.start);
+    bool replace = c.entered;
+    for (const char* k = c.keys; *k; ++k) curveGridKey(model, *k, replace);
+    EXPECT_EQ(model.textMatrix(freqRow(3), offsetCol(1)), c.expected) << c.start << " + " << c.keys;
+  }
+  // Through the table: the first key replaces, Enter moves down.
+  model.setTextMatrix(freqRow(5), offsetCol(0), "35");
+  typeInto(grid, freqRow(5), offsetCol(0), "\r");
+  EXPECT_EQ(model.textMatrix(freqRow(5), offsetCol(0)), "");
+  EXPECT_EQ(model.row(), freqRow(6));
+  model.setTextMatrix(freqRow(7), offsetCol(0), "35");
+  typeInto(grid, freqRow(7), offsetCol(0), "\b");
+  EXPECT_EQ(model.textMatrix(freqRow(7), offsetCol(0)), "");
+  typeInto(grid, freqRow(8), offsetCol(0), "45");
+  QTest::keyClicks(grid, "12");
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "4512");
+  QTest::keyClicks(grid, "0");
+  EXPECT_EQ(model.textMatrix(freqRow(8), offsetCol(0)), "4512") << "four characters at most";
+
+  // Speech boxes.
+  auto* speech = findControl<QLineEdit>(window(), "spcTxt1", 0);
+  ASSERT_NE(speech, nullptr);
+  speech->setFocus();
+  QTest::keyClicks(speech, "25-");
+  EXPECT_EQ(speech->text(), "-25");
+  EXPECT_EQ(window()->screen().spcTxt1[0], "-25");
+  for (const auto& [typed, kept] : {std::pair{"-100", ""}, std::pair{"201", ""}, std::pair{"200", "200"},
+                                    std::pair{"-99", "-99"}}) {
+    std::string text = typed;
+    speechBoxLeave(text);
+    EXPECT_EQ(text, kept) << typed;
+  }
+  // Decay buttons step through their three marks.
+  auto* decay = findControl<QPushButton>(window(), "impDecay1", 5);
+  ASSERT_NE(decay, nullptr);
+  decay->click();
+  EXPECT_EQ(decay->text(), "+");
+  decay->click();
+  EXPECT_EQ(decay->text(), "-");
+  decay->click();
+  EXPECT_EQ(decay->text(), "");
+  EXPECT_EQ(window()->screen().impDecay1[5].tag, "0");
+  // A reflex cell takes NR and no fifth character.
+  auto* reflex = findControl<QTableWidget>(window(), "ImpGrid", 1);
+  ASSERT_NE(reflex, nullptr);
+  reflex->setCurrentCell(0, 4);
+  QTest::keyClicks(reflex, "NR");
+  EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR");
+  QTest::keyClicks(reflex, "105");
+  EXPECT_EQ(window()->screen().ImpGrid[1].textMatrix(0, 4), "NR10");
+}
+
+TEST_F(AudiogramWindow, CommandsReachTheirProceduresByWord) {
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(0), "30");
+  s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(2), "60");  // masking level
+  s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(7), "25");  // target
+  s.Grid3.setTextMatrix(freqRow(4), 3, "50");                // aided, both
+  s.CrvLblR[8].checked = false;
+  s.CrvLblL[8].checked = true;
+
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand(" new");
+  EXPECT_EQ(boxes.count(), 0u) << "a word with a blank is no command";
+
+  window()->runAudioCommand("copyltor");
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "30");
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(7)), "25");
+  EXPECT_FALSE(s.CrvLblR[8].checked) << "the right TARGET box keeps its state";
+
+  audiometryState().currentCurveLeft = 0;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand("dellecurrent");
+  EXPECT_EQ(boxes.last().text, "Do you want to delete selected 'Left Ear: Air - HTL'  Curve ?");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(freqRow(4), offsetCol(0)), "");
+
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand("DelREAll");
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "");
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(2)), "60") << "masking levels stay";
+  EXPECT_EQ(s.Grid3.textMatrix(freqRow(4), 3), "50") << "the Both column stays";
+
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand("NEW");
+  EXPECT_EQ(boxes.last().text, "Do you want to save the changes?");
+  EXPECT_EQ(boxes.last().title, "Saving Test");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1) << "Yes saved the pending new test";
+  EXPECT_TRUE(audiometryState().isNewAudiogram);
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(2)), "");
+
+  // Copy all before any grid press leaves the clipboard alone.
+  findControl<QAction>(window(), "mnuCopyClipboard")->trigger();
+
+  // The colour palette of the right ear lists its curve boxes.
+  window()->runAudioCommand("RColors");
+  EXPECT_NE(windows().find("CrvColor"), nullptr);
+
+  // Ctrl+2 shows the curve data tab.
+  QKeyEvent ctrl2(QEvent::KeyRelease, Qt::Key_2, Qt::ControlModifier);
+  QApplication::sendEvent(window(), &ctrl2);
+  EXPECT_EQ(findControl<QTabWidget>(window(), "SSTab1")->currentIndex(), 1);
+
+  // The tab list: item 6 shows tab 4.
+  auto* list = findControl<QListWidget>(window(), "ListView1");
+  ASSERT_NE(list, nullptr);
+  emit list->itemClicked(list->item(5));
+  EXPECT_EQ(findControl<QTabWidget>(window(), "SSTab1")->currentIndex(), 4);
+}
+
+TEST_F(AudiogramWindow, ASaveThatFailsIsReportedOnceAndKeepsTheWindow) {
+  navigator::newAudiometricTest();
+  window()->screen().Text8 = std::string(300, 'n');
+  window()->showModel();
+  QTest::keyClick(window(), Qt::Key_S, Qt::ControlModifier);
+  findControl<QAction>(window(), "mnuaudsave")->trigger();
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("AudSaveErr1: ", 0), 0u);
+  const auto before = boxes.count();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand("exit");
+  EXPECT_NE(window(), nullptr) << "Yes with a failing save keeps the window";
+  EXPECT_EQ(boxes.count(), before + 2) << "the question and the save's error";
+}
+
+TEST_F(AudiogramWindow, DrawsSymbolsAtTheirOrderOffsets) {
+  for (const char* file : {"OSymbol.bmp", "ucgen.bmp", "U.gif", "kucuktur.bmp", "NOhtlAR.bmp"})
+    testing::writeFile(home / "pictures" / file, "picture");
+  ProjectLOAD();
+  changeAudiometricSymbols(1);
+  AudiogramScreen s;
+  for (int col : {0, 1, 3, 4}) s.CrvGrid2.setTextMatrix(freqRow(4), offsetCol(col), "40");
+  for (auto& b : s.CrvLblR) b.checked = true;
+  s.CrvLblR[1].colour = graphRgb(0, 0, 255);
+  RecordingCanvas canvas;
+  drawAudiometerGraphs(1, s, canvas, {true, true});
+  const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), 1000);
+  const auto pictures = canvas.pictures();
+  ASSERT_EQ(pictures.size(), 3u) << "bone at the same point gets no symbol";
+  EXPECT_EQ(pictures[0].x1, x - 50);
+  EXPECT_EQ(pictures[0].y1, 40 - 3);
+  EXPECT_EQ(pictures[1].x1, x - 150);
+  EXPECT_EQ(pictures[1].y1, 40 - 5);
+  EXPECT_EQ(pictures[2].x1, x - 200);
+
+  AudiogramScreen nr;
+  nr.CrvGrid2.setTextMatrix(freqRow(2), offsetCol(0), "30");
+  nr.CrvGrid2.setTextMatrix(freqRow(4), offsetCol(0), "*95");
+  nr.CrvLblR[0] = {true, graphRgb(255, 0, 0)};
+  RecordingCanvas off;
+  drawAudiometerGraphs(1, nr, off, {false, false});
+  const auto lines = off.lines(graphRgb(255, 0, 0));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].y2, 95);
+  ASSERT_EQ(off.pictures().size(), 1u) << "symbols off: only the no-response picture";
+  EXPECT_NE(off.pictures()[0].path.find("NOhtlAR.bmp"), std::string::npos);
+  EXPECT_EQ(off.lines(graphRgb(224, 224, 224)).size(), 0u) << "grid off";
+}
+
+void saveArtefact(QWidget* window, const char* name) {
+  window->resize(1100, 800);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("audiometry") / name).string()));
+}
+
+TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAboutUnsavedEntries) {
+  // Two stored audiograms and a coupler test of the client.
+  const auto first = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstDate", "2010-02-25"}, {"TstTime", "10:30:00"}}));
+  const auto curve = db->insert("CurveParam", {{"TstCode", first}, {"CurType", 30}});
+  db->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 500}, {"CurDatYVal", 35}, {"CurDatZVal", 0}});
+  const auto second = static_cast<std::int32_t>(
+      db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 1}, {"TstTime", "11:00:00"}}));
+  db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 7}});
+
+  navigator::newAudiometricTest();
+  window()->runAudioCommand("open");
+  auto* list = dynamic_cast<ui::AudOpenTest*>(windows().find("AudOpenTest"));
+  ASSERT_NE(list, nullptr);
+  auto* view = findControl<QTreeWidget>(list, "ListView1");
+  ASSERT_EQ(view->topLevelItemCount(), 2);
+  EXPECT_EQ(view->topLevelItem(0)->text(0), "Audiometric Test");
+  EXPECT_EQ(view->topLevelItem(0)->text(1), "2010/02/25. 10:30");
+  EXPECT_EQ(view->topLevelItem(0)->text(2), QString("Code: %1").arg(first));
+  EXPECT_EQ(view->topLevelItem(1)->text(1), ". 11:00");
+  saveArtefact(list, "AudOpenTest.png");
+
+  list->OpenAudTest();
+  EXPECT_NE(windows().find("AudOpenTest"), nullptr) << "no line selected: nothing opens";
+
+  view->setCurrentItem(view->topLevelItem(0));
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  list->OpenAudTest();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the new audiogram test?");
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "") << "Cancel keeps the new test";
+
+  boxes.thenAnswer(BoxAnswer::No);
+  list->OpenAudTest();
+  EXPECT_EQ(windows().find("AudOpenTest"), nullptr);
+  EXPECT_EQ(audiometryState().currentTestCode, first);
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(freqRow(2), offsetCol(0)), "35");
+  EXPECT_TRUE(!findControl<QLabel>(window(), "CrShp", 0)->isHidden());
+  EXPECT_TRUE(!findControl<QLabel>(window(), "CrShp", 9)->isHidden());
+  window()->runAudioCommand("save");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 1"), 2) << "the save writes over the opened test";
+  (void)second;
+
+  // Screenshots of the curves and curve-data tabs.
+  for (int i = 1; i <= 10; ++i) {
+    window()->screen().CrvGrid2.setTextMatrix(freqRow(i), offsetCol(0), std::to_string(20 + 5 * i));
+    window()->screen().CrvGrid2.setTextMatrix(freqRow(i), offsetCol(4), std::to_string(10 + 4 * i));
+    window()->screen().CrvGrid1.setTextMatrix(freqRow(i), offsetCol(0), i == 9 ? "*90" : std::to_string(30 + 6 * i));
+  }
+  window()->redrawBoth();
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  tabs->setCurrentIndex(0);
+  saveArtefact(window(), "frmujoaud-curves.png");
+  tabs->setCurrentIndex(1);
+  saveArtefact(window(), "frmujoaud-curve-data.png");
+}
+
+TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindow) {
+  shellTables().targetConversionRule = 3;
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  s.CrvGrid1.setTextMatrix(freqRow(2), offsetCol(0), "40");
+  ui::TargetForm form(window());
+  auto* rules = findControl<QListWidget>(&form, "List2");
+  ASSERT_NE(rules->currentItem(), nullptr);
+  EXPECT_EQ(rules->currentItem()->text(), "BERGER");
+  form.createTarget();
+  EXPECT_EQ(boxes.count(), 0u) << "no curve chosen: nothing happens";
+  auto* curves = findControl<QListWidget>(&form, "List1");
+  ASSERT_EQ(curves->count(), 2);
+  EXPECT_EQ(curves->item(1)->text(), "Left Ear - Air - HTL");
+  curves->setCurrentRow(1);
+  rules->setCurrentRow(1);
+  EXPECT_EQ(shellTables().targetConversionRule, 2);
+  form.createTarget();
+  EXPECT_EQ(boxes.last().text, " Target curve has been successfully created.");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(freqRow(2), offsetCol(7)), "15");
+  EXPECT_EQ(s.targetLabelL(), "POGO");
+  EXPECT_EQ(audiometryState().targetConvRuleL, 2);
+  saveArtefact(&form, "TargetForm.png");
+}
+
+}  // namespace
+}  // namespace orvalis::audiometry
