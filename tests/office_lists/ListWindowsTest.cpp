@@ -122,6 +122,19 @@ TEST_F(ListWindowsTest, SearchWindowFindsAndOpensAClient) {
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
 }
 
+TEST_F(ListWindowsTest, OpenAfterTheOfficeManagerClosedOnlySaysSo) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  boxes.alwaysAnswer("", BoxAnswer::No);
+  ASSERT_TRUE(windows().unload(kOfficeManagerWindow));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  boxes.clear();
+  control<QPushButton>(list, "SSCommand1")->click();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.last().text.find("ListErr1: "), std::string::npos);
+}
+
 TEST_F(ListWindowsTest, RepairListHidesItsSortButton) {
   const auto m = model("Alpha");
   db->insert("AidRepair", {{"CliAidCode", aid(m, "S1", "L")}, {"RepComment", "loose"}});

@@ -196,8 +196,8 @@ void RecordSearch::setUp(std::shared_ptr<jet::Connection> db, int searchKind, in
   for (std::size_t i = 0; i < 6; ++i) labels[i] = table->boxes[i].caption;
   results_ = ListSource(db_, table->query);
   // The attach search starts with the Office Manager's current client.
-  if (searchKind == 11 && office_ && office_->source(0).hasCurrent()) {
-    if (auto client = office_->source(0).currentKey()) {
+  if (searchKind == 11 && this->office() && this->office()->source(0).hasCurrent()) {
+    if (auto client = this->office()->source(0).currentKey()) {
       ListQuery q = table->query;
       q.criteria.push_back(db::buildCriteria(q.known, {{"CliCode", db::Comparison::Equal, jet::Value(*client)}}));
       results_.setQuery(q);
@@ -315,19 +315,19 @@ void RecordSearch::OpenSearchRecord() {
   bool showOffice = false;
   if (auto it = links.byKind.find(kind_); it != links.byKind.end()) {
     it->second(kind_, key, chosen);
-  } else if (openedBy_ == 1 && office_) {
+  } else if (openedBy_ == 1 && office()) {
     if (kind_ >= 1 && kind_ <= 5 && kind_ != 2) {
-      office_->showRecord(kind_ - 1, key);
+      office()->showRecord(kind_ - 1, key);
       showOffice = true;
     } else if (kind_ == 2) {
-      office_->showRecord(1, FindAidModel(*db_, key), key);
+      office()->showRecord(1, FindAidModel(*db_, key), key);
       showOffice = true;
     } else if (kind_ == 10) {
-      ItemList& available = office_->controls().list("List2");
+      ItemList& available = office()->controls().list("List2");
       const int index = available.indexOfData(key);
       if (index >= 0) {
         available.select(index);
-        office_->AssignAidToClient();
+        office()->AssignAidToClient();
       }
       showOffice = true;
     }

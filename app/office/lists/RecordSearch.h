@@ -62,6 +62,11 @@ class RecordSearch {
   };
   View view;
 
+  // Where the window layer finds the Office Manager at the moment it is
+  // needed (it may have closed meanwhile); the pointer given when set up
+  // serves when no lookup is installed.
+  std::function<OfficeManager*()> officeLookup;
+
   // Set up for a kind and opener each time the window is shown; one still
   // open from another Find is set up afresh.
   void setUp(std::shared_ptr<jet::Connection> db, int searchKind, int openedBy, OfficeManager* office = nullptr);
@@ -88,6 +93,7 @@ class RecordSearch {
   void exit();
 
  private:
+  OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
   bool run(bool prefix);
   SearchRow rowFrom(const jet::Row& row) const;
 

@@ -98,8 +98,8 @@ bool RecordsList::sortBy(const std::vector<db::SortKey>& keys, std::string* erro
 
 std::string RecordsList::layoutSection() const {
   if (openerCode_ == 4) return listKind(kRepairList).layoutSection;
-  if (openerCode_ == 1 && office_) {
-    const int tab = office_->tab();
+  if (openerCode_ == 1 && office()) {
+    const int tab = office()->tab();
     if (tab >= 0 && tab < 5) return listKind(tab).layoutSection;
   }
   return {};
@@ -165,13 +165,13 @@ void RecordsList::openListRecord() {
     messageBox("There is no record to go!");
     return;
   }
-  if (!office_) {
+  if (!office()) {
     messageBox("ListErr1: Problem occured while opening the record. The Office Manager is closed.");
     return;
   }
   if (kind_ == kRepairList) {
     auto aidModel = number(*row, "CliAid.AidCode");
-    if (aidModel && !office_->showRecord(1, *aidModel, number(*row, "CliAidCode"))) return;
+    if (aidModel && !office()->showRecord(1, *aidModel, number(*row, "CliAidCode"))) return;
     auto repCode = number(*row, "RepCode");
     if (listsLinks().openRepairRecord && repCode) listsLinks().openRepairRecord(*repCode);
     else showNotAvailableYet("The repair records window");
@@ -194,7 +194,7 @@ void RecordsList::openListRecord() {
     messageBox("There is no record to go!");
     return;
   }
-  if (!office_->showRecord(kind_, *key, aid)) return;
+  if (!office()->showRecord(kind_, *key, aid)) return;
   if (view.hide) view.hide();
   if (view.showOffice) view.showOffice();
 }

@@ -32,6 +32,11 @@ class RecordsList {
   };
   View view;
 
+  // Where the window layer finds the Office Manager at the moment it is
+  // needed (it may have closed meanwhile); the pointer given when set up
+  // serves when no lookup is installed.
+  std::function<OfficeManager*()> officeLookup;
+
   // Filled by its opener: the kind, the opener code (1 Office Manager,
   // 4 a repair list) and the Office Manager whose tab the layout and Open
   // follow. The rows are counted; false when there is none.
@@ -76,6 +81,7 @@ class RecordsList {
   void openListRecord();
 
  private:
+  OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
   bool requery(const ListQuery& query, std::string* error);
   std::optional<std::int64_t> number(const jet::Row& row, const char* column) const;
 

@@ -48,7 +48,7 @@ void SortEditor::selectKind(int index) {
       break;
     case kSortFromList:
       // The list's kind, not the entry, decides.
-      loadedKind_ = list_ ? listKindOf(list_->TableText()) : -1;
+      loadedKind_ = list() ? listKindOf(list()->TableText()) : -1;
       fields_ = &listSortFields(loadedKind_);
       break;
     default:
@@ -90,20 +90,20 @@ void SortEditor::applySortOrder() {
   try {
     switch (loadedOpener_) {
       case kSortFromOffice:
-        if (office_ && loadedKind_ >= 1 && loadedKind_ <= 5) {
-          db::RecordSource& source = office_->source(loadedKind_ - 1);
+        if (office() && loadedKind_ >= 1 && loadedKind_ <= 5) {
+          db::RecordSource& source = office()->source(loadedKind_ - 1);
           source.setSortOrder(text);
           source.refresh();
-          if (office_->changed) office_->changed();
+          if (office()->changed) office()->changed();
         }
         break;
       case kSortFromTestMenu:
         if (sortLinks().sortTestMenu) sortLinks().sortTestMenu(loadedKind_, text);
         break;
       case kSortFromList:
-        if (list_ && list_->kind() == loadedKind_) {
+        if (list() && list()->kind() == loadedKind_) {
           std::string error;
-          if (!list_->sortBy(keys(), &error))
+          if (!list()->sortBy(keys(), &error))
             messageBox("Sorry! Problem occured while sorting records. 3061: " + error);
         }
         break;

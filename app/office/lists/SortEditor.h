@@ -33,6 +33,13 @@ class SortEditor {
  public:
   static constexpr int kMaxFields = 7;
 
+  // Where the window layer finds the Office Manager at the moment it is
+  // needed (it may have closed meanwhile); the pointer given when set up
+  // serves when no lookup is installed.
+  std::function<OfficeManager*()> officeLookup;
+  // The same for the records list (it may have been closed).
+  std::function<RecordsList*()> listLookup;
+
   // Opening: the opener's code and kinds (text and item data), then the
   // entry to select, which loads its fields.
   void open(int openedBy, std::vector<std::pair<std::string, int>> kinds, int select,
@@ -62,6 +69,8 @@ class SortEditor {
   void exit();
 
  private:
+  OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
+  RecordsList* list() const { return listLookup ? listLookup() : list_; }
   int openedBy_ = 0;
   std::vector<std::pair<std::string, int>> kinds_;
   int selected_ = -1;

@@ -11,6 +11,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
@@ -114,6 +115,7 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   grid->addLayout(right, 0, 2, 7, 1);
   layout->addLayout(grid);
 
+  search_.officeLookup = liveOfficeManager;
   search_.view.changed = [this] { refresh(); };
   search_.view.close = [this] {
     hide();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 
@@ -57,6 +58,8 @@ ESortfrm::ESortfrm(QWidget* parent) : QWidget(parent) {
   auto* exitButton = button("cmdexit2", "Go back to previous menu", "EXIT", 3, 0, [this] { close(); });
   (void)exitButton;
   layout->addLayout(grid);
+  editor_.officeLookup = liveOfficeManager;
+  editor_.listLookup = liveRecordsList;
   connect(kinds_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (showing_) return;
     editor_.selectKind(row);

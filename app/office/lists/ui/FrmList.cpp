@@ -102,6 +102,7 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   addMenuCommand(tools, "Criteria", "mnuCriteria", "F5", this, [this] { openCriteria(); });
   addMenuCommand(tools, "Save grid layout", "mnuSaveLayout", "Ctrl+S", this, [this] { saveGridLayout(); });
 
+  list_.officeLookup = liveOfficeManager;
   list_.view.hide = [this] { hide(); };
   list_.view.showOffice = [] { windows().show(kOfficeManagerWindow); };
   list_.view.changed = [this] { grid_->reset(); };

@@ -9,6 +9,7 @@
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/ESortfrm.h"
 #include "office/lists/ui/FrmList.h"
+#include "office/ui/FrmDataEnter.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -47,6 +48,16 @@ void show(QWidget* w) {
 }
 
 }  // namespace
+
+office::OfficeManager* liveOfficeManager() {
+  auto* window = dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
+  return window ? &window->model() : nullptr;
+}
+
+office::lists::RecordsList* liveRecordsList() {
+  auto* window = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  return window ? &window->model() : nullptr;
+}
 
 void registerOfficeListWindows() {
   windows().registerFactory(FrmList::kWindowName, [] { return new FrmList; });

@@ -3,9 +3,21 @@
 // list opens its criteria builder and sort editor.
 #pragma once
 
+namespace orvalis::office {
+class OfficeManager;
+namespace lists {
+class RecordsList;
+}
+}  // namespace orvalis::office
+
 namespace orvalis::ui {
 
 class FrmList;
+
+// The Office Manager's model and the records list's model while their
+// windows are loaded; null otherwise.
+office::OfficeManager* liveOfficeManager();
+office::lists::RecordsList* liveRecordsList();
 
 void registerOfficeListWindows();
 
