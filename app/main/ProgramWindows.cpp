@@ -10,6 +10,7 @@
 #include "office/lists/SortEditor.h"
 #include "office/lists/ui/ListWindows.h"
 #include "office/ui/OfficeWindows.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ShellState.h"
@@ -119,6 +120,7 @@ void registerProgramWindows() {
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
   ui::registerOfficeListWindows();
+  ui::registerReportWindows();
   linkOfficeToTestMenu();
   linkTestMenuToListWindows();
   ui::registerAudiogramWindow();
