@@ -13,6 +13,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
+#include "testmenu/TestMenuState.h"
 
 namespace orvalis::controlpanel {
 
@@ -92,6 +93,30 @@ void openPanelFor(ControlPanel& panel, std::optional<std::int64_t> clientCode, s
   panel.canvas = canvas;
   panel.clientCode = clientCode;
   panel.aidCode = aidCode;
+}
+
+void openPanelForTestMenuAid(ControlPanel& panel) {
+  const navigator::RecordSet& aids = navigator::testMenuState().data2;
+  std::optional<std::int64_t> client, aid;
+  if (aids.hasCurrent()) {
+    client = aids.currentCode("CliCode");
+    aid = aids.currentCode("CliAidCode");
+  }
+  openPanelFor(panel, client, aid);
+  if (!aids.hasCurrent()) return;
+  auto text = [&](const char* column) -> std::optional<std::string> {
+    try {
+      const jet::Value& v = aids.current()[column];
+      if (v.isNull()) return std::nullopt;
+      return v.isText() ? v.asText() : numberText(static_cast<double>(v.isInteger() ? v.asInteger() : 0));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  if (auto v = text("CliName"); v && !v->empty()) panel.hName = *v;
+  if (auto v = text("cliLastName"); v && !v->empty()) panel.hLName = *v;
+  if (auto v = text("aidModel")) panel.hModel = *v;
+  if (auto v = text("aidSerialNo")) panel.hSerial = *v;
 }
 
 bool setUpPanel(ControlPanel& panel) {

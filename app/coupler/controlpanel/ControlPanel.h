@@ -83,6 +83,10 @@ struct ControlPanel {
 // Opens a panel for the test menu's current client and aid: fresh curves.
 void openPanelFor(ControlPanel& panel, std::optional<std::int64_t> clientCode, std::optional<std::int64_t> aidCode);
 
+// A new panel for the test menu's current hearing aid: its client and aid
+// codes and the name, model and serial boxes (each only when the record has it).
+void openPanelForTestMenuAid(ControlPanel& panel);
+
 // The set-up of the front panel window; false when it ended early.
 bool setUpPanel(ControlPanel& panel);
 
