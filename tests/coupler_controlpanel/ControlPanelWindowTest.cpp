@@ -1,0 +1,131 @@
+// The control panel's frame offscreen against a simulated KL82: START and
+// STOP through the button with the loop running from the window's timer,
+// the grids it fills, and what closing the frame sends.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "support/QtTestApp.h"
+#include "coupler/CouplerTestSequences.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "curves/CurveStore.h"
+#include "panel/FrontPanel.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis {
+namespace {
+
+using testing::cmd;
+using testing::Packet;
+
+class ControlPanelWindowTest : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    testing::qtApp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    auto& aids = navigator::testMenuState().data2;
+    aids.load(*office->db, navigator::allAidsQuery());
+    aids.findFirst("CliAidCode", aid);
+    sim_ = &addInstrument(1, "KL82");
+    sim::installCouplerTestSequences(*sim_);
+    sim::installCurveStore(*sim_);
+    sim::installFrontPanel(*sim_);
+    std::vector<std::int16_t> words(sim::kCurveWords, -32768);
+    words[1] = 0x0400;
+    words[2] = 1;
+    for (int i = 0; i < 80; ++i) words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(5000 + 20 * i);
+    words[9] = 6540;
+    sim::setCurve(*sim_, 0, words);
+    sim::setCurveStatus(*sim_, 0);
+  }
+
+  void TearDown() override {
+    ui::windows().unload("CPanelMDI");
+    LinkFixture::TearDown();
+  }
+
+  int count(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
+    int n = 0;
+    const Packet wanted = cmd(code, data);
+    for (const Packet& p : packets(*sim_))
+      if (p.code == wanted.code && (data.size() == 0 || p.data == wanted.data)) ++n;
+    return n;
+  }
+
+  template <class F>
+  bool waitFor(F done, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  std::int64_t ann = 0, aid = 0;
+  sim::InstrumentSimulator* sim_ = nullptr;
+};
+
+TEST_F(ControlPanelWindowTest, StartAndStopRunTheLoopFromTheWindowAndFillTheGrids) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(ui::findControl<QLineEdit>(frame, "HName")->text(), "Ann");
+  EXPECT_EQ(ui::findControl<QLineEdit>(frame, "FreqTx")->text(), "1000 Hz.");
+  EXPECT_EQ(count(cmdSetRemoteControl, {1}), 1);
+  auto* start = ui::findControl<QPushButton>(frame, "CmdStart");
+  start->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 4; }));
+  EXPECT_EQ(start->text(), "STOP");
+  EXPECT_TRUE(frame->panel().cpMeasuring);
+  // No instrument check runs between the measuring passes.
+  const int identifications = count(cmdIdentify);
+  start->click();
+  ASSERT_TRUE(waitFor([&] { return start->text() == "START"; }));
+  EXPECT_EQ(count(cmdIdentify), identifications);
+  auto* grid4 = ui::findControl<QTableWidget>(frame, "Grid4");
+  ASSERT_NE(grid4->item(2, 0), nullptr);
+  EXPECT_EQ(grid4->item(2, 0)->text(), "100");
+  EXPECT_TRUE(ui::findControl<QCheckBox>(frame, "CrLbl1", 0)->isChecked());
+  frame->resize(1280, 800);
+  QApplication::processEvents();
+  frame->grab().save(
+      QString::fromStdString((testing::artefactFolder("coupler_controlpanel") / "CPanelMDI-after-measurement.png").string()));
+}
+
+TEST_F(ControlPanelWindowTest, ClosingTheFrameMidLoopSendsOnlyRemoteOff) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QPushButton>(frame, "CmdStart")->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 3; }));
+  ASSERT_TRUE(ui::windows().unload("CPanelMDI"));
+  ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 1; }));
+  const std::size_t after = packets(*sim_).size();
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(packets(*sim_).size(), after);
+  EXPECT_EQ(count(cmdSetRemoteControl, {0}), 1);
+  EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
+}
+
+TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QAction>(frame, "mnu_Exit")->trigger();
+  ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 2; }));
+  EXPECT_EQ(ui::windows().find("CPanelMDI"), nullptr);
+}
+
+}  // namespace
+}  // namespace orvalis
