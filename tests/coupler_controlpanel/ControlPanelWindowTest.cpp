@@ -22,6 +22,8 @@
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "coupler/CouplerTestState.h"
 
 namespace orvalis {
 namespace {
@@ -125,6 +127,20 @@ TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
   ui::findControl<QAction>(frame, "mnu_Exit")->trigger();
   ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 2; }));
   EXPECT_EQ(ui::windows().find("CPanelMDI"), nullptr);
+}
+
+TEST_F(ControlPanelWindowTest, TheLauncherOpensThePanelAndLeavesOtherTestsAlone) {
+  couplerTestState().testState = 10;
+  couplerTestState().newTestFlag = false;
+  auto* launcher = ui::windows().load<ui::LauncherWindow>("HitTest2");
+  ui::findControl<QAction>(launcher, "mnuControlPanel")->trigger();
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(ui::windows().find("CPanelMDI"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->panel().aidCode, std::optional<std::int64_t>(aid));
+  EXPECT_EQ(frame->panel().testState, 3);
+  EXPECT_EQ(couplerTestState().testState, 10);
+  EXPECT_FALSE(couplerTestState().newTestFlag);
+  EXPECT_EQ(ui::windows().find("HitTest2"), nullptr);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   bindGrid(flex1_, &panel_.flex1);
   flex1_->setColumnWidth(0, twips(1000));
   for (int c = 1; c <= 4; ++c) flex1_->setColumnWidth(c, twips(895));
+  flex1_->setMinimumHeight(twips(3300));
   layout->addWidget(flex1_);
 
   auto* boxes = new QGridLayout;
