@@ -19,6 +19,7 @@
 
 #include "coupler/CouplerTestSequences.h"
 #include "curves/CurveStore.h"
+#include "directional/DirectionalTest.h"
 #include "panel/FrontPanel.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     installYarvixCommandSet(sim);
     installCouplerTestSequences(sim);
     installStockCurves(sim);
+    installDirectionalTest(sim);
     installFrontPanel(sim);
     std::string blocks;
     if (testData) {
