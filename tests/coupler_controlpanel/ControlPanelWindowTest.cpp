@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -120,6 +121,42 @@ TEST_F(ControlPanelWindowTest, ClosingTheFrameMidLoopSendsOnlyRemoteOff) {
   EXPECT_EQ(packets(*sim_).size(), after);
   EXPECT_EQ(count(cmdSetRemoteControl, {0}), 1);
   EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
+}
+
+// Holds its box open for a second with the window loop running, and counts
+// what reaches the analyzer meanwhile.
+class HeldBox : public MessageBoxResponder {
+ public:
+  explicit HeldBox(sim::InstrumentSimulator& sim) : sim_(sim), override_(this) {}
+  BoxAnswer respond(const MessageBoxRequest& request) override {
+    text = request.text;
+    const std::size_t before = sim_.packetLog().size();
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    sentWhileOpen = sim_.packetLog().size() - before;
+    return BoxAnswer::No;
+  }
+  std::string text;
+  std::size_t sentWhileOpen = 99;
+
+ private:
+  sim::InstrumentSimulator& sim_;
+  MessageBoxResponderOverride override_;
+};
+
+TEST_F(ControlPanelWindowTest, ABoxHeldOpenHoldsTheMeasuringLoop) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QPushButton>(frame, "CmdStart")->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 3; }));
+  HeldBox box(*sim_);
+  QKeyEvent f3(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(frame->frontPanel(), &f3);
+  EXPECT_EQ(box.text, "Do you really want to erase the curves.");
+  EXPECT_EQ(box.sentWhileOpen, 0u);
+  // The loop goes on once the box is answered.
+  const int reads = count(cmdReadCurve);
+  EXPECT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads; }));
 }
 
 TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
