@@ -248,6 +248,32 @@ TEST_F(ControlPanelTest, KeysAndButtonsSendTheirPanelCommands) {
   EXPECT_TRUE(panel.graphCleared);
 }
 
+TEST_F(ControlPanelTest, TheAnalyzersStepsAndLimitsDecideTheLevelAndFrequency) {
+  auto& sim = analyzer();
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  sim::FrontPanelState front = sim::frontPanel(sim);
+  front.sourceLevel = 8975;
+  front.frequency = 7000;
+  sim::setFrontPanel(sim, front);
+  controlpanel::spinPanel(panel, 1, true);
+  EXPECT_EQ(panel.srcAmpTx, "90 dB.");
+  controlpanel::spinPanel(panel, 1, true);
+  EXPECT_EQ(panel.srcAmpTx, "90 dB.");  // the analyzer's top
+  controlpanel::spinPanel(panel, 2, true);
+  EXPECT_EQ(panel.freqTx, "8000 Hz.");
+  controlpanel::spinPanel(panel, 2, true);
+  EXPECT_EQ(panel.freqTx, "8000 Hz.");
+  controlpanel::spinPanel(panel, 2, false);
+  EXPECT_EQ(panel.freqTx, "6300 Hz.");
+  // F8 steps the source amplitude through 0, 65 and 90 dB.
+  std::vector<std::int16_t> levels;
+  for (int i = 0; i < 3; ++i) {
+    controlpanel::doPanelCommand(panel, 8);
+    levels.push_back(sim::frontPanel(sim).sourceLevel);
+  }
+  EXPECT_EQ(levels, (std::vector<std::int16_t>{0, 6500, 9000}));
+}
+
 TEST(ControlPanelGraph, TheRangeFollowsTheCurvesAndScrollingSnapsToTens) {
   struct Case {
     std::vector<double> levels;
