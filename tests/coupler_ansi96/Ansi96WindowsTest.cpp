@@ -15,6 +15,7 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/windows/Ansi96Window.h"
 #include "coupler/windows/CouplerTestWindow.h"
+#include "reports/coupler/CouplerReportView.h"
 #include "link/InstrumentCommands.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
@@ -221,6 +222,31 @@ TEST_F(Ansi96Windows, AMissingStoredTestIsReported) {
   windowI();
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Ansi96OpenError: ");
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// The reports of a captured ANSI S3.22-1996 test read window II's attack and
+// release table and its curve boxes as they stand, unticked ones included.
+TEST_F(Ansi96Windows, ThePrintViewCarriesWindowIIsTableAndBoxes) {
+  ui::CouplerTestWindow* window = windowI();
+  ASSERT_NE(window, nullptr);
+  window->runAnsiCommand("get");
+  ASSERT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  ansi87::couplerWindows().window2.chkCurve[3] = false;
+
+  const reports::CouplerReportView view = ui::ansi96PrintView();
+  EXPECT_EQ(view.testState, testStateAnsi96);
+  ASSERT_TRUE(view.ansi96.has_value());
+  EXPECT_EQ(view.ansi96->grid1, &ansi87::couplerWindows().window2.grid1);
+  for (std::size_t i = 0; i < 5; ++i) ASSERT_NE(view.ansi96->chkCurve[i], nullptr);
+  EXPECT_TRUE(view.ansi96->chkCurve[0]->ticked);
+  EXPECT_FALSE(view.ansi96->chkCurve[3]->ticked);
+  EXPECT_EQ(view.ansi96->chkCurve[1]->foreColour, 255);  // red
 }
 
 }  // namespace

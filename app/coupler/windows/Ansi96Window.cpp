@@ -1,6 +1,7 @@
 #include "coupler/windows/Ansi96Window.h"
 
 #include <QCheckBox>
+#include <QColor>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,8 +12,9 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/ansi96/Ansi96IOCurves.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "reports/coupler/CouplerReportView.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/graph/IOGraphWidget.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
@@ -94,7 +96,7 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   layout->addLayout(buttons, 0, 2, 2, 1);
   connect(pushed[0], &QPushButton::clicked, this, [this] { back(); });
   connect(pushed[1], &QPushButton::clicked, this, [this] { showCurveData(); });
-  connect(pushed[2], &QPushButton::clicked, this, [] { showNotAvailableYet("Printing of coupler tests"); });
+  connect(pushed[2], &QPushButton::clicked, this, [this] { printTest(); });
 
   auto* panel = nameControl(new QWidget, "SSPanel1", 0);
   auto* graphs = new QGridLayout(panel);
@@ -117,14 +119,34 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
 
   // The menu entries do what the buttons do.
   QMenu* file = nameControl(menuBar()->addMenu("File"), "mnuFile");
-  nameControl(file->addAction("Print", QKeySequence("Ctrl+P"), this,
-                              [] { showNotAvailableYet("Printing of coupler tests"); }),
-              "mnuPrint");
+  nameControl(file->addAction("Print", QKeySequence("Ctrl+P"), this, [this] { printTest(); }), "mnuPrint");
   nameControl(file->addSeparator(), "mnuSep1");
   nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, [this] { back(); }), "mnuExit");
   QMenu* view = nameControl(menuBar()->addMenu("View"), "mnuView");
   nameControl(view->addAction("Curve Data", QKeySequence("Ctrl+D"), this, [this] { showCurveData(); }), "mnuData");
   showState();
+}
+
+reports::CouplerReportView ansi96PrintView() {
+  Ansi96WindowModel& model = cw().window2;
+  // The reports read the boxes through pointers; they stay valid until the
+  // next print, long after the modal options have run.
+  static std::array<CurveCheckBox, ansi96IOCurveCount> boxes;
+  reports::Ansi96SecondWindowView second{&model.grid1, &model.grid2, {}};
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    const QColor colour(kCurveBoxes[i].swatch);
+    boxes[i] = CurveCheckBox{kCurveBoxes[i].caption, model.chkCurve[i], true,
+                             colour.red() + 256 * colour.green() + 65536 * colour.blue()};
+    second.chkCurve[i] = &boxes[i];
+  }
+  reports::CouplerReportView view = reports::viewOfCouplerTestWindow();
+  view.ansi96 = second;
+  return view;
+}
+
+void Ansi96Window::printTest() {
+  const reports::CouplerReportView view = ansi96PrintView();
+  showPrintOptions(this, view.testState, view);
 }
 
 void Ansi96Window::showState() {

@@ -9,9 +9,17 @@
 
 class QCheckBox;
 
+namespace orvalis::reports {
+struct CouplerReportView;
+}
+
 namespace orvalis::ui {
 
 class IOGraphWidget;
+
+// The report view of an ANSI S3.22-1996 test: window I's, with window II's
+// attack and release table and curve boxes.
+reports::CouplerReportView ansi96PrintView();
 
 class Ansi96Window : public QMainWindow {
   Q_OBJECT
@@ -22,6 +30,8 @@ class Ansi96Window : public QMainWindow {
   void back();
   // DATA: to the test-data window.
   void showCurveData();
+  // Print: the print options of the test, with this window's table and boxes.
+  void printTest();
 
  private:
   void curveBoxClicked(int index, bool ticked);

@@ -284,7 +284,8 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     registerColourWindows();
     showCurveColourWindow(kScreenCouplerTest);
   } else if (w == "print") {
-    showPrintOptions(this, couplerTestState().testState, reports::viewOfCouplerTestWindow());
+    const std::int32_t kind = couplerTestState().testState;
+    showPrintOptions(this, kind, kind == testStateAnsi96 ? ansi96PrintView() : reports::viewOfCouplerTestWindow());
   } else if (w == "save") {
     Ansi_Save();
   } else if (w == "get") {
