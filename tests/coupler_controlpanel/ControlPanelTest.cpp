@@ -274,6 +274,37 @@ TEST_F(ControlPanelTest, TheAnalyzersStepsAndLimitsDecideTheLevelAndFrequency) {
   EXPECT_EQ(levels, (std::vector<std::int16_t>{0, 6500, 9000}));
 }
 
+TEST_F(ControlPanelTest, ARefetchLeavesNoEarlierLevelBesideANewFrequencyAndCancelChangesNothing) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 1, curveWords(0x0400, rampLevels(6000, 80)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  panel.cpCurrentCurve = 2;
+  panel.currentCurveSlot = 2;
+  ASSERT_TRUE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(7, 3), "60.5");
+  std::vector<std::int16_t> fewer = rampLevels(6000, 80);
+  fewer[5] = -32768;
+  sim::setCurve(sim, 1, curveWords(0x0400, fewer));
+  ASSERT_TRUE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(7, 2), "600");
+  EXPECT_EQ(panel.grid4.textMatrix(7, 3), "");
+  EXPECT_EQ(panel.flex1.textMatrix(1, 2), panel.tables.curveInfoTable.entry(2).field(1).text.value_or(""));
+
+  // F2 toggles the current curve's box.
+  controlpanel::doPanelCommand(panel, 2);
+  EXPECT_FALSE(panel.crLbl1[1].ticked);
+
+  // A refused read answered Cancel leaves everything as it was.
+  const ControlPanel before = panel;
+  sim.setHandler(static_cast<std::uint16_t>(cmdReadCurve), [](const sim::QpakPacket&, sim::SimContext&) {
+    return std::optional<sim::QpakPacket>(sim::QpakPacket{static_cast<std::uint16_t>(replyRefused), {}});
+  });
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  EXPECT_FALSE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(8, 3), before.grid4.textMatrix(8, 3));
+  EXPECT_EQ(panel.crLbl1[1].caption, before.crLbl1[1].caption);
+}
+
 TEST(ControlPanelGraph, TheRangeFollowsTheCurvesAndScrollingSnapsToTens) {
   struct Case {
     std::vector<double> levels;

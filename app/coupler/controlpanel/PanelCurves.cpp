@@ -81,13 +81,15 @@ bool fetchCPCurve(ControlPanel& panel, bool running) {
   const int c = panel.cpCurrentCurve;
   if (c < 1 || c > kCurves) return false;
   const int port = shellState().analyzerPortIndex;
+  // A reply that does not come is a failed exchange too: taken as zeros it
+  // would overwrite the slot with a flat curve.
   for (;;) {
-    if (sendCommand(cmdReadCurve, 1, {static_cast<std::int16_t>(c - 1)}, port) == linkOk) break;
+    if (sendCommand(cmdReadCurve, 1, {static_cast<std::int16_t>(c - 1)}, port) == linkOk && getReplyData(port).ok())
+      break;
     if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel,
                    "Communication Error") != BoxAnswer::Retry)
       return false;
   }
-  getReplyData(port);
   const ReplyBuffer reply = replyBuffer();
   try {
     CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(c - 1));
