@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -157,6 +158,38 @@ TEST_F(ControlPanelWindowTest, ABoxHeldOpenHoldsTheMeasuringLoop) {
   // The loop goes on once the box is answered.
   const int reads = count(cmdReadCurve);
   EXPECT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads; }));
+}
+
+TEST_F(ControlPanelWindowTest, TheViewMenuSwitchesBetweenGraphAndData) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  auto subOf = [&](const char* name) { return qobject_cast<QMdiSubWindow*>(ui::findControl<QWidget>(frame, name)->parentWidget()); };
+  ui::findControl<QAction>(frame, "mnu_OpenData")->trigger();
+  EXPECT_TRUE(subOf("CPanelFrm2")->isMinimized());
+  EXPECT_FALSE(subOf("CPDataFrm")->isMinimized());
+  ui::findControl<QAction>(frame, "mnu_showgraph")->trigger();
+  EXPECT_TRUE(subOf("CPDataFrm")->isMinimized());
+  EXPECT_FALSE(subOf("CPanelFrm2")->isMinimized());
+  // F10 on the front panel shows the data as Show Data does.
+  QKeyEvent f10(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+  QApplication::sendEvent(frame->frontPanel(), &f10);
+  EXPECT_TRUE(subOf("CPanelFrm2")->isMinimized());
+}
+
+TEST(ControlPanelKeys, QtKeysMapToThePanelsKeyCodes) {
+  struct Case {
+    int key;
+    bool keypad;
+    int vk;
+  };
+  for (const Case& c : std::vector<Case>{{Qt::Key_F1, false, 112},
+                                         {Qt::Key_F4, false, 115},
+                                         {Qt::Key_F12, false, 123},
+                                         {Qt::Key_8, true, 104},
+                                         {Qt::Key_5, true, 101},
+                                         {Qt::Key_E, false, 69},
+                                         {Qt::Key_S, false, 83},
+                                         {Qt::Key_Escape, false, 0}})
+    EXPECT_EQ(ui::virtualKeyOf(c.key, c.keypad), c.vk) << c.key;
 }
 
 TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
