@@ -187,7 +187,7 @@ bool printAudiogramReportOn(print::Printer& p, const AudiogramReportSource& sour
 
 namespace {
 
-void runReport(const char* name, const AudiogramReportSource& source,
+void runReport(const char* name, const std::string& errorPrefix, const AudiogramReportSource& source,
                bool (*printOn)(print::Printer&, const AudiogramReportSource&)) {
   std::unique_ptr<print::Printer> printer;
   try {
@@ -199,10 +199,15 @@ void runReport(const char* name, const AudiogramReportSource& source,
   bool sent = false;
   if (printOn(*printer, source)) {
     try {
+      // A device that gave up mid-page has lost the document: say so in the
+      // report's own words rather than as a silent empty job.
+      if (printer->jobState() == print::JobState::Aborted)
+        throw print::PrintError("The print job has already ended", print::PrintError::kPrinterErrorNumber);
       sendReportJob(*printer);
       sent = true;
     } catch (const std::exception& e) {
-      messageBox(std::string(name) + ": " + errorDescriptionOf(e));
+      clearMousePointers();
+      messageBox(errorPrefix + describedWithNumber(e, ". "));
     }
   }
   if (!sent) {
@@ -216,8 +221,8 @@ void runReport(const char* name, const AudiogramReportSource& source,
 
 }  // namespace
 
-void PrnAudGraph_1(const AudiogramReportSource& source) { runReport("Audiogram", source, printAudiogramReportOn); }
+void PrnAudGraph_1(const AudiogramReportSource& source) { runReport("Audiogram", "PrnAudGraph_1_Error: ", source, printAudiogramReportOn); }
 
-void PrnAud(const AudiogramReportSource& source) { runReport("Audiometric Curve Data", source, printCurveDataReportOn); }
+void PrnAud(const AudiogramReportSource& source) { runReport("Audiometric Curve Data", "PrnAud_Error: when printing curve data...", source, printCurveDataReportOn); }
 
 }  // namespace orvalis::reports
