@@ -7,6 +7,7 @@
 #include "office/OfficeState.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
+#include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -71,6 +72,7 @@ void registerProgramWindows() {
   ui::registerReportWindows();
   linkOfficeToTestMenu();
   ui::registerAudiogramWindow();
+  reports::installAudiogramPrintHook();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 
