@@ -169,6 +169,7 @@ TEST_F(AudiogramReportTest, EdgeLevelsTakeNoSymbolButTheLinesReachThem) {
   setCell(screen.CrvGrid2, 4000, 0, "120");
   print();
   EXPECT_EQ(pictures("OSymbol.bmp").size(), 2u);  // the point at 40 dB and the legend
+  EXPECT_EQ(printer.pictureLoads(shellTables().picturesFolder + "OSymbol.bmp"), 1);
   EXPECT_TRUE(hasLine(xOf(rightLeft, 2000), yOf(40), xOf(rightLeft, 4000), 1000));
 }
 
