@@ -231,5 +231,52 @@ TEST_F(AnsiSessionWindow, ThePromptShowsTargetAndLiveGainInTheirColours) {
   EXPECT_FALSE(findControl<QPushButton>(&plainWindow, "cmdLiveContinueNoAct")->isHidden());
 }
 
+TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  ansi::AnsiSession& s = ansi::ansiSession();
+  s.hfaSelection = 6;
+  s.notes = "after repair";
+  s.curves[1].dataState = 5;
+  s.curves[1].level[9] = 104.5f;
+  s.measurementsCleared = false;
+  findControl<QAction>(window, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(tst, 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid) +
+                         " AND TstTypeNo = 6"), 1);
+  EXPECT_EQ(s.sessionStatus, 3);
+  auto& outline = navigator::testMenuState().aidOutline;
+  const int line = outline.find(3, tst);
+  ASSERT_GE(line, 0);
+  window->screen().sessionChanged = false;
+  ASSERT_TRUE(window->close());
+  windows().unloadAll();
+
+  // Opening the stored test from the aid's outline shows it again.
+  ui::openTestMenu(ann, aid);
+  navigator::ShowHearingAidTests();
+  auto& reopened = navigator::testMenuState().aidOutline;
+  ASSERT_GE(reopened.find(3, tst), 0);
+  reopened.select(reopened.find(3, tst));
+  ansi::ansiSession() = ansi::AnsiSession{};
+  navigator::Open_AidTest();
+  navigator::Open_AidTest();
+  auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(ansi::ansiSession().sessionStatus, 2);
+  EXPECT_EQ(ansi::ansiSession().hfaSelection, 6);
+  EXPECT_EQ(ansi::ansiSession().notes, "after repair");
+  EXPECT_EQ(ansi::ansiSession().aidModel, "M1");
+  EXPECT_TRUE(findControl<QAbstractButton>(again, "ANSITypeOpt(1)")->isChecked());
+
+  // A test that is gone says so.
+  windows().unloadAll();
+  ui::openExistingANSITest(tst + 100, ann, aid);
+  EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
+}
+
 }  // namespace
 }  // namespace orvalis

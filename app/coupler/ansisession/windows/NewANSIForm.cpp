@@ -24,6 +24,7 @@
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerMenuCommands.h"
 #include "link/windows/ui/Ecomset.h"
@@ -524,6 +525,36 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
     window->displayANSISession();
   } catch (const std::exception& e) {
     showErrorMessage("New_ANSI_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::int64_t clientAidCode) {
+  try {
+    if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
+    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
+    ansi::initializeANSITestSession();
+    ansi::AnsiSession& s = ansi::ansiSession();
+    s.clientAidCode = static_cast<std::int32_t>(clientAidCode);
+    if (!ansi::getExistingANSITest(testCode)) {
+      messageBox("Couldn't open the selected ANSI Test");
+      return;
+    }
+    // The stored row names the test's own client and aid.
+    if (s.clientCode > 0 && s.clientCode != clientCode) ansi::GetANSIClientData(s.clientCode);
+    if (s.clientAidCode > 0 && s.clientAidCode != clientAidCode) ansi::GetANSIAidData(s.clientAidCode);
+    s.measurementsCleared = false;
+    s.sessionStatus = 2;
+    s.couplerTestIsNew = false;
+    s.couplerTestSavedFlag = true;
+    couplerTestState().testState = ansi::testKindForEdition(s.ansiType);
+    couplerTestState().testCapturedFlag = false;
+    auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->displayANSISession();
+  } catch (const std::exception& e) {
+    showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
   }
 }
 
