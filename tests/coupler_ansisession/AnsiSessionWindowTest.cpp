@@ -19,6 +19,9 @@
 #include "ansisession/AnsiSession.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
 #include "ansisession/windows/NewANSIForm.h"
+#include "ansisession/windows/ujoTestMesNew.h"
+#include <QPointer>
+#include <QProgressBar>
 #include "coupler/AnsiLiveValues.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
@@ -276,6 +279,31 @@ TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
   windows().unloadAll();
   ui::openExistingANSITest(tst + 100, ann, aid);
   EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
+}
+
+TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {
+  analyzerWithResult();
+  ansi::ansiSession().ansiType = ansi::ansi1996;
+  ansi::ansiSession().analyzerModelCode = modelKL82;
+  int redraws = 0;
+  ansi::ansiSessionHooks().displayANSITest = [&redraws] { ++redraws; };
+  QPointer<ui::ujoTestMesNew> window = new ui::ujoTestMesNew;
+  window->show();
+  EXPECT_TRUE(ansi::measuringWindowOpen());
+  EXPECT_EQ(window->windowTitle(), "Measuring ...");
+  EXPECT_EQ(text(window, "Label1"), "ANSI S3.22 - 96 Test In Progress");
+  window->pollTick();
+  EXPECT_EQ(findControl<QProgressBar>(window, "ProgressBar1")->value(), 30);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ujoTestMesNew.png").string()));
+  const float before = ansi::ansiSession().hfaOspl90;
+  findControl<QPushButton>(window, "SSCommand1")->click();
+  EXPECT_EQ(boxes.last().text, "ANSI test measurement has been canceled.");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(ansi::measuringWindowOpen());
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(ansi::ansiSession().hfaOspl90, before);  // no results were read
+  ansi::ansiSessionHooks().displayANSITest = nullptr;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSessionStore.h"
+#include "ansisession/windows/ujoTestMesNew.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerMenuCommands.h"
 #include "link/windows/ui/Ecomset.h"
@@ -114,6 +115,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   } catch (const std::exception& e) {
     showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
   }
+  ansi::ansiSessionHooks().openMeasuringWindow = openAnsiMeasuringWindow;
   resize(1100, 760);
 }
 
@@ -121,6 +123,7 @@ NewANSIForm::~NewANSIForm() {
   ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();
   hooks.displayANSITest = nullptr;
   hooks.displayANSISession = nullptr;
+  hooks.openMeasuringWindow = nullptr;
 }
 
 void NewANSIForm::getMeasurementCurvecolor() {
@@ -547,8 +550,11 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     s.couplerTestSavedFlag = true;
     couplerTestState().testState = ansi::testKindForEdition(s.ansiType);
     couplerTestState().testCapturedFlag = false;
+    // Loading the window starts a session without an operator; the stored one stays.
+    const std::string storedOperator = s.operatorName;
     auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
     if (!window) return;
+    s.operatorName = storedOperator;
     window->show();
     window->raise();
     window->displayANSISession();
