@@ -5,6 +5,7 @@
 
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionScreen.h"
 #include "ansisession/AnsiSessionStore.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -157,6 +158,29 @@ TEST_F(AnsiSessionStore, ASessionWithoutAnAidSavesNothing) {
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
   EXPECT_EQ(tests(), 0);
+}
+
+TEST_F(AnsiSessionStore, AYesToTheClearQuestionSavesFirstAndAFailedSaveRefusesTheChange) {
+  AnsiSessionScreen screen;
+  screen.redraw = [] {};
+  measure();
+  ansiSession().measurementsCleared = false;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(changeSessionOption(screen, SessionOption::HfaSelection, 2));
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(ansiSession().hfaSelection, 2);
+  EXPECT_EQ(ansiSession().curves[1].dataState, 0);  // cleared after the save
+
+  // Without an aid the save fails: nothing is cleared and the setting stays.
+  measure();
+  ansiSession().measurementsCleared = false;
+  ansiSession().clientAidCode = 0;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_FALSE(changeSessionOption(screen, SessionOption::HfaSelection, 3));
+  EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(ansiSession().hfaSelection, 6);
+  EXPECT_EQ(ansiSession().curves[1].dataState, 5);
 }
 
 class StoredAnsiTests : public AnsiSessionStore {
