@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiParameterSetup.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
 #include "shell/MessageBox.h"
@@ -89,6 +90,7 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     raise();
   };
   animation_->start();
+  ansi::setANSITestParamaters(ansi::testSequenceState(s.ansiType), s.analyzerModelCode);
   poll_->start();
 }
 
