@@ -18,6 +18,8 @@ namespace {
 struct ScriptedAnalyzer : AnsiRunAnalyzer {
   std::int16_t state = 1, subState = 0;
   bool frozen = false;
+  // The Q9K starts its sequence by itself once told to enter it.
+  bool startsByItself = false;
   int failingIdentifies = 0, failingSetStates = 0;
   std::vector<std::pair<std::int16_t, std::int16_t>> sent;
 
@@ -37,6 +39,7 @@ struct ScriptedAnalyzer : AnsiRunAnalyzer {
     } else {
       state = s;
       subState = u < 0 ? 0 : u;
+      if (startsByItself && u == 0) subState = 1;
     }
     return 0;
   }
@@ -71,6 +74,30 @@ TEST(AnsiTestRun, AKL82On96PromptsEachStepOnceThenFinishes) {
   using P = std::pair<std::int16_t, std::int16_t>;
   EXPECT_EQ(analyzer.sent, (std::vector<P>{{18, 0}, {18, 1}, {18, 2}, {18, 3}, {18, 4}}));
   EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST(AnsiTestRun, AQ9KIsSentToItsMainStateFirstAndPromptsByTestKind) {
+  ScriptedMessageBoxes boxes;
+  ScriptedAnalyzer analyzer;
+  analyzer.startsByItself = true;
+  AnsiTestRun run(analyzer, 2, ansi1987, aidAgc, false, modelQ9K);
+  run.testKind = 4;
+  const RunResult r = runToEnd(run);
+  EXPECT_EQ(r.end, RunTick::Finished);
+  EXPECT_EQ(r.prompts, (std::vector<std::string>{
+                           "Put aid in telecoil mode and position for telecoil measurement. Then click 'Continue' ",
+                           "Put aid in normal microphone mode and return to normal testing position. Then click 'Continue' ",
+                           "Set Reference Test Gain Then click 'Continue' "}));
+  using P = std::pair<std::int16_t, std::int16_t>;
+  EXPECT_EQ(analyzer.sent, (std::vector<P>{{1, 0}, {2, 0}, {2, 2}, {2, 3}, {2, 4}}));
+  EXPECT_EQ(q9kPromptForStep(1, 6)->text, "Set Reference Test Gain");
+
+  // Stuck in its main state it gives up with its own words.
+  ScriptedAnalyzer stuck;
+  stuck.frozen = true;
+  AnsiTestRun idle(stuck, 18, ansi1996, aidAgc, false, modelQ9K);
+  EXPECT_EQ(runToEnd(idle).end, RunTick::Unsupported);
+  EXPECT_EQ(boxes.last().text, "Analyzer does not support test.");
 }
 
 TEST(AnsiTestRun, StepThreeDependsOnEditionAidAndAnalyzer) {

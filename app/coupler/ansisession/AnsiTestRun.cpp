@@ -48,6 +48,19 @@ std::optional<AnsiPrompt> runPromptForStep(int step, std::int32_t ansiType, std:
   }
 }
 
+std::optional<AnsiPrompt> q9kPromptForStep(int step, std::int32_t testKind) {
+  const bool later = testKind == 6 || testKind == 20;
+  const AnsiPrompt referenceGain{"Set Reference Test Gain", true, true};
+  const AnsiPrompt telecoil{"Put aid in telecoil mode and position for telecoil measurement.", true, false};
+  const AnsiPrompt microphone{"Put aid in normal microphone mode and return to normal testing position.", false, false};
+  switch (step) {
+    case 1: return later ? referenceGain : telecoil;
+    case 2: return later ? telecoil : microphone;
+    case 3: return later ? microphone : referenceGain;
+    default: return std::nullopt;
+  }
+}
+
 std::string promptWindowText(const AnsiPrompt& prompt) { return prompt.text + " Then click 'Continue' "; }
 
 AnsiTestRun::AnsiTestRun(AnsiRunAnalyzer& analyzer, std::int16_t sequenceId, std::int32_t ansiType,
@@ -97,21 +110,13 @@ RunTick AnsiTestRun::tick() {
     if (!analyzer_.readState(state, subState)) return RunTick::Continue;
     if (idlePolls_ > 4) {
       idlePolls_ = 0;
-      messageBox("Analyzer does not support this test.");
+      messageBox(isQ9K() ? "Analyzer does not support test." : "Analyzer does not support this test.");
       return RunTick::Unsupported;
     }
     if (state == 1 && subState == 0) ++idlePolls_;
-    if (!(subState > lastStep_ || state == 1)) return RunTick::Continue;
-
-    int step = subState;
-    if (state == 1) {
-      step = -2;
-    } else if (state != sequenceId_) {
-      step = -3;
-      lastStep_ = -1;
-    }
-    if (step == kEndSubState && lastStep_ == -1) step = -2;
-    if (ansiType_ < ansi1987 || ansiType_ > ansi2003) return RunTick::Continue;
+    const std::optional<int> value = stepValue(state, subState);
+    if (!value) return RunTick::Continue;
+    const int step = *value;
     if (step == kEndSubState) {
       lastStep_ = -1;
       return RunTick::Finished;
@@ -119,14 +124,16 @@ RunTick AnsiTestRun::tick() {
 
     std::int16_t word0 = sequenceId_, word1 = 0;
     switch (step) {
-      case -3: word0 = 1; lastStep_ = -1; break;
-      case -2: lastStep_ = -1; break;
+      case -3: word0 = 1; lastStep_ = isQ9K() ? -3 : -1; break;
+      case -2: lastStep_ = isQ9K() ? 0 : -1; break;
       case -1:
       case 0: word1 = 1; lastStep_ = 0; break;
       case 1:
       case 2:
       case 3:
-        if (auto prompt = runPromptForStep(step, ansiType_, aidType_, agcSwitching_, analyzerModel_); prompt && showPrompt)
+        if (auto prompt = isQ9K() ? q9kPromptForStep(step, testKind)
+                                  : runPromptForStep(step, ansiType_, aidType_, agcSwitching_, analyzerModel_);
+            prompt && showPrompt)
           showPrompt(*prompt);
         word1 = static_cast<std::int16_t>(step + 1);
         lastStep_ = step;
@@ -143,6 +150,29 @@ RunTick AnsiTestRun::tick() {
     // A failing tick ends quietly; the next one reads the state afresh.
   }
   return RunTick::Continue;
+}
+
+bool AnsiTestRun::isQ9K() const { return analyzerModel_ == modelQ9K; }
+
+std::optional<int> AnsiTestRun::stepValue(std::int16_t state, std::int16_t subState) {
+  int step = subState;
+  if (isQ9K()) {
+    if (subState <= lastStep_) return std::nullopt;
+    if (state != sequenceId_ && lastStep_ == -1) step = -3;
+    if ((state == 0 || state == 1) && lastStep_ == -3) step = -2;
+    if (step == kEndSubState && lastStep_ == -1) step = -2;
+    return step;
+  }
+  if (!(subState > lastStep_ || state == 1)) return std::nullopt;
+  if (state == 1) {
+    step = -2;
+  } else if (state != sequenceId_) {
+    step = -3;
+    lastStep_ = -1;
+  }
+  if (step == kEndSubState && lastStep_ == -1) step = -2;
+  if (ansiType_ < ansi1987 || ansiType_ > ansi2003) return std::nullopt;
+  return step;
 }
 
 void AnsiTestRun::cancel() {

@@ -47,6 +47,9 @@ struct AnsiPrompt {
 // the analyzer needs no operator action.
 std::optional<AnsiPrompt> runPromptForStep(int step, std::int32_t ansiType, std::int32_t aidType,
                                            bool agcSwitching, int analyzerModel);
+// The prompt of a step (1 to 3) on the Q9K, by the session's test kind
+// (4, 6 or 20).
+std::optional<AnsiPrompt> q9kPromptForStep(int step, std::int32_t testKind);
 // The full text the prompt window shows.
 std::string promptWindowText(const AnsiPrompt& prompt);
 
@@ -68,6 +71,9 @@ class AnsiTestRun {
   // Stops the analyzer's sequence; the run then reads no results.
   void cancel();
 
+  // The session's test kind (4, 6 or 20); chooses the Q9K's prompts.
+  std::int32_t testKind = 6;
+
   int progress() const { return progress_; }
   int lastStep() const { return lastStep_; }
   bool cancelled() const { return cancelled_; }
@@ -75,6 +81,9 @@ class AnsiTestRun {
  private:
   bool handOver(std::int16_t word0, std::int16_t word1, bool& finished);
   bool retryCommunication();
+  bool isQ9K() const;
+  // The step value of the state pair; nullopt when the tick ends here.
+  std::optional<int> stepValue(std::int16_t state, std::int16_t subState);
 
   AnsiRunAnalyzer& analyzer_;
   std::int16_t sequenceId_;

@@ -13,6 +13,7 @@
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiParameterSetup.h"
 #include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
@@ -84,6 +85,7 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   analyzer_ = std::make_unique<ansi::LinkRunAnalyzer>(shellState().analyzerPortIndex);
   run_ = std::make_unique<ansi::AnsiTestRun>(*analyzer_, ansi::testSequenceState(s.ansiType), s.ansiType, s.aidType,
                                              s.agcSwitching, s.analyzerModelCode);
+  run_->testKind = ansi::testKindForEdition(s.ansiType);
   run_->showPrompt = [this](const ansi::AnsiPrompt& prompt) {
     showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this);
     show();
