@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <exception>
 
+#include "link/AnalyzerMenuCommands.h"
+#include "link/AnalyzerStateProtocol.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
 #include "link/LinkState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/ErrorBox.h"
 
@@ -76,6 +79,29 @@ std::vector<std::int16_t> ansiParameterBlock(std::int16_t sequenceId, const Ansi
   const bool io[5] = {s.io250, s.io500, s.io1k, s.io2k, s.io4k};
   for (std::size_t i = 0; i < 5; ++i) block[8 + i] = io[i] ? 1 : 0;
   return block;
+}
+
+bool returnQ9KToMainState() {
+  const int port = shellState().analyzerPortIndex;
+  ExitToMainState();
+  sendCommand(cmdSync, 0, {}, port);
+  sendSyncCommand(port);
+  sendCommand(cmdReadState, 0, {}, port);
+  const ReplyRead read = getReplyData(port);
+  if (read.shortOf(1) || replyBuffer()[0] != 0) return true;
+  resetAnalyzer();
+  sendSyncCommand(port);
+  int result = sendCommand(cmdSetState, 2, {1, 0}, port);
+  if (result == 0) return true;
+  result = sendCommand(cmdSetState, 2, {1, 0}, port);
+  for (;;) {
+    const BoxAnswer answer =
+        messageBox("Could not communicate with a Yarvix instrument. sendRESULT: " + std::to_string(result) + ". ",
+                   BoxButtons::RetryCancel | BoxIcon::Critical, "Communication Error");
+    if (answer != BoxAnswer::Retry) return false;
+    if (result == 0) return true;
+    result = sendCommand(cmdSetState, 2, {1, 0}, port);
+  }
 }
 
 void setANSITestParamaters(std::int16_t sequenceId, int analyzerModel) {

@@ -21,6 +21,10 @@ std::vector<std::int16_t> ansiParameterBlock(std::int16_t sequenceId, const Ansi
 // The analyzer's noise-reduction word for a session setting (0 off, 2 to 16 times).
 std::int16_t noiseReductionWord(std::int32_t noiseReduction);
 
+// Brings a Q9K back to its main state before a run. False when the operator
+// cancelled on a failing link; the run then does not start.
+bool returnQ9KToMainState();
+
 // Runs the set-up on the session's analyzer; link errors leave the analyzer
 // as it was and the run goes on.
 void setANSITestParamaters(std::int16_t sequenceId, int analyzerModel);

@@ -15,6 +15,7 @@
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiSessionStore.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
+#include "link/InstrumentModels.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
@@ -76,6 +77,11 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   const ansi::AnsiSession& s = ansi::ansiSession();
   if (s.ansiType < ansi::ansi1987 || s.ansiType > ansi::ansi2003) {
     messageBox("This type of test is not recognized. ");
+    finished_ = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  if (s.analyzerModelCode == modelQ9K && !ansi::returnQ9KToMainState()) {
     finished_ = true;
     QTimer::singleShot(0, this, &QWidget::close);
     return;
