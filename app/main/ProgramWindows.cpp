@@ -10,6 +10,7 @@
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ShellState.h"
+#include "office/aids/ui/AidWindows.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/windows/NavigatorEntries.h"
 #include "testmenu/OutlineBuilder.h"
@@ -68,6 +69,7 @@ void registerProgramWindows() {
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
   linkOfficeToTestMenu();
+  ui::registerAidWindows();
   ui::registerAudiogramWindow();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }

@@ -11,6 +11,8 @@
 
 namespace orvalis::office {
 
+class OfficeManager;
+
 struct OfficeState {
   // The window that opened the next shared window: 0 main menu, 1 office
   // records window, 2 test menu, 3 records list, 4 a repair list, ...
@@ -47,6 +49,12 @@ struct OfficeLinks {
   std::function<std::int64_t()> fittingClientCode;
   // The main menu shown (it stays behind the Office Manager).
   std::function<void()> showMainMenu;
+  // The individual hearing-aid window and the repair records, on the
+  // Office Manager's current model and selected aid; the picture picker
+  // for the shown tab's picture.
+  std::function<void(OfficeManager&)> openAidWindow;
+  std::function<void(OfficeManager&)> openRepairWindow;
+  std::function<void(OfficeManager&)> openPictureWindow;
 };
 
 OfficeLinks& officeLinks();

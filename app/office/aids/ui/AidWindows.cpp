@@ -1,0 +1,46 @@
+#include "office/aids/ui/AidWindows.h"
+
+#include "db/OfficeDatabaseFile.h"
+#include "jet/DbError.h"
+#include "office/OfficeState.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/ui/QuickEntryWindows.h"
+#include "shell/MessageBox.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+namespace {
+template <class W>
+void registerOnCurrentDatabase(const char* name, bool fromQuickClient) {
+  windows().registerFactory(name, [fromQuickClient]() -> QWidget* {
+    try {
+      if (!fromQuickClient) quickAidHandOver() = {};
+      return new W(db::currentDatabase());
+    } catch (const jet::DbError& e) {
+      messageBox("Form_Load_Error: " + e.description());
+      return nullptr;
+    }
+  });
+}
+}  // namespace
+
+void registerAidWindows() {
+  registerOnCurrentDatabase<ClientQuickFrm>(ClientQuickFrm::kWindowName, true);
+  // Opened from the office menu, the quick aid window has no client handed over.
+  registerOnCurrentDatabase<AidQuickFrm>(AidQuickFrm::kWindowName, false);
+  auto& links = office::officeLinks();
+  links.openAidWindow = [](office::OfficeManager& office) {
+    // An open window first runs its closing questions; it stays when the
+    // operator's save did not write.
+    if (!windows().unload(AidDetailsForm::kWindowName)) return;
+    auto* w = new AidDetailsForm(office);
+    windows().adopt(AidDetailsForm::kWindowName, w);
+    w->show();
+    w->raise();
+  };
+  links.openRepairWindow = [](office::OfficeManager& office) { AidRepairFrm::open(office); };
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,128 @@
+// The aid, repair and quick entry windows offscreen, on a real office
+// database in a temporary program folder: controls found by their names,
+// typed into and clicked as the operator does.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "AidsFixture.h"
+#include "office/OfficeManager.h"
+#include "office/OfficeState.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/ui/AidWindows.h"
+#include "office/aids/ui/QuickEntryWindows.h"
+#include "shell/ShellTables.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+class AidWindowsTest : public AidsFixture {
+ protected:
+  void SetUp() override {
+    AidsFixture::SetUp();
+    qtApp();
+    shellTables().sortOrderTexts = {};
+    office::officeLinks() = {};
+    registerAidWindows();
+  }
+  void TearDown() override {
+    boxes.thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::No);
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    office::officeLinks() = {};
+  }
+  template <class W>
+  W* control(QWidget* window, const char* name) {
+    W* found = window->findChild<W*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void typeInto(QWidget* window, const char* name, const QString& text) { control<QLineEdit>(window, name)->setText(text); }
+  void typeCombo(QWidget* window, const char* name, const QString& text) {
+    control<QComboBox>(window, name)->setEditText(text);
+  }
+  void click(QWidget* window, const char* name) { control<QPushButton>(window, name)->click(); }
+  void trigger(QWidget* window, const char* name) { control<QAction>(window, name)->trigger(); }
+};
+
+TEST_F(AidWindowsTest, QuickClientThenAddAidWritesOneOfEachAndListsTheAid) {
+  auto* quickClient = windows().show(ClientQuickFrm::kWindowName);
+  ASSERT_NE(quickClient, nullptr);
+  typeInto(quickClient, "CName", "Aaa");
+  typeInto(quickClient, "cLastName", "Bbb");
+  click(quickClient, "SSCommand2");  // Add Aid saves the client first
+  auto* quickAid = windows().find(AidQuickFrm::kWindowName);
+  ASSERT_NE(quickAid, nullptr);
+  const auto who = value("SELECT CliCode FROM Client").asInteger();
+  EXPECT_EQ(control<QLabel>(quickAid, "StatusBar1")->text(), "Client: Aaa Bbb");
+  typeCombo(quickAid, "aManufacturer", "Acme");
+  typeCombo(quickAid, "aModel", "M1");
+  typeCombo(quickAid, "aClass", "Digital");
+  typeCombo(quickAid, "aType", "BTE");
+  typeCombo(quickAid, "aBattSize", "13");
+  typeInto(quickAid, "aSerialNo", "S1");
+  click(quickAid, "cmdSearchAID");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Acme'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'M1' AND AidType = 'Digital' AND AidBattSize = "
+                  "'13' AND ManCode = (SELECT ManCode FROM Manufacturer)"),
+            1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode = ? AND HAColor = -2147483644", {who}), 1);
+  auto* list = control<QListWidget>(quickClient, "List1");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text(), "Acme. M1. S/N: S1");
+
+  // New with nothing changed asks nothing; the same aid again is refused.
+  click(quickAid, "SSCommand1");
+  typeCombo(quickAid, "aModel", "M1");
+  typeInto(quickAid, "aSerialNo", "S1");
+  click(quickAid, "cmdSearchAID");
+  EXPECT_EQ(boxes.texts().back(), "This aid is already saved in the database. ");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 1);
+}
+
+TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs) {
+  const auto m = model("M1");
+  client("Aaa", "Bbb");
+  office::OfficeManager manager(db);
+  manager.load();
+  manager.setTab(office::kAidModel);
+  ASSERT_TRUE(manager.showRecord(office::kAidModel, m));
+  manager.addHearingAid();
+  auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->windowTitle(), " Hearing Aid Information");
+  typeInto(w, "ASerialNo", "S7");
+  control<QComboBox>(w, "AEar")->setEditText("right");
+  trigger(w, "mnuSave");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = 'S7' AND AidEar = 'R'", {m}), 1);
+  const auto saved = value("SELECT CliAidCode FROM CliAid").asInteger();
+  EXPECT_EQ(manager.controls().list("aidListBox").selectedData(), saved);
+
+  // Repair info on the selected aid: it opens adding, and the first
+  // repair marks the aid in the Office Manager's list.
+  manager.OpenRepair();
+  auto* repairs = dynamic_cast<AidRepairFrm*>(windows().find(AidRepairFrm::kWindowName));
+  ASSERT_NE(repairs, nullptr);
+  EXPECT_TRUE(repairs->book().adding());
+  repairs->runRepairCommand("save");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ? AND RepComment IS NULL", {saved}), 1);
+  const auto& aids = manager.controls().list("aidListBox");
+  ASSERT_EQ(aids.count(), 1);
+  EXPECT_EQ(aids.item(0).text.rfind("* ", 0), 0u);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  repairs->runRepairCommand("delete");
+  EXPECT_EQ(manager.controls().list("aidListBox").item(0).text.rfind("  ", 0), 0u);
+}
+
+}  // namespace
+}  // namespace orvalis::testing
