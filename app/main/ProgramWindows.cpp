@@ -7,6 +7,7 @@
 #include "office/OfficeState.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeWindows.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ShellState.h"
@@ -68,6 +69,7 @@ void registerProgramWindows() {
   ui::registerTestWindows();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
+  ui::registerReportWindows();
   linkOfficeToTestMenu();
   ui::registerAidWindows();
   ui::registerAudiogramWindow();

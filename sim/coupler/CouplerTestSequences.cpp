@@ -121,6 +121,10 @@ bool sequenceStateInstalled(const ModelProfile& p, std::int16_t state) {
       return !kl82New && installedBit(p, {0, 0x0001});
     case 18:  // ANSI S3.22-1996
       return installedBit(p, {1, 0x0002});
+    case 33:  // ANSI S3.22-2003
+      if (q3kFamily) return installedBit(p, {1, 0x0002});
+      if (p.modelCode == modelKL82) return kl82New && installedBit(p, {1, 0x0020});
+      return installedBit(p, {1, 0x0002}) || installedBit(p, {0, 0x0001});
     case 12:  // ANSI S3.42-1992
       if (q3kFamily) return installedBit(p, {1, 0x0002});
       return installedBit(p, {1, 0x0002}) || installedBit(p, {0, 0x0001});

@@ -24,6 +24,8 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
   std::vector<std::uint16_t> words(kCurveWords, u16(kNoValue));
   auto it = context.state.blocks.find(curveKey(number));
   if (it != context.state.blocks.end()) {
+    // A directional curve of a custom count is longer than a frequency curve.
+    if (it->second.size() > words.size()) words.resize(it->second.size(), u16(kNoValue));
     for (std::size_t i = 0; i < it->second.size() && i < words.size(); ++i) words[i] = it->second[i];
     // A curve the analyzer is measuring moves a little between two reads.
     auto drift = context.state.values.find(driftKey(number));

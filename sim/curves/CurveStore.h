@@ -1,6 +1,6 @@
 // The analyzer's curves as the simulated instrument keeps them: one curve per
 // curve number (word 0 its id, words 1 to 8 its header, 9 to 88 its levels in
-// hundredths of a dB), read with cmdReadCurve; a number nobody stored answers
+// hundredths of a dB; a directional curve may be longer), read with cmdReadCurve; a number nobody stored answers
 // with every word -32768, as an absent curve does. Beside them the
 // measurement word (cmdReadMeasurement) and the curve status
 // (cmdReadCurveStatus) the real-ear screens report, and the curves and ear

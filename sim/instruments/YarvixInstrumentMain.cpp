@@ -19,6 +19,7 @@
 
 #include "coupler/CouplerTestSequences.h"
 #include "curves/CurveStore.h"
+#include "directional/DirectionalTest.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     installYarvixCommandSet(sim);
     installCouplerTestSequences(sim);
     installStockCurves(sim);
+    installDirectionalTest(sim);
     std::string blocks;
     if (testData) {
       loadTestDataFixture(sim, *testData);

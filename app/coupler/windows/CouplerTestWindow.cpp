@@ -27,6 +27,7 @@
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotAvailableYet.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/ui/ControlNames.h"
@@ -273,7 +274,7 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     registerColourWindows();
     showCurveColourWindow(kScreenCouplerTest);
   } else if (w == "print") {
-    showNotAvailableYet("Printing of coupler tests");
+    showPrintOptions(this, couplerTestState().testState, reports::viewOfCouplerTestWindow());
   } else if (w == "save") {
     Ansi_Save();
   } else if (w == "get") {

@@ -15,6 +15,8 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotAvailableYet.h"
+#include "reports/coupler/CurveDataReport.h"
+#include "reports/coupler/PrintOptions.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
@@ -90,7 +92,10 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   nameControl(edit->addAction("Paste", QKeySequence("Ctrl+V"), this, [] {}), "mnuPasteClipboard");
   QMenu* tools = nameControl(menuBar()->addMenu("Tools"), "mnuTools");
   nameControl(tools->addAction("Print", QKeySequence("Ctrl+P"), this,
-                               [] { showNotAvailableYet("Printing of the curve and test data"); }),
+                               [] {
+                                 auto view = reports::viewOfCouplerTestWindow();
+                                 reports::PrintCurveData(view, reports::ioCurveDataOption(view.testState));
+                               }),
               "mnuPrint");
   const std::pair<QTableWidget*, int> grids[] = {{grid1, 1}, {grid3, 3}, {grid4, 4}, {grid6, 6}};
   for (const auto& [table, number] : grids) {

@@ -23,7 +23,9 @@
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
 #include "testmenu/windows/TestMenuWindow.h"
 
 namespace orvalis::ui {
@@ -136,12 +138,18 @@ void LauncherWindow::TestOptions(int index) {
         ansi87::couplerWindows().testSavedFlag = false;
         state.testCapturedFlag = false;
         state.testState = item.testState;
-        showNotAvailableYet("The ANSI test session window");
+        const navigator::TestMenuState& menu = navigator::testMenuState();
+        openNewAnsiSession(item.testState, menu.data1.hasCurrent() ? menu.data1.currentCode("CliCode").value_or(0) : 0,
+                           menu.data2.hasCurrent() ? menu.data2.currentCode("CliAidCode").value_or(0) : 0);
         break;
       }
       case 1: case 8: openNewResponseTest(item.testState); break;
       case 3: showNotAvailableYet("The ANSI S3.42-1992 test window"); break;
-      default: showNotAvailableYet("The coupler directional test window"); break;
+      default: {
+        const navigator::TestMenuState& menu = navigator::testMenuState();
+        openNewPolarTest(menu.data2.currentCode("CliCode").value_or(0), menu.data2.currentCode("CliAidCode").value_or(0));
+        break;
+      }
     }
   } catch (const std::exception& e) {
     messageBox(std::string("Sorry!An Error occured while initializing new test. ") + "0: " + e.what(),

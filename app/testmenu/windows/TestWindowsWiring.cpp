@@ -16,6 +16,7 @@
 #include "testmenu/windows/LauncherWindow.h"
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
 #include "testmenu/windows/TestMenuWindow.h"
 #include "testmenu/windows/TestWindows.h"
 
@@ -81,6 +82,9 @@ void installTestWindowOpeners() {
     openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
   };
   o.openStoredAnsiSessionTest = [](std::int64_t, std::int64_t) { showNotAvailableYet("The ANSI test session window"); };
+  o.openStoredPolarTest = [](std::int64_t, std::int64_t) {
+    openStoredPolarTest(navigator::testMenuState().currentTestCode);
+  };
   o.stateChanged = refreshTestMenu;
 }
 

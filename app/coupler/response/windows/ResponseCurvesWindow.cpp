@@ -35,6 +35,7 @@
 #include "link/AnalyzerMenuCommands.h"
 #include "link/Identification.h"
 #include "link/LinkState.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -447,7 +448,7 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
       registerColourWindows();
       showCurveColourWindow(kScreenResponseCurves);
     } else if (k == "print") {
-      showNotAvailableYet("Printing of response tests");
+      ::orvalis::ui::showResponsePrintOptions(this, rw());
     } else if (k == "save") {
       response::SngTestSave(rw());
     } else if (k == "get") {

@@ -1,0 +1,42 @@
+// The client and the hearing aid of an ANSI session, read from the office
+// database: the program-wide current-client and current-aid details, which
+// the quick-entry windows fill too and the session window, the saver and the
+// reports read, and their copies in the session record. Also the text of a
+// battery chemistry code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orvalis::ansi {
+
+struct CurrentClientDetails {
+  std::int32_t clientCode = 0;
+  std::string firstName, lastName, clientNumber;
+  std::string address, city, state, zipCode, country, birthDate, phone;
+  std::int16_t quickEntry = 0;
+};
+CurrentClientDetails& currentClientDetails();
+
+struct CurrentAidDetails {
+  std::int32_t clientAidCode = 0;
+  std::int32_t modelCode = 0;
+  std::int32_t clientCode = -1;
+  std::string manufacturer, model, serialNo, ear, aidType, subtype;
+  std::string batterySize, batteryType, comment, warrantyDate, purchaseDate;
+  std::int16_t flag = 0;
+};
+CurrentAidDetails& currentAidDetails();
+
+// Reads the client row into the current-client details and the session.
+// A code that no row holds leaves the details cleared and the session as it was.
+void GetANSIClientData(std::int32_t clientCode);
+// Reads the client-aid row with its model and manufacturer.
+void GetANSIAidData(std::int32_t clientAidCode);
+
+// 1 (right) for exactly "r" or "R", 2 for every other text.
+std::int32_t aidEarFromText(const std::string& text);
+
+std::string getBatteryChemistryText(std::int16_t code);
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,44 @@
+// The session's exchanges with the analyzer outside the running measurement:
+// starting a measurement after checking that the chosen ANSI test is
+// installed, fetching the result of a test run on the analyzer, reading the
+// analyzer's settings of the sequence, clearing the measured data, checking
+// the model, and the `cmdOption14` pair of the parameter set-up.
+#pragma once
+
+#include <functional>
+
+#include "ansisession/AnsiSession.h"
+
+namespace orvalis::ansi {
+
+// What the session's window layer provides: the measuring window and the
+// redrawing of the session window. Unset hooks say what is missing.
+struct AnsiSessionHooks {
+  std::function<void()> openMeasuringWindow;
+  std::function<void()> displayANSITest;
+  std::function<void()> displayANSISession;
+};
+AnsiSessionHooks& ansiSessionHooks();
+
+// True while the measuring window runs a sequence; Run and Get are refused then.
+bool& measuringWindowOpen();
+
+// Reads the analyzer's settings of the chosen sequence into `settings`. A
+// failed exchange changes nothing; false then.
+bool readANSITestSettings(AnsiTestSettings& settings);
+// The same on the session.
+bool readANSITestSettings();
+
+// Reads the finished test from the analyzer. The read decodes into a copy of
+// the session (its measured values cleared when `startCleared`) that replaces
+// the session only when the result block was read; true then.
+bool Ansi96Communication(bool startCleared);
+
+bool startANSITest();
+void getANSITestNew();
+// Clears the measured data; asks first unless `noPrompt`.
+void deleteANSITest(bool noPrompt = false);
+void checkAnalyzerModelANSI();
+void sendCommand14Sequence();
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,203 @@
+// The session window's commands and option handlers, over its plain model.
+#include <exception>
+
+#include "ansisession/AnsiLeveling.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSessionScreen.h"
+#include "coupler/CouplerTestState.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/Identification.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsReaders.h"
+#include "shell/ShellState.h"
+#include "shell/graph/GraphModels.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/NotAvailableYet.h"
+
+namespace orvalis::ansi {
+
+namespace {
+
+void redraw(AnsiSessionScreen& screen) {
+  if (screen.redraw) screen.redraw();
+  else displayANSITest(screen, nullptr, nullptr);
+}
+
+// The result fetch and the clearing redraw this window.
+void bindDisplay(AnsiSessionScreen& screen) {
+  ansiSessionHooks().displayANSITest = [&screen] { redraw(screen); };
+  ansiSessionHooks().displayANSISession = [&screen] { redraw(screen); };
+}
+
+// Pops on every way out what the command pushed.
+class BusyScope {
+ public:
+  BusyScope() { pushHourglassPointer(); }
+  ~BusyScope() { popMousePointer(); }
+};
+
+bool analyzerFound() {
+  if (identifySessionAnalyzer() != modelNone) return true;
+  messageBox("Analyzer can not be found on COM Port " + std::to_string(shellState().analyzerPortIndex + 1) + ". " +
+                 "Please check  the 'Yarvix Communication Setup'",
+             BoxStyle(), "Measurements");
+  return false;
+}
+
+// Until the session can be stored a Yes to a save question saves nothing, so
+// it changes nothing either: the operator's work stays where it is.
+bool saveSession() {
+  showNotAvailableYet("Save");
+  return false;
+}
+
+}  // namespace
+
+bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int value) {
+  if (graphEventFlags().suppressControlEvents) return false;
+  bindDisplay(screen);
+  AnsiSession& s = ansiSession();
+  bool go = true;
+  if (!s.measurementsCleared) {
+    const BoxAnswer answer = messageBox(
+        "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?",
+        BoxStyle(BoxButtons::YesNoCancel));
+    if (answer == BoxAnswer::No) deleteANSITest(true);
+    else if (answer == BoxAnswer::Yes) go = saveSession() && (deleteANSITest(true), true);
+    else go = false;
+  }
+  if (go) {
+    switch (option) {
+      case SessionOption::AnsiType: s.ansiType = value + 1; break;
+      case SessionOption::AidType: {
+        static constexpr int laterEditions[] = {6, 7, 1, 2};
+        static constexpr int edition2003[] = {7, 7, 1, 2};
+        if (value >= 0 && value < 4) s.aidType = s.ansiType == ansi2003 ? edition2003[value] : laterEditions[value];
+        break;
+      }
+      case SessionOption::HfaSelection:
+        if (value >= 1 && value <= 6) s.hfaSelection = value;
+        break;
+      case SessionOption::Telecoil: s.telecoil = value != 0; break;
+      case SessionOption::Battery: s.battery = value != 0; break;
+    }
+  }
+  modifyANSIScreen(screen);
+  redraw(screen);
+  return go;
+}
+
+void getANSIMeasurement(AnsiSessionScreen& screen) {
+  if (measuringWindowOpen()) return;
+  bindDisplay(screen);
+  BusyScope busy;
+  try {
+    if (!analyzerFound()) return;
+    screen.sessionChanged = true;
+    getANSITestNew();
+  } catch (const std::exception& e) {
+    showErrorMessage("getANSIMeasurement_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void runANSIMeasurement(AnsiSessionScreen& screen) {
+  if (measuringWindowOpen()) return;
+  bindDisplay(screen);
+  BusyScope busy;
+  try {
+    if (!analyzerFound()) return;
+    screen.sessionChanged = true;
+    if (isAnalyzerLeveledANSI()) {
+      startANSITest();
+      return;
+    }
+    const BoxAnswer answer =
+        messageBox("Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?",
+                   BoxStyle(BoxButtons::YesNoCancel), "Warning");
+    if (answer == BoxAnswer::No) {
+      startANSITest();
+    } else if (answer == BoxAnswer::Yes) {
+      if (LevelAnalyzerQuietANSI()) {
+        if (messageBox("Analyzer has been leveled! Press 'OK' when you are ready to perform the measurement",
+                       BoxStyle(BoxButtons::OKCancel), "Warning") == BoxAnswer::OK)
+          startANSITest();
+      } else if (messageBox("Analyzer is still not leveled! Do you want to continue the measurements?",
+                            BoxStyle(BoxButtons::YesNo), "Warning") == BoxAnswer::Yes) {
+        startANSITest();
+      }
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("runANSIMeasurement_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+bool createNEWANSITest(AnsiSessionScreen& screen) {
+  bindDisplay(screen);
+  try {
+    AnsiSession& s = ansiSession();
+    if (screen.sessionChanged) {
+      const std::string question = s.sessionStatus == 1
+                                       ? "This will erase your current work, do you want to save the current session? "
+                                       : "Do you want to save the changes to the current session? ";
+      const BoxAnswer answer = messageBox(question, BoxStyle(BoxButtons::YesNoCancel));
+      if (answer == BoxAnswer::Cancel) return false;
+      if (answer == BoxAnswer::Yes) {
+        if (!saveSession()) return false;
+        screen.sessionChanged = false;
+      }
+    }
+    s.sessionStatus = 0;
+    s.couplerTestIsNew = true;
+    s.couplerTestSavedFlag = false;
+    couplerTestState().testCapturedFlag = false;
+    initializeALLANSIMeasurementData();
+    redraw(screen);
+    return true;
+  } catch (const std::exception& e) {
+    showErrorMessage("createNEWANSITest: ", ErrorInfo::from(e), false);
+    return false;
+  }
+}
+
+bool queryCloseSession(AnsiSessionScreen& screen) {
+  const AnsiSession& s = ansiSession();
+  if (!screen.sessionChanged || (s.sessionStatus != 0 && s.sessionStatus != 1)) return true;
+  const BoxAnswer answer =
+      messageBox("Do you want to save the new test?", BoxStyle(BoxButtons::YesNoCancel), "Save Session");
+  if (answer == BoxAnswer::No) return true;
+  if (answer == BoxAnswer::Yes) return saveSession();
+  return false;
+}
+
+bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
+  std::string k = key;
+  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (k == "settings") {
+    showNotAvailableYet("The ANSI settings window");
+  } else if (k == "checkanalyzercommunication") {
+    try {
+      if (readAutoBaudSearch()) {
+        checkAnalyzerConnection();
+      } else {
+        checkAnalyzerModelANSI();
+        messageBox("Analyzer: " + linkState().analyzerPortMessage + ". ", BoxStyle(), shellState().productName);
+      }
+    } catch (const std::exception&) {
+    }
+  } else if (k == "new") {
+    createNEWANSITest(screen);
+  } else if (k == "print") {
+    showNotAvailableYet("Print");
+  } else if (k == "save") {
+    showNotAvailableYet("Save");
+  } else if (k == "saveasnew") {
+    showNotAvailableYet("Save As New");
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,99 @@
+// The session window's plain model: every control the display writes, by its
+// name ("Name(i)" for arrays), the response graph's scroll value, the DATA
+// grid, and the window's commands and option handlers. The Qt window only
+// shows this model and passes clicks in; tests drive it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ansisession/AnsiSession.h"
+#include "shell/graph/GraphCanvas.h"
+
+namespace orvalis::ansi {
+
+struct ScreenControl {
+  std::string caption;
+  bool visible = true;
+  bool checked = false;
+};
+
+struct AnsiSessionScreen {
+  AnsiSessionScreen();
+
+  std::map<std::string, ScreenControl> controls;
+  ScreenControl& operator[](const std::string& name) { return controls[name]; }
+  const ScreenControl& at(const std::string& name) const { return controls.at(name); }
+
+  // Code of the selected HFA/SPA entry (0: none selected).
+  std::int32_t hfaSelectionCode = 0;
+  std::array<GraphColour, 3> curveColours{10900520, 32768, 4210688};
+  std::array<GraphColour, 5> ioColours{graphRgb(0, 0, 255), graphRgb(0, 128, 0), graphRgb(255, 0, 0),
+                                       graphRgb(128, 0, 128), graphRgb(0, 128, 128)};
+  bool showGraphSymbols = true;
+
+  // `vsbGraphANSI`: value, range and arrows (0 both, 1 only up, 2 only down).
+  int graphScroll = 0;
+  int scrollMin = 0;
+  int scrollMax = 120;
+  int scrollArrows = 0;
+  // The top output level of the input/output graph.
+  int ioTop = 100;
+
+  // The DATA tab: header captions of the curve columns and 80 rows of
+  // 13 cells (column 0 the frequency).
+  int gridColumns = 3;
+  std::vector<std::string> gridHeader;
+  std::vector<std::vector<std::string>> grid;
+
+  bool sessionChanged = false;
+
+  // How the window redraws itself from the session (graphs included); without
+  // one the model alone is brought up to date.
+  std::function<void()> redraw;
+};
+
+// The six HFA/SPA entries, each text with its code.
+const std::vector<std::pair<std::string, std::int32_t>>& hfaSelectionEntries();
+
+void modifyANSIScreen(AnsiSessionScreen& screen);
+void displayANSIParameters(AnsiSessionScreen& screen);
+void centerANSICurves(AnsiSessionScreen& screen);
+void prepareANSICurveTable(AnsiSessionScreen& screen);
+// Everything the display redraws, graphs included.
+void displayANSITest(AnsiSessionScreen& screen, GraphCanvas* responseGraph, GraphCanvas* ioGraph);
+
+// The level labels of the response graph, bottom up, and of the I/O graph.
+std::array<int, 9> responseLevelLabels(int scroll);
+std::array<int, 5> ioLevelLabels(int top);
+int ioTopLevel(const AnsiMeasuredValues& values);
+
+void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& canvas);
+void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas);
+
+// The value grid as text: cells joined by a tab, rows by a carriage return.
+std::string curveGridText(const AnsiSessionScreen& screen);
+
+// ---- commands and option handlers ----
+
+// The session setting a control stands for.
+enum class SessionOption { AnsiType, AidType, HfaSelection, Telecoil, Battery };
+// Asks before a held measurement is cleared; then sets the field of the
+// control and shows the session's settings again (so a refused change puts
+// the control back). False when the change was refused.
+bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int value);
+
+void getANSIMeasurement(AnsiSessionScreen& screen);
+void runANSIMeasurement(AnsiSessionScreen& screen);
+// False when the operator cancelled at the save question.
+bool createNEWANSITest(AnsiSessionScreen& screen);
+// True when the window may close.
+bool queryCloseSession(AnsiSessionScreen& screen);
+// Runs a command key of the menus and the toolbar; false for an unknown key.
+bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key);
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,94 @@
+#include "ansisession/windows/ANSIMessagesFrm.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "shell/MessageBox.h"
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::ui {
+
+namespace {
+QString colourStyle(GraphColour c) {
+  return QString("color: rgb(%1, %2, %3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+}
+}  // namespace
+
+ANSIMessagesFrm::ANSIMessagesFrm(ansi::AnsiPromptModel prompt, QWidget* parent)
+    : QDialog(parent), prompt_(std::move(prompt)) {
+  setObjectName(kWindowName);
+  setWindowTitle("ANSI Test");
+  setModal(true);
+  auto* layout = new QVBoxLayout(this);
+  text_ = nameControl(new QLabel, "LiveMsgPanel");
+  text_->setWordWrap(true);
+  text_->setFrameShape(QFrame::StyledPanel);
+  layout->addWidget(text_);
+
+  auto* frame = nameControl(new QGroupBox, "measarumentFrame");
+  frame_ = frame;
+  auto* fl = new QGridLayout(frame);
+  targetLabel_ = nameControl(new QLabel("Target: "), "targetLabel");
+  target_ = nameControl(new QLabel, "targetVal");
+  target_->setStyleSheet(colourStyle(ansi::promptBlue));
+  measured_ = nameControl(new QLabel, "measuredVal");
+  measured_->setStyleSheet(colourStyle(ansi::promptDarkRed));
+  fl->addWidget(targetLabel_, 0, 0);
+  fl->addWidget(target_, 0, 1);
+  fl->addWidget(nameControl(new QLabel("Measured: "), "MeasuredLabel"), 1, 0);
+  fl->addWidget(measured_, 1, 1);
+  auto* liveContinue = nameControl(new QPushButton("Continue"), "cmdLiveContinue");
+  fl->addWidget(liveContinue, 2, 0, 1, 2);
+  layout->addWidget(frame);
+  lowerContinue_ = nameControl(new QPushButton("Continue"), "cmdLiveContinueNoAct");
+  layout->addWidget(lowerContinue_);
+  connect(liveContinue, &QPushButton::clicked, this, &QDialog::accept);
+  connect(lowerContinue_, &QPushButton::clicked, this, &QDialog::accept);
+
+  // One reading per pass; the next pass is armed only when this one is done,
+  // so a slow exchange never overlaps the next.
+  timer_ = nameControl(new QTimer(this), "Timer2");
+  timer_->setSingleShot(true);
+  timer_->setInterval(100);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    tick();
+    if (prompt_.timerRunning) timer_->start();
+  });
+
+  ansi::prepareMessage(prompt_);
+  showPrompt();
+  if (prompt_.timerRunning) timer_->start();
+}
+
+void ANSIMessagesFrm::tick() {
+  ansi::readLiveValue(prompt_);
+  showPrompt();
+}
+
+void ANSIMessagesFrm::showPrompt() {
+  text_->setText(QString::fromStdString(prompt_.promptText));
+  frame_->setVisible(prompt_.frameVisible);
+  lowerContinue_->setVisible(prompt_.lowerContinueVisible);
+  targetLabel_->setVisible(prompt_.targetVisible);
+  target_->setVisible(prompt_.targetVisible);
+  target_->setText(QString::fromStdString(prompt_.targetText));
+  measured_->setText(QString::fromStdString(prompt_.measuredText));
+  measured_->setStyleSheet(colourStyle(prompt_.measuredColour));
+}
+
+void showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent) {
+  QApplication::processEvents();
+  ansi::AnsiPromptModel prompt;
+  prompt.promptText = ansi::promptTextFor(instruction);
+  prompt.liveMode = liveMode;
+  prompt.showTarget = showTarget;
+  ANSIMessagesFrm window(std::move(prompt), parent);
+  window.exec();
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,43 @@
+// `ANSIMessagesFrm`, the modal prompt "ANSI Test" of a running measurement:
+// the instruction and, for the gain step, the target and the live gain read
+// every 100 ms. It shows `AnsiPromptModel`; either "Continue" closes it.
+#pragma once
+
+#include <QDialog>
+
+#include "ansisession/AnsiPrompt.h"
+
+class QLabel;
+class QPushButton;
+class QTimer;
+
+namespace orvalis::ui {
+
+class ANSIMessagesFrm : public QDialog {
+  Q_OBJECT
+ public:
+  static constexpr const char* kWindowName = "ANSIMessagesFrm";
+  explicit ANSIMessagesFrm(ansi::AnsiPromptModel prompt, QWidget* parent = nullptr);
+
+  const ansi::AnsiPromptModel& prompt() const { return prompt_; }
+  // One pass of the live reading, as the timer runs it.
+  void tick();
+
+ private:
+  void showPrompt();
+
+  ansi::AnsiPromptModel prompt_;
+  QLabel* text_ = nullptr;
+  QWidget* frame_ = nullptr;
+  QLabel* targetLabel_ = nullptr;
+  QLabel* target_ = nullptr;
+  QLabel* measured_ = nullptr;
+  QPushButton* lowerContinue_ = nullptr;
+  QTimer* timer_ = nullptr;
+};
+
+// Lets waiting window messages through, then shows the prompt modal and
+// returns when the operator has pressed "Continue".
+void showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent = nullptr);
+
+}  // namespace orvalis::ui

@@ -1,0 +1,530 @@
+#include "ansisession/windows/NewANSIForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "ansisession/AnsiClientAid.h"
+#include "ansisession/AnsiLeveling.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "coupler/CouplerTestState.h"
+#include "link/AnalyzerMenuCommands.h"
+#include "link/windows/ui/Ecomset.h"
+#include "link/windows/ui/InsSetupFrm.h"
+#include "shell/IniSettings.h"
+#include "shell/SettingsConversion.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphModels.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+std::string arrayName(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
+
+// Sets the "filling controls" flag while the window writes its controls.
+class Filling {
+ public:
+  Filling() : saved_(graphEventFlags().suppressControlEvents) { graphEventFlags().suppressControlEvents = true; }
+  ~Filling() { graphEventFlags().suppressControlEvents = saved_; }
+
+ private:
+  bool saved_;
+};
+
+}  // namespace
+
+NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(kWindowName);
+  setWindowTitle("ANSI Test");
+  screen_.redraw = [this] { displayANSITest(); };
+
+  tabs_ = nameControl(new QTabWidget, "SSTab1");
+  for (int i = 0; i < 2; ++i) {
+    auto* panel = nameControl(new QScrollArea, "scrollPanel", i);
+    panel->setWidgetResizable(true);
+    QWidget* frame = i == 0 ? buildAnsiTab() : buildDataTab();
+    nameControl(frame, "TabFrame", i);
+    panel->setWidget(frame);
+    nameControl(panel->horizontalScrollBar(), "FlatScrollBarH", i);
+    nameControl(panel->verticalScrollBar(), "FlatScrollBarV", i);
+    tabs_->addTab(panel, i == 0 ? "ANSI" : "DATA");
+  }
+  setCentralWidget(tabs_);
+  buildMenus();
+
+  statusClient_ = new QLabel;
+  statusAid_ = new QLabel;
+  auto* bar = nameControl(new QStatusBar, "StatusBar1");
+  bar->addWidget(statusClient_);
+  bar->addWidget(statusAid_);
+  setStatusBar(bar);
+
+  // Loading: the window's own state, the environment, the colours, and the
+  // client and aid of the session.
+  try {
+    screen_.sessionChanged = false;
+    const std::string symbols =
+        ReadIniValue(shellState().settingsFilePath, sections::kDslEnvironment, "Graph Symbols", IniValue(true));
+    try {
+      screen_.showGraphSymbols = settingAsBoolean(symbols);
+    } catch (const SettingsValueError&) {
+      screen_.showGraphSymbols = true;
+    }
+    getMeasurementCurvecolor();
+    ansi::AnsiSession& s = ansi::ansiSession();
+    s.operatorName.clear();
+    const ansi::CurrentAidDetails& aid = ansi::currentAidDetails();
+    s.aidStyle = aid.subtype;
+    s.aidManufacturer = aid.manufacturer;
+    s.aidModel = aid.model;
+    s.aidSerialNo = aid.serialNo;
+    s.aidBatteryTypeText = aid.batteryType;
+    s.aidBatterySizeText = aid.batterySize;
+    const ansi::CurrentClientDetails& client = ansi::currentClientDetails();
+    statusClient_->setText(QString::fromStdString("Client: " + client.firstName + " " + client.lastName));
+    statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo));
+  } catch (const std::exception& e) {
+    showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
+  }
+  resize(1100, 760);
+}
+
+NewANSIForm::~NewANSIForm() {
+  ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();
+  hooks.displayANSITest = nullptr;
+  hooks.displayANSISession = nullptr;
+}
+
+void NewANSIForm::getMeasurementCurvecolor() {
+  static constexpr std::array<int, 3> defaults{10900520, 32768, 4210688};
+  try {
+    for (int i = 0; i < 3; ++i) {
+      const std::string text = ReadIniValue(shellState().settingsFilePath, sections::kAnsiSessionColor,
+                                            "Curve" + std::to_string(i), IniValue(defaults[static_cast<std::size_t>(i)]));
+      screen_.curveColours[static_cast<std::size_t>(i)] = settingAsInt32(text);
+      if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::WindowText, qColour(screen_.curveColours[static_cast<std::size_t>(i)]));
+        box->setPalette(p);
+      }
+    }
+  } catch (const std::exception& e) {
+    messageBox(std::string("getMeasurementCurvecolor_ERR: ") + e.what());
+  }
+}
+
+QWidget* NewANSIForm::buildAnsiTab() {
+  auto* page = new QWidget;
+  auto* layout = new QGridLayout(page);
+
+  // Settings of the session.
+  auto* settings = new QGroupBox("Test Settings");
+  auto* sl = new QGridLayout(settings);
+  auto* typeGroup = new QButtonGroup(this);
+  for (int i = 0; i < 3; ++i) {
+    auto* b = nameControl(new QRadioButton(QStringList{"'87", "'96", "'03"}[i]), "ANSITypeOpt", i);
+    typeGroup->addButton(b, i);
+    sl->addWidget(b, 0, i);
+    fields_[arrayName("ANSITypeOpt", i)] = b;
+    connect(b, &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) option(ansi::SessionOption::AnsiType, i);
+    });
+  }
+  auto* aidGroup = new QButtonGroup(this);
+  for (int i = 0; i < 4; ++i) {
+    auto* b = nameControl(new QRadioButton(QStringList{"Linear 50", "Linear 60", "AGC", "Adaptive  AGC"}[i]),
+                          "ANSIAidTypeOpt", i);
+    aidGroup->addButton(b, i);
+    sl->addWidget(b, 1, i);
+    fields_[arrayName("ANSIAidTypeOpt", i)] = b;
+    connect(b, &QRadioButton::toggled, this, [this, i](bool on) {
+      if (on) option(ansi::SessionOption::AidType, i);
+    });
+  }
+  auto* avg = nameControl(new QLabel("Avg"), "ansiHFASelectionLabel");
+  fields_["ansiHFASelectionLabel"] = avg;
+  sl->addWidget(avg, 2, 0);
+  hfa_ = nameControl(new QComboBox, "ANSIHFASelection");
+  for (const auto& [text, code] : ansi::hfaSelectionEntries()) hfa_->addItem(QString::fromStdString(text), code);
+  sl->addWidget(hfa_, 2, 1, 1, 3);
+  connect(hfa_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (index >= 0) option(ansi::SessionOption::HfaSelection, hfa_->itemData(index).toInt());
+  });
+  for (const char* name : {"ANSITelecoilOpt", "ANSIBatteryOpt"}) {
+    auto* box = nameControl(new QCheckBox(name[4] == 'T' ? "Telecoil" : "Battery"), name);
+    fields_[name] = box;
+    sl->addWidget(box, 3, name[4] == 'T' ? 0 : 1);
+    const ansi::SessionOption which = name[4] == 'T' ? ansi::SessionOption::Telecoil : ansi::SessionOption::Battery;
+    connect(box, &QCheckBox::clicked, this, [this, which](bool on) { option(which, on ? 1 : 0); });
+  }
+  layout->addWidget(settings, 0, 0);
+
+  // Measured values.
+  auto* results = new QGroupBox;
+  auto* rl = new QGridLayout(results);
+  auto* title = nameControl(new QLabel, "AnsiTestLabel");
+  fields_["AnsiTestLabel"] = title;
+  rl->addWidget(title, 0, 0, 1, 4);
+  int row = 1;
+  const auto pair = [&](const char* label, const char* value, const char* caption) {
+    auto* l = nameControl(new QLabel(caption), label);
+    auto* v = nameControl(new QLabel, value);
+    v->setFrameShape(QFrame::StyledPanel);
+    fields_[label] = l;
+    fields_[value] = v;
+    rl->addWidget(l, row, 0);
+    rl->addWidget(v, row, 1);
+    ++row;
+  };
+  pair("AnsiOSPLMaxLabel", "AnsiOSPLMax", "OSPL Max");
+  pair("AnsiHFALabel", "AnsiHFA", "OSPL90 HFA");
+  pair("AnsiFOGLabel", "AnsiFOG", "HFA FOG");
+  pair("AnsiRTGTargetLabel", "AnsiRTGTarget", "RTG Target");
+  pair("AnsiRTGMeasuredLabel", "AnsiRTGMeasured", "RTG Measured");
+  pair("AnsiEINLabel", "AnsiEIN", "EIN");
+  pair("AnsiRespLimitLabel", "AnsiRespLimit", "Resp. Limit");
+  pair("AnsiHFASPLITSLabel", "AnsiHFASPLITS", "HFA-SPLITS");
+  pair("AnsiHFARSETSLabel", "AnsiHFARSETS", "RSETS");
+  pair("AnsiF1ValLabel", "AnsiF1Val", "F1 =");
+  pair("AnsiF2ValLabel", "AnsiF2Val", "F2 =");
+  pair("AnsiBattCurrentLabel", "AnsiBattCurrent", "Battery Current");
+  pair("AnsiBattTypeLabel", "AnsiBattType", "Battery Type");
+  rl->addWidget(new QLabel("THD"), row++, 0);
+  for (int i = 0; i < 3; ++i, ++row) {
+    int col = 0;
+    for (const char* name : {"AnsiDistFreq", "AnsiDistSrc", "AnsiDistVal"}) {
+      auto* v = nameControl(new QLabel, name, i);
+      fields_[arrayName(name, i)] = v;
+      rl->addWidget(v, row, col++);
+    }
+  }
+  layout->addWidget(results, 1, 0, 2, 1);
+
+  // The response graph with its level labels and scroll bar.
+  auto* graphBox = new QWidget;
+  auto* gl = new QGridLayout(graphBox);
+  auto* tabCaption = nameControl(new QLabel, "TabCaption", 0);
+  fields_["TabCaption(0)"] = tabCaption;
+  gl->addWidget(tabCaption, 0, 1);
+  auto* levels = new QVBoxLayout;
+  for (int i = 9; i >= 1; --i) {
+    auto* l = nameControl(new QLabel, "LblY_ANSI", i);
+    levelLabels_[static_cast<std::size_t>(i - 1)] = l;
+    levels->addWidget(l);
+  }
+  gl->addLayout(levels, 1, 0);
+  responseGraph_ = nameControl(new CurveGraphWidget, "Grp_Ansi");
+  responseGraph_->setMinimumSize(520, 300);
+  gl->addWidget(responseGraph_, 1, 1);
+  scroll_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraphANSI");
+  scroll_->setRange(0, 120);
+  scroll_->setSingleStep(10);
+  scroll_->setPageStep(20);
+  gl->addWidget(scroll_, 1, 2);
+  connect(scroll_, &QScrollBar::valueChanged, this, [this](int value) {
+    if (graphEventFlags().suppressControlEvents) return;
+    const int snapped = 10 * static_cast<int>(std::lround(value / 10.0));
+    screen_.graphScroll = snapped;
+    screen_.scrollArrows = snapped == 0 ? 2 : snapped == 120 ? 1 : 0;
+    if (snapped != value) {
+      Filling filling;
+      scroll_->setValue(snapped);
+    }
+    drawGraphs();
+    showScreen();
+  });
+  auto* frequencies = new QHBoxLayout;
+  int n = 1;
+  for (const char* caption : {"0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"})
+    frequencies->addWidget(nameControl(new QLabel(caption), "LblX_ANSI", n++));
+  gl->addLayout(frequencies, 2, 1);
+  auto* curves = new QHBoxLayout;
+  for (int i = 0; i < 3; ++i) {
+    auto* box = nameControl(new QCheckBox(QStringList{"OSPL90 -O-", "RESP -R-", "SPLITS -S-"}[i]), "AnsiCurveSelection", i);
+    box->setChecked(true);
+    fields_[arrayName("AnsiCurveSelection", i)] = box;
+    curves->addWidget(box);
+    connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+      if (graphEventFlags().suppressControlEvents) return;
+      screen_[arrayName("AnsiCurveSelection", i)].checked = on;
+      drawGraphs();
+    });
+  }
+  gl->addLayout(curves, 3, 1);
+  layout->addWidget(graphBox, 0, 1, 2, 1);
+
+  // Input/output graph and attack/release times.
+  auto* io = nameControl(new QGroupBox("I/O"), "IOCurveFrame");
+  fields_["IOCurveFrame"] = io;
+  auto* il = new QGridLayout(io);
+  auto* ioLevels = new QVBoxLayout;
+  for (int i = 4; i >= 0; --i) {
+    auto* l = nameControl(new QLabel, "LblY_ANSI_IO", i);
+    ioLabels_[static_cast<std::size_t>(i)] = l;
+    ioLevels->addWidget(l);
+  }
+  il->addLayout(ioLevels, 0, 0);
+  ioGraph_ = nameControl(new CurveGraphWidget, "Grp_AnsiIO");
+  ioGraph_->setMinimumSize(240, 200);
+  il->addWidget(ioGraph_, 0, 1);
+  auto* ioX = new QHBoxLayout;
+  for (int i = 1; i <= 5; ++i) ioX->addWidget(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
+  il->addLayout(ioX, 1, 1);
+  auto* ar = nameControl(new QGroupBox("Attack / Release (ms)"), "AttRelFrame");
+  fields_["AttRelFrame"] = ar;
+  auto* al = new QGridLayout(ar);
+  for (int i = 0; i < 5; ++i) {
+    int col = 0;
+    for (const char* name : {"AnsiAttRelFreq", "AnsiAttackVal", "AnsiReleaseVal"}) {
+      auto* v = nameControl(new QLabel, name, i);
+      fields_[arrayName(name, i)] = v;
+      al->addWidget(v, i, col++);
+    }
+    QPalette p = fields_[arrayName("AnsiAttRelFreq", i)]->palette();
+    p.setColor(QPalette::WindowText, qColour(screen_.ioColours[static_cast<std::size_t>(i)]));
+    fields_[arrayName("AnsiAttRelFreq", i)]->setPalette(p);
+  }
+  auto* lower = new QHBoxLayout;
+  lower->addWidget(io);
+  lower->addWidget(ar);
+  layout->addLayout(lower, 2, 1);
+
+  // The measurement buttons.
+  auto* buttons = new QHBoxLayout;
+  const auto button = [&](const char* name, const char* text, const char* tip, auto handler) {
+    auto* b = nameControl(new QPushButton(text), name);
+    b->setToolTip(tip);
+    connect(b, &QPushButton::clicked, this, handler);
+    buttons->addWidget(b);
+  };
+  button("ansiGetButton", "Get", "Get previously measured results from analyzer", [this] {
+    ansi::getANSIMeasurement(screen_);
+  });
+  button("ansiLevelButton", "Level", "Level Yarvix Analyzer", [] { ansi::LevelAnalyzerANSI(); });
+  button("ansiRunButton", "Run", "Start Measurement", [this] { ansi::runANSIMeasurement(screen_); });
+  layout->addLayout(buttons, 3, 0, 1, 2);
+  return page;
+}
+
+QWidget* NewANSIForm::buildDataTab() {
+  auto* page = new QWidget;
+  auto* layout = new QVBoxLayout(page);
+  header_ = nameControl(new QTableWidget(3, 4), "NalCurvesHdrGrid1");
+  header_->horizontalHeader()->hide();
+  header_->verticalHeader()->hide();
+  header_->setFixedHeight(90);
+  values_ = nameControl(new QTableWidget(80, 13), "NALCurvesGrid1");
+  values_->horizontalHeader()->hide();
+  values_->setContextMenuPolicy(Qt::CustomContextMenu);
+  layout->addWidget(header_);
+  layout->addWidget(values_);
+  return page;
+}
+
+void NewANSIForm::buildMenus() {
+  const auto action = [this](QMenu* menu, const QString& text, const QString& name, auto handler) {
+    QAction* a = menu->addAction(text, this, handler);
+    a->setObjectName(name);
+    return a;
+  };
+  QMenu* file = menuBar()->addMenu("File");
+  action(file, "New", "mnuNew", [this] { runCommand("new"); });
+  action(file, "Save", "mnuSave", [this] { runCommand("save"); });
+  action(file, "Save As New", "mnuSaveAsNew", [this] { runCommand("saveasnew"); });
+  action(file, "Print", "mnuPrint", [this] { runCommand("print"); });
+  action(file, "Exit", "mnuExit", [this] { runCommand("exit"); });
+  QMenu* edit = menuBar()->addMenu("Edit");
+  edit->setObjectName("mnuEdit");
+  action(edit, "Copy Selection", "mnuCopySelection", [this] { copySelection(); });
+  action(edit, "Copy All", "mnuCopyAll", [this] { copyAll(); });
+  connect(values_, &QTableWidget::customContextMenuRequested, this,
+          [this, edit](const QPoint& at) { edit->popup(values_->viewport()->mapToGlobal(at)); });
+  QMenu* tools = menuBar()->addMenu("Tools");
+  action(tools, "Settings", "mnuSettings", [this] { runCommand("settings"); });
+  action(tools, "Check Analyzer Connection", "mnuCheckAnalyzer", [this] { runCommand("checkanalyzercommunication"); });
+  action(tools, "Yarvix Communication Setup", "mnuCommSetup", [this] {
+    auto* setup = windows().load<Ecomset>(Ecomset::kWindowName);
+    if (!setup) return;
+    setup->move(x() + (width() - setup->width()) / 2, y() + (height() - setup->height()) / 3);
+    setup->exec();
+  });
+  QMenu* analyzer = tools->addMenu("Yarvix Analyzer Tools");
+  action(analyzer, "Reset", "mnuAnalyzerReset", [] { resetAnalyzer(); });
+  action(analyzer, "Level", "mnuAnalyzerLevel", [] { ansi::startLevelingANSI(); });
+  action(analyzer, "Print", "mnuAnalyzerPrint", [] { printWithAnalyzer(); });
+  action(analyzer, "Line Feed", "mnuAnalyzerLineFeed", [] { analyzerLineFeed(); });
+  action(analyzer, "Set Label", "mnuAnalyzerSetLabel", [] {
+    if (auto* label = windows().load<InsSetupFrm>(InsSetupFrm::kWindowName)) label->show();
+  });
+  QMenu* help = menuBar()->addMenu("Help");
+  action(help, "Help", "mnuHelp", [this] { runCommand("help"); });
+
+  auto* toolbar = nameControl(new QToolBar, "Toolbar1");
+  const std::pair<const char*, const char*> keys[] = {
+      {"new", "New Test"}, {"save", "Save Test"}, {"print", "Print"},
+      {"checkanalyzercommunication", "Check communication with Yarvix hearing aid analyzers"},
+      {"settings", "Change Test Configuration"}, {"help", "Help"}};
+  for (const auto& [key, tip] : keys) {
+    QAction* a = toolbar->addAction(QString(key), this, [this, k = QString(key)] { runCommand(k); });
+    a->setObjectName(QString("Toolbar1_") + key);
+    a->setToolTip(tip);
+  }
+  addToolBar(toolbar);
+}
+
+void NewANSIForm::runCommand(const QString& key) {
+  const QString k = key.toLower();
+  if (k == "help") {
+    openHelpGENERAL(this, shellState().helpFilePath, 52);
+  } else if (k == "exit") {
+    close();
+  } else {
+    ansi::runSessionCommand(screen_, k.toStdString());
+  }
+}
+
+void NewANSIForm::option(ansi::SessionOption which, int value) {
+  if (graphEventFlags().suppressControlEvents) return;
+  ansi::changeSessionOption(screen_, which, value);
+  showScreen();
+}
+
+void NewANSIForm::displayANSISession() { displayANSITest(); }
+
+void NewANSIForm::displayANSITest() {
+  try {
+    ansi::displayANSITest(screen_, &responseGraph_->canvas(), &ioGraph_->canvas());
+    showScreen();
+  } catch (const std::exception& e) {
+    showErrorMessage("displayANSITest_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void NewANSIForm::drawGraphs() {
+  ansi::drawANSIMeasurementCurves(screen_, responseGraph_->canvas());
+  ansi::drawANSIMeasurementIOCurves(screen_, ioGraph_->canvas());
+  responseGraph_->update();
+  ioGraph_->update();
+}
+
+void NewANSIForm::showScreen() {
+  Filling filling;
+  for (const auto& [name, state] : screen_.controls) {
+    if (name == "SSTab1") {
+      tabs_->setTabText(0, QString::fromStdString(state.caption));
+      continue;
+    }
+    auto it = fields_.find(name);
+    if (it == fields_.end()) continue;
+    QWidget* w = it->second;
+    w->setVisible(state.visible);
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      label->setText(QString::fromStdString(state.caption));
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (!state.caption.empty()) button->setText(QString::fromStdString(state.caption));
+      button->setChecked(state.checked);
+    }
+  }
+  const int index = hfa_->findData(screen_.hfaSelectionCode);
+  if (index >= 0) hfa_->setCurrentIndex(index);
+  scroll_->setValue(screen_.graphScroll);
+  const auto levels = ansi::responseLevelLabels(screen_.graphScroll);
+  for (std::size_t i = 0; i < levels.size(); ++i) levelLabels_[i]->setText(QString::number(levels[i]));
+  const auto io = ansi::ioLevelLabels(screen_.ioTop);
+  for (std::size_t i = 0; i < io.size(); ++i) ioLabels_[i]->setText(QString::number(io[i]));
+
+  header_->setColumnCount(screen_.gridColumns);
+  values_->setColumnCount(13);
+  header_->setItem(0, 0, new QTableWidgetItem("Frequency (Hz)"));
+  for (int c = 1; c < screen_.gridColumns; ++c) {
+    header_->setItem(0, c, new QTableWidgetItem("ANSI Curves"));
+    header_->setItem(1, c, new QTableWidgetItem(QString::fromStdString(screen_.gridHeader[static_cast<std::size_t>(c - 1)])));
+  }
+  for (int r = 0; r < 80; ++r)
+    for (int c = 0; c < 13; ++c)
+      values_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(screen_.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
+  for (int c = 0; c < 13; ++c) values_->setColumnHidden(c, c >= screen_.gridColumns);
+  responseGraph_->update();
+  ioGraph_->update();
+}
+
+void NewANSIForm::copySelection() {
+  std::string text;
+  const QList<QTableWidgetSelectionRange> ranges = values_->selectedRanges();
+  if (!ranges.isEmpty()) {
+    const QTableWidgetSelectionRange& r = ranges.first();
+    for (int row = r.topRow(); row <= r.bottomRow(); ++row) {
+      if (row != r.topRow()) text += '\r';
+      for (int col = r.leftColumn(); col <= r.rightColumn(); ++col) {
+        if (col != r.leftColumn()) text += '\t';
+        if (const QTableWidgetItem* item = values_->item(row, col)) text += item->text().toStdString();
+      }
+    }
+  }
+  std::string error;
+  if (!putTextOnClipboard(text, error)) messageBox("copySelToClipboard_ERR: " + error);
+}
+
+void NewANSIForm::copyAll() {
+  std::string error;
+  if (!putTextOnClipboard(ansi::curveGridText(screen_), error)) messageBox("copyToClipboard_ERR: " + error);
+}
+
+void NewANSIForm::closeEvent(QCloseEvent* event) {
+  if (ansi::queryCloseSession(screen_)) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode) {
+  try {
+    if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
+    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
+    ansi::initializeANSITestSession();
+    ansi::AnsiSession& s = ansi::ansiSession();
+    s.sessionStatus = 0;
+    s.ansiType = testState == testStateAnsi87 ? ansi::ansi1987 : testState == testStateAnsi96 ? ansi::ansi1996 : ansi::ansi2003;
+    s.couplerTestIsNew = true;
+    s.couplerTestSavedFlag = false;
+    couplerTestState().testCapturedFlag = false;
+    couplerTestState().testState = testState;
+    auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+    if (!window) return;
+    window->show();
+    window->raise();
+    window->displayANSISession();
+  } catch (const std::exception& e) {
+    showErrorMessage("New_ANSI_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+}  // namespace orvalis::ui

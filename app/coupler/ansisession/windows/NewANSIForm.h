@@ -1,0 +1,73 @@
+// `NewANSIForm`, the ANSI test session window "ANSI Test": the session's
+// settings, measured values and graphs on the "ANSI" tab, the curve values on
+// the "DATA" tab, and the session's commands. It shows the plain model
+// (`AnsiSessionScreen`) and passes every click to it.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <map>
+
+#include "ansisession/AnsiSessionScreen.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QRadioButton;
+class QScrollBar;
+class QTabWidget;
+class QTableWidget;
+
+namespace orvalis::ui {
+
+class CurveGraphWidget;
+
+class NewANSIForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr const char* kWindowName = "NewANSIForm";
+  explicit NewANSIForm(QWidget* parent = nullptr);
+  ~NewANSIForm() override;
+
+  ansi::AnsiSessionScreen& screen() { return screen_; }
+  bool getSessionChanged() const { return screen_.sessionChanged; }
+  // Redraws everything from the session.
+  void displayANSISession();
+  void displayANSITest();
+  // The command keys of the menus and the toolbar.
+  void runCommand(const QString& key);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* buildAnsiTab();
+  QWidget* buildDataTab();
+  void buildMenus();
+  void showScreen();
+  void drawGraphs();
+  void copySelection();
+  void copyAll();
+  void getMeasurementCurvecolor();
+  void option(ansi::SessionOption which, int value);
+
+  ansi::AnsiSessionScreen screen_;
+  std::map<std::string, QWidget*> fields_;
+  QTabWidget* tabs_ = nullptr;
+  CurveGraphWidget* responseGraph_ = nullptr;
+  CurveGraphWidget* ioGraph_ = nullptr;
+  QScrollBar* scroll_ = nullptr;
+  QComboBox* hfa_ = nullptr;
+  QTableWidget* header_ = nullptr;
+  QTableWidget* values_ = nullptr;
+  std::array<QLabel*, 9> levelLabels_{};
+  std::array<QLabel*, 5> ioLabels_{};
+  QLabel* statusClient_ = nullptr;
+  QLabel* statusAid_ = nullptr;
+};
+
+// The launcher's openers of a new session: test kind 4 ('87), 6 ('96) or
+// 20 ('03), for the test menu's client and aid (0: none).
+void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode);
+
+}  // namespace orvalis::ui

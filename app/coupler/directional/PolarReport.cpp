@@ -1,0 +1,272 @@
+#include "coupler/directional/PolarReport.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "shell/ReportHeaderGlobals.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportHeader.h"
+
+namespace orvalis::directional {
+
+namespace {
+
+constexpr double kMiddle = 495;      // round((1000 - 30) / 2 + 10)
+constexpr double kTableRight = 980;  // round(1000 - 20)
+constexpr double kBoxRight = 990;    // round(1000 - 10)
+
+double round0(double v) { return roundHalfEven(v); }
+
+print::Colour colourOf(WindowsColour c) { return static_cast<print::Colour>(c); }
+
+void font(print::Printer& p, double size, bool bold = false) {
+  p.setFontSize(size);
+  p.setFontBold(bold);
+}
+
+void textAt(print::Printer& p, double x, double y, const std::string& text, print::Colour colour = print::kBlack) {
+  p.setForeColor(colour);
+  p.moveTo(x, y);
+  p.printOnLine(text);
+}
+
+void pen(print::Printer& p, int width, print::LineStyle style) {
+  p.setDrawWidth(width);
+  p.setDrawStyle(style);
+}
+
+
+// One table block: two columns per curve, the names and titles in the head.
+struct TableBlock {
+  double xL, xR, yT;
+  int rows;
+  double bodyHeight;
+  double colW() const { return (xR - xL) / 10; }
+  double yB() const { return yT + 25; }
+  double rowH() const { return bodyHeight / rows; }
+};
+
+void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std::string, kPolarCurves>& names,
+                    const std::array<std::array<std::string, 2>, kPolarCurves>& titles,
+                    const std::array<WindowsColour, kPolarCurves>& colours) {
+  const double colW = b.colW();
+  const double yB = b.yB();
+  const double bottom = yB + b.bodyHeight;
+  pen(p, 2, print::LineStyle::Solid);
+  p.box(b.xL, b.yT, b.xR, yB);
+  p.box(b.xL, yB, b.xR, bottom);
+  pen(p, 1, print::LineStyle::Solid);
+  for (int k = 0; k < kPolarCurves; ++k) p.line(b.xL + 2 * k * colW, b.yT, b.xL + 2 * k * colW, yB);
+  p.line(b.xL, b.yT + 12.5, b.xR, b.yT + 12.5);
+  for (int q = 0; q <= 10; ++q) {
+    pen(p, 1, q % 2 == 0 ? print::LineStyle::Solid : print::LineStyle::Dot);
+    p.line(b.xL + q * colW, yB, b.xL + q * colW, bottom);
+  }
+  pen(p, 1, print::LineStyle::Dot);
+  for (int r = 1; r < b.rows; ++r) p.line(b.xL, yB + r * b.rowH(), b.xR, yB + r * b.rowH());
+  pen(p, 1, print::LineStyle::Solid);
+  for (std::size_t k = 0; k < kPolarCurves; ++k) {
+    font(p, 7);
+    textAt(p, b.xL + 2 * static_cast<double>(k) * colW + 6, b.yT + 2.5, names[k], colourOf(colours[k]));
+    font(p, 6);
+    textAt(p, b.xL + 2 * static_cast<double>(k) * colW + 6, b.yT + 15, titles[k][0]);
+    textAt(p, b.xL + (2 * static_cast<double>(k) + 1) * colW + 6, b.yT + 15, titles[k][1]);
+  }
+}
+
+void cellAt(print::Printer& p, const TableBlock& b, int row, int col, const std::string& text) {
+  font(p, 6);
+  textAt(p, b.xL + col * b.colW() + 6, b.yB() + row * b.rowH() + 1.5, text);
+}
+
+// The polar points of every curve into one block, from where each stopped.
+void fillPolarBlock(print::Printer& p, const TableBlock& b, const PolarTestSession& s, std::array<int, kPolarCurves>& next) {
+  for (int k = 0; k < kPolarCurves; ++k) {
+    const PolarCurve& c = s.polarCurves[static_cast<std::size_t>(k)];
+    if (c.isEmpty) continue;
+    int row = 0;
+    int& i = next[static_cast<std::size_t>(k)];
+    for (; i < kAnglePoints && row < b.rows; ++i) {
+      const PolarPoint& point = c.anglePoints[static_cast<std::size_t>(i)];
+      if (!point.present()) continue;
+      cellAt(p, b, row, 2 * k, angleText(point.Angle));
+      cellAt(p, b, row, 2 * k + 1, singleText(point.output));
+      ++row;
+    }
+  }
+}
+
+std::string dateText(const std::string& iso) {
+  if (iso.empty()) return {};
+  const auto date = parseDateText(iso);
+  if (!date) return iso;
+  const std::string& f = shellState().generalDateFormat;
+  return formatDateTime(*date, f.empty() ? kDefaultDateFormat : std::string_view(f));
+}
+
+std::string timeText(const std::string& hhmm) {
+  LocalDateTime t;
+  if (hhmm.size() < 5) return hhmm;
+  t.hour = std::atoi(hhmm.substr(0, 2).c_str());
+  t.minute = std::atoi(hhmm.substr(3, 2).c_str());
+  const std::string& f = shellTables().generalTimeFormat;
+  return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
+}
+
+ReportClientBlock clientBlock(const PolarTestOwner& o) {
+  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, dateText(o.clientBirthDate)};
+}
+
+}  // namespace
+
+int polarReportPageCount(int points) { return points <= 80 ? 1 : points <= 280 ? 2 : 3; }
+
+void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
+  try {
+    const PolarTestSession& s = in.session;
+    const PolarTestOwner& o = in.owner;
+    const double y0 = round0(p.currentY() + 5);
+    p.setForeColor(print::kBlack);
+    p.moveTo(15, y0);
+    font(p, 8, true);
+    p.printOnLine("DATE:     ");
+    font(p, 7);
+    p.print(s.polarTestDate.empty() ? std::string("  ") : dateText(s.polarTestDate) + ".   " + timeText(s.polarTestTime));
+    p.moveTo(15, p.currentY() + 4);
+    font(p, 8, true);
+    p.printOnLine("EAR:     ");
+    font(p, 7);
+    p.print(s.SelectedEar == 1 ? "Right" : "left");
+    p.moveTo(15, p.currentY() + 4);
+    font(p, 8, true);
+    p.printOnLine("Hearing Aid:   ");
+    font(p, 7);
+    if (!o.manufacturer.empty()) p.print(o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo);
+    else if (!o.model.empty()) p.print(o.model + ", S/N: " + o.serialNo);
+    else p.print(" S/N: " + o.serialNo);
+    const double b = round0(p.currentY() + 3);
+    pen(p, 1, print::LineStyle::Solid);
+    p.box(10, y0 - 2, kBoxRight, b);
+    const double g = b + 3;
+    const double h = round0(g + 1.5 * (b - y0 + 2));
+    p.box(10, g, kBoxRight, h);
+    pen(p, 1, print::LineStyle::Dot);
+    for (int i = 0; i <= 4; ++i) p.line(10, g + i * (h - g) / 5, kBoxRight, g + i * (h - g) / 5);
+    pen(p, 1, print::LineStyle::Solid);
+    for (int i = 0; i < kPolarCurves; ++i) {
+      p.moveTo(25, g + i * (h - g) / 5 + 2);
+      font(p, 7);
+      p.setForeColor(colourOf(in.colours[static_cast<std::size_t>(i)]));
+      p.printOnLine("CRV " + std::to_string(i + 1) + ": ");
+      font(p, 6);
+      p.setForeColor(print::kBlack);
+      p.print(printPolarCurveSettings(s, i));
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("PrnPolarTestInfo_ERR: ", ErrorInfo::from(e), true);
+  }
+}
+
+void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
+  try {
+    const PolarTestSession& s = in.session;
+    int points = 0;
+    for (const PolarCurve& c : s.polarCurves)
+      if (!c.isEmpty) points = std::max(points, c.presentPoints());
+    const int pages = polarReportPageCount(points);
+
+    // The difference table, first page only.
+    std::array<std::string, kPolarCurves> names;
+    std::array<std::array<std::string, 2>, kPolarCurves> titles;
+    for (std::size_t k = 0; k < kPolarCurves; ++k) {
+      const PolarDifference& d = s.polarDifferences[k];
+      names[k] = s.CurveLabel[k];
+      if (d.ForwardAngle != kNoValue && d.ReverseAngle != kNoValue)
+        names[k] += ", " + angleText(d.ForwardAngle) + "-" + angleText(d.ReverseAngle);
+      titles[k] = {"Freq (Hz)", "dBGain"};
+    }
+    const TableBlock difference{kMiddle, kTableRight, round0(200 + 5) + 25, 80, 730};
+    drawTableBlock(p, difference, names, titles, in.colours);
+    for (std::size_t k = 0; k < kPolarCurves; ++k) {
+      const PolarDifference& d = s.polarDifferences[k];
+      if (d.isEmptyDifference) continue;
+      int row = 0;
+      for (const DifferencePoint& point : d.frequencyPoints) {
+        if (!point.present()) continue;
+        cellAt(p, difference, row, static_cast<int>(2 * k), std::to_string(point.Frequency));
+        cellAt(p, difference, row, static_cast<int>(2 * k + 1), singleText(point.differenceGain));
+        ++row;
+      }
+    }
+
+    for (std::size_t k = 0; k < kPolarCurves; ++k) {
+      names[k] = s.CurveLabel[k];
+      titles[k] = {std::string("Angle (") + kDegree + ")", s.polarCurves[k].isGain ? "dBGain" : "dBSPL"};
+    }
+    std::array<int, kPolarCurves> next{};
+    double t = 200;
+    for (int page = 1; page <= pages; ++page) {
+      // Page 3 takes the last 81 points, so that a full curve of 361 prints whole.
+      const int rows = page == 1 ? 80 : page == 2 ? 100 : 81;
+      const double body = page == 1 ? 730 : 850;
+      const double T = round0(t + 5);
+      pen(p, 2, print::LineStyle::Solid);
+      p.box(10, T, kTableRight, T + 25);
+      p.line((kTableRight - 10) / 2 + 10, T, (kTableRight - 10) / 2 + 10, T + 25);
+      font(p, 9);
+      textAt(p, 20, T + 5, "Polar Curves");
+      textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
+      const TableBlock left{10, kMiddle, round0(t + 5 + 25), rows, body};
+      drawTableBlock(p, left, names, titles, in.colours);
+      fillPolarBlock(p, left, s, next);
+      if (page == 2 && points > 180) {
+        const TableBlock right{kMiddle, kTableRight, round0(t + 5 + 25), rows, body};
+        drawTableBlock(p, right, names, titles, in.colours);
+        fillPolarBlock(p, right, s, next);
+      }
+      if (page < pages) {
+        p.newPage();
+        printGenericTestHeaderScaled(p, kPolarReportTitle, "", clientBlock(in.owner));
+        t = p.currentY();
+      }
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintPolarTestData_ERR: ", ErrorInfo::from(e), true);
+  }
+}
+
+void PrintPolarTest(print::Printer& p, const PolarReportInput& in, bool newPageFirst, bool doPrint) {
+  pushHourglassPointer();
+  try {
+    if (doPrint) {
+      // The printer takes paper and orientation only before the first page.
+      try {
+        p.setPaperSize(reportHeaderGlobals().paperSizeCode);
+        p.setOrientation(print::Orientation::Portrait);
+      } catch (const std::exception&) {
+      }
+      if (newPageFirst) p.newPage();
+      p.setScale(0, 0, 1000, 1000);
+      printGenericTestHeaderScaled(p, kPolarReportTitle, "", clientBlock(in.owner));
+      p.setScale(0, 0, 1000, 1000);
+      PrnPolarTestInfo(p, in);
+      PrintPolarTestData(p, in);
+    }
+    p.endDoc();
+    pushArrowPointer();
+  } catch (const std::exception& e) {
+    pushArrowPointer();
+    try {
+      p.endDoc();
+    } catch (const std::exception&) {
+    }
+    showErrorMessage("PrintPolarTest_Error: ", ErrorInfo::from(e), true);
+  }
+}
+
+}  // namespace orvalis::directional

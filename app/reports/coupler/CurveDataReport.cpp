@@ -1,0 +1,248 @@
+#include "reports/coupler/CurveDataReport.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+#include "reports/coupler/IOCurveDataReport.h"
+#include "reports/coupler/ReportJob.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/report/ReportHeader.h"
+
+namespace orvalis::reports {
+namespace {
+
+constexpr double kFrameRight = 990;
+constexpr double kFrameBottom = 960;
+constexpr double kBandCloseBottom = 940;
+constexpr double kFootY = 970;
+
+void textAt(print::Printer& p, double x, double y, const std::string& text) {
+  p.moveTo(x, y);
+  p.printOnLine(text);
+}
+
+// Errors inside the heading are passed over step by step.
+void tryStep(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+struct CurveDataRun {
+  print::Printer& p;
+  CouplerReportView& view;
+  CurveDataKind kind;
+  std::optional<ReportClientBlock> client;
+
+  bool slotPrinted(int k) const {
+    if (k < 0 || k >= kind.slotCount || k >= static_cast<int>(view.slotBoxes.size())) return false;
+    const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(k)];
+    return box->ticked && box->caption != kEmptySlotCaption;
+  }
+
+  // The page header and the three heading lines of the band from column s;
+  // returns the y the table starts at.
+  double heading(int s) {
+    GridModel& g4 = view.data->grid4;
+    GridModel& g1 = view.data->grid1;
+    const int cols = g4.cols();
+    tryStep([&] { SetGenericOFFICEGraphHeader1(p, " - CURVE DATA - ", view.data->caption, client); });
+    tryStep([&] {
+      p.setForeColor(print::kBlack);
+      p.setFont(print::Font{p.font().name, 8, true, false, false});
+      p.setCurrentY(90);
+    });
+    for (int c = s; c <= cols - 2; c += 2) {
+      const int k = c / 2;
+      if (!slotPrinted(k)) continue;
+      const double x = (c - s) * 100.0;
+      tryStep([&] {
+        p.setFont(print::Font{p.font().name, 8, true, false, false});
+        textAt(p, 5 + x, 90, view.slotBoxes[static_cast<std::size_t>(k)]->caption.substr(0, 25));
+      });
+      tryStep([&] {
+        p.setFont(print::Font{p.font().name, 7, false, false, false});
+        const std::string sub = g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1);
+        textAt(p, 5 + x, 100, sub.substr(0, 24));
+      });
+      tryStep([&] {
+        p.setFont(print::Font{p.font().name, 8, true, true, false});
+        textAt(p, 2 + x, 110, "Freq.(Hz)");
+        textAt(p, 102 + x, 110, " (dB)");
+      });
+    }
+    tryStep([&] {
+      p.setFontItalic(false);
+      const double bottom = 125;
+      p.setDrawStyle(print::LineStyle::Solid);
+      p.setDrawWidth(1);
+      p.box(0, 90, kFrameRight, bottom);
+      for (int c = g4.fixedCols(); c <= cols - 2; c += 2) p.line(100.0 * c, 90, 100.0 * c, bottom);
+    });
+    p.moveTo(p.currentX(), 130);
+    p.setFontBold(false);
+    p.setFontSize(8);
+    return 130;
+  }
+
+  void frame(double top, int s, int e, bool dotted, double bottom) {
+    for (int c = s; c <= e; c += 2) {
+      const double x = (c - s) * 100.0;
+      p.setDrawStyle(print::LineStyle::Solid);
+      p.setDrawWidth(2);
+      p.line(x, top, x, bottom);
+      if (dotted) {
+        p.setDrawWidth(1);
+        p.setDrawStyle(print::LineStyle::Dot);
+        p.line(x + 100, top, x + 100, bottom);
+      }
+    }
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.setDrawWidth(1);
+  }
+
+  void foot() {
+    p.setFontSize(10);
+    textAt(p, 0, kFootY, kind.title);
+  }
+};
+
+std::string nowText(bool date) {
+  const LocalDateTime now = programClock().now();
+  const std::string& pattern = date ? shellState().generalDateFormat : shellTables().generalTimeFormat;
+  const std::string_view fallback = date ? kDefaultDateFormat : kDefaultTimeFormat;
+  return formatDateTime(now, pattern.empty() ? fallback : std::string_view(pattern));
+}
+
+}  // namespace
+
+CurveDataKind curveDataKindOf(std::int32_t testState) {
+  switch (testState) {
+    case 2: case 3: return {"CURVE DATA: RESPONSE CURVES", 12};
+    case 10: case 14: return {"CURVE DATA: REAL EAR CURVES", 12};
+    case 4: return {"CURVE DATA: ANSI87 TEST CURVES", 2};
+    case 5: return {"CURVE DATA: ANSI92 TEST CURVES", 5};
+    case 6: return {"CURVE DATA: ANSI96 TEST CURVES", 3};
+    case 7: return {"CURVE DATA: IEC CURVES", 3};
+    case 8: return {"CURVE DATA: JIS CURVES", 3};
+    case 13: return {"CURVE DATA: CIC TEST CURVES", 2};
+    default: return {"CURVE DATA: TEST CURVES", 2};
+  }
+}
+
+bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveData) {
+  HourglassScope busy;
+  try {
+    CurveDataRun run{p, view, curveDataKindOf(view.testState), std::nullopt};
+    // The header names the client the open test belongs to.
+    if (const auto owner = readTestOwner(view.clientCode, view.aidCode))
+      run.client = ReportClientBlock{owner->clientNo,
+                                     owner->firstName.value_or("") + " " + owner->lastName.value_or(""),
+                                     owner->birthDate.value_or("")};
+    int checked = 0;
+    for (int k = 0; k < run.kind.slotCount && k < static_cast<int>(view.slotBoxes.size()); ++k)
+      if (view.slotBoxes[static_cast<std::size_t>(k)]->ticked) ++checked;
+    const std::string dateText = nowText(true);
+    const std::string timeText = nowText(false);
+    p.setScale(0, 0, 1000, 1000);
+    const int pageWidth = static_cast<int>(p.scaleWidth());
+    int pages = 0;
+    int printed = 0;
+
+    if (checked > 0) {
+      GridModel& g4 = view.data->grid4;
+      const int cols = g4.cols();
+      int s = g4.fixedCols();
+      int e = std::min(cols - 2, s + 8);
+      do {
+        if (pages > 0) p.newPage();
+        ++pages;
+        double top = run.heading(s);
+        double y = top + 3;
+        p.setDrawStyle(print::LineStyle::Solid);
+        p.setDrawWidth(2);
+        p.box(0, top, kFrameRight, kFrameBottom);
+        run.frame(top, s, e, true, kFrameBottom);
+        run.foot();
+        for (int r = g4.fixedRows(); r < g4.rows(); ++r) {
+          p.moveTo(p.currentX(), y);
+          bool rowHasData = false;
+          p.setFont(print::Font{p.font().name, 10, false, false, false});
+          p.setForeColor(print::kBlack);
+          for (int c = s; c <= e; c += 2) {
+            const int k = c / 2;
+            if (!run.slotPrinted(k)) continue;
+            if (r == g4.fixedRows()) ++printed;
+            const double x = 2 + (c - s) * 100.0;
+            const std::string frequency = g4.textMatrix(r, c).substr(0, 23);
+            textAt(p, x + 10, y + 2, frequency);
+            if (!frequency.empty()) rowHasData = true;
+            textAt(p, x + 110, y + 2, g4.textMatrix(r, c + 1).substr(0, 23));
+          }
+          p.setDrawWidth(1);
+          p.setDrawStyle(print::LineStyle::Dot);
+          p.line(2, y + 15, kFrameRight, y + 15);
+          p.setDrawStyle(print::LineStyle::Solid);
+          if (rowHasData) y += 20;
+          if (y > 940) {
+            p.newPage();
+            top = run.heading(s);
+            y = top + 3;
+            p.setDrawWidth(2);
+            p.box(0, top, kFrameRight, kFrameBottom);
+            run.frame(top, s, e, false, kFrameBottom);
+          }
+          run.foot();
+        }
+        run.frame(top, s, e, true, kBandCloseBottom);
+        s = e + 2;
+        e = std::min(cols - 2, s + 8);
+      } while (cols - 2 >= s && printed < checked);
+    }
+
+    if (view.testState != 2 && view.testState != 3 && ioCurveData) {
+      // The first page of a job needs no page break before it.
+      if (pages > 0) p.newPage();
+      ++pages;
+      if (IOGridHasData(*view.data)) PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState);
+    }
+    return pages > 0;
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox("PrintCurveData_Error: (printing curve data) " + std::to_string(errorNumberOf(e)) + ". " +
+               errorDescriptionOf(e));
+    throw;
+  }
+}
+
+void PrintCurveData(CouplerReportView& view, bool ioCurveData) {
+  std::unique_ptr<print::Printer> printer;
+  try {
+    printer = reportPrinterFactory()("Curve Data");
+  } catch (const std::exception& e) {
+    messageBox("PrintCurveData_Error: (printing curve data) " + std::to_string(errorNumberOf(e)) + ". " +
+               errorDescriptionOf(e));
+    return;
+  }
+  try {
+    if (printCurveDataOn(*printer, view, ioCurveData))
+      sendReportJob(*printer);
+    else
+      printer->killDoc();
+  } catch (const std::exception&) {
+    // Already told; nothing half-printed goes out.
+    try {
+      printer->killDoc();
+    } catch (const std::exception&) {
+    }
+  }
+}
+
+}  // namespace orvalis::reports

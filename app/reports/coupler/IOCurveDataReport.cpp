@@ -1,0 +1,123 @@
+#include "reports/coupler/IOCurveDataReport.h"
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "coupler/CouplerTestState.h"
+#include "reports/coupler/ReportJob.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::reports {
+namespace {
+
+std::string cut(const std::string& text, std::size_t length) { return text.substr(0, length); }
+
+void textAt(print::Printer& p, double x, double y, const std::string& text) {
+  p.moveTo(x, y);
+  p.printOnLine(text);
+}
+
+// Where a table page's rows begin, and how low a row may start.
+constexpr double kFirstRowY = 146;
+constexpr double kRowStep = 16;
+constexpr double kLastRowY = 975;
+
+}  // namespace
+
+bool IOGridHasData(TestDataWindowModel& data) {
+  GridModel& g = data.grid3;
+  try {
+    for (int r = g.fixedRows(); r < g.rows(); ++r) {
+      for (int c = g.fixedCols(); c <= g.cols() - 2; c += 2) {
+        g.setCurrentCell(r, c);
+        if (g.text().empty()) continue;
+        g.setCurrentCell(r, c + 1);
+        const std::string& output = g.text();
+        if (output.empty()) continue;
+        const auto value = parseNumber(output);
+        if (!value) return false;  // a cell that is not a number ends the check
+        if (*value != 0) return true;
+      }
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  return false;
+}
+
+std::string ioFrequencyLabel(int frequencyIndex) {
+  static const char* const kLabels[] = {" 2000 ", " 250 ", " 500 ", " 1000 ", " 2000 ", " 4000 "};
+  if (frequencyIndex < 0 || frequencyIndex > 5) return {};
+  return kLabels[frequencyIndex];
+}
+
+void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateText, const std::string& timeText,
+                      TestDataWindowModel& data, int testState) {
+  GridModel& g = data.grid3;
+  try {
+    const int firstPair = g.fixedCols() + (testState == testStateAnsi96 ? 2 : 0);
+    std::vector<int> pairs;
+    for (int c = firstPair; c <= g.cols() - 2; c += 2) pairs.push_back(c);
+    const double right = p.scaleWidth() - 5;
+
+    auto heading = [&] {
+      const std::string title = " I/O CURVE DATA OUTPUT - " + data.caption;
+      p.setFont(print::Font{p.font().name, 14, true, false, false});
+      p.setForeColor(print::rgb(0, 128, 0));
+      p.moveTo(pageWidth / 2.0 - std::round(p.textWidth(title)) / 2.0, 40);
+      p.print(title);
+      p.setFont(print::Font{p.font().name, 8, false, false, false});
+      p.setForeColor(print::kBlack);
+      textAt(p, 900, 30, dateText);
+      p.line(900, 40, 900 + p.textWidth(dateText), 40);
+      textAt(p, 900, 50, timeText);
+      p.setDrawWidth(1);
+      p.setDrawStyle(print::LineStyle::Solid);
+      p.line(5, 70, right, 70);
+      p.line(5, 73, right, 73);
+      p.setFontSize(7);
+      p.setFontBold(true);
+      for (std::size_t i = 0; i < pairs.size(); ++i) textAt(p, 2 + 166.0 * i, 83, cut(g.textMatrix(0, pairs[i]), 20));
+      p.line(5, 93, right, 93);
+      p.setFontBold(false);
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        // A pair past the six frequencies the grid knows gets no label.
+        const std::string label = ioFrequencyLabel(pairs[i] / 2);
+        textAt(p, 2 + 166.0 * i, 103, cut("measured At:" + label + "Hz.", 21));
+      }
+      p.line(5, 113, right, 113);
+      p.setFontItalic(true);
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        textAt(p, 2 + 166.0 * i, 123, "Input (dB)");
+        textAt(p, 85 + 166.0 * i, 123, "Output (dB)");
+      }
+      p.setFontItalic(false);
+      p.line(5, 133, right, 133);
+      p.line(5, 136, right, 136);
+      p.setFontSize(8);
+    };
+
+    heading();
+    const int lastRow = testState == testStateIec ? std::min(9, g.rows() - 1) : g.rows() - 1;
+    double y = kFirstRowY;
+    for (int r = g.fixedRows(); r <= lastRow; ++r) {
+      if (y > kLastRowY) {
+        // The table goes on over the page instead of losing its lower rows.
+        p.newPage();
+        heading();
+        y = kFirstRowY;
+      }
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        textAt(p, 2 + 166.0 * i, y, cut(g.textMatrix(r, pairs[i]), 20));
+        textAt(p, 85 + 166.0 * i, y, cut(g.textMatrix(r, pairs[i] + 1), 10));
+      }
+      y += kRowStep;
+    }
+  } catch (const std::exception& e) {
+    messageBox("PrintIOCurveData_Error: " + errorDescriptionOf(e) + std::to_string(errorNumberOf(e)));
+  }
+}
+
+}  // namespace orvalis::reports

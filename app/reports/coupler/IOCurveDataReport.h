@@ -1,0 +1,26 @@
+// The input/output curve data of a coupler test: whether the data window's
+// input/output grid holds a usable point, and the grid printed as a table.
+#pragma once
+
+#include <string>
+
+#include "coupler/CouplerWindowModels.h"
+#include "print/Printer.h"
+
+namespace orvalis::reports {
+
+// True when some pair of Grid3 has an input text and a non-zero output. The
+// grid's current cell is left at the last cell looked at; any cell that is
+// neither empty nor a number ends the search with false.
+bool IOGridHasData(TestDataWindowModel& data);
+
+// The I/O table on the printer's current page (scaled 1000 x 1000). Rows that
+// do not fit continue on a new page under the same headings. Shows its own
+// error box on a failure.
+void PrintIOCurveData(print::Printer& printer, int pageWidth, const std::string& dateText, const std::string& timeText,
+                      TestDataWindowModel& data, int testState);
+
+// The frequency label of a pair ("" beyond the six the grid can hold).
+std::string ioFrequencyLabel(int frequencyIndex);
+
+}  // namespace orvalis::reports

@@ -1,0 +1,413 @@
+#include "reports/coupler/TestGraphReport.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "coupler/CouplerTestState.h"
+#include "reports/coupler/IOCurveDataReport.h"
+#include "reports/coupler/PrintOptions.h"
+#include "reports/coupler/ReportJob.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis::reports {
+namespace {
+
+const print::Colour kDashGrey = print::rgb(191, 191, 191);
+
+void textAt(print::Printer& p, double x, double y, const std::string& text, bool endLine) {
+  p.moveTo(x, y);
+  if (endLine)
+    p.print(text);
+  else
+    p.printOnLine(text);
+}
+
+std::string printedNumber(double value) {
+  const double whole = std::round(value);
+  std::string digits = whole == value ? std::to_string(static_cast<long long>(whole)) : std::to_string(value);
+  return print::asPrintedNumber(digits);
+}
+
+void setFont(print::Printer& p, double size, bool bold) {
+  p.setFont(print::Font{p.font().name, size, bold, false, false});
+}
+
+// A row of short grey segments along x or y.
+void dashedAlongX(print::Printer& p, double y, double left, int segments, double step, double length) {
+  for (int j = 0; j < segments; ++j) p.line(left + j * step, y, left + j * step + length, y, kDashGrey);
+}
+void dashedAlongY(print::Printer& p, double x, double top, int segments, double step, double length) {
+  for (int j = 0; j < segments; ++j) p.line(x, top + j * step, x, top + j * step + length, kDashGrey);
+}
+
+// Table steps leave gaps where a cell cannot be read.
+void quietly(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception&) {
+  }
+}
+
+std::optional<double> numberIn(const GridModel& g, int r, int c) {
+  if (r < 0 || r >= g.rows() || c < 0 || c >= g.cols()) return std::nullopt;
+  const std::string& text = g.textMatrix(r, c);
+  if (text.empty()) return std::nullopt;
+  return parseNumber(text);
+}
+
+bool levelHasValue(const CurvePoint& point) { return point.level && *point.level > -32768.0; }
+
+struct GraphRun {
+  print::Printer& p;
+  CouplerReportView& view;
+  TestGraphLayout g;
+  IOGraphLayout io;
+  int slotCount = 3;
+
+  void frame(double start) {
+    g.top = view.vsbGraph;
+    g.frameLeft = g.pageWidth / 15;
+    g.frameRight = g.frameLeft + 800;
+    g.frameTop = start + 40;
+    g.frameBottom = start + 840;
+    const double left = g.frameLeft, right = g.frameRight, top = g.frameTop, bottom = g.frameBottom;
+    setFont(p, 7, false);
+    textAt(p, 0, top - 30, "Amplitude (dB)", true);
+    textAt(p, right + 60, bottom + 10, "Frequency (Hz.)", true);
+    setFont(p, 8, false);
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.setDrawWidth(2);
+    p.line(left, top, left, bottom, print::kBlack);
+    p.line(left, bottom, right, bottom, print::kBlack);
+    p.setDrawWidth(1);
+    for (int k = 0; k <= 16; ++k) {
+      const double y = top + 50 * k;
+      p.line(left - 5, y, left + 5, y, print::kBlack);
+      if (k % 2 == 0) textAt(p, left - 50, y - 800.0 / 75, printedNumber(g.top + 20 - 5 * k), true);
+      dashedAlongX(p, y, left, 101, 8, 4);
+    }
+    static const struct {
+      int k;
+      const char* label;
+      double offset;
+    } kFrequencyLabels[] = {{1, "250", 25}, {4, "500", 20}, {7, "1000", 30}, {10, "2000", 30}, {13, "4000", 30},
+                            {16, "8000", 25}};
+    for (int k = 0; k <= 16; ++k) {
+      const double x = left + 50 * k;
+      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
+      dashedAlongY(p, x, top, 101, 8, 4);
+      for (const auto& f : kFrequencyLabels)
+        if (f.k == k) textAt(p, x - f.offset, bottom + 10, f.label, true);
+    }
+    setFont(p, 7, false);
+    const double keepY = p.currentY();
+    if (view.testState == 4 || view.testState == 8 || view.testState == 13) distortionTable();
+    if (view.testState == testStateAnsi96) ansi96Tables();
+    p.setCurrentY(keepY);
+  }
+
+  double x0() const { return std::nearbyint(g.frameRight + 120); }
+  double y0() const { return std::nearbyint(g.frameTop + 300); }
+
+  void gridRows(GridModel* grid, int firstRow, int lastRow, double step2, double step3,
+                const std::function<bool(int)>& bold, const std::function<double(int)>& after) {
+    for (int r = firstRow; r <= lastRow; ++r) {
+      quietly([&] {
+        p.setFontBold(bold(r));
+        p.setCurrentX(x0());
+        p.printOnLine(grid->textMatrix(r, 0));
+        p.setCurrentX(x0() + step2);
+        p.printOnLine(grid->textMatrix(r, 1));
+        p.setCurrentX(x0() + step3);
+        p.print(grid->textMatrix(r, 2));
+      });
+      p.setCurrentY(p.currentY() + after(r));
+    }
+  }
+
+  void distortionTable() {
+    if (!view.grid2) return;
+    p.moveTo(x0(), y0());
+    gridRows(view.grid2, 0, 3, 120, 240, [](int r) { return r == 0; }, [](int) { return 5.0; });
+  }
+
+  void ansi96Tables() {
+    p.moveTo(x0(), y0());
+    setFont(p, 7, false);
+    p.print("");
+    p.setCurrentY(p.currentY() + 5);
+    if (view.ansi96 && view.ansi96->grid1)
+      gridRows(view.ansi96->grid1, 0, 6, 100, 200, [](int r) { return r <= 1; },
+               [](int r) { return r <= 1 ? 5.0 : 3.0; });
+    if (view.ansi96 && view.ansi96->grid2) {
+      GridModel* g2 = view.ansi96->grid2;
+      quietly([&] {
+        p.setFontBold(true);
+        p.setCurrentX(x0());
+        p.printOnLine(g2->textMatrix(0, 0));
+        p.setFontBold(false);
+        p.setCurrentX(x0() + 100);
+        p.printOnLine(g2->textMatrix(0, 1));
+        p.setCurrentX(x0() + 200);
+        p.print(g2->textMatrix(0, 2));
+      });
+      p.setCurrentY(p.currentY() + 3);
+    }
+    quietly([&] {
+      p.setCurrentX(x0());
+      p.printOnLine(view.label(41) + ": ");
+      p.print(view.box("hRelease"));
+      p.setCurrentX(x0());
+      p.printOnLine(view.label(47) + ": ");
+      p.print(view.box("hAttack"));
+    });
+    p.setCurrentY(p.currentY() + 21);
+    if (view.grid2)
+      gridRows(view.grid2, 0, 3, 150, 300, [](int r) { return r == 0; }, [](int) { return 5.0; });
+  }
+
+  void curves() {
+    for (int s = 0; s < slotCount && s < static_cast<int>(view.slotBoxes.size()); ++s) {
+      const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(s)];
+      if (!box->ticked || box->caption == kEmptySlotCaption) continue;
+      try {
+        graphCurve(s, *box);
+      } catch (const std::exception& e) {
+        messageBox("GraphCrv_ERROR: " + errorDescriptionOf(e));
+      }
+    }
+  }
+
+  void graphCurve(int s, const CurveCheckBox& box) {
+    const std::string symbol = shellTables().curveSlotSymbols.at(static_cast<std::size_t>(s));
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.setDrawWidth(10);
+    if (view.curves && s < static_cast<int>(view.curves->size())) {
+      const CurvePoints& points = (*view.curves)[static_cast<std::size_t>(s)];
+      const int last = static_cast<int>(points.size()) - 1;  // P
+      auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
+      auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
+      auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
+      for (int i = 0; i < last; ++i) {
+        if (!has(i) || L(i) < g.bottomLevel() || L(i) > g.top + 20 || F(i) <= 199) continue;
+        int j = i + 1;
+        while (j < last && !has(j)) ++j;
+        if (!has(j)) j = i;
+        if (F(i) == 0 || F(j) == 0) continue;
+        p.setForeColor(box.foreColour);
+        const double x1 = g.graphX(F(i)), y1 = g.graphY(L(i));
+        p.line(x1, y1, g.graphX(F(j)), g.graphY(L(j)), box.foreColour);
+        if (view.crvNum && ((i - s) % 12 == 0 || i == 1)) {
+          // A symbol that cannot be loaded is left out without a word.
+          try {
+            p.paintPicture(symbol, x1, y1);
+          } catch (const std::exception&) {
+          }
+        }
+      }
+    }
+    p.moveTo(g.frameRight + 120, g.frameTop + s * 800.0 / 30);
+    p.setFont(print::Font{p.font().name, 8, true, false, false});
+    p.setForeColor(box.foreColour);
+    p.print(box.caption);
+    p.setForeColor(print::kBlack);
+    p.setDrawWidth(1);
+  }
+
+  // ---- input/output graphs
+
+  void ioAxes(double left, double labelDrop, bool inLabel) {
+    const double top = io.top, bottom = io.bottom, right = left + 500;
+    setFont(p, 8, false);
+    p.setForeColor(print::kBlack);
+    p.setDrawWidth(3);
+    p.line(left, top, left, bottom, print::kBlack);
+    p.line(left, bottom, right, bottom, print::kBlack);
+    p.setDrawWidth(1);
+    for (int i = 0; i <= 10; ++i) {
+      const double x = left + 50 * i;
+      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
+      dashedAlongY(p, x, top, 51, 10, 5);
+      if (i % 2 == 1) textAt(p, x - 20, bottom + labelDrop, printedNumber(50 + 5 * i), true);
+      if (i == 10 && inLabel) textAt(p, x, bottom + labelDrop, "In (dB)", true);
+    }
+    for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + 50 * i, left, 51, 10, 5);
+  }
+
+  void setIOLayout() {
+    io.top = g.frameBottom + 60;
+    io.bottom = io.top + 500;
+    io.left1 = g.pageWidth / 15;
+    io.right1 = io.left1 + 500;
+    io.left2 = io.right1 + 100;
+    io.right2 = io.left2 + 500;
+  }
+
+  void outputAxis(double left, double top) {
+    p.setForeColor(print::kBlack);
+    setFont(p, 8, false);
+    textAt(p, left - 60, io.top - 35, "Out (dB)", true);
+    for (int i = 0; i <= 10; ++i) {
+      const double y = io.top + 50 * i;
+      p.line(left - 5, y, left + 5, y, print::kBlack);
+      if (i % 2 == 0) textAt(p, left - 50, y - 500.0 / 60, printedNumber(top - 5 * i), true);
+    }
+  }
+
+  double maximumOf(const GridModel& g3, const std::vector<int>& columns) const {
+    double m = 0;
+    for (int r = g3.fixedRows(); r <= g3.fixedRows() + 8; ++r)
+      for (int c : columns)
+        if (const auto v = numberIn(g3, r, c); v && *v > m) m = *v;
+    return m;
+  }
+
+  // One curve from its input and output columns; a missing output lies on the
+  // bottom edge, a missing input leaves a gap.
+  void ioCurve(const GridModel& g3, int inCol, int outCol, double left, double top, print::Colour colour,
+               const std::string* symbol) {
+    auto X = [&](double input) { return left + 10 * (input - 50); };
+    auto Y = [&](int r) {
+      const auto out = numberIn(g3, r, outCol);
+      return out ? io.top + 10 * (top - *out) : io.bottom;
+    };
+    p.setDrawWidth(4);
+    for (int r = g3.fixedRows(); r <= g3.rows() - 2; ++r) {
+      const auto in = numberIn(g3, r, inCol);
+      if (!in) continue;
+      const double x1 = X(*in), y1 = Y(r);
+      double x2 = x1, y2 = y1;
+      if (const auto next = numberIn(g3, r + 1, inCol)) {
+        x2 = X(*next);
+        y2 = Y(r + 1);
+      }
+      p.line(x1, y1, x2, y2, colour);
+      if (symbol && r % 2 == 1) {
+        try {
+          p.paintPicture(*symbol, x2, y2);
+        } catch (const std::exception&) {
+        }
+      }
+    }
+    p.setDrawWidth(1);
+  }
+
+  void singleIOGraph() {
+    setIOLayout();
+    ioAxes(io.left1, 10, true);
+    try {
+      const GridModel& g3 = view.data->grid3;
+      bool any = false;
+      for (int r = g3.fixedRows(); r <= g3.fixedRows() + 8; ++r)
+        if (numberIn(g3, r, 1)) any = true;
+      if (!any) return;
+      const double top = ioAxisTop(maximumOf(g3, {1}));
+      outputAxis(io.left1, top);
+      ioCurve(g3, 0, 1, io.left1, top, print::kBlack, nullptr);
+    } catch (const std::exception& e) {
+      clearMousePointers();
+      messageBox("PrnIOGraph1_Error: " + std::to_string(errorNumberOf(e)) + ". " + errorDescriptionOf(e));
+    }
+  }
+
+  void ansi96IOGraphs() {
+    setIOLayout();
+    ioAxes(io.left1, 15, false);
+    ioAxes(io.left2, 15, true);
+    try {
+      const GridModel& g3 = view.data->grid3;
+      const bool numbers = view.ioCurveNumbers.value_or(ioCurveNumbersOption(view.testState));
+      auto ticked = [&](int n) {
+        return view.ansi96 && view.ansi96->chkCurve[static_cast<std::size_t>(n)] &&
+               view.ansi96->chkCurve[static_cast<std::size_t>(n)]->ticked;
+      };
+      std::vector<int> first, second;
+      for (int n = 0; n <= 2; ++n)
+        if (ticked(n)) first.push_back(2 * n + 3);
+      for (int n = 3; n <= 4; ++n)
+        if (ticked(n)) second.push_back(2 * n + 3);
+      const double top1 = ioAxisTop(maximumOf(g3, first));
+      const double top2 = ioAxisTop(maximumOf(g3, second));
+      outputAxis(io.left1, top1);
+      outputAxis(io.left2, top2);
+      for (int n = 0; n <= 4; ++n) {
+        if (!ticked(n)) continue;
+        const CurveCheckBox& box = *view.ansi96->chkCurve[static_cast<std::size_t>(n)];
+        const double left = n <= 2 ? io.left1 : io.left2;
+        const double top = n <= 2 ? top1 : top2;
+        p.setForeColor(box.foreColour);
+        const std::string symbol = shellTables().curveSlotSymbols.at(static_cast<std::size_t>(n));
+        ioCurve(g3, 2 * n + 2, 2 * n + 3, left, top, box.foreColour, numbers ? &symbol : nullptr);
+        const double keepX = p.currentX(), keepY = p.currentY();
+        p.moveTo(io.right2 + 40, io.top + 30 * n);
+        setFont(p, 7, true);
+        p.setForeColor(box.foreColour);
+        p.printOnLine(std::to_string(n + 1) + ". ");
+        p.print(g3.textMatrix(0, 2 * n + 2));
+        p.moveTo(keepX, keepY);
+      }
+      p.setForeColor(print::kBlack);
+    } catch (const std::exception& e) {
+      clearMousePointers();
+      messageBox("PrnIO96Graph1_Error: " + std::to_string(errorNumberOf(e)) + ". " + errorDescriptionOf(e));
+    }
+  }
+};
+
+}  // namespace
+
+double TestGraphLayout::graphX(double frequency) const {
+  return frameLeft + 500 * (std::log10(frequency) - std::log10(200.0));
+}
+
+double TestGraphLayout::graphY(double level) const {
+  double l = level;
+  if (l > top + 20) l = top + 20;
+  if (l < bottomLevel()) l = bottomLevel();
+  return frameBottom - 10 * (l - bottomLevel());
+}
+
+int graphSlotCount(std::int32_t testState) {
+  switch (testState) {
+    case 2: case 3: case 10: case 14: return 12;
+    case 5: return 5;
+    default: return 3;
+  }
+}
+
+double ioAxisTop(double maximum) {
+  const double floored = 10 * std::floor(maximum / 10);
+  return floored < maximum ? floored + 10 : maximum;
+}
+
+TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double start) {
+  HourglassScope busy;
+  GraphRun run{p, view, {}, {}, graphSlotCount(view.testState)};
+  try {
+    run.g.pageWidth = 2000 * p.pageWidth() / p.pageHeight();
+    p.setScale(0, 0, run.g.pageWidth, 2000);
+    const std::int32_t kind = view.testState;
+    const bool ansiKind = kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 13;
+    const bool ioData = ansiKind && view.data && IOGridHasData(*view.data);
+    run.frame(start);
+    run.curves();
+    if (ioData) {
+      if (kind == testStateAnsi96)
+        run.ansi96IOGraphs();
+      else
+        run.singleIOGraph();
+    }
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox("PrnGraphII_1_Error: " + std::to_string(errorNumberOf(e)) + ". " + errorDescriptionOf(e));
+  }
+  return run.g;
+}
+
+}  // namespace orvalis::reports

@@ -1,0 +1,16 @@
+// The level the analyzer measures at the moment, as `cmdReadPointMeasurement`
+// answers it: the next value of a scripted list each time, the last one
+// repeated once the list is used up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/InstrumentSimulator.h"
+
+namespace orvalis::sim {
+
+void installLiveValues(InstrumentSimulator& simulator);
+void setLiveValues(InstrumentSimulator& simulator, const std::vector<std::int16_t>& hundredthsOfDb);
+
+}  // namespace orvalis::sim

@@ -1,0 +1,220 @@
+// The session window's model: screen modes, the shown values, centring the
+// response graph, the input/output scale, the DATA grid and the option
+// handlers' confirmation.
+#include <gtest/gtest.h>
+
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSessionScreen.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/graph/GraphModels.h"
+
+namespace orvalis::ansi {
+namespace {
+
+class AnsiScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ansiSession() = AnsiSession{};
+    ansiDefaultRecords() = AnsiDefaultRecords{};
+    initializeANSIMeasurementDATA();
+    for (std::size_t i = 0; i < 3; ++i) ansiSession().curves[i].name = ansiDefaultRecords().ansi.curveLabel[i];
+    ansiSessionHooks() = AnsiSessionHooks{};
+    graphEventFlags().suppressControlEvents = false;
+  }
+  void TearDown() override { ansiSessionHooks() = AnsiSessionHooks{}; }
+
+  AnsiSessionScreen screen;
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(AnsiScreen, TheDisplayFollowsTheSession) {
+  struct Case {
+    const char* what;
+    std::function<void(AnsiSession&)> set;
+    std::function<void(const AnsiSessionScreen&)> check;
+  };
+  const std::vector<Case> cases = {
+      {"THD 150", [](AnsiSession& s) { s.thd[0] = 150.0f; s.thd[1] = 100.0f; },
+       [](auto& sc) { EXPECT_EQ(sc.at("AnsiDistVal(0)").caption, "> 100 %"); EXPECT_EQ(sc.at("AnsiDistVal(1)").caption, "100 %"); }},
+      {"F1 200, F2 8000", [](AnsiSession& s) { s.f1 = 200; s.f2 = 8000; },
+       [](auto& sc) {
+         EXPECT_EQ(sc.at("AnsiF1ValLabel").caption, "F1 <");
+         EXPECT_EQ(sc.at("AnsiF1Val").caption, "200");
+         EXPECT_EQ(sc.at("AnsiF2ValLabel").caption, "F2 >");
+       }},
+      {"'87 with telecoil", [](AnsiSession& s) { s.ansiType = 1; s.telecoil = true; },
+       [](auto& sc) {
+         EXPECT_EQ(sc.at("AnsiHFASPLITSLabel").caption, "Telecoil");
+         EXPECT_TRUE(sc.at("AnsiHFASPLITS").visible);
+         EXPECT_FALSE(sc.at("AnsiCurveSelection(2)").visible);
+         EXPECT_FALSE(sc.at("AnsiHFARSETS").visible);
+         EXPECT_EQ(sc.at("AnsiOSPLMaxLabel").caption, "SSPL Max");
+         EXPECT_EQ(sc.gridColumns, 3);
+       }},
+      {"'96 with telecoil", [](AnsiSession& s) { s.ansiType = 2; s.telecoil = true; },
+       [](auto& sc) {
+         EXPECT_EQ(sc.at("AnsiHFARSETSLabel").caption, "STS");
+         EXPECT_EQ(sc.gridColumns, 4);
+         ASSERT_EQ(sc.gridHeader.size(), 3u);
+         EXPECT_EQ(sc.gridHeader[2], "3: SPLITS -S-");
+       }},
+      {"'03 linear", [](AnsiSession& s) { s.ansiType = 3; s.aidType = 6; },
+       [](auto& sc) {
+         EXPECT_FALSE(sc.at("ANSIAidTypeOpt(0)").visible);
+         EXPECT_TRUE(sc.at("ANSIAidTypeOpt(1)").checked);
+         EXPECT_EQ(sc.at("ANSIAidTypeOpt(1)").caption, "Linear");
+         EXPECT_FALSE(sc.at("IOCurveFrame").visible);
+         EXPECT_EQ(sc.at("TabCaption(0)").caption, "ANSI '03");
+       }},
+      {"type 0 and aid 3", [](AnsiSession& s) { s.ansiType = 0; s.aidType = 3; },
+       [](auto& sc) {
+         EXPECT_EQ(ansiSession().ansiType, 3);
+         EXPECT_EQ(ansiSession().aidType, 1);
+         EXPECT_TRUE(sc.at("ANSIAidTypeOpt(2)").checked);
+       }},
+      {"SPA 6", [](AnsiSession& s) { s.hfaSelection = 6; },
+       [](auto& sc) { EXPECT_EQ(sc.hfaSelectionCode, 6); EXPECT_EQ(sc.at("AnsiFOGLabel").caption, "SPA FOG"); }},
+      {"no data", [](AnsiSession&) {}, [](auto& sc) { EXPECT_EQ(sc.graphScroll, 120); EXPECT_EQ(sc.scrollArrows, 1); }},
+      {"128 dB", [](AnsiSession& s) { s.curves[0].level[10] = 128.0f; },
+       [](auto& sc) { EXPECT_EQ(sc.graphScroll, 10); EXPECT_EQ(responseLevelLabels(10)[0], 70); }},
+      {"I/O top 95", [](AnsiSession& s) { s.ioCurves[1].outputLevel[3] = 95.0f; },
+       [](auto& sc) { EXPECT_EQ(sc.ioTop, 110); EXPECT_EQ(ioLevelLabels(sc.ioTop), (std::array<int, 5>{60, 70, 80, 90, 100})); }},
+      {"I/O empty", [](AnsiSession&) {}, [](auto& sc) { EXPECT_EQ(ioLevelLabels(sc.ioTop)[0], 50); }},
+      {"battery", [](AnsiSession& s) { s.battery = true; s.batteryType = 67; s.batteryCurrent = 1.25f; },
+       [](auto& sc) {
+         EXPECT_EQ(sc.at("AnsiBattType").caption, "5A zinc");
+         EXPECT_EQ(sc.at("AnsiBattCurrent").caption, "1.25 mA");
+         EXPECT_TRUE(sc.at("AnsiBattTypeLabel").visible);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    screen = AnsiSessionScreen{};
+    c.set(ansiSession());
+    displayANSITest(screen, nullptr, nullptr);
+    c.check(screen);
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_FALSE(graphEventFlags().suppressControlEvents);
+}
+
+TEST_F(AnsiScreen, BothLinearButtonsOf2003GiveLinear60) {
+  ansiSession().ansiType = ansi2003;
+  for (int option : {0, 1}) {
+    ansiSession().aidType = aidAgc;
+    EXPECT_TRUE(changeSessionOption(screen, SessionOption::AidType, option));
+    EXPECT_EQ(ansiSession().aidType, 7);
+  }
+  ansiSession().ansiType = ansi1996;
+  changeSessionOption(screen, SessionOption::AidType, 0);
+  EXPECT_EQ(ansiSession().aidType, 6);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(AnsiScreen, AHeldMeasurementIsClearedOnlyOnNo) {
+  AnsiSession& s = ansiSession();
+  s.measurementsCleared = false;
+  s.hfaOspl90 = 110.0f;
+  s.telecoil = false;
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(changeSessionOption(screen, SessionOption::Telecoil, 1));
+  EXPECT_FALSE(s.telecoil);
+  EXPECT_FALSE(screen.at("ANSITelecoilOpt").checked);
+  EXPECT_EQ(s.hfaOspl90, 110.0f);
+
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(changeSessionOption(screen, SessionOption::Telecoil, 1));
+  EXPECT_TRUE(s.telecoil);
+  EXPECT_TRUE(screen.at("ANSITelecoilOpt").checked);
+  EXPECT_EQ(s.hfaOspl90, noValue);
+  EXPECT_TRUE(s.measurementsCleared);
+  EXPECT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.texts()[0],
+            "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?");
+
+  // While controls are being filled the handlers do nothing.
+  graphEventFlags().suppressControlEvents = true;
+  EXPECT_FALSE(changeSessionOption(screen, SessionOption::Battery, 1));
+  EXPECT_FALSE(s.battery);
+  graphEventFlags().suppressControlEvents = false;
+}
+
+TEST_F(AnsiScreen, CopyAllGivesTabsAndCarriageReturns) {
+  ansiSession().curves[0].level[0] = 101.25f;
+  ansiSession().curves[0].dataState = 5;
+  displayANSITest(screen, nullptr, nullptr);
+  const std::string text = curveGridText(screen);
+  EXPECT_TRUE(text.starts_with("100\t101.2\t\r200\t\t\r")) << text.substr(0, 40);
+  EXPECT_TRUE(text.ends_with("8000\t\t"));
+
+  // An unticked curve's column keeps what it showed.
+  screen["AnsiCurveSelection(0)"].checked = false;
+  ansiSession().curves[0].level[0] = 90.0f;
+  prepareANSICurveTable(screen);
+  EXPECT_EQ(screen.grid[0][1], "101.2");
+}
+
+TEST_F(AnsiScreen, NewAsksOnlyForAChangedSession) {
+  ansiSession().hfaOspl90 = 100.0f;
+  EXPECT_TRUE(createNEWANSITest(screen));
+  EXPECT_EQ(ansiSession().hfaOspl90, noValue);
+  EXPECT_EQ(boxes.count(), 0u);
+
+  screen.sessionChanged = true;
+  ansiSession().sessionStatus = 1;
+  ansiSession().hfaOspl90 = 100.0f;
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(createNEWANSITest(screen));
+  EXPECT_EQ(boxes.last().text, "This will erase your current work, do you want to save the current session? ");
+  EXPECT_EQ(ansiSession().hfaOspl90, 100.0f);
+
+  // Nothing can be stored yet, so Yes keeps the work.
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_FALSE(createNEWANSITest(screen));
+  EXPECT_EQ(ansiSession().hfaOspl90, 100.0f);
+
+}
+
+TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
+  EXPECT_TRUE(queryCloseSession(screen));
+  EXPECT_EQ(boxes.count(), 0u);
+  screen.sessionChanged = true;
+  ansiSession().sessionStatus = 3;
+  EXPECT_TRUE(queryCloseSession(screen));
+  ansiSession().sessionStatus = 0;
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(queryCloseSession(screen));
+  EXPECT_EQ(boxes.last().title, "Save Session");
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(queryCloseSession(screen));
+}
+
+TEST_F(AnsiScreen, UnknownCommandKeysDoNothing) {
+  EXPECT_FALSE(runSessionCommand(screen, "delCurve"));
+  EXPECT_FALSE(runSessionCommand(screen, "open"));
+  EXPECT_TRUE(runSessionCommand(screen, "PRINT"));
+  EXPECT_EQ(boxes.last().text, "Print is not available yet.");
+}
+
+TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
+  AnsiSession& s = ansiSession();
+  s.curves[1].level[9] = 100.0f;
+  s.curves[1].level[19] = 110.0f;
+  s.curves[1].dataState = 5;
+  s.curves[0].level[5] = 100.0f;
+  s.curves[0].dataState = 5;
+  displayANSITest(screen, nullptr, nullptr);
+  screen["AnsiCurveSelection(0)"].checked = false;
+  screen.showGraphSymbols = false;
+  RecordingCanvas canvas;
+  drawANSIMeasurementCurves(screen, canvas);
+  EXPECT_EQ(canvas.lines(screen.curveColours[0]).size(), 0u);
+  const auto resp = canvas.lines(screen.curveColours[1]);
+  ASSERT_EQ(resp.size(), 1u);
+  EXPECT_EQ(resp[0].y1, 160 - 100 - screen.graphScroll);
+  EXPECT_TRUE(canvas.pictures().empty());
+}
+
+}  // namespace
+}  // namespace orvalis::ansi

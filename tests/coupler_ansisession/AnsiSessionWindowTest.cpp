@@ -1,0 +1,235 @@
+// The session window offscreen: opened from the launcher's "ANSI 96 Test" for
+// the test menu's aid, Get from the simulated analyzer shows the block's
+// values, a refused setting change puts its control back, and screenshots of
+// both tabs with curves.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSession.h"
+#include "ansisession/windows/ANSIMessagesFrm.h"
+#include "ansisession/windows/NewANSIForm.h"
+#include "coupler/AnsiLiveValues.h"
+#include "coupler/CouplerTestSequences.h"
+#include "coupler/CouplerTestState.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "testmenu/windows/TestWindows.h"
+
+namespace orvalis {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+QString text(QWidget* window, const char* name) {
+  auto* label = findControl<QLabel>(window, name);
+  return label ? label->text() : QString("<missing %1>").arg(name);
+}
+
+class AnsiSessionWindow : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    LinkFixture::SetUp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    shellState().settingsFilePath = settingsFile;
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    couplerTestState() = CouplerTestState{};
+    ansi::ansiSession() = ansi::AnsiSession{};
+  }
+  void TearDown() override {
+    // The session's own close question is the tests' business, not the tear-down's.
+    if (auto* w = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"))) w->screen().sessionChanged = false;
+    windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  // A KL82 standing in the 1996 sequence with a finished test.
+  sim::InstrumentSimulator& analyzerWithResult() {
+    auto& s = addInstrument(1, sim::yarvixProfile("KL82"));
+    sim::installCouplerTestSequences(s);
+    sim::setMenuState(s, {18, 0});
+    std::vector<std::int16_t> block(1001, 0);
+    block[102] = 11050;
+    block[12] = -32768;
+    block[13] = 4000;
+    block[361] = 9500;
+    block[193] = 300;
+    block[194] = 5000;
+    block[195] = 15000;
+    block[6] = 500;
+    block[14] = 0x0400;
+    block[104] = 0x0400;
+    for (int j = 0; j < 80; ++j) {
+      block[static_cast<std::size_t>(22 + j)] = static_cast<std::int16_t>(10500 + 15 * j);
+      block[static_cast<std::size_t>(112 + j)] = static_cast<std::int16_t>(8000 + 10 * j);
+    }
+    for (int k = 0; k < 5; ++k)
+      for (int i = 1; i <= 9; ++i) block[static_cast<std::size_t>(213 + 10 * k + i)] = static_cast<std::int16_t>(6000 + 500 * i + 100 * k);
+    sim::setTestData(s, block);
+    sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadTestSettings), {0});
+    // An AGC aid with telecoil, HFA average, 2000 Hz I/O curve.
+    sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadParameter), {18, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0});
+    sim::setReplyData(s, static_cast<std::uint16_t>(cmdQuery179), {22, 0});
+    return s;
+  }
+
+  ui::NewANSIForm* openFromLauncher(int item) {
+    ui::openTestMenu(ann, aid);
+    auto& state = navigator::testMenuState();
+    state.aidOutline.select(1);
+    navigator::runTestMenuCommand("new", 1);
+    auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+    EXPECT_NE(launcher, nullptr);
+    if (!launcher) return nullptr;
+    launcher->TestOptions(item);
+    return dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  std::int64_t ann = 0, aid = 0;
+};
+
+TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
+  analyzerWithResult();
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "ANSI Test");
+  EXPECT_EQ(ansi::ansiSession().ansiType, ansi::ansi1996);
+  EXPECT_EQ(couplerTestState().testState, testStateAnsi96);
+  EXPECT_EQ(text(window, "TabCaption(0)"), "ANSI '96");
+  EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSITypeOpt(1)")->isChecked());
+  EXPECT_EQ(ansi::ansiSession().aidModel, "M1");
+  EXPECT_EQ(window->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Ann Lee");
+  EXPECT_FALSE(window->getSessionChanged());
+
+  findControl<QPushButton>(window, "ansiGetButton")->click();
+  EXPECT_TRUE(window->getSessionChanged());
+  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(text(window, "AnsiRTGTarget"), "33.5 dB");
+  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "95 dB");
+  EXPECT_EQ(text(window, "AnsiHFARSETS"), "-5 dB");
+  EXPECT_EQ(text(window, "AnsiHFARSETSLabel"), "STS");
+  EXPECT_EQ(text(window, "AnsiF1Val"), "301");
+  EXPECT_EQ(text(window, "AnsiDistVal(0)"), "> 100 %");
+  EXPECT_EQ(text(window, "AnsiBattType"), "5A zinc");
+  EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSITelecoilOpt")->isChecked());
+  EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSIAidTypeOpt(2)")->isChecked());
+  EXPECT_FALSE(ansi::ansiSession().measurementsCleared);
+  auto* grid = findControl<QTableWidget>(window, "NALCurvesGrid1");
+  EXPECT_EQ(grid->item(0, 1)->text(), "105");
+  EXPECT_EQ(grid->item(0, 2)->text(), "80");
+  EXPECT_FALSE(grid->isColumnHidden(3));
+  auto* header = findControl<QTableWidget>(window, "NalCurvesHdrGrid1");
+  EXPECT_EQ(header->item(1, 3)->text(), "3: SPLITS -S-");
+
+  window->show();
+  auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+  window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-ansi.png").string()));
+  tabs->setCurrentIndex(1);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-data.png").string()));
+
+  // Copy All puts the shown columns on the clipboard, tab and CR separated.
+  std::string copied;
+  ClipboardWriterOverride clipboard([&copied](const std::string& t, std::string&) {
+    copied = t;
+    return true;
+  });
+  findControl<QAction>(window, "mnuCopyAll")->trigger();
+  EXPECT_TRUE(copied.starts_with("100\t105\t80\t\r200\t105.2\t80.1\t0\r")) << copied.substr(0, 60);
+  grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
+  findControl<QAction>(window, "mnuCopySelection")->trigger();
+  EXPECT_EQ(copied, "200\t105.2\r300\t105.3");
+
+  // Closing a changed, unstored session asks; Cancel keeps it open.
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_EQ(boxes.last().title, "Save Session");
+}
+
+TEST_F(AnsiSessionWindow, ARefusedSettingChangePutsItsControlBack) {
+  ui::NewANSIForm* window = openFromLauncher(9);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(ansi::ansiSession().ansiType, ansi::ansi2003);
+  ansi::ansiSession().measurementsCleared = false;
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  auto* telecoil = findControl<QCheckBox>(window, "ANSITelecoilOpt");
+  telecoil->click();
+  EXPECT_FALSE(telecoil->isChecked());
+  EXPECT_FALSE(ansi::ansiSession().telecoil);
+  boxes.thenAnswer(BoxAnswer::No);
+  telecoil->click();
+  EXPECT_TRUE(telecoil->isChecked());
+  EXPECT_TRUE(ansi::ansiSession().telecoil);
+  EXPECT_TRUE(window->screen().at("AnsiCurveSelection(2)").visible);
+  EXPECT_FALSE(findControl<QCheckBox>(window, "AnsiCurveSelection(2)")->isHidden());
+}
+
+TEST_F(AnsiSessionWindow, GetWithoutAnAnalyzerSaysWhereItLooked) {
+  shellState().analyzerPortIndex = 1;
+  ui::NewANSIForm* window = openFromLauncher(2);
+  ASSERT_NE(window, nullptr);
+  findControl<QPushButton>(window, "ansiGetButton")->click();
+  EXPECT_EQ(boxes.last().text,
+            "Analyzer can not be found on COM Port 2. Please check  the 'Yarvix Communication Setup'");
+  EXPECT_EQ(boxes.last().title, "Measurements");
+  EXPECT_FALSE(window->getSessionChanged());
+}
+
+TEST_F(AnsiSessionWindow, ThePromptShowsTargetAndLiveGainInTheirColours) {
+  auto& s = addInstrument(1, sim::yarvixProfile("Q3K"));
+  sim::installCouplerTestSequences(s);
+  sim::installLiveValues(s);
+  std::vector<std::int16_t> block(1001, 0);
+  block[12] = 2350;
+  sim::setTestData(s, block);
+  sim::setLiveValues(s, {2300, 2000});
+  ASSERT_TRUE(openInstrumentPort(0) == linkOk);
+  ansi::ansiSession().ansiType = ansi::ansi1996;
+  ansi::AnsiPromptModel prompt;
+  prompt.promptText = ansi::promptTextFor("Set hearing aid gain to match target reference test gain.");
+  prompt.liveMode = true;
+  prompt.showTarget = true;
+  ui::ANSIMessagesFrm window(prompt);
+  EXPECT_EQ(window.windowTitle(), "ANSI Test");
+  EXPECT_EQ(text(&window, "LiveMsgPanel"),
+            "Set hearing aid gain to match target reference test gain. Then click 'Continue' ");
+  EXPECT_EQ(text(&window, "targetVal"), "23.5 dB");
+  EXPECT_TRUE(findControl<QPushButton>(&window, "cmdLiveContinueNoAct")->isHidden());
+  window.tick();
+  EXPECT_EQ(text(&window, "measuredVal"), "23 dB");
+  EXPECT_EQ(window.prompt().measuredColour, ansi::promptBlue);
+  window.tick();
+  EXPECT_EQ(text(&window, "measuredVal"), "20 dB");
+  EXPECT_EQ(window.prompt().measuredColour, ansi::promptDarkRed);
+  window.show();
+  window.grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ANSIMessagesFrm.png").string()));
+  findControl<QPushButton>(&window, "cmdLiveContinue")->click();
+  EXPECT_EQ(window.result(), QDialog::Accepted);
+
+  ansi::AnsiPromptModel plain;
+  plain.promptText = ansi::promptTextFor("Set telecoil Off.");
+  ui::ANSIMessagesFrm plainWindow(plain);
+  EXPECT_TRUE(findControl<QWidget>(&plainWindow, "measarumentFrame")->isHidden());
+  EXPECT_FALSE(findControl<QPushButton>(&plainWindow, "cmdLiveContinueNoAct")->isHidden());
+}
+
+}  // namespace
+}  // namespace orvalis

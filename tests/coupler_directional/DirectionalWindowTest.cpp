@@ -1,0 +1,192 @@
+// The coupler directional window under the offscreen platform, on a real
+// office database and a simulated Q5K over the real driver: opening for an
+// aid, Get Polar Test, copying, the current curve, colours, the questions on
+// New and close, Save, and a screenshot of five curves.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTableWidget>
+
+#include "DirectionalAnalyzer.h"
+#include "LinkHarness.h"
+#include "coupler/directional/PolarMeasurement.h"
+#include "coupler/directional/PolarWindowModel.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "db/OfficeDatabaseFile.h"
+#include "help/HelpViewer.h"
+#include "jet/Connection.h"
+#include "shell/IniSettings.h"
+#include "shell/helpers/ClipboardPort.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/OfficeFolderSetUp.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::directional {
+namespace {
+
+class DirectionalWindow : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    testing::qtApp();
+    std::string error;
+    ASSERT_TRUE(testing::layOutOfficeFolder(home, error)) << error;
+    db = db::currentDatabase();
+    const auto client = db->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}});
+    const auto maker = db->insert("Manufacturer", {{"ManName", "Acme"}});
+    const auto aid = db->insert("HearingAid", {{"ManCode", jet::Value(maker)}, {"AidModel", "D-1"}});
+    aidCode = db->insert("CliAid", {{"CliCode", jet::Value(client)}, {"AidCode", jet::Value(aid)},
+                                    {"AidSerialNo", "S-9"}, {"AidEar", "R"}});
+    directionalWindowState() = DirectionalWindowState{};
+    polarMeasurementContext() = PolarMeasurementContext{};
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  sim::InstrumentSimulator& q5k() {
+    sim::InstrumentSimulator& s = addInstrument(1, "Q5K");
+    sim::installCurveStore(s);
+    sim::installDirectionalTest(s);
+    sim::setMenuState(s, {38, 0});
+    for (int n = 1; n <= 5; ++n) {
+      std::vector<int> angles;
+      std::vector<std::int16_t> outputs;
+      for (int i = 0; i < 24; ++i) angles.push_back(1 + 15 * i), outputs.push_back(static_cast<std::int16_t>(6000 + 100 * n + 20 * i));
+      testing::storePolarCurve(s, home.path(), n, 25, angles, outputs);
+    }
+    return s;
+  }
+
+  ui::CouplerDirectionalForm* open() {
+    auto* w = dynamic_cast<ui::CouplerDirectionalForm*>(ui::openNewPolarTest(0, aidCode));
+    EXPECT_NE(w, nullptr);
+    return w;
+  }
+
+  template <class T>
+  static T* control(QWidget* w, const QString& name) {
+    T* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+  }
+  static void trigger(QWidget* w, const char* name) { control<QAction>(w, name)->trigger(); }
+  static void press(QWidget* target, Qt::MouseButton button) {
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &e);
+  }
+
+  std::int64_t tests() { return db->scalar("SELECT COUNT(*) FROM Test").asInteger(); }
+
+  std::shared_ptr<jet::Connection> db;
+  std::int64_t aidCode = 0;
+};
+
+TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
+  q5k();
+  WriteIniValue(shellState().settingsFilePath, kColourSection, "Curve2", "255");
+  auto* w = open();
+  EXPECT_EQ(control<QLabel>(w, "StatusBar1(1)")->text(), "Client: Jane Doe");
+  EXPECT_EQ(control<QLabel>(w, "StatusBar1(2)")->text(), "Hearing Aid (RIGHT EAR):Acme D-1 S-9");
+  EXPECT_EQ(control<QLabel>(w, "polarCrvLabel(2)")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+
+  trigger(w, "mnuGetTest");
+  EXPECT_TRUE(directionalWindowState().window.sessionChanged);
+  auto* grid0 = control<QTableWidget>(w, "polarCurveGrid(0)");
+  ASSERT_NE(grid0->item(0, 0), nullptr);
+  EXPECT_EQ(grid0->item(0, 0)->text(), QString("1") + QChar(0xB0));
+  EXPECT_EQ(grid0->item(0, 1)->text(), "61");
+  EXPECT_EQ(control<QLineEdit>(w, "crvAmplitude(4)")->text(), "66");
+  EXPECT_EQ(control<QLineEdit>(w, "revAngle(0)")->text(), "");  // no difference curve
+  EXPECT_EQ(control<QLineEdit>(w, "crvPolarTestType")->text(), QString("Standard, 24 Points (15") + QChar(0xB0) + ")");
+
+  std::vector<std::string> copied;
+  ClipboardWriterOverride clipboard([&](const std::string& text, std::string&) {
+    copied.push_back(text);
+    return true;
+  });
+  trigger(w, "mnuCopyAll");
+  ASSERT_EQ(copied.size(), 1u);
+  EXPECT_NE(copied[0].find("1\xC2\xB0\t61\t"), std::string::npos);
+  press(control<QTableWidget>(w, "polarDifferenceGrid")->viewport(), Qt::LeftButton);
+  trigger(w, "mnuCopyAll");
+  ASSERT_EQ(copied.size(), 2u);
+  EXPECT_EQ(copied[1].find("61"), std::string::npos);
+
+  // A right click on a curve label makes that curve current.
+  press(control<QLabel>(w, "polarCrvLabel(3)"), Qt::RightButton);
+  EXPECT_EQ(directionalWindowState().session.currentPolarCurve, 3);
+  EXPECT_EQ(control<QLabel>(w, "multicurveCurrentLabel")->text(), " Current Curve: CRV 4");
+
+  w->grab().save(QString::fromStdString((testing::artefactFolder("coupler_directional") / "five-curves.png").string()));
+
+  // Closing a fetched, unsaved test asks; Yes stores it.
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(ui::windows().unload("CouplerDirectionalForm"));
+  EXPECT_EQ(boxes.last().text, "Do you want to save the new test?");
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM PolarTestCurveData").asInteger(), 5 * 24);
+}
+
+TEST_F(DirectionalWindow, ADeclinedGetAndNewAfterSaveAskNothing) {
+  auto* w = open();  // no analyzer on the port
+  trigger(w, "mnuGetTest");
+  EXPECT_EQ(boxes.count(), 1u);  // the port's message only
+  EXPECT_FALSE(directionalWindowState().window.sessionChanged);
+  EXPECT_TRUE(ui::windows().unload("CouplerDirectionalForm"));
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(tests(), 0);
+
+  q5k();
+  linkState() = LinkState{};
+  w = open();
+  trigger(w, "mnuGetTest");
+  trigger(w, "mnuSave");
+  EXPECT_EQ(tests(), 1);
+  const std::size_t asked = boxes.count();
+  trigger(w, "mnuFileNew");
+  EXPECT_EQ(boxes.count(), asked);
+  EXPECT_EQ(tests(), 1);
+  EXPECT_TRUE(directionalWindowState().session.isEmpty);
+}
+
+TEST_F(DirectionalWindow, FeaturesThatAreNotThereSaySo) {
+  auto* w = open();
+  trigger(w, "mnuOpen");
+  trigger(w, "mnuSaveAsNew");
+  control<QAction>(w, "settings")->trigger();
+  ASSERT_EQ(boxes.count(), 3u);
+  for (const std::string& text : boxes.texts()) EXPECT_EQ(text, "This feature is not available");
+  trigger(w, "mnuSettings");
+  control<QAction>(w, "Refresh")->trigger();
+  EXPECT_EQ(boxes.count(), 3u);
+  help::clearRequests();
+  help::Viewer previous = help::setViewer([](const std::string&, long, std::string&) { return true; });
+  trigger(w, "mnuHelp");
+  help::setViewer(previous);
+  ASSERT_EQ(help::requests().size(), 1u);
+  EXPECT_EQ(help::requests().back().contextId, 61);
+}
+
+TEST_F(DirectionalWindow, AStoredTestOpensAndAMissingOneSaysSo) {
+  q5k();
+  auto* w = open();
+  trigger(w, "mnuGetTest");
+  trigger(w, "mnuSave");
+  const std::int64_t tst = db->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
+  trigger(w, "mnuFileNew");
+  ui::openStoredPolarTest(tst);
+  EXPECT_EQ(directionalWindowState().session.STATE, kStateStored);
+  EXPECT_EQ(directionalWindowState().session.polarCurves[0].presentPoints(), 24);
+  ui::openStoredPolarTest(tst + 50);
+  EXPECT_EQ(boxes.last().text, "Couldn't open the selected Polar Test");
+  EXPECT_TRUE(ui::windows().unload("CouplerDirectionalForm"));  // stored: no question
+}
+
+}  // namespace
+}  // namespace orvalis::directional

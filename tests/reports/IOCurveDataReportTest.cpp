@@ -1,0 +1,93 @@
+// The input/output grid: when it counts as holding data, and its table.
+#include <gtest/gtest.h>
+
+#include "ReportFixture.h"
+#include "reports/coupler/IOCurveDataReport.h"
+
+namespace orvalis::testing {
+namespace {
+
+class IOCurveData : public ReportFixture {
+ protected:
+  void ansi96Grid(int rows) {
+    data.grid3 = GridModel(rows, 12, 1, 0);
+    for (int c = 0; c < 12; c += 2) data.grid3.setTextMatrix(0, c, "Curve " + std::to_string(c / 2));
+    for (int r = 1; r < rows; ++r)
+      for (int c = 0; c < 12; c += 2) {
+        data.grid3.setTextMatrix(r, c, std::to_string(50 + 5 * r));
+        data.grid3.setTextMatrix(r, c + 1, std::to_string(80 + r));
+      }
+  }
+  void print(int kind) {
+    reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, kind);
+  }
+};
+
+TEST_F(IOCurveData, WhenTheGridHoldsAPoint) {
+  const struct {
+    const char* input;
+    const char* output;
+    int row;
+    bool has;
+  } cases[] = {{"", "", 1, false},        {"0", "95", 1, true},  {"60", "0", 1, false},
+               {"60", "", 1, false},      {"60", "88", 8, true}, {"60", "loud", 1, false}};
+  for (const auto& c : cases) {
+    data.grid3 = GridModel(10, 2, 1, 0);
+    data.grid3.setTextMatrix(c.row, 0, c.input);
+    data.grid3.setTextMatrix(c.row, 1, c.output);
+    EXPECT_EQ(reports::IOGridHasData(data), c.has) << c.input << " " << c.output;
+  }
+  data.grid3 = GridModel(1, 2, 1, 0);
+  EXPECT_FALSE(reports::IOGridHasData(data));
+}
+
+TEST_F(IOCurveData, Ansi96PrintsFivePairsByFrequency) {
+  ansi96Grid(10);
+  print(6);
+  const auto labels = textsStartingWith("measured At:");
+  ASSERT_EQ(labels.size(), 5u);
+  const char* expected[] = {"measured At: 250 Hz.", "measured At: 500 Hz.", "measured At: 1000 Hz.",
+                            "measured At: 2000 Hz.", "measured At: 4000 Hz."};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(labels[i].text, expected[i]);
+    EXPECT_DOUBLE_EQ(labels[i].x1, 2 + 166.0 * i);
+    EXPECT_DOUBLE_EQ(labels[i].y1, 103);
+  }
+  EXPECT_EQ(text("Curve 0"), nullptr);  // the general pair is left out
+  EXPECT_NE(text("Curve 1"), nullptr);
+}
+
+TEST_F(IOCurveData, OtherKindsOnePairAndIecStopsAtRowNine) {
+  ansi96Grid(15);
+  data.grid3.setCols(2);
+  print(4);
+  const auto labels = textsStartingWith("measured At:");
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0].text, "measured At: 2000 Hz.");
+  EXPECT_NE(text("120"), nullptr);  // row 14's input
+
+  printer.clearLog();
+  print(7);
+  EXPECT_NE(text("95"), nullptr);   // row 9
+  EXPECT_EQ(text("100"), nullptr);  // row 10 is not printed
+  const Op* last = text("89");
+  ASSERT_NE(last, nullptr);
+  EXPECT_DOUBLE_EQ(last->y1, 146 + 16 * 8);
+}
+
+TEST_F(IOCurveData, LongTablesGoOnOverThePage) {
+  data.grid3 = GridModel(80, 2, 1, 0);
+  for (int r = 1; r < 80; ++r) data.grid3.setTextMatrix(r, 0, "r" + std::to_string(r));
+  print(4);
+  EXPECT_EQ(newPages(), 1);
+  EXPECT_EQ(textsStartingWith(" I/O CURVE DATA OUTPUT").size(), 2u);
+  const Op* carried = text("r53");
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->page, 2);
+  EXPECT_DOUBLE_EQ(carried->y1, 146);
+  // A pair past the six frequencies gets no label rather than failing.
+  EXPECT_EQ(reports::ioFrequencyLabel(6), "");
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,128 @@
+// The print options and header settings windows under the offscreen platform,
+// and the road from an opened ACIC test to two PDFs in Reports/.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "Ansi87Fixture.h"
+#include "ReportFixture.h"
+#include "coupler/Ansi87Capture.h"
+#include "coupler/ansi87/Ansi87Store.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "link/InstrumentModels.h"
+#include "print/PdfTools.h"
+#include "reports/coupler/ReportJob.h"
+#include "reports/windows/HeaderFrm.h"
+#include "reports/windows/PrnOptFrm.h"
+#include "shell/ui/ControlNames.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+
+class ReportWindows : public ReportFixture {
+ protected:
+  void SetUp() override {
+    qtApp();
+    ReportFixture::SetUp();
+    shellState().settingsFilePath = (office.home / "OrvalisS.STD").string();
+    reports::reportsMayUseSystemPrinter() = false;
+  }
+  void TearDown() override { reports::reportsMayUseSystemPrinter() = true; }
+  void shoot(QWidget& window, const std::string& name) {
+    window.show();
+    qtApp().processEvents();
+    window.grab().save(QString::fromStdString((artefactFolder("reports") / (name + ".png")).string()));
+  }
+};
+
+TEST_F(ReportWindows, PrintOptionsOfAnAnsi96Test) {
+  ui::PrnOptFrm window(6, couplerView(6));
+  EXPECT_EQ(window.windowTitle(), "Orvalis -  Print");
+  auto* numbers = findControl<QCheckBox>(&window, "CrLbl1", 3);
+  ASSERT_NE(numbers, nullptr);
+  EXPECT_TRUE(numbers->isChecked());
+  EXPECT_FALSE(numbers->isHidden());
+  EXPECT_TRUE(findControl<QCheckBox>(&window, "CrLbl1", 4)->isHidden());
+  EXPECT_EQ(findControl<QLabel>(&window, "Panels", 1)->text(), "Client:  Ann Lee Birthdate: 1950/03/04");
+  EXPECT_EQ(findControl<QLabel>(&window, "Panels", 2)->text(), "Hearing Aid:  Model: M1 Type: BTE Serial#: 123");
+  shoot(window, "PrnOptFrm");
+
+  ui::PrnOptFrm other(13, couplerView(13));
+  EXPECT_TRUE(findControl<QCheckBox>(&other, "CrLbl1", 3)->isHidden());
+  EXPECT_FALSE(findControl<QCheckBox>(&other, "CrLbl1", 3)->isChecked());
+}
+
+TEST_F(ReportWindows, HeaderSettingsTabs) {
+  reportHeaderGlobals().showHeader = 1;
+  reportHeaderGlobals().paperSizeCode = 5;
+  ui::HeaderFrm window;
+  auto* tabs = findControl<QTabWidget>(&window, "SSTab1");
+  EXPECT_TRUE(findControl<QRadioButton>(&window, "SSOption1", 0)->isChecked());
+  EXPECT_EQ(findControl<QLineEdit>(&window, "RepLine", 0)->maxLength(), 40);
+  findControl<QRadioButton>(&window, "selPic", 2)->click();
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(tabs->tabText(1), "Report Header (Disabled)");
+  EXPECT_FALSE(findControl<QCheckBox>(&window, "Check1")->isChecked());
+  tabs->setCurrentIndex(1);  // only the shown tab's controls are enabled
+  findControl<QCheckBox>(&window, "Check1")->click();
+  EXPECT_EQ(boxes.last().text, "To Enable header, you must set the logo option different from 'Long' .");
+  EXPECT_FALSE(findControl<QCheckBox>(&window, "Check1")->isChecked());
+  for (int tab = 0; tab < 3; ++tab) {
+    tabs->setCurrentIndex(tab);
+    shoot(window, "HeaderFrm-tab" + std::to_string(tab));
+  }
+}
+
+TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
+  ansi87::resetCouplerWindows();
+  couplerTestState() = CouplerTestState{};
+  couplerTestState().testState = testStateAnsi87;
+  CouplerTestState& state = couplerTestState();
+  state.tables.distortionBuffer.assign(2, DistortionPoints{});
+  ASSERT_EQ(decodeAnsi87Block(ansi87FixtureBlock(), {testStateAnsi87, 2, modelKL82}, state.tables,
+                              ansi87::couplerWindows().testWindow, ansi87::couplerWindows().dataWindow),
+            CaptureVerdict::Accepted);
+  state.newTestFlag = state.testCapturedFlag = true;
+  ansi87::couplerWindows().clientCode = ann;
+  ansi87::couplerWindows().aidCode = aid;
+  ASSERT_TRUE(ansi87::SaveAnsi87Test());
+  const std::int64_t tst = *ansi87::couplerWindows().storedTestCode;
+  office.db->update("Test", {{"TstTypeNo", 13}}, "TstCode", tst);
+
+  ansi87::resetCouplerWindows();
+  ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+  ASSERT_EQ(couplerTestState().testState, testStateAcic);
+  ansi87::couplerWindows().testWindow.chkCurve[0].ticked = true;
+
+  reportHeaderGlobals().paperSizeCode = 9;  // chosen in the header settings, not saved
+  ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
+  window.printChosen();
+
+  std::vector<std::filesystem::path> pdfs;
+  for (const auto& entry : std::filesystem::directory_iterator(office.home / "Reports")) pdfs.push_back(entry.path());
+  ASSERT_EQ(pdfs.size(), 2u);
+  std::string all;
+  for (const auto& pdf : pdfs) {
+    all += pdfText(pdf);
+    // Kept for a person to look at.
+    const bool testData = pdf.filename().string().rfind("Test Data", 0) == 0;
+    std::filesystem::copy_file(pdf, artefactFolder("reports") / (testData ? "acic-test-data.pdf" : "acic-curve-data.pdf"),
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_NE(pdfInfo(pdf).find("(A4)"), std::string::npos) << pdfInfo(pdf);
+  }
+  EXPECT_NE(all.find("- TEST DATA OUTPUT -"), std::string::npos);
+  EXPECT_NE(all.find("- CURVE DATA -"), std::string::npos);
+  EXPECT_NE(all.find("ACIC Sequence"), std::string::npos);
+  for (const auto& text : boxes.texts()) EXPECT_EQ(text.find("_Error"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace orvalis::testing
