@@ -3,6 +3,9 @@
 // typed into and clicked as the operator does.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +17,9 @@
 #include "office/OfficeState.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/PicturePicker.h"
 #include "office/aids/ui/AidWindows.h"
+#include "office/aids/ui/UjoFrmFile2.h"
 #include "office/aids/ui/QuickEntryWindows.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
@@ -122,6 +127,85 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   boxes.thenAnswer(BoxAnswer::Yes);
   repairs->runRepairCommand("delete");
   EXPECT_EQ(manager.controls().list("aidListBox").item(0).text.rfind("  ", 0), 0u);
+}
+
+TEST(PicturePathsTest, FolderAndFileJoinWithOneSeparatorAndOnlyPictureNamesShow) {
+  EXPECT_EQ(office::joinPicturePath("/", "name.bmp"), "/name.bmp");
+  EXPECT_EQ(office::joinPicturePath("/a/b", "name.bmp"), "/a/b/name.bmp");
+  EXPECT_EQ(office::joinPicturePath("/a/b/", "name.bmp"), "/a/b/name.bmp");
+  for (const char* yes : {"a.bmp", "a.ICO", "a.gif", "a.Jpg"}) EXPECT_TRUE(office::isPickerPictureName(yes)) << yes;
+  for (const char* no : {"a.txt", "a.jpeg", "bmp"}) EXPECT_FALSE(office::isPickerPictureName(no)) << no;
+}
+
+class PicturePickerTest : public AidWindowsTest {
+ protected:
+  void SetUp() override {
+    AidWindowsTest::SetUp();
+    picture = QString::fromStdString((folder / "face.bmp").string());
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture, "BMP"));
+    textFile = QString::fromStdString((folder / "notes.bmp").string());
+    QFile f(textFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("no picture here");
+  }
+  void TearDown() override {
+    office::pictureTargets().clear();
+    AidWindowsTest::TearDown();
+  }
+  QString picture;
+  QString textFile;
+};
+
+TEST_F(PicturePickerTest, StartsInTheProgramFolderForTheOfficeAndInUserPicturesForLogos) {
+  EXPECT_EQ(UjoFrmFile2(1).picker().folder, QDir::cleanPath(QString::fromStdString(folder.path().string())).toStdString());
+  std::filesystem::create_directories(folder / "UserPictures");
+  EXPECT_EQ(UjoFrmFile2(6).picker().folder,
+            QDir::cleanPath(QString::fromStdString((folder / "UserPictures").string())).toStdString());
+}
+
+TEST_F(PicturePickerTest, ClientPictureFromThePickerIsStoredOnSaveAndTextFilesAreRefused) {
+  client("Aaa", "Bbb");
+  office::OfficeManager manager(db);
+  manager.load();
+  manager.setTab(office::kClient);
+  office::pictureTargets()[1] = {[&](const std::string& p) { office::setOfficePicture(manager, p, true); },
+                                 [&] { office::removeOfficePicture(manager); }};
+  {
+    UjoFrmFile2 picker(1);
+    typeInto(&picker, "PicText1", textFile);
+    click(&picker, "cmdOk");
+    EXPECT_EQ(boxes.texts().back().rfind("cmdOk_Click_ERROR: ", 0), 0u);
+    EXPECT_EQ(manager.controls().tag("Pic1"), "");
+    EXPECT_TRUE(picker.isVisible() || picker.result() == 0);
+  }
+  {
+    UjoFrmFile2 picker(1);
+    picker.goToFolder(QString::fromStdString(folder.path().string()));
+    auto* files = control<QListWidget>(&picker, "File1");
+    const auto found = files->findItems("face.bmp", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    emit files->itemClicked(found.front());
+    EXPECT_EQ(control<QLineEdit>(&picker, "PicText1")->text(), picture);
+    click(&picker, "cmdOk");
+    EXPECT_EQ(picker.result(), QDialog::Accepted);
+  }
+  EXPECT_EQ(manager.controls().tag("Pic1"), picture.toStdString());
+  EXPECT_FALSE(manager.controls().visible("showCliPic"));
+  EXPECT_EQ(office::placedOfficePicture(office::kClient), (office::TwipsRect{60, 285, 945, 1020}));
+  manager.Office_save();
+  EXPECT_EQ(value("SELECT CliPicture FROM Client").asText(), picture.toStdString());
+}
+
+TEST_F(PicturePickerTest, LoadNoneEmptiesOnlyItsTarget) {
+  std::string logo = "logo.bmp", office = "client.bmp";
+  office::pictureTargets()[6] = {[&](const std::string& p) { logo = p; }, [&] { logo.clear(); }};
+  office::pictureTargets()[1] = {[&](const std::string& p) { office = p; }, [&] { office.clear(); }};
+  UjoFrmFile2 picker(6);
+  click(&picker, "CmdSearch");
+  EXPECT_EQ(logo, "");
+  EXPECT_EQ(office, "client.bmp");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "office/OfficeState.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/PicturePicker.h"
 #include "office/aids/ui/QuickEntryWindows.h"
+#include "office/aids/ui/UjoFrmFile2.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -41,6 +43,16 @@ void registerAidWindows() {
     w->raise();
   };
   links.openRepairWindow = [](office::OfficeManager& office) { AidRepairFrm::open(office); };
+  // The picker serves the Office Manager's shown tab; it is modal, so the
+  // tab cannot change under it.
+  links.openPictureWindow = [](office::OfficeManager& office) {
+    office::pictureTargets()[1] = {
+        [&office](const std::string& path) { office::setOfficePicture(office, path, true); },
+        [&office] { office::removeOfficePicture(office); }};
+    UjoFrmFile2 picker(1);
+    picker.exec();
+    office::pictureTargets().erase(1);
+  };
 }
 
 }  // namespace orvalis::ui
