@@ -13,6 +13,7 @@
 #include <QPushButton>
 
 #include "AidsFixture.h"
+#include "coupler/ansisession/AnsiClientAid.h"
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "office/aids/ui/AidDetailsForm.h"
@@ -85,6 +86,10 @@ TEST_F(AidWindowsTest, QuickClientThenAddAidWritesOneOfEachAndListsTheAid) {
   auto* list = control<QListWidget>(quickClient, "List1");
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text(), "Acme. M1. S/N: S1");
+  // The ANSI session now has this client and aid as its current ones.
+  EXPECT_EQ(ansi::currentClientDetails().clientCode, who);
+  EXPECT_EQ(ansi::currentAidDetails().serialNo, "S1");
+  EXPECT_EQ(ansi::currentAidDetails().clientCode, who);
 
   // New with nothing changed asks nothing; the same aid again is refused.
   click(quickAid, "SSCommand1");

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "coupler/ansisession/AnsiClientAid.h"
+#include "office/OfficeState.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
@@ -27,6 +29,56 @@ QPushButton* button(QWidget* parent, QLayout* row, const QString& name, const QS
   b->setToolTip(tip);
   row->addWidget(b);
   return b;
+}
+}  // namespace
+
+namespace {
+
+// The ANSI session takes the client and aid last saved here as its current
+// ones; the entries themselves keep their own identity, so another window
+// writing these details never changes which row the next save updates.
+void publishClient(const office::QuickClientEntry& entry) {
+  auto& c = ansi::currentClientDetails();
+  const auto& v = entry.copy();
+  c.clientCode = static_cast<std::int32_t>(entry.clientCode());
+  c.firstName = v.firstName;
+  c.lastName = v.lastName;
+  c.clientNumber = v.number;
+  c.address = v.address;
+  c.city = v.city;
+  c.state = v.state;
+  c.zipCode = v.zip;
+  c.country = v.country;
+  c.birthDate = v.birthDate;
+  c.phone = v.phone;
+  c.quickEntry = 1;
+}
+
+void publishAid(const office::QuickAidEntry& entry) {
+  auto& a = ansi::currentAidDetails();
+  const auto& v = entry.copy();
+  a.clientAidCode = static_cast<std::int32_t>(entry.cliAidCode());
+  a.modelCode = static_cast<std::int32_t>(entry.modelCode());
+  a.clientCode = entry.clientCode ? static_cast<std::int32_t>(*entry.clientCode) : -1;
+  a.manufacturer = v.manufacturer;
+  a.model = v.model;
+  a.serialNo = v.serial;
+  a.ear = v.ear;
+  a.aidType = v.aidClass;
+  a.subtype = v.type;
+  a.batterySize = v.batterySize;
+  a.batteryType = v.batteryType;
+  a.comment = v.comment;
+  a.warrantyDate = v.warrantyDate;
+  a.purchaseDate = v.purchaseDate;
+  a.flag = 1;
+}
+
+void rebuildTestMenuOutline(bool aids) {
+  auto& links = office::officeLinks();
+  if (!links.testMenuLoaded || !links.testMenuLoaded()) return;
+  if (aids && links.rebuildTestMenuAids) links.rebuildTestMenuAids();
+  if (!aids && links.rebuildTestMenuClients) links.rebuildTestMenuClients();
 }
 }  // namespace
 
@@ -95,7 +147,15 @@ void ClientQuickFrm::fillAidList() {
   }
 }
 
-void ClientQuickFrm::ClientSave() { entry_.save(values()); }
+void ClientQuickFrm::ClientSave() { saveEntry(values()); }
+
+bool ClientQuickFrm::saveEntry(const office::QuickClientValues& v) {
+  const bool wasNew = !entry_.saved();
+  if (!entry_.save(v)) return false;
+  publishClient(entry_);
+  if (wasNew) rebuildTestMenuOutline(false);
+  return true;
+}
 
 bool ClientQuickFrm::settle(bool askForNew, bool withCancel) {
   const auto now = values();
@@ -107,7 +167,7 @@ bool ClientQuickFrm::settle(bool askForNew, bool withCancel) {
   const BoxAnswer a = messageBox(text, withCancel ? BoxButtons::YesNoCancel : BoxButtons::YesNo,
                                  unsaved && askForNew ? std::string() : "Client Save?");
   if (a == BoxAnswer::Cancel) return false;
-  if (a == BoxAnswer::Yes) return entry_.save(now);
+  if (a == BoxAnswer::Yes) return saveEntry(now);
   return true;
 }
 
@@ -121,10 +181,10 @@ void ClientQuickFrm::QuickClientNew() {
 
 void ClientQuickFrm::addAidtoQuickClient() {
   const auto now = values();
-  if (!entry_.saved() && now.anythingEntered()) entry_.save(now);
+  if (!entry_.saved() && now.anythingEntered()) saveEntry(now);
   else if (entry_.needsSaving(now) &&
            messageBox("Do you want to save the changes?", BoxButtons::YesNo, "Client Save?") == BoxAnswer::Yes)
-    entry_.save(now);
+    saveEntry(now);
   if (!entry_.saved()) {
     messageBox("A Client entry is needed to assign a hearing aid to the client.");
     return;
@@ -230,7 +290,10 @@ office::QuickAidValues AidQuickFrm::values() const {
 }
 
 void AidQuickFrm::aidSave() {
-  entry_.save(values());
+  if (entry_.save(values())) {
+    publishAid(entry_);
+    rebuildTestMenuOutline(true);
+  }
   // The quick client window lists its client's aids again.
   if (auto* client = qobject_cast<ClientQuickFrm*>(windows().find(ClientQuickFrm::kWindowName))) client->fillAidList();
 }

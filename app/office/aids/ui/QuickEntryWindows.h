@@ -51,6 +51,7 @@ class ClientQuickFrm : public QWidget {
  private:
   // The save step before New, Add Aid and Exit; false to stop there.
   bool settle(bool askForNew, bool withCancel);
+  bool saveEntry(const office::QuickClientValues& values);
 
   std::shared_ptr<jet::Connection> db_;
   office::QuickClientEntry entry_;
