@@ -89,12 +89,16 @@ TEST_F(AidDetailsTest, AnAttachedClientClosedWithNoLeavesTheRowAsItWas) {
   auto w = open(theModel, stored);
   ASSERT_EQ(w->currentAidCode(), stored);
   const auto who = client("Ccc", "Ddd");
-  w->attachClient(who, "Ccc", "Ddd");
+  // The search hands its client back through the target the window registered.
+  ASSERT_EQ(office::clientHandBackTargets().count(11), 1u);
+  office::clientHandBackTargets()[11](who, "Ccc", "Ddd");
   EXPECT_EQ(w->clientLabel, "Client: Ccc Ddd");
   boxes.thenAnswer(BoxAnswer::No);
   EXPECT_TRUE(w->unloadPrompts());
   EXPECT_EQ(boxes.texts().back(), "Do you want to save the changes to the hearing aid? ");
   EXPECT_TRUE(value("SELECT CliCode FROM CliAid").isNull());
+  w.reset();
+  EXPECT_EQ(office::clientHandBackTargets().count(11), 0u);
 }
 
 TEST_F(AidDetailsTest, YesToClosingWithARefusedSaveKeepsTheWindow) {

@@ -12,14 +12,16 @@
 
 namespace orvalis::office {
 
-AidDetailsModel*& openAidWindowModel() {
-  static AidDetailsModel* model = nullptr;
-  return model;
+std::map<int, ClientHandBack>& clientHandBackTargets() {
+  static std::map<int, ClientHandBack> targets;
+  return targets;
 }
 
 AidDetailsModel::AidDetailsModel(OfficeManager& office) : office_(office) {
   shellState().aidWindowLoaded = true;
-  openAidWindowModel() = this;
+  clientHandBackTargets()[11] = [this](std::int64_t code, const std::string& first, const std::string& last) {
+    attachClient(code, first, last);
+  };
   manufacturerLabel = "Manufacturer: " + office.controls().text("Manfcr");
   modelLabel = "Model: " + office.controls().text("model");
   const jet::Value key = office.source(kAidModel).bof() ? jet::Value() : office.source(kAidModel).value("AidCode");
@@ -44,7 +46,7 @@ AidDetailsModel::AidDetailsModel(OfficeManager& office) : office_(office) {
 
 AidDetailsModel::~AidDetailsModel() {
   shellState().aidWindowLoaded = false;
-  if (openAidWindowModel() == this) openAidWindowModel() = nullptr;
+  clientHandBackTargets().erase(11);
 }
 
 void AidDetailsModel::notify() {

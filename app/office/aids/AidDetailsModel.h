@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "office/OfficeManager.h"
@@ -65,7 +66,12 @@ class AidDetailsModel {
   bool openedOnListAid_ = false;
 };
 
-// The search's hand-back target for kind 11: the open aid window, if any.
-AidDetailsModel*& openAidWindowModel();
+// Where the record search hands a found client back, by its search kind:
+// 11 the individual hearing-aid window, 12 the quick hearing-aid window.
+// Each window registers itself while it is open; a kind nobody registered
+// hands nothing back.
+using ClientHandBack = std::function<void(std::int64_t cliCode, const std::string& firstName,
+                                          const std::string& lastName)>;
+std::map<int, ClientHandBack>& clientHandBackTargets();
 
 }  // namespace orvalis::office

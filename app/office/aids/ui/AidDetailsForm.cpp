@@ -17,6 +17,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
+#include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/MenuEntries.h"
@@ -60,9 +61,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
   QMenu* tools = bar->addMenu("T&ools");
   addMenuCommand(tools, "Attach Client", "mnuCliAttach", "Ctrl+A", this, [] {
-    office::officeState().searchKind = 11;
-    office::officeState().openedBy = 23;
-    messageBox("The record search window is not available yet.", BoxIcon::Information);
+    openClientSearch(11, 23);
   });
   removeClient_ = addMenuCommand(tools, "Remove Client", "mnuCliRemove", "Ctrl+R", this, [this] {
     readControls();
@@ -93,9 +92,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
       readControls();
       model_->removeClient();
     } else {
-      office::officeState().searchKind = 11;
-      office::officeState().openedBy = 23;
-      messageBox("The record search window is not available yet.", BoxIcon::Information);
+      openClientSearch(11, 23);
     }
   });
   auto* repair = nameControl(new QPushButton("Repair Info", this), "SSCommand4");

@@ -13,7 +13,9 @@
 
 #include "coupler/ansisession/AnsiClientAid.h"
 #include "office/OfficeState.h"
+#include "office/aids/AidDetailsModel.h"
 #include "shell/MessageBox.h"
+#include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
@@ -225,7 +227,7 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
   attach_ = button(this, row, "AttachCMD", "Attach Client", "");
   connect(attach_, &QPushButton::clicked, this, [this] {
     if (entry_.clientCode) removeClient();
-    else messageBox("The record search window is not available yet.", BoxIcon::Information);
+    else openClientSearch(12, 24);
   });
   outer->addLayout(row);
   auto* form = new QFormLayout;
@@ -257,6 +259,10 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
   status_ = nameControl(new QLabel(this), "StatusBar1");
   outer->addWidget(status_);
 
+  office::clientHandBackTargets()[12] = [this](std::int64_t code, const std::string& first, const std::string& last) {
+    entry_.clientCode = code;
+    showClient("Client: " + first + " " + last);
+  };
   const QuickAidHandOver& h = quickAidHandOver();
   if (h.aidFromQuickClient) {
     entry_.clientCode = h.aidClientCode;
@@ -330,8 +336,12 @@ void AidQuickFrm::removeClient() {
 }
 
 void AidQuickFrm::closeEvent(QCloseEvent* event) {
-  if (settle(true)) event->accept();
-  else event->ignore();
+  if (settle(true)) {
+    office::clientHandBackTargets().erase(12);
+    event->accept();
+  } else {
+    event->ignore();
+  }
 }
 
 }  // namespace orvalis::ui
