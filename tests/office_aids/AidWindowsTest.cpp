@@ -91,6 +91,19 @@ TEST_F(AidWindowsTest, QuickClientThenAddAidWritesOneOfEachAndListsTheAid) {
   EXPECT_EQ(ansi::currentAidDetails().serialNo, "S1");
   EXPECT_EQ(ansi::currentAidDetails().clientCode, who);
 
+  quickClient->grab().save(QString::fromStdString((artefactFolder("office_aids") / "ClientQuickFrm.png").string()));
+  quickAid->grab().save(QString::fromStdString((artefactFolder("office_aids") / "AidQuickFrm.png").string()));
+
+  // Test opens the test menu on the saved aid and its client.
+  std::optional<std::int64_t> menuClient, menuAid;
+  office::officeLinks().openTestMenu = [&](std::optional<std::int64_t> c, std::optional<std::int64_t> a, int) {
+    menuClient = c;
+    menuAid = a;
+  };
+  click(quickAid, "SSCommand2");
+  EXPECT_EQ(menuClient, who);
+  EXPECT_EQ(menuAid, value("SELECT CliAidCode FROM CliAid").asInteger());
+
   // New with nothing changed asks nothing; the same aid again is refused.
   click(quickAid, "SSCommand1");
   typeCombo(quickAid, "aModel", "M1");
@@ -117,6 +130,7 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = 'S7' AND AidEar = 'R'", {m}), 1);
   const auto saved = value("SELECT CliAidCode FROM CliAid").asInteger();
   EXPECT_EQ(manager.controls().list("aidListBox").selectedData(), saved);
+  w->grab().save(QString::fromStdString((artefactFolder("office_aids") / "aidDetailsForm.png").string()));
 
   // Repair info on the selected aid: it opens adding, and the first
   // repair marks the aid in the Office Manager's list.
@@ -124,6 +138,7 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   auto* repairs = dynamic_cast<AidRepairFrm*>(windows().find(AidRepairFrm::kWindowName));
   ASSERT_NE(repairs, nullptr);
   EXPECT_TRUE(repairs->book().adding());
+  repairs->grab().save(QString::fromStdString((artefactFolder("office_aids") / "AidRepairFrm.png").string()));
   repairs->runRepairCommand("save");
   EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ? AND RepComment IS NULL", {saved}), 1);
   const auto& aids = manager.controls().list("aidListBox");
@@ -195,6 +210,7 @@ TEST_F(PicturePickerTest, ClientPictureFromThePickerIsStoredOnSaveAndTextFilesAr
     EXPECT_EQ(control<QLineEdit>(&picker, "PicText1")->text(), picture);
     click(&picker, "cmdOk");
     EXPECT_EQ(picker.result(), QDialog::Accepted);
+    picker.grab().save(QString::fromStdString((artefactFolder("office_aids") / "UjoFrmFile2.png").string()));
   }
   EXPECT_EQ(manager.controls().tag("Pic1"), picture.toStdString());
   EXPECT_FALSE(manager.controls().visible("showCliPic"));

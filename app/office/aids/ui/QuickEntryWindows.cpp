@@ -15,6 +15,7 @@
 #include "office/OfficeState.h"
 #include "office/aids/AidDetailsModel.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/NotAvailableYet.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
@@ -104,7 +105,8 @@ ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* par
           [this] { QuickClientNew(); });
   connect(button(this, row, "SSCommand2", "Add Aid", "Save client record and add hearing aid"),
           &QPushButton::clicked, this, [this] { addAidtoQuickClient(); });
-  button(this, row, "SSCommand3", "Test", "Save client and go to test menu");
+  connect(button(this, row, "SSCommand3", "Test", "Save client and go to test menu"), &QPushButton::clicked, this,
+          [this] { openQuickClientTest(); });
   connect(button(this, row, "SSCommand8", "Exit", "Go back to previous menu"), &QPushButton::clicked, this,
           [this] { close(); });
   outer->addLayout(row);
@@ -203,6 +205,21 @@ void ClientQuickFrm::addAidtoQuickClient() {
   }
 }
 
+void ClientQuickFrm::openQuickClientTest() {
+  const auto now = values();
+  if (!entry_.saved() && now.anythingEntered()) saveEntry(now);
+  else if (entry_.needsSaving(now) &&
+           messageBox("Do you want to save the changes?", BoxButtons::YesNo, "Client Save?") == BoxAnswer::Yes)
+    saveEntry(now);
+  if (!entry_.saved()) {
+    messageBox("A Client entry is needed to make a client test.");
+    return;
+  }
+  auto& links = office::officeLinks();
+  if (links.openTestMenu) links.openTestMenu(entry_.clientCode(), std::nullopt, 0);
+  else showNotAvailableYet("The test menu");
+}
+
 void ClientQuickFrm::closeEvent(QCloseEvent* event) {
   if (settle(false, true)) event->accept();
   else event->ignore();
@@ -221,7 +238,8 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
           [this] { aidSave(); });
   connect(button(this, row, "SSCommand1", "New", "Create new hearing aid record"), &QPushButton::clicked, this,
           [this] { aidNew(); });
-  button(this, row, "SSCommand2", "Test", "Save aid and go to test menu");
+  connect(button(this, row, "SSCommand2", "Test", "Save aid and go to test menu"), &QPushButton::clicked, this,
+          [this] { openQuickAidTest(); });
   connect(button(this, row, "SSCommand8", "Exit", "Go back to previous menu"), &QPushButton::clicked, this,
           [this] { close(); });
   attach_ = button(this, row, "AttachCMD", "Attach Client", "");
@@ -333,6 +351,23 @@ void AidQuickFrm::aidNew() {
 void AidQuickFrm::removeClient() {
   entry_.clientCode.reset();
   showClient("Client: None");
+}
+
+void AidQuickFrm::openQuickAidTest() {
+  const auto now = values();
+  if (!entry_.saved() && now.anythingEntered()) aidSave();
+  else if (entry_.needsSaving(now) &&
+           messageBox("Do you want to save the changes?", BoxButtons::YesNo, "Aid Save?") == BoxAnswer::Yes)
+    aidSave();
+  if (!entry_.saved()) {
+    messageBox("A hearing aid entry is needed to create a hearing aid test.");
+    return;
+  }
+  auto& links = office::officeLinks();
+  const std::optional<std::int64_t> client =
+      entry_.clientCode && *entry_.clientCode > 0 ? entry_.clientCode : std::optional<std::int64_t>();
+  if (links.openTestMenu) links.openTestMenu(client, entry_.cliAidCode(), 1);
+  else showNotAvailableYet("The test menu");
 }
 
 void AidQuickFrm::closeEvent(QCloseEvent* event) {

@@ -44,6 +44,7 @@ class ClientQuickFrm : public QWidget {
   void QuickClientNew();
   void ClientSave();
   void addAidtoQuickClient();
+  void openQuickClientTest();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -71,6 +72,7 @@ class AidQuickFrm : public QWidget {
   void aidNew();
   void aidSave();
   void removeClient();
+  void openQuickAidTest();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
