@@ -19,7 +19,9 @@
 #include "shell/ShellState.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
 
@@ -58,6 +60,8 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
     model_->saveHearingAid();
   });
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { model_->AidDelete(); });
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this,
+                 [] { showNotAvailableYet("Printing the record card"); });
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
   QMenu* tools = bar->addMenu("T&ools");
   addMenuCommand(tools, "Attach Client", "mnuCliAttach", "Ctrl+A", this, [] {
@@ -83,6 +87,9 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
     model_->entry.picture.clear();
     showModel();
   });
+
+  addMenuCommand(bar->addMenu("Help"), "Help", "mnuHelp", "F1", this,
+                 [this] { openHelpGENERAL(this, shellState().helpFilePath, 30); });
 
   auto* tools2 = new QHBoxLayout;
   attach_ = nameControl(new QPushButton("Attach Client", this), "AttachCMD");

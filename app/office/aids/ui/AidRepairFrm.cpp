@@ -12,7 +12,10 @@
 #include "office/OfficeKinds.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/DatePicker.h"
+#include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -56,7 +59,10 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
   newAction_ = addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { runRepairCommand("new"); });
   addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { runRepairCommand("save"); });
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { runRepairCommand("delete"); });
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] { runRepairCommand("print"); });
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { runRepairCommand("exit"); });
+  addMenuCommand(bar->addMenu("Help"), "Help", "mnuHelp", "F1", this,
+                 [this] { openHelpGENERAL(this, shellState().helpFilePath, 106); });
   auto* moves = new QHBoxLayout;
   for (const char* key : {"movefirst", "moveprevious", "movenext", "movelast"}) {
     auto* b = nameControl(new QPushButton(key, this), key);
