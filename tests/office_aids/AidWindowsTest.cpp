@@ -24,6 +24,7 @@
 #include "office/aids/ui/QuickEntryWindows.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 
@@ -147,6 +148,23 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   boxes.thenAnswer(BoxAnswer::Yes);
   repairs->runRepairCommand("delete");
   EXPECT_EQ(manager.controls().list("aidListBox").item(0).text.rfind("  ", 0), 0u);
+}
+
+TEST_F(AidWindowsTest, TheAidWindowGoesWithTheOfficeManagerWindowItWorksOn) {
+  const auto m = model("M1");
+  client("Aaa", "Bbb");
+  auto* officeWindow = new QWidget;
+  windows().adopt(kOfficeManagerWindow, officeWindow);
+  auto manager = std::make_unique<office::OfficeManager>(db);
+  manager->load();
+  manager->setTab(office::kAidModel);
+  ASSERT_TRUE(manager->showRecord(office::kAidModel, m));
+  manager->addHearingAid();
+  ASSERT_NE(windows().find(AidDetailsForm::kWindowName), nullptr);
+  delete officeWindow;
+  manager.reset();
+  EXPECT_EQ(windows().find(AidDetailsForm::kWindowName), nullptr);
+  EXPECT_FALSE(shellState().aidWindowLoaded);
 }
 
 TEST(PicturePathsTest, FolderAndFileJoinWithOneSeparatorAndOnlyPictureNamesShow) {

@@ -9,6 +9,7 @@
 #include "office/aids/ui/QuickEntryWindows.h"
 #include "office/aids/ui/UjoFrmFile2.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -26,6 +27,12 @@ void registerOnCurrentDatabase(const char* name, bool fromQuickClient) {
     }
   });
 }
+// The aid and repair windows work on the Office Manager's model; should
+// that window go first, they go with it rather than outlive what they use.
+void dropWithOfficeManager(QWidget* window) {
+  if (QWidget* office = windows().find(kOfficeManagerWindow))
+    QObject::connect(office, &QObject::destroyed, window, [window] { delete window; });
+}
 }  // namespace
 
 void registerAidWindows() {
@@ -39,10 +46,13 @@ void registerAidWindows() {
     if (!windows().unload(AidDetailsForm::kWindowName)) return;
     auto* w = new AidDetailsForm(office);
     windows().adopt(AidDetailsForm::kWindowName, w);
+    dropWithOfficeManager(w);
     w->show();
     w->raise();
   };
-  links.openRepairWindow = [](office::OfficeManager& office) { AidRepairFrm::open(office); };
+  links.openRepairWindow = [](office::OfficeManager& office) {
+    if (AidRepairFrm* w = AidRepairFrm::open(office)) dropWithOfficeManager(w);
+  };
   // The picker serves the Office Manager's shown tab; it is modal, so the
   // tab cannot change under it.
   links.openPictureWindow = [](office::OfficeManager& office) {
