@@ -55,6 +55,13 @@ struct OfficeLinks {
   std::function<void(OfficeManager&)> openAidWindow;
   std::function<void(OfficeManager&)> openRepairWindow;
   std::function<void(OfficeManager&)> openPictureWindow;
+  // The windows of the office lists and search: the records list of the
+  // shown tab, the list of all repairs, the sort window on a tab, and the
+  // record search (modal for the available-aid search).
+  std::function<void(OfficeManager&)> showOfficeList;
+  std::function<void(OfficeManager&)> showRepairList;
+  std::function<void(OfficeManager&, int tab)> openSortEditor;
+  std::function<void(OfficeManager&, bool modal)> openRecordSearch;
 };
 
 OfficeLinks& officeLinks();

@@ -19,6 +19,7 @@
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
 #include "office/aids/PicturePicker.h"
+#include "office/lists/RecordSearch.h"
 #include "office/aids/ui/AidWindows.h"
 #include "office/aids/ui/UjoFrmFile2.h"
 #include "office/aids/ui/QuickEntryWindows.h"
@@ -131,6 +132,12 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = 'S7' AND AidEar = 'R'", {m}), 1);
   const auto saved = value("SELECT CliAidCode FROM CliAid").asInteger();
   EXPECT_EQ(manager.controls().list("aidListBox").selectedData(), saved);
+  // A client the record search found for this window (kind 11) becomes its owner at the next save.
+  const auto who = value("SELECT CliCode FROM Client").asInteger();
+  office::lists::searchLinks().byKind.at(11)(11, who, office::lists::SearchRow{});
+  EXPECT_EQ(control<QLabel>(w, "ClientLabel")->text(), "Client: Aaa Bbb");
+  trigger(w, "mnuSave");
+  EXPECT_EQ(value("SELECT CliCode FROM CliAid").asInteger(), who);
   w->grab().save(QString::fromStdString((artefactFolder("office_aids") / "aidDetailsForm.png").string()));
 
   // Repair info on the selected aid: it opens adding, and the first

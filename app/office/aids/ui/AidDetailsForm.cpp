@@ -215,7 +215,7 @@ bool AidDetailsForm::setPictureFile(const QString& path) {
   if (!PictureBox::canShow(path)) {
     model_->entry.picture.clear();
     showModel();
-    messageBox("The file is no picture: " + s(path));
+    messageBox("Invalid picture. 481");
     return false;
   }
   model_->entry.picture = s(path);

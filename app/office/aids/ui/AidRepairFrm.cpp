@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "office/OfficeKinds.h"
+#include "office/OfficeState.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ShellState.h"
@@ -59,6 +60,7 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
   newAction_ = addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { runRepairCommand("new"); });
   addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { runRepairCommand("save"); });
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { runRepairCommand("delete"); });
+  addMenuCommand(file, "List", "mnuList", "Ctrl+L", this, [this] { runRepairCommand("list"); });
   addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] { runRepairCommand("print"); });
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { runRepairCommand("exit"); });
   addMenuCommand(bar->addMenu("Help"), "Help", "mnuHelp", "F1", this,

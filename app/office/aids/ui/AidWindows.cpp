@@ -5,7 +5,9 @@
 #include "office/OfficeState.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/AidDetailsModel.h"
 #include "office/aids/PicturePicker.h"
+#include "office/lists/RecordSearch.h"
 #include "office/aids/ui/QuickEntryWindows.h"
 #include "office/aids/ui/UjoFrmFile2.h"
 #include "shell/MessageBox.h"
@@ -35,7 +37,29 @@ void dropWithOfficeManager(QWidget* window) {
 }
 }  // namespace
 
+// A client found by the record search for the aid windows (kinds 11 and
+// 12) goes to the target the open window registered, with its names.
+static void handClientBack(int kind, std::int64_t cliCode) {
+  auto& targets = office::clientHandBackTargets();
+  auto target = targets.find(kind);
+  if (target == targets.end()) return;
+  std::string first, last;
+  try {
+    const auto rows = db::currentDatabase()->query("SELECT CliName, CliLastName FROM Client WHERE CliCode = ?", {cliCode});
+    if (!rows.empty()) {
+      first = rows[0].at(0).asText();
+      last = rows[0].at(1).asText();
+    }
+  } catch (const jet::DbError&) {
+  }
+  target->second(cliCode, first, last);
+}
+
 void registerAidWindows() {
+  for (int kind : {11, 12})
+    office::lists::searchLinks().byKind[kind] = [](int k, std::int64_t key, const office::lists::SearchRow&) {
+      handClientBack(k, key);
+    };
   registerOnCurrentDatabase<ClientQuickFrm>(ClientQuickFrm::kWindowName, true);
   // Opened from the office menu, the quick aid window has no client handed over.
   registerOnCurrentDatabase<AidQuickFrm>(AidQuickFrm::kWindowName, false);
