@@ -130,7 +130,9 @@ bool AidDetailsModel::saveHearingAid() {
     messageBox("Hearing Aid Serial #; must be entered", BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
-  const bool isNew = officeState().newIndividualAid || adding();
+  // The window's own mode decides, not the program-wide hand-over that
+  // another opening may have changed since.
+  const bool isNew = adding();
   if (!isNew && entry.cliAidCode < 1) {
     messageBox(" To input a new individual Hearing Aid, please click NEW button To save the changes on a specific "
                "Hearing Aid, please select it from the list first, and then make the changes and SAVE.",
