@@ -76,9 +76,15 @@ TEST_F(QuickEntryTest, AnUpdateKeepsAColourChosenInTheAidWindow) {
   db->execute("UPDATE CliAid SET HAColor = 255");
   QuickAidValues changed = acmeM1();
   changed.ear = "L";
+  changed.purchaseDate = "2026-04-05";
   ASSERT_TRUE(quickAid.save(changed));
   EXPECT_EQ(value("SELECT HAColor FROM CliAid").asInteger(), 255);
   EXPECT_EQ(value("SELECT AidEar FROM CliAid").asText(), "L");
+  EXPECT_EQ(value("SELECT HAPurchaseDate FROM CliAid").asText(), "2026-04-05");
+  // An emptied picker stores NULL.
+  changed.purchaseDate.clear();
+  ASSERT_TRUE(quickAid.save(changed));
+  EXPECT_TRUE(value("SELECT HAPurchaseDate FROM CliAid").isNull());
 }
 
 TEST_F(QuickEntryTest, MissingModelOrSerialIsRefusedAndARefusalStillCountsAsUnsaved) {

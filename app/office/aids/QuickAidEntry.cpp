@@ -48,10 +48,10 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
                                    {"AidEar", v.ear},
                                    {"HABattSize", v.batterySize},
                                    {"HAType", v.type},
-                                   {"CliCode", clientCode ? jet::Value(*clientCode) : jet::Value()}};
-    // A picker without a date leaves the stored date alone.
-    if (!v.warrantyDate.empty()) aid.push_back({"HAWarrantyDate", dateOrNull(v.warrantyDate)});
-    if (!v.purchaseDate.empty()) aid.push_back({"HAPurchaseDate", dateOrNull(v.purchaseDate)});
+                                   {"CliCode", clientCode ? jet::Value(*clientCode) : jet::Value()},
+                                   // An emptied picker removes the stored date.
+                                   {"HAWarrantyDate", dateOrNull(v.warrantyDate)},
+                                   {"HAPurchaseDate", dateOrNull(v.purchaseDate)}};
     std::int64_t code = cliAidCode_;
     if (!saved_) {
       if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
