@@ -16,6 +16,7 @@
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/ShellState.h"
+#include "office/aids/ui/AidWindows.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/windows/NavigatorEntries.h"
@@ -125,6 +126,7 @@ void registerProgramWindows() {
   ui::registerOfficeListWindows();
   ui::registerReportWindows();
   linkOfficeToTestMenu();
+  ui::registerAidWindows();
   linkTestMenuToListWindows();
   ui::registerAudiogramWindow();
   reports::installAudiogramPrintHook();

@@ -178,7 +178,8 @@ void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
   else if (w == "test") openAidTestMenu();
   else if (w == "picture" && (tab_ == kClient || tab_ == kPersonnel)) {
     officeState().openedBy = 1;
-    showNotAvailableYet("The picture window");
+    if (officeLinks().openPictureWindow) officeLinks().openPictureWindow(*this);
+    else showNotAvailableYet("The picture window");
   } else if (w == "movenext") Office_moveNext();
   else if (w == "moveprevious") Office_movePrevious();
   else if (w == "movefirst") Office_moveFirst();
@@ -614,7 +615,8 @@ void OfficeManager::addHearingAid() {
     return;
   }
   officeState().newIndividualAid = true;
-  showNotAvailableYet("The hearing aid window");
+  if (officeLinks().openAidWindow) officeLinks().openAidWindow(*this);
+  else showNotAvailableYet("The hearing aid window");
   notify();
 }
 
@@ -625,7 +627,8 @@ void OfficeManager::editHearingAid() {
   else if (aids.selected() < 0) messageBox("Please select a hearing aid to edit. ");
   else {
     officeState().newIndividualAid = false;
-    showNotAvailableYet("The hearing aid window");
+    if (officeLinks().openAidWindow) officeLinks().openAidWindow(*this);
+    else showNotAvailableYet("The hearing aid window");
   }
 }
 
@@ -660,6 +663,7 @@ void OfficeManager::OpenRepair() {
   const ItemList& aids = controls_.list("aidListBox");
   if (aids.count() == 0) messageBox("You must add an individual hearing aid before adding a repair record. ");
   else if (aids.selected() < 0) messageBox("No hearing aid has been selected.");
+  else if (officeLinks().openRepairWindow) officeLinks().openRepairWindow(*this);
   else showNotAvailableYet("The repair records window");
 }
 

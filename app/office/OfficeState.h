@@ -49,6 +49,12 @@ struct OfficeLinks {
   std::function<std::int64_t()> fittingClientCode;
   // The main menu shown (it stays behind the Office Manager).
   std::function<void()> showMainMenu;
+  // The individual hearing-aid window and the repair records, on the
+  // Office Manager's current model and selected aid; the picture picker
+  // for the shown tab's picture.
+  std::function<void(OfficeManager&)> openAidWindow;
+  std::function<void(OfficeManager&)> openRepairWindow;
+  std::function<void(OfficeManager&)> openPictureWindow;
   // The windows of the office lists and search: the records list of the
   // shown tab, the list of all repairs, the sort window on a tab, and the
   // record search (modal for the available-aid search).

@@ -27,6 +27,10 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
+#include "shell/MessageBox.h"
+#include "office/aids/PicturePicker.h"
+#include "shell/ProgramFolder.h"
+#include <QFileDialog>
 #include "shell/ui/SocialSecurityBox.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -278,9 +282,11 @@ void FrmDataEnter::buildMenus() {
   addMenuCommand(aids, "Delete", "mnuaidsdelete", "", this, [this] { toTab(1); model_->deleteAid(); });
   addMenuCommand(aids, "Repair Info", "mnuAidsRepair", "", this, [this] { toTab(1); model_->OpenRepair(); });
   QMenu* picture = tools->addMenu("Picture");
-  addMenuCommand(picture, "Add Picture", "mnuAddPicture", "", this,
-                 [this] { model_->runOfficeCommand("picture", model_->tab()); });
+  picture->setObjectName("mnuPicture");
+  addMenuCommand(picture, "Add Picture", "mnuAddPicture", "", this, [this] { choosePictureFile(); });
   addMenuCommand(picture, "Remove Picture", "mnuRemovePicture", "", this,
+                 [this] { office::removeOfficePicture(*model_); });
+  addMenuCommand(picture, "Load Picture File", "mnuLoadPictureFile", "", this,
                  [this] { model_->runOfficeCommand("picture", model_->tab()); });
 
   QMenu* view = menuBar()->addMenu("&View");
@@ -407,6 +413,26 @@ void FrmDataEnter::showModel() {
   deleteButton_->setToolTip(q(model_->deleteTip));
   if (tabs_->currentIndex() != model_->tab()) tabs_->setCurrentIndex(model_->tab());
   syncing_ = false;
+}
+
+void FrmDataEnter::choosePictureFile() {
+  const int tab = model_->tab();
+  if (tab != office::kClient && tab != office::kPersonnel) return;
+  const QString path = QFileDialog::getOpenFileName(
+      this, tab == office::kClient ? "Select Client Picture" : "Select Personnel Picture",
+      QString::fromStdString((programFolder() / "UserPictures").string()),
+      "All Files (*.*);;Bitmap Files (*.bmp);;Jpeg Files (*.jpg);;Jpeg Files (*.jpeg);;Gif Files (*.gif);;Icon "
+      "Files (*.ico)",
+      nullptr);
+  if (path.isEmpty()) return;  // cancelled: nothing changes
+  // Only a readable picture becomes the tab's picture; anything else
+  // empties it and says why.
+  if (!PictureBox::canShow(path)) {
+    office::removeOfficePicture(*model_);
+    messageBox("Invalid picture. 481");
+    return;
+  }
+  office::setOfficePicture(*model_, path.toStdString(), true);
 }
 
 }  // namespace orvalis::ui

@@ -43,6 +43,9 @@ class FrmDataEnter : public QMainWindow, public OfficeManagerEntry {
   // Shows every control as the model holds it.
   void showModel();
 
+  // The picture of the shown tab (client or personnel) from the file dialog.
+  void choosePictureFile();
+
   bool openOnRecord(int tab, std::int64_t key, std::optional<std::int64_t> cliAidCode) override;
   void beginNewClient() override;
 

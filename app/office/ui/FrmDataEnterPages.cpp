@@ -1,6 +1,8 @@
 // The five record pages of the Office Manager, laid out as caption and
 // control pairs; every control carries its given name.
 #include <QComboBox>
+#include <QCursor>
+#include <QMenu>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
 #include "shell/ui/PictureBox.h"
+#include <QCursor>
+#include <QMenu>
 #include "shell/ui/SocialSecurityBox.h"
 
 namespace orvalis::ui {
@@ -78,7 +82,11 @@ QWidget* FrmDataEnter::buildClientPage() {
   field(grid, right, 2, "About health condition", memo("Text6"));
   field(grid, right, 2, "Comments", memo("Text7"));
   clientPicture_ = new PictureBox("Pic1", "showCliPic");
-  connect(clientPicture_, &PictureBox::clicked, this, [this] { model_->runOfficeCommand("picture", model_->tab()); });
+  connect(clientPicture_, &PictureBox::clicked, this, [this] { choosePictureFile(); });
+  clientPicture_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(clientPicture_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+    if (auto* menu = findChild<QMenu*>("mnuPicture")) menu->popup(QCursor::pos());
+  });
   field(grid, right, 2, "", clientPicture_);
   QLineEdit* path = line("PicText", 150);
   path->setVisible(false);
@@ -246,7 +254,11 @@ QWidget* FrmDataEnter::buildPersonnelPage() {
   field(grid, middle, 1, "Phone 2", line("PText1(5)", 30));
   field(grid, right, 2, "Comments", memo("Text50"));
   personnelPicture_ = new PictureBox("Pic2", "showPerPic");
-  connect(personnelPicture_, &PictureBox::clicked, this, [this] { model_->runOfficeCommand("picture", model_->tab()); });
+  connect(personnelPicture_, &PictureBox::clicked, this, [this] { choosePictureFile(); });
+  personnelPicture_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(personnelPicture_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
+    if (auto* menu = findChild<QMenu*>("mnuPicture")) menu->popup(QCursor::pos());
+  });
   field(grid, right, 2, "", personnelPicture_);
   QLineEdit* path = line("PicText2", 150);
   path->setVisible(false);

@@ -118,7 +118,13 @@ void OfficeMenuFrm::cmdexit2_Click() {
   }
 }
 
-void OfficeMenuFrm::quickEntryClient() { showNotAvailableYet("The quick entry of a client"); }
-void OfficeMenuFrm::quickEntryHearingAid() { showNotAvailableYet("The quick entry of a hearing aid"); }
+void OfficeMenuFrm::quickEntryClient() {
+  if (!windows().hasFactory("ClientQuickFrm")) showNotAvailableYet("The quick entry of a client");
+  else windows().show("ClientQuickFrm");
+}
+void OfficeMenuFrm::quickEntryHearingAid() {
+  if (!windows().hasFactory("AidQuickFrm")) showNotAvailableYet("The quick entry of a hearing aid");
+  else windows().show("AidQuickFrm");
+}
 
 }  // namespace orvalis::ui

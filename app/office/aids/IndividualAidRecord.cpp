@@ -1,0 +1,73 @@
+#include "office/aids/IndividualAidRecord.h"
+
+#include <cctype>
+
+#include "jet/Transaction.h"
+
+namespace orvalis::office {
+
+namespace {
+jet::Value dateOrNull(const std::string& iso) { return iso.empty() ? jet::Value() : jet::Value(iso); }
+}  // namespace
+
+std::string normalizedEar(const std::string& typed) {
+  if (typed.empty()) return {};
+  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(typed.front()))));
+}
+
+std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode) {
+  const auto rows = db.query("SELECT * FROM CliAid WHERE CliAidCode = ?", {cliAidCode});
+  if (rows.empty()) return std::nullopt;
+  const jet::Row& r = rows.front();
+  IndividualAid aid;
+  aid.cliAidCode = r["CliAidCode"].asInteger();
+  aid.aidCode = r["AidCode"].asInteger();
+  if (!r["CliCode"].isNull() && r["CliCode"].asInteger() > 0) aid.cliCode = r["CliCode"].asInteger();
+  aid.serial = r["AidSerialNo"].asText();
+  // Older rows may hold anything here; the window offers only L, R and B.
+  const std::string ear = normalizedEar(r["AidEar"].asText());
+  aid.ear = (ear == "L" || ear == "R" || ear == "B") ? ear : std::string();
+  aid.type = r["HAType"].asText();
+  aid.batterySize = r["HABattSize"].asText();
+  aid.warrantyDate = r["HAWarrantyDate"].asText();
+  aid.purchaseDate = r["HAPurchaseDate"].asText();
+  aid.comment = r["HAComment"].asText();
+  aid.shape = r["HAShape"].asText();
+  aid.color = aidColorFromStored(r["HAColor"]);
+  aid.picture = r["HAPicture"].asText();
+  return aid;
+}
+
+bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
+                        std::int64_t exceptCliAidCode) {
+  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? AND CliAidCode <> ?",
+                   {aidCode, serial, exceptCliAidCode})
+             .asInteger() > 0;
+}
+
+bool saveIndividualAid(jet::Connection& db, IndividualAid& aid) {
+  const std::vector<jet::Field> fields = {
+      {"AidCode", aid.aidCode},
+      {"CliCode", aid.cliCode ? jet::Value(*aid.cliCode) : jet::Value()},
+      {"AidSerialNo", aid.serial},
+      {"AidEar", aid.ear},
+      {"HAType", aid.type},
+      {"HABattSize", aid.batterySize},
+      {"HAWarrantyDate", dateOrNull(aid.warrantyDate)},
+      {"HAPurchaseDate", dateOrNull(aid.purchaseDate)},
+      {"HAComment", aid.comment},
+      {"HAShape", aid.shape},
+      {"HAColor", storedAidColor(aid.color)},
+      {"HAPicture", aid.picture},
+  };
+  jet::Transaction tx(db);
+  if (aid.cliAidCode <= 0) {
+    aid.cliAidCode = db.insert("CliAid", fields);
+  } else if (db.update("CliAid", fields, "CliAidCode", aid.cliAidCode) == 0) {
+    return false;
+  }
+  tx.commit();
+  return true;
+}
+
+}  // namespace orvalis::office

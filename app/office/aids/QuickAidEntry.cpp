@@ -1,0 +1,105 @@
+#include "office/aids/QuickAidEntry.h"
+
+#include "jet/Transaction.h"
+#include "office/ManufacturerLookup.h"
+#include "office/aids/AidColor.h"
+#include "shell/MessageBox.h"
+
+namespace orvalis::office {
+
+namespace {
+jet::Value dateOrNull(const std::string& iso) { return iso.empty() ? jet::Value() : jet::Value(iso); }
+}  // namespace
+
+bool QuickAidValues::anythingEntered() const {
+  for (const std::string* s : {&manufacturer, &model, &aidClass, &type, &batteryType, &batterySize, &serial, &ear,
+                               &comment, &warrantyDate, &purchaseDate})
+    if (!s->empty()) return true;
+  return false;
+}
+
+bool QuickAidEntry::needsSaving(const QuickAidValues& now) const {
+  if (!saved_) return now.anythingEntered();
+  return !(now == copy_) || clientCode != savedClient_;
+}
+
+bool QuickAidEntry::save(const QuickAidValues& v) {
+  if (v.model.empty() || v.serial.empty()) {
+    messageBox(kQuickAidMissingText, BoxIcon::Exclamation, "Can Not Save");
+    return false;
+  }
+  try {
+    jet::Transaction tx(db_);
+    std::int64_t model = 0;
+    const auto found =
+        db_.query("SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode", {v.model});
+    if (!found.empty()) {
+      model = found.front().at(0).asInteger();
+    } else {
+      std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
+                                        {"AidSubType", v.type},         {"AidBattType", v.batteryType},
+                                        {"AidBattSize", v.batterySize}};
+      if (!v.manufacturer.empty()) fields.push_back({"ManCode", findOrAddManufacturer(db_, v.manufacturer)});
+      model = db_.insert("HearingAid", fields);
+    }
+    std::vector<jet::Field> aid = {{"AidCode", model},
+                                   {"HAComment", v.comment},
+                                   {"AidSerialNo", v.serial},
+                                   {"AidEar", v.ear},
+                                   {"HABattSize", v.batterySize},
+                                   {"HAType", v.type},
+                                   {"CliCode", clientCode ? jet::Value(*clientCode) : jet::Value()},
+                                   // An emptied picker removes the stored date.
+                                   {"HAWarrantyDate", dateOrNull(v.warrantyDate)},
+                                   {"HAPurchaseDate", dateOrNull(v.purchaseDate)}};
+    std::int64_t code = cliAidCode_;
+    if (!saved_) {
+      if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
+              .asInteger() > 0) {
+        tx.rollback();
+        messageBox(kQuickAidDuplicateText);
+        return false;
+      }
+      // A colour chosen later in the aid window is kept: only a new row
+      // gets the no-colour value.
+      aid.push_back({"HAColor", kNoAidColor});
+      code = db_.insert("CliAid", aid);
+    } else if (db_.update("CliAid", aid, "CliAidCode", cliAidCode_) == 0) {
+      tx.rollback();
+      return false;
+    }
+    tx.commit();
+    saved_ = true;
+    cliAidCode_ = code;
+    modelCode_ = model;
+    savedClient_ = clientCode;
+    copy_ = v;
+    return true;
+  } catch (const jet::DbError& e) {
+    messageBox("aidSave_Error: " + e.description() + ". " + std::to_string(e.number()));
+    return false;
+  }
+}
+
+void QuickAidEntry::startNew() {
+  saved_ = false;
+  cliAidCode_ = 0;
+  modelCode_ = 0;
+  savedClient_.reset();
+  copy_ = {};
+}
+
+std::vector<std::pair<std::string, std::int64_t>> QuickAidEntry::aidLinesOfClient(jet::Connection& db,
+                                                                                   std::int64_t cliCode) {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  for (const jet::Row& r :
+       db.query("SELECT Manufacturer.ManName, HearingAid.AidModel, CliAid.AidSerialNo, CliAid.CliAidCode "
+                "FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode "
+                "WHERE CliAid.CliCode = ? ORDER BY HearingAid.AidModel, CliAid.AidSerialNo",
+                {cliCode}))
+    out.emplace_back(r.at(0).asText() + ". " + r.at(1).asText() + ". S/N: " + r.at(2).asText(), r.at(3).asInteger());
+  return out;
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,164 @@
+#include "office/aids/RepairRecords.h"
+
+#include "jet/Transaction.h"
+#include "office/ManufacturerLookup.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/FieldValidators.h"
+
+namespace orvalis::office {
+
+namespace {
+jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
+}  // namespace
+
+std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode) {
+  std::vector<RepairRecord> out;
+  for (const jet::Row& r : db.query("SELECT RepCode, CliAidCode, ManCode, RepSentDate, RepBackDate, RepComment "
+                                    "FROM AidRepair WHERE CliAidCode = ? ORDER BY RepSentDate, RepCode",
+                                    {cliAidCode})) {
+    RepairRecord rec;
+    rec.repCode = r.at(0).asInteger();
+    rec.cliAidCode = r.at(1).asInteger();
+    if (!r.at(2).isNull()) rec.manCode = r.at(2).asInteger();
+    rec.sentDate = r.at(3).asText();
+    rec.backDate = r.at(4).asText();
+    rec.comment = r.at(5).asText();
+    out.push_back(std::move(rec));
+  }
+  return out;
+}
+
+RepairBook::RepairBook(jet::Connection& db, std::int64_t cliAidCode) : db_(db), cliAidCode_(cliAidCode) {
+  reload(std::nullopt);
+  if (rows_.empty()) startAdding();
+}
+
+const RepairRecord* RepairBook::current() const {
+  if (newRepairPending_ || currentRow_ < 0 || currentRow_ >= static_cast<int>(rows_.size())) return nullptr;
+  return &rows_[static_cast<std::size_t>(currentRow_)];
+}
+
+std::string RepairBook::currentCompany() const {
+  const RepairRecord* r = current();
+  if (!r || !r->manCode) return {};
+  return db_.scalar("SELECT ManName FROM Manufacturer WHERE ManCode = ?", {*r->manCode}).asText();
+}
+
+void RepairBook::reload(std::optional<std::int64_t> show) {
+  rows_ = repairsOfAid(db_, cliAidCode_);
+  currentRow_ = rows_.empty() ? -1 : 0;
+  if (show) {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+      if (rows_[i].repCode == *show) currentRow_ = static_cast<int>(i);
+  }
+}
+
+void RepairBook::startAdding() {
+  mode_ = 1;
+  newRepairPending_ = true;
+}
+
+void RepairBook::newOrCancel() {
+  if (mode_ == 0) {
+    startAdding();
+    return;
+  }
+  mode_ = 0;
+  newRepairPending_ = false;
+  if (rows_.empty()) startAdding();
+  else currentRow_ = 0;
+}
+
+bool RepairBook::save(const RepairEntry& entry) {
+  if (!isValidDate(entry.sentDate)) {
+    messageBox("You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!");
+    return false;
+  }
+  if (!isValidDate(entry.backDate)) {
+    messageBox("You should enter 'Aid back date' in this format: 'yyyy/mm/dd'. The record has not saved!");
+    return false;
+  }
+  if (!newRepairPending_ && !current()) {
+    if (messageBox("There is no current record!Do You want to create a new record?", BoxButtons::YesNo) ==
+        BoxAnswer::Yes)
+      startAdding();
+    return false;
+  }
+  try {
+    jet::Transaction tx(db_);
+    std::vector<jet::Field> fields = {
+        {"CliAidCode", cliAidCode_},
+        {"RepSentDate", textOrNull(entry.sentDate)},
+        {"RepBackDate", textOrNull(entry.backDate)},
+        {"RepComment", textOrNull(entry.comment)},
+        {"ManCode", entry.company.empty() ? jet::Value() : jet::Value(findOrAddManufacturer(db_, entry.company))},
+    };
+    std::int64_t repCode = 0;
+    if (newRepairPending_) {
+      repCode = db_.insert("AidRepair", fields);
+    } else {
+      repCode = current()->repCode;
+      db_.update("AidRepair", fields, "RepCode", repCode);
+    }
+    tx.commit();
+    newRepairPending_ = false;
+    mode_ = 0;
+    reload(repCode);
+    return true;
+  } catch (const jet::DbError& e) {
+    messageBox("Repair Record Save Error: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+}
+
+bool RepairBook::deleteCurrent() {
+  if (adding()) {
+    messageBox(kRepairAddingMessage);
+    return false;
+  }
+  const RepairRecord* r = current();
+  if (!r) {
+    messageBox("There is no record to delete.", BoxIcon::Exclamation);
+    return false;
+  }
+  if (messageBox("Do you want to delete the current repair record?", BoxButtons::YesNo, "Attention") !=
+      BoxAnswer::Yes)
+    return false;
+  try {
+    db_.execute("DELETE FROM AidRepair WHERE RepCode = ?", {r->repCode});
+  } catch (const jet::DbError&) {
+    messageBox("An error occured while deleting the record!");
+    return false;
+  }
+  reload(std::nullopt);
+  if (rows_.empty()) startAdding();
+  return true;
+}
+
+void RepairBook::move(const std::string& key) {
+  if (adding()) {
+    messageBox(key == "movenext" ? kRepairAddingNextMessage : kRepairAddingMessage);
+    return;
+  }
+  if (rows_.empty()) return;
+  const int last = static_cast<int>(rows_.size()) - 1;
+  if (key == "movefirst") currentRow_ = 0;
+  else if (key == "movelast") currentRow_ = last;
+  else if (key == "movenext") currentRow_ = std::min(currentRow_ + 1, last);
+  else if (key == "moveprevious") currentRow_ = std::max(currentRow_ - 1, 0);
+}
+
+bool RepairBook::positionOn(std::int64_t repCode) {
+  if (adding()) {
+    messageBox(kRepairAddingMessage);
+    return false;
+  }
+  for (std::size_t i = 0; i < rows_.size(); ++i)
+    if (rows_[i].repCode == repCode) {
+      currentRow_ = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,81 @@
+// The repair records of one individual aid (AidRepair rows) and the repair
+// window's state over them: the aid it was opened for, the rows in sent-date
+// order, the current row, and the adding mode in which New becomes Cancel.
+// The window shows this model; tests drive it directly.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/Connection.h"
+
+namespace orvalis::office {
+
+struct RepairRecord {
+  std::int64_t repCode = 0;
+  std::int64_t cliAidCode = 0;
+  std::optional<std::int64_t> manCode;
+  std::string sentDate;  // ISO or empty
+  std::string backDate;  // ISO or empty
+  std::string comment;
+};
+
+// What the operator typed into the repair window.
+struct RepairEntry {
+  std::string sentDate;
+  std::string backDate;
+  std::string comment;
+  std::string company;  // manufacturer name, empty for none
+};
+
+inline constexpr const char* kRepairAddingMessage =
+    "'Save' or 'Cancel' the operation of, 'Adding New Record' on Repair Records. Before another process.";
+inline constexpr const char* kRepairAddingNextMessage =
+    "'Save' or 'Cancel', adding New Record on 'Repair Records Menu'. Before another process.";
+
+// The aid's repairs, in sent-date order. Throws jet::DbError.
+std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode);
+
+class RepairBook {
+ public:
+  // Loads the aid's repairs; an aid without repairs starts adding.
+  RepairBook(jet::Connection& db, std::int64_t cliAidCode);
+
+  std::int64_t cliAidCode() const { return cliAidCode_; }
+  bool adding() const { return mode_ == 1; }
+  const std::vector<RepairRecord>& rows() const { return rows_; }
+  // The shown repair; none while adding a new one.
+  const RepairRecord* current() const;
+  // The company name of the shown repair (empty when none).
+  std::string currentCompany() const;
+
+  // New while browsing, Cancel while adding (back to the first repair, or
+  // adding again when there is none).
+  void newOrCancel();
+  // Checks the dates and writes the entry: a new row while a new repair is
+  // pending, else the shown row. Emptied comments or company store NULL.
+  // True when it wrote (the window then shows the saved row); false with
+  // the message shown.
+  bool save(const RepairEntry& entry);
+  // Asks, then deletes the shown repair. True when a row went.
+  bool deleteCurrent();
+  // "movefirst", "moveprevious", "movenext", "movelast"; refused while adding.
+  void move(const std::string& key);
+  // The records list puts a stored repair in front; refused while adding.
+  bool positionOn(std::int64_t repCode);
+
+ private:
+  void reload(std::optional<std::int64_t> show);
+  void startAdding();
+
+  jet::Connection& db_;
+  std::int64_t cliAidCode_;
+  std::vector<RepairRecord> rows_;
+  int currentRow_ = -1;
+  int mode_ = 0;
+  bool newRepairPending_ = false;
+};
+
+}  // namespace orvalis::office

@@ -1,0 +1,44 @@
+// The repair records window `AidRepairFrm` over a RepairBook: the aid it was
+// opened for stays its aid, whatever the Office Manager selects meanwhile.
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+#include "office/OfficeManager.h"
+#include "office/aids/RepairRecords.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace orvalis::ui {
+
+class DatePicker;
+
+class AidRepairFrm : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr const char* kWindowName = "AidRepairFrm";
+  // Null when the Office Manager has no aid selected (its message shown).
+  static AidRepairFrm* open(office::OfficeManager& office);
+
+  AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCode, QWidget* parent = nullptr);
+  office::RepairBook& book() { return *book_; }
+  void runRepairCommand(const QString& key);
+  void showBook();
+
+ private:
+  office::RepairEntry entered() const;
+
+  office::OfficeManager& office_;
+  std::unique_ptr<office::RepairBook> book_;
+  DatePicker* sent_;
+  DatePicker* back_;
+  QPlainTextEdit* comment_;
+  QComboBox* company_;
+  QAction* newAction_;
+};
+
+}  // namespace orvalis::ui

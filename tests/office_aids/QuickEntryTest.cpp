@@ -1,0 +1,158 @@
+#include "AidsFixture.h"
+#include "office/aids/AidColor.h"
+#include "office/aids/QuickAidEntry.h"
+#include "office/aids/QuickClientEntry.h"
+
+namespace orvalis::testing {
+namespace {
+
+using office::QuickAidEntry;
+using office::QuickAidValues;
+using office::QuickClientEntry;
+using office::QuickClientValues;
+
+QuickClientValues names(const std::string& first, const std::string& last, const std::string& number = "") {
+  QuickClientValues v;
+  v.firstName = first;
+  v.lastName = last;
+  v.number = number;
+  return v;
+}
+
+class QuickEntryTest : public AidsFixture {
+ protected:
+  QuickAidValues acmeM1(const std::string& serial = "S1") {
+    QuickAidValues v;
+    v.manufacturer = "Acme";
+    v.model = "M1";
+    v.aidClass = "Digital";
+    v.type = "BTE";
+    v.batteryType = "Zinc";
+    v.batterySize = "13";
+    v.serial = serial;
+    v.ear = "R";
+    return v;
+  }
+};
+
+TEST_F(QuickEntryTest, ClientThenAidWritesManufacturerModelAndAidOnce) {
+  QuickClientEntry quickClient(*db);
+  ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb")));
+  QuickAidEntry quickAid(*db);
+  quickAid.clientCode = quickClient.clientCode();
+  ASSERT_TRUE(quickAid.save(acmeM1()));
+
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer WHERE ManName = 'Acme' AND ManType IS NULL"), 1);
+  const auto man = value("SELECT ManCode FROM Manufacturer").asInteger();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidModel = 'M1' AND AidType = 'Digital' AND AidSubType = "
+                  "'BTE' AND AidBattType = 'Zinc' AND AidBattSize = '13' AND ManCode = ?",
+                  {man}),
+            1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode = ? AND AidSerialNo = 'S1' AND HAColor = ?",
+                  {quickClient.clientCode(), office::kNoAidColor}),
+            1);
+  const auto lines = QuickAidEntry::aidLinesOfClient(*db, quickClient.clientCode());
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].first, "Acme. M1. S/N: S1");
+  EXPECT_EQ(lines[0].second, quickAid.cliAidCode());
+
+  // A changed save updates the same row; the same aid again after New is refused.
+  QuickAidValues changed = acmeM1();
+  changed.comment = "loose";
+  EXPECT_TRUE(quickAid.needsSaving(changed));
+  ASSERT_TRUE(quickAid.save(changed));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 1);
+  quickAid.startNew();
+  EXPECT_FALSE(quickAid.save(acmeM1()));
+  EXPECT_EQ(boxes.texts().back(), office::kQuickAidDuplicateText);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 1);
+}
+
+TEST_F(QuickEntryTest, AnUpdateKeepsAColourChosenInTheAidWindow) {
+  QuickAidEntry quickAid(*db);
+  ASSERT_TRUE(quickAid.save(acmeM1()));
+  db->execute("UPDATE CliAid SET HAColor = 255");
+  QuickAidValues changed = acmeM1();
+  changed.ear = "L";
+  changed.purchaseDate = "2026-04-05";
+  ASSERT_TRUE(quickAid.save(changed));
+  EXPECT_EQ(value("SELECT HAColor FROM CliAid").asInteger(), 255);
+  EXPECT_EQ(value("SELECT AidEar FROM CliAid").asText(), "L");
+  EXPECT_EQ(value("SELECT HAPurchaseDate FROM CliAid").asText(), "2026-04-05");
+  // An emptied picker stores NULL.
+  changed.purchaseDate.clear();
+  ASSERT_TRUE(quickAid.save(changed));
+  EXPECT_TRUE(value("SELECT HAPurchaseDate FROM CliAid").isNull());
+}
+
+TEST_F(QuickEntryTest, MissingModelOrSerialIsRefusedAndARefusalStillCountsAsUnsaved) {
+  QuickAidEntry quickAid(*db);
+  QuickAidValues v = acmeM1("");
+  EXPECT_FALSE(quickAid.save(v));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{office::kQuickAidMissingText}));
+  EXPECT_FALSE(quickAid.saved());
+  EXPECT_TRUE(quickAid.needsSaving(v));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid") + count("SELECT COUNT(*) FROM Manufacturer"), 0);
+}
+
+TEST_F(QuickEntryTest, AFailingAidInsertLeavesNoManufacturerOrModel) {
+  db->executeScript(
+      "CREATE TRIGGER refuse_aid BEFORE INSERT ON CliAid BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  QuickAidEntry quickAid(*db);
+  EXPECT_FALSE(quickAid.save(acmeM1()));
+  ASSERT_FALSE(boxes.texts().empty());
+  EXPECT_EQ(boxes.texts().back().rfind("aidSave_Error: ", 0), 0u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 0);
+  EXPECT_FALSE(quickAid.saved());
+}
+
+TEST_F(QuickEntryTest, QuickClientUpdateKeepsTheGenderAndUpdatesItsOwnRow) {
+  QuickClientEntry quickClient(*db);
+  ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb")));
+  db->execute("UPDATE Client SET CliGender = 'F'");
+  QuickClientValues v = names("Aaa", "Bbb");
+  v.city = "Town";
+  EXPECT_TRUE(quickClient.needsSaving(v));
+  ASSERT_TRUE(quickClient.save(v));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(value("SELECT CliGender FROM Client").asText(), "F");
+  EXPECT_EQ(value("SELECT CliCity FROM Client").asText(), "Town");
+}
+
+TEST_F(QuickEntryTest, DuplicateQuestionsCheckEveryLiveClientWithExactCase) {
+  client("aaa", "bbb");  // other case: no question
+  db->insert("Client", {{"CliName", "Aaa"}, {"CliLastName", "Bbb"}, {"CliDel", 1}});  // deleted: no question
+  QuickClientEntry quickClient(*db);
+  ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb", "N1")));
+  EXPECT_TRUE(boxes.texts().empty());
+
+  QuickClientEntry second(*db);
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(second.save(names("Aaa", "Bbb")));
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(second.save(names("Aaa", "Bbb", "N1")));
+  EXPECT_EQ(boxes.texts().back(), " Another Client already have the same Client #, Do you want to Continue?");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
+}
+
+TEST_F(QuickEntryTest, QuickClientRefusalsAndAGoneRowWriteNothing) {
+  QuickClientEntry quickClient(*db);
+  EXPECT_FALSE(quickClient.save(names("Aaa", "")));
+  QuickClientValues badDate = names("Aaa", "Bbb");
+  badDate.birthDate = "99/99/99";
+  EXPECT_FALSE(quickClient.save(badDate));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
+  ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb")));
+  db->execute("DELETE FROM Client");
+  EXPECT_FALSE(quickClient.save(names("Aaa", "Ccc")));
+  EXPECT_EQ(boxes.texts().front(), office::kQuickClientNamesText);
+  EXPECT_EQ(boxes.texts().back(), office::kQuickClientGoneText);
+  EXPECT_FALSE(quickClient.saved());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
+}
+
+}  // namespace
+}  // namespace orvalis::testing
