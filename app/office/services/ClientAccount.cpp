@@ -62,7 +62,7 @@ std::vector<AccountRow> accountRows(jet::Connection& db, std::int64_t cliCode) {
   return rows;
 }
 
-std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceEntry& e) {
+std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& e) {
   jet::Transaction tx(db);
   std::vector<jet::Field> fields = {{"SerType", e.type},
                                     {"SerDate", e.isoDate.empty() ? today() : e.isoDate},
@@ -81,10 +81,10 @@ std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceEntry&
   return code;
 }
 
-std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentEntry& e) {
+std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& e) {
   jet::Transaction tx(db);
-  const std::vector<jet::Field> fields = {{"CliCode", e.cliCode},
-                                          {"payAmount", e.amount},
+  // An edited payment stays with the client it was made by.
+  std::vector<jet::Field> fields = {{"payAmount", e.amount},
                                           {"payComments", e.comments},
                                           {"payDate", e.isoDate.empty() ? today() : e.isoDate},
                                           {"payTime", timeOfSave()}};
@@ -93,6 +93,7 @@ std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentEntry&
     if (db.update("Payments", fields, "payCode", jet::Value(*e.payCode)) == 0) return std::nullopt;
     code = *e.payCode;
   } else {
+    fields.push_back({"CliCode", e.cliCode});
     code = db.insert("Payments", fields);
   }
   tx.commit();

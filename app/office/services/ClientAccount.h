@@ -30,7 +30,7 @@ struct AccountRow {
 std::vector<AccountRow> accountRows(jet::Connection& db, std::int64_t cliCode);
 
 // What the entry window writes for a charge.
-struct ServiceEntry {
+struct ServiceRecord {
   std::optional<std::int64_t> serCode;  // none: a new row
   std::int64_t cliCode = 0;
   std::string type;
@@ -41,7 +41,7 @@ struct ServiceEntry {
 };
 
 // What the entry window writes for a payment.
-struct PaymentEntry {
+struct PaymentRecord {
   std::optional<std::int64_t> payCode;  // none: a new row
   std::int64_t cliCode = 0;
   std::string isoDate;  // empty: today
@@ -51,8 +51,8 @@ struct PaymentEntry {
 
 // The code of the row written; nullopt when the stored row has gone (nothing
 // is written then). Database errors are thrown with nothing written.
-std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceEntry& entry);
-std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentEntry& entry);
+std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& entry);
+std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& entry);
 
 // False when the row was no longer there.
 bool deleteService(jet::Connection& db, std::int64_t serCode);
