@@ -1,4 +1,5 @@
 #include "office/OfficeManager.h"
+#include "office/services/ServicesHook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -486,7 +487,8 @@ void OfficeManager::OpenClientServices() {
     messageBox("There is no current client. ");
     return;
   }
-  showNotAvailableYet("The services window");
+  if (servicesWindowHooks().openServices) servicesWindowHooks().openServices(*this);
+  else showNotAvailableYet("The services window");
 }
 
 void OfficeManager::openAidTestMenu() {
