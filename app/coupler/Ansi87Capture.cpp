@@ -64,6 +64,23 @@ bool boxAnswersRetry(const std::string& text) {
 
 }  // namespace
 
+bool askCommunicationRetry() { return boxAnswersRetry(communicationText); }
+
+std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord) {
+  for (;;) {
+    if (sendCommand(cmdReadTestData, 0, {}, port) == linkOk) {
+      const ReplyRead reply = getReplyData(port);
+      // A block that stops short of the words the test reads is no block.
+      if (!reply.shortOf(highestWord + 1)) {
+        AnalyzerTestData block{};
+        std::copy_n(replyBuffer().begin(), testDataWords, block.begin());
+        return block;
+      }
+    }
+    if (!askCommunicationRetry()) return std::nullopt;
+  }
+}
+
 std::string refusalText(CaptureVerdict verdict, std::int32_t testState) {
   if (verdict == CaptureVerdict::WrongMode) return " Analyzer is not in the same test mode with Orvalis.Cannot get a test data";
   if (testState == testStateAnsi87) return " The data is not in ANSI87 Test format. Test can not be captured. ";
@@ -324,18 +341,9 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
     state.analyzerState = analyzerState;
     state.analyzerSubState = replyBuffer()[1];
 
-    AnalyzerTestData block{};
-    for (;;) {
-      if (sendCommand(cmdReadTestData, 0, {}, port) == linkOk) {
-        const ReplyRead reply = getReplyData(port);
-        // A block that stops short of the words this test reads is no block.
-        if (!reply.shortOf(ansi87HighestWord + 1)) {
-          std::copy_n(replyBuffer().begin(), testDataWords, block.begin());
-          break;
-        }
-      }
-      if (!boxAnswersRetry(communicationText)) return false;
-    }
+    const std::optional<AnalyzerTestData> read = readTestDataBlock(port, ansi87HighestWord);
+    if (!read) return false;
+    const AnalyzerTestData& block = *read;
 
     CurveTables tables = state.tables;
     CouplerTestWindowModel w = testWindow;

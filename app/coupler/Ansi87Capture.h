@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "coupler/CouplerTestState.h"
@@ -28,6 +29,15 @@ struct Ansi87Inputs {
   std::int16_t analyzerState = 0;
   std::int16_t analyzerModel = -1;
 };
+
+// The box of a failed exchange with the analyzer: true when the operator
+// answers Retry.
+bool askCommunicationRetry();
+
+// Sends cmdReadTestData on `port` and reads the block, asking Retry/Cancel
+// while the exchange fails or the reply stops short of `highestWord`;
+// nullopt after Cancel.
+std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord);
 
 // The box a refused block gets.
 std::string refusalText(CaptureVerdict verdict, std::int32_t testState);

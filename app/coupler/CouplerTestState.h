@@ -58,6 +58,9 @@ struct CouplerTestState {
   std::int16_t analyzerState = 0;
   std::int16_t analyzerSubState = 0;
 
+  // The parameters of a captured ANSI S3.22-1996 test, slots 1 to 41.
+  TestParamTable ansi96Params;
+
   // Source levels of the last low, medium and high real-ear REAR curves.
   std::array<double, 3> realEarTargetLevels{};
 };

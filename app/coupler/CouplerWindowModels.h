@@ -55,4 +55,31 @@ struct TestDataWindowModel {
   bool label3Visible = true;
 };
 
+// Window II of an ANSI S3.22-1996 test (`Ansi96_2`): attack and release times
+// at five frequencies and the five input/output curves on two graphs. The
+// model outlives the window, so closing the window loses no value.
+inline constexpr int ansi96IOCurveCount = 5;
+struct Ansi96WindowModel {
+  std::string caption = "Orvalis - Ansi S3.22 - 1996 Test: Window II";
+  GridModel grid1{7, 3, 2, 1};  // attack and release times
+  GridModel grid2{1, 3, 0, 0};  // the "MAX:" row
+  // Curve boxes chkCurve(0) to (4), all ticked at design.
+  std::array<bool, ansi96IOCurveCount> chkCurve{true, true, true, true, true};
+  IOGraphModel ioGraph1;  // curves 1 to 3 (250, 500, 1000 Hz)
+  IOGraphModel ioGraph2;  // curves 4 and 5 (2000, 4000 Hz)
+
+  Ansi96WindowModel() {
+    static const char* const frequencies[5] = {" 250 ", " 500 ", " 1000 ", " 2000 ", " 4000 "};
+    grid1.setTextMatrix(0, 0, "FREQ");
+    for (int r = grid1.fixedRows(); r < grid1.rows(); ++r)
+      grid1.setTextMatrix(r, 0, frequencies[r - grid1.fixedRows()]);
+    grid2.setTextMatrix(0, 0, "MAX:");
+    grid1.setTextMatrix(0, 1, "ATTACK");
+    grid1.setTextMatrix(0, 2, "RELEASE");
+    grid1.setTextMatrix(1, 0, "(Hz)");
+    grid1.setTextMatrix(1, 1, "(MSec)");
+    grid1.setTextMatrix(1, 2, "(MSec)");
+  }
+};
+
 }  // namespace orvalis

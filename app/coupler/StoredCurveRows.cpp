@@ -62,7 +62,7 @@ std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::op
 }
 
 // How a stored point's values are rounded before they are written.
-enum class PointRounding { AsShown, OneDecimal, InputOutput };
+enum class PointRounding { AsShown, OneDecimal, InputOutput, IOPair, TwoDecimals };
 
 double singlePrecision(double v) {
   // The nearest single-precision value, kept as the shortest decimal that reads back as it.
@@ -77,7 +77,20 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     std::optional<double> x = cellNumber(grid, row, xCol);
     std::optional<double> y = cellNumber(grid, row, yCol);
+    if (rounding == PointRounding::IOPair) {
+      // The output decides whether the point exists; a missing input stays null.
+      if (!y) continue;
+      Value input;
+      if (x) input = roundToEvenWhole(*x);
+      db.insert(table, {{"CurCode", curCode}, {xColumn, input}, {yColumn, singlePrecision(*y)}});
+      continue;
+    }
     if (!x || !y) continue;
+    if (rounding == PointRounding::TwoDecimals) {
+      if (*x != 0) x = parseNumber(formatNumber(*x, "##.##"));
+      if (*y != 0) y = parseNumber(formatNumber(*y, "##.##"));
+      if (!x || !y) continue;
+    }
     if (rounding == PointRounding::OneDecimal) {
       x = roundHalfEven(*x, 1);
       y = roundHalfEven(*y, 1);
@@ -94,6 +107,12 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
 CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
 CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
 CurveSaverKind iecCurveSaver() { return {90, " dB.", " dB.", true}; }
+CurveSaverKind ansi96CurveSaver() {
+  CurveSaverKind kind{75, "dB.", "dB.", false};
+  for (int n = 1; n <= 5; ++n) kind.ioCurvePairs.push_back({static_cast<std::int16_t>(69 + n), 2 * n});
+  kind.ioPairPoints = true;
+  return kind;
+}
 
 std::int64_t insertTestRow(jet::Connection& db, const NewTestRow& row) {
   std::vector<Field> fields{{"CliCode", Value(row.cliCode)},
@@ -111,11 +130,21 @@ std::int64_t insertTestRow(jet::Connection& db, const NewTestRow& row) {
 void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSaverKind& kind,
                         const CurveTables& tables, const std::vector<int>& curveNumbers,
                         const CurveGridSources& grids) {
+  if (!kind.ioCurvePairs.empty() && grids.ioPairGrid) {
+    for (const auto& [curType, inputCol] : kind.ioCurvePairs) {
+      const std::int64_t io = insertCurveParam(db, tstCode, curType, "Input Amp.", "output Amp.", kind.ioMeas,
+                                               kind.ioMeas, nullptr);
+      insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioPairGrid, inputCol, inputCol + 1,
+                   PointRounding::IOPair);
+    }
+  }
   if (grids.ioGrid) {
     const std::int64_t io =
         insertCurveParam(db, tstCode, kind.ioCurveType, "Input Amp.", "output Amp.", kind.ioMeas, kind.ioMeas, nullptr);
     insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioGrid, 0, 1,
-                 kind.roundedPoints ? PointRounding::InputOutput : PointRounding::AsShown);
+                 kind.ioPairPoints    ? PointRounding::IOPair
+                 : kind.roundedPoints ? PointRounding::InputOutput
+                                      : PointRounding::AsShown);
   }
   for (int c : curveNumbers) {
     const CurveInfoEntry& info = tables.curveInfoTable.entry(c);
@@ -137,7 +166,9 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
     const int xCol = 2 * (c - 1);
     if (grids.curveDataGrid)
       insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1,
-                   kind.roundedPoints ? PointRounding::OneDecimal : PointRounding::AsShown);
+                   kind.ioPairPoints    ? PointRounding::TwoDecimals
+                   : kind.roundedPoints ? PointRounding::OneDecimal
+                                        : PointRounding::AsShown);
     if (kind.distortionRows && grids.distortionGrid)
       insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1);
   }

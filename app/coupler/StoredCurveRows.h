@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jet/Connection.h"
@@ -27,10 +28,18 @@ struct CurveSaverKind {
   // the input/output curve as whole numbers and its output levels to single
   // precision, as the stored test's columns have always held them.
   bool roundedPoints = false;
+  // Input/output curves kept as column pairs of the input/output grid: the
+  // CurType and the input column (the output is the next). Written before
+  // the general input/output curve, whose pair is then columns 0 and 1.
+  std::vector<std::pair<std::int16_t, int>> ioCurvePairs;
+  // Input/output rows stored as the analyzer's pairs: a row with an output
+  // and no input keeps the output; measured points to two decimals.
+  bool ioPairPoints = false;
 };
 CurveSaverKind ansi87CurveSaver();  // ANSI S3.22-1987 and ACIC
 CurveSaverKind ansi92CurveSaver();
 CurveSaverKind iecCurveSaver();     // IEC 118-7 and JIS
+CurveSaverKind ansi96CurveSaver();  // ANSI S3.22-1996: five input/output curves, no distortion
 
 // The generic columns of a new Test row. The client and the hearing aid are
 // those the test window was opened for.
@@ -50,6 +59,7 @@ struct CurveGridSources {
   const GridModel* ioGrid = nullptr;          // column 0 input, column 1 output
   const GridModel* curveDataGrid = nullptr;   // per curve a frequency and a level column
   const GridModel* distortionGrid = nullptr;  // same pairs
+  const GridModel* ioPairGrid = nullptr;      // the column pairs of `ioCurvePairs`
 };
 
 // Adds the Test row and returns its key.

@@ -51,6 +51,8 @@ BuiltClause refuse(std::string error) {
 const KnownColumn* KnownColumns::find(std::string_view name) const {
   for (const auto& c : columns_)
     if (jet::sameName(c.name, name)) return &c;
+  for (const auto& c : columns_)
+    if (c.sql.find('.') != std::string::npos && jet::sameName(c.sql, name)) return &c;
   return nullptr;
 }
 
@@ -110,15 +112,17 @@ BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion
       case Comparison::Greater: term = c + " > ?"; break;
       case Comparison::GreaterOrEqual: term = c + " >= ?"; break;
       case Comparison::Like:
+      case Comparison::NotLike:
       case Comparison::StartsWith:
       case Comparison::Contains: {
         if (criterion.value.isNull()) return refuse("A text comparison needs a value: " + criterion.column);
         const std::string v = criterion.value.asText();
-        std::string pattern = criterion.comparison == Comparison::Like         ? likePattern(v)
+        std::string pattern = criterion.comparison == Comparison::Like || criterion.comparison == Comparison::NotLike
+                                  ? likePattern(v)
                               : criterion.comparison == Comparison::StartsWith ? escapeLike(v) + "%"
                                                                                : "%" + escapeLike(v) + "%";
         out.params.emplace_back(pattern);
-        term = c + " LIKE ? ESCAPE '\\'";
+        term = c + (criterion.comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
         break;
       }
       case Comparison::IsEmpty:
@@ -141,6 +145,22 @@ BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion
   return out;
 }
 
+BuiltClause buildCriteriaGroups(const KnownColumns& known, const std::vector<CriteriaGroup>& groups) {
+  BuiltClause out;
+  for (const auto& group : groups) {
+    if (group.alternatives.empty()) continue;
+    std::vector<Criterion> alternatives = group.alternatives;
+    for (std::size_t i = 0; i < alternatives.size(); ++i) alternatives[i].orWithPrevious = i > 0;
+    BuiltClause part = buildCriteria(known, alternatives);
+    if (!part.ok) return part;
+    if (!out.sql.empty()) out.sql += group.andWithPrevious ? " AND " : " OR ";
+    out.sql += "(" + part.sql + ")";
+    for (auto& v : part.params) out.params.push_back(std::move(v));
+  }
+  out.ok = true;
+  return out;
+}
+
 std::optional<Comparison> parseComparison(std::string_view text) {
   std::string t = trim(text);
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -151,6 +171,7 @@ std::optional<Comparison> parseComparison(std::string_view text) {
   if (t == ">") return Comparison::Greater;
   if (t == ">=") return Comparison::GreaterOrEqual;
   if (t == "like") return Comparison::Like;
+  if (t == "not like") return Comparison::NotLike;
   if (t == "starts with") return Comparison::StartsWith;
   if (t == "contains") return Comparison::Contains;
   if (t == "is empty") return Comparison::IsEmpty;

@@ -25,7 +25,9 @@ class KnownColumns {
   KnownColumns() = default;
   KnownColumns(std::initializer_list<KnownColumn> columns) : columns_(columns) {}
   void add(KnownColumn column) { columns_.push_back(std::move(column)); }
-  // Found without regard to case; null when the column is not known.
+  // Found without regard to case, by its bare name or by its qualified
+  // expression ("Client.CliName", as saved sort orders name it); null when
+  // the column is not known.
   const KnownColumn* find(std::string_view name) const;
   const std::vector<KnownColumn>& all() const { return columns_; }
 
@@ -38,7 +40,7 @@ struct SortKey {
   bool descending = false;
 };
 
-enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, StartsWith, Contains, IsEmpty, IsNotEmpty };
+enum class Comparison { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual, Like, StartsWith, Contains, IsEmpty, IsNotEmpty, NotLike };
 
 struct Criterion {
   std::string column;
@@ -69,8 +71,21 @@ BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& 
 // Contains match their value literally.
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria);
 
+// A group of alternatives on which a list is narrowed: its criteria are
+// joined by OR among themselves (their orWithPrevious is not read), and the
+// group is joined to the groups before it by AND or OR. AND binds before OR,
+// as in SQL.
+struct CriteriaGroup {
+  std::vector<Criterion> alternatives;
+  bool andWithPrevious = true;
+};
+
+// "((a = ?) OR (a LIKE ? ESCAPE '\')) AND ((b > ?))" from known columns; an
+// empty list, or groups without alternatives, give empty text.
+BuiltClause buildCriteriaGroups(const KnownColumns& known, const std::vector<CriteriaGroup>& groups);
+
 // Reads a comparison as the criteria lists write it ("=", "<>", "<", "<=",
-// ">", ">=", "Like", "Starts with", "Contains", "Is empty", "Is not empty").
+// ">", ">=", "Like", "Not like", "Starts with", "Contains", "Is empty", "Is not empty").
 std::optional<Comparison> parseComparison(std::string_view text);
 
 }  // namespace orvalis::db

@@ -214,6 +214,8 @@ struct FittingSession {
   std::string DSLAnalyzerName;
   std::string DSLCommentRight, DSLCommentLeft;
   bool DSLOpening = false;
+  // Edits, picks, measurements or settings since the last new, open or save.
+  bool DSLTestChanged = false;
   std::int16_t DSLClientAgeMonths = 100;
   std::array<DSLEarAid, 2> DSLEarAids;  // [0] right, [1] left
 };

@@ -107,6 +107,13 @@ struct MenuControl {
   bool Visible = true;
 };
 
+// How a grid's cells look beyond their text: shaded (derived) columns and
+// column widths in twips (0 hides a column).
+struct GridLook {
+  std::vector<bool> shaded;
+  std::vector<int> widths;
+};
+
 struct FittingWindowModel {
   // The grids come shaped as the window lays them out: two heading rows, the
   // frequency column, and one data row per DSL frequency (the assessment grid
@@ -126,6 +133,8 @@ struct FittingWindowModel {
   // Grids.
   GridModel Gr_DSLAssessment, Gr_DSLMidVerification, Gr_DSLH_LVerification, Gr_DSLHASpecifications, Gr_LTass,
       NALCurvesGrid1;
+  GridLook Gr_DSLAssessmentLook, Gr_DSLMidVerificationLook, Gr_DSLH_LVerificationLook, Gr_DSLHASpecificationsLook,
+      Gr_LTassLook;
 
   // Stimulus rows of the DSL screen (soft, medium, loud, high level).
   std::array<ListControl, 4> DSLSrcType, DSLSrcVal;
@@ -164,9 +173,23 @@ struct FittingWindowModel {
   std::array<LabelControl, 9> LblY_Assess;
   std::array<LabelControl, 10> LblY_MLevel, LblY_NAL;
   LabelControl DSLGraphLabel, NALGraphLabel;
+  // Column headers of the source lists: 29 the DSL amplitudes; 7, 10, 15, 16
+  // and 22 the NAL frames' amplitudes.
+  std::array<LabelControl, 30> Label1;
+  // The "Assessment" frame of the DSL screen (its curve boxes 8 to 13).
+  FrameControl FrameAssess{"Assessment"};
 
   // Menus, buttons and status panels.
   MenuControl mnuSaveAsNew, mnuDeleteAll, mnuDeleteCurves, mnuRight, mnuLeft;
+  // The tool bar's delete button and its "delCurves" drop-down entry text.
+  bool delCurveEnabled = true;
+  std::string delCurvesText = "Delete All Audiometric Meas. ";
+  // The ear button: the ear shown, in the ear's colour.
+  CheckControl EarCmd{"LEFT EAR"};
+  // "1" on the verification grid clicked last, "0" on the other.
+  std::string Gr_DSLMidVerificationTag, Gr_DSLH_LVerificationTag;
+  // The selected item (1..4) of the screen list.
+  int ListView1 = 1;
   std::string measDSLButton = "START";
   std::string measNALButton = "START";
   std::array<std::string, 5> StatusBar1;  // panels 1..4

@@ -13,6 +13,7 @@
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
+#include "fitting/SourceLists.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -69,6 +70,13 @@ std::vector<jet::Field> testRowFields() {
   f.push_back({"PerCode", s.DSLOperatorCode > 0 ? Value(s.DSLOperatorCode) : Value()});
   f.push_back({"InsCode", s.DSLInsCode_1 > 0 ? Value(s.DSLInsCode_1) : Value()});
   return f;
+}
+
+// The window's source lists for the session's current ear, when it is loaded.
+void fillSourceListsOfWindow() {
+  if (!shellState().fittingWindowLoaded) return;
+  initializeDSLSignalFilter();
+  initializeNALSignalFilter();
 }
 
 void showWindowDates() {
@@ -353,6 +361,7 @@ void DSL_Test_Save() {
       DSL_Test_Save_NEW();
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
+    session().DSLTestChanged = false;
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
   } catch (const std::exception& e) {
     saveFailed(e);
@@ -369,6 +378,7 @@ void DSL_Test_SaveAsNew() {
     DSL_Test_Save_NEW();
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
+    session().DSLTestChanged = false;
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
@@ -437,12 +447,14 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     }
     getDSLNALFormControlsStateREGISTERY(2);
     getDSLNALFormControlsStateREGISTERY(1);
+    fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
     DSL_DrawCurves();
     s.DSLOpening = false;
+    s.DSLTestChanged = false;
   } catch (const std::exception& e) {
     session().DSLOpening = false;
     const FittingError error = fittingError(e);
@@ -480,6 +492,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_Test_Open_Ear(*db, tstCode, 1);
     GetDSLClientData(s.DSLCliCode);
     GetDSLNALTestSelections(*db, tstCode);
+    fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
     fittingWindowModel().mnuSaveAsNew.Enabled = true;
     fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
@@ -487,6 +500,7 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     DSL_FillGrids();
     DSL_Refresh();
     s.DSLOpening = false;
+    s.DSLTestChanged = false;
   } catch (const std::exception& e) {
     session().DSLOpening = false;
     clearMousePointers();

@@ -167,20 +167,15 @@ void OfficeManager::ClearRECText() { statusPanels[1] = kNoRecordsText; }
 // ---- commands -------------------------------------------------------------
 
 void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
-  // The windows of the records list, sort and search come later; until then
-  // they say so, after the pending-record check they will make too.
-  auto later = [this](const char* window) {
-    if (!CancelOnMsg(false)) showNotAvailableYet(window);
-  };
   const std::string w = lower(word);
   (void)tab;  // the record card printed is the shown tab's
   if (w == "new") Office_new();
   else if (w == "save") Office_save();
   else if (w == "delete") Office_delete();
   else if (w == "print") showNotAvailableYet("Printing the record card");
-  else if (w == "search") later("The record search window");
-  else if (w == "sort") later("The sort window");
-  else if (w == "list") later("The records list");
+  else if (w == "search") Office_search();
+  else if (w == "sort") Office_sort();
+  else if (w == "list") showOfficeList();
   else if (w == "test") openAidTestMenu();
   else if (w == "picture" && (tab_ == kClient || tab_ == kPersonnel)) {
     officeState().openedBy = 1;
@@ -191,6 +186,38 @@ void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
   else if (w == "movelast") Office_moveLast();
   else if (w == "exit") Office_exit();
   notify();
+}
+
+void OfficeManager::showOfficeList() {
+  if (CancelOnMsg(false)) return;
+  officeState().openedBy = 1;
+  if (officeLinks().showOfficeList) officeLinks().showOfficeList(*this);
+  else showNotAvailableYet("The records list");
+}
+
+void OfficeManager::Office_sort() {
+  setScreenPointer(kPointerHourglass);
+  if (CancelOnMsg(false) || !settleChanges(tab_, kindTexts(tab_).savePrompt)) {
+    setScreenPointer(kPointerArrow);
+    return;
+  }
+  officeState().openedBy = 1;
+  setScreenPointer(kPointerArrow);
+  if (officeLinks().openSortEditor) officeLinks().openSortEditor(*this, tab_);
+  else showNotAvailableYet("The sort window");
+}
+
+void OfficeManager::Office_search() {
+  setScreenPointer(kPointerHourglass);
+  if (CancelOnMsg(false) || !settleChanges(tab_, kindTexts(tab_).savePrompt)) {
+    setScreenPointer(kPointerArrow);
+    return;
+  }
+  officeState().searchKind = static_cast<std::uint8_t>(tab_ + 1);
+  officeState().openedBy = 1;
+  setScreenPointer(kPointerArrow);
+  if (officeLinks().openRecordSearch) officeLinks().openRecordSearch(*this, false);
+  else showNotAvailableYet("The record search window");
 }
 
 void OfficeManager::ctrlKey(char letter) {
@@ -479,7 +506,8 @@ void OfficeManager::removeAidFromClient() {
 void OfficeManager::searchAvailableAid() {
   officeState().searchKind = 10;
   officeState().openedBy = 1;
-  showNotAvailableYet("The record search window");
+  if (officeLinks().openRecordSearch) officeLinks().openRecordSearch(*this, true);
+  else showNotAvailableYet("The record search window");
 }
 
 void OfficeManager::OpenClientServices() {
@@ -639,7 +667,10 @@ void OfficeManager::OpenRepair() {
 
 void OfficeManager::aidrepair_List() {
   if (CancelOnMsg(false)) return;
-  showNotAvailableYet("The records list");
+  officeState().repairListFromOffice = true;
+  officeState().openedBy = 4;
+  if (officeLinks().showRepairList) officeLinks().showRepairList(*this);
+  else showNotAvailableYet("The records list");
 }
 
 bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {

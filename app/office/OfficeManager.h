@@ -48,6 +48,7 @@ class OfficeManager {
   FormControls& controls() { return controls_; }
   const FormControls& controls() const { return controls_; }
   jet::Connection& db() { return *db_; }
+  std::shared_ptr<jet::Connection> sharedConnection() const { return db_; }
   db::RecordSource& source(int kind) { return *sources_.at(static_cast<std::size_t>(kind)); }
   OfficeKind& kind(int k) { return *kinds_.at(static_cast<std::size_t>(k)); }
 
@@ -90,6 +91,12 @@ class OfficeManager {
   // True when a new record is pending; says so unless silent.
   bool CancelOnMsg(bool silent);
   void DoCancelOFF();
+  // The records list of the shown tab, the sort window and the record
+  // search on it; sort and search offer to save the shown record first and
+  // go on after Yes only when the save wrote.
+  void showOfficeList();
+  void Office_sort();
+  void Office_search();
   // Ctrl with a letter, as the window's key release runs it.
   void ctrlKey(char letter);
 

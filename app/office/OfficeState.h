@@ -11,6 +11,8 @@
 
 namespace orvalis::office {
 
+class OfficeManager;
+
 struct OfficeState {
   // The window that opened the next shared window: 0 main menu, 1 office
   // records window, 2 test menu, 3 records list, 4 a repair list, ...
@@ -47,6 +49,13 @@ struct OfficeLinks {
   std::function<std::int64_t()> fittingClientCode;
   // The main menu shown (it stays behind the Office Manager).
   std::function<void()> showMainMenu;
+  // The windows of the office lists and search: the records list of the
+  // shown tab, the list of all repairs, the sort window on a tab, and the
+  // record search (modal for the available-aid search).
+  std::function<void(OfficeManager&)> showOfficeList;
+  std::function<void(OfficeManager&)> showRepairList;
+  std::function<void(OfficeManager&, int tab)> openSortEditor;
+  std::function<void(OfficeManager&, bool modal)> openRecordSearch;
 };
 
 OfficeLinks& officeLinks();

@@ -27,6 +27,10 @@ struct TestWindowOpeners {
   // New client tests of the Client Tests window.
   std::function<void()> openNewAudiogram;
   std::function<void()> openNewFittingTest;
+  // The record search (modal) and the sort window on the client tab (0) or
+  // the hearing-aid tab (1).
+  std::function<void(int tab)> openRecordSearch;
+  std::function<void(int tab)> openSortEditor;
   // The window follows the state: tab in front, status texts, outlines.
   std::function<void()> stateChanged;
 };

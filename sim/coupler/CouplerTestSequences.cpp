@@ -72,12 +72,23 @@ std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& 
   return replyTo(command);
 }
 
+// A Q9K or Q2K measures the first stage of the ANSI S3.42-1992, ANSI
+// S3.22-1996, IEC and JIS tests by itself and then waits at sub-state 1.
+bool firstStageRunsItself(const ModelProfile& p, std::int64_t state, std::int64_t sub) {
+  const bool selfRunning = p.modelCode == modelQ9K || p.modelCode == modelQ2K;
+  return selfRunning && sub == 0 && (state == 12 || state == 18 || state == 3 || state == 4);
+}
+
 std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext& context) {
   SimState& s = context.state;
   const std::int64_t state = valueOr(s, keyState, 1);
   const std::int64_t sub = valueOr(s, keySubState, 0);
   const auto advance = s.values.find(advanceKey(state, sub));
-  if (advance != s.values.end()) {
+  if (advance == s.values.end() && s.values.find(stallKey(state)) == s.values.end() &&
+      firstStageRunsItself(context.profile, state, sub)) {
+    s.values[keySubState] = 1;
+    s.values[keyReadsAtSubState] = 0;
+  } else if (advance != s.values.end()) {
     const std::int64_t reads = valueOr(s, keyReadsAtSubState, 0) + 1;
     if (reads >= valueOr(s, advanceAfterKey(state, sub), 1)) {
       s.values[keySubState] = advance->second;
@@ -100,6 +111,10 @@ std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimConte
   if (it == blocks.end()) return replyTo(command, std::vector<std::uint16_t>(1001, 0));
   return replyTo(command, it->second);
 }
+
+// cmdOption41 tells the analyzer which result the next cmdReadTestData is
+// for (17: the ANSI S3.22-1996 test); its one-word answer carries nothing.
+std::optional<QpakPacket> answerOption41(const QpakPacket& command, SimContext&) { return replyTo(command, {0}); }
 
 // Commands the test script told the analyzer to refuse get the refusal word,
 // as with the rest of the command set.
@@ -143,6 +158,7 @@ void installCouplerTestSequences(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdSetState), refusable(answerSetState));
   simulator.setHandler(u16(cmdReadState), refusable(answerReadState));
   simulator.setHandler(u16(cmdReadTestData), refusable(answerReadTestData));
+  simulator.setHandler(u16(cmdOption41), refusable(answerOption41));
 }
 
 void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {

@@ -5,7 +5,7 @@
 //
 // Installs over the Yarvix command set (installYarvixCommandSet first): it
 // takes over cmdSetState and cmdReadState, keeping their menu behaviour, and
-// answers cmdReadTestData.
+// answers cmdReadTestData and cmdOption41.
 #pragma once
 
 #include <cstdint>

@@ -277,3 +277,29 @@ TEST_F(ProgressAndCapture, ARefusedBlockLeavesAStoredTestUncaptured) {
 
 }  // namespace
 }  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// Every analyzer model runs the ANSI S3.42-1992, ANSI S3.22-1996, IEC and JIS
+// sequences to their end without a script; a Q9K or Q2K finishes the first
+// stage itself.
+TEST_F(ProgressAndCapture, EveryModelRunsTheStandardSequencesToTheirEnd) {
+  for (const char* model : {"Q9K", "KL82", "KL86", "Q3K", "Q5K", "Q2K"}) {
+    for (std::int32_t kind : {testStateAnsi92, testStateAnsi96, testStateIec, testStateJis}) {
+      sim::InstrumentSimulator& sim = analyzer(sim::withTestBits(sim::yarvixProfile(model), 0xFFFF, 0xFFFF));
+      couplerTestState().testState = kind;
+      ScriptedMessageBoxes boxes;
+      ui::runStandardTest();
+      EXPECT_TRUE(testFinishedFlag()) << model << " kind " << kind << ": "
+                                      << (boxes.count() ? boxes.last().text : std::string());
+      for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+      simulators.clear();
+      linkState() = LinkState{};
+      (void)sim;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalis

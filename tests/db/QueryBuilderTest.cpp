@@ -53,6 +53,22 @@ TEST(QueryBuilder, CriteriaBindEveryValueAndRefuseUnknownColumns) {
   EXPECT_FALSE(db::parseComparison("; DELETE"));
 }
 
+TEST(QueryBuilder, GroupsOfAlternativesNotLikeAndQualifiedNames) {
+  db::CriteriaGroup names{{{"CliName", Comparison::Equal, "Abc"}, {"Client.CliName", Comparison::NotLike, "Ab*"}}, true};
+  db::CriteriaGroup last{{{"CLIENT.CLILASTNAME", Comparison::Greater, "M"}}, false};
+  auto built = db::buildCriteriaGroups(clientColumns(), {names, last});
+  ASSERT_TRUE(built.ok) << built.error;
+  EXPECT_EQ(built.sql,
+            "((Client.CliName = ?) OR (Client.CliName NOT LIKE ? ESCAPE '\\')) OR ((Client.CliLastName > ?))");
+  ASSERT_EQ(built.params.size(), 3u);
+  EXPECT_EQ(built.params[1].asText(), "Ab%");
+  EXPECT_EQ(db::parseComparison(" not like "), Comparison::NotLike);
+  EXPECT_FALSE(db::buildCriteriaGroups(clientColumns(), {{{{"Other.CliName", Comparison::Equal, "x"}}, true}}).ok);
+  auto keys = db::parseSortOrder(" Client.CliLastName DESC, cliname ");
+  ASSERT_TRUE(keys);
+  EXPECT_EQ(db::buildOrderBy(clientColumns(), *keys).sql, "ORDER BY Client.CliLastName DESC, Client.CliName");
+}
+
 class QueryBuilderOnFile : public OfficeDbFixture {};
 
 TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {

@@ -19,6 +19,8 @@
 #include "office/ui/FrmDataEnter.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/ui/OfficeMenuFrm.h"
+#include "office/lists/RecordSearch.h"
+#include "office/lists/SortEditor.h"
 #include "testmenu/TestMenuState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
@@ -132,7 +134,7 @@ TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotT
       {"mainInternet", nullptr, nullptr, nullptr, false},
       {"SSCommand1", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
       {"mainOffData", "OfficeMenuFrm", is<OfficeMenuFrm>, nullptr, true},
-      {"mnuPrinting", nullptr, nullptr, "The printer header window is not available yet.", false},
+      {"mnuPrinting", nullptr, nullptr, nullptr, false},
       {"mnuNoahModule", "NOAHModInstall", is<NOAHModInstall>, nullptr, false},
   };
   for (const Case& c : cases) {
@@ -263,6 +265,40 @@ TEST_F(ProgramWiringTest, TheTestMenuAndTheOfficeManagerOpenEachOtherOnTheirReco
   EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"),
             office->model().source(0).currentKey()) << "the test menu stands on the Office Manager's client";
   EXPECT_EQ(navigator::testMenuState().tab, 0);
+}
+
+TEST_F(ProgramWiringTest, TheTestMenusSearchAndSortComeBackToItsRecordsAndOutlines) {
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  auto db = db::currentDatabase();
+  const auto ann = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
+  const auto bob = db->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Baker"}});
+  navigator::testMenuState().testMenuClientCode = ann;
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kTest);
+  flushDeletes();
+  ASSERT_NE(windows().find("frmujotest"), nullptr);
+  boxes_.clear();
+
+  // The client search of the test menu (kind 1, opener 2) opens Bob.
+  office::lists::RecordSearch search;
+  search.setUp(db, 1, 2);
+  search.boxChanged(0, "bo");
+  ASSERT_EQ(search.rowCount(), 1);
+  search.selected = 0;
+  search.OpenSearchRecord();
+  EXPECT_EQ(navigator::testMenuState().data1.currentCode("CliCode"), bob);
+  const auto& outline = navigator::testMenuState().clientOutline;
+  ASSERT_GT(outline.count(), 1);
+  EXPECT_NE(outline.line(1).text.find("Bob"), std::string::npos);
+
+  // Its sort: clients by first name, descending, through its own outline.
+  office::lists::SortEditor editor;
+  editor.open(office::lists::kSortFromTestMenu, {{"Clients", 1}, {"Hearing Aids", 2}}, 0);
+  editor.add(0);
+  editor.descending = true;
+  editor.applySortOrder();
+  ASSERT_GT(navigator::testMenuState().clientOutline.count(), 1);
+  EXPECT_NE(navigator::testMenuState().clientOutline.line(1).text.find("Bob"), std::string::npos);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
 }
 
 TEST_F(ProgramWiringTest, ExitWithBackupOnExitLeavesABackupAndEmptiesTheCouplerTables) {

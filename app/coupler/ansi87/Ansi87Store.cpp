@@ -1,6 +1,7 @@
 #include "coupler/ansi87/Ansi87Store.h"
 
 #include <exception>
+#include <functional>
 #include <limits>
 
 #include "coupler/ansi87/CouplerWindowState.h"
@@ -52,53 +53,83 @@ std::string errorLine(const std::string& prefix, const std::exception& e) {
   return prefix + info.description + ". " + std::to_string(info.number);
 }
 
-// A stored number in its plain text form; empty for null.
+bool isNoValue(const jet::Value& v) { return v.isNull() || v.asReal() == -32768.0; }
+
+}  // namespace
+
 std::string stored(const jet::Value& v) {
   if (v.isNull()) return {};
   if (v.isText()) return v.asText();
   return numberText(v.asReal());
 }
 
-bool isNoValue(const jet::Value& v) { return v.isNull() || v.asReal() == -32768.0; }
+std::int64_t insertHitTestRow(jet::Connection& db, std::int64_t tstCode, const TestParamTable& params) {
+  return db.insert("HitTest", {{"TstCode", tstCode},
+                               {"HitMaxFrVal", param(params, 25)},
+                               {"HitMaxDbVal", param(params, 26)},
+                               {"HitAttack", param(params, 22)},
+                               {"HitRelease", param(params, 23)},
+                               {"HitAidType", param(params, 12)},
+                               {"HitfogSrc", param(params, 13)},
+                               {"HitEqINs", param(params, 21)},
+                               {"HitbattType", int16OrNull(param(params, 20))},
+                               {"HitBattDrain", param(params, 19)}});
+}
 
-}  // namespace
+std::vector<jet::Field> hitPm1Fields(std::int64_t hitCode, std::int32_t testState, const TestParamTable& params,
+                                     int firstSourceSlot) {
+  return {{"HitCode", hitCode},
+          {"HTestType", static_cast<int>(testState)},
+          {"HRefGain", param(params, 15)},
+          {"HCrvGain", param(params, 27)},
+          {"HRsLim", param(params, 17)},
+          {"HCoilSn", param(params, 14)},
+          {"HAvSpl", param(params, 16)},
+          {"HAvFog", param(params, 18)},
+          {"HAvf1", param(params, 5)},
+          {"HAvf2", param(params, 8)},
+          {"HAvf3", param(params, 11)},
+          {"HThd1", param(params, 3)},
+          {"HThd2", param(params, 6)},
+          {"HThd3", param(params, 9)},
+          {"HDst1", param(params, 4)},
+          {"HDst2", param(params, 7)},
+          {"HDst3", param(params, 10)},
+          {"HSrc1", int16OrNull(param(params, firstSourceSlot))},
+          {"HSrc2", int16OrNull(param(params, firstSourceSlot + 1))},
+          {"HSrc3", int16OrNull(param(params, firstSourceSlot + 2))},
+          {"HF1", param(params, 1)},
+          {"HF2", param(params, 2)}};
+}
 
 void writeAnsi87Parameters(jet::Connection& db, std::int64_t tstCode, std::int32_t testState,
                            const TestParamTable& params) {
-  const std::int64_t hitCode = db.insert(
-      "HitTest", {{"TstCode", tstCode},
-                  {"HitMaxFrVal", param(params, 25)},
-                  {"HitMaxDbVal", param(params, 26)},
-                  {"HitAttack", param(params, 22)},
-                  {"HitRelease", param(params, 23)},
-                  {"HitAidType", param(params, 12)},
-                  {"HitfogSrc", param(params, 13)},
-                  {"HitEqINs", param(params, 21)},
-                  {"HitbattType", int16OrNull(param(params, 20))},
-                  {"HitBattDrain", param(params, 19)}});
-  db.insert("HitPm1", {{"HitCode", hitCode},
-                       {"HTestType", static_cast<int>(testState)},
-                       {"HRefGain", param(params, 15)},
-                       {"HCrvGain", param(params, 27)},
-                       {"HRsLim", param(params, 17)},
-                       {"HCoilSn", param(params, 14)},
-                       {"HAvSpl", param(params, 16)},
-                       {"HAvFog", param(params, 18)},
-                       {"HAvf1", param(params, 5)},
-                       {"HAvf2", param(params, 8)},
-                       {"HAvf3", param(params, 11)},
-                       {"HThd1", param(params, 3)},
-                       {"HThd2", param(params, 6)},
-                       {"HThd3", param(params, 9)},
-                       {"HDst1", param(params, 4)},
-                       {"HDst2", param(params, 7)},
-                       {"HDst3", param(params, 10)},
-                       {"HSrc1", int16OrNull(param(params, 28))},
-                       {"HSrc2", int16OrNull(param(params, 29))},
-                       {"HSrc3", int16OrNull(param(params, 30))},
-                       {"HF1", param(params, 1)},
-                       {"HF2", param(params, 2)}});
+  const std::int64_t hitCode = insertHitTestRow(db, tstCode, params);
+  db.insert("HitPm1", hitPm1Fields(hitCode, testState, params, 28));
 }
+
+NewTestRow startNewTestRow(std::int32_t testState) {
+  CouplerWindows& cw = couplerWindows();
+  // The new test's row is dated now, as the window shows it from here on.
+  const LocalDateTime now = programClock().now();
+  const std::string& dateFormat = shellState().generalDateFormat;
+  const std::string& timeFormat = shellTables().generalTimeFormat;
+  cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat.empty() ? kDefaultDateFormat : std::string_view(dateFormat));
+  cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat.empty() ? kDefaultTimeFormat : std::string_view(timeFormat));
+  NewTestRow row;
+  row.cliCode = cw.clientCode;
+  row.cliAidCode = cw.aidCode;
+  row.testType = testState;
+  row.date = isoDateText(now);
+  row.time = isoTimeText(now);
+  row.perCode = cw.perCode;
+  row.insCode = cw.insCode;
+  row.comment = cw.testWindow.boxes["HComment"];
+  return row;
+}
+
+jet::Value slotNumber(const TestParamTable& params, int slot) { return param(params, slot); }
+jet::Value slotInt16(const TestParamTable& params, int slot) { return int16OrNull(param(params, slot)); }
 
 // ---- saving ---------------------------------------------------------------------------
 
@@ -107,25 +138,11 @@ bool SaveAnsi87Test_1() {
   CouplerTestState& state = couplerTestState();
   try {
     HourglassScope busy;
-    // The new test's row is dated now, as the window shows it from here on.
-    const LocalDateTime now = programClock().now();
-    const std::string& dateFormat = shellState().generalDateFormat;
-    const std::string& timeFormat = shellTables().generalTimeFormat;
-    cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat.empty() ? kDefaultDateFormat : std::string_view(dateFormat));
-    cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat.empty() ? kDefaultTimeFormat : std::string_view(timeFormat));
-
-    NewTestRow row;
-    row.cliCode = cw.clientCode;
-    row.cliAidCode = cw.aidCode;
-    row.testType = state.testState;
-    row.date = isoDateText(now);
-    row.time = isoTimeText(now);
-    row.perCode = cw.perCode;
-    row.insCode = cw.insCode;
-    row.comment = cw.testWindow.boxes["HComment"];
+    // Stored as the kind window I shows, which the program-wide kind may have left.
+    const std::int32_t kind = cw.shownKind != 0 ? cw.shownKind : state.testState;
+    const NewTestRow row = startNewTestRow(kind);
     auto db = db::currentDatabase();
     const TestParamTable params = state.tables.testParamTable;
-    const std::int32_t kind = state.testState;
     // Only an AGC aid has an input/output curve; a linear or adaptive test
     // stores none, so its reopening shows no empty curve.
     const jet::Value aidType = param(params, 12);
@@ -145,7 +162,7 @@ bool SaveAnsi87Test_1() {
   }
 }
 
-bool SaveAnsi87Test_2() {
+bool saveStoredTestComment(const std::string& errorPrefix) {
   CouplerWindows& cw = couplerWindows();
   try {
     const std::string comment = cw.testWindow.boxes["HComment"];
@@ -157,16 +174,18 @@ bool SaveAnsi87Test_2() {
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();
-    messageBox(errorLine("SaveAnsi87Test_2_Error: ", e));
+    messageBox(errorLine(errorPrefix, e));
     return false;
   }
 }
 
-bool SaveAnsi87Test() {
+bool SaveAnsi87Test_2() { return saveStoredTestComment("SaveAnsi87Test_2_Error: "); }
+
+bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bool()>& saveStored) {
   CouplerTestState& state = couplerTestState();
   HourglassScope busy;
   if (state.newTestFlag && !state.testCapturedFlag) return false;
-  const bool saved = state.newTestFlag ? SaveAnsi87Test_1() : SaveAnsi87Test_2();
+  const bool saved = state.newTestFlag ? saveNew() : saveStored();
   if (!saved) return false;  // the window keeps its unsaved test and may save again
   state.newTestFlag = false;
   state.testCapturedFlag = false;
@@ -174,7 +193,49 @@ bool SaveAnsi87Test() {
   return true;
 }
 
+bool SaveAnsi87Test() { return runCouplerSave(SaveAnsi87Test_1, SaveAnsi87Test_2); }
+
 // ---- opening ------------------------------------------------------------------------
+
+void showTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
+                    const std::string& aidPrefix) {
+  CouplerWindows& cw = couplerWindows();
+  CouplerTestWindowModel& w = cw.testWindow;
+std::string client = clientPrefix, aid = aidPrefix;
+  const auto owners = db.query(
+      "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
+      "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
+      "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
+      "WHERE Test.TstCode = ?",
+      {testCode});
+  if (!owners.empty()) {
+    const jet::Row& o = owners.front();
+    if (!o["CliName"].isNull()) { w.boxes["HName"] = o["CliName"].asText(); client += " " + o["CliName"].asText(); }
+    if (!o["CliLastName"].isNull()) { w.boxes["HLName"] = o["CliLastName"].asText(); client += " " + o["CliLastName"].asText(); }
+    if (!o["CliBirthDate"].isNull()) client += " Birthdate: " + navigator::outlineDateText(o["CliBirthDate"]);
+    if (!o["AidModel"].isNull()) { w.boxes["HModel"] = o["AidModel"].asText(); aid += " Model: " + o["AidModel"].asText(); }
+    if (!o["AidType"].isNull()) aid += " Type: " + o["AidType"].asText();
+    if (!o["AidSerialNo"].isNull()) { w.boxes["Hserial"] = o["AidSerialNo"].asText(); aid += " Serial#: " + o["AidSerialNo"].asText(); }
+  }
+  cw.status1 = client;
+  cw.status2 = aid;
+}
+
+void showStoredTestRow(std::int64_t testCode, const jet::Row& test) {
+  CouplerWindows& cw = couplerWindows();
+  CouplerTestWindowModel& w = cw.testWindow;
+  auto code = [&](const char* column) {
+    return test[column].isNull() ? std::nullopt : std::optional<std::int64_t>(test[column].asInteger());
+  };
+  cw.storedTestCode = testCode;
+  cw.perCode = code("PerCode");
+  cw.insCode = code("InsCode");
+  cw.clientCode = code("CliCode");
+  cw.aidCode = code("CliAidCode");
+  w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
+  w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
+  if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
+}
 
 bool OPENAnsi87(std::int64_t testCode) {
   CouplerWindows& cw = couplerWindows();
@@ -190,24 +251,17 @@ bool OPENAnsi87(std::int64_t testCode) {
       return false;
     }
     const jet::Row& test = tests.front();
-    cw.storedTestCode = testCode;
-    cw.perCode = test["PerCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["PerCode"].asInteger());
-    cw.insCode = test["InsCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["InsCode"].asInteger());
-    cw.clientCode = test["CliCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["CliCode"].asInteger());
-    cw.aidCode = test["CliAidCode"].isNull() ? std::nullopt : std::optional<std::int64_t>(test["CliAidCode"].asInteger());
-    w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
-    w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
-    if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
+    showStoredTestRow(testCode, test);
 
     const std::int64_t kind = test["TstTypeNo"].asInteger(0);
     if (kind == testStateAnsi87) {
       w.boxes["HTType"] = "ANSI S3.22 - 87";
-      state.testState = testStateAnsi87;
+      state.testState = cw.shownKind = testStateAnsi87;
       w.caption = d.caption = "Orvalis - ANSI S3.22 - 87 Test";
       w.label2[4] = " ANSI 87 Test Curves";
     } else if (kind == testStateAcic) {
       w.boxes["HTType"] = "ACIC Sequence";
-      state.testState = testStateAcic;
+      state.testState = cw.shownKind = testStateAcic;
       w.caption = d.caption = "Orvalis - ACIC Sequence Test";
       w.label2[4] = " ACIC Test Curves";
     } else {
@@ -215,24 +269,7 @@ bool OPENAnsi87(std::int64_t testCode) {
     }
 
     // Client and hearing aid.
-    std::string client = "Client: ", aid = "Hearing Aid: ";
-    const auto owners = db->query(
-        "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
-        "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
-        "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
-        "WHERE Test.TstCode = ?",
-        {testCode});
-    if (!owners.empty()) {
-      const jet::Row& o = owners.front();
-      if (!o["CliName"].isNull()) { w.boxes["HName"] = o["CliName"].asText(); client += " " + o["CliName"].asText(); }
-      if (!o["CliLastName"].isNull()) { w.boxes["HLName"] = o["CliLastName"].asText(); client += " " + o["CliLastName"].asText(); }
-      if (!o["CliBirthDate"].isNull()) client += " Birthdate: " + navigator::outlineDateText(o["CliBirthDate"]);
-      if (!o["AidModel"].isNull()) { w.boxes["HModel"] = o["AidModel"].asText(); aid += " Model: " + o["AidModel"].asText(); }
-      if (!o["AidType"].isNull()) aid += " Type: " + o["AidType"].asText();
-      if (!o["AidSerialNo"].isNull()) { w.boxes["Hserial"] = o["AidSerialNo"].asText(); aid += " Serial#: " + o["AidSerialNo"].asText(); }
-    }
-    cw.status1 = client;
-    cw.status2 = aid;
+    showTestOwners(*db, testCode, "Client: ", "Hearing Aid: ");
 
     // Hearing-aid test row and its parameters.
     const auto hits = db->query("SELECT * FROM HitTest WHERE TstCode = ? ORDER BY HitCode", {testCode});

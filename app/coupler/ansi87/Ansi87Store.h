@@ -6,11 +6,49 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "jet/Connection.h"
 #include "coupler/CouplerTestState.h"
+#include "coupler/StoredCurveRows.h"
 
 namespace orvalis::ansi87 {
+
+// The HitTest row of test `tstCode` from the parameter table; its key.
+std::int64_t insertHitTestRow(jet::Connection& db, std::int64_t tstCode, const TestParamTable& params);
+// The HitPm1 columns every window-I test stores; the three source levels
+// start at slot `firstSourceSlot`.
+std::vector<jet::Field> hitPm1Fields(std::int64_t hitCode, std::int32_t testState, const TestParamTable& params,
+                                     int firstSourceSlot);
+// A slot as a column value: its number, or null when it holds none.
+jet::Value slotNumber(const TestParamTable& params, int slot);
+// The same as a 16-bit whole number (halves to even); null when out of range.
+jet::Value slotInt16(const TestParamTable& params, int slot);
+// A stored number in its plain text form; empty for null.
+std::string stored(const jet::Value& v);
+
+// The generic columns of the new test window I shows, dated now (the window's
+// date and time boxes take the same moment).
+NewTestRow startNewTestRow(std::int32_t testState);
+
+// The save command's frame: nothing for a new test not captured, else the
+// new test or the stored test's comment; the flags clear and the outlines
+// follow only when the save succeeded.
+bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bool()>& saveStored);
+// Rewrites the stored test's comment when the box holds one; its failure
+// box starts with `errorPrefix`.
+bool saveStoredTestComment(const std::string& errorPrefix);
+
+// The stored test's operator, analyzer, client, aid, date, time and comment
+// into window I.
+void showStoredTestRow(std::int64_t testCode, const jet::Row& test);
+
+// The client and aid boxes and the status panels of window I from the
+// stored test's hearing aid; the panels start with the prefixes.
+void showTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
+                    const std::string& aidPrefix);
 
 // The HitTest and HitPm1 rows of test `tstCode` from the parameter table.
 void writeAnsi87Parameters(jet::Connection& db, std::int64_t tstCode, std::int32_t testState,

@@ -13,6 +13,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/ErrorBox.h"
+#include "coupler/ansi96/Ansi96Store.h"
 
 namespace orvalis::ansi87 {
 namespace {
@@ -26,6 +27,8 @@ std::string timeFormat() {
   return f.empty() ? std::string(kDefaultTimeFormat) : f;
 }
 
+}  // namespace
+
 void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
   w.grid1.setTextMatrix(0, 0, "F1 (Hz)");
   w.grid1.setTextMatrix(0, 1, "F2 (Hz)");
@@ -37,8 +40,6 @@ void layoutTestWindow(CouplerTestWindowModel& w, std::int32_t kind) {
   if (kind == testStateAnsi87 || kind == testStateAcic) w.chkCurve[2].visible = false;
   else if (kind == testStateIec || kind == testStateJis) w.chkCurve[2].visible = true;
 }
-
-}  // namespace
 
 CouplerWindows& couplerWindows() {
   static CouplerWindows windows;
@@ -72,6 +73,7 @@ void FLoad1ujoansi2() {
     state.testCapturedFlag = false;
     for (CurveCheckBox& box : cw.testWindow.chkCurve) box.ticked = false;
     layoutTestWindow(cw.testWindow, state.testState);
+    cw.shownKind = state.testState;
     setLevelLabels(cw.testWindow.lblY, cw.testWindow.vsbGraph.value);
     if (state.newTestFlag) {
       const LocalDateTime now = programClock().now();
@@ -83,6 +85,8 @@ void FLoad1ujoansi2() {
       cw.storedTestCode.reset();
     } else if (state.testState == testStateAnsi87 || state.testState == testStateAcic) {
       OPENAnsi87(navigator::testMenuState().currentTestCode);
+    } else if (state.testState == testStateAnsi96) {
+      ansi96::Ansi96Open(navigator::testMenuState().currentTestCode);
     }
   } catch (const std::exception& e) {
     messageBox("FLoad1ujoansi2_Error: " + ErrorInfo::from(e).description + ". " +

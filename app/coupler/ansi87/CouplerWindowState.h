@@ -27,6 +27,11 @@ struct CouplerWindows {
   std::optional<std::int64_t> storedTestCode;
   // The test shown has been stored.
   bool testSavedFlag = false;
+  // The kind of the test the window shows (its load, an opener or a
+  // capture sets it); saving follows it, not the program-wide kind.
+  std::int32_t shownKind = 0;
+  // Window II of an ANSI S3.22-1996 test.
+  Ansi96WindowModel window2;
 };
 
 CouplerWindows& couplerWindows();
@@ -38,6 +43,9 @@ void resetCouplerWindows();
 // `testState`, then an empty new test dated now or the stored test
 // `currentTestCode` opened.
 void FLoad1ujoansi2();
+
+// Window I's parameter area, grids and curve boxes laid out for `kind`.
+void layoutTestWindow(CouplerTestWindowModel& window, std::int32_t kind);
 
 // The curve boxes' colours from the settings ("Test Color Settings"), as the
 // load reads them and the colour window writes them.

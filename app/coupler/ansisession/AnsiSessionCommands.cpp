@@ -151,7 +151,6 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
     s.sessionStatus = 0;
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
-    couplerTestState().testCapturedFlag = false;
     initializeALLANSIMeasurementData();
     redraw(screen);
     return true;

@@ -43,6 +43,9 @@
 #include "shell/windows/ShellWindowSupport.h"
 #include "link/Identification.h"
 #include "coupler/windows/TestDataWindow.h"
+#include "coupler/windows/Ansi96Window.h"
+#include "coupler/ansi96/Ansi96Capture.h"
+#include "coupler/ansi96/Ansi96Store.h"
 #include "coupler/windows/TestProgressWindow.h"
 
 namespace orvalis::ui {
@@ -163,10 +166,12 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
                           Button{"SSCommand3", "Get Test", "Get Data From Analyzer", "get"},
                           Button{"SSCommand4", "Start Test", "Start Test", "run"},
                           Button{"SSCommand5", "Data", "View Curve Data", "dataview"},
+                          Button{"cmdView2", "I/O Curves", "View Curve Data", "dataview2"},
                           Button{"SSCommand2", "Exit", "Go back to previous menu", "exit"}}) {
     QAction* a = toolbar->addAction(b.caption, this, command(b.word));
     a->setObjectName(b.name);
     a->setToolTip(b.tip);
+    if (std::string_view(b.name) == "cmdView2") view2Button_ = a;
   }
   QMenu* file = menuBar()->addMenu("&File");
   nameControl(file->addAction("Save", QKeySequence("Ctrl+S"), this, command("save")), "mnuSave");
@@ -176,6 +181,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, command("exit")), "mnuExit");
   QMenu* view = menuBar()->addMenu("&View");
   nameControl(view->addAction("Curve Data", QKeySequence("Ctrl+D"), this, command("dataview")), "mnuData1");
+  view2Menu_ = nameControl(view->addAction("ANSI 96 Data", this, command("dataview2")), "mnuData2");
   nameControl(view->addAction("Color Palette", this, command("color")), "mnuColor");
   QMenu* tools = menuBar()->addMenu("T&ools");
   nameControl(tools->addAction("Get Current Test", QKeySequence("Ctrl+G"), this, command("get")), "mnuGet");
@@ -225,6 +231,10 @@ void CouplerTestWindow::showState() {
   ioGraph_->showModel();
   // Test kinds without an input/output curve hide the graph (by its name in the model).
   if (auto vis = w.visible.find("IOGraph"); vis != w.visible.end()) ioGraph_->setVisible(vis->second);
+  // Window II belongs to an ANSI S3.22-1996 test only.
+  const bool ansi96 = cw().shownKind == testStateAnsi96;
+  view2Button_->setVisible(ansi96);
+  view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
 }
@@ -274,7 +284,8 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     registerColourWindows();
     showCurveColourWindow(kScreenCouplerTest);
   } else if (w == "print") {
-    showPrintOptions(this, couplerTestState().testState, reports::viewOfCouplerTestWindow());
+    const std::int32_t kind = couplerTestState().testState;
+    showPrintOptions(this, kind, kind == testStateAnsi96 ? ansi96PrintView() : reports::viewOfCouplerTestWindow());
   } else if (w == "save") {
     Ansi_Save();
   } else if (w == "get") {
@@ -287,6 +298,15 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
       data->showState();
       data->show();
       data->raise();
+    }
+  } else if (w == "dataview2") {
+    if (cw().shownKind == testStateAnsi96) {
+      hide();
+      if (auto* second = windows().load<Ansi96Window>("Ansi96_2")) {
+        second->showState();
+        second->show();
+        second->raise();
+      }
     }
   } else if (w == "exit") {
     exitTestScreen();
@@ -312,9 +332,19 @@ void CouplerTestWindow::Ansi_Check() {
 void CouplerTestWindow::ANSI_Get() {
   HourglassScope busy;
   if (!checkAnalyzerPort()) return;
+  captureShownTest();
+}
+
+void CouplerTestWindow::captureShownTest() {
+  // Get and Start New Test read the kind the program runs now; the window
+  // takes that kind when the capture succeeds.
   const std::int32_t kind = couplerTestState().testState;
-  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
+  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow)) {
+    cw().shownKind = kind;
     setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
+  } else if (kind == testStateAnsi96) {
+    ansi96::Ansi96CommunicationOV(cw());
+  }
   refreshAfterCapture();
 }
 
@@ -324,6 +354,7 @@ void CouplerTestWindow::refreshAfterCapture() {
   ansi87::writeCurveParamGrid(ansi87::selectedCurveOf(cw().dataWindow.list2Index));
   redrawGraph();
   if (auto* data = dynamic_cast<TestDataWindow*>(windows().find("ujoremhit"))) data->showState();
+  if (auto* second = dynamic_cast<Ansi96Window*>(windows().find("Ansi96_2"))) second->showState();
 }
 
 void CouplerTestWindow::ANSI_Run() {
@@ -343,20 +374,22 @@ void CouplerTestWindow::ANSI_Run() {
   testFinishedFlag() = false;
   if (standardTestRunner()) standardTestRunner()();
   if (!testFinishedFlag()) return;
-  const std::int32_t kind = couplerTestState().testState;
-  if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow))
-    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
-  refreshAfterCapture();
+  captureShownTest();
 }
 
 bool CouplerTestWindow::Ansi_Save() {
   takeEdits();
-  const std::int32_t kind = couplerTestState().testState;
-  if (kind != testStateAnsi87 && kind != testStateAcic) {
+  // The test shown is saved as its own kind, whatever the program runs now.
+  const std::int32_t kind = cw().shownKind;
+  bool saved = false;
+  if (kind == testStateAnsi96) {
+    saved = ansi96::saveAnsi96Test();
+  } else if (kind == testStateAnsi87 || kind == testStateAcic) {
+    saved = ansi87::SaveAnsi87Test();
+  } else {
     showNotAvailableYet("Saving this kind of test");
     return false;
   }
-  const bool saved = ansi87::SaveAnsi87Test();
   showState();
   return saved;
 }
@@ -379,6 +412,7 @@ bool CouplerTestWindow::confirmLeave() {
 bool CouplerTestWindow::exitTestScreen() {
   if (!confirmLeave()) return false;
   exiting_ = true;
+  windows().unload("Ansi96_2");
   windows().unload("ujoremhit");
   windows().unload("ujoansi2");
   return true;
@@ -389,6 +423,7 @@ void CouplerTestWindow::closeEvent(QCloseEvent* event) {
   if (exiting_) return event->accept();
   if (!confirmLeave()) return event->ignore();
   exiting_ = true;
+  windows().unload("Ansi96_2");
   windows().unload("ujoremhit");
   event->accept();
 }

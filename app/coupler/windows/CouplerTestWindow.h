@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -40,6 +41,7 @@ class CouplerTestWindow : public QMainWindow {
   void Ansi_Check();
   void ANSI_Get();
   void ANSI_Run();
+  void captureShownTest();
   void refreshAfterCapture();
   bool Ansi_Save();
   bool confirmLeave();
@@ -52,6 +54,8 @@ class CouplerTestWindow : public QMainWindow {
   QComboBox* analyzer_;
   CouplerGraphPanel* graph_;
   IOGraphWidget* ioGraph_;
+  QAction* view2Button_ = nullptr;
+  QAction* view2Menu_ = nullptr;
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;

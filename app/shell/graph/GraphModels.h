@@ -43,11 +43,22 @@ struct AnsiGraphModel {
 };
 
 // The input/output graph (`IOGraph`): points 1 to 9 with or without a value.
+// Set 1 is `graphData`; a graph with more curves keeps sets 2, 3, ... in
+// `moreSets`, each of nine points and drawn in its colour of `setColours`.
 struct IOGraphModel {
   int dataReset = 0;
   int thisSet = 0;
   int thisPoint = 0;
   std::map<int, double> graphData;
+  std::map<int, std::map<int, double>> moreSets;
+  std::map<int, std::int32_t> setColours;  // by set number; the default blue otherwise
+
+  std::map<int, double>& set(int n) { return n <= 1 ? graphData : moreSets[n]; }
+  // Empties every data set (the axis stays).
+  void resetData() {
+    graphData.clear();
+    moreSets.clear();
+  }
   double yAxisMax = 0;
   double yAxisMin = 0;
   int yAxisTicks = 0;

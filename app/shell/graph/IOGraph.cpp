@@ -24,18 +24,26 @@ void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph) {
   canvas.line(0.5, bottom, ioGraphPoints + 0.5, bottom, frameBlack);
   if (!ranged) return;
   canvas.setPenWidth(2);
-  for (auto it = graph.graphData.begin(); it != graph.graphData.end(); ++it) {
-    auto next = std::next(it);
-    if (next == graph.graphData.end()) break;
-    // Only neighbouring points are joined; a point without a value leaves a gap.
-    if (next->first != it->first + 1) continue;
-    canvas.line(it->first, it->second, next->first, next->second, ioCurveColour);
-  }
-  // A lone point still shows, as a short mark.
-  for (const auto& [point, value] : graph.graphData) {
-    const bool joined = graph.graphData.count(point - 1) || graph.graphData.count(point + 1);
-    if (!joined) canvas.line(point - 0.125, value, point + 0.125, value, ioCurveColour);
-  }
+  auto drawSet = [&](const std::map<int, double>& data, GraphColour colour) {
+    for (auto it = data.begin(); it != data.end(); ++it) {
+      auto next = std::next(it);
+      if (next == data.end()) break;
+      // Only neighbouring points are joined; a point without a value leaves a gap.
+      if (next->first != it->first + 1) continue;
+      canvas.line(it->first, it->second, next->first, next->second, colour);
+    }
+    // A lone point still shows, as a short mark.
+    for (const auto& [point, value] : data) {
+      const bool joined = data.count(point - 1) || data.count(point + 1);
+      if (!joined) canvas.line(point - 0.125, value, point + 0.125, value, colour);
+    }
+  };
+  auto colourOf = [&](int set) {
+    auto it = graph.setColours.find(set);
+    return it == graph.setColours.end() ? ioCurveColour : it->second;
+  };
+  drawSet(graph.graphData, colourOf(1));
+  for (const auto& [set, data] : graph.moreSets) drawSet(data, colourOf(set));
   canvas.setPenWidth(1);
 }
 

@@ -133,11 +133,9 @@ void LauncherWindow::TestOptions(int index) {
     switch (index) {
       case 5: case 6: case 7: openNewCouplerTest(item.testState); break;
       case 2: case 4: case 9: {
-        CouplerTestState& state = couplerTestState();
-        state.newTestFlag = true;
-        ansi87::couplerWindows().testSavedFlag = false;
-        state.testCapturedFlag = false;
-        state.testState = item.testState;
+        // The session's kind becomes the program's; window I's flags belong
+        // to the test it shows, which may still wait to be saved.
+        couplerTestState().testState = item.testState;
         const navigator::TestMenuState& menu = navigator::testMenuState();
         openNewAnsiSession(item.testState, menu.data1.hasCurrent() ? menu.data1.currentCode("CliCode").value_or(0) : 0,
                            menu.data2.hasCurrent() ? menu.data2.currentCode("CliAidCode").value_or(0) : 0);

@@ -233,8 +233,14 @@ void TestMenuWindow::runCommand(const QString& word) {
   const int tab = tabs_->currentIndex();
   if (!navigator::runTestMenuCommand(word.toStdString(), tab)) {
     const QString w = word.toLower();
-    if (w == "search") showNotAvailableYet("The record search window");
-    else if (w == "sort") showNotAvailableYet("The sort window");
+    auto& openers = navigator::testWindowOpeners();
+    if (w == "search") {
+      if (openers.openRecordSearch) openers.openRecordSearch(tab);
+      else showNotAvailableYet("The record search window");
+    } else if (w == "sort") {
+      if (openers.openSortEditor) openers.openSortEditor(tab);
+      else showNotAvailableYet("The sort window");
+    }
     else if (w == "office") openOfficeManager(tab);
     else if (w == "help") openHelpGENERAL(this, shellState().helpFilePath, 69);
   }

@@ -515,7 +515,6 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
     s.ansiType = testState == testStateAnsi87 ? ansi::ansi1987 : testState == testStateAnsi96 ? ansi::ansi1996 : ansi::ansi2003;
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
-    couplerTestState().testCapturedFlag = false;
     couplerTestState().testState = testState;
     auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
     if (!window) return;

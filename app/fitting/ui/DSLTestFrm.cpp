@@ -1,0 +1,758 @@
+#include "DSLTestFrm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "fitting/CurveColours.h"
+#include "fitting/CurveSelection.h"
+#include "shell/colours/CurveBoxes.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridEditing.h"
+#include "fitting/TestHeader.h"
+#include "fitting/TestSession.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "fitting/GridTransfer.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/MenuEntries.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+int px(int twips) { return static_cast<int>(twips / kTwipsPerPixel); }
+
+QString q(const std::string& text) { return QString::fromStdString(text); }
+
+void run(const char* word) { DSL_RunCommand(word); }
+
+// A text colour of the program's form (red + 256 green + 65536 blue).
+QString colourStyle(std::int32_t value) {
+  const auto colour = static_cast<std::uint32_t>(value);
+  return QString("color: rgb(%1, %2, %3);").arg(colour & 0xFF).arg((colour >> 8) & 0xFF).arg((colour >> 16) & 0xFF);
+}
+
+std::shared_ptr<GraphCanvas> borrow(GraphCanvas& canvas) {
+  return std::shared_ptr<GraphCanvas>(&canvas, [](GraphCanvas*) {});
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 130, int h = 26) {
+  auto* b = nameControl(new QPushButton(caption, parent), name);
+  b->setGeometry(x, y, w, h);
+  return b;
+}
+
+QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200) {
+  auto* l = new QLabel(text, parent);
+  l->setGeometry(x, y, w, 18);
+  return l;
+}
+
+}  // namespace
+
+DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("DSLTestFrm");
+  resize(1000, 700);
+  buildMenus();
+  buildToolBar();
+
+  auto* central = new QWidget(this);
+  setCentralWidget(central);
+  auto* row = new QHBoxLayout(central);
+  screens_ = nameControl(new QListWidget(central), "ListView1");
+  screens_->setFixedWidth(110);
+  for (int item = 1; item <= 4; ++item) screens_->addItem(q(screenText(item)));
+  connect(screens_, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { screenClicked(screens_->row(item) + 1); });
+  row->addWidget(screens_);
+  tabs_ = nameControl(new QStackedWidget(central), "SSTab1");
+  for (int page = 0; page < 8; ++page) tabs_->addWidget(buildPage(page));
+  tabs_->setContextMenuPolicy(Qt::CustomContextMenu);
+  tabPopup_ = new QMenu("Refresh Outputs", this);
+  tabPopup_->setObjectName("mnuRefresh");
+  addMenuCommand(tabPopup_, "Refresh", "mnuRefreshRClick", "", this, [] { run("refresh"); });
+  connect(tabs_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { tabPopup_->popup(tabs_->mapToGlobal(at)); });
+  row->addWidget(tabs_, 1);
+
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar1");
+  for (int panel = 1; panel <= 4; ++panel) {
+    auto* l = nameControl(new QLabel(bar), "StatusBar1Panel", panel);
+    bar->addWidget(l, panel == 2 ? 2 : 1);
+    statusPanels_.push_back(l);
+  }
+
+  // The graph routines draw on the window's own graphs from now on.
+  FittingWindowModel& w = fittingWindowModel();
+  w.Grp_Assess.canvas = borrow(assessGraph_->canvas());
+  w.Grp_MLevel.canvas = borrow(levelGraph_->canvas());
+  w.Grp_NAL.canvas = borrow(nalGraph_->canvas());
+
+  FittingWindowHooks& hooks = fittingWindowHooks();
+  hooks.showModel = [this] { showModel(); };
+  hooks.closeWindow = [this] { close(); };
+
+  registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
+  DSLTestFrm_Load();
+  showModel();
+}
+
+DSLTestFrm::~DSLTestFrm() {
+  FittingWindowModel& w = fittingWindowModel();
+  w.Grp_Assess.canvas.reset();
+  w.Grp_MLevel.canvas.reset();
+  w.Grp_NAL.canvas.reset();
+  FittingWindowHooks& hooks = fittingWindowHooks();
+  hooks.showModel = nullptr;
+  hooks.closeWindow = nullptr;
+  unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
+}
+
+bool DSLTestFrm::handlersOff() const { return showing_ || screenLoading(); }
+
+void DSLTestFrm::buildMenus() {
+  QMenu* file = menuBar()->addMenu("&File");
+  file->setObjectName("mnuFile");
+  addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [] { run("New"); });
+  addMenuCommand(file, "New (Empty)", "mnuNewEmpty", "", this, [] { run("newempty"); });
+  file->addSeparator();
+  addMenuCommand(file, "Open", "mnuOpen", "Ctrl+O", this, [] { run("Open"); });
+  addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [] { run("Save"); });
+  mnuSaveAsNew_ = addMenuCommand(file, "Save As New Test", "mnuSaveAsNew", "F7", this, [] { run("SaveAsNew"); });
+  file->addSeparator();
+  addMenuCommand(file, "Change Client", "mnuChangeClient", "", this, [] { DSLSearchClient(); });
+  addMenuCommand(file, "Create New Client", "mnuCreateNewClient", "", this, [] { DSLCreateNewClient(); });
+  file->addSeparator();
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [] { run("Print"); });
+  file->addSeparator();
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [] { run("Exit"); });
+
+  QMenu* edit = menuBar()->addMenu("Edit");
+  edit->setObjectName("mnuEdit");
+  addMenuCommand(edit, "Copy All", "mnuCopyClipboard", "Ctrl+C", this, [] { copyToClipboard(); });
+  addMenuCommand(edit, "Copy Selection", "mnuCopySelectionClipboard", "", this, [] { copySelToClipboard(); });
+  editMenu_ = edit;
+  addMenuEntry(edit, "Paste", "mnuPasteClipboard", QKeySequence("Ctrl+V"))->setVisible(false);
+
+  QMenu* view = menuBar()->addMenu("&View");
+  view->setObjectName("mnuView");
+  addMenuCommand(view, "Settings", "mnuOptions", "", this, [] {
+    if (fittingWindowHooks().openSettings) fittingWindowHooks().openSettings();
+    else showNotAvailableYet("The DSL/NAL settings window");
+  });
+  QMenu* screensMenu = view->addMenu("Screens");
+  screensMenu->setObjectName("mnuDSLScreen");
+  addMenuEntry(screensMenu, "Client and Hearing Aid Information", controlArrayName("mnuDSLScreens", 0))
+      ->setVisible(false);
+  for (int item = 1; item <= 4; ++item)
+    addMenuCommand(screensMenu, q(screenText(item)), controlArrayName("mnuDSLScreens", item), "", this,
+                   [this, item] {
+                     screens_->setCurrentRow(item - 1);
+                     screenClicked(item);
+                   });
+  QMenu* colours = view->addMenu("Color Palette");
+  colours->setObjectName("mnuColor");
+  addMenuCommand(colours, "Audiometry", controlArrayName("mnuColors", 0), "", this, [] { run("CrvAssessColor"); });
+  addMenuCommand(colours, "DSL", controlArrayName("mnuColors", 1), "", this, [] { run("CrvMLevelColor"); });
+  addMenuCommand(colours, "NAL", controlArrayName("mnuColors", 2), "", this, [] { run("CrvNALColor"); });
+
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  tools->setObjectName("mnuTools");
+  QMenu* ear = tools->addMenu("Ear");
+  ear->setObjectName("mnuSetEar");
+  mnuLeftEar_ = addMenuCommand(ear, "LEFT", "mnuLeftEar", "", this, [] { run("left"); });
+  mnuRightEar_ = addMenuCommand(ear, "RIGHT", "mnuRightEar", "", this, [] { run("right"); });
+  mnuLeftEar_->setCheckable(true);
+  mnuRightEar_->setCheckable(true);
+  addMenuCommand(tools, "Copy Ear", "mnuCopy", "", this, [] { run("CopyEar"); });
+  tools->addSeparator();
+  addMenuCommand(tools, "Get RECD Measurement", "mnuGetRECD", "", this, [] {
+    if (fittingWindowHooks().openRecd) fittingWindowHooks().openRecd();
+    else showNotAvailableYet("The RECD measurement window");
+  });
+  addMenuCommand(tools, "Get REDD Measurement", "mnuGetREDD", "", this, [] {
+    if (fittingWindowHooks().openRedd) fittingWindowHooks().openRedd();
+    else showNotAvailableYet("The REDD measurement window");
+  });
+  tools->addSeparator();
+  addMenuCommand(tools, "Refresh", "mnuRefreshData", "Ctrl+R", this, [] { run("refresh"); });
+  mnuDeleteCurves_ = tools->addMenu("Delete");
+  mnuDeleteCurves_->setObjectName("mnuDeleteCurves");
+  addMenuCommand(mnuDeleteCurves_, "Selected Curve", "mnuDelCurve", "F4", this, [] { run("delcurve"); });
+  mnuDeleteAll_ = addMenuCommand(mnuDeleteCurves_, "All Curves", "mnuDeleteAll", "", this, [] { run("delCurves"); });
+  addMenuCommand(tools, "Clear Current Graph", "mnuClear", "", this, [] { run("cleargraph"); });
+  tools->addSeparator();
+  addMenuCommand(tools, "Check Analyzer Connection", "mnuCheckAnalyzer", "", this,
+                 [] { run("checkanalyzercommunication"); });
+  addMenuCommand(tools, "Check Audiometer Connection", "mnuCheckAudiometer", "", this,
+                 [] { run("checkaudiometercommunication"); });
+  addMenuCommand(tools, "Yarvix Communication Setup", "mnuComSetup", "Ctrl+L", this, [] {
+    if (fittingWindowHooks().openCommunicationSetup) fittingWindowHooks().openCommunicationSetup();
+    else showNotAvailableYet("The communication set-up window");
+  });
+
+  QMenu* help = menuBar()->addMenu("Help");
+  help->setObjectName("mnuHelpMenu");
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this, [] { openDSLHelp(); });
+  help->addSeparator();
+  addMenuCommand(help, "About DSL", "mnuAbout", "Ctrl+A", this, [] {
+    if (fittingWindowHooks().showAbout) fittingWindowHooks().showAbout();
+  });
+}
+
+void DSLTestFrm::buildToolBar() {
+  QToolBar* bar = addToolBar("Toolbar1");
+  bar->setObjectName("Toolbar1");
+  auto tool = [&](const char* key, const char* tip, std::vector<std::pair<const char*, const char*>> entries,
+                  const char* word) {
+    auto* b = nameControl(new QToolButton(bar), key);
+    b->setText(key);
+    b->setToolTip(tip);
+    if (word) connect(b, &QToolButton::clicked, this, [word] { run(word); });
+    if (!entries.empty()) {
+      auto* menu = new QMenu(b);
+      for (auto [text, entryKey] : entries) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(entryKey);
+        const std::string k = entryKey;
+        connect(a, &QAction::triggered, this, [k] { DSL_RunCommand(k); });
+      }
+      b->setMenu(menu);
+      // The drop-down buttons open their entries.
+      b->setPopupMode(QToolButton::InstantPopup);
+    }
+    bar->addWidget(b);
+    return b;
+  };
+  tool("SetColors", "Set and change curve colors",
+       {{"Set Audiometric Curves Colors", "CrvAssessColor"},
+        {"Set Mid Level Ver. Curves Colors", "CrvMLevelColor"},
+        {"Set High-Low Level Ver. Curves Colors", "CrvHLLevelColor"},
+        {"H.A. Specifications Curve Colors", "CrvSpecsColor"}},
+       nullptr);
+  tool("SetEar", "", {{"Right Ear", "Right"}, {"Left Ear", "Left"}}, nullptr);
+  tool("New", "New Test", {}, "new");
+  tool("Open", "Open Test", {}, "open");
+  tool("Save", "Save Test", {}, "save");
+  tool("print", "Print", {}, "print");
+  tool("search", "Search For Client", {}, "search");
+  tool("Refresh", "Refresh", {}, "refresh");
+  tool("copyear", "Copy current ear data to the other one ", {}, "copyear");
+  delCurveButton_ = tool("delCurve", "Delete Current Curve",
+                         {{"Delete Selected Curve", "delCurve"}, {"Delete All Curves", "delCurves"},
+                          {"Clear Current Graph", "clearGraph"}},
+                         nullptr);
+  delCurveButton_->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(delCurveButton_, &QToolButton::clicked, this, [] { run("delcurve"); });
+  delCurvesEntry_ = delCurveButton_->menu()->actions().at(1);
+  tool("CheckCommunication", "Check connection", {}, "checkcommunication");
+  tool("Help", "Open DSL help file", {}, "help");
+  bar->addSeparator();
+  auto cmd = [&](const char* name, const char* caption, const char* tip, std::function<void()> action) {
+    auto* b = nameControl(new QPushButton(caption, bar), name);
+    b->setToolTip(tip);
+    connect(b, &QPushButton::clicked, this, std::move(action));
+    bar->addWidget(b);
+    return b;
+  };
+  cmd("SSCommand13", "Copy Ear", "Copy current ear data to other ear", [] { run("copyear"); });
+  cmd("SSCommand12", "Refresh", "Refresh Graphics", [] { run("refresh"); });
+  cmd("SSCommand11", "Check", "Check communication with Yarvix instruments",
+      [] { run("checkanalyzercommunication"); });
+  earButton_ = cmd("EarCmd", "LEFT EAR", "Change Selected Ear",
+                   [] { run(fittingState().session.DSLCurrentEar == 1 ? "left" : "right"); });
+  cmd("SSCommand4", "Settings", "Change DSL Configuration", [] {
+    if (fittingWindowHooks().openSettings) fittingWindowHooks().openSettings();
+    else showNotAvailableYet("The DSL/NAL settings window");
+  });
+  cmd("SSCommand2", "", "Go back to previous menu", [] { DSLExitTest(); });
+}
+
+void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()) {
+  bar->setGeometry(566, 4, 16, 300);
+  bar->setRange(0, 120);
+  bar->setSingleStep(10);
+  bar->setPageStep(20);
+  connect(bar, &QScrollBar::valueChanged, this, [this, bar, &value, handler](int v) {
+    if (handlersOff()) return;
+    value.Value = v;
+    handler();
+    if (bar->value() != value.Value) bar->setValue(value.Value);
+  });
+}
+
+QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
+  auto* table = nameControl(new QTableWidget(page), name);
+  table->setGeometry(x, y, w, h);
+  bindGrid(table, model);
+  table->installEventFilter(this);
+  table->viewport()->installEventFilter(this);
+  connect(table, &QTableWidget::cellPressed, this, [this, table](int, int) {
+    FittingWindowModel& w = fittingWindowModel();
+    if (table == assessment_) Gr_DSLAssessment_MouseDown();
+    else if (table == midVerification_) Gr_DSLMidVerification_MouseDown();
+    else if (table == highLowVerification_) Gr_DSLH_LVerification_MouseDown();
+    (void)w;
+    showModel();
+  });
+  return table;
+}
+
+QWidget* DSLTestFrm::buildPage(int page) {
+  auto* p = new QWidget;
+  p->setObjectName(controlArrayName("SSTab1Page", page));
+  FittingWindowModel& w = fittingWindowModel();
+  auto register_ = [this](QTableWidget* t, const GridModel* m, const GridLook* l) { grids_[t] = {m, l}; };
+  switch (page) {
+    case 0:
+      label(p, "High Level Verification Data", 4, 2);
+      highLowVerification_ = addGrid(p, "Gr_DSLH_LVerification", &w.Gr_DSLH_LVerification, 4, 20, 780, 200);
+      register_(highLowVerification_, &w.Gr_DSLH_LVerification, &w.Gr_DSLH_LVerificationLook);
+      label(p, "Mid Level Verification Data", 4, 226);
+      midVerification_ = addGrid(p, "Gr_DSLMidVerification", &w.Gr_DSLMidVerification, 4, 244, 780, 200);
+      register_(midVerification_, &w.Gr_DSLMidVerification, &w.Gr_DSLMidVerificationLook);
+      connect(button(p, "SSCommand10", "Back To DSL Curves", 4, 450), &QPushButton::clicked, this,
+              [this] { screenClicked(2); });
+      break;
+    case 1: {
+      label(p, "DSL 2cc Coupler Derivations", 4, 2);
+      register_(addGrid(p, "Gr_DSLHASpecifications", &w.Gr_DSLHASpecifications, 4, 20, 680, 200),
+                &w.Gr_DSLHASpecifications, &w.Gr_DSLHASpecificationsLook);
+      label(p, "Input (dB)", 700, 20, 90);
+      nameControl(new QLineEdit(p), "tTxtInput_HA")->setGeometry(790, 20, 50, 22);
+      label(p, "Reserve Gain (dB)", 700, 50, 90);
+      nameControl(new QLineEdit(p), "tTxtReserveGain")->setGeometry(790, 50, 50, 22);
+      auto* header = nameControl(new QGroupBox("Test", p), "SSFrame1");
+      header->setGeometry(4, 230, 600, 200);
+      label(header, "Operator", 8, 24, 90);
+      operator_ = nameControl(new QComboBox(header), "HOpr");
+      operator_->setEditable(true);
+      operator_->setGeometry(100, 22, 240, 22);
+      label(header, "Analyzer", 8, 52, 90);
+      analyzer_ = nameControl(new QComboBox(header), "HAnalyzer");
+      analyzer_->setGeometry(100, 50, 240, 22);
+      label(header, "Audiometer", 8, 80, 90);
+      audiometer_ = nameControl(new QComboBox(header), "HAudiometer");
+      audiometer_->setGeometry(100, 78, 240, 22);
+      label(header, "Test Creation Date", 350, 24, 120);
+      testDate_ = nameControl(new QLineEdit(header), "tstDate");
+      testDate_->setGeometry(470, 22, 110, 22);
+      testDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      label(header, "Last Save Date", 350, 52, 120);
+      lastSaveDate_ = nameControl(new QLineEdit(header), "tstLSDate");
+      lastSaveDate_->setGeometry(470, 50, 110, 22);
+      lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      label(header, "Comment", 8, 110, 90);
+      comment_ = nameControl(new QLineEdit(header), "TestComment");
+      comment_->setGeometry(100, 108, 480, 60);
+      for (QLineEdit* date : {testDate_, lastSaveDate_}) date->installEventFilter(this);
+      auto pickInto = [this](QComboBox* box, ListControl& list, void (*handler)()) {
+        connect(box, qOverload<int>(&QComboBox::activated), this, [this, &list, handler](int index) {
+          if (handlersOff()) return;
+          list.ListIndex = index;
+          list.Text = index >= 0 && index < list.ListCount() ? list.items[static_cast<std::size_t>(index)] : "";
+          handler();
+        });
+      };
+      pickInto(operator_, w.HOpr, &HOpr_Click);
+      pickInto(analyzer_, w.HAnalyzer, &HAnalyzer_Click);
+      pickInto(audiometer_, w.HAudiometer, &HAudiometer_Click);
+      connect(operator_, &QComboBox::editTextChanged, this, [this](const QString& text) {
+        if (!handlersOff()) fittingWindowModel().HOpr.Text = text.toStdString();
+      });
+      connect(comment_, &QLineEdit::textEdited, this, [](const QString& text) {
+        FittingSession& s = fittingState().session;
+        fittingWindowModel().TestComment.Text = text.toStdString();
+        (s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft) = text.toStdString();
+        s.DSLTestChanged = true;
+      });
+      auto* instruments = new QStatusBar(p);
+      instruments->setObjectName("StatusBar2");
+      instruments->setGeometry(4, 440, 700, 22);
+      for (int panel = 1; panel <= 2; ++panel) {
+        auto* l = nameControl(new QLabel(instruments), "StatusBar2Panel", panel);
+        instruments->addWidget(l, 1);
+        instrumentPanels_.push_back(l);
+      }
+      break;
+    }
+    case 2:
+      nameControl(new QGroupBox("NAL/NL1 Outputs", p), "NALOutputsFrame")->setGeometry(4, 4, 500, 250);
+      nameControl(new QGroupBox("Output Conditions", p), "NALConditionsFrame")->setGeometry(510, 4, 260, 250);
+      register_(addGrid(p, "Gr_LTass", &w.Gr_LTass, 4, 260, 300, 200), &w.Gr_LTass, &w.Gr_LTassLook);
+      connect(button(p, "SSCommand9", "Back To NAL Curves", 320, 260), &QPushButton::clicked, this,
+              [this] { screenClicked(3); });
+      break;
+    case 3: {
+      assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
+      assessGraph_->setGeometry(4, 4, 560, 250);
+      assessGraph_->installEventFilter(this);
+      auto* curves = new QGroupBox("Audiometric Curves", p);
+      curves->setGeometry(580, 4, 220, 150);
+      for (int i = 0; i < 5; ++i) {
+        auto* box = nameControl(new QCheckBox(curves), "CrvLbl3", i);
+        box->setGeometry(24, 20 + 24 * i, 190, 20);
+        box->installEventFilter(this);
+        connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+          if (handlersOff()) return;
+          fittingWindowModel().CrvLbl3[static_cast<std::size_t>(i)].Value = on;
+          CrvLbl3_Click(i, on);
+          showModel();
+        });
+        crvLbl3_.push_back(box);
+        auto* mark = nameControl(new QLabel(QStringLiteral("\u25B6"), curves), "CrShp3", i);
+        mark->setGeometry(6, 20 + 24 * i, 16, 20);
+        crShp3_.push_back(mark);
+      }
+      auto* upper = new QGroupBox("Upper Limit", p);
+      upper->setGeometry(580, 160, 220, 50);
+      for (int i = 0; i < 2; ++i) {
+        auto* option = nameControl(new QRadioButton(q(w.SSOption5[static_cast<std::size_t>(i)].Caption), upper),
+                                   "SSOption5", i);
+        option->setGeometry(8 + 100 * i, 22, 95, 20);
+        connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
+          if (handlersOff()) return;
+          SSOption5_Click(i, on);
+          showModel();
+        });
+      }
+      label(p, "Get RECD", 820, 10, 60);
+      button(p, "SSCommand5", "", 880, 8, 30);
+      label(p, "Get REDD", 820, 40, 60);
+      button(p, "SSCommand7", "", 880, 38, 30);
+      button(p, "SSCommand15", " REUG", 820, 70, 90);
+      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, 262, 800, 230);
+      register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
+      break;
+    }
+    case 4: {
+      levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
+      levelGraph_->setGeometry(4, 4, 560, 300);
+      scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
+      for (int i = 0; i < 14; ++i) {
+        auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
+        box->setGeometry(i < 8 ? 610 : 800, 8 + 26 * (i < 8 ? i : i - 8), 120, 20);
+        connect(box, &QCheckBox::clicked, this, [this, i](bool on) {
+          if (handlersOff()) return;
+          fittingWindowModel().CrvLbl4[static_cast<std::size_t>(i)].Value = on;
+          CrvLbl4_Click(i, on);
+          showModel();
+        });
+        crvLbl4_.push_back(box);
+      }
+      for (int r = 0; r < 4; ++r) {
+        auto* type = nameControl(new QComboBox(p), "DSLSrcType", r);
+        type->setGeometry(610, 220 + 28 * r, 110, 22);
+        auto* value = nameControl(new QComboBox(p), "DSLSrcVal", r);
+        value->setGeometry(724, 220 + 28 * r, 60, 22);
+        auto pick = [this, r](std::array<ListControl, 4>& lists) {
+          return [this, r, &lists](int index) {
+            if (handlersOff()) return;
+            lists[static_cast<std::size_t>(r)].ListIndex = index;
+            DSLSrcList_Click(r);
+            showModel();
+          };
+        };
+        connect(type, qOverload<int>(&QComboBox::activated), this, pick(w.DSLSrcType));
+        connect(value, qOverload<int>(&QComboBox::activated), this, pick(w.DSLSrcVal));
+        auto* mark = nameControl(new QLabel(QStringLiteral("\u25B6"), p), "CrShp4", r);
+        mark->setGeometry(592, 8 + 52 * r, 16, 20);
+        crShp4_.push_back(mark);
+      }
+      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 372, 120, 18);
+      const char* optionCaptions[2][2] = {{"SPL", "Gain"}, {"Real Ear", "Coupler"}};
+      void (*optionHandlers[2])(int, bool) = {&SSOption1_Click, &SSOption2_Click};
+      for (int pair = 0; pair < 2; ++pair) {
+        auto* frame = new QGroupBox(p);
+        frame->setGeometry(790 + 0 * pair, 330 + 50 * pair, 200, 44);
+        for (int i = 0; i < 2; ++i) {
+          auto* option = nameControl(new QRadioButton(optionCaptions[pair][i], frame),
+                                     pair == 0 ? "SSOption1" : "SSOption2", i);
+          option->setGeometry(8 + 95 * i, 14, 90, 20);
+          auto handler = optionHandlers[pair];
+          connect(option, &QRadioButton::toggled, this, [this, handler, i](bool on) {
+            if (handlersOff()) return;
+            handler(i, on);
+            showModel();
+          });
+        }
+      }
+      auto* measure = button(p, "measDSLButton", "START", 4, 312, 90);
+      connect(measure, &QPushButton::clicked, this, [] {
+        if (fittingWindowHooks().startDslMeasurement) fittingWindowHooks().startDslMeasurement();
+        else showNotAvailableYet("The DSL measurement");
+      });
+      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
+      nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, 344, 560, 20);
+      connect(button(p, "SSCommand3", "View Curve Data", 350, 312), &QPushButton::clicked, this, [this] {
+        DSL_FillGrids();
+        fittingWindowModel().SSTab1 = 0;
+        showModel();
+      });
+      break;
+    }
+    case 5: {
+      nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
+      nalGraph_->setGeometry(4, 4, 560, 300);
+      scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
+      for (int i = 0; i < 5; ++i) {
+        auto* frame = nameControl(new QGroupBox(q(w.NALTargetFrame[static_cast<std::size_t>(i)].Caption), p),
+                                  "NALTargetFrame", i);
+        frame->setGeometry(600, 4, 300, 260);
+        nalFrames_.push_back(frame);
+        nameControl(new QRadioButton(q(w.NALTargetOpt[static_cast<std::size_t>(i)].Caption), p), "NALTargetOpt", i)
+            ->setGeometry(600 + 60 * i, 270, 58, 20);
+      }
+      auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
+      connect(measure, &QPushButton::clicked, this, [] {
+        if (fittingWindowHooks().startNalMeasurement) fittingWindowHooks().startNalMeasurement();
+        else showNotAvailableYet("The NAL measurement");
+      });
+      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
+      nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, 344, 560, 20);
+      connect(button(p, "SSCommand1", "View Parameter Table", 350, 312), &QPushButton::clicked, this, [this] {
+        fittingWindowModel().SSTab1 = 2;
+        showModel();
+      });
+      connect(button(p, "SSCommand14", "View Curve Data", 490, 312), &QPushButton::clicked, this, [this] {
+        DslRefreshSteps& steps = dslRefreshSteps();
+        if (steps.prepareNalCurveTable) steps.prepareNalCurveTable();
+        fittingWindowModel().SSTab1 = 7;
+        showModel();
+      });
+      break;
+    }
+    case 6:
+      label(p, "Mid Level Verification Data", 4, 2);
+      nameControl(new QTableWidget(p), "MSFlexGrid1")->setGeometry(4, 20, 400, 200);
+      break;
+    case 7:
+      label(p, "NAL Curves", 4, 2);
+      register_(addGrid(p, "NALCurvesGrid1", &w.NALCurvesGrid1, 4, 20, 780, 380), &w.NALCurvesGrid1, nullptr);
+      connect(button(p, "SSCommand6", "Back To NAL Curves", 4, 410), &QPushButton::clicked, this,
+              [this] { screenClicked(3); });
+      break;
+  }
+  return p;
+}
+
+void DSLTestFrm::screenClicked(int item) {
+  showScreen(item);
+  showModel();
+}
+
+void DSLTestFrm::showList(QComboBox* box, const ListControl& list) {
+  box->clear();
+  for (const std::string& item : list.items) box->addItem(q(item));
+  box->setCurrentIndex(list.ListIndex);
+  if (box->isEditable() || list.ListIndex < 0) box->setEditText(q(list.Text));
+  if (!box->isEditable() && list.ListIndex < 0) {
+    // A list that shows a text it does not hold (no match) shows it as a
+    // placeholder, so a stale entry is never shown selected.
+    box->setPlaceholderText(q(list.Text));
+  }
+}
+
+void DSLTestFrm::showGridLook(QTableWidget* table, const GridModel& model, const GridLook& look) {
+  table->clearSpans();
+  // Row 0: neighbouring equal texts are drawn as one cell.
+  for (int c = model.fixedCols(); c < model.cols();) {
+    int end = c;
+    while (end + 1 < model.cols() && model.textMatrix(0, end + 1) == model.textMatrix(0, c)) ++end;
+    if (end > c) table->setSpan(0, c, 1, end - c + 1);
+    c = end + 1;
+  }
+  for (int c = 0; c < model.cols() && c < static_cast<int>(look.widths.size()); ++c) {
+    const int width = look.widths[static_cast<std::size_t>(c)];
+    table->setColumnHidden(c, width == 0);
+    if (width > 0) table->setColumnWidth(c, px(width));
+  }
+  for (int c = model.fixedCols(); c < model.cols() && c < static_cast<int>(look.shaded.size()); ++c) {
+    const bool shaded = look.shaded[static_cast<std::size_t>(c)];
+    for (int r = model.fixedRows(); r < model.rows(); ++r)
+      if (QTableWidgetItem* item = table->item(r, c))
+        item->setBackground(shaded ? QBrush(QColor(244, 244, 244)) : QBrush(Qt::white));
+  }
+  if (model.rows() > 2) table->setRowHeight(1, 2 * table->rowHeight(2));
+}
+
+void DSLTestFrm::showModel() {
+  showing_ = true;
+  const FittingWindowModel& w = fittingWindowModel();
+  setWindowTitle(q(w.Caption));
+  tabs_->setCurrentIndex(w.SSTab1);
+  screens_->setCurrentRow(w.ListView1 - 1);
+  mnuDeleteAll_->setText(q(w.mnuDeleteAll.Caption.empty() ? "All Curves" : w.mnuDeleteAll.Caption));
+  mnuDeleteAll_->setEnabled(w.mnuDeleteAll.Enabled);
+  mnuDeleteCurves_->setEnabled(w.mnuDeleteCurves.Enabled);
+  mnuDeleteCurves_->menuAction()->setEnabled(w.mnuDeleteCurves.Enabled);
+  delCurveButton_->setEnabled(w.delCurveEnabled);
+  delCurvesEntry_->setText(q(w.delCurvesText));
+  mnuSaveAsNew_->setEnabled(w.mnuSaveAsNew.Enabled);
+  mnuLeftEar_->setChecked(w.mnuLeft.Checked);
+  mnuRightEar_->setChecked(w.mnuRight.Checked);
+  earButton_->setText(q(w.EarCmd.Caption));
+  earButton_->setStyleSheet(colourStyle(w.EarCmd.ForeColor));
+  for (std::size_t i = 0; i < statusPanels_.size(); ++i) {
+    statusPanels_[i]->setText(q(w.StatusBar1[i + 1]));
+    statusPanels_[i]->setToolTip(q(w.StatusBar1[i + 1]));
+  }
+  for (std::size_t i = 0; i < instrumentPanels_.size(); ++i) {
+    instrumentPanels_[i]->setText(q(w.StatusBar2[i + 1]));
+    instrumentPanels_[i]->setToolTip(q(w.StatusBar2[i + 1]));
+  }
+  for (int r = 0; r < 4; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    showList(findControl<QComboBox>(this, "DSLSrcType", r), w.DSLSrcType[i]);
+    auto* level = findControl<QComboBox>(this, "DSLSrcVal", r);
+    showList(level, w.DSLSrcVal[i]);
+    level->setVisible(w.DSLSrcVal[i].Visible);
+    level->setEnabled(w.DSLSrcVal[i].Enabled);
+  }
+  showList(operator_, w.HOpr);
+  showList(analyzer_, w.HAnalyzer);
+  showList(audiometer_, w.HAudiometer);
+  comment_->setText(q(w.TestComment.Text));
+  testDate_->setText(q(w.tstDate.Text));
+  lastSaveDate_->setText(q(w.tstLSDate.Text));
+  findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
+  findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
+  findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
+  for (std::size_t i = 0; i < crvLbl3_.size(); ++i) {
+    crvLbl3_[i]->setText(q(w.CrvLbl3[i].Caption));
+    crvLbl3_[i]->setChecked(w.CrvLbl3[i].Value);
+    crvLbl3_[i]->setVisible(w.CrvLbl3[i].Visible);
+    crvLbl3_[i]->setStyleSheet(colourStyle(w.CrvLbl3[i].ForeColor));
+    crShp3_[i]->setVisible(i < w.CrShp3.size() && w.CrShp3[i].Visible);
+  }
+  for (std::size_t i = 0; i < crvLbl4_.size(); ++i) {
+    crvLbl4_[i]->setText(q(w.CrvLbl4[i].Caption));
+    crvLbl4_[i]->setChecked(w.CrvLbl4[i].Value);
+    crvLbl4_[i]->setVisible(w.CrvLbl4[i].Visible);
+    crvLbl4_[i]->setStyleSheet(colourStyle(w.CrvLbl4[i].ForeColor));
+  }
+  for (std::size_t i = 0; i < crShp4_.size(); ++i) crShp4_[i]->setVisible(w.CrShp4[i].Visible);
+  for (std::size_t i = 0; i < nalFrames_.size(); ++i) nalFrames_[i]->setVisible(w.NALTargetFrame[i].Visible);
+  for (std::size_t i = 0; i < 2; ++i) {
+    findControl<QRadioButton>(this, "SSOption5", static_cast<int>(i))->setChecked(w.SSOption5[i].Value);
+    findControl<QRadioButton>(this, "SSOption1", static_cast<int>(i))->setChecked(w.SSOption1[i].Value);
+    findControl<QRadioButton>(this, "SSOption2", static_cast<int>(i))->setChecked(w.SSOption2[i].Value);
+  }
+  findControl<QLabel>(this, "DSLGraphLabel")->setText(q(w.DSLGraphLabel.Caption.empty() ? "SPL (dB)" : w.DSLGraphLabel.Caption));
+  for (int i = 8; i < 14; ++i)
+    if (w.CrvLbl4[static_cast<std::size_t>(i)].Visible) crvLbl4_[static_cast<std::size_t>(i)]->setVisible(w.FrameAssess.Visible);
+  for (auto& [table, shown] : grids_) {
+    if (auto* binding = table->findChild<GridTableBinding*>()) binding->refresh();
+    if (shown.second) showGridLook(table, *shown.first, *shown.second);
+  }
+  findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
+  findControl<QScrollBar>(this, "vsbGraph2")->setValue(w.vsbGraph2.Value);
+  findControl<QPushButton>(this, "measDSLButton")->setText(q(w.measDSLButton));
+  findControl<QPushButton>(this, "measNALButton")->setText(q(w.measNALButton));
+  showing_ = false;
+}
+
+namespace {
+
+// The assessment grid's key code of a key: the main keyboard's digits, the
+// minus key, Delete and Backspace; anything else 0.
+int assessmentKeyCode(const QKeyEvent& key) {
+  if (key.modifiers() & Qt::KeypadModifier) return 0;
+  if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) return '0' + (key.key() - Qt::Key_0);
+  if (key.key() == Qt::Key_Minus) return kKeyMinus;
+  if (key.key() == Qt::Key_Delete) return kKeyDelete;
+  if (key.key() == Qt::Key_Backspace) return kKeyBackspace;
+  return 0;
+}
+
+}  // namespace
+
+bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
+  FittingWindowModel& w = fittingWindowModel();
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (watched == assessment_) {
+      const int code = assessmentKeyCode(*key);
+      assessmentKeyDown(code);
+      // Keys that build the text are the grid's; moves still move.
+      return code != 0;
+    }
+    if (watched == midVerification_ || watched == highLowVerification_) {
+      GridModel& grid = watched == midVerification_ ? w.Gr_DSLMidVerification : w.Gr_DSLH_LVerification;
+      char character = 0;
+      if (key->key() == Qt::Key_Backspace) character = 8;
+      else if (key->key() == Qt::Key_Tab) character = 9;
+      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) character = 13;
+      else if (key->text().size() == 1 && key->text()[0].unicode() >= 32 && key->text()[0].unicode() < 127)
+        character = static_cast<char>(key->text()[0].unicode());
+      if (character == 0) return false;
+      const GridMove move = verificationKeyPress(grid, character);
+      if (move == GridMove::Right && grid.col() + 1 < grid.cols()) grid.setCol(grid.col() + 1);
+      if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
+      return true;
+    }
+  }
+  if (event->type() == QEvent::Enter)
+    for (std::size_t i = 0; i < crvLbl3_.size(); ++i)
+      if (watched == crvLbl3_[i]) CrvLbl3_MouseMove(static_cast<int>(i));
+  if (event->type() == QEvent::MouseButtonPress && watched == assessGraph_ && assessGraph_->width() > 0) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const FittingGraph& g = w.Grp_Assess;
+    Grp_Assess_MouseDown(mouse->position().x() * g.ScaleWidth / assessGraph_->width(),
+                         mouse->position().y() * g.ScaleHeight / assessGraph_->height());
+    showModel();
+    return true;
+  }
+  if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+    for (auto& [table, shown] : grids_)
+      if (watched == table->viewport() && shown.second) {
+        editMenu_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+        break;
+      }
+  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
+      (watched == testDate_ || watched == lastSaveDate_)) {
+    std::string& text = watched == testDate_ ? w.tstDate.Text : w.tstLSDate.Text;
+    fillEmptyDate(text);
+    static_cast<QLineEdit*>(watched)->setText(q(text));
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void DSLTestFrm::closeEvent(QCloseEvent* event) {
+  if (!unloaded_) {
+    unloaded_ = true;
+    fittingWindowModel().HOpr.Text = operator_->currentText().toStdString();
+    DSLTestFrm_Unload();
+  }
+  QMainWindow::closeEvent(event);
+}
+
+void DSLTestFrm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (screens_ && tabs_) screens_->setFixedHeight(tabs_->height());
+}
+
+}  // namespace orvalis::ui

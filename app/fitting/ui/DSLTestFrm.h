@@ -1,0 +1,88 @@
+// The fitting window `DSLTestFrm`: eight pages switched by code, the screen
+// list, menus, tool bar, status bars, the six grids, the three graphs and
+// the curve boxes, every control under its given name. It only shows the
+// fitting window model and hands the operator's actions to the fitting
+// commands; handlers return while `screenLoading` is set.
+#pragma once
+
+#include <QMainWindow>
+#include <map>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QStackedWidget;
+class QTableWidget;
+class QToolButton;
+class QPushButton;
+class QGroupBox;
+class QRadioButton;
+class QScrollBar;
+class QAction;
+
+namespace orvalis {
+struct GridLook;
+class GridModel;
+struct ListControl;
+struct ScrollControl;
+}
+
+namespace orvalis::ui {
+
+class CurveGraphWidget;
+
+class DSLTestFrm : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit DSLTestFrm(QWidget* parent = nullptr);
+  ~DSLTestFrm() override;
+
+  // Shows the model's state in the widgets.
+  void showModel();
+  // The screen list's item 1..4 clicked.
+  void screenClicked(int item);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void buildMenus();
+  void buildToolBar();
+  QWidget* buildPage(int page);
+  QTableWidget* addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h);
+  void showGridLook(QTableWidget* table, const GridModel& model, const GridLook& look);
+  void showList(QComboBox* box, const ListControl& list);
+  bool handlersOff() const;
+  void scroll(QScrollBar* bar, ScrollControl& value, void (*handler)());
+
+  QStackedWidget* tabs_ = nullptr;
+  QListWidget* screens_ = nullptr;
+  QMenu* tabPopup_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  std::map<QTableWidget*, std::pair<const GridModel*, const GridLook*>> grids_;
+  QTableWidget* assessment_ = nullptr;
+  QTableWidget* midVerification_ = nullptr;
+  QTableWidget* highLowVerification_ = nullptr;
+  CurveGraphWidget *assessGraph_ = nullptr, *levelGraph_ = nullptr, *nalGraph_ = nullptr;
+  QPushButton* earButton_ = nullptr;
+  QToolButton* delCurveButton_ = nullptr;
+  QAction* delCurvesEntry_ = nullptr;
+  QAction *mnuDeleteAll_ = nullptr, *mnuSaveAsNew_ = nullptr, *mnuLeftEar_ = nullptr, *mnuRightEar_ = nullptr;
+  QMenu* mnuDeleteCurves_ = nullptr;
+  std::vector<QLabel*> statusPanels_, instrumentPanels_;
+  QComboBox *operator_ = nullptr, *analyzer_ = nullptr, *audiometer_ = nullptr;
+  QLineEdit *comment_ = nullptr, *testDate_ = nullptr, *lastSaveDate_ = nullptr;
+  std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
+  std::vector<QLabel*> crShp3_, crShp4_;
+  std::vector<QGroupBox*> nalFrames_;
+  bool showing_ = false;
+  bool unloaded_ = false;
+};
+
+}  // namespace orvalis::ui

@@ -1,0 +1,85 @@
+#include "FittingWindows.h"
+
+#include "DSLOpenTest.h"
+#include "DSLTestFrm.h"
+#include "fitting/DslWrappers.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/TestSession.h"
+#include "shell/MessageBox.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "shell/ShellState.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/TestMenuState.h"
+#include "testmenu/TestMenuCommands.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+DSLTestFrm* loadFittingWindow() {
+  FittingWindowHooks& hooks = fittingWindowHooks();
+  hooks.showOpenTests = [](const std::vector<OpenTestItem>& items) {
+    auto* window = windows().load<DSLOpenTest>("DSLOpenTest");
+    if (!window) return;
+    window->fill(items);
+    window->show();
+    window->raise();
+  };
+  hooks.openHelp = [] {
+    openHelpGENERAL(windows().find("DSLTestFrm"), shellState().helpFilePath, 77);
+  };
+  hooks.openColours = [](int page) {
+    // The colour windows ignore their own errors.
+    try {
+      registerColourWindows();
+      showFittingColourWindow(page == 3   ? FittingColourKind::Audiometric
+                              : page == 4 ? FittingColourKind::Dsl
+                                          : FittingColourKind::Nal);
+    } catch (const std::exception&) {
+    }
+  };
+  hooks.showAbout = [] {
+    const std::string text = DSL_AboutText();
+    if (!text.empty()) messageBox(text);
+  };
+  return windows().load<DSLTestFrm>("DSLTestFrm");
+}
+
+void showWindow(DSLTestFrm* window) {
+  window->showModel();
+  window->show();
+  window->raise();
+}
+
+}  // namespace
+
+QWidget* openNewFittingTest(std::int32_t clientCode) {
+  DSLTestFrm* window = loadFittingWindow();
+  if (!window) return nullptr;
+  DSL_OpenNewTest(clientCode, false);
+  DSL_DisplayCurrentEar();
+  showWindow(window);
+  return window;
+}
+
+QWidget* openStoredFittingTest(std::int32_t testCode) {
+  DSLTestFrm* window = loadFittingWindow();
+  if (!window) return nullptr;
+  DSL_Open_EXISTINGTest(testCode);
+  DSL_DisplayCurrentEar();
+  showWindow(window);
+  return window;
+}
+
+void registerFittingWindows() {
+  navigator::TestWindowOpeners& o = navigator::testWindowOpeners();
+  o.openNewFittingTest = [] {
+    openNewFittingTest(static_cast<std::int32_t>(navigator::testMenuState().currentClientCode));
+  };
+  o.openStoredFittingTest = [] {
+    openStoredFittingTest(static_cast<std::int32_t>(navigator::testMenuState().currentTestCode));
+  };
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,84 @@
+#include "office/lists/CriteriaBuilder.h"
+
+#include "office/lists/RecordsList.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::office::lists {
+
+void CriteriaBuilder::load(const RecordsList& list) {
+  values.fill({});
+  comparison.fill(0);
+  andPair.fill(false);
+  for (int r = 0; r < kCriteriaRows; ++r) {
+    captions[static_cast<std::size_t>(r)] = list.columns()[static_cast<std::size_t>(r)].caption;
+    fields[static_cast<std::size_t>(r)] = list.columns()[static_cast<std::size_t>(r)].field;
+  }
+  const int kind = listKindOf(list.TableText());
+  heading = kind >= 0 ? listKind(kind).criteriaHeading : "Specify The List Criteria";
+  dateRows_ = kind >= 0 ? listKind(kind).dateRows : std::array<bool, kCriteriaRows>{};
+}
+
+std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list) const {
+  // The list kind is read again at each Apply to find the date rows.
+  const int kind = listKindOf(list.TableText());
+  const std::array<bool, kCriteriaRows> dateRows = kind >= 0 ? listKind(kind).dateRows : dateRows_;
+  const std::string& format = shellState().generalDateFormat;
+  std::vector<db::CriteriaGroup> groups;
+  for (int r = 0; r < kCriteriaRows; ++r) {
+    const auto row = static_cast<std::size_t>(r);
+    if (values[row * 3].empty() || fields[row].empty()) continue;
+    db::CriteriaGroup group;
+    // The pair just above the row joins it, also when that row is empty.
+    group.andWithPrevious = r > 0 && andPair[row - 1];
+    for (int i = 0; i < 3; ++i) {
+      const std::size_t b = row * 3 + static_cast<std::size_t>(i);
+      if (values[b].empty()) continue;
+      db::Criterion c;
+      c.column = fields[row];
+      c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
+      if (dateRows[row]) {
+        auto when = parseDateText(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);
+        if (!when) {
+          messageBox("oldRunCriter_Error: Type mismatch. 13");
+          return std::nullopt;
+        }
+        c.value = jet::Value(isoDateText(*when));
+      } else {
+        c.value = jet::Value(values[b]);
+      }
+      group.alternatives.push_back(std::move(c));
+    }
+    groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+bool CriteriaBuilder::applyListCriteria(RecordsList& list) {
+  auto groups = RunCriter(list);
+  if (!groups || groups->empty()) {
+    messageBox("No criteria is defined!");
+    return false;
+  }
+  db::BuiltClause clause = db::buildCriteriaGroups(list.source().query().known, *groups);
+  if (!clause.ok) {
+    messageBox("Sorry! This query failed to run. Please, check your criteria and try proper one." + clause.error);
+    return false;
+  }
+  std::string error;
+  if (!list.applyCriteria(clause, &error)) {
+    messageBox("Sorry! This query failed to run. Please, check your criteria and try proper one." + error);
+    return false;
+  }
+  return true;
+}
+
+void CriteriaBuilder::resetListCriteria(RecordsList& list) {
+  values.fill({});
+  comparison.fill(0);
+  andPair.fill(false);
+  list.resetCriteria();
+}
+
+}  // namespace orvalis::office::lists

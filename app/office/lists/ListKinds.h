@@ -1,0 +1,57 @@
+// The six kinds of the records list: clients, hearing-aid models with their
+// individual aids, manufacturers, test instruments, personnel (the Office
+// Manager's tabs 0 to 4) and hearing-aid repairs (5). Per kind: the grid
+// caption and its seven columns, the base query as parts (never spliced
+// text), the columns criteria and sort orders may name, the saved list
+// sort order and the grid layout section.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "db/QueryBuilder.h"
+
+namespace orvalis::office::lists {
+
+inline constexpr int kListKindCount = 6;
+inline constexpr int kRepairList = 5;
+inline constexpr int kGridColumns = 7;
+
+struct ListColumn {
+  std::string caption;
+  std::string field;  // the column's name as the grid and the criteria name it
+  bool date = false;
+};
+
+struct ListKind {
+  std::string tableText;  // "0" to "5"
+  std::string caption;    // of the grid
+  std::array<ListColumn, kGridColumns> columns;
+  // SELECT list (the seven fields under their names, then the keys Open
+  // reads), FROM with its joins, and the condition that hides deleted rows.
+  std::string selectList;
+  std::string from;
+  std::string liveCondition;
+  // The row's own key, which closes every order so equal rows keep one.
+  std::string tieBreak;
+  // Columns that criteria and sort orders may name, bare or qualified.
+  db::KnownColumns known;
+  std::string sortKey;      // "List Sort Orders" key
+  std::string defaultSort;  // its default text
+  std::string layoutSection;
+  std::string criteriaHeading;
+  // Rows 0 to 5 of the criteria builder that hold dates.
+  std::array<bool, 6> dateRows{};
+};
+
+const ListKind& listKind(int kind);
+// The kind named by a list kind text ("0" to "5"); -1 for any other.
+int listKindOf(const std::string& tableText);
+// The list sort order the program holds for the kind.
+std::string listSortOrder(int kind);
+
+// Grid layout defaults in twips.
+inline constexpr int kDefaultRowHeight = 250;
+inline constexpr std::array<int, kGridColumns> kDefaultColumnWidths = {1870, 1400, 1350, 1590, 1780, 1670, 1440};
+
+}  // namespace orvalis::office::lists

@@ -1,0 +1,62 @@
+#include "office/lists/ListQuery.h"
+
+namespace orvalis::office::lists {
+
+std::string ListQuery::whereClause() const {
+  std::string where = "WHERE " + liveCondition;
+  for (const auto& clause : criteria)
+    if (!clause.sql.empty()) where += " AND (" + clause.sql + ")";
+  return where;
+}
+
+std::vector<jet::Value> ListQuery::params() const {
+  std::vector<jet::Value> out;
+  for (const auto& clause : criteria) out.insert(out.end(), clause.params.begin(), clause.params.end());
+  return out;
+}
+
+std::string ListQuery::orderByClause(bool reverse) const {
+  std::vector<db::SortKey> keys = order;
+  std::string text;
+  if (!keys.empty()) {
+    if (reverse)
+      for (auto& key : keys) key.descending = !key.descending;
+    db::BuiltClause clause = db::buildOrderBy(known, keys);
+    if (clause.ok) text = clause.sql + ", ";
+  }
+  if (text.empty()) text = "ORDER BY ";
+  // The tie-break keys, in the direction of the read.
+  std::string tie;
+  std::size_t start = 0;
+  while (start <= tieBreak.size()) {
+    std::size_t comma = tieBreak.find(',', start);
+    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+    if (!tie.empty()) tie += ", ";
+    tie += part + (reverse ? " DESC" : "");
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return text + tie;
+}
+
+std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + from + " " + whereClause(); }
+
+std::string ListQuery::pageSql(bool reverse) const {
+  return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause(reverse) +
+         " LIMIT ? OFFSET ?";
+}
+
+std::string ListQuery::describe() const {
+  return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause();
+}
+
+bool ListQuery::setOrder(std::string_view text) {
+  auto keys = db::parseSortOrder(text);
+  if (!keys || keys->empty()) return false;
+  if (!db::buildOrderBy(known, *keys).ok) return false;
+  order = std::move(*keys);
+  return true;
+}
+
+}  // namespace orvalis::office::lists

@@ -1,0 +1,43 @@
+// A list's query kept as parts, never as spliced text: the kind's base
+// (select list, joins, the condition that hides deleted rows), the criteria
+// clauses applied on it (each built by the shared builder, values bound),
+// and the sort order. Criteria add a clause, a reset returns to the base,
+// a sort replaces only the order.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/QueryBuilder.h"
+#include "jet/Value.h"
+
+namespace orvalis::office::lists {
+
+struct ListQuery {
+  std::string selectList;
+  std::string from;
+  std::string liveCondition;
+  std::string tieBreak;  // closes every order: "Client.CliCode"
+  db::KnownColumns known;
+  std::vector<db::BuiltClause> criteria;
+  std::vector<db::SortKey> order;
+
+  // The WHERE clause with every criteria clause, and its values in order.
+  std::string whereClause() const;
+  std::vector<jet::Value> params() const;
+  // "ORDER BY ..., tieBreak", or its mirror read from the other end.
+  std::string orderByClause(bool reverse = false) const;
+  std::string countSql() const;
+  // A page of rows: binds LIMIT and OFFSET after params().
+  std::string pageSql(bool reverse) const;
+  // The query as one text, for the program-wide record of what the list
+  // was filled with (values shown as "?").
+  std::string describe() const;
+
+  // Takes a sort order as the settings keep it; false (and the order left
+  // as it was) when it names anything but a known column.
+  bool setOrder(std::string_view text);
+};
+
+}  // namespace orvalis::office::lists

@@ -1,0 +1,202 @@
+#include "office/lists/RecordsList.h"
+
+#include "jet/DbError.h"
+#include "jet/SchemaCatalogue.h"
+#include "office/OfficeManager.h"
+#include "office/OfficeState.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/NotAvailableYet.h"
+
+namespace orvalis::office::lists {
+
+ListsLinks& listsLinks() {
+  static ListsLinks links;
+  return links;
+}
+
+ListQuery baseListQuery(int kind) {
+  const ListKind& k = listKind(kind);
+  ListQuery q;
+  q.selectList = k.selectList;
+  q.from = k.from;
+  q.liveCondition = k.liveCondition;
+  q.tieBreak = k.tieBreak;
+  q.known = k.known;
+  if (!q.setOrder(listSortOrder(kind))) q.setOrder(k.defaultSort);
+  return q;
+}
+
+bool RecordsList::fill(std::shared_ptr<jet::Connection> db, int kind, int openedBy, OfficeManager* office) {
+  db_ = std::move(db);
+  kind_ = kind;
+  office_ = office;
+  openerCode_ = openedBy;
+  const ListKind& k = listKind(kind);
+  tableText_ = k.tableText;
+  caption_ = k.caption;
+  columns_ = k.columns;
+  base_ = baseListQuery(kind);
+  officeState().listBaseSource = base_.describe();
+  source_ = ListSource(db_, base_);
+  source_.refresh();
+  currentRow = source_.empty() ? -1 : 0;
+  if (view.changed) view.changed();
+  return !source_.empty();
+}
+
+std::string RecordsList::cellText(int row, int column) {
+  const jet::Row* r = source_.row(row);
+  if (!r || column < 0 || column >= kGridColumns || columns_[static_cast<std::size_t>(column)].field.empty())
+    return {};
+  const jet::Value& v = r->at(static_cast<std::size_t>(column));
+  if (v.isNull()) return {};
+  std::string text = v.asText();
+  if (columns_[static_cast<std::size_t>(column)].date) {
+    if (auto when = parseDateText(text)) {
+      const std::string& format = shellState().generalDateFormat;
+      text = formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
+    }
+  }
+  return text;
+}
+
+bool RecordsList::requery(const ListQuery& query, std::string* error) {
+  const ListQuery before = source_.query();
+  try {
+    source_.setQuery(query);
+    source_.refresh();
+  } catch (const jet::DbError& e) {
+    if (error) *error = e.description();
+    source_.setQuery(before);
+    try {
+      source_.refresh();
+    } catch (const jet::DbError&) {
+    }
+    return false;
+  }
+  currentRow = source_.empty() ? -1 : 0;
+  if (view.changed) view.changed();
+  return true;
+}
+
+bool RecordsList::applyCriteria(const db::BuiltClause& clause, std::string* error) {
+  ListQuery q = source_.query();
+  q.criteria.push_back(clause);
+  return requery(q, error);
+}
+
+void RecordsList::resetCriteria() { requery(base_, nullptr); }
+
+bool RecordsList::sortBy(const std::vector<db::SortKey>& keys, std::string* error) {
+  ListQuery q = source_.query();
+  q.order = keys;
+  return requery(q, error);
+}
+
+std::string RecordsList::layoutSection() const {
+  if (openerCode_ == 4) return listKind(kRepairList).layoutSection;
+  if (openerCode_ == 1 && office()) {
+    const int tab = office()->tab();
+    if (tab >= 0 && tab < 5) return listKind(tab).layoutSection;
+  }
+  return {};
+}
+
+void RecordsList::getGridSettings() {
+  const std::string section = layoutSection();
+  rowHeight = kDefaultRowHeight;
+  columnWidths = kDefaultColumnWidths;
+  columnVisible.fill(true);
+  if (section.empty()) return;
+  const std::string& file = shellState().settingsFilePath;
+  try {
+    rowHeight = std::stoi(ReadIniValue(file, section, "rowHeight", IniValue(std::to_string(kDefaultRowHeight))));
+    for (int c = 0; c < kGridColumns; ++c) {
+      const auto i = static_cast<std::size_t>(c);
+      columnWidths[i] = std::stoi(
+          ReadIniValue(file, section, "colWidth" + std::to_string(c), IniValue(std::to_string(kDefaultColumnWidths[i]))));
+      columnVisible[i] = columnWidths[i] > 0;
+    }
+  } catch (const std::exception&) {
+    messageBox("getGridSettings_Error: Type mismatch");
+  }
+  if (view.changed) view.changed();
+}
+
+void RecordsList::saveGridSettings() {
+  const std::string section = layoutSection();
+  if (section.empty()) return;
+  const std::string& file = shellState().settingsFilePath;
+  if (!WriteIniValue(file, section, "rowHeight", IniValue(std::to_string(rowHeight)))) {
+    messageBox("saveGridSettings_Error: The settings file could not be written.");
+    return;
+  }
+  for (int c = 0; c < kGridColumns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    WriteIniValue(file, section, "colWidth" + std::to_string(c),
+                  IniValue(std::to_string(columnVisible[i] ? columnWidths[i] : 0)));
+  }
+}
+
+std::optional<std::int64_t> RecordsList::number(const jet::Row& row, const char* column) const {
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (jet::sameName(row.names()[i], column)) {
+      const jet::Value& v = row.at(i);
+      if (v.isNull()) return std::nullopt;
+      try {
+        return std::stoll(v.asText());
+      } catch (const std::exception&) {
+        return std::nullopt;
+      }
+    }
+  return std::nullopt;
+}
+
+void RecordsList::openListRecord() {
+  if (!source_.hasConnection()) {
+    messageBox("There is no record selected.");
+    return;
+  }
+  const jet::Row* row = currentRow >= 0 ? source_.row(currentRow) : nullptr;
+  if (!row) {
+    messageBox("There is no record to go!");
+    return;
+  }
+  if (!office()) {
+    messageBox("ListErr1: Problem occured while opening the record. The Office Manager is closed.");
+    return;
+  }
+  if (kind_ == kRepairList) {
+    auto aidModel = number(*row, "CliAid.AidCode");
+    if (aidModel && !office()->showRecord(1, *aidModel, number(*row, "CliAidCode"))) return;
+    auto repCode = number(*row, "RepCode");
+    if (listsLinks().openRepairRecord && repCode) listsLinks().openRepairRecord(*repCode);
+    else showNotAvailableYet("The repair records window");
+    if (view.hide) view.hide();
+    return;
+  }
+  // The list's own kind decides which record is shown; the Office Manager
+  // is switched to that kind.
+  static const char* keys[] = {"CliCode", nullptr, "ManCode", "InsCode", "PerCode"};
+  std::optional<std::int64_t> key;
+  std::optional<std::int64_t> aid;
+  if (kind_ == 1) {
+    key = number(*row, "CliAid.AidCode");
+    if (!key) key = number(*row, "HearingAid.AidCode");
+    aid = number(*row, "CliAidCode");
+  } else {
+    key = number(*row, keys[kind_]);
+  }
+  if (!key) {
+    messageBox("There is no record to go!");
+    return;
+  }
+  if (!office()->showRecord(kind_, *key, aid)) return;
+  if (view.hide) view.hide();
+  if (view.showOffice) view.showOffice();
+}
+
+}  // namespace orvalis::office::lists

@@ -1,0 +1,138 @@
+#include "office/lists/ui/ECriter.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "office/lists/ui/FrmList.h"
+#include "shell/MessageBox.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
+
+namespace orvalis::ui {
+
+using office::lists::kCriteriaBoxes;
+using office::lists::kCriteriaRows;
+
+ECriter::ECriter(QWidget* parent) : QWidget(parent) {
+  setWindowTitle("Orvalis - List Criteria");
+  auto* layout = new QVBoxLayout(this);
+  auto* menus = new QMenuBar(this);
+  QMenu* file = menus->addMenu("File");
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
+  QMenu* tools = menus->addMenu("Tools");
+  addMenuCommand(tools, "Apply query", "mnuApply", "Ctrl+A", this, [this] { apply(); });
+  addMenuCommand(tools, "Reset criteria", "mnuReset", "Ctrl+R", this, [this] { reset(); });
+  layout->setMenuBar(menus);
+  heading_ = nameControl(new QLabel("Enter The List Criteria"), "Label7");
+  layout->addWidget(heading_);
+  auto* grid = new QGridLayout;
+  int line = 0;
+  for (int r = 0; r < kCriteriaRows; ++r) {
+    captions_[static_cast<std::size_t>(r)] = nameControl(new QLabel, "Lsearch", r);
+    grid->addWidget(captions_[static_cast<std::size_t>(r)], line, 0);
+    for (int i = 0; i < 3; ++i) {
+      const int b = r * 3 + i;
+      auto* combo = nameControl(new QComboBox, "List1", b);
+      for (const char* c : office::lists::kComparisons) combo->addItem(c);
+      auto* edit = nameControl(new QLineEdit, "CSearch", b);
+      comparisons_[static_cast<std::size_t>(b)] = combo;
+      values_[static_cast<std::size_t>(b)] = edit;
+      grid->addWidget(combo, line, 1 + i * 3);
+      grid->addWidget(edit, line, 2 + i * 3);
+      if (i < 2) grid->addWidget(nameControl(new QLabel("or"), "Label2", 8 + r * 2 + i), line, 3 + i * 3);
+    }
+    ++line;
+    if (r < kCriteriaRows - 1) {
+      auto* pair = new QHBoxLayout;
+      auto* andRibbon = nameControl(new QPushButton("AND"), "fchk1", r);
+      auto* orRibbon = nameControl(new QPushButton("OR"), "fchk1", r + 5);
+      for (QPushButton* b : {andRibbon, orRibbon}) {
+        b->setCheckable(true);
+        pair->addWidget(b);
+      }
+      // The two ribbons of a pair are one choice.
+      connect(andRibbon, &QPushButton::clicked, this, [andRibbon, orRibbon] {
+        andRibbon->setChecked(true);
+        orRibbon->setChecked(false);
+      });
+      connect(orRibbon, &QPushButton::clicked, this, [andRibbon, orRibbon] {
+        orRibbon->setChecked(true);
+        andRibbon->setChecked(false);
+      });
+      ribbons_[static_cast<std::size_t>(r)] = andRibbon;
+      ribbons_[static_cast<std::size_t>(r + 5)] = orRibbon;
+      pair->addWidget(new QLabel("Select the combination between different fields."));
+      grid->addLayout(pair, line++, 1, 1, 8);
+    }
+  }
+  layout->addLayout(grid);
+  auto* buttons = new QHBoxLayout;
+  auto* resetButton = nameControl(new QPushButton("Reset Criteria"), "SSCommand2");
+  resetButton->setToolTip("Resets all the criteria applied to the database, and puts the database in its original state");
+  auto* applyButton = nameControl(new QPushButton("Apply Query"), "SSCommand1");
+  applyButton->setToolTip("Applies the defined criteria to the database and opens up the resulting record list.");
+  auto* exitButton = nameControl(new QPushButton("EXIT"), "cmdexit2");
+  exitButton->setToolTip("Go back to previous menu");
+  connect(resetButton, &QPushButton::clicked, this, [this] { reset(); });
+  connect(applyButton, &QPushButton::clicked, this, [this] { apply(); });
+  connect(exitButton, &QPushButton::clicked, this, [this] { close(); });
+  buttons->addWidget(resetButton);
+  buttons->addWidget(applyButton);
+  buttons->addWidget(exitButton);
+  layout->addLayout(buttons);
+}
+
+void ECriter::loadFor(FrmList& list) {
+  list_ = &list;
+  criteria_.load(list.model());
+  showModel();
+}
+
+void ECriter::showModel() {
+  heading_->setText(QString::fromStdString(criteria_.heading));
+  for (std::size_t r = 0; r < kCriteriaRows; ++r) captions_[r]->setText(QString::fromStdString(criteria_.captions[r]));
+  for (std::size_t b = 0; b < kCriteriaBoxes; ++b) {
+    values_[b]->setText(QString::fromStdString(criteria_.values[b]));
+    comparisons_[b]->setCurrentIndex(criteria_.comparison[b]);
+  }
+  for (std::size_t k = 0; k < 5; ++k) {
+    ribbons_[k]->setChecked(criteria_.andPair[k]);
+    ribbons_[k + 5]->setChecked(!criteria_.andPair[k]);
+  }
+}
+
+void ECriter::takeControls() {
+  for (std::size_t b = 0; b < kCriteriaBoxes; ++b) {
+    criteria_.values[b] = values_[b]->text().toStdString();
+    criteria_.comparison[b] = std::max(0, comparisons_[b]->currentIndex());
+  }
+  for (std::size_t k = 0; k < 5; ++k) criteria_.andPair[k] = ribbons_[k]->isChecked();
+}
+
+void ECriter::apply() {
+  if (!list_) return;
+  takeControls();
+  criteria_.applyListCriteria(list_->model());
+}
+
+void ECriter::reset() {
+  if (!list_) return;
+  criteria_.resetListCriteria(list_->model());
+  showModel();
+}
+
+void ECriter::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_B) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace orvalis::ui

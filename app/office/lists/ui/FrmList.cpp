@@ -1,0 +1,173 @@
+#include "office/lists/ui/FrmList.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "office/OfficeState.h"
+#include "office/lists/ui/ListWindows.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/NotAvailableYet.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+// The grid's rows: asked for by the view only for the cells it shows.
+class ListGridModel : public QAbstractTableModel {
+ public:
+  explicit ListGridModel(office::lists::RecordsList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : list_.rowCount(); }
+  int columnCount(const QModelIndex& parent) const override {
+    return parent.isValid() ? 0 : office::lists::kGridColumns;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole || !index.isValid()) return {};
+    return QString::fromStdString(list_.cellText(index.row(), index.column()));
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= office::lists::kGridColumns)
+      return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(list_.columns()[static_cast<std::size_t>(section)].caption);
+  }
+  void reset() {
+    beginResetModel();
+    endResetModel();
+  }
+
+ private:
+  office::lists::RecordsList& list_;
+};
+
+namespace {
+// Twips to pixels at the usual 15 twips per pixel.
+int pixels(int twips) { return twips / 15; }
+int twips(int pixels) { return pixels * 15; }
+}  // namespace
+
+FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
+  setWindowTitle("Orvalis - Records List");
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->addWidget(nameControl(new QLabel("Record Lists"), "Dcap", 20));
+  auto* buttons = new QHBoxLayout;
+  auto button = [&](const char* name, const char* tip, const char* label, auto slot) {
+    auto* b = nameControl(new QPushButton(label), name);
+    b->setToolTip(tip);
+    connect(b, &QPushButton::clicked, this, slot);
+    buttons->addWidget(b);
+    return b;
+  };
+  button("SSCommand3", "Define criteria to filter the database", "CRITERIA", &FrmList::openCriteria);
+  button("SSCommand1", "Open the selected record", "OPEN", &FrmList::openSelection);
+  sort_ = button("SSCommand35", "Sort the listed records", "", &FrmList::openSort);
+  sortLabel_ = nameControl(new QLabel("SORT"), "Label2", 75);
+  buttons->addWidget(sortLabel_);
+  button("SSCommand2", "Print the record list", "PRINT", &FrmList::printList);
+  button("cmdexit2", "Go back to previous menu", "EXIT", [this] { close(); });
+  buttons->addWidget(nameControl(new QLabel("'Click' here to go to the selected record"), "Label2", 0));
+  layout->addLayout(buttons);
+  caption_ = nameControl(new QLabel, "LGrdCaption");
+  layout->addWidget(caption_);
+  view_ = nameControl(new QTableView, "LGrd");
+  grid_ = new ListGridModel(list_, this);
+  view_->setModel(grid_);
+  view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelection(); });
+  layout->addWidget(view_);
+  tableText_ = nameControl(new QLineEdit, "TableText");
+  tableText_->setVisible(false);
+  layout->addWidget(tableText_);
+  setCentralWidget(central);
+  statusBar()->setObjectName("StatusBar1");
+
+  QMenu* file = menuBar()->addMenu("&File");
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] { printList(); });
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
+  QMenu* tools = menuBar()->addMenu("T&ools");
+  addMenuCommand(tools, "Open selection", "mnuOpen", "Ctrl+O", this, [this] { openSelection(); });
+  sortMenu_ = addMenuCommand(tools, "Sort", "mnuSort", "F6", this, [this] { openSort(); });
+  addMenuCommand(tools, "Criteria", "mnuCriteria", "F5", this, [this] { openCriteria(); });
+  addMenuCommand(tools, "Save grid layout", "mnuSaveLayout", "Ctrl+S", this, [this] { saveGridLayout(); });
+
+  list_.officeLookup = liveOfficeManager;
+  list_.view.hide = [this] { hide(); };
+  list_.view.showOffice = [] { windows().show(kOfficeManagerWindow); };
+  list_.view.changed = [this] { grid_->reset(); };
+}
+
+void FrmList::refresh() {
+  const QString path = QString::fromStdString("Database: " + shellState().currentDatabasePath);
+  statusBar()->showMessage(path);
+  statusBar()->setToolTip(path);
+  tableText_->setText(QString::fromStdString(list_.TableText()));
+  caption_->setText(QString::fromStdString(list_.caption()));
+  const bool offered = list_.sortOffered();
+  sort_->setVisible(offered);
+  sortLabel_->setVisible(offered);
+  sortMenu_->setEnabled(offered);
+  grid_->reset();
+  applyLayout();
+  if (list_.rowCount() > 0) view_->selectRow(0);
+}
+
+void FrmList::applyLayout() {
+  view_->verticalHeader()->setDefaultSectionSize(std::max(1, pixels(list_.rowHeight)));
+  for (int c = 0; c < office::lists::kGridColumns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    view_->setColumnHidden(c, !list_.columnVisible[i]);
+    if (list_.columnVisible[i]) view_->setColumnWidth(c, pixels(list_.columnWidths[i]));
+  }
+}
+
+void FrmList::takeLayout() {
+  list_.rowHeight = twips(view_->verticalHeader()->defaultSectionSize());
+  for (int c = 0; c < office::lists::kGridColumns; ++c) {
+    const auto i = static_cast<std::size_t>(c);
+    list_.columnVisible[i] = !view_->isColumnHidden(c);
+    if (list_.columnVisible[i]) list_.columnWidths[i] = twips(view_->columnWidth(c));
+  }
+}
+
+void FrmList::openSelection() {
+  const QModelIndexList rows = view_->selectionModel() ? view_->selectionModel()->selectedRows() : QModelIndexList();
+  list_.currentRow = rows.isEmpty() ? (list_.rowCount() > 0 ? 0 : -1) : rows.first().row();
+  list_.openListRecord();
+}
+
+void FrmList::openCriteria() { showCriteriaBuilder(*this); }
+
+void FrmList::openSort() {
+  if (!list_.sortOffered()) return;
+  office::officeState().openedBy = 3;
+  showSortEditorForList(*this);
+}
+
+void FrmList::printList() { showNotAvailableYet("Printing the record list"); }
+
+void FrmList::saveGridLayout() {
+  takeLayout();
+  list_.saveGridSettings();
+}
+
+void FrmList::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & Qt::ControlModifier && event->key() == Qt::Key_B) {
+    close();
+    return;
+  }
+  QMainWindow::keyPressEvent(event);
+}
+
+}  // namespace orvalis::ui

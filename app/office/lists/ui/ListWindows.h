@@ -1,0 +1,33 @@
+// The office lists and search windows made known: the Office Manager's
+// list, repair-list, sort and search commands open them, and the records
+// list opens its criteria builder and sort editor.
+#pragma once
+
+namespace orvalis::office {
+class OfficeManager;
+namespace lists {
+class RecordsList;
+}
+}  // namespace orvalis::office
+
+namespace orvalis::ui {
+
+class FrmList;
+
+// The Office Manager's model and the records list's model while their
+// windows are loaded; null otherwise.
+office::OfficeManager* liveOfficeManager();
+office::lists::RecordsList* liveRecordsList();
+
+void registerOfficeListWindows();
+
+// The record search for another opener (the kind and opener as set in
+// the office state), shown modal; the sort editor for the test menu's tab.
+void openRecordSearchModal();
+void openSortEditorForTestMenu(int tab);
+
+// Used by the records list.
+void showCriteriaBuilder(FrmList& list);
+void showSortEditorForList(FrmList& list);
+
+}  // namespace orvalis::ui

@@ -1,0 +1,141 @@
+// The fitting window and the open-test window offscreen: controls under
+// their names, screens, the test menu's road to a new test, typing, saving
+// and reopening, and pictures of the pages for a person to look at.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "FittingWindowFixture.h"
+#include "fitting/ui/DSLOpenTest.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "fitting/ui/FittingWindows.h"
+#include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+
+class FittingWindowTest : public FittingWindowFixture {
+ protected:
+  ui::DSLTestFrm* openNew() {
+    ui::registerFittingWindows();
+    navigator::testMenuState().currentClientCode = client;
+    navigator::testWindowOpeners().openNewFittingTest();
+    return dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+  }
+  void key(QWidget* target, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+  }
+  void picture(QWidget* window, const char* name) {
+    window->resize(1100, 720);
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((artefactFolder("fitting_window") / name).string())));
+  }
+};
+
+TEST_F(FittingWindowTest, LoadsWithEveryScreenAndSwitchesThem) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Orvalis DSL/NAL Test");
+  auto* tabs = findControl<QStackedWidget>(window, "SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->count(), 8);
+  EXPECT_EQ(tabs->currentIndex(), 3);
+  auto* grid = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->rowCount(), 12);
+  EXPECT_EQ(grid->columnCount(), 15);
+  EXPECT_EQ(grid->item(11, 0)->text(), "8000");
+  EXPECT_EQ(grid->columnSpan(0, 1), 10);
+  EXPECT_EQ(grid->columnSpan(0, 11), 4);
+  EXPECT_EQ(grid->item(3, 3)->background().color(), QColor(244, 244, 244));
+  EXPECT_TRUE(findControl<QTableWidget>(window, "Gr_DSLH_LVerification")->isColumnHidden(2));
+  EXPECT_EQ(findControl<QAction>(window, "mnuDeleteAll")->text(), "Delete All Audiometric Meas.");
+  // Markers and NAL frames follow the model (the new test applies the ear's stored choices).
+  const FittingWindowModel& w = fittingWindowModel();
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(findControl<QLabel>(window, "CrShp4", i)->isHidden(), !w.CrShp4[static_cast<std::size_t>(i)].Visible);
+  EXPECT_FALSE(findControl<QLabel>(window, "CrShp3", 0)->isHidden());
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(findControl<QWidget>(window, "NALTargetFrame", i)->isHidden(),
+              !w.NALTargetFrame[static_cast<std::size_t>(i)].Visible)
+        << i;
+  for (const char* name : {"Gr_DSLMidVerification", "Gr_DSLHASpecifications", "Gr_LTass", "NALCurvesGrid1", "HOpr",
+                           "HAnalyzer", "HAudiometer", "tstDate", "tstLSDate", "TestComment", "Toolbar1",
+                           "StatusBar1", "StatusBar2", "EarCmd", "SSCommand2", "SSCommand4", "measDSLButton",
+                           "measNALButton", "vsbGraph", "vsbGraph2", "Grp_Assess", "Grp_MLevel", "Grp_NAL",
+                           "mnuOptions", "mnuCopy", "SSOption1(0)", "SSOption2(1)", "DSLGraphLabel", "mnuComSetup", "mnuAbout", "delCurve", "SetColors"})
+    EXPECT_NE(findControl<QObject>(window, name), nullptr) << name;
+
+  findControl<QAction>(window, "mnuDSLScreens", 4)->trigger();
+  EXPECT_EQ(tabs->currentIndex(), 1);
+  EXPECT_FALSE(findControl<QAction>(window, "mnuDeleteAll")->isEnabled());
+  EXPECT_FALSE(findControl<QWidget>(window, "delCurve")->isEnabled());
+  picture(window, "page1_info.png");
+  auto* list = findControl<QListWidget>(window, "ListView1");
+  window->screenClicked(3);
+  EXPECT_EQ(tabs->currentIndex(), 5);
+  EXPECT_EQ(window->windowTitle(), "Orvalis DSL/NAL Test: NAL");
+  EXPECT_EQ(list->currentRow(), 2);
+  picture(window, "page5_nal.png");
+  window->screenClicked(2);
+  picture(window, "page4_dsl.png");
+  window->screenClicked(1);
+  picture(window, "page3_audiometry.png");
+}
+
+TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
+  audiogram("2026-03-01", 30, {{250, 20}, {500, 25}, {1000, 40}});
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  auto* grid = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+  EXPECT_EQ(grid->item(2, 1)->text(), "20");  // the client's audiogram
+  EXPECT_EQ(findControl<QPushButton>(window, "EarCmd")->text(), "Ear: RIGHT");
+  fittingWindowModel().Gr_DSLAssessment.setCurrentCell(6, 2);
+  key(grid, Qt::Key_3, "3");
+  key(grid, Qt::Key_5, "5");
+  key(grid, Qt::Key_5, "5");  // 355 is held at 200
+  EXPECT_EQ(grid->item(6, 2)->text(), "200");
+  findControl<QAction>(window, "mnuSave")->trigger();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 15").asInteger(), 1);
+
+  // New (empty) after the save asks nothing and clears the grid.
+  findControl<QAction>(window, "mnuNewEmpty")->trigger();
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(grid->item(6, 2)->text(), "");
+
+  // Open lists the stored test; opening it shows the typed values again.
+  boxes.thenAnswer(BoxAnswer::No);
+  findControl<QAction>(window, "mnuOpen")->trigger();
+  auto* open = dynamic_cast<ui::DSLOpenTest*>(ui::windows().find("DSLOpenTest"));
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->windowTitle(), "Open DSL/NAL Test");
+  auto* tests = findControl<QTreeWidget>(open, "ListView1");
+  ASSERT_EQ(tests->topLevelItemCount(), 1);
+  EXPECT_EQ(tests->topLevelItem(0)->text(0), "DSL/NAL Test");
+  open->grab().save(QString::fromStdString((artefactFolder("fitting_window") / "open_test.png").string()));
+  // Nothing selected: Open does nothing and the window stays.
+  findControl<QPushButton>(open, "SSCommand1")->click();
+  EXPECT_EQ(fittingWindowModel().Gr_DSLAssessment.textMatrix(6, 2), "");
+  tests->setCurrentItem(tests->topLevelItem(0));
+  findControl<QPushButton>(open, "SSCommand1")->click();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ui::windows().find("DSLOpenTest"), nullptr);
+  EXPECT_EQ(grid->item(6, 2)->text(), "200");
+  EXPECT_EQ(grid->item(2, 1)->text(), "20");
+  EXPECT_EQ(fittingState().session.DSLTestStored, 1);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

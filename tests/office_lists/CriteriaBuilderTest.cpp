@@ -1,0 +1,110 @@
+#include "office/lists/CriteriaBuilder.h"
+
+#include "ListsFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+using office::lists::CriteriaBuilder;
+
+constexpr int kEq = 0, kGreater = 1, kLike = 4, kNotLike = 5;
+
+class CriteriaTest : public ListsFixture {
+ public:
+  void SetUp() override {
+    ListsFixture::SetUp();
+    client("Abc", "Abc", {{"CliLastEntryDate", "2011-05-01"}});
+    client("Abx", "Abx", {{"CliLastEntryDate", "2009-05-01"}});
+    client("Zed", "Zed", {{"CliLastEntryDate", "2012-05-01"}, {"CliNo", "7"}});
+    client("Ab'c", "Ab'c");
+    client("Mia", "Mia", {{"CliNo", "7"}});
+    load();
+    ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+    criteria.load(list);
+  }
+  void set(int box, const std::string& value, int comparison = kEq) {
+    criteria.values[static_cast<std::size_t>(box)] = value;
+    criteria.comparison[static_cast<std::size_t>(box)] = comparison;
+  }
+  std::vector<std::string> names() { return column(list, 0); }
+  CriteriaBuilder criteria;
+};
+
+TEST_F(CriteriaTest, LoadTakesTheGridColumnsAndTheKindsHeading) {
+  EXPECT_EQ(criteria.heading, "Specify the Criteria for the Client List.");
+  EXPECT_EQ(criteria.captions[5], "Last Visit");
+  EXPECT_EQ(criteria.fields[0], "CliLastName");
+}
+
+struct RowSet {
+  const char* name;
+  std::function<void(CriteriaTest&)> fill;
+  std::vector<std::string> expected;
+};
+
+TEST_F(CriteriaTest, RowSetsNarrowTheList) {
+  const std::vector<RowSet> cases = {
+      {"equal or like, AND a later visit",
+       [](CriteriaTest& t) {
+         t.set(0, "Abc");
+         t.set(1, "Ab*", kLike);
+         t.set(15, "2010/01/01", kGreater);
+         t.criteria.andPair[4] = true;
+       },
+       {"Abc"}},
+      {"rows 0 and 2 joined by pair 1",
+       [](CriteriaTest& t) {
+         t.set(0, "Zed");
+         t.set(6, "7");
+         t.criteria.andPair[0] = false;
+         t.criteria.andPair[1] = true;
+       },
+       {"Zed"}},
+      {"OR then AND, AND binding first",
+       [](CriteriaTest& t) {
+         t.set(0, "Abc");
+         t.set(3, "Zed");
+         t.set(6, "7");
+         t.criteria.andPair[1] = true;  // Abc OR (Zed AND 7)
+       },
+       {"Abc", "Zed"}},
+      {"an apostrophe is a value", [](CriteriaTest& t) { t.set(0, "Ab'c"); }, {"Ab'c"}},
+      {"not like", [](CriteriaTest& t) { t.set(0, "Ab*", kNotLike); }, {"Mia", "Zed"}},
+      {"case does not count", [](CriteriaTest& t) { t.set(0, "abc"); }, {"Abc"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    criteria.resetListCriteria(list);
+    c.fill(*this);
+    ASSERT_TRUE(criteria.applyListCriteria(list));
+    EXPECT_EQ(names(), c.expected);
+  }
+}
+
+TEST_F(CriteriaTest, TwoAppliesNarrowAndResetGivesTheListAsFilled) {
+  const auto before = names();
+  set(0, "Ab*", kLike);
+  ASSERT_TRUE(criteria.applyListCriteria(list));
+  EXPECT_EQ(names().size(), 3u);
+  criteria.values.fill({});
+  set(15, "2010/01/01", kGreater);
+  ASSERT_TRUE(criteria.applyListCriteria(list));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Abc"}));
+  criteria.resetListCriteria(list);
+  EXPECT_EQ(names(), before);
+}
+
+TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
+  set(1, "only a second box");
+  EXPECT_FALSE(criteria.applyListCriteria(list));
+  EXPECT_EQ(boxes.last().text, "No criteria is defined!");
+  boxes.clear();
+  criteria.values.fill({});
+  set(15, "no date");
+  EXPECT_FALSE(criteria.applyListCriteria(list));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"oldRunCriter_Error: Type mismatch. 13", "No criteria is defined!"}));
+  EXPECT_EQ(list.rowCount(), 5);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,149 @@
+// The records list, criteria builder, sort editor and record search windows
+// offscreen over the Office Manager window, on a real office database in a
+// temporary program folder: opened by the Office Manager's commands, found
+// by their control names, clicked as the operator does.
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+
+#include "ListsFixture.h"
+#include "office/lists/ui/ECriter.h"
+#include "office/lists/ui/ESonSrch.h"
+#include "office/lists/ui/ESortfrm.h"
+#include "office/lists/ui/FrmList.h"
+#include "office/lists/ui/ListWindows.h"
+#include "office/ui/FrmDataEnter.h"
+#include "office/ui/OfficeWindows.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+class ListWindowsTest : public ListsFixture {
+ protected:
+  void SetUp() override {
+    ListsFixture::SetUp();
+    qtApp();
+    registerOfficeWindows();
+    registerOfficeListWindows();
+    client("Bob", "Brown", {{"CliBirthDate", "1950-03-04"}});
+    client("Anna", "Adams");
+    office_ = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    ASSERT_NE(office_, nullptr);
+  }
+  void TearDown() override {
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ListsFixture::TearDown();
+  }
+  template <class W>
+  W* control(QWidget* window, const char* name) {
+    W* found = findControl<W>(window, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void screenshot(QWidget* window, const char* name) {
+    window->resize(window->sizeHint().expandedTo(QSize(640, 360)));
+    window->grab().save(QString::fromStdString((artefactFolder("office_lists") / name).string()));
+  }
+  FrmDataEnter* office_ = nullptr;
+};
+
+TEST_F(ListWindowsTest, ListCommandShowsTheClientListAndOpenGoesBackToTheOfficeManager) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  auto* grid = control<QTableView>(list, "LGrd");
+  ASSERT_EQ(grid->model()->rowCount(), 2);
+  EXPECT_EQ(grid->model()->headerData(6, Qt::Horizontal).toString(), "D.O.B.");
+  EXPECT_EQ(grid->model()->index(1, 6).data().toString(), "1950/03/04");
+  EXPECT_EQ(control<QLineEdit>(list, "TableText")->text(), "0");
+  screenshot(list, "frmList.png");
+  grid->selectRow(1);
+  control<QPushButton>(list, "SSCommand1")->click();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
+}
+
+TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  control<QPushButton>(list, "SSCommand3")->click();
+  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
+  ASSERT_NE(criteria, nullptr);
+  EXPECT_EQ(control<QLabel>(criteria, "Label7")->text(), "Specify the Criteria for the Client List.");
+  findControl<QLineEdit>(criteria, "CSearch", 0)->setText("Brown");
+  control<QPushButton>(criteria, "SSCommand1")->click();
+  EXPECT_EQ(control<QTableView>(list, "LGrd")->model()->rowCount(), 1);
+  screenshot(criteria, "ECriter.png");
+  control<QPushButton>(criteria, "SSCommand2")->click();
+  EXPECT_EQ(control<QTableView>(list, "LGrd")->model()->rowCount(), 2);
+}
+
+TEST_F(ListWindowsTest, SortWindowSortsTheOfficeManagersClients) {
+  office_->model().runOfficeCommand("sort", 0);
+  auto* sort = dynamic_cast<ESortfrm*>(windows().find(ESortfrm::kWindowName));
+  ASSERT_NE(sort, nullptr);
+  EXPECT_EQ(control<QListWidget>(sort, "List3")->currentRow(), 0);
+  auto* fields = control<QListWidget>(sort, "List1V");
+  fields->setCurrentRow(0);  // First Name
+  control<QPushButton>(sort, "SSCommand1")->click();
+  control<QPushButton>(sort, "mchk1")->click();
+  control<QPushButton>(sort, "SSCommand3")->click();
+  screenshot(sort, "ESortfrm.png");
+  office_->model().source(0).moveFirst();
+  EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
+}
+
+TEST_F(ListWindowsTest, SearchWindowFindsAndOpensAClient) {
+  office_->model().runOfficeCommand("search", 0);
+  auto* search = dynamic_cast<ESonSrch*>(windows().find(ESonSrch::kWindowName));
+  ASSERT_NE(search, nullptr);
+  EXPECT_EQ(control<QLabel>(search, "Label7")->text(), " Search For A Client ");
+  auto* box = findControl<QLineEdit>(search, "CSearch", 1);
+  box->setFocus();
+  box->insert("bro");
+  auto* found = control<QTableView>(search, "ListView1");
+  ASSERT_EQ(found->model()->rowCount(), 1);
+  EXPECT_EQ(found->model()->index(0, 0).data().toString(), "Bob ");
+  screenshot(search, "ESonSrch.png");
+  control<QPushButton>(search, "SSCommand1")->click();
+  EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
+}
+
+TEST_F(ListWindowsTest, OpenAfterTheOfficeManagerClosedOnlySaysSo) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  boxes.alwaysAnswer("", BoxAnswer::No);
+  ASSERT_TRUE(windows().unload(kOfficeManagerWindow));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  boxes.clear();
+  control<QPushButton>(list, "SSCommand1")->click();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.last().text.find("ListErr1: "), std::string::npos);
+}
+
+TEST_F(ListWindowsTest, RepairListHidesItsSortButton) {
+  const auto m = model("Alpha");
+  db->insert("AidRepair", {{"CliAidCode", aid(m, "S1", "L")}, {"RepComment", "loose"}});
+  office_->model().aidrepair_List();
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(control<QPushButton>(list, "SSCommand35")->isHidden());
+  EXPECT_FALSE(findControl<QAction>(list, "mnuSort")->isEnabled());
+}
+
+}  // namespace
+}  // namespace orvalis::testing
