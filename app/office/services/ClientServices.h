@@ -19,7 +19,7 @@ namespace orvalis::office {
 
 struct ServicesClient {
   std::int64_t cliCode = 0;
-  std::string cliNo, name, lastName, birthDate;  // birth date as the Office Manager shows it
+  std::string cliNo, name, lastName, birthDate;  // birth date as stored; the page header formats it
 };
 
 class ClientServices {

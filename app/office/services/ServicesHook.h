@@ -11,6 +11,9 @@ class OfficeManager;
 struct ServicesWindowHooks {
   // Opens the services window for the Office Manager's current client.
   std::function<void(OfficeManager&)> openServices;
+  // Prints the record card of the tab shown; false when that kind has no
+  // card yet.
+  std::function<bool(OfficeManager&, int tab)> printCard;
 };
 
 inline ServicesWindowHooks& servicesWindowHooks() {

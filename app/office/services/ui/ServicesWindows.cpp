@@ -2,9 +2,12 @@
 
 #include "office/OfficeKinds.h"
 #include "office/OfficeManager.h"
+#include "office/services/RecordCards.h"
 #include "office/services/ServicesHook.h"
+#include "shell/report/ReportPrinterChoice.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/ui/FrmDataEnter.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/WindowRegistry.h"
@@ -24,7 +27,6 @@ office::ServicesClient clientOf(office::OfficeManager& manager) {
   c.name = text(source.value("CliName"));
   c.lastName = text(source.value("CliLastName"));
   c.birthDate = text(source.value("CliBirthDate"));
-  if (const auto when = parseDateText(c.birthDate)) c.birthDate = formatDateTime(*when, shellState().generalDateFormat);
   return c;
 }
 
@@ -45,6 +47,17 @@ void registerServicesWindows() {
     window->show();
     window->raise();
     window->activateWindow();
+  };
+  office::servicesWindowHooks().printCard = [](office::OfficeManager& manager, int tab) {
+    // The cards of the other kinds come later.
+    if (tab != office::kClient && tab != office::kPersonnel) return false;
+    try {
+      auto printer = openReportPrinter(office::cardTitle(static_cast<std::uint8_t>(tab)));
+      office::PrnDataHeader(*printer, static_cast<std::uint8_t>(tab), manager.controls());
+    } catch (const std::exception& e) {
+      messageBox(std::string("PrnDataHeader_Error: ") + e.what());
+    }
+    return true;
   };
 }
 
