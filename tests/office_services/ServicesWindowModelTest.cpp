@@ -194,6 +194,27 @@ TEST_F(ServicesModelTest, DecliningTheAmountOnLeavingKeepsTheWindowOpen) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
 }
 
+TEST_F(ServicesModelTest, SwitchingModeAsksAboutTheEntryAndCancelStays) {
+  services->isNewService = services->isNewPayment = true;
+  services->OpenClientServices();
+  ServiceEntry entry(*services);
+  entry.load();
+  entry.serComments = "new battery door";
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(entry.switchMode(1));
+  EXPECT_TRUE(entry.serviceMode);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the new Service? ");
+  // Yes with the charge question declined: nothing written, still the service.
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(entry.switchMode(1));
+  EXPECT_TRUE(entry.serviceMode);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Services"), 0);
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_TRUE(entry.switchMode(1));
+  EXPECT_FALSE(entry.serviceMode);
+  EXPECT_EQ(entry.serComments, "");
+}
+
 TEST_F(ServicesModelTest, PrintsTheStatementOfTheList) {
   db->insert("Payments", {{"CliCode", cli}, {"payAmount", 600000}});
   services->OpenClientServices();

@@ -307,11 +307,8 @@ bool ServiceEntry::exitServiceDetails() {
     }
     if (dataHasChangedServices()) {
       const BoxAnswer a = messageBox("Do you want to save the changes to the service? ", ask);
-      // Saved or not, the window stays so that the operator sees the result.
-      if (a == BoxAnswer::Yes) {
-        SaveService();
-        return false;
-      }
+      // The window closes only after a save that wrote; else the typing stays.
+      if (a == BoxAnswer::Yes) return SaveService();
       return a == BoxAnswer::No;
     }
     return true;
@@ -350,24 +347,24 @@ bool ServiceEntry::switchMode(int index) {
     if (serviceDataEntered() && !serviceShown) {
       const BoxAnswer a = messageBox("Do you want to save the new Service? ", ask);
       if (a == BoxAnswer::Cancel) return false;
-      if (a == BoxAnswer::Yes) SaveService();
-      else clearServiceBoxes();
+      if (a == BoxAnswer::Yes && !SaveService()) return false;
+      if (a == BoxAnswer::No) clearServiceBoxes();
     } else if (dataHasChangedServices()) {
       const BoxAnswer a = messageBox("Do you want to save the changes to the service? ", ask);
       if (a == BoxAnswer::Cancel) return false;
-      if (a == BoxAnswer::Yes) SaveService();
+      if (a == BoxAnswer::Yes && !SaveService()) return false;
     }
     serviceMode = false;
   } else if (index == 0 && !serviceMode) {
     if (paymentDataEntered() && !paymentShown) {
       const BoxAnswer a = messageBox("Do you want to save the new payment? ", ask);
       if (a == BoxAnswer::Cancel) return false;
-      if (a == BoxAnswer::Yes) savePayment();
-      else clearPaymentBoxes();
+      if (a == BoxAnswer::Yes && !savePayment()) return false;
+      if (a == BoxAnswer::No) clearPaymentBoxes();
     } else if (dataHasChangedPayments()) {
       const BoxAnswer a = messageBox("Do you want to save the changes to the payment? ", ask);
       if (a == BoxAnswer::Cancel) return false;
-      if (a == BoxAnswer::Yes) savePayment();
+      if (a == BoxAnswer::Yes && !savePayment()) return false;
     }
     serviceMode = true;
   }
