@@ -5,15 +5,10 @@
 // since every list counts its rows and reads only the pages in view.
 #include <benchmark/benchmark.h>
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
-#include <stdlib.h>
+#include "LargeOffice.h"
 
 #include <filesystem>
 
-#include "db/OfficeDatabaseFile.h"
-#include "jet/ConnectionRegistry.h"
-#include "jet/Transaction.h"
 #include "office/OfficeManager.h"
 #include "office/lists/CriteriaBuilder.h"
 #include "office/lists/RecordSearch.h"
@@ -26,63 +21,7 @@ using namespace orvalis;
 
 namespace {
 
-// Answers the boxes nobody would see here.
-struct Silent : MessageBoxResponder {
-  BoxAnswer respond(const MessageBoxRequest& request) override { return defaultAnswer(request.style); }
-};
-
-struct LargeOffice {
-  fs::path folder;
-  std::shared_ptr<jet::Connection> db;
-  Silent silent;
-  MessageBoxResponderOverride quiet{&silent};
-
-  LargeOffice() {
-    std::string pattern = (fs::temp_directory_path() / "orvalis-bench-lists-XXXXXX").string();
-    folder = ::mkdtemp(pattern.data());
-    ::setenv("ORVALIS_HOME", folder.c_str(), 1);
-    std::string error;
-    db::layOutOfficeDatabase(folder, error);
-    shellState().currentDatabasePath = (folder / db::kDefaultDatabaseName).string();
-    db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    jet::Transaction t(*db);
-    SQLite::Database& raw = db->database();
-    // 200 models; every tenth client has an aid and a charge.
-    for (int m = 1; m <= 200; ++m) raw.exec("INSERT INTO HearingAid (AidModel) VALUES ('M" + std::to_string(m) + "')");
-    SQLite::Statement client(raw, "INSERT INTO Client (CliName, CliLastName, CliNo) VALUES (?, ?, ?)");
-    SQLite::Statement aid(raw, "INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, 'L')");
-    SQLite::Statement charge(raw, "INSERT INTO Services (CliCode, SerCharge) VALUES (?, 1000000)");
-    for (int i = 1; i <= 100000; ++i) {
-      client.bind(1, "Name" + std::to_string(i));
-      client.bind(2, "Last" + std::to_string((i * 7919) % 100003));
-      client.bind(3, std::to_string(i));
-      client.exec();
-      client.reset();
-      if (i % 10 == 0) {
-        aid.bind(1, i);
-        aid.bind(2, (i / 10) % 200 + 1);
-        aid.bind(3, "S" + std::to_string(i));
-        aid.exec();
-        aid.reset();
-        charge.bind(1, i);
-        charge.exec();
-        charge.reset();
-      }
-    }
-    t.commit();
-  }
-  ~LargeOffice() {
-    db.reset();
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
-  }
-};
-
-LargeOffice& office() {
-  static LargeOffice instance;
-  return instance;
-}
-
+using bench::office;
 
 // The first screen of a list: its first 30 rows read.
 void firstScreen(office::lists::RecordsList& list) {

@@ -20,6 +20,7 @@
 #include "coupler/CouplerTestSequences.h"
 #include "curves/CurveStore.h"
 #include "directional/DirectionalTest.h"
+#include "panel/FrontPanel.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
 
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     installCouplerTestSequences(sim);
     installStockCurves(sim);
     installDirectionalTest(sim);
+    installFrontPanel(sim);
     std::string blocks;
     if (testData) {
       loadTestDataFixture(sim, *testData);

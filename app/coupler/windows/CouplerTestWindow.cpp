@@ -31,6 +31,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/Ansi87Capture.h"
@@ -156,23 +157,18 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto command = [this](const char* word) { return [this, word] { runAnsiCommand(word); }; };
   QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
-  struct Button {
-    const char *name, *caption, *tip, *word;
-  };
-  for (const Button& b : {Button{"Toolbar1.color", "Colour", "Show Color Palette", "color"},
-                          Button{"Toolbar1.save", "Save", "Save", "save"},
-                          Button{"Toolbar1.print", "Print", "Print", "print"},
-                          Button{"SSCommand1", "Check", "Check Connection", "check"},
-                          Button{"SSCommand3", "Get Test", "Get Data From Analyzer", "get"},
-                          Button{"SSCommand4", "Start Test", "Start Test", "run"},
-                          Button{"SSCommand5", "Data", "View Curve Data", "dataview"},
-                          Button{"cmdView2", "I/O Curves", "View Curve Data", "dataview2"},
-                          Button{"SSCommand2", "Exit", "Go back to previous menu", "exit"}}) {
-    QAction* a = toolbar->addAction(b.caption, this, command(b.word));
-    a->setObjectName(b.name);
-    a->setToolTip(b.tip);
-    if (std::string_view(b.name) == "cmdView2") view2Button_ = a;
-  }
+  const std::vector<QAction*> buttons = addToolBarButtons(toolbar, {
+                        {"Toolbar1.color", "Colour", "Show Color Palette", "color"},
+                        {"Toolbar1.save", "Save", "Save", "save"},
+                        {"Toolbar1.print", "Print", "Print", "print"},
+                        {"SSCommand1", "Check", "Check Connection", "check"},
+                        {"SSCommand3", "Get Test", "Get Data From Analyzer", "get"},
+                        {"SSCommand4", "Start Test", "Start Test", "run"},
+                        {"SSCommand5", "Data", "View Curve Data", "dataview"},
+                        {"cmdView2", "I/O Curves", "View Curve Data", "dataview2"},
+                        {"SSCommand2", "Exit", "Go back to previous menu", "exit"}},
+                    this, [this](const char* word) { runAnsiCommand(word); });
+  view2Button_ = buttons[7];  // cmdView2
   QMenu* file = menuBar()->addMenu("&File");
   nameControl(file->addAction("Save", QKeySequence("Ctrl+S"), this, command("save")), "mnuSave");
   file->addSeparator();

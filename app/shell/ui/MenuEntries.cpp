@@ -17,4 +17,17 @@ QAction* addMenuCommand(QMenu* menu, const QString& caption, const QString& name
   return action;
 }
 
+std::vector<QAction*> addToolBarButtons(QToolBar* toolbar, std::initializer_list<ToolBarButton> buttons,
+                                        QObject* context, std::function<void(const char*)> run) {
+  std::vector<QAction*> actions;
+  for (const ToolBarButton& b : buttons) {
+    const char* word = b.word;
+    QAction* a = toolbar->addAction(b.caption, context, [run, word] { run(word); });
+    a->setObjectName(b.name);
+    a->setToolTip(b.tip);
+    actions.push_back(a);
+  }
+  return actions;
+}
+
 }  // namespace orvalis::ui

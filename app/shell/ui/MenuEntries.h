@@ -6,7 +6,10 @@
 #include <QMenu>
 #include <QObject>
 #include <QString>
+#include <QToolBar>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace orvalis::ui {
 
@@ -18,5 +21,19 @@ QAction* addMenuEntry(QMenu* menu, const QString& caption, const QString& name,
 // An empty `shortcut` ("") gives the entry none.
 QAction* addMenuCommand(QMenu* menu, const QString& caption, const QString& name, const QString& shortcut,
                         QObject* context, std::function<void()> command);
+
+// One tool-bar button: its control name, caption, tip and the command word
+// the window's dispatcher runs for it.
+struct ToolBarButton {
+  const char* name;
+  const char* caption;
+  const char* tip;
+  const char* word;
+};
+
+// Adds the buttons to `toolbar` in order; each runs `run(word)`. Returns the
+// actions in the same order.
+std::vector<QAction*> addToolBarButtons(QToolBar* toolbar, std::initializer_list<ToolBarButton> buttons,
+                                        QObject* context, std::function<void(const char*)> run);
 
 }  // namespace orvalis::ui

@@ -24,6 +24,7 @@
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/ansisession/windows/NewANSIForm.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
 #include "testmenu/windows/TestMenuWindow.h"
@@ -59,6 +60,7 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
                            "ACIC Test", "IEC Test", "JIS Test", "Real Ear (Probe ) Test"};
   for (int i = 0; i < 8; ++i)
     nameControl(open->addAction(entries[i], this, [this, i] { TestOptions(i + 1); }), "mnuTest", i);
+  nameControl(open->addAction("Control Panel", this, [this] { openControlPanel(); }), "mnuControlPanel");
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this,
                               [this] { openWindowHelp(this); }),
@@ -155,6 +157,17 @@ void LauncherWindow::TestOptions(int index) {
     return;
   }
   hide();
+  windows().unload("HitTest2");
+}
+
+// The analyzer's remote front panel, for the current aid as the tests are.
+void LauncherWindow::openControlPanel() {
+  if (!navigator::launcherCheckState()) {
+    messageBox(navigator::noHearingAidText);
+    return;
+  }
+  hide();
+  openControlPanelWindow();
   windows().unload("HitTest2");
 }
 

@@ -15,6 +15,7 @@ class LauncherWindow : public QMainWindow {
   // Starts the test kind of list index 1 to 10.
   void TestOptions(int index);
   void exitLauncher();
+  void openControlPanel();
 
  protected:
   void keyReleaseEvent(QKeyEvent* event) override;

@@ -13,6 +13,7 @@
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -55,19 +56,14 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto run = [this](const char* key) { return [this, key] { runAddCurvesCommand(key); }; };
   QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
-  struct Button {
-    const char *name, *caption, *tip, *key;
-  };
-  for (const Button& b : {Button{"Toolbar1.clear", "Clear", "Remove all curves in the basket", "clear"},
-                          Button{"Toolbar1.load", "Load", "Load the curves in the basket to the current test", "load"},
-                          Button{"Toolbar1.Search", "Search", "Search", "Search"},
-                          Button{"Toolbar1.Previous", "Previous", "Display previous list", "Previous"},
-                          Button{"Toolbar1.Next", "Next", "Display next list", "Next"},
-                          Button{"Toolbar1.help", "Help", "help", "help"}}) {
-    QAction* a = toolbar->addAction(b.caption, this, run(b.key));
-    a->setObjectName(b.name);
-    a->setToolTip(b.tip);
-  }
+  addToolBarButtons(toolbar, {
+                        {"Toolbar1.clear", "Clear", "Remove all curves in the basket", "clear"},
+                        {"Toolbar1.load", "Load", "Load the curves in the basket to the current test", "load"},
+                        {"Toolbar1.Search", "Search", "Search", "Search"},
+                        {"Toolbar1.Previous", "Previous", "Display previous list", "Previous"},
+                        {"Toolbar1.Next", "Next", "Display next list", "Next"},
+                        {"Toolbar1.help", "Help", "help", "help"}},
+                    this, [this](const char* key) { runAddCurvesCommand(key); });
   auto* list = nameControl(new QToolButton, "Toolbar1.List");
   list->setText("List");
   list->setToolTip("List Curves");

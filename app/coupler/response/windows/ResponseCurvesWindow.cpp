@@ -48,6 +48,7 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -213,20 +214,15 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   // ---- tool bar ----
   auto run = [this](const char* key) { return [this, key] { RunToolBar(key); }; };
   QToolBar* toolbar = nameControl(addToolBar("Toolbar1"), "Toolbar1");
-  struct Button {
-    const char *name, *caption, *tip, *key;
-  };
-  for (const Button& b : {Button{"Toolbar1.color", "Colour", "Show Color Palette", "color"},
-                          Button{"Toolbar1.new", "New", "Create a new test", "new"},
-                          Button{"Toolbar1.save", "Save", "Save", "save"},
-                          Button{"Toolbar1.print", "Print", "Print", "print"},
-                          Button{"Toolbar1.check", "Serial", "Check Serial Communication ", "check"},
-                          Button{"Toolbar1.get", "Get", "Get the test data from the analyzer", "get"},
-                          Button{"Toolbar1.help", "Help", "", "help"}}) {
-    QAction* a = toolbar->addAction(b.caption, this, run(b.key));
-    a->setObjectName(b.name);
-    a->setToolTip(b.tip);
-  }
+  addToolBarButtons(toolbar, {
+                        {"Toolbar1.color", "Colour", "Show Color Palette", "color"},
+                        {"Toolbar1.new", "New", "Create a new test", "new"},
+                        {"Toolbar1.save", "Save", "Save", "save"},
+                        {"Toolbar1.print", "Print", "Print", "print"},
+                        {"Toolbar1.check", "Serial", "Check Serial Communication ", "check"},
+                        {"Toolbar1.get", "Get", "Get the test data from the analyzer", "get"},
+                        {"Toolbar1.help", "Help", "", "help"}},
+                    this, [this](const char* key) { RunToolBar(key); });
   toolbar->addSeparator();
   auto button = [&](const char* name, const char* caption, const char* tip) {
     auto* b = nameControl(new QToolButton, name);

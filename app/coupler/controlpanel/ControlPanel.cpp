@@ -1,0 +1,289 @@
+#include "coupler/controlpanel/ControlPanel.h"
+
+#include <exception>
+
+#include "link/AnalyzerInformation.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentModels.h"
+#include "link/LinkState.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::controlpanel {
+
+namespace {
+
+constexpr const char* kCommunication = "Could not communicate with a Yarvix instrument.";
+constexpr const char* kCommunicationTitle = "Communication Error";
+constexpr const char* kOnlyFourCurves = "The control panel shows curves 1 to 4 only.";
+
+int port() { return shellState().analyzerPortIndex; }
+
+// One command whose link result nobody looks at. Its answer is awaited all
+// the same, so a command is through before the next port reopening (the
+// instrument check closes the port) could drop it.
+void send(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
+  if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk) getReplyData(port());
+}
+
+// One command and the first word of its reply (0 when the exchange failed).
+std::int16_t readWord(std::int16_t code) {
+  if (sendCommand(code, 0, {}, port()) != linkOk) return 0;
+  getReplyData(port());
+  return replyBuffer()[0];
+}
+
+void pressKey(std::int16_t key) { send(cmdPressKey, {key}); }
+
+// Reads the analyzer's current curve. A curve beyond the panel's four is not
+// taken: the slots and grids hold four curves only.
+bool readCurrentCurve(ControlPanel& panel) {
+  const std::int16_t status = readWord(cmdReadCurveStatus);
+  if (status < 0 || status >= kCurves) {
+    messageBox(kOnlyFourCurves);
+    return false;
+  }
+  panel.cpCurrentCurve = static_cast<std::uint8_t>(status + 1);
+  applyCurrentCurveHighlight(panel);
+  return true;
+}
+
+void showFrequency(ControlPanel& panel) { panel.freqTx = std::to_string(readWord(cmdReadFrequency)) + " Hz."; }
+
+void showSourceLevel(ControlPanel& panel) {
+  panel.srcAmpTx = numberText(readWord(cmdReadSourceLevel) / 100.0) + " dB.";
+}
+
+void showClock(ControlPanel& panel) {
+  const LocalDateTime now = programClock().now();
+  const std::string& df = shellState().generalDateFormat;
+  const std::string& tf = shellTables().generalTimeFormat;
+  panel.sbarDate = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
+  panel.sbarTime = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+  panel.sbarEar = "EAR: " + panel.earText;
+}
+
+void checkInstrument(ControlPanel& panel) {
+  FindInstrument();
+  panel.sbar2 = linkState().analyzerPortMessage;
+}
+
+}  // namespace
+
+ControlPanel::ControlPanel() : flex1(10, 5, 1, 1), grid4(82, 8, 2, 0) {
+  tables.redimCurves(kCurves);
+  tables.curveInfoTable.redim(kCurves);
+  tables.curveHeaderTable.redim(kCurves);
+  static constexpr GraphColour colours[kCurves] = {graphRgb(64, 64, 64), graphRgb(128, 0, 128),
+                                                   graphRgb(0, 0, 192), graphRgb(255, 0, 0)};
+  for (int n = 0; n < kCurves; ++n) crLbl1[static_cast<std::size_t>(n)].colour = colours[n];
+  buildFlex1(*this);
+  FillCPDataGrid(*this);
+}
+
+void openPanelFor(ControlPanel& panel, std::optional<std::int64_t> clientCode, std::optional<std::int64_t> aidCode) {
+  GraphCanvas* canvas = panel.canvas;
+  panel = ControlPanel{};
+  panel.canvas = canvas;
+  panel.clientCode = clientCode;
+  panel.aidCode = aidCode;
+}
+
+void openPanelForTestMenuAid(ControlPanel& panel) {
+  const navigator::RecordSet& aids = navigator::testMenuState().data2;
+  std::optional<std::int64_t> client, aid;
+  if (aids.hasCurrent()) {
+    client = aids.currentCode("CliCode");
+    aid = aids.currentCode("CliAidCode");
+  }
+  openPanelFor(panel, client, aid);
+  if (!aids.hasCurrent()) return;
+  auto text = [&](const char* column) -> std::optional<std::string> {
+    try {
+      const jet::Value& v = aids.current()[column];
+      if (v.isNull()) return std::nullopt;
+      return v.isText() ? v.asText() : numberText(static_cast<double>(v.isInteger() ? v.asInteger() : 0));
+    } catch (const std::exception&) {
+      return std::nullopt;
+    }
+  };
+  if (auto v = text("CliName"); v && !v->empty()) panel.hName = *v;
+  if (auto v = text("cliLastName"); v && !v->empty()) panel.hLName = *v;
+  if (auto v = text("aidModel")) panel.hModel = *v;
+  if (auto v = text("aidSerialNo")) panel.hSerial = *v;
+}
+
+bool setUpPanel(ControlPanel& panel) {
+  panel.cpMeasuring = false;
+  panel.setUpComplete = false;
+  if (openInstrumentPort(port()) != linkOk) {
+    messageBox("Could not initialize, serial port control closed");
+    clearMousePointers();
+    return false;
+  }
+  FindInstrument();
+  const InstrumentModelCode model = linkState().analyzerPortModel;
+  if (model != modelKL82 && model != modelQ3K) return false;
+  send(cmdOption56, {0});
+  if (readWord(cmdReadState) != 1) {
+    for (;;) {
+      if (sendCommand(cmdSetState, 2, {1, 0}, port()) == linkOk) break;
+      if (messageBox(kCommunication, BoxButtons::RetryCancel | BoxIcon::Critical, kCommunicationTitle) !=
+          BoxAnswer::Retry)
+        return false;
+    }
+  }
+  showFrequency(panel);
+  showSourceLevel(panel);
+  if (readCurrentCurve(panel)) SetFlex1CurveCol(panel);
+  send(cmdSetRemoteControl, {1});
+  showClock(panel);
+  checkInstrument(panel);
+  panel.setUpComplete = true;
+  return true;
+}
+
+void doPanelCommand(ControlPanel& panel, int index) {
+  switch (index) {
+    case 1:
+      pressKey(1);
+      readCurrentCurve(panel);
+      break;
+    case 2:
+      pressKey(2);
+      if (panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves) {
+        PanelCheckBox& box = panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)];
+        box.ticked = !box.ticked;
+        SetCPGraphRange(panel);
+      }
+      break;
+    case 3:
+      pressKey(3);
+      if (messageBox("Do you really want to erase the curves.", BoxButtons::YesNo) == BoxAnswer::Yes) {
+        pressKey(10);
+        if (panel.canvas) panel.canvas->clear();
+        panel.graphCleared = true;
+      }
+      break;
+    case 4: pressKey(4); break;
+    case 5:
+      pressKey(5);
+      messageBox("Please press 'START' button to start leveling");
+      break;
+    case 6: send(cmdOption56, {0}); break;
+    case 7: send(cmdOption56, {1}); break;
+    case 8: send(cmdOption56, {2}); break;
+    case 9: SaveCPTest(panel); break;
+    case 10: break;  // the window shows the data window
+    case 11: send(cmdOption56, {16}); break;
+    case 12: send(cmdOption56, {14}); break;
+    default: break;
+  }
+}
+
+bool startPanelMeasurement(ControlPanel& panel) {
+  if (!readCurrentCurve(panel)) return false;
+  const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
+  for (;;) {
+    if (sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk) break;
+    if (messageBox(kCommunication, BoxButtons::RetryCancel, kCommunicationTitle) != BoxAnswer::Retry) return false;
+  }
+  getReplyData(port());
+  const bool eightyPoints = (replyBuffer()[1] & eightyPointMask) == 0x0400;
+  if (eightyPoints) {
+    const std::int16_t running = readWord(cmdQuery55);
+    if (running == 0) panel.cpMeasuring = false;
+    if (running == 1) panel.cpMeasuring = true;
+    panel.timer2Enabled = panel.cpMeasuring;
+    panel.cpMeasuring = !panel.cpMeasuring;
+  } else {
+    panel.cpMeasuring = false;
+    panel.timer2Enabled = true;
+  }
+  pressKey(10);
+  // A START while the loop runs only changes the flag: the running loop
+  // finishes its pass and then closes. No second loop nests in the first.
+  panel.loopActive = true;
+  return true;
+}
+
+void spinPanel(ControlPanel& panel, int spinButton, bool up) {
+  if (spinButton == 1) {
+    pressKey(up ? 6 : 7);
+    showSourceLevel(panel);
+  } else if (spinButton == 2) {
+    pressKey(up ? 8 : 9);
+    showFrequency(panel);
+  }
+}
+
+PanelKey panelKeyFor(int vk) {
+  PanelKey key;
+  if (vk == 69 || vk == 101) key.action = PanelKeyAction::Exit;
+  else if (vk == 83 || vk == 115) key.action = PanelKeyAction::Start;
+  else if (vk == 104 || vk == 98) key = {PanelKeyAction::Spin, 0, 1, vk == 104};
+  else if (vk == 102 || vk == 100) key = {PanelKeyAction::Spin, 0, 2, vk == 102};
+  else if (vk >= 112 && vk <= 114) key = {PanelKeyAction::Command, vk - 111, 0, false};
+  else if (vk >= 116 && vk <= 123) key = {PanelKeyAction::Command, vk - 111, 0, false};
+  return key;
+}
+
+bool panelKeyReleased(ControlPanel& panel, int vk) {
+  const PanelKey key = panelKeyFor(vk);
+  switch (key.action) {
+    case PanelKeyAction::Exit: return true;
+    case PanelKeyAction::Start: startPanelMeasurement(panel); break;
+    case PanelKeyAction::Command: doPanelCommand(panel, key.command); break;
+    case PanelKeyAction::Spin: spinPanel(panel, key.spinButton, key.up); break;
+    case PanelKeyAction::None: break;
+  }
+  return false;
+}
+
+void panelTimerTick(ControlPanel& panel) {
+  showClock(panel);
+  checkInstrument(panel);
+}
+
+void sendRemoteOff() {
+  try {
+    send(cmdSetRemoteControl, {0});
+  } catch (const std::exception&) {
+  }
+}
+
+bool measuringPass(ControlPanel& panel) {
+  panel.currentCurveSlot = panel.cpCurrentCurve;
+  fetchCPCurve(panel, panel.cpMeasuring);
+  SetCPGraphRange(panel);
+  panel.cmdStartCaption = "STOP";
+  return panel.cpMeasuring;
+}
+
+void closingPass(ControlPanel& panel) {
+  panel.cpMeasuring = false;
+  panel.currentCurveSlot = panel.cpCurrentCurve;
+  fetchCPCurve(panel, false);
+  SetCPGraphRange(panel);
+  panel.cmdStartCaption = "START";
+  panel.timer2Enabled = true;
+  panel.loopActive = false;
+}
+
+void runLoopStep(ControlPanel& panel) {
+  if (!panel.loopActive) return;
+  try {
+    if (!measuringPass(panel)) closingPass(panel);
+  } catch (const std::exception& e) {
+    panel.loopActive = false;
+    messageBox(std::string("Sorry! an error occured. ") + e.what());
+  }
+}
+
+}  // namespace orvalis::controlpanel

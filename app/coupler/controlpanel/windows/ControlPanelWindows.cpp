@@ -1,0 +1,473 @@
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/MessageBox.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/GridTableBinding.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::ui {
+
+using controlpanel::ControlPanel;
+
+namespace {
+
+constexpr int kTimer2Interval = 400;
+constexpr int kWaitWhileModal = 100;
+
+bool modalUp() { return openMessageBoxCount() > 0 || QApplication::activeModalWidget() != nullptr; }
+
+QString colourName(GraphColour c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF).name();
+}
+
+}  // namespace
+
+int twips(int value) { return value / 15; }
+
+int virtualKeyOf(int qtKey, bool keypad) {
+  if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F12) return 112 + (qtKey - Qt::Key_F1);
+  if (keypad && qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 96 + (qtKey - Qt::Key_0);
+  if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return 65 + (qtKey - Qt::Key_A);
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return 48 + (qtKey - Qt::Key_0);
+  return 0;
+}
+
+// ---- the front panel -------------------------------------------------------
+
+CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), panel_(panel) {
+  setObjectName("CPanelfrm");
+  setWindowTitle("KL82 Control Panel");
+  setFocusPolicy(Qt::StrongFocus);
+  auto* layout = new QVBoxLayout(this);
+
+  auto* toolbar = nameControl(new QToolBar, "Toolbar1");
+  static const char* tips[12] = {"Select Curve C1-C5", "Display/ UnDisplay Curve", "Clear Curves",
+                                 "Source Type Selection", "Level", "Select Ear (Right/Left)",
+                                 "Select Noise Reduction", "source Amplitude Level (0/65/90)",
+                                 "Save Curves to Database", "Display Curve Data", "Print Screen", "Help"};
+  for (int i = 1; i <= 12; ++i) {
+    QAction* a = toolbar->addAction(QString("F%1").arg(i), this, [this, i] { runCommand(i); });
+    a->setToolTip(tips[i - 1]);
+    a->setObjectName(controlArrayName("Button", i));
+  }
+  layout->addWidget(toolbar);
+
+  auto* row = new QHBoxLayout;
+  cmdStart_ = nameControl(new QPushButton("START"), "CmdStart");
+  cmdStart_->setToolTip("Start/Stop Button");
+  connect(cmdStart_, &QPushButton::clicked, this, [this] { startMeasurement(); });
+  auto* exit = nameControl(new QPushButton("Exit"), "cmdexit2");
+  exit->setToolTip("Exit ");
+  connect(exit, &QPushButton::clicked, this, [this] { exitPanel(); });
+  row->addWidget(cmdStart_);
+  row->addWidget(exit);
+  layout->addLayout(row);
+
+  flex1_ = nameControl(new QTableWidget, "Flex1");
+  flex1_->setStyleSheet("QTableWidget { background: rgb(224, 224, 224); }");
+  bindGrid(flex1_, &panel_.flex1);
+  flex1_->setColumnWidth(0, twips(1000));
+  for (int c = 1; c <= 4; ++c) flex1_->setColumnWidth(c, twips(895));
+  flex1_->setMinimumHeight(twips(3300));
+  layout->addWidget(flex1_);
+
+  auto* boxes = new QGridLayout;
+  auto addBox = [&](const char* label, const char* name, int r, int c) {
+    boxes->addWidget(new QLabel(label), r, c);
+    auto* box = nameControl(new QLineEdit, name);
+    box->setReadOnly(true);
+    boxes->addWidget(box, r, c + 1);
+    return box;
+  };
+  srcAmpTx_ = addBox("Src Ampl.", "SrcAmpTx", 0, 0);
+  freqTx_ = addBox("FREQ", "FreqTx", 1, 0);
+  auto spin = [&](const char* name, int r, int button) {
+    auto* up = nameControl(new QToolButton, QString(name) + "Up");
+    up->setArrowType(Qt::UpArrow);
+    auto* down = nameControl(new QToolButton, QString(name) + "Down");
+    down->setArrowType(Qt::DownArrow);
+    connect(up, &QToolButton::clicked, this, [this, button] { controlpanel::spinPanel(panel_, button, true); showState(); });
+    connect(down, &QToolButton::clicked, this, [this, button] { controlpanel::spinPanel(panel_, button, false); showState(); });
+    boxes->addWidget(up, r, 2);
+    boxes->addWidget(down, r, 3);
+  };
+  spin("SpinButton1", 0, 1);
+  spin("SpinButton2", 1, 2);
+  hName_ = addBox("Client Name:", "HName", 2, 0);
+  hLName_ = addBox("Last Name:", "HLName", 3, 0);
+  hModel_ = addBox("Aid Model:", "HModel", 4, 0);
+  hSerial_ = addBox("Serial#", "HSerial", 5, 0);
+  layout->addLayout(boxes);
+
+  auto* ptd = nameControl(new QGroupBox("Pure Tone Data"), "PTDFrame");
+  auto* ptdLayout = new QGridLayout(ptd);
+  int r = 0;
+  for (const char* label : {"Source Ampl:(dBSPL)", "Measurement Ampl:(dBSPL)", "FREQ (KHz)", "THD (%)"}) {
+    ptdLayout->addWidget(new QLabel(label), r, 0);
+    ptdLayout->addWidget(new QLineEdit, r++, 1);
+  }
+  auto* start2 = nameControl(new QPushButton("Start"), "CMDStart2");
+  connect(start2, &QPushButton::clicked, this, [this] { startMeasurement(); });
+  ptdLayout->addWidget(start2, r, 0, 1, 2);
+  layout->addWidget(ptd);
+
+  sbar1_ = nameControl(new QStatusBar, "SBar1");
+  panel1_ = new QLabel;
+  panel2_ = new QLabel;
+  panel3_ = new QLabel;
+  for (QLabel* l : {panel1_, panel2_, panel3_}) sbar1_->addWidget(l, 1);
+  layout->addWidget(sbar1_);
+  sbar2_ = nameControl(new QStatusBar, "SBar2");
+  layout->addWidget(sbar2_);
+
+  timer2_ = new QTimer(this);
+  timer2_->setObjectName("Timer2");
+  timer2_->setSingleShot(true);
+  connect(timer2_, &QTimer::timeout, this, [this] { timer2Tick(); });
+  loopTimer_ = new QTimer(this);
+  loopTimer_->setObjectName("MeasuringLoop");
+  loopTimer_->setSingleShot(true);
+  connect(loopTimer_, &QTimer::timeout, this, [this] { loopTick(); });
+}
+
+void CPanelfrm::setUp() {
+  showState();
+  controlpanel::setUpPanel(panel_);
+  showState();
+  timer2_->start(kTimer2Interval);
+}
+
+void CPanelfrm::showState() {
+  freqTx_->setText(QString::fromStdString(panel_.freqTx));
+  srcAmpTx_->setText(QString::fromStdString(panel_.srcAmpTx));
+  hName_->setText(QString::fromStdString(panel_.hName));
+  hLName_->setText(QString::fromStdString(panel_.hLName));
+  hModel_->setText(QString::fromStdString(panel_.hModel));
+  hSerial_->setText(QString::fromStdString(panel_.hSerial));
+  cmdStart_->setText(QString::fromStdString(panel_.cmdStartCaption));
+  panel1_->setText(QString::fromStdString(panel_.sbarDate));
+  panel2_->setText(QString::fromStdString(panel_.sbarTime));
+  panel3_->setText(QString::fromStdString(panel_.sbarEar));
+  sbar2_->showMessage(QString::fromStdString(panel_.sbar2));
+  // The current curve's header is white, the others keep the fixed colour.
+  for (int c = 0; c <= 4; ++c) {
+    if (QTableWidgetItem* item = flex1_->item(0, c))
+      item->setBackground(c == panel_.cpCurrentCurve ? QColor(255, 255, 255) : QColor(224, 224, 224));
+  }
+}
+
+void CPanelfrm::stopTimers() {
+  closing_ = true;
+  timer2_->stop();
+  loopTimer_->stop();
+}
+
+void CPanelfrm::runCommand(int index) {
+  if (closing_) return;
+  if (index == 10) {
+    frame_.showData();
+    return;
+  }
+  controlpanel::doPanelCommand(panel_, index);
+  frame_.showState();
+}
+
+void CPanelfrm::startMeasurement() {
+  if (closing_) return;
+  const bool wasRunning = panel_.loopActive;
+  controlpanel::startPanelMeasurement(panel_);
+  if (!panel_.timer2Enabled) timer2_->stop();
+  frame_.showState();
+  if (panel_.loopActive && !wasRunning) loopTimer_->start(0);
+}
+
+void CPanelfrm::timer2Tick() {
+  if (closing_) return;
+  if (!panel_.timer2Enabled) return;
+  if (!modalUp()) {
+    controlpanel::panelTimerTick(panel_);
+    showState();
+  }
+  timer2_->start(kTimer2Interval);
+}
+
+void CPanelfrm::loopTick() {
+  if (closing_ || !panel_.loopActive) return;
+  // While a box or a modal window is up the loop only waits.
+  if (modalUp()) {
+    loopTimer_->start(kWaitWhileModal);
+    return;
+  }
+  controlpanel::runLoopStep(panel_);
+  frame_.showState();
+  if (closing_) return;
+  if (panel_.loopActive) {
+    loopTimer_->start(0);
+  } else if (panel_.timer2Enabled && !timer2_->isActive()) {
+    timer2_->start(kTimer2Interval);
+  }
+}
+
+void CPanelfrm::exitPanel() {
+  stopTimers();
+  controlpanel::sendRemoteOff();
+  hide();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+}
+
+void CPanelfrm::keyReleaseEvent(QKeyEvent* event) {
+  const int vk = virtualKeyOf(event->key(), event->modifiers() & Qt::KeypadModifier);
+  switch (controlpanel::panelKeyFor(vk).action) {
+    case controlpanel::PanelKeyAction::Exit: exitPanel(); return;
+    case controlpanel::PanelKeyAction::Start: startMeasurement(); return;
+    case controlpanel::PanelKeyAction::None: QWidget::keyReleaseEvent(event); return;
+    default: {
+      const controlpanel::PanelKey key = controlpanel::panelKeyFor(vk);
+      if (key.action == controlpanel::PanelKeyAction::Command) runCommand(key.command);
+      else controlpanel::panelKeyReleased(panel_, vk);
+      frame_.showState();
+    }
+  }
+}
+
+void CPanelfrm::closeEvent(QCloseEvent* event) {
+  stopTimers();
+  QWidget::closeEvent(event);
+}
+
+// ---- the graph window --------------------------------------------------------
+
+CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
+  setObjectName("CPanelFrm2");
+  setWindowTitle("KL82 Control Panel");
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(nameControl(new QLabel("Amplitude (dB)"), "Label2", 0), 0, 0, 1, 2);
+  auto* captions = new QVBoxLayout;
+  for (int i = 6; i >= 0; --i) {
+    lblY_[i] = nameControl(new QLabel, "LblY", i);
+    captions->addWidget(lblY_[i]);
+  }
+  layout->addLayout(captions, 1, 0);
+  graph_ = nameControl(new CurveGraphWidget, "picGraph");
+  graph_->setMinimumSize(twips(6255), twips(4580));
+  layout->addWidget(graph_, 1, 1);
+  vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraph");
+  layout->addWidget(vsbGraph_, 1, 2);
+  auto* xCaptions = new QHBoxLayout;
+  static const char* xs[6] = {"0.25 ", "0.5 ", "1 ", "8 ", "4 ", "2 "};
+  for (int i : {0, 1, 2, 5, 4, 3}) xCaptions->addWidget(nameControl(new QLabel(xs[i]), "LblX", i));
+  layout->addLayout(xCaptions, 2, 1);
+  auto* boxes = new QGridLayout;
+  for (int n = 0; n < controlpanel::kCurves; ++n) {
+    crLbl1_[n] = nameControl(new QCheckBox(controlpanel::kEmptyCurve), "CrLbl1", n);
+    crLbl1_[n]->setStyleSheet("color: " + colourName(panel_.crLbl1[static_cast<std::size_t>(n)].colour));
+    boxes->addWidget(crLbl1_[n], n % 2, n / 2);
+    connect(crLbl1_[n], &QCheckBox::toggled, this, [this, n](bool on) {
+      if (filling_) return;
+      panel_.crLbl1[static_cast<std::size_t>(n)].ticked = on;
+      controlpanel::SetCPGraphRange(panel_);
+      showState();
+    });
+  }
+  crvNum_ = nameControl(new QCheckBox("Show curve numbers"), "CrvNum");
+  boxes->addWidget(crvNum_, 0, 2);
+  boxes->addWidget(nameControl(new QLabel("Frequency Values (KHz.)"), "Label2", 1), 1, 2);
+  connect(crvNum_, &QCheckBox::toggled, this, [this](bool on) {
+    if (filling_) return;
+    panel_.crvNum = on;
+    controlpanel::SetCPGraphRange(panel_);
+    showState();
+  });
+  layout->addLayout(boxes, 3, 0, 1, 3);
+  // The bar runs from the highest top (at its upper end) to the lowest.
+  connect(vsbGraph_, &QScrollBar::valueChanged, this, [this](int v) {
+    if (filling_) return;
+    panel_.vsbGraph.value = controlpanel::snapScrollValue(-v);
+    controlpanel::SetCPGraphYLabels(panel_);
+    showState();
+  });
+  panel_.canvas = &graph_->canvas();
+  for (auto& box : panel_.crLbl1) box.ticked = false;
+  controlpanel::SetCPGraphYLabels(panel_);
+  showState();
+}
+
+CPanelFrm2::~CPanelFrm2() {
+  if (panel_.canvas == &graph_->canvas()) panel_.canvas = nullptr;
+}
+
+void CPanelFrm2::showState() {
+  filling_ = true;
+  for (int n = 0; n < controlpanel::kCurves; ++n) {
+    const auto& box = panel_.crLbl1[static_cast<std::size_t>(n)];
+    crLbl1_[n]->setText(QString::fromStdString(box.caption));
+    crLbl1_[n]->setChecked(box.ticked);
+  }
+  crvNum_->setChecked(panel_.crvNum);
+  vsbGraph_->setRange(-panel_.vsbGraph.min, -panel_.vsbGraph.max);
+  vsbGraph_->setSingleStep(10);
+  vsbGraph_->setPageStep(10);
+  vsbGraph_->setValue(-panel_.vsbGraph.value);
+  vsbGraph_->setEnabled(panel_.vsbGraph.enabled);
+  const auto captions = controlpanel::levelCaptions(panel_);
+  for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::number(captions[static_cast<std::size_t>(i)]));
+  filling_ = false;
+  graph_->update();
+}
+
+// ---- the data window -----------------------------------------------------------
+
+CPDataFrm::CPDataFrm(ControlPanel& panel) {
+  setObjectName("CPDataFrm");
+  setWindowTitle("Control Panel Curve Data");
+  auto* layout = new QVBoxLayout(this);
+  auto* grid = nameControl(new QTableWidget, "Grid4");
+  bindGrid(grid, &panel.grid4);
+  for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, twips(753));
+  layout->addWidget(grid);
+}
+
+// ---- the frame --------------------------------------------------------------------
+
+CPanelMDI::CPanelMDI() {
+  setObjectName("CPanelMDI");
+  setWindowTitle("KL82 Control Panel Screen");
+  setAttribute(Qt::WA_DeleteOnClose);
+  mdi_ = new QMdiArea;
+  mdi_->setObjectName("MDIArea");
+  setCentralWidget(mdi_);
+  QMenu* file = menuBar()->addMenu("File");
+  nameControl(file->addAction("Exit", this, [this] { exitToTestMenu(); }), "mnu_Exit");
+  QMenu* view = menuBar()->addMenu("View");
+  nameControl(view->addAction("Show Data", this, [this] { showData(); }), "mnu_OpenData");
+  nameControl(view->addAction("Show Graphics", this, [this] { showGraphics(); }), "mnu_showgraph");
+  nameControl(view->addAction("Show Control Panel", this, [this] { showControlPanel(); }), "mnu_showcp");
+  view->addSeparator();
+  // The window list.
+  connect(view, &QMenu::aboutToShow, this, [this, view] {
+    const auto actions = view->actions();
+    for (QAction* a : actions)
+      if (a->property("windowEntry").toBool()) view->removeAction(a);
+    for (QMdiSubWindow* sub : mdi_->subWindowList()) {
+      QAction* a = view->addAction(sub->windowTitle(), this, [this, sub] { mdi_->setActiveSubWindow(sub); });
+      a->setProperty("windowEntry", true);
+    }
+  });
+  resize(twips(12200), twips(8000));
+}
+
+CPanelMDI::~CPanelMDI() {
+  // The children go while the panel they show still exists.
+  delete mdi_;
+  panel_.canvas = nullptr;
+}
+
+QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
+  QMdiSubWindow* sub = mdi_->addSubWindow(child);
+  sub->setWindowTitle(child->windowTitle());
+  sub->setGeometry(twips(leftTwips), 0, twips(widthTwips), twips(heightTwips));
+  sub->show();
+  return sub;
+}
+
+void CPanelMDI::openChildren() {
+  front_ = new CPanelfrm(*this, panel_);
+  frontSub_ = addChild(front_, 7050, 4950, 7245);
+  data_ = new CPDataFrm(panel_);
+  dataSub_ = addChild(data_, 0, 7050, 6555);
+  graph_ = new CPanelFrm2(panel_);
+  graphSub_ = addChild(graph_, 0, 7050, 7245);
+  front_->setUp();
+  showState();
+  mdi_->setActiveSubWindow(frontSub_);
+  front_->setFocus();
+}
+
+void CPanelMDI::showState() {
+  if (front_) front_->showState();
+  if (graph_) graph_->showState();
+}
+
+void CPanelMDI::showData() {
+  if (graphSub_) graphSub_->showMinimized();
+  if (dataSub_) {
+    dataSub_->showNormal();
+    mdi_->setActiveSubWindow(dataSub_);
+  }
+}
+
+void CPanelMDI::showGraphics() {
+  if (dataSub_) dataSub_->showMinimized();
+  if (graphSub_) {
+    graphSub_->showNormal();
+    mdi_->setActiveSubWindow(graphSub_);
+  }
+}
+
+void CPanelMDI::showControlPanel() {
+  if (front_ && frontSub_) {
+    frontSub_->showNormal();
+    mdi_->setActiveSubWindow(frontSub_);
+    return;
+  }
+  // After an exit of the front panel it loads again with its whole set-up.
+  front_ = new CPanelfrm(*this, panel_);
+  frontSub_ = addChild(front_, 7050, 4950, 7245);
+  front_->setUp();
+}
+
+void CPanelMDI::exitToTestMenu() {
+  if (front_) front_->stopTimers();
+  controlpanel::sendRemoteOff();
+  hide();
+  close();
+  windows().show("frmujotest");
+}
+
+void CPanelMDI::closeEvent(QCloseEvent* event) {
+  // Both timers stop first, so nothing but remote-off follows the close.
+  if (front_) front_->stopTimers();
+  panel_.loopActive = false;
+  panel_.cpMeasuring = false;
+  controlpanel::sendRemoteOff();
+  panel_.canvas = nullptr;
+  QMainWindow::closeEvent(event);
+}
+
+CPanelMDI* openControlPanelWindow() {
+  // A fresh frame each time: the panel's curves start empty.
+  windows().unload("CPanelMDI");
+  auto* frame = windows().load<CPanelMDI>("CPanelMDI");
+  controlpanel::openPanelForTestMenuAid(frame->panel());
+  frame->panel().testState = controlpanel::kControlPanelTestKind;
+  frame->show();
+  frame->openChildren();
+  frame->raise();
+  frame->activateWindow();
+  return frame;
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,379 @@
+// The remote front panel against a simulated KL82 on a pseudo-terminal: the
+// set-up exchange, START and STOP with the measuring passes, the keys, the
+// graph's range and the save of the ticked curves.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "coupler/CouplerTestSequences.h"
+#include "coupler/controlpanel/ControlPanel.h"
+#include "curves/CurveStore.h"
+#include "panel/FrontPanel.h"
+
+namespace orvalis {
+namespace {
+
+using controlpanel::ControlPanel;
+using testing::cmd;
+using testing::Packet;
+
+std::vector<std::int16_t> curveWords(std::int16_t header0, std::vector<std::int16_t> levels) {
+  std::vector<std::int16_t> words(sim::kCurveWords, -32768);
+  words[0] = 0;
+  words[1] = header0;
+  words[2] = 0x0001;
+  for (std::size_t i = 0; i < levels.size() && 9 + i < words.size(); ++i) words[9 + i] = levels[i];
+  return words;
+}
+
+std::vector<std::int16_t> rampLevels(int base, int count) {
+  std::vector<std::int16_t> levels;
+  for (int i = 0; i < count; ++i) levels.push_back(static_cast<std::int16_t>(base + 10 * i));
+  return levels;
+}
+
+// The codes of the packets, without the syncs of port openings.
+std::vector<std::uint16_t> codesOf(const std::vector<Packet>& packets) {
+  std::vector<std::uint16_t> codes;
+  for (const Packet& p : packets)
+    if (p.code != static_cast<std::uint16_t>(cmdSync)) codes.push_back(p.code);
+  return codes;
+}
+
+std::vector<std::uint16_t> codes(std::initializer_list<std::int16_t> list) {
+  std::vector<std::uint16_t> result;
+  for (std::int16_t c : list) result.push_back(static_cast<std::uint16_t>(c));
+  return result;
+}
+
+class ControlPanelTest : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    controlpanel::openPanelFor(panel, ann, aid);
+    panel.canvas = &canvas;
+  }
+
+  sim::InstrumentSimulator& analyzer(const std::string& model = "KL82", std::int16_t state = 1) {
+    auto& sim = addInstrument(1, model);
+    sim::installCouplerTestSequences(sim);
+    sim::installCurveStore(sim);
+    sim::installFrontPanel(sim);
+    sim::setMenuState(sim, {state, 0});
+    sim::FrontPanelState front;
+    front.frequency = 1000;
+    front.sourceLevel = 6550;
+    sim::setFrontPanel(sim, front);
+    sim::setCurveStatus(sim, 0);
+    return sim;
+  }
+
+  // The packets since the last call, once `expected` commands (syncs aside)
+  // have come: commands sent without a reply may still be on the line.
+  std::vector<Packet> fresh(sim::InstrumentSimulator& sim, std::size_t expected = 0) {
+    std::vector<Packet> all = packets(sim);
+    for (int tries = 0; tries < 600; ++tries) {
+      std::size_t commands = 0;
+      for (std::size_t i = seen; i < all.size(); ++i)
+        if (all[i].code != static_cast<std::uint16_t>(cmdSync)) ++commands;
+      if (commands >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      all = packets(sim);
+    }
+    std::vector<Packet> recent(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+    seen = all.size();
+    return recent;
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  std::int64_t ann = 0, aid = 0;
+  ControlPanel panel;
+  RecordingCanvas canvas;
+  std::size_t seen = 0;
+};
+
+TEST_F(ControlPanelTest, TheSetUpReadsThePanelAndSwitchesToRemoteControl) {
+  auto& sim = analyzer();
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  EXPECT_EQ(codesOf(fresh(sim, 8)), codes({cmdIdentify, cmdOption56, cmdReadState, cmdReadFrequency, cmdReadSourceLevel,
+                                        cmdReadCurveStatus, cmdSetRemoteControl, cmdIdentify}));
+  EXPECT_EQ(panel.freqTx, "1000 Hz.");
+  EXPECT_EQ(panel.srcAmpTx, "65.5 dB.");
+  EXPECT_EQ(panel.cpCurrentCurve, 1);
+  EXPECT_EQ(sim::frontPanel(sim).remoteControl, 1);
+  EXPECT_EQ(panel.flex1.textMatrix(0, 1), "Crv 1");
+  EXPECT_EQ(panel.flex1.textMatrix(9, 0), "Crv Type");
+
+  sim::FrontPanelState front = sim::frontPanel(sim);
+  front.sourceLevel = 6600;
+  sim::setFrontPanel(sim, front);
+  controlpanel::spinPanel(panel, 1, false);
+  EXPECT_EQ(codesOf(fresh(sim, 2)), codes({cmdPressKey, cmdReadSourceLevel}));
+  EXPECT_EQ(panel.srcAmpTx, "65.5 dB.");  // one 0.5 dB step down from 66
+}
+
+TEST_F(ControlPanelTest, AnAnalyzerOutOfItsMainStateIsBroughtBackAndAnotherModelStops) {
+  {
+    auto& sim = analyzer("KL82", 5);
+    ASSERT_TRUE(controlpanel::setUpPanel(panel));
+    const std::vector<std::uint16_t> c = codesOf(fresh(sim, 8));
+    ASSERT_GE(c.size(), 4u);
+    EXPECT_EQ(c[2], static_cast<std::uint16_t>(cmdReadState));
+    EXPECT_EQ(c[3], static_cast<std::uint16_t>(cmdSetState));
+  }
+  closeInstrumentPort(0);
+  simulators.clear();
+  seen = 0;
+  auto& other = analyzer("KL86");
+  EXPECT_FALSE(controlpanel::setUpPanel(panel));
+  EXPECT_EQ(codesOf(fresh(other, 1)), codes({cmdIdentify}));
+}
+
+TEST_F(ControlPanelTest, StartMeasuresTheCurrentCurveUntilStopAndThenListsIt) {
+  auto& sim = analyzer();
+  std::vector<std::int16_t> levels = rampLevels(6000, 80);
+  levels[0] = 6540;
+  levels[1] = 10000;
+  levels[2] = 50;
+  sim::setCurve(sim, 0, curveWords(0x0400, levels));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  fresh(sim);
+
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_EQ(codesOf(fresh(sim, 4)), codes({cmdReadCurveStatus, cmdReadCurve, cmdQuery55, cmdPressKey}));
+  EXPECT_TRUE(panel.cpMeasuring);
+  EXPECT_FALSE(panel.timer2Enabled);
+  EXPECT_TRUE(sim::frontPanel(sim).measuring);
+  for (int pass = 0; pass < 3; ++pass) {
+    ASSERT_TRUE(controlpanel::measuringPass(panel));
+    EXPECT_EQ(panel.cmdStartCaption, "STOP");
+  }
+  EXPECT_EQ(codesOf(fresh(sim, 3)), codes({cmdReadCurve, cmdReadCurve, cmdReadCurve}));
+  // While measuring only the current curve is drawn, in its own colour.
+  const auto drawn = canvas.sinceLastClear();
+  for (const GraphOp& op : drawn)
+    if (op.kind == GraphOp::Kind::Line) EXPECT_EQ(op.colour, panel.crLbl1[0].colour);
+  EXPECT_FALSE(canvas.lines(panel.crLbl1[0].colour).empty());
+  // Live passes list nothing yet, and the levels moved at each read.
+  EXPECT_EQ(panel.grid4.textMatrix(2, 1), "");
+  EXPECT_NE(panel.tables.curveBuffer[0][0].level, std::optional<double>(65.4));
+
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_FALSE(panel.cpMeasuring);
+  EXPECT_EQ(codesOf(fresh(sim, 4)), codes({cmdReadCurveStatus, cmdReadCurve, cmdQuery55, cmdPressKey}));
+  EXPECT_FALSE(sim::frontPanel(sim).measuring);
+  sim::setCurve(sim, 0, curveWords(0x0400, levels));  // the curve as the stopped analyzer holds it
+  while (panel.loopActive) controlpanel::runLoopStep(panel);
+  EXPECT_EQ(codesOf(fresh(sim, 2)), codes({cmdReadCurve, cmdReadCurve}));
+  EXPECT_EQ(panel.cmdStartCaption, "START");
+  EXPECT_TRUE(panel.timer2Enabled);
+  EXPECT_EQ(panel.grid4.textMatrix(2, 0), "100");
+  EXPECT_EQ(panel.grid4.textMatrix(2, 1), "65.4");
+  EXPECT_EQ(panel.grid4.textMatrix(3, 1), "100.");
+  EXPECT_EQ(panel.grid4.textMatrix(4, 1), ".5");
+  EXPECT_EQ(panel.grid4.textMatrix(81, 0), "8000");
+  EXPECT_TRUE(panel.crLbl1[0].ticked);
+  EXPECT_EQ(panel.crLbl1[0].caption, panel.tables.curveInfoTable.label(1));
+  EXPECT_NE(panel.flex1.textMatrix(1, 1), "");
+}
+
+TEST_F(ControlPanelTest, ASixtyFourPointCurveGetsOnePassAndNoQuery) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 0, curveWords(0x0000, rampLevels(5000, 64)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  fresh(sim);
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  while (panel.loopActive) controlpanel::runLoopStep(panel);
+  EXPECT_EQ(codesOf(fresh(sim, 5)), codes({cmdReadCurveStatus, cmdReadCurve, cmdPressKey, cmdReadCurve, cmdReadCurve}));
+  EXPECT_EQ(panel.grid4.textMatrix(2, 0), "200");
+  EXPECT_EQ(panel.grid4.textMatrix(65, 0), "8000");
+  EXPECT_EQ(panel.grid4.textMatrix(66, 0), "");
+}
+
+TEST_F(ControlPanelTest, ACurrentCurveBeyondFourIsNotTaken) {
+  auto& sim = analyzer();
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  sim::setCurveStatus(sim, 4);
+  fresh(sim);
+  EXPECT_FALSE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_EQ(codesOf(fresh(sim, 1)), codes({cmdReadCurveStatus}));
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "The control panel shows curves 1 to 4 only.");
+}
+
+TEST_F(ControlPanelTest, KeysAndButtonsSendTheirPanelCommands) {
+  auto& sim = analyzer();
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  fresh(sim);
+  struct Case {
+    int vk;
+    std::vector<Packet> sent;
+  };
+  const std::vector<Case> cases = {
+      {104, {cmd(cmdPressKey, {6}), cmd(cmdReadSourceLevel)}},
+      {98, {cmd(cmdPressKey, {7}), cmd(cmdReadSourceLevel)}},
+      {102, {cmd(cmdPressKey, {8}), cmd(cmdReadFrequency)}},
+      {100, {cmd(cmdPressKey, {9}), cmd(cmdReadFrequency)}},
+      {117, {cmd(cmdOption56, {0})}},
+      {119, {cmd(cmdOption56, {2})}},
+      {122, {cmd(cmdOption56, {16})}},
+      {112, {cmd(cmdPressKey, {1}), cmd(cmdReadCurveStatus)}},
+      {65, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(controlpanel::panelKeyReleased(panel, c.vk));
+    std::vector<Packet> sent;
+    for (const Packet& p : fresh(sim, c.sent.size()))
+      if (p.code != static_cast<std::uint16_t>(cmdSync)) sent.push_back(p);
+    EXPECT_EQ(sent, c.sent) << "key " << c.vk;
+  }
+  EXPECT_TRUE(controlpanel::panelKeyReleased(panel, 69));
+  EXPECT_EQ(controlpanel::panelKeyFor(115).action, controlpanel::PanelKeyAction::Start);
+  controlpanel::doPanelCommand(panel, 0);
+  controlpanel::doPanelCommand(panel, 13);
+  EXPECT_TRUE(codesOf(fresh(sim)).empty());
+
+  boxes.thenAnswer(BoxAnswer::No);
+  controlpanel::doPanelCommand(panel, 3);
+  EXPECT_EQ(fresh(sim, 1), (std::vector<Packet>{cmd(cmdPressKey, {3})}));
+  boxes.thenAnswer(BoxAnswer::Yes);
+  controlpanel::doPanelCommand(panel, 3);
+  EXPECT_EQ(fresh(sim, 2), (std::vector<Packet>{cmd(cmdPressKey, {3}), cmd(cmdPressKey, {10})}));
+  EXPECT_TRUE(panel.graphCleared);
+}
+
+TEST_F(ControlPanelTest, TheAnalyzersStepsAndLimitsDecideTheLevelAndFrequency) {
+  auto& sim = analyzer();
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  sim::FrontPanelState front = sim::frontPanel(sim);
+  front.sourceLevel = 8975;
+  front.frequency = 7000;
+  sim::setFrontPanel(sim, front);
+  controlpanel::spinPanel(panel, 1, true);
+  EXPECT_EQ(panel.srcAmpTx, "90 dB.");
+  controlpanel::spinPanel(panel, 1, true);
+  EXPECT_EQ(panel.srcAmpTx, "90 dB.");  // the analyzer's top
+  controlpanel::spinPanel(panel, 2, true);
+  EXPECT_EQ(panel.freqTx, "8000 Hz.");
+  controlpanel::spinPanel(panel, 2, true);
+  EXPECT_EQ(panel.freqTx, "8000 Hz.");
+  controlpanel::spinPanel(panel, 2, false);
+  EXPECT_EQ(panel.freqTx, "6300 Hz.");
+  // F8 steps the source amplitude through 0, 65 and 90 dB.
+  std::vector<std::int16_t> levels;
+  for (int i = 0; i < 3; ++i) {
+    controlpanel::doPanelCommand(panel, 8);
+    levels.push_back(sim::frontPanel(sim).sourceLevel);
+  }
+  EXPECT_EQ(levels, (std::vector<std::int16_t>{0, 6500, 9000}));
+}
+
+TEST_F(ControlPanelTest, ARefetchLeavesNoEarlierLevelBesideANewFrequencyAndCancelChangesNothing) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 1, curveWords(0x0400, rampLevels(6000, 80)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  panel.cpCurrentCurve = 2;
+  panel.currentCurveSlot = 2;
+  ASSERT_TRUE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(7, 3), "60.5");
+  std::vector<std::int16_t> fewer = rampLevels(6000, 80);
+  fewer[5] = -32768;
+  sim::setCurve(sim, 1, curveWords(0x0400, fewer));
+  ASSERT_TRUE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(7, 2), "600");
+  EXPECT_EQ(panel.grid4.textMatrix(7, 3), "");
+  EXPECT_EQ(panel.flex1.textMatrix(1, 2), panel.tables.curveInfoTable.entry(2).field(1).text.value_or(""));
+
+  // F2 toggles the current curve's box.
+  controlpanel::doPanelCommand(panel, 2);
+  EXPECT_FALSE(panel.crLbl1[1].ticked);
+
+  // A refused read answered Cancel leaves everything as it was.
+  const ControlPanel before = panel;
+  sim.setHandler(static_cast<std::uint16_t>(cmdReadCurve), [](const sim::QpakPacket&, sim::SimContext&) {
+    return std::optional<sim::QpakPacket>(sim::QpakPacket{static_cast<std::uint16_t>(replyRefused), {}});
+  });
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  EXPECT_FALSE(controlpanel::fetchCPCurve(panel, false));
+  EXPECT_EQ(panel.grid4.textMatrix(8, 3), before.grid4.textMatrix(8, 3));
+  EXPECT_EQ(panel.crLbl1[1].caption, before.crLbl1[1].caption);
+}
+
+TEST(ControlPanelGraph, TheRangeFollowsTheCurvesAndScrollingSnapsToTens) {
+  struct Case {
+    std::vector<double> levels;
+    int top, bottom;
+  };
+  const std::vector<Case> cases = {{{47.3, -12.5}, 50, -20}, {{50.0, -12.5}, 60, -20}, {{5.0, 30.0}, 40, -10}, {{}, 40, -30}};
+  for (const Case& c : cases) {
+    ControlPanel panel;
+    panel.vsbGraph = {100, 90, 100, true};  // a range that covers nothing, so the bar is set
+    if (!c.levels.empty()) {
+      panel.crLbl1[0] = {"curve", true, 0};
+      for (std::size_t i = 0; i < c.levels.size(); ++i) {
+        panel.tables.curveBuffer[0][i].frequency = 1000;
+        panel.tables.curveBuffer[0][i].level = c.levels[i];
+      }
+    }
+    controlpanel::SetCPGraphRange(panel);
+    EXPECT_EQ(panel.vsbGraph.min, c.top);
+    EXPECT_EQ(panel.vsbGraph.max, c.bottom);
+    EXPECT_EQ(panel.vsbGraph.value, c.top);
+  }
+  // A scrolled view stays while the bar still covers the levels.
+  ControlPanel panel;
+  panel.vsbGraph.value = 20;
+  controlpanel::SetCPGraphRange(panel);
+  EXPECT_EQ(panel.vsbGraph.value, 20);
+  EXPECT_EQ(controlpanel::levelCaptions(panel)[0], -40);
+  for (auto [in, out] : std::vector<std::pair<int, int>>{{44, 40}, {45, 40}, {55, 60}, {65, 60}, {75, 80}, {-25, -20}})
+    EXPECT_EQ(controlpanel::snapScrollValue(in), out) << in;
+}
+
+TEST_F(ControlPanelTest, SavingStoresTheTickedCurvesForTheAidThePanelWasOpenedFor) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 0, curveWords(0x0400, rampLevels(6000, 80)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  while (panel.loopActive) controlpanel::runLoopStep(panel);
+  ASSERT_TRUE(panel.crLbl1[0].ticked);
+
+  // A refused insert leaves nothing behind.
+  office->db->execute("CREATE TRIGGER refuse_point BEFORE INSERT ON CurveData WHEN NEW.CurDatXVal = 4000 "
+                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_FALSE(controlpanel::SaveCPTest(panel));
+  EXPECT_EQ(boxes.last().title, " Fail to Save");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveParam"), 0);
+  office->db->execute("DROP TRIGGER refuse_point");
+
+  ASSERT_TRUE(controlpanel::SaveCPTest(panel));
+  EXPECT_EQ(boxes.last().text, " The Test is saved successfully(Only marked curves are saved).");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 3 AND CliAidCode = ? AND CliCode = ?",
+                         {aid, ann}),
+            1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveParam WHERE CurXTitle = 'Frequency' AND CurYTitle = 'Amplitude' "
+                         "AND CurXMeas = 'Hz.' AND CurYMeas = 'dB.' AND CurFxFlag1 = 1 AND CurRef = '0'"),
+            1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitCurve"), 1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveData"), 80);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveData WHERE CurDatXVal = 100"), 1);
+
+  panel.crLbl1[0].ticked = false;
+  EXPECT_FALSE(controlpanel::SaveCPTest(panel));
+  EXPECT_EQ(boxes.last().text, "there are no curves selected to save. ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+  fresh(sim);
+  controlpanel::sendRemoteOff();
+  EXPECT_EQ(fresh(sim, 1), (std::vector<Packet>{cmd(cmdSetRemoteControl, {0})}));
+}
+
+}  // namespace
+}  // namespace orvalis

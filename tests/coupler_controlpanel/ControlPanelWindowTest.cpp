@@ -1,0 +1,217 @@
+// The control panel's frame offscreen against a simulated KL82: START and
+// STOP through the button with the loop running from the window's timer,
+// the grids it fills, and what closing the frame sends.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "support/QtTestApp.h"
+#include "coupler/CouplerTestSequences.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "curves/CurveStore.h"
+#include "panel/FrontPanel.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "coupler/CouplerTestState.h"
+
+namespace orvalis {
+namespace {
+
+using testing::cmd;
+using testing::Packet;
+
+class ControlPanelWindowTest : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    LinkFixture::SetUp();
+    testing::qtApp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    auto& aids = navigator::testMenuState().data2;
+    aids.load(*office->db, navigator::allAidsQuery());
+    aids.findFirst("CliAidCode", aid);
+    sim_ = &addInstrument(1, "KL82");
+    sim::installCouplerTestSequences(*sim_);
+    sim::installCurveStore(*sim_);
+    sim::installFrontPanel(*sim_);
+    std::vector<std::int16_t> words(sim::kCurveWords, -32768);
+    words[1] = 0x0400;
+    words[2] = 1;
+    for (int i = 0; i < 80; ++i) words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(5000 + 20 * i);
+    words[9] = 6540;
+    sim::setCurve(*sim_, 0, words);
+    sim::setCurveStatus(*sim_, 0);
+  }
+
+  void TearDown() override {
+    ui::windows().unload("CPanelMDI");
+    LinkFixture::TearDown();
+  }
+
+  int count(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
+    int n = 0;
+    const Packet wanted = cmd(code, data);
+    for (const Packet& p : packets(*sim_))
+      if (p.code == wanted.code && (data.size() == 0 || p.data == wanted.data)) ++n;
+    return n;
+  }
+
+  template <class F>
+  bool waitFor(F done, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  std::int64_t ann = 0, aid = 0;
+  sim::InstrumentSimulator* sim_ = nullptr;
+};
+
+TEST_F(ControlPanelWindowTest, StartAndStopRunTheLoopFromTheWindowAndFillTheGrids) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(ui::findControl<QLineEdit>(frame, "HName")->text(), "Ann");
+  EXPECT_EQ(ui::findControl<QLineEdit>(frame, "FreqTx")->text(), "1000 Hz.");
+  EXPECT_EQ(count(cmdSetRemoteControl, {1}), 1);
+  auto* start = ui::findControl<QPushButton>(frame, "CmdStart");
+  start->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 4; }));
+  EXPECT_EQ(start->text(), "STOP");
+  EXPECT_TRUE(frame->panel().cpMeasuring);
+  // No instrument check runs between the measuring passes.
+  const int identifications = count(cmdIdentify);
+  start->click();
+  ASSERT_TRUE(waitFor([&] { return start->text() == "START"; }));
+  EXPECT_EQ(count(cmdIdentify), identifications);
+  auto* grid4 = ui::findControl<QTableWidget>(frame, "Grid4");
+  ASSERT_NE(grid4->item(2, 0), nullptr);
+  EXPECT_EQ(grid4->item(2, 0)->text(), "100");
+  EXPECT_TRUE(ui::findControl<QCheckBox>(frame, "CrLbl1", 0)->isChecked());
+  frame->resize(1280, 800);
+  QApplication::processEvents();
+  frame->grab().save(
+      QString::fromStdString((testing::artefactFolder("coupler_controlpanel") / "CPanelMDI-after-measurement.png").string()));
+}
+
+TEST_F(ControlPanelWindowTest, ClosingTheFrameMidLoopSendsOnlyRemoteOff) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QPushButton>(frame, "CmdStart")->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 3; }));
+  ASSERT_TRUE(ui::windows().unload("CPanelMDI"));
+  ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 1; }));
+  const std::size_t after = packets(*sim_).size();
+  QElapsedTimer quiet;
+  quiet.start();
+  while (quiet.elapsed() < 700) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  EXPECT_EQ(packets(*sim_).size(), after);
+  EXPECT_EQ(count(cmdSetRemoteControl, {0}), 1);
+  EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
+}
+
+// Holds its box open for a second with the window loop running, and counts
+// what reaches the analyzer meanwhile.
+class HeldBox : public MessageBoxResponder {
+ public:
+  explicit HeldBox(sim::InstrumentSimulator& sim) : sim_(sim), override_(this) {}
+  BoxAnswer respond(const MessageBoxRequest& request) override {
+    text = request.text;
+    const std::size_t before = sim_.packetLog().size();
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    sentWhileOpen = sim_.packetLog().size() - before;
+    return BoxAnswer::No;
+  }
+  std::string text;
+  std::size_t sentWhileOpen = 99;
+
+ private:
+  sim::InstrumentSimulator& sim_;
+  MessageBoxResponderOverride override_;
+};
+
+TEST_F(ControlPanelWindowTest, ABoxHeldOpenHoldsTheMeasuringLoop) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QPushButton>(frame, "CmdStart")->click();
+  ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) >= 3; }));
+  HeldBox box(*sim_);
+  QKeyEvent f3(QEvent::KeyRelease, Qt::Key_F3, Qt::NoModifier);
+  QApplication::sendEvent(frame->frontPanel(), &f3);
+  EXPECT_EQ(box.text, "Do you really want to erase the curves.");
+  EXPECT_EQ(box.sentWhileOpen, 0u);
+  // The loop goes on once the box is answered.
+  const int reads = count(cmdReadCurve);
+  EXPECT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads; }));
+}
+
+TEST_F(ControlPanelWindowTest, TheViewMenuSwitchesBetweenGraphAndData) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  auto subOf = [&](const char* name) { return qobject_cast<QMdiSubWindow*>(ui::findControl<QWidget>(frame, name)->parentWidget()); };
+  ui::findControl<QAction>(frame, "mnu_OpenData")->trigger();
+  EXPECT_TRUE(subOf("CPanelFrm2")->isMinimized());
+  EXPECT_FALSE(subOf("CPDataFrm")->isMinimized());
+  ui::findControl<QAction>(frame, "mnu_showgraph")->trigger();
+  EXPECT_TRUE(subOf("CPDataFrm")->isMinimized());
+  EXPECT_FALSE(subOf("CPanelFrm2")->isMinimized());
+  // F10 on the front panel shows the data as Show Data does.
+  QKeyEvent f10(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
+  QApplication::sendEvent(frame->frontPanel(), &f10);
+  EXPECT_TRUE(subOf("CPanelFrm2")->isMinimized());
+}
+
+TEST(ControlPanelKeys, QtKeysMapToThePanelsKeyCodes) {
+  struct Case {
+    int key;
+    bool keypad;
+    int vk;
+  };
+  for (const Case& c : std::vector<Case>{{Qt::Key_F1, false, 112},
+                                         {Qt::Key_F4, false, 115},
+                                         {Qt::Key_F12, false, 123},
+                                         {Qt::Key_8, true, 104},
+                                         {Qt::Key_5, true, 101},
+                                         {Qt::Key_E, false, 69},
+                                         {Qt::Key_S, false, 83},
+                                         {Qt::Key_Escape, false, 0}})
+    EXPECT_EQ(ui::virtualKeyOf(c.key, c.keypad), c.vk) << c.key;
+}
+
+TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ui::findControl<QAction>(frame, "mnu_Exit")->trigger();
+  ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 2; }));
+  EXPECT_EQ(ui::windows().find("CPanelMDI"), nullptr);
+}
+
+TEST_F(ControlPanelWindowTest, TheLauncherOpensThePanelAndLeavesOtherTestsAlone) {
+  couplerTestState().testState = 10;
+  couplerTestState().newTestFlag = false;
+  auto* launcher = ui::windows().load<ui::LauncherWindow>("HitTest2");
+  ui::findControl<QAction>(launcher, "mnuControlPanel")->trigger();
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(ui::windows().find("CPanelMDI"));
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->panel().aidCode, std::optional<std::int64_t>(aid));
+  EXPECT_EQ(frame->panel().testState, 3);
+  EXPECT_EQ(couplerTestState().testState, 10);
+  EXPECT_FALSE(couplerTestState().newTestFlag);
+  EXPECT_EQ(ui::windows().find("HitTest2"), nullptr);
+}
+
+}  // namespace
+}  // namespace orvalis
