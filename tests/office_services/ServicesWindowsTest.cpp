@@ -35,8 +35,8 @@ class ServicesWindowsTest : public OfficeFixture {
     registerServicesWindows();
   }
   void TearDown() override {
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->objectName() == CliServicesForm::kWindowName) delete w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (CliServicesForm* form = services()) delete form;
     windows().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     office::servicesWindowHooks() = {};
@@ -44,7 +44,7 @@ class ServicesWindowsTest : public OfficeFixture {
   }
   CliServicesForm* services() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* f = dynamic_cast<CliServicesForm*>(w)) return f;
+      if (auto* f = qobject_cast<CliServicesForm*>(w)) return f;
     return nullptr;
   }
   template <class W>
