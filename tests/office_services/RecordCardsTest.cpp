@@ -156,3 +156,44 @@ TEST(PersonnelCard, RowsStartBelowThePictureWhenItHasAName) {
 
 }  // namespace
 }  // namespace orvalis::office
+
+namespace orvalis::office {
+namespace {
+
+TEST(OfficeTabCards, EachKindPrintsItsRowsFromY105UnderItsTitle) {
+  ScriptedMessageBoxes boxes;
+  shellState().generalDateFormat = "yyyy/mm/dd";
+  const struct {
+    std::uint8_t kind;
+    const char* control;
+    const char* firstLabel;
+    const char* title;
+  } cases[] = {{1, "Manfcr", "Manufacturer: ", "Hearing Aid Model Information"},
+               {2, "ComName", "Company Name: ", "Manufacturer Information"},
+               {3, "DBCombo2", "Manufacturer: ", "Test Instrument Information"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    print::RecordingPrinter printer;
+    FormControls w;
+    w.setText(c.control, "Acme");
+    w.setText("TDate1(2)", "2004-05-06");
+    PrnDataHeader(printer, c.kind, w);
+    EXPECT_EQ(printer.jobState(), print::JobState::Ended);
+    bool label = false, value = false, title = false, date = false;
+    for (const auto& op : printer.operationsOf(print::RecordedOperation::Kind::Text)) {
+      if (op.text == c.firstLabel && !label) {
+        label = true;
+        EXPECT_DOUBLE_EQ(op.y1, 105);
+      }
+      value = value || op.text == "Acme";
+      title = title || op.text == c.title;
+      date = date || op.text == "2004/05/06";
+    }
+    EXPECT_TRUE(label && value && title);
+    EXPECT_EQ(date, c.kind == 3);
+  }
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+}  // namespace
+}  // namespace orvalis::office

@@ -206,6 +206,91 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
   }
 }
 
+void CardFrame::singleRow(const std::string& label, const std::string& value, bool comments) {
+  const double y = p_.currentY();
+  p_.moveTo(0, y);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+  p_.setFontBold(true);
+  p_.printOnLine(label);
+  p_.setFontBold(false);
+  const std::string text = blanked(value);
+  if (comments && text.size() > kLongComment) {
+    p_.print("");
+    std::size_t at = 0;
+    p_.print(text.substr(0, kPiece));
+    at = std::min(kPiece, text.size());
+    while (text.size() - at >= kPiece) {
+      p_.setCurrentX(0);
+      p_.setCurrentY(p_.currentY() + 3);
+      p_.print(text.substr(at, kPiece));
+      at += kPiece;
+    }
+    p_.setCurrentX(0);
+    p_.setCurrentY(p_.currentY() + 3);
+    p_.print(text.substr(at));
+  } else {
+    p_.print(text);
+  }
+  p_.setCurrentX(0);
+  p_.setCurrentY(p_.currentY() + 10);
+}
+
+void printAidModelCard(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.row("Manufacturer: ", v("Manfcr"), "", "");
+    card.row("Model: ", v("model"), "", "");
+    card.row("Class: ", v("AType"), "", "");
+    card.row("Battery Type: ", v("BType1"), "", "");
+    card.commentRow("General Comments: ", w.text("Comment"));
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("printAidModelCard_Error: ") + e.what());
+  }
+}
+
+void PrnManufacturer(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.row("Company Name: ", v("ComName"), "", "");
+    card.row("Company Type: ", v("ComType"), "", "");
+    card.sectionTitle(" Corporate Address Information ");
+    card.row("Address: ", v("Text41"), "", "");
+    card.row("City: ", v("Text43"), "State: ", v("Text42"));
+    card.row("Zip Code: ", v("ComZip"), "Country: ", v("Text40"));
+    card.row("Phone#: ", v("PText1(3)"), "", "");
+    card.rule();
+    card.commentRow("General Comments: ", w.text("Text33"));
+    card.row("E-Mail", v("Text35"), "", "");
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnManufacturer_Error: ") + e.what());
+  }
+}
+
+void PrnInstrument(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    card.singleRow("Manufacturer: ", w.text("DBCombo2"));
+    card.singleRow("Model: ", w.text("TModel"));
+    card.singleRow("Type: ", w.text("IType1"));
+    card.singleRow("Serial #: ", w.text("TSerialNo"));
+    card.singleRow("Production Date: ", dateText(w.text("TDate1(2)")));
+    card.singleRow("Calibration Date: ", dateText(w.text("TDate1(3)")));
+    card.singleRow("Calibration Operator: ", w.text("text1"));
+    card.singleRow("General Comments: ", w.text("Text29"), true);
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnInstrument_ERROR: ") + e.what());
+  }
+}
+
 std::string cardTitle(std::uint8_t kind) {
   switch (kind) {
     case 0: return "Client Information";
@@ -229,6 +314,9 @@ void PrnDataHeader(print::Printer& p, std::uint8_t kind, const FormControls& win
     p.setFontBold(true);
     p.setCurrentY(85);
     if (kind == 0) PrnClient(p, window);
+    else if (kind == 1) printAidModelCard(p, window);
+    else if (kind == 2) PrnManufacturer(p, window);
+    else if (kind == 3) PrnInstrument(p, window);
     else if (kind == 4) PrnPersonnal(p, window);
     p.endDoc();
   } catch (const std::exception& e) {

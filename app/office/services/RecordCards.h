@@ -14,6 +14,11 @@ namespace orvalis::office {
 // The card of kind 0 (client) of the Office Manager's controls.
 void PrnClient(print::Printer& printer, const FormControls& window);
 
+// The cards of kinds 1 to 3: aid model, manufacturer, test instrument.
+void printAidModelCard(print::Printer& printer, const FormControls& window);
+void PrnManufacturer(print::Printer& printer, const FormControls& window);
+void PrnInstrument(print::Printer& printer, const FormControls& window);
+
 // The card of kind 4 (personnel) of the Office Manager's controls.
 void PrnPersonnal(print::Printer& printer, const FormControls& window);
 
@@ -34,6 +39,9 @@ class CardFrame {
   // A comment row: a value over 70 characters goes below its label in
   // pieces of 130 characters.
   void commentRow(const std::string& label, const std::string& value);
+  // A row of a one-column card: the value ends the line; a comments value
+  // over 70 characters is wrapped as in commentRow.
+  void singleRow(const std::string& label, const std::string& value, bool comments = false);
   void sectionTitle(const std::string& title);
   void rule();
   // The picture box (0, 85)-(140, 250); a picture that cannot be drawn is left out.

@@ -49,8 +49,7 @@ void registerServicesWindows() {
     window->activateWindow();
   };
   office::servicesWindowHooks().printCard = [](office::OfficeManager& manager, int tab) {
-    // The cards of the other kinds come later.
-    if (tab != office::kClient && tab != office::kPersonnel) return false;
+    if (tab < office::kClient || tab > office::kPersonnel) return false;
     try {
       auto printer = openReportPrinter(office::cardTitle(static_cast<std::uint8_t>(tab)));
       office::PrnDataHeader(*printer, static_cast<std::uint8_t>(tab), manager.controls());
