@@ -11,6 +11,7 @@
 #include "office/lists/SortEditor.h"
 #include "office/lists/ui/ListWindows.h"
 #include "office/ui/OfficeWindows.h"
+#include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -126,6 +127,7 @@ void registerProgramWindows() {
   linkOfficeToTestMenu();
   linkTestMenuToListWindows();
   ui::registerAudiogramWindow();
+  reports::installAudiogramPrintHook();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

@@ -19,6 +19,9 @@
 #include "ansisession/AnsiSession.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
 #include "ansisession/windows/NewANSIForm.h"
+#include "ansisession/windows/ujoTestMesNew.h"
+#include <QPointer>
+#include <QProgressBar>
 #include "coupler/AnsiLiveValues.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
@@ -229,6 +232,78 @@ TEST_F(AnsiSessionWindow, ThePromptShowsTargetAndLiveGainInTheirColours) {
   ui::ANSIMessagesFrm plainWindow(plain);
   EXPECT_TRUE(findControl<QWidget>(&plainWindow, "measarumentFrame")->isHidden());
   EXPECT_FALSE(findControl<QPushButton>(&plainWindow, "cmdLiveContinueNoAct")->isHidden());
+}
+
+TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  ansi::AnsiSession& s = ansi::ansiSession();
+  s.hfaSelection = 6;
+  s.notes = "after repair";
+  s.curves[1].dataState = 5;
+  s.curves[1].level[9] = 104.5f;
+  s.measurementsCleared = false;
+  findControl<QAction>(window, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(tst, 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid) +
+                         " AND TstTypeNo = 6"), 1);
+  EXPECT_EQ(s.sessionStatus, 3);
+  auto& outline = navigator::testMenuState().aidOutline;
+  const int line = outline.find(3, tst);
+  ASSERT_GE(line, 0);
+  window->screen().sessionChanged = false;
+  ASSERT_TRUE(window->close());
+  windows().unloadAll();
+
+  // Opening the stored test from the aid's outline shows it again.
+  ui::openTestMenu(ann, aid);
+  navigator::ShowHearingAidTests();
+  auto& reopened = navigator::testMenuState().aidOutline;
+  ASSERT_GE(reopened.find(3, tst), 0);
+  reopened.select(reopened.find(3, tst));
+  ansi::ansiSession() = ansi::AnsiSession{};
+  navigator::Open_AidTest();
+  navigator::Open_AidTest();
+  auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(ansi::ansiSession().sessionStatus, 2);
+  EXPECT_EQ(ansi::ansiSession().hfaSelection, 6);
+  EXPECT_EQ(ansi::ansiSession().notes, "after repair");
+  EXPECT_EQ(ansi::ansiSession().aidModel, "M1");
+  EXPECT_TRUE(findControl<QAbstractButton>(again, "ANSITypeOpt(1)")->isChecked());
+
+  // A test that is gone says so.
+  windows().unloadAll();
+  ui::openExistingANSITest(tst + 100, ann, aid);
+  EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
+}
+
+TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {
+  analyzerWithResult();
+  ansi::ansiSession().ansiType = ansi::ansi1996;
+  ansi::ansiSession().analyzerModelCode = modelKL82;
+  int redraws = 0;
+  ansi::ansiSessionHooks().displayANSITest = [&redraws] { ++redraws; };
+  QPointer<ui::ujoTestMesNew> window = new ui::ujoTestMesNew;
+  window->show();
+  EXPECT_TRUE(ansi::measuringWindowOpen());
+  EXPECT_EQ(window->windowTitle(), "Measuring ...");
+  EXPECT_EQ(text(window, "Label1"), "ANSI S3.22 - 96 Test In Progress");
+  window->pollTick();
+  EXPECT_EQ(findControl<QProgressBar>(window, "ProgressBar1")->value(), 30);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "ujoTestMesNew.png").string()));
+  const float before = ansi::ansiSession().hfaOspl90;
+  findControl<QPushButton>(window, "SSCommand1")->click();
+  EXPECT_EQ(boxes.last().text, "ANSI test measurement has been canceled.");
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(ansi::measuringWindowOpen());
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(ansi::ansiSession().hfaOspl90, before);  // no results were read
+  ansi::ansiSessionHooks().displayANSITest = nullptr;
 }
 
 }  // namespace

@@ -286,8 +286,10 @@ TEST_F(CouplerTestRoad, NoHearingAidNoLauncherAndStoredAnsiTestsGoToTheSession) 
   auto& outline = navigator::testMenuState().clientOutline;
   outline.select(outline.find(4, ansi));
   navigator::runTestMenuCommand("open", 0);
-  EXPECT_EQ(boxes.last().text, "The ANSI test session window is not available yet.");
+  // The session window opens stored ANSI tests; this one holds no curve.
+  EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
   EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+  EXPECT_FALSE(windows().isLoaded("NewANSIForm"));
 }
 
 TEST_F(CouplerTestRoad, ExitWithYesStaysOpenWhenTheSaveFails) {

@@ -43,6 +43,9 @@
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/startup/WindowHandOver.h"
+#include "coupler/CouplerTestState.h"
+#include "reports/audiogram/AudiogramPrintHook.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/colours/CurveColours.h"
@@ -354,7 +357,17 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
     TargetForm form(this);
     form.exec();
   } else if (word == "print") {
-    showNotAvailableYet("Printing audiometric tests");
+    // The reports read this window, as the operator sees it, while the
+    // print options are open over it.
+    reports::AudiogramReportWindowScope lent([this] {
+      const audiometry::AudiogramDisplay display = audiometry::currentAudiogramDisplay();
+      return reports::AudiogramReportSource{screen_, dbCombo3_->currentText().toStdString(),
+                                            dbCombo4_->currentText().toStdString(), display.showGrid,
+                                            !display.showSymbols, audiometry::audiogramSymbolTables(),
+                                            audiometryState().currentClientCode};
+    });
+    couplerTestState().testState = 1;
+    showPrintOptions(this, 1, std::nullopt);
   } else if (word == "rcolors") {
     showCurveColourWindow(kScreenAudiogramRight);
   } else if (word == "lcolors") {

@@ -106,6 +106,7 @@ void GetANSIAidData(std::int32_t clientAidCode) {
     s.aidBatterySizeText = a.batterySize;
     s.aidBatteryTypeText = a.batteryType;
     s.aidClientCode = a.clientCode;
+    s.clientAidCode = a.clientAidCode;
     s.aidEar = aidEarFromText(a.ear);
   } catch (const std::exception& e) {
     reportReadError("GetANSIAidData_Error: ", e);

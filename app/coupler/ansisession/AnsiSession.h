@@ -115,6 +115,8 @@ struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {
   std::string clientAddress, clientCity, clientState, clientZipCode, clientCountry;
   std::string clientBirthDate;
 
+  // The client-aid row the session's test belongs to; 0 when there is none.
+  std::int32_t clientAidCode = 0;
   std::int32_t aidEar = 2;
   std::int32_t aidClientCode = -1;
   std::string aidManufacturer, aidModel, aidSerialNo, aidStyle;

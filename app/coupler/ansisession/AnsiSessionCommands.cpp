@@ -4,6 +4,7 @@
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSessionScreen.h"
+#include "ansisession/AnsiSessionStore.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
@@ -46,12 +47,9 @@ bool analyzerFound() {
   return false;
 }
 
-// Until the session can be stored a Yes to a save question saves nothing, so
-// it changes nothing either: the operator's work stays where it is.
-bool saveSession() {
-  showNotAvailableYet("Save");
-  return false;
-}
+// A Yes to a save question goes on only when the test was written; a failed
+// save keeps the operator's work where it is.
+bool saveSession() { return saveANSISession(); }
 
 }  // namespace
 
@@ -190,9 +188,12 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "print") {
     showNotAvailableYet("Print");
   } else if (k == "save") {
-    showNotAvailableYet("Save");
+    if (saveANSISession()) redraw(screen);
   } else if (k == "saveasnew") {
-    showNotAvailableYet("Save As New");
+    const std::int32_t before = ansiSession().sessionStatus;
+    ansiSession().sessionStatus = 1;
+    if (saveANSISession()) redraw(screen);
+    else ansiSession().sessionStatus = before;
   } else {
     return false;
   }

@@ -1,5 +1,7 @@
 #include "import/merge/MergeRun.h"
 
+#include "import/common/ImportClosing.h"
+
 #include <memory>
 
 #include "import/merge/MergeSteps.h"
@@ -121,22 +123,15 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     reportError(mergeErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
   }
 
-  std::string closing;
-  if (state.importCancelFlag) {
+  const bool interrupted = state.importCancelFlag;
+  if (interrupted) {
     writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
     showImportProgress("The Import operation is interrupted and terminated...");
-    closing = "Importing The Orvalis database under the '" + sourcePath +
-              "' directory, to the current Orvalis database is interrupted!" +
-              " It is highly recommended to review your Client and Hearing Aid Records, in case of " +
-              " miss interpretetion while importing data. Operations are recorded in the log file: '" +
-              state.importLogPath + "'. " + " You can view the file with a text editor.";
   } else {
     showImportProgress("The Import operation is completed...");
-    closing = "The import operation of the Orvalis database under the '" + sourcePath +
-              "' directory to the current Orvalis database is completed!" + " Operations are recorded in a log file '" +
-              state.importLogPath + "'. " + "  You can view that file with a text editor.";
   }
-  if (state.counters[kErrors] > 0) closing += " " + std::to_string(state.counters[kErrors]) + " errors were recorded.";
+  const std::string closing =
+      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
   writeCounterSummary();
   writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
   writeImportLog(std::string(54, '-'));

@@ -1,5 +1,7 @@
 #include "import/older/ImportRun.h"
 
+#include "import/common/ImportClosing.h"
+
 #include <array>
 #include <memory>
 
@@ -174,22 +176,15 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   clientPhase(*old, *office);
   aidPhase(*old, *office);
 
-  std::string closing;
-  if (state.importCancelFlag == -1) {
+  const bool interrupted = state.importCancelFlag == -1;
+  if (interrupted) {
     writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
     showImportProgress("The Import operation is interrupted and terminated...");
-    closing = "Importing The Orvados database under the '" + sourceDir +
-              "' directory, to the current Orvalis database is interrupted!" +
-              " It is highly recommended to review your Client and Hearing Aid Records, in case of " +
-              " miss interpretetion while importing data. Operations are recorded in the log file: '" +
-              state.importLogPath + "'. " + " You can view the file with a text editor.";
   } else {
     showImportProgress("The Import operation is completed...");
-    closing = "The import operation of the Orvados database under the '" + sourceDir +
-              "' directory to the current Orvalis database is completed!" + " Operations are recorded in a log file '" +
-              state.importLogPath + "'. " + "  You can view that file with a text editor.";
   }
-  if (state.impErrorCount > 0) closing += " " + std::to_string(state.impErrorCount) + " errors were recorded.";
+  const std::string closing =
+      importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
   writeClosingEntries();
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);

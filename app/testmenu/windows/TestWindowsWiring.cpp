@@ -17,6 +17,7 @@
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
 #include "testmenu/windows/TestMenuWindow.h"
 #include "testmenu/windows/TestWindows.h"
 
@@ -81,7 +82,9 @@ void installTestWindowOpeners() {
   o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
     openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
   };
-  o.openStoredAnsiSessionTest = [](std::int64_t, std::int64_t) { showNotAvailableYet("The ANSI test session window"); };
+  o.openStoredAnsiSessionTest = [](std::int64_t clientCode, std::int64_t aidCode) {
+    openExistingANSITest(navigator::testMenuState().currentTestCode, clientCode, aidCode);
+  };
   o.openStoredPolarTest = [](std::int64_t, std::int64_t) {
     openStoredPolarTest(navigator::testMenuState().currentTestCode);
   };

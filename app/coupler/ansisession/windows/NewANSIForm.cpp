@@ -24,6 +24,8 @@
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSessionStore.h"
+#include "ansisession/windows/ujoTestMesNew.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerMenuCommands.h"
 #include "link/windows/ui/Ecomset.h"
@@ -113,6 +115,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   } catch (const std::exception& e) {
     showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
   }
+  ansi::ansiSessionHooks().openMeasuringWindow = openAnsiMeasuringWindow;
   resize(1100, 760);
 }
 
@@ -120,6 +123,7 @@ NewANSIForm::~NewANSIForm() {
   ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();
   hooks.displayANSITest = nullptr;
   hooks.displayANSISession = nullptr;
+  hooks.openMeasuringWindow = nullptr;
 }
 
 void NewANSIForm::getMeasurementCurvecolor() {
@@ -523,6 +527,39 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
     window->displayANSISession();
   } catch (const std::exception& e) {
     showErrorMessage("New_ANSI_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::int64_t clientAidCode) {
+  try {
+    if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
+    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
+    ansi::initializeANSITestSession();
+    ansi::AnsiSession& s = ansi::ansiSession();
+    s.clientAidCode = static_cast<std::int32_t>(clientAidCode);
+    if (!ansi::getExistingANSITest(testCode)) {
+      messageBox("Couldn't open the selected ANSI Test");
+      return;
+    }
+    // The stored row names the test's own client and aid.
+    if (s.clientCode > 0 && s.clientCode != clientCode) ansi::GetANSIClientData(s.clientCode);
+    if (s.clientAidCode > 0 && s.clientAidCode != clientAidCode) ansi::GetANSIAidData(s.clientAidCode);
+    s.measurementsCleared = false;
+    s.sessionStatus = 2;
+    s.couplerTestIsNew = false;
+    s.couplerTestSavedFlag = true;
+    couplerTestState().testState = ansi::testKindForEdition(s.ansiType);
+    couplerTestState().testCapturedFlag = false;
+    // Loading the window starts a session without an operator; the stored one stays.
+    const std::string storedOperator = s.operatorName;
+    auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+    if (!window) return;
+    s.operatorName = storedOperator;
+    window->show();
+    window->raise();
+    window->displayANSISession();
+  } catch (const std::exception& e) {
+    showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
   }
 }
 

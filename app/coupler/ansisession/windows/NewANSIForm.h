@@ -70,4 +70,9 @@ class NewANSIForm : public QMainWindow {
 // 20 ('03), for the test menu's client and aid (0: none).
 void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode);
 
+// The test menu's opener of stored test `testCode` (kinds 4, 6 and 20) in the
+// session window. The session belongs to the client and aid the stored test
+// row names, not to whichever the menu shows.
+void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::int64_t clientAidCode);
+
 }  // namespace orvalis::ui

@@ -1,0 +1,343 @@
+#include "ansisession/AnsiSessionStore.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <exception>
+
+#include "coupler/CouplerTestState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Transaction.h"
+#include "shell/Clock.h"
+#include "shell/FrequencyAxis.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::ansi {
+namespace {
+
+constexpr std::size_t kOperatorColumnSize = 50;
+
+// A single-precision value as the number its shortest text shows, so 22.4
+// is stored as 22.4 and not as the nearest double of the float.
+jet::Value number(float value) {
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, value);
+  *result.ptr = '\0';
+  return std::strtod(buf, nullptr);
+}
+
+bool holdsNumber(const jet::Value& v) { return v.isInteger() || v.isReal(); }
+
+template <typename T>
+void takeNumber(const jet::Row& row, const char* column, T& target) {
+  const jet::Value& v = row[column];
+  if (holdsNumber(v)) target = static_cast<T>(v.asReal());
+}
+
+struct CurveTitles {
+  const char* x;
+  const char* y;
+  const char* xUnit;
+  const char* yUnit;
+};
+constexpr CurveTitles kIoTitles{"Input Amp.", "output Amp.", "dB.", "dB."};
+constexpr CurveTitles kFrequencyTitles{"Frequency", "Amplitude", "Hz.", "dB."};
+
+std::int64_t addCurveParam(jet::Connection& db, std::int64_t tstCode, int curType, const CurveTitles& t) {
+  return db.insert("CurveParam", {{"TstCode", tstCode},
+                                  {"CurType", curType},
+                                  {"CurRef", 0},
+                                  {"CurXTitle", t.x},
+                                  {"CurYTitle", t.y},
+                                  {"CurZTitle", nullptr},
+                                  {"CurXMeas", t.xUnit},
+                                  {"CurYMeas", t.yUnit},
+                                  {"CurZMeas", nullptr},
+                                  {"CurPoint", nullptr},
+                                  {"CurOther", ""},
+                                  {"CurComment", ""}});
+}
+
+void addPoint(jet::Connection& db, std::int64_t curCode, const jet::Value& x, const jet::Value& y) {
+  db.insert("CurveData", {{"CurDatXVal", x}, {"CurDatYVal", y}, {"CurCode", curCode}});
+}
+
+// The OSPL90, response and SPLITS curves in the order they are written.
+constexpr std::pair<int, int> kFrequencyCurves[] = {{0, 77}, {1, 78}, {2, 76}};
+
+// A stored value that stands for "not measured": the session's marker and the
+// two the older windows wrote.
+bool unsetValue(float v) { return v == 999.0f || v == 0.0f || v == noValue; }
+
+}  // namespace
+
+std::int32_t testKindForEdition(std::int32_t ansiType) {
+  if (ansiType == ansi1987) return testStateAnsi87;
+  if (ansiType == ansi1996) return testStateAnsi96;
+  return 20;
+}
+
+std::int32_t firstHfaFrequency(std::int32_t hfaSelection) {
+  switch (hfaSelection) {
+    case 2: return 800;
+    case 3: return 1250;
+    case 4: return 1600;
+    case 5: return 2000;
+    case 6: return 500;
+    default: return 1000;
+  }
+}
+
+std::int32_t hfaSelectionFromFirstFrequency(double frequency) {
+  if (frequency == 500) return 6;
+  if (frequency == 800) return 2;
+  if (frequency == 1250) return 3;
+  if (frequency == 1600) return 4;
+  if (frequency == 2000) return 5;
+  return 1;
+}
+
+std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int64_t clientCode,
+                                  std::int64_t clientAidCode) {
+  const std::int32_t kind = testKindForEdition(s.ansiType);
+  if (s.operatorName.size() > kOperatorColumnSize) s.operatorName.resize(kOperatorColumnSize);
+  const LocalDateTime now = programClock().now();
+  s.testDate = isoDateText(now);
+  s.testTime = isoTimeText(now);
+  const std::int64_t tstCode =
+      db.insert("Test", {{"TstUser", s.operatorName},
+                         {"TstTypeNo", kind},
+                         {"TstDate", s.testDate},
+                         {"TstTime", s.testTime},
+                         {"CliAidCode", clientAidCode > 0 ? jet::Value(clientAidCode) : jet::Value()},
+                         {"CliCode", clientCode > 0 ? jet::Value(clientCode) : jet::Value()},
+                         {"TstComment", s.notes}});
+
+  const std::int64_t hitCode = db.insert("HitTest", {{"TstCode", tstCode},
+                                                     {"HitMaxFrVal", static_cast<int>(s.osplMaxFrequency)},
+                                                     {"HitMaxDbVal", number(s.osplMax)},
+                                                     {"HitAidType", static_cast<int>(s.aidType)},
+                                                     {"HitfogSrc", number(s.fogSourceLevel)},
+                                                     {"HitEqINs", number(s.ein)},
+                                                     {"HitbattType", static_cast<int>(s.batteryType)},
+                                                     {"HitBattDrain", number(s.batteryCurrent)}});
+
+  std::vector<jet::Field> pm{{"HitCode", hitCode},
+                             {"HTestType", kind},
+                             {"HRefGain", number(s.rtgMeasured)},
+                             {"HCrvGain", number(s.rtgTarget)},
+                             {"HRsLim", number(s.responseLimit)},
+                             {"HCoilSn", s.telecoil},
+                             {"HAvSpl", number(s.hfaOspl90)},
+                             {"HAvFog", number(s.fog)},
+                             {"HAvf1", firstHfaFrequency(s.hfaSelection)}};
+  for (int i = 0; i < 3; ++i) pm.push_back({"HThd" + std::to_string(i + 1), number(s.thd[i])});
+  for (int i = 0; i < 3; ++i) pm.push_back({"HDst" + std::to_string(i + 1), static_cast<int>(s.distortionFrequency[i])});
+  for (int i = 0; i < 3; ++i) pm.push_back({"HSrc" + std::to_string(i + 1), static_cast<int>(s.distortionSourceLevel[i])});
+  pm.push_back({"HSplitsAvg", number(s.hfaSplits)});
+  pm.push_back({"RSETS", number(s.rsets)});
+  for (int n = 1; n <= 5; ++n) {
+    const AnsiAttackRelease& ar = s.attackRelease[n - 1];
+    pm.push_back({"HAttack" + std::to_string(n), ar.measured ? number(ar.attackTime) : number(noValue)});
+    pm.push_back({"HRelease" + std::to_string(n), ar.measured ? number(ar.releaseTime) : number(noValue)});
+  }
+  pm.push_back({"HF1", static_cast<int>(s.f1)});
+  pm.push_back({"HF2", static_cast<int>(s.f2)});
+  db.insert("HitPm1", pm);
+
+  for (int row = 0; row < 5; ++row) {
+    const std::int64_t curCode = addCurveParam(db, tstCode, 70 + row, kIoTitles);
+    const AnsiIOCurve& io = s.ioCurves[row];
+    for (int j = 0; j < 10; ++j) addPoint(db, curCode, number(io.inputLevel[j]), number(io.outputLevel[j]));
+  }
+  for (const auto& [slot, curType] : kFrequencyCurves) {
+    const std::int64_t curCode = addCurveParam(db, tstCode, curType, kFrequencyTitles);
+    const AnsiCurve& c = s.curves[slot];
+    if (c.dataState == 0) continue;
+    for (int j = 0; j < curvePoints; ++j) addPoint(db, curCode, static_cast<int>(c.frequency[j]), number(c.level[j]));
+  }
+  return tstCode;
+}
+
+bool saveANSISession() {
+  AnsiSession& s = ansiSession();
+  if (s.clientAidCode <= 0) {
+    messageBox("There is no Hearing Aid to save this test for.");
+    return false;
+  }
+  try {
+    HourglassScope busy;
+    auto db = db::currentDatabase();
+    // The stamps go into a copy, so a failed save leaves the session as it was.
+    AnsiSession saved = s;
+    std::int64_t tstCode = 0;
+    {
+      jet::Transaction transaction(*db);
+      tstCode = writeAnsiSessionTest(*db, saved, s.clientCode, s.clientAidCode);
+      transaction.commit();
+    }
+    s.operatorName = saved.operatorName;
+    s.testDate = saved.testDate;
+    s.testTime = saved.testTime;
+    s.sessionStatus = 3;
+    s.couplerTestSavedFlag = true;
+    s.couplerTestIsNew = false;
+    couplerTestState().testState = testKindForEdition(s.ansiType);
+    navigator::testMenuState().currentTestCode = tstCode;
+    navigator::postSaveOutlineRefresh(s.clientAidCode);
+    return true;
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    showErrorMessage("saveANSITestNew_ERR: ", ErrorInfo::from(e), false);
+    return false;
+  }
+}
+
+bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession& s) {
+  const auto tests = db.query("SELECT * FROM Test WHERE TstCode = ? AND TstDel = 0", {testCode});
+  if (tests.empty()) return false;
+  const jet::Row& test = tests.front();
+  s.operatorName = test["TstUser"].isNull() ? std::string() : test["TstUser"].asText();
+  if (holdsNumber(test["TstTypeNo"])) {
+    const std::int64_t kind = test["TstTypeNo"].asInteger();
+    s.ansiType = kind == testStateAnsi87 ? ansi1987 : kind == testStateAnsi96 ? ansi1996 : ansi2003;
+  } else {
+    s.ansiType = ansi2003;
+  }
+  if (!test["TstDate"].isNull()) s.testDate = test["TstDate"].asText();
+  if (!test["TstTime"].isNull()) s.testTime = test["TstTime"].asText();
+  if (!test["CliCode"].isNull()) s.clientCode = static_cast<std::int32_t>(test["CliCode"].asInteger());
+  if (!test["CliAidCode"].isNull()) s.clientAidCode = static_cast<std::int32_t>(test["CliAidCode"].asInteger());
+  s.notes = test["TstComment"].isNull() ? std::string() : test["TstComment"].asText();
+
+  const auto hits = db.query("SELECT * FROM HitTest WHERE TstCode = ? ORDER BY HitCode", {testCode});
+  if (!hits.empty()) {
+    const jet::Row& h = hits.front();
+    takeNumber(h, "HitMaxDbVal", s.osplMax);
+    takeNumber(h, "HitMaxFrVal", s.osplMaxFrequency);
+    takeNumber(h, "HitEqINs", s.ein);
+    takeNumber(h, "HitfogSrc", s.fogSourceLevel);
+    takeNumber(h, "HitbattType", s.batteryType);
+    takeNumber(h, "HitBattDrain", s.batteryCurrent);
+    takeNumber(h, "HitAidType", s.aidType);
+    const std::int64_t hitCode = holdsNumber(h["HitCode"]) ? h["HitCode"].asInteger() : 0;
+    const auto pms = db.query("SELECT * FROM HitPm1 WHERE HitCode = ?", {hitCode});
+    if (!pms.empty()) {
+      const jet::Row& p = pms.front();
+      takeNumber(p, "HRefGain", s.rtgMeasured);
+      takeNumber(p, "HCrvGain", s.rtgTarget);
+      takeNumber(p, "HRsLim", s.responseLimit);
+      const jet::Value& coil = p["HCoilSn"];
+      s.telecoil = holdsNumber(coil) && coil.asReal() != 0 && coil.asReal() != -32768;
+      s.hfaSelection = holdsNumber(p["HAvf1"]) ? hfaSelectionFromFirstFrequency(p["HAvf1"].asReal()) : 1;
+      takeNumber(p, "HSplitsAvg", s.hfaSplits);
+      takeNumber(p, "RSETS", s.rsets);
+      takeNumber(p, "HAvSpl", s.hfaOspl90);
+      // Older tests hold no target; it follows from the OSPL90 average.
+      if (unsetValue(s.rtgTarget) && s.hfaOspl90 != noValue) s.rtgTarget = s.hfaOspl90 - 77;
+      takeNumber(p, "HAvFog", s.fog);
+      for (int i = 0; i < 3; ++i) {
+        takeNumber(p, ("HThd" + std::to_string(i + 1)).c_str(), s.thd[i]);
+        takeNumber(p, ("HDst" + std::to_string(i + 1)).c_str(), s.distortionFrequency[i]);
+        takeNumber(p, ("HSrc" + std::to_string(i + 1)).c_str(), s.distortionSourceLevel[i]);
+      }
+      takeNumber(p, "HF1", s.f1);
+      takeNumber(p, "HF2", s.f2);
+      bool anyAttackRelease = false;
+      for (int n = 1; n <= 5; ++n) {
+        AnsiAttackRelease& ar = s.attackRelease[n - 1];
+        const jet::Value& attack = p["HAttack" + std::to_string(n)];
+        const jet::Value& release = p["HRelease" + std::to_string(n)];
+        if (holdsNumber(attack)) {
+          ar.measured = 1;
+          ar.attackTime = static_cast<float>(attack.asReal());
+          anyAttackRelease = true;
+        }
+        if (holdsNumber(release)) {
+          ar.measured = 1;
+          ar.releaseTime = static_cast<float>(release.asReal());
+          anyAttackRelease = true;
+        }
+      }
+      // Tests of the older windows keep one attack/release pair, measured at
+      // 2000 Hz, where their read-out and screen show it.
+      if (!anyAttackRelease) {
+        AnsiAttackRelease& ar = s.attackRelease[3];
+        if (holdsNumber(h["HitAttack"])) {
+          ar.measured = 1;
+          ar.attackTime = static_cast<float>(h["HitAttack"].asReal());
+        }
+        if (holdsNumber(h["HitRelease"])) {
+          ar.measured = 1;
+          ar.releaseTime = static_cast<float>(h["HitRelease"].asReal());
+        }
+      }
+    }
+  }
+
+  const auto curves =
+      db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? AND CurDel = 0 ORDER BY CurType, CurCode", {testCode});
+  if (curves.empty()) return false;
+  for (const jet::Row& curve : curves) {
+    const std::int64_t curType = curve["CurType"].asInteger(-1);
+    const auto points = db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
+                                 {curve["CurCode"].asInteger()});
+    int slot = -1;
+    if (curType == 77 || curType == 81) slot = 0;
+    else if (curType == 78 || curType == 82) slot = 1;
+    else if (curType == 76) slot = 2;
+    if (slot >= 0) {
+      AnsiCurve& c = s.curves[slot];
+      float highest = noValue;
+      std::int16_t highestFrequency = 0;
+      if (!points.empty()) c.dataState = 5;
+      int placed = 0;
+      for (const jet::Row& pt : points) {
+        if (placed++ >= curvePoints) break;
+        if (!holdsNumber(pt["CurDatXVal"])) continue;
+        const auto frequency = static_cast<std::int16_t>(pt["CurDatXVal"].asInteger());
+        const int k = findNALMeasuredFREQUENCYIndex(frequency);
+        c.frequency[k] = frequency;
+        if (holdsNumber(pt["CurDatYVal"])) c.level[k] = static_cast<float>(pt["CurDatYVal"].asReal());
+        if (c.level[k] > highest) {
+          highest = c.level[k];
+          highestFrequency = frequency;
+        }
+      }
+      if (slot == 0 && unsetValue(s.osplMax)) {
+        s.osplMax = highest;
+        s.osplMaxFrequency = highestFrequency;
+      }
+      continue;
+    }
+    int io = -1;
+    if (curType >= 70 && curType <= 74) io = static_cast<int>(curType - 70);
+    else if (curType == 75 || curType == 80) io = 0;
+    if (io < 0) continue;
+    AnsiIOCurve& c = s.ioCurves[io];
+    if (!points.empty()) c.dataState = 5;
+    for (std::size_t j = 0; j < points.size() && j < 10; ++j) {
+      takeNumber(points[j], "CurDatXVal", c.inputLevel[j]);
+      takeNumber(points[j], "CurDatYVal", c.outputLevel[j]);
+    }
+  }
+  return true;
+}
+
+bool getExistingANSITest(std::int64_t testCode) {
+  navigator::testMenuState().currentTestCode = testCode;
+  try {
+    auto db = db::currentDatabase();
+    return readAnsiSessionTest(*db, testCode, ansiSession());
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    showErrorMessage("getExistingANSITest_ERR: ", ErrorInfo::from(e), false);
+    return false;
+  }
+}
+
+}  // namespace orvalis::ansi

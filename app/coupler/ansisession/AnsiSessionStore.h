@@ -1,0 +1,39 @@
+// Saving the ANSI session as a test of its hearing aid and loading a stored
+// ANSI test back into the session. A save writes one Test, one HitTest, one
+// HitPm1 row and eight curves in one transaction: either the whole test is
+// stored or nothing is.
+#pragma once
+
+#include <cstdint>
+
+#include "jet/Connection.h"
+#include "ansisession/AnsiSession.h"
+
+namespace orvalis::ansi {
+
+// The test kind an edition is stored under: 4 for 1987, 6 for 1996, 20 otherwise.
+std::int32_t testKindForEdition(std::int32_t ansiType);
+
+// First frequency of an HFA/SPA set and back.
+std::int32_t firstHfaFrequency(std::int32_t hfaSelection);
+std::int32_t hfaSelectionFromFirstFrequency(double frequency);
+
+// Writes the session as a new test inside the caller's transaction and
+// returns its TstCode. Throws on any failure. Stamps the session's operator
+// (cut to the column's 50 characters), kind, date and time.
+std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& session, std::int64_t clientCode,
+                                  std::int64_t clientAidCode);
+
+// The session's Save: every save appends a new test for the session's own
+// client and aid. On success the session is marked saved and the test menu
+// outlines show the test under its aid; on failure nothing is written, its
+// box is shown and the session's flags stay. True when the test was written.
+bool saveANSISession();
+
+// Loads stored test `testCode` into the session (which the caller has
+// initialized). False when the test is missing, deleted, has no curve, or
+// reading failed.
+bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession& session);
+bool getExistingANSITest(std::int64_t testCode);
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,159 @@
+#include "ansisession/windows/ujoTestMesNew.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiParameterSetup.h"
+#include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionStore.h"
+#include "ansisession/windows/ANSIMessagesFrm.h"
+#include "link/InstrumentModels.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ShellState.h"
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::ui {
+
+namespace {
+
+const char* captionFor(std::int32_t ansiType) {
+  switch (ansiType) {
+    case ansi::ansi1987: return "ANSI S3.22 - 87 Test In Progress";
+    case ansi::ansi1996: return "ANSI S3.22 - 96 Test In Progress";
+    default: return "ANSI S3.22 - 03 Test In Progress";
+  }
+}
+
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(name);
+  return widget;
+}
+
+}  // namespace
+
+ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+  setObjectName(kWindowName);
+  setWindowTitle("Measuring ...");
+  setAttribute(Qt::WA_DeleteOnClose);
+  caption_ = named(new QLabel, "Label1");
+  caption_->setAlignment(Qt::AlignCenter);
+  caption_->setFrameShape(QFrame::Box);
+  caption_->setStyleSheet("color: #236896;");
+  image_ = named(new QLabel, "Image1");
+  image_->setFixedSize(32, 32);
+  image_->setScaledContents(true);
+  progress_ = named(new QProgressBar, "ProgressBar1");
+  progress_->setRange(0, 1000);
+  progress_->setValue(0);
+  auto* cancel = named(new QPushButton("Cancel"), "SSCommand1");
+  connect(cancel, &QPushButton::clicked, this, &ujoTestMesNew::cancelANSITest);
+  auto* panel = new QHBoxLayout;
+  panel->addWidget(image_);
+  panel->addWidget(progress_, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(caption_);
+  layout->addLayout(panel);
+  layout->addWidget(cancel, 0, Qt::AlignHCenter);
+  resize(326, 113);
+
+  poll_ = named(new QTimer(this), "Timer1");
+  poll_->setSingleShot(true);
+  poll_->setInterval(20);
+  connect(poll_, &QTimer::timeout, this, &ujoTestMesNew::pollTick);
+  animation_ = named(new QTimer(this), "Timer3");
+  animation_->setInterval(300);
+  connect(animation_, &QTimer::timeout, this, &ujoTestMesNew::animate);
+
+  const ansi::AnsiSession& s = ansi::ansiSession();
+  if (s.ansiType < ansi::ansi1987 || s.ansiType > ansi::ansi2003) {
+    messageBox("This type of test is not recognized. ");
+    finished_ = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  if (s.analyzerModelCode == modelQ9K && !ansi::returnQ9KToMainState()) {
+    finished_ = true;
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
+  caption_->setText(captionFor(s.ansiType));
+  ansi::measuringWindowOpen() = true;
+  analyzer_ = std::make_unique<ansi::LinkRunAnalyzer>(shellState().analyzerPortIndex);
+  run_ = std::make_unique<ansi::AnsiTestRun>(*analyzer_, ansi::testSequenceState(s.ansiType), s.ansiType, s.aidType,
+                                             s.agcSwitching, s.analyzerModelCode);
+  run_->testKind = ansi::testKindForEdition(s.ansiType);
+  run_->showPrompt = [this](const ansi::AnsiPrompt& prompt) {
+    showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this);
+    show();
+    raise();
+  };
+  animation_->start();
+  ansi::setANSITestParamaters(ansi::testSequenceState(s.ansiType), s.analyzerModelCode);
+  poll_->start();
+}
+
+ujoTestMesNew::~ujoTestMesNew() { ansi::measuringWindowOpen() = false; }
+
+// The timer is single-shot: a tick that shows a prompt or a box never has a
+// second tick run inside it, and a closed window polls no more.
+void ujoTestMesNew::pollTick() {
+  if (!run_ || finished_) return;
+  const ansi::RunTick result = run_->tick();
+  progress_->setValue(run_->progress());
+  if (result == ansi::RunTick::Continue) {
+    if (!finished_ && !run_->cancelled()) poll_->start();
+    return;
+  }
+  finish();
+}
+
+void ujoTestMesNew::cancelANSITest() {
+  poll_->stop();
+  animation_->stop();
+  if (run_ && !finished_) run_->cancel();
+  finish();
+}
+
+void ujoTestMesNew::finish() {
+  if (finished_) return;
+  finished_ = true;
+  poll_->stop();
+  animation_->stop();
+  close();
+}
+
+void ujoTestMesNew::closeEvent(QCloseEvent* event) {
+  finished_ = true;
+  poll_->stop();
+  animation_->stop();
+  // Every end but Cancel reads what the analyzer measured so far.
+  if (run_ && !run_->cancelled()) ansi::Ansi96Communication(true);
+  if (ansi::ansiSessionHooks().displayANSITest) ansi::ansiSessionHooks().displayANSITest();
+  ansi::measuringWindowOpen() = false;
+  event->accept();
+}
+
+void ujoTestMesNew::animate() {
+  const auto file = programFolder() / "pictures" / ("listen" + std::to_string(animationFrame_ + 1) + ".bmp");
+  QPixmap picture;
+  if (picture.load(QString::fromStdString(file.string()))) image_->setPixmap(picture);
+  animationFrame_ = (animationFrame_ + 1) % 3;
+}
+
+void openAnsiMeasuringWindow() {
+  auto* window = new ujoTestMesNew(QApplication::activeWindow());
+  window->show();
+  window->raise();
+}
+
+}  // namespace orvalis::ui

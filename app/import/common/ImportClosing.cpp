@@ -1,0 +1,23 @@
+#include "import/common/ImportClosing.h"
+
+namespace orvalis::import {
+
+std::string importClosingText(const std::string& product, const std::string& sourcePath, const std::string& logPath,
+                              bool interrupted, long errorCount) {
+  std::string closing;
+  if (interrupted) {
+    closing = "Importing The " + product + " database under the '" + sourcePath +
+              "' directory, to the current Orvalis database is interrupted!" +
+              " It is highly recommended to review your Client and Hearing Aid Records, in case of " +
+              " miss interpretetion while importing data. Operations are recorded in the log file: '" + logPath +
+              "'. " + " You can view the file with a text editor.";
+  } else {
+    closing = "The import operation of the " + product + " database under the '" + sourcePath +
+              "' directory to the current Orvalis database is completed!" + " Operations are recorded in a log file '" +
+              logPath + "'. " + "  You can view that file with a text editor.";
+  }
+  if (errorCount > 0) closing += " " + std::to_string(errorCount) + " errors were recorded.";
+  return closing;
+}
+
+}  // namespace orvalis::import

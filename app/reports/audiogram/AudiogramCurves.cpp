@@ -1,0 +1,278 @@
+// The curves, grids and legends of the audiogram report's ear frames. Each
+// curve is read afresh from the window's grids, placed on the frame's log
+// frequency axis and level axis, marked with its symbol picture (shifted by the
+// window's own symbol order so that stacked symbols stand side by side) and
+// joined to the next value in the curve's colour.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "audiometry/AudiogramCoordinates.h"
+#include "reports/audiogram/AudiogramReports.h"
+#include "reports/audiogram/ReportSteps.h"
+#include "shell/FrequencyAxis.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/report/ReportRounding.h"
+
+namespace orvalis::reports {
+using namespace audiogram_detail;
+
+namespace {
+
+constexpr const char* kCaptions[9] = {"Air - HTL", "Air - Mask", "Air - UCL", "Bone - HTL", "Bone - Mask",
+                                      "Aided",     "Unaided",    "Other",    "TARGET"};
+
+enum class LimitRow { Air, Bone, Spkr, None };
+
+struct CurveSource {
+  audiometry::AudGrid grid;
+  int column;  // counted from the first value column
+  LimitRow limit;
+};
+
+CurveSource curveSource(int curve, int ear) {
+  using audiometry::AudGrid;
+  const AudGrid earGrid = ear == 1 ? AudGrid::CrvGrid2 : AudGrid::CrvGrid1;
+  const int side = ear == 1 ? 0 : 1;
+  switch (curve) {
+    case 0: return {earGrid, 0, LimitRow::Air};
+    case 1: return {earGrid, 1, LimitRow::Air};
+    case 2: return {earGrid, 3, LimitRow::Spkr};
+    case 3: return {earGrid, 4, LimitRow::Bone};
+    case 4: return {earGrid, 5, LimitRow::Bone};
+    case 5: return {AudGrid::Grid3, 0 + side, LimitRow::Spkr};
+    case 6: return {AudGrid::Grid3, 3 + side, LimitRow::Spkr};
+    case 7: return {AudGrid::Grid3, 6 + side, LimitRow::Spkr};
+    default: return {earGrid, 7, LimitRow::None};
+  }
+}
+
+std::string picturesFolder() {
+  const std::string& folder = shellTables().picturesFolder;
+  return folder;
+}
+
+// A number the whole text reads as; an error of the kind the boxes report
+// when it does not.
+double numberOf(const std::string& text) {
+  const char* begin = text.c_str();
+  while (*begin == ' ') ++begin;
+  char* end = nullptr;
+  const double value = std::strtod(begin, &end);
+  while (end && *end == ' ') ++end;
+  if (end == begin || *begin == '\0' || (end && *end != '\0') || !std::isfinite(value))
+    throw print::PrintError("Type mismatch", 13);
+  return value;
+}
+
+// The 14 limit fields of one row, each field ending at its blank; a value of
+// fewer fields is an error.
+std::vector<std::string> limitFields(LimitRow row) {
+  const char* key = row == LimitRow::Air ? "Air" : row == LimitRow::Bone ? "Bone" : "Spkr";
+  const char* fallback = row == LimitRow::Air    ? "70 90 110 110 110 110 110 110 110 110 90 90 90 90"
+                         : row == LimitRow::Bone ? "40 40 60 60 60 70 70 70 60 50 50 50 50 50"
+                                                 : "120 120 120 120 120 120 120 120 120 120 120 120 120 120";
+  const std::string value =
+      ReadIniValue(shellState().settingsFilePath, sections::kAu47Resp, key, IniValue(fallback)) + " ";
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (int k = 1; k <= 14; ++k) {
+    const std::size_t blank = value.find(' ', start);
+    if (blank == std::string::npos) throw print::PrintError("Invalid procedure call or argument", 5);
+    fields.push_back(value.substr(start, blank - start));
+    start = blank + 1;
+  }
+  return fields;
+}
+
+struct PlacedPoint {
+  double x = 0, y = 0;
+  float level = 0;
+  int column = 1;
+  bool noResponse = false;
+};
+
+}  // namespace
+
+std::string reportSymbolPicture(int standard, int ear, int curve) {
+  static const char* kUsa[9][2] = {{"OSymbol.bmp", "XSymbol.bmp"},   {"ucgen.bmp", "kare.bmp"},
+                                   {"U.gif", "U.gif"},               {"kucuktur.bmp", "buyuktur.bmp"},
+                                   {"AyirR.bmp", "AyirL.bmp"},       {"AidedR.bmp", "AidedL.bmp"},
+                                   {"UnAidedR.bmp", "UnAidedL.bmp"}, {"otherR.bmp", "otherL.bmp"},
+                                   {"TargetR.bmp", "TargetL.bmp"}};
+  static const char* kUk[5][2] = {{"British_AC_R.bmp", "British_AC_L.bmp"},
+                                  {"British_AC_R.bmp", "British_AC_L.bmp"},
+                                  {"British_UL_R.bmp", "British_UL_L.bmp"},
+                                  {"British_BC_R.bmp", "British_BC_L.bmp"},
+                                  {"British_BC_R.bmp", "British_BC_L.bmp"}};
+  const int side = ear == 1 ? 0 : 1;
+  const int c = std::clamp(curve, 0, 8);
+  const char* name = (standard != 1 && c <= 4) ? kUk[c][side] : kUsa[c][side];
+  return picturesFolder() + name;
+}
+
+std::string reportNoResponsePicture(int ear, int curve) {
+  static const char* kNames[5][2] = {{"NOhtlAR.bmp", "NOhtlAL.bmp"},
+                                     {"NOMskAR.bmp", "NOMskAL.bmp"},
+                                     {"NoResp.bmp", "NoResp.bmp"},
+                                     {"NOhtlBR.bmp", "NOhtlBL.bmp"},
+                                     {"NOMskBR.bmp", "NOMskBL.bmp"}};
+  const int side = ear == 1 ? 0 : 1;
+  return picturesFolder() + (curve >= 0 && curve <= 4 ? kNames[curve][side] : "NoResp.bmp");
+}
+
+float AudLevelToPageY(float& level, float top, float bottom) {
+  if (level < -20.0f) level = -20.0f;
+  if (level > 120.0f) level = 120.0f;
+  return bottom - (120.0f - level) * (bottom - top) / 140.0f;
+}
+
+void PrnAudGridLines(print::Printer& p, const AudiogramReportSource& source, const AudiogramFrame& fr) {
+  if (!source.gridOn) return;
+  const std::int16_t width = toInt16(fr.right - fr.left);
+  const std::int16_t height = toInt16(fr.bottom - fr.top);
+  p.setDrawWidth(1);
+  p.setDrawStyle(print::LineStyle::Dot);
+  for (std::int32_t frequency : {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000}) {
+    const double x = fr.left + xFromFreqLog125_16000(width, static_cast<std::int16_t>(frequency)).value_or(0);
+    p.line(x, fr.top, x, fr.top + height, print::rgb(224, 224, 224));
+  }
+  for (int i = 1; i <= 14; ++i) {
+    const double y = fr.top + height * i / 14.0;
+    p.line(fr.left, y, fr.left + width, y, print::rgb(238, 238, 238));
+  }
+  p.setDrawStyle(print::LineStyle::Solid);
+}
+
+void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, std::int16_t curve,
+                      const AudiogramFrame& fr, std::uint8_t ear, std::string& symbolPath) {
+  const CurveSource src = curveSource(curve, ear);
+  symbolPath = source.symbolsOff ? std::string() : reportSymbolPicture(reportHeaderGlobals().symbolStandard, ear, curve);
+  try {
+    const GridModel& grid = source.screen.grid(src.grid);
+    const int col = grid.fixedCols() + src.column;
+    const std::vector<std::string> air = limitFields(LimitRow::Air);
+    const std::vector<std::string> bone = limitFields(LimitRow::Bone);
+    const std::vector<std::string> spkr = limitFields(LimitRow::Spkr);
+    const std::vector<std::string>* limits =
+        src.limit == LimitRow::Air ? &air : src.limit == LimitRow::Bone ? &bone : &spkr;
+    const audiometry::CurveBox& box = (ear == 1 ? source.screen.CrvLblR : source.screen.CrvLblL)[curve];
+    const audiometry::SymbolTables& order = ear == 1 ? source.symbolOrder.right : source.symbolOrder.left;
+    p.setDrawWidth(2);
+
+    auto place = [&](int row) {
+      PlacedPoint point;
+      const std::int16_t frequency = toInt16(numberOf(grid.textMatrix(row, 0)));
+      point.column = audiometry::FreqToAudCol(static_cast<double>(frequency));
+      const std::int16_t width = toInt16(fr.right - fr.left);
+      const auto offset = xFromFreqLog125_16000(width, frequency);
+      if (!offset) throw print::PrintError("Invalid procedure call or argument", 5);
+      point.x = fr.left + *offset;
+      const std::string& text = grid.textMatrix(row, col);
+      point.noResponse = curve <= 7 && text.find('*') != std::string::npos;
+      const double level = point.noResponse
+                               ? numberOf((*limits)[static_cast<std::size_t>(std::clamp(point.column, 1, 14) - 1)])
+                               : numberOf(text);
+      point.level = static_cast<float>(level);
+      float limited = point.level;
+      point.y = AudLevelToPageY(limited, fr.top, fr.bottom);
+      return point;
+    };
+
+    const bool showSymbols = !source.symbolsOff;
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+      if (grid.textMatrix(row, col).empty()) continue;
+      const PlacedPoint point = place(row);
+      if (showSymbols && point.y > fr.top + 1 && point.y < fr.bottom - 1) {
+        const int levelRow = audiometry::LevelToAudRow(toInt16(point.level));
+        const int column = std::clamp(point.column, 1, 13) - 1;
+        const std::int32_t code = order.slot[static_cast<std::size_t>(curve)][static_cast<std::size_t>(column)]
+                                            [static_cast<std::size_t>(levelRow)];
+        if (code != 10) {
+          const std::string picture = point.noResponse ? reportNoResponsePicture(ear, curve) : symbolPath;
+          double px = point.x - 10, py = point.y - 10;
+          if (code == 2) px = point.x - 30, py = point.y - 15;
+          if (code == 3) px = point.x - 60, py = point.y - 15;
+          if (!p.paintPicture(picture, px, py)) throw print::PrintError("Invalid picture", 481);
+        }
+      }
+      int next = row + 1;
+      while (next < grid.rows() && grid.textMatrix(next, col).empty()) ++next;
+      if (next < grid.rows()) {
+        const PlacedPoint to = place(next);
+        p.setDrawWidth(2);
+        const print::Colour kept = p.foreColor();
+        p.setForeColor(box.colour);
+        p.line(point.x, point.y, to.x, to.y);
+        p.setForeColor(kept);
+      }
+    }
+  } catch (const std::exception& e) {
+    messageBox("PrnAudCurve2_New_Error: " + describedWithNumber(e, " "));
+  }
+}
+
+void PrnAudCurve1(print::Printer& p, const AudiogramReportSource& source) {
+  HourglassScope busy;
+  try {
+    const AudiogramReportFrames& frames = audiogramReportFrames();
+    const double legendLeft = frames.left.right + p.scaleWidth() / 100.0;
+    const double legendRight = p.scaleWidth() - p.scaleWidth() / 42.0;
+    const double legendTop = frames.left.top, legendBottom = frames.left.bottom;
+    const double captionX = legendLeft + 8;
+    const double columnX[2] = {legendRight - 100, legendRight - 50};
+    p.box(legendLeft, legendTop, legendRight, roundHalfEven(legendBottom));
+    p.setFontBold(true);
+    textAt(p, legendLeft, legendTop - 30, "Legends: ");
+    textAt(p, columnX[0], legendTop - 30, " R");
+    textAt(p, columnX[1], legendTop - 30, " L");
+    p.setFontBold(false);
+    const double rowHeight = roundHalfEven((legendBottom - legendTop) / 9.0);
+
+    for (std::uint8_t ear = 1; ear <= 2; ++ear) {
+      const AudiogramFrame& fr = ear == 1 ? frames.right : frames.left;
+      const auto& boxes = ear == 1 ? source.screen.CrvLblR : source.screen.CrvLblL;
+      PrnAudGridLines(p, source, fr);
+      for (std::int16_t j = 0; j <= 8; ++j) {
+        // An unticked curve's cell shows no symbol rather than another's.
+        std::string symbolPath;
+        if (boxes[static_cast<std::size_t>(j)].checked) PrnAudCurve2_New(p, source, j, fr, ear, symbolPath);
+
+        p.moveTo(captionX, fr.top - rowHeight / 2 + (fr.bottom - fr.top) * (j + 1) / 9.0);
+        p.setFont(print::Font{p.font().name, 8, false, false, false});
+        p.printOnLine(kCaptions[j]);
+        const double cellLeft = columnX[ear - 1], cellRight = cellLeft + 50;
+        const double rowTop = fr.top + (fr.bottom - fr.top) * j / 9.0;
+        const double rowBottom = roundHalfEven(rowTop + rowHeight);
+        const print::Colour keptColour = p.foreColor();
+        const int keptWidth = p.drawWidth();
+        p.setDrawWidth(2);
+        p.box(cellLeft, rowTop, cellRight, rowBottom);
+        p.setDrawWidth(4);
+        p.filledBox(cellLeft + 20, rowTop + 25, cellRight - 20, rowBottom - 55, boxes[static_cast<std::size_t>(j)].colour);
+        p.setDrawWidth(keptWidth);
+        p.setForeColor(keptColour);
+        try {
+          const double shrunkWidth = (cellRight - 4) - (cellLeft + 4);
+          const double shrunkHeight = (rowBottom - 4) - (rowTop + 4);
+          if (!symbolPath.empty())
+            p.paintPicture(symbolPath, cellLeft + 4 + 3, rowTop + 4 + 50, shrunkWidth - 6, shrunkHeight - 3 - 50);
+        } catch (const std::exception&) {
+          // A legend cell whose picture will not paint stays without one.
+        }
+      }
+    }
+  } catch (const std::exception& e) {
+    messageBox("PrnAudCurve1_Error: " + describedWithNumber(e, " "));
+  }
+}
+
+}  // namespace orvalis::reports

@@ -1,0 +1,124 @@
+// The three speech tables of the audiogram report: two word-recognition tables
+// and the speech audiometry table, one layout with a few parameters. Every
+// cell is the window's box text as the operator left it.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "reports/audiogram/AudiogramReports.h"
+#include "reports/audiogram/ReportSteps.h"
+#include "shell/MessageBox.h"
+#include "shell/report/ReportRounding.h"
+
+namespace orvalis::reports {
+using namespace audiogram_detail;
+
+namespace {
+
+constexpr const char* kHeadings[5] = {"R ", "L ", "Binaural ", "Unaided ", "Aided "};
+
+struct TableLayout {
+  int rows;
+  double gridBottomInset;
+  bool headingFullRow;  // band one row high, else four fifths of one
+  double headingDrop;
+  double valueDrop;
+  double listOffset, methodOffset;
+  std::vector<const char*> labels;
+};
+
+// cells[r][k]: the text of grid row r, column k (nullptr for a blank cell);
+// list and method under columns 0 and 3.
+using CellText = std::function<const std::string*(int row, int column)>;
+
+void drawTable(print::Printer& p, const TableLayout& t, double left, double right, double top, double bottom,
+               const CellText& cell, const std::array<const std::string*, 2>& list,
+               const std::array<const std::string*, 2>& method) {
+  const double gridLeft = left + 2.0 * (right - left) / 8.0;
+  const double gridRight = left + 7.0 * (right - left) / 8.0;
+  const double gridTop = top + 40;
+  const double gridBottom = bottom - t.gridBottomInset;
+  const double rowHeight = roundHalfEven((gridBottom - gridTop) / t.rows);
+  const double colWidth = roundHalfEven((gridRight - gridLeft) / 5.0);
+
+  const print::LineStyle entryStyle = p.drawStyle();
+  p.setDrawStyle(print::LineStyle::Dot);
+  p.setDrawWidth(1);
+  for (int i = 0; i <= t.rows; ++i) p.line(gridLeft, gridTop + i * rowHeight, gridRight, gridTop + i * rowHeight);
+  for (int i = 0; i <= 5; ++i) p.line(gridLeft + i * colWidth, gridTop, gridLeft + i * colWidth, gridBottom);
+  const double bandTop = t.headingFullRow ? gridTop - rowHeight : gridTop - roundHalfEven(4.0 * rowHeight / 5.0);
+  p.box(gridLeft, bandTop, gridRight, gridTop);
+  p.setDrawStyle(entryStyle);
+
+  setSize(p, 7, true);
+  const double indent = roundHalfEven(colWidth / 10.0);
+  for (int k = 0; k < 5; ++k) textAt(p, gridLeft + k * colWidth + indent, bandTop + t.headingDrop, kHeadings[k]);
+
+  p.setFontBold(false);
+  const double labelWidth = roundHalfEven(p.textWidth("Mask Level"));
+  const double labelX = gridLeft - 20 - labelWidth;
+  for (int r = 0; r < t.rows; ++r) textAt(p, labelX, gridTop + r * rowHeight, t.labels[static_cast<std::size_t>(r)]);
+  const double lastLine = gridTop + t.rows * rowHeight;
+  const double listY = lastLine + t.listOffset, methodY = lastLine + t.methodOffset;
+  textAt(p, labelX, listY, "List ");
+  textAt(p, labelX, methodY, "Method ");
+
+  setSize(p, 7, false);
+  auto valueX = [&](int k) { return gridLeft + k * colWidth + 8; };
+  textAt(p, valueX(0), listY, *list[0]);
+  textAt(p, valueX(3), listY, *list[1]);
+  textAt(p, valueX(0), methodY, *method[0]);
+  textAt(p, valueX(3), methodY, *method[1]);
+  for (int r = 0; r < t.rows; ++r)
+    for (int k = 0; k < 5; ++k)
+      if (const std::string* text = cell(r, k)) textAt(p, valueX(k), gridTop + r * rowHeight + t.valueDrop, *text);
+}
+
+}  // namespace
+
+void drawSpeechDiscrGRID(print::Printer& p, const AudiogramReportSource& source, std::int16_t left,
+                         std::int16_t right, std::int16_t top, std::int16_t bottom, std::int16_t test) {
+  try {
+    // All 18 texts are read before anything is drawn.
+    const std::array<std::string, 18> texts = test == 2 ? source.screen.spcDiscTxt2 : source.screen.spcDiscTxt1;
+    static const int kIndex[3][5] = {{0, 1, 2, 8, 9}, {3, 4, 5, 10, 11}, {6, 7, -1, 12, 13}};
+    const TableLayout layout{3, 60, false, 4.0 / 3.0, 4, 11, 31, {"Score ", "Level ", "Mask level "}};
+    drawTable(
+        p, layout, left, right, top, bottom,
+        [&](int r, int k) -> const std::string* {
+          const int i = kIndex[r][k];
+          return i < 0 ? nullptr : &texts[static_cast<std::size_t>(i)];
+        },
+        {&texts[14], &texts[16]}, {&texts[15], &texts[17]});
+  } catch (const std::exception& e) {
+    messageBox("drawSpeechDiscrGRID: " + errorDescriptionOf(e));
+  }
+}
+
+void drawSpeechAudGRID(print::Printer& p, const AudiogramReportSource& source, std::int16_t left,
+                       std::int16_t right, std::int16_t top, std::int16_t bottom) {
+  try {
+    const auto& e = source.screen.spcTxt1;
+    const auto& f = source.screen.spcTxt2;
+    // Earphone boxes E0..E12 and sound-field boxes F0..F9, by row and column;
+    // -1 is a blank cell.
+    static const int kEar[4][3] = {{0, 1, 2}, {3, 4, -1}, {5, 6, 7}, {8, 9, 10}};
+    static const int kField[4][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}};
+    const TableLayout layout{4, 50, true, 5.0 / 3.0, 5, 10, 30, {"SRT ", "Mask level ", "UCL ", "MCL "}};
+    drawTable(
+        p, layout, left, right, top, bottom,
+        [&](int r, int k) -> const std::string* {
+          if (k < 3) {
+            const int i = kEar[r][k];
+            return i < 0 ? nullptr : &e[static_cast<std::size_t>(i)];
+          }
+          return &f[static_cast<std::size_t>(kField[r][k - 3])];
+        },
+        {&e[11], &f[8]}, {&e[12], &f[9]});
+  } catch (const std::exception& ex) {
+    messageBox("drawSpeechAudGRID: " + errorDescriptionOf(ex));
+  }
+}
+
+}  // namespace orvalis::reports

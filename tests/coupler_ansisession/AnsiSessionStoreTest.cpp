@@ -1,0 +1,250 @@
+// Saving the ANSI session and loading it back, on a real office database file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ansisession/AnsiClientAid.h"
+#include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionScreen.h"
+#include "ansisession/AnsiSessionStore.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "support/OfficeFolderSetUp.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::ansi {
+namespace {
+
+class AnsiSessionStore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(testing::layOutOfficeFolder(home, error)) << error;
+    db = db::currentDatabase();
+    client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+    const std::int64_t man = db->insert("Manufacturer", {{"ManName", "Hearwell"}});
+    const std::int64_t model = db->insert("HearingAid", {{"ManCode", man}, {"AidModel", "HW 10"}});
+    aid = db->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "SN1"}, {"AidEar", "R"}});
+    startSession();
+  }
+
+  void startSession() {
+    ansiSession() = AnsiSession{};
+    GetANSIClientData(static_cast<std::int32_t>(client));
+    GetANSIAidData(static_cast<std::int32_t>(aid));
+    initializeANSITestSession();
+  }
+
+  std::int64_t count(const std::string& sql, std::int64_t code) {
+    return db->query(sql, {code}).front().at(0).asInteger();
+  }
+  std::int64_t tests() { return db->query("SELECT COUNT(*) FROM Test").front().at(0).asInteger(); }
+
+  // A measured '96 session with a 60-character operator, SPA 500 and no OSPL90 curve.
+  void measure() {
+    AnsiSession& s = ansiSession();
+    s.ansiType = ansi1996;
+    s.hfaSelection = 6;
+    s.telecoil = true;
+    s.operatorName = std::string(60, 'x');
+    s.notes = "left ear, new tubing";
+    s.hfaOspl90 = 112.5f;
+    s.rtgTarget = 35.5f;
+    s.thd[1] = 22.4f;
+    s.attackRelease[3] = {2000, 5.0f, 40.0f, 1};
+    for (int j = 0; j < 10; ++j) s.ioCurves[2].inputLevel[j] = s.ioCurves[2].outputLevel[j] = noValue;
+    s.ioCurves[2].inputLevel[9] = 90.0f;
+    s.ioCurves[2].outputLevel[9] = 110.0f;
+    s.ioCurves[2].dataState = 5;
+    s.curves[0].dataState = 0;
+    s.curves[1].dataState = 5;
+    s.curves[1].level[15] = 118.0f;
+    s.sessionStatus = 0;
+  }
+
+  testing::TempProgramFolder home;
+  std::shared_ptr<jet::Connection> db;
+  ScriptedMessageBoxes boxes;
+  std::int64_t client = 0, aid = 0;
+};
+
+TEST_F(AnsiSessionStore, ASavedSessionIsOneTestAndOpensAgain) {
+  measure();
+  ASSERT_TRUE(saveANSISession());
+  EXPECT_EQ(boxes.count(), 0u);
+  const std::int64_t first = navigator::testMenuState().currentTestCode;
+  const jet::Row test = db->query("SELECT * FROM Test WHERE TstCode = ?", {first}).front();
+  EXPECT_EQ(test["TstTypeNo"].asInteger(), 6);
+  EXPECT_EQ(test["TstUser"].asText(), std::string(50, 'x'));
+  EXPECT_EQ(test["CliAidCode"].asInteger(), aid);
+  EXPECT_EQ(test["CliCode"].asInteger(), client);
+  EXPECT_EQ(test["TstComment"].asText(), "left ear, new tubing");
+  EXPECT_EQ(test["TstDel"].asInteger(), 0);
+  EXPECT_EQ(ansiSession().operatorName, std::string(50, 'x'));
+  EXPECT_EQ(ansiSession().sessionStatus, 3);
+  EXPECT_TRUE(ansiSession().couplerTestSavedFlag);
+  const jet::Row pm = db->query("SELECT HitPm1.* FROM HitPm1 JOIN HitTest ON HitTest.HitCode = HitPm1.HitCode "
+                                "WHERE HitTest.TstCode = ?", {first}).front();
+  EXPECT_EQ(pm["HTestType"].asInteger(), 6);
+  EXPECT_EQ(pm["HAvf1"].asInteger(), 500);
+  EXPECT_DOUBLE_EQ(pm["HThd2"].asReal(), 22.4);
+  EXPECT_EQ(pm["HAttack1"].asReal(), -999);
+  EXPECT_EQ(pm["HAttack4"].asReal(), 5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", first), 8);
+  // Five input/output curves of ten points, the response's 80, no OSPL90 or SPLITS points.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? "
+                  "AND CurType BETWEEN 70 AND 74", first), 50);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", first), 130);
+
+  // Reopening in a fresh session brings the same values back.
+  startSession();
+  ASSERT_TRUE(getExistingANSITest(first));
+  const AnsiSession& s = ansiSession();
+  EXPECT_EQ(s.ansiType, ansi1996);
+  EXPECT_EQ(s.hfaSelection, 6);
+  EXPECT_TRUE(s.telecoil);
+  EXPECT_EQ(s.notes, "left ear, new tubing");
+  EXPECT_EQ(s.clientAidCode, aid);
+  EXPECT_FLOAT_EQ(s.rtgTarget, 35.5f);
+  EXPECT_FLOAT_EQ(s.thd[1], 22.4f);
+  EXPECT_EQ(s.attackRelease[0].measured, 1);
+  EXPECT_EQ(s.attackRelease[0].attackTime, noValue);
+  EXPECT_EQ(s.attackRelease[3].releaseTime, 40.0f);
+  EXPECT_EQ(s.curves[0].dataState, 0);
+  EXPECT_EQ(s.curves[1].dataState, 5);
+  EXPECT_EQ(s.curves[1].level[15], 118.0f);
+  EXPECT_EQ(s.curves[1].frequency[15], 1600);
+  // The read-out's -999 points sort first; the one measured point comes last.
+  EXPECT_EQ(s.ioCurves[2].dataState, 5);
+  EXPECT_EQ(s.ioCurves[2].inputLevel[9], 90.0f);
+  EXPECT_EQ(s.ioCurves[2].outputLevel[9], 110.0f);
+
+  // Saving the opened test again appends a second test; the first stays.
+  ansiSession().sessionStatus = 2;
+  ASSERT_TRUE(saveANSISession());
+  const std::int64_t second = navigator::testMenuState().currentTestCode;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(tests(), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", first), 8);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", first), 130);
+  EXPECT_EQ(db->query("SELECT TstComment FROM Test WHERE TstCode = ?", {second}).front().at(0).asText(),
+            "left ear, new tubing");
+}
+
+TEST_F(AnsiSessionStore, AFailedSaveLeavesNoRowAndTheSessionUnchanged) {
+  measure();
+  // The fifth curve row of any test is refused.
+  db->executeScript("CREATE TRIGGER refuse_fifth BEFORE INSERT ON CurveParam "
+          "WHEN (SELECT COUNT(*) FROM CurveParam WHERE TstCode = NEW.TstCode) >= 4 "
+          "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  EXPECT_FALSE(saveANSISession());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.last().text.find("saveANSITestNew_ERR: "), std::string::npos);
+  EXPECT_EQ(tests(), 0);
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM HitTest").front().at(0).asInteger(), 0);
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM HitPm1").front().at(0).asInteger(), 0);
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM CurveParam").front().at(0).asInteger(), 0);
+  EXPECT_EQ(db->query("SELECT COUNT(*) FROM CurveData").front().at(0).asInteger(), 0);
+  EXPECT_EQ(ansiSession().sessionStatus, 0);
+  EXPECT_FALSE(ansiSession().couplerTestSavedFlag);
+  EXPECT_EQ(ansiSession().operatorName.size(), 60u);
+}
+
+TEST_F(AnsiSessionStore, ASessionWithoutAnAidSavesNothing) {
+  measure();
+  ansiSession().clientAidCode = 0;
+  EXPECT_FALSE(saveANSISession());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
+  EXPECT_EQ(tests(), 0);
+}
+
+TEST_F(AnsiSessionStore, AYesToTheClearQuestionSavesFirstAndAFailedSaveRefusesTheChange) {
+  AnsiSessionScreen screen;
+  screen.redraw = [] {};
+  measure();
+  ansiSession().measurementsCleared = false;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(changeSessionOption(screen, SessionOption::HfaSelection, 2));
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(ansiSession().hfaSelection, 2);
+  EXPECT_EQ(ansiSession().curves[1].dataState, 0);  // cleared after the save
+
+  // Without an aid the save fails: nothing is cleared and the setting stays.
+  measure();
+  ansiSession().measurementsCleared = false;
+  ansiSession().clientAidCode = 0;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_FALSE(changeSessionOption(screen, SessionOption::HfaSelection, 3));
+  EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
+  EXPECT_EQ(tests(), 1);
+  EXPECT_EQ(ansiSession().hfaSelection, 6);
+  EXPECT_EQ(ansiSession().curves[1].dataState, 5);
+}
+
+class StoredAnsiTests : public AnsiSessionStore {
+ protected:
+  std::int64_t addTest(int kind, jet::Value hAvSpl, jet::Value hCrvGain, bool deleted = false) {
+    const std::int64_t tst = db->insert("Test", {{"TstTypeNo", kind}, {"CliCode", client}, {"CliAidCode", aid},
+                                                 {"TstDel", deleted ? 1 : 0}});
+    const std::int64_t hit = db->insert("HitTest", {{"TstCode", tst}, {"HitAttack", 7.0}, {"HitRelease", 60.0},
+                                                    {"HitMaxDbVal", 0.0}});
+    db->insert("HitPm1", {{"HitCode", hit}, {"HAvSpl", hAvSpl}, {"HCrvGain", hCrvGain}, {"HCoilSn", -32768},
+                          {"HAvf1", 2500}});
+    return tst;
+  }
+  void addCurve(std::int64_t tst, int curType, std::initializer_list<std::pair<double, double>> points) {
+    const std::int64_t cur = db->insert("CurveParam", {{"TstCode", tst}, {"CurType", curType}});
+    for (const auto& [x, y] : points) db->insert("CurveData", {{"CurCode", cur}, {"CurDatXVal", x}, {"CurDatYVal", y}});
+  }
+};
+
+TEST_F(StoredAnsiTests, LegacyKindsLoadWithTheirAttackReleaseAt2000Hz) {
+  const std::int64_t tst = addTest(6, 118.0, 0.0);
+  addCurve(tst, 80, {{50, 90}, {60, 100}});
+  addCurve(tst, 81, {{1000, 110}, {1600, 112}, {2500, 112}});
+  addCurve(tst, 82, {{1000, 40}});
+  startSession();
+  ASSERT_TRUE(getExistingANSITest(tst));
+  const AnsiSession& s = ansiSession();
+  EXPECT_EQ(s.ansiType, ansi1996);
+  EXPECT_FLOAT_EQ(s.rtgTarget, 41.0f);
+  EXPECT_FALSE(s.telecoil);
+  EXPECT_EQ(s.hfaSelection, 1);
+  EXPECT_EQ(s.attackRelease[3].measured, 1);
+  EXPECT_EQ(s.attackRelease[3].attackTime, 7.0f);
+  EXPECT_EQ(s.attackRelease[3].releaseTime, 60.0f);
+  EXPECT_EQ(s.attackRelease[0].measured, 0);
+  // No stored maximum: the OSPL90 curve's first highest point gives it.
+  EXPECT_EQ(s.osplMax, 112.0f);
+  EXPECT_EQ(s.osplMaxFrequency, 1600);
+  EXPECT_EQ(s.ioCurves[0].dataState, 5);
+  EXPECT_EQ(s.ioCurves[0].outputLevel[1], 100.0f);
+  EXPECT_EQ(s.curves[1].level[9], 40.0f);
+}
+
+TEST_F(StoredAnsiTests, TheTargetFollowsTheOsplAverageWhenStoredAsTheMarker) {
+  for (const double marker : {0.0, 999.0, -999.0}) {
+    const std::int64_t tst = addTest(20, 118.0, marker);
+    addCurve(tst, 77, {});
+    startSession();
+    ASSERT_TRUE(getExistingANSITest(tst)) << marker;
+    EXPECT_FLOAT_EQ(ansiSession().rtgTarget, 41.0f) << marker;
+    EXPECT_EQ(ansiSession().ansiType, ansi2003);
+  }
+}
+
+TEST_F(StoredAnsiTests, MissingDeletedOrCurvelessTestsDoNotOpen) {
+  const std::int64_t deleted = addTest(6, 118.0, 30.0, true);
+  addCurve(deleted, 77, {{1000, 100}});
+  const std::int64_t curveless = addTest(6, 118.0, 30.0);
+  startSession();
+  EXPECT_FALSE(getExistingANSITest(deleted));
+  EXPECT_FALSE(getExistingANSITest(curveless));
+  EXPECT_FALSE(getExistingANSITest(curveless + 100));
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+}  // namespace
+}  // namespace orvalis::ansi

@@ -1,0 +1,270 @@
+#include <cmath>
+
+#include "AudiogramFixture.h"
+#include "shell/FrequencyAxis.h"
+
+namespace orvalis::testing {
+namespace {
+
+using reports::audiogramReportFields;
+using reports::audiogramReportFrames;
+
+class AudiogramReportTest : public AudiogramFixture {
+ protected:
+  void print() { ASSERT_TRUE(reports::printAudiogramReportOn(printer, source())); }
+  double xOf(double left, int frequency) {
+    return left + *xFromFreqLog125_16000(800, static_cast<std::int16_t>(frequency));
+  }
+  double yOf(double level) { return 1000.0 - (120.0 - level) * 800.0 / 140.0; }
+  const double rightLeft = 1615.4 / 15.0;
+};
+
+TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
+  screen.CRText = "abc";
+  print();
+  EXPECT_TRUE(boxes.texts().empty()) << ::testing::PrintToString(boxes.texts());
+  EXPECT_NEAR(audiogramReportFields().pageScaleHeight, 1615.4, 1e-3);
+  EXPECT_EQ(audiogramReportFields().notes, " (Right): abc");
+  EXPECT_EQ(audiogramReportFields().clientNumber, "C-77");
+  EXPECT_EQ(audiogramReportFields().clientName, "Ann Lee");
+  EXPECT_NEAR(printer.scaleHeight(), 1615.4, 1e-3);
+  EXPECT_EQ(printer.orientation(), print::Orientation::Landscape);
+
+  const auto& fr = audiogramReportFrames();
+  EXPECT_NEAR(fr.right.left, 107.69, 0.01);
+  EXPECT_NEAR(fr.right.right, 907.69, 0.01);
+  EXPECT_NEAR(fr.left.left, 987.69, 0.01);
+  EXPECT_NEAR(fr.left.right, 1787.69, 0.01);
+  EXPECT_EQ(fr.right.top, 200);
+  EXPECT_EQ(fr.left.bottom, 1000);
+
+  const Op* right = text("RIGHT EAR");
+  ASSERT_NE(right, nullptr);
+  EXPECT_EQ(right->y1, 170);
+  EXPECT_EQ(right->colour, print::kRed);
+  EXPECT_EQ(right->font.size, 10);
+  EXPECT_TRUE(right->font.bold);
+  printer.setFont(right->font);
+  EXPECT_NEAR(right->x1 + printer.textWidth("RIGHT EAR") / 2, (107.69 + 907.69) / 2, 1.0);
+  const Op* left = text("LEFT EAR");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->colour, print::kBlue);
+
+  // Level labels -20 to 100 at left - 65, none at 120 (both ears).
+  for (int j = 0; j <= 6; ++j) {
+    const Op* label = text(print::asPrintedNumber(std::to_string(-20 + 20 * j)));
+    ASSERT_NE(label, nullptr) << j;
+    EXPECT_NEAR(label->x1, rightLeft - 65, 0.01);
+  }
+  EXPECT_EQ(text(print::asPrintedNumber("120")), nullptr);
+  const std::pair<int, int> labels[] = {{125, 15}, {250, 30}, {500, 25}, {1000, 30},
+                                        {2000, 30}, {4000, 30}, {8000, 30}, {16000, 40}};
+  for (int j = 0; j < 8; ++j) {
+    const Op* label = text(print::asPrintedNumber(std::to_string(labels[j].first)));
+    ASSERT_NE(label, nullptr);
+    EXPECT_NEAR(label->x1, rightLeft + 2 * j * 800.0 / 14 - labels[j].second, 0.01) << labels[j].first;
+    EXPECT_EQ(label->y1, 1015);
+  }
+
+  // The speech area and its dotted cross.
+  bool area = false;
+  for (const Op& op : printer.operationsOf(Op::Kind::Box))
+    if (std::abs(op.x1 - 107.69) < 0.01 && std::abs(op.y1 - 1080.77) < 0.01 && op.x2 == 2050 &&
+        std::abs(op.y2 - 1575.0) < 0.05)
+      area = true;
+  EXPECT_TRUE(area);
+  const double midX = rightLeft + (2050 - rightLeft) / 2;
+  bool dottedCross = false;
+  for (const Op& op : printer.operationsOf(Op::Kind::Line))
+    if (std::abs(op.x1 - midX) < 0.01 && std::abs(op.x2 - midX) < 0.01 && op.pen.style == print::LineStyle::Dot)
+      dottedCross = true;
+  EXPECT_TRUE(dottedCross);
+  const Op* evaluation = text("Evaluation Date: ");
+  ASSERT_NE(evaluation, nullptr);
+  EXPECT_TRUE(evaluation->font.bold);
+  ASSERT_NE(text("Dr. Who"), nullptr);
+}
+
+TEST_F(AudiogramReportTest, A4PageIsFifteenHundredHigh) {
+  reportHeaderGlobals().paperSizeCode = 9;
+  print();
+  EXPECT_NEAR(audiogramReportFields().pageScaleHeight, 1500, 1e-3);
+  EXPECT_NEAR(audiogramReportFrames().right.left, 100, 1e-3);
+}
+
+TEST_F(AudiogramReportTest, SpeechTablesFollowTheirLayout) {
+  for (int i = 0; i < 18; ++i) screen.spcDiscTxt1[static_cast<std::size_t>(i)] = "d" + std::to_string(i);
+  for (int i = 0; i < 18; ++i) screen.spcDiscTxt2[static_cast<std::size_t>(i)] = "s" + std::to_string(i);
+  for (int i = 0; i < 13; ++i) screen.spcTxt1[static_cast<std::size_t>(i)] = "e" + std::to_string(i);
+  for (int i = 0; i < 10; ++i) screen.spcTxt2[static_cast<std::size_t>(i)] = "f" + std::to_string(i);
+  print();
+  struct Expect {
+    const char* text;
+    double x, y;
+  };
+  const Expect cases[] = {
+      {"d0", 358.75, 1125},          {"d1", 358.75 + 121, 1125},     {"d9", 358.75 + 4 * 121, 1125},
+      {"d3", 358.75, 1174},          {"d13", 358.75 + 4 * 121, 1223}, {"d14", 358.75, 1279},
+      {"d16", 358.75 + 3 * 121, 1279}, {"d15", 358.75, 1299},        {"d17", 358.75 + 3 * 121, 1299},
+      {"e0", 358.75, 1373},          {"e3", 358.75, 1412},           {"e5", 358.75, 1451},
+      {"e10", 358.75 + 2 * 121, 1490}, {"f7", 358.75 + 4 * 121, 1490}, {"e11", 358.75, 1534},
+      {"f9", 358.75 + 3 * 121, 1554},
+  };
+  for (const Expect& e : cases) {
+    const Op* op = text(e.text);
+    ASSERT_NE(op, nullptr) << e.text;
+    EXPECT_NEAR(op->x1, e.x, 0.01) << e.text;
+    EXPECT_NEAR(op->y1, e.y, 0.01) << e.text;
+  }
+  // No binaural masking level; the second test stands in the right quarter.
+  EXPECT_EQ(text("e4")->y1, 1412);
+  EXPECT_EQ(text("d8")->y1, 1125);
+  EXPECT_GT(text("s0")->x1, 1079);
+  EXPECT_EQ(text("s0")->y1, 1125);
+  const Op* heading = nullptr;
+  for (const Op& op : texts())
+    if (op.text == "R " && std::abs(op.y1 - (1082 + 4.0 / 3)) < 0.01 && !heading) heading = &op;
+  ASSERT_NE(heading, nullptr);
+  EXPECT_NEAR(heading->x1, 362.75, 0.01);
+  EXPECT_TRUE(heading->font.bold);
+}
+
+TEST_F(AudiogramReportTest, NoResponseGoesToTheTransducerLimitWithItsPicture) {
+  setCell(screen.CrvGrid2, 500, 0, "30");
+  setCell(screen.CrvGrid2, 1000, 0, "*");
+  setCell(screen.CrvGrid2, 2000, 0, "40");
+  print();
+  const double x = xOf(rightLeft, 1000), y = yOf(110);
+  const auto noResponse = pictures("NOhtlAR.bmp");
+  ASSERT_EQ(noResponse.size(), 1u);
+  EXPECT_NEAR(noResponse[0].x1, x - 10, 0.01);
+  EXPECT_NEAR(noResponse[0].y1, y - 10, 0.01);
+  EXPECT_TRUE(hasLine(xOf(rightLeft, 500), yOf(30), x, y));
+  EXPECT_TRUE(hasLine(x, y, xOf(rightLeft, 2000), yOf(40)));
+  EXPECT_TRUE(boxes.texts().empty());
+}
+
+TEST_F(AudiogramReportTest, StackedSymbolsMoveAsideAndTheFourthIsLeftOut) {
+  const int codes[4][2] = {{0, 1}, {2, 2}, {3, 3}, {8, 10}};  // curve, order code
+  const int columns[4] = {0, 3, 4, 7};
+  for (int i = 0; i < 4; ++i) {
+    setCell(screen.CrvGrid2, 1000, columns[i], "50");
+    order.right.slot[static_cast<std::size_t>(codes[i][0])][4][12] = codes[i][1];
+  }
+  print();
+  const double x = xOf(rightLeft, 1000), y = yOf(50);
+  auto at = [&](const std::string& name, double px, double py) {
+    for (const Op& op : pictures(name))
+      if (std::abs(op.x1 - px) < 0.01 && std::abs(op.y1 - py) < 0.01) return true;
+    return false;
+  };
+  EXPECT_TRUE(at("OSymbol.bmp", x - 10, y - 10));
+  EXPECT_TRUE(at("U.gif", x - 30, y - 15));
+  EXPECT_TRUE(at("kucuktur.bmp", x - 60, y - 15));
+  EXPECT_EQ(pictures("TargetR.bmp").size(), 1u);  // the legend cell only
+}
+
+TEST_F(AudiogramReportTest, EdgeLevelsTakeNoSymbolButTheLinesReachThem) {
+  setCell(screen.CrvGrid2, 2000, 0, "40");
+  setCell(screen.CrvGrid2, 4000, 0, "120");
+  print();
+  EXPECT_EQ(pictures("OSymbol.bmp").size(), 2u);  // the point at 40 dB and the legend
+  EXPECT_EQ(printer.pictureLoads(shellTables().picturesFolder + "OSymbol.bmp"), 1);
+  EXPECT_TRUE(hasLine(xOf(rightLeft, 2000), yOf(40), xOf(rightLeft, 4000), 1000));
+}
+
+TEST_F(AudiogramReportTest, SymbolsOffLeavesLinesAndSwatches) {
+  symbolsOff = true;
+  setCell(screen.CrvGrid1, 500, 0, "30");
+  setCell(screen.CrvGrid1, 1000, 0, "35");
+  print();
+  EXPECT_TRUE(printer.operationsOf(Op::Kind::Picture).empty());
+  const double leftLeft = audiogramReportFrames().left.left;
+  EXPECT_TRUE(hasLine(xOf(leftLeft, 500), yOf(30), xOf(leftLeft, 1000), yOf(35)));
+  int swatches = 0;
+  for (const Op& op : printer.operationsOf(Op::Kind::Box))
+    if (op.fill) ++swatches;
+  EXPECT_EQ(swatches, 18);
+}
+
+TEST_F(AudiogramReportTest, GridOffDrawsNoDottedGrid) {
+  auto greyLines = [&] {
+    int n = 0;
+    for (const Op& op : printer.operationsOf(Op::Kind::Line))
+      if (op.colour == print::rgb(224, 224, 224) || op.colour == print::rgb(238, 238, 238)) ++n;
+    return n;
+  };
+  print();
+  EXPECT_EQ(greyLines(), 2 * (13 + 14));
+  printer.clearLog();
+  gridOn = false;
+  print();
+  EXPECT_EQ(greyLines(), 0);
+}
+
+TEST_F(AudiogramReportTest, UkStandardPaintsBritishAirForAirAndMaskedAir) {
+  reportHeaderGlobals().symbolStandard = 2;
+  setCell(screen.CrvGrid2, 500, 0, "30");
+  setCell(screen.CrvGrid2, 1000, 1, "40");
+  print();
+  // Two points and two legend cells.
+  EXPECT_EQ(pictures("British_AC_R.bmp").size(), 4u);
+  EXPECT_TRUE(pictures("OSymbol.bmp").empty());
+}
+
+TEST_F(AudiogramReportTest, LegendRowsAreEightyNineHighWithTheirSwatch) {
+  screen.CrvLblR[0].checked = false;
+  print();
+  bool swatch = false, cell = false;
+  for (const Op& op : printer.operationsOf(Op::Kind::Box)) {
+    if (op.fill && op.x1 == 1970 && op.y1 == 225 && op.x2 == 1980 && op.y2 == 234 &&
+        op.fill == screen.CrvLblR[0].colour)
+      swatch = true;
+    if (!op.fill && op.x1 == 1950 && op.y1 == 200 && op.x2 == 2000 && op.y2 == 289 && op.pen.width == 2) cell = true;
+  }
+  EXPECT_TRUE(swatch);
+  EXPECT_TRUE(cell);
+  ASSERT_NE(text("Air - HTL"), nullptr);
+  ASSERT_NE(text("Legends: "), nullptr);
+}
+
+TEST_F(AudiogramReportTest, ShortLimitsAndStarredTargetsShowTheCurveBox) {
+  std::ofstream(settings) << "[AU47 Resp]\nAir=70 90 110 110 110 110 110 110 110 110 90 90 90\n";
+  setCell(screen.CrvGrid2, 500, 7, "*");
+  print();
+  int curveBoxes = 0;
+  for (const std::string& t : boxes.texts())
+    if (t.rfind("PrnAudCurve2_New_Error: ", 0) == 0) ++curveBoxes;
+  EXPECT_EQ(curveBoxes, 18);  // every ticked curve of both ears
+  EXPECT_NE(text("TARGET"), nullptr);
+
+  // With full limits only the starred target cell stops its curve.
+  std::ofstream(settings) << "[Orvalis System]\n";
+  boxes.clear();
+  printer.clearLog();
+  print();
+  ASSERT_EQ(boxes.texts().size(), 1u);
+  EXPECT_EQ(boxes.texts()[0].rfind("PrnAudCurve2_New_Error: ", 0), 0u);
+}
+
+TEST_F(AudiogramReportTest, AFailingFrameMarkStillPrintsCurvesAndLegend) {
+  printer.failWhen([](const Op& op) { return op.kind == Op::Kind::Line && op.pen.width == 3; });
+  setCell(screen.CrvGrid2, 500, 0, "30");
+  print();
+  ASSERT_FALSE(boxes.texts().empty());
+  EXPECT_EQ(boxes.texts().front(), "PrnAudGraphlines_1_New_ERR: Printer error 482");
+  EXPECT_EQ(text("Speech Discrimination and Word Recognition"), nullptr);
+  EXPECT_FALSE(pictures("OSymbol.bmp").empty());
+  EXPECT_NE(text("Legends: "), nullptr);
+}
+
+TEST_F(AudiogramReportTest, AClientWithoutANumberPrintsNoneAndNothingIsRead) {
+  office.db->update("Client", {{"CliNo", jet::Value()}}, "CliCode", ann);
+  EXPECT_EQ(reports::GetCliNo(ann), "");
+  EXPECT_EQ(reports::GetCliNo(ann + 1000), "");
+  office.db->update("Client", {{"CliNo", "C-77"}}, "CliCode", ann);
+  EXPECT_EQ(reports::GetCliNo(ann), "C-77");
+}
+
+}  // namespace
+}  // namespace orvalis::testing
