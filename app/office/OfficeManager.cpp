@@ -1,4 +1,5 @@
 #include "office/OfficeManager.h"
+#include "office/services/ServicesHook.h"
 
 #include <algorithm>
 #include <cctype>
@@ -171,7 +172,10 @@ void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
   if (w == "new") Office_new();
   else if (w == "save") Office_save();
   else if (w == "delete") Office_delete();
-  else if (w == "print") showNotAvailableYet("Printing the record card");
+  else if (w == "print") {
+    if (!servicesWindowHooks().printCard || !servicesWindowHooks().printCard(*this, tab_))
+      showNotAvailableYet("Printing the record card");
+  }
   else if (w == "search") Office_search();
   else if (w == "sort") Office_sort();
   else if (w == "list") showOfficeList();
@@ -515,7 +519,8 @@ void OfficeManager::OpenClientServices() {
     messageBox("There is no current client. ");
     return;
   }
-  showNotAvailableYet("The services window");
+  if (servicesWindowHooks().openServices) servicesWindowHooks().openServices(*this);
+  else showNotAvailableYet("The services window");
 }
 
 void OfficeManager::openAidTestMenu() {

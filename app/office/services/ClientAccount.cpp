@@ -1,0 +1,117 @@
+#include "office/services/ClientAccount.h"
+
+#include <cmath>
+
+#include "jet/Transaction.h"
+#include "office/services/AmountText.h"
+#include "shell/Clock.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::office {
+
+namespace {
+
+// A stored amount in ten-thousandths; nullopt for null or empty.
+std::optional<std::int64_t> storedAmount(const jet::Value& v) {
+  if (v.isNull()) return std::nullopt;
+  if (v.isInteger()) return v.asInteger();
+  if (v.isReal()) return static_cast<std::int64_t>(std::llround(v.asReal()));
+  return std::nullopt;
+}
+
+std::string amountCell(const jet::Value& v) {
+  const auto amount = storedAmount(v);
+  return amount ? amountText(*amount) : std::string();
+}
+
+std::string textCell(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
+
+// A stored date in the general date format; a text that is no date as it is.
+std::string dateCell(const jet::Value& v) {
+  const std::string text = textCell(v);
+  if (text.empty()) return text;
+  const auto when = parseDateText(text);
+  return when ? formatDateTime(*when, shellState().generalDateFormat) : text;
+}
+
+std::string today() { return isoDateText(programClock().now()); }
+
+std::string timeOfSave() {
+  const std::string& format = shellTables().generalTimeFormat;
+  return formatDateTime(programClock().now(), format.empty() ? kDefaultTimeFormat : std::string_view(format));
+}
+
+}  // namespace
+
+std::vector<AccountRow> accountRows(jet::Connection& db, std::int64_t cliCode) {
+  std::vector<AccountRow> rows;
+  for (const auto& r : db.query("SELECT SerCode, SerDate, SerCharge, SerType FROM Services WHERE CliCode = ? "
+                                "ORDER BY SerDate, SerCode",
+                                {jet::Value(cliCode)})) {
+    rows.push_back({true, r["SerCode"].asInteger(), kChargeType, dateCell(r["SerDate"]), "", amountCell(r["SerCharge"]),
+                    textCell(r["SerType"])});
+  }
+  for (const auto& r : db.query("SELECT payCode, payDate, payAmount, payComments FROM Payments WHERE CliCode = ? "
+                                "ORDER BY payDate, payCode",
+                                {jet::Value(cliCode)})) {
+    rows.push_back({false, r["payCode"].asInteger(), kPaymentType, dateCell(r["payDate"]), amountCell(r["payAmount"]),
+                    "", textCell(r["payComments"])});
+  }
+  return rows;
+}
+
+std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& e) {
+  jet::Transaction tx(db);
+  std::vector<jet::Field> fields = {{"SerType", e.type},
+                                    {"SerDate", e.isoDate.empty() ? today() : e.isoDate},
+                                    {"SerComments", e.comments},
+                                    {"SerCharge", e.charge}};
+  if (e.aidCode) fields.push_back({"AidCode", *e.aidCode});
+  std::int64_t code = 0;
+  if (e.serCode) {
+    if (db.update("Services", fields, "SerCode", jet::Value(*e.serCode)) == 0) return std::nullopt;
+    code = *e.serCode;
+  } else {
+    fields.push_back({"CliCode", e.cliCode});
+    code = db.insert("Services", fields);
+  }
+  tx.commit();
+  return code;
+}
+
+std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& e) {
+  jet::Transaction tx(db);
+  // An edited payment stays with the client it was made by.
+  std::vector<jet::Field> fields = {{"payAmount", e.amount},
+                                          {"payComments", e.comments},
+                                          {"payDate", e.isoDate.empty() ? today() : e.isoDate},
+                                          {"payTime", timeOfSave()}};
+  std::int64_t code = 0;
+  if (e.payCode) {
+    if (db.update("Payments", fields, "payCode", jet::Value(*e.payCode)) == 0) return std::nullopt;
+    code = *e.payCode;
+  } else {
+    fields.push_back({"CliCode", e.cliCode});
+    code = db.insert("Payments", fields);
+  }
+  tx.commit();
+  return code;
+}
+
+bool deleteService(jet::Connection& db, std::int64_t serCode) {
+  jet::Transaction tx(db);
+  const bool found = db.execute("DELETE FROM Services WHERE SerCode = ?", {jet::Value(serCode)}) > 0;
+  tx.commit();
+  return found;
+}
+
+bool deletePayment(jet::Connection& db, std::int64_t payCode) {
+  jet::Transaction tx(db);
+  const bool found = db.execute("DELETE FROM Payments WHERE payCode = ?", {jet::Value(payCode)}) > 0;
+  tx.commit();
+  return found;
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,112 @@
+#include "office/services/ClientServices.h"
+
+#include <exception>
+
+#include "jet/DbError.h"
+#include "office/Money.h"
+#include "office/services/ServicesStatement.h"
+#include "shell/MessageBox.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis::office {
+
+ClientServices::ClientServices(std::shared_ptr<jet::Connection> db, ServicesClient client)
+    : db_(std::move(db)), client_(std::move(client)) {}
+
+void ClientServices::showTotals(const Balance& b) {
+  totalText = centsText(b.chargesCents);
+  balanceText = centsText(b.balanceCents());
+  balanceColour = b.owes() ? kOwesColour : kInCreditColour;
+}
+
+void ClientServices::OpenClientServices(std::int64_t key, int kind) {
+  try {
+    rows_ = accountRows(*db_, client_.cliCode);
+    selected_.reset();
+    for (std::size_t i = 0; i < rows_.size() && key != 0; ++i)
+      if (rows_[i].key == key && rows_[i].service == (kind == 0)) selected_ = i;
+    if (!selected_ && !rows_.empty()) selected_ = 0;
+    showTotals(clientBalance(*db_, client_.cliCode));
+  } catch (const std::exception& e) {
+    messageBox(std::string("OpenClientServices_Error: ") + e.what());
+  }
+  notify();
+}
+
+std::int64_t ClientServices::FindClientBalance() {
+  try {
+    const Balance b = clientBalance(*db_, client_.cliCode);
+    showTotals(b);
+    notify();
+    return b.balanceCents();
+  } catch (const std::exception& e) {
+    messageBox(std::string("FindClientBalance_Error: ") + e.what());
+    return 0;
+  }
+}
+
+void ClientServices::addService() {
+  isNewService = isNewPayment = true;
+  if (openEntry) openEntry();
+}
+
+void ClientServices::editService() {
+  if (rows_.empty()) {
+    messageBox("There is no service or payment to edit. ");
+    return;
+  }
+  if (!selected_) {
+    messageBox("Please select a service or payment to edit. ");
+    return;
+  }
+  isNewService = isNewPayment = false;
+  if (openEntry) openEntry();
+}
+
+void ClientServices::deleteCurrent() {
+  const AccountRow* row = currentRow();
+  if (!row) return;
+  const bool service = row->service;
+  const std::string question =
+      service ? "Do you really want to delete the selected charge?" : "Do you really want to delete the selected payment?";
+  if (messageBox(question, BoxStyle(BoxButtons::YesNo), "Attention") != BoxAnswer::Yes) return;
+  setScreenPointer(kPointerHourglass);
+  try {
+    const bool found = service ? deleteService(*db_, row->key) : deletePayment(*db_, row->key);
+    setScreenPointer(kPointerArrow);
+    if (!found) {
+      messageBox("Record not found in the database. ");
+      return;
+    }
+    rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*selected_));
+    if (rows_.empty()) selected_.reset();
+    else if (*selected_ >= rows_.size()) selected_ = rows_.size() - 1;
+    FindClientBalance();
+  } catch (const std::exception& e) {
+    setScreenPointer(kPointerArrow);
+    messageBox(std::string(service ? "deleteService_Error: " : "deletePayment_Error: ") + e.what());
+  }
+  notify();
+}
+
+void ClientServices::printTransactions() {
+  if (messageBox("Would you like to print this list? ", BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return;
+  try {
+    if (!openPrinter) return;
+    auto printer = openPrinter();
+    StatementInput in;
+    for (const auto& r : rows_) in.rows.push_back({r.type, r.date, r.credit, r.charge, r.explanation});
+    in.totalCharges = totalText;
+    in.balance = balanceText;
+    in.client = {client_.cliNo, client_.name + " " + client_.lastName, client_.birthDate};
+    PrnServices(*printer, in);
+  } catch (const std::exception& e) {
+    messageBox(std::string("printTransactions_Error: ") + e.what());
+  }
+}
+
+void ClientServices::exit() {
+  if (refreshOfficeBalance) refreshOfficeBalance();
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,69 @@
+#include "office/services/OfficeTableHeader.h"
+
+#include <exception>
+
+#include "shell/MessageBox.h"
+#include "shell/report/ReportRounding.h"
+
+namespace orvalis::office {
+
+namespace {
+
+std::string firstChars(const std::string& text, std::size_t n) { return text.substr(0, std::min(n, text.size())); }
+
+void tableFrame(print::Printer& p) {
+  p.box(0, 90, 990, 120);
+  p.setDrawWidth(2);
+  p.box(0, 120, 990, 960);
+  p.setDrawWidth(1);
+  p.setCurrentY(125);
+  p.setFontBold(false);
+  p.setFontSize(8);
+}
+
+}  // namespace
+
+void SetTblHeader(print::Printer& p, const std::string& title, const std::array<int, 7>& widths,
+                  const std::vector<std::string>& captions) {
+  try {
+    SetGenericOFFICEGraphHeader1(p, title, " ", std::nullopt);
+    p.setForeColor(print::kBlack);
+    p.setCurrentY(85);
+    p.setFontSize(10);
+    p.setFontBold(true);
+    double x = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      p.line(x, 90, x, 120);
+      if (widths[i] > 0) {
+        p.moveTo(x + 4, 95);
+        p.printOnLine(firstChars(i < captions.size() ? captions[i] : std::string(), 26));
+        x += widths[i];
+      }
+    }
+    tableFrame(p);
+  } catch (const std::exception& e) {
+    messageBox(std::string("SetTblHeader_Error: ") + e.what());
+  }
+}
+
+void SetTblHeader(print::Printer& p, const std::string& title, const std::vector<std::string>& captions,
+                  const ReportClientBlock& client) {
+  try {
+    SetGenericOFFICEGraphHeader1(p, title, " ", client);
+    p.setForeColor(print::kBlack);
+    p.setCurrentY(85);
+    const double y0 = roundHalfEven(p.currentY() + 10);
+    p.setFontSize(12);
+    p.setFontBold(true);
+    for (std::size_t i = 0; i < 5; ++i) {
+      p.moveTo(4 + 150.0 * static_cast<double>(i), y0);
+      p.print(firstChars(i < captions.size() ? captions[i] : std::string(), 29));
+      p.line(150.0 * static_cast<double>(i), y0, 150.0 * static_cast<double>(i), 120);
+    }
+    tableFrame(p);
+  } catch (const std::exception& e) {
+    messageBox(std::string("SetTblHeader_Error: ") + e.what());
+  }
+}
+
+}  // namespace orvalis::office

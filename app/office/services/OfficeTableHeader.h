@@ -1,0 +1,25 @@
+// The header of a page of an office table printout: the office page header
+// (with the client box for the account statement only), the band of column
+// captions and the table frame. Leaves y at 125 in 8-point regular type.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "print/Printer.h"
+#include "shell/report/ReportHeader.h"
+
+namespace orvalis::office {
+
+// Record lists: captions over columns of the given print widths (0: column
+// not printed).
+void SetTblHeader(print::Printer& printer, const std::string& title, const std::array<int, 7>& printWidths,
+                  const std::vector<std::string>& captions);
+
+// The account statement: five captions 150 apart and the client box.
+void SetTblHeader(print::Printer& printer, const std::string& title, const std::vector<std::string>& captions,
+                  const ReportClientBlock& client);
+
+}  // namespace orvalis::office

@@ -1,0 +1,329 @@
+#include "office/services/RecordCards.h"
+
+#include <cmath>
+#include <exception>
+
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/report/ReportHeader.h"
+
+namespace orvalis::office {
+
+namespace {
+
+constexpr std::size_t kLongComment = 70;
+constexpr std::size_t kPiece = 130;
+
+std::string dateText(const std::string& iso) {
+  if (iso.empty()) return iso;
+  const auto when = parseDateText(iso);
+  return when ? formatDateTime(*when, shellState().generalDateFormat) : iso;
+}
+
+std::string blanked(std::string text) {
+  for (char& c : text)
+    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+  return text;
+}
+
+}  // namespace
+
+void CardFrame::rightColumn(const std::string& label, const std::string& value) {
+  p_.setCurrentX(500);
+  p_.setFontBold(true);
+  p_.printOnLine(label);
+  p_.setCurrentX(p_.currentX() + 5);
+  p_.setFontBold(false);
+  p_.print(value);
+  p_.setCurrentX(0);
+  p_.setCurrentY(p_.currentY() + 10);
+}
+
+void CardFrame::row(const std::string& label, const std::string& value, const std::string& rightLabel,
+                    const std::string& rightValue) {
+  const double y = p_.currentY();
+  p_.moveTo(0, y);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+  p_.setFontBold(true);
+  p_.printOnLine(label);
+  p_.setFontBold(false);
+  p_.printOnLine(value);
+  p_.setCurrentY(y);
+  rightColumn(rightLabel, rightValue);
+}
+
+void CardFrame::commentRow(const std::string& label, const std::string& value) {
+  if (value.size() <= kLongComment) {
+    row(label, value, "", "");
+    return;
+  }
+  const double y = p_.currentY();
+  p_.moveTo(0, y);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+  p_.setFontBold(true);
+  p_.printOnLine(label);
+  p_.setFontBold(false);
+  p_.print("");
+  const std::string text = blanked(value);
+  std::size_t at = 0;
+  p_.print(text.substr(0, kPiece));
+  at = std::min(kPiece, text.size());
+  while (text.size() - at >= kPiece) {
+    p_.setCurrentX(0);
+    p_.setCurrentY(p_.currentY() + 3);
+    p_.print(text.substr(at, kPiece));
+    at += kPiece;
+  }
+  p_.setCurrentX(0);
+  p_.setCurrentY(p_.currentY() + 3);
+  p_.print(text.substr(at));
+  // The empty right column follows on the line after the last piece.
+  rightColumn("", "");
+}
+
+void CardFrame::sectionTitle(const std::string& title) {
+  const double y = p_.currentY();
+  p_.setFontSize(10);
+  p_.setFontBold(true);
+  p_.setFontItalic(true);
+  const double w = std::nearbyint(p_.textWidth(title));  // halves to even
+  const double half = p_.scaleWidth() / 2;
+  p_.line(0, y + 5, half - 5 - w / 2, y + 5);
+  p_.moveTo(half - w / 2, y);
+  p_.printOnLine(title);
+  p_.line(half + 5 + w / 2, y + 5, p_.scaleWidth() - 5, y + 5);
+  p_.moveTo(0, y + 25);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+}
+
+void CardFrame::rule() {
+  const double y = p_.currentY();
+  p_.line(0, y + 5, p_.scaleWidth() - 5, y + 5);
+  p_.moveTo(0, y + 15);
+}
+
+void CardFrame::pictureBox(const std::string& path) {
+  try {
+    p_.box(0, 85, 140, 250);
+    p_.paintPicture(path, 0, 85, 140, 165);
+  } catch (const std::exception&) {
+    // A picture that cannot be drawn leaves the card without it.
+  }
+}
+
+void PrnClient(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.setCurrentX(0);
+    const std::string& picturePath = w.text("PicText");
+    if (!picturePath.empty()) {
+      const std::string& shown = w.tag("Pic1");
+      card.pictureBox(shown.empty() ? picturePath : shown);
+      p.setCurrentY(285);
+    } else {
+      p.setCurrentY(150);
+    }
+    card.row("First Name: ", w.text("CName"), "Birth Date: ", dateText(w.text("BDate")));
+    card.row("Last Name: ", w.text("LastName"), "Registration Date: ", dateText(w.text("RDate")));
+    card.row("Client #: ", w.text("CliNo"), "Last Visit Date: ", dateText(w.text("LDate")));
+    card.row("Social Sec. #: ", w.text("SSec(0)"), "Physician: ", w.text("CliPhysician"));
+    const std::string gender = w.pressed("fchk1") ? "Female" : w.pressed("mchk1") ? "Male" : "";
+    card.row("Gender: ", gender, " ", " ");
+    card.sectionTitle(" Client's Address Information ");
+    card.row("Address: ", w.text("Text10"), "", "");
+    card.row("City: ", w.text("Text8"), "State: ", w.text("Text9"));
+    card.row("Zip Code: ", w.text("Zip"), "Country: ", w.text("Text12"));
+    card.row("Phone#-1: ", w.text("PText1(0)"), "Phone#-2: ", w.text("PText1(1)"));
+    card.row("Cellular Phone#: ", w.text("PText1(2)"), "Office Phone#: ", w.text("PText1(6)"));
+    card.sectionTitle(" Client's Insurance Agent Information ");
+    card.row("Agent Name: ", w.text("CliInsAgency"), "Agent Phone#: ", w.text("PText1(7)"));
+    card.row("Ins. Policy #: ", w.text("CliInsPolicyNo"), "Ins. Group #: ", w.text("CliInsGroupNo"));
+    card.rule();
+    card.commentRow("Comments on Client's Health: ", w.text("Text6"));
+    card.commentRow("General Comments: ", w.text("Text7"));
+    card.row("E-Mail: ", w.text("Text16"), "", "");
+    p.setCurrentY(p.currentY() + 10);
+    card.sectionTitle("Hearing Aids Assigned To The Client");
+    const ItemList& aids = w.list("List1");
+    for (int i = 0; i < aids.count(); i += 2) {
+      const double lineY = p.currentY();
+      p.moveTo(0, lineY);
+      p.setFontBold(true);
+      p.printOnLine("Aid " + std::to_string(i + 1) + ": ");
+      p.setFontBold(false);
+      p.printOnLine(aids.item(i).text);
+      if (i + 1 < aids.count()) {
+        p.moveTo(500, lineY);
+        p.setFontBold(true);
+        p.printOnLine("Aid " + std::to_string(i + 2) + ": ");
+        p.setFontBold(false);
+        p.print(aids.item(i + 1).text);
+      }
+      p.setCurrentX(0);
+      p.setCurrentY(p.currentY() + 6);
+      if (p.currentY() > 990) {
+        p.newPage();
+        p.setCurrentY(50);
+      }
+    }
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnClient_ERROR: ") + e.what());
+  }
+}
+
+void PrnPersonnal(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.setCurrentX(0);
+    if (!w.text("PicText2").empty()) {
+      const std::string& shown = w.tag("Pic2");
+      card.pictureBox(shown.empty() ? w.text("PicText2") : shown);
+      p.setCurrentY(310);
+    } else {
+      p.setCurrentY(145);
+    }
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.row("First Name: ", v("PName"), "Birth Date: ", dateText(w.text("TDate1(4)")));
+    card.row("Last Name: ", v("PLastName"), "Social Sec. #: ", v("SSec(1)"));
+    const std::string gender = w.pressed("fchk2") ? "Female" : w.pressed("mchk2") ? "Male" : "";
+    card.row("Gender: ", gender, "Occupation: ", v("Text52"));
+    card.row("Job Start Date: ", dateText(w.text("TDate1(5)")), "Job Quit Date: ", dateText(w.text("TDate1(6)")));
+    card.sectionTitle(" Address Information ");
+    card.row("Address: ", v("Text63"), "", "");
+    card.row("City: ", v("Text65"), "State: ", v("Text64"));
+    card.row("Zip Code: ", v("PZipCode"), "Country: ", v("Text62"));
+    card.row("Phone#-1: ", v("PText1(4)"), "Phone#-2: ", v("PText1(5)"));
+    card.rule();
+    card.commentRow("General Comments: ", w.text("Text50"));
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnPersonnal_Error: ") + e.what());
+  }
+}
+
+void CardFrame::singleRow(const std::string& label, const std::string& value, bool comments) {
+  const double y = p_.currentY();
+  p_.moveTo(0, y);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+  p_.setFontBold(true);
+  p_.printOnLine(label);
+  p_.setFontBold(false);
+  const std::string text = blanked(value);
+  if (comments && text.size() > kLongComment) {
+    p_.print("");
+    std::size_t at = 0;
+    p_.print(text.substr(0, kPiece));
+    at = std::min(kPiece, text.size());
+    while (text.size() - at >= kPiece) {
+      p_.setCurrentX(0);
+      p_.setCurrentY(p_.currentY() + 3);
+      p_.print(text.substr(at, kPiece));
+      at += kPiece;
+    }
+    p_.setCurrentX(0);
+    p_.setCurrentY(p_.currentY() + 3);
+    p_.print(text.substr(at));
+  } else {
+    p_.print(text);
+  }
+  p_.setCurrentX(0);
+  p_.setCurrentY(p_.currentY() + 10);
+}
+
+void printAidModelCard(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.row("Manufacturer: ", v("Manfcr"), "", "");
+    card.row("Model: ", v("model"), "", "");
+    card.row("Class: ", v("AType"), "", "");
+    card.row("Battery Type: ", v("BType1"), "", "");
+    card.commentRow("General Comments: ", w.text("Comment"));
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("printAidModelCard_Error: ") + e.what());
+  }
+}
+
+void PrnManufacturer(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.row("Company Name: ", v("ComName"), "", "");
+    card.row("Company Type: ", v("ComType"), "", "");
+    card.sectionTitle(" Corporate Address Information ");
+    card.row("Address: ", v("Text41"), "", "");
+    card.row("City: ", v("Text43"), "State: ", v("Text42"));
+    card.row("Zip Code: ", v("ComZip"), "Country: ", v("Text40"));
+    card.row("Phone#: ", v("PText1(3)"), "", "");
+    card.rule();
+    card.commentRow("General Comments: ", w.text("Text33"));
+    card.row("E-Mail", v("Text35"), "", "");
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnManufacturer_Error: ") + e.what());
+  }
+}
+
+void PrnInstrument(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    card.singleRow("Manufacturer: ", w.text("DBCombo2"));
+    card.singleRow("Model: ", w.text("TModel"));
+    card.singleRow("Type: ", w.text("IType1"));
+    card.singleRow("Serial #: ", w.text("TSerialNo"));
+    card.singleRow("Production Date: ", dateText(w.text("TDate1(2)")));
+    card.singleRow("Calibration Date: ", dateText(w.text("TDate1(3)")));
+    card.singleRow("Calibration Operator: ", w.text("text1"));
+    card.singleRow("General Comments: ", w.text("Text29"), true);
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnInstrument_ERROR: ") + e.what());
+  }
+}
+
+std::string cardTitle(std::uint8_t kind) {
+  switch (kind) {
+    case 0: return "Client Information";
+    case 1: return "Hearing Aid Model Information";
+    case 2: return "Manufacturer Information";
+    case 3: return "Test Instrument Information";
+    case 4: return "Personnel Information";
+    case 5: return "Hearing Aid Repair Information";
+    case 6: return "Hearing Aid Information";
+    default: return "";
+  }
+}
+
+void PrnDataHeader(print::Printer& p, std::uint8_t kind, const FormControls& window) {
+  setScreenPointer(kPointerHourglass);
+  try {
+    p.setScale(0, 0, 1000, 1000);
+    SetGenericOFFICEGraphHeader1(p, cardTitle(kind), " ", std::nullopt);
+    p.setForeColor(print::kBlack);
+    p.setFontSize(9);
+    p.setFontBold(true);
+    p.setCurrentY(85);
+    if (kind == 0) PrnClient(p, window);
+    else if (kind == 1) printAidModelCard(p, window);
+    else if (kind == 2) PrnManufacturer(p, window);
+    else if (kind == 3) PrnInstrument(p, window);
+    else if (kind == 4) PrnPersonnal(p, window);
+    p.endDoc();
+  } catch (const std::exception& e) {
+    if (p.jobState() == print::JobState::Open) p.killDoc();
+    messageBox(std::string("PrnDataHeader_Error: ") + e.what());
+  }
+  setScreenPointer(kPointerArrow);
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,36 @@
+// The printed record list: the records of the records list window as a
+// ruled table under the office page header, columns in proportion to their
+// widths on screen, the list's name at the foot of every page. It prints what
+// the window hands it, never reading the database.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "print/Printer.h"
+
+namespace orvalis::office {
+
+struct ListColumn {
+  std::string caption;
+  double widthTwips = 0;
+  bool visible = true;
+};
+
+struct RecordListInput {
+  std::string caption;  // the grid's caption, e.g. "Client Records"
+  std::vector<ListColumn> columns;  // at most seven
+  std::vector<std::vector<std::string>> rows;  // the cells as the grid shows them
+};
+
+// Print widths of the seven columns sharing (page width - 100) units by their
+// screen widths; hidden columns and those under 300 twips get 0. More than
+// seven columns, or none that counts, give all 0 and the error box.
+std::array<int, 7> getGridColSettings(double pageWidth, const std::vector<ListColumn>& columns);
+
+// Prints and ends the list; a failure aborts the document, shows
+// "PrintList_Error: ..." and returns false.
+bool PrintList(print::Printer& printer, const RecordListInput& input);
+
+}  // namespace orvalis::office

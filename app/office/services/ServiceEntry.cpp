@@ -1,0 +1,374 @@
+#include "office/services/ServiceEntry.h"
+
+#include <exception>
+
+#include "office/services/AmountText.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis::office {
+
+namespace {
+
+std::string text(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
+
+std::int64_t stored(const jet::Value& v) {
+  if (v.isInteger()) return v.asInteger();
+  if (v.isReal()) return static_cast<std::int64_t>(v.asReal());
+  return 0;
+}
+
+// A stored date as the ISO text the pickers hold; empty when it is no date.
+std::string isoOf(const std::string& date) {
+  const auto when = parseDateText(date);
+  return when ? isoDateText(*when) : std::string();
+}
+
+bool datesDiffer(const std::string& a, const std::string& b) {
+  const auto x = parseDateText(a);
+  const auto y = parseDateText(b);
+  return x && y && isoDateText(*x) != isoDateText(*y);
+}
+
+bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
+  return parseAmount(typed).value_or(0) != storedAmount;
+}
+
+}  // namespace
+
+ServiceEntry::ServiceEntry(ClientServices& services) : services_(services) {}
+
+void ServiceEntry::initializeData() {
+  clearServiceBoxes();
+  clearPaymentBoxes();
+  storedSerCharge = storedPayAmount = 0;
+  storedPayCode = 0;
+  storedSerType = storedSerDate = storedSerComments = storedPayDate = storedPayComments = "";
+  serviceShown = paymentShown = false;
+}
+
+void ServiceEntry::clearServiceBoxes() {
+  serDate.clear();
+  chargeText.clear();
+  serComments.clear();
+  serType.clear();
+  aidIndex.reset();
+}
+
+void ServiceEntry::clearPaymentBoxes() {
+  paymentText.clear();
+  payDate.clear();
+  payComments.clear();
+}
+
+void ServiceEntry::endNewMode() {
+  newCaption = "New";
+  addMode = 0;
+}
+
+void ServiceEntry::listClientsAids() {
+  aids.clear();
+  try {
+    for (const auto& r : services_.db().query(
+             "SELECT HearingAid.AidModel, CliAid.AidSerialNo, CliAid.AidEar, CliAid.CliAidCode FROM CliAid "
+             "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+             "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode "
+             "WHERE CliAid.CliCode = ? ORDER BY Manufacturer.ManName, CliAid.AidSerialNo",
+             {jet::Value(services_.client().cliCode)})) {
+      aids.emplace_back(text(r["AidModel"]) + " - " + text(r["AidSerialNo"]) + ". Ear: " + text(r["AidEar"]),
+                        r["CliAidCode"].asInteger());
+    }
+  } catch (const std::exception& e) {
+    messageBox(std::string("ListClientsAids_error: ") + e.what());
+  }
+}
+
+void ServiceEntry::load() {
+  try {
+    serviceTypes.clear();
+    for (const auto& r : services_.db().query("SELECT SerTypeName FROM ServiceTypes")) serviceTypes.push_back(text(r.at(0)));
+  } catch (const std::exception& e) {
+    messageBox(std::string("Form_Load_Error: ") + e.what());
+  }
+  initializeData();
+  const auto& c = services_.client();
+  clientLabel = "Client: " + c.name + " " + c.lastName;
+  listClientsAids();
+  if (services_.isNewService && services_.isNewPayment) {
+    openedOnRow = false;
+    serviceOptionEnabled = paymentOptionEnabled = true;
+    serviceMode = true;
+    toggleNewMode();
+    return;
+  }
+  endNewMode();
+  if (!services_.currentRow()) {
+    messageBox("There is no Service or payment selected to edit. ");
+    return;
+  }
+  openedOnRow = true;
+  openCurrentRow();
+}
+
+void ServiceEntry::openCurrentRow() {
+  const AccountRow* row = services_.currentRow();
+  if (!row) return;
+  serviceMode = row->service;
+  serviceOptionEnabled = row->service;
+  paymentOptionEnabled = !row->service;
+  if (row->service) openExistingService(row->key);
+  else openExistingPayment(row->key);
+}
+
+bool ServiceEntry::openExistingService(std::int64_t serCode) {
+  try {
+    const auto rows = services_.db().query("SELECT * FROM Services WHERE SerCode = ?", {jet::Value(serCode)});
+    if (rows.empty()) return false;
+    const auto& r = rows.front();
+    storedSerCode = serCode;
+    serType = storedSerType = text(r["SerType"]);
+    storedSerDate = text(r["SerDate"]);
+    serDate = isoOf(storedSerDate);
+    storedSerCharge = stored(r["SerCharge"]);
+    chargeText = amountText(storedSerCharge);
+    serComments = storedSerComments = text(r["SerComments"]);
+    aidIndex.reset();
+    for (std::size_t i = 0; i < aids.size(); ++i)
+      if (!r["AidCode"].isNull() && aids[i].second == r["AidCode"].asInteger()) aidIndex = i;
+    serviceShown = true;
+    services_.isNewService = false;
+    return true;
+  } catch (const std::exception& e) {
+    messageBox(std::string("openExistingService_Error: ") + e.what());
+    return false;
+  }
+}
+
+bool ServiceEntry::openExistingPayment(std::int64_t payCode) {
+  try {
+    const auto rows = services_.db().query("SELECT * FROM Payments WHERE payCode = ?", {jet::Value(payCode)});
+    if (rows.empty()) return false;
+    const auto& r = rows.front();
+    storedPayCode = payCode;
+    storedPayDate = text(r["payDate"]);
+    payDate = isoOf(storedPayDate);
+    storedPayAmount = stored(r["payAmount"]);
+    paymentText = amountText(storedPayAmount);
+    payComments = storedPayComments = text(r["payComments"]);
+    paymentShown = true;
+    services_.isNewPayment = false;
+    return true;
+  } catch (const std::exception& e) {
+    messageBox(std::string("openExistingPayment_Error: ") + e.what());
+    return false;
+  }
+}
+
+void ServiceEntry::toggleNewMode() {
+  if (addMode == 0) {
+    // Add mode: a new record of the kind shown, boxes emptied.
+    initializeData();
+    services_.isNewService = services_.isNewPayment = true;
+    newCaption = "Cancel";
+    addMode = 1;
+    return;
+  }
+  endNewMode();
+  services_.isNewService = services_.isNewPayment = false;
+  initializeData();
+  if (openedOnRow) openCurrentRow();
+  else toggleNewMode();
+}
+
+bool ServiceEntry::serviceDataEntered() const {
+  return !serDate.empty() || !chargeText.empty() || !serComments.empty() || !serType.empty();
+}
+
+bool ServiceEntry::paymentDataEntered() const { return parseAmount(paymentText).has_value(); }
+
+bool ServiceEntry::dataHasChangedServices() const {
+  if (!serviceShown) return false;
+  return serComments != storedSerComments || serType != storedSerType || datesDiffer(storedSerDate, serDate) ||
+         amountDiffers(chargeText, storedSerCharge);
+}
+
+bool ServiceEntry::dataHasChangedPayments() const {
+  if (!paymentShown) return false;
+  return payComments != storedPayComments || datesDiffer(storedPayDate, payDate) ||
+         amountDiffers(paymentText, storedPayAmount);
+}
+
+bool ServiceEntry::SaveService() {
+  const bool entered = serviceDataEntered();
+  std::int64_t charge = 0;
+  if (const auto typed = parseAmount(chargeText)) charge = *typed;
+  else chargeText = "0";
+  if (!entered) {
+    messageBox("No data entered to save! ");
+    return false;
+  }
+  const std::string question = serviceShown ? "$" + amountText(storedSerCharge) + " service charge will be changed to " +
+                                                  "$" + amountText(charge) + " ."
+                                            : "$ " + amountText(charge) + " will be charged to client.";
+  if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  if (!services_.isNewService && !serviceShown) {
+    messageBox(std::string(" To input a new individual Service, please click NEW button") +
+                   " To save the changes on a specific Service, please select it from the list first, and then make "
+                   "the changes and SAVE.",
+               BoxIcon::Exclamation, "Warning!");
+    return false;
+  }
+  setScreenPointer(kPointerHourglass);
+  try {
+    ServiceRecord record;
+    record.serCode = services_.isNewService ? std::nullopt : std::optional<std::int64_t>(storedSerCode);
+    record.cliCode = services_.client().cliCode;
+    record.type = serType;
+    record.isoDate = serDate;
+    if (aidIndex && *aidIndex < aids.size()) record.aidCode = aids[*aidIndex].second;
+    record.charge = charge;
+    record.comments = serComments;
+    const auto code = office::saveService(services_.db(), record);
+    setScreenPointer(kPointerArrow);
+    if (!code) {
+      messageBox("Record not found in the database. ");
+      return false;
+    }
+    storedSerCode = *code;
+    storedSerType = serType;
+    storedSerComments = serComments;
+    storedSerCharge = charge;
+    storedSerDate = text(services_.db().scalar("SELECT SerDate FROM Services WHERE SerCode = ?", {jet::Value(*code)}));
+    serDate = isoOf(storedSerDate);
+    services_.OpenClientServices(storedSerCode, 0);
+    serviceShown = true;
+    services_.isNewService = false;
+    endNewMode();
+    return true;
+  } catch (const std::exception& e) {
+    setScreenPointer(kPointerArrow);
+    messageBox(std::string("SaveService_Error: ") + e.what(), BoxIcon::Exclamation);
+    return false;
+  }
+}
+
+bool ServiceEntry::savePayment() {
+  const auto typed = parseAmount(paymentText);
+  const std::int64_t amount = typed.value_or(0);
+  if (!typed) {
+    paymentText = "0";
+    messageBox("Please enter a payment amount ");
+    return false;
+  }
+  const std::string question = services_.isNewPayment
+                                   ? "$(" + amountText(amount) + ")  will be credited to client."
+                                   : "$" + amountText(storedPayAmount) + " payment will be changed to: $" +
+                                         amountText(amount) + ". ";
+  if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  setScreenPointer(kPointerHourglass);
+  try {
+    PaymentRecord record;
+    record.payCode = services_.isNewPayment ? std::nullopt : std::optional<std::int64_t>(storedPayCode);
+    record.cliCode = services_.client().cliCode;
+    record.isoDate = payDate;
+    record.amount = amount;
+    record.comments = payComments;
+    const auto code = office::savePayment(services_.db(), record);
+    setScreenPointer(kPointerArrow);
+    if (!code) {
+      messageBox("Record not found in the database. ");
+      return false;
+    }
+    storedPayCode = *code;
+    storedPayAmount = amount;
+    storedPayComments = payComments;
+    storedPayDate = text(services_.db().scalar("SELECT payDate FROM Payments WHERE payCode = ?", {jet::Value(*code)}));
+    payDate = isoOf(storedPayDate);
+    services_.OpenClientServices(storedPayCode, 1);
+    paymentShown = true;
+    services_.isNewPayment = false;
+    endNewMode();
+    return true;
+  } catch (const std::exception& e) {
+    setScreenPointer(kPointerArrow);
+    messageBox(std::string("savePayment_Error: ") + e.what(), BoxIcon::Exclamation);
+    return false;
+  }
+}
+
+bool ServiceEntry::exitServiceDetails() {
+  const BoxStyle ask(BoxButtons::YesNoCancel);
+  if (serviceMode) {
+    if (serviceDataEntered() && !serviceShown) {
+      const BoxAnswer a = messageBox("Do you want to save the new Service? ", ask);
+      if (a == BoxAnswer::Yes) return SaveService();
+      return a == BoxAnswer::No;
+    }
+    if (dataHasChangedServices()) {
+      const BoxAnswer a = messageBox("Do you want to save the changes to the service? ", ask);
+      // The window closes only after a save that wrote; else the typing stays.
+      if (a == BoxAnswer::Yes) return SaveService();
+      return a == BoxAnswer::No;
+    }
+    return true;
+  }
+  if (paymentDataEntered() && !paymentShown) {
+    const BoxAnswer a = messageBox("Do you want to save the new payment? ", ask);
+    if (a == BoxAnswer::Yes) return savePayment();
+    return a == BoxAnswer::No;
+  }
+  if (dataHasChangedPayments()) {
+    const BoxAnswer a = messageBox("Do you want to save the changes to the payment? ", ask);
+    // Declining the amount question keeps the window open with the change.
+    if (a == BoxAnswer::Yes) return savePayment();
+    return a == BoxAnswer::No;
+  }
+  return true;
+}
+
+void ServiceEntry::validateCharge() {
+  if (parseAmount(chargeText)) return;
+  chargeText.clear();
+  messageBox(" Service charge is not entered properly.)");
+  chargeText = amountText(storedSerCharge);
+}
+
+void ServiceEntry::validatePayment() {
+  if (parseAmount(paymentText)) return;
+  paymentText.clear();
+  messageBox(" Payment amount is not entered properly.)");
+  paymentText = amountText(storedPayAmount);
+}
+
+bool ServiceEntry::switchMode(int index) {
+  const BoxStyle ask(BoxButtons::YesNoCancel);
+  if (index == 1 && serviceMode) {
+    if (serviceDataEntered() && !serviceShown) {
+      const BoxAnswer a = messageBox("Do you want to save the new Service? ", ask);
+      if (a == BoxAnswer::Cancel) return false;
+      if (a == BoxAnswer::Yes && !SaveService()) return false;
+      if (a == BoxAnswer::No) clearServiceBoxes();
+    } else if (dataHasChangedServices()) {
+      const BoxAnswer a = messageBox("Do you want to save the changes to the service? ", ask);
+      if (a == BoxAnswer::Cancel) return false;
+      if (a == BoxAnswer::Yes && !SaveService()) return false;
+    }
+    serviceMode = false;
+  } else if (index == 0 && !serviceMode) {
+    if (paymentDataEntered() && !paymentShown) {
+      const BoxAnswer a = messageBox("Do you want to save the new payment? ", ask);
+      if (a == BoxAnswer::Cancel) return false;
+      if (a == BoxAnswer::Yes && !savePayment()) return false;
+      if (a == BoxAnswer::No) clearPaymentBoxes();
+    } else if (dataHasChangedPayments()) {
+      const BoxAnswer a = messageBox("Do you want to save the changes to the payment? ", ask);
+      if (a == BoxAnswer::Cancel) return false;
+      if (a == BoxAnswer::Yes && !savePayment()) return false;
+    }
+    serviceMode = true;
+  }
+  return true;
+}
+
+}  // namespace orvalis::office

@@ -1,0 +1,86 @@
+// The record list on the recording printer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "office/services/RecordListPrint.h"
+#include "print/RecordingPrinter.h"
+#include "shell/ScriptedMessageBoxes.h"
+
+namespace orvalis::office {
+namespace {
+
+using print::RecordedOperation;
+using Kind = RecordedOperation::Kind;
+
+std::vector<ListColumn> sevenColumns() {
+  std::vector<ListColumn> columns;
+  const double widths[] = {1870, 1400, 1350, 1590, 1780, 1670, 1440};
+  for (int i = 0; i < 7; ++i) columns.push_back({"Col " + std::to_string(i), widths[i], true});
+  return columns;
+}
+
+TEST(RecordListPrint, ScreenWidthsShareTheLineInProportion) {
+  ScriptedMessageBoxes boxes;
+  EXPECT_EQ(getGridColSettings(1000, sevenColumns()), (std::array<int, 7>{153, 117, 108, 126, 144, 135, 117}));
+  auto hidden = sevenColumns();
+  hidden[1].visible = false;
+  hidden[2].widthTwips = 299;
+  const auto w = getGridColSettings(1000, hidden);
+  EXPECT_EQ(w[1], 0);
+  EXPECT_EQ(w[2], 0);
+  EXPECT_TRUE(boxes.asked().empty());
+  auto eight = sevenColumns();
+  eight.push_back({"x", 1000, true});
+  EXPECT_EQ(getGridColSettings(1000, eight), (std::array<int, 7>{}));
+  EXPECT_NE(boxes.last().text.find("getGridColSettings_Error: "), std::string::npos);
+}
+
+TEST(RecordListPrint, RowsPagesCaptionsAndFooter) {
+  ScriptedMessageBoxes boxes;
+  print::RecordingPrinter printer;
+  RecordListInput in{"Client Records", sevenColumns(), {}};
+  for (int i = 0; i < 34; ++i) in.rows.push_back({"r" + std::to_string(i), "b", "c", "d", "e", "f", "g\nh"});
+  ASSERT_TRUE(PrintList(printer, in));
+  EXPECT_EQ(printer.jobState(), print::JobState::Ended);
+  EXPECT_EQ(printer.pageCount(), 2);
+  std::vector<RecordedOperation> firstCells, captions, footers, titles;
+  for (const auto& op : printer.operationsOf(Kind::Text)) {
+    if (!op.text.empty() && op.text[0] == 'r' && op.text.size() <= 3) firstCells.push_back(op);
+    if (op.text == "Col 3") captions.push_back(op);
+    if (op.text == "Client Records") footers.push_back(op);
+    if (op.text == "List of Client Records") titles.push_back(op);
+  }
+  ASSERT_EQ(firstCells.size(), 34u);
+  EXPECT_DOUBLE_EQ(firstCells[0].y1, 125);
+  EXPECT_DOUBLE_EQ(firstCells[32].y1, 925);
+  EXPECT_EQ(firstCells[32].page, 1);
+  EXPECT_EQ(firstCells[33].page, 2);
+  EXPECT_DOUBLE_EQ(firstCells[33].y1, 125);
+  EXPECT_DOUBLE_EQ(firstCells[0].x1, 4);
+  ASSERT_EQ(captions.size(), 2u);
+  EXPECT_DOUBLE_EQ(captions[0].x1, 378 + 4);
+  ASSERT_EQ(footers.size(), 2u);
+  EXPECT_DOUBLE_EQ(footers[0].x1, 0);
+  EXPECT_DOUBLE_EQ(footers[0].y1, 965);
+  EXPECT_EQ(titles.size(), 2u);
+  // Dotted column rules at the left edges.
+  std::vector<double> edges;
+  for (const auto& op : printer.operationsOf(Kind::Line))
+    if (op.page == 1 && op.pen.style == print::LineStyle::Dot && op.x1 == op.x2) edges.push_back(op.x1);
+  EXPECT_EQ(edges, (std::vector<double>{0, 153, 270, 378, 504, 648, 783}));
+  const auto texts = printer.operationsOf(Kind::Text);
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const auto& op) { return op.text == "g h"; }));
+}
+
+TEST(RecordListPrint, AFailedPrintAbortsTheDocument) {
+  ScriptedMessageBoxes boxes;
+  print::RecordingPrinter printer;
+  printer.failWhen([](const RecordedOperation& op) { return op.kind == Kind::Text && op.text == "boom"; });
+  EXPECT_FALSE(PrintList(printer, {"Client Records", sevenColumns(), {{"boom"}}}));
+  EXPECT_EQ(printer.jobState(), print::JobState::Aborted);
+  EXPECT_NE(boxes.last().text.find("PrintList_Error: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orvalis::office

@@ -1,0 +1,125 @@
+// The client services window and its entry window offscreen, opened from
+// the Office Manager on a real office database; a statement to a PDF file.
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <cstdlib>
+
+#include "office/OfficeFixture.h"
+#include "office/services/ServicesHook.h"
+#include "office/services/ui/CliServicesForm.h"
+#include "office/services/ui/ServiceDetailsForm.h"
+#include "office/services/ui/ServicesWindows.h"
+#include "office/ui/FrmDataEnter.h"
+#include "office/ui/OfficeWindows.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+class ServicesWindowsTest : public OfficeFixture {
+ protected:
+  void SetUp() override {
+    OfficeFixture::SetUp();
+    qtApp();
+    registerOfficeWindows();
+    registerServicesWindows();
+  }
+  void TearDown() override {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    while (CliServicesForm* form = services()) delete form;
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    office::servicesWindowHooks() = {};
+    OfficeFixture::TearDown();
+  }
+  CliServicesForm* services() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<CliServicesForm*>(w)) return f;
+    return nullptr;
+  }
+  template <class W>
+  W* control(QWidget* window, const char* name) {
+    W* found = findControl<W>(window, name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  void screenshot(QWidget* window, const std::string& name) {
+    window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
+  }
+};
+
+TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
+  const auto ann = client("Ann", "Lee", {{"CliBirthDate", "1950-03-03"}, {"CliNo", "A7"}});
+  const auto charge = db->insert("Services", {{"CliCode", ann}, {"SerDate", "2010-02-25"}, {"SerCharge", 1000000}});
+  db->insert("Services", {{"CliCode", ann}});
+  db->insert("Payments", {{"CliCode", ann}, {"payAmount", 600000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  auto* list = control<QTreeWidget>(form, "ListView1");
+  ASSERT_EQ(list->topLevelItemCount(), 3);
+  EXPECT_EQ(list->topLevelItem(0)->text(0), "Charge: ");
+  EXPECT_EQ(list->topLevelItem(0)->text(1), "");
+  EXPECT_EQ(list->topLevelItem(1)->text(1), "2010/02/25");
+  EXPECT_EQ(list->topLevelItem(2)->text(0), "Payment: ");
+  EXPECT_EQ(control<QLabel>(form, "totalTxt")->text(), "100");
+  auto* balance = control<QLabel>(form, "balanceTxt");
+  EXPECT_EQ(balance->text(), "-40");
+  EXPECT_EQ(balance->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  screenshot(form, "CliServicesForm");
+
+  // Add a payment of 50 in the entry window, then leave it.
+  bool entrySeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(entry, nullptr);
+    entrySeen = true;
+    control<QRadioButton>(entry, "SSOption5(1)")->click();
+    control<QLineEdit>(entry, "sPayment")->setText("50");
+    screenshot(entry, "serviceDetailsForm");
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    control<QPushButton>(entry, "SSCommand8")->click();
+  });
+  control<QPushButton>(form, "SSCommand11")->click();
+  ASSERT_TRUE(entrySeen);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
+  ASSERT_EQ(list->topLevelItemCount(), 4);
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(2), "50");
+  EXPECT_EQ(balance->text(), "10");
+  EXPECT_EQ(balance->palette().color(QPalette::WindowText), QColor(19, 68, 196));
+
+  list->setCurrentItem(list->topLevelItem(1));
+  boxes.thenAnswer(BoxAnswer::Yes);
+  control<QPushButton>(form, "SSCommand13")->click();
+  EXPECT_EQ(boxes.last().text, "Do you really want to delete the selected charge?");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Services WHERE SerCode = " + std::to_string(charge)), 0);
+  EXPECT_EQ(list->topLevelItemCount(), 3);
+
+  // A statement for a person to look at.
+  const auto pdf = artefactFolder("office_services") / "statement.pdf";
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  control<QPushButton>(form, "SSCommand7")->click();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+
+  control<QPushButton>(form, "SSCommand8")->click();
+  EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+}  // namespace
+}  // namespace orvalis::testing
