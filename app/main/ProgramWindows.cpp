@@ -10,6 +10,7 @@
 #include "office/lists/RecordSearch.h"
 #include "office/lists/SortEditor.h"
 #include "office/lists/ui/ListWindows.h"
+#include "office/services/ui/ServicesWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/windows/PrnOptFrm.h"
@@ -122,6 +123,7 @@ void registerProgramWindows() {
   ui::registerTestWindows();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
+  ui::registerServicesWindows();
   ui::registerFittingWindows();
   ui::registerOfficeListWindows();
   ui::registerReportWindows();

@@ -75,14 +75,8 @@ bool AidModelRecord::save() {
     messageBox("Aid Model Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
-  codeBeforeNew = code;
   m_.refreshManufacturers();
-  if (wasAdding) {
-    m_.Totalrecs();
-    m_.DoCancelOFF();
-  }
-  source().refresh();
-  source().findKey(code);
+  showSaved(code, wasAdding);
   m_.listeYap1();
   m_.ListClientsAids();
   return true;

@@ -95,34 +95,16 @@ bool InstrumentRecord::save() {
     messageBox("Instrument Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
-  codeBeforeNew = code;
-  if (wasAdding) {
-    m_.Totalrecs();
-    m_.DoCancelOFF();
-  }
-  source().refresh();
-  source().findKey(code);
+  showSaved(code, wasAdding);
   return true;
 }
 
 void InstrumentRecord::remove() {
-  if (source().bof()) {
-    messageBox("There is no record to delete.");
+  if (!softDeleteCurrent("Do you really want to delete the current test equipment?",
+                         {"UPDATE Instrument SET InsDel = 1 WHERE InsCode = ?",
+                          "UPDATE Test SET InsCode = NULL WHERE InsCode = ?"},
+                         "Instrument"))
     return;
-  }
-  if (messageBox("Do you really want to delete the current test equipment?", BoxButtons::YesNo, "Attention") !=
-      BoxAnswer::Yes)
-    return;
-  const std::int64_t code = *source().currentKey();
-  try {
-    jet::Transaction transaction(db());
-    db().execute("UPDATE Instrument SET InsDel = 1 WHERE InsCode = ?", {jet::Value(code)});
-    db().execute("UPDATE Test SET InsCode = NULL WHERE InsCode = ?", {jet::Value(code)});
-    transaction.commit();
-  } catch (const jet::DbError& e) {
-    messageBox("Instrument Delete Error: " + std::to_string(e.number()) + ". " + e.description());
-    return;
-  }
   source().refresh();
   m_.Totalrecs();
   messageBox(" The test equipment has been deleted. ", BoxIcon::Exclamation);

@@ -65,25 +65,14 @@ bool ManufacturerRecord::save() {
 }
 
 void ManufacturerRecord::remove() {
-  if (source().bof()) {
-    messageBox("There is no record to delete.");
+  // The flag and the pointers to the maker go together; repair records keep
+  // the company that did the repair.
+  if (!softDeleteCurrent("Do you really want to discard the manufacturer?",
+                         {"UPDATE Manufacturer SET ManDel = 1 WHERE ManCode = ?",
+                          "UPDATE HearingAid SET ManCode = NULL WHERE ManCode = ?",
+                          "UPDATE Instrument SET ManCode = NULL WHERE ManCode = ?"},
+                         "Manufacturer"))
     return;
-  }
-  if (messageBox("Do you really want to discard the manufacturer?", BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
-    return;
-  const std::int64_t code = *source().currentKey();
-  try {
-    // The flag and the pointers to the maker go together; repair records
-    // keep the company that did the repair.
-    jet::Transaction transaction(db());
-    db().execute("UPDATE Manufacturer SET ManDel = 1 WHERE ManCode = ?", {jet::Value(code)});
-    db().execute("UPDATE HearingAid SET ManCode = NULL WHERE ManCode = ?", {jet::Value(code)});
-    db().execute("UPDATE Instrument SET ManCode = NULL WHERE ManCode = ?", {jet::Value(code)});
-    transaction.commit();
-  } catch (const jet::DbError& e) {
-    messageBox("Manufacturer Delete Error: " + std::to_string(e.number()) + ". " + e.description());
-    return;
-  }
   m_.refreshManufacturers();
   // Models and instruments that named the maker show it gone.
   for (int kind : {kAidModel, kInstrument}) {

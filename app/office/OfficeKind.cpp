@@ -3,6 +3,8 @@
 #include "db/TextDates.h"
 #include "office/OfficeManager.h"
 #include "shell/ShellState.h"
+#include "shell/MessageBox.h"
+#include "jet/Transaction.h"
 
 namespace orvalis::office {
 
@@ -80,5 +82,34 @@ bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown) {
 }
 
 jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
+
+void OfficeKind::showSaved(std::int64_t code, bool wasAdding) {
+  codeBeforeNew = code;
+  if (wasAdding) {
+    m_.Totalrecs();
+    m_.DoCancelOFF();
+  }
+  source().refresh();
+  source().findKey(code);
+}
+
+bool OfficeKind::softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
+                                   const std::string& errorPrefix) {
+  if (source().bof()) {
+    messageBox("There is no record to delete.");
+    return false;
+  }
+  if (messageBox(question, BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) return false;
+  const std::int64_t code = *source().currentKey();
+  try {
+    jet::Transaction transaction(db());
+    for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
+    transaction.commit();
+  } catch (const jet::DbError& e) {
+    messageBox(errorPrefix + " Delete Error: " + std::to_string(e.number()) + ". " + e.description());
+    return false;
+  }
+  return true;
+}
 
 }  // namespace orvalis::office

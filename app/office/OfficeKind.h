@@ -60,6 +60,15 @@ class OfficeKind {
   std::vector<jet::Field> boundFields() const;
   FormControls& c();
   jet::Connection& db();
+  // After a save that wrote `code`: a new record leaves adding mode, and the
+  // source shows the saved row.
+  void showSaved(std::int64_t code, bool wasAdding);
+  // The soft delete of the current row: asks `question`, then runs the
+  // `statements` (each binding the row's key once) in one transaction. False
+  // when there was nothing to delete, the operator said No, or the write
+  // failed (its box says "<errorPrefix> Delete Error: ...").
+  bool softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
+                         const std::string& errorPrefix);
 
   OfficeManager& m_;
   int index_;

@@ -128,35 +128,17 @@ bool PersonnelRecord::save() {
     messageBox("Personnel Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
-  codeBeforeNew = code;
   m_.refreshPersonnelList();
-  if (wasAdding) {
-    m_.Totalrecs();
-    m_.DoCancelOFF();
-  }
-  source().refresh();
-  source().findKey(code);
+  showSaved(code, wasAdding);
   return true;
 }
 
 void PersonnelRecord::remove() {
-  if (source().bof()) {
-    messageBox("There is no record to delete.");
+  if (!softDeleteCurrent("Do you really want to delete the current personnel?",
+                         {"UPDATE Personel SET PerDel = 1 WHERE PerCode = ?",
+                          "UPDATE Test SET PerCode = NULL WHERE PerCode = ?"},
+                         "Personnel"))
     return;
-  }
-  if (messageBox("Do you really want to delete the current personnel?", BoxButtons::YesNo, "Attention") !=
-      BoxAnswer::Yes)
-    return;
-  const std::int64_t code = *source().currentKey();
-  try {
-    jet::Transaction transaction(db());
-    db().execute("UPDATE Personel SET PerDel = 1 WHERE PerCode = ?", {jet::Value(code)});
-    db().execute("UPDATE Test SET PerCode = NULL WHERE PerCode = ?", {jet::Value(code)});
-    transaction.commit();
-  } catch (const jet::DbError& e) {
-    messageBox("Personnel Delete Error: " + std::to_string(e.number()) + ". " + e.description());
-    return;
-  }
   source().refresh();
   m_.refreshPersonnelList();
   m_.Totalrecs();
