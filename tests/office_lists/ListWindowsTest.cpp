@@ -75,6 +75,20 @@ TEST_F(ListWindowsTest, ListCommandShowsTheClientListAndOpenGoesBackToTheOfficeM
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
 }
 
+// Print sends the list as it stands to a PDF a person can look at.
+TEST_F(ListWindowsTest, PrintWritesTheListAsADocument) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  const auto pdf = artefactFolder("office_lists") / "client-list.pdf";
+  std::filesystem::remove(pdf);
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  list->printList();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+}
+
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
   office_->model().runOfficeCommand("list", 0);
   auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));

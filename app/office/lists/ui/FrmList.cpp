@@ -11,10 +11,12 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "shell/MessageBox.h"
+#include "shell/report/ReportPrinterChoice.h"
+#include "office/services/RecordListPrint.h"
 #include "office/OfficeState.h"
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
@@ -155,7 +157,28 @@ void FrmList::openSort() {
   showSortEditorForList(*this);
 }
 
-void FrmList::printList() { showNotAvailableYet("Printing the record list"); }
+void FrmList::printList() {
+  // The list as it stands on screen: its caption, the columns with their
+  // widths (pixels to twips at the nominal 15 a pixel) and every row.
+  office::RecordListInput input;
+  input.caption = list_.caption();
+  const auto& columns = list_.columns();
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+    const bool shown = !view_->isColumnHidden(c);
+    input.columns.push_back({columns[c].caption, shown ? view_->columnWidth(c) * 15.0 : 0.0, shown});
+  }
+  for (int r = 0; r < list_.rowCount(); ++r) {
+    std::vector<std::string> cells;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) cells.push_back(list_.cellText(r, c));
+    input.rows.push_back(std::move(cells));
+  }
+  try {
+    auto printer = openReportPrinter(input.caption);
+    office::PrintList(*printer, input);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrintList_Error: ") + e.what());
+  }
+}
 
 void FrmList::saveGridLayout() {
   takeLayout();
