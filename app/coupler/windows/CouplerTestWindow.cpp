@@ -14,6 +14,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "coupler/TestHeaderChoices.h"
 #include "coupler/ansi87/Ansi87Store.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "link/AnalyzerInformation.h"
@@ -239,15 +240,10 @@ void CouplerTestWindow::fillPeopleAndInstruments() {
   operator_->addItem(QString());
   analyzer_->addItem(QString());
   try {
-    auto db = db::currentDatabase();
-    for (const jet::Row& r : db->query("SELECT PerCode, IFNULL(PerName, '') || ' ' || IFNULL(PerLastName, '') AS PerShow "
-                                       "FROM Personel WHERE PerDel = 0 ORDER BY PerName, PerLastName"))
-      operator_->addItem(QString::fromStdString(r["PerShow"].asText()), QVariant::fromValue<qlonglong>(r["PerCode"].asInteger()));
-    for (const jet::Row& r :
-         db->query("SELECT InsCode, IFNULL(InsModel, '') || '. SNo:  ' || IFNULL(InsSerialNo, '') AS InsShow "
-                   "FROM Instrument WHERE InsDel = 0 AND IFNULL(InsType, '') <> 'Audiometer' "
-                   "ORDER BY InsModel, InsSerialNo"))
-      analyzer_->addItem(QString::fromStdString(r["InsShow"].asText()), QVariant::fromValue<qlonglong>(r["InsCode"].asInteger()));
+    for (const auto& [code, text] : coupler::operatorChoices())
+      operator_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
+    for (const auto& [code, text] : coupler::analyzerChoices(". SNo:  "))
+      analyzer_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
   } catch (const std::exception&) {
     // Without a database the lists stay empty; the test can still be looked at.
   }
