@@ -22,47 +22,47 @@ std::string text(const jet::Row& row, const char* column) { return row[column].a
 
 // One reference table: each source row found in the current table by its
 // natural key (its delete flag taken over) or added, and mapped.
-void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& spec) {
+void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
   auto& state = mergeImport();
-  std::string lookup = std::string("SELECT ") + spec.key + " FROM " + spec.table + " WHERE ";
-  for (std::size_t i = 0; i < spec.match.size(); ++i)
-    lookup += std::string(i ? " AND " : "") + spec.match[i] + " = ?";  // a null name matches nothing
-  lookup += std::string(" ORDER BY ") + spec.key + " LIMIT 1";
+  std::string lookup = std::string("SELECT ") + table.key + " FROM " + table.table + " WHERE ";
+  for (std::size_t i = 0; i < table.match.size(); ++i)
+    lookup += std::string(i ? " AND " : "") + table.match[i] + " = ?";  // a null name matches nothing
+  lookup += std::string(" ORDER BY ") + table.key + " LIMIT 1";
 
-  const auto rows = dbs.source.query(std::string("SELECT * FROM ") + spec.table + " ORDER BY " + spec.key);
+  const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table.table + " ORDER BY " + table.key);
   for (const jet::Row& row : rows) {
     if (state.importCancelFlag) break;
     yieldToWindow();  // a Cancel clicked now stops before this row
     if (state.importCancelFlag) break;
-    const std::int64_t imported = row[spec.key].asInteger();
+    const std::int64_t imported = row[table.key].asInteger();
     try {
       jet::Transaction unit(dbs.current);
       jet::Params params;
-      for (const char* column : spec.match) params.push_back(jet::Value(text(row, column)));
+      for (const char* column : table.match) params.push_back(jet::Value(text(row, column)));
       const std::int64_t existing = dbs.current.scalar(lookup, params).asInteger(0);
       std::int64_t current = existing;
       if (existing > 0) {
-        dbs.current.update(spec.table, {{spec.deleteFlag, jet::Value(row[spec.deleteFlag].asBool())}}, spec.key, existing);
+        dbs.current.update(table.table, {{table.deleteFlag, jet::Value(row[table.deleteFlag].asBool())}}, table.key, existing);
       } else {
-        count(spec.counter);
-        showImportProgress(spec.progress(row));
-        writeImportLog(spec.logEntry(row));
-        auto fields = copiedFields(dbs.current, spec.table, row, {spec.key});
-        if (std::string(spec.table) == "Instrument") {
+        count(table.counter);
+        showImportProgress(table.progress(row));
+        writeImportLog(table.logEntry(row));
+        auto fields = copiedFields(dbs.current, table.table, row, {table.key});
+        if (std::string(table.table) == "Instrument") {
           // The instrument's maker is a key of the source: translated, or none.
           if (const auto maker = codeOf(row["ManCode"])) setField(fields, "ManCode", mappedOrNull(GetManCode(*maker)));
           else setField(fields, "ManCode", jet::Value());
         }
         std::optional<MergeError> refused;
-        current = insertLeavingOutRefused(dbs.current, spec.table, fields, refused);
-        if (refused) reportError(*refused, {}, ". " + std::string(spec.table) + " row " + std::to_string(imported) +
+        current = insertLeavingOutRefused(dbs.current, table.table, fields, refused);
+        if (refused) reportError(*refused, {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
                                                    " was added without the refused value.");
       }
       unit.commit();
-      (state.*spec.map).record(imported, current);
+      (state.*table.map).record(imported, current);
     } catch (const std::exception& e) {
-      (state.*spec.map).record(imported, 0);
-      reportError(mergeErrorOf(e), {}, ". " + std::string(spec.table) + " row " + std::to_string(imported) +
+      (state.*table.map).record(imported, 0);
+      reportError(mergeErrorOf(e), {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
                                            " was rolled back and is not imported.");
     }
   }
