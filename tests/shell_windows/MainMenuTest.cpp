@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
+#include "StandInNavigatorWindows.h"
 #include "testmenu/TestMenuState.h"
 #include "help/HelpViewer.h"
 #include "shell/ShellTables.h"
@@ -433,6 +434,7 @@ TEST_F(MainMenuTest, AboutBoxShowsVersionAndDatabaseAndReturnsToTheMainMenu) {
 namespace {
 
 TEST_F(MainMenuTest, TheDatabaseManagerTakesThePlaceOfAnOpenTestMenu) {
+  StandInNavigatorWindows navigatorWindows;
   openTestMenuOnHandedOverClient(5);
   ASSERT_TRUE(shellState().testMenuLoaded);
   // No database manager yet: the test menu stays where it is.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "ShellWindowsFixture.h"
+#include "StandInNavigatorWindows.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
@@ -21,7 +22,12 @@ using orvalis::testing::ShellWindowsTest;
 
 namespace {
 
-using ProgramStartTest = ShellWindowsTest;
+// The NOAH start opens the test menu and audiogram window of their groups;
+// stand-ins take their names here.
+class ProgramStartTest : public ShellWindowsTest {
+ protected:
+  StandInNavigatorWindows navigatorWindows_;
+};
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -61,7 +67,7 @@ TEST_F(ProgramStartTest, HandOverOfAnExistingClientOpensTheTestMenuWithoutTheSpl
 
   ASSERT_TRUE(startProgram());
 
-  auto* testMenu = dynamic_cast<PlaceholderTestMenu*>(windows().find(kTestMenuWindow));
+  auto* testMenu = dynamic_cast<StandInTestMenu*>(windows().find(kTestMenuWindow));
   ASSERT_NE(testMenu, nullptr);
   EXPECT_TRUE(testMenu->isVisible());
   EXPECT_EQ(testMenu->clientCode(), client);

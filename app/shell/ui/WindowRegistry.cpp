@@ -17,6 +17,8 @@ WindowRegistry& WindowRegistry::instance() {
 
 void WindowRegistry::registerFactory(const QString& name, Factory factory) { factories_[name] = std::move(factory); }
 
+void WindowRegistry::removeFactory(const QString& name) { factories_.remove(name); }
+
 bool WindowRegistry::hasFactory(const QString& name) const { return factories_.contains(name); }
 
 QWidget* WindowRegistry::find(const QString& name) const {

@@ -26,6 +26,7 @@ class WindowRegistry : public QObject {
   static WindowRegistry& instance();
 
   void registerFactory(const QString& name, Factory factory);
+  void removeFactory(const QString& name);
   bool hasFactory(const QString& name) const;
 
   // The loaded window, or a new one from its factory; nullptr when the

@@ -36,35 +36,9 @@ class AudiogramEntry {
   virtual void openOnHandedOverTest(std::int32_t clientCode) = 0;
 };
 
-// Stand-in test menu: shows which client it was opened on; its Exit
-// returns to the main menu as the test menu's does.
-class PlaceholderTestMenu : public QWidget, public TestMenuEntry {
-  Q_OBJECT
- public:
-  PlaceholderTestMenu();
-  ~PlaceholderTestMenu() override;
-  void openOnHandedOverClient(std::int32_t clientCode) override;
-  void openOnLastClient(std::int32_t clientCode, std::int32_t clientAidCode) override;
-  std::int32_t clientCode() const { return clientCode_; }
-
- private:
-  void exitToMainMenu();
-  std::int32_t clientCode_ = 0;
-  std::int32_t clientAidCode_ = 0;
-};
-
-// Stand-in audiogram window: shows the client and the test it was handed.
-class PlaceholderAudiogramWindow : public QWidget, public AudiogramEntry {
-  Q_OBJECT
- public:
-  PlaceholderAudiogramWindow();
-  ~PlaceholderAudiogramWindow() override;
-  void openOnHandedOverTest(std::int32_t clientCode) override;
-};
-
 // The NOAH start: the test menu on the client and, for an audiometric test,
-// the audiogram window on the test; the registered windows when there are,
-// else the placeholders. Returns the test menu window.
+// the audiogram window on the test, as their groups registered them. Returns
+// the window shown, or null when no such window is registered.
 QWidget* openTestMenuOnHandedOverClient(std::int32_t clientCode);
 QWidget* openAudiogramOnHandedOverTest(std::int32_t clientCode);
 
