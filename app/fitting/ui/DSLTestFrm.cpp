@@ -522,7 +522,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     }
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
-      nalGraph_->setGeometry(40, 4, 524, 292);
+      nalGraph_->setGeometry(40, 22, 524, 282);
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
       auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
@@ -815,16 +815,16 @@ void DSLTestFrm::buildNalPage(QWidget* p) {
   FittingWindowModel& w = fittingWindowModel();
   for (int i = 1; i <= 9; ++i) {
     auto* l = nameControl(new QLabel(p), "LblY_NAL", i);
-    l->setGeometry(2, 4 + 292 - 292 * (i - 1) / 8 - 8, 34, 16);
+    l->setGeometry(2, 22 + 282 - 282 * (i - 1) / 8 - 8, 34, 16);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nalRefreshers_.push_back([l, i] { l->setText(q(fittingWindowModel().LblY_NAL[static_cast<std::size_t>(i)].Caption)); });
   }
   for (int i = 1; i <= 7; ++i) {
     auto* l = nameControl(new QLabel(q(w.LblX_NAL[static_cast<std::size_t>(i)].Caption), p), "LblX_NAL", i);
-    l->setGeometry(40 + 520 * (i - 1) / 6 - 12, 296, 36, 16);
+    l->setGeometry(40 + 520 * (i - 1) / 6 - 12, 306, 36, 16);
   }
   auto* axis = nameControl(new QLabel(p), "NALGraphLabel");
-  axis->setGeometry(4, 292 + 22, 90, 16);
+  axis->setGeometry(4, 2, 90, 16);
   nalRefreshers_.push_back([axis] { axis->setText(q(fittingWindowModel().NALGraphLabel.Caption)); });
 
   // One frame per view, all in one place; the model says which shows.
