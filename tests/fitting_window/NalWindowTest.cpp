@@ -22,6 +22,7 @@
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
@@ -159,6 +160,22 @@ TEST_F(NalWindowTest, SettingsOpenModallyFromTheMenuAndLeaveThroughExit) {
   findControl<QAction>(window, "mnuOptions")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
+}
+
+TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  fittingWindowModel().tstLSDate.Text.clear();
+  window->showModel();
+  auto* picker = findControl<ui::DatePicker>(window, "tstLSDate");
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->displayText(), "");
+  picker->tickBox()->click();
+  EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "2026-03-03");
+  EXPECT_EQ(picker->displayText(), "2026/03/03");
+  picker->tickBox()->click();
+  EXPECT_EQ(fittingWindowModel().tstLSDate.Text, "");
+  EXPECT_TRUE(fittingState().session.DSLTestChanged);
 }
 
 }  // namespace

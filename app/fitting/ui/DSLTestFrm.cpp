@@ -38,7 +38,10 @@
 #include "fitting/NalCurveTable.h"
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargets.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 
@@ -365,17 +368,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
       audiometer_ = nameControl(new QComboBox(header), "HAudiometer");
       audiometer_->setGeometry(100, 78, 240, 22);
       label(header, "Test Creation Date", 350, 24, 120);
-      testDate_ = nameControl(new QLineEdit(header), "tstDate");
-      testDate_->setGeometry(470, 22, 110, 22);
+      testDate_ = nameControl(new DatePicker(header), "tstDate");
+      testDate_->setGeometry(470, 22, 126, 22);
       testDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
       label(header, "Last Save Date", 350, 52, 120);
-      lastSaveDate_ = nameControl(new QLineEdit(header), "tstLSDate");
-      lastSaveDate_->setGeometry(470, 50, 110, 22);
+      lastSaveDate_ = nameControl(new DatePicker(header), "tstLSDate");
+      lastSaveDate_->setGeometry(470, 50, 126, 22);
       lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      for (DatePicker* picker : {testDate_, lastSaveDate_})
+        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& iso) {
+          if (handlersOff()) return;
+          FittingWindowModel& model = fittingWindowModel();
+          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = iso.toStdString();
+          fittingState().session.DSLTestChanged = true;
+        });
       label(header, "Comment", 8, 110, 90);
       comment_ = nameControl(new QLineEdit(header), "TestComment");
       comment_->setGeometry(100, 108, 480, 60);
-      for (QLineEdit* date : {testDate_, lastSaveDate_}) date->installEventFilter(this);
       auto pickInto = [this](QComboBox* box, ListControl& list, void (*handler)()) {
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, &list, handler](int index) {
           if (handlersOff()) return;
@@ -640,8 +649,19 @@ void DSLTestFrm::showModel() {
   showList(analyzer_, w.HAnalyzer);
   showList(audiometer_, w.HAudiometer);
   comment_->setText(q(w.TestComment.Text));
-  testDate_->setText(q(w.tstDate.Text));
-  lastSaveDate_->setText(q(w.tstLSDate.Text));
+  {
+    // The pickers show the general date format.
+    QString pattern = q(shellState().dateDisplayPattern);
+    if (pattern.isEmpty()) {
+      const int index = generalDateFormatIndex(shellState().generalDateFormat);
+      pattern = index < 0 ? QString("yyy/MM/dd")
+                          : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
+    }
+    for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
+      picker->setDisplayPattern(pattern);
+      if (picker->isoValue() != q(*text)) picker->setIsoValue(q(*text));
+    }
+  }
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
   findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
   findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
@@ -753,12 +773,6 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
         editMenu_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         break;
       }
-  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
-      (watched == testDate_ || watched == lastSaveDate_)) {
-    std::string& text = watched == testDate_ ? w.tstDate.Text : w.tstLSDate.Text;
-    fillEmptyDate(text);
-    static_cast<QLineEdit*>(watched)->setText(q(text));
-  }
   return QMainWindow::eventFilter(watched, event);
 }
 

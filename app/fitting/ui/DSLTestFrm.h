@@ -34,6 +34,7 @@ struct ScrollControl;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class DatePicker;
 
 class DSLTestFrm : public QMainWindow {
   Q_OBJECT
@@ -85,7 +86,8 @@ class DSLTestFrm : public QMainWindow {
   QMenu* mnuDeleteCurves_ = nullptr;
   std::vector<QLabel*> statusPanels_, instrumentPanels_;
   QComboBox *operator_ = nullptr, *analyzer_ = nullptr, *audiometer_ = nullptr;
-  QLineEdit *comment_ = nullptr, *testDate_ = nullptr, *lastSaveDate_ = nullptr;
+  QLineEdit* comment_ = nullptr;
+  DatePicker *testDate_ = nullptr, *lastSaveDate_ = nullptr;
   std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
