@@ -16,11 +16,19 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
+#include <set>
+
 #include "FittingWindowFixture.h"
 #include "fitting/DslOptions.h"
 #include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "shell/SettingsReaders.h"
+#include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "testmenu/TestMenuCommands.h"
@@ -160,6 +168,37 @@ TEST_F(NalWindowTest, SettingsOpenModallyFromTheMenuAndLeaveThroughExit) {
   findControl<QAction>(window, "mnuOptions")->trigger();
   EXPECT_TRUE(seen);
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
+}
+
+TEST_F(NalWindowTest, AnotherSymbolSetRedrawsTheAudiogramSymbols) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_Assess");
+  auto paths = [&] {
+    std::set<std::string> out;
+    for (const GraphOp& op : graph->currentOps())
+      if (op.kind == GraphOp::Kind::Picture) out.insert(op.path);
+    return out;
+  };
+  // Both sets' right-ear air symbols lie in the program's pictures folder.
+  const auto pictures = programFolder() / "pictures";
+  std::filesystem::create_directories(pictures);
+  for (const char* file : {"OSymbol.bmp", "British_AC_R.bmp", "XSymbol.bmp", "British_AC_L.bmp"})
+    std::ofstream(pictures / file) << "picture";
+  changeAudiometricSymbols(1);
+  dslEnvironment().GraphSymbols = true;
+  fittingWindowModel().CrvLbl3[0].Value = true;
+  window->prepareaudiosymbols();
+  const auto usa = paths();
+  ASSERT_FALSE(usa.empty());
+  ui::DSLOptionsForm form(window);
+  form.show();
+  findControl<QRadioButton>(&form, "SSOption2", 1)->click();
+  EXPECT_EQ(reportHeaderGlobals().symbolStandard, 2);
+  const auto uk = paths();
+  EXPECT_FALSE(uk.empty());
+  EXPECT_NE(uk, usa);
+  form.close();
 }
 
 TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {

@@ -34,6 +34,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/FittingGraphs.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/NalCurveTable.h"
 #include "fitting/NalTabControls.h"
@@ -123,6 +124,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = [this] { showModel(); };
   hooks.closeWindow = [this] { close(); };
+  hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
   registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
   DSLTestFrm_Load();
@@ -137,6 +139,7 @@ DSLTestFrm::~DSLTestFrm() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = nullptr;
   hooks.closeWindow = nullptr;
+  hooks.prepareaudiosymbols = nullptr;
   unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
 }
 
@@ -570,6 +573,13 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
   }
   return p;
+}
+
+void DSLTestFrm::prepareaudiosymbols() {
+  // The graph paints the symbol files of the current set each time it draws.
+  DSL_ClearGraph(3);
+  DSL_Draw_AssesCurves();
+  showModel();
 }
 
 void DSLTestFrm::screenClicked(int item) {

@@ -45,6 +45,8 @@ class DSLTestFrm : public QMainWindow {
 
   // Shows the model's state in the widgets.
   void showModel();
+  // Draws the audiogram curves again with the symbol pictures of the current set.
+  void prepareaudiosymbols();
   // The screen list's item 1..4 clicked.
   void screenClicked(int item);
 
