@@ -33,11 +33,6 @@ std::int16_t findNALSourceAmpIndex(std::int16_t amplitude) {
   return 0;
 }
 
-std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency) {
-  const int slot = static_cast<int>(roundToEvenWhole(frequency / 100.0)) - 1;
-  return static_cast<std::int16_t>(std::clamp(slot, 0, kMeasuredPoints - 1));
-}
-
 NALMeasuredCurve& nalMeasuredRecord(std::int32_t ear, int kind, int slot, int typeIndex) {
   auto& table = fittingState().NALMeasuredCurves;
   if (ear < 0 || ear > 3 || kind < 0 || kind > 5 || slot < 0 || slot > 12 || typeIndex < 0 || typeIndex > 3)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "fitting/FittingState.h"
+#include "shell/FrequencyAxis.h"  // findNALMeasuredFREQUENCYIndex
 
 namespace orvalis {
 
@@ -14,8 +15,6 @@ struct ListControl;
 std::int16_t findDSLSrcTypeFromNAL(std::int16_t code);
 std::int16_t findNALSourceTypeIndex(std::int16_t code);
 std::int16_t findNALSourceAmpIndex(std::int16_t amplitude);
-// Slot 0..79 of a frequency: f / 100 rounded (half to even) minus 1.
-std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency);
 
 // The first level slot 0..12 of (ear, kind, type index) whose stored
 // amplitude is `level`, or -1 when none is.

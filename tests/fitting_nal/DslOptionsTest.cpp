@@ -195,6 +195,32 @@ TEST_F(DslOptionsTest, OptionsListsAndSuggestions) {
   EXPECT_EQ(dslEnvironment().NALLimiting, 0);
 }
 
+TEST_F(DslOptionsTest, PredictedValuesComeFromTheChosenPrescription) {
+  DSLOptionsForm_Load();
+  FittingWindowModel& w = fittingWindowModel();
+  w.NALOption[6].Value = true;  // REDD predicted
+  w.NALOption[11].Value = true;  // REUG measured
+  fittingState().transforms.reurIndividual[1].fill(3);
+  for (std::size_t i = 0; i < 10; ++i) right().curve(DSLAudREDD).DSLYDataVal[i] = 11.0f + static_cast<float>(i);
+  const GridModel& grid = w.Gr_DSLAssessment;
+  const int first = grid.fixedRows();
+  optionButtonClicked("ShowPredIn", 0);
+  EXPECT_TRUE(dslEnvironment().ShowPredictedInDSL);
+  EXPECT_EQ(grid.textMatrix(first, 14), "11");
+  EXPECT_EQ(grid.textMatrix(first, 13), "3");
+  EXPECT_EQ(fittingState().nal.NALREUGEntryType[1], 1);
+  optionButtonClicked("ShowPredIn", 1);
+  EXPECT_FALSE(dslEnvironment().ShowPredictedInDSL);
+  EXPECT_EQ(grid.textMatrix(first, 14), "5");      // the calculator's average
+  EXPECT_EQ(grid.textMatrix(first + 2, 14), "6");  // 750 Hz: 6.5, half to even
+  // While the window fills itself only the flag follows.
+  screenLoading() = true;
+  optionButtonClicked("ShowPredIn", 0);
+  screenLoading() = false;
+  EXPECT_TRUE(dslEnvironment().ShowPredictedInDSL);
+  EXPECT_EQ(grid.textMatrix(first, 14), "5");
+}
+
 TEST_F(DslOptionsTest, LeavingWithFailingParametersRefreshesNothing) {
   DSLOptionsForm_Load();
   right().DSLTransducer = 1;
