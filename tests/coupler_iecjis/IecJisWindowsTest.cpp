@@ -12,6 +12,7 @@
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
 #include "coupler/CouplerTestSequences.h"
+#include "instruments/YarvixCommandSet.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
@@ -213,6 +214,49 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
     EXPECT_TRUE(boxes.asked().empty()) << t.name;
   }
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+}
+
+// Start New Test runs the test when the analyzer has it installed and then
+// captures it; without it the operator is told and nothing changes.
+TEST_F(IecJisWindows, StartNewTestRunsOnlyAnInstalledTest) {
+  struct Case {
+    std::int32_t kind;
+    const char* model;
+    std::uint16_t word1Bits;
+    const char* refusal;  // nullptr: the test runs and is captured
+    const char* title;
+  };
+  const Case cases[] = {
+      {testStateIec, "Q9K", 0xFFFF, nullptr, "Orvalis - IEC 94 Test"},
+      {testStateJis, "KL86", 0xFFFF, nullptr, "Orvalis - JIS 2000 Test"},
+      {testStateIec, "Q9K", static_cast<std::uint16_t>(0xFFFF & ~0x0002), "IEC Test, is not installed in the analyzer.", nullptr},
+      {testStateJis, "KL86", static_cast<std::uint16_t>(0xFFFF & ~0x0800), "JIS Test, is not installed in the analyzer.", nullptr},
+  };
+  for (const Case& k : cases) {
+    auto& analyzer = addInstrument(1, sim::withTestBits(sim::yarvixProfile(k.model), k.word1Bits, 0xFFFF));
+    sim::installCouplerTestSequences(analyzer);
+    const bool iec = k.kind == testStateIec;
+    sim::setTestDataOfState(analyzer, iec ? 3 : 4, (iec ? sim::iecFixtureBlock() : sim::jisFixtureBlock(true)).words());
+    ui::CouplerTestWindow* window = newTestWindow(k.kind);
+    ASSERT_NE(window, nullptr);
+    boxes.clear();
+    trigger(window, "SSCommand4");
+    if (k.refusal) {
+      ASSERT_FALSE(boxes.asked().empty()) << k.model;
+      EXPECT_EQ(boxes.last().text, k.refusal);
+      EXPECT_FALSE(couplerTestState().testCapturedFlag) << k.refusal;
+    } else {
+      for (const auto& asked : boxes.asked())
+        EXPECT_EQ(asked.text.find("not"), std::string::npos) << k.model << ": " << asked.text;
+      EXPECT_TRUE(couplerTestState().testCapturedFlag) << k.model;
+      EXPECT_EQ(window->windowTitle(), k.title);
+    }
+    couplerTestState().testCapturedFlag = false;
+    windows().unloadAll();
+    for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+    simulators.clear();
+    linkState() = LinkState{};
+  }
 }
 
 }  // namespace
