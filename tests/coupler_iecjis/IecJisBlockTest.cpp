@@ -109,6 +109,7 @@ TEST_F(IecJisBlock, TheReferenceTestGainByTheWordsThatGiveIt) {
   const Case cases[] = {
       {"input level 60: full-on gain - 7", [](auto&) {}, "21 dB.", 21},
       {"input level 50: OSPL90 - 75", [](auto& b) { b.set(6, 5000); }, "37 dB.", 37},
+      {"a tenth of a dB kept as shown", [](auto& b) { b.set(6, 5000).set(17 + 15, 11230); }, "37.3 dB.", 37.3},
       {"the analyzer's gain, one decimal", [](auto& b) { b.set(7, 2537); }, "25.4 dB.", 25.4},
       {"the analyzer's gain of 0", [](auto& b) { b.set(7, 0); }, "0 dB.", 0},
       {"no OSPL90 level at the reference frequency", [](auto& b) { b.set(17 + 15, -32768); }, "N/A", 0},
@@ -247,7 +248,7 @@ TEST_F(IecJisBlock, ResponseLimitRoundingAndTheRangeScan) {
   std::optional<float> limit = 70.25f;
   EXPECT_TRUE(iecjis::calcJISRespLimit(limit, params));
   EXPECT_FLOAT_EQ(*limit, 70.2f);
-  EXPECT_FLOAT_EQ(static_cast<float>(params.entry(17).asReal()), 70.2f);
+  EXPECT_EQ(params.entry(17).asReal(), 70.2);  // stored as the number shown, not the float's double
   for (std::optional<float> none : {std::optional<float>(-32768.0f), std::optional<float>()}) {
     TestParamTable untouched;
     untouched.redim(27);

@@ -167,7 +167,7 @@ TEST_F(IecJisStore, AJisTestKeepsItsLimitAndRange) {
   EXPECT_EQ(pm["HTestType"].asInteger(), 8);
   EXPECT_EQ(pm["HF1"].asReal(), 400);
   EXPECT_EQ(pm["HF2"].asReal(), 600);
-  EXPECT_FLOAT_EQ(static_cast<float>(pm["HRsLim"].asReal()), 65.0f);
+  EXPECT_EQ(pm["HRsLim"].asReal(), 65);
   EXPECT_TRUE(pm["HDstFr"].isNull());
   EXPECT_EQ(pm["Hdst"].asReal(), 500);
   EXPECT_EQ(pm["HThd800"].asReal(), 1.5);

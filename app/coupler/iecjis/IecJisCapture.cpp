@@ -143,13 +143,13 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   }
 
   // The reference test gain: the analyzer's, or worked out from the curves.
-  const float fullOnGain = static_cast<float>(roundHalfEven(static_cast<double>(picks.outputAtRef) - inputLevel, 1));
+  const float fullOnGain = static_cast<float>(roundHalfEven(singleValue(picks.outputAtRef) - inputLevel, 1));
   const std::int16_t reported = b[7];
   if (reported == noValueWord16) {
     float rtg = 0;
     if (calcRTG(inputLevel, fullOnGain, refFreq, rtg, tables.curveBuffer)) {
       boxes["HRtg"] = single(rtg) + " dB.";
-      tables.testParamTable.entry(15) = static_cast<double>(rtg);
+      tables.testParamTable.entry(15) = singleValue(rtg);
     } else {
       boxes["HRtg"] = "N/A";
       tables.testParamTable.entry(15) = 0;

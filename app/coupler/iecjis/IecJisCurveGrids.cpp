@@ -92,11 +92,13 @@ ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sist
   t.window.boxes["HMSspl"] = "Max: " + singleText(maximum) + " dB.at " +
                              (maximumFrequency ? numberText(*maximumFrequency) : std::string()) + " Hz.";
   if (maximumFrequency) tables.testParamTable.entry(25) = *maximumFrequency;
-  tables.testParamTable.entry(26) = static_cast<double>(maximum);
+  tables.testParamTable.entry(26) = singleValue(maximum);
   return picks;
 }
 
 }  // namespace
+
+double singleValue(float value) { return parseNumber(singleText(value)).value_or(static_cast<double>(value)); }
 
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);
@@ -110,7 +112,7 @@ bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params) {
   try {
     if (!limit || *limit == -32768.0f) return false;
     limit = round1(*limit);
-    params.entry(17) = static_cast<double>(*limit);
+    params.entry(17) = singleValue(*limit);
     return true;
   } catch (const std::exception& e) {
     const ErrorInfo info = ErrorInfo::from(e);

@@ -43,6 +43,10 @@ struct CurveGridTargets {
   TestDataWindowModel& dataWindow;
 };
 
+// A single-precision value as the decimal number it shows as (70.2f is
+// stored as 70.2, not as the nearest double of the float).
+double singleValue(float value);
+
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 ReferencePicks fillJISCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 
