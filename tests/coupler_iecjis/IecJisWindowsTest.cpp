@@ -216,6 +216,30 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
 }
 
+// Exit asks to save a captured test and saves it through the kind's saver;
+// a capture after a save is a new unsaved test that asks again.
+TEST_F(IecJisWindows, ExitAsksForEachUnsavedCapture) {
+  analyzerWith("Q9K", sim::iecFixtureBlock());
+  ui::CouplerTestWindow* window = newTestWindow(testStateIec);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand3");
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(window->exitTestScreen());
+  EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+
+  trigger(window, "mnuSave");
+  ASSERT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+  trigger(window, "SSCommand3");
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(window->exitTestScreen());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 7"), 2);
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+}
+
 // Start New Test runs the test when the analyzer has it installed and then
 // captures it; without it the operator is told and nothing changes.
 TEST_F(IecJisWindows, StartNewTestRunsOnlyAnInstalledTest) {
