@@ -6,6 +6,7 @@
 #include "office/services/ServicesHook.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "office/services/ui/CliServicesForm.h"
+#include "office/services/ui/WindowControls.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -57,6 +58,17 @@ void registerServicesWindows() {
       messageBox(std::string("PrnDataHeader_Error: ") + e.what());
     }
     return true;
+  };
+  office::servicesWindowHooks().printWindowCard = [](std::uint8_t kind, const QWidget& window,
+                                                     const std::map<std::string, std::string>& pictures) {
+    office::FormControls controls = readWindowControls(window);
+    for (const auto& [box, file] : pictures) controls.setTag(box, file);
+    try {
+      auto printer = openReportPrinter(office::cardTitle(kind));
+      office::PrnDataHeader(*printer, kind, controls);
+    } catch (const std::exception& e) {
+      messageBox(std::string("PrnDataHeader_Error: ") + e.what());
+    }
   };
 }
 
