@@ -428,3 +428,39 @@ TEST(InstrumentCard, OnlyALongCommentLosesItsLineBreaks) {
 
 }  // namespace
 }  // namespace orvalis::office
+
+namespace orvalis::office {
+namespace {
+
+// A printer failure stops the card with its own box; the dispatcher still
+// ends the document, so the rows printed so far come out.
+TEST(CardFailures, EachCardNamesItselfAndTheDocumentStillEnds) {
+  const struct {
+    std::uint8_t kind;
+    const char* firstLabel;
+    const char* secondLabel;
+    const char* message;
+  } cases[] = {{2, "Company Name: ", "Company Type: ", "PrnManufacturer_Error: Paper jam. 482"},
+               {3, "Manufacturer: ", "Model: ", "PrnInstrument_ERROR: Paper jam. 482"},
+               {4, "First Name: ", "Last Name: ", "PrnPersonnal_Error: Paper jam. 482"},
+               {5, "Manufacturer: ", "Model: ", "PrnRepair_ERROR: Paper jam"},
+               {0, "First Name: ", "Last Name: ", "PrnClient_ERROR: Paper jam 482"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedMessageBoxes boxes;
+    print::RecordingPrinter printer;
+    const std::string second = c.secondLabel;
+    printer.failWhen([second](const RecordedOperation& op) { return op.kind == Kind::Text && op.text == second; },
+                     "Paper jam");
+    PrnDataHeader(printer, c.kind, FormControls());
+    EXPECT_EQ(printer.jobState(), print::JobState::Ended);
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.last().text, c.message);
+    bool first = false;
+    for (const auto& op : printer.operationsOf(Kind::Text)) first = first || op.text == c.firstLabel;
+    EXPECT_TRUE(first);
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::office

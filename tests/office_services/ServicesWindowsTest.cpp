@@ -151,6 +151,7 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
   control<QAction>(aidWindow.get(), "mnuPrint")->trigger();
   ::unsetenv("ORVALIS_PRINT_PDF");
   ASSERT_TRUE(std::filesystem::exists(aidPdf));
+  EXPECT_EQ(boxes.last().text, "The report was saved as " + aidPdf.string());
   const std::string aidText = pdfText(aidPdf);
   for (const char* expected : {"Hearing Aid Information", "Model:", "Tiny", "Ann Lee", "S/N: S-9999", "Ear: R"})
     EXPECT_NE(aidText.find(expected), std::string::npos) << expected;

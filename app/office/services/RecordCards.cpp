@@ -28,6 +28,14 @@ std::string blanked(std::string text) {
   return text;
 }
 
+// The failure's description followed by `separator` and its number, for
+// failures that have one (the printer's).
+std::string describedWithNumber(const std::exception& e, const char* separator) {
+  if (const auto* printer = dynamic_cast<const print::PrintError*>(&e))
+    return std::string(e.what()) + separator + std::to_string(printer->number());
+  return e.what();
+}
+
 }  // namespace
 
 void CardFrame::nextRow() {
@@ -183,7 +191,7 @@ void PrnClient(print::Printer& p, const FormControls& w) {
       }
     }
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnClient_ERROR: ") + e.what());
+    messageBox("PrnClient_ERROR: " + describedWithNumber(e, " "));
   }
 }
 
@@ -213,7 +221,7 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
     card.commentRow("General Comments: ", v("Text50"));
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnPersonnal_Error: ") + e.what());
+    messageBox("PrnPersonnal_Error: " + describedWithNumber(e, ". "));
   }
 }
 
@@ -251,7 +259,7 @@ void PrnManufacturer(print::Printer& p, const FormControls& w) {
     card.row("E-Mail", v("Text35"), "", "");
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnManufacturer_Error: ") + e.what());
+    messageBox("PrnManufacturer_Error: " + describedWithNumber(e, ". "));
   }
 }
 
@@ -269,7 +277,7 @@ void PrnInstrument(print::Printer& p, const FormControls& w) {
     card.singleRow("General Comments: ", w.text("Text29"), true);
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnInstrument_ERROR: ") + e.what());
+    messageBox("PrnInstrument_ERROR: " + describedWithNumber(e, ". "));
   }
 }
 

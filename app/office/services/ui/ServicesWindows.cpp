@@ -4,6 +4,7 @@
 #include "office/OfficeManager.h"
 #include "office/services/RecordCards.h"
 #include "office/services/ServicesHook.h"
+#include "print/ReportPrinter.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/services/ui/WindowControls.h"
@@ -31,6 +32,12 @@ office::ServicesClient clientOf(office::OfficeManager& manager) {
   return c;
 }
 
+// A card that went into a PDF file says where, as the other reports do.
+void tellWhereTheCardWent(const print::Printer& printer) {
+  const std::string saved = print::reportSavedMessage(printer);
+  if (!saved.empty()) messageBox(saved);
+}
+
 }  // namespace
 
 void registerServicesWindows() {
@@ -54,6 +61,7 @@ void registerServicesWindows() {
     try {
       auto printer = openReportPrinter(office::cardTitle(static_cast<std::uint8_t>(tab)));
       office::PrnDataHeader(*printer, static_cast<std::uint8_t>(tab), manager.controls());
+      tellWhereTheCardWent(*printer);
     } catch (const std::exception& e) {
       messageBox(std::string("PrnDataHeader_Error: ") + e.what());
     }
@@ -66,6 +74,7 @@ void registerServicesWindows() {
     try {
       auto printer = openReportPrinter(office::cardTitle(kind));
       office::PrnDataHeader(*printer, kind, controls);
+      tellWhereTheCardWent(*printer);
     } catch (const std::exception& e) {
       messageBox(std::string("PrnDataHeader_Error: ") + e.what());
     }
