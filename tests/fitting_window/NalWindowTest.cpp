@@ -10,6 +10,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -99,6 +102,16 @@ TEST_F(NalWindowTest, TheNalTabDrawsTargetsAndFillsThePanel) {
   findControl<QPushButton>(window, "SSCommand14")->click();
   EXPECT_EQ(fittingWindowModel().SSTab1, 7);
   EXPECT_EQ(fittingWindowModel().NALCurvesGrid1.textMatrix(0, 1), "NAL Targets & Measurements For REAG Curves");
+  // The right button on the table pops up the Edit menu.
+  window->showModel();
+  auto* table = findControl<QTableWidget>(window, "NALCurvesGrid1");
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), table->viewport()->mapToGlobal(QPointF(20, 20)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(table->viewport(), &press);
+  auto* edit = findControl<QMenu>(window, "mnuEdit");
+  ASSERT_NE(edit, nullptr);
+  EXPECT_TRUE(edit->isVisible());
+  edit->hide();
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
 }
 

@@ -972,10 +972,12 @@ void DSLTestFrm::buildNalPanel(QWidget* p) {
   FittingWindowModel& w = fittingWindowModel();
   auto* outputs = nameControl(new QGroupBox("NAL/NL1 Outputs", p), "NALOutputsFrame");
   outputs->setGeometry(4, 4, 500, 250);
-  label(outputs, "Test Frequency", 8, 20, 90);
-  label(outputs, "Comp. Threshold", 100, 20, 90);
-  label(outputs, "Comp. Ratio", 190, 20, 70);
-  label(outputs, "Gain At (dB)", 330, 6, 90);
+  for (auto [text, x] : {std::pair{"Test Frequency", 10}, {"Comp. Threshold", 100}, {"Comp. Ratio", 190}}) {
+    auto* heading = label(outputs, text, x, 16, 80);
+    heading->setWordWrap(true);
+    heading->setGeometry(x, 16, 80, 30);
+  }
+  label(outputs, "Gain At (dB)", 330, 2, 90);
   for (int k = 0; k < 3; ++k) {
     auto* level = nameControl(new QComboBox(outputs), "NALTstdBList", k);
     level->setGeometry(270 + 76 * k, 22, 70, 22);
