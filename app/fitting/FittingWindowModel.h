@@ -136,9 +136,9 @@ struct FittingWindowModel {
   int SSTab1 = 3;
 
   // Graphs: assessment (3150 x 140), verification and NAL (3600 x 80).
-  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr};
-  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr};
-  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr};
+  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr, {}};
+  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr, {}};
+  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr, {}};
 
   // Grids.
   GridModel Gr_DSLAssessment, Gr_DSLMidVerification, Gr_DSLH_LVerification, Gr_DSLHASpecifications, Gr_LTass,
