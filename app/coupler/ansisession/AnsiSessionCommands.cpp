@@ -172,7 +172,8 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   std::string k = key;
   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (k == "settings") {
-    showNotAvailableYet("The ANSI settings window");
+    if (screen.openSettings) screen.openSettings();
+    else showNotAvailableYet("The ANSI settings window");
   } else if (k == "checkanalyzercommunication") {
     try {
       if (readAutoBaudSearch()) {
@@ -186,7 +187,7 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "new") {
     createNEWANSITest(screen);
   } else if (k == "print") {
-    showNotAvailableYet("Print");
+    if (screen.print) screen.print();
   } else if (k == "save") {
     if (saveANSISession()) redraw(screen);
   } else if (k == "saveasnew") {

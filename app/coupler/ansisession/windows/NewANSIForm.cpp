@@ -24,6 +24,7 @@
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiReport.h"
 #include "ansisession/AnsiSessionStore.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include "coupler/CouplerTestState.h"
@@ -38,6 +39,8 @@
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportPrinterChoice.h"
+#include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -66,6 +69,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kWindowName);
   setWindowTitle("ANSI Test");
   screen_.redraw = [this] { displayANSITest(); };
+  screen_.print = [this] { printSession(); };
 
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   for (int i = 0; i < 2; ++i) {
@@ -560,6 +564,17 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     window->displayANSISession();
   } catch (const std::exception& e) {
     showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void NewANSIForm::printSession() {
+  try {
+    std::unique_ptr<print::Printer> printer = openReportPrinter("ANSI Test Session");
+    ansi::PrintZRBTests(*printer, screen_, false, true);
+    const std::string saved = print::reportSavedMessage(*printer);
+    if (!saved.empty()) messageBox(saved);
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintZRBTests_Error: ", ErrorInfo::from(e), true);
   }
 }
 
