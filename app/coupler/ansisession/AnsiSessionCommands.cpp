@@ -15,7 +15,6 @@
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/NotAvailableYet.h"
 
 namespace orvalis::ansi {
 
@@ -173,7 +172,6 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (k == "settings") {
     if (screen.openSettings) screen.openSettings();
-    else showNotAvailableYet("The ANSI settings window");
   } else if (k == "checkanalyzercommunication") {
     try {
       if (readAutoBaudSearch()) {

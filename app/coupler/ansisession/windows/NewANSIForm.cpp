@@ -26,6 +26,7 @@
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiReport.h"
 #include "ansisession/AnsiSessionStore.h"
+#include "ansisession/windows/AnsiSettingsForm.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerMenuCommands.h"
@@ -70,6 +71,7 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle("ANSI Test");
   screen_.redraw = [this] { displayANSITest(); };
   screen_.print = [this] { printSession(); };
+  screen_.openSettings = [this] { openAnsiSettingsWindow(screen_, this); };
 
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   for (int i = 0; i < 2; ++i) {
@@ -444,6 +446,13 @@ void NewANSIForm::drawGraphs() {
 
 void NewANSIForm::showScreen() {
   Filling filling;
+  for (int i = 0; i < 3; ++i) {
+    if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
+      QPalette p = box->palette();
+      p.setColor(QPalette::WindowText, qColour(screen_.curveColours[static_cast<std::size_t>(i)]));
+      box->setPalette(p);
+    }
+  }
   for (const auto& [name, state] : screen_.controls) {
     if (name == "SSTab1") {
       tabs_->setTabText(0, QString::fromStdString(state.caption));
@@ -507,6 +516,8 @@ void NewANSIForm::copyAll() {
 
 void NewANSIForm::closeEvent(QCloseEvent* event) {
   if (ansi::queryCloseSession(screen_)) {
+    // The settings window works on this window's model: it closes first.
+    windows().unload(AnsiSettingsForm::kWindowName);
     event->accept();
   } else {
     event->ignore();
