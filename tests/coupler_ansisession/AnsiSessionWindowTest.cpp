@@ -350,6 +350,15 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   EXPECT_EQ(text(again, "AnsiHFA"), "110.5 dB");
   EXPECT_EQ(text(again, "AnsiHFASPLITS"), "95 dB");
   EXPECT_EQ(text(again, "AnsiF1Val"), "301");
+
+  // Print puts the session's report on the report printer (a PDF here).
+  const auto pdf = testing::artefactFolder("coupler_ansisession") / "ansi-session-window-print.pdf";
+  std::filesystem::remove(pdf);
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  findControl<QAction>(again, "mnuPrint")->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  for (const auto& box : boxes.asked()) EXPECT_FALSE(box.text.starts_with("PrintZRBTests_Error")) << box.text;
 }
 
 TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {

@@ -239,6 +239,16 @@ TEST_F(AnsiSettingsWindow, ClosingAsksOnlyForAChangeThatShapesTheMeasurement) {
   EXPECT_NE(s.testName, "Not taken");
   EXPECT_FALSE(s.measurementsCleared);
 
+  // Yes saves first; a session without an aid cannot be saved, so nothing
+  // is cleared and the change waits.
+  open();
+  control<QComboBox>("DefYarvixAidType")->setCurrentIndex(0);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  form->close();
+  EXPECT_EQ(boxes.last().text, "There is no Hearing Aid to save this test for.");
+  EXPECT_EQ(s.aidType, ansi::aidAgc);
+  EXPECT_FALSE(s.measurementsCleared);
+
   // No clears the measurement and applies.
   open();
   control<QCheckBox>("ANSITelecoilOpt")->click();
