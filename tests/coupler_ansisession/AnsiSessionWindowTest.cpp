@@ -21,6 +21,8 @@
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
+#include "ansisession/windows/AnsiSettingsForm.h"
+#include <QLineEdit>
 #include "ansisession/windows/NewANSIForm.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include <QPointer>
@@ -359,6 +361,23 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   ::unsetenv("ORVALIS_PRINT_PDF");
   EXPECT_TRUE(std::filesystem::exists(pdf));
   for (const auto& box : boxes.asked()) EXPECT_FALSE(box.text.starts_with("PrintZRBTests_Error")) << box.text;
+}
+
+TEST_F(AnsiSessionWindow, TheSettingsWindowsGetInfoAsksTheAnalyzer) {
+  ansi::AnsiSessionScreen screen;
+  ansi::ansiSession().analyzerModel = "typed by hand";
+  ui::AnsiSettingsForm form;
+  form.attach(screen);
+  // Without an analyzer the boxes keep what they showed, without a message.
+  findControl<QPushButton>(&form, "cmdGetAnalyzerInfo")->click();
+  EXPECT_EQ(findControl<QLineEdit>(&form, "analyzerModel")->text(), "typed by hand");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+
+  addInstrument(1, sim::yarvixProfile("KL82"));
+  findControl<QPushButton>(&form, "cmdGetAnalyzerInfo")->click();
+  EXPECT_EQ(ansi::ansiSession().analyzerModelCode, modelKL82);
+  EXPECT_NE(findControl<QLineEdit>(&form, "analyzerModel")->text(), "typed by hand");
+  EXPECT_EQ(findControl<QLineEdit>(&form, "analyzerModel")->text().toStdString(), ansi::ansiSession().analyzerModel);
 }
 
 TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {
