@@ -55,6 +55,14 @@ class AnsiOverLink : public testing::LinkFixture {
     }
   }
 
+  // A read through the link: the analyzer answers in order, so once it has
+  // answered, every command before it has been carried out.
+  static void settle() {
+    LinkRunAnalyzer link(0);
+    std::int16_t state = 0, subState = 0;
+    ASSERT_TRUE(link.readState(state, subState));
+  }
+
   static long countOf(sim::InstrumentSimulator& s, std::int16_t code) {
     const std::vector<Packet> all = packets(s);
     return std::count_if(all.begin(), all.end(),
@@ -98,6 +106,7 @@ TEST_F(AnsiOverLink, TheSetUpLeavesTheSessionsBlockInTheAnalyzer) {
     const long option4Before = countOf(s, cmdOption4);
 
     setANSITestParamaters(c.sequence, modelKL82);
+    settle();
 
     EXPECT_EQ(sim::writtenParameterBlock(s), c.written);
     EXPECT_EQ(stateChanges(s, c.stateChanges.size()), c.stateChanges);
@@ -116,6 +125,7 @@ TEST_F(AnsiOverLink, BatteryMeasurementIsAskedForThenTurnedOn) {
   ASSERT_EQ(identifySessionAnalyzer(), modelQ5K);
   ansiSession().battery = true;
   setANSITestParamaters(33, modelQ5K);
+  settle();
   EXPECT_EQ(sim::option14Commands(s), (std::vector<Block>{{}, {1}}));
   EXPECT_EQ(sim::batteryMeasurementOn(s), std::optional<bool>(true));
   EXPECT_TRUE(ansiSession().battery);
@@ -146,7 +156,10 @@ TEST_F(AnsiOverLink, AKL82RunClimbsTheSubStatesWithEachPromptAnswered) {
                            "Set telecoil Off. Then click 'Continue' "}));
   using P = std::pair<std::int16_t, std::int16_t>;
   EXPECT_EQ(stateChanges(s, 5), (std::vector<P>{{18, 0}, {18, 1}, {18, 2}, {18, 3}, {18, 4}}));
-  EXPECT_EQ(sim::menuState(s).subState, 4);
+  // The analyzer answers in order: the state it reports includes the last change.
+  std::int16_t state = 0, subState = 0;
+  ASSERT_TRUE(link.readState(state, subState));
+  EXPECT_EQ(subState, 4);
   EXPECT_EQ(boxes.count(), 0u);
 }
 
@@ -190,6 +203,10 @@ TEST_F(AnsiOverLink, AnAnalyzerFallingBackToItsMainStateIsSentIntoTheSequenceAga
   ASSERT_EQ(run.tick(), RunTick::Continue);
   using P = std::pair<std::int16_t, std::int16_t>;
   ASSERT_EQ(stateChanges(s, 1), (std::vector<P>{{18, 2}}));
+  // The analyzer answers in order: once it reports the step, it has taken it.
+  std::int16_t state = 0, subState = 0;
+  ASSERT_TRUE(link.readState(state, subState));
+  ASSERT_EQ(subState, 2);
   // The analyzer drops out of the sequence, as after a key pressed on its panel.
   sim::setMenuState(s, {1, 0});
   const RunOutcome r = runToEnd(run);
@@ -239,7 +256,10 @@ TEST_F(AnsiOverLink, AQ9KInStateZeroIsResetAndSentToItsMainState) {
   using P = std::pair<std::int16_t, std::int16_t>;
   ASSERT_FALSE(stateChanges(s, 1).empty());
   EXPECT_EQ(stateChanges(s, 1).back(), (P{1, 0}));
-  EXPECT_EQ(sim::menuState(s).state, 1);
+  LinkRunAnalyzer link(0);
+  std::int16_t state = 0, subState = 0;
+  ASSERT_TRUE(link.readState(state, subState));
+  EXPECT_EQ(state, 1);
 }
 
 }  // namespace
