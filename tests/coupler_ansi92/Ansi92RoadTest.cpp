@@ -163,6 +163,20 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   }
   EXPECT_EQ(cell(findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3"), 2, 1), "92.5");
   saveArtefact(window, "FrmAnsi92-stored.png");
+
+  // And from the client outline, in a fresh window.
+  EXPECT_TRUE(window->exitAnsi92Window());
+  menu.tab = 0;
+  navigator::ShowInCliOutline(ann);
+  const int clientLine = menu.clientOutline.find(4, tst);
+  ASSERT_GT(clientLine, 0);
+  menu.clientOutline.select(clientLine);
+  navigator::runTestMenuCommand("open", 0);
+  navigator::runTestMenuCommand("open", 0);
+  window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(box(window, "HTType"), "Ansi 1992 Test");
+  EXPECT_EQ(box(window, "HComment"), "second look");
 }
 
 TEST_F(Ansi92Road, WindowIWithAnUnsavedCaptureAsksFirstAndCancelOpensNothing) {

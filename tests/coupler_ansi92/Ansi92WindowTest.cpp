@@ -9,6 +9,8 @@
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 #include "coupler/windows/TestProgressWindow.h"
 #include "link/InstrumentCommands.h"
+#include "print/RecordingPrinter.h"
+#include "reports/coupler/TestDataReport.h"
 
 namespace orvalis {
 namespace {
@@ -177,6 +179,27 @@ TEST_F(Ansi92Window, AFailedSaveWritesNothingAndExitAsksAgain) {
   EXPECT_TRUE(window->exitAnsi92Window());
   EXPECT_FALSE(windows().isLoaded("FrmAnsi92"));
   EXPECT_TRUE(couplerTestState().tables.curveBuffer.empty());
+}
+
+// The reports read the window's boxes and captions and the shared data window.
+TEST_F(Ansi92Window, TheTestDataReportPrintsTheWindowsParameters) {
+  analyzer("KL82 v232");
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->runAnsi92Command("get");
+  ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
+  reports::CouplerReportView view = ui::ansi92PrintView();
+  EXPECT_EQ(view.testState, testStateAnsi92);
+  EXPECT_EQ(view.slotBoxes.size(), 5u);
+  print::RecordingPrinter printer;
+  reports::printTestDataOn(printer, view);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+  std::vector<std::string> printed;
+  for (const auto& op : printer.operationsOf(print::RecordedOperation::Kind::Text)) printed.push_back(op.text);
+  for (const char* expected : {"115.5 dBSPL.", "312 Zinc-Air", "Sngl. CH FFT", "150 ms."})
+    EXPECT_NE(std::find_if(printed.begin(), printed.end(),
+                           [&](const std::string& t) { return t.find(expected) != std::string::npos; }),
+              printed.end())
+        << expected;
 }
 
 TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {

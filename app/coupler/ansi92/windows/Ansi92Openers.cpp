@@ -1,6 +1,7 @@
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 
 #include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/ansisession/AnsiClientAid.h"
 #include "coupler/ansi92/Ansi92State.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
 #include "coupler/windows/TestDataWindow.h"
@@ -65,6 +66,8 @@ void writeStatusBar2() {
   }
   w.status1 = client;
   w.status2 = aid;
+  w.perCode.reset();
+  w.insCode.reset();
 }
 
 bool openAnsi92TestWindow() {
@@ -73,6 +76,14 @@ bool openAnsi92TestWindow() {
   ansi92::Ansi92Flags& flags = ansi92::ansi92Flags();
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   navigator::TestMenuState& menu = navigator::testMenuState();
+  // The ANSI session's client and aid details describe this client and aid,
+  // unless an open session window still owns them for its own test.
+  if (!windows().isLoaded("NewANSIForm")) {
+    if (menu.data1.hasCurrent())
+      ansi::GetANSIClientData(static_cast<std::int32_t>(menu.data1.currentCode("CliCode").value_or(0)));
+    if (menu.data2.hasCurrent())
+      ansi::GetANSIAidData(static_cast<std::int32_t>(menu.data2.currentCode("CliAidCode").value_or(0)));
+  }
   flags.ansi92NewTestFlag = true;
   flags.ansi92SavedFlag = false;
   flags.ansi92CapturedFlag = false;
