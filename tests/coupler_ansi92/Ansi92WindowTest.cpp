@@ -2,12 +2,16 @@
 // run the test, what a refused, cancelled or foreign block leaves, the id-0
 // blocks of the Q3K, a save that fails and the exit that then asks again,
 // a save before any capture, and a stored test that is missing.
+#include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 
 #include "Ansi92WindowFixture.h"
 #include "coupler/ansi92/Ansi92Store.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 #include "coupler/windows/TestProgressWindow.h"
+#include "help/HelpViewer.h"
 #include "link/InstrumentCommands.h"
 #include "print/RecordingPrinter.h"
 #include "reports/coupler/TestDataReport.h"
@@ -215,6 +219,50 @@ TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsRepor
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Sorry! Problem occured while loading the Test.");
   EXPECT_EQ(boxes.last().title, "Loading failure");
+}
+
+// A stored test without a battery code still opens whole; one with a sixth
+// response curve is reported instead of written past the window's five.
+TEST_F(Ansi92Window, StoredTestsWithoutABatteryCodeOrWithASixthCurve) {
+  analyzer("KL82 v232");
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->runAnsi92Command("get");
+  window->runAnsi92Command("save");
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(tst, 0);
+  ASSERT_TRUE(window->exitAnsi92Window());
+  office->db->execute("UPDATE HitTest SET HitbattType = NULL");
+  boxes.clear();
+  ASSERT_TRUE(ui::openStoredAnsi92Test(aid));
+  window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+  EXPECT_EQ(box(window, "HBType"), "");
+  EXPECT_EQ(box(window, "HNspl90"), "115.5 dB.");
+  EXPECT_EQ(ansi87::couplerWindows().dataWindow.list2.size(), 6u);  // one entry per stored curve
+  ASSERT_TRUE(window->exitAnsi92Window());
+
+  office->db->execute("INSERT INTO CurveParam (TstCode, CurType, CurDel) VALUES (" + std::to_string(tst) + ", 67, 0)");
+  ASSERT_TRUE(ui::openStoredAnsi92Test(aid));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Sorry! Problem occured while loading the Test.");
+  EXPECT_EQ(boxes.last().title, "Loading failure");
+  EXPECT_TRUE(windows().isLoaded("FrmAnsi92"));
+}
+
+TEST_F(Ansi92Window, HelpKeysAndTheCtrlBExit) {
+  ui::FrmAnsi92* window = newAnsi92Window();
+  help::clearRequests();
+  ui::findControl<QAction>(window, "Toolbar1.help")->trigger();
+  ui::findControl<QAction>(window, "mnuHelp")->trigger();
+  ASSERT_EQ(help::requests().size(), 2u);
+  EXPECT_EQ(help::requests()[0].contextId, 52);
+  EXPECT_EQ(help::requests()[1].contextId, 52);
+  window->runAnsi92Command("nothing");
+  EXPECT_TRUE(windows().isLoaded("FrmAnsi92"));
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);
+  QApplication::sendEvent(window, &release);
+  EXPECT_FALSE(windows().isLoaded("FrmAnsi92"));
 }
 
 }  // namespace
