@@ -114,6 +114,8 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
                  {tst}),
             79);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM CrvDistData"), 0);
+  EXPECT_EQ(office->db->scalar("SELECT CType FROM CurveType WHERE CCode = 60").asText(), "Ansi92 I/O");
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveType WHERE CCode BETWEEN 61 AND 67 AND CType = 'Ansi92'"), 7);
   EXPECT_FALSE(ansi92::ansi92Flags().ansi92NewTestFlag);
   EXPECT_TRUE(ansi92::ansi92Flags().ansi92SavedFlag);
   auto& menu = navigator::testMenuState();

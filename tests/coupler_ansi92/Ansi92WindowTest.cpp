@@ -157,6 +157,15 @@ TEST_F(Ansi92Window, AFailedSaveWritesNothingAndExitAsksAgain) {
 
   window->runAnsi92Command("get");
   ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
+  // A test without the hearing aid its window was opened for is refused before any row.
+  const auto aidOfWindow = ansi92::ansi92Window().aidCode;
+  ansi92::ansi92Window().aidCode.reset();
+  boxes.clear();
+  window->runAnsi92Command("save");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("ANSI92Save_1_Error: No hearing aid", 0), 0u) << boxes.last().text;
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM Test"), 0);
+  ansi92::ansi92Window().aidCode = aidOfWindow;
   office->db->execute("DROP TABLE HitCurve");
   boxes.clear();
   window->runAnsi92Command("save");

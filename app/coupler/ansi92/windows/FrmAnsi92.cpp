@@ -268,6 +268,8 @@ void FrmAnsi92::showState() {
 void FrmAnsi92::takeEdits() { ansi92Window().boxes["HComment"] = boxes_["HComment"]->text().toStdString(); }
 
 void FrmAnsi92::redrawGraph() {
+  // Colours the colour window saved since the load show from the next redraw.
+  loadCurveBoxColours();
   graph_->setRangeFromCurves();
   ioGraph_->showModel();
 }
