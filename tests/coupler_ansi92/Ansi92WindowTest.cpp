@@ -6,12 +6,15 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "Ansi92WindowFixture.h"
 #include "coupler/ansi92/Ansi92Store.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 #include "coupler/windows/TestProgressWindow.h"
 #include "help/HelpViewer.h"
+#include "shell/colours/ColourValue.h"
 #include "link/InstrumentCommands.h"
 #include "print/RecordingPrinter.h"
 #include "reports/coupler/TestDataReport.h"
@@ -257,6 +260,22 @@ TEST_F(Ansi92Window, StoredTestsWithoutABatteryCodeOrWithASixthCurve) {
   EXPECT_EQ(boxes.last().text, "Sorry! Problem occured while loading the Test.");
   EXPECT_EQ(boxes.last().title, "Loading failure");
   EXPECT_TRUE(windows().isLoaded("FrmAnsi92"));
+}
+
+// The colour palette lists the window's curves and colours its boxes.
+TEST_F(Ansi92Window, TheColourPaletteWorksOnTheWindowsCurveBoxes) {
+  analyzer("KL82 v232");
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->runAnsi92Command("get");
+  ui::findControl<QAction>(window, "mnuColor")->trigger();
+  QWidget* palette = windows().find("CrvColor");
+  ASSERT_NE(palette, nullptr);
+  auto* list = ui::findControl<QListWidget>(palette, "lstCurves");
+  ASSERT_EQ(list->count(), 5);
+  EXPECT_EQ(list->item(1)->text().toStdString().rfind("ANSI 92: 2. 70 dB. ", 0), 0u) << list->item(1)->text().toStdString();
+  ui::findControl<QAbstractButton>(palette, "cmdReset")->click();
+  EXPECT_EQ(ansi92::ansi92Window().chkCurve[0].foreColour, rgbColour(255, 0, 0));
+  EXPECT_EQ(ansi92::ansi92Window().chkCurve[3].foreColour, rgbColour(0, 0, 128));
 }
 
 TEST_F(Ansi92Window, HelpKeysAndTheCtrlBExit) {

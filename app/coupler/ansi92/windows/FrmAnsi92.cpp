@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "coupler/TestGrids.h"
 #include "coupler/TestHeaderChoices.h"
@@ -31,6 +32,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/colours/CurveBoxes.h"
 #include "shell/colours/CurveColours.h"
 #include "shell/colourwindows/ColourWindows.h"
 #include "shell/graph/CouplerGraphPanel.h"
@@ -95,6 +97,40 @@ void Form_Load() {
     ansi92::Ansi92Open(navigator::testMenuState().currentTestCode);
   }
 }
+
+// The curve boxes of the window's model, as the colour window reaches them
+// ("FrmAnsi92" with "chkCurve"); a change shows at once.
+class Ansi92CurveBoxes : public CurveBoxes {
+ public:
+  explicit Ansi92CurveBoxes(std::function<void()> changed) : changed_(std::move(changed)) {}
+  int count() const override { return 5; }
+  bool has(int index) const override { return index >= 0 && index < 5; }
+  std::string caption(int index) const override { return box(index).caption; }
+  void setCaption(int index, const std::string& caption) override {
+    box(index).caption = caption;
+    changed_();
+  }
+  bool visible(int index) const override { return box(index).visible; }
+  ColourValue foreColour(int index) const override { return box(index).foreColour; }
+  void setForeColour(int index, ColourValue colour) override {
+    box(index).foreColour = colour;
+    changed_();
+  }
+  std::string tag(int) const override { return {}; }
+
+ private:
+  static CurveCheckBox& box(int index) { return ansi92Window().chkCurve.at(static_cast<std::size_t>(index)); }
+  std::function<void()> changed_;
+};
+
+class Ansi92CurveBoxOwner : public CurveBoxOwner {
+ public:
+  explicit Ansi92CurveBoxOwner(std::function<void()> changed) : boxes_(std::move(changed)) {}
+  CurveBoxes* curveBoxes(const std::string& arrayName) override { return arrayName == "chkCurve" ? &boxes_ : nullptr; }
+
+ private:
+  Ansi92CurveBoxes boxes_;
+};
 
 void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
   int index = 0;
@@ -232,9 +268,13 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
 
+  boxOwner_ = std::make_unique<Ansi92CurveBoxOwner>([this] { showState(); });
+  registerCurveBoxOwner("FrmAnsi92", boxOwner_.get());
   showState();
   redrawGraph();
 }
+
+FrmAnsi92::~FrmAnsi92() { unregisterCurveBoxOwner("FrmAnsi92", boxOwner_.get()); }
 
 void FrmAnsi92::fillPeopleAndInstruments() {
   operator_->addItem(QString());
@@ -268,8 +308,6 @@ void FrmAnsi92::showState() {
 void FrmAnsi92::takeEdits() { ansi92Window().boxes["HComment"] = boxes_["HComment"]->text().toStdString(); }
 
 void FrmAnsi92::redrawGraph() {
-  // Colours the colour window saved since the load show from the next redraw.
-  loadCurveBoxColours();
   graph_->setRangeFromCurves();
   ioGraph_->showModel();
 }

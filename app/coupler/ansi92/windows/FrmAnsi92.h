@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,10 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+
+namespace orvalis {
+class CurveBoxOwner;
+}
 
 namespace orvalis::ui {
 
@@ -25,6 +30,7 @@ class FrmAnsi92 : public QMainWindow {
   Q_OBJECT
  public:
   explicit FrmAnsi92(QWidget* parent = nullptr);
+  ~FrmAnsi92() override;
 
   // Shows the window state (boxes, captions, curve boxes, graphs).
   void showState();
@@ -59,6 +65,7 @@ class FrmAnsi92 : public QMainWindow {
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;
+  std::unique_ptr<CurveBoxOwner> boxOwner_;
 };
 
 // What the coupler reports read of the open ANSI S3.42-1992 test.
