@@ -163,7 +163,10 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
     EXPECT_DOUBLE_EQ(*pts[0].level, sim::ansi92BlockLevel(i + 1, 0) / 100.0);
     EXPECT_DOUBLE_EQ(*pts[0].frequency, 200);
   }
-  EXPECT_EQ(cell(findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3"), 2, 1), "92.5");
+  auto* storedGrid3 = findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3");
+  EXPECT_EQ(cell(storedGrid3, 1, 1), "90.");  // stored outputs show with at most one decimal
+  EXPECT_EQ(cell(storedGrid3, 2, 1), "92.5");
+  EXPECT_EQ(cell(storedGrid3, 4, 1), "");
   saveArtefact(window, "FrmAnsi92-stored.png");
 
   // And from the client outline, in a fresh window.

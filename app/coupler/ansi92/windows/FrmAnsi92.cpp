@@ -40,6 +40,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/IOGraphWidget.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -80,21 +81,27 @@ void loadCurveBoxColours() {
 // The window's load: its curve boxes, date and time, and the stored test
 // when it opens on one.
 void Form_Load() {
-  ansi92::Ansi92WindowModel& w = ansi92Window();
-  if (ansi92Flags().ansi92NewTestFlag) ansi92::ClearTSAnsi92(w);
-  loadCurveBoxColours();
-  ansi92Flags().ansi92CapturedFlag = false;
-  const LocalDateTime now = programClock().now();
-  w.boxes["HDate"] = formatDateTime(now, ansi92::generalDateFormatText());
-  w.boxes["HTime"] = formatDateTime(now, ansi92::generalTimeFormatText());
-  for (CurveCheckBox& box : w.chkCurve) box.ticked = false;
-  setLevelLabels(w.lblY, w.vsbGraph.value);
-  if (ansi92Flags().ansi92NewTestFlag) {
-    w.perCode.reset();
-    w.insCode.reset();
-    w.boxes["HComment"].clear();
-  } else {
-    ansi92::Ansi92Open(navigator::testMenuState().currentTestCode);
+  try {
+    ansi92::Ansi92WindowModel& w = ansi92Window();
+    if (ansi92Flags().ansi92NewTestFlag) ansi92::ClearTSAnsi92(w);
+    loadCurveBoxColours();
+    ansi92Flags().ansi92CapturedFlag = false;
+    const LocalDateTime now = programClock().now();
+    w.boxes["HDate"] = formatDateTime(now, ansi92::generalDateFormatText());
+    w.boxes["HTime"] = formatDateTime(now, ansi92::generalTimeFormatText());
+    for (CurveCheckBox& box : w.chkCurve) box.ticked = false;
+    setLevelLabels(w.lblY, w.vsbGraph.value);
+    if (ansi92Flags().ansi92NewTestFlag) {
+      w.perCode.reset();
+      w.insCode.reset();
+      w.boxes["HComment"].clear();
+    } else {
+      ansi92::Ansi92Open(navigator::testMenuState().currentTestCode);
+    }
+  } catch (const std::exception& e) {
+    // The window still opens with whatever the steps before the failure set.
+    clearMousePointers();
+    messageBox("Ansi92loadErr2: " + ErrorInfo::from(e).description);
   }
 }
 
@@ -268,6 +275,7 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
 
+  TAB_Ansi92();
   boxOwner_ = std::make_unique<Ansi92CurveBoxOwner>([this] { showState(); });
   registerCurveBoxOwner("FrmAnsi92", boxOwner_.get());
   showState();
@@ -275,6 +283,15 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
 }
 
 FrmAnsi92::~FrmAnsi92() { unregisterCurveBoxOwner("FrmAnsi92", boxOwner_.get()); }
+
+void FrmAnsi92::TAB_Ansi92() {
+  std::vector<QWidget*> order{operator_, analyzer_, boxes_["HTType"], boxes_["HDate"], boxes_["HTime"],
+                              boxes_["HComment"]};
+  for (int i = 0; i < 5; ++i) order.push_back(findControl<QWidget>(this, "chkCurve", i));
+  order.push_back(findControl<QWidget>(this, "CrvNum"));
+  for (std::size_t i = 1; i < order.size(); ++i)
+    if (order[i - 1] && order[i]) setTabOrder(order[i - 1], order[i]);
+}
 
 void FrmAnsi92::fillPeopleAndInstruments() {
   operator_->addItem(QString());

@@ -55,6 +55,9 @@ class FrmAnsi92 : public QMainWindow {
   bool confirmLeave();
   void takeEdits();
   void fillPeopleAndInstruments();
+  // The keyboard order: operator, analyzer, type, date, time, comment, the
+  // five curve boxes, then the curve-number box.
+  void TAB_Ansi92();
 
   std::map<std::string, QLineEdit*> boxes_;
   std::map<int, QLabel*> label2_;
