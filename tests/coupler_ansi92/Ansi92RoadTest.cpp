@@ -62,6 +62,7 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   EXPECT_EQ(cell(grid3, 2, 1), "92.5");
   EXPECT_EQ(cell(grid3, 3, 1), "95.");
   EXPECT_EQ(cell(grid3, 4, 1), "");
+  const CurveBuffer captured = couplerTestState().tables.curveBuffer;
   findControl<QLineEdit>(window, "HComment")->setText("first fit");
   saveArtefact(window, "FrmAnsi92-captured.png");
   window->runAnsi92Command("dataview");
@@ -157,11 +158,14 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
     auto* chk = findControl<QCheckBox>(window, "chkCurve", i);
     EXPECT_TRUE(chk->isChecked());
     EXPECT_EQ(chk->text().toStdString().rfind(std::to_string(i + 1) + ".", 0), 0u) << chk->text().toStdString();
+    // The same points as captured, point by point.
     const CurvePoints& pts = tables.curveBuffer.at(static_cast<std::size_t>(i));
-    const int count = i == 0 ? 64 : 79;
-    EXPECT_TRUE(pts[static_cast<std::size_t>(count - 1)].level.has_value());
+    const CurvePoints& before = captured.at(static_cast<std::size_t>(i));
+    for (std::size_t j = 0; j < pts.size(); ++j) {
+      EXPECT_EQ(pts[j].frequency, before[j].frequency) << i << " " << j;
+      EXPECT_EQ(pts[j].level, before[j].level) << i << " " << j;
+    }
     EXPECT_DOUBLE_EQ(*pts[0].level, sim::ansi92BlockLevel(i + 1, 0) / 100.0);
-    EXPECT_DOUBLE_EQ(*pts[0].frequency, 200);
   }
   auto* storedGrid3 = findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3");
   EXPECT_EQ(cell(storedGrid3, 1, 1), "90.");  // stored outputs show with at most one decimal
