@@ -219,7 +219,13 @@ TEST_F(Ansi92Window, TheTestDataReportPrintsTheWindowsParameters) {
 }
 
 TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {
-  ui::FrmAnsi92* window = newAnsi92Window();
+  // The launcher's Open menu entry opens the window as its list item does.
+  ui::LauncherWindow* l = launcher();
+  ASSERT_NE(l, nullptr);
+  ui::findControl<QAction>(l, "mnuTest", 2)->trigger();
+  auto* window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Orvalis - Ansi 92");
   window->runAnsi92Command("get");
   EXPECT_EQ(boxes.count(), 0u);
   EXPECT_FALSE(ansi92::ansi92Flags().ansi92CapturedFlag);
