@@ -13,6 +13,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/GridTitles.h"
+#include "fitting/NalTabControls.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SourceLists.h"
@@ -151,6 +152,7 @@ void DSLTestFrm_Load() {
   FittingWindowModel& w = fittingWindowModel();
   shellState().fittingWindowLoaded = true;
   dslRefreshSteps().changeTitles = DSL_ChangeTitles;
+  installNalSide();
   screenLoading() = true;
   try {
     HourglassScope busy;
