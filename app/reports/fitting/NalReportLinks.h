@@ -2,8 +2,9 @@
 // measurements, as a small plain interface: the ear's NAL-NL1 target tables,
 // the rebuild of the window's target grid, the window's handlers for an
 // option or list the report selects, and the spectrum correction of a
-// saturation target. The program binds it to those parts; each link left
-// empty does the least (no targets, no rebuild, no correction).
+// saturation target. It starts bound to those parts of the program; tests put
+// in their own. A link left empty does the least (no targets, no rebuild, no
+// correction).
 #pragma once
 
 #include <array>
@@ -47,5 +48,7 @@ struct NalReportLinks {
       correctTargetInSpectrum;
 };
 NalReportLinks& nalReportLinks();
+// The links to the program's NAL fitting, fitting window and measurements.
+NalReportLinks programNalReportLinks();
 
 }  // namespace orvalis::reports

@@ -5,6 +5,10 @@
 
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/NalCurveTable.h"
+#include "fitting/NalTabControls.h"
+#include "fitting/NalTargetTables.h"
+#include "fitting/measure/CurveMath.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "reports/fitting/NalReport.h"
@@ -15,8 +19,41 @@
 
 namespace orvalis::reports {
 
+NalReportLinks programNalReportLinks() {
+  NalReportLinks links;
+  links.targets = [](std::int32_t ear) {
+    const NALTargetTables& t = fittingState().NALTargets;
+    const std::size_t e = static_cast<std::size_t>(ear == 1 ? 1 : 2);
+    NalEarTargets targets;
+    targets.reag = t.reagTargets[e];
+    targets.reig = t.reigTargets[e];
+    targets.coupler = t.couplerGainTargets[e];
+    targets.resr = t.mpoRealEarTargets[e];
+    targets.sspl90 = t.mpoCouplerTargets[e];
+    targets.reagLevel = t.reagLevels[e];
+    targets.reigLevel = t.reigLevels[e];
+    targets.couplerLevel = t.couplerGainLevels[e];
+    targets.unaidedLevel = t.unaidedLevel[e];
+    return targets;
+  };
+  links.prepareNALCurveTable = [] { orvalis::prepareNALCurveTable(); };
+  links.targetOptionChosen = [](int index) { NALTargetOpt_Click(index, true); };
+  links.typeListChosen = [](const std::string& list, int index) {
+    if (list == "NALTargetTypRA") NALTargetTypRA_Click(index);
+    if (list == "NALTargetTypRI") NALTargetTypRI_Click(index);
+    if (list == "NALTargetTyp2cc") NALTargetTyp2cc_Click(index);
+    if (list == "NALTargetTypSPLre") NALTargetTypSPLre_Click();
+    if (list == "NALTargetTypSPLc") NALTargetTypSPLc_Click();
+  };
+  links.correctTargetInSpectrum = [](std::int16_t level, std::int16_t band, std::int16_t type, float value,
+                                     bool& skip) {
+    return measure::correctNALTargetInSpectrum(level, band, type, value, skip);
+  };
+  return links;
+}
+
 NalReportLinks& nalReportLinks() {
-  static NalReportLinks links;
+  static NalReportLinks links = programNalReportLinks();
   return links;
 }
 
