@@ -76,7 +76,8 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
   place(print, 3480, 180, 660, 585);
   auto* printCaption = nameControl(new QLabel("PRINT", panel), "Label10", 15);
   printCaption->setStyleSheet(kBlueText + " font-weight: bold;");
-  place(printCaption, 3600, 870, 480, 195);
+  printCaption->setAlignment(Qt::AlignHCenter);
+  place(printCaption, 3450, 870, 720, 240);
 
   auto* exit = nameControl(new QPushButton("Exit", body), "cmdexit2");
   exit->setToolTip("Go back to previous menu");
@@ -87,7 +88,7 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
   auto* headerCaption = nameControl(new QLabel("Configure Header", body), "Label10", 0);
   headerCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   headerCaption->setWordWrap(true);
-  place(headerCaption, 4710, 1680, 750, 465);
+  place(headerCaption, 4590, 1650, 990, 480);
 
   auto* frame = nameControl(new QGroupBox("Current Selected Ear", body), "Frame3", 0);
   frame->setStyleSheet("QGroupBox { " + kBlueText + " }");
