@@ -170,6 +170,19 @@ TEST_F(DslReportTest, BothPagesMakeOneDocumentWithOnePageBreak) {
   EXPECT_FALSE(findText(jobs[0], " DSL Test Parameters "));
 }
 
+TEST_F(DslReportTest, FailedRunEndsItsDocumentWithWhatWasDrawn) {
+  // The graph frames have no handler of their own: the run's box, and the
+  // pages so far are sent.
+  failOnText("DSL Targets and Measurements");
+  reports::PrintDSLTests(1, true, true);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "PrintDSLTests_Error: Printer error. 482");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ofKind(jobs[0], Op::Kind::EndDoc).size(), 1u);
+  EXPECT_TRUE(findText(jobs[0], "TEST EAR: "));
+  EXPECT_FALSE(findText(jobs[0], " DSL Test Data"));
+}
+
 TEST_F(DslReportTest, A4PageIsNarrower) {
   reportHeaderGlobals().paperSizeCode = 9;
   reports::PrintDSLTests(2, true, false);

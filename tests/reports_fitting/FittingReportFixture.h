@@ -124,6 +124,15 @@ class FittingReportFixture : public ::testing::Test {
   }
   void TearDown() override { reports::reportPrinterFactory() = saved; }
 
+  // From now on every job's printer fails on the first text that is `text`.
+  void failOnText(const std::string& text) {
+    reports::reportPrinterFactory() = [this, text](const std::string&) -> std::unique_ptr<print::Printer> {
+      auto p = std::make_unique<KeptRecordingPrinter>(jobs);
+      p->failWhen([text](const Op& op) { return op.kind == Op::Kind::Text && op.text == text; });
+      return p;
+    };
+  }
+
   // The texts of a job, in order.
   static std::vector<Op> texts(const std::vector<Op>& job) {
     std::vector<Op> found;

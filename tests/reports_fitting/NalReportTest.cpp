@@ -309,6 +309,17 @@ TEST_F(NalReportTest, AudiometricCurvesCountOnlyPrintedLegends) {
   EXPECT_FLOAT_EQ(lines[1].y1, reports::nalReportLayout().NALAudBottom);
 }
 
+TEST_F(NalReportTest, FailedNumericPageStillEndsItsDocument) {
+  view(true, 1);
+  failOnText("CRV - 2");
+  reports::PrintNALTests(1, false, true);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "PrintNALCurveData_Error: (printing curve data) 482. Printer error");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ofKind(jobs[0], Op::Kind::EndDoc).size(), 1u);
+  EXPECT_TRUE(findText(jobs[0], "CRV - 1"));
+}
+
 TEST_F(NalReportTest, BothChoicesMakeTwoJobsGraphFirst) {
   view(true, 1);
   reports::PrintNALTests(1, true, true);
