@@ -33,7 +33,7 @@ FAKE_API int32_t CrossOverFrequencies(double* crossOvers, int32_t channels, cons
                                       int32_t* bandChannel19) {
   note("CrossOverFrequencies " + std::to_string(channels) + " ac=" + nine(ac) + " bc=" + nine(bc));
   crossOvers[0] = 0;
-  for (int k = 1; k < channels; ++k) crossOvers[k] = 250.0 * (1 << k) + 0.5;
+  for (int k = 1; k < channels; ++k) crossOvers[k] = 500.0 * (1 << k) + 0.5;
   crossOvers[channels] = 10000;
   const int bands[] = {125, 160, 200, 250, 315, 400, 500, 630, 800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000};
   for (int j = 0; j < 19; ++j) {
@@ -49,7 +49,9 @@ FAKE_API int32_t setBWC(int32_t channels, const double*) {
 }
 FAKE_API int32_t CenterFrequencies(double* centre, const double*, int32_t channels) {
   note("CenterFrequencies");
-  for (int k = 1; k <= channels; ++k) centre[k] = 3 + 4 * (k - 1);
+  // 400, 1600, 3150 and 6300 Hz; one channel centres on 1600 Hz.
+  const double centres[] = {5, 11, 14, 17};
+  for (int k = 1; k <= channels; ++k) centre[k] = channels == 1 ? 11 : centres[k - 1];
   return 0;
 }
 FAKE_API int32_t CompressionThreshold(double* ct19, int32_t perBandLevel, int32_t ref, int32_t level, int32_t style,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,6 +61,13 @@ class DSLTestFrm : public QMainWindow {
   void showList(QComboBox* box, const ListControl& list);
   bool handlersOff() const;
   void scroll(QScrollBar* bar, ScrollControl& value, void (*handler)());
+  // The NAL tab's curve frames, view options and graph labels; the outputs
+  // panel of the parameter page; the 2cc spin buttons.
+  void buildNalPage(QWidget* page);
+  void buildNalPanel(QWidget* page);
+  void buildSpinners(QWidget* page);
+  // Runs an operator's action on a NAL control, then shows the model.
+  void nalAction(const std::function<void()>& action);
 
   QStackedWidget* tabs_ = nullptr;
   QListWidget* screens_ = nullptr;
@@ -81,6 +89,8 @@ class DSLTestFrm : public QMainWindow {
   std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
+  std::vector<std::function<void()>> nalRefreshers_;
+  std::vector<QLabel*> nalTexts_;
   bool showing_ = false;
   bool unloaded_ = false;
 };
