@@ -3,6 +3,7 @@
 #include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "fitting/ui/FittingWindows.h"
+#include "fitting/measure/ui/FittingMeasurementWindows.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/OfficeState.h"
@@ -126,6 +127,7 @@ void registerProgramWindows() {
   ui::registerOfficeWindows();
   ui::registerServicesWindows();
   ui::registerFittingWindows();
+  ui::registerFittingMeasurement();
   ui::registerOfficeListWindows();
   ui::registerReportWindows();
   linkOfficeToTestMenu();

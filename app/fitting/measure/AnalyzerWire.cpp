@@ -28,4 +28,9 @@ ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> w
 
 void syncAnalyzer() { sendSyncCommand(analyzerPort()); }
 
+void releaseAnalyzerPort() {
+  getReplyData(analyzerPort());
+  closeInstrumentPort(analyzerPort());
+}
+
 }  // namespace orvalis::measure

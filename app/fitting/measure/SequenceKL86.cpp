@@ -149,7 +149,8 @@ bool composite(const SequenceSide& side, std::int16_t curve) {
   while (!side.stop) {
     side.show(" Running the measurement...");
     side.currentCurve(curve);
-    if (side.nal && side.stop) break;
+    // A read the operator stopped or cancelled stores nothing.
+    if (side.stop) break;
     side.store();
   }
   side.show(side.nal ? kNal.displayText : kDsl.displayText);
@@ -167,7 +168,7 @@ void finish(const SequenceSide& side) {
     sendToAnalyzer(cmdSetSignal, {0});
     side.panel.Visible = false;
   }
-  closeCommPort(static_cast<std::int16_t>(analyzerPort()));
+  releaseAnalyzerPort();
   setScreenPointer(kPointerDefault);
 }
 
@@ -219,7 +220,7 @@ void runKL86(bool nal) {
     messageBox(errorText(nal ? "NALTestKL86_Error: " : "DSLTestKL86_Error: ", e, true));
     // Best effort: signal off and the port released after a failure.
     sendToAnalyzer(cmdSetSignal, {0});
-    closeCommPort(static_cast<std::int16_t>(analyzerPort()));
+    releaseAnalyzerPort();
   }
 }
 

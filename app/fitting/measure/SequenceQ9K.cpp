@@ -50,6 +50,8 @@ void runningLoop(const SequenceSide& side, const Q9KSide& texts, const char* run
   while (!side.stop) {
     side.show(runningText);
     side.currentCurve(0);
+    // A read the operator stopped or cancelled stores nothing.
+    if (side.stop) break;
     side.store();
     if (!side.nal) side.show(texts.displayText);
   }
@@ -201,7 +203,7 @@ void finish(const SequenceSide& side) {
     fittingWindowModel().measDSLButton = "START";
     fittingMeasurement().panels.measDSLButtonColour = kIdleButtonColour;
   }
-  closeCommPort(static_cast<std::int16_t>(analyzerPort()));
+  releaseAnalyzerPort();
   setScreenPointer(kPointerDefault);
 }
 
@@ -261,7 +263,7 @@ void runQ9K(bool nal) {
     messageBox(errorText(texts.errorPrefix, e, true));
     // Best effort: signal off and the port released after a failure.
     sendToAnalyzer(cmdSetSignal, {0});
-    closeCommPort(static_cast<std::int16_t>(analyzerPort()));
+    releaseAnalyzerPort();
   }
 }
 
