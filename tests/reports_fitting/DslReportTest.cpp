@@ -333,6 +333,19 @@ TEST_F(DslCurvesTest, HearingLevelsKeepToTheAudiometricBox) {
   EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 3u);  // two points and the legend
 }
 
+TEST_F(DslCurvesTest, MissingSymbolPictureIsLeftOut) {
+  FittingWindowModel& w = fittingWindowModel();
+  setCell(w.Gr_DSLMidVerification, 500, 1, "100");
+  setCell(w.Gr_DSLMidVerification, 2000, 1, "110");
+  std::filesystem::remove(shellTables().fittingCurveMarkers[0].plain);
+  reports::DSL_PRINTCurve(printer, w.Gr_DSLMidVerification, 1, shellTables().fittingCurveMarkers[0].plain, print::kRed,
+                          false, false);
+  EXPECT_TRUE(ofKind(printer.operations(), Op::Kind::Picture).empty());
+  ASSERT_EQ(ofKind(printer.operations(), Op::Kind::Line).size(), 1u);
+  EXPECT_EQ(ofKind(printer.operations(), Op::Kind::Line)[0].pen.style, print::LineStyle::Dot);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(DslCurvesTest, BadCellEndsTheCurveWithItsBox) {
   FittingWindowModel& w = fittingWindowModel();
   w.CrvLbl4[0].Value = true;
