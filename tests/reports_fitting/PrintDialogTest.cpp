@@ -88,6 +88,19 @@ TEST_F(PrintDialogTest, PrintCommandChoosesTheDialogByPageAndCopiesTheClientLine
   EXPECT_TRUE(jobs.empty());
 }
 
+TEST_F(PrintDialogTest, PrintCommandAgainBringsTheOpenDialogForward) {
+  ui::FittingPrintFrm* first = printCommand(4);
+  ASSERT_TRUE(first);
+  tick(first, 1);
+  fittingWindowModel().StatusBar1[2] = "Client: Ann Lee. Age(M): 14";
+  fittingState().session.DSLCurrentEar = 2;
+  ui::FittingPrintFrm* again = printCommand(4);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(findControl<QLabel>(again, "Panels", 1)->text().toStdString(), "Client: Ann Lee. Age(M): 14");
+  EXPECT_EQ(findControl<QLabel>(again, "Label10", 1)->text().toStdString(), "RIGHT EAR");
+  EXPECT_TRUE(findControl<QCheckBox>(again, "CrLbl1", 1)->isChecked());
+}
+
 TEST_F(PrintDialogTest, LeftEarDialogPrintsTheLeftEar) {
   fittingState().session.DSLCurrentEar = 2;
   QPointer<ui::FittingPrintFrm> dialog = printCommand(3);

@@ -112,12 +112,11 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
 
   auto* status = nameControl(new QStatusBar(this), "StatusBar1");
   status->setSizeGripEnabled(false);
-  auto* panel1 = nameControl(new QLabel(QString::fromStdString(state_.panel1)), "Panels", 1);
-  panel1->setToolTip(QString::fromStdString(state_.panel1Tip));
-  auto* panel2 = nameControl(new QLabel(QString::fromStdString(state_.panel2)), "Panels", 2);
-  panel2->setToolTip(QString::fromStdString(state_.panel2Tip));
-  status->addWidget(panel1, 1);
-  status->addWidget(panel2, 1);
+  panel1_ = nameControl(new QLabel, "Panels", 1);
+  panel2_ = nameControl(new QLabel, "Panels", 2);
+  status->addWidget(panel1_, 1);
+  status->addWidget(panel2_, 1);
+  takeClientLine();
   layout->addWidget(status);
 
   connect(print, &QPushButton::clicked, this, [this] { printChosen(); });
@@ -131,6 +130,18 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
 void FittingPrintFrm::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   if (topBar_) topBar_->setGeometry(0, 0, width(), topBar_->height());
+}
+
+void FittingPrintFrm::takeClientLine() {
+  const reports::FittingPrintDialogState fresh = reports::loadFittingPrintDialog(state_.kind);
+  state_.panel1 = fresh.panel1;
+  state_.panel1Tip = fresh.panel1Tip;
+  state_.panel2 = fresh.panel2;
+  state_.panel2Tip = fresh.panel2Tip;
+  panel1_->setText(QString::fromStdString(state_.panel1));
+  panel1_->setToolTip(QString::fromStdString(state_.panel1Tip));
+  panel2_->setText(QString::fromStdString(state_.panel2));
+  panel2_->setToolTip(QString::fromStdString(state_.panel2Tip));
 }
 
 void FittingPrintFrm::printChosen() {
@@ -148,9 +159,15 @@ void FittingPrintFrm::openHeaderSettings() {
 }
 
 FittingPrintFrm* openFittingPrintDialog(bool nal) {
-  auto* dialog = new FittingPrintFrm(nal ? reports::FittingReportKind::NAL : reports::FittingReportKind::DSL,
-                                     windows().find("DSLTestFrm"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  const reports::FittingReportKind kind = nal ? reports::FittingReportKind::NAL : reports::FittingReportKind::DSL;
+  const QString name = reports::fittingPrintDialogLook(kind).objectName;
+  auto* dialog = qobject_cast<FittingPrintFrm*>(windows().find(name));
+  if (dialog) {
+    dialog->takeClientLine();
+  } else {
+    dialog = new FittingPrintFrm(kind, windows().find("DSLTestFrm"));
+    windows().adopt(name, dialog);
+  }
   dialog->show();
   dialog->raise();
   dialog->activateWindow();

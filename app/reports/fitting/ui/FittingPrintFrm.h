@@ -23,6 +23,8 @@ class FittingPrintFrm : public QDialog {
   void printChosen();
   // Configure Header (`SSCommand1`): the header settings, modal; the dialog stays.
   void openHeaderSettings();
+  // The fitting window's client line into the status bar again.
+  void takeClientLine();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -31,10 +33,14 @@ class FittingPrintFrm : public QDialog {
   reports::FittingPrintDialogState state_;
   std::array<QCheckBox*, 2> checks_{};
   QWidget* topBar_ = nullptr;
+  QLabel* panel1_ = nullptr;
+  QLabel* panel2_ = nullptr;
 };
 
 // Opens the dialog of the fitting window's print command: the NAL dialog when
-// `nal`, else the DSL one, modeless in front of the fitting window.
+// `nal`, else the DSL one, modeless in front of the fitting window. A dialog
+// already open is brought to the front with the client line taken again; the
+// ear it prints stays the one it showed when it opened.
 FittingPrintFrm* openFittingPrintDialog(bool nal);
 
 // Sets the fitting window's print hook to open these dialogs.
