@@ -590,6 +590,7 @@ void optionButtonClicked(const std::string& group, int index) {
     only(m.SSOption2, index, 0, 1);
     reportHeaderGlobals().symbolStandard = index + 1;
     changeAudiometricSymbols(index + 1);
+    if (fittingWindowHooks().prepareaudiosymbols) fittingWindowHooks().prepareaudiosymbols();
     return;
   }
   if (screenLoading()) return;

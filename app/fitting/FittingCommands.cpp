@@ -6,6 +6,7 @@
 #include "fitting/CalculationChain.h"
 #include "fitting/CurveColours.h"
 #include "fitting/FittingDeletes.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/FittingGraphs.h"
@@ -153,6 +154,8 @@ void DSLTestFrm_Load() {
   shellState().fittingWindowLoaded = true;
   dslRefreshSteps().changeTitles = DSL_ChangeTitles;
   installNalSide();
+  // The graphs' scales and the NAL options come from the environment section.
+  GetDSLEnvironment();
   screenLoading() = true;
   try {
     HourglassScope busy;

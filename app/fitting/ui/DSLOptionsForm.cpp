@@ -193,14 +193,15 @@ QWidget* DSLOptionsForm::buildNalTab() {
     vent->setGeometry(70, 46, 120, 22);
     QGroupBox* ventFrame = frame(f, "Venting Suggestion", 8, 142, 340, 40);
     auto* ventText = nameControl(new QLabel(ventFrame), "VentingSuggest" + side);
-    ventText->setGeometry(6, 16, 330, 20);
+    ventText->setGeometry(6, 14, 330, 24);
+    ventText->setWordWrap(true);
     label(f, "Channels", 214, 66, 60);
     auto* channels = nameControl(new QComboBox(f), "CompChCombo" + side);
     channels->setGeometry(214, 86, 130, 22);
     QGroupBox* recd = frame(f, "Measured RECD", 214, 110, 140, 32);
     for (int i = 0; i < 2; ++i) {
       auto* button = nameControl(new QRadioButton(i == 0 ? "HA1" : "HA2/own mold", recd), "measRECDOpt" + side, i);
-      button->setGeometry(4 + 40 * i, 12, i == 0 ? 40 : 96, 18);
+      button->setGeometry(4 + 48 * i, 12, i == 0 ? 46 : 90, 18);
       const std::string group = ("measRECDOpt" + side).toStdString();
       connect(button, &QRadioButton::clicked, this, [this, group, i](bool on) {
         if (on) userAction([&] { optionButtonClicked(group, i); });

@@ -34,11 +34,15 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/FittingGraphs.h"
 #include "fitting/DslSpinners.h"
 #include "fitting/NalCurveTable.h"
 #include "fitting/NalTabControls.h"
 #include "fitting/NalTargets.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 
@@ -120,6 +124,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = [this] { showModel(); };
   hooks.closeWindow = [this] { close(); };
+  hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
   registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
   DSLTestFrm_Load();
@@ -134,6 +139,7 @@ DSLTestFrm::~DSLTestFrm() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = nullptr;
   hooks.closeWindow = nullptr;
+  hooks.prepareaudiosymbols = nullptr;
   unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
 }
 
@@ -365,17 +371,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
       audiometer_ = nameControl(new QComboBox(header), "HAudiometer");
       audiometer_->setGeometry(100, 78, 240, 22);
       label(header, "Test Creation Date", 350, 24, 120);
-      testDate_ = nameControl(new QLineEdit(header), "tstDate");
-      testDate_->setGeometry(470, 22, 110, 22);
+      testDate_ = nameControl(new DatePicker(header), "tstDate");
+      testDate_->setGeometry(470, 22, 126, 22);
       testDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
       label(header, "Last Save Date", 350, 52, 120);
-      lastSaveDate_ = nameControl(new QLineEdit(header), "tstLSDate");
-      lastSaveDate_->setGeometry(470, 50, 110, 22);
+      lastSaveDate_ = nameControl(new DatePicker(header), "tstLSDate");
+      lastSaveDate_->setGeometry(470, 50, 126, 22);
       lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      for (DatePicker* picker : {testDate_, lastSaveDate_})
+        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& iso) {
+          if (handlersOff()) return;
+          FittingWindowModel& model = fittingWindowModel();
+          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = iso.toStdString();
+          fittingState().session.DSLTestChanged = true;
+        });
       label(header, "Comment", 8, 110, 90);
       comment_ = nameControl(new QLineEdit(header), "TestComment");
       comment_->setGeometry(100, 108, 480, 60);
-      for (QLineEdit* date : {testDate_, lastSaveDate_}) date->installEventFilter(this);
       auto pickInto = [this](QComboBox* box, ListControl& list, void (*handler)()) {
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, &list, handler](int index) {
           if (handlersOff()) return;
@@ -522,7 +534,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     }
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
-      nalGraph_->setGeometry(40, 4, 524, 292);
+      nalGraph_->setGeometry(40, 22, 524, 282);
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
       auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
@@ -561,6 +573,13 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
   }
   return p;
+}
+
+void DSLTestFrm::prepareaudiosymbols() {
+  // The graph paints the symbol files of the current set each time it draws.
+  DSL_ClearGraph(3);
+  DSL_Draw_AssesCurves();
+  showModel();
 }
 
 void DSLTestFrm::screenClicked(int item) {
@@ -640,8 +659,19 @@ void DSLTestFrm::showModel() {
   showList(analyzer_, w.HAnalyzer);
   showList(audiometer_, w.HAudiometer);
   comment_->setText(q(w.TestComment.Text));
-  testDate_->setText(q(w.tstDate.Text));
-  lastSaveDate_->setText(q(w.tstLSDate.Text));
+  {
+    // The pickers show the general date format.
+    QString pattern = q(shellState().dateDisplayPattern);
+    if (pattern.isEmpty()) {
+      const int index = generalDateFormatIndex(shellState().generalDateFormat);
+      pattern = index < 0 ? QString("yyy/MM/dd")
+                          : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
+    }
+    for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
+      picker->setDisplayPattern(pattern);
+      if (picker->isoValue() != q(*text)) picker->setIsoValue(q(*text));
+    }
+  }
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
   findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
   findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
@@ -753,12 +783,6 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
         editMenu_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         break;
       }
-  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
-      (watched == testDate_ || watched == lastSaveDate_)) {
-    std::string& text = watched == testDate_ ? w.tstDate.Text : w.tstLSDate.Text;
-    fillEmptyDate(text);
-    static_cast<QLineEdit*>(watched)->setText(q(text));
-  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -815,16 +839,16 @@ void DSLTestFrm::buildNalPage(QWidget* p) {
   FittingWindowModel& w = fittingWindowModel();
   for (int i = 1; i <= 9; ++i) {
     auto* l = nameControl(new QLabel(p), "LblY_NAL", i);
-    l->setGeometry(2, 4 + 292 - 292 * (i - 1) / 8 - 8, 34, 16);
+    l->setGeometry(2, 22 + 282 - 282 * (i - 1) / 8 - 8, 34, 16);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     nalRefreshers_.push_back([l, i] { l->setText(q(fittingWindowModel().LblY_NAL[static_cast<std::size_t>(i)].Caption)); });
   }
   for (int i = 1; i <= 7; ++i) {
     auto* l = nameControl(new QLabel(q(w.LblX_NAL[static_cast<std::size_t>(i)].Caption), p), "LblX_NAL", i);
-    l->setGeometry(40 + 520 * (i - 1) / 6 - 12, 296, 36, 16);
+    l->setGeometry(40 + 520 * (i - 1) / 6 - 12, 306, 36, 16);
   }
   auto* axis = nameControl(new QLabel(p), "NALGraphLabel");
-  axis->setGeometry(4, 292 + 22, 90, 16);
+  axis->setGeometry(4, 2, 90, 16);
   nalRefreshers_.push_back([axis] { axis->setText(q(fittingWindowModel().NALGraphLabel.Caption)); });
 
   // One frame per view, all in one place; the model says which shows.

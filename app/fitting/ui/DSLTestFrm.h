@@ -34,6 +34,7 @@ struct ScrollControl;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class DatePicker;
 
 class DSLTestFrm : public QMainWindow {
   Q_OBJECT
@@ -44,6 +45,8 @@ class DSLTestFrm : public QMainWindow {
 
   // Shows the model's state in the widgets.
   void showModel();
+  // Draws the audiogram curves again with the symbol pictures of the current set.
+  void prepareaudiosymbols();
   // The screen list's item 1..4 clicked.
   void screenClicked(int item);
 
@@ -85,7 +88,8 @@ class DSLTestFrm : public QMainWindow {
   QMenu* mnuDeleteCurves_ = nullptr;
   std::vector<QLabel*> statusPanels_, instrumentPanels_;
   QComboBox *operator_ = nullptr, *analyzer_ = nullptr, *audiometer_ = nullptr;
-  QLineEdit *comment_ = nullptr, *testDate_ = nullptr, *lastSaveDate_ = nullptr;
+  QLineEdit* comment_ = nullptr;
+  DatePicker *testDate_ = nullptr, *lastSaveDate_ = nullptr;
   std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
