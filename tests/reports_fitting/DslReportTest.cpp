@@ -10,7 +10,6 @@
 namespace orvalis::testing {
 namespace {
 
-using ::testing::HasSubstr;
 
 class DslReportTest : public FittingReportFixture {
  protected:
