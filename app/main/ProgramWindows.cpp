@@ -3,6 +3,7 @@
 #include "audiometry/ui/FrmUjoAud.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "fitting/ui/FittingWindows.h"
+#include "fitting/measure/ui/FittingMeasurementWindows.h"
 #include "link/windows/ui/Ecomset.h"
 #include "link/windows/ui/InsSetupFrm.h"
 #include "office/OfficeState.h"
@@ -13,6 +14,7 @@
 #include "office/services/ui/ServicesWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
+#include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -125,6 +127,7 @@ void registerProgramWindows() {
   ui::registerOfficeWindows();
   ui::registerServicesWindows();
   ui::registerFittingWindows();
+  ui::registerFittingMeasurement();
   ui::registerOfficeListWindows();
   ui::registerReportWindows();
   linkOfficeToTestMenu();
@@ -132,6 +135,7 @@ void registerProgramWindows() {
   linkTestMenuToListWindows();
   ui::registerAudiogramWindow();
   reports::installAudiogramPrintHook();
+  ui::installFittingPrintHook();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

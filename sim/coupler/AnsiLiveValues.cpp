@@ -9,7 +9,26 @@ namespace {
 constexpr const char* blockLive = "live.values";
 constexpr const char* keyLiveNext = "live.next";
 
+constexpr const char* blockPointTable = "point.table";  // (frequency, level, value) triples
+
+// With a table by frequency and level (the fitting measurements' point
+// readings), the reading at what the PC set last; -32768 where it holds none.
+std::optional<QpakPacket> answerFromPointTable(const QpakPacket& command, SimContext& context) {
+  const auto& words = context.state.blocks.at(blockPointTable);
+  const auto frequency = context.state.values.find("panel.frequency");
+  const auto level = context.state.values.find("panel.level");
+  for (std::size_t i = 0; i + 2 < words.size(); i += 3) {
+    const auto f = static_cast<std::int16_t>(words[i]);
+    const auto l = static_cast<std::int16_t>(words[i + 1]);
+    if (frequency != context.state.values.end() && f == frequency->second &&
+        (l == 0 || (level != context.state.values.end() && l == level->second)))
+      return replyTo(command, {words[i + 2]});
+  }
+  return replyTo(command, {static_cast<std::uint16_t>(-32768)});
+}
+
 std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, SimContext& context) {
+  if (context.state.blocks.count(blockPointTable)) return answerFromPointTable(command, context);
   const auto it = context.state.blocks.find(blockLive);
   if (it == context.state.blocks.end() || it->second.empty()) return replyTo(command, {static_cast<std::uint16_t>(-32768)});
   std::int64_t& next = context.state.values[keyLiveNext];

@@ -1,6 +1,7 @@
 // The level the analyzer measures at the moment, as `cmdReadPointMeasurement`
 // answers it: the next value of a scripted list each time, the last one
-// repeated once the list is used up.
+// repeated once the list is used up; or, when a point table is set (see
+// sim/fitting), the table's reading at the frequency and level the PC set.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "coupler/CouplerTestSequences.h"
 #include "curves/CurveStore.h"
 #include "directional/DirectionalTest.h"
+#include "fitting/FittingMeasurement.h"
 #include "panel/FrontPanel.h"
 #include "instruments/YarvixCommandSet.h"
 #include "sim/ServeUntilInterrupted.h"
@@ -30,11 +31,13 @@ void usage() {
   std::fprintf(stderr,
                "usage: yarvix-instrument [--model Q9K|KL82|KL86|Q3K|Q5K|Q2K|AU47|AU49|AU-other]\n"
                "                         [--version N] [--rate BITS] [--state S]\n"
-               "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS]\n"
+               "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS] [--fitting]\n"
                "Runs until interrupted; prints the device path to use as TOVREX_COMn.\n"
                "--test-data FILE  the test data block (decimal words, '#' comments) for every test\n"
                "--fixtures DIR    where the shipped blocks of each test kind are\n"
-               "--answer-window MS  how long the PC has to start its packet after a poll\n");
+               "--answer-window MS  how long the PC has to start its packet after a poll\n"
+               "--fitting         answer the fitting measurements: levelled, point readings at every\n"
+               "                  fitting frequency, the running curve from curve 0\n");
 }
 
 // The folder of the shipped blocks: beside the program in the build tree,
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
   int startState = 1;
   std::optional<std::filesystem::path> testData;
   std::optional<std::filesystem::path> fixtures;
+  bool fitting = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -88,6 +92,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--answer-window" && hasValue) {
       config.answerWindow = std::chrono::milliseconds(std::strtol(argv[++i], nullptr, 10));
+    } else if (arg == "--fitting") {
+      fitting = true;
     } else if (arg == "--fixtures" && hasValue) {
       fixtures = argv[++i];
     } else if (arg == "--state" && hasValue) {
@@ -105,6 +111,14 @@ int main(int argc, char** argv) {
     installStockCurves(sim);
     installDirectionalTest(sim);
     installFrontPanel(sim);
+    if (fitting) {
+      installFittingMeasurement(sim);
+      std::vector<PointReading> points;
+      for (std::int16_t f = 100; f <= 8000; f = static_cast<std::int16_t>(f + 50))
+        points.push_back({f, 0, static_cast<std::int16_t>(8000 - f / 4)});
+      setPointTable(sim, points);
+      setCurrentCurveNumber(sim, 0);
+    }
     std::string blocks;
     if (testData) {
       loadTestDataFixture(sim, *testData);

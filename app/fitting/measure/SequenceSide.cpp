@@ -1,0 +1,63 @@
+#include "fitting/measure/SequenceSide.h"
+
+#include "fitting/DslEnvironment.h"
+#include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/CurveMath.h"
+#include "fitting/measure/CurveReaders.h"
+#include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/MeasurementStoring.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkState.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::measure {
+
+SequenceSide sequenceSide(bool nal) {
+  FittingMeasurementState& s = fittingMeasurement();
+  if (nal) {
+    NALMeasurement& n = s.nal;
+    return {true, n.stopRequested, n.kind, n.curveGroup, n.sourceLevel, n.sourceType, n.maxSourceLevel,
+            s.nalMeasuredCurve, s.nalInputLevels, kNalMarker, s.panels.pnlMsg2};
+  }
+  DSLMeasurement& m = s.dsl;
+  return {false, m.stopRequested, m.kind, m.curveGroup, m.sourceLevel, m.sourceType, m.maxSourceLevel,
+          s.dslMeasuredCurve, s.dslInputLevels, kDslMarker, s.panels.pnlMsg};
+}
+
+void SequenceSide::fillInputsWithLevel() const { inputs.fill(static_cast<float>(level)); }
+
+void SequenceSide::fillInputsWithSpectrum() const {
+  for (int slot = 0; slot < kSlots; ++slot) {
+    const auto i = static_cast<std::int16_t>(slot);
+    const float value = nal ? calcNALInputSgnSpectrumMEASURED(level, i, type) : calcDSLInputSgnSpectrumMeasured(level, i, type);
+    inputs[static_cast<std::size_t>(slot)] = static_cast<float>(roundHalfEven(value, 1));
+  }
+}
+
+void SequenceSide::fastSweep(std::int16_t curve) const { readFastSweepCurve(nal, curve); }
+void SequenceSide::currentCurve(std::int16_t curve) const { readCurrentCurve(nal, curve); }
+
+void SequenceSide::store() const {
+  if (nal) {
+    writeMidLToNAL();
+    return;
+  }
+  writeMidLToDSL(0);
+  if (dslEnvironment().ShareDSLWithNAL) shareDSLMeasurementWithNAL();
+}
+
+void SequenceSide::stopRoutine() const {
+  if (nal) stopNALMeasurement();
+  else stopDSLMeasurement();
+}
+
+void SequenceSide::readMeasurementWord(bool keep) const {
+  const ReplyRead read = queryAnalyzer(cmdReadMeasurement);
+  if (keep && !nal) fittingMeasurement().dsl.dataValid = !read.shortOf(1) && replyBuffer()[0] != 0;
+}
+
+std::int16_t minimumSourceLevel() { return linkState().minimumSourceLevel; }
+
+std::string levelText(std::int16_t level) { return std::to_string(level); }
+
+}  // namespace orvalis::measure

@@ -1,0 +1,36 @@
+// What the fitting measurements ask of a simulated analyzer: the level status
+// (scripted words, the last one repeating), the frequency and source level the
+// PC sets, the point reading by set frequency and level, and the current
+// curve read from the curve store (header words 0 to 7, points from word 8).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/InstrumentSimulator.h"
+
+namespace orvalis::sim {
+
+// Handlers of cmdReadLevelStatus, cmdReadCurrentCurve, cmdSetFrequency and
+// cmdSetSourceLevel (the curve store and the point reading are installed by
+// their own files).
+void installFittingMeasurement(InstrumentSimulator& simulator);
+
+// Level status words answered one per read, the last repeated; none: 0.
+void setLevelStatusScript(InstrumentSimulator& simulator, std::vector<std::int16_t> words);
+
+// The curve number whose stored words cmdReadCurrentCurve answers with
+// (word 0, the id, left out).
+void setCurrentCurveNumber(InstrumentSimulator& simulator, std::int16_t number);
+
+// One point reading for a frequency and a source level in hundredths of a dB
+// (0: any level); -32768 is allowed. With a table set, a frequency it does
+// not hold reads -32768.
+struct PointReading {
+  std::int16_t frequency;
+  std::int16_t levelHundredths;
+  std::int16_t value;
+};
+void setPointTable(InstrumentSimulator& simulator, const std::vector<PointReading>& table);
+
+}  // namespace orvalis::sim

@@ -1,0 +1,154 @@
+// Storing a measured pass into the fitting session: DSL gain turned into SPL,
+// the sharing with the NAL side, the derived insertion gain, and the scroll
+// rule that keeps the new curve in view.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/measure/MeasurementContext.h"
+#include "fitting/measure/MeasurementStoring.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ShellTables.h"
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+class MeasurementStoringTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto fresh = std::make_unique<FittingState>();
+    fittingState() = *fresh;
+    auto freshWindow = std::make_unique<FittingWindowModel>();
+    fittingWindowModel() = *freshWindow;
+    auto freshMeasurement = std::make_unique<FittingMeasurementState>();
+    fittingMeasurement() = *freshMeasurement;
+    DSLEnvironment env;
+    env.ShareDSLWithNAL = env.ShareNALWithDSL = true;
+    env.DSLGainReduce = 60;
+    env.NALGainReduce = 40;
+    dslEnvironment() = env;
+    SetGlobalVariables();
+    assignCompositeSpectrums();
+    fittingState().session.NALCurrentEar = 1;
+  }
+
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(MeasurementStoringTest, ADslGainIsStoredAsSplWhileTheDataIsValid) {
+  FittingMeasurementState& s = fittingMeasurement();
+  s.dsl = DSLMeasurement{};
+  s.dsl.ear = 1;
+  s.dsl.kind = kRealEarGain;
+  s.dsl.storeSourceLevel = 65;
+  s.dsl.storeSourceType = 6;
+  s.dslInputLevels.fill(65.04f);
+  s.dslMeasuredCurve.fill(20.0f);
+  for (bool valid : {true, false}) {
+    SCOPED_TRACE(valid);
+    s.dsl.dataValid = valid;
+    writeMidLToDSL(0);
+    const DSLMeasuredCurve& stored = fittingState().DSLMeasuredCurves[1][0][5][6];
+    EXPECT_EQ(stored.crvState, 5);
+    EXPECT_FLOAT_EQ(stored.crvValue[0], -999.0f);  // 100 Hz is never stored
+    EXPECT_FLOAT_EQ(stored.crvInput[3], 65.0f);
+    EXPECT_FLOAT_EQ(stored.crvValue[3], valid ? 85.0f : 20.0f);
+    EXPECT_EQ(fittingState().DSLEarRight.curve(22).DSLGridFlag, valid);
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(MeasurementStoringTest, ADslSplAt90IsSharedAsOutputAndAsGain) {
+  FittingMeasurementState& s = fittingMeasurement();
+  s.dsl.ear = 1;
+  s.dsl.kind = kRealEarSpl;
+  s.dsl.curveGroup = kGroupRealEarSspl;
+  s.dsl.sourceLevel = 90;
+  s.dsl.sourceType = 5;
+  s.dslInputLevels.fill(90.0f);
+  s.dslMeasuredCurve.fill(110.0f);
+  shareDSLMeasurementWithNAL();
+  const auto& nal = fittingState().NALMeasuredCurves[1];
+  EXPECT_EQ(nal[3][10][0].crvState, 2);
+  EXPECT_DOUBLE_EQ(nal[3][10][0].crvValue[5], 110.0);
+  EXPECT_EQ(nal[1][10][0].crvState, 2);
+  EXPECT_DOUBLE_EQ(nal[1][10][0].crvValue[5], 20.0);
+  EXPECT_DOUBLE_EQ(nal[1][10][0].crvValue[0], 999.0);
+  // The aided gain also gives an insertion gain record.
+  EXPECT_EQ(nal[2][10][0].crvState, 2);
+
+  // At another level it is shared as gain only.
+  fittingState().NALMeasuredCurves[1][3][9][0].crvState = 0;
+  s.dsl.sourceLevel = 85;
+  shareDSLMeasurementWithNAL();
+  EXPECT_EQ(fittingState().NALMeasuredCurves[1][3][9][0].crvState, 0);
+  EXPECT_EQ(fittingState().NALMeasuredCurves[1][1][9][0].crvState, 2);
+}
+
+TEST_F(MeasurementStoringTest, ANalInsertionGainIsStoredAsAidedGainWithTheInsertionGainDerived) {
+  FittingMeasurementState& s = fittingMeasurement();
+  s.nal.kind = kRealEarGain;
+  s.nal.curveGroup = kGroupInsertionGain;
+  s.nal.sourceLevel = 65;
+  s.nal.sourceLevelIndex = 5;
+  s.nal.sourceType = 5;
+  s.nal.sourceTypeIndex = 0;
+  s.nal.dslSourceType = 5;
+  s.nalInputLevels.fill(65.0f);
+  s.nalMeasuredCurve.fill(30.0f);
+  // A measured unaided curve of 10 dB with one slot without a value... (999
+  // is a gap the unaided reader fills, so the gap is left at the curve's end.)
+  NALMeasuredCurve& unaided = fittingState().NALMeasuredCurves[1][kGroupUnaided][findNALSourceAmpIndex(65)][0];
+  unaided.crvValue.fill(10.0);
+  writeMidLToNAL();
+  const auto& aided = fittingState().NALMeasuredCurves[1][kGroupAidedGain][5][0];
+  const auto& insertion = fittingState().NALMeasuredCurves[1][kGroupInsertionGain][5][0];
+  EXPECT_EQ(aided.crvState, 5);
+  EXPECT_DOUBLE_EQ(aided.crvValue[10], 30.0);
+  EXPECT_DOUBLE_EQ(aided.crvValue[0], 999.0);
+  EXPECT_EQ(insertion.crvState, 5);
+  EXPECT_DOUBLE_EQ(insertion.crvValue[10], 20.0);
+  EXPECT_DOUBLE_EQ(insertion.crvValue[0], 999.0);
+  // Handed to the DSL side as SPL (gain plus input level).
+  const DSLMeasuredCurve& dsl = fittingState().DSLMeasuredCurves[1][0][5][5];
+  EXPECT_EQ(dsl.crvState, 3);
+  EXPECT_FLOAT_EQ(dsl.crvValue[10], 95.0f);
+
+  // No unaided response at all: every insertion-gain slot stays empty.
+  unaided.crvValue.fill(999.0);
+  fittingState().transforms.reurPredictedBands[1].fill(999.0);
+  writeMidLToNAL();
+  EXPECT_DOUBLE_EQ(insertion.crvValue[10], 999.0);
+  EXPECT_EQ(insertion.crvState, 0);
+}
+
+TEST_F(MeasurementStoringTest, TheNewCurveIsScrolledIntoView) {
+  struct Case {
+    float highest;
+    int offset, min, max, value, arrows;
+  };
+  const Case cases[] = {
+      {62, 0, 0, 100, 70, 0},     // T = 100
+      {62, 60, 0, 100, 10, 0},    // T = 40
+      {-150, 0, 0, 100, 33, 0},   // out of range: unchanged
+      {150, 0, 0, 100, 10, 0},    // T = 10: T itself
+      {165, 0, 0, 100, 0, 2},     // T = 0: Min
+      {-60, 0, 0, 100, 100, 1},   // T = 220: Max
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.highest);
+    ScrollControl bar{33, c.min, c.max};
+    int arrows = 0;
+    keepCurveInView(bar, arrows, c.highest, c.offset);
+    EXPECT_EQ(bar.Value, c.value);
+    EXPECT_EQ(arrows, c.arrows);
+  }
+}
+
+}  // namespace
+}  // namespace orvalis
