@@ -590,9 +590,10 @@ void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
 
 namespace {
 
-void showStatus(QLabel* label, const char* text, int r, int g, int b) {
-  label->setText(text);
-  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+void showStatus(QLabel* label, audiometry::ListeningStatus row) {
+  const audiometry::ListeningStatusRow& shown = audiometry::listeningStatusRow(row);
+  label->setText(shown.caption);
+  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(shown.red).arg(shown.green).arg(shown.blue));
 }
 
 }  // namespace
@@ -602,14 +603,15 @@ void FrmUjoAud::connectRibbonClicked(bool down) {
     stopListening();
     return;
   }
-  showStatus(audioStatusLbl_, " Listening to the audiometer and retrieveing data...", 40, 84, 166);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonDown);
   QApplication::processEvents();
   if (!listening_.start()) {
     // No AU47 or AU49 answers: the ribbon springs back.
     if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
     return;
   }
-  showStatus(audioStatusLbl_, "Listening to the audiometer...", 40, 84, 166);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::PassStart);
+  listening_.onStatus = [this](audiometry::ListeningStatus row) { showStatus(audioStatusLbl_, row); };
   listenTimer_->start();
 }
 
@@ -629,7 +631,6 @@ void FrmUjoAud::listeningPass() {
     if (result.entered[0]) redrawEar(1);
     if (result.entered[1]) redrawEar(2);
   }
-  showStatus(audioStatusLbl_, "retrieving data from the audiometer...", 0, 128, 128);
   if (result.stop) {
     ribbon->setChecked(false);
     return;
@@ -639,9 +640,7 @@ void FrmUjoAud::listeningPass() {
 
 void FrmUjoAud::stopListening() {
   listenTimer_->stop();
-  showStatus(audioStatusLbl_,
-             " Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)",
-             0, 0, 0);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonUp);
 }
 
 void FrmUjoAud::chooseCurveToSend(int ear, int kind, const QPoint& at) {
