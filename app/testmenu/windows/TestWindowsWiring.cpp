@@ -50,9 +50,10 @@ void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   couplerTestState().newTestFlag = false;
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   cw.dataAidNo = std::to_string(aidNumber);
-  if (kind == testStateAcic) {
+  if (kind == testStateAcic || kind == testStateIec || kind == testStateJis) {
+    // The curve-data grid shows only the kind's curves: two for ACIC, three for IEC and JIS.
     auto& widths = cw.dataWindow.grid4Layout.columnWidths;
-    for (std::size_t c = 4; c < widths.size(); ++c) widths[c] = 0;
+    for (std::size_t c = kind == testStateAcic ? 4 : 6; c < widths.size(); ++c) widths[c] = 0;
   }
   cw.dataWindow.label3Visible = false;
   auto* data = windows().load<TestDataWindow>("ujoremhit");
@@ -76,8 +77,7 @@ void installTestWindowOpeners() {
   registerTestWindows();
   o.showClientTests = [] { windows().show("NewCliTestFrm"); };
   o.openStoredCouplerTest = [](std::int32_t kind, std::int64_t aid) {
-    if (kind == testStateAcic) openStoredCouplerTest(kind, aid);
-    else showNotAvailableYet("Opening stored IEC and JIS tests");
+    openStoredCouplerTest(kind, aid);
   };
   o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
     openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
