@@ -116,6 +116,9 @@ TEST_F(TonePresentation, ARightPressPresentsTheToneAndItsReleaseEntersTheLevel) 
   EXPECT_EQ(codesSince(au, pressed),
             (std::vector<std::uint16_t>{u(cmdAudReadState), u(cmdAudWriteState), u(cmdAudQuery21), u(cmdAudReadState),
                                         u(cmdAudWriteState)}));
+  // The last write is logged before the audiometer has taken it: an answered
+  // read behind it makes sure it has.
+  ASSERT_TRUE(readAudiometerState().has_value());
   writes = sim::audiometerPanelWrites(au);
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[1][0] & 0x8080, 0x8080);

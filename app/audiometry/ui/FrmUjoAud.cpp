@@ -506,12 +506,17 @@ void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button
     return;
   }
   // Otherwise bursts of circles mark the tone at its point until the release.
-  if (stimulus_[side]) pressLoopTimer_[side]->start();
+  if (stimulus_[side]) pressLoopTimer_[side]->start(0);
 }
 
 void FrmUjoAud::pressLoopPass(int ear) {
   const auto side = static_cast<std::size_t>(ear - 1);
   if (inPressPass_[side] || closing_ || released_[side] || !stimulus_[side]) return;
+  // While a box or a modal window is up the loop only waits its turn.
+  if (openMessageBoxCount() > 0 || QApplication::activeModalWidget()) {
+    pressLoopTimer_[side]->start(50);
+    return;
+  }
   inPressPass_[side] = true;
   const audiometry::Stimulus& point = *stimulus_[side];
   const double x = xFromFreqLog125_16000(static_cast<std::int16_t>(audiometry::kAudiogramScaleWidth),
@@ -527,7 +532,7 @@ void FrmUjoAud::pressLoopPass(int ear) {
   }
   inPressPass_[side] = false;
   // The release (or the window's close) ran while this pass was drawing.
-  if (!released_[side] && !closing_) pressLoopTimer_[side]->start();
+  if (!released_[side] && !closing_) pressLoopTimer_[side]->start(0);
 }
 
 void FrmUjoAud::startResponseWait(int ear) {
