@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
+#include <algorithm>
 #include <cmath>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -439,6 +440,8 @@ void CPanelMDI::openChildren() {
   dataSub_ = addChild(data_, 0, 7050, 6555);
   graph_ = new CPanelFrm2(panel_);
   graphSub_ = addChild(graph_, 0, 7050, 7245);
+  // The front panel stands beside the graph, however wide the graph opened.
+  frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
