@@ -11,6 +11,8 @@
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/windows/ClientTestsWindow.h"
+#include "coupler/ansi92/windows/Ansi92Openers.h"
+#include "coupler/ansi92/windows/FrmAnsi92.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestProgressWindow.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -44,6 +46,7 @@ void showLauncher() {
 void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   // Window I asks first when it holds an unsaved test; a Cancel keeps it.
   if (!windows().unload("ujoansi2")) return;
+  if (!closeAnsi92Window()) return;
   windows().unload("ujoremhit");
   couplerTestState().testState = kind;
   ansi87::resetCouplerWindows();
@@ -79,6 +82,7 @@ void installTestWindowOpeners() {
   o.openStoredCouplerTest = [](std::int32_t kind, std::int64_t aid) {
     openStoredCouplerTest(kind, aid);
   };
+  o.openStoredAnsi92Test = [](std::int64_t aid) { openStoredAnsi92Test(aid); };
   o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
     openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
   };
