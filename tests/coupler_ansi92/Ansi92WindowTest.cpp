@@ -17,6 +17,7 @@
 #include "shell/colours/ColourValue.h"
 #include "link/InstrumentCommands.h"
 #include "print/RecordingPrinter.h"
+#include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestDataReport.h"
 
 namespace orvalis {
@@ -216,6 +217,34 @@ TEST_F(Ansi92Window, TheTestDataReportPrintsTheWindowsParameters) {
                            [&](const std::string& t) { return t.find(expected) != std::string::npos; }),
               printed.end())
         << expected;
+}
+
+// Tools > Print of the shared test-data window prints the open window's
+// test: FrmAnsi92's five ticked curves, not window I's empty slots.
+TEST_F(Ansi92Window, TheTestDataWindowPrintsTheOpenWindowsCurves) {
+  struct KeptPrinter : print::RecordingPrinter {
+    explicit KeptPrinter(std::vector<std::string>* out) : out_(out) {}
+    ~KeptPrinter() override {
+      for (const auto& op : operationsOf(print::RecordedOperation::Kind::Text)) out_->push_back(op.text);
+    }
+    std::vector<std::string>* out_;
+  };
+  std::vector<std::string> printed;
+  const reports::ReportPrinterFactory saved = reports::reportPrinterFactory();
+  reports::reportPrinterFactory() = [&](const std::string&) -> std::unique_ptr<print::Printer> {
+    return std::make_unique<KeptPrinter>(&printed);
+  };
+  analyzer("KL82 v232");
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->runAnsi92Command("get");
+  ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
+  window->runAnsi92Command("dataview");
+  QWidget* data = windows().find("ujoremhit");
+  ASSERT_NE(data, nullptr);
+  ui::findControl<QAction>(data, "mnuPrint")->trigger();
+  reports::reportPrinterFactory() = saved;
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "CURVE DATA: ANSI92 TEST CURVES"), printed.end())
+      << ::testing::PrintToString(printed);
 }
 
 TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {

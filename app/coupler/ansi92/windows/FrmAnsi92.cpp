@@ -150,6 +150,8 @@ void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
 }  // namespace
 
 FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
+  // The shared test-data window prints this window's test while it is open.
+  registerTestWindowPrintView("FrmAnsi92", ansi92PrintView);
   Form_Load();
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
