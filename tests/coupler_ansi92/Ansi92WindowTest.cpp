@@ -247,6 +247,39 @@ TEST_F(Ansi92Window, TheTestDataWindowPrintsTheOpenWindowsCurves) {
       << ::testing::PrintToString(printed);
 }
 
+// The tick marks follow the curve picture: the frequency marks under it an
+// octave apart up to its right edge, the level marks down its left edge.
+TEST_F(Ansi92Window, TheTickMarksFollowTheCurvePicture) {
+  ui::FrmAnsi92* window = newAnsi92Window();
+  ASSERT_NE(window, nullptr);
+  for (const QSize size : {QSize(1100, 720), QSize(1400, 900)}) {
+    window->resize(size);
+    QApplication::processEvents();
+    QWidget* picture = ui::findControl<QWidget>(window, "picGraph");
+    const QRect g = picture->geometry();
+    std::vector<int> xs;
+    for (int k = 0; k < 6; ++k) {
+      QWidget* mark = ui::findControl<QWidget>(window, "Line1", k);
+      ASSERT_NE(mark, nullptr) << k;
+      ASSERT_EQ(mark->parentWidget(), picture->parentWidget()) << "placed in the picture's coordinates";
+      EXPECT_EQ(mark->y(), g.bottom() + 1) << k;
+      xs.push_back(mark->x());
+    }
+    EXPECT_GT(xs.front(), g.left());
+    EXPECT_NEAR(xs.back(), g.right() + 1, 1) << "the 8 kHz mark at the right edge";
+    for (int k = 1; k < 5; ++k) EXPECT_NEAR(xs[k + 1] - xs[k], xs[k] - xs[k - 1], 1) << "octaves " << k;
+    int above = g.top() - 1;
+    for (int k = 0; k < 7; ++k) {
+      QWidget* mark = ui::findControl<QWidget>(window, "Line2", k);
+      ASSERT_NE(mark, nullptr) << k;
+      EXPECT_GT(mark->y(), above) << k;
+      EXPECT_EQ(mark->geometry().right(), g.left() - 1) << k;
+      above = mark->y();
+    }
+    EXPECT_LE(above, g.bottom()) << "the bottom mark stays on the picture";
+  }
+}
+
 TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {
   // The launcher's Open menu entry opens the window as its list item does.
   ui::LauncherWindow* l = launcher();
