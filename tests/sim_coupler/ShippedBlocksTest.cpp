@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "InstrumentProcess.h"
+#include "support/InstrumentProcess.h"
 #include "LinkHarness.h"
 #include "coupler/Ansi87Capture.h"
 #include "coupler/Ansi92TestBlock.h"

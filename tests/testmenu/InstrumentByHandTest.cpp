@@ -4,10 +4,6 @@
 // the test data block shipped with the simulator.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QAction>
 #include <QLineEdit>
 #include <cstdio>
@@ -21,6 +17,7 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/InstrumentProcess.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -31,50 +28,6 @@ namespace {
 
 using ui::findControl;
 using ui::windows;
-
-// yarvix-instrument as a child process; its first line of output is the
-// device path. Stopped with SIGTERM, as a person stops it with Ctrl+C.
-class InstrumentProcess {
- public:
-  explicit InstrumentProcess(const std::vector<std::string>& args) {
-    int out[2];
-    if (::pipe(out) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
-      std::vector<char*> argv{const_cast<char*>(ORVALIS_YARVIX_INSTRUMENT)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(out[1]);
-    if (FILE* stream = ::fdopen(out[0], "r")) {
-      char line[512] = {};
-      if (std::fgets(line, sizeof line, stream)) {
-        devicePath_ = line;
-        while (!devicePath_.empty() && (devicePath_.back() == '\n' || devicePath_.back() == '\r')) devicePath_.pop_back();
-      }
-      stream_ = stream;
-    }
-  }
-  ~InstrumentProcess() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    if (stream_) std::fclose(stream_);
-  }
-  const std::string& devicePath() const { return devicePath_; }
-
- private:
-  pid_t pid_ = -1;
-  FILE* stream_ = nullptr;
-  std::string devicePath_;
-};
 
 void trigger(QWidget* window, const char* action) {
   QAction* a = findControl<QAction>(window, action);
@@ -106,7 +59,7 @@ class InstrumentByHand : public testing::LinkFixture {
 
 TEST_F(InstrumentByHand, AnAcicTestFromTheShippedBlockToAStoredAndReopenedTest) {
   // A generous answer window: on a loaded machine the driver may answer a poll late.
-  InstrumentProcess instrument({"--model", "KL82", "--answer-window", "150"});
+  testing::InstrumentProcess instrument(ORVALIS_YARVIX_INSTRUMENT, {"--model", "KL82", "--answer-window", "150"});
   ASSERT_EQ(instrument.devicePath().rfind("/dev/", 0), 0u) << instrument.devicePath();
   pointComAt(1, instrument.devicePath());
 
@@ -155,7 +108,7 @@ TEST_F(InstrumentByHand, TestDataOfOnesOwnServesEveryTestKind) {
     for (int i = 3; i < 1001; ++i) out << " 0";
     out << "\n";
   }
-  InstrumentProcess instrument({"--model", "KL82", "--answer-window", "150", "--test-data", file.string()});
+  testing::InstrumentProcess instrument(ORVALIS_YARVIX_INSTRUMENT, {"--model", "KL82", "--answer-window", "150", "--test-data", file.string()});
   ASSERT_EQ(instrument.devicePath().rfind("/dev/", 0), 0u) << instrument.devicePath();
   pointComAt(1, instrument.devicePath());
   ui::openTestMenu();
