@@ -1,3 +1,4 @@
+#include "coupler/windows/HeaderChoiceBoxes.h"
 #include "coupler/windows/CouplerTestWindow.h"
 
 #include <QCheckBox>
@@ -238,18 +239,7 @@ void CouplerTestWindow::showState() {
   status2_->setText(QString::fromStdString(cw().status2));
 }
 
-void CouplerTestWindow::fillPeopleAndInstruments() {
-  operator_->addItem(QString());
-  analyzer_->addItem(QString());
-  try {
-    for (const auto& [code, text] : coupler::operatorChoices())
-      operator_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-    for (const auto& [code, text] : coupler::analyzerChoices(". SNo:  "))
-      analyzer_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-  } catch (const std::exception&) {
-    // Without a database the lists stay empty; the test can still be looked at.
-  }
-}
+void CouplerTestWindow::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". SNo:  "); }
 
 void CouplerTestWindow::selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
   int index = 0;

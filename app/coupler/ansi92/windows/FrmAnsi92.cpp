@@ -1,3 +1,4 @@
+#include "coupler/windows/HeaderChoiceBoxes.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
 
 #include <QCloseEvent>
@@ -307,18 +308,7 @@ void FrmAnsi92::TAB_Ansi92() {
     if (order[i - 1] && order[i]) setTabOrder(order[i - 1], order[i]);
 }
 
-void FrmAnsi92::fillPeopleAndInstruments() {
-  operator_->addItem(QString());
-  analyzer_->addItem(QString());
-  try {
-    for (const auto& [code, text] : coupler::operatorChoices())
-      operator_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-    for (const auto& [code, text] : coupler::analyzerChoices(". Sn:  "))
-      analyzer_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-  } catch (const std::exception&) {
-    // Without a database the lists stay empty; the test can still be looked at.
-  }
-}
+void FrmAnsi92::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". Sn:  "); }
 
 void FrmAnsi92::showState() {
   const ansi92::Ansi92WindowModel& w = ansi92Window();

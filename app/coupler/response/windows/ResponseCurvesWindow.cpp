@@ -1,3 +1,4 @@
+#include "coupler/windows/HeaderChoiceBoxes.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "coupler/TestHeaderChoices.h"
 #include "coupler/response/windows/SendCurvesWindow.h"
@@ -354,18 +355,7 @@ ResponseCurvesWindow::~ResponseCurvesWindow() {
   if (rw().attachedCanvas == &graph_->canvas()) rw().attachedCanvas = nullptr;
 }
 
-void ResponseCurvesWindow::fillPeopleAndInstruments() {
-  operator_->addItem(QString());
-  analyzer_->addItem(QString());
-  try {
-    for (const auto& [code, text] : coupler::operatorChoices())
-      operator_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-    for (const auto& [code, text] : coupler::analyzerChoices(". Sn:  "))
-      analyzer_->addItem(QString::fromStdString(text), QVariant::fromValue<qlonglong>(code));
-  } catch (const std::exception&) {
-    // Without a database the lists stay empty; the curves can still be looked at.
-  }
-}
+void ResponseCurvesWindow::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". Sn:  "); }
 
 void ResponseCurvesWindow::showState() {
   showing_ = true;
