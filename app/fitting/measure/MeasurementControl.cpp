@@ -218,6 +218,9 @@ void startDSLTest() {
         s.panels.pnlMsg.Caption = " Source level is too High...";
         return;
       }
+      // The stop request is cleared before the button reads "STOP", so that a
+      // STOP pressed while the analyzer is being reset is kept.
+      resetDSLMeasurement();
       w.measDSLButton = "STOP";
       s.panels.measDSLButtonColour = kRunningButtonColour;
       s.panels.pnlMsg.Visible = true;
@@ -225,7 +228,6 @@ void startDSLTest() {
       s.panels.pnlMsg.Caption = "Resetting the analyzer...";
       showModel();
       yieldToWindow();
-      resetDSLMeasurement();
       setScreenPointer(kPointerHourglass);
       dispatch(false, !coupler && isSpeech(m.sourceType));
     }();

@@ -52,7 +52,8 @@ void showPanels(QWidget* window) {
 // closes once the run has ended.
 class RunCloseGuard : public QObject {
  public:
-  explicit RunCloseGuard(QObject* parent) : QObject(parent) {}
+  static constexpr const char* kName = "measurementCloseGuard";
+  explicit RunCloseGuard(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kName)); }
   bool closeAfterRun = false;
 
  protected:
@@ -79,7 +80,7 @@ void runOnWindow(bool nal) {
   }
   RunCloseGuard* guard = nullptr;
   if (window) {
-    guard = window->findChild<RunCloseGuard*>();
+    guard = static_cast<RunCloseGuard*>(window->findChild<QObject*>(QString::fromLatin1(RunCloseGuard::kName)));
     if (!guard) {
       guard = new RunCloseGuard(window);
       window->installEventFilter(guard);

@@ -1,0 +1,107 @@
+// The fitting window's measure buttons, offscreen: a click runs the
+// measurement on the simulated analyzer, a second click presses STOP, the
+// window's other instrument commands wait for the run, and closing the
+// window during a run stops it first.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "MeasureFixture.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/measure/ui/FittingMeasurementWindows.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis {
+namespace {
+
+using testing::at;
+
+class MeasureButtonsWindowTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    testing::qtApp();
+    fittingWindowHooks() = FittingWindowHooks{};
+    window = ui::windows().load<ui::DSLTestFrm>("DSLTestFrm");
+    ASSERT_NE(window, nullptr);
+    ui::registerFittingMeasurement();
+    window->showModel();
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fittingWindowHooks() = FittingWindowHooks{};
+    MeasureFixture::TearDown();
+  }
+
+  QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QAction* action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+  ui::DSLTestFrm* window = nullptr;
+};
+
+TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt) {
+  auto& sim = analyzer("Q3K", 23);
+  sim::setCurve(sim, 1, curveWords(1, true, std::vector<std::int16_t>(80, 6100)));
+  sim::setCurrentCurveNumber(sim, 1);
+  dslChoice(true, false, 1, 65, 6);
+  bool heldDuringRun = false;
+  QString captionDuringRun, panelDuringRun;
+  // Once the first curve has been read, the operator looks and presses STOP.
+  std::function<void()> watch = [&] {
+    bool read = false;
+    for (const sim::LoggedPacket& p : sim.packetLog())
+      if (p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) read = true;
+    if (!read) {
+      QTimer::singleShot(0, window, watch);
+      return;
+    }
+    heldDuringRun = !action("mnuGetRECD")->isEnabled() && !action("mnuCheckAnalyzer")->isEnabled();
+    captionDuringRun = button("measDSLButton")->text();
+    panelDuringRun = window->findChild<QLabel*>("pnlMsg")->isVisible() ? "shown" : "hidden";
+    button("measDSLButton")->click();
+  };
+  QTimer::singleShot(0, window, watch);
+  button("measDSLButton")->click();
+
+  EXPECT_TRUE(heldDuringRun);
+  EXPECT_EQ(captionDuringRun, "STOP");
+  EXPECT_EQ(button("measDSLButton")->text(), "START");
+  EXPECT_TRUE(action("mnuGetRECD")->isEnabled());
+  EXPECT_FALSE(measure::fittingMeasurement().running);
+  EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvState, 5);
+  EXPECT_FLOAT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvValue[10], 61.0f);
+  const auto log = sequenceLog(sim);
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back(), at(cmdSetSignal, {0}));
+  for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Yarvix"), std::string::npos) << text;
+}
+
+TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {
+  auto& sim = analyzer("Q3K", 23);
+  sim::setCurve(sim, 1, curveWords(1, true, std::vector<std::int16_t>(80, 6100)));
+  sim::setCurrentCurveNumber(sim, 1);
+  dslChoice(true, false, 1, 65, 6);
+  window->show();
+  bool stillOpenAfterClose = false;
+  QTimer::singleShot(0, window, [&] {
+    window->close();
+    stillOpenAfterClose = window->isVisible();
+  });
+  button("measDSLButton")->click();
+  EXPECT_TRUE(stillOpenAfterClose);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(measure::fittingMeasurement().running);
+  bool signalOff = false;
+  for (const auto& p : sequenceLog(sim)) signalOff = signalOff || p == at(cmdSetSignal, {0});
+  EXPECT_TRUE(signalOff);
+}
+
+}  // namespace
+}  // namespace orvalis
