@@ -77,7 +77,7 @@ TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt)
   EXPECT_FALSE(measure::fittingMeasurement().running);
   EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvState, 5);
   EXPECT_FLOAT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvValue[10], 61.0f);
-  const auto log = sequenceLog(sim);
+  const auto log = sequenceLogEndingWith(sim, at(cmdSetSignal, {0}));
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back(), at(cmdSetSignal, {0}));
   for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Yarvix"), std::string::npos) << text;
@@ -99,7 +99,7 @@ TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {
   EXPECT_FALSE(window->isVisible());
   EXPECT_FALSE(measure::fittingMeasurement().running);
   bool signalOff = false;
-  for (const auto& p : sequenceLog(sim)) signalOff = signalOff || p == at(cmdSetSignal, {0});
+  for (const auto& p : sequenceLogEndingWith(sim, at(cmdSetSignal, {0}))) signalOff = signalOff || p == at(cmdSetSignal, {0});
   EXPECT_TRUE(signalOff);
 }
 

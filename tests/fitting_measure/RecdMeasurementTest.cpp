@@ -130,9 +130,7 @@ TEST_F(RecdMeasurementTest, AQ9KPureToneRunAveragesTheNeighboursAt250And750Hz) {
   EXPECT_EQ(recdWindow().lblval3[1].Caption, "5");
   EXPECT_EQ(recdWindow().lblval3[0].ForeColor, kRed);
   EXPECT_TRUE(recdWindow().couplerUnsaved);
-  bool signalOff = false;
-  for (const auto& p : packets(sim)) signalOff = signalOff || p == testing::at(cmdSetSignal, {0});
-  EXPECT_TRUE(signalOff);
+  EXPECT_EQ(sequenceLogEndingWith(sim, testing::at(cmdSetSignal, {0})).back(), testing::at(cmdSetSignal, {0}));
 }
 
 TEST_F(RecdMeasurementTest, TheCouplerFileKeepsTheLastCouplerRun) {
