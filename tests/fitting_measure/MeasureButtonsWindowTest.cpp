@@ -7,15 +7,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "MeasureFixture.h"
 #include "fitting/FittingCommands.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ui/FittingMeasurementWindows.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
 
 namespace orvalis {
 namespace {
@@ -101,6 +104,62 @@ TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {
   bool signalOff = false;
   for (const auto& p : sequenceLogEndingWith(sim, at(cmdSetSignal, {0}))) signalOff = signalOff || p == at(cmdSetSignal, {0});
   EXPECT_TRUE(signalOff);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+class RecdWindowTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    testing::qtApp();
+    ::setenv("ORVALIS_HOME", home.path().c_str(), 1);
+    measure::recdWindow() = measure::RecdWindowModel{};
+    fittingWindowHooks() = FittingWindowHooks{};
+    ui::registerFittingMeasurement();
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fittingWindowHooks() = FittingWindowHooks{};
+    MeasureFixture::TearDown();
+  }
+  QWidget* open() {
+    fittingWindowHooks().openRecd();
+    return ui::windows().find("FrmRECD");
+  }
+};
+
+TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
+  QWidget* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "RECD Measurement (Real Ear To Coupler Difference)");
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "70");
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "FrmRECD.png").string()));
+
+  auto& sim = analyzer("Q3K", 25);
+  sim::setCurveStatusScript(sim, {4});
+  std::vector<std::int16_t> words(sim::kCurveWords, 0);
+  words[1] = 0x0800;
+  for (int i = 0; i < 10; ++i) words[static_cast<std::size_t>(10 + i)] = static_cast<std::int16_t>(300 + 100 * i);
+  sim::setCurve(sim, 4, words);
+  window->findChild<QPushButton*>("BtTest(2)")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("Label4(2)")->text(), "RECD Meas");
+  EXPECT_EQ(window->findChild<QLabel*>("lblval3(3)")->text(), "6");
+  EXPECT_FALSE(window->findChild<QWidget*>("SSFrame2(0)")->isVisibleTo(window));
+  EXPECT_TRUE(window->findChild<QWidget*>("BtTest(2)")->isEnabled());
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "FrmRECD-compact.png").string()));
+
+  // Closing after a run not written asks to write it; Yes writes curve 5.
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window->close();
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the RECD test measurements? ");
+  EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudRECD).DSLYDataVal[3], 6.0f);
 }
 
 }  // namespace

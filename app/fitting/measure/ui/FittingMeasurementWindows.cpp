@@ -13,6 +13,7 @@
 #include "fitting/measure/MeasurementContext.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/ui/DSLTestFrm.h"
+#include "FrmRECD.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -116,6 +117,7 @@ void registerFittingMeasurement() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.startDslMeasurement = [] { runOnWindow(false); };
   hooks.startNalMeasurement = [] { runOnWindow(true); };
+  registerRecdWindow();
 }
 
 }  // namespace orvalis::ui
