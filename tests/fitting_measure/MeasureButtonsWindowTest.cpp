@@ -10,10 +10,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QToolButton>
 
 #include "MeasureFixture.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/ReddMeasurement.h"
+#include "instruments/AudiometerPanel.h"
 #include "fitting/measure/ui/FittingMeasurementWindows.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "shell/ui/WindowRegistry.h"
@@ -119,6 +122,7 @@ class RecdWindowTest : public testing::MeasureFixture {
     testing::qtApp();
     ::setenv("ORVALIS_HOME", home.path().c_str(), 1);
     measure::recdWindow() = measure::RecdWindowModel{};
+    measure::reddWindow() = measure::ReddWindowModel{};
     fittingWindowHooks() = FittingWindowHooks{};
     ui::registerFittingMeasurement();
   }
@@ -160,6 +164,38 @@ TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
   ASSERT_GE(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Do you want to save the RECD test measurements? ");
   EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudRECD).DSLYDataVal[3], 6.0f);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(RecdWindowTest, TheReddWindowMeasuresWithTheAudiometer) {
+  fittingWindowHooks().openRedd();
+  QWidget* window = ui::windows().find("DSLREDDForm");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "REDD Measurement (Real Ear To Dial Difference)");
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "50");
+  window->findChild<QWidget*>("SpinButton1(0)")->findChild<QToolButton*>("up")->click();
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "55");
+  window->findChild<QWidget*>("SpinButton1(0)")->findChild<QToolButton*>("down")->click();
+
+  auto& sim = analyzer("Q5K", 23);
+  sim::setLevelStatusScript(sim, {2});
+  sim::setLiveValues(sim, {6234});
+  auto& au = addInstrument(2, "AU47");
+  sim::installAudiometerPanel(au);
+  sim::setAudiometerPanelState(au, std::vector<std::uint16_t>(14, 0));
+  window->findChild<QPushButton*>("BtTest(2)")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("lblval1(0)")->text(), "62.3");
+  EXPECT_EQ(window->findChild<QLabel*>("lblval2(9)")->text(), "12.3");
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "DSLREDDForm.png").string()));
+  boxes.thenAnswer(BoxAnswer::No);
+  window->close();
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the REDD test to DSL file? ");
 }
 
 }  // namespace

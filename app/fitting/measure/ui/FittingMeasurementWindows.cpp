@@ -14,6 +14,7 @@
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "FrmRECD.h"
+#include "DSLREDDForm.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -118,6 +119,7 @@ void registerFittingMeasurement() {
   hooks.startDslMeasurement = [] { runOnWindow(false); };
   hooks.startNalMeasurement = [] { runOnWindow(true); };
   registerRecdWindow();
+  registerReddWindow();
 }
 
 }  // namespace orvalis::ui
