@@ -10,6 +10,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
 #include <QToolButton>
 
 #include "MeasureFixture.h"
@@ -18,6 +22,9 @@
 #include "fitting/measure/ReddMeasurement.h"
 #include "instruments/AudiometerPanel.h"
 #include "fitting/measure/ui/FittingMeasurementWindows.h"
+#include "fitting/measure/ui/MeasREQ9KFrm.h"
+#include "shell/IniSettings.h"
+#include "shell/ShellState.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
@@ -196,6 +203,50 @@ TEST_F(RecdWindowTest, TheReddWindowMeasuresWithTheAudiometer) {
   window->close();
   ASSERT_GE(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Do you want to save the REDD test to DSL file? ");
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(MeasureButtonsWindowTest, RealEarDigitalSpeechOnAQ9KOpensTheCurvesWindow) {
+  auto& sim = analyzer("Q9K", 1);
+  std::vector<std::int16_t> words(sim::kCurveWords, 6000);
+  for (int i = 1; i <= 8; ++i) words[static_cast<std::size_t>(i)] = 0;
+  words[1] = 0x0401;
+  words[2] = 0x40;
+  words[5] = 6500;
+  sim::setCurve(sim, 4, words);
+  dslChoice(true, false, 1, 65, 8, 0);
+  fittingWindowModel().SSTab1 = 4;
+  QString title, instructions;
+  // The operator acts once the window is up.
+  std::function<void()> operate = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(0, window, operate);
+      return;
+    }
+    title = dialog->windowTitle();
+    dialog->findChild<QCheckBox*>("measCrv(0)")->setChecked(true);
+    dialog->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "measREQ9KFrm.png").string()));
+    ui::frmSDI more(dialog);
+    instructions = more.findChild<QPlainTextEdit*>("txtNote")->toPlainText();
+    more.grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "frmSDI.png").string()));
+    dialog->findChild<QPushButton*>("SSCommand1")->click();
+    dialog->findChild<QPushButton*>("SSCommand2")->click();
+  };
+  QTimer::singleShot(0, window, operate);
+  button("measDSLButton")->click();
+  EXPECT_EQ(title, "Q9K Curves");
+  EXPECT_TRUE(instructions.contains("14. Repeat steps 11-13 for CRV 2 and CRV 3."));
+  EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][8].crvState, 5);
+  EXPECT_EQ(button("measDSLButton")->text(), "START");
+  EXPECT_FALSE(ReadIniValue(shellState().settingsFilePath, "Q9K RE Dig Spc. Measurment Window Position Settings",
+                            "Window Top", "")
+                   .empty());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "fitting/ui/DSLTestFrm.h"
 #include "FrmRECD.h"
 #include "DSLREDDForm.h"
+#include "MeasREQ9KFrm.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -93,6 +94,7 @@ void runOnWindow(bool nal) {
     if (window) showPanels(window);
     QCoreApplication::processEvents();
   };
+  s.hooks.openQ9KDigitalSpeech = [] { showMeasREQ9KFrm(); };
   s.hooks.showModel = [window] {
     if (!window) return;
     if (auto* frm = qobject_cast<DSLTestFrm*>(window.data())) frm->showModel();
