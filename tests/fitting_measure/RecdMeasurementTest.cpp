@@ -196,3 +196,58 @@ TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
 
 }  // namespace
 }  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
+  struct Case {
+    std::uint16_t version;
+    std::vector<std::int16_t> statuses;
+    std::vector<std::int16_t> curve;  // hundredths at 250 .. 8000 Hz
+    bool readsCurve, readsByFrequency;
+  };
+  const std::vector<std::int16_t> measured{250, 350, 450, 550, 750, 950, 950, 1050, 1150, 1350};
+  const std::vector<std::int16_t> empty{0, -32768, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Case cases[] = {
+      {220, {3}, measured, false, true},        // status 3 counts as 4
+      {221, {0, 0, 4}, measured, false, true},  // frequency by frequency
+      {222, {4}, measured, true, false},        // the curve first
+      {222, {4}, empty, true, true},            // nothing usable in it: frequency by frequency
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.curve == empty ? " empty" : ""));
+    simulators.clear();
+    closeInstrumentPort(0);
+    recdWindow() = RecdWindowModel{};
+    auto& sim = addInstrument(1, sim::withVersion(sim::yarvixProfile("KL82"), c.version));
+    sim::installCurveStore(sim);
+    sim::installFittingMeasurement(sim);
+    sim::setMenuState(sim, {25, 0});
+    sim::setCurveStatusScript(sim, c.statuses);
+    sim::setCurve(sim, 4, recdCurve(c.curve));
+    runRECDTest();
+    EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+    std::size_t curveReads = 0, levelReads = 0, presses = 0;
+    const auto log = sequenceLogEndingWith(sim, testing::at(cmdSetRemoteControl, {0}));
+    for (const auto& p : log) {
+      if (p.code == static_cast<std::uint16_t>(cmdReadCurve)) ++curveReads;
+      if (p.code == static_cast<std::uint16_t>(cmdReadSourceLevel)) ++levelReads;
+      if (p == testing::at(cmdPressKey, {2})) ++presses;
+    }
+    EXPECT_EQ(curveReads, c.readsCurve ? 1u : 0u);
+    EXPECT_EQ(levelReads, c.readsByFrequency ? 10u : 0u);
+    EXPECT_EQ(presses, c.statuses.size() - 1);
+    if (c.readsCurve && !c.readsByFrequency) {
+      // Whole dB, halves to even: 2.5 -> 2, 3.5 -> 4.
+      EXPECT_EQ(recdWindow().lblval3[0].Caption, "2");
+      EXPECT_EQ(recdWindow().lblval3[1].Caption, "4");
+      EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalis

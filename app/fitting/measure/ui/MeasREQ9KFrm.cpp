@@ -79,7 +79,7 @@ measREQ9KFrm::measREQ9KFrm(QWidget* parent) : QDialog(parent) {
   back->setGeometry(width() - 34, 26, 28, 24);
   connect(back, &QPushButton::clicked, this, [this] { reject(); });
   auto* outer = nameControl(new QWidget(this), "SSPanel2");
-  outer->setGeometry(4, 54, width() - 8, 210);
+  outer->setGeometry(4, 54, width() - 8, 216);
   auto* inner = nameControl(new QWidget(outer), "SSPanel1");
   inner->setGeometry(0, 0, outer->width(), 130);
   auto* title = nameControl(new QLabel("Get Q9K Curves", inner), "Label3");
@@ -94,9 +94,9 @@ measREQ9KFrm::measREQ9KFrm(QWidget* parent) : QDialog(parent) {
   connect(getButton, &QPushButton::clicked, this, [this] { get(); });
   auto* note = nameControl(new QLabel("Digital Speech meas. on the Q9K-LQ must be performed manually.", outer), "Label1");
   note->setWordWrap(true);
-  note->setGeometry(4, 132, outer->width() - 8, 44);
+  note->setGeometry(4, 126, outer->width() - 8, 56);
   auto* more = nameControl(new QPushButton("more instructions...", outer), "Command1");
-  more->setGeometry(4, 178, 130, 24);
+  more->setGeometry(4, 186, 130, 24);
   connect(more, &QPushButton::clicked, this, [this] {
     frmSDI instructions(this);
     instructions.exec();
