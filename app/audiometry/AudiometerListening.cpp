@@ -23,6 +23,22 @@ bool carriesNoise(std::int16_t input) { return input >= 5 && input <= 7; }
 
 }  // namespace
 
+const ListeningStatusRow& listeningStatusRow(ListeningStatus row) {
+  static const ListeningStatusRow rows[] = {
+      {" Listening to the audiometer and retrieveing data...", 40, 84, 166},
+      {" Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)", 0, 0,
+       0},
+      {"Listening to the audiometer...", 40, 84, 166},
+      {"Listening to the audiometer...", 0, 0, 128},
+      {"retrieving data from the audiometer...", 192, 0, 0},
+      {"Checking for no response...", 40, 84, 166},
+      {"retrieving left ear data from the audiometer...", 192, 64, 0},
+      {"retrieving right ear data from the audiometer...", 192, 64, 0},
+      {"retrieving data from the audiometer...", 0, 128, 128},
+  };
+  return rows[static_cast<int>(row) - 1];
+}
+
 bool ListeningSession::start() {
   if (openInstrumentPort(port(), 0) != 0) {
     messageBox("Could not initialize, serial port control closed");
@@ -74,6 +90,7 @@ bool ListeningSession::readLimits(std::int16_t connected) {
 
 ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, AudiometryState& state,
                                                     const ListeningSwitches& switches) {
+  status(ListeningStatus::PassStart);
   sendCommand(cmdAudReadStatus, 0, {}, port());
   getReplyData(port());
   AudiometerData words{};
@@ -82,6 +99,7 @@ ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, Aud
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
   auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
   if (!(otherInput(words[5]) && otherInput(words[11]))) {
+    status(ListeningStatus::AfterSkipTest);
     sendCommand(cmdAudReadState, 0, {}, port());
     getReplyData(port());
   }
@@ -151,11 +169,16 @@ bool ListeningSession::enterEar(int ear, const AudiometerData& w, AudiogramScree
       col = 7 + (left ? 1 : 0);
       kind = 7;
       break;
-    default:
-      return false;
+    default:  // no output chosen yet: no cell, though the panel still shows the steps
+      break;
   }
-  if (row >= grid->rows()) return false;
-  if (switches.eraseOnNoResponse && (!left || !(input >= 1 && input <= 4))) grid->setTextMatrix(row, col, "");
+  if (grid && row >= grid->rows()) grid = nullptr;
+  if (switches.eraseOnNoResponse && (!left || !(input >= 1 && input <= 4))) {
+    status(ListeningStatus::CheckingNoResponse);
+    if (grid) grid->setTextMatrix(row, col, "");
+  }
+  status(left ? ListeningStatus::LeftEntry : ListeningStatus::RightEntry);
+  if (!grid) return false;
 
   const double level = roundToEvenWhole(levelWord / 100.0) - (halfStep != 0 ? 2.5 : 0.0);
   const std::string levelText = numberText(level);

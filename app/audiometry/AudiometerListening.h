@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -25,6 +26,25 @@ struct ListeningSwitches {
   bool noResponseAtMax = false;  // No Response at Max. HL ON
   bool eraseOnNoResponse = false;
 };
+
+// The rows of the audiometer status panel while listening, in the order a
+// pass shows them.
+enum class ListeningStatus {
+  RibbonDown = 1,     // S1
+  RibbonUp,           // S2
+  PassStart,          // S3
+  AfterSkipTest,      // S4
+  BeforeEntries,      // S5
+  CheckingNoResponse, // S6
+  LeftEntry,          // S7
+  RightEntry,         // S8
+  PassEnd,            // S9
+};
+struct ListeningStatusRow {
+  const char* caption;
+  int red, green, blue;
+};
+const ListeningStatusRow& listeningStatusRow(ListeningStatus row);
 
 // One listening run: the limits of the connected model and what the passes
 // remember between them.
@@ -52,11 +72,17 @@ class ListeningSession {
   PassResult enter(const AudiometerData& words, AudiogramScreen& screen, AudiometryState& state,
                    const ListeningSwitches& switches, ErrorFlag errorFlag);
 
+  // Told each status row as the pass reaches it (the window shows it).
+  std::function<void(ListeningStatus)> onStatus;
+
   // Limits by transducer 1 air, 2 bone, 3 speaker and column position 0 to 13.
   std::array<std::array<std::string, 14>, 4> transducerLimits;
   std::int16_t model = 0;
 
  private:
+  void status(ListeningStatus row) {
+    if (onStatus) onStatus(row);
+  }
   bool enterEar(int ear, const AudiometerData& w, AudiogramScreen& screen, AudiometryState& state,
                 const ListeningSwitches& switches, bool errorFlag);
   std::array<std::int32_t, 2> lastFrequency_{};   // right, left

@@ -11,7 +11,9 @@ ListeningSession::PassResult ListeningSession::enter(const AudiometerData& w, Au
   if (w[6] >= 1 && w[6] <= 4) outputChoice_[0] = w[6];
   if (w[12] >= 1 && w[12] <= 4) outputChoice_[1] = w[12];
   auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
+  // Both channels on other inputs (microphones, tape): nothing to enter, no end-of-pass row.
   if (otherInput(w[5]) && otherInput(w[11])) return result;
+  status(ListeningStatus::BeforeEntries);
   const auto flags = static_cast<std::uint16_t>(w[1]);
   if (flags & 0x0001) {
     if (w[3] < 0) {
@@ -21,6 +23,7 @@ ListeningSession::PassResult ListeningSession::enter(const AudiometerData& w, Au
     result.entered[1] = enterEar(2, w, screen, state, switches, errorFlag(2));
   }
   if ((flags & 0x0100) && !otherInput(w[11])) result.entered[0] = enterEar(1, w, screen, state, switches, errorFlag(1));
+  status(ListeningStatus::PassEnd);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "fitting/CalculationChain.h"
 #include "fitting/CurveColours.h"
 #include "fitting/FittingDeletes.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/FittingGraphs.h"
@@ -13,6 +14,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/GridTitles.h"
+#include "fitting/NalTabControls.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SourceLists.h"
@@ -151,6 +153,9 @@ void DSLTestFrm_Load() {
   FittingWindowModel& w = fittingWindowModel();
   shellState().fittingWindowLoaded = true;
   dslRefreshSteps().changeTitles = DSL_ChangeTitles;
+  installNalSide();
+  // The graphs' scales and the NAL options come from the environment section.
+  GetDSLEnvironment();
   screenLoading() = true;
   try {
     HourglassScope busy;

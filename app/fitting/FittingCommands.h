@@ -33,6 +33,9 @@ struct FittingWindowHooks {
   // The colour window of page 3, 4 or 5.
   std::function<void(int page)> openColours;
   std::function<void()> startDslMeasurement, startNalMeasurement, openHelp, showAbout;
+  // The window shows the audiogram symbols of the current set again (after
+  // the symbol set changed); empty while the window is not open.
+  std::function<void()> prepareaudiosymbols;
 };
 FittingWindowHooks& fittingWindowHooks();
 

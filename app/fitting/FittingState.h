@@ -14,6 +14,7 @@
 #include <string>
 
 #include "dsl/DslLibrary.h"
+#include "fitting/NalTargetTables.h"
 
 namespace orvalis {
 
@@ -235,6 +236,8 @@ struct FittingState {
   // The NAL-NL1 input audiograms, [ear 0..3][250, 500, 1000, 1500, 2000,
   // 3000, 4000, 6000, 8000 Hz], dB HL, 999 = no value.
   std::array<std::array<std::int32_t, 9>, 4> NALAudiogramAC{}, NALAudiogramBC{};
+  // The NAL-NL1 targets of both ears as the last target calculation left them.
+  NALTargetTables NALTargets;
 
   // The record of an ear number: 1 the right, any other the left.
   DSLEarData& earRecord(int ear) { return ear == 1 ? DSLEarRight : DSLEarLeft; }

@@ -1,6 +1,7 @@
 #include "fitting/FittingWindowModel.h"
 
 #include <memory>
+#include <string>
 
 namespace orvalis {
 
@@ -44,6 +45,22 @@ FittingWindowModel::FittingWindowModel() {
   }
   const char* targets[] = {"SSPL90", "Gain", "Insertion Gain", "Real Ear", "Coupler"};
   for (std::size_t i = 0; i < NALTargetOpt.size(); ++i) NALTargetOpt[i].Caption = targets[i];
+  for (ListControl& list : NALTstdBList)
+    for (int level : {40, 50, 60, 65, 70, 80, 90}) list.addItem(std::to_string(level), level);
+  const char* nalOptions[] = {"Speech Levels", "Pure Tone Levels", "REIG",      "REAG",     "2 cc Coupler", "Ear Simulator",
+                              "Predicted",     "Measured",         "Predicted", "Measured", "Predicted",    "Measured"};
+  for (std::size_t i = 0; i < NALOption.size(); ++i) NALOption[i].Caption = nalOptions[i];
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::string caption = "CRV " + std::to_string(i % 3 + 1);
+    NALCrv2cc[i].Caption = NALCrvRI[i].Caption = NALCrvRA[i].Caption = caption;
+  }
+  NALCrvRA[6].Caption = "Unaided";
+  for (std::size_t i = 0; i < 4; ++i) {
+    NALCrvSPLre[i].Caption = NALCrvSPLc[i].Caption = "CRV 1";
+    NALCrvSPLre[i].Visible = NALCrvSPLc[i].Visible = i % 2 == 0;
+  }
+  const char* kHz[] = {"", "0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"};
+  for (std::size_t i = 1; i < LblX_NAL.size(); ++i) LblX_NAL[i].Caption = kHz[i];
   SSOption5[0].Caption = "Predicted";
   SSOption5[1].Caption = "Measured";
 }

@@ -453,6 +453,11 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
     DSL_DrawCurves();
+    {
+      DslRefreshSteps& steps = dslRefreshSteps();
+      if (steps.nalParameterUpdate) steps.nalParameterUpdate();
+      if (steps.refreshNalCurves) steps.refreshNalCurves();
+    }
     s.DSLOpening = false;
     s.DSLTestChanged = false;
   } catch (const std::exception& e) {

@@ -14,6 +14,7 @@
 #include "office/services/ui/ServicesWindows.h"
 #include "office/ui/OfficeWindows.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
+#include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
@@ -134,6 +135,7 @@ void registerProgramWindows() {
   linkTestMenuToListWindows();
   ui::registerAudiogramWindow();
   reports::installAudiogramPrintHook();
+  ui::installFittingPrintHook();
   ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
 }
 

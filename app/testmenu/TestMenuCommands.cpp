@@ -75,7 +75,6 @@ void dispatchStoredAidTest(std::int64_t aidNumber) {
       callOr(o.openStoredAnsiSessionTest, "The ANSI test session window", state.currentClientCode, aidNumber);
       break;
     case 5:
-      state.newAnsi92TestFlag = false;
       callOr(o.openStoredAnsi92Test, "The ANSI S3.42-1992 test window", aidNumber);
       break;
     case 7: case 8: case 13:

@@ -105,7 +105,6 @@ struct TestMenuState {
   std::int64_t lastAidTestCode = -1;
   bool newAudiogramFlag = false;
   bool newResponseTestFlag = false;
-  bool newAnsi92TestFlag = false;
 };
 
 TestMenuState& testMenuState();

@@ -61,8 +61,10 @@ const std::map<char, Glyph>& glyphs() {
       {'-', {{{{0, 7}, {10, 7}}}}},
       {'_', {{{{0, 14}, {10, 14}}}}},
       {'+', {{{{5, 2}, {5, 12}}, {{0, 7}, {10, 7}}}}},
-      // No response: an arrow pointing down and away, drawn over a symbol.
+      // No response: an arrow pointing down and outward, drawn over a symbol:
+      // down-left for the right ear, down-right for the left ear.
       {'v', {{{{5, 9}, {0, 14}}, {{0, 10}, {0, 14}, {4, 14}}}}},
+      {'w', {{{{5, 9}, {10, 14}}, {{10, 10}, {10, 14}, {6, 14}}}}},
       // Ear-speaker icon frames of the listening animation.
       {'(', {{{{6, 0}, {3, 7}, {6, 14}}}}},
       {')', {{{{4, 0}, {7, 7}, {4, 14}}}}},
@@ -110,12 +112,12 @@ std::vector<Picture> pictures() {
       {"NoResp.bmp", {"v"}, kBlack},
       {"NOhtlAR.bmp", {"Ov"}, kRed},
       {"NOhtlBR.bmp", {"<v"}, kRed},
-      {"NOhtlAL.bmp", {"Xv"}, kBlue},
-      {"NOhtlBL.bmp", {">v"}, kBlue},
+      {"NOhtlAL.bmp", {"Xw"}, kBlue},
+      {"NOhtlBL.bmp", {">w"}, kBlue},
       {"NOMskAR.bmp", {"^v"}, kRed},
       {"NOMskBR.bmp", {"[v"}, kRed},
-      {"NOMskAL.bmp", {"#v"}, kBlue},
-      {"NOMskBL.bmp", {"]v"}, kBlue},
+      {"NOMskAL.bmp", {"#w"}, kBlue},
+      {"NOMskBL.bmp", {"]w"}, kBlue},
       {"LTASS.bmp", {"*"}, kPurple},
       {"NSymbol.bmp", {"N"}, kGreen},
       // The UK symbol set.

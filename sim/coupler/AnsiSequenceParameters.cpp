@@ -72,6 +72,10 @@ void setCurveParameters(InstrumentSimulator& simulator, std::int16_t sequenceSta
   simulator.withState([&](SimState& s) { s.blocks[curveKey(sequenceState, n)] = std::move(words); });
 }
 
+void setLevelSetting(InstrumentSimulator& simulator, std::int16_t setting) {
+  setSequenceParameters(simulator, 12, {12, 0, u16(setting)});
+}
+
 void setParameterEcho(InstrumentSimulator& simulator, std::int16_t sequenceState, int n, std::int16_t echoState,
                       std::int16_t echoCurve) {
   simulator.withState([&](SimState& s) { s.blocks[echoKey(sequenceState, n)] = {u16(echoState), u16(echoCurve)}; });

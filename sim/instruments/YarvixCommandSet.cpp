@@ -21,6 +21,7 @@ constexpr const char* blockLabelControls = "yarvix.labelControls";
 
 std::string leaveKey(std::int64_t state) { return "yarvix.leave." + std::to_string(state); }
 std::string refuseKey(std::uint16_t code) { return "yarvix.refuse." + std::to_string(code); }
+std::string refuseTimesKey(std::uint16_t code) { return "yarvix.refuseTimes." + std::to_string(code); }
 std::string replyKey(std::uint16_t code) { return "yarvix.reply." + std::to_string(code); }
 
 std::uint16_t u16(std::int64_t value) { return static_cast<std::uint16_t>(value); }
@@ -56,10 +57,15 @@ ModelProfile audiometer(const std::string& name, std::int16_t code) {
   return p;
 }
 
-// Every handler first honours a scripted refusal.
+// Every handler first honours a scripted refusal: for good, or for a number of tries.
 CommandHandler refusable(CommandHandler handler) {
   return [handler](const QpakPacket& command, SimContext& context) -> std::optional<QpakPacket> {
     if (valueOr(context.state, refuseKey(command.code), 0) != 0) {
+      return QpakPacket{u16(replyRefused), {}};
+    }
+    const auto tries = context.state.values.find(refuseTimesKey(command.code));
+    if (tries != context.state.values.end() && tries->second > 0) {
+      --tries->second;
       return QpakPacket{u16(replyRefused), {}};
     }
     return handler(command, context);
@@ -231,6 +237,10 @@ void setLeaveTarget(InstrumentSimulator& simulator, std::int16_t from, std::int1
 
 void refuseCommand(InstrumentSimulator& simulator, std::uint16_t code) {
   simulator.withState([&](SimState& s) { s.values[refuseKey(code)] = 1; });
+}
+
+void refuseCommandTimes(InstrumentSimulator& simulator, std::uint16_t code, int tries) {
+  simulator.withState([&](SimState& s) { s.values[refuseTimesKey(code)] = tries; });
 }
 
 void setReplyData(InstrumentSimulator& simulator, std::uint16_t code, std::vector<std::uint16_t> words) {

@@ -55,6 +55,8 @@ SimMenuState menuState(InstrumentSimulator& simulator);
 void setLeaveTarget(InstrumentSimulator& simulator, std::int16_t from, std::int16_t to);
 // Answer this command with the refusal word -6 from now on.
 void refuseCommand(InstrumentSimulator& simulator, std::uint16_t code);
+// Refuse only the next `tries` of this command; the ones after are answered.
+void refuseCommandTimes(InstrumentSimulator& simulator, std::uint16_t code, int tries);
 // The data words a command without an answer of its own replies with.
 void setReplyData(InstrumentSimulator& simulator, std::uint16_t code, std::vector<std::uint16_t> words);
 void setAudiometerStatusAndData(InstrumentSimulator& simulator, std::vector<std::uint16_t> status,

@@ -124,6 +124,35 @@ std::vector<Words> stateCommands(const std::vector<testing::Packet>& all) {
   return result;
 }
 
+TEST_F(AudiogramTransfer, ARefusedStateCommandAsksRetryOrCancel) {
+  screen.CrvGrid2.setTextMatrix(2 + 4, 1, "40");
+  for (const BoxAnswer answer : {BoxAnswer::Retry, BoxAnswer::Cancel}) {
+    auto& an = analyzer("KL86");
+    sim::refuseCommandTimes(an, static_cast<std::uint16_t>(cmdSetState), 1);
+    const std::size_t before = boxes.count();
+    boxes.thenAnswer(answer);
+    sendAudiogramToAnalyzer(screen, 1, 0);
+    ASSERT_GE(boxes.count(), before + 1);
+    const auto& asked = boxes.asked()[before];
+    EXPECT_EQ(asked.text, "Could not communicate with a Yarvix instrument.");
+    EXPECT_EQ(asked.title, "Communication Error");
+    if (answer == BoxAnswer::Retry) {
+      // The second try is answered and the curve goes.
+      EXPECT_EQ(stateCommands(packets(an)), (std::vector<Words>{{25, 0}, {25, 0}}));
+      EXPECT_EQ(sim::writtenCurveBlocks(an).size(), 1u);
+      EXPECT_EQ(boxes.count(), before + 2);
+      EXPECT_EQ(boxes.last().text, "Audiogram curve has been sent to the analyzer.");
+    } else {
+      // Cancel ends the sending without another word or exchange.
+      EXPECT_EQ(stateCommands(packets(an)), (std::vector<Words>{{25, 0}}));
+      EXPECT_TRUE(sim::writtenCurveBlocks(an).empty());
+      EXPECT_EQ(boxes.count(), before + 1);
+    }
+    closeInstrumentPort(0);
+    simulators.clear();
+  }
+}
+
 TEST_F(AudiogramTransfer, ATargetGoesToAKL86AsAnInterpolatedCurve) {
   auto& an = analyzer("KL86");
   sim::setMenuState(an, {5, 0});

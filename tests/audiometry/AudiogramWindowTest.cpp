@@ -23,7 +23,7 @@
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
-#include "shell/graph/CurveGraphWidget.h"
+#include "audiometry/ui/AudiogramPicture.h"
 #include "audiometry/AudiogramTyping.h"
 #include "shell/SettingsReaders.h"
 #include "shell/startup/WindowHandOver.h"
@@ -33,6 +33,8 @@
 #include <QTreeWidget>
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
+#include "audiometry/AudiogramKeyboardOrder.h"
+#include <algorithm>
 
 namespace orvalis::audiometry {
 namespace {
@@ -63,7 +65,7 @@ class AudiogramWindow : public AudiometryFixture {
 
   // A press on an audiogram at a frequency and level.
   void pressGraph(int ear, int frequency, double level) {
-    ui::CurveGraphWidget* graph = window()->audiogram(ear);
+    auto* graph = window()->audiogram(ear);
     const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
     const QPointF at(x / kAudiogramScaleWidth * graph->width(),
                      (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * graph->height());
@@ -414,6 +416,44 @@ TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindo
   EXPECT_EQ(s.targetLabelL(), "POGO");
   EXPECT_EQ(audiometryState().targetConvRuleL, 2);
   saveArtefact(&form, "TargetForm.png");
+}
+
+TEST_F(AudiogramWindow, ControlsTakeTheirKeyboardPositionsInTheWindowsOrder) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  // Walking the focus chain from the first control meets the named controls in order.
+  const auto& order = audiogramKeyboardOrder();
+  auto* first = findControl<QWidget>(window(), "SSCommand5");
+  ASSERT_NE(first, nullptr);
+  std::vector<std::string> met;
+  QWidget* w = first;
+  do {
+    const std::string name = w->objectName().toStdString();
+    if (std::find(order.begin(), order.end(), name) != order.end() &&
+        std::find(met.begin(), met.end(), name) == met.end())
+      met.push_back(name);
+    w = w->nextInFocusChain();
+  } while (w != first);
+  EXPECT_EQ(met, order);
+
+  // Tab moves through the curves tab's buttons and boxes in that order.
+  auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
+  tabs->setCurrentIndex(0);
+  window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+  first->setFocus();
+  std::vector<std::string> tabbed{first->objectName().toStdString()};
+  for (int press = 0; press < 4; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    tabbed.push_back(QApplication::focusWidget()->objectName().toStdString());
+  }
+  EXPECT_EQ(tabbed, (std::vector<std::string>{"SSCommand5", "RefreshCom", "SSCommand4", "CrvLblL(0)", "CrvLblL(1)"}));
+
+  // A tab-list click applies the order again.
+  auto* list = findControl<QListWidget>(window(), "ListView1");
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
+  EXPECT_EQ(tabs->currentIndex(), 4);
+  EXPECT_EQ(findControl<QWidget>(window(), "SSCommand5")->nextInFocusChain()->objectName(), "RefreshCom");
 }
 
 }  // namespace

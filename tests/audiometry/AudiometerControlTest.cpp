@@ -5,6 +5,7 @@
 
 #include "LinkHarness.h"
 #include "audiometry/AudiometerControl.h"
+#include "audiometry/AudiometerListening.h"
 #include "instruments/AudiometerPanel.h"
 
 namespace orvalis::audiometry {
@@ -115,6 +116,70 @@ TEST_F(AudiometerControl, PanelSettingsDefaultAndRoundTripThroughTheSettingsFile
   getAUDControlPanelFromRegistery();
   EXPECT_EQ(audiometerPanelSettings().rightOutputDestination, 2);
   EXPECT_TRUE(audiometerPanelSettings().warble);
+}
+
+TEST_F(AudiometerControl, ListeningPassesShowTheirStatusRowsInOrder) {
+  auto& au = addInstrument(2, "AU47");
+  auto words = [](std::uint16_t flags, std::int16_t frequency, std::uint16_t input1, std::uint16_t input2) {
+    std::vector<std::uint16_t> w(15, 0);
+    w[1] = flags;
+    w[3] = static_cast<std::uint16_t>(frequency);
+    w[4] = 4000;
+    w[5] = input1;
+    w[6] = 1;  // phone
+    w[10] = 3000;
+    w[11] = input2;
+    w[12] = 1;
+    return w;
+  };
+  // The start's read; both ears; both channels on microphones; the end.
+  sim::setAudiometerDataScript(au, {words(0, 0, 0, 0), words(0x0101, 1000, 0, 0), words(0x0101, 1000, 1, 2),
+                                    words(0x0001, -1, 0, 0)});
+  using S = ListeningStatus;
+  ListeningSession session;
+  std::vector<S> shown;
+  session.onStatus = [&](S row) { shown.push_back(row); };
+  ASSERT_TRUE(session.start());
+  AudiogramScreen screen;
+  AudiometryState state;
+  const ListeningSwitches eraseOn{false, false, true};
+  struct Pass {
+    const char* what;
+    std::vector<S> rows;
+    bool stop;
+  };
+  const Pass passes[] = {
+      {"both ears, erasing first",
+       {S::PassStart, S::AfterSkipTest, S::BeforeEntries, S::CheckingNoResponse, S::LeftEntry, S::CheckingNoResponse,
+        S::RightEntry, S::PassEnd},
+       false},
+      {"both channels on other inputs", {S::PassStart}, false},
+      {"a negative frequency ends it before the entries", {S::PassStart, S::AfterSkipTest, S::BeforeEntries}, true},
+  };
+  for (const Pass& p : passes) {
+    shown.clear();
+    EXPECT_EQ(session.pass(screen, state, eraseOn).stop, p.stop) << p.what;
+    EXPECT_EQ(shown, p.rows) << p.what;
+  }
+  EXPECT_EQ(screen.CrvGrid1.textMatrix(6, 1), "40");
+  EXPECT_EQ(screen.CrvGrid2.textMatrix(6, 1), "30");
+
+  struct Row {
+    S row;
+    const char* caption;
+    int r, g, b;
+  };
+  const Row rows[] = {{S::AfterSkipTest, "Listening to the audiometer...", 0, 0, 128},
+                      {S::BeforeEntries, "retrieving data from the audiometer...", 192, 0, 0},
+                      {S::CheckingNoResponse, "Checking for no response...", 40, 84, 166},
+                      {S::LeftEntry, "retrieving left ear data from the audiometer...", 192, 64, 0},
+                      {S::RightEntry, "retrieving right ear data from the audiometer...", 192, 64, 0},
+                      {S::PassEnd, "retrieving data from the audiometer...", 0, 128, 128}};
+  for (const Row& r : rows) {
+    const ListeningStatusRow& text = listeningStatusRow(r.row);
+    EXPECT_STREQ(text.caption, r.caption);
+    EXPECT_EQ((std::vector<int>{text.red, text.green, text.blue}), (std::vector<int>{r.r, r.g, r.b})) << r.caption;
+  }
 }
 
 }  // namespace

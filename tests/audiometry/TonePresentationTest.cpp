@@ -7,6 +7,9 @@
 #include <thread>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QTest>
+#include <QTabWidget>
+#include <cmath>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -27,7 +30,7 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
-#include "shell/graph/CurveGraphWidget.h"
+#include "audiometry/ui/AudiogramPicture.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -65,7 +68,7 @@ class TonePresentation : public testing::LinkFixture {
   ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
 
   void mouse(QEvent::Type type, int ear, int frequency, double level, Qt::MouseButton button) {
-    ui::CurveGraphWidget* graph = window()->audiogram(ear);
+    auto* graph = window()->audiogram(ear);
     const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
     const QPointF at(x / kAudiogramScaleWidth * graph->width(),
                      (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * graph->height());
@@ -113,6 +116,9 @@ TEST_F(TonePresentation, ARightPressPresentsTheToneAndItsReleaseEntersTheLevel) 
   EXPECT_EQ(codesSince(au, pressed),
             (std::vector<std::uint16_t>{u(cmdAudReadState), u(cmdAudWriteState), u(cmdAudQuery21), u(cmdAudReadState),
                                         u(cmdAudWriteState)}));
+  // The last write is logged before the audiometer has taken it: an answered
+  // read behind it makes sure it has.
+  ASSERT_TRUE(readAudiometerState().has_value());
   writes = sim::audiometerPanelWrites(au);
   ASSERT_EQ(writes.size(), 3u);
   EXPECT_EQ(writes[1][0] & 0x8080, 0x8080);
@@ -127,6 +133,65 @@ TEST_F(TonePresentation, ARightPressPresentsTheToneAndItsReleaseEntersTheLevel) 
   sim::setAudiometerErrorWord(au, 0x8000);  // the right ear's bit says nothing of the left
   present(2, 2000, 30);
   EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "30");
+}
+
+TEST_F(TonePresentation, ThePointerDrawsACrosshairAndAHeldToneBurstsCirclesUntilItsRelease) {
+  auto& au = addInstrument(2, "AU49");
+  sim::setAudiometerPanelState(au, {0x0101, 0, 1000, 0, 0, 1, 0, 0, 1000, 0, 0, 1, 0, 0});
+  navigator::newAudiometricTest();
+  ASSERT_EQ(openInstrumentPort(1), linkOk);
+  ui::findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);  // as the load's timer does
+  QApplication::processEvents();
+  auto* graph = window()->audiogram(1);
+  EXPECT_EQ(graph->width(), graph->height()) << "the audiogram is square";
+  auto at = [graph](int frequency, double level) {
+    const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
+    return QPoint(static_cast<int>(std::lround(x / kAudiogramScaleWidth * graph->width())),
+                  static_cast<int>(std::lround((level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) *
+                                               graph->height())));
+  };
+  const auto red = graphRgb(255, 0, 0);
+  auto dottedRed = [&] {
+    std::size_t n = 0;
+    for (const GraphOp& op : graph->currentOps()) n += op.colour == red && op.dotted;
+    return n;
+  };
+  // Circles: short solid lines whose ends lie 10 to 80 x units from the stimulus point.
+  const double stimulusX = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), 2000);
+  auto circleLines = [&] {
+    std::size_t n = 0;
+    for (const GraphOp& op : graph->currentOps()) {
+      if (op.kind != GraphOp::Kind::Line || op.dotted) continue;
+      const double r = std::hypot(op.x1 - stimulusX, (op.y1 - 55) * kAudiogramScaleWidth / 140.0);
+      const double r2 = std::hypot(op.x2 - stimulusX, (op.y2 - 55) * kAudiogramScaleWidth / 140.0);
+      n += r >= 9.99 && r <= 80.01 && std::abs(r - r2) < 1e-6 && std::abs(r - 10 * std::round(r / 10)) < 1e-6;
+    }
+    return n;
+  };
+  auto* status = ui::findControl<QLabel>(window(), "showXY_R");
+
+  QTest::mouseMove(graph, at(1000, 41));
+  EXPECT_EQ(status->text(), " Frq(Hz): 1000  Amp(dB): 40");
+  EXPECT_EQ(dottedRed(), 2u);
+  QTest::mouseMove(graph, at(125, 0));
+  EXPECT_EQ(status->text(), " Frq(Hz): 125  Amp(dB): 0");
+  EXPECT_EQ(dottedRed(), 2u) << "no crosshair lines on the frame or the 0 dB line";
+
+  mouse(QEvent::MouseButtonPress, 1, 1000, 40, Qt::LeftButton);  // the ignored first press
+  mouse(QEvent::MouseButtonRelease, 1, 1000, 40, Qt::LeftButton);
+  QTest::mousePress(graph, Qt::RightButton, {}, at(2000, 55));
+  EXPECT_EQ(status->text(), "Stimulus ON: Freq: 2000 Hz. Amp: 55 dB.");
+  for (int turn = 0; turn < 2000 && circleLines() == 0; ++turn) QApplication::processEvents();
+  EXPECT_GT(circleLines(), 0u) << "a held tone shows bursts of circles";
+  const std::size_t crosshairs = dottedRed();
+  QTest::mouseMove(graph, at(4000, 70));
+  EXPECT_EQ(dottedRed(), crosshairs) << "the crosshair keeps off the burst";
+  EXPECT_EQ(status->text(), "Stimulus ON: Freq: 2000 Hz. Amp: 55 dB.");
+
+  QTest::mouseRelease(graph, Qt::RightButton, {}, at(2000, 55));
+  EXPECT_EQ(window()->screen().CrvGrid2.textMatrix(2 + 6, 1), "55");
+  for (int turn = 0; turn < 50; ++turn) QApplication::processEvents();
+  EXPECT_EQ(circleLines(), 0u) << "the release's redraw clears the circles and no burst follows";
 }
 
 TEST_F(TonePresentation, WithoutAnAudiometerAPressEntersNothing) {

@@ -193,8 +193,12 @@ TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
 TEST_F(AnsiScreen, UnknownCommandKeysDoNothing) {
   EXPECT_FALSE(runSessionCommand(screen, "delCurve"));
   EXPECT_FALSE(runSessionCommand(screen, "open"));
+  // Print runs the window's report, whatever the key's case.
+  int printed = 0;
+  screen.print = [&printed] { ++printed; };
   EXPECT_TRUE(runSessionCommand(screen, "PRINT"));
-  EXPECT_EQ(boxes.last().text, "Print is not available yet.");
+  EXPECT_EQ(printed, 1);
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -18,11 +21,14 @@
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/windows/ANSIMessagesFrm.h"
+#include "ansisession/windows/AnsiSettingsForm.h"
+#include <QLineEdit>
 #include "ansisession/windows/NewANSIForm.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include <QPointer>
 #include <QProgressBar>
 #include "coupler/AnsiLiveValues.h"
+#include "link/InstrumentCommands.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
 #include "shell/helpers/ClipboardPort.h"
@@ -279,6 +285,99 @@ TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
   windows().unloadAll();
   ui::openExistingANSITest(tst + 100, ann, aid);
   EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
+}
+
+// The road a person takes: the launcher's "ANSI 96 Test", Run with every
+// prompt answered, the results read when the measuring window closes, Save,
+// and the test opened again from its aid with the same values.
+TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
+  sim::InstrumentSimulator& s = analyzerWithResult();
+  sim::installLiveValues(s);
+  sim::setLiveValues(s, {2300});
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+
+  // The operator answers each prompt as it comes.
+  QStringList prompts;
+  QTimer operatorAtThePrompt;
+  operatorAtThePrompt.setInterval(5);
+  QObject::connect(&operatorAtThePrompt, &QTimer::timeout, [&prompts] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* prompt = qobject_cast<ui::ANSIMessagesFrm*>(w);
+      if (!prompt || !prompt->isVisible()) continue;
+      prompts << text(prompt, "LiveMsgPanel");
+      auto* live = findControl<QPushButton>(prompt, "cmdLiveContinue");
+      (live && !live->isHidden() ? live : findControl<QPushButton>(prompt, "cmdLiveContinueNoAct"))->click();
+    }
+  });
+  operatorAtThePrompt.start();
+
+  findControl<QPushButton>(window, "ansiRunButton")->click();
+  ASSERT_TRUE(ansi::measuringWindowOpen()) << (boxes.asked().empty() ? "" : boxes.last().text);
+  QDeadlineTimer patience(60000);  // the run's own polls on a loaded machine
+  while (ansi::measuringWindowOpen() && !patience.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  operatorAtThePrompt.stop();
+  ASSERT_FALSE(ansi::measuringWindowOpen());
+  EXPECT_EQ(prompts, (QStringList{"Set hearing aid gain to match target reference test gain. Then click 'Continue' ",
+                                  "Set aid to telecoil and position for max output. Then click 'Continue' ",
+                                  "Set aid to mic and place in chamber. Then click 'Continue' "}));
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  // The finished run's results reach the session window.
+  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "95 dB");
+  EXPECT_FALSE(ansi::ansiSession().measurementsCleared);
+
+  findControl<QAction>(window, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(tst, 0);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid) +
+                         " AND TstTypeNo = 6"), 1);
+  window->screen().sessionChanged = false;
+  ASSERT_TRUE(window->close());
+  windows().unloadAll();
+
+  ui::openTestMenu(ann, aid);
+  navigator::ShowHearingAidTests();
+  auto& outline = navigator::testMenuState().aidOutline;
+  ASSERT_GE(outline.find(3, tst), 0);
+  outline.select(outline.find(3, tst));
+  ansi::ansiSession() = ansi::AnsiSession{};
+  navigator::Open_AidTest();
+  navigator::Open_AidTest();
+  auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(text(again, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(text(again, "AnsiHFASPLITS"), "95 dB");
+  EXPECT_EQ(text(again, "AnsiF1Val"), "301");
+
+  // Print puts the session's report on the report printer (a PDF here).
+  const auto pdf = testing::artefactFolder("coupler_ansisession") / "ansi-session-window-print.pdf";
+  std::filesystem::remove(pdf);
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  findControl<QAction>(again, "mnuPrint")->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
+  for (const auto& box : boxes.asked()) EXPECT_FALSE(box.text.starts_with("PrintZRBTests_Error")) << box.text;
+}
+
+TEST_F(AnsiSessionWindow, TheSettingsWindowsGetInfoAsksTheAnalyzer) {
+  ansi::AnsiSessionScreen screen;
+  ansi::ansiSession().analyzerModel = "typed by hand";
+  ui::AnsiSettingsForm form;
+  form.attach(screen);
+  // Without an analyzer the boxes keep what they showed, without a message.
+  findControl<QPushButton>(&form, "cmdGetAnalyzerInfo")->click();
+  EXPECT_EQ(findControl<QLineEdit>(&form, "analyzerModel")->text(), "typed by hand");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+
+  addInstrument(1, sim::yarvixProfile("KL82"));
+  findControl<QPushButton>(&form, "cmdGetAnalyzerInfo")->click();
+  EXPECT_EQ(ansi::ansiSession().analyzerModelCode, modelKL82);
+  EXPECT_NE(findControl<QLineEdit>(&form, "analyzerModel")->text(), "typed by hand");
+  EXPECT_EQ(findControl<QLineEdit>(&form, "analyzerModel")->text().toStdString(), ansi::ansiSession().analyzerModel);
 }
 
 TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {

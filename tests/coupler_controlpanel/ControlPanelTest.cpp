@@ -122,17 +122,25 @@ TEST_F(ControlPanelTest, AnAnalyzerOutOfItsMainStateIsBroughtBackAndAnotherModel
   {
     auto& sim = analyzer("KL82", 5);
     ASSERT_TRUE(controlpanel::setUpPanel(panel));
-    const std::vector<std::uint16_t> c = codesOf(fresh(sim, 8));
-    ASSERT_GE(c.size(), 4u);
-    EXPECT_EQ(c[2], static_cast<std::uint16_t>(cmdReadState));
-    EXPECT_EQ(c[3], static_cast<std::uint16_t>(cmdSetState));
+    std::vector<Packet> sent;
+    for (const Packet& p : fresh(sim, 9))
+      if (p.code != static_cast<std::uint16_t>(cmdSync)) sent.push_back(p);
+    EXPECT_EQ(sent, (std::vector<Packet>{cmd(cmdIdentify), cmd(cmdOption56, {0}), cmd(cmdReadState),
+                                         cmd(cmdSetState, {1, 0}), cmd(cmdReadFrequency), cmd(cmdReadSourceLevel),
+                                         cmd(cmdReadCurveStatus), cmd(cmdSetRemoteControl, {1}), cmd(cmdIdentify)}));
+    EXPECT_EQ(sim::menuState(sim).state, 1);
   }
   closeInstrumentPort(0);
   simulators.clear();
   seen = 0;
   auto& other = analyzer("KL86");
   EXPECT_FALSE(controlpanel::setUpPanel(panel));
-  EXPECT_EQ(codesOf(fresh(other, 1)), codes({cmdIdentify}));
+  // An exchange of our own after the set-up: whatever the set-up sent has
+  // reached the analyzer before it.
+  ASSERT_EQ(sendCommand(cmdReadState, 0, {}, 0), linkOk);
+  getReplyData(0);
+  EXPECT_EQ(codesOf(fresh(other, 2)), codes({cmdIdentify, cmdReadState})) << "a KL86 stops after its identification";
+  EXPECT_EQ(sim::frontPanel(other).remoteControl, 0);
 }
 
 TEST_F(ControlPanelTest, StartMeasuresTheCurrentCurveUntilStopAndThenListsIt) {
@@ -334,6 +342,28 @@ TEST(ControlPanelGraph, TheRangeFollowsTheCurvesAndScrollingSnapsToTens) {
   EXPECT_EQ(controlpanel::levelCaptions(panel)[0], -40);
   for (auto [in, out] : std::vector<std::pair<int, int>>{{44, 40}, {45, 40}, {55, 60}, {65, 60}, {75, 80}, {-25, -20}})
     EXPECT_EQ(controlpanel::snapScrollValue(in), out) << in;
+}
+
+TEST(ControlPanelGraph, TickMarksStandOverTheOctavesAndTenDecibelsApart) {
+  struct Case {
+    double left, top, width, height;
+  };
+  for (const Case& c : {Case{0, 0, 6255, 4580}, Case{600, 240, 4800, 3600}}) {
+    const controlpanel::CursorLines lines = controlpanel::PlaceCPCursorLines(c.left, c.top, c.width, c.height);
+    // Graph x of each upright mark (800 units across the picture): the first
+    // two carry 15 twips more.
+    auto graphX = [&](int k) { return (lines.line1X[static_cast<std::size_t>(k)] - c.left) / c.width * 800; };
+    EXPECT_DOUBLE_EQ(graphX(0), 50 + 15 * 800 / c.width);
+    EXPECT_DOUBLE_EQ(graphX(1), 200 + 15 * 800 / c.width);
+    for (int k = 2; k <= 5; ++k) EXPECT_DOUBLE_EQ(graphX(k), 50 + 150 * k) << k;
+    EXPECT_DOUBLE_EQ(lines.line2Y[0], c.top + 5);
+    for (int k = 1; k <= 5; ++k)
+      EXPECT_DOUBLE_EQ(lines.line2Y[static_cast<std::size_t>(k)], c.top + k * c.height / 6) << k;
+    EXPECT_DOUBLE_EQ(lines.line2Y[6], c.top + c.height - 10);
+  }
+  const auto lines = controlpanel::PlaceCPCursorLines(0, 0, 6255, 4580);
+  EXPECT_DOUBLE_EQ(lines.line1X[0], 405.9375);
+  EXPECT_DOUBLE_EQ(lines.line1X[5], 6255);
 }
 
 TEST_F(ControlPanelTest, SavingStoresTheTickedCurvesForTheAidThePanelWasOpenedFor) {

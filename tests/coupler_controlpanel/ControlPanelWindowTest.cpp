@@ -25,6 +25,7 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
 #include "testmenu/windows/LauncherWindow.h"
+#include "testmenu/windows/TestWindows.h"
 #include "coupler/CouplerTestState.h"
 
 namespace orvalis {
@@ -105,6 +106,27 @@ TEST_F(ControlPanelWindowTest, StartAndStopRunTheLoopFromTheWindowAndFillTheGrid
   EXPECT_TRUE(ui::findControl<QCheckBox>(frame, "CrLbl1", 0)->isChecked());
   frame->resize(1280, 800);
   QApplication::processEvents();
+  // The tick marks follow the graph: under it, left to right, and down its left edge.
+  QWidget* graph = ui::findControl<QWidget>(frame, "picGraph");
+  const QRect g = graph->geometry();
+  int previous = g.left();
+  for (int k = 0; k < 6; ++k) {
+    QWidget* mark = ui::findControl<QWidget>(frame, "Line1", k);
+    ASSERT_NE(mark, nullptr) << k;
+    EXPECT_GT(mark->x(), previous) << k;
+    EXPECT_EQ(mark->y(), g.bottom() + 1) << k;
+    previous = mark->x();
+  }
+  EXPECT_NEAR(previous, g.right() + 1, 1) << "the 8 kHz mark at the right edge";
+  int above = g.top() - 1;
+  for (int k = 0; k < 7; ++k) {
+    QWidget* mark = ui::findControl<QWidget>(frame, "Line2", k);
+    ASSERT_NE(mark, nullptr) << k;
+    EXPECT_GT(mark->y(), above) << k;
+    EXPECT_EQ(mark->geometry().right(), g.left() - 1) << k;
+    above = mark->y();
+  }
+  EXPECT_LE(above, g.bottom()) << "the bottom mark stays on the graph";
   frame->grab().save(
       QString::fromStdString((testing::artefactFolder("coupler_controlpanel") / "CPanelMDI-after-measurement.png").string()));
 }
@@ -192,10 +214,25 @@ TEST(ControlPanelKeys, QtKeysMapToThePanelsKeyCodes) {
     EXPECT_EQ(ui::virtualKeyOf(c.key, c.keypad), c.vk) << c.key;
 }
 
-TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwice) {
+TEST_F(ControlPanelWindowTest, FileExitSendsRemoteOffTwiceAndTheCloseBoxOnce) {
+  ui::registerTestWindows();
   ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ASSERT_EQ(count(cmdSetRemoteControl, {0}), 0);
+  // Remote-off is an exchange: each one has been answered when the call returns.
   ui::findControl<QAction>(frame, "mnu_Exit")->trigger();
-  ASSERT_TRUE(waitFor([&] { return count(cmdSetRemoteControl, {0}) >= 2; }));
+  EXPECT_EQ(count(cmdSetRemoteControl, {0}), 2);
+  EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
+  EXPECT_EQ(ui::windows().find("CPanelMDI"), nullptr);
+  QWidget* menu = ui::windows().find("frmujotest");
+  ASSERT_NE(menu, nullptr) << "File > Exit shows the test menu";
+  EXPECT_TRUE(menu->isVisible());
+  ui::windows().unload("frmujotest");
+
+  frame = ui::openControlPanelWindow();
+  const int before = count(cmdSetRemoteControl, {0});
+  frame->close();
+  EXPECT_EQ(count(cmdSetRemoteControl, {0}), before + 1);
+  EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
   EXPECT_EQ(ui::windows().find("CPanelMDI"), nullptr);
 }
 

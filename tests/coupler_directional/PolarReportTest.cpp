@@ -69,8 +69,11 @@ TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
   EXPECT_TRUE(printed("left"));
   EXPECT_TRUE(printed("Acme, D-1, S/N: S-9"));
   EXPECT_TRUE(printed("  "));  // never stored: no date
-  for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text))
-    if (op.text == "CRV 3: ") EXPECT_EQ(op.colour, print::kRed);
+  for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text)) {
+    if (op.text == "CRV 3: ") {
+      EXPECT_EQ(op.colour, print::kRed);
+    }
+  }
   EXPECT_EQ(recorder->pageCount(), 1);
   EXPECT_EQ(boxes.count(), 0u);
 

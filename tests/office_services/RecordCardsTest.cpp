@@ -1,7 +1,8 @@
-// The client card on the recording printer, from controls a test fills in.
+// The record cards on the recording printer, from controls a test fills in.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "office/services/RecordCards.h"
 #include "print/RecordingPrinter.h"
@@ -193,6 +194,272 @@ TEST(OfficeTabCards, EachKindPrintsItsRowsFromY105UnderItsTitle) {
     EXPECT_EQ(date, c.kind == 3);
   }
   EXPECT_TRUE(boxes.asked().empty());
+}
+
+}  // namespace
+}  // namespace orvalis::office
+
+namespace orvalis::office {
+namespace {
+
+using print::RecordedOperation;
+using Kind = RecordedOperation::Kind;
+
+// The texts of a card in order, and the first place each stands.
+struct CardTexts {
+  std::vector<RecordedOperation> ops;
+  const RecordedOperation& at(const std::string& text) const {
+    for (const auto& op : ops)
+      if (op.text == text) return op;
+    ADD_FAILURE() << "not printed: \"" << text << "\"";
+    static const RecordedOperation none;
+    return none;
+  }
+  // The text printed right after the first `label`.
+  std::string after(const std::string& label) const {
+    for (std::size_t i = 0; i + 1 < ops.size(); ++i)
+      if (ops[i].text == label) return ops[i + 1].text;
+    ADD_FAILURE() << "not printed: \"" << label << "\"";
+    return {};
+  }
+};
+
+CardTexts card(std::uint8_t kind, const FormControls& w, print::RecordingPrinter& printer) {
+  PrnDataHeader(printer, kind, w);
+  EXPECT_EQ(printer.jobState(), print::JobState::Ended);
+  return {printer.operationsOf(Kind::Text)};
+}
+
+FormControls repairControls() {
+  FormControls w;
+  w.setText("AMan", "Acme");
+  w.setText("AModel", "Tiny\tOne");
+  w.setText("AName", "S-77");
+  w.setText("TDate1(0)", "2010-02-25");
+  w.setText("Manfcr", "Fixit Labs");
+  w.setText("AComment", "Receiver replaced");
+  return w;
+}
+
+TEST(RepairCard, OneColumnOfTheRepairWindowsControlsUnderItsTitle) {
+  shellState().generalDateFormat = "yyyy/mm/dd";
+  ScriptedMessageBoxes boxes;
+  print::RecordingPrinter printer;
+  const CardTexts t = card(5, repairControls(), printer);
+  t.at("Hearing Aid Repair Information");
+  const struct {
+    const char* label;
+    const char* value;
+  } rows[] = {{"Manufacturer: ", "Acme"},        {"Model: ", "Tiny One"},
+              {"S/N: ", "S-77"},                 {"Date Sent: ", "2010/02/25"},
+              {"Date Received: ", ""},           {"Repair Company: ", "Fixit Labs"},
+              {"Comments: ", "Receiver replaced"}};
+  double y = 0;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    const auto& label = t.at(r.label);
+    EXPECT_DOUBLE_EQ(label.x1, 0);
+    EXPECT_FALSE(label.font.italic);
+    EXPECT_TRUE(label.font.bold);
+    EXPECT_DOUBLE_EQ(label.font.size, 9);
+    if (y == 0) EXPECT_DOUBLE_EQ(label.y1, 105);
+    else EXPECT_GT(label.y1, y + 10);
+    y = label.y1;
+    EXPECT_EQ(t.after(r.label), r.value);
+  }
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+TEST(RepairCard, ALongCommentGoesBelowItsLabelInBlankedPieces) {
+  ScriptedMessageBoxes boxes;
+  FormControls w = repairControls();
+  std::string comment(140, 'c');
+  comment[5] = '\n';
+  w.setText("AComment", comment);
+  print::RecordingPrinter printer;
+  const CardTexts t = card(5, w, printer);
+  EXPECT_EQ(t.after("Comments: "), "");
+  std::string blanked = comment;
+  blanked[5] = ' ';
+  const auto& first = t.at(blanked.substr(0, 130));
+  const auto& second = t.at(blanked.substr(130));
+  EXPECT_DOUBLE_EQ(first.x1, 0);
+  EXPECT_GT(second.y1, first.y1);
+}
+
+FormControls aidControls() {
+  FormControls w;
+  w.setText("modellabel(0)", "Manufacturer: Acme");
+  w.setText("modellabel(1)", "Model: Tiny");
+  w.setText("ClientLabel", "Client: None");
+  w.setText("AEar", "R");
+  w.setText("ASerialNo", "S7");
+  w.setText("ASubType", "BTE");
+  w.setText("BSize1", "13");
+  w.setText("WDate", "2012-01-31");
+  w.setText("AShape", "round\tsmall");
+  return w;
+}
+
+TEST(AidCard, HeadBlockThenRowsAtTenOnWholeUnitsThenThePictureFrame) {
+  shellState().generalDateFormat = "yyyy/mm/dd";
+  ScriptedMessageBoxes boxes;
+  print::RecordingPrinter printer;
+  const CardTexts t = card(6, aidControls(), printer);
+  t.at("Hearing Aid Information");
+  // The captions lose their own labels: the name follows after one blank.
+  const struct {
+    const char* label;
+    const char* value;
+  } head[] = {{"Manufacturer:  ", " Acme"}, {"Model:  ", " Tiny"}, {"Client:  ", " None"}};
+  EXPECT_DOUBLE_EQ(t.at("Manufacturer:  ").y1, 105);
+  for (const auto& h : head) {
+    SCOPED_TRACE(h.label);
+    EXPECT_DOUBLE_EQ(t.at(h.label).x1, 10);
+    EXPECT_DOUBLE_EQ(t.at(h.label).font.size, 10);
+    EXPECT_EQ(t.after(h.label), h.value);
+  }
+  const struct {
+    const char* label;
+    const char* value;
+  } rows[] = {{"Ear: ", "R"},        {"S/N: ", "S7"},   {"Type: ", "BTE"},
+              {"Battery: ", "13"},   {"Warranty Exp. Date: ", "2012/01/31"},
+              {"Purchase Date: ", ""}, {"Shape: ", "round\tsmall"}, {"Comments: ", ""}};
+  double previous = t.at("Client:  ").y1;
+  bool first = true;
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.label);
+    const auto& label = t.at(r.label);
+    EXPECT_DOUBLE_EQ(label.x1, 10);
+    EXPECT_GT(label.y1, previous);
+    if (!first) EXPECT_DOUBLE_EQ(label.y1, std::round(label.y1));
+    first = false;
+    previous = label.y1;
+    EXPECT_EQ(t.after(r.label), r.value);
+  }
+  // "Picture: " 6 below the last row's step, then the 270 by 200 frame.
+  const auto& picture = t.at("Picture: ");
+  EXPECT_DOUBLE_EQ(picture.x1, 20);
+  EXPECT_GT(picture.y1, previous);
+  std::vector<RecordedOperation> frames;  // the header draws boxes of its own
+  for (const auto& b : printer.operationsOf(Kind::Box))
+    if (b.y1 > 85) frames.push_back(b);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_DOUBLE_EQ(frames[0].x1, 20);
+  EXPECT_DOUBLE_EQ(frames[0].x2, 290);
+  EXPECT_DOUBLE_EQ(frames[0].y2 - frames[0].y1, 200);
+  EXPECT_GT(frames[0].y1, picture.y1);
+  EXPECT_TRUE(printer.operationsOf(Kind::Picture).empty());
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+TEST(AidCard, LongCommentStartsAtTheLeftEdgeAndGoesOnAtTen) {
+  ScriptedMessageBoxes boxes;
+  FormControls w = aidControls();
+  const std::string comment(300, 'k');
+  w.setText("AComment", comment);
+  print::RecordingPrinter printer;
+  const CardTexts t = card(6, w, printer);
+  std::vector<RecordedOperation> pieces;
+  for (const auto& op : t.ops)
+    if (!op.text.empty() && op.text.find_first_not_of('k') == std::string::npos) pieces.push_back(op);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].text.size(), 130u);
+  EXPECT_EQ(pieces[2].text.size(), 40u);
+  EXPECT_DOUBLE_EQ(pieces[0].x1, 0);
+  EXPECT_DOUBLE_EQ(pieces[1].x1, 10);
+  EXPECT_DOUBLE_EQ(pieces[2].x1, 10);
+}
+
+TEST(AidCard, APictureThatFailsToDrawLeavesTheCardQuiet) {
+  ScriptedMessageBoxes boxes;
+  FormControls w = aidControls();
+  w.setTag("APicture", "/nowhere/aid.bmp");
+  print::RecordingPrinter printer;
+  printer.failWhen([](const RecordedOperation& op) { return op.kind == Kind::Box && op.x1 == 20 && op.x2 == 290; });
+  const CardTexts t = card(6, w, printer);
+  t.at("Picture: ");
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(printer.pageCount(), 1);
+}
+
+// The manufacturer card keeps its rows, rules and titles on whole units; the
+// model card, built alike, keeps the fractions its line ends leave.
+TEST(ManufacturerCard, RowsStandOnWholeUnits) {
+  ScriptedMessageBoxes boxes;
+  FormControls w;
+  w.setText("ComName", "Acme");
+  w.setText("Text43", "Springfield");
+  w.setText("Text33", std::string(90, 'm'));
+  w.setText("Text35", "info@acme.test");
+  print::RecordingPrinter manufacturer;
+  const CardTexts t = card(2, w, manufacturer);
+  const char* labels[] = {"Company Name: ", "Company Type: ", "Address: ", "City: ", "Zip Code: ",
+                          "Phone#: ", "General Comments: ", "E-Mail"};
+  for (const char* label : labels) {
+    SCOPED_TRACE(label);
+    EXPECT_DOUBLE_EQ(t.at(label).y1, std::round(t.at(label).y1));
+  }
+  for (const auto& rule : manufacturer.operationsOf(Kind::Line)) {
+    if (rule.y1 < 85) continue;  // the page header's own lines
+    EXPECT_DOUBLE_EQ(rule.y1, std::round(rule.y1));
+  }
+  EXPECT_EQ(t.after("E-Mail"), "info@acme.test");
+
+  print::RecordingPrinter model;
+  FormControls m;
+  m.setText("Manfcr", "Acme");
+  const CardTexts modelCard = card(1, m, model);
+  const double second = modelCard.at("Model: ").y1;
+  EXPECT_NE(second, std::round(second)) << "the line height should leave a fraction here";
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+TEST(InstrumentCard, OnlyALongCommentLosesItsLineBreaks) {
+  ScriptedMessageBoxes boxes;
+  FormControls w;
+  w.setText("TModel", "A\tB");
+  w.setText("Text29", "short\tcomment");
+  print::RecordingPrinter printer;
+  const CardTexts t = card(3, w, printer);
+  EXPECT_EQ(t.after("Model: "), "A\tB");
+  EXPECT_EQ(t.after("General Comments: "), "short\tcomment");
+}
+
+}  // namespace
+}  // namespace orvalis::office
+
+namespace orvalis::office {
+namespace {
+
+// A printer failure stops the card with its own box; the dispatcher still
+// ends the document, so the rows printed so far come out.
+TEST(CardFailures, EachCardNamesItselfAndTheDocumentStillEnds) {
+  const struct {
+    std::uint8_t kind;
+    const char* firstLabel;
+    const char* secondLabel;
+    const char* message;
+  } cases[] = {{2, "Company Name: ", "Company Type: ", "PrnManufacturer_Error: Paper jam. 482"},
+               {3, "Manufacturer: ", "Model: ", "PrnInstrument_ERROR: Paper jam. 482"},
+               {4, "First Name: ", "Last Name: ", "PrnPersonnal_Error: Paper jam. 482"},
+               {5, "Manufacturer: ", "Model: ", "PrnRepair_ERROR: Paper jam"},
+               {0, "First Name: ", "Last Name: ", "PrnClient_ERROR: Paper jam 482"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    ScriptedMessageBoxes boxes;
+    print::RecordingPrinter printer;
+    const std::string second = c.secondLabel;
+    printer.failWhen([second](const RecordedOperation& op) { return op.kind == Kind::Text && op.text == second; },
+                     "Paper jam");
+    PrnDataHeader(printer, c.kind, FormControls());
+    EXPECT_EQ(printer.jobState(), print::JobState::Ended);
+    ASSERT_EQ(boxes.asked().size(), 1u);
+    EXPECT_EQ(boxes.last().text, c.message);
+    bool first = false;
+    for (const auto& op : printer.operationsOf(Kind::Text)) first = first || op.text == c.firstLabel;
+    EXPECT_TRUE(first);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The client services window and its entry window offscreen, opened from
-// the Office Manager on a real office database; a statement to a PDF file.
+// the Office Manager on a real office database; a statement to a PDF file;
+// the aid and repair windows' Print, read from their controls by name.
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +12,11 @@
 #include <cstdlib>
 
 #include "office/OfficeFixture.h"
+#include "office/OfficeKinds.h"
+#include "office/aids/RepairRecords.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "print/PdfTools.h"
 #include "office/services/ServicesHook.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/services/ui/ServiceDetailsForm.h"
@@ -119,6 +125,58 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+// The cards print what the windows show, saved or not, into the report
+// printer (here a PDF); the repair window refuses while adding a repair.
+TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
+  const auto ann = client("Ann", "Lee");
+  const auto tiny = model("Tiny");
+  const auto a = aid(tiny, "S-4711", "R", ann);
+  office::OfficeManager& manager = load();
+  manager.setTab(office::kAidModel);
+  ASSERT_TRUE(manager.showRecord(office::kAidModel, tiny));
+  const auto pdfOf = [](const char* name) {
+    const auto pdf = artefactFolder("office_services") / name;
+    std::filesystem::remove(pdf);
+    ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+    return pdf;
+  };
+
+  auto aidWindow = std::make_unique<AidDetailsForm>(manager);
+  aidWindow->model().openExistingAid(a);
+  aidWindow->showModel();
+  control<QLineEdit>(aidWindow.get(), "ASerialNo")->setText("S-9999");  // not saved
+  const auto aidPdf = pdfOf("aid-window-card.pdf");
+  control<QAction>(aidWindow.get(), "mnuPrint")->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(std::filesystem::exists(aidPdf));
+  EXPECT_EQ(boxes.last().text, "The report was saved as " + aidPdf.string());
+  const std::string aidText = pdfText(aidPdf);
+  for (const char* expected : {"Hearing Aid Information", "Model:", "Tiny", "Ann Lee", "S/N: S-9999", "Ear: R"})
+    EXPECT_NE(aidText.find(expected), std::string::npos) << expected;
+
+  // No repair yet: the window opens adding one, and Print waits for it.
+  auto adding = std::make_unique<AidRepairFrm>(manager, a);
+  ASSERT_TRUE(adding->book().adding());
+  const auto refused = pdfOf("repair-refused.pdf");
+  control<QAction>(adding.get(), "mnuPrint")->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  EXPECT_EQ(boxes.last().text, office::kRepairAddingMessage);
+  EXPECT_FALSE(std::filesystem::exists(refused));
+  adding.reset();
+
+  db->insert("AidRepair", {{"CliAidCode", a}, {"RepSentDate", "2012-02-01"}, {"RepComment", "Receiver replaced"}});
+  auto repairs = std::make_unique<AidRepairFrm>(manager, a);
+  ASSERT_FALSE(repairs->book().adding());
+  const auto repairPdf = pdfOf("repair-window-card.pdf");
+  control<QAction>(repairs.get(), "mnuPrint")->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(std::filesystem::exists(repairPdf));
+  const std::string repairText = pdfText(repairPdf);
+  for (const char* expected :
+       {"Hearing Aid Repair Information", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01", "Receiver replaced"})
+    EXPECT_NE(repairText.find(expected), std::string::npos) << expected;
 }
 
 }  // namespace

@@ -58,7 +58,12 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
-#include "shell/graph/CurveGraphWidget.h"
+#include "audiometry/AudiogramKeyboardOrder.h"
+#include "audiometry/ui/AudiogramPicture.h"
+#include <QCursor>
+#include <QFileInfo>
+#include <chrono>
+#include "shell/FrequencyAxis.h"
 
 namespace orvalis::ui {
 
@@ -84,6 +89,13 @@ FrmUjoAud::FrmUjoAud() {
     timer->setInterval(0);
     connect(timer, &QTimer::timeout, this, [this, ear] { responseWaitPass(ear); });
     responseTimer_[static_cast<std::size_t>(ear - 1)] = timer;
+  }
+  for (int ear : {1, 2}) {
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(0);
+    connect(timer, &QTimer::timeout, this, [this, ear] { pressLoopPass(ear); });
+    pressLoopTimer_[static_cast<std::size_t>(ear - 1)] = timer;
   }
   listenTimer_ = new QTimer(this);
   listenTimer_->setSingleShot(true);
@@ -144,6 +156,7 @@ void FrmUjoAud::loadSequence() {
   audiometry::AudiometryState& state = audiometryState();
   shellState().audiogramWindowLoaded = true;
   state.loadingInProgress = true;
+  applyKeyboardOrder();
   audioStatusLbl_->setText(" Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)");
   const auto right = GetCurveColors(9, kScreenAudiogramRight);
   const auto left = GetCurveColors(9, kScreenAudiogramLeft);
@@ -291,6 +304,7 @@ void FrmUjoAud::redrawEar(int ear) {
   CheckBoxArray boxes(this, ear == 1 ? "CrvLblR" : "CrvLblL");
   auto& model = ear == 1 ? screen_.CrvLblR : screen_.CrvLblL;
   for (int k = 0; k < 9; ++k) model[static_cast<std::size_t>(k)].colour = boxes.foreColour(k);
+  crosshairDrawn_[static_cast<std::size_t>(ear - 1)] = false;
   audiometry::drawAudiometerGraphs(ear, screen_, audiogram(ear)->canvas(), audiometry::currentAudiogramDisplay());
 }
 
@@ -314,6 +328,17 @@ void FrmUjoAud::selectTabFromList(int item) {
   tabList_->setCurrentRow(item - 1);
   tabs_->setCurrentIndex(kTabOfItem[item]);
   if (item == 1) redrawBoth();
+}
+
+void FrmUjoAud::applyKeyboardOrder() {
+  // A name with no control here is passed over; the rest keep their order.
+  QWidget* previous = nullptr;
+  for (const std::string& name : audiometry::audiogramKeyboardOrder()) {
+    auto* control = findControl<QWidget>(this, QString::fromStdString(name));
+    if (!control || control->focusPolicy() == Qt::NoFocus) continue;
+    if (previous) setTabOrder(previous, control);
+    previous = control;
+  }
 }
 
 void FrmUjoAud::copyGrid(bool whole) {
@@ -456,6 +481,8 @@ void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button
     return;
   }
   if (button == Qt::LeftButton) {
+    // The standard arrow shows until a tone's release gives the crosshair back.
+    audiogram(ear)->unsetCursor();
     if (audiometry::enterPressedLevel(screen_, audiometryState(), ear, x, y, audiometry::kAudiogramScaleWidth)) {
       showModel();
       redrawEar(ear);
@@ -474,7 +501,38 @@ void FrmUjoAud::graphPressed(int ear, double x, double y, Qt::MouseButton button
   released_[side] = false;
   if (stimulus_[side]) lastStimulus_[side] = stimulus_[side];
   // With the response button on, the patient's switch decides, not the release.
-  if (stimulus_[side] && shellTables().patientRspSwitch) startResponseWait(ear);
+  if (stimulus_[side] && shellTables().patientRspSwitch) {
+    startResponseWait(ear);
+    return;
+  }
+  // Otherwise bursts of circles mark the tone at its point until the release.
+  if (stimulus_[side]) pressLoopTimer_[side]->start(0);
+}
+
+void FrmUjoAud::pressLoopPass(int ear) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  if (inPressPass_[side] || closing_ || released_[side] || !stimulus_[side]) return;
+  // While a box or a modal window is up the loop only waits its turn.
+  if (openMessageBoxCount() > 0 || QApplication::activeModalWidget()) {
+    pressLoopTimer_[side]->start(50);
+    return;
+  }
+  inPressPass_[side] = true;
+  const audiometry::Stimulus& point = *stimulus_[side];
+  const double x = xFromFreqLog125_16000(static_cast<std::int16_t>(audiometry::kAudiogramScaleWidth),
+                                         static_cast<std::int16_t>(point.frequency))
+                       .value_or(0);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  try {
+    audiometry::drawPressBurst(
+        audiogram(ear)->canvas(), ear, x, point.level, [this, &unit] { return unit(burstRandom_); },
+        [] { programClock().sleep(std::chrono::milliseconds(1)); });
+  } catch (const std::exception&) {
+    // A burst is only a mark: a failure in one does not end the tone.
+  }
+  inPressPass_[side] = false;
+  // The release (or the window's close) ran while this pass was drawing.
+  if (!released_[side] && !closing_) pressLoopTimer_[side]->start(0);
 }
 
 void FrmUjoAud::startResponseWait(int ear) {
@@ -519,6 +577,9 @@ void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
   if (button == Qt::LeftButton || !toneOn_[side]) return;
   toneOn_[side] = false;
   released_[side] = true;
+  pressLoopTimer_[side]->stop();
+  if (QFileInfo::exists(QString::fromStdString(shellTables().curAudiogramCross)))
+    audiogram(ear)->setCursor(QCursor(QPixmap(QString::fromStdString(shellTables().curAudiogramCross))));
   QApplication::processEvents();
   if (!stimulus_[side]) return;
   audiometry::stopTone();
@@ -534,9 +595,10 @@ void FrmUjoAud::graphReleased(int ear, Qt::MouseButton button) {
 
 namespace {
 
-void showStatus(QLabel* label, const char* text, int r, int g, int b) {
-  label->setText(text);
-  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+void showStatus(QLabel* label, audiometry::ListeningStatus row) {
+  const audiometry::ListeningStatusRow& shown = audiometry::listeningStatusRow(row);
+  label->setText(shown.caption);
+  label->setStyleSheet(QString("color: rgb(%1, %2, %3);").arg(shown.red).arg(shown.green).arg(shown.blue));
 }
 
 }  // namespace
@@ -546,14 +608,15 @@ void FrmUjoAud::connectRibbonClicked(bool down) {
     stopListening();
     return;
   }
-  showStatus(audioStatusLbl_, " Listening to the audiometer and retrieveing data...", 40, 84, 166);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonDown);
   QApplication::processEvents();
   if (!listening_.start()) {
     // No AU47 or AU49 answers: the ribbon springs back.
     if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
     return;
   }
-  showStatus(audioStatusLbl_, "Listening to the audiometer...", 40, 84, 166);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::PassStart);
+  listening_.onStatus = [this](audiometry::ListeningStatus row) { showStatus(audioStatusLbl_, row); };
   listenTimer_->start();
 }
 
@@ -573,7 +636,6 @@ void FrmUjoAud::listeningPass() {
     if (result.entered[0]) redrawEar(1);
     if (result.entered[1]) redrawEar(2);
   }
-  showStatus(audioStatusLbl_, "retrieving data from the audiometer...", 0, 128, 128);
   if (result.stop) {
     ribbon->setChecked(false);
     return;
@@ -583,9 +645,7 @@ void FrmUjoAud::listeningPass() {
 
 void FrmUjoAud::stopListening() {
   listenTimer_->stop();
-  showStatus(audioStatusLbl_,
-             " Not listening to the audiometer. (Press 'Connect' button  to start retrieving data from the audiometer.)",
-             0, 0, 0);
+  showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonUp);
 }
 
 void FrmUjoAud::chooseCurveToSend(int ear, int kind, const QPoint& at) {
@@ -606,10 +666,24 @@ void FrmUjoAud::checkAudiometerLink() {
 }
 
 void FrmUjoAud::graphMoved(int ear, double x, double y) {
+  const auto side = static_cast<std::size_t>(ear - 1);
+  // The crosshair keeps off the burst of a tone being presented.
+  if (toneOn_[side]) return;
   auto& state = audiometryState();
+  QLabel* status = ear == 1 ? showXYR_ : showXYL_;
+  status->setVisible(true);
   const std::int32_t level = audiometry::snapLevel(y);
   const std::int32_t frequency = audiometry::snapFrequency(x, audiometry::kAudiogramScaleWidth, state);
-  (ear == 1 ? showXYR_ : showXYL_)->setText(QString::fromStdString(audiometry::pointerStatusText(frequency, level)));
+  const auto x0 = xFromFreqLog125_16000(static_cast<std::int16_t>(audiometry::kAudiogramScaleWidth),
+                                        static_cast<std::int16_t>(frequency))
+                      .value_or(0);
+  // A move within the same step would draw the very same lines again.
+  if (!crosshairDrawn_[side] || crosshair_[side].x != x0 || crosshair_[side].level != level) {
+    crosshairDrawn_[side] = true;
+    audiometry::drawPointerCrosshair(audiogram(ear)->canvas(), ear, crosshair_[side], frequency, level,
+                                     shellTables().showGraphLines);
+  }
+  status->setText(QString::fromStdString(audiometry::pointerStatusText(frequency, level)));
 }
 
 // ---- events ----------------------------------------------------------------------------------
@@ -750,6 +824,8 @@ void FrmUjoAud::closeEvent(QCloseEvent* event) {
   }
   // A tone still sounding ends before anything else.
   for (std::size_t side = 0; side < 2; ++side) {
+    pressLoopTimer_[side]->stop();
+    released_[side] = true;
     if (toneOn_[side] && stimulus_[side]) audiometry::stopTone();
     toneOn_[side] = false;
     stimulus_[side].reset();

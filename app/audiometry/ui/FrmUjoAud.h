@@ -14,6 +14,8 @@
 #include "audiometry/AudiometryState.h"
 #include "audiometry/AudiogramEditing.h"
 #include "audiometry/AudiometerListening.h"
+#include "audiometry/AudiogramPointer.h"
+#include <random>
 #include <optional>
 #include "shell/colourwindows/WidgetCurveBoxes.h"
 #include "shell/windows/NavigatorEntries.h"
@@ -33,7 +35,7 @@ class QStatusBar;
 
 namespace orvalis::ui {
 
-class CurveGraphWidget;
+class AudiogramPicture;
 
 class FrmUjoAud : public QWidget, public AudiogramEntry {
   Q_OBJECT
@@ -62,7 +64,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // The markers of both ears' current curves.
   void showCurveMarkers() { showCurrentCurveMarkers(); }
   void redrawEar(int ear);
-  CurveGraphWidget* audiogram(int ear) const { return ear == 1 ? crvGrpR_ : crvGrpL_; }
+  AudiogramPicture* audiogram(int ear) const { return ear == 1 ? crvGrpR_ : crvGrpL_; }
+  // `TAB_FrmUjoAUD`: the controls take their keyboard positions in the window's order.
+  void applyKeyboardOrder();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -117,12 +121,21 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // A tone presented from a press, per ear (0 right, 1 left), until its release.
   std::array<bool, 2> toneOn_{};
   std::array<std::optional<audiometry::Stimulus>, 2> stimulus_{};
+  // The press loop of each ear: bursts of circles at the stimulus point, one
+  // burst a pass, until the release.
+  void pressLoopPass(int ear);
+  std::array<QTimer*, 2> pressLoopTimer_{};
+  std::array<bool, 2> inPressPass_{};
+  std::minstd_rand burstRandom_{std::random_device{}()};
+  // Where each ear's crosshair was last drawn.
+  std::array<audiometry::Crosshair, 2> crosshair_{};
+  std::array<bool, 2> crosshairDrawn_{};
 
   QTabWidget* tabs_ = nullptr;
   QListWidget* tabList_ = nullptr;
   QStatusBar* statusBar_ = nullptr;
-  CurveGraphWidget* crvGrpR_ = nullptr;
-  CurveGraphWidget* crvGrpL_ = nullptr;
+  AudiogramPicture* crvGrpR_ = nullptr;
+  AudiogramPicture* crvGrpL_ = nullptr;
   std::array<QCheckBox*, 9> crvLblR_{};
   std::array<QCheckBox*, 9> crvLblL_{};
   std::array<QLabel*, 18> crShp_{};

@@ -27,7 +27,10 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
-#include "shell/graph/CurveGraphWidget.h"
+#include "audiometry/ui/AudiogramPicture.h"
+#include <QFileInfo>
+#include <QCursor>
+#include <QPixmap>
 
 namespace orvalis::ui {
 namespace {
@@ -215,7 +218,10 @@ void FrmUjoAud::buildTabs() {
                            "Impedance", "Client & Test Info"})
     tabList_->addItem(text);
   connect(tabList_, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { selectTabFromList(tabList_->row(item) + 1); });
+          [this](QListWidgetItem* item) {
+            selectTabFromList(tabList_->row(item) + 1);
+            applyKeyboardOrder();
+          });
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
@@ -231,10 +237,10 @@ void FrmUjoAud::buildTabs() {
     curvesLayout->addWidget(title, 0, column);
     auto* xy = nameControl(new QLabel("Frequency and Amplitude Selection:", curves), right ? "showXY_R" : "showXY_L");
     curvesLayout->addWidget(xy, 1, column);
-    auto* graph = new CurveGraphWidget(curves);
-    graph->setObjectName(right ? "CrvGrpR" : "CrvGrpL");
-    graph->setMinimumSize(320, 320);
+    auto* graph = nameControl(new AudiogramPicture(360, curves), right ? "CrvGrpR" : "CrvGrpL");
     graph->setMouseTracking(true);
+    if (QFileInfo::exists(QString::fromStdString(shellTables().curAudiogramCross)))
+      graph->setCursor(QCursor(QPixmap(QString::fromStdString(shellTables().curAudiogramCross))));
     graph->installEventFilter(this);
     curvesLayout->addWidget(graph, 2, column);
     auto* boxes = new QGridLayout();

@@ -14,6 +14,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/ErrorBox.h"
 #include "coupler/ansi96/Ansi96Store.h"
+#include "coupler/iecjis/IecJisStore.h"
 
 namespace orvalis::ansi87 {
 namespace {
@@ -87,6 +88,8 @@ void FLoad1ujoansi2() {
       OPENAnsi87(navigator::testMenuState().currentTestCode);
     } else if (state.testState == testStateAnsi96) {
       ansi96::Ansi96Open(navigator::testMenuState().currentTestCode);
+    } else if (state.testState == testStateIec || state.testState == testStateJis) {
+      iecjis::OPEN_IEC(navigator::testMenuState().currentTestCode);
     }
   } catch (const std::exception& e) {
     messageBox("FLoad1ujoansi2_Error: " + ErrorInfo::from(e).description + ". " +

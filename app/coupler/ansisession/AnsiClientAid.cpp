@@ -108,6 +108,7 @@ void GetANSIAidData(std::int32_t clientAidCode) {
     s.aidClientCode = a.clientCode;
     s.clientAidCode = a.clientAidCode;
     s.aidEar = aidEarFromText(a.ear);
+    s.aidEarText = a.ear;
   } catch (const std::exception& e) {
     reportReadError("GetANSIAidData_Error: ", e);
   }

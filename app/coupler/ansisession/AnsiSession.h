@@ -118,6 +118,8 @@ struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {
   // The client-aid row the session's test belongs to; 0 when there is none.
   std::int32_t clientAidCode = 0;
   std::int32_t aidEar = 2;
+  // The ear as the aid's row holds it; the report prints "Right" only for "R".
+  std::string aidEarText;
   std::int32_t aidClientCode = -1;
   std::string aidManufacturer, aidModel, aidSerialNo, aidStyle;
   std::string aidBatteryTypeText, aidBatterySizeText;

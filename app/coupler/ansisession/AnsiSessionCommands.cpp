@@ -15,7 +15,6 @@
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/NotAvailableYet.h"
 
 namespace orvalis::ansi {
 
@@ -172,7 +171,7 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   std::string k = key;
   for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (k == "settings") {
-    showNotAvailableYet("The ANSI settings window");
+    if (screen.openSettings) screen.openSettings();
   } else if (k == "checkanalyzercommunication") {
     try {
       if (readAutoBaudSearch()) {
@@ -186,7 +185,7 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "new") {
     createNEWANSITest(screen);
   } else if (k == "print") {
-    showNotAvailableYet("Print");
+    if (screen.print) screen.print();
   } else if (k == "save") {
     if (saveANSISession()) redraw(screen);
   } else if (k == "saveasnew") {

@@ -67,6 +67,10 @@ AnsiSessionScreen::AnsiSessionScreen() {
   (*this)["AnsiHFARSETSLabel"].caption = "RSETS";
   (*this)["AnsiBattCurrentLabel"].caption = "Battery Current";
   (*this)["AnsiBattTypeLabel"].caption = "Battery Type";
+  (*this)["AnsiRTGTargetLabel"].caption = "RTG Target";
+  (*this)["AnsiRTGMeasuredLabel"].caption = "RTG Measured";
+  (*this)["AnsiEINLabel"].caption = "EIN";
+  (*this)["AnsiRespLimitLabel"].caption = "Resp Limit";
   grid.assign(80, std::vector<std::string>(13));
 }
 

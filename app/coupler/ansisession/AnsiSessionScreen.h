@@ -55,6 +55,10 @@ struct AnsiSessionScreen {
   // How the window redraws itself from the session (graphs included); without
   // one the model alone is brought up to date.
   std::function<void()> redraw;
+  // The window's Print (the session report on the report printer) and its
+  // Settings (the settings window over the session window).
+  std::function<void()> print;
+  std::function<void()> openSettings;
 };
 
 // The six HFA/SPA entries, each text with its code.

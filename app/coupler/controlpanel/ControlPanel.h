@@ -151,6 +151,16 @@ int snapScrollValue(int value);
 // The seven level captions, bottom (0) to top (6).
 std::array<int, 7> levelCaptions(const ControlPanel& panel);
 
+// The tick marks along the graph, in twips of the graph window: `Line1`(k)
+// stand over graph x = 50, 200, 350, 500, 650 and 800 (0.25 to 8 kHz), `Line2`(k)
+// 10 dB apart from the top (0) to the bottom (6) of the graph.
+struct CursorLines {
+  std::array<double, 6> line1X{};
+  std::array<double, 7> line2Y{};
+};
+// From the graph picture's left, top, width and height in twips.
+CursorLines PlaceCPCursorLines(double left, double top, double width, double height);
+
 // ---- saving ---------------------------------------------------------------------
 
 // F9: stores the ticked curves as one new test; true when it wrote.

@@ -27,6 +27,21 @@ int snapScrollValue(int value) {
   return static_cast<int>(std::nearbyint(value / 10.0)) * 10;
 }
 
+CursorLines PlaceCPCursorLines(double left, double top, double width, double height) {
+  CursorLines lines;
+  const double s = width / 16;
+  // Only the first two marks carry the extra 15 twips, as the panel always had them.
+  lines.line1X[0] = left + s + 15;
+  lines.line1X[1] = left + 4 * s + 15;
+  for (int k = 2; k <= 5; ++k) lines.line1X[static_cast<std::size_t>(k)] = left + (1 + 3 * k) * s;
+  const double t = height / 12;
+  lines.line2Y[0] = top + 5;
+  for (int k = 1; k <= 6; ++k) lines.line2Y[static_cast<std::size_t>(k)] = top + 2 * k * t;
+  // The bottom mark is raised to stay on the graph's edge.
+  lines.line2Y[6] -= 10;
+  return lines;
+}
+
 std::array<int, 7> levelCaptions(const ControlPanel& panel) {
   std::array<int, 7> captions{};
   for (int i = 0; i < 7; ++i) captions[static_cast<std::size_t>(i)] = panel.vsbGraph.value - 60 + 10 * i;

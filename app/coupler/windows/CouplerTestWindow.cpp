@@ -48,6 +48,8 @@
 #include "coupler/windows/Ansi96Window.h"
 #include "coupler/ansi96/Ansi96Capture.h"
 #include "coupler/ansi96/Ansi96Store.h"
+#include "coupler/iecjis/IecJisCapture.h"
+#include "coupler/iecjis/IecJisStore.h"
 #include "coupler/windows/TestProgressWindow.h"
 
 namespace orvalis::ui {
@@ -336,6 +338,8 @@ void CouplerTestWindow::captureShownTest() {
     setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
   } else if (kind == testStateAnsi96) {
     ansi96::Ansi96CommunicationOV(cw());
+  } else if ((kind == testStateIec || kind == testStateJis) && iecjis::IECCom(cw())) {
+    setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
   }
   refreshAfterCapture();
 }
@@ -378,6 +382,8 @@ bool CouplerTestWindow::Ansi_Save() {
     saved = ansi96::saveAnsi96Test();
   } else if (kind == testStateAnsi87 || kind == testStateAcic) {
     saved = ansi87::SaveAnsi87Test();
+  } else if (kind == testStateIec || kind == testStateJis) {
+    saved = iecjis::SaveIECTest();
   } else {
     showNotAvailableYet("Saving this kind of test");
     return false;

@@ -151,7 +151,10 @@ void TestDataWindow::copyGrid(bool selectionOnly) {
 
 void TestDataWindow::back() {
   hide();
-  if (QWidget* window = windows().find("ujoansi2")) {
+  // Back to the coupler test window that is open; only one of them is.
+  QWidget* window = windows().find("FrmAnsi92");
+  if (!window) window = windows().find("ujoansi2");
+  if (window) {
     window->show();
     window->raise();
   }

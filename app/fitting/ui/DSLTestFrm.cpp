@@ -1,5 +1,7 @@
 #include "DSLTestFrm.h"
 
+#include "DSLOptionsForm.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,7 +34,15 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/helpers/NotAvailableYet.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/DslSpinners.h"
+#include "fitting/NalCurveTable.h"
+#include "fitting/NalTabControls.h"
+#include "fitting/NalTargets.h"
+#include "shell/ShellState.h"
+#include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 
@@ -114,6 +124,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = [this] { showModel(); };
   hooks.closeWindow = [this] { close(); };
+  hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
   registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
   DSLTestFrm_Load();
@@ -128,6 +139,7 @@ DSLTestFrm::~DSLTestFrm() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showModel = nullptr;
   hooks.closeWindow = nullptr;
+  hooks.prepareaudiosymbols = nullptr;
   unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
 }
 
@@ -159,9 +171,9 @@ void DSLTestFrm::buildMenus() {
 
   QMenu* view = menuBar()->addMenu("&View");
   view->setObjectName("mnuView");
-  addMenuCommand(view, "Settings", "mnuOptions", "", this, [] {
-    if (fittingWindowHooks().openSettings) fittingWindowHooks().openSettings();
-    else showNotAvailableYet("The DSL/NAL settings window");
+  addMenuCommand(view, "Settings", "mnuOptions", "", this, [this] {
+    openDSLOptionsForm(this);
+    showModel();
   });
   QMenu* screensMenu = view->addMenu("Screens");
   screensMenu->setObjectName("mnuDSLScreen");
@@ -284,9 +296,9 @@ void DSLTestFrm::buildToolBar() {
       [] { run("checkanalyzercommunication"); });
   earButton_ = cmd("EarCmd", "LEFT EAR", "Change Selected Ear",
                    [] { run(fittingState().session.DSLCurrentEar == 1 ? "left" : "right"); });
-  cmd("SSCommand4", "Settings", "Change DSL Configuration", [] {
-    if (fittingWindowHooks().openSettings) fittingWindowHooks().openSettings();
-    else showNotAvailableYet("The DSL/NAL settings window");
+  cmd("SSCommand4", "Settings", "Change DSL Configuration", [this] {
+    openDSLOptionsForm(this);
+    showModel();
   });
   cmd("SSCommand2", "", "Go back to previous menu", [] { DSLExitTest(); });
 }
@@ -345,6 +357,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       nameControl(new QLineEdit(p), "tTxtInput_HA")->setGeometry(790, 20, 50, 22);
       label(p, "Reserve Gain (dB)", 700, 50, 90);
       nameControl(new QLineEdit(p), "tTxtReserveGain")->setGeometry(790, 50, 50, 22);
+      buildSpinners(p);
       auto* header = nameControl(new QGroupBox("Test", p), "SSFrame1");
       header->setGeometry(4, 230, 600, 200);
       label(header, "Operator", 8, 24, 90);
@@ -358,17 +371,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
       audiometer_ = nameControl(new QComboBox(header), "HAudiometer");
       audiometer_->setGeometry(100, 78, 240, 22);
       label(header, "Test Creation Date", 350, 24, 120);
-      testDate_ = nameControl(new QLineEdit(header), "tstDate");
-      testDate_->setGeometry(470, 22, 110, 22);
+      testDate_ = nameControl(new DatePicker(header), "tstDate");
+      testDate_->setGeometry(470, 22, 126, 22);
       testDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
       label(header, "Last Save Date", 350, 52, 120);
-      lastSaveDate_ = nameControl(new QLineEdit(header), "tstLSDate");
-      lastSaveDate_->setGeometry(470, 50, 110, 22);
+      lastSaveDate_ = nameControl(new DatePicker(header), "tstLSDate");
+      lastSaveDate_->setGeometry(470, 50, 126, 22);
       lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+      for (DatePicker* picker : {testDate_, lastSaveDate_})
+        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& iso) {
+          if (handlersOff()) return;
+          FittingWindowModel& model = fittingWindowModel();
+          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = iso.toStdString();
+          fittingState().session.DSLTestChanged = true;
+        });
       label(header, "Comment", 8, 110, 90);
       comment_ = nameControl(new QLineEdit(header), "TestComment");
       comment_->setGeometry(100, 108, 480, 60);
-      for (QLineEdit* date : {testDate_, lastSaveDate_}) date->installEventFilter(this);
       auto pickInto = [this](QComboBox* box, ListControl& list, void (*handler)()) {
         connect(box, qOverload<int>(&QComboBox::activated), this, [this, &list, handler](int index) {
           if (handlersOff()) return;
@@ -400,8 +419,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
     }
     case 2:
-      nameControl(new QGroupBox("NAL/NL1 Outputs", p), "NALOutputsFrame")->setGeometry(4, 4, 500, 250);
-      nameControl(new QGroupBox("Output Conditions", p), "NALConditionsFrame")->setGeometry(510, 4, 260, 250);
+      buildNalPanel(p);
       register_(addGrid(p, "Gr_LTass", &w.Gr_LTass, 4, 260, 300, 200), &w.Gr_LTass, &w.Gr_LTassLook);
       connect(button(p, "SSCommand9", "Back To NAL Curves", 320, 260), &QPushButton::clicked, this,
               [this] { screenClicked(3); });
@@ -516,16 +534,9 @@ QWidget* DSLTestFrm::buildPage(int page) {
     }
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
-      nalGraph_->setGeometry(4, 4, 560, 300);
+      nalGraph_->setGeometry(40, 22, 524, 282);
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
-      for (int i = 0; i < 5; ++i) {
-        auto* frame = nameControl(new QGroupBox(q(w.NALTargetFrame[static_cast<std::size_t>(i)].Caption), p),
-                                  "NALTargetFrame", i);
-        frame->setGeometry(600, 4, 300, 260);
-        nalFrames_.push_back(frame);
-        nameControl(new QRadioButton(q(w.NALTargetOpt[static_cast<std::size_t>(i)].Caption), p), "NALTargetOpt", i)
-            ->setGeometry(600 + 60 * i, 270, 58, 20);
-      }
+      buildNalPage(p);
       auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startNalMeasurement) fittingWindowHooks().startNalMeasurement();
@@ -537,12 +548,16 @@ QWidget* DSLTestFrm::buildPage(int page) {
         fittingWindowModel().SSTab1 = 2;
         showModel();
       });
-      connect(button(p, "SSCommand14", "View Curve Data", 490, 312), &QPushButton::clicked, this, [this] {
-        DslRefreshSteps& steps = dslRefreshSteps();
-        if (steps.prepareNalCurveTable) steps.prepareNalCurveTable();
-        fittingWindowModel().SSTab1 = 7;
-        showModel();
-      });
+      {
+        auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, 312);
+        curveData->setToolTip("View numerical data of target and measurement curves");
+        connect(curveData, &QPushButton::clicked, this, [this] {
+          calcNALTargets();
+          prepareNALCurveTable();
+          fittingWindowModel().SSTab1 = 7;
+          showModel();
+        });
+      }
       break;
     }
     case 6:
@@ -551,12 +566,20 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
     case 7:
       label(p, "NAL Curves", 4, 2);
-      register_(addGrid(p, "NALCurvesGrid1", &w.NALCurvesGrid1, 4, 20, 780, 380), &w.NALCurvesGrid1, nullptr);
+      register_(addGrid(p, "NALCurvesGrid1", &w.NALCurvesGrid1, 4, 20, 780, 380), &w.NALCurvesGrid1,
+                &w.NALCurvesGrid1Look);
       connect(button(p, "SSCommand6", "Back To NAL Curves", 4, 410), &QPushButton::clicked, this,
               [this] { screenClicked(3); });
       break;
   }
   return p;
+}
+
+void DSLTestFrm::prepareaudiosymbols() {
+  // The graph paints the symbol files of the current set each time it draws.
+  DSL_ClearGraph(3);
+  DSL_Draw_AssesCurves();
+  showModel();
 }
 
 void DSLTestFrm::screenClicked(int item) {
@@ -636,8 +659,19 @@ void DSLTestFrm::showModel() {
   showList(analyzer_, w.HAnalyzer);
   showList(audiometer_, w.HAudiometer);
   comment_->setText(q(w.TestComment.Text));
-  testDate_->setText(q(w.tstDate.Text));
-  lastSaveDate_->setText(q(w.tstLSDate.Text));
+  {
+    // The pickers show the general date format.
+    QString pattern = q(shellState().dateDisplayPattern);
+    if (pattern.isEmpty()) {
+      const int index = generalDateFormatIndex(shellState().generalDateFormat);
+      pattern = index < 0 ? QString("yyy/MM/dd")
+                          : q(std::string(kGeneralDateFormats[static_cast<std::size_t>(index)].displayPattern));
+    }
+    for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
+      picker->setDisplayPattern(pattern);
+      if (picker->isoValue() != q(*text)) picker->setIsoValue(q(*text));
+    }
+  }
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
   findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
   findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
@@ -656,6 +690,23 @@ void DSLTestFrm::showModel() {
   }
   for (std::size_t i = 0; i < crShp4_.size(); ++i) crShp4_[i]->setVisible(w.CrShp4[i].Visible);
   for (std::size_t i = 0; i < nalFrames_.size(); ++i) nalFrames_[i]->setVisible(w.NALTargetFrame[i].Visible);
+  for (const auto& refresh : nalRefreshers_) refresh();
+  for (QLabel* text : nalTexts_) delete text;
+  nalTexts_.clear();
+  if (w.Grp_NAL.ScaleWidth > 0 && w.Grp_NAL.ScaleHeight > 0)
+    for (const GraphText& t : w.Grp_NAL.texts) {
+      auto* text = new QLabel(q(t.text), nalGraph_);
+      text->setObjectName("Grp_NALText");
+      QFont font = text->font();
+      font.setPointSize(t.fontSize);
+      text->setFont(font);
+      text->setStyleSheet(colourStyle(t.colour));
+      text->adjustSize();
+      text->move(static_cast<int>(t.x * nalGraph_->width() / w.Grp_NAL.ScaleWidth),
+                 static_cast<int>(t.y * nalGraph_->height() / w.Grp_NAL.ScaleHeight));
+      text->show();
+      nalTexts_.push_back(text);
+    }
   for (std::size_t i = 0; i < 2; ++i) {
     findControl<QRadioButton>(this, "SSOption5", static_cast<int>(i))->setChecked(w.SSOption5[i].Value);
     findControl<QRadioButton>(this, "SSOption1", static_cast<int>(i))->setChecked(w.SSOption1[i].Value);
@@ -732,12 +783,6 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
         editMenu_->popup(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
         break;
       }
-  if ((event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) &&
-      (watched == testDate_ || watched == lastSaveDate_)) {
-    std::string& text = watched == testDate_ ? w.tstDate.Text : w.tstLSDate.Text;
-    fillEmptyDate(text);
-    static_cast<QLineEdit*>(watched)->setText(q(text));
-  }
   return QMainWindow::eventFilter(watched, event);
 }
 
@@ -754,5 +799,6 @@ void DSLTestFrm::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   if (screens_ && tabs_) screens_->setFixedHeight(tabs_->height());
 }
+
 
 }  // namespace orvalis::ui

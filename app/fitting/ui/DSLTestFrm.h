@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct ScrollControl;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class DatePicker;
 
 class DSLTestFrm : public QMainWindow {
   Q_OBJECT
@@ -43,6 +45,8 @@ class DSLTestFrm : public QMainWindow {
 
   // Shows the model's state in the widgets.
   void showModel();
+  // Draws the audiogram curves again with the symbol pictures of the current set.
+  void prepareaudiosymbols();
   // The screen list's item 1..4 clicked.
   void screenClicked(int item);
 
@@ -60,6 +64,13 @@ class DSLTestFrm : public QMainWindow {
   void showList(QComboBox* box, const ListControl& list);
   bool handlersOff() const;
   void scroll(QScrollBar* bar, ScrollControl& value, void (*handler)());
+  // The NAL tab's curve frames, view options and graph labels; the outputs
+  // panel of the parameter page; the 2cc spin buttons.
+  void buildNalPage(QWidget* page);
+  void buildNalPanel(QWidget* page);
+  void buildSpinners(QWidget* page);
+  // Runs an operator's action on a NAL control, then shows the model.
+  void nalAction(const std::function<void()>& action);
 
   QStackedWidget* tabs_ = nullptr;
   QListWidget* screens_ = nullptr;
@@ -77,10 +88,13 @@ class DSLTestFrm : public QMainWindow {
   QMenu* mnuDeleteCurves_ = nullptr;
   std::vector<QLabel*> statusPanels_, instrumentPanels_;
   QComboBox *operator_ = nullptr, *analyzer_ = nullptr, *audiometer_ = nullptr;
-  QLineEdit *comment_ = nullptr, *testDate_ = nullptr, *lastSaveDate_ = nullptr;
+  QLineEdit* comment_ = nullptr;
+  DatePicker *testDate_ = nullptr, *lastSaveDate_ = nullptr;
   std::vector<QCheckBox*> crvLbl3_, crvLbl4_;
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
+  std::vector<std::function<void()>> nalRefreshers_;
+  std::vector<QLabel*> nalTexts_;
   bool showing_ = false;
   bool unloaded_ = false;
 };

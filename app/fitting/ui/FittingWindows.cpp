@@ -1,6 +1,7 @@
 #include "FittingWindows.h"
 
 #include "DSLOpenTest.h"
+#include "DSLOptionsForm.h"
 #include "DSLTestFrm.h"
 #include "fitting/DslWrappers.h"
 #include "fitting/FittingCommands.h"
@@ -39,6 +40,7 @@ DSLTestFrm* loadFittingWindow() {
     } catch (const std::exception&) {
     }
   };
+  hooks.openSettings = [] { openDSLOptionsForm(windows().find("DSLTestFrm")); };
   hooks.showAbout = [] {
     const std::string text = DSL_AboutText();
     if (!text.empty()) messageBox(text);

@@ -28,7 +28,46 @@ std::string blanked(std::string text) {
   return text;
 }
 
+// The failure's description followed by `separator` and its number, for
+// failures that have one (the printer's).
+std::string describedWithNumber(const std::exception& e, const char* separator) {
+  if (const auto* printer = dynamic_cast<const print::PrintError*>(&e))
+    return std::string(e.what()) + separator + std::to_string(printer->number());
+  return e.what();
+}
+
 }  // namespace
+
+void CardFrame::nextRow() {
+  double y = p_.currentY() + 10;
+  if (layout_.wholeRows) y = std::nearbyint(y);
+  p_.moveTo(layout_.left, y);
+}
+
+void CardFrame::label(const std::string& text) {
+  p_.setCurrentX(layout_.left);
+  p_.setFontSize(9);
+  p_.setFontItalic(false);
+  p_.setFontBold(true);
+  p_.printOnLine(text);
+  p_.setFontBold(false);
+}
+
+void CardFrame::longValue(const std::string& value) {
+  p_.print("");
+  const std::string text = blanked(value);
+  p_.print(text.substr(0, kPiece));
+  std::size_t at = std::min(kPiece, text.size());
+  while (text.size() - at >= kPiece) {
+    p_.setCurrentX(layout_.left);
+    p_.setCurrentY(p_.currentY() + 3);
+    p_.print(text.substr(at, kPiece));
+    at += kPiece;
+  }
+  p_.setCurrentX(layout_.left);
+  p_.setCurrentY(p_.currentY() + 3);
+  p_.print(text.substr(at));
+}
 
 void CardFrame::rightColumn(const std::string& label, const std::string& value) {
   p_.setCurrentX(500);
@@ -37,52 +76,32 @@ void CardFrame::rightColumn(const std::string& label, const std::string& value) 
   p_.setCurrentX(p_.currentX() + 5);
   p_.setFontBold(false);
   p_.print(value);
-  p_.setCurrentX(0);
-  p_.setCurrentY(p_.currentY() + 10);
+  nextRow();
 }
 
-void CardFrame::row(const std::string& label, const std::string& value, const std::string& rightLabel,
+void CardFrame::row(const std::string& leftLabel, const std::string& value, const std::string& rightLabel,
                     const std::string& rightValue) {
-  const double y = p_.currentY();
-  p_.moveTo(0, y);
-  p_.setFontSize(9);
-  p_.setFontItalic(false);
-  p_.setFontBold(true);
-  p_.printOnLine(label);
-  p_.setFontBold(false);
+  label(leftLabel);
   p_.printOnLine(value);
-  p_.setCurrentY(y);
   rightColumn(rightLabel, rightValue);
 }
 
-void CardFrame::commentRow(const std::string& label, const std::string& value) {
+void CardFrame::commentRow(const std::string& leftLabel, const std::string& value) {
   if (value.size() <= kLongComment) {
-    row(label, value, "", "");
+    row(leftLabel, value, "", "");
     return;
   }
-  const double y = p_.currentY();
-  p_.moveTo(0, y);
-  p_.setFontSize(9);
-  p_.setFontItalic(false);
-  p_.setFontBold(true);
-  p_.printOnLine(label);
-  p_.setFontBold(false);
-  p_.print("");
-  const std::string text = blanked(value);
-  std::size_t at = 0;
-  p_.print(text.substr(0, kPiece));
-  at = std::min(kPiece, text.size());
-  while (text.size() - at >= kPiece) {
-    p_.setCurrentX(0);
-    p_.setCurrentY(p_.currentY() + 3);
-    p_.print(text.substr(at, kPiece));
-    at += kPiece;
-  }
-  p_.setCurrentX(0);
-  p_.setCurrentY(p_.currentY() + 3);
-  p_.print(text.substr(at));
+  label(leftLabel);
+  longValue(value);
   // The empty right column follows on the line after the last piece.
   rightColumn("", "");
+}
+
+void CardFrame::singleRow(const std::string& leftLabel, const std::string& value, bool comments) {
+  label(leftLabel);
+  if (comments && value.size() > kLongComment) longValue(value);
+  else p_.print(value);
+  nextRow();
 }
 
 void CardFrame::sectionTitle(const std::string& title) {
@@ -172,7 +191,7 @@ void PrnClient(print::Printer& p, const FormControls& w) {
       }
     }
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnClient_ERROR: ") + e.what());
+    messageBox("PrnClient_ERROR: " + describedWithNumber(e, " "));
   }
 }
 
@@ -199,41 +218,11 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
     card.row("Zip Code: ", v("PZipCode"), "Country: ", v("Text62"));
     card.row("Phone#-1: ", v("PText1(4)"), "Phone#-2: ", v("PText1(5)"));
     card.rule();
-    card.commentRow("General Comments: ", w.text("Text50"));
+    card.commentRow("General Comments: ", v("Text50"));
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnPersonnal_Error: ") + e.what());
+    messageBox("PrnPersonnal_Error: " + describedWithNumber(e, ". "));
   }
-}
-
-void CardFrame::singleRow(const std::string& label, const std::string& value, bool comments) {
-  const double y = p_.currentY();
-  p_.moveTo(0, y);
-  p_.setFontSize(9);
-  p_.setFontItalic(false);
-  p_.setFontBold(true);
-  p_.printOnLine(label);
-  p_.setFontBold(false);
-  const std::string text = blanked(value);
-  if (comments && text.size() > kLongComment) {
-    p_.print("");
-    std::size_t at = 0;
-    p_.print(text.substr(0, kPiece));
-    at = std::min(kPiece, text.size());
-    while (text.size() - at >= kPiece) {
-      p_.setCurrentX(0);
-      p_.setCurrentY(p_.currentY() + 3);
-      p_.print(text.substr(at, kPiece));
-      at += kPiece;
-    }
-    p_.setCurrentX(0);
-    p_.setCurrentY(p_.currentY() + 3);
-    p_.print(text.substr(at));
-  } else {
-    p_.print(text);
-  }
-  p_.setCurrentX(0);
-  p_.setCurrentY(p_.currentY() + 10);
 }
 
 void printAidModelCard(print::Printer& p, const FormControls& w) {
@@ -245,7 +234,7 @@ void printAidModelCard(print::Printer& p, const FormControls& w) {
     card.row("Model: ", v("model"), "", "");
     card.row("Class: ", v("AType"), "", "");
     card.row("Battery Type: ", v("BType1"), "", "");
-    card.commentRow("General Comments: ", w.text("Comment"));
+    card.commentRow("General Comments: ", v("Comment"));
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
     messageBox(std::string("printAidModelCard_Error: ") + e.what());
@@ -254,7 +243,8 @@ void printAidModelCard(print::Printer& p, const FormControls& w) {
 
 void PrnManufacturer(print::Printer& p, const FormControls& w) {
   try {
-    CardFrame card(p);
+    // Its rows stand on whole units, so its rules and titles do too.
+    CardFrame card(p, {.left = 0, .wholeRows = true});
     p.moveTo(0, 105);
     auto v = [&](const char* name) { return blanked(w.text(name)); };
     card.row("Company Name: ", v("ComName"), "", "");
@@ -265,11 +255,11 @@ void PrnManufacturer(print::Printer& p, const FormControls& w) {
     card.row("Zip Code: ", v("ComZip"), "Country: ", v("Text40"));
     card.row("Phone#: ", v("PText1(3)"), "", "");
     card.rule();
-    card.commentRow("General Comments: ", w.text("Text33"));
+    card.commentRow("General Comments: ", v("Text33"));
     card.row("E-Mail", v("Text35"), "", "");
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnManufacturer_Error: ") + e.what());
+    messageBox("PrnManufacturer_Error: " + describedWithNumber(e, ". "));
   }
 }
 
@@ -287,8 +277,78 @@ void PrnInstrument(print::Printer& p, const FormControls& w) {
     card.singleRow("General Comments: ", w.text("Text29"), true);
     p.setCurrentY(p.currentY() + 10);
   } catch (const std::exception& e) {
-    messageBox(std::string("PrnInstrument_ERROR: ") + e.what());
+    messageBox("PrnInstrument_ERROR: " + describedWithNumber(e, ". "));
   }
+}
+
+void PrnRepair(print::Printer& p, const FormControls& w) {
+  try {
+    CardFrame card(p);
+    p.moveTo(0, 105);
+    auto v = [&](const char* name) { return blanked(w.text(name)); };
+    card.singleRow("Manufacturer: ", v("AMan"));
+    card.singleRow("Model: ", v("AModel"));
+    card.singleRow("S/N: ", v("AName"));
+    card.singleRow("Date Sent: ", dateText(w.text("TDate1(0)")));
+    card.singleRow("Date Received: ", dateText(w.text("TDate1(1)")));
+    card.singleRow("Repair Company: ", v("Manfcr"));
+    card.singleRow("Comments: ", v("AComment"), true);
+    p.setCurrentY(p.currentY() + 10);
+  } catch (const std::exception& e) {
+    messageBox(std::string("PrnRepair_ERROR: ") + e.what());
+  }
+}
+
+namespace {
+
+// "Manufacturer: Acme" printed as "Manufacturer:  " in bold and " Acme":
+// the caption without its own label.
+void headLine(print::Printer& p, const char* label, const std::string& caption, std::size_t labelLength) {
+  p.setCurrentX(10);
+  p.setFontBold(true);
+  p.printOnLine(label);
+  p.setFontBold(false);
+  p.print(caption.size() > labelLength ? caption.substr(labelLength) : std::string());
+}
+
+}  // namespace
+
+// Failures before the picture go to the dispatcher; the picture is a
+// courtesy, so nothing from it on stops or troubles the card.
+void printAidCard(print::Printer& p, const FormControls& w) {
+  // Rows after the first stand on whole units.
+  CardFrame card(p, {.left = 10, .wholeRows = true});
+  p.moveTo(10, 105);
+  p.setFontSize(10);
+  p.setFontItalic(false);
+  headLine(p, "Manufacturer:  ", w.text("modellabel(0)"), 13);
+  headLine(p, "Model:  ", w.text("modellabel(1)"), 6);
+  headLine(p, "Client:  ", w.text("ClientLabel"), 7);
+  p.setCurrentY(p.currentY() + 20);
+  p.setFontSize(9);
+  p.setFontBold(false);
+  p.setCurrentX(10);
+  card.singleRow("Ear: ", w.text("AEar"));
+  card.singleRow("S/N: ", w.text("ASerialNo"));
+  card.singleRow("Type: ", w.text("ASubType"));
+  card.singleRow("Battery: ", w.text("BSize1"));
+  card.singleRow("Warranty Exp. Date: ", dateText(w.text("WDate")));
+  card.singleRow("Purchase Date: ", dateText(w.text("PDate")));
+  card.singleRow("Shape: ", w.text("AShape"));
+  card.singleRow("Comments: ", w.text("AComment"), true);
+  p.moveTo(20, p.currentY() + 6);
+  p.setFontSize(9);
+  p.setFontBold(true);
+  p.print("Picture: ");
+  p.setFontBold(false);
+  const double y = p.currentY();
+  try {
+    p.box(20, y, 290, y + 200);
+    const std::string& picture = w.tag("APicture");
+    if (!picture.empty()) p.paintPicture(picture, 20, y, 270, 200);
+  } catch (const std::exception&) {
+  }
+  p.setCurrentY(y + 210);
 }
 
 std::string cardTitle(std::uint8_t kind) {
@@ -318,6 +378,8 @@ void PrnDataHeader(print::Printer& p, std::uint8_t kind, const FormControls& win
     else if (kind == 2) PrnManufacturer(p, window);
     else if (kind == 3) PrnInstrument(p, window);
     else if (kind == 4) PrnPersonnal(p, window);
+    else if (kind == 5) PrnRepair(p, window);
+    else if (kind == 6) printAidCard(p, window);
     p.endDoc();
   } catch (const std::exception& e) {
     if (p.jobState() == print::JobState::Open) p.killDoc();

@@ -22,6 +22,13 @@ void PrnInstrument(print::Printer& printer, const FormControls& window);
 // The card of kind 4 (personnel) of the Office Manager's controls.
 void PrnPersonnal(print::Printer& printer, const FormControls& window);
 
+// The card of kind 5: the repair record shown in the repair window.
+void PrnRepair(print::Printer& printer, const FormControls& window);
+
+// The card of kind 6: the individual aid shown in the aid window, with its
+// picture (the tag of `APicture` names the file) in a frame at the foot.
+void printAidCard(print::Printer& printer, const FormControls& window);
+
 // The one entry for every kind: page set-up, header with the kind's title,
 // the card body, and the document ended (also after a failed body).
 void PrnDataHeader(print::Printer& printer, std::uint8_t kind, const FormControls& window);
@@ -32,15 +39,21 @@ std::string cardTitle(std::uint8_t kind);
 // The layout pieces every card is built from.
 class CardFrame {
  public:
+  struct Layout {
+    double left = 0;         // where each row's label starts
+    bool wholeRows = false;  // each next row's y taken to the nearest whole unit
+  };
   explicit CardFrame(print::Printer& printer) : p_(printer) {}
+  CardFrame(print::Printer& printer, Layout layout) : p_(printer), layout_(layout) {}
   // A row of one column (right label empty) or two columns, at the current y.
   void row(const std::string& label, const std::string& value, const std::string& rightLabel,
            const std::string& rightValue);
   // A comment row: a value over 70 characters goes below its label in
   // pieces of 130 characters.
   void commentRow(const std::string& label, const std::string& value);
-  // A row of a one-column card: the value ends the line; a comments value
-  // over 70 characters is wrapped as in commentRow.
+  // A row of a one-column card: the value, as it reads, ends the line; a
+  // comments value over 70 characters is wrapped as in commentRow, blanks in
+  // place of its line breaks and tabs.
   void singleRow(const std::string& label, const std::string& value, bool comments = false);
   void sectionTitle(const std::string& title);
   void rule();
@@ -49,7 +62,14 @@ class CardFrame {
 
  private:
   void rightColumn(const std::string& label, const std::string& value);
+  // The label in bold at the row's start, type 9 points.
+  void label(const std::string& text);
+  // The label's line ended, then the value in lines of 130 characters.
+  void longValue(const std::string& value);
+  // Back to the left edge, 10 units below where the line end left.
+  void nextRow();
   print::Printer& p_;
+  Layout layout_;
 };
 
 }  // namespace orvalis::office

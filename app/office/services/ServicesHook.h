@@ -1,8 +1,14 @@
-// How the Office Manager opens the client services window, which lives in a
-// library above it: the window library installs the opener at start-up.
+// How the Office Manager opens the client services window, and how the
+// office windows print their record cards, which live in a library above
+// them: the window library installs these at start-up.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+
+class QWidget;
 
 namespace orvalis::office {
 
@@ -14,11 +20,30 @@ struct ServicesWindowHooks {
   // Prints the record card of the tab shown; false when that kind has no
   // card yet.
   std::function<bool(OfficeManager&, int tab)> printCard;
+  // Prints the record card of `kind` from the controls of `window`, read by
+  // their names as they stand; `pictures` names the file each picture box
+  // of the window shows.
+  std::function<void(std::uint8_t kind, const QWidget& window, const std::map<std::string, std::string>& pictures)>
+      printWindowCard;
 };
 
 inline ServicesWindowHooks& servicesWindowHooks() {
   static ServicesWindowHooks hooks;
   return hooks;
+}
+
+}  // namespace orvalis::office
+
+namespace orvalis::office {
+
+// What the repair and aid windows call for their Print: false when no card
+// printing is installed (the window then says so).
+inline bool printWindowCard(std::uint8_t kind, const QWidget& window,
+                            const std::map<std::string, std::string>& pictures = {}) {
+  const auto& print = servicesWindowHooks().printWindowCard;
+  if (!print) return false;
+  print(kind, window, pictures);
+  return true;
 }
 
 }  // namespace orvalis::office

@@ -21,6 +21,8 @@
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "coupler/ansi92/windows/Ansi92Openers.h"
+#include "coupler/ansi92/windows/FrmAnsi92.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestDataWindow.h"
 #include "coupler/ansisession/windows/NewANSIForm.h"
@@ -80,6 +82,7 @@ void openNewCouplerTest(std::int32_t kind) {
   auto& menu = navigator::testMenuState();
   // A new window pair for the new test; window I asks first when it holds an unsaved test.
   if (!windows().unload("ujoansi2")) return;
+  if (!closeAnsi92Window()) return;
   windows().unload("ujoremhit");
   state.newTestFlag = true;
   cw.testSavedFlag = false;
@@ -144,7 +147,7 @@ void LauncherWindow::TestOptions(int index) {
         break;
       }
       case 1: case 8: openNewResponseTest(item.testState); break;
-      case 3: showNotAvailableYet("The ANSI S3.42-1992 test window"); break;
+      case 3: openAnsi92TestWindow(); break;
       default: {
         const navigator::TestMenuState& menu = navigator::testMenuState();
         openNewPolarTest(menu.data2.currentCode("CliCode").value_or(0), menu.data2.currentCode("CliAidCode").value_or(0));

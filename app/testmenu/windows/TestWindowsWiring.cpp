@@ -11,6 +11,8 @@
 #include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/windows/ClientTestsWindow.h"
+#include "coupler/ansi92/windows/Ansi92Openers.h"
+#include "coupler/ansi92/windows/FrmAnsi92.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "coupler/windows/TestProgressWindow.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -44,15 +46,17 @@ void showLauncher() {
 void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   // Window I asks first when it holds an unsaved test; a Cancel keeps it.
   if (!windows().unload("ujoansi2")) return;
+  if (!closeAnsi92Window()) return;
   windows().unload("ujoremhit");
   couplerTestState().testState = kind;
   ansi87::resetCouplerWindows();
   couplerTestState().newTestFlag = false;
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   cw.dataAidNo = std::to_string(aidNumber);
-  if (kind == testStateAcic) {
+  if (kind == testStateAcic || kind == testStateIec || kind == testStateJis) {
+    // The curve-data grid shows only the kind's curves: two for ACIC, three for IEC and JIS.
     auto& widths = cw.dataWindow.grid4Layout.columnWidths;
-    for (std::size_t c = 4; c < widths.size(); ++c) widths[c] = 0;
+    for (std::size_t c = kind == testStateAcic ? 4 : 6; c < widths.size(); ++c) widths[c] = 0;
   }
   cw.dataWindow.label3Visible = false;
   auto* data = windows().load<TestDataWindow>("ujoremhit");
@@ -76,9 +80,9 @@ void installTestWindowOpeners() {
   registerTestWindows();
   o.showClientTests = [] { windows().show("NewCliTestFrm"); };
   o.openStoredCouplerTest = [](std::int32_t kind, std::int64_t aid) {
-    if (kind == testStateAcic) openStoredCouplerTest(kind, aid);
-    else showNotAvailableYet("Opening stored IEC and JIS tests");
+    openStoredCouplerTest(kind, aid);
   };
+  o.openStoredAnsi92Test = [](std::int64_t aid) { openStoredAnsi92Test(aid); };
   o.openStoredResponseTest = [](std::int32_t kind, std::int64_t) {
     openStoredResponseTest(kind, navigator::testMenuState().currentTestCode);
   };

@@ -24,7 +24,9 @@
 #include "ansisession/AnsiClientAid.h"
 #include "ansisession/AnsiLeveling.h"
 #include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiReport.h"
 #include "ansisession/AnsiSessionStore.h"
+#include "ansisession/windows/AnsiSettingsForm.h"
 #include "ansisession/windows/ujoTestMesNew.h"
 #include "coupler/CouplerTestState.h"
 #include "link/AnalyzerMenuCommands.h"
@@ -38,6 +40,8 @@
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportPrinterChoice.h"
+#include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -66,6 +70,8 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kWindowName);
   setWindowTitle("ANSI Test");
   screen_.redraw = [this] { displayANSITest(); };
+  screen_.print = [this] { printSession(); };
+  screen_.openSettings = [this] { openAnsiSettingsWindow(screen_, this); };
 
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   for (int i = 0; i < 2; ++i) {
@@ -440,6 +446,13 @@ void NewANSIForm::drawGraphs() {
 
 void NewANSIForm::showScreen() {
   Filling filling;
+  for (int i = 0; i < 3; ++i) {
+    if (auto* box = findControl<QCheckBox>(this, QString::fromStdString(arrayName("AnsiCurveSelection", i)))) {
+      QPalette p = box->palette();
+      p.setColor(QPalette::WindowText, qColour(screen_.curveColours[static_cast<std::size_t>(i)]));
+      box->setPalette(p);
+    }
+  }
   for (const auto& [name, state] : screen_.controls) {
     if (name == "SSTab1") {
       tabs_->setTabText(0, QString::fromStdString(state.caption));
@@ -503,6 +516,8 @@ void NewANSIForm::copyAll() {
 
 void NewANSIForm::closeEvent(QCloseEvent* event) {
   if (ansi::queryCloseSession(screen_)) {
+    // The settings window works on this window's model: it closes first.
+    windows().unload(AnsiSettingsForm::kWindowName);
     event->accept();
   } else {
     event->ignore();
@@ -560,6 +575,17 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     window->displayANSISession();
   } catch (const std::exception& e) {
     showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void NewANSIForm::printSession() {
+  try {
+    std::unique_ptr<print::Printer> printer = openReportPrinter("ANSI Test Session");
+    ansi::PrintZRBTests(*printer, screen_, false, true);
+    const std::string saved = print::reportSavedMessage(*printer);
+    if (!saved.empty()) messageBox(saved);
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintZRBTests_Error: ", ErrorInfo::from(e), true);
   }
 }
 

@@ -48,6 +48,7 @@ class NewANSIForm : public QMainWindow {
   void drawGraphs();
   void copySelection();
   void copyAll();
+  void printSession();
   void getMeasurementCurvecolor();
   void option(ansi::SessionOption which, int value);
 

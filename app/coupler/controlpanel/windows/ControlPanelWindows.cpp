@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFrame>
+#include <algorithm>
+#include <cmath>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -309,6 +312,17 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
     controlpanel::SetCPGraphYLabels(panel_);
     showState();
   });
+  // The tick marks: short upright marks under the graph, level marks at its left.
+  for (int k = 0; k < 6; ++k) {
+    line1_[k] = nameControl(new QFrame(this), "Line1", k);
+    line1_[k]->setFrameShape(QFrame::VLine);
+  }
+  for (int k = 0; k < 7; ++k) {
+    line2_[k] = nameControl(new QFrame(this), "Line2", k);
+    line2_[k]->setFrameShape(QFrame::HLine);
+  }
+  graph_->installEventFilter(this);
+  placeCursorLines();
   panel_.canvas = &graph_->canvas();
   for (auto& box : panel_.crLbl1) box.ticked = false;
   controlpanel::SetCPGraphYLabels(panel_);
@@ -317,6 +331,29 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
 
 CPanelFrm2::~CPanelFrm2() {
   if (panel_.canvas == &graph_->canvas()) panel_.canvas = nullptr;
+}
+
+bool CPanelFrm2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == graph_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) placeCursorLines();
+  return QWidget::eventFilter(watched, event);
+}
+
+void CPanelFrm2::placeCursorLines() {
+  constexpr int kTwipsPerPixel = 15;
+  constexpr int kMarkLength = 6;
+  const QRect g = graph_->geometry();
+  const controlpanel::CursorLines lines = controlpanel::PlaceCPCursorLines(
+      g.left() * kTwipsPerPixel, g.top() * kTwipsPerPixel, g.width() * kTwipsPerPixel, g.height() * kTwipsPerPixel);
+  for (int k = 0; k < 6; ++k) {
+    const int x = static_cast<int>(std::lround(lines.line1X[static_cast<std::size_t>(k)] / kTwipsPerPixel));
+    line1_[k]->setGeometry(x, g.bottom() + 1, 1, kMarkLength);
+    line1_[k]->raise();
+  }
+  for (int k = 0; k < 7; ++k) {
+    const int y = static_cast<int>(std::lround(lines.line2Y[static_cast<std::size_t>(k)] / kTwipsPerPixel));
+    line2_[k]->setGeometry(g.left() - kMarkLength, y, kMarkLength, 1);
+    line2_[k]->raise();
+  }
 }
 
 void CPanelFrm2::showState() {
@@ -389,6 +426,9 @@ QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips
   QMdiSubWindow* sub = mdi_->addSubWindow(child);
   sub->setWindowTitle(child->windowTitle());
   sub->setGeometry(twips(leftTwips), 0, twips(widthTwips), twips(heightTwips));
+  // Qt's controls are larger than the panel's were: a child never opens
+  // smaller than its controls need, or they would lie over one another.
+  sub->resize(sub->size().expandedTo(sub->minimumSizeHint()));
   sub->show();
   return sub;
 }
@@ -400,6 +440,8 @@ void CPanelMDI::openChildren() {
   dataSub_ = addChild(data_, 0, 7050, 6555);
   graph_ = new CPanelFrm2(panel_);
   graphSub_ = addChild(graph_, 0, 7050, 7245);
+  // The front panel stands beside the graph, however wide the graph opened.
+  frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);

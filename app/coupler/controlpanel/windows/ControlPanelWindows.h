@@ -11,6 +11,7 @@
 #include "coupler/controlpanel/ControlPanel.h"
 
 class QCheckBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
@@ -74,9 +75,17 @@ class CPanelFrm2 : public QWidget {
   void showState();
   CurveGraphWidget* graph() const { return graph_; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Puts the tick marks along the graph wherever the layout has put it.
+  void placeCursorLines();
+
   controlpanel::ControlPanel& panel_;
   CurveGraphWidget* graph_ = nullptr;
+  QFrame* line1_[6] = {};
+  QFrame* line2_[7] = {};
   QScrollBar* vsbGraph_ = nullptr;
   QCheckBox* crLbl1_[controlpanel::kCurves] = {};
   QCheckBox* crvNum_ = nullptr;

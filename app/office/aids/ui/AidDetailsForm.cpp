@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "office/OfficeState.h"
+#include "office/services/ServicesHook.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
@@ -60,8 +61,10 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
     model_->saveHearingAid();
   });
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { model_->AidDelete(); });
-  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this,
-                 [] { showNotAvailableYet("Printing the record card"); });
+  addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] {
+    if (!office::printWindowCard(6, *this, {{"APicture", model_->entry.picture}}))
+      showNotAvailableYet("Printing the record card");
+  });
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
   QMenu* tools = bar->addMenu("T&ools");
   addMenuCommand(tools, "Attach Client", "mnuCliAttach", "Ctrl+A", this, [] {

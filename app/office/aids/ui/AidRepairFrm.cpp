@@ -11,6 +11,7 @@
 
 #include "office/OfficeKinds.h"
 #include "office/OfficeState.h"
+#include "office/services/ServicesHook.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ShellState.h"
@@ -113,7 +114,11 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
   } else if (k.startsWith("move")) book_->move(k.toStdString());
-  else if (k == "exit") {
+  else if (k == "print") {
+    if (book_->adding()) messageBox(office::kRepairAddingMessage);
+    else if (!office::printWindowCard(5, *this)) showNotAvailableYet("Printing the record card");
+    return;
+  } else if (k == "exit") {
     close();
     return;
   }

@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
+#include "office/services/ui/ButtonPictures.h"
 #include "office/services/ui/ServiceDetailsForm.h"
 #include "shell/report/ReportPrinterChoice.h"
 
@@ -54,6 +55,7 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
   list_->setRootIsDecorated(false);
   list_->setHeaderLabels({"Type", "Date", "Credit", "Charge", "Explanation"});
   list_->headerItem()->setTextAlignment(2, Qt::AlignCenter);
+  for (int c = 0; c < 5; ++c) list_->headerItem()->setIcon(c, accountColumnPicture(*this, c));
   list_->setMinimumSize(595, 309);
 
   auto* back = button(this, "SSCommand8", "Back", "Go back to previous menu");
@@ -61,6 +63,8 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
   auto* editB = button(this, "SSCommand12", "EDIT", "Saves the current hearing aid data");
   auto* delB = button(this, "SSCommand13", "Delete", "Delets the current hearing aid");
   auto* printB = button(this, "SSCommand7", "Print", "Print record");
+  showPictureOnly(*back, backPicture(*this));
+  showPictureOnly(*printB, printPicture(*this));
 
   auto* label0 = new QLabel("Total Service Charges: ", this);
   label0->setObjectName("modellabel(0)");

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "office/services/ui/ButtonPictures.h"
 #include "shell/ShellState.h"
 #include "shell/ui/DatePicker.h"
 
@@ -89,6 +90,7 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
   auto* back = new QPushButton("Back", this);
   back->setObjectName("SSCommand8");
   back->setToolTip("Go back to previous menu");
+  showPictureOnly(*back, backPicture(*this));
   newButton_ = new QPushButton("New", this);
   newButton_->setObjectName("SSCommand11");
   newButton_->setToolTip("Open a new hearing aid record");

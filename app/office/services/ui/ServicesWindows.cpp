@@ -4,8 +4,10 @@
 #include "office/OfficeManager.h"
 #include "office/services/RecordCards.h"
 #include "office/services/ServicesHook.h"
+#include "print/ReportPrinter.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "office/services/ui/CliServicesForm.h"
+#include "office/services/ui/WindowControls.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -28,6 +30,12 @@ office::ServicesClient clientOf(office::OfficeManager& manager) {
   c.lastName = text(source.value("CliLastName"));
   c.birthDate = text(source.value("CliBirthDate"));
   return c;
+}
+
+// A card that went into a PDF file says where, as the other reports do.
+void tellWhereTheCardWent(const print::Printer& printer) {
+  const std::string saved = print::reportSavedMessage(printer);
+  if (!saved.empty()) messageBox(saved);
 }
 
 }  // namespace
@@ -53,10 +61,23 @@ void registerServicesWindows() {
     try {
       auto printer = openReportPrinter(office::cardTitle(static_cast<std::uint8_t>(tab)));
       office::PrnDataHeader(*printer, static_cast<std::uint8_t>(tab), manager.controls());
+      tellWhereTheCardWent(*printer);
     } catch (const std::exception& e) {
       messageBox(std::string("PrnDataHeader_Error: ") + e.what());
     }
     return true;
+  };
+  office::servicesWindowHooks().printWindowCard = [](std::uint8_t kind, const QWidget& window,
+                                                     const std::map<std::string, std::string>& pictures) {
+    office::FormControls controls = readWindowControls(window);
+    for (const auto& [box, file] : pictures) controls.setTag(box, file);
+    try {
+      auto printer = openReportPrinter(office::cardTitle(kind));
+      office::PrnDataHeader(*printer, kind, controls);
+      tellWhereTheCardWent(*printer);
+    } catch (const std::exception& e) {
+      messageBox(std::string("PrnDataHeader_Error: ") + e.what());
+    }
   };
 }
 

@@ -1,4 +1,5 @@
-// Installs the Office Manager's opener of the client services window.
+// Installs the Office Manager's opener of the client services window and
+// the record-card printing of the office windows.
 #pragma once
 
 namespace orvalis::ui {

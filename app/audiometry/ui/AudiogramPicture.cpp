@@ -1,0 +1,115 @@
+#include "audiometry/ui/AudiogramPicture.h"
+
+#include <QFileInfo>
+#include <QPainter>
+
+namespace orvalis::ui {
+
+namespace {
+
+QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+AudiogramPicture::AudiogramPicture(int side, QWidget* parent) : QWidget(parent) {
+  setFixedSize(side, side);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  image_ = QImage(side, side, QImage::Format_RGB32);
+  image_.fill(Qt::white);
+}
+
+void AudiogramPicture::PictureCanvas::clear() {
+  // Nothing before a clear is on the picture any more: the record starts afresh.
+  ops.clear();
+  GraphOp op;
+  op.kind = GraphOp::Kind::Clear;
+  ops.push_back(op);
+  owner_.render(op);
+}
+
+void AudiogramPicture::PictureCanvas::setScale(double left, double top, double right, double bottom) {
+  GraphOp op;
+  op.kind = GraphOp::Kind::Scale;
+  op.x1 = left;
+  op.y1 = top;
+  op.x2 = right;
+  op.y2 = bottom;
+  ops.push_back(op);
+  owner_.render(op);
+}
+
+void AudiogramPicture::PictureCanvas::line(double x1, double y1, double x2, double y2, GraphColour colour) {
+  ops.push_back(GraphOp{GraphOp::Kind::Line, x1, y1, x2, y2, colour, penWidth_, dotted_, {}});
+  owner_.render(ops.back());
+}
+
+bool AudiogramPicture::PictureCanvas::picture(const std::string& path, double x, double y) {
+  if (owner_.cachedPicture(path).isNull()) return false;
+  ops.push_back(GraphOp{GraphOp::Kind::Picture, x, y, x, y, 0, penWidth_, dotted_, path});
+  owner_.render(ops.back());
+  return true;
+}
+
+const QPixmap& AudiogramPicture::cachedPicture(const std::string& path) {
+  const QString key = QString::fromStdString(path);
+  auto found = pictures_.find(key);
+  if (found == pictures_.end()) found = pictures_.insert(key, QFileInfo::exists(key) ? QPixmap(key) : QPixmap());
+  return found.value();
+}
+
+void AudiogramPicture::render(const GraphOp& op) {
+  auto map = [&](double x, double y) {
+    const double w = right_ - left_ == 0 ? 1 : right_ - left_;
+    const double h = bottom_ - top_ == 0 ? 1 : bottom_ - top_;
+    return QPointF((x - left_) / w * image_.width(), (y - top_) / h * image_.height());
+  };
+  switch (op.kind) {
+    case GraphOp::Kind::Clear:
+      image_.fill(Qt::white);
+      break;
+    case GraphOp::Kind::Scale:
+      left_ = op.x1;
+      top_ = op.y1;
+      right_ = op.x2;
+      bottom_ = op.y2;
+      break;
+    case GraphOp::Kind::Line: {
+      QPainter painter(&image_);
+      QPen pen(qColour(op.colour));
+      pen.setWidth(op.penWidth);
+      pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
+      painter.setPen(pen);
+      const QPointF from = map(op.x1, op.y1), to = map(op.x2, op.y2);
+      if (from == to)
+        painter.drawPoint(from);
+      else
+        painter.drawLine(from, to);
+      break;
+    }
+    case GraphOp::Kind::Picture: {
+      QPainter painter(&image_);
+      painter.drawPixmap(map(op.x1, op.y1), cachedPicture(op.path));
+      break;
+    }
+  }
+  update();
+}
+
+void AudiogramPicture::renderAll() {
+  image_.fill(Qt::white);
+  for (const GraphOp& op : canvas_.ops) render(op);
+}
+
+void AudiogramPicture::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (image_.size() == size()) return;
+  image_ = QImage(size(), QImage::Format_RGB32);
+  renderAll();
+}
+
+void AudiogramPicture::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.drawImage(0, 0, image_);
+}
+
+}  // namespace orvalis::ui

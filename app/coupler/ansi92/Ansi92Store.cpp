@@ -1,0 +1,339 @@
+#include "coupler/ansi92/Ansi92Store.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "coupler/CurveHeaderDecoder.h"
+#include "coupler/StoredCurveInfo.h"
+#include "coupler/StoredCurveRows.h"
+#include "coupler/TestGrids.h"
+#include "coupler/ansi87/Ansi87Store.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/ansi92/Ansi92Capture.h"
+#include "coupler/ansi92/Ansi92State.h"
+#include "db/OfficeDatabaseFile.h"
+#include "shell/Clock.h"
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/GridHelpers.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::ansi92 {
+namespace {
+
+using ansi87::slotInt16;
+using ansi87::slotNumber;
+using ansi87::stored;
+
+constexpr std::int64_t ioCurveType = 60;
+constexpr const char* loadingFailureText = "Sorry! Problem occured while loading the Test.";
+
+std::string errorLine(const std::string& prefix, const std::exception& e) {
+  const ErrorInfo info = ErrorInfo::from(e);
+  return prefix + info.description + ". " + std::to_string(info.number);
+}
+
+void writeAnsi92Parameters(jet::Connection& db, std::int64_t tstCode, const TestParamTable& params) {
+  const std::int64_t hitCode = db.insert("HitTest", {{"TstCode", tstCode},
+                                                     {"HitbattType", slotInt16(params, 15)},
+                                                     {"HitBattDrain", slotNumber(params, 14)}});
+  db.insert("HitPm3", {{"HitCode", hitCode},
+                       {"H3testType", static_cast<int>(testStateAnsi92)},
+                       {"H3Nspl90", slotNumber(params, 10)},
+                       {"H3FOGNs", slotNumber(params, 11)},
+                       {"H3TGRtg", slotNumber(params, 12)},
+                       {"H3Settime", slotInt16(params, 13)},
+                       {"H3MeasBWidthL", 200},
+                       {"H3MeasBWidthH", 8000},
+                       {"H3NoiseType", "Pseudo-Random"},
+                       {"H3CrestFactor", slotInt16(params, 28)},
+                       {"H3AnlyMethod", "Sngl CH FFT"},
+                       {"H3AnlyWindow", "Rectangular"},
+                       {"H3MeasAvrg", slotInt16(params, 27)},
+                       {"H3FilterBWidth", 100},
+                       {"H3FilterSmooth", "None"}});
+}
+
+// The five response curves keep their points as the grids show them, to two
+// decimals; the input/output curve keeps a row only with an output.
+CurveSaverKind ansi92Saver() {
+  CurveSaverKind kind = ansi92CurveSaver();
+  kind.ioPairPoints = true;
+  return kind;
+}
+
+bool hasNumber(const jet::Value& v) {
+  if (v.isNull()) return false;
+  if (v.isText()) return parseNumber(v.asText()).has_value();
+  return true;
+}
+
+// The client and aid boxes and the status panels from the test's hearing aid.
+void showOwners(jet::Connection& db, std::int64_t testCode, Ansi92WindowModel& w) {
+  std::string client = "Client: ", aid = "Hearing Aid: ";
+  const auto owners = db.query(
+      "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
+      "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
+      "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
+      "WHERE Test.TstCode = ?",
+      {testCode});
+  if (!owners.empty()) {
+    const jet::Row& o = owners.front();
+    auto fill = [&](const char* column, const char* box, std::string& text, const char* prefix, bool isDate) {
+      const jet::Value v = o[column];
+      if (v.isNull()) return;
+      const std::string shown = isDate ? navigator::outlineDateText(v) : v.asText();
+      w.boxes[box] = shown;
+      text += prefix + shown;
+    };
+    fill("CliName", "HName", client, " ", false);
+    fill("CliLastName", "HLName", client, " ", false);
+    fill("CliBirthDate", "HBirthD", client, " Birthdate: ", true);
+    fill("AidModel", "HModel", aid, " Model: ", false);
+    fill("AidType", "HType", aid, " Type: ", false);
+    fill("AidSerialNo", "Hserial", aid, " Serial#: ", false);
+  }
+  w.status1 = client;
+  w.status2 = aid;
+}
+
+}  // namespace
+
+void newAnsi92Test() {
+  Ansi92WindowModel& w = ansi92Window();
+  const LocalDateTime now = programClock().now();
+  w.boxes["HDate"] = formatDateTime(now, generalDateFormatText());
+  w.boxes["HTime"] = formatDateTime(now, generalTimeFormatText());
+  w.boxes["HComment"].clear();
+}
+
+bool ANSI92Save_1() {
+  Ansi92WindowModel& w = ansi92Window();
+  ansi87::CouplerWindows& cw = ansi87::couplerWindows();
+  CouplerTestState& state = couplerTestState();
+  try {
+    HourglassScope busy;
+    // A test belongs to the hearing aid its window was opened for; without one nothing is written.
+    if (!w.aidCode) throw std::runtime_error("No hearing aid is chosen for this test");
+    const LocalDateTime now = programClock().now();
+    w.boxes["HDate"] = formatDateTime(now, generalDateFormatText());
+    w.boxes["HTime"] = formatDateTime(now, generalTimeFormatText());
+    NewTestRow row;
+    row.cliCode = w.clientCode;
+    row.cliAidCode = w.aidCode;
+    row.testType = testStateAnsi92;
+    row.date = isoDateText(now);
+    row.time = isoTimeText(now);
+    row.perCode = w.perCode;
+    row.insCode = w.insCode;
+    row.comment = w.box("HComment");
+
+    const TestParamTable params = state.tables.testParamTable;
+    const jet::Value io = slotNumber(params, 25);
+    CurveGridSources grids;
+    grids.ioGrid = !io.isNull() && io.asReal() == 1.0 ? &cw.dataWindow.grid3 : nullptr;
+    grids.curveDataGrid = &cw.dataWindow.grid4;
+    auto db = db::currentDatabase();
+    const std::int64_t tst =
+        saveNewCouplerTest(*db, row, ansi92Saver(), state.tables, {1, 2, 3, 4, 5}, grids,
+                           [&](jet::Connection& c, std::int64_t code) { writeAnsi92Parameters(c, code, params); });
+    navigator::testMenuState().currentTestCode = tst;
+    w.storedTestCode = tst;
+    ansi92Flags().ansi92SavedFlag = true;
+    return true;
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox(errorLine("ANSI92Save_1_Error: ", e));
+    return false;
+  }
+}
+
+bool ANSI92Save_2() {
+  Ansi92WindowModel& w = ansi92Window();
+  try {
+    const std::string comment = w.box("HComment");
+    if (w.storedTestCode && !comment.empty()) updateStoredTestComment(*db::currentDatabase(), *w.storedTestCode, comment);
+    ansi92Flags().ansi92SavedFlag = true;
+    return true;
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    messageBox(errorLine("ANSI92Save_2_Error: ", e));
+    return false;
+  }
+}
+
+bool saveAnsi92Test() {
+  Ansi92Flags& f = ansi92Flags();
+  if (f.ansi92NewTestFlag && !f.ansi92CapturedFlag) {
+    messageBox("You need to finish the measurement to save the test.", BoxButtons::OK);
+    return false;
+  }
+  try {
+    HourglassScope busy;
+    const bool saved = f.ansi92NewTestFlag ? ANSI92Save_1() : ANSI92Save_2();
+    // A save that did not write leaves the test unsaved; the operator may save again.
+    if (!saved) return false;
+    f.ansi92NewTestFlag = false;
+    f.ansi92CapturedFlag = false;
+    navigator::postSaveOutlineRefresh(ansi92Window().aidCode);
+    return true;
+  } catch (const std::exception& e) {
+    clearMousePointers();
+    const ErrorInfo info = ErrorInfo::from(e);
+    messageBox(std::string("Sorry! Problem occured when saving data.") + "Test might not be saved or reliable. " +
+                   info.description + ". Error No: " + std::to_string(info.number),
+               BoxButtons::OK | BoxIcon::Exclamation, " Failed to Save");
+    return false;
+  }
+}
+
+bool saveAnsi92Command() {
+  const Ansi92Flags& f = ansi92Flags();
+  Ansi92WindowModel& w = ansi92Window();
+  if (f.ansi92NewTestFlag && f.ansi92CapturedFlag) {
+    // The operator's choices survive the new test's stamping.
+    const auto perCode = w.perCode;
+    const auto insCode = w.insCode;
+    const std::string comment = w.box("HComment");
+    newAnsi92Test();
+    if (perCode) w.perCode = perCode;
+    if (insCode) w.insCode = insCode;
+    if (!comment.empty()) w.boxes["HComment"] = comment;
+  }
+  return saveAnsi92Test();
+}
+
+bool Ansi92Open(std::int64_t testCode) {
+  Ansi92WindowModel& w = ansi92Window();
+  ansi87::CouplerWindows& cw = ansi87::couplerWindows();
+  TestDataWindowModel& d = cw.dataWindow;
+  CouplerTestState& state = couplerTestState();
+  auto fail = [] {
+    clearMousePointers();
+    messageBox(loadingFailureText, BoxButtons::OK | BoxIcon::Exclamation, "Loading failure");
+    return false;
+  };
+  try {
+    auto db = db::currentDatabase();
+    const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
+    if (tests.empty()) return fail();
+    const jet::Row& test = tests.front();
+    auto code = [&](const char* column) {
+      return test[column].isNull() ? std::nullopt : std::optional<std::int64_t>(test[column].asInteger());
+    };
+    w.storedTestCode = testCode;
+    w.perCode = code("PerCode");
+    w.insCode = code("InsCode");
+    w.clientCode = code("CliCode");
+    w.aidCode = code("CliAidCode");
+    w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
+    w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
+    if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
+
+    std::string typeText = "Unknown";
+    if (test["TstTypeNo"].asInteger(0) == testStateAnsi92) {
+      typeText = "Ansi 1992 Test";
+      state.testState = testStateAnsi92;
+      w.caption = d.caption = "Orvalis - Ansi S3.42 1992 Test";
+      w.label2[4] = " Ansi 1992 Test Curves";
+    }
+    w.boxes["HTType"] = typeText;
+
+    try {
+      showOwners(*db, testCode, w);
+    } catch (const std::exception&) {
+      // A client or aid that cannot be read leaves its boxes out.
+    }
+
+    const auto hits = db->query("SELECT * FROM HitTest WHERE TstCode = ? ORDER BY HitCode", {testCode});
+    if (hits.empty()) return true;
+    const jet::Row& h = hits.front();
+    // A missing battery code leaves the battery-type box as it was; the opening goes on.
+    const jet::Value batt = h["HitbattType"];
+    if (hasNumber(batt)) {
+      const double code = batt.isText() ? *parseNumber(batt.asText()) : batt.asReal();
+      if (code >= -32768 && code <= 32767) w.boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(code));
+    }
+    w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA.";
+
+    const auto pms = db->query("SELECT * FROM HitPm3 WHERE HitCode = ?", {h["HitCode"].asInteger()});
+    if (!pms.empty()) {
+      const jet::Row& p = pms.front();
+      w.boxes["HNspl90"] = stored(p["H3Nspl90"]) + " dB.";
+      w.boxes["HFong"] = stored(p["H3FOGNs"]) + " dB.";
+      w.boxes["HAcRef"] = stored(p["H3TGRtg"]) + " dB.";
+      w.boxes["HSettime"] = stored(p["H3Settime"]) + " ms.";
+      w.boxes["HMAvrg"] = stored(p["H3MeasAvrg"]) + "X";
+      w.boxes["HCFactor"] = stored(p["H3CrestFactor"]) + " dB";
+    }
+
+    const std::vector<StoredCurve> curves = readCouplerCurves(*db, testCode, static_cast<std::int16_t>(ioCurveType));
+    CurveTables& tables = state.tables;
+    if (!curves.empty()) {
+      const int count = static_cast<int>(curves.size());
+      clearGridCells(d.grid4);
+      tables.curveInfoTable.redim(count);
+      tables.redimCurves(count);
+      int n = 0;
+      for (const StoredCurve& curve : curves) {
+        ++n;
+        if (curve.curType.value_or(0) == ioCurveType) {
+          d.grid3.setRows(11);
+          std::size_t point = 0;
+          for (int row = d.grid3.fixedRows(); row <= 10 && point < curve.points.size(); ++row, ++point) {
+            const CurvePoint& pt = curve.points[point];
+            if (pt.frequency) d.grid3.setTextMatrix(row, 0, numberText(*pt.frequency));
+            if (pt.level) d.grid3.setTextMatrix(row, 1, formatNumber(*pt.level, ".#"));
+          }
+          --n;  // the input/output curve takes no slot
+          setupIOGraph(w.ioGraph, d.grid3);
+          continue;
+        }
+        // The window has five curve boxes; a sixth curve or a point past the
+        // buffer's 80 is a damaged test, reported, never written past the end.
+        if (n > ansi92CurveCount || curve.points.size() > static_cast<std::size_t>(curvePointSlots))
+          throw std::out_of_range("The stored test has more curves or points than the window holds");
+        if (curve.hitCurve) {
+          loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(n), *curve.hitCurve, *db, testStateAnsi92);
+          const std::string src = "Src:" + tables.curveInfoTable.entry(n).field(17).text.value_or("");
+          d.grid4.setTextMatrix(0, 2 * n - 1, src);
+          d.grid6.setTextMatrix(0, 2 * n - 1, src);
+        }
+        const std::string label = tables.curveInfoTable.entry(n).field(15).text.value_or("");
+        if (!curve.points.empty()) {
+          ClearGridCol(d.grid4, d.grid4.fixedRows(), 2 * n - 2);
+          d.grid4.setTextMatrix(0, 2 * n - 2, label);
+          const int points = static_cast<int>(curve.points.size());
+          if (d.grid4.rows() < d.grid4.fixedRows() + points) d.grid4.setRows(d.grid4.fixedRows() + points);
+          CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(n - 1));
+          for (int k = 0; k < points; ++k) {
+            const CurvePoint& pt = curve.points[static_cast<std::size_t>(k)];
+            const int row = d.grid4.fixedRows() + k;
+            if (pt.frequency) d.grid4.setTextMatrix(row, 2 * n - 2, numberText(*pt.frequency));
+            if (pt.level) d.grid4.setTextMatrix(row, 2 * n - 1, numberText(*pt.level));
+            slot[static_cast<std::size_t>(k)] = pt;
+          }
+          tables.curveFlags[static_cast<std::size_t>(n - 1)] = points > 64;
+        }
+        CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(n - 1)];
+        box.caption = label;
+        box.ticked = true;
+        box.visible = true;
+      }
+    }
+
+    d.list2.clear();
+    const CurveInfoTable& table = tables.curveInfoTable;
+    for (int r = 1; r <= table.lastCurve(); ++r) d.list2.push_back({table.label(r), r});
+    writeCurveParamGrid(1, d, table, 0);
+    return true;
+  } catch (const std::exception&) {
+    return fail();
+  }
+}
+
+}  // namespace orvalis::ansi92

@@ -1,0 +1,214 @@
+// The report's frame: the page scale, the header with the client, the test
+// information block, the order of the graphs and tables, and the notes box.
+#include "ansisession/AnsiReport.h"
+
+#include <cstdlib>
+#include <exception>
+
+#include "coupler/CouplerTestState.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextBox.h"
+
+namespace orvalis::ansi {
+
+namespace {
+
+double round0(double v) { return roundHalfEven(v); }
+
+void font(print::Printer& p, double size, bool bold = false) {
+  p.setFontSize(size);
+  p.setFontBold(bold);
+  p.setFontItalic(false);
+}
+
+// The general date format of the settings, for a stored ISO date; a text that
+// is no date prints as it is.
+std::string dateText(const std::string& text) {
+  if (text.empty()) return {};
+  const auto date = parseDateText(text);
+  if (!date) return text;
+  const std::string& f = shellState().generalDateFormat;
+  return formatDateTime(*date, f.empty() ? kDefaultDateFormat : std::string_view(f));
+}
+
+std::string timeText(const std::string& hhmmss) {
+  if (hhmmss.size() < 5) return hhmmss;
+  LocalDateTime t;
+  t.hour = std::atoi(hhmmss.substr(0, 2).c_str());
+  t.minute = std::atoi(hhmmss.substr(3, 2).c_str());
+  if (hhmmss.size() >= 8) t.second = std::atoi(hhmmss.substr(6, 2).c_str());
+  const std::string& f = shellTables().generalTimeFormat;
+  return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
+}
+
+const char* editionText(std::int32_t ansiType) {
+  switch (ansiType) {
+    case ansi1987: return "ANSI '87";
+    case ansi1996: return "ANSI '96";
+    case ansi2003: return "ANSI '03";
+    default: return "ANSI";
+  }
+}
+
+// Each piece reports its own failure and the report goes on; but once the
+// printer has given the job up, nothing more can reach the paper.
+void stopIfJobLost(const print::Printer& p) {
+  if (p.jobState() == print::JobState::Aborted)
+    throw print::PrintError("The printer gave up the print job.", print::PrintError::kPrinterErrorNumber, true);
+}
+
+bool anyIOCurveHasData(const AnsiSession& s) {
+  for (const AnsiIOCurve& c : s.ioCurves)
+    if (c.dataState != 0) return true;
+  return false;
+}
+
+}  // namespace
+
+ErrorInfo reportErrorInfo(const std::exception& e) {
+  ErrorInfo info = ErrorInfo::from(e);
+  if (const auto* printing = dynamic_cast<const print::PrintError*>(&e)) info.number = printing->number();
+  return info;
+}
+
+float reportScaleWidth(double pageWidth, double pageHeight) {
+  if (pageWidth <= 0 || pageHeight <= 0) return kReportBodyWidth;
+  const auto ratio = static_cast<float>(roundHalfEven(pageHeight / pageWidth, 1));
+  const auto width = static_cast<float>(roundHalfEven(1000.0 / ratio, 1));
+  return width < kReportBodyWidth ? kReportBodyWidth : width;
+}
+
+AnsiClientTexts getClientInfoANSI() {
+  AnsiClientTexts c;
+  try {
+    const AnsiSession& s = ansiSession();
+    c = AnsiClientTexts{s.clientFirstName, s.clientLastName, s.clientNumber, s.clientAddress, s.clientCity,
+                        s.clientState,     s.clientZipCode,  s.clientCountry, s.clientBirthDate};
+    const std::int32_t kind = couplerTestState().testState;
+    const bool sessionTest = kind == 4 || kind == 5 || kind == 6 || kind == 20 || kind == 21;
+    if (sessionTest && s.aidClientCode < 0) c = AnsiClientTexts{};
+  } catch (const std::exception& e) {
+    showErrorMessage("getClientInfoANSI_ERR: ", reportErrorInfo(e), false);
+  }
+  return c;
+}
+
+void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
+  try {
+    const AnsiSession& s = ansiSession();
+    const double W = p.scaleWidth();
+    const auto label = [&p] { font(p, 10, true); };
+    const auto value = [&p] { font(p, 9); };
+    p.setForeColor(print::kBlack);
+    const double y0 = round0(p.currentY() + 20);
+    p.moveTo(15, y0);
+    label();
+    p.printOnLine("DATE:     ");
+    value();
+    if (!s.testDate.empty()) {
+      p.printOnLine(dateText(s.testDate) + ".   ");
+      p.print(timeText(s.testTime));
+    } else {
+      p.printOnLine(" ");
+      p.print(" ");
+    }
+    p.moveTo(15, p.currentY() + 4);
+    label();
+    p.printOnLine("EAR:     ");
+    value();
+    p.printOnLine(s.aidEarText == "R" ? "Right" : "left");
+    label();
+    p.printOnLine("     Operator: ");
+    value();
+    p.print(s.operatorName);
+    p.moveTo(15, p.currentY() + 4);
+    label();
+    p.printOnLine("Hearing Aid:   ");
+    value();
+    if (!s.aidManufacturer.empty()) p.print(s.aidManufacturer + ", " + s.aidModel + ", S/N: " + s.aidSerialNo);
+    else if (!s.aidModel.empty()) p.print(s.aidModel + ", S/N: " + s.aidSerialNo);
+    else p.print(" S/N: " + s.aidSerialNo);
+    const double e = round0(p.currentY() + 3);
+    p.box(10, y0 - 2, round0(W - 10), e);
+    const double f = round0((e - y0 + 2) / 2 + e + 8);
+    p.box(10, e + 3, round0(W - 10), f);
+    p.moveTo(25, e + 13);
+    font(p, 10);
+    p.print(std::string(editionText(s.ansiType)) + " Measurements ");
+  } catch (const std::exception& e) {
+    showErrorMessage("PrnZRBAnsiPrfTestInfo_ERR: ", reportErrorInfo(e), true);
+  }
+}
+
+void drawOnePageAudioNotesANSI(print::Printer& p, std::int16_t x1, std::int16_t x2, std::int16_t y1, std::int16_t y2,
+                               const std::string& text, const std::string& title) {
+  try {
+    const print::LineStyle style = p.drawStyle();
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.setDrawWidth(1);
+    p.box(x1, y1, x2, y2);
+    p.setDrawStyle(style);
+    font(p, 7, true);
+    const double t = p.textHeight(title);
+    p.moveTo(x1 + 3, y1 - 2 * t + 4);
+    p.printOnLine(title);
+    p.setForeColor(print::kBlack);
+    font(p, 6);
+    p.moveTo(x1, y1 + 2);
+    GeneralTextPrintANSI(p, text, x2, static_cast<std::int16_t>(y2 - 2), x1);
+    font(p, 7);
+  } catch (const std::exception& e) {
+    showErrorMessage("drawOnePageAudioNotesANSI: ", reportErrorInfo(e), false);
+  }
+}
+
+void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newPageFirst, bool doPrint) {
+  pushHourglassPointer();
+  try {
+    const float width = reportScaleWidth(p.pageWidth(), p.pageHeight());
+    p.setScale(0, 0, width, 1000);
+    if (doPrint) {
+      if (newPageFirst) p.newPage();
+      const AnsiReportLayout layout;
+      const AnsiClientTexts client = getClientInfoANSI();
+      printGenericTestHeaderScaled(p, kAnsiReportTitle, "",
+                                   ReportClientBlock{client.number, client.firstName + " " + client.lastName,
+                                                     dateText(client.birthDate)});
+      stopIfJobLost(p);
+      PrnZRBAnsiPrfTestInfo(p);
+      stopIfJobLost(p);
+      PrintZRBAnsiPrfGraphlines(p, screen, layout);
+      stopIfJobLost(p);
+      PrintZRBAnsiCurves(p, screen, layout);
+      stopIfJobLost(p);
+      if (anyIOCurveHasData(ansiSession())) printANSIIOCurves(p, screen, layout);
+      stopIfJobLost(p);
+      printANSIParameterTables(p, screen, layout);
+      stopIfJobLost(p);
+      const ReportBox& n = layout.notesBox;
+      drawOnePageAudioNotesANSI(p, static_cast<std::int16_t>(round0(n.X1)), static_cast<std::int16_t>(round0(n.X2)),
+                                static_cast<std::int16_t>(round0(n.Y1)), static_cast<std::int16_t>(round0(n.Y2)),
+                                ansiSession().notes, "ANSI Test Notes");
+    }
+    p.endDoc();
+    popMousePointer();
+  } catch (const std::exception& e) {
+    // What was printed so far goes out; the job is never left open.
+    try {
+      p.endDoc();
+    } catch (const std::exception&) {
+      try {
+        p.killDoc();
+      } catch (const std::exception&) {
+      }
+    }
+    showErrorMessage("PrintZRBTests_Error: ", reportErrorInfo(e), true);
+  }
+}
+
+}  // namespace orvalis::ansi

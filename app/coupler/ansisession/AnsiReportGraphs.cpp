@@ -1,0 +1,283 @@
+// The report's two graphs: the response graph with the session's coupler
+// curves (levels against a 125 to 8000 Hz log axis, shifted by the session
+// window's scroll value) and the input/output graph with one curve per
+// attack/release frequency.
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "ansisession/AnsiReport.h"
+#include "shell/FrequencyAxis.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/ErrorBox.h"
+
+namespace orvalis::ansi {
+
+namespace {
+
+constexpr print::Colour kGrey = print::rgb(128, 128, 128);
+constexpr int kLevelSpan = 80;  // the response graph spans 80 dB
+constexpr int kCurveWidthCode = 2;
+
+double round0(double v) { return roundHalfEven(v); }
+
+void font(print::Printer& p, double size, bool bold = false) {
+  p.setFontSize(size);
+  p.setFontBold(bold);
+}
+
+void printAt(print::Printer& p, double x, double y, const std::string& text) {
+  p.moveTo(x, y);
+  p.print(text);
+}
+
+std::string asNumber(int v) { return print::asPrintedNumber(std::to_string(v)); }
+
+const ScreenControl* control(const AnsiSessionScreen& screen, const std::string& name) {
+  const auto it = screen.controls.find(name);
+  return it == screen.controls.end() ? nullptr : &it->second;
+}
+
+double xOffset(double width, int frequency) {
+  return xFromFreqLog125_8000(static_cast<std::int16_t>(round0(width)), static_cast<std::int16_t>(frequency))
+      .value_or(0);
+}
+
+// y of a level: how far it lies below the top label, held to the box.
+double yOfLevel(const ReportBox& b, int scroll, double level) {
+  float d = static_cast<float>(kLevelSpan - roundHalfEven(level, 1) + 80 - scroll);
+  d = std::clamp(d, 0.0f, static_cast<float>(kLevelSpan));
+  return b.Y2 - (kLevelSpan - d) * (b.Y2 - b.Y1) / kLevelSpan;
+}
+
+bool symbolPoint(int i) {
+  static constexpr int points[] = {1, 4, 9, 14, 19, 29, 39, 59, 77};
+  return std::find(std::begin(points), std::end(points), i) != std::end(points);
+}
+
+// The bottom label of the window's input/output graph.
+int ioLabelBase(const AnsiSessionScreen& screen) {
+  if (const ScreenControl* label = control(screen, "LblY_ANSI_IO(0)")) {
+    char* end = nullptr;
+    const long v = std::strtol(label->caption.c_str(), &end, 10);
+    return end != label->caption.c_str() && *end == '\0' ? static_cast<int>(v) : 50;
+  }
+  return screen.ioTop - 50;
+}
+
+}  // namespace
+
+void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
+  try {
+    p.setFontItalic(false);
+    const ReportBox& io = layout.ioGraphBox;
+    font(p, 6);
+    printAt(p, io.X1 + 25, io.Y1, "I/O Measurements");
+    printAt(p, io.X1 - 5, io.Y1 - 15, "Output");
+    printAt(p, io.X2 - 3, io.Y2 + 15, "Input");
+    font(p, 9);
+    p.setDrawWidth(2);
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.line(io.X1, io.Y1, io.X1, io.Y2);
+    p.line(io.X1, io.Y2, io.X2, io.Y2);
+    font(p, 6);
+    const int base = ioLabelBase(screen);
+    for (int i = 0; i <= 4; ++i) {
+      const double y = io.Y2 - (io.Y2 - io.Y1) / 5 * i;
+      p.line(io.X1 - 3, y, io.X1 + 3, y);
+      printAt(p, io.X1 - 16, y - 4, std::to_string(base + 10 * i));
+    }
+    for (int i = 0; i <= 4; ++i) {
+      const double x = io.X1 + (io.X2 - io.X1) / 4 * i;
+      p.line(x, io.Y2 + 3, x, io.Y2 - 3);
+      printAt(p, x - 7, io.Y2 + 7, asNumber(50 + 10 * i));
+    }
+
+    const ReportBox& r = layout.respGraphBox;
+    PrintYXCurveLines(p, r);
+    font(p, 7);
+    printAt(p, r.X1 - 5, r.Y1 - 15, "SPL(dB)");
+    font(p, 9);
+    p.setDrawWidth(2);
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.line(r.X1, r.Y1, r.X1, r.Y2);
+    p.line(r.X1, r.Y2, r.X2, r.Y2);
+    font(p, 8);
+    for (int i = 0; i <= 8; ++i) {
+      const double y = r.Y1 + (r.Y2 - r.Y1) / 8 * i;
+      p.line(r.X1 - 3, y, r.X1 + 3, y);
+      printAt(p, r.X1 - 20, y - 3, std::to_string(160 - 10 * i - screen.graphScroll));
+    }
+    static constexpr int frequencies[] = {250, 500, 1000, 2000, 4000, 8000};
+    for (int i = 1; i <= 6; ++i) {
+      const double x = r.X1 + (r.X2 - r.X1) / 6 * i;
+      p.line(x, r.Y2 + 3, x, r.Y2 - 3);
+      printAt(p, x - 10, r.Y2 + 7, asNumber(frequencies[i - 1]));
+    }
+    p.setCurrentY(r.Y2);
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintZRBAnsiPrfGraphlines_ERR: ", reportErrorInfo(e), false);
+  }
+}
+
+void PrintYXCurveLines(print::Printer& p, const ReportBox& b) {
+  try {
+    const double w = round0(b.X2 - b.X1);
+    const auto h = static_cast<int>(round0(b.Y2 - b.Y1));
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Solid);
+    std::array<std::int16_t, 10> grid = shellTables().graphFrequencies;
+    if (grid[0] == 0) grid = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
+    for (std::int16_t f : grid) {
+      const double x = b.X1 + xOffset(w, f);
+      p.line(x, b.Y1, x, b.Y2, kGrey);
+    }
+    for (int k = 0; k <= 16; ++k) {
+      const double y = b.Y1 + static_cast<double>(k * h) / 16;
+      p.line(b.X1, y, b.X2, y, kGrey);
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintYXCurveLines: ", reportErrorInfo(e), true);
+  }
+}
+
+void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, const std::array<double, 80>& values,
+                          const std::string& picturePath, print::Colour colour, bool showSymbols) {
+  try {
+    p.setDrawWidth(2 * kCurveWidthCode + 3);
+    const double width = b.X2 - b.X1;
+    const auto xOf = [&](int i) { return round0(b.X1 + xOffset(width, (i + 1) * 100)); };
+    for (int i = 0; i < 80; ++i) {
+      const double v = values[static_cast<std::size_t>(i)];
+      if (v == -999) continue;
+      const double x = xOf(i);
+      const double y = yOfLevel(b, scroll, v);
+      const bool onEdge = y + 1 > b.Y2 || y - 1 < b.Y1;
+      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols) {
+        try {
+          p.paintPicture(picturePath, x, y);
+        } catch (const std::exception&) {
+        }
+      }
+      int j = i == 79 ? 79 : i + 1;
+      while (values[static_cast<std::size_t>(j)] == -999 && j < 79) ++j;
+      const double vj = values[static_cast<std::size_t>(j)];
+      if (vj == -999) continue;
+      const double xj = xOf(j);
+      const double yj = yOfLevel(b, scroll, vj);
+      if (onEdge) {
+        // A segment leaving the edge only moves the pen.
+        const print::DrawMode mode = p.drawMode();
+        p.setDrawMode(print::DrawMode::NoOp);
+        p.line(x, y, xj, yj, colour);
+        p.setDrawMode(mode);
+      } else {
+        p.line(x, y, xj, yj, colour);
+      }
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintYXCurveGraphics_ERR: ", reportErrorInfo(e), true);
+  }
+}
+
+void PrintZRBAnsiCurves(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
+  try {
+    const AnsiSession& s = ansiSession();
+    const ReportBox& b = layout.respGraphBox;
+    p.moveTo(b.X2 + 20, b.Y1);
+    font(p, 10);
+    p.setForeColor(print::kBlack);
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      const auto slot = static_cast<std::size_t>(i);
+      std::array<double, 80> values{};
+      for (std::size_t j = 0; j < 80; ++j) {
+        const float level = s.curves[slot].level[j];
+        values[j] = level == -32768.0f || level == noValue ? -999.0 : roundHalfEven(level, 1);
+      }
+      const ScreenControl* box = control(screen, "AnsiCurveSelection(" + std::to_string(i) + ")");
+      if (!box || !box->checked || !box->visible || s.curves[slot].dataState == 0) continue;
+      const auto colour = static_cast<print::Colour>(screen.curveColours[slot]);
+      PrintYXCurveGraphics(p, b, screen.graphScroll, values, s.curveSymbolPicture[slot], colour,
+                           screen.showGraphSymbols);
+      const double x = b.X1 + 150 * n;
+      const double y = b.Y2 + 30;
+      ++n;
+      p.setForeColor(colour);
+      try {
+        p.box(x, y, x + 10, y + 10, colour);
+        p.paintPicture(s.curveSymbolPicture[slot], x, y, 10, 10);
+      } catch (const std::exception&) {
+      }
+      font(p, 8, true);
+      printAt(p, x + 15, y, box->caption);
+      p.setForeColor(print::kBlack);
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("PrintZRBAnsiCurves_ERR: ", reportErrorInfo(e), true);
+  }
+}
+
+int reportIOTop(const AnsiMeasuredValues& values) {
+  bool any = false;
+  int highest = 0;
+  for (const AnsiIOCurve& c : values.ioCurves) {
+    for (float out : c.outputLevel) {
+      if (out == noValue) continue;
+      const auto v = static_cast<int>(roundHalfEven(out));
+      if (v < -99 || v > 199) continue;
+      highest = any ? std::max(highest, v) : v;
+      any = true;
+    }
+  }
+  return any ? 10 * static_cast<int>(roundHalfEven(highest / 10.0)) + 10 : 100;
+}
+
+void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
+  try {
+    const AnsiSession& s = ansiSession();
+    const ReportBox& b = layout.ioGraphBox;
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Solid);
+    for (int i = 1; i <= 4; ++i) {
+      const double x = b.X1 + (b.X2 - b.X1) / 4 * i;
+      p.line(x, b.Y1, x, b.Y2, kGrey);
+    }
+    for (int i = 1; i <= 5; ++i) {
+      const double y = b.Y1 + (b.Y2 - b.Y1) / 5 * i;
+      p.line(b.X1, y, b.X2, y, kGrey);
+    }
+    const int top = reportIOTop(s);
+    for (std::size_t c = 0; c < 5; ++c) {
+      std::array<int, 10> in{}, out{};
+      for (std::size_t k = 0; k < 10; ++k) {
+        const float i = s.ioCurves[c].inputLevel[k];
+        const float o = s.ioCurves[c].outputLevel[k];
+        in[k] = i == noValue ? -999 : static_cast<int>(roundHalfEven(i));
+        out[k] = o == noValue ? -999 : static_cast<int>(roundHalfEven(o));
+      }
+      const auto colour = static_cast<print::Colour>(screen.ioColours[c]);
+      p.setDrawWidth(2);
+      const auto xOf = [&](std::size_t k) { return b.X1 + (b.X2 - b.X1) / 40 * (in[k] - 50); };
+      const auto yOf = [&](std::size_t k) {
+        double y = round0(b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]));
+        if (y < b.Y1) y = round0(b.Y1);
+        if (y > b.Y2) y = round0(b.Y2);
+        return y;
+      };
+      for (std::size_t k = 0; k < 10; ++k) {
+        if (in[k] == -999 || out[k] == -999) continue;
+        std::size_t m = k == 9 ? 9 : k + 1;
+        while (out[m] == -999 && m < 9) ++m;
+        if (in[m] == -999 || out[m] == -999) continue;
+        p.line(xOf(k), yOf(k), xOf(m), yOf(m), colour);
+      }
+    }
+  } catch (const std::exception& e) {
+    showErrorMessage("printANSIIOCurves_ERR: ", reportErrorInfo(e), false);
+  }
+}
+
+}  // namespace orvalis::ansi

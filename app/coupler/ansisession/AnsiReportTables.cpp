@@ -1,0 +1,176 @@
+// The report's parameter tables beside and below the input/output graph: the
+// attack and release times of an AGC aid, and the measured parameters with
+// the distortion rows, as the session window shows them.
+#include <exception>
+#include <string>
+
+#include "ansisession/AnsiReport.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::ansi {
+
+namespace {
+
+double round0(double v) { return roundHalfEven(v); }
+
+void font(print::Printer& p, double size, bool bold = false) {
+  p.setFontSize(size);
+  p.setFontBold(bold);
+}
+
+std::string asNumber(const std::string& digits) { return print::asPrintedNumber(digits); }
+
+const ScreenControl& control(const AnsiSessionScreen& screen, const std::string& name) {
+  static const ScreenControl missing{"", false, false};
+  const auto it = screen.controls.find(name);
+  return it == screen.controls.end() ? missing : it->second;
+}
+
+std::string caption(const AnsiSessionScreen& screen, const std::string& name) { return control(screen, name).caption; }
+
+// A bold "label:  " and the regular value, which ends the line.
+void row(print::Printer& p, double x, const std::string& label, const std::string& value) {
+  p.setCurrentX(x);
+  font(p, 7, true);
+  p.printOnLine(label + ":  ");
+  font(p, 7);
+  p.print(value);
+}
+
+void attackReleaseTable(print::Printer& p, const AnsiSessionScreen& screen, const ReportBox& io) {
+  const AnsiSession& s = ansiSession();
+  const int x0 = static_cast<int>(round0(io.X2 + 40));
+  const int x3 = static_cast<int>(round0((io.X2 - io.X1) + x0));
+  const int y0 = static_cast<int>(round0(io.Y1));
+  const int y3 = static_cast<int>(round0(io.Y2));
+  font(p, 7);
+  p.setForeColor(print::kBlack);
+  for (int n = 0; n <= 3; ++n) {
+    const double x = round0(static_cast<double>(x3 - x0) * n / 3 + x0);
+    p.line(x, y0, x, y3);
+  }
+  for (int c = 0; c <= 6; ++c) {
+    const double y = round0(static_cast<double>(y3 - y0) * c / 6 + y0);
+    p.line(x0, y, x3, y);
+  }
+  const double col2 = static_cast<double>(x3 - x0) / 3 + x0;
+  const double col3 = static_cast<double>(x3 - x0) * 2 / 3 + x0;
+  font(p, 6, true);
+  p.moveTo(x0 + 1, y0 + 4);
+  p.print("Freq Hz");
+  p.moveTo(col2 + 1, y0 + 4);
+  p.print("Att.(ms)");
+  p.moveTo(col3 + 1, y0 + 4);
+  p.print("Rel.(ms)");
+  static constexpr int fixed[] = {250, 500, 1000, 2000, 4000};
+  for (std::size_t e = 0; e < 5; ++e) {
+    const double y = static_cast<double>((y3 - y0) * static_cast<int>(e + 1)) / 6 + (y0 + 4);
+    const AnsiAttackRelease& ar = s.attackRelease[e];
+    font(p, 7);
+    p.setForeColor(static_cast<print::Colour>(screen.ioColours[e]));
+    p.moveTo(x0 + 4, y);
+    p.print(asNumber(std::to_string(ar.frequency == -999 ? fixed[e] : ar.frequency)));
+    p.setForeColor(print::kBlack);
+    if (ar.measured == 0) continue;
+    if (ar.attackTime != noValue) {
+      p.moveTo(col2 + 4, y);
+      p.print(asNumber(singleText(ar.attackTime)));
+    }
+    if (ar.releaseTime != noValue) {
+      p.moveTo(col3 + 4, y);
+      p.print(asNumber(singleText(ar.releaseTime)));
+    }
+  }
+}
+
+void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
+  const AnsiSession& s = ansiSession();
+  const ReportBox& io = layout.ioGraphBox;
+  const double x0 = round0(io.X1);
+  const double x3 = round0((io.X2 - io.X1) * 2 + x0 + 40);
+  const double y0 = round0(io.Y2 + 30);
+  const double y3 = round0(layout.respGraphBox.Y2);
+  const double xm = (x3 - x0) / 2 + x0;
+  p.setForeColor(print::kBlack);
+  p.box(x0, y0, x3, y3);
+  p.line(xm, y0 + 20, xm, y3);
+
+  // Left column.
+  const double left = x0 + 4;
+  p.moveTo(left, y0 + 4);
+  row(p, left, caption(screen, "AnsiOSPLMaxLabel"), caption(screen, "AnsiOSPLMax"));
+  p.setCurrentX(left);
+  font(p, 7);
+  p.print(" ");
+  for (const char* name : {"AnsiHFA", "AnsiFOG", "AnsiRTGTarget", "AnsiRTGMeasured", "AnsiEIN"})
+    row(p, left, caption(screen, std::string(name) + "Label"), caption(screen, name));
+  for (const char* name : {"AnsiHFASPLITS", "AnsiHFARSETS"}) {
+    const ScreenControl& label = control(screen, std::string(name) + "Label");
+    if (label.visible) row(p, left, label.caption, caption(screen, name));
+  }
+
+  // Right column: the distortion rows under their header, whose printed
+  // words give the columns.
+  const double c1 = xm + 4;
+  p.moveTo(c1, y0 + 24);
+  font(p, 7, true);
+  p.printOnLine("Freq (Hz) ");
+  const double c2 = p.currentX() + 3;
+  p.printOnLine("   ");
+  p.printOnLine("THD ");
+  p.printOnLine("   ");
+  const double c3 = p.currentX() + 4;
+  p.print("Source");
+  font(p, 7);
+  for (int r = 0; r < 3; ++r) {
+    const std::string index = "(" + std::to_string(r) + ")";
+    p.setCurrentX(c1);
+    p.printOnLine(s.distortionFrequency[0] == -999
+                      ? std::string("   ")
+                      : asNumber(std::to_string(s.distortionFrequency[static_cast<std::size_t>(r)])));
+    p.setCurrentX(c2);
+    p.printOnLine(caption(screen, "AnsiDistVal" + index));
+    p.setCurrentX(c3);
+    p.print(caption(screen, "AnsiDistSrc" + index));
+  }
+  p.setCurrentX(c1);
+  p.print(" ");
+  p.setCurrentX(c1);
+  font(p, 7, true);
+  p.printOnLine(caption(screen, "AnsiF1ValLabel") + ":  ");
+  font(p, 7);
+  p.printOnLine(caption(screen, "AnsiF1Val") + "   ");
+  font(p, 7, true);
+  p.printOnLine(caption(screen, "AnsiF2ValLabel") + ":  ");
+  font(p, 7);
+  p.print(caption(screen, "AnsiF2Val"));
+  row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"));
+  if (control(screen, "AnsiBattCurrentLabel").visible)
+    row(p, c1, caption(screen, "AnsiBattCurrentLabel"), caption(screen, "AnsiBattCurrent"));
+  if (control(screen, "AnsiBattTypeLabel").visible) {
+    p.setCurrentX(c1);
+    font(p, 7, true);
+    p.printOnLine("Batt. Chmst.:  ");
+    font(p, 7);
+    p.print(caption(screen, "AnsiBattType"));
+  }
+}
+
+}  // namespace
+
+void printANSIParameterTables(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
+  try {
+    // The graphs leave the curves' wide pen behind; the tables rule thin lines.
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Solid);
+    const std::int32_t aidType = ansiSession().aidType;
+    if (aidType == 1 || aidType == 2 || aidType == 4) attackReleaseTable(p, screen, layout.ioGraphBox);
+    parameterBlock(p, screen, layout);
+  } catch (const std::exception&) {
+    // What was printed stays; the report goes on with its notes.
+  }
+  font(p, 7);
+  p.setForeColor(print::kBlack);
+}
+
+}  // namespace orvalis::ansi

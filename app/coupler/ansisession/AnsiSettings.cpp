@@ -1,0 +1,383 @@
+#include "ansisession/AnsiSettings.h"
+
+#include <cmath>
+#include <exception>
+
+#include "ansisession/AnsiLeveling.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSessionStore.h"
+#include "coupler/TestHeaderChoices.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/IniSettings.h"
+#include "shell/MessageBox.h"
+#include "shell/SettingsConversion.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/colours/ColourChooser.h"
+#include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/ErrorBox.h"
+
+namespace orvalis::ansi {
+
+namespace {
+
+const std::string& settingsFile() { return shellState().settingsFilePath; }
+
+int indexOf(const ListEntries& entries, std::int32_t code) {
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].second == code) return static_cast<int>(i);
+  return -1;
+}
+
+bool codeAt(const ListEntries& entries, int index, std::int32_t& code) {
+  if (index < 0 || index >= static_cast<int>(entries.size())) return false;
+  code = entries[static_cast<std::size_t>(index)].second;
+  return true;
+}
+
+// Sets the "filling controls" flag for a scope, also when a step fails.
+class Updating {
+ public:
+  explicit Updating(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Updating() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
+bool readFlag(std::string_view section, const std::string& key, bool fallback) {
+  try {
+    return settingAsBoolean(ReadIniValue(settingsFile(), section, key, IniValue(fallback)));
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+}  // namespace
+
+ListEntries aidTypeEntries(std::int32_t ansiType) {
+  if (ansiType == ansi2003) return {{"Linear", 0}, {"AGC", 1}, {"Adaptive AGC", 2}};
+  return {{"Linear 50", 6}, {"Linear 60", 7}, {"AGC", 1}, {"Adaptive AGC", 2}};
+}
+
+const ListEntries& noiseReductionEntries() {
+  static const ListEntries entries{{"OFF", 0}, {"2 X", 1}, {"4 X", 2}, {"8 X", 3}, {"16 X", 4}};
+  return entries;
+}
+
+const ListEntries& aidStyleEntries() {
+  static const ListEntries entries{{"Open Fit", 1}, {"BTE", 2}, {"ITE", 3}, {"CIC", 4}, {"ITC", 5}};
+  return entries;
+}
+
+const ListEntries& batteryTypeEntries() {
+  static const ListEntries entries{
+      {"None", 0},          {"10A/230 Zinc", 9},  {"312 Silver", 10},  {"312 Mercury", 11}, {"312 Zinc-Air", 12},
+      {"13 Silver", 13},    {"13 Mercury", 14},   {"13 Zinc-Air", 15}, {"76 Silver", 16},   {"675 Mercury", 17},
+      {"675 Zinc-Air", 18}, {"41 Mercury", 19},   {"AA", 20},          {"Unknown", 99}};
+  return entries;
+}
+
+void AnsiSettingsModel::load() {
+  try {
+    settingsChanged = false;
+    initListDatabases();
+    displaySessionSettings();
+  } catch (const std::exception& e) {
+    showErrorMessage("Form_Load_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::initListDatabases() {
+  try {
+    controls.operators.clear();
+    for (const auto& [code, name] : coupler::operatorChoices()) controls.operators.push_back(name);
+  } catch (const std::exception& e) {
+    messageBox(std::string("initListDatabases_ERR: ") + ErrorInfo::from(e).description);
+  }
+}
+
+void AnsiSettingsModel::displaySessionSettings() {
+  try {
+    Updating updating(screenUpdating);
+    getCurveColorsFromRegistry();
+    displayGeneralTestDefaults();
+    displayAnsiDefaults();
+  } catch (const std::exception& e) {
+    showErrorMessage("displaySessionSettings_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::getCurveColorsFromRegistry() {
+  for (std::size_t i = 0; i < 3; ++i) {
+    try {
+      const std::string text = ReadIniValue(settingsFile(), sections::kAnsiSessionColor, "Curve" + std::to_string(i),
+                                            IniValue(static_cast<int>(kDefaultAnsiCurveColours[i])));
+      controls.curveColours[i] = static_cast<GraphColour>(settingAsInt32(text));
+    } catch (const std::exception&) {
+      // A key that does not convert keeps its default colour.
+      controls.curveColours[i] = kDefaultAnsiCurveColours[i];
+    }
+  }
+}
+
+void AnsiSettingsModel::saveCurveColorsToRegistry() {
+  try {
+    for (std::size_t i = 0; i < 3; ++i)
+      WriteIniValue(settingsFile(), sections::kAnsiSessionColor, "Curve" + std::to_string(i),
+                    IniValue(static_cast<int>(controls.curveColours[i])));
+  } catch (const std::exception& e) {
+    showErrorMessage("saveCurveColorsToRegistry_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::getDefaultCurveColors() { controls.curveColours = kDefaultAnsiCurveColours; }
+
+void AnsiSettingsModel::displayGeneralTestDefaults() {
+  try {
+    AnsiSession& s = ansiSession();
+    AnsiSettingsControls& c = controls;
+    c.generalTestName = s.testName;
+    c.operatorText = s.operatorName;
+    c.earRight = s.ear == 1;
+    c.aidTypes = aidTypeEntries(s.ansiType);
+    if (s.aidType < 0 || s.aidType > 7 || s.aidType == 3) s.aidType = aidAgc;
+    c.aidTypeIndex = indexOf(c.aidTypes, s.aidType);
+    if (s.noiseReduction < 0 || s.noiseReduction > 4) s.noiseReduction = 0;
+    c.noiseReductionIndex = indexOf(noiseReductionEntries(), s.noiseReduction);
+    c.showSymbols = session_.showGraphSymbols;
+    c.showLines = readFlag(sections::kDslEnvironment, "Graph Lines", true);
+    c.notes = s.notes;
+    displayAnalyzerInfo();
+    c.aidStyleText = c.aidStyleBox = s.aidStyle;
+    c.batteryText = c.batteryBox = s.aidBatteryTypeText;
+    c.aidManufacturer = s.aidManufacturer;
+    c.aidModel = s.aidModel;
+    c.aidSerialNo = s.aidSerialNo;
+    c.makeAidDefault = s.aidInfoSaveAsDefault;
+  } catch (const std::exception& e) {
+    showErrorMessage("displayGeneralTestDefaults_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::displayAnalyzerInfo() {
+  const AnsiSession& s = ansiSession();
+  controls.analyzerManufacturer = s.analyzerManufacturer;
+  controls.analyzerModel = s.analyzerModel;
+  controls.analyzerSerialNo = s.analyzerSerialNo;
+  controls.makeAnalyzerDefault = s.analyzerInfoSaveAsDefault;
+  controls.analyzerInfoOnConnection = s.analyzerInfoGetOnConnection;
+}
+
+void AnsiSettingsModel::displayAnsiDefaults() {
+  try {
+    AnsiSession& s = ansiSession();
+    AnsiSettingsControls& c = controls;
+    c.ansiTestName = s.ansiTestName;
+    for (std::size_t i = 0; i < 3; ++i)
+      c.curveLabels[i] = s.curves[i].name.empty() ? ansiDefaultRecords().ansi.curveLabel[i] : s.curves[i].name;
+    if (s.ansiType < ansi1987 || s.ansiType > ansi2003) s.ansiType = ansi2003;
+    c.ansiTypeOption = s.ansiType - 1;
+    c.attackReleaseFrameVisible = c.thirdCurveVisible = s.ansiType != ansi1987;
+    c.agcSwitchingFrameVisible = s.ansiType == ansi2003;
+    c.telecoil = s.telecoil;
+    c.battery = s.battery;
+    c.hfaIndex = indexOf(hfaSelectionEntries(), s.hfaSelection);
+    c.hfaLabelCaption = "Avg";
+    c.attackRelease = {s.io250, s.io500, s.io1k, s.io2k, s.io4k};
+    c.check12dB = s.check12dB;
+    c.agcSwitching = s.agcSwitching;
+    c.batteryIndex = indexOf(batteryTypeEntries(), s.batteryType);
+    if (c.batteryIndex <= 0) c.batteryText = c.batteryBox = s.aidBatteryTypeText;
+  } catch (const std::exception& e) {
+    showErrorMessage("displayAnsiDefaults_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::settingChanged() {
+  if (!screenUpdating) settingsChanged = true;
+}
+
+void AnsiSettingsModel::hfaSelectionClicked() {
+  if (screenUpdating) return;
+  settingsChanged = true;
+  controls.hfaLabelCaption = "Avg";
+}
+
+void AnsiSettingsModel::applyGeneralTestDefaultsChanges() {
+  try {
+    AnsiSession& s = ansiSession();
+    const AnsiSettingsControls& c = controls;
+    session_.showGraphSymbols = c.showSymbols;
+    showGraphLines_ = c.showLines;
+    s.ear = c.earRight ? 1 : 2;
+    s.testName = c.generalTestName;
+    s.operatorName = c.operatorText;
+    addNewOperator(s.operatorName);
+    codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
+    codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
+    s.notes = c.notes;
+    s.aidManufacturer = c.aidManufacturer;
+    s.aidModel = c.aidModel;
+    s.aidSerialNo = c.aidSerialNo;
+    s.aidStyle = c.aidStyleText;
+    s.aidInfoSaveAsDefault = c.makeAidDefault;
+    s.analyzerManufacturer = c.analyzerManufacturer;
+    s.analyzerModel = c.analyzerModel;
+    s.analyzerSerialNo = c.analyzerSerialNo;
+    s.analyzerInfoSaveAsDefault = c.makeAnalyzerDefault;
+    s.analyzerInfoGetOnConnection = c.analyzerInfoOnConnection;
+  } catch (const std::exception& e) {
+    showErrorMessage("applyGeneralTestDefaultsChanges_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::applyANSIChanges() {
+  try {
+    AnsiSession& s = ansiSession();
+    AnsiSettingsControls& c = controls;
+    s.ansiTestName = c.ansiTestName;
+    for (std::size_t i = 0; i < 3; ++i) s.curves[i].name = c.curveLabels[i];
+    codeAt(noiseReductionEntries(), c.noiseReductionIndex, s.noiseReduction);
+    codeAt(c.aidTypes, c.aidTypeIndex, s.aidType);
+    if (c.ansiTypeOption < 0 || c.ansiTypeOption > 2) c.ansiTypeOption = 2;
+    s.ansiType = c.ansiTypeOption + 1;
+    s.telecoil = c.telecoil;
+    s.battery = c.battery;
+    codeAt(hfaSelectionEntries(), c.hfaIndex, s.hfaSelection);
+    s.io250 = c.attackRelease[0];
+    s.io500 = c.attackRelease[1];
+    s.io1k = c.attackRelease[2];
+    s.io2k = c.attackRelease[3];
+    s.io4k = c.attackRelease[4];
+    s.check12dB = c.check12dB;
+    s.agcSwitching = c.agcSwitching;
+    codeAt(batteryTypeEntries(), c.batteryIndex, s.batteryType);
+  } catch (const std::exception& e) {
+    showErrorMessage("applyANSIChanges_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+bool AnsiSettingsModel::applyAll() {
+  try {
+    if (settingsChanged && confirmClearTestScreen()) return false;
+    applyGeneralTestDefaultsChanges();
+    applyANSIChanges();
+    return true;
+  } catch (const std::exception& e) {
+    showErrorMessage("applyAllChanges_ERR: ", ErrorInfo::from(e), false);
+    return false;
+  }
+}
+
+void AnsiSettingsModel::applyAllChanges() { applyAll(); }
+
+bool AnsiSettingsModel::confirmClearTestScreen() {
+  try {
+    if (ansiSession().measurementsCleared) return false;
+    const BoxAnswer answer = messageBox(
+        "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements? "
+        "Click 'Cancel' to abort changes",
+        BoxStyle(BoxButtons::YesNoCancel));
+    if (answer == BoxAnswer::Cancel) return true;
+    // Yes keeps the measurements by storing the session first; a save that
+    // did not write clears nothing and the changes wait.
+    if (answer == BoxAnswer::Yes && !saveANSISession()) return true;
+    deleteANSITest(true);
+    return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void AnsiSettingsModel::addNewOperator(const std::string& name) {
+  try {
+    if (name.empty()) return;
+    for (const std::string& listed : controls.operators)
+      if (listed == controls.operatorText) return;
+    const std::size_t p = name.find(' ');
+    std::vector<jet::Field> fields;
+    if (p != std::string::npos && p + 1 < name.size()) {
+      fields = {{"PerName", jet::Value(name.substr(0, p))}, {"PerLastName", jet::Value(name.substr(p + 1))}};
+    } else {
+      fields = {{"PerName", jet::Value(name)}};
+    }
+    db::currentDatabase()->insert("Personel", fields);
+    initListDatabases();
+  } catch (const std::exception&) {
+    // A name the table cannot take is simply not added.
+  }
+}
+
+bool AnsiSettingsModel::changeCurveColor(GraphColour& colour) {
+  try {
+    const std::optional<ColourValue> chosen = chooseColour({"Select Curve Color", static_cast<ColourValue>(colour), true, true});
+    if (!chosen) return false;
+    colour = static_cast<GraphColour>(*chosen);
+    return true;
+  } catch (const std::exception& e) {
+    showErrorMessage("changeCurveColor_ERR: ", ErrorInfo::from(e), true);
+    return false;
+  }
+}
+
+void AnsiSettingsModel::cmdANSIColorClick(int i) {
+  if (i < 0 || i > 2) return;
+  changeCurveColor(controls.curveColours[static_cast<std::size_t>(i)]);
+}
+
+void AnsiSettingsModel::curveLabelClick(int i) {
+  if (i < 0 || i > 2) return;
+  const auto k = static_cast<std::size_t>(i);
+  if (!changeCurveColor(controls.curveColours[k])) return;
+  session_.curveColours[k] = controls.curveColours[k];
+  if (session_.redraw) session_.redraw();
+}
+
+void AnsiSettingsModel::SaveAsDefault() {
+  HourglassScope busy;
+  try {
+    // Cancel at the clear question keeps the defaults as they were.
+    if (!applyAll()) return;
+    writeToNewAnsiDEFAULTSessionSettings();
+    SetNewAnsiTestSessionDEFAULTS();
+    // Only the two flags this window shows; the rest of the section belongs
+    // to the fitting settings.
+    WriteIniValue(settingsFile(), sections::kDslEnvironment, "Graph Symbols", IniValue(session_.showGraphSymbols));
+    WriteIniValue(settingsFile(), sections::kDslEnvironment, "Graph Lines", IniValue(showGraphLines_));
+    saveCurveColorsToRegistry();
+  } catch (const std::exception& e) {
+    showErrorMessage("SaveAsDefault_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::restoreDefaults() {
+  settingsChanged = true;
+  try {
+    getNewAnsiTestSessionFACTORY_DEFAULTS();
+    readnewANSI_DEFAULTSessionSettings();
+    displaySessionSettings();
+    getDefaultCurveColors();
+  } catch (const std::exception& e) {
+    showErrorMessage("restoreSETUPFactoryDefaults_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::getAnalyzerInfo() {
+  try {
+    identifySessionAnalyzer();
+    displayAnalyzerInfo();
+  } catch (const std::exception& e) {
+    showErrorMessage("getAnalyzerInfo_ERR: ", ErrorInfo::from(e), false);
+  }
+}
+
+void AnsiSettingsModel::unload() {
+  applyAll();
+  session_.curveColours = controls.curveColours;
+  if (session_.redraw) session_.redraw();
+  else displayANSITest(session_, nullptr, nullptr);
+}
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,114 @@
+// The settings window of the ANSI session, without its widgets: the controls
+// of its two pages ("Current Session" and "ANSI") by their given names, filled
+// from the session record, and what its buttons and its closing do: the
+// guarded apply back into the session, the curve colours of the settings
+// file, the session defaults (Save Settings, Restore Defaults), the analyzer's
+// identification (Get Info) and a new operator for the personnel table.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ansisession/AnsiSessionScreen.h"
+
+namespace orvalis::ansi {
+
+using ListEntries = std::vector<std::pair<std::string, std::int32_t>>;
+
+// The fixed lists, each entry's text with its code.
+ListEntries aidTypeEntries(std::int32_t ansiType);
+const ListEntries& noiseReductionEntries();
+const ListEntries& aidStyleEntries();
+const ListEntries& batteryTypeEntries();
+
+inline constexpr std::array<GraphColour, 3> kDefaultAnsiCurveColours{10900520, 32768, 4210688};
+
+// The controls; a list's selection is an index into its entries (-1: none).
+struct AnsiSettingsControls {
+  // "Current Session"
+  std::string generalTestName;
+  std::string operatorText;             // HOpr's text
+  std::vector<std::string> operators;   // HOpr's list
+  bool earRight = false;                // DefEar(1) "Right"; else DefEar(0) "Left"
+  ListEntries aidTypes;
+  int aidTypeIndex = -1;
+  int noiseReductionIndex = -1;
+  bool showSymbols = true, showLines = false;
+  std::string notes;
+  std::string aidManufacturer, aidModel, aidSerialNo;
+  std::string aidStyleText, aidStyleBox;
+  int batteryIndex = -1;
+  std::string batteryText, batteryBox;
+  bool makeAidDefault = false;
+  std::string analyzerManufacturer, analyzerModel, analyzerSerialNo;
+  bool makeAnalyzerDefault = true, analyzerInfoOnConnection = true;
+  // "ANSI"
+  int ansiTypeOption = 2;  // ANSITypeOpt(0..2); -1 none
+  std::string ansiTestName;
+  std::array<std::string, 3> curveLabels;
+  std::array<GraphColour, 3> curveColours = kDefaultAnsiCurveColours;
+  bool thirdCurveVisible = true, attackReleaseFrameVisible = true, agcSwitchingFrameVisible = true;
+  int hfaIndex = -1;
+  std::string hfaLabelCaption;
+  bool telecoil = false, battery = false;
+  std::array<bool, 5> attackRelease{};
+  bool check12dB = false, agcSwitching = false;
+};
+
+class AnsiSettingsModel {
+ public:
+  // `session` is the session window's model, recoloured and redrawn on closing.
+  explicit AnsiSettingsModel(AnsiSessionScreen& session) : session_(session) {}
+
+  AnsiSettingsControls controls;
+  bool settingsChanged = false;
+  // True while the model fills the controls: the change handlers do nothing.
+  bool screenUpdating = false;
+
+  // Form load: the operator list, the colours and both pages.
+  void load();
+  void initListDatabases();
+  void displaySessionSettings();
+  void displayGeneralTestDefaults();
+  void displayAnsiDefaults();
+  void getCurveColorsFromRegistry();
+  void saveCurveColorsToRegistry();
+  void getDefaultCurveColors();
+
+  // A control that shapes the measurement was changed by the operator.
+  void settingChanged();
+  // The HFA list was clicked.
+  void hfaSelectionClicked();
+
+  void applyGeneralTestDefaultsChanges();
+  void applyANSIChanges();
+  // Applies both pages, unless the operator refuses to clear the measurements.
+  void applyAllChanges();
+  // True when the changes are to be abandoned.
+  bool confirmClearTestScreen();
+  void addNewOperator(const std::string& name);
+
+  // The colour buttons; a label click also recolours the session's curve box.
+  void cmdANSIColorClick(int i);
+  void curveLabelClick(int i);
+
+  void SaveAsDefault();       // "Save Settings"
+  void restoreDefaults();     // "Restore Defaults"
+  void getAnalyzerInfo();     // "Get Info"
+  // The window closes: apply, recolour the session's curves, redraw it.
+  void unload();
+
+ private:
+  bool changeCurveColor(GraphColour& colour);
+  void displayAnalyzerInfo();
+  // The guarded apply; false when nothing was applied.
+  bool applyAll();
+
+  AnsiSessionScreen& session_;
+  bool showGraphLines_ = true;
+};
+
+}  // namespace orvalis::ansi

@@ -1,0 +1,172 @@
+#include "coupler/iecjis/IecJisCurveGrids.h"
+
+#include <exception>
+#include <string>
+
+#include "shell/MessageBox.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/GridHelpers.h"
+
+namespace orvalis::iecjis {
+namespace {
+
+constexpr const char* slotNames[iecJisCurveSlots] = {"SSPL90", "FOG", "Response"};
+
+enum class Sister { Iec, Jis };
+
+float round1(double level) { return static_cast<float>(roundHalfEven(level, 1)); }
+
+// The distortion value of a word as the sister shows it.
+std::string distortionText(std::int16_t w, Sister sister) {
+  if (w == 0) return "0";
+  if (sister == Sister::Iec) return numberText(roundHalfEven(w / 100.0, 1));
+  return formatNumber(w / 100.0, "##.##");
+}
+
+ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sister sister) {
+  TestDataWindowModel& d = t.dataWindow;
+  CurveTables& tables = t.tables;
+  clearGridCells(d.grid4);
+  clearGridCells(d.grid6);
+  const int fixed4 = d.grid4.fixedRows();
+  const int fixed6 = d.grid6.fixedRows();
+  ReferencePicks picks;
+  float maximum = 0;
+  std::optional<double> maximumFrequency;
+
+  for (int slot = 0; slot < iecJisCurveSlots; ++slot) {
+    const auto s = static_cast<std::size_t>(slot);
+    if (!in.curvePresent[s]) continue;
+    const bool eighty = tables.curveFlags.at(s);
+    const int freqCol = 2 * slot, valueCol = 2 * slot + 1;
+
+    if (!eighty) {
+      // A 64-point curve carries 16 distortion values at 400 to 1900 Hz in
+      // the last words of the block its points came from.
+      const int first = curveBlockPoints[in.slotBlocks[s]] + 64;
+      if (tables.distortionBuffer.size() < iecJisCurveSlots) tables.distortionBuffer.resize(iecJisCurveSlots);
+      for (int k = 0; k < distortionPointSlots; ++k) {
+        const std::int16_t w = in.block[static_cast<std::size_t>(first + k)];
+        const double frequency = 400 + 100 * k;
+        CurvePoint& p = tables.distortionBuffer[s][static_cast<std::size_t>(k)];
+        p.frequency = frequency;
+        p.level = w == noValueWord16 ? kMissingLevel
+                  : w == 0           ? 0.0
+                  : sister == Sister::Iec ? roundHalfEven(w / 100.0, 1)
+                                          : w / 100.0;
+        d.grid6.setTextMatrix(fixed6 + k, freqCol, numberText(frequency));
+        if (w != noValueWord16) d.grid6.setTextMatrix(fixed6 + k, valueCol, distortionText(w, sister));
+      }
+    }
+
+    const int points = eighty ? 80 : 64;
+    for (int j = 0; j < points; ++j) {
+      const CurvePoint& p = tables.curveBuffer.at(s)[static_cast<std::size_t>(j)];
+      if (!p.level || *p.level == kMissingLevel) continue;  // its row stays blank
+      const double level = *p.level;
+      const double frequency = p.frequency.value_or(0);
+      if (slot == 0 && static_cast<float>(level) > maximum) {
+        maximum = (sister == Sister::Iec && eighty) ? round1(level) : static_cast<float>(level);
+        maximumFrequency = frequency;
+      }
+      const bool atRef = in.refFreq && frequency == *in.refFreq;
+      if (atRef && slot == 0) picks.ospl90AtRef = round1(level);
+      if (atRef && slot == 1) picks.outputAtRef = round1(level);
+      if (sister == Sister::Jis) {
+        if (slot == 0 && frequency == 500) picks.ospl90At500 = round1(level);
+        if (atRef && slot == 2) picks.responseLimit = round1(level) - 15.0f;
+      }
+      d.grid4.setTextMatrix(fixed4 + j, valueCol, levelText(level));
+      d.grid4.setTextMatrix(fixed4 + j, freqCol, numberText(frequency));
+    }
+
+    const CurveInfoEntry& info = tables.curveInfoTable.entry(slot + 1);
+    const std::string header =
+        sister == Sister::Iec ? info.field(15).text.value_or("")
+                              : std::to_string(slot + 1) + ". " + slotNames[slot] + " Src:" + info.field(17).text.value_or("");
+    d.grid4.setTextMatrix(0, valueCol, header);
+    d.grid6.setTextMatrix(0, valueCol, header);
+  }
+
+  t.window.boxes["HMSspl"] = "Max: " + singleText(maximum) + " dB.at " +
+                             (maximumFrequency ? numberText(*maximumFrequency) : std::string()) + " Hz.";
+  if (maximumFrequency) tables.testParamTable.entry(25) = *maximumFrequency;
+  tables.testParamTable.entry(26) = singleValue(maximum);
+  return picks;
+}
+
+}  // namespace
+
+double singleValue(float value) { return parseNumber(singleText(value)).value_or(static_cast<double>(value)); }
+
+ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
+  return fillCurveGrids(input, targets, Sister::Iec);
+}
+
+ReferencePicks fillJISCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
+  return fillCurveGrids(input, targets, Sister::Jis);
+}
+
+bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params) {
+  try {
+    if (!limit || *limit == -32768.0f) return false;
+    limit = round1(*limit);
+    params.entry(17) = singleValue(*limit);
+    return true;
+  } catch (const std::exception& e) {
+    const ErrorInfo info = ErrorInfo::from(e);
+    messageBox("calcJISRespLimit_Error: " + info.description + ". " + std::to_string(info.number), BoxButtons::OK);
+    return false;
+  }
+}
+
+bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit) {
+  try {
+    const CurvePoints& response = curves.at(2);
+    auto qualifies = [&](const CurvePoint& p) {
+      return p.level && *p.level != kMissingLevel && *p.level >= limit;
+    };
+    int low = 0, high = 0;
+    for (std::size_t i = 0; i < response.size(); ++i) {
+      if (qualifies(response[i])) {
+        low = static_cast<int>(response[i].frequency.value_or(0));
+        break;
+      }
+    }
+    for (std::size_t i = response.size(); i-- > 0;) {
+      if (qualifies(response[i])) {
+        high = static_cast<int>(response[i].frequency.value_or(0));
+        break;
+      }
+    }
+    f1 = low;
+    f2 = high;
+    return true;
+  } catch (const std::exception& e) {
+    const ErrorInfo info = ErrorInfo::from(e);
+    messageBox("calcJISF1F2_Error: " + info.description + ". " + std::to_string(info.number), BoxButtons::OK);
+    return false;
+  }
+}
+
+bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float& rtg, const CurveBuffer& curves) {
+  rtg = -32768.0f;
+  if (!refFreq || curves.empty()) return false;
+  // A reference frequency the OSPL90 curve has no level at gives no gain,
+  // rather than one worked out from a level of 0.
+  std::optional<double> level;
+  for (const CurvePoint& p : curves.front()) {
+    if (p.frequency && *p.frequency == *refFreq) {
+      level = p.level;
+      break;
+    }
+  }
+  if (!level || *level == kMissingLevel) return false;
+  const float d = static_cast<float>(*level) - 75.0f;
+  if (inputLevel == 60) rtg = (d + 7.0f >= fullOnGain) ? fullOnGain - 7.0f : d;
+  else rtg = d;
+  return true;
+}
+
+}  // namespace orvalis::iecjis

@@ -1,0 +1,264 @@
+#include "fitting/NalGraph.h"
+
+#include <array>
+#include <cmath>
+
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingErrors.h"
+#include "fitting/FittingGraphGeometry.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/FittingState.h"
+#include "fitting/NalHooks.h"
+#include "fitting/NalListHelpers.h"
+#include "fitting/NalTabControls.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis {
+
+namespace {
+
+constexpr GraphColour kGridGrey = 0xE0E0E0;
+constexpr GraphColour kMagenta = 0xFF00FF;
+constexpr int kGraphFrequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
+
+bool missing(double v) { return v == 999.0 || v == -999.0; }
+
+const std::string& targetSymbol(int k) {
+  return shellTables().fittingCurveMarkers[static_cast<std::size_t>(k)].plain;
+}
+const std::string& measuredSymbol(int k) { return shellTables().fittingCurveMarkers[static_cast<std::size_t>(k)].bold; }
+
+// One target curve of a view and the lists that say its signal.
+struct ViewCurve {
+  const NALTargetTables::Bands* targets = nullptr;  // nullptr: the unaided curve
+  ListControl* typeList = nullptr;
+  std::int16_t level = 0;
+  int kind = 0;
+};
+
+// Step 2 of a view: the source type of a curve, choosing the default in a
+// list without a choice (the list's handler runs as for the operator's pick).
+std::int32_t viewSourceType(ListControl& list, NalFamily family, int index, std::int32_t defaultType) {
+  if (list.hasSelection()) return list.selectedData();
+  const int item = nalItemWithCode(list, defaultType);
+  if (item < 0) return 5;
+  nalPickListItem(list, item, family, index, false);
+  return defaultType;
+}
+
+struct ViewSpec {
+  const char* name;
+  NalFamily family;
+  bool gain;
+  int kind;
+};
+
+void drawView(const ViewSpec& spec) {
+  try {
+    FittingState& s = fittingState();
+    FittingWindowModel& w = fittingWindowModel();
+    const std::int32_t ear = s.session.NALCurrentEar;
+    const auto e = static_cast<std::size_t>(ear & 3);
+    const NALTargetTables& t = s.NALTargets;
+    const std::int32_t defaultType = s.nal.NALCrvSignalOutputType.at(e) == 1 ? 5 : 6;
+    std::vector<ViewCurve> curves;
+    CheckControl* boxes = nullptr;
+    switch (spec.family) {
+      case NalFamily::Coupler2cc:
+        boxes = w.NALCrv2cc.data();
+        for (std::size_t k = 0; k < 3; ++k)
+          curves.push_back({&t.couplerGainTargets[e][k], &w.NALTargetTyp2cc[k], t.couplerGainLevels[e][k], 0});
+        break;
+      case NalFamily::RA:
+        boxes = w.NALCrvRA.data();
+        for (std::size_t k = 0; k < 3; ++k)
+          curves.push_back({&t.reagTargets[e][k], &w.NALTargetTypRA[k], t.reagLevels[e][k], 1});
+        curves.push_back({nullptr, &w.NALTargetTypRA[3], t.unaidedLevel[e], 5});
+        break;
+      case NalFamily::RI:
+        boxes = w.NALCrvRI.data();
+        for (std::size_t k = 0; k < 3; ++k)
+          curves.push_back({&t.reigTargets[e][k], &w.NALTargetTypRI[k], t.reigLevels[e][k], 2});
+        break;
+      case NalFamily::SPLre:
+        boxes = w.NALCrvSPLre.data();
+        curves.push_back({&t.mpoRealEarTargets[e], &w.NALTargetTypSPLre[0], 90, 3});
+        break;
+      case NalFamily::SPLc:
+        boxes = w.NALCrvSPLc.data();
+        curves.push_back({&t.mpoCouplerTargets[e], &w.NALTargetTypSPLc[0], 90, 4});
+        break;
+    }
+    std::vector<std::int32_t> types;
+    for (std::size_t k = 0; k < curves.size(); ++k)
+      types.push_back(viewSourceType(*curves[k].typeList, spec.family, static_cast<int>(k), defaultType));
+    std::vector<int> slots;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      const int slot = nalSlotOfLevel(ear, curves[k].kind, types[k] - 5, curves[k].level);
+      slots.push_back(slot < 0 ? 0 : slot);
+    }
+
+    FittingGraph& graph = w.Grp_NAL;
+    GraphCanvas& canvas = fittingCanvas(graph);
+    canvas.clear();
+    canvas.setScale(0, 0, graph.ScaleWidth, graph.ScaleHeight);
+    graph.texts.clear();
+    Draw_MeasurementCurveLines(graph, spec.gain);
+    changeNALLabels(spec.gain);
+
+    auto measured = [&](std::size_t k) -> const NALMeasuredCurve& {
+      return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
+    };
+    auto drawTarget = [&](std::size_t k, int box) {
+      std::array<double, kNalBands> values{};
+      for (std::size_t b = 0; b < kNalBands; ++b) {
+        double v = (*curves[k].targets)[b];
+        if (!spec.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)
+          v = nalSpectrumCorrected(90, static_cast<int>(b), types[k], static_cast<float>(v));
+        values[b] = missing(v) ? v : roundHalfEven(v, 1);
+      }
+      NAL_DrawCurve(values.data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, spec.gain);
+    };
+    if (spec.gain) {
+      for (int c = 0; c < 3; ++c)
+        if (boxes[c].Value) drawTarget(static_cast<std::size_t>(c), c);
+      for (int c = 3; c < 6; ++c)
+        if (boxes[c].Value)
+          NAL_DrawCurveMEASURED(measured(static_cast<std::size_t>(c - 3)).crvValue.data(), graph, measuredSymbol(c - 3),
+                                boxes[c].ForeColor, 2, true);
+      if (spec.family == NalFamily::RA && boxes[6].Value)
+        NAL_DrawCurveMEASURED(measured(3).crvValue.data(), graph, shellTables().picNalSymbol, boxes[6].ForeColor, 2,
+                              true);
+    } else {
+      if (boxes[0].Value) {
+        if (dslEnvironment().NALLimiting == 0) NAL_DrawWarning(graph);
+        else drawTarget(0, 0);
+      }
+      if (boxes[2].Value)
+        NAL_DrawCurveMEASURED(measured(0).crvValue.data(), graph, measuredSymbol(0), boxes[2].ForeColor, 2, false);
+    }
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox(std::string(spec.name) + "_ERROR: " + descriptionAndNumber(error));
+  }
+}
+
+void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* values, int count,
+                   double (*frequencyOf)(int), bool (*symbolAt)(int), const std::string& symbol, GraphColour colour,
+                   bool gainScale) {
+  const double width = graph.ScaleWidth;
+  for (int b = 0; b < count; ++b) {
+    const double v = values[b];
+    if (missing(v)) continue;
+    const double x = fittingGraphX(width, frequencyOf(b));
+    const double y = nalGraphY(roundHalfEven(v, 1), gainScale);
+    if (symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty()) canvas.picture(symbol, x, y);
+    for (int n = b + 1; n < count; ++n) {
+      if (missing(values[n])) continue;
+      const double yn = std::nearbyint(nalGraphY(roundHalfEven(values[n], 1), gainScale));
+      canvas.line(x, y, fittingGraphX(width, frequencyOf(n)), yn, colour);
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+double nalGraphY(double value, bool gainScale) {
+  const double s = fittingWindowModel().vsbGraph.Value;
+  return gainScale ? 160.0 - s - dslEnvironment().NALGainReduce - value : 160.0 - s - value;
+}
+
+void changeNALLabels(bool gainScale) {
+  try {
+    FittingWindowModel& w = fittingWindowModel();
+    const int s = w.vsbGraph.Value;
+    const int offset = gainScale ? dslEnvironment().NALGainReduce : 0;
+    for (int i = 1; i <= 9; ++i) w.LblY_NAL[static_cast<std::size_t>(i)].Caption = std::to_string(10 * (i - 1) + 80 - s - offset);
+    w.NALGraphLabel.Caption = gainScale ? "GAIN" : "SPL (dB)";
+  } catch (const std::exception& e) {
+    fittingBox("changeNALLabels: " + fittingError(e).description);
+  }
+}
+
+void Draw_MeasurementCurveLines(FittingGraph& graph, bool gainScale) {
+  try {
+    changeNALLabels(gainScale);
+    GraphCanvas& canvas = fittingCanvas(graph);
+    const double width = std::nearbyint(graph.ScaleWidth);
+    const double height = graph.ScaleHeight;
+    canvas.setPenWidth(2);
+    canvas.setDotted(false);
+    canvas.line(0, 0, 0, height, frameBlack);
+    canvas.line(0, height, width, height, frameBlack);
+    if (!dslEnvironment().GraphLines) return;
+    canvas.setPenWidth(1);
+    for (int f : kGraphFrequencies) {
+      const double x = fittingGraphX(width, f);
+      canvas.line(x, 0, x, 140, kGridGrey);
+    }
+    for (int y = 0; y <= 80; y += 5) canvas.line(10, y, width, y, kGridGrey);
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("Draw_MeasurementCurveLines_ERR: " + std::to_string(error.number) + ". " + error.description);
+  }
+}
+
+void NAL_DrawWarning(FittingGraph& graph) {
+  try {
+    const double x = graph.ScaleWidth / 4, y = graph.ScaleHeight / 2;
+    // One text line is about 3.5 units of the 80-unit scale at size 9.
+    const char* lines[] = {" SSPL Target cannot be displayed.", " Because the Output Limiting is currently",
+                           "  set to OFF in the Settings menu."};
+    for (int i = 0; i < 3; ++i) graph.texts.push_back({x, y + 3.5 * i, lines[i], kMagenta, 9});
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("NAL_DrawWarning_ERROR: " + error.description + ": " + std::to_string(error.number));
+  }
+}
+
+void NAL_DrawCurve(const double* bands19, FittingGraph& graph, const std::string& symbol, GraphColour colour,
+                   bool gainScale) {
+  try {
+    GraphCanvas& canvas = fittingCanvas(graph);
+    canvas.setPenWidth(1);
+    canvas.setDotted(true);
+    connectPoints(
+        canvas, graph, bands19, kNalBands, [](int b) { return static_cast<double>(kNalBandFrequencies[static_cast<std::size_t>(b)]); },
+        [](int b) { return b % 2 == 0; }, symbol, colour, gainScale);
+    canvas.setDotted(false);
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("NAL_DrawCurve: " + error.description + ": " + std::to_string(error.number));
+  }
+}
+
+void NAL_DrawCurveMEASURED(const double* slots80, FittingGraph& graph, const std::string& symbol, GraphColour colour,
+                           int drawWidth, bool gainScale) {
+  try {
+    GraphCanvas& canvas = fittingCanvas(graph);
+    canvas.setPenWidth(drawWidth < 1 ? 2 : drawWidth);
+    canvas.setDotted(false);
+    connectPoints(
+        canvas, graph, slots80, kMeasuredPoints, [](int j) { return (j + 1) * 100.0; },
+        [](int j) {
+          switch (j) {
+            case 1: case 4: case 9: case 14: case 19: case 29: case 39: case 59: case 79: return true;
+            default: return false;
+          }
+        },
+        symbol, colour, gainScale);
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("NAL_DrawCurveMEASURED: " + error.description + ": " + std::to_string(error.number));
+  }
+}
+
+void NAL_Draw_2ccCurves() { drawView({"NAL_Draw_2ccCurves", NalFamily::Coupler2cc, true, 0}); }
+void NAL_Draw_REAGCurves() { drawView({"NAL_Draw_REAGCurves", NalFamily::RA, true, 1}); }
+void NAL_Draw_REIGCurves() { drawView({"NAL_Draw_REIGCurves", NalFamily::RI, true, 2}); }
+void NAL_Draw_SPLreCurves() { drawView({"NAL_Draw_SPLreCurves", NalFamily::SPLre, false, 3}); }
+void NAL_Draw_SSPLCurves() { drawView({"NAL_Draw_SSPLCurves", NalFamily::SPLc, false, 4}); }
+
+}  // namespace orvalis

@@ -1,0 +1,22 @@
+// What the NAL side uses of the fitting measurements, installed by them: the
+// spectrum correction of a target for its measuring signal. Left empty, a
+// target is used as calculated.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace orvalis {
+
+struct NalMeasurementHooks {
+  // `correctNALTargetInSpectrum`: (level dB, band 0..18, source-type code,
+  // value, skip flag) gives the corrected value.
+  std::function<float(std::int16_t level, int band, std::int32_t typeCode, float value, std::int16_t& skip)>
+      correctNALTargetInSpectrum;
+};
+NalMeasurementHooks& nalMeasurementHooks();
+
+// The value through the installed correction, or unchanged.
+float nalSpectrumCorrected(std::int16_t level, int band, std::int32_t typeCode, float value);
+
+}  // namespace orvalis

@@ -1,0 +1,37 @@
+// The NAL-NL1 target calculation of the fitting session's current ear: the
+// audiogram prepared for the calculator, then for each of the NAL tab's three
+// target curves the aided, coupler and insertion gain at the curve's level and
+// signal type, and the two maximum-output curves, kept in `NALTargetTables`.
+#pragma once
+
+#include <cstdint>
+
+#include "fitting/NalTransforms.h"
+
+namespace orvalis {
+
+// The audiogram as the calculator receives it, steps shared by the target
+// calculation and the outputs panel.
+struct NalAudiogram {
+  NalThresholds ac{}, bc{}, acOther{};
+  bool bcHeldData = false;
+  // No air conduction, or one of 500, 1000, 2000, 4000 Hz missing.
+  bool incomplete = false;
+};
+
+// The current ear's code after forcing anything but 1 and 2 to 2.
+std::int32_t nalEarForced();
+// Copies the ears' audiograms (after `setNALData`), replaces a BC or other-ear
+// AC that lacks a required frequency by AC and notes whether AC is incomplete.
+NalAudiogram nalAudiogramCopied(std::int32_t ear);
+// Fills 1500, 3000 and 6000 Hz gaps from their neighbours (mean, half to even).
+void nalFillGaps(NalThresholds& thresholds);
+// The child corrections of AC and the other ear's AC, then BC's gaps (or BC
+// as the corrected AC when it held no data).
+void nalAudiogramCorrected(NalAudiogram& audiogram);
+// The "90 Degree" question: true to go on (the ear now at 45 degrees).
+bool nalOrientationAccepted(std::int32_t ear);
+
+void calcNALTargets();
+
+}  // namespace orvalis

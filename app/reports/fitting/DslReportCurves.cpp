@@ -1,0 +1,312 @@
+// The curves of the DSL report's two graphs and their legends: targets and
+// measurements of the four DSL sources, the threshold, upper limit and speech
+// spectrum in SPL on the DSL graph, the hearing levels on the audiometric
+// graph. What is ticked on the fitting window prints, in its colour.
+#include <optional>
+
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/MeasuredCurves.h"
+#include "reports/fitting/DslReport.h"
+#include "reports/fitting/FittingReportCommon.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::reports {
+
+namespace {
+
+bool isMeasuredPoint(float v) { return !(v == -999.0f || v == 999.0f || v == -32768.0f); }
+
+// The y of a curve value on the DSL graph: rounded to one decimal, turned into
+// the plotted value of the window's dB window and placed in the box.
+float dslValueY(float value, bool gain) {
+  const ReportGraphBox& box = dslReportPage().dslGraphBox;
+  const double v = oneDecimal(value);
+  const int scroll = fittingWindowModel().vsbGraph2.Value;
+  const double plotted = gain ? 160 - scroll - dslEnvironment().DSLGainReduce - v : 160 - scroll - v;
+  return dBToDSLPrintY(static_cast<float>(plotted), box.top, box.bottom);
+}
+
+double dslX(double frequency) {
+  const ReportGraphBox& box = dslReportPage().dslGraphBox;
+  return xOfFrequency(box.left, double(box.right) - box.left, frequency);
+}
+
+// The row label's frequency, or the graph frequency of the row's place.
+double rowFrequency(const GridModel& grid, int row) {
+  if (grid.fixedCols() > 0) return cellNumber(grid.textMatrix(row, grid.fixedCols() - 1));
+  const auto& frequencies = shellTables().graphFrequencies;
+  return frequencies.at(static_cast<std::size_t>(row - grid.fixedRows()));
+}
+
+// The rows of a grid column that hold a value, top to bottom.
+std::vector<int> filledRows(const GridModel& grid, int column) {
+  std::vector<int> rows;
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row)
+    if (!grid.textMatrix(row, column).empty()) rows.push_back(row);
+  return rows;
+}
+
+// A segment whose first point lies outside the band inside the box leaves no
+// mark; the pen still moves to its end.
+void bandSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
+                 float bottom) {
+  if (y1 >= top + 1 && y1 <= bottom - 1) {
+    p.line(x1, y1, x2, y2, colour);
+    return;
+  }
+  const print::DrawMode mode = p.drawMode();
+  p.setDrawMode(print::DrawMode::NoOp);
+  p.line(x1, y1, x2, y2, colour);
+  p.setDrawMode(mode);
+}
+
+bool insideBand(float y, float top, float bottom) { return top + 1 < y && y < bottom - 1; }
+
+}  // namespace
+
+float dBToDSLPrintY(float plotted, float top, float bottom) {
+  const DslReportPage& page = dslReportPage();
+  const float span = static_cast<float>(page.dslLevelSpan);
+  if (plotted < 0) plotted = 0;
+  if (plotted > span) plotted = span;
+  return bottom - (span - plotted) * (bottom - top) / (span - static_cast<float>(page.dslLevelBase));
+}
+
+void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curve, const std::string& symbol,
+                            print::Colour colour, std::int16_t width, bool gain) {
+  try {
+    const ReportGraphBox& box = dslReportPage().dslGraphBox;
+    p.setDrawWidth(width < 1 ? 5 : 2 * width + 3);
+    const bool symbols = dslEnvironment().GraphSymbols;
+    static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
+    for (int n = 0; n < 80; ++n) {
+      if (!isMeasuredPoint(curve[static_cast<std::size_t>(n)])) continue;
+      const double x1 = dslX((n + 1) * 100.0);
+      const float y1 = dslValueY(curve[static_cast<std::size_t>(n)], gain);
+      if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots) &&
+          insideBand(y1, box.top, box.bottom))
+        paintSymbol(p, symbol, x1, y1);
+      int next = n + 1;
+      while (next < 80 && !isMeasuredPoint(curve[static_cast<std::size_t>(next)])) ++next;
+      if (next >= 80) continue;
+      const double x2 = dslX((next + 1) * 100.0);
+      const float y2 = dslValueY(curve[static_cast<std::size_t>(next)], gain);
+      bandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("DSL_PRINTCurveMEASURED_ERR: " + descriptionColonNumber(e));
+  }
+}
+
+void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t column, const std::string& symbol,
+                    print::Colour colour, bool gain, bool symbolAfter) {
+  try {
+    const ReportGraphBox& box = dslReportPage().dslGraphBox;
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Dot);
+    const bool symbols = dslEnvironment().GraphSymbols;
+    const std::vector<int> rows = filledRows(grid, column);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const double x1 = dslX(rowFrequency(grid, rows[i]));
+      const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
+      const bool symbolHere = symbols && insideBand(y1, box.top, box.bottom);
+      if (!symbolAfter && symbolHere) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (i + 1 < rows.size()) {
+        const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
+        const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
+        bandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+      }
+      if (symbolAfter && symbolHere) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));
+  }
+}
+
+void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t column, const std::string& symbol,
+                       print::Colour colour, std::int16_t width) {
+  try {
+    const ReportGraphBox& box = dslReportPage().audioGraphBox;
+    p.setDrawWidth(width < 1 ? 3 : width + 1);
+    const bool symbols = dslEnvironment().GraphSymbols;
+    const std::vector<int> rows = filledRows(grid, column);
+    auto point = [&](int row) {
+      float level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
+      const double x = xOfFrequency(box.left, double(box.right) - box.left, rowFrequency(grid, row));
+      return std::pair<double, double>(x, dBToPrintY(level, box.top, box.bottom));
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const auto [x1, y1] = point(rows[i]);
+      if (symbols) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (i + 1 < rows.size()) {
+        const auto [x2, y2] = point(rows[i + 1]);
+        p.line(x1, y1, x2, y2, colour);
+      }
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("DSL_PRINT_HLCurve_Error " + descriptionColonNumber(e));
+  }
+}
+
+namespace {
+
+// One legend line beside the DSL graph; the counter is raised first.
+void dslLegendLine(print::Printer& p, int& counter, const std::string& symbol, print::Colour colour,
+                   const std::string& text, double textOffset) {
+  const ReportGraphBox& box = dslReportPage().dslGraphBox;
+  ++counter;
+  const double below = box.top + (double(box.bottom) - box.top) * 7 / 11;
+  const double x = counter <= 7 ? box.right + 10 : box.right + 190;
+  const double y = below + 14 * (counter <= 7 ? counter : counter - 7);
+  paintSymbol(p, symbol, x, y);
+  p.setFontSize(7);
+  p.setFontBold(false);
+  p.setForeColor(colour);
+  p.moveTo(x + textOffset, y);
+  p.print(text);
+  p.setForeColor(print::kBlack);
+}
+
+// "Src: type level dB" as far as the source's lists have a selection.
+std::string sourceText(const ListControl& type, const ListControl& level) {
+  const bool t = type.hasSelection(), l = level.hasSelection();
+  if (!t && !l) return {};
+  std::string text = "Src: ";
+  if (t) text += shownText(type);
+  if (t && l) text += " ";
+  if (l) text += shownText(level) + " dB";
+  return text;
+}
+
+}  // namespace
+
+void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
+  try {
+    FittingState& state = fittingState();
+    const FittingWindowModel& w = fittingWindowModel();
+    const DSLEarData& current = state.earRecord(state.session.DSLCurrentEar);
+    const bool gain = current.DSLMidLData == 2;
+    const bool realEar = current.DSLMidLInput == 1;
+    const std::int32_t filter = current.dslsignalFilter;
+    const std::int16_t defaultLevel = filter == 2 ? 0 : 65;
+    const std::int32_t defaultType = filter == 2 ? 1 : filter == 0 ? 5 : 6;
+
+    std::array<std::int16_t, 4> level{};
+    std::array<std::int32_t, 4> type{};
+    std::array<std::int16_t, 4> index{};
+    for (std::size_t s = 0; s < 4; ++s) {
+      level[s] = w.DSLSrcVal[s].hasSelection() ? static_cast<std::int16_t>(w.DSLSrcVal[s].selectedData()) : defaultLevel;
+      type[s] = w.DSLSrcType[s].hasSelection() ? w.DSLSrcType[s].selectedData() : defaultType;
+      index[s] = getLevelIndex(level[s]);
+    }
+
+    const ShellTables& t = shellTables();
+    const EarSymbolPictures ears = earSymbolPictures(ear);
+    int counter = 0;
+    struct Target {
+      const GridModel* grid;
+      int realEarColumn, couplerColumn;
+    };
+    const Target targets[4] = {{&w.Gr_DSLMidVerification, 1, 2},
+                               {&w.Gr_DSLMidVerification, 5, 6},
+                               {&w.Gr_DSLMidVerification, 9, 10},
+                               {&w.Gr_DSLH_LVerification, 5, 6}};
+    for (int k = 0; k <= 7; ++k) {
+      const std::size_t s = static_cast<std::size_t>(k / 2);
+      const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(k)];
+      if (!box.Value) continue;
+      const bool target = k % 2 == 0;
+      const std::string& symbol = target ? t.fittingCurveMarkers[s].plain : t.fittingCurveMarkers[s].bold;
+      if (target) {
+        if (level[s] != 0 || filter == 2) {
+          const Target& g = targets[s];
+          DSL_PRINTCurve(p, *g.grid, static_cast<std::int16_t>(realEar ? g.realEarColumn : g.couplerColumn), symbol,
+                         box.ForeColor, gain, false);
+        }
+      } else if ((level[s] != 0 || !gain) && type[s] >= 0 && type[s] <= 8) {
+        // A source type the store has no place for has no measurement to print.
+        const DSLMeasuredCurve& m = state.DSLMeasuredCurves[ear == 1 ? 1 : 2][realEar ? 0 : 1]
+                                                           [static_cast<std::size_t>(index[s])]
+                                                           [static_cast<std::size_t>(type[s])];
+        std::array<float, 80> values{};
+        for (std::size_t n = 0; n < 80; ++n) {
+          const float out = m.crvValue[n];
+          values[n] = !gain ? out : isMeasuredPoint(out) ? out - m.crvInput[n] : -999.0f;
+        }
+        DSL_PRINTCurveMEASURED(p, values, symbol, box.ForeColor, 2, gain);
+      }
+      std::string text = std::string(target ? "(Tar. " : "(Meas. ") + std::to_string(s + 1) + ") " +
+                         sourceText(w.DSLSrcType[s], w.DSLSrcVal[s]);
+      dslLegendLine(p, counter, symbol, box.ForeColor, text, 10);
+    }
+    if (current.DSLMidLData != 1) return;
+
+    const bool predictedLimit = current.DSLupperLimit == 0;
+    struct Assessment {
+      int k, realEarColumn, couplerColumn;
+      std::string symbol;
+    };
+    const Assessment limits[] = {{8, 3, 4, ears.thresholdSPL},
+                                 {9, predictedLimit ? 7 : 8, predictedLimit ? 9 : 10, ears.upperLimitSPL}};
+    for (const Assessment& a : limits) {
+      const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(a.k)];
+      if (!box.Value) continue;
+      // In white: on paper only the symbols of these curves show.
+      DSL_PRINTCurve(p, w.Gr_DSLAssessment, static_cast<std::int16_t>(realEar ? a.realEarColumn : a.couplerColumn),
+                     a.symbol, print::kWhite, false, true);
+      dslLegendLine(p, counter, a.symbol, box.ForeColor, box.Caption, 15);
+    }
+    for (int k = 10; k <= 12; ++k) {
+      const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(k)];
+      if (!box.Value) continue;
+      const std::string symbol = k == 10 ? t.picLtass : std::string();
+      DSL_PRINTCurve(p, w.Gr_LTass, static_cast<std::int16_t>(k - 9), symbol, box.ForeColor, false, false);
+      if (k == 10) dslLegendLine(p, counter, symbol, box.ForeColor, box.Caption, 15);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("Print_TargetCurves_ERROR: " + descriptionDotNumber(e));
+  }
+}
+
+void Print_HLCurves(print::Printer& p, std::int32_t ear) {
+  try {
+    const FittingWindowModel& w = fittingWindowModel();
+    const DSLEarData& r = fittingState().earRecord(ear);
+    const bool predictedLimit = r.DSLupperLimit == 0;
+    const EarSymbolPictures ears = earSymbolPictures(ear);
+    struct Curve {
+      const char* legend;
+      int column, width;
+      std::string symbol;
+    };
+    const Curve curves[3] = {{"AC (HL)", 1, 2, ears.airHL},
+                             {"UL", predictedLimit ? 5 : 6, predictedLimit ? 1 : 2, ears.upperLimitHL},
+                             {"BC (HL)", 2, 2, ears.boneHL}};
+    const ReportGraphBox& box = dslReportPage().audioGraphBox;
+    int counter = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      const CheckControl& check = w.CrvLbl3[k];
+      if (!check.Value) continue;
+      const Curve& c = curves[k];
+      DSL_PRINT_HLCurve(p, w.Gr_DSLAssessment, static_cast<std::int16_t>(c.column), c.symbol, check.ForeColor,
+                        static_cast<std::int16_t>(c.width));
+      ++counter;
+      const double x = box.right + 3;
+      const double y = box.top + 15.0 * counter;
+      p.setFontSize(6);
+      p.setFontBold(false);
+      p.setForeColor(check.ForeColor);
+      p.moveTo(x + 10, y);
+      p.print(c.legend);
+      paintSymbolScaled(p, c.symbol, x, y, 8, 7);
+      p.setForeColor(print::kBlack);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("Print_HLCurves_ERROR: " + descriptionDotNumber(e));
+  }
+}
+
+}  // namespace orvalis::reports

@@ -1,0 +1,331 @@
+#include "reports/fitting/FittingReportCommon.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingState.h"
+#include "reports/coupler/ReportJob.h"
+#include "shell/FrequencyAxis.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/NumberedError.h"
+#include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextBox.h"
+
+namespace orvalis::reports {
+
+// ---- failures ------------------------------------------------------------------
+
+FittingReportError fittingReportError(const std::exception& e) {
+  if (dynamic_cast<const std::out_of_range*>(&e)) return {9, "Subscript out of range"};
+  return {errorNumberOf(e), errorDescriptionOf(e)};
+}
+
+std::string descriptionDotNumber(const std::exception& e) {
+  const FittingReportError r = fittingReportError(e);
+  return r.description + ". " + std::to_string(r.number);
+}
+
+std::string descriptionColonNumber(const std::exception& e) {
+  const FittingReportError r = fittingReportError(e);
+  return r.description + ": " + std::to_string(r.number);
+}
+
+std::string numberDotDescription(const std::exception& e) {
+  const FittingReportError r = fittingReportError(e);
+  return std::to_string(r.number) + ". " + r.description;
+}
+
+void fittingReportBox(const std::string& text) { messageBox(text, BoxButtons::OK); }
+
+double cellNumber(const std::string& text) {
+  const std::optional<double> value = parseNumber(text);
+  if (!value) throw NumberedError(13, "Type mismatch");
+  return *value;
+}
+
+// ---- numbers -------------------------------------------------------------------
+
+double oneDecimal(double value) { return roundHalfEven(value, 1); }
+
+SquarePageScale squarePageScale(double pageWidthTwips, double pageHeightTwips) {
+  if (!(pageWidthTwips > 0) || !(pageHeightTwips > 0)) throw NumberedError(11, "Division by zero");
+  SquarePageScale s;
+  s.aspect = static_cast<float>(parseNumber(formatNumber(pageHeightTwips / pageWidthTwips, ".#")).value_or(0));
+  if (!(s.aspect > 0)) throw NumberedError(11, "Division by zero");
+  s.width = static_cast<float>(parseNumber(formatNumber(1000.0 / s.aspect, ".#")).value_or(0));
+  return s;
+}
+
+std::int16_t toInt16Checked(double value) {
+  const double whole = roundToEvenWhole(value);
+  if (!(whole >= -32768 && whole <= 32767)) throw NumberedError(6, "Overflow");
+  return static_cast<std::int16_t>(whole);
+}
+
+std::string printedNumber(double value) { return print::asPrintedNumber(numberText(value)); }
+
+std::string wholeText(double value) { return numberText(roundToEvenWhole(value)); }
+
+std::string shownText(const ListControl& list) {
+  return list.hasSelection() ? list.items[static_cast<std::size_t>(list.ListIndex)] : list.Text;
+}
+
+// ---- page header -----------------------------------------------------------------
+
+void SetGenericDSLGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2) {
+  const DSLClientRecord& client = fittingState().DSLClient;
+  orvalis::SetGenericDSLGraphHeader1(
+      printer, title1, title2,
+      ReportClientBlock{client.CliNo, client.CliName + " " + client.CliLastName, client.CliBirthDate});
+}
+
+void printFittingPageTitle(print::Printer& printer, const std::string& title1, const std::string& title2) {
+  const double width = printer.scaleWidth();
+  const double height = printer.scaleHeight();
+  try {
+    printer.setScaleHeight(1000);
+    printer.setScaleWidth(1000);
+  } catch (const std::exception&) {
+  }
+  try {
+    SetGenericDSLGraphHeader1(printer, title1, title2);
+  } catch (const std::exception&) {
+  }
+  try {
+    printer.setScaleWidth(width);
+    printer.setScaleHeight(height);
+  } catch (const std::exception&) {
+  }
+  try {
+    printer.setForeColor(print::kBlack);
+    printer.setFontSize(9);
+    printer.setFontBold(true);
+    printer.setCurrentY(80);
+  } catch (const std::exception&) {
+  }
+}
+
+// ---- information block -----------------------------------------------------------
+
+FittingAidTexts fittingAidTexts(std::int32_t ear) {
+  const DSLEarAid& aid = fittingState().earAid(ear);
+  FittingAidTexts texts{aid.DSLAidTexts[0], aid.DSLAidTexts[1], aid.DSLAidTexts[4]};
+  if (aid.DSLAidCode == 0 || (!texts.manufacturer.empty() && !texts.model.empty() && !texts.serialNumber.empty()))
+    return texts;
+  // The session keeps only the aid's code; the office records hold its names.
+  try {
+    auto db = db::currentDatabase();
+    if (!db) return texts;
+    const auto rows = db->query(
+        "SELECT m.ManName AS ManName, h.AidModel AS AidModel, c.AidSerialNo AS AidSerialNo FROM CliAid c "
+        "LEFT JOIN HearingAid h ON h.AidCode = c.AidCode LEFT JOIN Manufacturer m ON m.ManCode = h.ManCode "
+        "WHERE c.CliAidCode = ?",
+        {static_cast<std::int64_t>(aid.DSLAidCode)});
+    if (rows.empty()) return texts;
+    auto fill = [&](std::string& text, const char* column) {
+      const auto& value = rows.front()[column];
+      if (text.empty() && !value.isNull()) text = value.asText();
+    };
+    fill(texts.manufacturer, "ManName");
+    fill(texts.model, "AidModel");
+    fill(texts.serialNumber, "AidSerialNo");
+  } catch (const std::exception&) {
+    // Without the office records the block prints what the session holds.
+  }
+  return texts;
+}
+
+void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth, const std::string& errorPrefix) {
+  try {
+    const FittingAidTexts aid = fittingAidTexts(ear);
+    const bool right = ear == 1;
+    const std::string earName = right ? "RIGHT" : "LEFT";
+    const print::Colour earColour = right ? print::kRed : print::kBlue;
+    const DSLClientRecord& client = fittingState().DSLClient;
+    const FittingSession& session = fittingState().session;
+
+    const double y0 = p.currentY() + 20;
+    p.setFontSize(8);
+    p.setFontItalic(false);
+    p.moveTo(17, y0);
+    const std::pair<const char*, const std::string*> left[] = {{"Client #: ", &client.CliNo},
+                                                               {"Last Name: ", &client.CliLastName},
+                                                               {"First Name: ", &client.CliName},
+                                                               {"Birth Date: ", &client.CliBirthDate}};
+    for (const auto& [label, value] : left) {
+      p.setCurrentX(17);
+      p.setFontBold(true);
+      p.printOnLine(label);
+      p.setFontBold(false);
+      p.print(*value);
+    }
+    p.setCurrentX(17);
+    p.setCurrentY(p.currentY() + 3);
+    p.setFontSize(9);
+    p.setFontBold(true);
+    p.printOnLine("TEST EAR: ");
+    p.setFontBold(false);
+    const print::Colour before = p.foreColor();
+    p.setForeColor(earColour);
+    p.print(earName);
+    p.setForeColor(before);
+    const double bottom1 = p.currentY();
+
+    p.setCurrentY(y0);
+    p.setFontSize(8);
+    p.setFontItalic(false);
+    struct Line {
+      const char* label;
+      const std::string* value;
+      double gap;
+    };
+    const Line rightColumn[] = {{"Test Date: ", &session.DSLTestDate, 5},
+                                {"Test Time: ", &session.DSLTestTime, 0},
+                                {"Test Operator: ", &session.DSLOperatorName, 0},
+                                {"Test Instrument: ", &session.DSLAnalyzerName, 5}};
+    for (const Line& line : rightColumn) {
+      p.setCurrentX(pageWidth / 2);
+      p.setFontBold(true);
+      p.printOnLine(line.label);
+      p.setFontBold(false);
+      p.setCurrentX(p.currentX() + line.gap);
+      p.print(*line.value);
+    }
+
+    const double xr = roundHalfEven(pageWidth - 15, 0);
+    auto frame = [&](double top, double bottom) {
+      p.line(15, top, xr, top);
+      p.line(15, top, 15, bottom);
+      p.line(xr, top, xr, bottom);
+      p.line(15, bottom, xr, bottom);
+    };
+    frame(y0 - 2, bottom1 + 3);
+
+    const double top2 = bottom1 + 8;
+    p.setFontSize(8);
+    const std::tuple<double, const char*, const std::string*> aidLine[] = {
+        {17, "Aid Manufacturer: ", &aid.manufacturer},
+        {pageWidth / 3, "Aid Model: ", &aid.model},
+        {2 * pageWidth / 3, "Aid Serial No: ", &aid.serialNumber}};
+    p.moveTo(17, top2);
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto& [x, label, value] = aidLine[i];
+      p.setCurrentX(x);
+      p.setCurrentY(top2);
+      p.setFontBold(true);
+      p.printOnLine(label);
+      p.setFontBold(false);
+      if (i < 2) {
+        p.printOnLine(*value + "  ");
+      } else {
+        p.print(*value + "  ");
+      }
+    }
+    const double bottom2 = p.currentY() + 3;
+    frame(top2 - 2, bottom2);
+    p.setCurrentY(bottom2 + 3);
+  } catch (const std::exception& e) {
+    fittingReportBox(errorPrefix + descriptionDotNumber(e));
+  }
+}
+
+// ---- notes and grids --------------------------------------------------------------
+
+void drawDSLTestNotes(print::Printer& p, std::int16_t left, std::int16_t right, std::int16_t top,
+                      std::int16_t bottom, const std::string& text, const std::string& title) {
+  try {
+    const print::LineStyle style = p.drawStyle();
+    p.setDrawStyle(print::LineStyle::Solid);
+    p.setDrawWidth(1);
+    p.box(left, top, right, bottom);
+    p.setDrawStyle(style);
+
+    p.setFontBold(true);
+    p.setFontSize(7);
+    p.moveTo(left + 3, top - 2 * p.textHeight(title) + 4);
+    p.printOnLine(title);
+
+    p.setForeColor(print::kBlack);
+    p.setFontBold(false);
+    p.setFontSize(6);
+    p.moveTo(left, top + 2);
+    GeneralTextPrintANSI(p, text, right, static_cast<std::int16_t>(bottom - 2), left);
+    p.setFontSize(7);
+    p.setFontBold(false);
+  } catch (const std::exception& e) {
+    showErrorMessage("drawDSLTestNotes: ", ErrorInfo{fittingReportError(e).number, fittingReportError(e).description},
+                     false, BoxStyle(BoxButtons::OK));
+  }
+}
+
+double xOfFrequency(double left, double width, double frequency) {
+  const auto w = static_cast<std::int16_t>(roundHalfEven(width, 0));
+  const auto f = static_cast<std::int16_t>(frequency);
+  return left + xFromFreqLog125_8000(w, f).value_or(0);
+}
+
+void PrintAudioCurveLines(print::Printer& p, float left, float right, float top, float bottom) {
+  try {
+    const double w = roundHalfEven(double(right) - left, 0);
+    const double h = roundHalfEven(double(bottom) - top, 0);
+    if (!dslEnvironment().GraphLines) return;
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Solid);
+    for (std::int16_t f : shellTables().graphFrequencies) {
+      const double x = xOfFrequency(left, w, f);
+      p.line(x, top, x, bottom, kReportGridGrey);
+    }
+    for (int i = 1; i <= 14; ++i) {
+      const double y = top + h * i / 14.0;
+      p.line(left, y, right, y, kReportGridGrey);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("PrintAudioCurveLines: " + numberDotDescription(e));
+  }
+}
+
+float dBToPrintY(float& level, float y0, float y140) {
+  if (level < 0) level = 0;
+  if (level > 140) level = 140;
+  return y140 - (y140 - y0) * (140.0f - level) / 140.0f;
+}
+
+// ---- symbols ----------------------------------------------------------------------
+
+EarSymbolPictures earSymbolPictures(std::int32_t ear) {
+  const ShellTables& t = shellTables();
+  const bool right = ear == 1;
+  auto either = [](const std::string& chosen, const std::string& fallback) {
+    return chosen.empty() ? fallback : chosen;
+  };
+  EarSymbolPictures s;
+  s.airHL = right ? t.picRightAir : t.picLeftAir;
+  s.upperLimitHL = either(right ? t.picAudiogramUclRight : t.picAudiogramUclLeft, t.picUcl);
+  s.boneHL = right ? t.picRightBone : t.picLeftBone;
+  s.thresholdSPL = right ? t.picRightAirRed : t.picLeftAirBlue;
+  s.upperLimitSPL = right ? t.picRightUclRed : t.picLeftUclBlue;
+  return s;
+}
+
+void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {
+  try {
+    if (!path.empty()) p.paintPicture(path, x, y);
+  } catch (const std::exception&) {
+  }
+}
+
+void paintSymbolScaled(print::Printer& p, const std::string& path, double x, double y, double width,
+                       double height) {
+  try {
+    if (!path.empty()) p.paintPicture(path, x, y, width, height);
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace orvalis::reports

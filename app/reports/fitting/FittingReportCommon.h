@@ -1,0 +1,118 @@
+// What the DSL and NAL evaluation reports share: the page scale in square
+// units, the fitting client's page header, the client/test/aid block, the
+// notes box, the audiometric grid and level mapping, and the wording of the
+// boxes that their steps show when a step fails.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "fitting/FittingWindowModel.h"
+#include "print/Printer.h"
+#include "shell/helpers/GridModel.h"
+
+namespace orvalis::reports {
+
+// ---- failures ------------------------------------------------------------------
+
+// The number and description a step's box shows for a failure.
+struct FittingReportError {
+  long number = 0;
+  std::string description;
+};
+FittingReportError fittingReportError(const std::exception& e);
+// "description. number", "description: number" and "number. description".
+std::string descriptionDotNumber(const std::exception& e);
+std::string descriptionColonNumber(const std::exception& e);
+std::string numberDotDescription(const std::exception& e);
+// An OK box with the program's title.
+void fittingReportBox(const std::string& text);
+
+// The number a grid cell holds; a text that is no number fails as a type
+// mismatch (13), which ends the curve being drawn.
+double cellNumber(const std::string& text);
+
+// ---- numbers -------------------------------------------------------------------
+
+// A value rounded to one decimal, halves to the even digit.
+double oneDecimal(double value);
+// The page's height-to-width ratio and the scale width for 1000 units down,
+// each written with one decimal (".#") and read back: Letter 1.3 and 769.2,
+// A4 1.4 and 714.3, landscape Letter 0.8 and 1250.
+struct SquarePageScale {
+  float aspect = 0;
+  float width = 0;
+};
+SquarePageScale squarePageScale(double pageWidthTwips, double pageHeightTwips);
+// A position as a 16-bit whole number, halves to the even one; an overflow
+// (6) when it does not fit.
+std::int16_t toInt16Checked(double value);
+// A number as the printer prints a number (a blank before a value that is not
+// negative, and one after).
+std::string printedNumber(double value);
+// A whole number written as text, without blanks.
+std::string wholeText(double value);
+
+// ---- window texts ----------------------------------------------------------------
+
+// The text a list shows: its selected item, else its edit text.
+std::string shownText(const ListControl& list);
+
+// ---- page parts ------------------------------------------------------------------
+
+// The fitting reports' page header: the shared header with the session
+// client's number, name and date of birth, drawn in a 1000 x 1000 scale; the
+// report's own scale is put back, then black, 9 pt bold and y = 80. Each step
+// passes over its own failure.
+void printFittingPageTitle(print::Printer& printer, const std::string& title1, const std::string& title2);
+
+// The header itself on a page the caller has scaled 1000 x 1000.
+void SetGenericDSLGraphHeader1(print::Printer& printer, const std::string& title1, const std::string& title2);
+
+// The client, test and hearing-aid block below the header, from the current y
+// on a page `pageWidth` units wide; leaves y just below its second frame. A
+// failure shows `errorPrefix` + description + ". " + number.
+void printFittingInfoBlock(print::Printer& printer, std::int32_t ear, double pageWidth,
+                           const std::string& errorPrefix);
+
+// The manufacturer, model and serial number of an ear's hearing aid. Texts the
+// session holds win; empty ones are read from the office database through the
+// ear's aid code.
+struct FittingAidTexts {
+  std::string manufacturer, model, serialNumber;
+};
+FittingAidTexts fittingAidTexts(std::int32_t ear);
+
+// A titled notes box; the text is printed character by character inside it.
+void drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t right, std::int16_t top,
+                      std::int16_t bottom, const std::string& text, const std::string& title);
+
+// The light grid of an audiometric box (140 dB HL high), when graph lines are on.
+void PrintAudioCurveLines(print::Printer& printer, float left, float right, float top, float bottom);
+
+// The y of a hearing level on an audiometric box: the level is first held to
+// 0..140 (in place); 0 lies at y0, 140 at y140.
+float dBToPrintY(float& level, float y0, float y140);
+
+// The x of a frequency on a logarithmic 125..8000 Hz axis from `left` over
+// `width` units (frequencies below 125 Hz on the left edge).
+double xOfFrequency(double left, double width, double frequency);
+
+// The light grey of the report grids.
+inline constexpr print::Colour kReportGridGrey = print::rgb(238, 238, 238);
+
+// The symbol pictures of an ear's audiometric curves, in the symbol set in use.
+struct EarSymbolPictures {
+  std::string airHL, upperLimitHL, boneHL, thresholdSPL, upperLimitSPL;
+};
+EarSymbolPictures earSymbolPictures(std::int32_t ear);
+
+// Paints a picture and passes over any failure: a missing symbol only costs
+// the symbol.
+void paintSymbol(print::Printer& printer, const std::string& path, double x, double y);
+void paintSymbolScaled(print::Printer& printer, const std::string& path, double x, double y, double width,
+                       double height);
+
+}  // namespace orvalis::reports

@@ -1,0 +1,237 @@
+// The NAL report's graph page: the layout of its two boxes, their grids,
+// axes, ticks, labels and titles, the notes box, and the audiometric curves
+// in the small box.
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "reports/fitting/FittingReportCommon.h"
+#include "reports/fitting/NalReport.h"
+#include "reports/fitting/NalReportLinks.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+
+namespace orvalis::reports {
+
+namespace {
+
+void textAt(print::Printer& p, double x, double y, const std::string& text) {
+  p.moveTo(x, y);
+  p.printOnLine(text);
+}
+
+void font(print::Printer& p, double points, bool bold) {
+  p.setFontSize(points);
+  p.setFontBold(bold);
+}
+
+void axes(print::Printer& p, float left, float right, float top, float bottom) {
+  p.setDrawWidth(2);
+  p.setDrawStyle(print::LineStyle::Solid);
+  p.line(left, top, left, bottom);
+  p.line(left, bottom, right, bottom);
+}
+
+constexpr int kOctaves[] = {250, 500, 1000, 2000, 4000, 8000};
+
+}  // namespace
+
+void selectNALGainOption() {
+  FittingWindowModel& w = fittingWindowModel();
+  for (int i = 0; i <= 2; ++i) w.NALTargetOpt[static_cast<std::size_t>(i)].Value = i == 1;
+  if (nalReportLinks().targetOptionChosen) nalReportLinks().targetOptionChosen(1);
+}
+
+void PrintNALGraphFrames(print::Printer& p) {
+  FittingWindowModel& w = fittingWindowModel();
+  const bool realEar = w.NALTargetOpt[3].Value;
+  int option = -1;
+  for (int i = 0; i <= 2 && option < 0; ++i)
+    if (w.NALTargetOpt[static_cast<std::size_t>(i)].Value) option = i;
+  const int reduce = dslEnvironment().NALGainReduce;
+  std::string title, caption;
+  int g = 0;
+  if (realEar) {
+    if (option == 0) {
+      title = "NAL Targets and Measurements (RESR)";
+      caption = "SPL(dB) (RE)";
+    } else if (option == 1) {
+      title = "NAL Targets and Measurements (REAG)";
+      caption = "Gain (RE)";
+      g = reduce;
+    } else if (option == 2) {
+      title = "NAL Targets and Measurements (REIG)";
+      caption = "InsGain (RE)";
+      g = reduce;
+    }
+  } else if (option == 0) {
+    title = "NAL Targets and Measurements (SSPL90)";
+    caption = "SPL(dB) (Coup)";
+  } else {
+    title = "NAL Targets and Measurements (Coupler Gain)";
+    caption = "Gain (Coup)";
+    g = reduce;
+    selectNALGainOption();
+  }
+  const int s = w.vsbGraph.Value;
+
+  NalReportLayout& l = nalReportLayout();
+  l.NALScaleMax = 80;
+  l.NALScaleMin = 0;
+  l.NALGraphTop = static_cast<float>(p.currentY() + 40);
+  l.NALGraphBottom = l.NALGraphTop + 400;
+  l.NALGraphLeft = l.NALPageWidth / 25;
+  l.NALGraphRight = l.NALGraphLeft + 450;
+  l.NALAudTop = l.NALGraphTop;
+  l.NALAudBottom = l.NALAudTop + 200;
+  l.NALAudLeft = l.NALGraphRight + 23;
+  l.NALAudRight = l.NALAudLeft + 200;
+
+  drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
+                   toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
+                   " TEST NOTES");
+  PrintNALCurveLines(p, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop, l.NALGraphBottom);
+  PrintAudioCurveLines(p, l.NALAudLeft, l.NALAudRight, l.NALAudTop, l.NALAudBottom);
+
+  // The targets box.
+  {
+    const float left = l.NALGraphLeft, right = l.NALGraphRight, top = l.NALGraphTop, bottom = l.NALGraphBottom;
+    font(p, 9, true);
+    textAt(p, left + l.NALPageWidth / 12, top - 15, title);
+    font(p, 6, false);
+    textAt(p, left - 5, top - 10, caption);
+    textAt(p, right - 3, bottom + 20, "Frequency (Hz)");
+    axes(p, left, right, top, bottom);
+    font(p, 8, false);
+    for (int i = 0; i <= 8; ++i) {
+      const double y = top + i * (double(bottom) - top) / 8;
+      p.line(left - 3, y, left + 3, y);
+      textAt(p, left - 25, y - 3, std::to_string(160 - 10 * i - g - s));
+    }
+    for (int i = 1; i <= 6; ++i) {
+      const double x = left + i * (double(right) - left) / 6;
+      p.line(x, bottom + 3, x, bottom - 3);
+      textAt(p, x - 10, bottom + 7, printedNumber(kOctaves[i - 1]));
+    }
+  }
+  // The audiometric box.
+  {
+    const float left = l.NALAudLeft, right = l.NALAudRight, top = l.NALAudTop, bottom = l.NALAudBottom;
+    font(p, 9, false);
+    textAt(p, left + l.NALPageWidth / 12, top - 15, "Audiometric Curves");
+    font(p, 6, false);
+    textAt(p, left - 5, top - 10, "HL (dB)    ");
+    textAt(p, right - 3, bottom + 25, "Frequency (Hz)");
+    axes(p, left, right, top, bottom);
+    font(p, 7, false);
+    for (int i = 0; i <= 7; ++i) {
+      const double y = top + i * (double(bottom) - top) / 7;
+      p.line(left - 3, y, left + 3, y);
+      textAt(p, left - 20, y - 3, printedNumber(20 * i));
+    }
+    for (int i = 2; i <= 12; i += 2) {
+      const double x = left + i * (double(right) - left) / 12;
+      p.line(x, bottom + 3, x, bottom - 3);
+      textAt(p, x - 10, bottom + 7, printedNumber(kOctaves[i / 2 - 1]));
+    }
+  }
+  p.setCurrentY(l.NALGraphBottom + 50);
+}
+
+void PrintNALCurveLines(print::Printer& p, float left, float right, float top, float bottom) {
+  try {
+    if (!dslEnvironment().GraphLines) return;
+    p.setDrawWidth(1);
+    p.setDrawStyle(print::LineStyle::Solid);
+    const double w = roundHalfEven(double(right) - left, 0);
+    const double h = roundHalfEven(double(bottom) - top, 0);
+    for (std::int16_t f : shellTables().graphFrequencies) {
+      const double x = xOfFrequency(left, w, f);
+      p.line(x, top, x, bottom, kReportGridGrey);
+    }
+    for (int i = 0; i <= 16; ++i) {
+      const double y = top + h * i / 16;
+      p.line(left, y, right, y, kReportGridGrey);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("PrintNALCurveLines: " + numberDotDescription(e));
+  }
+}
+
+// ---- audiometric curves -----------------------------------------------------------
+
+void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, const std::string& symbol,
+                       double colour, std::int16_t thickness) {
+  try {
+    const NalReportLayout& l = nalReportLayout();
+    const auto ink = static_cast<print::Colour>(roundToEvenWhole(colour));
+    p.setDrawWidth(thickness < 1 ? 3 : thickness + 1);
+    const bool symbols = dslEnvironment().GraphSymbols;
+    const int last = grid.rows() - 1;
+    const double width = roundHalfEven(double(l.NALAudRight) - l.NALAudLeft, 0);
+    auto point = [&](int row) {
+      const double f = cellNumber(grid.textMatrix(row, grid.fixedCols() - 1));
+      float level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
+      return std::pair<double, double>(xOfFrequency(l.NALAudLeft, width, f),
+                                       dBToPrintY(level, l.NALAudTop, l.NALAudBottom));
+    };
+    for (int r = grid.fixedRows(); r <= last; ++r) {
+      if (grid.textMatrix(r, column).empty()) continue;
+      const auto [x1, y1] = point(r);
+      if (symbols) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      int next = r < last ? r + 1 : r;
+      while (grid.textMatrix(next, column).empty() && next != last) ++next;
+      if (grid.textMatrix(next, column).empty()) continue;
+      const auto [x2, y2] = point(next);
+      // The last row joins itself: a dot of the pen's width.
+      p.line(x1, y1, roundToEvenWhole(x2), y2, ink);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("NAL_PRINT_HLCurve_Error " + descriptionColonNumber(e));
+  }
+}
+
+void Print_HLCurvesNAL(print::Printer& p, std::int32_t ear) {
+  try {
+    const FittingWindowModel& w = fittingWindowModel();
+    const NalReportLayout& l = nalReportLayout();
+    const bool measuredLimit = fittingState().earRecord(ear).DSLupperLimit != 0;
+    const EarSymbolPictures ears = earSymbolPictures(ear);
+    std::int16_t thickness = 2;
+    int n = 0;
+    for (int step = 0; step <= 2; ++step) {
+      int column = 1;
+      std::string symbol, legend;
+      if (step == 0) {
+        column = 1;
+        symbol = ears.airHL;
+        legend = "AC (HL)";
+      } else if (step == 1) {
+        column = measuredLimit ? 6 : 5;
+        symbol = shellTables().picUcl;
+        legend = "UL";
+        thickness = measuredLimit ? 2 : 1;
+      } else {
+        column = 2;
+        symbol = ears.boneHL;
+        legend = "BC (HL)";
+      }
+      const CheckControl& box = w.CrvLbl3[static_cast<std::size_t>(step)];
+      if (!box.Value) continue;
+      NAL_PRINT_HLCurve(p, w.Gr_DSLAssessment, column, symbol, box.ForeColor, thickness);
+      ++n;
+      const double x = l.NALAudRight + 3;
+      const double y = l.NALAudTop + 15.0 * n;
+      p.setFontSize(6);
+      p.setFontBold(false);
+      p.setForeColor(box.ForeColor);
+      p.moveTo(x + 10, y);
+      p.print(legend);
+      paintSymbolScaled(p, symbol, x, y, 8, 7);
+      p.setForeColor(print::kBlack);
+    }
+  } catch (const std::exception& e) {
+    fittingReportBox("Print_HLCurvesNAL_ERROR: " + descriptionDotNumber(e));
+  }
+}
+
+}  // namespace orvalis::reports

@@ -1,0 +1,92 @@
+// The office, the simulated analyzer and the test menu an ANSI S3.42-1992
+// window test starts from: a client with one hearing aid, the analyzer on
+// COM1 holding a finished test (level setting 2, battery 1.25 mA of type 12).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "coupler/Ansi92TestBlock.h"
+#include "coupler/AnsiSequenceParameters.h"
+#include "coupler/CouplerTestSequences.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/ansi92/Ansi92State.h"
+#include "coupler/ansi92/windows/FrmAnsi92.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "testmenu/windows/TestWindows.h"
+
+namespace orvalis::testing {
+
+class Ansi92WindowFixture : public LinkFixture {
+ protected:
+  void SetUp() override {
+    qtApp();
+    LinkFixture::SetUp();
+    office = std::make_unique<OfficeDatabase>();
+    shellState().settingsFilePath = settingsFile;
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    ansi87::resetCouplerWindows();
+    couplerTestState() = CouplerTestState{};
+    ansi92::ansi92Flags() = ansi92::Ansi92Flags{};
+    ansi92::resetAnsi92Window();
+  }
+  void TearDown() override {
+    // A test left captured would ask to be saved when its window closes.
+    ansi92::ansi92Flags() = ansi92::Ansi92Flags{};
+    couplerTestState().testCapturedFlag = false;
+    ui::windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  sim::InstrumentSimulator& analyzer(const std::string& profile) {
+    sim::InstrumentSimulator& a = addInstrument(1, sim::ansi92Profile(profile));
+    sim::installCouplerTestSequences(a);
+    sim::installSequenceParameters(a);
+    sim::setTestData(a, sim::ansi92TestBlock());
+    sim::setLevelSetting(a, 2);
+    sim::setBatteryReply(a, 125, 12);
+    return a;
+  }
+
+  // The launcher of the test menu's hearing-aid tab, on the aid.
+  ui::LauncherWindow* launcher() {
+    ui::openTestMenu();
+    auto& state = navigator::testMenuState();
+    state.aidOutline.select(state.aidOutline.find(2, aid));
+    navigator::runTestMenuCommand("new", 1);
+    return dynamic_cast<ui::LauncherWindow*>(ui::windows().find("HitTest2"));
+  }
+
+  // The launcher's "ANSI 92 Test": the new test's window.
+  ui::FrmAnsi92* newAnsi92Window() {
+    ui::LauncherWindow* l = launcher();
+    EXPECT_NE(l, nullptr);
+    if (!l) return nullptr;
+    l->TestOptions(3);
+    return dynamic_cast<ui::FrmAnsi92*>(ui::windows().find("FrmAnsi92"));
+  }
+
+  static QString box(QWidget* w, const char* name) { return ui::findControl<QLineEdit>(w, name)->text(); }
+  long long rows(const std::string& sql, const jet::Params& params = {}) { return office->rows(sql, params); }
+  static void saveArtefact(QWidget* window, const char* name) {
+    window->resize(1100, 720);
+    window->grab().save(QString::fromStdString((artefactFolder("coupler_ansi92") / name).string()));
+  }
+
+  std::unique_ptr<OfficeDatabase> office;
+  ScriptedMessageBoxes boxes;
+  std::int64_t ann = 0, aid = 0;
+};
+
+}  // namespace orvalis::testing

@@ -1,0 +1,354 @@
+// The session report through the recording printer: the page scale, the
+// information block and notes, the graphs as the session window shows them,
+// the parameter tables, a failing printer, and a PDF for a person to see.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+#include "ansisession/AnsiReport.h"
+#include "ansisession/AnsiSession.h"
+#include "ansisession/AnsiSessionScreen.h"
+#include "coupler/CouplerTestState.h"
+#include "print/PaperSizes.h"
+#include "print/PdfFilePrinter.h"
+#include "print/RecordingPrinter.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::ansi {
+namespace {
+
+using print::RecordedOperation;
+using Kind = RecordedOperation::Kind;
+
+class AnsiReport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ansiSession() = AnsiSession{};
+    clearMeasurements(ansiSession().measured());
+    couplerTestState() = CouplerTestState{};
+    AnsiSession& s = ansiSession();
+    s.ansiType = ansi1996;
+    s.aidType = aidLinear50;
+    s.testDate = "2024-03-05";
+    s.testTime = "14:30:00";
+    s.operatorName = "Kim";
+    s.aidManufacturer = "Acme";
+    s.aidModel = "M1";
+    s.aidSerialNo = "123";
+    s.aidEarText = "R";
+    s.notes = "fits well";
+    for (int i = 0; i < 3; ++i) s.curveSymbolPicture[static_cast<std::size_t>(i)] = symbol;
+    QImage(10, 10, QImage::Format_RGB32).save(QString::fromStdString(symbol));
+  }
+
+  void show() {
+    modifyANSIScreen(screen);
+    displayANSIParameters(screen);
+  }
+
+  void print(int paper = print::kPaperLetter) {
+    recorder = std::make_unique<print::RecordingPrinter>();
+    recorder->setPaperSize(paper);
+    PrintZRBTests(*recorder, screen, false, true);
+  }
+
+  std::vector<RecordedOperation> texts() const { return recorder->operationsOf(Kind::Text); }
+  const RecordedOperation* text(const std::string& t, double fromX = 0) const {
+    for (const RecordedOperation& op : recorder->operations())
+      if (op.kind == Kind::Text && op.text == t && op.x1 >= fromX) return &op;
+    return nullptr;
+  }
+  bool printed(const std::string& t) const { return text(t) != nullptr; }
+  // Texts printed inside a region, top to bottom.
+  std::vector<std::string> textsIn(double x1, double y1, double x2, double y2) const {
+    std::vector<RecordedOperation> inside;
+    for (const RecordedOperation& op : texts())
+      if (op.x1 >= x1 && op.x1 < x2 && op.y1 >= y1 && op.y1 < y2) inside.push_back(op);
+    std::stable_sort(inside.begin(), inside.end(), [](const auto& a, const auto& b) { return a.y1 < b.y1; });
+    std::vector<std::string> result;
+    for (const auto& op : inside) result.push_back(op.text);
+    return result;
+  }
+
+  testing::TempProgramFolder home;
+  std::string symbol = (home / "symbol.bmp").string();
+  AnsiSessionScreen screen;
+  std::unique_ptr<print::RecordingPrinter> recorder;
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(AnsiReport, TheScaleWidthFollowsThePaperAndNeverCutsTheTables) {
+  EXPECT_FLOAT_EQ(reportScaleWidth(8.5, 11), 769.2f);
+  EXPECT_FLOAT_EQ(reportScaleWidth(210, 297), 765.0f);  // 714.3 would put the tables off the page
+  testing::qtApp();
+  show();
+  print(print::kPaperA4);
+  EXPECT_DOUBLE_EQ(recorder->scaleWidth(), 765.0);
+  print(print::kPaperLetter);
+  EXPECT_NEAR(recorder->scaleWidth(), 769.2, 1e-4);
+  EXPECT_EQ(recorder->jobState(), print::JobState::Ended);
+  EXPECT_EQ(recorder->pageCount(), 1);
+}
+
+TEST_F(AnsiReport, TheInformationBlockAndTheNotes) {
+  show();
+  print();
+  ASSERT_TRUE(printed(kAnsiReportTitle));
+  const RecordedOperation* date = text("DATE:     ");
+  ASSERT_NE(date, nullptr);
+  EXPECT_DOUBLE_EQ(date->x1, 15);
+  EXPECT_DOUBLE_EQ(date->y1, 100);
+  EXPECT_TRUE(date->font.bold);
+  EXPECT_EQ(date->font.size, 10);
+  EXPECT_TRUE(printed("Right"));
+  EXPECT_TRUE(printed("Kim"));
+  EXPECT_TRUE(printed("Acme, M1, S/N: 123"));
+  EXPECT_TRUE(printed("ANSI '96 Measurements "));
+  const RecordedOperation* notesTitle = text("ANSI Test Notes");
+  ASSERT_NE(notesTitle, nullptr);
+  EXPECT_DOUBLE_EQ(notesTitle->x1, 43);
+  bool notesBox = false;
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Box))
+    notesBox = notesBox || (op.x1 == 40 && op.y1 == 610 && op.x2 == 490 && op.y2 == 760);
+  EXPECT_TRUE(notesBox);
+  EXPECT_TRUE(printed("  f"));  // the notes start with two blanks
+  EXPECT_TRUE(boxes.asked().empty());
+
+  // No date, a lower-case ear, an aid without maker or model, an unknown edition.
+  AnsiSession& s = ansiSession();
+  s.testDate.clear();
+  s.aidEarText = "r";
+  s.aidManufacturer.clear();
+  s.aidModel.clear();
+  s.ansiType = 9;
+  print();
+  const std::vector<std::string> dateLine = textsIn(15, 95, 400, 110);
+  EXPECT_EQ(dateLine, (std::vector<std::string>{"DATE:     ", " ", " "}));
+  EXPECT_TRUE(printed("left"));
+  EXPECT_TRUE(printed(" S/N: 123"));
+  EXPECT_TRUE(printed("ANSI Measurements "));
+}
+
+TEST_F(AnsiReport, AnAidWithoutAClientPrintsAnEmptyClientBox) {
+  AnsiSession& s = ansiSession();
+  s.clientFirstName = "Ann";
+  s.clientLastName = "Lee";
+  s.clientNumber = "C-7";
+  s.aidClientCode = 12;
+  couplerTestState().testState = 6;
+  EXPECT_EQ(getClientInfoANSI().number, "C-7");
+  s.aidClientCode = -1;
+  EXPECT_EQ(getClientInfoANSI().number, "");
+  EXPECT_EQ(getClientInfoANSI().firstName, "");
+  couplerTestState().testState = 2;  // another test kind keeps the client
+  EXPECT_EQ(getClientInfoANSI().lastName, "Lee");
+}
+
+TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
+  AnsiSession& s = ansiSession();
+  s.telecoil = true;
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.curves[i].dataState = 1;
+    s.curves[i].level.fill(noValue);
+  }
+  // OSPL90: 150 dB at 1000 Hz (the top edge with scroll 10), 120 dB at 2000
+  // Hz and 125 dB at 3000 Hz; SPLITS at 2000 and 3000 Hz.
+  s.curves[0].level[9] = 150;
+  s.curves[0].level[19] = 120;
+  s.curves[0].level[29] = 125;
+  s.curves[2].level[19] = 100;
+  s.curves[2].level[29] = 101;
+  show();
+  screen.graphScroll = 10;
+  screen["AnsiCurveSelection(1)"].checked = false;
+  print();
+
+  std::vector<std::string> labels;
+  for (const RecordedOperation& op : texts())
+    if (op.x1 == 20 && op.y1 >= 200 && op.y1 <= 510) labels.push_back(op.text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"150", "140", "130", "120", "110", "100", "90", "80", "70"}));
+
+  const RecordedOperation* ospl = text("OSPL -O-");
+  const RecordedOperation* splits = text("SPLITS -S-");
+  ASSERT_NE(ospl, nullptr);
+  ASSERT_NE(splits, nullptr);
+  EXPECT_DOUBLE_EQ(ospl->x1, 55);
+  EXPECT_DOUBLE_EQ(ospl->y1, 540);
+  EXPECT_EQ(ospl->colour, 10900520);
+  EXPECT_DOUBLE_EQ(splits->x1, 205);  // the second curve drawn sits at 190
+  EXPECT_EQ(splits->colour, 4210688);
+  EXPECT_FALSE(printed("RESP -R-"));
+
+  std::vector<RecordedOperation> curveLines;
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
+    if (op.pen.width == 7) curveLines.push_back(op);
+  ASSERT_EQ(curveLines.size(), 3u);  // OSPL90 1000 to 2000 and 2000 to 3000 Hz, SPLITS 2000 to 3000 Hz
+  EXPECT_DOUBLE_EQ(curveLines[0].y1, 210);  // 150 dB lies on the top edge...
+  EXPECT_EQ(curveLines[0].pen.mode, print::DrawMode::NoOp);  // ...and its segment leaves no ink
+  EXPECT_EQ(curveLines[1].pen.mode, print::DrawMode::CopyPen);
+  EXPECT_EQ(curveLines[1].colour, 10900520);
+  EXPECT_EQ(curveLines[2].colour, 4210688);
+  // Symbols: none on the edge, at 2000 and 3000 Hz of each curve, one per legend square.
+  std::vector<RecordedOperation> symbols = recorder->operationsOf(Kind::Picture);
+  EXPECT_EQ(symbols.size(), 6u);
+  for (const RecordedOperation& op : symbols) EXPECT_NE(op.y1, 210);
+  // Without input/output data no input/output curve is drawn.
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
+    for (GraphColour c : screen.ioColours) EXPECT_FALSE(op.colour == static_cast<print::Colour>(c) && op.pen.width == 2);
+}
+
+TEST_F(AnsiReport, InputOutputCurvesFollowTheirOwnTop) {
+  AnsiSession& s = ansiSession();
+  s.aidType = aidAgc;
+  AnsiIOCurve& c = s.ioCurves[3];
+  c.dataState = 1;
+  c.inputLevel.fill(noValue);
+  c.outputLevel.fill(noValue);
+  c.inputLevel[0] = 50;
+  c.outputLevel[0] = 80;
+  c.inputLevel[1] = 90;
+  c.outputLevel[1] = 94;
+  EXPECT_EQ(reportIOTop(s), 100);
+  c.outputLevel[1] = 95;
+  EXPECT_EQ(reportIOTop(s), 110);
+  c.outputLevel[1] = 105;
+  EXPECT_EQ(reportIOTop(s), 110);
+  show();
+  print();
+  std::vector<RecordedOperation> segments;
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
+    if (op.pen.width == 2 && op.colour == static_cast<print::Colour>(screen.ioColours[3])) segments.push_back(op);
+  ASSERT_EQ(segments.size(), 1u);  // only the last point of a curve gets a dot of its own
+  EXPECT_DOUBLE_EQ(segments[0].x1, 515);
+  EXPECT_DOUBLE_EQ(segments[0].x2, 615);
+  EXPECT_DOUBLE_EQ(segments[0].y1, 285);  // 80 dB on a 60..110 axis
+  EXPECT_DOUBLE_EQ(segments[0].y2, 222);  // 105 dB, rounded
+}
+
+TEST_F(AnsiReport, TheParameterTables) {
+  AnsiSession& s = ansiSession();
+  // A linear aid has no attack and release table.
+  show();
+  print();
+  EXPECT_FALSE(printed("Att.(ms)"));
+  // Seven lines in the left column without telecoil.
+  EXPECT_EQ(textsIn(519, 365, 635, 510).size(), 7u * 2 - 1);  // six rows of label and value, one blank line
+
+  struct Case {
+    std::int32_t ansiType;
+    bool telecoil;
+    std::size_t rows;  // rows of label and value
+  } cases[] = {{ansi1996, false, 6}, {ansi1996, true, 8}, {ansi1987, true, 7}, {ansi2003, true, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.ansiType) + (c.telecoil ? " telecoil" : ""));
+    s.ansiType = c.ansiType;
+    s.telecoil = c.telecoil;
+    screen = AnsiSessionScreen{};
+    show();
+    print();
+    int labels = 0;
+    for (const RecordedOperation& op : texts())
+      if (op.x1 == 519 && op.y1 >= 365 && op.y1 < 510 && op.font.bold) ++labels;
+    EXPECT_EQ(static_cast<std::size_t>(labels), c.rows);
+  }
+
+  // An unmeasured AGC aid: the fixed frequencies in the curve colours, no times.
+  s.ansiType = ansi1996;
+  s.telecoil = false;
+  s.aidType = aidAgc;
+  for (AnsiAttackRelease& ar : s.attackRelease) ar = AnsiAttackRelease{-999, noValue, noValue, 0};
+  s.attackRelease[3] = AnsiAttackRelease{2000, 5, 50, 1};
+  screen = AnsiSessionScreen{};
+  show();
+  print();
+  ASSERT_TRUE(printed("Att.(ms)"));
+  const char* frequencies[] = {" 250 ", " 500 ", " 1000 ", " 2000 ", " 4000 "};
+  for (std::size_t e = 0; e < 5; ++e) {
+    const RecordedOperation* f = text(frequencies[e], 640);
+    ASSERT_NE(f, nullptr) << frequencies[e];
+    EXPECT_DOUBLE_EQ(f->x1, 659);
+    EXPECT_EQ(f->colour, static_cast<print::Colour>(screen.ioColours[e]));
+  }
+  EXPECT_TRUE(printed(" 5 "));
+  EXPECT_TRUE(printed(" 50 "));
+
+  // The first distortion frequency blanks the column; battery lines only with the option.
+  s.distortionFrequency = {-999, 1000, 1600};
+  s.thd = {1.5f, 2.5f, 3.5f};
+  screen = AnsiSessionScreen{};
+  show();
+  print();
+  int blanks = 0;
+  for (const RecordedOperation& op : texts()) blanks += op.text == "   " && op.x1 == 639 ? 1 : 0;
+  EXPECT_EQ(blanks, 3);
+  EXPECT_TRUE(printed("2.5 %"));
+  EXPECT_FALSE(printed("Batt. Chmst.:  "));
+  s.battery = true;
+  s.batteryType = 13;
+  screen = AnsiSessionScreen{};
+  show();
+  print();
+  EXPECT_TRUE(printed("Batt. Chmst.:  "));
+  EXPECT_TRUE(printed("13 Silver"));
+}
+
+TEST_F(AnsiReport, AFailingPrinterSaysSoAndEndsTheJob) {
+  show();
+  recorder = std::make_unique<print::RecordingPrinter>();
+  recorder->failWhen([](const RecordedOperation& op) { return op.kind == Kind::Text && op.text == "SPL(dB)"; },
+                     "Out of paper", true);
+  PrintZRBTests(*recorder, screen, false, true);
+  EXPECT_NE(recorder->jobState(), print::JobState::Open);
+  // The graph's own box, then the report's, and no more once the job is lost.
+  ASSERT_EQ(boxes.asked().size(), 2u);
+  EXPECT_TRUE(boxes.asked()[0].text.starts_with("PrintZRBAnsiPrfGraphlines_ERR: ")) << boxes.asked()[0].text;
+  EXPECT_TRUE(boxes.asked()[1].text.starts_with("PrintZRBTests_Error: 482. ")) << boxes.asked()[1].text;
+
+  // Without doPrint nothing is printed and the job is closed.
+  recorder = std::make_unique<print::RecordingPrinter>();
+  PrintZRBTests(*recorder, screen, false, false);
+  EXPECT_TRUE(recorder->operationsOf(Kind::Text).empty());
+  EXPECT_NE(recorder->jobState(), print::JobState::Open);
+}
+
+TEST_F(AnsiReport, AFullReportAsPdf) {
+  testing::qtApp();
+  AnsiSession& s = ansiSession();
+  s.aidType = aidAgc;
+  s.telecoil = true;
+  s.battery = true;
+  s.hfaOspl90 = 110.5f;
+  s.osplMax = 118;
+  s.osplMaxFrequency = 1600;
+  s.distortionFrequency = {500, 800, 1600};
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.curves[i].dataState = 1;
+    for (std::size_t j = 0; j < 80; ++j)
+      s.curves[i].level[j] = static_cast<float>(100 + 10 * std::sin(j / 10.0) - 15 * static_cast<double>(i));
+  }
+  for (std::size_t k = 0; k < 5; ++k) {
+    s.ioCurves[k].dataState = 1;
+    for (std::size_t i = 0; i < 10; ++i) {
+      s.ioCurves[k].inputLevel[i] = 50 + 5 * static_cast<float>(i);
+      s.ioCurves[k].outputLevel[i] = 70 + 3 * static_cast<float>(i) + 2 * static_cast<float>(k);
+    }
+    s.attackRelease[k] = AnsiAttackRelease{static_cast<std::int16_t>(250 << k), 5.5f, 60, 1};
+  }
+  s.notes = "Aid sent back after repair.\r\nFeedback at 3 kHz gone.";
+  show();
+  const auto file = testing::artefactFolder("coupler_ansisession") / "ansi-session-report.pdf";
+  print::PdfFilePrinter pdf(file.string(), "ANSI Test Session");
+  PrintZRBTests(pdf, screen, false, true);
+  EXPECT_EQ(pdf.jobState(), print::JobState::Ended);
+  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+}
+
+}  // namespace
+}  // namespace orvalis::ansi

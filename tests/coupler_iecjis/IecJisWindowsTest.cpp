@@ -1,0 +1,287 @@
+// IEC 118-7 and JIS tests in window I against the simulated analyzer and a
+// temporary office database, offscreen: Get Test captures over the
+// pseudo-terminal, a short reply asks Retry/Cancel, a block of the other kind
+// is refused without touching the captured test, Save stores it, and the
+// stored test opens again from both tabs of the test menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include "LinkHarness.h"
+#include "OfficeFixture.h"
+#include "coupler/CouplerTestSequences.h"
+#include "instruments/YarvixCommandSet.h"
+#include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/windows/CouplerTestWindow.h"
+#include "coupler/windows/TestDataWindow.h"
+#include "link/InstrumentCommands.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "sim/coupler/IecJisTestBlocks.h"
+#include "support/QtTestApp.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/windows/LauncherWindow.h"
+#include "testmenu/windows/TestWindows.h"
+
+namespace orvalis {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+void trigger(QWidget* window, const char* action) {
+  QAction* a = findControl<QAction>(window, action);
+  ASSERT_NE(a, nullptr) << action;
+  a->trigger();
+}
+
+void saveArtefact(QWidget* window, const char* name) {
+  window->resize(1100, 700);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_iecjis") / name).string()));
+}
+
+// The output of the input/output graph's first point (-1 without any).
+double firstIOPoint() {
+  const auto& data = ansi87::couplerWindows().testWindow.ioGraph.graphData;
+  return data.empty() ? -1 : data.begin()->second;
+}
+
+QString box(QWidget* w, const char* name) { return findControl<QLineEdit>(w, name)->text(); }
+QString cell(QWidget* w, const char* grid, int row, int col) {
+  QTableWidget* table = findControl<QTableWidget>(w, grid);
+  const QTableWidgetItem* item = table->item(row, col);
+  return item ? item->text() : QString();
+}
+
+class IecJisWindows : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    LinkFixture::SetUp();
+    office = std::make_unique<testing::OfficeDatabase>();
+    shellState().settingsFilePath = settingsFile;
+    ann = office->client("Ann", "Lee");
+    aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
+    couplerTestState() = CouplerTestState{};
+    ansi87::couplerWindows().testSavedFlag = false;
+    ansi87::resetCouplerWindows();
+  }
+  void TearDown() override {
+    // A test left captured would ask to be saved when its window closes.
+    couplerTestState().testCapturedFlag = false;
+    windows().unloadAll();
+    LinkFixture::TearDown();
+  }
+
+  sim::InstrumentSimulator& analyzerWith(const char* model, const sim::IecJisBlockWriter& block) {
+    sim::InstrumentSimulator& a = addInstrument(1, model);
+    sim::installCouplerTestSequences(a);
+    sim::setTestData(a, block.words());
+    return a;
+  }
+
+  // A new test of `kind` in window I, as launcher items 6 and 7 open it.
+  ui::CouplerTestWindow* newTestWindow(std::int32_t kind) {
+    ui::openTestMenu();
+    navigator::testMenuState().aidOutline.select(1);
+    navigator::runTestMenuCommand("new", 1);
+    auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+    if (!launcher) return nullptr;
+    launcher->TestOptions(kind == testStateIec ? 6 : 7);
+    return dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
+  }
+
+  std::unique_ptr<testing::OfficeDatabase> office;
+  ScriptedMessageBoxes boxes;
+  std::int64_t ann = 0, aid = 0;
+};
+
+TEST_F(IecJisWindows, AnIecTestCapturedOverTheLinkAndSaved) {
+  auto& analyzer = analyzerWith("Q9K", sim::iecFixtureBlock());
+  ui::CouplerTestWindow* window = newTestWindow(testStateIec);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(couplerTestState().testState, testStateIec);
+
+  trigger(window, "SSCommand3");  // Get Test
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(window->windowTitle(), "Orvalis - IEC 94 Test");
+  EXPECT_EQ(box(window, "HRtg"), "21 dB.");
+  EXPECT_EQ(box(window, "HHfa77"), "112 dB @ 1600 Hz");
+  EXPECT_EQ(box(window, "HFogsrc"), " 60 @ 1600 Hz 28 dB");
+  EXPECT_EQ(box(window, "HSpaFog"), "1.5% : 1600 Hz. at 70 dB.");
+  EXPECT_EQ(box(window, "HCoil"), "1.5 %");
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  EXPECT_TRUE(couplerTestState().newTestFlag);
+  // The input/output graph follows the grid.
+  EXPECT_EQ(firstIOPoint(), 60);
+  bool read = false;
+  for (const testing::Packet& p : packets(analyzer)) read = read || p.code == cmdReadTestData;
+  EXPECT_TRUE(read);
+  saveArtefact(window, "ujoansi2_iec_captured.png");
+
+  // A reply that ends before word 288 is no block: Retry/Cancel, and Cancel
+  // leaves the captured test as it was.
+  sim::setTestData(analyzer, std::vector<std::int16_t>(200, 289));
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  trigger(window, "SSCommand3");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(box(window, "HRtg"), "21 dB.");
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+
+  trigger(window, "mnuSave");
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
+  ASSERT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 7 AND CliAidCode = ?", {aid}), 1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitPm2 WHERE HDstFr = 1600 AND HF1 IS NULL"), 1);
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM CurveParam"), 4);
+
+  // Nothing left to save: Exit asks nothing.
+  trigger(window, "SSCommand2");
+  EXPECT_EQ(boxes.count(), 1u);
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+}
+
+TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
+  auto& analyzer = analyzerWith("KL86", sim::jisFixtureBlock(true));
+  ui::CouplerTestWindow* window = newTestWindow(testStateJis);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand3");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(window->windowTitle(), "Orvalis - JIS 2000 Test");
+  EXPECT_EQ(box(window, "HCoil"), "65 dB ");
+  EXPECT_EQ(cell(window, "Grid1", 1, 0), " < 400");
+  EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 600");
+  EXPECT_EQ(cell(window, "Grid1", 0, 0), "F1 (Hz.)");
+
+  // An IEC block in a JIS window is refused; the JIS test stays and is saved.
+  sim::setTestData(analyzer, sim::iecFixtureBlock().words());
+  trigger(window, "SSCommand3");
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "The data is not compatible with JIS Test. ");
+  EXPECT_EQ(box(window, "HCoil"), "65 dB ");
+  EXPECT_TRUE(couplerTestState().testCapturedFlag);
+  findControl<QLineEdit>(window, "HComment")->setText("right aid");
+  trigger(window, "mnuSave");
+  EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitPm2 JOIN HitTest USING (HitCode) WHERE TstCode = ? AND HTestType = 8 "
+                         "AND HF1 = 400 AND HF2 = 600 AND HRsLim = 65 AND HDstFr IS NULL",
+                         {tst}),
+            1);
+  trigger(window, "SSCommand2");
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+
+  struct Tab {
+    int tab;
+    const char* name;
+  };
+  for (const Tab& t : {Tab{1, "hearing-aid tab"}, Tab{0, "client tab"}}) {
+    boxes.clear();
+    ui::openTestMenu(ann, aid);
+    navigator::TestMenuState& menu = navigator::testMenuState();
+    if (t.tab == 1) {
+      menu.aidOutline.select(menu.aidOutline.find(3, tst));
+      navigator::runTestMenuCommand("open", 1);
+      navigator::runTestMenuCommand("open", 1);
+    } else {
+      menu.clientOutline.select(menu.clientOutline.find(4, tst));
+      navigator::runTestMenuCommand("open", 0);
+    }
+    window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
+    ASSERT_NE(window, nullptr) << t.name;
+    EXPECT_TRUE(boxes.asked().empty()) << t.name << ": " << boxes.last().text;
+    EXPECT_EQ(window->windowTitle(), "Orvalis - JIS - 2000 Test") << t.name;
+    EXPECT_EQ(box(window, "HTType"), "JIS Test") << t.name;
+    EXPECT_EQ(box(window, "HComment"), "right aid") << t.name;
+    EXPECT_EQ(box(window, "HCoil"), "65 dB ") << t.name;
+    EXPECT_EQ(cell(window, "Grid1", 1, 0), " < 400") << t.name;
+    EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 600") << t.name;
+    EXPECT_TRUE(findControl<QWidget>(window, "IOGraph")->isVisibleTo(window)) << t.name;
+    EXPECT_EQ(firstIOPoint(), 60) << t.name;
+    auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
+    ASSERT_NE(data, nullptr);
+    auto* grid4 = findControl<QTableWidget>(data, "Grid4");
+    EXPECT_FALSE(grid4->isColumnHidden(5)) << t.name;
+    EXPECT_TRUE(grid4->isColumnHidden(6)) << t.name;
+    EXPECT_FALSE(findControl<QWidget>(data, "Grid6")->isVisibleTo(data)) << t.name;
+    EXPECT_FALSE(findControl<QWidget>(data, "Label3")->isVisibleTo(data)) << t.name;
+    EXPECT_TRUE(findControl<QWidget>(data, "Grid3")->isVisibleTo(data)) << t.name;
+    if (t.tab == 1) saveArtefact(window, "ujoansi2_jis_reopened.png");
+    trigger(window, "SSCommand2");
+    EXPECT_TRUE(boxes.asked().empty()) << t.name;
+  }
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+}
+
+// Exit asks to save a captured test and saves it through the kind's saver;
+// a capture after a save is a new unsaved test that asks again.
+TEST_F(IecJisWindows, ExitAsksForEachUnsavedCapture) {
+  analyzerWith("Q9K", sim::iecFixtureBlock());
+  ui::CouplerTestWindow* window = newTestWindow(testStateIec);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand3");
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(window->exitTestScreen());
+  EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+
+  trigger(window, "mnuSave");
+  ASSERT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+  trigger(window, "SSCommand3");
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  EXPECT_TRUE(window->exitTestScreen());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the test? ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 7"), 2);
+  EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+}
+
+// Start New Test runs the test when the analyzer has it installed and then
+// captures it; without it the operator is told and nothing changes.
+TEST_F(IecJisWindows, StartNewTestRunsOnlyAnInstalledTest) {
+  struct Case {
+    std::int32_t kind;
+    const char* model;
+    std::uint16_t word1Bits;
+    const char* refusal;  // nullptr: the test runs and is captured
+    const char* title;
+  };
+  const Case cases[] = {
+      {testStateIec, "Q9K", 0xFFFF, nullptr, "Orvalis - IEC 94 Test"},
+      {testStateJis, "KL86", 0xFFFF, nullptr, "Orvalis - JIS 2000 Test"},
+      {testStateIec, "Q9K", static_cast<std::uint16_t>(0xFFFF & ~0x0002), "IEC Test, is not installed in the analyzer.", nullptr},
+      {testStateJis, "KL86", static_cast<std::uint16_t>(0xFFFF & ~0x0800), "JIS Test, is not installed in the analyzer.", nullptr},
+  };
+  for (const Case& k : cases) {
+    auto& analyzer = addInstrument(1, sim::withTestBits(sim::yarvixProfile(k.model), k.word1Bits, 0xFFFF));
+    sim::installCouplerTestSequences(analyzer);
+    const bool iec = k.kind == testStateIec;
+    sim::setTestDataOfState(analyzer, iec ? 3 : 4, (iec ? sim::iecFixtureBlock() : sim::jisFixtureBlock(true)).words());
+    ui::CouplerTestWindow* window = newTestWindow(k.kind);
+    ASSERT_NE(window, nullptr);
+    boxes.clear();
+    trigger(window, "SSCommand4");
+    if (k.refusal) {
+      ASSERT_FALSE(boxes.asked().empty()) << k.model;
+      EXPECT_EQ(boxes.last().text, k.refusal);
+      EXPECT_FALSE(couplerTestState().testCapturedFlag) << k.refusal;
+    } else {
+      for (const auto& asked : boxes.asked())
+        EXPECT_EQ(asked.text.find("not"), std::string::npos) << k.model << ": " << asked.text;
+      EXPECT_TRUE(couplerTestState().testCapturedFlag) << k.model;
+      EXPECT_EQ(window->windowTitle(), k.title);
+    }
+    couplerTestState().testCapturedFlag = false;
+    windows().unloadAll();
+    for (int port = 0; port < comPortCount; ++port) closeInstrumentPort(port);
+    simulators.clear();
+    linkState() = LinkState{};
+  }
+}
+
+}  // namespace
+}  // namespace orvalis

@@ -1,0 +1,226 @@
+// The NAL-NL1 target calculation through the recording stand-in of the
+// calculator and through the real library.
+#include <gtest/gtest.h>
+
+#include "NalFixture.h"
+#include "fitting/NalTargets.h"
+#include "fitting/SourceLists.h"
+
+namespace orvalis::testing {
+namespace {
+
+class NalTargetsTest : public NalFixture {
+ protected:
+  void SetUp() override {
+    NalFixture::SetUp();
+    useLibrary(FAKE_TARGCALC);
+    fittingState().nal.NALChannels[1] = fittingState().nal.NALChannels[2] = 2;
+    initializeNALSignalFilter();
+    log.reset();
+  }
+  static const NALTargetTables& tables() { return fittingState().NALTargets; }
+  // The thresholds handed to the first aided-gain call: "ac=..", "bc=..", "aco=..".
+  std::string handed(const std::string& which) const {
+    for (const std::string& line : log.lines())
+      if (line.rfind("RealEarAidedGain", 0) == 0) {
+        const auto at = line.find(" " + which + "=");
+        return line.substr(at + which.size() + 2, line.find(' ', at + 1) - at - which.size() - 2);
+      }
+    return "none";
+  }
+  FakeCalculatorLog log{FAKE_TARGCALC};
+};
+
+TEST_F(NalTargetsTest, GapsAreFilledWithTheMeanRoundedHalfToEven) {
+  struct Case {
+    std::vector<float> ac;
+    std::string handed;
+  } cases[] = {
+      // 1500 from 1000 = 35 and 2000 = 40; 3000 from 2000 and 4000.
+      {{20, 30, 30, 35, -999, 40, 45, 50, 55, 60}, "20,30,35,38,40,45,50,55,60"},
+      {{20, 30, 30, 35, 36, 30, -999, 35, 55, 60}, "20,30,35,36,30,32,35,55,60"},
+      // 6000 stays missing while 8000 is missing too.
+      {{20, 30, 30, 35, 36, 30, 33, 35, -999, -999}, "20,30,35,36,30,33,35,999,999"},
+      {{20, 30, 30, 35, 36, 30, 33, 40, -999, 50}, "20,30,35,36,30,33,40,45,50"},
+  };
+  for (const Case& c : cases) {
+    log.reset();
+    audiogram(2, {20, 30, 30, 35, 36, 30, 33, 35, 40, 45});
+    audiogram(1, c.ac);
+    calcNALTargets();
+    EXPECT_EQ(handed("ac"), c.handed);
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(NalTargetsTest, IncompleteBoneAndOtherEarAreReplacedByAirConduction) {
+  audiogram(2, {-999, -999, -999, 40, 40, 40, 40, 40, 40, 40});  // no 500 Hz
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65}, {10, 20, 20, 25, -999, -999, 40, 45});  // no 2000 Hz
+  calcNALTargets();
+  EXPECT_EQ(handed("bc"), "20,30,35,40,45,50,55,60,65");
+  EXPECT_EQ(handed("aco"), "20,30,35,40,45,50,55,60,65");
+
+  // A complete bone audiogram stays, its gaps filled.
+  log.reset();
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65}, {10, 20, 20, 25, -999, 30, -999, 40, 45, 50});
+  calcNALTargets();
+  EXPECT_EQ(handed("bc"), "10,20,25,28,30,35,40,45,50");
+}
+
+TEST_F(NalTargetsTest, CallsComeInTheirOrder) {
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  calcNALTargets();
+  const std::vector<std::string> setRecd = {"GetRECDindiv9", "SetRECDindiv9"};
+  const std::vector<std::string> setReur = {"GetREURindiv9", "SetREURindiv9"};
+  std::vector<std::string> expected = setReur;
+  expected.push_back("CrossOverFrequencies");
+  auto transforms = [&] {
+    expected.insert(expected.end(), setRecd.begin(), setRecd.end());
+    expected.insert(expected.end(), setReur.begin(), setReur.end());
+    expected.push_back("setBWC");
+  };
+  transforms();
+  expected.push_back("CompressionThreshold");
+  for (int k = 0; k < 3; ++k)
+    for (const char* target : {"RealEarAidedGain", "TccCouplerGain", "RealEarInsertionGain"}) {
+      transforms();
+      expected.push_back("CompressionThreshold");
+      expected.push_back(target);
+    }
+  transforms();
+  expected.push_back("getMPO");
+  expected.push_back("getMPO");
+  EXPECT_EQ(log.names(), expected);
+  // The curves' levels from their lists (50, 65, 80 dB), composite signals.
+  const auto lines = log.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "TccCouplerGain 80 recd=0 pt=0"), lines.end());
+  EXPECT_EQ(tables().couplerGainLevels[1][2], 80);
+  EXPECT_EQ(tables().reagLevels[1][0], 50);
+  EXPECT_EQ(tables().unaidedLevel[1], 65);
+  // Aided and coupler gain keep two decimals, insertion gain five.
+  EXPECT_DOUBLE_EQ(tables().reagTargets[1][0][1], 26.12);
+  EXPECT_DOUBLE_EQ(tables().reagTargets[1][0][18], 999.0);
+  EXPECT_DOUBLE_EQ(tables().reigTargets[1][0][0], 12.34568);
+  EXPECT_DOUBLE_EQ(tables().mpoRealEarTargets[1][0], 100.0);
+  EXPECT_DOUBLE_EQ(tables().mpoCouplerTargets[1][2], 103.0);
+}
+
+TEST_F(NalTargetsTest, AnIncompleteAudiogramClearsTheTargetsAndSaysSoOnce) {
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  calcNALTargets();
+  ASSERT_NE(tables().reagTargets[1][0][0], 999.0);
+  audiogram(1, {20, 30, 30, 35, 40, -999, 50, 55, 60, 65});  // no 2000 Hz
+  FittingWindowModel& w = fittingWindowModel();
+  w.NALTargetOpt[1].Value = w.NALTargetOpt[3].Value = true;
+  w.NALCrvRA[0].Value = true;
+  log.reset();
+  calcNALTargets();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].text,
+            "NAL-NL1 requires the input of 500, 1000, 2000, and 4000 Hz air conduction HTL values. Please enter them "
+            "in order to get correct NAL-NL1 targets.");
+  for (const auto* table : {&tables().reagTargets, &tables().reigTargets, &tables().couplerGainTargets})
+    for (const auto& curve : (*table)[1])
+      for (double v : curve) EXPECT_EQ(v, 999.0);
+  for (double v : tables().mpoRealEarTargets[1]) EXPECT_EQ(v, 999.0);
+  for (double v : tables().mpoCouplerTargets[1]) EXPECT_EQ(v, 999.0);
+  EXPECT_TRUE(log.names().empty());
+
+  // Without a ticked target of the view, or while a test opens, no box.
+  w.NALCrvRA[0].Value = false;
+  calcNALTargets();
+  w.NALCrvRA[0].Value = true;
+  fittingState().session.DSLOpening = true;
+  calcNALTargets();
+  EXPECT_EQ(boxes.count(), 1u);
+}
+
+TEST_F(NalTargetsTest, NinetyDegreesAsksFirst) {
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  fittingState().nal.NALOrientation[1] = 2;
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  calcNALTargets();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.asked()[0].title, "Attention");
+  EXPECT_EQ(boxes.asked()[0].text, "Orientation will be changed to 45 Degrees to be  able to obtain NAL targets. ");
+  EXPECT_EQ(fittingState().nal.NALOrientation[1], 2);
+  EXPECT_EQ(tables().reagTargets[1][0][0], 999.0);
+  EXPECT_TRUE(log.names().empty());
+
+  boxes.thenAnswer(BoxAnswer::OK);
+  calcNALTargets();
+  EXPECT_EQ(fittingState().nal.NALOrientation[1], 1);
+  EXPECT_NE(tables().reagTargets[1][0][0], 999.0);
+  EXPECT_NE(log.lines().at(0).find("GetREURindiv9"), std::string::npos);
+  EXPECT_NE(handed("ac"), "none");
+}
+
+TEST_F(NalTargetsTest, ListsWithoutAChoiceTake65DecibelPureTone) {
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  FittingWindowModel& w = fittingWindowModel();
+  w.NALTargetSrcRA[0].ListIndex = -1;
+  w.NALTargetTypRA[0].ListIndex = -1;
+  calcNALTargets();
+  EXPECT_EQ(w.NALTargetSrcRA[0].ListIndex, 5);
+  EXPECT_EQ(w.NALTargetSrcRA[0].Text, "65");
+  EXPECT_EQ(w.NALTargetTypRA[0].ListIndex, 0);
+  EXPECT_EQ(tables().reagLevels[1][0], 65);
+  const auto lines = log.lines();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.rfind("RealEarAidedGain 65 o=0 pt=1", 0) == 0; }),
+            1);
+  EXPECT_FALSE(screenLoading());
+}
+
+TEST_F(NalTargetsTest, AnEarOtherThanRightOrLeftBecomesTheLeft) {
+  fittingState().session.NALCurrentEar = 3;
+  calcNALTargets();
+  EXPECT_EQ(fittingState().session.NALCurrentEar, 2);
+}
+
+TEST_F(NalTargetsTest, AMissingLibrarySaysWhy) {
+  useLibrary("/nonexistent/libTargcalc.so");
+  audiogram(2, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  audiogram(1, {20, 30, 30, 35, 40, 45, 50, 55, 60, 65});
+  calcNALTargets();
+  ASSERT_GE(boxes.count(), 1u);
+  const std::string& text = boxes.asked().back().text;
+  EXPECT_EQ(text.rfind("calcNALTargets_ERROR: ", 0), 0u) << text;
+  EXPECT_NE(text.find("libTargcalc.so"), std::string::npos) << text;
+}
+
+// The real calculator: an adult with 60 dB HL everywhere in both ears.
+class NalRealTargetsTest : public NalFixture {
+ protected:
+  void SetUp() override {
+    NalFixture::SetUp();
+    useLibrary(REAL_TARGCALC);
+    initializeNALSignalFilter();
+    audiogram(2, std::vector<float>(10, 60));
+    audiogram(1, std::vector<float>(10, 60));
+  }
+};
+
+TEST_F(NalRealTargetsTest, MaximumOutputFollowsChannelsAndLimiting) {
+  struct Case {
+    int channels, limiting;
+    double at125;
+  } cases[] = {{4, 2, 94.98}, {1, 2, 103.9}};
+  for (const Case& c : cases) {
+    fittingState().nal.NALChannels[1] = c.channels;
+    dslEnvironment().NALLimiting = c.limiting;
+    calcNALTargets();
+    EXPECT_NEAR(fittingState().NALTargets.mpoRealEarTargets[1][0], c.at125, 1e-9) << c.channels;
+  }
+  dslEnvironment().NALLimiting = 0;
+  calcNALTargets();
+  for (double v : fittingState().NALTargets.mpoRealEarTargets[1]) EXPECT_EQ(v, 999.0);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,133 @@
+// A record list and record cards printed into real PDF files: each printout
+// runs once on the recording printer, which says what was laid out on which
+// page, and once into a PDF, read back with poppler's tools, which says the
+// pages and texts reached the file. The files stay for a person to look at.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <functional>
+#include <set>
+
+#include "office/services/RecordCards.h"
+#include "office/services/RecordListPrint.h"
+#include "print/PdfFilePrinter.h"
+#include "print/PdfTools.h"
+#include "print/RecordingPrinter.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ShellState.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::office {
+namespace {
+
+using ::testing::ContainsRegex;
+using ::testing::HasSubstr;
+
+RecordListInput clientList(int records) {
+  RecordListInput in{"Client Records", {}, {}};
+  const char* captions[] = {"First Name", "Last Name", "Client #", "City", "Phone", "Physician", "D.O.B."};
+  const double widths[] = {1870, 1400, 1350, 1590, 1780, 1670, 1440};
+  for (int i = 0; i < 7; ++i) in.columns.push_back({captions[i], widths[i], true});
+  for (int i = 1; i <= records; ++i)
+    in.rows.push_back({"Name" + std::to_string(i), "Lee", "C" + std::to_string(i), "Springfield", "555-0100",
+                       "Dr Who", "1950/03/03"});
+  return in;
+}
+
+struct Printout {
+  const char* file;
+  std::function<void(print::Printer&)> print;
+  int pages;
+  std::vector<std::string> texts;  // each printed somewhere
+  std::string picture = {};        // the picture drawn, if any
+};
+
+class OfficePrintoutsPdf : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ensureGuiApplication();
+    shellState().generalDateFormat = "yyyy/mm/dd";
+  }
+  testing::TempProgramFolder folder;
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(OfficePrintoutsPdf, ListAndCardsReachTheFileWithTheirPagesAndTexts) {
+  // The aid card's picture is a real file, so the PDF holds a drawn image.
+  const auto picture = folder / "aid.png";
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+
+  FormControls client;
+  client.setText("CName", "Ann");
+  client.setText("LastName", "Lee");
+  client.setText("BDate", "1950-03-03");
+  client.setText("Text6", std::string(150, 'h'));
+  for (int i = 0; i < 3; ++i) client.list("List1").add("Model " + std::to_string(i + 1) + " - S" + std::to_string(i), i);
+  FormControls aid;
+  aid.setText("modellabel(0)", "Manufacturer: Acme");
+  aid.setText("modellabel(1)", "Model: Tiny");
+  aid.setText("ClientLabel", "Client: Ann Lee");
+  aid.setText("ASerialNo", "S-4711");
+  aid.setText("PDate", "2011-06-30");
+  aid.setTag("APicture", picture.string());
+  FormControls repair;
+  repair.setText("AMan", "Acme");
+  repair.setText("AName", "S-4711");
+  repair.setText("TDate1(0)", "2012-02-01");
+  repair.setText("AComment", "Receiver replaced");
+
+  const Printout printouts[] = {
+      {"client-list.pdf", [](print::Printer& p) { PrintList(p, clientList(34)); }, 2,
+       {"List of Client Records", "Name1", "Name34", "Client Records"}},
+      {"client-card.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); }, 1,
+       {"Client Information", "First Name: ", "Ann", "1950/03/03", "Aid 3: ", "Model 3 - S2"}},
+      {"aid-card.pdf", [&](print::Printer& p) { PrnDataHeader(p, 6, aid); }, 1,
+       {"Hearing Aid Information", "Client:  ", " Ann Lee", "S-4711", "2011/06/30", "Picture: "},
+       picture.string()},
+      {"repair-card.pdf", [&](print::Printer& p) { PrnDataHeader(p, 5, repair); }, 1,
+       {"Hearing Aid Repair Information", "Date Sent: ", "2012/02/01", "Receiver replaced"}},
+  };
+  for (const auto& printout : printouts) {
+    SCOPED_TRACE(printout.file);
+    print::RecordingPrinter recorded;
+    printout.print(recorded);
+    EXPECT_EQ(recorded.jobState(), print::JobState::Ended);
+    EXPECT_EQ(recorded.pageCount(), printout.pages);
+    std::set<std::string> printed;
+    for (const auto& op : recorded.operationsOf(print::RecordedOperation::Kind::Text)) printed.insert(op.text);
+    for (const auto& text : printout.texts) EXPECT_TRUE(printed.count(text)) << text;
+    const auto drawn = recorded.operationsOf(print::RecordedOperation::Kind::Picture);
+    if (printout.picture.empty()) {
+      EXPECT_TRUE(drawn.empty());
+    } else {
+      ASSERT_EQ(drawn.size(), 1u);
+      EXPECT_EQ(drawn[0].text, printout.picture);
+      EXPECT_DOUBLE_EQ(drawn[0].x1, 20);
+      EXPECT_DOUBLE_EQ(drawn[0].x2 - drawn[0].x1, 270);
+    }
+
+    const auto pdf = testing::artefactFolder("office_services") / printout.file;
+    std::filesystem::remove(pdf);
+    {
+      print::PdfFilePrinter file(pdf.string(), printout.file);
+      printout.print(file);
+      EXPECT_EQ(file.jobState(), print::JobState::Ended);
+    }
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_THAT(testing::pdfInfo(pdf), ContainsRegex("Pages: +" + std::to_string(printout.pages) + "\n"));
+    const std::string text = testing::pdfText(pdf);
+    for (const auto& expected : printout.texts) {
+      std::string trimmed = expected;
+      trimmed.erase(0, trimmed.find_first_not_of(' '));
+      trimmed.erase(trimmed.find_last_not_of(' ') + 1);
+      EXPECT_THAT(text, HasSubstr(trimmed));
+    }
+  }
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+}  // namespace
+}  // namespace orvalis::office

@@ -1,0 +1,360 @@
+// The DSL report on the recording printer: its page scale and frames, the
+// parameter texts, the pages and page break, the data table and the curves
+// with their legends.
+#include <gmock/gmock.h>
+
+#include <cmath>
+
+#include "FittingReportFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+
+class DslReportTest : public FittingReportFixture {
+ protected:
+  // The graph frames alone on a page `width` units wide, from y = 300.
+  std::vector<Op> frames(std::int32_t ear) {
+    print::RecordingPrinter p;
+    p.setScale(0, 0, reports::dslReportPage().pageWidth, 1000);
+    p.setCurrentY(300);
+    reports::PrintDSLGraphFrames(p, ear);
+    frameEndY = p.currentY();
+    return p.operations();
+  }
+  double frameEndY = 0;
+};
+
+TEST_F(DslReportTest, FramesOnLetterSitWhereThePageWidthPutsThem) {
+  reports::dslReportPage().pageWidth = 769.2f;
+  const std::vector<Op> ops = frames(1);
+  const reports::DslReportPage& page = reports::dslReportPage();
+  EXPECT_NEAR(page.dslGraphBox.left, 30.768, 1e-3);
+  EXPECT_NEAR(page.dslGraphBox.right, 480.768, 1e-3);
+  EXPECT_FLOAT_EQ(page.dslGraphBox.top, 340);
+  EXPECT_FLOAT_EQ(page.dslGraphBox.bottom, 740);
+  EXPECT_NEAR(page.audioGraphBox.left, 503.768, 1e-3);
+  EXPECT_NEAR(page.audioGraphBox.right, 703.768, 1e-3);
+  EXPECT_FLOAT_EQ(page.audioGraphBox.top, 340);
+  EXPECT_FLOAT_EQ(page.audioGraphBox.bottom, 540);
+  EXPECT_DOUBLE_EQ(frameEndY, 790);
+  // Level labels as text from 160 at the top edge down to 80 at the bottom.
+  const Op* top = findText(ops, "160");
+  const Op* bottom = findText(ops, "80");
+  ASSERT_TRUE(top && bottom);
+  EXPECT_NEAR(top->y1, 337, 1e-3);
+  EXPECT_NEAR(bottom->y1, 737, 1e-3);
+  EXPECT_NEAR(top->x1, 30.768 - 25, 1e-3);
+  // Frequency labels as numbers; the audiometric levels too.
+  EXPECT_TRUE(findText(ops, " 8000 "));
+  EXPECT_TRUE(findText(ops, " 140 "));
+  EXPECT_TRUE(findText(ops, "SPL dB (RE)"));
+}
+
+TEST_F(DslReportTest, LevelAxisFollowsTheEarsDisplay) {
+  struct Case {
+    std::int32_t ear, site, data;
+    int scroll;
+    const char* title;
+    const char* topLabel;
+    const char* bottomLabel;
+  };
+  const Case cases[] = {
+      {1, 1, 1, 0, "SPL dB (RE)", "160", "80"},      {2, 1, 1, 0, "SPL (dB) (RE)", "160", "80"},
+      {1, 1, 2, 0, "Gain (RE)", "100", "20"},        {1, 2, 1, 0, "SPL dB (Coupler)", "160", "80"},
+      {2, 2, 2, 0, "Gain (Coupler)", "100", "20"},   {1, 1, 1, 20, "SPL dB (RE)", "140", "60"},
+      {1, 7, 9, 0, "SPL dB (RE)", "160", "80"}};
+  reports::dslReportPage().pageWidth = 769.2f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    DSLEarData& r = fittingState().earRecord(c.ear);
+    r.DSLMidLInput = c.site;
+    r.DSLMidLData = c.data;
+    fittingWindowModel().vsbGraph2.Value = c.scroll;
+    const std::vector<Op> ops = frames(c.ear);
+    const Op* title = findText(ops, c.title);
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->y1, 330, 1e-3);
+    const Op* top = findText(ops, c.topLabel);
+    const Op* bottom = findText(ops, c.bottomLabel);
+    ASSERT_TRUE(top && bottom);
+    EXPECT_LT(top->y1, bottom->y1);
+  }
+}
+
+TEST_F(DslReportTest, GraphLinesOffLeavesTheGridsOut) {
+  reports::dslReportPage().pageWidth = 769.2f;
+  auto greyLines = [](const std::vector<Op>& ops) {
+    return std::count_if(ops.begin(), ops.end(), [](const Op& op) {
+      return op.kind == Op::Kind::Line && op.pen.colour == reports::kReportGridGrey;
+    });
+  };
+  // DSL grid: 10 frequencies and 17 levels; audiometric: 10 and 14.
+  EXPECT_EQ(greyLines(frames(1)), 10 + 17 + 10 + 14);
+  dslEnvironment().GraphLines = false;
+  const std::vector<Op> ops = frames(1);
+  EXPECT_EQ(greyLines(ops), 0);
+  EXPECT_TRUE(findText(ops, "DSL Targets and Measurements"));
+}
+
+TEST_F(DslReportTest, ParameterTextsComeFromTheEarsCodes) {
+  struct Case {
+    std::int32_t transducer, compression, spectrum;
+    const char* transducerText;
+    const char* compressionText;
+    const char* spectrumText;
+  };
+  const Case cases[] = {{0, 35, 0, "ER3 Insert Earphone", "Imin dB", "UWO Child"},
+                        {6, 40, 1, "Insert Custom Mold", "40 dB", "Cox & Moore"},
+                        {5, 65, 2, "Insert Custom Mold", "65 dB", "International"},
+                        {11, 27, 3, "", "", ""},
+                        {-1, 83, 0, "", "", "UWO Child"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transducer);
+    DSLEarData& r = fittingState().DSLEarRight;
+    r.DSLTransducer = c.transducer;
+    r.DSLCompTh = c.compression;
+    r.DSLspeechSpectrum = c.spectrum;
+    fittingWindowModel().TestComment.Text = "Feedback at 3 kHz";
+    print::RecordingPrinter p;
+    reports::dslReportPage().pageWidth = 769.2f;
+    p.setScale(0, 0, 769.2, 1000);
+    p.setCurrentY(790);
+    p.setDrawWidth(2);
+    reports::PrnDSLParameters(p, 1);
+    const std::vector<Op> ops = p.operations();
+    auto after = [&](const std::string& label) {
+      for (std::size_t i = 0; i + 1 < ops.size(); ++i)
+        if (ops[i].kind == Op::Kind::Text && ops[i].text == label) return ops[i + 1].text;
+      return std::string("<missing>");
+    };
+    EXPECT_EQ(after("Transducer: "), c.transducerText);
+    EXPECT_EQ(after("Compression Threshold: "), c.compressionText);
+    EXPECT_EQ(after("Speech Spectrum: "), c.spectrumText);
+    // The block and the notes go on whatever the codes.
+    EXPECT_TRUE(findText(ops, " TEST NOTES"));
+    EXPECT_TRUE(findText(ops, "  F"));
+    EXPECT_EQ(boxes.count(), 0u);
+  }
+}
+
+TEST_F(DslReportTest, BothPagesMakeOneDocumentWithOnePageBreak) {
+  fittingState().DSLEarRight.DSLMidLInput = 2;
+  selectItem(fittingWindowModel().DSLSrcType[0], {{"Speech", 1}, {"ICRA", 2}}, 1);
+  selectItem(fittingWindowModel().DSLSrcVal[0], {{"55", 55}, {"65", 65}}, 1);
+  // The report reads the window's typing back into the record first.
+  setCell(fittingWindowModel().Gr_DSLAssessment, 250, 1, "35");
+  reports::PrintDSLTests(1, true, true);
+  ASSERT_EQ(jobs.size(), 1u);
+  const std::vector<Op>& job = jobs[0];
+  EXPECT_EQ(ofKind(job, Op::Kind::NewPage).size(), 1u);
+  EXPECT_EQ(ofKind(job, Op::Kind::EndDoc).size(), 1u);
+  EXPECT_TRUE(findText(job, " DSL TEST "));
+  EXPECT_TRUE(findText(job, " DSL Test Data"));
+  EXPECT_TRUE(findText(job, "Coup - DSL TAR. CRV 1 : ICRA 65 dB. : "));
+  EXPECT_TRUE(findText(job, " 35 "));
+  EXPECT_TRUE(findText(job, " - "));
+  // The aid's texts from the office records; the letter page's width.
+  EXPECT_TRUE(findText(job, "Sonex  "));
+  EXPECT_TRUE(findText(job, "Aria 2  "));
+  EXPECT_TRUE(findText(job, "SN-41  "));
+  EXPECT_NEAR(reports::dslReportPage().pageWidth, 769.2, 1e-3);
+  EXPECT_EQ(boxes.count(), 0u);
+
+  jobs.clear();
+  reports::PrintDSLTests(1, false, true);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ofKind(jobs[0], Op::Kind::NewPage).size(), 0u);
+  EXPECT_TRUE(findText(jobs[0], " DSL Test Data"));
+  EXPECT_FALSE(findText(jobs[0], " DSL Test Parameters "));
+}
+
+TEST_F(DslReportTest, FailedRunEndsItsDocumentWithWhatWasDrawn) {
+  // The graph frames have no handler of their own: the run's box, and the
+  // pages so far are sent.
+  failOnText("DSL Targets and Measurements");
+  reports::PrintDSLTests(1, true, true);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "PrintDSLTests_Error: Printer error. 482");
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(ofKind(jobs[0], Op::Kind::EndDoc).size(), 1u);
+  EXPECT_TRUE(findText(jobs[0], "TEST EAR: "));
+  EXPECT_FALSE(findText(jobs[0], " DSL Test Data"));
+}
+
+TEST_F(DslReportTest, A4PageIsNarrower) {
+  reportHeaderGlobals().paperSizeCode = 9;
+  reports::PrintDSLTests(2, true, false);
+  EXPECT_NEAR(reports::dslReportPage().pageWidth, 714.3, 1e-3);
+  ASSERT_EQ(jobs.size(), 1u);
+  const Op* ear = findText(jobs[0], "LEFT");
+  ASSERT_TRUE(ear);
+  EXPECT_EQ(ear->colour, print::kBlue);
+}
+
+TEST_F(DslReportTest, DataPageTakesTheVerificationGridOfTheEarsSite) {
+  FittingWindowModel& w = fittingWindowModel();
+  setCell(w.Gr_DSLMidVerification, 250, 1, "71.5");  // real-ear target of curve 1
+  setCell(w.Gr_DSLMidVerification, 250, 2, "66");    // its coupler column
+  fittingState().DSLEarRight.curve(8).DSLYDataVal[9] = -4.5f;
+  print::RecordingPrinter p;
+  reports::dslReportPage().pageWidth = 769.2f;
+  p.setScale(0, 0, 769.2, 1000);
+  p.setCurrentY(80);
+  reports::PrnDSLData(p, 1);
+  const std::vector<Op> ops = p.operations();
+  EXPECT_TRUE(findText(ops, "RE - DSL TAR. CRV 1:   dB. : "));
+  EXPECT_TRUE(findText(ops, "71.5"));
+  EXPECT_FALSE(findText(ops, "66"));
+  // A negative record value has no blank before it; the tenth column is 8000 Hz.
+  const Op* negative = findText(ops, "-4.5 ");
+  ASSERT_TRUE(negative);
+  EXPECT_DOUBLE_EQ(negative->x1, 717);
+  // 19 record rows and 8 verification rows, each ruled.
+  EXPECT_EQ(ofKind(ops, Op::Kind::Line).size(), 27u);
+}
+
+class DslCurvesTest : public DslReportTest {
+ protected:
+  void SetUp() override {
+    DslReportTest::SetUp();
+    reports::dslReportPage().pageWidth = 769.2f;
+    printer.setScale(0, 0, 769.2, 1000);
+    printer.setCurrentY(300);
+    reports::PrintDSLGraphFrames(printer, 1);
+    printer.clearLog();
+  }
+  print::RecordingPrinter printer;
+};
+
+TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndHidesSegmentsAtTheEdges) {
+  std::array<float, 80> curve;
+  curve.fill(-999);
+  for (int n = 0; n < 80; ++n) curve[static_cast<std::size_t>(n)] = 120;
+  curve[2] = 999;       // 300 Hz: no point
+  curve[3] = -32768;    // 400 Hz: no point
+  curve[10] = 170;      // above the window: on the top edge
+  reports::DSL_PRINTCurveMEASURED(printer, curve, shellTables().fittingCurveMarkers[0].bold, print::kRed, 2, false);
+  const std::vector<Op> ops = printer.operations();
+  // 78 points less the one on the edge at a symbol slot: none of the nine is 1100 Hz.
+  EXPECT_EQ(ofKind(ops, Op::Kind::Picture).size(), 9u);
+  const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
+  EXPECT_EQ(lines.size(), 77u);
+  int hidden = 0;
+  for (const Op& l : lines) {
+    EXPECT_EQ(l.pen.width, 7);
+    if (l.pen.mode == print::DrawMode::NoOp) {
+      ++hidden;
+      EXPECT_FLOAT_EQ(l.y1, 340);  // starts on the top edge
+    }
+  }
+  EXPECT_EQ(hidden, 1);
+  // 100 Hz lies on the left edge; 120 dB at the middle of 80..160.
+  EXPECT_NEAR(lines.front().x1, 30.768, 1e-3);
+  EXPECT_NEAR(lines.front().y1, 540, 1e-3);
+  // The segment over the gap runs from 200 Hz straight to 500 Hz.
+  EXPECT_NEAR(lines[1].x1, lines[0].x2, 1e-9);
+}
+
+TEST_F(DslCurvesTest, LegendsFollowTheTickedBoxesAndTheEighthOpensTheSecondColumn) {
+  FittingWindowModel& w = fittingWindowModel();
+  for (int k = 0; k <= 10; ++k) {
+    w.CrvLbl4[static_cast<std::size_t>(k)].Value = true;
+    w.CrvLbl4[static_cast<std::size_t>(k)].ForeColor = print::rgb(10 * k, 0, 0);
+  }
+  selectItem(w.DSLSrcType[1], {{"Speech", 1}}, 0);
+  selectItem(w.DSLSrcVal[1], {{"70", 70}}, 0);
+  setCell(w.Gr_DSLMidVerification, 1000, 1, "90");
+  setCell(w.Gr_DSLMidVerification, 2000, 1, "95");
+  setCell(w.Gr_LTass, 1000, 1, "60");
+  setCell(w.Gr_DSLAssessment, 1000, 3, "40");
+  reports::Print_TargetCurves(printer, 1);
+  const std::vector<Op> ops = printer.operations();
+  const Op* first = findText(ops, "(Tar. 1) ");
+  const Op* eighth = findText(ops, "(Meas. 4) ");
+  ASSERT_TRUE(first && eighth);
+  EXPECT_TRUE(findText(ops, "(Tar. 2) Src: Speech 70 dB"));
+  EXPECT_NEAR(first->x1, 480.768 + 20, 1e-3);
+  EXPECT_NEAR(eighth->x1, 480.768 + 200, 1e-3);
+  EXPECT_NEAR(eighth->y1, first->y1, 1e-3);
+  EXPECT_TRUE(findText(ops, "Threshold"));
+  EXPECT_TRUE(findText(ops, "LTASS"));
+  EXPECT_EQ(boxes.count(), 0u);
+
+  // The gain view drops the SPL curves and the speech spectrum, and the
+  // measured curves of a 0 dB source.
+  printer.clearLog();
+  fittingState().DSLEarRight.DSLMidLData = 2;
+  fittingState().DSLEarRight.dslsignalFilter = 2;
+  reports::Print_TargetCurves(printer, 1);
+  const std::vector<Op> gain = printer.operations();
+  EXPECT_FALSE(findText(gain, "Threshold"));
+  EXPECT_FALSE(findText(gain, "LTASS"));
+  EXPECT_EQ(texts(gain).size(), 8u);
+  for (const Op& l : ofKind(gain, Op::Kind::Line)) EXPECT_NE(l.pen.colour, print::kWhite);
+}
+
+TEST_F(DslCurvesTest, SourceTypeOutsideTheStoreSkipsOnlyThatMeasurement) {
+  FittingWindowModel& w = fittingWindowModel();
+  w.CrvLbl4[1].Value = true;
+  w.CrvLbl4[3].Value = true;
+  selectItem(w.DSLSrcType[0], {{"Odd", 12}}, 0);
+  selectItem(w.DSLSrcType[1], {{"Speech", 1}}, 0);
+  selectItem(w.DSLSrcVal[1], {{"65", 65}}, 0);
+  auto& m = fittingState().DSLMeasuredCurves[1][0][static_cast<std::size_t>(getLevelIndex(65))][1];
+  m.crvValue.fill(-999);
+  m.crvValue[9] = 100;
+  m.crvValue[19] = 110;
+  reports::Print_TargetCurves(printer, 1);
+  EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_TRUE(findText(printer.operations(), "(Meas. 1) Src: Odd"));
+  EXPECT_TRUE(findText(printer.operations(), "(Meas. 2) Src: Speech 65 dB"));
+  EXPECT_EQ(ofKind(printer.operations(), Op::Kind::Line).size(), 1u);
+}
+
+TEST_F(DslCurvesTest, HearingLevelsKeepToTheAudiometricBox) {
+  FittingWindowModel& w = fittingWindowModel();
+  w.CrvLbl3[2].Value = true;
+  w.CrvLbl3[2].ForeColor = print::kBlue;
+  setCell(w.Gr_DSLAssessment, 500, 2, "150");
+  setCell(w.Gr_DSLAssessment, 4000, 2, "-10");
+  setCell(w.Gr_DSLAssessment, 1000, 1, "30");  // AC, not ticked
+  reports::Print_HLCurves(printer, 1);
+  const std::vector<Op> ops = printer.operations();
+  const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_FLOAT_EQ(lines[0].y1, 540);  // 150 dB HL on the bottom edge
+  EXPECT_FLOAT_EQ(lines[0].y2, 340);  // -10 on the top edge
+  EXPECT_EQ(lines[0].pen.width, 3);
+  const Op* legend = findText(ops, "BC (HL)");
+  ASSERT_TRUE(legend);
+  EXPECT_NEAR(legend->y1, 355, 1e-3);
+  EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 3u);  // two points and the legend
+}
+
+TEST_F(DslCurvesTest, MissingSymbolPictureIsLeftOut) {
+  FittingWindowModel& w = fittingWindowModel();
+  setCell(w.Gr_DSLMidVerification, 500, 1, "100");
+  setCell(w.Gr_DSLMidVerification, 2000, 1, "110");
+  std::filesystem::remove(shellTables().fittingCurveMarkers[0].plain);
+  reports::DSL_PRINTCurve(printer, w.Gr_DSLMidVerification, 1, shellTables().fittingCurveMarkers[0].plain, print::kRed,
+                          false, false);
+  EXPECT_TRUE(ofKind(printer.operations(), Op::Kind::Picture).empty());
+  ASSERT_EQ(ofKind(printer.operations(), Op::Kind::Line).size(), 1u);
+  EXPECT_EQ(ofKind(printer.operations(), Op::Kind::Line)[0].pen.style, print::LineStyle::Dot);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(DslCurvesTest, BadCellEndsTheCurveWithItsBox) {
+  FittingWindowModel& w = fittingWindowModel();
+  w.CrvLbl4[0].Value = true;
+  setCell(w.Gr_DSLMidVerification, 500, 1, "90");
+  setCell(w.Gr_DSLMidVerification, 1000, 1, "9x");
+  reports::Print_TargetCurves(printer, 1);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "DSL_PRINTCurve_Error: Type mismatch: 13");
+  EXPECT_TRUE(findText(printer.operations(), "(Tar. 1) "));
+}
+
+}  // namespace
+}  // namespace orvalis::testing
