@@ -12,6 +12,7 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/NalLinks.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "FrmRECD.h"
 #include "DSLREDDForm.h"
@@ -117,6 +118,7 @@ void runOnWindow(bool nal) {
 }  // namespace
 
 void registerFittingMeasurement() {
+  measure::installNalLinks();
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.startDslMeasurement = [] { runOnWindow(false); };
   hooks.startNalMeasurement = [] { runOnWindow(true); };
