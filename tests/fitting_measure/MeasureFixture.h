@@ -120,6 +120,24 @@ class MeasureFixture : public LinkFixture {
     return sequenceLog(sim);
   }
 
+  // The commands after the identification without the syncs, once at least
+  // `count` have come. A sync the analyzer missed while the machine was busy
+  // is dropped by the link without a trace, so logs are compared without them.
+  static std::vector<Packet> withoutSyncs(const std::vector<Packet>& log) {
+    std::vector<Packet> result;
+    for (const Packet& p : log)
+      if (p.code != static_cast<std::uint16_t>(cmdSync)) result.push_back(p);
+    return result;
+  }
+  std::vector<Packet> commandLog(sim::InstrumentSimulator& sim, std::size_t count) {
+    for (int i = 0; i < 300; ++i) {
+      std::vector<Packet> log = withoutSyncs(sequenceLog(sim));
+      if (log.size() >= count) return log;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return withoutSyncs(sequenceLog(sim));
+  }
+
   // The DSL side of the current (right) ear: real ear or coupler, SPL or
   // gain, the signal filter, and source row `row` set to a level and type.
   void dslChoice(bool realEar, bool gain, int filter, int level, int type, int row = 1) {

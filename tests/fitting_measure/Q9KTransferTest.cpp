@@ -35,12 +35,6 @@ class Q9KTransferTest : public testing::MeasureFixture {
     return words;
   }
 
-  static std::vector<Packet> withoutSyncs(const std::vector<Packet>& log) {
-    std::vector<Packet> result;
-    for (const Packet& p : log)
-      if (p.code != static_cast<std::uint16_t>(cmdSync)) result.push_back(p);
-    return result;
-  }
 };
 
 TEST_F(Q9KTransferTest, GetReadsTheTickedCurvesAndStoresThemWithTheirHeadersSource) {

@@ -29,7 +29,7 @@ bool isMarker(double v) { return v == 999.0 || v == -999.0; }
 
 // Reads one curve into the side's state; nothing changes unless it was read whole.
 bool readCurve(Q9KRETransfer& t, std::int16_t number, bool nal) {
-  StatusPanel& panel = nal ? fittingMeasurement().panels.pnlMsg2 : fittingMeasurement().panels.pnlMsg;
+  StatusPanel& panel = nal ? fittingWindowModel().pnlMsg2 : fittingMeasurement().panels.pnlMsg;
   const float marker = nal ? kNalMarker : kDslMarker;
   try {
     panel.Caption = " Reading measurement from the Instrument...";
@@ -104,7 +104,7 @@ void closeGet(bool nal) {
   releaseAnalyzerPort();
   MeasurementPanels& p = fittingMeasurement().panels;
   if (nal) {
-    p.pnlMsg2.Visible = false;
+    fittingWindowModel().pnlMsg2.Visible = false;
     fittingWindowModel().measNALButton = "START";
     p.measNALButtonColour = kIdleButtonColour;
   } else {
@@ -457,7 +457,7 @@ void startNALTesTQ9Kre() {
           if (!measCrv()[static_cast<std::size_t>(i)]) continue;
           if (!getCurrentSelectedNALCurve(static_cast<std::int16_t>(4 + i))) continue;
           writeQ9KREMeasToNAL(i);
-          fittingMeasurement().panels.pnlMsg2.Caption = "Displaying the measurement in NAL Test...";
+          fittingWindowModel().pnlMsg2.Caption = "Displaying the measurement in NAL Test...";
         }
       } catch (const std::exception& e) {
         messageBox(errorText("NALTestQ9KREDigSpc_ERR: ", e, true));

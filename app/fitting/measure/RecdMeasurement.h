@@ -33,7 +33,7 @@ struct RecdWindowModel {
   std::array<std::string, 2> Text1{"70", "70"};
   // Run type: (0) real ear, (1) coupler.
   std::array<bool, 2> SSOption1{true, false};
-  StatusPanel pnlMsg;
+  StatusPanel pnlMsg{"", 0, 0, false};
   bool PnlCancelVisible = false;
 
   bool layoutCompact = false;

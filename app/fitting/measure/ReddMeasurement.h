@@ -17,7 +17,7 @@ struct ReddWindowModel {
   // Row "Measurement" (dB SPL) and row "REDD" (dB).
   std::array<ValueLabel, 10> lblval1, lblval2;
   std::string Text1 = "50";
-  StatusPanel pnlMsg;
+  StatusPanel pnlMsg{"", 0, 0, false};
   bool PnlCancelVisible = false;
 
   std::int32_t reddEar = 1;

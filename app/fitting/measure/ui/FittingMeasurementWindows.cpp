@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "fitting/FittingCommands.h"
+#include "fitting/FittingWindowModel.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "fitting/measure/NalLinks.h"
@@ -42,7 +43,7 @@ void setHeldEnabled(QWidget* window, bool enabled) {
 // The status panels and button colours of the measurement on the window.
 void showPanels(QWidget* window) {
   const measure::MeasurementPanels& p = measure::fittingMeasurement().panels;
-  const std::pair<const char*, const measure::StatusPanel*> panels[] = {{"pnlMsg", &p.pnlMsg}, {"pnlMsg2", &p.pnlMsg2}};
+  const std::pair<const char*, const measure::StatusPanel*> panels[] = {{"pnlMsg", &p.pnlMsg}, {"pnlMsg2", &fittingWindowModel().pnlMsg2}};
   for (const auto& [name, panel] : panels)
     if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name))) {
       label->setText(QString::fromStdString(panel->Caption));
