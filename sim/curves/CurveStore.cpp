@@ -1,5 +1,6 @@
 #include "curves/CurveStore.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,6 +15,8 @@ constexpr std::int16_t kNoValue = -32768;
 constexpr const char* keyMeasurement = "curves.measurement";
 constexpr const char* keyCurveStatus = "curves.status";
 constexpr const char* keyEar = "curves.ear";
+constexpr const char* blockStatusScript = "curves.statusScript";
+constexpr const char* keyStatusNext = "curves.statusScript.next";
 
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
@@ -42,6 +45,17 @@ std::optional<QpakPacket> answerWord(const QpakPacket& command, SimContext& cont
 }
 
 // A curve the PC writes goes under its destination number, where a read finds it.
+// A scripted curve status (one word per read, the last repeated) comes first,
+// as an analyzer whose measurement finishes after a few rounds.
+std::optional<QpakPacket> answerCurveStatus(const QpakPacket& command, SimContext& context) {
+  const auto script = context.state.blocks.find(blockStatusScript);
+  if (script == context.state.blocks.end() || script->second.empty()) return answerWord(command, context, keyCurveStatus);
+  std::int64_t& next = context.state.values[keyStatusNext];
+  const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(next), script->second.size() - 1);
+  ++next;
+  return replyTo(command, {script->second[index]});
+}
+
 std::optional<QpakPacket> answerWriteCurve(const QpakPacket& command, SimContext& context) {
   if (command.data.empty()) return replyTo(command);
   const std::int16_t number = static_cast<std::int16_t>(command.data[0]);
@@ -73,8 +87,7 @@ void installCurveStore(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdReadCurve), answerReadCurve);
   simulator.setHandler(u16(cmdReadMeasurement),
                        [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyMeasurement); });
-  simulator.setHandler(u16(cmdReadCurveStatus),
-                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyCurveStatus); });
+  simulator.setHandler(u16(cmdReadCurveStatus), answerCurveStatus);
   simulator.setHandler(u16(cmdWriteCurveData), answerWriteCurve);
   simulator.setHandler(u16(cmdReadCurveSetup),
                        [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyEar); });
@@ -139,6 +152,13 @@ void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word) {
 
 void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status) {
   simulator.withState([&](SimState& s) { s.values[keyCurveStatus] = status; });
+}
+
+void setCurveStatusScript(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words) {
+  simulator.withState([&](SimState& s) {
+    s.blocks[blockStatusScript] = std::vector<std::uint16_t>(words.begin(), words.end());
+    s.values[keyStatusNext] = 0;
+  });
 }
 
 void installStockCurves(InstrumentSimulator& simulator) {

@@ -42,6 +42,8 @@ std::int16_t probeEar(InstrumentSimulator& simulator);
 void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths);
 void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word);
 void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status);
+// Curve status words answered one per read, the last repeated (ahead of setCurveStatus).
+void setCurveStatusScript(InstrumentSimulator& simulator, const std::vector<std::int16_t>& words);
 
 // A few curves as a KL86 holds them after a response measurement: an
 // 80-point curve as curve 0 and curve 4, a 64-point one with distortion as curve 5.

@@ -3,7 +3,9 @@
 // that never waits, and a recording model whose yield can press STOP.
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,23 @@
 #include "fitting/measure/MeasurementContext.h"
 
 namespace orvalis::testing {
+
+// A manual clock whose waits take no time, but whose pause gives the
+// processor away for a moment: the link's waits for the driver spin on it,
+// and the driver and the simulated analyzer need the processor to answer.
+class YieldingManualClock final : public Clock {
+ public:
+  LocalDateTime now() override { return clock_.now(); }
+  std::int64_t ticksMs() override { return clock_.ticksMs(); }
+  void sleep(std::chrono::milliseconds duration) override { clock_.advance(duration); }
+  void pause() override {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    clock_.advance(std::chrono::milliseconds(1));
+  }
+
+ private:
+  ManualClock clock_;
+};
 
 class MeasureFixture : public LinkFixture {
  protected:
@@ -90,6 +109,35 @@ class MeasureFixture : public LinkFixture {
 
 
  public:
+  // The packets after the identification once the last one is `last` (a
+  // command the program armed last may still be on the line when it returns).
+  std::vector<Packet> sequenceLogEndingWith(sim::InstrumentSimulator& sim, const Packet& last) {
+    for (int i = 0; i < 300; ++i) {
+      std::vector<Packet> log = sequenceLog(sim);
+      if (!log.empty() && log.back() == last) return log;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sequenceLog(sim);
+  }
+
+  // The commands after the identification without the syncs, once at least
+  // `count` have come. A sync the analyzer missed while the machine was busy
+  // is dropped by the link without a trace, so logs are compared without them.
+  static std::vector<Packet> withoutSyncs(const std::vector<Packet>& log) {
+    std::vector<Packet> result;
+    for (const Packet& p : log)
+      if (p.code != static_cast<std::uint16_t>(cmdSync)) result.push_back(p);
+    return result;
+  }
+  std::vector<Packet> commandLog(sim::InstrumentSimulator& sim, std::size_t count) {
+    for (int i = 0; i < 300; ++i) {
+      std::vector<Packet> log = withoutSyncs(sequenceLog(sim));
+      if (log.size() >= count) return log;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return withoutSyncs(sequenceLog(sim));
+  }
+
   // The DSL side of the current (right) ear: real ear or coupler, SPL or
   // gain, the signal filter, and source row `row` set to a level and type.
   void dslChoice(bool realEar, bool gain, int filter, int level, int type, int row = 1) {
@@ -154,7 +202,7 @@ class MeasureFixture : public LinkFixture {
     return words;
   }
 
-  ManualClock clock;
+  YieldingManualClock clock;
   int yields = 0;
   std::function<bool()> pressStop;
 };

@@ -72,7 +72,7 @@ TEST_F(MeasurementStartTest, ASourceAboveTheMaximumIsRefusedWithItsStatusText) {
   measure::measNALButton_Click();
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Source is too high to run this test. Please change the  source amplitude level. ");
-  EXPECT_EQ(fittingMeasurement().panels.pnlMsg2.Caption, " Source level is too High...");
+  EXPECT_EQ(fittingWindowModel().pnlMsg2.Caption, " Source level is too High...");
   EXPECT_EQ(fittingWindowModel().measNALButton, "START");
 }
 

@@ -9,6 +9,8 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/measure/MeasurementContext.h"
+#include "fitting/MeasuredCurves.h"
+#include "fitting/measure/CurveReaders.h"
 #include "fitting/measure/MeasurementStoring.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellTables.h"
@@ -148,6 +150,54 @@ TEST_F(MeasurementStoringTest, TheNewCurveIsScrolledIntoView) {
     EXPECT_EQ(bar.Value, c.value);
     EXPECT_EQ(arrows, c.arrows);
   }
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+TEST_F(MeasurementStoringTest, TheUnaidedResponseFallsBackToThePredictedOneByBand) {
+  // A stored unaided curve holding only markers is no measurement.
+  NALMeasuredCurve& stored = fittingState().NALMeasuredCurves[1][kGroupUnaided][findNALSourceAmpIndex(65)][0];
+  stored.crvValue.fill(999.0);
+  stored.crvValue[7] = -999.0;
+  int refreshed = 0;
+  fittingMeasurement().hooks.callNALgetREUR = [&] { ++refreshed; };
+  for (std::size_t j = 0; j < 19; ++j) fittingState().transforms.reurPredictedBands[1][j] = 10.0 + static_cast<double>(j);
+  SlotCurve curve{};
+  EXPECT_EQ(getCurrentUNAIDED(curve), 0);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FLOAT_EQ(curve[1], 13.0f);  // the four lowest bands share slot 1: 250 Hz is last
+  EXPECT_FLOAT_EQ(curve[9], 19.0f);  // 1000 Hz
+  EXPECT_FLOAT_EQ(curve[8], 18.5f);  // between 800 (slot 7) and 1000 Hz, filled
+  EXPECT_FLOAT_EQ(curve[0], 999.0f);
+
+  // A measured unaided curve is taken as it is.
+  stored.crvValue.fill(5.0);
+  EXPECT_EQ(getCurrentUNAIDED(curve), 0);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_FLOAT_EQ(curve[40], 5.0f);
+}
+
+TEST_F(MeasurementStoringTest, AFiledNalCouplerGainIsStoredAsSplWithoutItsGaps) {
+  FittingMeasurementState& s = fittingMeasurement();
+  s.nal.kind = kCouplerGain;
+  s.nal.sourceLevel = 70;
+  s.nal.dslSourceType = 5;
+  s.nalMeasuredCurve.fill(25.0f);
+  s.nalMeasuredCurve[3] = 999.0f;
+  std::int16_t code = 0;
+  convertToDSLMeasurements(1, code);
+  EXPECT_EQ(code, 14);
+  const DSLMeasuredCurve& r = fittingState().DSLMeasuredCurves[1][1][getLevelIndex(70)][5];
+  EXPECT_EQ(r.crvState, 3);
+  EXPECT_FLOAT_EQ(r.crvValue[0], -999.0f);
+  EXPECT_FLOAT_EQ(r.crvValue[3], -999.0f);
+  EXPECT_FLOAT_EQ(r.crvValue[10], 95.0f);
 }
 
 }  // namespace

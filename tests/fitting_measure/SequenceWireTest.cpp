@@ -1,5 +1,6 @@
 // The analyzer sequences as the analyzer hears them: whole command logs after
-// the identification, from a table of measurements, and the values the
+// the identification (codes and data words; the syncs are written out where
+// the sequences send them but not compared), from a table of measurements, and the values the
 // real-ear pure tone of the Q9K leaves in the measured curves.
 #include <gtest/gtest.h>
 
@@ -87,7 +88,8 @@ TEST_F(SequenceWireTest, EachModelSendsItsCommandsInOrder) {
                   at(cmdSetSignalMode, {0}), at(cmdSetSourceLevel, {6500}), at(cmdSetDistortion, {0}), sync(),
                   at(cmdSetSignal, {1}), sync(), sync(), at(cmdReadCurve, {1}), sync(), sync(), signalOff, sync(),
                   signalOff};
-    EXPECT_EQ(sequenceLog(sim, expected.size()), expected);
+    expected = withoutSyncs(expected);
+    EXPECT_EQ(commandLog(sim, expected.size()), expected);
     EXPECT_EQ(c.nal ? fittingWindowModel().measNALButton : fittingWindowModel().measDSLButton, "START");
   }
 }

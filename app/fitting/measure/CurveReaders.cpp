@@ -55,7 +55,7 @@ struct ReaderSide {
 
 ReaderSide readerSide(bool nal) {
   FittingMeasurementState& s = fittingMeasurement();
-  if (nal) return {kNalReader, s.nal.stopRequested, s.nal.kind, s.nalMeasuredCurve, s.panels.pnlMsg2};
+  if (nal) return {kNalReader, s.nal.stopRequested, s.nal.kind, s.nalMeasuredCurve, fittingWindowModel().pnlMsg2};
   return {kDslReader, s.dsl.stopRequested, s.dsl.kind, s.dslMeasuredCurve, s.panels.pnlMsg};
 }
 

@@ -15,6 +15,8 @@
 #include <functional>
 #include <string>
 
+#include "fitting/FittingWindowModel.h"
+
 namespace orvalis::measure {
 
 inline constexpr int kSlots = 80;
@@ -69,15 +71,13 @@ struct NALMeasurement {
   std::int16_t maxSourceLevel = 90;
 };
 
-// A status panel of the fitting window.
-struct StatusPanel {
-  std::string Caption;
-  bool Visible = false;
-};
+// A status panel of a window: the fitting window's are `pnlMsg` (here) and
+// `pnlMsg2` (in the fitting window's model).
+using StatusPanel = LabelControl;
 
 // What the measurements show on the fitting window besides its control model.
 struct MeasurementPanels {
-  StatusPanel pnlMsg, pnlMsg2;
+  StatusPanel pnlMsg{"", 0, 0, false};
   std::int32_t measDSLButtonColour = kIdleButtonColour;
   std::int32_t measNALButtonColour = kIdleButtonColour;
   // The arrows setting of the graphs' scroll bars: 0 both, 1 and 2 one each.

@@ -218,6 +218,9 @@ void startDSLTest() {
         s.panels.pnlMsg.Caption = " Source level is too High...";
         return;
       }
+      // The stop request is cleared before the button reads "STOP", so that a
+      // STOP pressed while the analyzer is being reset is kept.
+      resetDSLMeasurement();
       w.measDSLButton = "STOP";
       s.panels.measDSLButtonColour = kRunningButtonColour;
       s.panels.pnlMsg.Visible = true;
@@ -225,7 +228,6 @@ void startDSLTest() {
       s.panels.pnlMsg.Caption = "Resetting the analyzer...";
       showModel();
       yieldToWindow();
-      resetDSLMeasurement();
       setScreenPointer(kPointerHourglass);
       dispatch(false, !coupler && isSpeech(m.sourceType));
     }();
@@ -303,7 +305,7 @@ void startNALTest() {
       if (n.sourceLevel > n.maxSourceLevel) {
         messageBox("Source is too high to run this test. Please change the "
                    " source amplitude level. ");
-        s.panels.pnlMsg2.Caption = " Source level is too High...";
+        fittingWindowModel().pnlMsg2.Caption = " Source level is too High...";
         return;
       }
       n.sourceLevelIndex = findNALSourceAmpIndex(n.sourceLevel);
@@ -312,9 +314,9 @@ void startNALTest() {
       resetNALMeasurement();
       w.measNALButton = "STOP";
       s.panels.measNALButtonColour = kRunningButtonColour;
-      s.panels.pnlMsg2.Visible = true;
+      fittingWindowModel().pnlMsg2.Visible = true;
       initNALMeasuredCurve();
-      s.panels.pnlMsg2.Caption = "Resetting the analyzer...";
+      fittingWindowModel().pnlMsg2.Caption = "Resetting the analyzer...";
       showModel();
       yieldToWindow();
       setScreenPointer(kPointerHourglass);
@@ -325,10 +327,10 @@ void startNALTest() {
   } catch (const std::exception& e) {
     setScreenPointer(kPointerDefault);
     setNalButtonIdle();
-    s.panels.pnlMsg2.Visible = false;
+    fittingWindowModel().pnlMsg2.Visible = false;
     messageBox(errorText("startNALTest_Error: ", e, true));
   }
-  s.panels.pnlMsg2.Visible = false;
+  fittingWindowModel().pnlMsg2.Visible = false;
   setNalButtonIdle();
   setScreenPointer(kPointerDefault);
   showModel();
@@ -350,7 +352,7 @@ void stopNALMeasurement() {
   sendToAnalyzer(cmdSetSignal, {0});
   syncAnalyzer();
   setNalButtonIdle();
-  s.panels.pnlMsg2.Visible = false;
+  fittingWindowModel().pnlMsg2.Visible = false;
   setScreenPointer(kPointerDefault);
   s.nal.stopRequested = false;
 }
@@ -389,7 +391,7 @@ float measureSinglePoint(std::int16_t frequency, std::int16_t level) {
 
 std::int16_t readSingleFreqMeasurement(std::int16_t frequency, std::int16_t level) {
   FittingMeasurementState& s = fittingMeasurement();
-  StatusPanel& panel = s.panels.pnlMsg2;
+  StatusPanel& panel = fittingWindowModel().pnlMsg2;
   if (s.nal.stopRequested) {
     panel.Caption = "Measurement Stopped!";
     return 0;

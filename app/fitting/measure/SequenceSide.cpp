@@ -1,3 +1,4 @@
+#include "fitting/FittingWindowModel.h"
 #include "fitting/measure/SequenceSide.h"
 
 #include "fitting/DslEnvironment.h"
@@ -17,7 +18,7 @@ SequenceSide sequenceSide(bool nal) {
   if (nal) {
     NALMeasurement& n = s.nal;
     return {true, n.stopRequested, n.kind, n.curveGroup, n.sourceLevel, n.sourceType, n.maxSourceLevel,
-            s.nalMeasuredCurve, s.nalInputLevels, kNalMarker, s.panels.pnlMsg2};
+            s.nalMeasuredCurve, s.nalInputLevels, kNalMarker, fittingWindowModel().pnlMsg2};
   }
   DSLMeasurement& m = s.dsl;
   return {false, m.stopRequested, m.kind, m.curveGroup, m.sourceLevel, m.sourceType, m.maxSourceLevel,

@@ -10,9 +10,14 @@
 #include <QWidget>
 
 #include "fitting/FittingCommands.h"
+#include "fitting/FittingWindowModel.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/NalLinks.h"
 #include "fitting/ui/DSLTestFrm.h"
+#include "FrmRECD.h"
+#include "DSLREDDForm.h"
+#include "MeasREQ9KFrm.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -38,7 +43,7 @@ void setHeldEnabled(QWidget* window, bool enabled) {
 // The status panels and button colours of the measurement on the window.
 void showPanels(QWidget* window) {
   const measure::MeasurementPanels& p = measure::fittingMeasurement().panels;
-  const std::pair<const char*, const measure::StatusPanel*> panels[] = {{"pnlMsg", &p.pnlMsg}, {"pnlMsg2", &p.pnlMsg2}};
+  const std::pair<const char*, const measure::StatusPanel*> panels[] = {{"pnlMsg", &p.pnlMsg}, {"pnlMsg2", &fittingWindowModel().pnlMsg2}};
   for (const auto& [name, panel] : panels)
     if (auto* label = window->findChild<QLabel*>(QString::fromLatin1(name))) {
       label->setText(QString::fromStdString(panel->Caption));
@@ -52,7 +57,8 @@ void showPanels(QWidget* window) {
 // closes once the run has ended.
 class RunCloseGuard : public QObject {
  public:
-  explicit RunCloseGuard(QObject* parent) : QObject(parent) {}
+  static constexpr const char* kName = "measurementCloseGuard";
+  explicit RunCloseGuard(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kName)); }
   bool closeAfterRun = false;
 
  protected:
@@ -79,7 +85,7 @@ void runOnWindow(bool nal) {
   }
   RunCloseGuard* guard = nullptr;
   if (window) {
-    guard = window->findChild<RunCloseGuard*>();
+    guard = static_cast<RunCloseGuard*>(window->findChild<QObject*>(QString::fromLatin1(RunCloseGuard::kName)));
     if (!guard) {
       guard = new RunCloseGuard(window);
       window->installEventFilter(guard);
@@ -90,6 +96,7 @@ void runOnWindow(bool nal) {
     if (window) showPanels(window);
     QCoreApplication::processEvents();
   };
+  s.hooks.openQ9KDigitalSpeech = [] { showMeasREQ9KFrm(); };
   s.hooks.showModel = [window] {
     if (!window) return;
     if (auto* frm = qobject_cast<DSLTestFrm*>(window.data())) frm->showModel();
@@ -112,9 +119,12 @@ void runOnWindow(bool nal) {
 }  // namespace
 
 void registerFittingMeasurement() {
+  measure::installNalLinks();
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.startDslMeasurement = [] { runOnWindow(false); };
   hooks.startNalMeasurement = [] { runOnWindow(true); };
+  registerRecdWindow();
+  registerReddWindow();
 }
 
 }  // namespace orvalis::ui

@@ -1,0 +1,316 @@
+#include "fitting/measure/RecdMeasurement.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/MeasurementControl.h"
+#include "link/CommandLayer.h"
+#include "link/Identification.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis::measure {
+
+namespace {
+
+bool measuresRecdItself(InstrumentModelCode model) {
+  return model == modelKL82 || model == modelQ3K || model == modelQ5K;
+}
+
+std::filesystem::path couplerFile() { return programFolder() / "coupler.dat"; }
+
+// The number at the start of a box's text; 0 for none.
+int leadingNumber(const std::string& text) {
+  std::size_t n = 0;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
+  return n == 0 ? 0 : std::stoi(text.substr(0, std::min<std::size_t>(n, 6)));
+}
+
+std::optional<double> labelNumber(const ValueLabel& label) {
+  if (label.Caption.empty()) return std::nullopt;
+  return parseNumber(label.Caption);
+}
+
+std::uint32_t littleEndian(std::uint32_t v) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap32(v);
+  return v;
+}
+
+void compact() {
+  RecdWindowModel& w = recdWindow();
+  if (w.layoutCompact) return;
+  w.layoutCompact = true;
+  if (w.applyCompactLayout) w.applyCompactLayout();
+}
+
+}  // namespace
+
+RecdWindowModel& recdWindow() {
+  static RecdWindowModel model;
+  return model;
+}
+
+std::array<float, 10>& recdValues() {
+  static std::array<float, 10> values{};
+  return values;
+}
+
+const std::array<float, 10>& averageRECD() {
+  static const std::array<float, 10> table{3, 3, 4, 5, 7, 9, 9, 10, 11, 13};
+  return table;
+}
+
+void clearRECDValues(int which) {
+  RecdWindowModel& w = recdWindow();
+  for (std::size_t i = 0; i < 10; ++i) {
+    if (which == 0 || which == 1) {
+      w.lblval1[i] = ValueLabel{};
+      w.lblval2[i] = ValueLabel{};
+    }
+    if (which == 0 || which == 2) w.lblval3[i] = ValueLabel{"", kBlue};
+  }
+}
+
+void FrmRECD_Load() {
+  RecdWindowModel& w = recdWindow();
+  w.cancelRequested = false;
+  w.couplerUnsaved = false;
+  ReadFromFile();
+  w.SSOption1 = {true, false};
+  w.writtenToSession = w.measurementMade = false;
+  w.layoutCompact = false;
+  if (measuresRecdItself(linkState().identifiedModelCode)) compact();
+}
+
+bool ReadFromFile() {
+  RecdWindowModel& w = recdWindow();
+  try {
+    std::error_code ec;
+    // A missing file is no values; nothing is created by merely looking.
+    if (!std::filesystem::exists(couplerFile(), ec)) return false;
+    std::ifstream in(couplerFile(), std::ios::binary);
+    if (!in) throw std::runtime_error("Permission denied");
+    int count = 0;
+    std::array<char, 4> bytes{};
+    while (count < 11 && in.read(bytes.data(), 4)) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, bytes.data(), 4);
+      const float value = std::bit_cast<float>(littleEndian(bits));
+      if (count < 10) {
+        w.lblval2[static_cast<std::size_t>(count)].Caption = std::isnan(value) ? std::string() : singleText(value);
+      } else {
+        const double level = roundToEvenWhole(value);
+        if (!std::isnan(value) && level > 0) w.Text1[1] = std::to_string(static_cast<int>(level));
+      }
+      ++count;
+    }
+    if (in.bad()) throw std::runtime_error("Input past end of file");
+    return count > 0;
+  } catch (const std::exception& e) {
+    messageBox(std::string("ReadFromFile_ERR: ") + e.what());
+    return false;
+  }
+}
+
+bool SaveToFile() {
+  RecdWindowModel& w = recdWindow();
+  const std::filesystem::path target = couplerFile();
+  const std::filesystem::path temporary = target.string() + ".tmp";
+  try {
+    {
+      std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+      if (!out) throw std::runtime_error("Path/File access error");
+      auto put = [&](float value) {
+        const std::uint32_t bits = littleEndian(std::bit_cast<std::uint32_t>(value));
+        out.write(reinterpret_cast<const char*>(&bits), 4);
+      };
+      // An empty coupler value is kept as NaN, which reads back as empty.
+      for (const ValueLabel& label : w.lblval2)
+        put(labelNumber(label) ? static_cast<float>(*labelNumber(label)) : std::numeric_limits<float>::quiet_NaN());
+      put(static_cast<float>(leadingNumber(w.Text1[1])));
+      out.flush();
+      if (!out) throw std::runtime_error("Device I/O error");
+    }
+    std::filesystem::rename(temporary, target);
+  } catch (const std::exception& e) {
+    std::error_code ec;
+    std::filesystem::remove(temporary, ec);
+    messageBox(std::string("SaveToFile_ERR: ") + e.what());
+    return false;
+  }
+  w.couplerUnsaved = false;
+  if (linkState().identifiedModelCode == modelQ9K)
+    messageBox("PLEASE DON'T FORGET TO REDO THE COUPLER MEASUREMENTS IF YOU ADJUST THE POTS ON Q9K", BoxStyle(),
+               "Orvalis");
+  return true;
+}
+
+void computeRECD() {
+  RecdWindowModel& w = recdWindow();
+  const bool q9k = linkState().identifiedModelCode == modelQ9K;
+  for (std::size_t i = 0; i < 10; ++i) {
+    ValueLabel& recd = w.lblval3[i];
+    recd.ForeColor = q9k && (i == 0 || i == 2) ? kRed : kBlue;
+    const auto real = labelNumber(w.lblval1[i]);
+    const auto coupler = labelNumber(w.lblval2[i]);
+    // A difference needs both rows: a missing coupler value is no RECD.
+    recd.Caption = real && coupler ? std::to_string(static_cast<int>(roundToEvenWhole(*real - *coupler))) : std::string();
+  }
+}
+
+void writeRECDToDSL() {
+  RecdWindowModel& w = recdWindow();
+  HourglassScope hourglass;
+  try {
+    FittingState& state = fittingState();
+    const std::int16_t ear = w.measuredEar == 2 ? 2 : 1;
+    DSLEarData record = state.earRecord(ear);
+    DSLEarCurve& curve = record.curve(DSLAudRECD);
+    const bool ha2 = state.nal.NALmeasRECDType[static_cast<std::size_t>(ear)] == 2;
+    auto& table = (ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
+    // An analyzer that measures the RECD itself had no source level from the box.
+    const float inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(leadingNumber(w.Text1[0]));
+    for (std::size_t i = 0; i < 10; ++i) {
+      curve.DSLInputVal[i] = inputLevel;
+      const auto value = labelNumber(w.lblval3[i]);
+      if (value) {
+        const double whole = roundToEvenWhole(*value);
+        curve.DSLYDataVal[i] = static_cast<float>(whole);
+        table[i] = whole;
+      } else {
+        curve.DSLYDataVal[i] = kDslNoValue;
+        table[i] = kNalNoValue;
+      }
+    }
+    state.earRecord(ear) = record;
+    w.writtenToSession = true;
+    // The grid shows the current ear: another ear's RECD is not put there.
+    if (ear == state.session.DSLCurrentEar) {
+      GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+      DSL_WriteToGrid(grid, grid.fixedCols() + 11, curve.DSLYDataVal, dslEmptyPoints(), 0);
+    }
+    screenLoading() = true;
+    fittingWindowModel().NALOption[8].Value = false;
+    fittingWindowModel().NALOption[9].Value = true;
+    state.nal.NALRECDEntryType[static_cast<std::size_t>(ear)] = 1;
+    screenLoading() = false;
+  } catch (const std::exception& e) {
+    screenLoading() = false;
+    setScreenPointer(kPointerDefault);
+    messageBox(errorText("writeRECDToDSL_ERROR: ", e, true));
+  }
+}
+
+bool RECDTest_Exit() {
+  RecdWindowModel& w = recdWindow();
+  try {
+    setScreenPointer(kPointerDefault);
+    // A run in progress is cancelled; the window closes once it has ended.
+    if (w.running) {
+      w.cancelRequested = true;
+      return false;
+    }
+    if (w.couplerUnsaved && !measuresRecdItself(linkState().identifiedModelCode)) {
+      if (messageBox("Do you want to save the coupler measurement values?", BoxButtons::YesNo,
+                     "Orvalis-DSL:   Question") == BoxAnswer::Yes)
+        SaveToFile();
+    }
+    if (w.measurementMade && !w.writtenToSession) {
+      if (messageBox("Do you want to save the RECD test measurements? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
+        writeRECDToDSL();
+        DSL_FillGrids();
+      }
+    }
+  } catch (const std::exception& e) {
+    messageBox(errorText("RECDTest_Exit: ", e, true));
+  }
+  return true;
+}
+
+bool acceptLevelKey(char key) { return key >= '0' && key <= '9'; }
+
+void levelLostFocus(int index) {
+  std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
+  text = std::to_string(std::clamp(leadingNumber(text), 50, 70));
+}
+
+void levelSpinDown(int index) {
+  std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
+  const int value = leadingNumber(text);
+  text = std::to_string(value >= 55 ? value - 5 : value >= 50 ? value : 50);
+}
+
+void levelSpinUp(int index) {
+  std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
+  const int value = leadingNumber(text);
+  text = std::to_string(value <= 65 ? value + 5 : value < 70 ? 70 : value);
+}
+
+void runTypeClicked(int index) { recdWindow().SSOption1 = {index == 0, index != 0}; }
+
+void runRECDTest() {
+  RecdWindowModel& w = recdWindow();
+  FittingMeasurementState& fitting = fittingMeasurement();
+  if (w.running || fitting.running) {
+    messageBox("The analyzer is busy with another measurement.");
+    return;
+  }
+  setScreenPointer(kPointerHourglass);
+  const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
+  if (!w.layoutCompact && measuresRecdItself(model)) compact();
+  const int runType = w.SSOption1[0] ? 0 : 1;
+  if (model != modelQ9K && model != modelKL86 && !measuresRecdItself(model)) {
+    setScreenPointer(kPointerDefault);
+    messageBox("Please make sure you have the correct  analyzer connected!", BoxIcon::Critical, "Orvalis-DSL:   Error");
+    return;
+  }
+  if (openInstrumentPort(analyzerPort()) != linkOk) {
+    setScreenPointer(kPointerDefault);
+    return;
+  }
+  w.running = fitting.running = true;
+  // Each run starts afresh: no stale RECD values and no stale cancel.
+  recdValues().fill(kDslMarker);
+  w.cancelRequested = false;
+  w.analyzerRecd = measuresRecdItself(model);
+  if (w.analyzerRecd || runType == 0) w.measuredEar = fittingState().session.DSLCurrentEar == 2 ? 2 : 1;
+  w.PnlCancelVisible = true;
+  w.pnlMsg.Visible = true;
+  clearRECDValues(2);
+  w.Label4[2] = "RECD";
+  w.pnlMsg.Caption = "Resetting the analyzer...";
+  if (w.yield) w.yield();
+  sendToAnalyzer(cmdOption52, {0});
+  if (w.yield) w.yield();
+  syncAnalyzer();
+  if (w.cancelRequested) {
+    stopRECDRun();
+  } else {
+    if (model == modelKL82) RECDtestKL82();
+    else if (measuresRecdItself(model)) RECDtestQ3K();
+    else RECDtestPureTone(runType);
+    w.writtenToSession = false;
+    w.measurementMade = true;
+    if (!w.analyzerRecd && runType == 1) w.couplerUnsaved = true;
+  }
+  w.PnlCancelVisible = false;
+  w.pnlMsg.Visible = false;
+  releaseAnalyzerPort();
+  setScreenPointer(kPointerDefault);
+  w.running = fitting.running = false;
+}
+
+}  // namespace orvalis::measure

@@ -1,0 +1,331 @@
+#include "fitting/measure/ReddMeasurement.h"
+
+#include "audiometry/AudiometerControl.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/MeasurementControl.h"
+#include "link/AnalyzerStateProtocol.h"
+#include "link/Identification.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkState.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/TextConversion.h"
+#include "shell/helpers/BusyPointer.h"
+
+namespace orvalis::measure {
+
+namespace {
+
+void yieldRun() {
+  if (auto& yield = reddWindow().yield) yield();
+}
+
+int audiometerPort() { return shellState().audiometerPortIndex; }
+
+bool analyzerKnown(InstrumentModelCode model) {
+  return model == modelQ9K || model == modelKL82 || model == modelKL86 || model == modelQ3K || model == modelQ5K;
+}
+
+bool measuresRealEarItself(InstrumentModelCode model) {
+  return model == modelKL82 || model == modelQ3K || model == modelQ5K;
+}
+
+// Restores the link's automatic baud search on every way out of a run.
+class BaudSearchOff {
+ public:
+  BaudSearchOff() : saved_(shellTables().autoBaudSearch) { shellTables().autoBaudSearch = false; }
+  ~BaudSearchOff() { shellTables().autoBaudSearch = saved_; }
+  BaudSearchOff(const BaudSearchOff&) = delete;
+  BaudSearchOff& operator=(const BaudSearchOff&) = delete;
+
+ private:
+  bool saved_;
+};
+
+std::string oneDecimal(double value) {
+  const double rounded = roundHalfEven(value, 1);
+  return rounded == 0 ? std::string("0") : numberText(rounded);
+}
+
+}  // namespace
+
+ReddWindowModel& reddWindow() {
+  static ReddWindowModel model;
+  return model;
+}
+
+void DSLREDDForm_Load() {
+  ReddWindowModel& w = reddWindow();
+  w.cancelRequested = false;
+  w.Text1 = "50";
+  w.reddEar = fittingState().session.DSLCurrentEar == 2 ? 2 : 1;
+  w.writtenToSession = w.measurementMade = false;
+}
+
+void clearREDDLabels() {
+  ReddWindowModel& w = reddWindow();
+  w.lblval1.fill(ValueLabel{});
+  w.lblval2.fill(ValueLabel{});
+}
+
+void SetUpAnalyzer() {
+  try {
+    yieldRun();
+    const InstrumentModelCode model = linkState().identifiedModelCode;
+    queryAnalyzer(cmdReadState);
+    const std::int16_t state = replyBuffer()[0];
+    if (state == 6) {
+      if (model == modelKL82) sendToAnalyzer(cmdSetState, {23, 0});
+    } else if (measuresRealEarItself(model)) {
+      if (state != 23) sendToAnalyzer(cmdSetState, {23, 0});
+    } else {
+      ExitToMainState();
+      syncAnalyzer();
+      sendToAnalyzer(cmdSetState, {6, 0});
+    }
+    queryAnalyzer(cmdQuery35);
+    if (replyBuffer()[0] == 0) {
+      const InstrumentModelCode again = identifyAnalyzer(analyzerPort());
+      sendToAnalyzer(cmdSetState, {static_cast<std::int16_t>(measuresRealEarItself(again) ? 23 : 6), 0});
+    }
+    syncAnalyzer();
+    if (linkState().identifiedModelCode == modelKL82) sendToAnalyzer(cmdSelectCurve, {0});
+    sendToAnalyzer(cmdSetSourceLevel, {0});
+    sendToAnalyzer(cmdOption52, {0});
+    sendToAnalyzer(cmdOption4, {0});
+    syncAnalyzer();
+  } catch (const std::exception& e) {
+    messageBox(std::string("SetUpAnalyzer_ERR: ") + e.what());
+  }
+}
+
+bool prepareAnalyzerREDD() {
+  ReddWindowModel& w = reddWindow();
+  try {
+    yieldRun();
+    w.PnlCancelVisible = w.pnlMsg.Visible = true;
+    clearREDDLabels();
+    w.pnlMsg.Caption = "Preparing the analyzer for the REDD test...";
+    SetUpAnalyzer();
+    syncAnalyzer();
+    // This window's check reads the level status without a sync before it.
+    for (;;) {
+      const ReplyRead read = queryAnalyzer(cmdReadLevelStatus);
+      if (!read.shortOf(1) && replyBuffer()[0] >= 2) break;
+      if (messageBox("Please make sure that the analyzer is UNLEVELED!",
+                     BoxStyle(BoxButtons::OKCancel, BoxIcon::Exclamation), "Orvalis-DSL:   Warning") ==
+          BoxAnswer::Cancel) {
+        setScreenPointer(kPointerDefault);
+        stopREDDTest();
+        return false;
+      }
+    }
+    SetUpAnalyzer();
+    syncAnalyzer();
+    const InstrumentModelCode model = linkState().identifiedModelCode;
+    if (model == modelKL86) {
+      sendToAnalyzer(cmdSetSignalMode, {3});
+    } else {
+      syncAnalyzer();
+      sendToAnalyzer(cmdSetSignalMode, {1});
+    }
+    sendToAnalyzer(cmdSetGainMode, {static_cast<std::int16_t>(model == modelQ9K ? 1 : 0)});
+    syncAnalyzer();
+    sendToAnalyzer(cmdSetSourceLevel, {0});
+    syncAnalyzer();
+    sendToAnalyzer(cmdSetSignal, {1});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool resetAudiometerREDD() {
+  ReddWindowModel& w = reddWindow();
+  try {
+    std::optional<audiometry::AudiometerState> state = audiometry::readAudiometerState();
+    w.PnlCancelVisible = w.pnlMsg.Visible = true;
+    w.pnlMsg.Caption = "Resetting the audiometer...";
+    yieldRun();
+    // A state that could not be read is never written back over the audiometer's settings.
+    if (!state) return false;
+    (*state)[0] = static_cast<std::int16_t>(static_cast<std::uint16_t>((*state)[0]) | 0x8080);
+    if (w.reddEar == 1) {
+      (*state)[10] = 0;
+      (*state)[11] = 1;
+    } else {
+      (*state)[4] = 0;
+      (*state)[5] = 1;
+    }
+    audiometry::writeAudiometerState(*state);
+    sendSyncCommand(audiometerPort());
+    if (w.cancelRequested) {
+      stopREDDTest();
+      return false;
+    }
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+float readREDDPoint() {
+  yieldRun();
+  reddWindow().pnlMsg.Caption = " Reading the measurement data...";
+  syncAnalyzer();
+  queryAnalyzer(cmdReadPointMeasurement);
+  syncAnalyzer();
+  const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
+  return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);
+}
+
+void stopREDDTest() {
+  ReddWindowModel& w = reddWindow();
+  sendToAnalyzer(cmdSetSignal, {0});
+  releaseAnalyzerPort();
+  w.PnlCancelVisible = w.pnlMsg.Visible = false;
+  setScreenPointer(kPointerDefault);
+  w.cancelRequested = false;
+}
+
+void runREDDTest() {
+  ReddWindowModel& w = reddWindow();
+  FittingMeasurementState& fitting = fittingMeasurement();
+  if (w.running || fitting.running) {
+    messageBox("The analyzer is busy with another measurement.");
+    return;
+  }
+  BaudSearchOff baudSearch;
+  setScreenPointer(kPointerHourglass);
+  yieldRun();
+  const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
+  if (!analyzerKnown(model)) {
+    setScreenPointer(kPointerDefault);
+    messageBox("Please make sure you have the correct  analyzer connected!", BoxIcon::Critical, "Orvalis-DSL:   Error");
+    return;
+  }
+  const InstrumentModelCode audiometer = getAnalyzerModel();
+  if (audiometer != modelAU47 && audiometer != modelAU49) {
+    setScreenPointer(kPointerDefault);
+    messageBox("Please make sure you have the correct  audiometer connected!", BoxIcon::Critical,
+               "Orvalis-DSL:   Error");
+    return;
+  }
+  // The analyzer's identity is the one the sequences go by.
+  linkState().identifiedModelCode = model;
+  w.running = fitting.running = true;
+  setScreenPointer(kPointerHourglass);
+  w.reddLevel = std::atoi(w.Text1.c_str());
+  const bool analyzerReady = prepareAnalyzerREDD();
+  const bool audiometerReady = resetAudiometerREDD();
+  bool completed = false;
+  if (!analyzerReady || !audiometerReady) {
+    stopREDDTest();
+  } else {
+    completed = true;
+    for (std::size_t i = 0; i < 10; ++i) {
+      if (w.cancelRequested) {
+        stopREDDTest();
+        completed = false;
+        break;
+      }
+      const std::int16_t f = shellTables().graphFrequencies[i];
+      audiometry::audSetToneLevel(f, w.reddLevel, w.reddEar);
+      w.pnlMsg.Caption = "Reading output for Frequency: " + std::to_string(f) + " Hz.";
+      if (model == modelQ9K) waitSeconds(0.5f);
+      const float x = readREDDPoint();
+      audiometry::audSaveStateAndTakeControl();
+      if (x == kNoReading) {
+        w.lblval1[i].Caption.clear();
+        w.lblval2[i].Caption.clear();
+      } else {
+        const double value = roundHalfEven(x / 100.0, 1);
+        w.lblval1[i].Caption = numberText(value);
+        w.lblval2[i].Caption = oneDecimal(value - w.reddLevel);
+      }
+    }
+  }
+  // However the run ends, the audiometer is released.
+  audiometry::audSaveStateAndTakeControl();
+  audiometry::audStopOutputs();
+  if (completed) {
+    sendToAnalyzer(cmdSetSourceLevel, {0});
+    sendToAnalyzer(cmdSetSignal, {0});
+    releaseAnalyzerPort();
+    w.PnlCancelVisible = w.pnlMsg.Visible = false;
+    w.measurementMade = true;
+    w.writtenToSession = false;
+  }
+  setScreenPointer(kPointerDefault);
+  w.running = fitting.running = false;
+}
+
+bool writeREDDToDSL() {
+  ReddWindowModel& w = reddWindow();
+  if (!w.measurementMade) {
+    messageBox("There is no REDD measurement to write.");
+    return false;
+  }
+  HourglassScope hourglass;
+  try {
+    FittingState& state = fittingState();
+    const std::int32_t ear = w.reddEar == 2 ? 2 : 1;
+    DSLEarData record = state.earRecord(ear);
+    DSLEarCurve& curve = record.curve(DSLAudREDD);
+    auto& table = state.transforms.reddIndividual[static_cast<std::size_t>(ear)];
+    for (std::size_t i = 0; i < 10; ++i) {
+      curve.DSLInputVal[i] = static_cast<float>(std::atoi(w.Text1.c_str()));
+      const auto value = w.lblval2[i].Caption.empty() ? std::nullopt : parseNumber(w.lblval2[i].Caption);
+      if (value) {
+        const double whole = roundToEvenWhole(*value);
+        curve.DSLYDataVal[i] = static_cast<float>(whole);
+        table[i] = whole;
+      } else {
+        curve.DSLYDataVal[i] = kDslNoValue;
+        table[i] = kNalNoValue;
+      }
+    }
+    state.earRecord(ear) = record;
+    w.writtenToSession = true;
+    if (ear == state.session.DSLCurrentEar) {
+      GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+      DSL_WriteToGrid(grid, grid.fixedCols() + 13, curve.DSLYDataVal, dslEmptyPoints(), 0);
+    }
+    screenLoading() = true;
+    fittingWindowModel().NALOption[6].Value = false;
+    fittingWindowModel().NALOption[7].Value = true;
+    state.nal.NALREDDEntryType[static_cast<std::size_t>(ear)] = 1;
+    screenLoading() = false;
+    return true;
+  } catch (const std::exception& e) {
+    screenLoading() = false;
+    setScreenPointer(kPointerDefault);
+    messageBox(errorText("writeRECDToDSL_ERROR: ", e, true));
+    return false;
+  }
+}
+
+bool REDDTest_Exit() {
+  ReddWindowModel& w = reddWindow();
+  try {
+    setScreenPointer(kPointerDefault);
+    if (w.running) {
+      w.cancelRequested = true;
+      return false;
+    }
+    if (w.measurementMade && !w.writtenToSession &&
+        messageBox("Do you want to save the REDD test to DSL file? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
+      writeREDDToDSL();
+      DSL_FillGrids();
+    }
+  } catch (const std::exception& e) {
+    messageBox(errorText("RECDTest_Exit: ", e, true));
+  }
+  return true;
+}
+
+}  // namespace orvalis::measure

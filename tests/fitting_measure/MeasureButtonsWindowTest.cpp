@@ -1,0 +1,253 @@
+// The fitting window's measure buttons, offscreen: a click runs the
+// measurement on the simulated analyzer, a second click presses STOP, the
+// window's other instrument commands wait for the run, and closing the
+// window during a run stops it first.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "MeasureFixture.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/ReddMeasurement.h"
+#include "instruments/AudiometerPanel.h"
+#include "fitting/measure/ui/FittingMeasurementWindows.h"
+#include "fitting/measure/ui/MeasREQ9KFrm.h"
+#include "shell/IniSettings.h"
+#include "shell/ShellState.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis {
+namespace {
+
+using testing::at;
+
+class MeasureButtonsWindowTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    testing::qtApp();
+    fittingWindowHooks() = FittingWindowHooks{};
+    window = ui::windows().load<ui::DSLTestFrm>("DSLTestFrm");
+    ASSERT_NE(window, nullptr);
+    ui::registerFittingMeasurement();
+    window->showModel();
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fittingWindowHooks() = FittingWindowHooks{};
+    MeasureFixture::TearDown();
+  }
+
+  QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
+  QAction* action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+  ui::DSLTestFrm* window = nullptr;
+};
+
+TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt) {
+  auto& sim = analyzer("Q3K", 23);
+  sim::setCurve(sim, 1, curveWords(1, true, std::vector<std::int16_t>(80, 6100)));
+  sim::setCurrentCurveNumber(sim, 1);
+  dslChoice(true, false, 1, 65, 6);
+  bool heldDuringRun = false;
+  QString captionDuringRun, panelDuringRun;
+  // Once the first curve has been read, the operator looks and presses STOP.
+  std::function<void()> watch = [&] {
+    bool read = false;
+    for (const sim::LoggedPacket& p : sim.packetLog())
+      if (p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) read = true;
+    if (!read) {
+      QTimer::singleShot(0, window, watch);
+      return;
+    }
+    heldDuringRun = !action("mnuGetRECD")->isEnabled() && !action("mnuCheckAnalyzer")->isEnabled();
+    captionDuringRun = button("measDSLButton")->text();
+    panelDuringRun = window->findChild<QLabel*>("pnlMsg")->isVisible() ? "shown" : "hidden";
+    button("measDSLButton")->click();
+  };
+  QTimer::singleShot(0, window, watch);
+  button("measDSLButton")->click();
+
+  EXPECT_TRUE(heldDuringRun);
+  EXPECT_EQ(captionDuringRun, "STOP");
+  EXPECT_EQ(button("measDSLButton")->text(), "START");
+  EXPECT_TRUE(action("mnuGetRECD")->isEnabled());
+  EXPECT_FALSE(measure::fittingMeasurement().running);
+  EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvState, 5);
+  EXPECT_FLOAT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvValue[10], 61.0f);
+  const auto log = sequenceLogEndingWith(sim, at(cmdSetSignal, {0}));
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.back(), at(cmdSetSignal, {0}));
+  for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Yarvix"), std::string::npos) << text;
+}
+
+TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {
+  auto& sim = analyzer("Q3K", 23);
+  sim::setCurve(sim, 1, curveWords(1, true, std::vector<std::int16_t>(80, 6100)));
+  sim::setCurrentCurveNumber(sim, 1);
+  dslChoice(true, false, 1, 65, 6);
+  window->show();
+  bool stillOpenAfterClose = false;
+  QTimer::singleShot(0, window, [&] {
+    window->close();
+    stillOpenAfterClose = window->isVisible();
+  });
+  button("measDSLButton")->click();
+  EXPECT_TRUE(stillOpenAfterClose);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(measure::fittingMeasurement().running);
+  bool signalOff = false;
+  for (const auto& p : sequenceLogEndingWith(sim, at(cmdSetSignal, {0}))) signalOff = signalOff || p == at(cmdSetSignal, {0});
+  EXPECT_TRUE(signalOff);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+class RecdWindowTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    testing::qtApp();
+    ::setenv("ORVALIS_HOME", home.path().c_str(), 1);
+    measure::recdWindow() = measure::RecdWindowModel{};
+    measure::reddWindow() = measure::ReddWindowModel{};
+    fittingWindowHooks() = FittingWindowHooks{};
+    ui::registerFittingMeasurement();
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fittingWindowHooks() = FittingWindowHooks{};
+    MeasureFixture::TearDown();
+  }
+  QWidget* open() {
+    fittingWindowHooks().openRecd();
+    return ui::windows().find("FrmRECD");
+  }
+};
+
+TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
+  QWidget* window = open();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "RECD Measurement (Real Ear To Coupler Difference)");
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "70");
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "FrmRECD.png").string()));
+
+  auto& sim = analyzer("Q3K", 25);
+  sim::setCurveStatusScript(sim, {4});
+  std::vector<std::int16_t> words(sim::kCurveWords, 0);
+  words[1] = 0x0800;
+  for (int i = 0; i < 10; ++i) words[static_cast<std::size_t>(10 + i)] = static_cast<std::int16_t>(300 + 100 * i);
+  sim::setCurve(sim, 4, words);
+  window->findChild<QPushButton*>("BtTest(2)")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("Label4(2)")->text(), "RECD Meas");
+  EXPECT_EQ(window->findChild<QLabel*>("lblval3(3)")->text(), "6");
+  EXPECT_FALSE(window->findChild<QWidget*>("SSFrame2(0)")->isVisibleTo(window));
+  EXPECT_TRUE(window->findChild<QWidget*>("BtTest(2)")->isEnabled());
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "FrmRECD-compact.png").string()));
+
+  // Closing after a run not written asks to write it; Yes writes curve 5.
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window->close();
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the RECD test measurements? ");
+  EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudRECD).DSLYDataVal[3], 6.0f);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(RecdWindowTest, TheReddWindowMeasuresWithTheAudiometer) {
+  fittingWindowHooks().openRedd();
+  QWidget* window = ui::windows().find("DSLREDDForm");
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "REDD Measurement (Real Ear To Dial Difference)");
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "50");
+  window->findChild<QWidget*>("SpinButton1(0)")->findChild<QToolButton*>("up")->click();
+  EXPECT_EQ(window->findChild<QLineEdit*>("Text1(0)")->text(), "55");
+  window->findChild<QWidget*>("SpinButton1(0)")->findChild<QToolButton*>("down")->click();
+
+  auto& sim = analyzer("Q5K", 23);
+  sim::setLevelStatusScript(sim, {2});
+  sim::setLiveValues(sim, {6234});
+  auto& au = addInstrument(2, "AU47");
+  sim::installAudiometerPanel(au);
+  sim::setAudiometerPanelState(au, std::vector<std::uint16_t>(14, 0));
+  window->findChild<QPushButton*>("BtTest(2)")->click();
+  EXPECT_EQ(window->findChild<QLabel*>("lblval1(0)")->text(), "62.3");
+  EXPECT_EQ(window->findChild<QLabel*>("lblval2(9)")->text(), "12.3");
+  window->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "DSLREDDForm.png").string()));
+  boxes.thenAnswer(BoxAnswer::No);
+  window->close();
+  ASSERT_GE(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the REDD test to DSL file? ");
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+TEST_F(MeasureButtonsWindowTest, RealEarDigitalSpeechOnAQ9KOpensTheCurvesWindow) {
+  auto& sim = analyzer("Q9K", 1);
+  std::vector<std::int16_t> words(sim::kCurveWords, 6000);
+  for (int i = 1; i <= 8; ++i) words[static_cast<std::size_t>(i)] = 0;
+  words[1] = 0x0401;
+  words[2] = 0x40;
+  words[5] = 6500;
+  sim::setCurve(sim, 4, words);
+  dslChoice(true, false, 1, 65, 8, 0);
+  fittingWindowModel().SSTab1 = 4;
+  QString title, instructions;
+  // The operator acts once the window is up.
+  std::function<void()> operate = [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      QTimer::singleShot(0, window, operate);
+      return;
+    }
+    title = dialog->windowTitle();
+    dialog->findChild<QCheckBox*>("measCrv(0)")->setChecked(true);
+    dialog->grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "measREQ9KFrm.png").string()));
+    ui::frmSDI more(dialog);
+    instructions = more.findChild<QPlainTextEdit*>("txtNote")->toPlainText();
+    more.grab().save(QString::fromStdString((testing::artefactFolder("fitting_measure") / "frmSDI.png").string()));
+    dialog->findChild<QPushButton*>("SSCommand1")->click();
+    dialog->findChild<QPushButton*>("SSCommand2")->click();
+  };
+  QTimer::singleShot(0, window, operate);
+  button("measDSLButton")->click();
+  EXPECT_EQ(title, "Q9K Curves");
+  EXPECT_TRUE(instructions.contains("14. Repeat steps 11-13 for CRV 2 and CRV 3."));
+  EXPECT_EQ(fittingState().DSLMeasuredCurves[1][0][5][8].crvState, 5);
+  EXPECT_EQ(button("measDSLButton")->text(), "START");
+  EXPECT_FALSE(ReadIniValue(shellState().settingsFilePath, "Q9K RE Dig Spc. Measurment Window Position Settings",
+                            "Window Top", "")
+                   .empty());
+}
+
+}  // namespace
+}  // namespace orvalis

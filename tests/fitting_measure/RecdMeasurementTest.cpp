@@ -1,0 +1,253 @@
+// The RECD measurement: the runs on a Q3K, a KL82 and a Q9K against the
+// simulated analyzer, the coupler file, the transfer into the fitting session
+// and the source-level entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MeasureFixture.h"
+#include "fitting/measure/RecdMeasurement.h"
+#include "shell/ProgramFolder.h"
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+class RecdMeasurementTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    recdWindow() = RecdWindowModel{};
+    recdValues().fill(0);
+    ::setenv("ORVALIS_HOME", home.path().c_str(), 1);
+  }
+
+  std::filesystem::path couplerFile() const { return programFolder() / "coupler.dat"; }
+
+  static std::vector<std::string> row(const std::array<ValueLabel, 10>& labels) {
+    std::vector<std::string> texts;
+    for (const ValueLabel& l : labels) texts.push_back(l.Caption);
+    return texts;
+  }
+
+  // A RECD curve as the Q3K keeps it: word 1 marks the RECD point format,
+  // values at words 10 to 19.
+  static std::vector<std::int16_t> recdCurve(std::vector<std::int16_t> hundredths) {
+    std::vector<std::int16_t> words(sim::kCurveWords, 0);
+    words[0] = 4;
+    words[1] = 0x0800;
+    for (std::size_t i = 0; i < hundredths.size(); ++i) words[10 + i] = hundredths[i];
+    return words;
+  }
+};
+
+TEST_F(RecdMeasurementTest, AQ3KRunReadsTheAnalyzersRecdOnceItsCurveIsReady) {
+  auto& sim = analyzer("Q3K", 25);
+  sim::setCurveStatusScript(sim, {0, 2, 4});
+  sim::setCurve(sim, 4, recdCurve({300, 300, 400, 500, 700, 900, 900, 1000, 1100, 1300}));
+  FrmRECD_Load();
+  runRECDTest();
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_TRUE(recdWindow().layoutCompact);
+  EXPECT_EQ(recdWindow().Label4[2], "RECD Avg");
+  EXPECT_EQ(row(recdWindow().lblval3), (std::vector<std::string>{"3", "3", "4", "5", "7", "9", "9", "10", "11", "13"}));
+  std::size_t statusReads = 0;
+  for (const auto& p : packets(sim))
+    if (p.code == static_cast<std::uint16_t>(cmdReadCurveStatus)) ++statusReads;
+  EXPECT_EQ(statusReads, 3u);
+
+  // One value apart from the average, and a missing one shown empty.
+  sim::setCurveStatusScript(sim, {4});
+  sim::setCurve(sim, 4, recdCurve({300, 300, 450, 500, 700, 900, 900, 1000, 1100, -32768}));
+  runRECDTest();
+  EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
+  EXPECT_EQ(recdWindow().lblval3[2].Caption, "4.5");
+  EXPECT_EQ(recdWindow().lblval3[9].Caption, "");
+  EXPECT_TRUE(recdWindow().measurementMade);
+
+  // The transfer: curve 5 of the measured ear, the HA2 table, the measured option.
+  recdWindow().lblval3[3].Caption = "5.5";
+  fittingState().nal.NALmeasRECDType[1] = 2;
+  writeRECDToDSL();
+  const DSLEarCurve& curve = fittingState().DSLEarRight.curve(DSLAudRECD);
+  EXPECT_FLOAT_EQ(curve.DSLYDataVal[2], 4.0f);
+  EXPECT_FLOAT_EQ(curve.DSLYDataVal[3], 6.0f);
+  EXPECT_FLOAT_EQ(curve.DSLYDataVal[9], -999.0f);
+  EXPECT_FLOAT_EQ(curve.DSLInputVal[0], -999.0f);  // the analyzer's own RECD has no box level
+  EXPECT_DOUBLE_EQ(fittingState().transforms.recdIndividualHA2[1][2], 4.0);
+  EXPECT_DOUBLE_EQ(fittingState().transforms.recdIndividualHA2[1][9], 999.0);
+  EXPECT_TRUE(fittingWindowModel().NALOption[9].Value);
+  EXPECT_EQ(fittingState().nal.NALRECDEntryType[1], 1);
+  const GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+  EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 2, grid.fixedCols() + 11), "4");
+  EXPECT_TRUE(recdWindow().writtenToSession);
+  EXPECT_TRUE(RECDTest_Exit());
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(RecdMeasurementTest, AKL82BelowVersion220IsRefusedAndNothingIsSent) {
+  auto& sim = addInstrument(1, sim::withVersion(sim::yarvixProfile("KL82"), 219));
+  sim::installCurveStore(sim);
+  sim::installFittingMeasurement(sim);
+  runRECDTest();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "This version of KL82 doesn't support RECD RS232 interface ");
+  EXPECT_EQ(boxes.last().title, "Orvalis");
+  for (const auto& p : sequenceLog(sim))
+    EXPECT_TRUE(p.code == static_cast<std::uint16_t>(cmdSync) || p.code == static_cast<std::uint16_t>(cmdOption52))
+        << p.code;
+  EXPECT_EQ(recdWindow().Label4[2], "RECD");
+  EXPECT_EQ(row(recdWindow().lblval3), std::vector<std::string>(10, ""));
+}
+
+TEST_F(RecdMeasurementTest, AQ9KPureToneRunAveragesTheNeighboursAt250And750Hz) {
+  auto& sim = analyzer("Q9K", 1);
+  sim::setLevelStatusScript(sim, {2});  // not levelled, as a RECD run needs
+  std::vector<sim::PointReading> table;
+  for (std::int16_t f : {200, 300, 500, 700, 800, 1000, 1500, 2000, 3000, 4000, 6000, 8000})
+    table.push_back({f, 7000, static_cast<std::int16_t>(6000 + f / 10)});
+  sim::setPointTable(sim, table);
+  FrmRECD_Load();
+  runRECDTest();
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(recdWindow().lblval1[0].Caption, "60.2");  // (60.20 + 60.30) / 2, half to even
+  EXPECT_EQ(recdWindow().lblval1[0].ForeColor, kRed);
+  EXPECT_EQ(recdWindow().lblval1[1].Caption, "60.5");
+  EXPECT_EQ(recdWindow().lblval1[1].ForeColor, kBlack);
+  // No coupler values yet: no RECD.
+  EXPECT_EQ(row(recdWindow().lblval3), std::vector<std::string>(10, ""));
+
+  // A coupler run at the same level, then the RECD.
+  runTypeClicked(1);
+  EXPECT_FALSE(recdWindow().SSOption1[0]);
+  table.clear();
+  for (std::int16_t f : {200, 300, 500, 700, 800, 1000, 1500, 2000, 3000, 4000, 6000, 8000})
+    table.push_back({f, 7000, static_cast<std::int16_t>(5500 + f / 10)});
+  sim::setPointTable(sim, table);
+  runRECDTest();
+  EXPECT_EQ(recdWindow().lblval3[1].Caption, "5");
+  EXPECT_EQ(recdWindow().lblval3[0].ForeColor, kRed);
+  EXPECT_TRUE(recdWindow().couplerUnsaved);
+  EXPECT_EQ(sequenceLogEndingWith(sim, testing::at(cmdSetSignal, {0})).back(), testing::at(cmdSetSignal, {0}));
+}
+
+TEST_F(RecdMeasurementTest, TheCouplerFileKeepsTheLastCouplerRun) {
+  // Missing: no values and no file made.
+  EXPECT_FALSE(ReadFromFile());
+  EXPECT_FALSE(std::filesystem::exists(couplerFile()));
+
+  for (std::size_t i = 0; i < 10; ++i) recdWindow().lblval2[i].Caption = std::to_string(10 + i);
+  recdWindow().lblval2[4].Caption = "";
+  recdWindow().Text1[1] = "60";
+  recdWindow().couplerUnsaved = true;
+  ASSERT_TRUE(SaveToFile());
+  EXPECT_FALSE(recdWindow().couplerUnsaved);
+  ASSERT_EQ(std::filesystem::file_size(couplerFile()), 44u);
+  {
+    std::ifstream in(couplerFile(), std::ios::binary);
+    std::array<unsigned char, 44> bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), 44);
+    const std::array<unsigned char, 4> sixty{0x00, 0x00, 0x70, 0x42};  // 60.0f, little-endian
+    EXPECT_TRUE(std::equal(sixty.begin(), sixty.end(), bytes.begin() + 40));
+  }
+  recdWindow() = RecdWindowModel{};
+  ASSERT_TRUE(ReadFromFile());
+  EXPECT_EQ(recdWindow().lblval2[0].Caption, "10");
+  EXPECT_EQ(recdWindow().lblval2[4].Caption, "");
+  EXPECT_EQ(recdWindow().Text1[1], "60");
+
+  // A 40-byte file fills the values and leaves the level box.
+  std::filesystem::resize_file(couplerFile(), 40);
+  recdWindow() = RecdWindowModel{};
+  ASSERT_TRUE(ReadFromFile());
+  EXPECT_EQ(recdWindow().lblval2[9].Caption, "19");
+  EXPECT_EQ(recdWindow().Text1[1], "70");
+
+  // A folder that cannot be written keeps the old file.
+  if (::geteuid() != 0) {
+    std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+    recdWindow().lblval2[0].Caption = "99";
+    EXPECT_FALSE(SaveToFile());
+    EXPECT_EQ(boxes.last().text.rfind("SaveToFile_ERR: ", 0), 0u);
+    std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    EXPECT_EQ(std::filesystem::file_size(couplerFile()), 40u);
+  }
+}
+
+TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
+  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key));
+  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptLevelKey(key));
+  struct Case {
+    const char* text;
+    void (*move)(int);
+    const char* result;
+  };
+  const Case cases[] = {{"45", levelLostFocus, "50"}, {"95", levelLostFocus, "70"}, {"", levelLostFocus, "50"},
+                        {"52", levelSpinDown, "52"},  {"57", levelSpinDown, "52"},  {"40", levelSpinDown, "50"},
+                        {"67", levelSpinUp, "70"},    {"70", levelSpinUp, "70"},    {"60", levelSpinUp, "65"}};
+  for (const Case& c : cases) {
+    recdWindow().Text1[0] = c.text;
+    c.move(0);
+    EXPECT_EQ(recdWindow().Text1[0], c.result) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
+  struct Case {
+    std::uint16_t version;
+    std::vector<std::int16_t> statuses;
+    std::vector<std::int16_t> curve;  // hundredths at 250 .. 8000 Hz
+    bool readsCurve, readsByFrequency;
+  };
+  const std::vector<std::int16_t> measured{250, 350, 450, 550, 750, 950, 950, 1050, 1150, 1350};
+  const std::vector<std::int16_t> empty{0, -32768, 0, 0, 0, 0, 0, 0, 0, 0};
+  const Case cases[] = {
+      {220, {3}, measured, false, true},        // status 3 counts as 4
+      {221, {0, 0, 4}, measured, false, true},  // frequency by frequency
+      {222, {4}, measured, true, false},        // the curve first
+      {222, {4}, empty, true, true},            // nothing usable in it: frequency by frequency
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.version) + (c.curve == empty ? " empty" : ""));
+    simulators.clear();
+    closeInstrumentPort(0);
+    recdWindow() = RecdWindowModel{};
+    auto& sim = addInstrument(1, sim::withVersion(sim::yarvixProfile("KL82"), c.version));
+    sim::installCurveStore(sim);
+    sim::installFittingMeasurement(sim);
+    sim::setMenuState(sim, {25, 0});
+    sim::setCurveStatusScript(sim, c.statuses);
+    sim::setCurve(sim, 4, recdCurve(c.curve));
+    runRECDTest();
+    EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+    std::size_t curveReads = 0, levelReads = 0, presses = 0;
+    const auto log = sequenceLogEndingWith(sim, testing::at(cmdSetRemoteControl, {0}));
+    for (const auto& p : log) {
+      if (p.code == static_cast<std::uint16_t>(cmdReadCurve)) ++curveReads;
+      if (p.code == static_cast<std::uint16_t>(cmdReadSourceLevel)) ++levelReads;
+      if (p == testing::at(cmdPressKey, {2})) ++presses;
+    }
+    EXPECT_EQ(curveReads, c.readsCurve ? 1u : 0u);
+    EXPECT_EQ(levelReads, c.readsByFrequency ? 10u : 0u);
+    EXPECT_EQ(presses, c.statuses.size() - 1);
+    if (c.readsCurve && !c.readsByFrequency) {
+      // Whole dB, halves to even: 2.5 -> 2, 3.5 -> 4.
+      EXPECT_EQ(recdWindow().lblval3[0].Caption, "2");
+      EXPECT_EQ(recdWindow().lblval3[1].Caption, "4");
+      EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalis

@@ -1,0 +1,108 @@
+// The REDD measurement with a simulated analyzer and a simulated audiometer on
+// two pseudo-terminals: what the audiometer presents, what is shown and
+// written, and that every way out releases the audiometer.
+#include <gtest/gtest.h>
+
+#include "MeasureFixture.h"
+#include "fitting/measure/ReddMeasurement.h"
+#include "instruments/AudiometerPanel.h"
+
+namespace orvalis {
+namespace {
+
+using namespace measure;
+
+class ReddMeasurementTest : public testing::MeasureFixture {
+ protected:
+  void SetUp() override {
+    MeasureFixture::SetUp();
+    reddWindow() = ReddWindowModel{};
+  }
+
+  sim::InstrumentSimulator& audiometer(const std::string& model = "AU47") {
+    auto& sim = addInstrument(2, model);
+    sim::installAudiometerPanel(sim);
+    sim::setAudiometerPanelState(sim, std::vector<std::uint16_t>(14, 0));
+    return sim;
+  }
+
+  sim::InstrumentSimulator& analyzerReading(std::int16_t hundredths) {
+    auto& sim = analyzer("Q5K", 23);
+    sim::setLevelStatusScript(sim, {2});
+    sim::setLiveValues(sim, {hundredths});
+    return sim;
+  }
+
+  // The audiometer's states as written, once the last one released it (the
+  // program's last write may still be on the line when the run returns).
+  static std::vector<std::vector<std::uint16_t>> writesOnceReleased(sim::InstrumentSimulator& au) {
+    for (int i = 0; i < 300; ++i) {
+      auto writes = sim::audiometerPanelWrites(au);
+      if (!writes.empty() && (writes.back()[0] & 0x8181) == 0) return writes;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return sim::audiometerPanelWrites(au);
+  }
+};
+
+TEST_F(ReddMeasurementTest, TheAudiometerPresentsEachToneAndTheAnalyzerReadsIt) {
+  auto& au = audiometer();
+  analyzerReading(6234);
+  DSLREDDForm_Load();
+  runREDDTest();
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(reddWindow().lblval1[0].Caption, "62.3");
+  EXPECT_EQ(reddWindow().lblval2[0].Caption, "12.3");
+  EXPECT_TRUE(reddWindow().measurementMade);
+
+  // The first tone: remote control of the right channel, 250 Hz at 50 dB HL.
+  const auto writes = writesOnceReleased(au);
+  bool tone250 = false;
+  for (const auto& state : writes)
+    if ((state[0] & 0x8180) == 0x8180 && state[8] == 250 && state[9] == 5000) tone250 = true;
+  EXPECT_TRUE(tone250);
+  // Released at the end: outputs off, remote control cleared.
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back()[0] & 0x8181, 0);
+
+  // An ear switch before Write still stores under the measured ear.
+  fittingState().session.DSLCurrentEar = 2;
+  ASSERT_TRUE(writeREDDToDSL());
+  EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal[0], 12.0f);
+  EXPECT_FLOAT_EQ(fittingState().DSLEarLeft.curve(DSLAudREDD).DSLYDataVal[0], -999.0f);
+  EXPECT_DOUBLE_EQ(fittingState().transforms.reddIndividual[1][0], 12.0);
+  EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 1);
+  EXPECT_TRUE(fittingWindowModel().NALOption[7].Value);
+}
+
+TEST_F(ReddMeasurementTest, WriteBeforeARunChangesNothing) {
+  DSLREDDForm_Load();
+  EXPECT_FALSE(writeREDDToDSL());
+  EXPECT_EQ(boxes.last().text, "There is no REDD measurement to write.");
+  EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
+}
+
+TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiometer) {
+  addInstrument(2, "KL86");
+  analyzerReading(6000);
+  shellTables().autoBaudSearch = true;
+  runREDDTest();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Please make sure you have the correct  audiometer connected!");
+  EXPECT_TRUE(shellTables().autoBaudSearch);  // restored
+  shellTables().autoBaudSearch = false;
+
+  simulators.erase(2);
+  auto& au = audiometer("AU49");
+  boxes.clear();
+  reddWindow().yield = [] { reddWindow().cancelRequested = true; };
+  runREDDTest();
+  EXPECT_FALSE(reddWindow().measurementMade);
+  const auto writes = writesOnceReleased(au);
+  ASSERT_FALSE(writes.empty());
+  EXPECT_EQ(writes.back()[0] & 0x8181, 0);
+  EXPECT_FALSE(reddWindow().running);
+}
+
+}  // namespace
+}  // namespace orvalis
