@@ -391,10 +391,7 @@ void installNalSide() {
   steps.nalParameterUpdate = NALParameterUpdate;
   nalDeletes().deleteAll = DeleteAllNALCurves;
   nalDeletes().deleteCurrent = DeleteNALCurve;
-  nalGraphBackground() = [](FittingGraph& graph, bool gainScale) {
-    graph.texts.clear();
-    Draw_MeasurementCurveLines(graph, gainScale);
-  };
+  nalGraphBackground() = Draw_MeasurementCurveLines;
 }
 
 }  // namespace orvalis

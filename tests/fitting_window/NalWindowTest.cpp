@@ -24,7 +24,9 @@
 #include <set>
 
 #include "FittingWindowFixture.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/DslOptions.h"
+#include "fitting/NalGraph.h"
 #include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
@@ -112,6 +114,27 @@ TEST_F(NalWindowTest, TheNalTabDrawsTargetsAndFillsThePanel) {
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->isVisible());
   edit->hide();
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
+}
+
+TEST_F(NalWindowTest, TheLimitingWarningIsPaintedOnTheNalGraph) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  window->screenClicked(3);
+  dslEnvironment().NALLimiting = 0;
+  findControl<QRadioButton>(window, "NALTargetOpt", 0)->click();
+  findControl<QRadioButton>(window, "NALTargetOpt", 3)->click();
+  auto* target = findControl<QCheckBox>(window, "NALCrvSPLre", 0);
+  if (!target->isChecked()) target->click();
+  else NAL_Draw_SPLreCurves();
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_NAL");
+  std::vector<std::string> texts;
+  for (const GraphOp& op : graph->currentOps())
+    if (op.kind == GraphOp::Kind::Text) texts.push_back(op.path);
+  EXPECT_EQ(texts, (std::vector<std::string>{" SSPL Target cannot be displayed.",
+                                             " Because the Output Limiting is currently",
+                                             "  set to OFF in the Settings menu."}));
+  picture(window, "page5_nal_limiting_off.png");
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
 }
 
