@@ -30,6 +30,7 @@
 #include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
+#include "reports/header/HeaderSettings.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsReaders.h"
@@ -235,6 +236,11 @@ TEST_F(NalWindowTest, AnotherSymbolSetRedrawsTheAudiogramSymbols) {
   EXPECT_FALSE(uk.empty());
   EXPECT_NE(uk, usa);
   form.close();
+
+  // The report header settings switch the set back: the open window follows.
+  reports::HeaderFormState header;
+  reports::symbolsChosen(header, 1);
+  EXPECT_EQ(paths(), usa);
 }
 
 TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {
