@@ -49,6 +49,26 @@ TEST_F(DslReportTest, FramesOnLetterSitWhereThePageWidthPutsThem) {
   EXPECT_TRUE(findText(ops, " 8000 "));
   EXPECT_TRUE(findText(ops, " 140 "));
   EXPECT_TRUE(findText(ops, "SPL dB (RE)"));
+  // Octave labels at sixths of each box's width, 10 units left of their tick;
+  // hearing levels 0 to 140 down the audiometric box.
+  std::vector<std::pair<double, double>> octaves;
+  for (const Op& op : ops)
+    if (op.kind == Op::Kind::Text && (op.text == " 250 " || op.text == " 8000 ")) octaves.emplace_back(op.x1, op.y1);
+  const auto& d = page.dslGraphBox;
+  const auto& a = page.audioGraphBox;
+  ASSERT_EQ(octaves.size(), 4u);
+  EXPECT_NEAR(octaves[0].first, d.left + 75 - 10, 1e-3);
+  EXPECT_NEAR(octaves[1].first, d.right - 10, 1e-3);
+  EXPECT_NEAR(octaves[1].second, d.bottom + 7, 1e-3);
+  EXPECT_NEAR(octaves[2].first, a.left + 200.0 / 6 - 10, 1e-3);
+  EXPECT_NEAR(octaves[3].first, a.right - 10, 1e-3);
+  EXPECT_NEAR(octaves[3].second, a.bottom + 7, 1e-3);
+  const Op* hl0 = findText(ops, " 0 ");
+  const Op* hl140 = findText(ops, " 140 ");
+  ASSERT_TRUE(hl0 && hl140);
+  EXPECT_NEAR(hl0->x1, a.left - 23, 1e-3);
+  EXPECT_NEAR(hl0->y1, a.top - 3, 1e-3);
+  EXPECT_NEAR(hl140->y1, a.bottom - 3, 1e-3);
 }
 
 TEST_F(DslReportTest, LevelAxisFollowsTheEarsDisplay) {
