@@ -189,6 +189,13 @@ TEST_F(NalWindowTest, TheSettingsWindowShowsItsThreeTabs) {
   EXPECT_NE(fittingState().DSLEarLeft.DSLCircuitType, 2);
   emit circuit->activated(2);
   EXPECT_EQ(fittingState().DSLEarLeft.DSLCircuitType, 2);
+  // The general tab's lists too: the loudspeaker stores its code and shows
+  // its item again.
+  auto* transducer = findControl<QComboBox>(&form, "IC_RTransducer");
+  ASSERT_EQ(transducer->count(), 4);
+  emit transducer->activated(2);
+  EXPECT_EQ(fittingState().DSLEarRight.DSLTransducer, 3);
+  EXPECT_EQ(transducer->currentText().trimmed(), "Loud Speaker");
   form.close();
 }
 
