@@ -372,16 +372,25 @@ void InstrumentSimulator::serveOnePoll() {
 
   LoggedPacket received{parsed->packet, parsed->status == qpak::ParseStatus::Complete, parsed->checksum,
                         std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + parsed->consumed)};
+  // The packet is logged and carried out under one lock, and only then are
+  // waiters woken: whoever sees a command in the log also sees its effect.
+  std::optional<QpakPacket> reply;
   {
     std::lock_guard lock(mutex_);
     log_.push_back(received);
     if (received.checksumOk && received.packet.code == qpak::nullCommand) ++stats_.syncsReceived;
+    if (received.checksumOk && received.packet.code != qpak::nullCommand) {
+      const auto it = handlers_.find(received.packet.code);
+      const CommandHandler& handler = it != handlers_.end() ? it->second : defaultHandler_;
+      SimContext context{config_.profile, state_, log_};
+      if (handler) reply = handler(received.packet, context);
+    }
   }
   logChanged_.notify_all();
-  answer(received);
+  answer(received, std::move(reply));
 }
 
-void InstrumentSimulator::answer(const LoggedPacket& received) {
+void InstrumentSimulator::answer(const LoggedPacket& received, std::optional<QpakPacket> reply) {
   if (!received.checksumOk) {
     writeLine(qpak::encode(QpakPacket{qpak::nakCode, {}}));
     std::lock_guard lock(mutex_);
@@ -393,14 +402,6 @@ void InstrumentSimulator::answer(const LoggedPacket& received) {
     return;
   }
 
-  std::optional<QpakPacket> reply;
-  {
-    std::lock_guard lock(mutex_);
-    const auto it = handlers_.find(received.packet.code);
-    const CommandHandler& handler = it != handlers_.end() ? it->second : defaultHandler_;
-    SimContext context{config_.profile, state_, log_};
-    if (handler) reply = handler(received.packet, context);
-  }
   const std::optional<Fault> fault = takeFault(false);
   if (!reply || fault == Fault::Silence) return;
 

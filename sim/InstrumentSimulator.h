@@ -167,7 +167,7 @@ class InstrumentSimulator {
   std::vector<std::uint8_t> readPacketBytes(std::optional<qpak::ParseResult>& parsed);
   bool waitReadable(std::chrono::milliseconds timeout) const;
   void writeLine(const std::vector<std::uint8_t>& bytes);
-  void answer(const LoggedPacket& received);
+  void answer(const LoggedPacket& received, std::optional<QpakPacket> reply);
   std::optional<Fault> takeFault(bool forPoll);
   void noteReceived(const std::uint8_t* bytes, std::size_t n);
 
