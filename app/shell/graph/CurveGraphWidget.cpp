@@ -81,8 +81,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         painter.setPen(qColour(op.colour));
         // Left-aligned from the point, one line, never wrapped or clipped.
         const QPointF at = map(op.x1, op.y1);
-        painter.drawText(QRectF(at, QSizeF(width() + height(), height())), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                         QString::fromStdString(op.path));
+        painter.drawText(QRectF(at, QSizeF(width() + height(), height())),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(op.path));
         break;
       }
     }
