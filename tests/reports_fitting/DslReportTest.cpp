@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "FittingReportFixture.h"
+#include "shell/ShellState.h"
 
 namespace orvalis::testing {
 namespace {
@@ -187,6 +188,34 @@ TEST_F(DslReportTest, BothPagesMakeOneDocumentWithOnePageBreak) {
   EXPECT_EQ(ofKind(jobs[0], Op::Kind::NewPage).size(), 0u);
   EXPECT_TRUE(findText(jobs[0], " DSL Test Data"));
   EXPECT_FALSE(findText(jobs[0], " DSL Test Parameters "));
+}
+
+TEST_F(DslReportTest, TestDateIsTheWindowsDateOrTheSessionsInTheGeneralFormat) {
+  struct Case {
+    const char* picker;
+    const char* format;
+    const char* printed;
+  } cases[] = {
+      {"2026-11-30", "dd/mm/yyyy", "30/11/2026"},
+      {"", "dd/mm/yyyy", "01/12/2026"},  // a cleared picker keeps the session's date
+      {"", "", "2026/12/01"},
+  };
+  const std::string formatBefore = shellState().generalDateFormat;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picker);
+    fittingState().session.DSLTestDate = "2026-12-01";
+    fittingWindowModel().tstDate.Text = c.picker;
+    shellState().generalDateFormat = c.format;
+    jobs.clear();
+    reports::PrintDSLTests(1, true, false);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::vector<Op> printed = texts(jobs[0]);
+    std::string date = "<missing>";
+    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
+      if (printed[i].text == "Test Date: ") date = printed[i + 1].text;
+    EXPECT_EQ(date, c.printed);
+  }
+  shellState().generalDateFormat = formatBefore;
 }
 
 TEST_F(DslReportTest, FailedRunEndsItsDocumentWithWhatWasDrawn) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "fitting/DslEnvironment.h"
@@ -185,7 +186,9 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
       const std::string* value;
       double gap;
     };
-    const Line rightColumn[] = {{"Test Date: ", &session.DSLTestDate, 5},
+    // The session keeps the date as stored; the page shows the general date format.
+    const std::string testDate = audiometry::shownDate(session.DSLTestDate);
+    const Line rightColumn[] = {{"Test Date: ", &testDate, 5},
                                 {"Test Time: ", &session.DSLTestTime, 0},
                                 {"Test Operator: ", &session.DSLOperatorName, 0},
                                 {"Test Instrument: ", &session.DSLAnalyzerName, 5}};
