@@ -73,7 +73,7 @@ double singlePrecision(double v) {
 
 void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
                   std::int64_t curCode, const GridModel& grid, int xCol, int yCol,
-                  PointRounding rounding = PointRounding::AsShown) {
+                  PointRounding rounding = PointRounding::AsShown, bool blankValueRows = false) {
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     std::optional<double> x = cellNumber(grid, row, xCol);
     std::optional<double> y = cellNumber(grid, row, yCol);
@@ -83,6 +83,10 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
       Value input;
       if (x) input = roundToEvenWhole(*x);
       db.insert(table, {{"CurCode", curCode}, {xColumn, input}, {yColumn, singlePrecision(*y)}});
+      continue;
+    }
+    if (x && !y && blankValueRows) {
+      db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, Value()}});
       continue;
     }
     if (!x || !y) continue;
@@ -106,7 +110,11 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
 
 CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
 CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
-CurveSaverKind iecCurveSaver() { return {90, " dB.", " dB.", true}; }
+CurveSaverKind iecCurveSaver() {
+  CurveSaverKind kind{90, " dB.", " dB.", true};
+  kind.blankValueRows = true;
+  return kind;
+}
 CurveSaverKind ansi96CurveSaver() {
   CurveSaverKind kind{75, "dB.", "dB.", false};
   for (int n = 1; n <= 5; ++n) kind.ioCurvePairs.push_back({static_cast<std::int16_t>(69 + n), 2 * n});
@@ -168,9 +176,11 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
       insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1,
                    kind.ioPairPoints    ? PointRounding::TwoDecimals
                    : kind.roundedPoints ? PointRounding::OneDecimal
-                                        : PointRounding::AsShown);
+                                        : PointRounding::AsShown,
+                   kind.blankValueRows);
     if (kind.distortionRows && grids.distortionGrid)
-      insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1);
+      insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1,
+                   PointRounding::AsShown, kind.blankValueRows);
   }
 }
 
@@ -217,7 +227,9 @@ std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tst
       for (const jet::Row& p : db.query("SELECT CDDatXVal, CDDatYVal FROM CrvDistData WHERE CurCode = ? "
                                         "ORDER BY CurCode, CDDatXVal",
                                         {curve.curCode})) {
-        curve.distortion.push_back({p.at(0).asReal(), p.at(1).asReal()});
+        // A distortion value stored empty comes back empty, not as 0.
+        curve.distortion.push_back({p.at(0).isNull() ? std::nullopt : std::optional<double>(p.at(0).asReal()),
+                                    p.at(1).isNull() ? std::nullopt : std::optional<double>(p.at(1).asReal())});
       }
       const std::vector<jet::Row> hit =
           db.query("SELECT * FROM HitCurve WHERE CurCode = ? ORDER BY CurCode, HcCType", {curve.curCode});

@@ -35,6 +35,9 @@ struct CurveSaverKind {
   // Input/output rows stored as the analyzer's pairs: a row with an output
   // and no input keeps the output; measured points to two decimals.
   bool ioPairPoints = false;
+  // Measured and distortion rows with a frequency but no value are stored
+  // with an empty value column, so a reopened test shows the same blank.
+  bool blankValueRows = false;
 };
 CurveSaverKind ansi87CurveSaver();  // ANSI S3.22-1987 and ACIC
 CurveSaverKind ansi92CurveSaver();

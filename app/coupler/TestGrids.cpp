@@ -161,27 +161,23 @@ void setupIOGraph(IOGraphModel& g, GridModel& grid) {
     g.yAxisMin = bottom;
     g.yAxisTicks = 5;
     skipping([&] { grid.setRows(11); });
+    // Only rows that hold an output are points: a row without one (as a
+    // reopened test with fewer than nine points leaves) draws nothing, so the
+    // curve never runs on flat with an earlier level.
     int p = 0;
-    std::optional<double> v;
     for (int i = 0; i < 9; ++i) {
       skipping([&] {
         const int row = grid.fixedRows() + i;
-        const std::optional<double> input = parseNumber(grid.textMatrix(row, 0));
-        if (input) {
+        if (const std::optional<double> input = parseNumber(grid.textMatrix(row, 0))) {
           p = static_cast<int>(roundToEvenWhole((*input - 45) / 5));
           p = p < 1 ? 1 : p > 9 ? 9 : p;
-          if (const std::optional<double> output = parseNumber(grid.textMatrix(row, 1))) {
-            v = *output < bottom ? bottom : *output > top ? top : *output;
-          } else if (v && !(*v > bottom && *v < top)) {
-            v = *v < bottom ? bottom : *v > top ? top : *v;
-          } else {
-            v.reset();
-          }
         } else {
           ++p;
         }
         g.thisPoint = p;
-        if (v) g.graphData[p] = *v;
+        const std::optional<double> output = parseNumber(grid.textMatrix(row, 1));
+        if (output && p <= 9)
+          g.graphData[p] = *output < bottom ? bottom : *output > top ? top : *output;
       });
     }
   }

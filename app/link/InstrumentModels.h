@@ -21,6 +21,11 @@ inline constexpr InstrumentModelCode modelKL86 = 2;
 inline constexpr InstrumentModelCode modelQ3K = 3;
 inline constexpr InstrumentModelCode modelQ2K = 4;
 inline constexpr InstrumentModelCode modelQ5K = 5;  // also the marker in reply word 7
+// Two analyzer codes without a display name that measure with a crest factor
+// of 10 dB, as the Q2K does. The identification takes neither for a model it
+// knows: an analyzer answering with one is no instrument to the link.
+inline constexpr InstrumentModelCode modelCrest10A = 6;
+inline constexpr InstrumentModelCode modelCrest10B = 7;
 inline constexpr InstrumentModelCode modelAU47 = 100;
 inline constexpr InstrumentModelCode modelUnsupportedAudiometer = 101;
 inline constexpr InstrumentModelCode modelAU49 = 102;

@@ -2,6 +2,7 @@
 
 #include "instruments/YarvixCommandSet.h"
 #include "link/InstrumentCommands.h"
+#include "link/InstrumentModels.h"
 
 namespace orvalis::sim {
 
@@ -63,7 +64,7 @@ ModelProfile ansi92Profile(const std::string& name) {
   if (name == "Q9K v473 no ANSI 87") return named(withoutAnsi87(withVersion(yarvixProfile("Q9K"), 473)));
   if (name == "crest 10 A" || name == "crest 10 B") {
     ModelProfile p = named(yarvixProfile("KL86"));
-    p.modelCode = name == "crest 10 A" ? 6 : 7;
+    p.modelCode = name == "crest 10 A" ? modelCrest10A : modelCrest10B;
     return p;
   }
   return yarvixProfile(name);

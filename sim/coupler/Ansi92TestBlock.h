@@ -30,7 +30,7 @@ void setBatteryReply(InstrumentSimulator& simulator, std::int16_t currentHundred
 
 // Analyzer profiles by name: "KL82 v231", "KL82 v232", "Q9K v472", "Q9K v473",
 // "Q9K v472 no ANSI 87", "Q9K v473 no ANSI 87", "Q3K", "Q5K", "Q2K",
-// "crest 10 A" and "crest 10 B" (model codes 6 and 7, no display name).
+// "crest 10 A" and "crest 10 B" (model codes `modelCrest10A` and `modelCrest10B`, no display name).
 ModelProfile ansi92Profile(const std::string& name);
 
 }  // namespace orvalis::sim

@@ -1,6 +1,7 @@
 #include "coupler/CouplerTestSequences.h"
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "link/InstrumentCommands.h"
@@ -172,20 +173,26 @@ void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, cons
 }
 
 const std::vector<FixtureBlockFile>& fixtureBlockFiles() {
-  static const std::vector<FixtureBlockFile> files{{2, "ansi87.words"}, {15, "acic.words"}};
+  // Model files come after the general file of their state, so that they
+  // take its place.
+  static const std::vector<FixtureBlockFile> files{
+      {2, "ansi87.words"}, {15, "acic.words"},  {12, "ansi92.words"},
+      {3, "iec.words"},    {4, "jis.words"},    {4, "jis-kl86.words", modelKL86}};
   return files;
 }
 
-int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder) {
-  int installed = 0;
+int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder,
+                         InstrumentModelCode model) {
+  std::set<std::int16_t> states;
   for (const FixtureBlockFile& file : fixtureBlockFiles()) {
+    if (file.onlyFor != modelNone && file.onlyFor != model) continue;
     std::error_code ec;
     const std::filesystem::path path = folder / file.name;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
     setTestDataOfState(simulator, file.state, readTestDataFixture(path));
-    ++installed;
+    states.insert(file.state);
   }
-  return installed;
+  return static_cast<int>(states.size());
 }
 
 std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "link/InstrumentModels.h"
 #include "sim/InstrumentSimulator.h"
 
 namespace orvalis::sim {
@@ -30,15 +31,19 @@ std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path)
 // (2 ANSI S3.22-1987, 15 ACIC, ...); it takes precedence over setTestData's.
 void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, const std::vector<std::int16_t>& words);
 
-// The fixture blocks shipped with the simulator, one file per test kind.
+// The fixture blocks shipped with the simulator, one file per test kind; a
+// file for one model (a KL86 sends a JIS test's curves in reverse block
+// order) takes the place of the general file of its state on that model.
 struct FixtureBlockFile {
   std::int16_t state;
   const char* name;
+  InstrumentModelCode onlyFor = modelNone;  // modelNone: every model
 };
 const std::vector<FixtureBlockFile>& fixtureBlockFiles();
-// Loads every shipped block found in `folder` for its test's state; the
-// number of blocks loaded.
-int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder);
+// Loads every shipped block found in `folder` for its test's state, as the
+// analyzer of `model` sends it; the number of test kinds loaded.
+int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder,
+                         InstrumentModelCode model = modelNone);
 
 // While the analyzer stands at (state, fromSub), every `afterReads`-th state
 // read finds it moved on to `toSub`, as the analyzer does when it finishes a

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
       loadTestDataFixture(sim, *testData);
       blocks = "test data from " + testData->string();
     } else {
-      const int installed = fixtures ? installFixtureBlocks(sim, *fixtures) : 0;
+      const int installed = fixtures ? installFixtureBlocks(sim, *fixtures, config.profile.modelCode) : 0;
       blocks = installed > 0 ? std::to_string(installed) + " test data blocks from " + fixtures->string()
                              : std::string("no test data blocks found");
     }

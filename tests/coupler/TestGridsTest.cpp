@@ -73,17 +73,23 @@ TEST(TestGrids, InputOutputGraphAxisAndPoints) {
     }
     return r;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // A blank output after a level inside the axis gives no point.
       {rows({{0, "70"}, {1, "87.44"}}), 90, 40, {{1, 70}, {2, 87.44}}},
-      // One on the axis edge carries on.
-      {rows({{0, "90"}}), 90, 40, {{1, 90}, {2, 90}, {3, 90}, {4, 90}, {5, 90}, {6, 90}, {7, 90}, {8, 90}, {9, 90}}},
+      // Nor does one after a level on the axis edge.
+      {rows({{0, "90"}}), 90, 40, {{1, 90}}},
       // Inputs outside 50 to 90 dB are held to the first and last point.
       {rows({{0, "30"}, {8, "20"}}, {{0, "40"}, {8, "100"}}), 50, 0, {{1, 30}, {9, 20}}},
-      // A row without an input is the next point with the level before it.
-      {rows({{0, "60"}, {2, "70"}}, {{1, ""}}), 70, 20,
-       {{1, 60}, {2, 60}, {3, 70}, {4, 70}, {5, 70}, {6, 70}, {7, 70}, {8, 70}, {9, 70}}},
+      // A row without an input is the point after the one before it.
+      {rows({{0, "60"}, {1, "65"}, {2, "70"}}, {{1, ""}}), 70, 20, {{1, 60}, {2, 65}, {3, 70}}},
   };
+  // A reopened test fills only the rows it has points for: three points draw
+  // three, never a line on to the last input.
+  {
+    std::vector<std::pair<std::string, std::string>> reopened = {{"50", "80"}, {"60", "85"}, {"70", "90"}};
+    reopened.resize(9);
+    cases.push_back({reopened, 90, 40, {{1, 80}, {3, 85}, {5, 90}}});
+  }
   for (const Case& c : cases) {
     GridModel grid(10, 2, 1, 0);
     for (std::size_t i = 0; i < c.rows.size(); ++i) {

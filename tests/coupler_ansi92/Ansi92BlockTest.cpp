@@ -110,8 +110,8 @@ TEST(Ansi92Block, CrestFactorByAnalyzer) {
     std::int16_t model;
     const char* text;
   };
-  for (const Case& c : {Case{modelQ2K, "10 dB."}, Case{ansi92::modelCrest10A, "10 dB."},
-                        Case{ansi92::modelCrest10B, "10 dB."}, Case{modelKL82, "6 dB."}, Case{modelQ9K, "6 dB."},
+  for (const Case& c : {Case{modelQ2K, "10 dB."}, Case{modelCrest10A, "10 dB."},
+                        Case{modelCrest10B, "10 dB."}, Case{modelKL82, "6 dB."}, Case{modelQ9K, "6 dB."},
                         Case{modelQ3K, "6 dB."}, Case{modelQ5K, "6 dB."}}) {
     const Ansi92Capture cap = decoded(block(), {c.model, testStateAnsi92, battery125Type12, level60});
     EXPECT_EQ(cap.window.box("HCFactor"), c.text) << c.model;

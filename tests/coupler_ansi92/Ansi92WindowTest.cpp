@@ -17,6 +17,7 @@
 #include "shell/colours/ColourValue.h"
 #include "link/InstrumentCommands.h"
 #include "print/RecordingPrinter.h"
+#include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestDataReport.h"
 
 namespace orvalis {
@@ -216,6 +217,67 @@ TEST_F(Ansi92Window, TheTestDataReportPrintsTheWindowsParameters) {
                            [&](const std::string& t) { return t.find(expected) != std::string::npos; }),
               printed.end())
         << expected;
+}
+
+// Tools > Print of the shared test-data window prints the open window's
+// test: FrmAnsi92's five ticked curves, not window I's empty slots.
+TEST_F(Ansi92Window, TheTestDataWindowPrintsTheOpenWindowsCurves) {
+  struct KeptPrinter : print::RecordingPrinter {
+    explicit KeptPrinter(std::vector<std::string>* out) : out_(out) {}
+    ~KeptPrinter() override {
+      for (const auto& op : operationsOf(print::RecordedOperation::Kind::Text)) out_->push_back(op.text);
+    }
+    std::vector<std::string>* out_;
+  };
+  std::vector<std::string> printed;
+  const reports::ReportPrinterFactory saved = reports::reportPrinterFactory();
+  reports::reportPrinterFactory() = [&](const std::string&) -> std::unique_ptr<print::Printer> {
+    return std::make_unique<KeptPrinter>(&printed);
+  };
+  analyzer("KL82 v232");
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->runAnsi92Command("get");
+  ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
+  window->runAnsi92Command("dataview");
+  QWidget* data = windows().find("ujoremhit");
+  ASSERT_NE(data, nullptr);
+  ui::findControl<QAction>(data, "mnuPrint")->trigger();
+  reports::reportPrinterFactory() = saved;
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "CURVE DATA: ANSI92 TEST CURVES"), printed.end())
+      << ::testing::PrintToString(printed);
+}
+
+// The tick marks follow the curve picture: the frequency marks under it an
+// octave apart up to its right edge, the level marks down its left edge.
+TEST_F(Ansi92Window, TheTickMarksFollowTheCurvePicture) {
+  ui::FrmAnsi92* window = newAnsi92Window();
+  ASSERT_NE(window, nullptr);
+  for (const QSize size : {QSize(1100, 720), QSize(1400, 900)}) {
+    window->resize(size);
+    QApplication::processEvents();
+    QWidget* picture = ui::findControl<QWidget>(window, "picGraph");
+    const QRect g = picture->geometry();
+    std::vector<int> xs;
+    for (int k = 0; k < 6; ++k) {
+      QWidget* mark = ui::findControl<QWidget>(window, "Line1", k);
+      ASSERT_NE(mark, nullptr) << k;
+      ASSERT_EQ(mark->parentWidget(), picture->parentWidget()) << "placed in the picture's coordinates";
+      EXPECT_EQ(mark->y(), g.bottom() + 1) << k;
+      xs.push_back(mark->x());
+    }
+    EXPECT_GT(xs.front(), g.left());
+    EXPECT_NEAR(xs.back(), g.right() + 1, 1) << "the 8 kHz mark at the right edge";
+    for (int k = 1; k < 5; ++k) EXPECT_NEAR(xs[k + 1] - xs[k], xs[k] - xs[k - 1], 1) << "octaves " << k;
+    int above = g.top() - 1;
+    for (int k = 0; k < 7; ++k) {
+      QWidget* mark = ui::findControl<QWidget>(window, "Line2", k);
+      ASSERT_NE(mark, nullptr) << k;
+      EXPECT_GT(mark->y(), above) << k;
+      EXPECT_EQ(mark->geometry().right(), g.left() - 1) << k;
+      above = mark->y();
+    }
+    EXPECT_LE(above, g.bottom()) << "the bottom mark stays on the picture";
+  }
 }
 
 TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {

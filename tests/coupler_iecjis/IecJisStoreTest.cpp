@@ -159,6 +159,52 @@ TEST_F(IecJisStore, AnIecTestIsStoredWholeAndOpensAgain) {
   EXPECT_FALSE(couplerTestState().newTestFlag);
 }
 
+// A frequency whose value the grid leaves blank is kept: stored with an
+// empty value and shown blank again, for points and distortion rows alike.
+TEST_F(IecJisStore, AFrequencyWithABlankValueIsStoredEmptyAndReopensBlank) {
+  capture(testStateIec, sim::iecFixtureBlock());
+  auto& d = couplerWindows().dataWindow;
+  const std::string pointFrequency = d.grid4.textMatrix(17, 0);
+  // The capture keeps the block order (the FOG curve second), the opener CurType order (third).
+  const std::string distortionFrequency = d.grid6.textMatrix(2, 2);
+  ASSERT_EQ(pointFrequency, "1600");
+  ASSERT_EQ(distortionFrequency, "400");
+  d.grid4.setTextMatrix(17, 1, "");
+  d.grid6.setTextMatrix(2, 3, "");
+  const std::string nextDistortion = d.grid6.textMatrix(3, 3);
+  ASSERT_TRUE(iecjis::SaveIECTest());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(pointsOf(tst, 77), 80);
+  EXPECT_EQ(pointsOf(tst, 93, "CrvDistData"), 16);
+  struct Case {
+    const char* sql;
+    int curType;
+    double frequency;
+  };
+  const Case cases[] = {
+      {"SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = ? "
+       "AND CurDatXVal = ?",
+       77, 1600},
+      {"SELECT CDDatYVal FROM CrvDistData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = ? "
+       "AND CDDatXVal = ?",
+       93, 400},
+  };
+  for (const Case& c : cases) {
+    const auto rows = office.db->query(c.sql, {tst, c.curType, c.frequency});
+    ASSERT_EQ(rows.size(), 1u) << c.sql;
+    EXPECT_TRUE(rows.front().at(0).isNull()) << c.sql;
+  }
+
+  reopen(tst);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const auto& shown = couplerWindows().dataWindow;
+  EXPECT_EQ(shown.grid4.textMatrix(17, 0), "1600");
+  EXPECT_EQ(shown.grid4.textMatrix(17, 1), "");
+  EXPECT_EQ(shown.grid6.textMatrix(2, 4), "400");
+  EXPECT_EQ(shown.grid6.textMatrix(2, 5), "");
+  EXPECT_EQ(shown.grid6.textMatrix(3, 5), nextDistortion);
+}
+
 TEST_F(IecJisStore, AJisTestKeepsItsLimitAndRange) {
   capture(testStateJis, sim::jisFixtureBlock(true), modelKL86);
   ASSERT_TRUE(iecjis::SaveIECTest());

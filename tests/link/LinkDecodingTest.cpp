@@ -74,6 +74,9 @@ TEST(LinkIdentifyReplies, VerdictsForAnalyzerAndAudiometerSearches) {
       {identifyReply(modelUnsupportedAudiometer, 10), linkAudiometerFound, modelUnsupportedAudiometer,
        linkNotIdentified, modelUnsupportedAudiometer},
       {identifyReply(77, 10), linkNotIdentified, modelNone, linkNotIdentified, modelNone},
+      // The crest-factor-10 codes have no model of their own in the identification.
+      {identifyReply(modelCrest10A, 10), linkNotIdentified, modelNone, linkNotIdentified, modelNone},
+      {identifyReply(modelCrest10B, 10), linkNotIdentified, modelNone, linkNotIdentified, modelNone},
   };
   for (const Case& c : cases) {
     const IdentifyVerdict a = classifyIdentifyReply(c.reply, false);
@@ -114,6 +117,8 @@ TEST(LinkIdentifyReplies, LabelsPerModelAndStyle) {
   }
   EXPECT_EQ(getInstrumentModelName(modelUnsupportedAudiometer), "Unknown");
   EXPECT_EQ(getInstrumentModelName(modelQ5K), "Yarvix Q5K");
+  EXPECT_EQ(getInstrumentModelName(modelCrest10A), "Unknown");
+  EXPECT_EQ(getInstrumentModelName(modelCrest10B), "Unknown");
   EXPECT_EQ(audiometerCheckName(identifyReply(modelQ9K, 1)), "No Instrument ");
   EXPECT_EQ(audiometerCheckName(identifyReply(modelKL82, 300)), "No instruments found");
   EXPECT_EQ(audiometerCheckName(identifyReply(modelAU49, 3)), "Yarvix Audiometer ");

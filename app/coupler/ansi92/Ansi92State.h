@@ -16,12 +16,8 @@
 
 namespace orvalis::ansi92 {
 
-// Two analyzers without a display name measure with a crest factor of
-// 10 dB, as the Q2K does.
-inline constexpr InstrumentModelCode modelCrest10A = 6;
-inline constexpr InstrumentModelCode modelCrest10B = 7;
-
-// The crest factor in dB the analyzer measures with.
+// The crest factor in dB the analyzer measures with: 10 for the Q2K and the
+// two crest-factor-10 codes, 6 for every other analyzer.
 int crestFactorOf(InstrumentModelCode model);
 
 struct Ansi92Flags {

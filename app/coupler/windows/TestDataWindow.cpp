@@ -1,6 +1,7 @@
 #include "coupler/windows/TestDataWindow.h"
 
 #include <QEvent>
+#include <map>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,6 +24,10 @@
 
 namespace orvalis::ui {
 namespace {
+std::map<std::string, TestWindowPrintView>& printViews() {
+  static std::map<std::string, TestWindowPrintView> views;
+  return views;
+}
 ansi87::CouplerWindows& cw() { return ansi87::couplerWindows(); }
 const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.Insitu Correction", "4.Reference mic.",
                                 "5.Smoothing", "6.Environment", "7.Applied Filtering", "8.Leveling Status",
@@ -93,7 +98,7 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   QMenu* tools = nameControl(menuBar()->addMenu("Tools"), "mnuTools");
   nameControl(tools->addAction("Print", QKeySequence("Ctrl+P"), this,
                                [] {
-                                 auto view = reports::viewOfCouplerTestWindow();
+                                 auto view = openTestWindowPrintView();
                                  reports::PrintCurveData(view, reports::ioCurveDataOption(view.testState));
                                }),
               "mnuPrint");
@@ -109,6 +114,16 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
     showState();
   });
   showState();
+}
+
+void registerTestWindowPrintView(const std::string& windowName, TestWindowPrintView view) {
+  printViews()[windowName] = std::move(view);
+}
+
+reports::CouplerReportView openTestWindowPrintView() {
+  for (const auto& [name, view] : printViews())
+    if (windows().isLoaded(QString::fromStdString(name))) return view();
+  return reports::viewOfCouplerTestWindow();
 }
 
 void TestDataWindow::showState() {

@@ -3,12 +3,23 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
+#include <string>
+
+#include "reports/coupler/CouplerReportView.h"
 
 class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
 namespace orvalis::ui {
+
+// The report view of a coupler test window that shares this window with
+// window I, registered by that window under its window name: Tools > Print
+// prints the test of whichever of them is open (window I's when none is).
+using TestWindowPrintView = std::function<reports::CouplerReportView()>;
+void registerTestWindowPrintView(const std::string& windowName, TestWindowPrintView view);
+reports::CouplerReportView openTestWindowPrintView();
 
 class TestDataWindow : public QMainWindow {
   Q_OBJECT

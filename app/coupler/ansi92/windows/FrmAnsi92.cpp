@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 
 #include "coupler/TestGrids.h"
@@ -150,6 +152,8 @@ void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
 }  // namespace
 
 FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
+  // The shared test-data window prints this window's test while it is open.
+  registerTestWindowPrintView("FrmAnsi92", ansi92PrintView);
   Form_Load();
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
@@ -198,6 +202,16 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   graph_ = new CouplerGraphPanel(w, couplerTestState().tables);
   graph_->graph()->setMinimumSize(480, 300);
   graphArea->addWidget(graph_, 2, 0, 1, 2);
+  // The marks sit in the graph panel beside the picture, in its coordinates.
+  for (int k = 0; k < 6; ++k) {
+    line1_[static_cast<std::size_t>(k)] = nameControl(new QFrame(graph_), "Line1", k);
+    line1_[static_cast<std::size_t>(k)]->setFrameShape(QFrame::VLine);
+  }
+  for (int k = 0; k < 7; ++k) {
+    line2_[static_cast<std::size_t>(k)] = nameControl(new QFrame(graph_), "Line2", k);
+    line2_[static_cast<std::size_t>(k)]->setFrameShape(QFrame::HLine);
+  }
+  graph_->graph()->installEventFilter(this);
   graphArea->addWidget(label2_[20], 3, 0, 1, 2, Qt::AlignRight);
   layout->addLayout(graphArea, 1, 1);
   auto* ioArea = new QVBoxLayout;
@@ -448,6 +462,35 @@ void FrmAnsi92::closeEvent(QCloseEvent* event) {
   windows().unload("ujoremhit");
   releaseAnsi92Window();
   event->accept();
+}
+
+bool FrmAnsi92::eventFilter(QObject* watched, QEvent* event) {
+  if (graph_ && watched == graph_->graph() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    layoutAnsi92Axes();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void FrmAnsi92::layoutAnsi92Axes() {
+  constexpr int kTwipsPerPixel = 15;
+  constexpr int kMarkLength = 6;
+  const QRect g = graph_->graph()->geometry();
+  GraphFrameInput in;
+  in.picLeft = g.left() * kTwipsPerPixel;
+  in.picTop = g.top() * kTwipsPerPixel;
+  in.picWidth = g.width() * kTwipsPerPixel;
+  in.picHeight = g.height() * kTwipsPerPixel;
+  // The same frame as window I's graph: log frequency marks, 10 dB level marks.
+  const GraphFrame frame = layoutAnsiGraphFrame(in);
+  for (std::size_t k = 0; k < line1_.size(); ++k) {
+    const int x = static_cast<int>(std::lround(frame.line1X[k] / kTwipsPerPixel));
+    line1_[k]->setGeometry(x, g.bottom() + 1, 1, kMarkLength);
+    line1_[k]->raise();
+  }
+  for (std::size_t k = 0; k < line2_.size(); ++k) {
+    const int y = static_cast<int>(std::lround(frame.line2Y[k] / kTwipsPerPixel));
+    line2_[k]->setGeometry(g.left() - kMarkLength, y, kMarkLength, 1);
+    line2_[k]->raise();
+  }
 }
 
 void FrmAnsi92::keyReleaseEvent(QKeyEvent* event) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "reports/coupler/CouplerReportView.h"
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QLineEdit;
 
@@ -44,6 +46,8 @@ class FrmAnsi92 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The tick marks follow the curve picture wherever the layout moves it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
 
  private:
@@ -58,6 +62,9 @@ class FrmAnsi92 : public QMainWindow {
   // The keyboard order: operator, analyzer, type, date, time, comment, the
   // five curve boxes, then the curve-number box.
   void TAB_Ansi92();
+  // The frequency tick marks `Line1` under the curve picture and the level
+  // tick marks `Line2` down its left edge.
+  void layoutAnsi92Axes();
 
   std::map<std::string, QLineEdit*> boxes_;
   std::map<int, QLabel*> label2_;
@@ -65,6 +72,8 @@ class FrmAnsi92 : public QMainWindow {
   QComboBox* analyzer_;
   CouplerGraphPanel* graph_;
   IOGraphWidget* ioGraph_;
+  std::array<QFrame*, 6> line1_{};
+  std::array<QFrame*, 7> line2_{};
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;

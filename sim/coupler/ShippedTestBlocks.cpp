@@ -1,0 +1,54 @@
+#include "coupler/ShippedTestBlocks.h"
+
+#include <fstream>
+
+#include "coupler/Ansi92TestBlock.h"
+#include "coupler/IecJisTestBlocks.h"
+
+namespace orvalis::sim {
+
+namespace {
+const char* const kBlockLines[] = {
+    "The test data block a Yarvix analyzer holds after this test: 1001 words,",
+    "word 0 first, decimal, as cmdReadTestData returns them."};
+
+std::vector<std::string> commentOf(std::vector<std::string> lines) {
+  lines.insert(lines.begin() + 1, std::begin(kBlockLines), std::end(kBlockLines));
+  return lines;
+}
+}  // namespace
+
+std::vector<WrittenFixtureBlock> writtenFixtureBlocks() {
+  return {
+      {"ansi92.words",
+       commentOf({"ANSI S3.42-1992 test", "Word 2 is the test id (454), word 5 the NSPL90 (115.5 dB SPL), five",
+                  "88-word curves from word 9, outputs at 50 to 90 dB SPL in words 449 to 453."}),
+       ansi92TestBlock()},
+      {"iec.words",
+       commentOf({"IEC 118-7 test", "Word 2 is the test id (289), words 3 and 4 the reference and distortion",
+                  "frequencies (1600 Hz), curve headers at words 9, 97 and 187 (OSPL90, full-on",
+                  "gain with distortion, response), outputs at 50 to 90 dB SPL in words 278 to 286."}),
+       iecFixtureBlock().words()},
+      {"jis.words",
+       commentOf({"JIS test", "Word 2 is the test id (291), word 3 the reference frequency (500 Hz),",
+                  "curve headers at words 9, 97 and 187 (OSPL90, full-on gain, response),",
+                  "outputs at 50 to 90 dB SPL in words 280 to 288."}),
+       jisFixtureBlock(false).words()},
+      {"jis-kl86.words",
+       commentOf({"JIS test of a KL86", "As jis.words, with the curves in the KL86's reverse block order:",
+                  "the response curve at word 9, the OSPL90 curve at word 187."}),
+       jisFixtureBlock(true).words()},
+  };
+}
+
+bool writeFixtureBlockFile(const std::filesystem::path& path, const std::vector<std::string>& comment,
+                           const std::vector<std::int16_t>& words) {
+  std::ofstream out(path);
+  if (!out) return false;
+  for (const std::string& line : comment) out << "# " << line << '\n';
+  for (std::size_t i = 0; i < words.size(); ++i) out << words[i] << (i % 16 == 15 || i + 1 == words.size() ? '\n' : ' ');
+  out.close();
+  return static_cast<bool>(out);
+}
+
+}  // namespace orvalis::sim
