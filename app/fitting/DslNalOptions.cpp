@@ -53,16 +53,6 @@ void writeColumn(int column, const DslPoints& values) {
   DSL_WriteToGrid(fittingWindowModel().Gr_DSLAssessment, column, values, dslEmptyPoints(), 1);
 }
 
-template <class Body>
-void trapped(const std::string& prefix, Body body) {
-  if (screenLoading()) return;
-  try {
-    body();
-  } catch (const std::exception& e) {
-    fittingBox(prefix + fittingError(e).description);
-  }
-}
-
 // "Show Aud. Predicted In": the three transform columns of the assessment
 // grid as the fitting window's REDD, RECD and REUG buttons say.
 void showPredictedValues() {
@@ -130,7 +120,7 @@ void optionButtonClicked(const std::string& group, int index) {
   if (group == "ShowPredIn") {
     only(m.ShowPredIn, index, 0, 1);
     env.ShowPredictedInDSL = index == 0;
-    trapped("ShowPredIn_Click_ERROR: ", [] { showPredictedValues(); });
+    operatorHandler("ShowPredIn_Click_ERROR: ", [] { showPredictedValues(); });
     return;
   }
   if (group == "measRECDOptR") {
@@ -158,7 +148,7 @@ void optionButtonClicked(const std::string& group, int index) {
     only(m.PTMode, index, 0, 1);
     env.PureToneMode = static_cast<std::int16_t>(index);
   } else if (group == "NALOption") {
-    trapped("NALOption_Click_ERROR: ", [&] {
+    operatorHandler("NALOption_Click_ERROR: ", [&] {
       if (index <= 1) {
         only(m.NALOption, index, 0, 1);
         env.NALrefPosition = index;
@@ -194,7 +184,7 @@ void optionButtonClicked(const std::string& group, int index) {
 }
 
 void aidNumComboR_Click() {
-  trapped("aidNumComboR_Click_ERROR: ", [] {
+  operatorHandler("aidNumComboR_Click_ERROR: ", [] {
     const ListControl& list = dslOptionsModel().aidNumComboR;
     if (!list.hasSelection()) return;
     nal().NALNumOfAids[1] = nal().NALNumOfAids[2] = list.selectedData();
@@ -202,14 +192,14 @@ void aidNumComboR_Click() {
 }
 
 void CompChCombo_Click(int ear) {
-  trapped(ear == 1 ? "CompChComboR_Click_ERROR: " : "CompChComboL_Click_ERROR: ", [ear] {
+  operatorHandler(ear == 1 ? "CompChComboR_Click_ERROR: " : "CompChComboL_Click_ERROR: ", [ear] {
     const ListControl& list = dslOptionsModel().CompChCombo[static_cast<std::size_t>(ear)];
     if (list.hasSelection()) nal().NALChannels[static_cast<std::size_t>(ear)] = list.selectedData();
   });
 }
 
 void tubingCombo_Click(int ear) {
-  trapped(ear == 1 ? "tubingComboR_Click_ERROR: " : "tubingComboL_Click_ERROR: ", [ear] {
+  operatorHandler(ear == 1 ? "tubingComboR_Click_ERROR: " : "tubingComboL_Click_ERROR: ", [ear] {
     const ListControl& list = dslOptionsModel().tubingCombo[static_cast<std::size_t>(ear)];
     if (!list.hasSelection()) return;
     nal().NALTubing[static_cast<std::size_t>(ear)] = list.selectedData();
@@ -218,7 +208,7 @@ void tubingCombo_Click(int ear) {
 }
 
 void VentCombo_Click(int ear) {
-  trapped(ear == 1 ? "VentComboR_Click_ERROR: " : "VentComboL_Click_ERROR: ", [ear] {
+  operatorHandler(ear == 1 ? "VentComboR_Click_ERROR: " : "VentComboL_Click_ERROR: ", [ear] {
     const ListControl& list = dslOptionsModel().VentCombo[static_cast<std::size_t>(ear)];
     if (!list.hasSelection()) return;
     nal().NALventing[static_cast<std::size_t>(ear)] = list.selectedData();

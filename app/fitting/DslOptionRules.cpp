@@ -2,6 +2,7 @@
 #include "fitting/DslOptions.h"
 
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslTransducers.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
@@ -179,8 +180,7 @@ void optionListPicked(int ear, OptionList which) {
         break;
       case OptionList::Transducer:
         if (chosen) {
-          static const std::int32_t codes[] = {0, 1, 3, 6};
-          r.DSLTransducer = codes[p - 1];
+          r.DSLTransducer = dslTransducerCodeAt(p);
           n.NALThType[e] = nalThType(r.DSLTransducer, n.NALTransducerTHInputType[e]);
           if ((p == 3 || p == 4) && n.NALmeasRECDType[e] == 0)
             messageBox("DSL formula doesn't generate any predicted RECD for the selected transducer type.",

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslTransducers.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
@@ -24,6 +25,13 @@ namespace orvalis {
 
 namespace {
 
+std::vector<const char*> transducerItems() {
+  std::vector<const char*> items;
+  for (const DslTransducer& t : dslTransducers())
+    if (t.storedByList) items.push_back(t.listItem);
+  return items;
+}
+
 const std::vector<const char*>& itemsOf(OptionList list) {
   static const std::vector<const char*> table[kOptionListCount] = {
       {"Predicted", "RECD", "REUR", "REDD"},
@@ -34,7 +42,7 @@ const std::vector<const char*>& itemsOf(OptionList list) {
       {"Linear", "WDRC - Fixed", "WDRC - Variable"},
       {"Constant Level", "Speech Weighted"},
       {"UWO Child", "Cox & Moore", "International"},
-      {"ER3 Insert Earphone", "TDH Series Headphone", "Loud Speaker", "Insert Custom Mold"},
+      transducerItems(),
       {"dB HL", "dB SPL Ear Canal", "(NAL) dB SPL Sound Field "},
       {"REAR", "Coupler Output"},
       {"0 Degree", "45 Degree", "90 Degree"},
@@ -63,16 +71,6 @@ void chooseOrNote(ImageComboControl& combo, int position, bool& failed) {
     return;
   }
   combo.choosePosition(position);
-}
-
-int transducerPosition(std::int32_t code) {
-  switch (code) {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: case 3: case 4: case 10: return 3;
-    case 6: return 4;
-    default: return 2;
-  }
 }
 
 int compThPosition(std::int32_t value) {
@@ -199,7 +197,7 @@ void DSLOptionsLoad() {
     if (r.DSLAudioData > 0) chooseOrNote(at(OptionList::ShowHLToSpl), r.DSLAudioData, failed);
     else at(OptionList::ShowHLToSpl);
     chooseOrNote(at(OptionList::SigFilter), r.dslsignalFilter + 1, failed);
-    chooseOrNote(at(OptionList::Transducer), transducerPosition(r.DSLTransducer), failed);
+    chooseOrNote(at(OptionList::Transducer), dslTransducerListPosition(r.DSLTransducer), failed);
     at(OptionList::ThType);
     chooseOrNote(at(OptionList::Circuit), r.DSLCircuitType + 1, failed);
     chooseOrNote(at(OptionList::HLToSpl), r.DSLHLToSPLTransform + 1, failed);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "dsl/DslLibrary.h"
+#include "fitting/FittingState.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsConversion.h"
 
@@ -24,6 +25,15 @@ void fittingBox(const std::string& text) { messageBox(text, BoxButtons::OK); }
 std::int16_t toInt16Checked(long long value) {
   if (value < INT16_MIN || value > INT16_MAX) throw NumberedError(kErrOverflow, "Overflow");
   return static_cast<std::int16_t>(value);
+}
+
+void operatorHandler(const std::string& prefix, const std::function<void()>& body) {
+  if (screenLoading()) return;
+  try {
+    body();
+  } catch (const std::exception& e) {
+    fittingBox(prefix + fittingError(e).description);
+  }
 }
 
 }  // namespace orvalis

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "shell/helpers/NumberedError.h"
@@ -25,6 +26,11 @@ std::string descriptionAndNumber(const FittingError& error);
 
 // An OK box with the program's title.
 void fittingBox(const std::string& text);
+
+// A handler of an operator's action on the fitting or settings window: does
+// nothing while the screen loads (the load's own choices run no handler), and
+// shows prefix + description for a failure.
+void operatorHandler(const std::string& prefix, const std::function<void()>& body);
 
 // A 16-bit value from a wider one, or error 6 "Overflow".
 std::int16_t toInt16Checked(long long value);

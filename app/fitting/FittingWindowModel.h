@@ -20,22 +20,12 @@ class GraphCanvas;
 // and width on the window (twips) for the labels under it, and the canvas it
 // is drawn on (the window's painted widget; a recording canvas until the
 // window gives one).
-// Text printed on a graph at a point of its user scale, in a colour and a
-// font size; the window paints it over the graph until the graph is cleared.
-struct GraphText {
-  double x = 0, y = 0;
-  std::string text;
-  std::int32_t colour = 0;
-  int fontSize = 9;
-};
-
 struct FittingGraph {
   double ScaleWidth = 0;
   double ScaleHeight = 0;
   int Left = 0;
   int Width = 0;
   std::shared_ptr<GraphCanvas> canvas;
-  std::vector<GraphText> texts;
 };
 
 // A drop-down or combo list: item texts with their item data, the selected
@@ -136,9 +126,9 @@ struct FittingWindowModel {
   int SSTab1 = 3;
 
   // Graphs: assessment (3150 x 140), verification and NAL (3600 x 80).
-  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr, {}};
-  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr, {}};
-  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr, {}};
+  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr};
+  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr};
+  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr};
 
   // Grids.
   GridModel Gr_DSLAssessment, Gr_DSLMidVerification, Gr_DSLH_LVerification, Gr_DSLHASpecifications, Gr_LTass,

@@ -222,9 +222,10 @@ void DSL_WriteToTest() {
   try {
     FittingState& state = fittingState();
     FittingWindowModel& window = fittingWindowModel();
-    // The pickers hold their text in the general date format already.
-    state.session.DSLTestDate = window.tstDate.Text;
-    state.session.DSLLastSaveDate = window.tstLSDate.Text;
+    // A cleared picker keeps the session's dates: the report and the next save
+    // would otherwise show a test without a date.
+    if (parseDateText(window.tstDate.Text)) state.session.DSLTestDate = window.tstDate.Text;
+    if (parseDateText(window.tstLSDate.Text)) state.session.DSLLastSaveDate = window.tstLSDate.Text;
     if (state.session.DSLCurrentEar == 1) {
       state.session.DSLCommentRight = window.TestComment.Text;
     } else {

@@ -103,7 +103,6 @@ void drawView(const ViewSpec& spec) {
     GraphCanvas& canvas = fittingCanvas(graph);
     canvas.clear();
     canvas.setScale(0, 0, graph.ScaleWidth, graph.ScaleHeight);
-    graph.texts.clear();
     Draw_MeasurementCurveLines(graph, spec.gain);
     changeNALLabels(spec.gain);
 
@@ -211,7 +210,8 @@ void NAL_DrawWarning(FittingGraph& graph) {
     // One text line is about 3.5 units of the 80-unit scale at size 9.
     const char* lines[] = {" SSPL Target cannot be displayed.", " Because the Output Limiting is currently",
                            "  set to OFF in the Settings menu."};
-    for (int i = 0; i < 3; ++i) graph.texts.push_back({x, y + 3.5 * i, lines[i], kMagenta, 9});
+    GraphCanvas& canvas = fittingCanvas(graph);
+    for (int i = 0; i < 3; ++i) canvas.text(lines[i], x, y + 3.5 * i, kMagenta, 9);
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox("NAL_DrawWarning_ERROR: " + error.description + ": " + std::to_string(error.number));

@@ -30,16 +30,6 @@ bool& drawingSuppressed() {
   return suppressed;
 }
 
-template <class Body>
-void handler(const std::string& prefix, Body body) {
-  if (screenLoading()) return;
-  try {
-    body();
-  } catch (const std::exception& e) {
-    fittingBox(prefix + fittingError(e).description);
-  }
-}
-
 struct Family {
   CheckControl* boxes;
   MarkerControl* marks;
@@ -168,7 +158,7 @@ void nalPickListItem(ListControl& list, int item, NalFamily which, int index, bo
   const bool previous = drawingSuppressed();
   drawingSuppressed() = previous || !drawView;
   try {
-    handler("ControlEvent_ERR: ", [&] {
+    operatorHandler("ControlEvent_ERR: ", [&] {
       if (which == NalFamily::SPLc || which == NalFamily::SPLre) draw(family(which));
       else gainList(which, index);
     });
@@ -180,7 +170,7 @@ void nalPickListItem(ListControl& list, int item, NalFamily which, int index, bo
 }
 
 void NALTargetOpt_Click(int k, bool value) {
-  handler("NALTargetOpt_Click_Err: ", [&] {
+  operatorHandler("NALTargetOpt_Click_Err: ", [&] {
     FittingWindowModel& w = fittingWindowModel();
     auto& opt = w.NALTargetOpt;
     if (value) {
@@ -226,7 +216,7 @@ void NALTargetOpt_Click(int k, bool value) {
 }
 
 void RefreshNALCurves() {
-  handler("RefreshNALCurves_ERR: ", [] {
+  operatorHandler("RefreshNALCurves_ERR: ", [] {
     FittingWindowModel& w = fittingWindowModel();
     const auto& opt = w.NALTargetOpt;
     calcNALTargets();
@@ -247,28 +237,38 @@ void RefreshNALCurves() {
   });
 }
 
-void NALCrv2cc_Click(int index) { handler("NALCrv2cc_Click_Error: ", [&] { gainCheckBox(NalFamily::Coupler2cc, index); }); }
-void NALCrvRA_Click(int index) { handler("NALCrvRA_Click_Error: ", [&] { gainCheckBox(NalFamily::RA, index); }); }
-void NALCrvRI_Click(int index) { handler("NALCrvRI_Click_Error: ", [&] { gainCheckBox(NalFamily::RI, index); }); }
+void NALCrv2cc_Click(int index) {
+  operatorHandler("NALCrv2cc_Click_Error: ", [&] { gainCheckBox(NalFamily::Coupler2cc, index); });
+}
+void NALCrvRA_Click(int index) {
+  operatorHandler("NALCrvRA_Click_Error: ", [&] { gainCheckBox(NalFamily::RA, index); });
+}
+void NALCrvRI_Click(int index) {
+  operatorHandler("NALCrvRI_Click_Error: ", [&] { gainCheckBox(NalFamily::RI, index); });
+}
 void NALCrvSPLc_Click(int) {
-  handler("NALCrvSPLc_Click_Error: ", [] {
+  operatorHandler("NALCrvSPLc_Click_Error: ", [] {
     calcNALTargets();
     NAL_Draw_SSPLCurves();
   });
 }
 void NALCrvSPLre_Click(int) {
-  handler("NALCrvSPLre_Click_Error: ", [] {
+  operatorHandler("NALCrvSPLre_Click_Error: ", [] {
     calcNALTargets();
     NAL_Draw_SPLreCurves();
   });
 }
 
-void NALTargetSrc2cc_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::Coupler2cc, index); }); }
-void NALTargetTyp2cc_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::Coupler2cc, index); }); }
-void NALTargetSrcRA_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RA, index); }); }
-void NALTargetTypRA_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RA, index); }); }
-void NALTargetSrcRI_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RI, index); }); }
-void NALTargetTypRI_Click(int index) { handler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RI, index); }); }
+void NALTargetSrc2cc_Click(int index) {
+  operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::Coupler2cc, index); });
+}
+void NALTargetTyp2cc_Click(int index) {
+  operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::Coupler2cc, index); });
+}
+void NALTargetSrcRA_Click(int index) { operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RA, index); }); }
+void NALTargetTypRA_Click(int index) { operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RA, index); }); }
+void NALTargetSrcRI_Click(int index) { operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RI, index); }); }
+void NALTargetTypRI_Click(int index) { operatorHandler("ControlEvent_ERR: ", [&] { gainList(NalFamily::RI, index); }); }
 void NALTargetTypSPLc_Click() {
   if (!screenLoading()) draw(family(NalFamily::SPLc));
 }
@@ -277,7 +277,7 @@ void NALTargetTypSPLre_Click() {
 }
 
 void NALOption_Click(int k) {
-  handler("NALOption_Click_ERR: ", [&] {
+  operatorHandler("NALOption_Click_ERR: ", [&] {
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
     const std::int32_t ear = s.session.NALCurrentEar;
@@ -362,7 +362,7 @@ void NALOption_Click(int k) {
 }
 
 void NALTstdBList_Click(int k) {
-  handler("NALTstdBList_Change_ERR: ", [&] {
+  operatorHandler("NALTstdBList_Change_ERR: ", [&] {
     if (k < 0 || k > 2) return;
     FittingState& s = fittingState();
     const ListControl& list = fittingWindowModel().NALTstdBList[static_cast<std::size_t>(k)];
@@ -381,7 +381,7 @@ void NALTstdBList_Click(int k) {
 }
 
 void NALtstFreq_Click(int) {
-  handler("NALtstFreq_Click_ERR: ", [] { NALParameterOutputUpdate(true); });
+  operatorHandler("NALtstFreq_Click_ERR: ", [] { NALParameterOutputUpdate(true); });
 }
 
 void installNalSide() {
@@ -391,10 +391,7 @@ void installNalSide() {
   steps.nalParameterUpdate = NALParameterUpdate;
   nalDeletes().deleteAll = DeleteAllNALCurves;
   nalDeletes().deleteCurrent = DeleteNALCurve;
-  nalGraphBackground() = [](FittingGraph& graph, bool gainScale) {
-    graph.texts.clear();
-    Draw_MeasurementCurveLines(graph, gainScale);
-  };
+  nalGraphBackground() = Draw_MeasurementCurveLines;
 }
 
 }  // namespace orvalis

@@ -106,6 +106,29 @@ TEST_F(GridTransferTest, WriteToTestReadsTheEnteredColumnsIntoTheCurrentEar) {
   EXPECT_EQ(right().curve(DSLAudThHL).DSLYDataVal[0], -999.0f);
 }
 
+TEST_F(GridTransferTest, WriteToTestTakesOnlyTheDatesThePickersHold) {
+  struct Case {
+    const char* testPicker;
+    const char* lastSavePicker;
+    const char* testDate;
+    const char* lastSaveDate;
+  } cases[] = {
+      {"2024-05-06", "2024-06-07", "2024-05-06", "2024-06-07"},
+      {"", "", "2020-01-02", "2021-03-04"},
+      {"", "2024-06-07", "2020-01-02", "2024-06-07"},
+  };
+  for (const Case& c : cases) {
+    FittingSession& s = fittingState().session;
+    s.DSLTestDate = "2020-01-02";
+    s.DSLLastSaveDate = "2021-03-04";
+    window().tstDate.Text = c.testPicker;
+    window().tstLSDate.Text = c.lastSavePicker;
+    DSL_WriteToTest();
+    EXPECT_EQ(s.DSLTestDate, c.testDate) << c.testPicker;
+    EXPECT_EQ(s.DSLLastSaveDate, c.lastSaveDate) << c.lastSavePicker;
+  }
+}
+
 TEST_F(GridTransferTest, ACellThatIsNoNumberStopsItsColumnOnly) {
   GridModel& grid = window().Gr_DSLAssessment;
   grid.setTextMatrix(2, 1, "40");

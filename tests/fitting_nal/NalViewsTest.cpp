@@ -96,18 +96,20 @@ TEST_F(NalViewsTest, OutputLimitingOffPrintsTheWarningOnSplViews) {
   w().NALCrvSPLre[0].Value = true;
   dslEnvironment().NALLimiting = 0;
   NAL_Draw_SPLreCurves();
-  const auto& texts = w().Grp_NAL.texts;
+  const std::vector<GraphOp> texts = canvas->texts();
   ASSERT_EQ(texts.size(), 3u);
-  EXPECT_EQ(texts[0].text, " SSPL Target cannot be displayed.");
-  EXPECT_EQ(texts[2].text, "  set to OFF in the Settings menu.");
-  EXPECT_DOUBLE_EQ(texts[0].x, w().Grp_NAL.ScaleWidth / 4);
-  EXPECT_DOUBLE_EQ(texts[0].y, 40);
+  EXPECT_EQ(texts[0].path, " SSPL Target cannot be displayed.");
+  EXPECT_EQ(texts[2].path, "  set to OFF in the Settings menu.");
+  EXPECT_DOUBLE_EQ(texts[0].x1, w().Grp_NAL.ScaleWidth / 4);
+  EXPECT_DOUBLE_EQ(texts[0].y1, 40);
+  EXPECT_DOUBLE_EQ(texts[2].y1, 47);
   EXPECT_EQ(texts[0].colour, 0xFF00FF);
+  EXPECT_EQ(texts[0].penWidth, 9);
   EXPECT_EQ(w().NALGraphLabel.Caption, "SPL (dB)");
 
   dslEnvironment().NALLimiting = 2;
   NAL_Draw_SPLreCurves();
-  EXPECT_TRUE(w().Grp_NAL.texts.empty());
+  EXPECT_TRUE(canvas->texts().empty());
 }
 
 TEST_F(NalViewsTest, LevelLabelsFollowScrollAndScale) {

@@ -24,10 +24,13 @@
 #include <set>
 
 #include "FittingWindowFixture.h"
+#include "fitting/DslEnvironment.h"
 #include "fitting/DslOptions.h"
+#include "fitting/NalGraph.h"
 #include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
+#include "reports/header/HeaderSettings.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsReaders.h"
@@ -115,6 +118,27 @@ TEST_F(NalWindowTest, TheNalTabDrawsTargetsAndFillsThePanel) {
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
 }
 
+TEST_F(NalWindowTest, TheLimitingWarningIsPaintedOnTheNalGraph) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  window->screenClicked(3);
+  dslEnvironment().NALLimiting = 0;
+  findControl<QRadioButton>(window, "NALTargetOpt", 0)->click();
+  findControl<QRadioButton>(window, "NALTargetOpt", 3)->click();
+  auto* target = findControl<QCheckBox>(window, "NALCrvSPLre", 0);
+  if (!target->isChecked()) target->click();
+  else NAL_Draw_SPLreCurves();
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_NAL");
+  std::vector<std::string> texts;
+  for (const GraphOp& op : graph->currentOps())
+    if (op.kind == GraphOp::Kind::Text) texts.push_back(op.path);
+  EXPECT_EQ(texts, (std::vector<std::string>{" SSPL Target cannot be displayed.",
+                                             " Because the Output Limiting is currently",
+                                             "  set to OFF in the Settings menu."}));
+  picture(window, "page5_nal_limiting_off.png");
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
+}
+
 TEST_F(NalWindowTest, SpinButtonsStepTheDerivationBoxes) {
   auto* window = openNew();
   ASSERT_NE(window, nullptr);
@@ -165,6 +189,13 @@ TEST_F(NalWindowTest, TheSettingsWindowShowsItsThreeTabs) {
   EXPECT_NE(fittingState().DSLEarLeft.DSLCircuitType, 2);
   emit circuit->activated(2);
   EXPECT_EQ(fittingState().DSLEarLeft.DSLCircuitType, 2);
+  // The general tab's lists too: the loudspeaker stores its code and shows
+  // its item again.
+  auto* transducer = findControl<QComboBox>(&form, "IC_RTransducer");
+  ASSERT_EQ(transducer->count(), 4);
+  emit transducer->activated(2);
+  EXPECT_EQ(fittingState().DSLEarRight.DSLTransducer, 3);
+  EXPECT_EQ(transducer->currentText().trimmed(), "Loud Speaker");
   form.close();
 }
 
@@ -212,6 +243,11 @@ TEST_F(NalWindowTest, AnotherSymbolSetRedrawsTheAudiogramSymbols) {
   EXPECT_FALSE(uk.empty());
   EXPECT_NE(uk, usa);
   form.close();
+
+  // The report header settings switch the set back: the open window follows.
+  reports::HeaderFormState header;
+  reports::symbolsChosen(header, 1);
+  EXPECT_EQ(paths(), usa);
 }
 
 TEST_F(NalWindowTest, DatePickersCanBeEmptyAndTakeTodayWhenTicked) {

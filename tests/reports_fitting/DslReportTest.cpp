@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "FittingReportFixture.h"
+#include "shell/ShellState.h"
 
 namespace orvalis::testing {
 namespace {
@@ -49,6 +50,26 @@ TEST_F(DslReportTest, FramesOnLetterSitWhereThePageWidthPutsThem) {
   EXPECT_TRUE(findText(ops, " 8000 "));
   EXPECT_TRUE(findText(ops, " 140 "));
   EXPECT_TRUE(findText(ops, "SPL dB (RE)"));
+  // Octave labels at sixths of each box's width, 10 units left of their tick;
+  // hearing levels 0 to 140 down the audiometric box.
+  std::vector<std::pair<double, double>> octaves;
+  for (const Op& op : ops)
+    if (op.kind == Op::Kind::Text && (op.text == " 250 " || op.text == " 8000 ")) octaves.emplace_back(op.x1, op.y1);
+  const auto& d = page.dslGraphBox;
+  const auto& a = page.audioGraphBox;
+  ASSERT_EQ(octaves.size(), 4u);
+  EXPECT_NEAR(octaves[0].first, d.left + 75 - 10, 1e-3);
+  EXPECT_NEAR(octaves[1].first, d.right - 10, 1e-3);
+  EXPECT_NEAR(octaves[1].second, d.bottom + 7, 1e-3);
+  EXPECT_NEAR(octaves[2].first, a.left + 200.0 / 6 - 10, 1e-3);
+  EXPECT_NEAR(octaves[3].first, a.right - 10, 1e-3);
+  EXPECT_NEAR(octaves[3].second, a.bottom + 7, 1e-3);
+  const Op* hl0 = findText(ops, " 0 ");
+  const Op* hl140 = findText(ops, " 140 ");
+  ASSERT_TRUE(hl0 && hl140);
+  EXPECT_NEAR(hl0->x1, a.left - 23, 1e-3);
+  EXPECT_NEAR(hl0->y1, a.top - 3, 1e-3);
+  EXPECT_NEAR(hl140->y1, a.bottom - 3, 1e-3);
 }
 
 TEST_F(DslReportTest, LevelAxisFollowsTheEarsDisplay) {
@@ -167,6 +188,34 @@ TEST_F(DslReportTest, BothPagesMakeOneDocumentWithOnePageBreak) {
   EXPECT_EQ(ofKind(jobs[0], Op::Kind::NewPage).size(), 0u);
   EXPECT_TRUE(findText(jobs[0], " DSL Test Data"));
   EXPECT_FALSE(findText(jobs[0], " DSL Test Parameters "));
+}
+
+TEST_F(DslReportTest, TestDateIsTheWindowsDateOrTheSessionsInTheGeneralFormat) {
+  struct Case {
+    const char* picker;
+    const char* format;
+    const char* printed;
+  } cases[] = {
+      {"2026-11-30", "dd/mm/yyyy", "30/11/2026"},
+      {"", "dd/mm/yyyy", "01/12/2026"},  // a cleared picker keeps the session's date
+      {"", "", "2026/12/01"},
+  };
+  const std::string formatBefore = shellState().generalDateFormat;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picker);
+    fittingState().session.DSLTestDate = "2026-12-01";
+    fittingWindowModel().tstDate.Text = c.picker;
+    shellState().generalDateFormat = c.format;
+    jobs.clear();
+    reports::PrintDSLTests(1, true, false);
+    ASSERT_EQ(jobs.size(), 1u);
+    const std::vector<Op> printed = texts(jobs[0]);
+    std::string date = "<missing>";
+    for (std::size_t i = 0; i + 1 < printed.size(); ++i)
+      if (printed[i].text == "Test Date: ") date = printed[i + 1].text;
+    EXPECT_EQ(date, c.printed);
+  }
+  shellState().generalDateFormat = formatBefore;
 }
 
 TEST_F(DslReportTest, FailedRunEndsItsDocumentWithWhatWasDrawn) {

@@ -86,5 +86,62 @@ TEST(CurveGraphWidget, PaintsTwoCurvesAndSavesAPicture) {
   EXPECT_GT(countColour(graphRgb(0, 0, 200)), 0);
 }
 
+TEST(CurveGraphWidget, PaintsTextsInTheirColourFromTheirPointUntilCleared) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  ui::CurveGraphWidget widget;
+  widget.resize(400, 200);
+  GraphCanvas& canvas = widget.canvas();
+  canvas.clear();
+  canvas.setScale(0, 0, 100, 80);
+  const GraphColour magenta = graphRgb(255, 0, 255);
+  canvas.text(" Some warning text", 25, 40, magenta, 9);
+  canvas.text("Second line", 25, 43.5, magenta, 9);
+
+  const std::vector<GraphOp> ops = widget.currentOps();
+  ASSERT_EQ(ops.size(), 4u);
+  EXPECT_EQ(ops[2].kind, GraphOp::Kind::Text);
+  EXPECT_EQ(ops[2].path, " Some warning text");
+  EXPECT_EQ(ops[3].penWidth, 9);
+
+  auto magentaBounds = [&] {
+    const QImage image = widget.grab().toImage();
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 150 && c.blue() > 150 && c.green() < 100) bounds |= QRect(x, y, 1, 1);
+      }
+    return bounds;
+  };
+  const QRect drawn = magentaBounds();
+  ASSERT_FALSE(drawn.isNull());
+  // The point (25, 40) of the scale is pixel (100, 100): the text starts there.
+  EXPECT_GE(drawn.left(), 100);
+  EXPECT_LT(drawn.left(), 120);
+  EXPECT_GE(drawn.top(), 100);
+  EXPECT_LT(drawn.top(), 140);
+
+  canvas.clear();
+  EXPECT_TRUE(magentaBounds().isNull());
+}
+
+TEST(CurveGraphWidget, RecordingCanvasListsTheTextsSinceTheLastClear) {
+  RecordingCanvas canvas;
+  canvas.text("old", 1, 2, 0, 9);
+  canvas.clear();
+  canvas.line(0, 0, 1, 1, 0);
+  canvas.text("new", 3, 4, graphRgb(1, 2, 3), 12);
+  const std::vector<GraphOp> texts = canvas.texts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].path, "new");
+  EXPECT_EQ(texts[0].x1, 3);
+  EXPECT_EQ(texts[0].y1, 4);
+  EXPECT_EQ(texts[0].colour, graphRgb(1, 2, 3));
+  EXPECT_EQ(texts[0].penWidth, 12);
+}
+
 }  // namespace
 }  // namespace orvalis

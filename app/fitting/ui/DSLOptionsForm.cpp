@@ -115,22 +115,25 @@ QWidget* DSLOptionsForm::buildDslTab() {
     QGroupBox* f = frame(page, ear == 1 ? "RIGHT" : "LEFT", ear == 1 ? 4 : 370, 4, 360, 340);
     for (int i = 0; i < 8; ++i) {
       label(f, captions[i], 8, 24 + 38 * i);
-      auto* box = nameControl(new QComboBox(f), q(optionListName(lists[i], ear)));
-      box->setGeometry(170, 22 + 38 * i, 180, 24);
-      const OptionList which = lists[i];
-      connect(box, qOverload<int>(&QComboBox::activated), this, [this, ear, which](int index) {
-        userAction([&] {
-          dslOptionsModel().list(ear, which).choosePosition(index + 1);
-          optionListPicked(ear, which);
-        });
-      });
-      refreshers_.push_back([box, ear, which] {
-        const ImageComboControl& list = dslOptionsModel().list(ear, which);
-        showCombo(box, list, &list.Indentation);
-      });
+      addOptionList(f, ear, lists[i], 170, 22 + 38 * i, 180);
     }
   }
   return page;
+}
+
+void DSLOptionsForm::addOptionList(QWidget* parent, int ear, OptionList which, int x, int y, int width) {
+  auto* box = nameControl(new QComboBox(parent), q(optionListName(which, ear)));
+  box->setGeometry(x, y, width, 24);
+  connect(box, qOverload<int>(&QComboBox::activated), this, [this, ear, which](int index) {
+    userAction([&] {
+      dslOptionsModel().list(ear, which).choosePosition(index + 1);
+      optionListPicked(ear, which);
+    });
+  });
+  refreshers_.push_back([box, ear, which] {
+    const ImageComboControl& list = dslOptionsModel().list(ear, which);
+    showCombo(box, list, &list.Indentation);
+  });
 }
 
 QWidget* DSLOptionsForm::buildNalTab() {
@@ -281,19 +284,7 @@ QWidget* DSLOptionsForm::buildGeneralTab() {
     QGroupBox* f = frame(page, ear == 1 ? "RIGHT" : "LEFT", ear == 1 ? 4 : 370, 112, 360, 236);
     for (int i = 0; i < 6; ++i) {
       label(f, captions[i], 8, 24 + 36 * i, 170);
-      auto* box = nameControl(new QComboBox(f), q(optionListName(lists[i], ear)));
-      box->setGeometry(180, 22 + 36 * i, 170, 24);
-      const OptionList which = lists[i];
-      connect(box, qOverload<int>(&QComboBox::activated), this, [this, ear, which](int index) {
-        userAction([&] {
-          dslOptionsModel().list(ear, which).choosePosition(index + 1);
-          optionListPicked(ear, which);
-        });
-      });
-      refreshers_.push_back([box, ear, which] {
-        const ImageComboControl& list = dslOptionsModel().list(ear, which);
-        showCombo(box, list, &list.Indentation);
-      });
+      addOptionList(f, ear, lists[i], 180, 22 + 36 * i, 170);
     }
   }
   return page;

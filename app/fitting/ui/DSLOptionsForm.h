@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "fitting/DslOptions.h"
+
 class QTabWidget;
 class QLineEdit;
 
@@ -31,6 +33,9 @@ class DSLOptionsForm : public QDialog {
   QWidget* buildNalTab();
   QWidget* buildGeneralTab();
   void buildOutside(QWidget* parent, int top);
+  // One ear's image list under its given name: a pick goes to the list's
+  // handler, and the list is shown afresh with the window.
+  void addOptionList(QWidget* parent, int ear, OptionList which, int x, int y, int width);
   void userAction(const std::function<void()>& action);
 
   QTabWidget* tabs_ = nullptr;

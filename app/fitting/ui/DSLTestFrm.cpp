@@ -691,22 +691,6 @@ void DSLTestFrm::showModel() {
   for (std::size_t i = 0; i < crShp4_.size(); ++i) crShp4_[i]->setVisible(w.CrShp4[i].Visible);
   for (std::size_t i = 0; i < nalFrames_.size(); ++i) nalFrames_[i]->setVisible(w.NALTargetFrame[i].Visible);
   for (const auto& refresh : nalRefreshers_) refresh();
-  for (QLabel* text : nalTexts_) delete text;
-  nalTexts_.clear();
-  if (w.Grp_NAL.ScaleWidth > 0 && w.Grp_NAL.ScaleHeight > 0)
-    for (const GraphText& t : w.Grp_NAL.texts) {
-      auto* text = new QLabel(q(t.text), nalGraph_);
-      text->setObjectName("Grp_NALText");
-      QFont font = text->font();
-      font.setPointSize(t.fontSize);
-      text->setFont(font);
-      text->setStyleSheet(colourStyle(t.colour));
-      text->adjustSize();
-      text->move(static_cast<int>(t.x * nalGraph_->width() / w.Grp_NAL.ScaleWidth),
-                 static_cast<int>(t.y * nalGraph_->height() / w.Grp_NAL.ScaleHeight));
-      text->show();
-      nalTexts_.push_back(text);
-    }
   for (std::size_t i = 0; i < 2; ++i) {
     findControl<QRadioButton>(this, "SSOption5", static_cast<int>(i))->setChecked(w.SSOption5[i].Value);
     findControl<QRadioButton>(this, "SSOption1", static_cast<int>(i))->setChecked(w.SSOption1[i].Value);

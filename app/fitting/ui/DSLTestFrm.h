@@ -94,7 +94,6 @@ class DSLTestFrm : public QMainWindow {
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
   std::vector<std::function<void()>> nalRefreshers_;
-  std::vector<QLabel*> nalTexts_;
   bool showing_ = false;
   bool unloaded_ = false;
 };

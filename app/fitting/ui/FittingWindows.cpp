@@ -6,6 +6,7 @@
 #include "fitting/DslWrappers.h"
 #include "fitting/FittingCommands.h"
 #include "fitting/TestSession.h"
+#include "reports/header/HeaderSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/colourwindows/ColourWindows.h"
 #include "shell/ShellState.h"
@@ -81,6 +82,11 @@ void registerFittingWindows() {
   };
   o.openStoredFittingTest = [] {
     openStoredFittingTest(static_cast<std::int32_t>(navigator::testMenuState().currentTestCode));
+  };
+  // Another symbol set chosen in the report header settings: an open fitting
+  // window redraws its audiogram with it (the hook is empty while it is closed).
+  reports::fittingSymbolsReload() = [] {
+    if (const auto& reload = fittingWindowHooks().prepareaudiosymbols) reload();
   };
 }
 

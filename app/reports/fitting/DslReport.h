@@ -47,8 +47,6 @@ using DSLParameterTexts = std::array<std::array<std::string, 11>, 13>;
 void FillDSLParameterTexts(DSLParameterTexts& table);
 // The text of a parameter code; empty for a code outside 0..10 or without text.
 std::string dslParameterText(const DSLParameterTexts& table, int row, std::int32_t code);
-// The transducer texts of the codes the settings store (0 to 6).
-std::string dslTransducerText(std::int32_t code);
 
 // The frames of both graphs (no error handling of its own).
 void PrintDSLGraphFrames(print::Printer& printer, std::int32_t ear);

@@ -49,20 +49,6 @@ std::vector<int> filledRows(const GridModel& grid, int column) {
   return rows;
 }
 
-// A segment whose first point lies outside the band inside the box leaves no
-// mark; the pen still moves to its end.
-void bandSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
-                 float bottom) {
-  if (y1 >= top + 1 && y1 <= bottom - 1) {
-    p.line(x1, y1, x2, y2, colour);
-    return;
-  }
-  const print::DrawMode mode = p.drawMode();
-  p.setDrawMode(print::DrawMode::NoOp);
-  p.line(x1, y1, x2, y2, colour);
-  p.setDrawMode(mode);
-}
-
 bool insideBand(float y, float top, float bottom) { return top + 1 < y && y < bottom - 1; }
 
 }  // namespace
@@ -94,7 +80,7 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
       if (next >= 80) continue;
       const double x2 = dslX((next + 1) * 100.0);
       const float y2 = dslValueY(curve[static_cast<std::size_t>(next)], gain);
-      bandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+      printBandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurveMEASURED_ERR: " + descriptionColonNumber(e));
@@ -117,7 +103,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
-        bandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+        printBandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
       }
       if (symbolAfter && symbolHere) paintSymbol(p, symbol, x1 - 5, y1 - 5);
     }
@@ -296,13 +282,7 @@ void Print_HLCurves(print::Printer& p, std::int32_t ear) {
       ++counter;
       const double x = box.right + 3;
       const double y = box.top + 15.0 * counter;
-      p.setFontSize(6);
-      p.setFontBold(false);
-      p.setForeColor(check.ForeColor);
-      p.moveTo(x + 10, y);
-      p.print(c.legend);
-      paintSymbolScaled(p, c.symbol, x, y, 8, 7);
-      p.setForeColor(print::kBlack);
+      printCurveLegend(p, x, y, c.legend, c.symbol, check.ForeColor);
     }
   } catch (const std::exception& e) {
     fittingReportBox("Print_HLCurves_ERROR: " + descriptionDotNumber(e));

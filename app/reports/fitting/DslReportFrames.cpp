@@ -11,20 +11,6 @@
 
 namespace orvalis::reports {
 
-namespace {
-
-void textAt(print::Printer& p, double x, double y, const std::string& text) {
-  p.moveTo(x, y);
-  p.printOnLine(text);
-}
-
-void font(print::Printer& p, double points, bool bold) {
-  p.setFontSize(points);
-  p.setFontBold(bold);
-}
-
-}  // namespace
-
 void PrintDSLGraphFrames(print::Printer& p, std::int32_t ear) {
   const DSLEarData& r = fittingState().earRecord(ear);
   const bool coupler = r.DSLMidLInput == 2;
@@ -54,68 +40,33 @@ void PrintDSLGraphFrames(print::Printer& p, std::int32_t ear) {
   PrintAudioCurveLines(p, a.left, a.right, a.top, a.bottom);
 
   // The DSL graph.
-  font(p, 9, true);
-  textAt(p, d.left + w / 10, d.top - 15, "DSL Targets and Measurements");
-  font(p, 7, false);
-  textAt(p, d.left - 5, d.top - 10, axisTitle);
-  textAt(p, d.right - 3, d.bottom + 20, "Frequency (Hz)");
-  p.setDrawWidth(2);
-  p.setDrawStyle(print::LineStyle::Solid);
-  p.line(d.left, d.top, d.left, d.bottom);
-  p.line(d.left, d.bottom, d.right, d.bottom);
-  font(p, 8, false);
-  for (int i = 0; i <= 8; ++i) {
-    const double y = d.top + i * (d.bottom - d.top) / 8.0;
-    p.line(d.left - 3, y, d.left + 3, y);
-    textAt(p, d.left - 25, y - 3, std::to_string(160 - 10 * i - b - v));
-  }
-  static constexpr int kOctaves[] = {250, 500, 1000, 2000, 4000, 8000};
-  for (int k = 1; k <= 6; ++k) {
-    const double x = d.left + k * (d.right - d.left) / 6.0;
-    p.line(x, d.bottom + 3, x, d.bottom - 3);
-    textAt(p, x - 10, d.bottom + 7, printedNumber(kOctaves[k - 1]));
-  }
+  setReportFont(p, 9, true);
+  printTextAt(p, d.left + w / 10, d.top - 15, "DSL Targets and Measurements");
+  setReportFont(p, 7, false);
+  printTextAt(p, d.left - 5, d.top - 10, axisTitle);
+  printTextAt(p, d.right - 3, d.bottom + 20, "Frequency (Hz)");
+  printGraphAxes(p, d.left, d.right, d.top, d.bottom);
+  setReportFont(p, 8, false);
+  printLevelTicks(p, d.left, d.top, d.bottom, 8, 25, [&](int i) { return std::to_string(160 - 10 * i - b - v); });
+  printOctaveTicks(p, d.left, d.right, d.bottom);
 
   // The audiometric graph.
-  font(p, 8, true);
-  textAt(p, a.left + w / 12, a.top - 15, "Audiometric Curves");
-  font(p, 6, false);
-  textAt(p, a.left - 5, a.top - 10, "HL (dB)    ");
-  textAt(p, a.right - 3, a.bottom + 25, "Frequency (Hz)");
-  p.setDrawWidth(2);
-  p.setDrawStyle(print::LineStyle::Solid);
-  p.line(a.left, a.top, a.left, a.bottom);
-  p.line(a.left, a.bottom, a.right, a.bottom);
-  font(p, 7, false);
-  for (int i = 0; i <= 7; ++i) {
-    const double y = a.top + i * (a.bottom - a.top) / 7.0;
-    p.line(a.left - 3, y, a.left + 3, y);
-    textAt(p, a.left - 23, y - 3, printedNumber(20 * i));
-  }
-  for (int k = 2; k <= 12; k += 2) {
-    const double x = a.left + k * (a.right - a.left) / 12.0;
-    p.line(x, a.bottom + 3, x, a.bottom - 3);
-    textAt(p, x - 10, a.bottom + 7, printedNumber(kOctaves[k / 2 - 1]));
-  }
+  setReportFont(p, 8, true);
+  printTextAt(p, a.left + w / 12, a.top - 15, "Audiometric Curves");
+  setReportFont(p, 6, false);
+  printTextAt(p, a.left - 5, a.top - 10, "HL (dB)    ");
+  printTextAt(p, a.right - 3, a.bottom + 25, "Frequency (Hz)");
+  printGraphAxes(p, a.left, a.right, a.top, a.bottom);
+  setReportFont(p, 7, false);
+  printLevelTicks(p, a.left, a.top, a.bottom, 7, 23, [](int i) { return printedNumber(20 * i); });
+  printOctaveTicks(p, a.left, a.right, a.bottom);
 
   p.setCurrentY(d.bottom + 50);
 }
 
 void PrintDSLCurveLines(print::Printer& p, float left, float right, float top, float bottom) {
   try {
-    const double w = roundHalfEven(double(right) - left, 0);
-    const double h = roundHalfEven(double(bottom) - top, 0);
-    if (!dslEnvironment().GraphLines) return;
-    p.setDrawWidth(1);
-    p.setDrawStyle(print::LineStyle::Solid);
-    for (std::int16_t f : shellTables().graphFrequencies) {
-      const double x = xOfFrequency(left, w, f);
-      p.line(x, top, x, bottom, kReportGridGrey);
-    }
-    for (int i = 0; i <= 16; ++i) {
-      const double y = top + h * i / 16.0;
-      p.line(left, y, right, y, kReportGridGrey);
-    }
+    printGridLines(p, left, right, top, bottom, 0, 16);
   } catch (const std::exception& e) {
     fittingReportBox("PrintDSLCurveLines: " + numberDotDescription(e));
   }

@@ -2,6 +2,7 @@
 // parameters block with the notes box under it.
 #include <memory>
 
+#include "fitting/DslTransducers.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
@@ -77,21 +78,6 @@ void PrnDSLInfo(print::Printer& p, std::int32_t ear) {
 }
 
 // ---- parameters -----------------------------------------------------------------------
-
-std::string dslTransducerText(std::int32_t code) {
-  // The settings window stores 6 for its custom-mold insert; 5 is the older
-  // code of the same insert.
-  switch (code) {
-    case 0: return "ER3 Insert Earphone";
-    case 1: return "TDH Series Headphone";
-    case 2: return "Loud Speaker 0";
-    case 3: return "Loud Speaker 45";
-    case 4: return "Loud Speaker 90";
-    case 5:
-    case 6: return "Insert Custom Mold";
-    default: return {};
-  }
-}
 
 void FillDSLParameterTexts(DSLParameterTexts& t) {
   try {

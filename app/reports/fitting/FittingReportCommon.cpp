@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "fitting/DslEnvironment.h"
@@ -185,7 +186,9 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
       const std::string* value;
       double gap;
     };
-    const Line rightColumn[] = {{"Test Date: ", &session.DSLTestDate, 5},
+    // The session keeps the date as stored; the page shows the general date format.
+    const std::string testDate = audiometry::shownDate(session.DSLTestDate);
+    const Line rightColumn[] = {{"Test Date: ", &testDate, 5},
                                 {"Test Time: ", &session.DSLTestTime, 0},
                                 {"Test Operator: ", &session.DSLOperatorName, 0},
                                 {"Test Instrument: ", &session.DSLAnalyzerName, 5}};
@@ -272,22 +275,83 @@ double xOfFrequency(double left, double width, double frequency) {
 
 void PrintAudioCurveLines(print::Printer& p, float left, float right, float top, float bottom) {
   try {
-    const double w = roundHalfEven(double(right) - left, 0);
-    const double h = roundHalfEven(double(bottom) - top, 0);
-    if (!dslEnvironment().GraphLines) return;
-    p.setDrawWidth(1);
-    p.setDrawStyle(print::LineStyle::Solid);
-    for (std::int16_t f : shellTables().graphFrequencies) {
-      const double x = xOfFrequency(left, w, f);
-      p.line(x, top, x, bottom, kReportGridGrey);
-    }
-    for (int i = 1; i <= 14; ++i) {
-      const double y = top + h * i / 14.0;
-      p.line(left, y, right, y, kReportGridGrey);
-    }
+    printGridLines(p, left, right, top, bottom, 1, 14);
   } catch (const std::exception& e) {
     fittingReportBox("PrintAudioCurveLines: " + numberDotDescription(e));
   }
+}
+
+void printTextAt(print::Printer& p, double x, double y, const std::string& text) {
+  p.moveTo(x, y);
+  p.printOnLine(text);
+}
+
+void setReportFont(print::Printer& p, double points, bool bold) {
+  p.setFontSize(points);
+  p.setFontBold(bold);
+}
+
+void printGridLines(print::Printer& p, float left, float right, float top, float bottom, int firstRow, int rows) {
+  const double w = roundHalfEven(double(right) - left, 0);
+  const double h = roundHalfEven(double(bottom) - top, 0);
+  if (!dslEnvironment().GraphLines) return;
+  p.setDrawWidth(1);
+  p.setDrawStyle(print::LineStyle::Solid);
+  for (std::int16_t f : shellTables().graphFrequencies) {
+    const double x = xOfFrequency(left, w, f);
+    p.line(x, top, x, bottom, kReportGridGrey);
+  }
+  for (int i = firstRow; i <= rows; ++i) {
+    const double y = top + h * i / rows;
+    p.line(left, y, right, y, kReportGridGrey);
+  }
+}
+
+void printGraphAxes(print::Printer& p, float left, float right, float top, float bottom) {
+  p.setDrawWidth(2);
+  p.setDrawStyle(print::LineStyle::Solid);
+  p.line(left, top, left, bottom);
+  p.line(left, bottom, right, bottom);
+}
+
+void printLevelTicks(print::Printer& p, float left, float top, float bottom, int steps, double labelOffset,
+                     const std::function<std::string(int)>& labelOf) {
+  for (int i = 0; i <= steps; ++i) {
+    const double y = top + i * (double(bottom) - top) / steps;
+    p.line(left - 3, y, left + 3, y);
+    printTextAt(p, left - labelOffset, y - 3, labelOf(i));
+  }
+}
+
+void printOctaveTicks(print::Printer& p, float left, float right, float bottom) {
+  static constexpr int kOctaves[] = {250, 500, 1000, 2000, 4000, 8000};
+  for (int k = 1; k <= 6; ++k) {
+    const double x = left + k * (double(right) - left) / 6;
+    p.line(x, bottom + 3, x, bottom - 3);
+    printTextAt(p, x - 10, bottom + 7, printedNumber(kOctaves[k - 1]));
+  }
+}
+
+void printBandSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
+                      float bottom) {
+  if (y1 >= double(top) + 1 && y1 <= double(bottom) - 1) {
+    p.line(x1, y1, x2, y2, colour);
+    return;
+  }
+  const print::DrawMode mode = p.drawMode();
+  p.setDrawMode(print::DrawMode::NoOp);
+  p.line(x1, y1, x2, y2, colour);
+  p.setDrawMode(mode);
+}
+
+void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,
+                      print::Colour colour) {
+  setReportFont(p, 6, false);
+  p.setForeColor(colour);
+  p.moveTo(x + 10, y);
+  p.print(legend);
+  paintSymbolScaled(p, symbol, x, y, 8, 7);
+  p.setForeColor(print::kBlack);
 }
 
 float dBToPrintY(float& level, float y0, float y140) {

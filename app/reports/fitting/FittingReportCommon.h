@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "fitting/FittingWindowModel.h"
@@ -91,6 +92,34 @@ void drawDSLTestNotes(print::Printer& printer, std::int16_t left, std::int16_t r
 
 // The light grid of an audiometric box (140 dB HL high), when graph lines are on.
 void PrintAudioCurveLines(print::Printer& printer, float left, float right, float top, float bottom);
+
+// ---- graph boxes ------------------------------------------------------------------
+
+// Text with its baseline start at (x, y); the font of the steps that follow.
+void printTextAt(print::Printer& printer, double x, double y, const std::string& text);
+void setReportFont(print::Printer& printer, double points, bool bold);
+// The light grid of a graph box, when graph lines are on: a vertical line at
+// each graph frequency and horizontal lines at rows first..rows of `rows`
+// equal steps from the top. No handling of its own.
+void printGridLines(print::Printer& printer, float left, float right, float top, float bottom, int firstRow,
+                    int rows);
+// The two thick axes of a box: left edge and bottom edge.
+void printGraphAxes(print::Printer& printer, float left, float right, float top, float bottom);
+// Ticks across the left edge at `steps` equal steps from top to bottom (both
+// ends included), each with its label `labelOffset` units left of the edge.
+void printLevelTicks(print::Printer& printer, float left, float top, float bottom, int steps, double labelOffset,
+                     const std::function<std::string(int)>& labelOf);
+// Ticks across the bottom edge at the six octaves 250 to 8000 Hz, at equal
+// sixths of the width, with their numbers below.
+void printOctaveTicks(print::Printer& printer, float left, float right, float bottom);
+// A curve segment: drawn when its first point lies inside the box less one
+// unit at top and bottom; otherwise the pen only moves to its end.
+void printBandSegment(print::Printer& printer, double x1, double y1, double x2, double y2, print::Colour colour,
+                      float top, float bottom);
+// A legend row beside an audiometric box: the curve's name in its colour at
+// 6 pt and its symbol (8 x 7) at (x, y); black afterwards.
+void printCurveLegend(print::Printer& printer, double x, double y, const std::string& legend,
+                      const std::string& symbol, print::Colour colour);
 
 // The y of a hearing level on an audiometric box: the level is first held to
 // 0..140 (in place); 0 lies at y0, 140 at y140.

@@ -35,17 +35,10 @@ double nalX(double frequency) {
   return xOfFrequency(l.NALGraphLeft, double(l.NALGraphRight) - l.NALGraphLeft, frequency);
 }
 
-// A segment that starts outside the band inside the box leaves no mark.
+// A segment that starts outside the band inside the targets box leaves no mark.
 void nalSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour) {
   const NalReportLayout& l = nalReportLayout();
-  if (y1 - 1 >= l.NALGraphTop && y1 + 1 <= l.NALGraphBottom) {
-    p.line(x1, y1, x2, y2, colour);
-    return;
-  }
-  const print::DrawMode mode = p.drawMode();
-  p.setDrawMode(print::DrawMode::NoOp);
-  p.line(x1, y1, x2, y2, colour);
-  p.setDrawMode(mode);
+  printBandSegment(p, x1, y1, x2, y2, colour, l.NALGraphTop, l.NALGraphBottom);
 }
 
 bool symbolBand(double y) {

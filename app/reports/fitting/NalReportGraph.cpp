@@ -12,29 +12,6 @@
 
 namespace orvalis::reports {
 
-namespace {
-
-void textAt(print::Printer& p, double x, double y, const std::string& text) {
-  p.moveTo(x, y);
-  p.printOnLine(text);
-}
-
-void font(print::Printer& p, double points, bool bold) {
-  p.setFontSize(points);
-  p.setFontBold(bold);
-}
-
-void axes(print::Printer& p, float left, float right, float top, float bottom) {
-  p.setDrawWidth(2);
-  p.setDrawStyle(print::LineStyle::Solid);
-  p.line(left, top, left, bottom);
-  p.line(left, bottom, right, bottom);
-}
-
-constexpr int kOctaves[] = {250, 500, 1000, 2000, 4000, 8000};
-
-}  // namespace
-
 void selectNALGainOption() {
   FittingWindowModel& w = fittingWindowModel();
   for (int i = 0; i <= 2; ++i) w.NALTargetOpt[static_cast<std::size_t>(i)].Value = i == 1;
@@ -95,63 +72,35 @@ void PrintNALGraphFrames(print::Printer& p) {
   // The targets box.
   {
     const float left = l.NALGraphLeft, right = l.NALGraphRight, top = l.NALGraphTop, bottom = l.NALGraphBottom;
-    font(p, 9, true);
-    textAt(p, left + l.NALPageWidth / 12, top - 15, title);
-    font(p, 6, false);
-    textAt(p, left - 5, top - 10, caption);
-    textAt(p, right - 3, bottom + 20, "Frequency (Hz)");
-    axes(p, left, right, top, bottom);
-    font(p, 8, false);
-    for (int i = 0; i <= 8; ++i) {
-      const double y = top + i * (double(bottom) - top) / 8;
-      p.line(left - 3, y, left + 3, y);
-      textAt(p, left - 25, y - 3, std::to_string(160 - 10 * i - g - s));
-    }
-    for (int i = 1; i <= 6; ++i) {
-      const double x = left + i * (double(right) - left) / 6;
-      p.line(x, bottom + 3, x, bottom - 3);
-      textAt(p, x - 10, bottom + 7, printedNumber(kOctaves[i - 1]));
-    }
+    setReportFont(p, 9, true);
+    printTextAt(p, left + l.NALPageWidth / 12, top - 15, title);
+    setReportFont(p, 6, false);
+    printTextAt(p, left - 5, top - 10, caption);
+    printTextAt(p, right - 3, bottom + 20, "Frequency (Hz)");
+    printGraphAxes(p, left, right, top, bottom);
+    setReportFont(p, 8, false);
+    printLevelTicks(p, left, top, bottom, 8, 25, [&](int i) { return std::to_string(160 - 10 * i - g - s); });
+    printOctaveTicks(p, left, right, bottom);
   }
   // The audiometric box.
   {
     const float left = l.NALAudLeft, right = l.NALAudRight, top = l.NALAudTop, bottom = l.NALAudBottom;
-    font(p, 9, false);
-    textAt(p, left + l.NALPageWidth / 12, top - 15, "Audiometric Curves");
-    font(p, 6, false);
-    textAt(p, left - 5, top - 10, "HL (dB)    ");
-    textAt(p, right - 3, bottom + 25, "Frequency (Hz)");
-    axes(p, left, right, top, bottom);
-    font(p, 7, false);
-    for (int i = 0; i <= 7; ++i) {
-      const double y = top + i * (double(bottom) - top) / 7;
-      p.line(left - 3, y, left + 3, y);
-      textAt(p, left - 20, y - 3, printedNumber(20 * i));
-    }
-    for (int i = 2; i <= 12; i += 2) {
-      const double x = left + i * (double(right) - left) / 12;
-      p.line(x, bottom + 3, x, bottom - 3);
-      textAt(p, x - 10, bottom + 7, printedNumber(kOctaves[i / 2 - 1]));
-    }
+    setReportFont(p, 9, false);
+    printTextAt(p, left + l.NALPageWidth / 12, top - 15, "Audiometric Curves");
+    setReportFont(p, 6, false);
+    printTextAt(p, left - 5, top - 10, "HL (dB)    ");
+    printTextAt(p, right - 3, bottom + 25, "Frequency (Hz)");
+    printGraphAxes(p, left, right, top, bottom);
+    setReportFont(p, 7, false);
+    printLevelTicks(p, left, top, bottom, 7, 20, [](int i) { return printedNumber(20 * i); });
+    printOctaveTicks(p, left, right, bottom);
   }
   p.setCurrentY(l.NALGraphBottom + 50);
 }
 
 void PrintNALCurveLines(print::Printer& p, float left, float right, float top, float bottom) {
   try {
-    if (!dslEnvironment().GraphLines) return;
-    p.setDrawWidth(1);
-    p.setDrawStyle(print::LineStyle::Solid);
-    const double w = roundHalfEven(double(right) - left, 0);
-    const double h = roundHalfEven(double(bottom) - top, 0);
-    for (std::int16_t f : shellTables().graphFrequencies) {
-      const double x = xOfFrequency(left, w, f);
-      p.line(x, top, x, bottom, kReportGridGrey);
-    }
-    for (int i = 0; i <= 16; ++i) {
-      const double y = top + h * i / 16;
-      p.line(left, y, right, y, kReportGridGrey);
-    }
+    printGridLines(p, left, right, top, bottom, 0, 16);
   } catch (const std::exception& e) {
     fittingReportBox("PrintNALCurveLines: " + numberDotDescription(e));
   }
@@ -221,13 +170,7 @@ void Print_HLCurvesNAL(print::Printer& p, std::int32_t ear) {
       ++n;
       const double x = l.NALAudRight + 3;
       const double y = l.NALAudTop + 15.0 * n;
-      p.setFontSize(6);
-      p.setFontBold(false);
-      p.setForeColor(box.ForeColor);
-      p.moveTo(x + 10, y);
-      p.print(legend);
-      paintSymbolScaled(p, symbol, x, y, 8, 7);
-      p.setForeColor(print::kBlack);
+      printCurveLegend(p, x, y, legend, symbol, box.ForeColor);
     }
   } catch (const std::exception& e) {
     fittingReportBox("Print_HLCurvesNAL_ERROR: " + descriptionDotNumber(e));

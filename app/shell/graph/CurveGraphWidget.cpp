@@ -36,6 +36,12 @@ bool CurveGraphWidget::WidgetCanvas::picture(const std::string& path, double x, 
   return loaded;
 }
 
+void CurveGraphWidget::WidgetCanvas::text(const std::string& text, double x, double y, GraphColour colour,
+                                          int fontSize) {
+  RecordingCanvas::text(text, x, y, colour, fontSize);
+  owner_.update();
+}
+
 void CurveGraphWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -66,6 +72,17 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       case GraphOp::Kind::Picture: {
         const QPixmap pixmap(QString::fromStdString(op.path));
         painter.drawPixmap(map(op.x1, op.y1), pixmap);
+        break;
+      }
+      case GraphOp::Kind::Text: {
+        QFont font = painter.font();
+        font.setPointSize(op.penWidth > 0 ? op.penWidth : 9);
+        painter.setFont(font);
+        painter.setPen(qColour(op.colour));
+        // Left-aligned from the point, one line, never wrapped or clipped.
+        const QPointF at = map(op.x1, op.y1);
+        painter.drawText(QRectF(at, QSizeF(width() + height(), height())),
+                         Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::fromStdString(op.path));
         break;
       }
     }

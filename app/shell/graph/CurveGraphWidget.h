@@ -32,6 +32,7 @@ class CurveGraphWidget : public QWidget {
     void clear() override;
     void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
     bool picture(const std::string& path, double x, double y) override;
+    void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
 
    private:
     CurveGraphWidget& owner_;

@@ -31,6 +31,17 @@ bool RecordingCanvas::picture(const std::string& path, double x, double y) {
   return true;
 }
 
+void RecordingCanvas::text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {
+  ops_.push_back(GraphOp{GraphOp::Kind::Text, x, y, x, y, colour, fontSize, false, text});
+}
+
+std::vector<GraphOp> RecordingCanvas::texts() const {
+  std::vector<GraphOp> result;
+  for (const GraphOp& op : sinceLastClear())
+    if (op.kind == GraphOp::Kind::Text) result.push_back(op);
+  return result;
+}
+
 std::vector<GraphOp> RecordingCanvas::lines(GraphColour colour) const {
   std::vector<GraphOp> result;
   for (const GraphOp& op : ops_)

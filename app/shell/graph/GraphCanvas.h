@@ -1,6 +1,6 @@
 // What the curve graph draws on: a picture with a user scale, a pen of some
-// width and style, straight lines in a colour, and small pictures placed at
-// a point. The Qt graph widget paints through it, and tests record it.
+// width and style, straight lines in a colour, small pictures placed at a
+// point, and lines of text. The Qt graph widget paints through it, and tests record it.
 #pragma once
 
 #include <cstdint>
@@ -28,18 +28,21 @@ class GraphCanvas {
   // Paints a picture file at its own size with its upper-left corner on
   // (x, y); false when the file cannot be loaded.
   virtual bool picture(const std::string& path, double x, double y) = 0;
+  // Prints one line of text in a colour and a font size (points) with its
+  // upper-left corner on (x, y). A canvas that shows no text ignores it.
+  virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
   virtual GraphColour foreColour() const = 0;
 };
 
 // One drawing operation as recorded.
 struct GraphOp {
-  enum class Kind { Clear, Scale, Line, Picture };
+  enum class Kind { Clear, Scale, Line, Picture, Text };
   Kind kind = Kind::Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   GraphColour colour = 0;
-  int penWidth = 1;
+  int penWidth = 1;  // for a text: its font size
   bool dotted = false;
-  std::string path;
+  std::string path;  // the picture file, or the text printed
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -51,6 +54,7 @@ class RecordingCanvas : public GraphCanvas {
   void setDotted(bool dotted) override { dotted_ = dotted; }
   void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
   bool picture(const std::string& path, double x, double y) override;
+  void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   GraphColour foreColour() const override { return foreColour_; }
   void setForeColour(GraphColour colour) { foreColour_ = colour; }
 
@@ -58,6 +62,8 @@ class RecordingCanvas : public GraphCanvas {
   // The lines drawn in one colour, and the pictures placed.
   std::vector<GraphOp> lines(GraphColour colour) const;
   std::vector<GraphOp> pictures() const;
+  // The texts printed since the last clear, in order.
+  std::vector<GraphOp> texts() const;
   // Operations since the last clear.
   std::vector<GraphOp> sinceLastClear() const;
 
