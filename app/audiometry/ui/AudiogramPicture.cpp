@@ -91,6 +91,8 @@ void AudiogramPicture::render(const GraphOp& op) {
       painter.drawPixmap(map(op.x1, op.y1), cachedPicture(op.path));
       break;
     }
+    case GraphOp::Kind::Text:
+      break;  // the audiogram writes no text on its picture
   }
   update();
 }
