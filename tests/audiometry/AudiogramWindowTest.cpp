@@ -464,7 +464,7 @@ TEST_F(AudiogramWindow, ControlsTakeTheirKeyboardPositionsInTheWindowsOrder) {
 // The symbol set entries, and the report header's choice of set, switch the
 // program's set, tick their entry, show the legends and audiograms in the new
 // pictures and have an open fitting window do the same.
-TEST_F(AudiogramWindow, SymbolSetChoiceRedrawsInTheNewPicturesAndReachesTheFittingWindow) {
+TEST_F(AudiogramWindow, SymbolSetChoiceShowsAtTheNextRedrawAndReachesTheFittingWindow) {
   struct Set {
     const char* file;
     QColor colour;
@@ -516,12 +516,16 @@ TEST_F(AudiogramWindow, SymbolSetChoiceRedrawsInTheNewPicturesAndReachesTheFitti
       {[&header] { reports::symbolsChosen(header, 2); }, 2, ukSet},
   };
   int expectedReloads = 0;
+  window()->redrawBoth();
   for (const Step& step : steps) {
     SCOPED_TRACE(step.set.file);
+    const std::vector<std::string> before = paintedPictures();
     step.choose();
     EXPECT_EQ(reportHeaderGlobals().symbolStandard, step.standard);
     EXPECT_EQ(usa->isChecked(), step.standard == 1);
     EXPECT_EQ(uk->isChecked(), step.standard == 2);
+    EXPECT_EQ(paintedPictures(), before) << "the audiogram keeps its symbols until its next redraw";
+    window()->redrawBoth();
     EXPECT_EQ(paintedPictures(), std::vector<std::string>{step.set.file}) << "redrawn in the chosen set";
     EXPECT_EQ(legend->pixmap().toImage().pixelColor(0, 0), step.set.colour);
     EXPECT_EQ(fittingReloads, ++expectedReloads) << "an open fitting window reloads its symbols once";
@@ -530,6 +534,7 @@ TEST_F(AudiogramWindow, SymbolSetChoiceRedrawsInTheNewPicturesAndReachesTheFitti
   // With the fitting window closed its hook is empty and the entries still switch.
   fittingWindowHooks().prepareaudiosymbols = nullptr;
   usa->trigger();
+  window()->redrawBoth();
   EXPECT_EQ(paintedPictures(), std::vector<std::string>{usaSet.file});
   EXPECT_EQ(fittingReloads, expectedReloads);
 }

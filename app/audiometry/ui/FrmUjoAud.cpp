@@ -344,7 +344,7 @@ void FrmUjoAud::prepareaudiosymbols() {
   // The set may have been chosen in the report header settings: tick its entry here too.
   showSymbolStandard(audiometry::shownSymbolStandard());
   loadSymbolLegends();
-  redrawBoth();
+  // The audiograms keep the symbols they were drawn in until their next redraw.
 }
 
 void FrmUjoAud::chooseSymbolSet(int standard) {

@@ -61,8 +61,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // Shows the model in the controls again (after a load or a command).
   void showModel();
   void redrawBoth();
-  // Loads the symbol legends of the current symbol set and redraws both
-  // audiograms in its symbols (after the set changed here or elsewhere).
+  // Loads the symbol legends of the current symbol set and ticks its menu
+  // entry (after the set changed here or elsewhere); the audiograms take the
+  // new symbols at their next redraw.
   void prepareaudiosymbols();
   // The markers of both ears' current curves.
   void showCurveMarkers() { showCurrentCurveMarkers(); }
