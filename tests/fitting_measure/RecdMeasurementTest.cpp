@@ -221,10 +221,11 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
       {222, 0, 4, measured, true, false},  // the curve first
       {222, 1, 4, empty, true, true},      // nothing usable in it: frequency by frequency
   };
-  // The by-frequency values the source-level reading gives at each set frequency.
+  // The by-frequency values the source-level reading gives at each set
+  // frequency; 8000 Hz holds none.
   std::vector<sim::LevelAtFrequency> byFrequency;
-  const std::int16_t frequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000};
-  for (std::size_t i = 0; i < 10; ++i) byFrequency.push_back({frequencies[i], static_cast<std::int16_t>(measured[i] + 100)});
+  const std::int16_t frequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000};
+  for (std::size_t i = 0; i < 9; ++i) byFrequency.push_back({frequencies[i], static_cast<std::int16_t>(measured[i] + 100)});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + (c.curve == empty ? " empty" : ""));
     simulators.clear();
@@ -251,9 +252,9 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
     EXPECT_EQ(levelReads, c.readsByFrequency ? 10u : 0u);
     EXPECT_EQ(presses, static_cast<std::size_t>(c.presses));
     // Whole dB, halves to even: from the curve 2.5 -> 2, 3.5 -> 4; by
-    // frequency, one dB more at each set frequency: 3.5 -> 4, 4.5 -> 4.
+    // frequency, one dB more at each set frequency: 3.5 -> 4, 4.5 -> 4, none at 8 kHz.
     const std::vector<std::string> expected =
-        c.readsByFrequency ? std::vector<std::string>{"4", "4", "6", "6", "8", "10", "10", "12", "12", "14"}
+        c.readsByFrequency ? std::vector<std::string>{"4", "4", "6", "6", "8", "10", "10", "12", "12", ""}
                            : std::vector<std::string>{"2", "4", "4", "6", "8", "10", "10", "10", "12", "14"};
     EXPECT_EQ(row(recdWindow().lblval3), expected);
     EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
