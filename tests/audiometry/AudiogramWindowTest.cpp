@@ -35,6 +35,11 @@
 #include "audiometry/ui/TargetForm.h"
 #include "audiometry/AudiogramKeyboardOrder.h"
 #include <algorithm>
+#include <QImage>
+#include "fitting/FittingCommands.h"
+#include "fitting/ui/FittingWindows.h"
+#include "reports/header/HeaderSettings.h"
+#include "shell/ReportHeaderGlobals.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -454,6 +459,79 @@ TEST_F(AudiogramWindow, ControlsTakeTheirKeyboardPositionsInTheWindowsOrder) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(5)).center());
   EXPECT_EQ(tabs->currentIndex(), 4);
   EXPECT_EQ(findControl<QWidget>(window(), "SSCommand5")->nextInFocusChain()->objectName(), "RefreshCom");
+}
+
+// The symbol set entries, and the report header's choice of set, switch the
+// program's set, tick their entry, show the legends and audiograms in the new
+// pictures and have an open fitting window do the same.
+TEST_F(AudiogramWindow, SymbolSetChoiceRedrawsInTheNewPicturesAndReachesTheFittingWindow) {
+  struct Set {
+    const char* file;
+    QColor colour;
+  };
+  const Set usaSet{"OSymbol.bmp", QColor(Qt::red)}, ukSet{"British_AC_R.bmp", QColor(Qt::green)};
+  std::filesystem::create_directories(home / "pictures");
+  for (const Set& set : {usaSet, ukSet}) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(set.colour);
+    ASSERT_TRUE(image.save(QString::fromStdString((home / "pictures" / set.file).string()), "BMP"));
+  }
+  ProjectLOAD();
+  reportHeaderGlobals().symbolStandard = 7;  // not a set: shown and kept as the O/X set
+  changeAudiometricSymbols(1);
+  int fittingReloads = 0;
+  ui::registerFittingWindows();
+  fittingWindowHooks().prepareaudiosymbols = [&fittingReloads] { ++fittingReloads; };
+
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* usa = findControl<QAction>(window(), "mnuSymbolsUSA");
+  auto* uk = findControl<QAction>(window(), "mnuSymbolsUK");
+  ASSERT_TRUE(usa && uk);
+  EXPECT_TRUE(usa->isChecked());
+  EXPECT_FALSE(uk->isChecked());
+  EXPECT_EQ(reportHeaderGlobals().symbolStandard, 1);
+  auto* legend = findControl<QLabel>(window(), "Picture1(2)");
+  ASSERT_NE(legend, nullptr);
+  EXPECT_EQ(legend->pixmap().toImage().pixelColor(0, 0), usaSet.colour) << "the legend of the set in use at load";
+
+  window()->screen().CrvGrid2.setTextMatrix(freqRow(4), offsetCol(0), "40");
+  window()->screen().CrvLblR[0].checked = true;
+  auto paintedPictures = [this] {
+    std::vector<std::string> files;
+    for (const GraphOp& op : window()->audiogram(1)->currentOps())
+      if (op.kind == GraphOp::Kind::Picture) files.push_back(std::filesystem::path(op.path).filename().string());
+    return files;
+  };
+
+  struct Step {
+    std::function<void()> choose;
+    int standard;
+    Set set;
+  };
+  reports::HeaderFormState header;
+  const Step steps[] = {
+      {[uk] { uk->trigger(); }, 2, ukSet},
+      {[usa] { usa->trigger(); }, 1, usaSet},
+      {[&header] { reports::symbolsChosen(header, 2); }, 2, ukSet},
+  };
+  int expectedReloads = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.set.file);
+    step.choose();
+    EXPECT_EQ(reportHeaderGlobals().symbolStandard, step.standard);
+    EXPECT_EQ(usa->isChecked(), step.standard == 1);
+    EXPECT_EQ(uk->isChecked(), step.standard == 2);
+    EXPECT_EQ(paintedPictures(), std::vector<std::string>{step.set.file}) << "redrawn in the chosen set";
+    EXPECT_EQ(legend->pixmap().toImage().pixelColor(0, 0), step.set.colour);
+    EXPECT_EQ(fittingReloads, ++expectedReloads) << "an open fitting window reloads its symbols once";
+  }
+
+  // With the fitting window closed its hook is empty and the entries still switch.
+  fittingWindowHooks().prepareaudiosymbols = nullptr;
+  usa->trigger();
+  EXPECT_EQ(paintedPictures(), std::vector<std::string>{usaSet.file});
+  EXPECT_EQ(fittingReloads, expectedReloads);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include "audiometry/AudiometryState.h"
 #include "audiometry/ui/AudSetupFrm.h"
 #include "audiometry/ui/FrmUjoAud.h"
+#include "reports/header/HeaderSettings.h"
+#include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/TestMenuCommands.h"
@@ -62,6 +64,12 @@ void registerAudiogramWindow() {
   navigator::TestWindowOpeners& openers = navigator::testWindowOpeners();
   openers.openNewAudiogram = openNewAudiogram;
   openers.openStoredAudiogram = openStoredAudiogram;
+  // Another symbol set chosen in the report header settings: an open
+  // audiometric window shows its legends and audiograms in it.
+  reports::audiogramSymbolsReload() = [] {
+    if (!shellState().audiogramWindowLoaded) return;
+    if (auto* window = dynamic_cast<FrmUjoAud*>(windows().find(kAudiogramWindow))) window->prepareaudiosymbols();
+  };
 }
 
 }  // namespace orvalis::ui

@@ -60,6 +60,8 @@
 #include "testmenu/TestMenuState.h"
 #include "audiometry/AudiogramKeyboardOrder.h"
 #include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/AudiogramSymbolSet.h"
+#include "reports/header/HeaderSettings.h"
 #include <QCursor>
 #include <QFileInfo>
 #include <chrono>
@@ -193,6 +195,8 @@ void FrmUjoAud::loadSequence() {
   setDisplaySwitch(shellTables().patientRspSwitch, "mnurspon", "mnurspoff", shellTables().patientRspSwitch, false);
   setDisplaySwitch(shellTables().noRspOnMaxHL, "MnuRspMaxOn", "MnuRspMaxOff", shellTables().noRspOnMaxHL, false);
   setDisplaySwitch(shellTables().eraseOnNoRsp, "MnuRspDelOn", "MnuRspDelOff", shellTables().eraseOnNoRsp, false);
+  showSymbolStandard(audiometry::shownSymbolStandard());
+  loadSymbolLegends();
 
   if (state.isNewAudiogram) {
     audiometry::addNewAudiogram(screen_, state);
@@ -320,6 +324,35 @@ void FrmUjoAud::setDisplaySwitch(bool& value, const char* onName, const char* of
   if (auto* entry = findControl<QAction>(this, onName)) entry->setChecked(on);
   if (auto* entry = findControl<QAction>(this, offName)) entry->setChecked(!on);
   if (redraw) redrawBoth();
+}
+
+void FrmUjoAud::showSymbolStandard(int standard) {
+  if (auto* entry = findControl<QAction>(this, "mnuSymbolsUSA")) entry->setChecked(standard != 2);
+  if (auto* entry = findControl<QAction>(this, "mnuSymbolsUK")) entry->setChecked(standard == 2);
+}
+
+void FrmUjoAud::loadSymbolLegends() {
+  // Each legend on its own: a missing or unreadable file leaves its box as it was.
+  for (const audiometry::LegendPicture& legend : audiometry::symbolLegendPictures()) {
+    QLabel* box = picture1_[static_cast<std::size_t>(legend.slot)];
+    const QPixmap picture(QString::fromStdString(legend.path));
+    if (box && !picture.isNull()) box->setPixmap(picture);
+  }
+}
+
+void FrmUjoAud::prepareaudiosymbols() {
+  // The set may have been chosen in the report header settings: tick its entry here too.
+  showSymbolStandard(audiometry::shownSymbolStandard());
+  loadSymbolLegends();
+  redrawBoth();
+}
+
+void FrmUjoAud::chooseSymbolSet(int standard) {
+  showSymbolStandard(audiometry::chooseSymbolStandard(standard));
+  if (shellState().audiogramWindowLoaded) prepareaudiosymbols();
+  // An open fitting window shows its audiogram in the new set too; the hook
+  // is empty while it is closed.
+  if (const auto& reload = reports::fittingSymbolsReload()) reload();
 }
 
 void FrmUjoAud::selectTabFromList(int item) {

@@ -61,6 +61,9 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   // Shows the model in the controls again (after a load or a command).
   void showModel();
   void redrawBoth();
+  // Loads the symbol legends of the current symbol set and redraws both
+  // audiograms in its symbols (after the set changed here or elsewhere).
+  void prepareaudiosymbols();
   // The markers of both ears' current curves.
   void showCurveMarkers() { showCurrentCurveMarkers(); }
   void redrawEar(int ear);
@@ -83,6 +86,11 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void listClientsAids();
   void selectTabFromList(int item);
   void setDisplaySwitch(bool& value, const char* onName, const char* offName, bool on, bool redraw);
+  // The "USA" / "UK" entries: switch the program's symbol set (1 / 2).
+  void chooseSymbolSet(int standard);
+  // Ticks the entry of the symbol set in use.
+  void showSymbolStandard(int standard);
+  void loadSymbolLegends();
   void curveBoxClicked(int ear, int kind, bool checked);
   void graphPressed(int ear, double x, double y, Qt::MouseButton button);
   void graphMoved(int ear, double x, double y);
@@ -136,6 +144,7 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   QStatusBar* statusBar_ = nullptr;
   AudiogramPicture* crvGrpR_ = nullptr;
   AudiogramPicture* crvGrpL_ = nullptr;
+  std::array<QLabel*, 18> picture1_{};
   std::array<QCheckBox*, 9> crvLblR_{};
   std::array<QCheckBox*, 9> crvLblL_{};
   std::array<QLabel*, 18> crShp_{};

@@ -28,6 +28,7 @@
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/AudiogramSymbolSet.h"
 #include <QFileInfo>
 #include <QCursor>
 #include <QPixmap>
@@ -107,6 +108,8 @@ void FrmUjoAud::buildMenus() {
   QAction* uk = addMenuEntry(symbolType, "UK", "mnuSymbolsUK");
   usa->setCheckable(true);
   uk->setCheckable(true);
+  connect(usa, &QAction::triggered, this, [this] { chooseSymbolSet(1); });
+  connect(uk, &QAction::triggered, this, [this] { chooseSymbolSet(2); });
   QMenu* grid = graphic->addMenu("Grid");
   pair(grid, t.showGraphLines, "MnuGrdON", "MnuGrdOFF", true);
   addMenuCommand(settings, "Audiometer Control Panel", "mnuAudiometerControl", "", this,
@@ -251,6 +254,14 @@ void FrmUjoAud::buildTabs() {
       marker->setVisible(false);
       boxes->addWidget(marker, kind, 0);
       boxes->addWidget(check, kind, 1);
+      // The symbol legend of the curve kinds whose symbols follow the symbol set.
+      if (const int slot = audiometry::legendSlot(ear, kind); slot >= 0) {
+        auto* legend = nameControl(new QLabel(curves), "Picture1", slot);
+        legend->setFixedSize(16, 16);
+        legend->setScaledContents(true);
+        boxes->addWidget(legend, kind, 2);
+        picture1_[static_cast<std::size_t>(slot)] = legend;
+      }
       (right ? crvLblR_ : crvLblL_)[static_cast<std::size_t>(kind)] = check;
       crShp_[static_cast<std::size_t>(right ? kind : 9 + kind)] = marker;
       connect(check, &QCheckBox::clicked, this, [this, ear, kind](bool checked) { curveBoxClicked(ear, kind, checked); });
