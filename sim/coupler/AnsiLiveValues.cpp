@@ -1,5 +1,6 @@
 #include "coupler/AnsiLiveValues.h"
 
+#include "instruments/SoundField.h"
 #include "link/InstrumentCommands.h"
 
 namespace orvalis::sim {
@@ -27,7 +28,13 @@ std::optional<QpakPacket> answerFromPointTable(const QpakPacket& command, SimCon
   return replyTo(command, {static_cast<std::uint16_t>(-32768)});
 }
 
-std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, SimContext& context) {
+// With a sound field the probe reads what the audiometer presents there.
+std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, SimContext& context,
+                                                     const SoundField* field) {
+  if (field) {
+    const std::optional<std::int16_t> reading = field->pointReading();
+    return replyTo(command, {static_cast<std::uint16_t>(reading.value_or(-32768))});
+  }
   if (context.state.blocks.count(blockPointTable)) return answerFromPointTable(command, context);
   const auto it = context.state.blocks.find(blockLive);
   if (it == context.state.blocks.end() || it->second.empty()) return replyTo(command, {static_cast<std::uint16_t>(-32768)});
@@ -39,8 +46,11 @@ std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, 
 
 }  // namespace
 
-void installLiveValues(InstrumentSimulator& simulator) {
-  simulator.setHandler(static_cast<std::uint16_t>(cmdReadPointMeasurement), answerReadPointMeasurement);
+void installLiveValues(InstrumentSimulator& simulator) { installLiveValues(simulator, nullptr); }
+
+void installLiveValues(InstrumentSimulator& analyzer, std::shared_ptr<SoundField> field) {
+  analyzer.setHandler(static_cast<std::uint16_t>(cmdReadPointMeasurement),
+                      [field](const QpakPacket& c, SimContext& ctx) { return answerReadPointMeasurement(c, ctx, field.get()); });
 }
 
 void setLiveValues(InstrumentSimulator& simulator, const std::vector<std::int16_t>& values) {

@@ -77,4 +77,21 @@ void setPointTable(InstrumentSimulator& simulator, const std::vector<PointReadin
   simulator.withState([&](SimState& s) { s.blocks[blockPointTable] = std::move(words); });
 }
 
+void setRecdCurveReadyAfterPresses(InstrumentSimulator& simulator, int presses, std::int16_t readyStatus) {
+  simulator.withState([&](SimState& s) {
+    s.blocks.erase("curves.statusScript");  // a scripted status would answer ahead of the panel's
+    s.values["curves.status"] = readyStatus - presses;
+    s.values["panel.key2.readyStatus"] = readyStatus;
+  });
+}
+
+void setSourceLevelByFrequency(InstrumentSimulator& simulator, const std::vector<LevelAtFrequency>& table) {
+  std::vector<std::uint16_t> words;
+  for (const LevelAtFrequency& p : table) {
+    words.push_back(u16(p.frequency));
+    words.push_back(u16(p.value));
+  }
+  simulator.withState([&](SimState& s) { s.blocks["panel.sourceLevelByFrequency"] = std::move(words); });
+}
+
 }  // namespace orvalis::sim

@@ -33,4 +33,18 @@ struct PointReading {
 };
 void setPointTable(InstrumentSimulator& simulator, const std::vector<PointReading>& table);
 
+// A RECD run on an analyzer with a front panel (sim/panel): the curve status
+// stands `presses` below `readyStatus`, and each panel key 2 the PC presses
+// moves it one on until it gets there (4, the RECD curve; a KL82 of version
+// 220 counts one lower and answers 3).
+void setRecdCurveReadyAfterPresses(InstrumentSimulator& simulator, int presses, std::int16_t readyStatus = 4);
+
+// The source-level reading (front panel, cmdReadSourceLevel) by the frequency
+// the PC set with cmdSetFrequency; a frequency not listed reads -32768.
+struct LevelAtFrequency {
+  std::int16_t frequency;
+  std::int16_t value;
+};
+void setSourceLevelByFrequency(InstrumentSimulator& simulator, const std::vector<LevelAtFrequency>& table);
+
 }  // namespace orvalis::sim

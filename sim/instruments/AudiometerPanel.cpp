@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "instruments/SoundField.h"
 #include "link/InstrumentCommands.h"
 
 namespace orvalis::sim {
@@ -42,13 +43,14 @@ bool responseUnscripted(const SimState& s) { return value(s, kResponseFrom) <= 0
 
 }  // namespace
 
-void installAudiometerPanel(InstrumentSimulator& simulator) {
+void installAudiometerPanel(InstrumentSimulator& simulator, std::shared_ptr<SoundField> field) {
   simulator.setHandler(code(cmdAudReadState), [](const QpakPacket& command, SimContext& c) {
     return std::optional<QpakPacket>(replyTo(command, stateBlock(c.state)));
   });
-  simulator.setHandler(code(cmdAudWriteState), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(code(cmdAudWriteState), [field](const QpakPacket& command, SimContext& c) {
     std::vector<std::uint16_t> words = command.data;
     words.resize(14, 0);
+    if (field) field->presentState(words);
     stateBlock(c.state) = words;
     auto& writes = c.state.blocks[kWrites];
     writes.insert(writes.end(), words.begin(), words.end());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sim/InstrumentSimulator.h"
@@ -13,7 +14,9 @@ namespace orvalis::sim {
 
 // Handlers of cmdAudReadState, cmdAudWriteState, cmdAudQuery21,
 // cmdAudReadStatus, cmdAudReadErrorFlag and cmdAudReadData.
-void installAudiometerPanel(InstrumentSimulator& simulator);
+// With a sound field, every state the PC writes also presents its tone there.
+class SoundField;
+void installAudiometerPanel(InstrumentSimulator& simulator, std::shared_ptr<SoundField> field = nullptr);
 
 // The state the audiometer holds now, and sets it.
 std::vector<std::uint16_t> audiometerPanelState(InstrumentSimulator& simulator);

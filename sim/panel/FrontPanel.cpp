@@ -16,6 +16,10 @@ constexpr const char* keyMeasuring = "panel.measuring";
 constexpr const char* keyRemote = "panel.remote";
 constexpr const char* keyEar = "panel.ear";
 constexpr const char* keyFunction = "panel.function";
+// Set by a measurement that waits for its curve (see sim/fitting): the curve
+// status key 2 steps toward, and the source-level reading by set frequency.
+constexpr const char* keyReadyStatus = "panel.key2.readyStatus";
+constexpr const char* blockLevelByFrequency = "panel.sourceLevelByFrequency";
 // Shared with the curve store: the current curve and the drift of a curve's
 // levels at each read.
 constexpr const char* keyCurveStatus = "curves.status";
@@ -76,6 +80,12 @@ std::optional<QpakPacket> answerPressKey(const QpakPacket& command, SimContext& 
       if (measuring) setMeasuring(s, true);
       break;
     }
+    case 2: {  // next step of a measurement under way: the curve status moves one on, up to its ready status
+      const auto ready = s.values.find(keyReadyStatus);
+      const std::int64_t status = valueOr(s, keyCurveStatus, 0);
+      if (ready != s.values.end() && status < ready->second) s.values[keyCurveStatus] = status + 1;
+      break;
+    }
     case 3:  // clear curves: the stored curves go
       for (int n = 0; n < kCurveCount; ++n) s.blocks.erase("curves.curve." + std::to_string(n));
       break;
@@ -87,6 +97,17 @@ std::optional<QpakPacket> answerPressKey(const QpakPacket& command, SimContext& 
     default: break;  // display, source type, level: nothing the PC reads back
   }
   return replyTo(command);
+}
+
+// The source level, or with a table of (frequency, value) pairs set, the
+// table's value at the frequency the PC set last (-32768 where it holds none).
+std::optional<QpakPacket> answerSourceLevel(const QpakPacket& command, SimContext& context) {
+  const auto table = context.state.blocks.find(blockLevelByFrequency);
+  if (table == context.state.blocks.end()) return answerValue(command, context, keyLevel, 6000);
+  const std::int64_t frequency = valueOr(context.state, keyFrequency, 1000);
+  for (std::size_t i = 0; i + 1 < table->second.size(); i += 2)
+    if (static_cast<std::int16_t>(table->second[i]) == frequency) return replyTo(command, {table->second[i + 1]});
+  return replyTo(command, {u16(-32768)});
 }
 
 std::optional<QpakPacket> answerOption56(const QpakPacket& command, SimContext& context) {
@@ -112,8 +133,7 @@ std::optional<QpakPacket> answerRemote(const QpakPacket& command, SimContext& co
 void installFrontPanel(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdReadFrequency),
                        [](const QpakPacket& c, SimContext& ctx) { return answerValue(c, ctx, keyFrequency, 1000); });
-  simulator.setHandler(u16(cmdReadSourceLevel),
-                       [](const QpakPacket& c, SimContext& ctx) { return answerValue(c, ctx, keyLevel, 6000); });
+  simulator.setHandler(u16(cmdReadSourceLevel), answerSourceLevel);
   simulator.setHandler(u16(cmdQuery55),
                        [](const QpakPacket& c, SimContext& ctx) { return answerValue(c, ctx, keyMeasuring, 0); });
   simulator.setHandler(u16(cmdPressKey), answerPressKey);

@@ -8,6 +8,7 @@
 
 #include "MeasureFixture.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "panel/FrontPanel.h"
 #include "shell/ProgramFolder.h"
 
 namespace orvalis {
@@ -203,20 +204,28 @@ namespace {
 using namespace measure;
 
 TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
+  // The analyzer's curve status stands below the RECD curve until the panel
+  // key 2 has been pressed often enough; version 220 counts one lower.
   struct Case {
     std::uint16_t version;
-    std::vector<std::int16_t> statuses;
+    int presses;
+    std::int16_t readyStatus;
     std::vector<std::int16_t> curve;  // hundredths at 250 .. 8000 Hz
     bool readsCurve, readsByFrequency;
   };
   const std::vector<std::int16_t> measured{250, 350, 450, 550, 750, 950, 950, 1050, 1150, 1350};
   const std::vector<std::int16_t> empty{0, -32768, 0, 0, 0, 0, 0, 0, 0, 0};
   const Case cases[] = {
-      {220, {3}, measured, false, true},        // status 3 counts as 4
-      {221, {0, 0, 4}, measured, false, true},  // frequency by frequency
-      {222, {4}, measured, true, false},        // the curve first
-      {222, {4}, empty, true, true},            // nothing usable in it: frequency by frequency
+      {220, 2, 3, measured, false, true},  // status 3 counts as 4
+      {221, 3, 4, measured, false, true},  // frequency by frequency
+      {222, 0, 4, measured, true, false},  // the curve first
+      {222, 1, 4, empty, true, true},      // nothing usable in it: frequency by frequency
   };
+  // The by-frequency values the source-level reading gives at each set
+  // frequency; 8000 Hz holds none.
+  std::vector<sim::LevelAtFrequency> byFrequency;
+  const std::int16_t frequencies[] = {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000};
+  for (std::size_t i = 0; i < 9; ++i) byFrequency.push_back({frequencies[i], static_cast<std::int16_t>(measured[i] + 100)});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.version) + (c.curve == empty ? " empty" : ""));
     simulators.clear();
@@ -224,9 +233,11 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
     recdWindow() = RecdWindowModel{};
     auto& sim = addInstrument(1, sim::withVersion(sim::yarvixProfile("KL82"), c.version));
     sim::installCurveStore(sim);
+    sim::installFrontPanel(sim);
     sim::installFittingMeasurement(sim);
     sim::setMenuState(sim, {25, 0});
-    sim::setCurveStatusScript(sim, c.statuses);
+    sim::setRecdCurveReadyAfterPresses(sim, c.presses, c.readyStatus);
+    sim::setSourceLevelByFrequency(sim, byFrequency);
     sim::setCurve(sim, 4, recdCurve(c.curve));
     runRECDTest();
     EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
@@ -239,13 +250,14 @@ TEST_F(RecdMeasurementTest, TheKL82ReadsItsRecdByVersion) {
     }
     EXPECT_EQ(curveReads, c.readsCurve ? 1u : 0u);
     EXPECT_EQ(levelReads, c.readsByFrequency ? 10u : 0u);
-    EXPECT_EQ(presses, c.statuses.size() - 1);
-    if (c.readsCurve && !c.readsByFrequency) {
-      // Whole dB, halves to even: 2.5 -> 2, 3.5 -> 4.
-      EXPECT_EQ(recdWindow().lblval3[0].Caption, "2");
-      EXPECT_EQ(recdWindow().lblval3[1].Caption, "4");
-      EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
-    }
+    EXPECT_EQ(presses, static_cast<std::size_t>(c.presses));
+    // Whole dB, halves to even: from the curve 2.5 -> 2, 3.5 -> 4; by
+    // frequency, one dB more at each set frequency: 3.5 -> 4, 4.5 -> 4, none at 8 kHz.
+    const std::vector<std::string> expected =
+        c.readsByFrequency ? std::vector<std::string>{"4", "4", "6", "6", "8", "10", "10", "12", "12", ""}
+                           : std::vector<std::string>{"2", "4", "4", "6", "8", "10", "10", "10", "12", "14"};
+    EXPECT_EQ(row(recdWindow().lblval3), expected);
+    EXPECT_EQ(recdWindow().Label4[2], "RECD Meas");
   }
 }
 

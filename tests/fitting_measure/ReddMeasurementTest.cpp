@@ -1,11 +1,16 @@
 // The REDD measurement with a simulated analyzer and a simulated audiometer on
-// two pseudo-terminals: what the audiometer presents, what is shown and
-// written, and that every way out releases the audiometer.
+// two pseudo-terminals sharing one sound field: what the audiometer presents,
+// what the analyzer reads of it, what is shown and written, and that every way
+// out releases the audiometer.
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 #include "MeasureFixture.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "instruments/AudiometerPanel.h"
+#include "instruments/SoundField.h"
 
 namespace orvalis {
 namespace {
@@ -21,17 +26,21 @@ class ReddMeasurementTest : public testing::MeasureFixture {
 
   sim::InstrumentSimulator& audiometer(const std::string& model = "AU47") {
     auto& sim = addInstrument(2, model);
-    sim::installAudiometerPanel(sim);
+    sim::installAudiometerPanel(sim, field);
     sim::setAudiometerPanelState(sim, std::vector<std::uint16_t>(14, 0));
     return sim;
   }
 
-  sim::InstrumentSimulator& analyzerReading(std::int16_t hundredths) {
+  // The analyzer's probe in the field, the ear canal adding its offsets.
+  sim::InstrumentSimulator& analyzerInField(std::map<std::int16_t, std::int16_t> offsets = {}) {
     auto& sim = analyzer("Q5K", 23);
     sim::setLevelStatusScript(sim, {2});
-    sim::setLiveValues(sim, {hundredths});
+    field->setEarCanalOffsets(std::move(offsets));
+    sim::installLiveValues(sim, field);
     return sim;
   }
+
+  std::shared_ptr<sim::SoundField> field = std::make_shared<sim::SoundField>();
 
   // The audiometer's states as written, once the last one released it (the
   // program's last write may still be on the line when the run returns).
@@ -47,12 +56,20 @@ class ReddMeasurementTest : public testing::MeasureFixture {
 
 TEST_F(ReddMeasurementTest, TheAudiometerPresentsEachToneAndTheAnalyzerReadsIt) {
   auto& au = audiometer();
-  analyzerReading(6234);
+  analyzerInField({{250, 1234}, {500, 850}, {8000, -420}});
   DSLREDDForm_Load();
   runREDDTest();
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
-  EXPECT_EQ(reddWindow().lblval1[0].Caption, "62.3");
-  EXPECT_EQ(reddWindow().lblval2[0].Caption, "12.3");
+  // Dial 50 dB HL: each reading is the tone's level plus the ear canal's offset.
+  struct Shown {
+    std::size_t column;
+    const char* measured;
+    const char* difference;
+  };
+  for (const Shown& s : {Shown{0, "62.3", "12.3"}, Shown{1, "58.5", "8.5"}, Shown{3, "50", "0"}, Shown{9, "45.8", "-4.2"}}) {
+    EXPECT_EQ(reddWindow().lblval1[s.column].Caption, s.measured) << s.column;
+    EXPECT_EQ(reddWindow().lblval2[s.column].Caption, s.difference) << s.column;
+  }
   EXPECT_TRUE(reddWindow().measurementMade);
 
   // The first tone: remote control of the right channel, 250 Hz at 50 dB HL.
@@ -64,6 +81,8 @@ TEST_F(ReddMeasurementTest, TheAudiometerPresentsEachToneAndTheAnalyzerReadsIt) 
   // Released at the end: outputs off, remote control cleared.
   ASSERT_FALSE(writes.empty());
   EXPECT_EQ(writes.back()[0] & 0x8181, 0);
+  // Released, the audiometer is silent and the probe reads nothing.
+  EXPECT_EQ(field->pointReading(), std::nullopt);
 
   // An ear switch before Write still stores under the measured ear.
   fittingState().session.DSLCurrentEar = 2;
@@ -84,7 +103,7 @@ TEST_F(ReddMeasurementTest, WriteBeforeARunChangesNothing) {
 
 TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiometer) {
   addInstrument(2, "KL86");
-  analyzerReading(6000);
+  analyzerInField();
   shellTables().autoBaudSearch = true;
   runREDDTest();
   ASSERT_EQ(boxes.count(), 1u);
