@@ -5,13 +5,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "instruments/SoundField.h"
 #include "sim/InstrumentSimulator.h"
 
 namespace orvalis::sim {
 
 void installLiveValues(InstrumentSimulator& simulator);
+// The same reading taken from a sound field shared with a simulated audiometer:
+// the presented tone's level plus the ear-canal offset, no value without a tone.
+void installLiveValues(InstrumentSimulator& analyzer, std::shared_ptr<SoundField> field);
 void setLiveValues(InstrumentSimulator& simulator, const std::vector<std::int16_t>& hundredthsOfDb);
 
 }  // namespace orvalis::sim

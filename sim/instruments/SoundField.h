@@ -42,8 +42,4 @@ class SoundField {
   std::optional<Tone> tone_;
 };
 
-// The analyzer's point reading (cmdReadPointMeasurement) taken from the field;
-// defined beside the scripted readings in sim/coupler/AnsiLiveValues.cpp.
-void installLiveValues(InstrumentSimulator& analyzer, std::shared_ptr<SoundField> field);
-
 }  // namespace orvalis::sim

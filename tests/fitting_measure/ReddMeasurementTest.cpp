@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "MeasureFixture.h"
+#include "coupler/AnsiLiveValues.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "instruments/AudiometerPanel.h"
 #include "instruments/SoundField.h"
