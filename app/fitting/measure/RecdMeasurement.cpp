@@ -11,6 +11,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/MeasuredRowTransfer.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "link/CommandLayer.h"
 #include "link/Identification.h"
@@ -177,36 +178,19 @@ void writeRECDToDSL() {
   try {
     FittingState& state = fittingState();
     const std::int16_t ear = w.measuredEar == 2 ? 2 : 1;
-    DSLEarData record = state.earRecord(ear);
-    DSLEarCurve& curve = record.curve(DSLAudRECD);
     const bool ha2 = state.nal.NALmeasRECDType[static_cast<std::size_t>(ear)] == 2;
-    auto& table = (ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
+    MeasuredRow row;
+    row.ear = ear;
+    row.curveCode = DSLAudRECD;
+    row.nalValues = &(ha2 ? state.transforms.recdIndividualHA2 : state.transforms.recdIndividualHA1)[static_cast<std::size_t>(ear)];
     // An analyzer that measures the RECD itself had no source level from the box.
-    const float inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(leadingNumber(w.Text1[0]));
-    for (std::size_t i = 0; i < 10; ++i) {
-      curve.DSLInputVal[i] = inputLevel;
-      const auto value = labelNumber(w.lblval3[i]);
-      if (value) {
-        const double whole = roundToEvenWhole(*value);
-        curve.DSLYDataVal[i] = static_cast<float>(whole);
-        table[i] = whole;
-      } else {
-        curve.DSLYDataVal[i] = kDslNoValue;
-        table[i] = kNalNoValue;
-      }
-    }
-    state.earRecord(ear) = record;
+    row.inputLevel = w.analyzerRecd ? kDslNoValue : static_cast<float>(leadingNumber(w.Text1[0]));
+    for (std::size_t i = 0; i < 10; ++i) row.values[i] = labelNumber(w.lblval3[i]);
+    row.gridColumn = 11;
+    row.measuredOption = 9;
+    row.entryType = &state.nal.NALRECDEntryType[static_cast<std::size_t>(ear)];
+    writeMeasuredRowToSession(row);
     w.writtenToSession = true;
-    // The grid shows the current ear: another ear's RECD is not put there.
-    if (ear == state.session.DSLCurrentEar) {
-      GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
-      DSL_WriteToGrid(grid, grid.fixedCols() + 11, curve.DSLYDataVal, dslEmptyPoints(), 0);
-    }
-    screenLoading() = true;
-    fittingWindowModel().NALOption[8].Value = false;
-    fittingWindowModel().NALOption[9].Value = true;
-    state.nal.NALRECDEntryType[static_cast<std::size_t>(ear)] = 1;
-    screenLoading() = false;
   } catch (const std::exception& e) {
     screenLoading() = false;
     setScreenPointer(kPointerDefault);

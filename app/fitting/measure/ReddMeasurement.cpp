@@ -5,6 +5,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/MeasuredRowTransfer.h"
 #include "fitting/measure/MeasurementControl.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
@@ -274,32 +275,18 @@ bool writeREDDToDSL() {
   try {
     FittingState& state = fittingState();
     const std::int32_t ear = w.reddEar == 2 ? 2 : 1;
-    DSLEarData record = state.earRecord(ear);
-    DSLEarCurve& curve = record.curve(DSLAudREDD);
-    auto& table = state.transforms.reddIndividual[static_cast<std::size_t>(ear)];
-    for (std::size_t i = 0; i < 10; ++i) {
-      curve.DSLInputVal[i] = static_cast<float>(std::atoi(w.Text1.c_str()));
-      const auto value = w.lblval2[i].Caption.empty() ? std::nullopt : parseNumber(w.lblval2[i].Caption);
-      if (value) {
-        const double whole = roundToEvenWhole(*value);
-        curve.DSLYDataVal[i] = static_cast<float>(whole);
-        table[i] = whole;
-      } else {
-        curve.DSLYDataVal[i] = kDslNoValue;
-        table[i] = kNalNoValue;
-      }
-    }
-    state.earRecord(ear) = record;
+    MeasuredRow row;
+    row.ear = ear;
+    row.curveCode = DSLAudREDD;
+    row.nalValues = &state.transforms.reddIndividual[static_cast<std::size_t>(ear)];
+    row.inputLevel = static_cast<float>(std::atoi(w.Text1.c_str()));
+    for (std::size_t i = 0; i < 10; ++i)
+      row.values[i] = w.lblval2[i].Caption.empty() ? std::nullopt : parseNumber(w.lblval2[i].Caption);
+    row.gridColumn = 13;
+    row.measuredOption = 7;
+    row.entryType = &state.nal.NALREDDEntryType[static_cast<std::size_t>(ear)];
+    writeMeasuredRowToSession(row);
     w.writtenToSession = true;
-    if (ear == state.session.DSLCurrentEar) {
-      GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
-      DSL_WriteToGrid(grid, grid.fixedCols() + 13, curve.DSLYDataVal, dslEmptyPoints(), 0);
-    }
-    screenLoading() = true;
-    fittingWindowModel().NALOption[6].Value = false;
-    fittingWindowModel().NALOption[7].Value = true;
-    state.nal.NALREDDEntryType[static_cast<std::size_t>(ear)] = 1;
-    screenLoading() = false;
     return true;
   } catch (const std::exception& e) {
     screenLoading() = false;
