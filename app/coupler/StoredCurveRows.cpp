@@ -112,6 +112,8 @@ CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
 CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
 CurveSaverKind iecCurveSaver() {
   CurveSaverKind kind{90, " dB.", " dB.", true};
+  // The output decides whether an I/O row is stored, and measured points keep two decimals.
+  kind.ioPairPoints = true;
   kind.blankValueRows = true;
   return kind;
 }

@@ -205,6 +205,29 @@ TEST_F(IecJisStore, AFrequencyWithABlankValueIsStoredEmptyAndReopensBlank) {
   EXPECT_EQ(shown.grid6.textMatrix(3, 5), nextDistortion);
 }
 
+TEST_F(IecJisStore, IoRowsAreKeptByTheirOutputAndCurvePointsKeepTwoDecimals) {
+  capture(testStateIec, sim::iecFixtureBlock());
+  auto& d = couplerWindows().dataWindow;
+  const int first = d.grid3.fixedRows();
+  ASSERT_FALSE(d.grid3.textMatrix(first, 1).empty()) << "the fixture has an I/O curve";
+  d.grid3.setTextMatrix(first, 0, "");  // an output with no input
+  const std::string frequency = d.grid4.textMatrix(18, 0);
+  d.grid4.setTextMatrix(18, 1, "35.25");
+  ASSERT_TRUE(iecjis::SaveIECTest());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  const auto noInput = office.db->query(
+      "SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 90 "
+      "AND CurDatXVal IS NULL",
+      {tst});
+  EXPECT_EQ(noInput.size(), 1u);
+  const auto point = office.db->query(
+      "SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 77 "
+      "AND CurDatXVal = ?",
+      {tst, std::stod(frequency)});
+  ASSERT_EQ(point.size(), 1u);
+  EXPECT_DOUBLE_EQ(point.front().at(0).asReal(), 35.25);
+}
+
 TEST_F(IecJisStore, AJisTestKeepsItsLimitAndRange) {
   capture(testStateJis, sim::jisFixtureBlock(true), modelKL86);
   ASSERT_TRUE(iecjis::SaveIECTest());
