@@ -71,13 +71,13 @@ Column measuredColumn(std::int32_t ear, int kind, int slot, int typeIndex, bool 
   return column;
 }
 
-struct GainSpec {
+struct GainTableForm {
   const char* errorPrefix;
   NalFamily family;
   bool numbered;  // "CRV n: " before each label
 };
 
-void gainTable(const GainSpec& spec, int view) {
+void gainTable(const GainTableForm& form, int view) {
   try {
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
@@ -89,7 +89,7 @@ void gainTable(const GainSpec& spec, int view) {
     const NALTargetTables::CurveLevels* levels = nullptr;
     CheckControl* boxes = nullptr;
     std::vector<TableCurve> curves;
-    switch (spec.family) {
+    switch (form.family) {
       case NalFamily::Coupler2cc:
         targets = &t.couplerGainTargets;
         levels = &t.couplerGainLevels;
@@ -112,7 +112,7 @@ void gainTable(const GainSpec& spec, int view) {
     std::array<int, 3> typeIndex{}, slot{};
     for (std::size_t k = 0; k < 3; ++k) {
       curves[k].level = (*levels)[e][k];
-      typeIndex[k] = sourceTypeIndex(*curves[k].type, spec.family, static_cast<int>(k));
+      typeIndex[k] = sourceTypeIndex(*curves[k].type, form.family, static_cast<int>(k));
     }
     for (std::size_t k = 0; k < 3; ++k) {
       const int found = nalSlotOfLevel(ear, view, typeIndex[k], curves[k].level);
@@ -120,7 +120,7 @@ void gainTable(const GainSpec& spec, int view) {
     }
     for (std::size_t k = 0; k < 3; ++k) {
       std::string label = detailText(curves[k]);
-      if (spec.numbered) label = "CRV " + std::to_string(k + 1) + ": " + label;
+      if (form.numbered) label = "CRV " + std::to_string(k + 1) + ": " + label;
       grid.setTextMatrix(1, static_cast<int>(2 * k + 1), label + " (Targ.)");
       grid.setTextMatrix(1, static_cast<int>(2 * k + 2), label + " (Meas.)");
     }
@@ -140,7 +140,7 @@ void gainTable(const GainSpec& spec, int view) {
       }
       if (boxes[c].Value) NAL_WriteToGrid(grid, gridColumn, column);
     }
-    if (spec.family == NalFamily::RA) {
+    if (form.family == NalFamily::RA) {
       TableCurve unaided{&w.NALTargetTypRA[3], &w.NALTargetSrcRA[3], t.unaidedLevel[e]};
       const int type = sourceTypeIndex(*unaided.type, NalFamily::RA, 3);
       int level = 0;
@@ -154,7 +154,7 @@ void gainTable(const GainSpec& spec, int view) {
       if (boxes[6].Value) NAL_WriteToGrid(grid, 7, measuredColumn(ear, 5, level, type, true));
     }
   } catch (const std::exception& e) {
-    fittingBox(std::string(spec.errorPrefix) + fittingError(e).description);
+    fittingBox(std::string(form.errorPrefix) + fittingError(e).description);
   }
 }
 

@@ -15,7 +15,7 @@ namespace orvalis {
 
 namespace {
 
-struct DeleteSpec {
+struct DeleteForm {
   const char* name;
   NalFamily family;
   int kind;
@@ -23,7 +23,7 @@ struct DeleteSpec {
 };
 
 // The type lists, the wanted amplitude and the kind of curve c of a view.
-void deleteCurves(const DeleteSpec& spec, std::int32_t ear, bool all) {
+void deleteCurves(const DeleteForm& form, std::int32_t ear, bool all) {
   try {
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
@@ -33,7 +33,7 @@ void deleteCurves(const DeleteSpec& spec, std::int32_t ear, bool all) {
     std::vector<int> curves;
     int current = 0;
     int count = 1;
-    switch (spec.family) {
+    switch (form.family) {
       case NalFamily::Coupler2cc: current = w.selectedNALCurve2cc; count = 3; break;
       case NalFamily::RA: current = w.selectedNALCurveRA; count = 4; break;
       case NalFamily::RI: current = w.selectedNALCurveRI; count = 3; break;
@@ -46,8 +46,8 @@ void deleteCurves(const DeleteSpec& spec, std::int32_t ear, bool all) {
       const auto k = static_cast<std::size_t>(c);
       ListControl* list = nullptr;
       std::int16_t amplitude = 90;
-      int kind = spec.kind;
-      switch (spec.family) {
+      int kind = form.kind;
+      switch (form.family) {
         case NalFamily::Coupler2cc: list = &w.NALTargetTyp2cc.at(k); amplitude = t.couplerGainLevels[e].at(k); break;
         case NalFamily::RA:
           list = &w.NALTargetTypRA.at(k);
@@ -62,7 +62,7 @@ void deleteCurves(const DeleteSpec& spec, std::int32_t ear, bool all) {
       if (list->hasSelection()) {
         typeIndex = list->selectedData() - 5;
       } else {
-        nalPickListItem(*list, nalItemWithCode(*list, defaultType), spec.family, c);
+        nalPickListItem(*list, nalItemWithCode(*list, defaultType), form.family, c);
         typeIndex = defaultType - 5;
       }
       if (typeIndex < 0 || typeIndex > 3) throw NumberedError(9, "Subscript out of range");
@@ -74,9 +74,9 @@ void deleteCurves(const DeleteSpec& spec, std::int32_t ear, bool all) {
       record.crvValue.fill(999.0);
     }
     s.session.DSLTestChanged = true;
-    spec.redraw();
+    form.redraw();
   } catch (const std::exception& e) {
-    fittingBox(std::string(spec.name) + "_ERROR: " + descriptionAndNumber(fittingError(e)));
+    fittingBox(std::string(form.name) + "_ERROR: " + descriptionAndNumber(fittingError(e)));
   }
 }
 

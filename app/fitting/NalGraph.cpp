@@ -47,14 +47,14 @@ std::int32_t viewSourceType(ListControl& list, NalFamily family, int index, std:
   return defaultType;
 }
 
-struct ViewSpec {
+struct ViewForm {
   const char* name;
   NalFamily family;
   bool gain;
   int kind;
 };
 
-void drawView(const ViewSpec& spec) {
+void drawView(const ViewForm& form) {
   try {
     FittingState& s = fittingState();
     FittingWindowModel& w = fittingWindowModel();
@@ -64,7 +64,7 @@ void drawView(const ViewSpec& spec) {
     const std::int32_t defaultType = s.nal.NALCrvSignalOutputType.at(e) == 1 ? 5 : 6;
     std::vector<ViewCurve> curves;
     CheckControl* boxes = nullptr;
-    switch (spec.family) {
+    switch (form.family) {
       case NalFamily::Coupler2cc:
         boxes = w.NALCrv2cc.data();
         for (std::size_t k = 0; k < 3; ++k)
@@ -92,7 +92,7 @@ void drawView(const ViewSpec& spec) {
     }
     std::vector<std::int32_t> types;
     for (std::size_t k = 0; k < curves.size(); ++k)
-      types.push_back(viewSourceType(*curves[k].typeList, spec.family, static_cast<int>(k), defaultType));
+      types.push_back(viewSourceType(*curves[k].typeList, form.family, static_cast<int>(k), defaultType));
     std::vector<int> slots;
     for (std::size_t k = 0; k < curves.size(); ++k) {
       const int slot = nalSlotOfLevel(ear, curves[k].kind, types[k] - 5, curves[k].level);
@@ -103,8 +103,8 @@ void drawView(const ViewSpec& spec) {
     GraphCanvas& canvas = fittingCanvas(graph);
     canvas.clear();
     canvas.setScale(0, 0, graph.ScaleWidth, graph.ScaleHeight);
-    Draw_MeasurementCurveLines(graph, spec.gain);
-    changeNALLabels(spec.gain);
+    Draw_MeasurementCurveLines(graph, form.gain);
+    changeNALLabels(form.gain);
 
     auto measured = [&](std::size_t k) -> const NALMeasuredCurve& {
       return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
@@ -113,20 +113,20 @@ void drawView(const ViewSpec& spec) {
       std::array<double, kNalBands> values{};
       for (std::size_t b = 0; b < kNalBands; ++b) {
         double v = (*curves[k].targets)[b];
-        if (!spec.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)
+        if (!form.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)
           v = nalSpectrumCorrected(90, static_cast<int>(b), types[k], static_cast<float>(v));
         values[b] = missing(v) ? v : roundHalfEven(v, 1);
       }
-      NAL_DrawCurve(values.data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, spec.gain);
+      NAL_DrawCurve(values.data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, form.gain);
     };
-    if (spec.gain) {
+    if (form.gain) {
       for (int c = 0; c < 3; ++c)
         if (boxes[c].Value) drawTarget(static_cast<std::size_t>(c), c);
       for (int c = 3; c < 6; ++c)
         if (boxes[c].Value)
           NAL_DrawCurveMEASURED(measured(static_cast<std::size_t>(c - 3)).crvValue.data(), graph, measuredSymbol(c - 3),
                                 boxes[c].ForeColor, 2, true);
-      if (spec.family == NalFamily::RA && boxes[6].Value)
+      if (form.family == NalFamily::RA && boxes[6].Value)
         NAL_DrawCurveMEASURED(measured(3).crvValue.data(), graph, shellTables().picNalSymbol, boxes[6].ForeColor, 2,
                               true);
     } else {
@@ -139,7 +139,7 @@ void drawView(const ViewSpec& spec) {
     }
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
-    fittingBox(std::string(spec.name) + "_ERROR: " + descriptionAndNumber(error));
+    fittingBox(std::string(form.name) + "_ERROR: " + descriptionAndNumber(error));
   }
 }
 

@@ -88,7 +88,7 @@ void DSLTestFrm::buildNalPage(QWidget* p) {
   nalRefreshers_.push_back([axis] { axis->setText(q(fittingWindowModel().NALGraphLabel.Caption)); });
 
   // One frame per view, all in one place; the model says which shows.
-  struct FrameSpec {
+  struct FrameOfView {
     int frame;
     NalFamily family;
   };
