@@ -30,7 +30,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 
 namespace orvalis {
 
@@ -40,7 +40,7 @@ FittingSession& session() { return fittingState().session; }
 
 void runOr(const std::function<void()>& hook, const std::string& what) {
   if (hook) hook();
-  else showNotAvailableYet(what);
+  else showNotInstalled(what);
 }
 
 void showModel() {
@@ -270,7 +270,7 @@ void DSL_OpenClientTests(std::int32_t cliCode) {
     if (!askToSaveSession("Do you want to save the new test.")) return;
     const std::vector<OpenTestItem> items = listClientTests(cliCode);
     if (fittingWindowHooks().showOpenTests) fittingWindowHooks().showOpenTests(items);
-    else showNotAvailableYet("The open-test window");
+    else showNotInstalled("The open-test window");
   } catch (const std::exception& e) {
     fittingErrorBox("DSL_OpenClientTests_Error: ", e, true);
   }
@@ -304,7 +304,7 @@ void DSL_ShowPrintWindow() {
   const int page = fittingWindowModel().SSTab1;
   const bool nal = page == 7 || page == 5 || page == 2;
   if (fittingWindowHooks().openPrint) fittingWindowHooks().openPrint(nal);
-  else showNotAvailableYet(nal ? "The NAL print window" : "The DSL print window");
+  else showNotInstalled(nal ? "The NAL print window" : "The DSL print window");
 }
 
 void openDSLHelp() {

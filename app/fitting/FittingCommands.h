@@ -3,7 +3,7 @@
 // the instrument checks, the ear switch and the redisplay of the current
 // ear. The Qt window installs `fittingWindowHooks()` for what only it can do
 // (show another window, close itself, show the model again); a hook left
-// empty says its window is not available yet.
+// empty says its window is not part of this installation.
 #pragma once
 
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include "shell/ShellState.h"
 #include "office/aids/ui/AidWindows.h"
 #include "shell/ShellTables.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/windows/NavigatorEntries.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
@@ -42,7 +42,7 @@ void linkOfficeToTestMenu() {
     if (aid) s.testMenuClientAidCode = *aid;
     auto* entry = dynamic_cast<ui::TestMenuEntry*>(ui::windows().load(ui::kTestMenuWindow));
     if (!entry) {
-      showNotAvailableYet("The test menu");
+      showNotInstalled("The test menu");
       return;
     }
     entry->openOnLastClient(static_cast<std::int32_t>(s.testMenuClientCode),

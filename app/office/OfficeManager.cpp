@@ -18,7 +18,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 
 namespace orvalis::office {
 namespace {
@@ -174,7 +174,7 @@ void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
   else if (w == "delete") Office_delete();
   else if (w == "print") {
     if (!servicesWindowHooks().printCard || !servicesWindowHooks().printCard(*this, tab_))
-      showNotAvailableYet("Printing the record card");
+      showNotInstalled("Printing the record card");
   }
   else if (w == "search") Office_search();
   else if (w == "sort") Office_sort();
@@ -183,7 +183,7 @@ void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
   else if (w == "picture" && (tab_ == kClient || tab_ == kPersonnel)) {
     officeState().openedBy = 1;
     if (officeLinks().openPictureWindow) officeLinks().openPictureWindow(*this);
-    else showNotAvailableYet("The picture window");
+    else showNotInstalled("The picture window");
   } else if (w == "movenext") Office_moveNext();
   else if (w == "moveprevious") Office_movePrevious();
   else if (w == "movefirst") Office_moveFirst();
@@ -196,7 +196,7 @@ void OfficeManager::showOfficeList() {
   if (CancelOnMsg(false)) return;
   officeState().openedBy = 1;
   if (officeLinks().showOfficeList) officeLinks().showOfficeList(*this);
-  else showNotAvailableYet("The records list");
+  else showNotInstalled("The records list");
 }
 
 void OfficeManager::Office_sort() {
@@ -208,7 +208,7 @@ void OfficeManager::Office_sort() {
   officeState().openedBy = 1;
   setScreenPointer(kPointerArrow);
   if (officeLinks().openSortEditor) officeLinks().openSortEditor(*this, tab_);
-  else showNotAvailableYet("The sort window");
+  else showNotInstalled("The sort window");
 }
 
 void OfficeManager::Office_search() {
@@ -221,7 +221,7 @@ void OfficeManager::Office_search() {
   officeState().openedBy = 1;
   setScreenPointer(kPointerArrow);
   if (officeLinks().openRecordSearch) officeLinks().openRecordSearch(*this, false);
-  else showNotAvailableYet("The record search window");
+  else showNotInstalled("The record search window");
 }
 
 void OfficeManager::ctrlKey(char letter) {
@@ -383,7 +383,7 @@ bool OfficeManager::Office_exit() {
   closed = true;
   if (view.close) view.close();
   if (links.openFittingForClient) links.openFittingForClient(client);
-  else showNotAvailableYet("The fitting window");
+  else showNotInstalled("The fitting window");
   shellTables().newClientForFitting = false;
   return true;
 }
@@ -511,7 +511,7 @@ void OfficeManager::searchAvailableAid() {
   officeState().searchKind = 10;
   officeState().openedBy = 1;
   if (officeLinks().openRecordSearch) officeLinks().openRecordSearch(*this, true);
-  else showNotAvailableYet("The record search window");
+  else showNotInstalled("The record search window");
 }
 
 void OfficeManager::OpenClientServices() {
@@ -520,7 +520,7 @@ void OfficeManager::OpenClientServices() {
     return;
   }
   if (servicesWindowHooks().openServices) servicesWindowHooks().openServices(*this);
-  else showNotAvailableYet("The services window");
+  else showNotInstalled("The services window");
 }
 
 void OfficeManager::openAidTestMenu() {
@@ -531,7 +531,7 @@ void OfficeManager::openAidTestMenu() {
   const int testTab = tab_ == kAidModel ? 1 : 0;
   auto& links = officeLinks();
   if (links.openTestMenu) links.openTestMenu(client, aid, testTab);
-  else showNotAvailableYet("The test menu");
+  else showNotInstalled("The test menu");
 }
 
 // ---- the individual aids of the shown model -----------------------------------
@@ -621,7 +621,7 @@ void OfficeManager::addHearingAid() {
   }
   officeState().newIndividualAid = true;
   if (officeLinks().openAidWindow) officeLinks().openAidWindow(*this);
-  else showNotAvailableYet("The hearing aid window");
+  else showNotInstalled("The hearing aid window");
   notify();
 }
 
@@ -633,7 +633,7 @@ void OfficeManager::editHearingAid() {
   else {
     officeState().newIndividualAid = false;
     if (officeLinks().openAidWindow) officeLinks().openAidWindow(*this);
-    else showNotAvailableYet("The hearing aid window");
+    else showNotInstalled("The hearing aid window");
   }
 }
 
@@ -669,7 +669,7 @@ void OfficeManager::OpenRepair() {
   if (aids.count() == 0) messageBox("You must add an individual hearing aid before adding a repair record. ");
   else if (aids.selected() < 0) messageBox("No hearing aid has been selected.");
   else if (officeLinks().openRepairWindow) officeLinks().openRepairWindow(*this);
-  else showNotAvailableYet("The repair records window");
+  else showNotInstalled("The repair records window");
 }
 
 void OfficeManager::aidrepair_List() {
@@ -677,7 +677,7 @@ void OfficeManager::aidrepair_List() {
   officeState().repairListFromOffice = true;
   officeState().openedBy = 4;
   if (officeLinks().showRepairList) officeLinks().showRepairList(*this);
-  else showNotAvailableYet("The records list");
+  else showNotInstalled("The records list");
 }
 
 bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {

@@ -31,8 +31,8 @@ struct OfficeState {
 OfficeState& officeState();
 
 // Where the Office Manager opens the windows of other groups. The program
-// wiring installs what is built; an opener left empty says its window is
-// not available yet.
+// wiring installs every opener; one left empty says its window is not
+// part of this installation.
 struct OfficeLinks {
   // The test menu on a client and an individual aid (nullopt: where it last
   // stood), on its client tab (0) or hearing-aid tab (1).

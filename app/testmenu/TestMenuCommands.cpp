@@ -12,7 +12,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "coupler/CouplerTestState.h"
 
 namespace orvalis::navigator {
@@ -25,7 +25,7 @@ void changed() {
 template <class F, class... A>
 void callOr(const F& hook, const char* what, A... args) {
   if (hook) hook(args...);
-  else showNotAvailableYet(what);
+  else showNotInstalled(what);
 }
 
 bool startsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }

@@ -2,7 +2,7 @@
 // Delete on either tab, the page commands and Reset List, and what the
 // hearing-aid test launcher decides. Windows that these commands open are
 // reached through `testWindowOpeners()`, which the window layer fills; an
-// opener nobody installed says that its window is not available yet.
+// opener nobody installed says that its window is not part of this installation.
 #pragma once
 
 #include <cstdint>

@@ -197,7 +197,7 @@ TEST_F(AnsiAnalyzer, WithoutAMeasuringWindowRunSaysSo) {
   ansiSession().ansiType = ansi1996;
   analyzer(sim::yarvixProfile("Q3K"), 1);
   EXPECT_TRUE(startANSITest());
-  EXPECT_EQ(boxes.last().text, "The ANSI measuring window is not available yet.");
+  EXPECT_EQ(boxes.last().text, "The ANSI measuring window is not part of this installation.");
 }
 
 TEST_F(AnsiAnalyzer, RunOffersLevelingOnlyWhenTheAnalyzerIsNotLeveled) {

@@ -232,10 +232,10 @@ TEST_F(DatabaseManagerTest, ImportWindowsNotBuiltYetSaySo) {
   manager.chooseOption(ManagerOption::ImportOrvalis);
   manager.run(folderText(), "Branch.mdb");
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "The Orvalis database import is not available yet.");
+  EXPECT_EQ(boxes.last().text, "The Orvalis database import is not part of this installation.");
   manager.chooseOption(ManagerOption::ImportOrvados);
   manager.run(folderText(), "");
-  EXPECT_EQ(boxes.last().text, "The Orvados database import is not available yet.");
+  EXPECT_EQ(boxes.last().text, "The Orvados database import is not part of this installation.");
 }
 
 TEST_F(DatabaseManagerTest, RunTakesTheHighestPressedOption) {

@@ -199,7 +199,7 @@ TEST_F(NavigationTest, CtrlLettersRunTheirCommands) {
   boxes.clear();
   m.ctrlKey('Q');
   m.ctrlKey('P');
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Printing the record card is not available yet."});
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Printing the record card is not part of this installation."});
   m.ctrlKey('N');
   EXPECT_EQ(m.newRecordKind, 1);
   m.ctrlKey('N');

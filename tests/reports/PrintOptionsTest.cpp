@@ -71,7 +71,7 @@ TEST_F(PrintOptions, KindsWithoutReportsPrintNothing) {
   EXPECT_EQ(opened, 0);
   // The audiogram reports are not part of this build.
   reports::runPrintOptions(loadPrintOptions(1), nullptr);
-  EXPECT_EQ(boxes.last().text, "Printing of audiograms is not available yet.");
+  EXPECT_EQ(boxes.last().text, "Printing of audiograms is not part of this installation.");
   reports::reportPrinterFactory() = previous;
 }
 

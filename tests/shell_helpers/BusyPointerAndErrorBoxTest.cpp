@@ -5,7 +5,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/MessageBox.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ScriptedMessageBoxes.h"
 
 using namespace orvalis;
@@ -132,11 +132,11 @@ TEST(MessageBox, WithoutAnyResponderTheDefaultButtonAnswers) {
   EXPECT_EQ(messageBox("Keep?", (BoxButtons::YesNo | BoxIcon::Question).withDefaultButton(2)), BoxAnswer::No);
 }
 
-TEST(MessageBox, NotAvailableYetSaysSoWithOK) {
+TEST(MessageBox, NotInstalledSaysSoWithOK) {
   ScriptedMessageBoxes boxes;
-  showNotAvailableYet("The office menu");
+  showNotInstalled("The office menu");
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "The office menu is not available yet.");
+  EXPECT_EQ(boxes.last().text, "The office menu is not part of this installation.");
   EXPECT_EQ(boxes.last().style, (BoxButtons::OK | BoxIcon::Information));
   EXPECT_EQ(boxes.last().title, "Orvalis");
 }

@@ -239,12 +239,12 @@ TEST_F(MainMenuTest, CommandsWhoseWindowsAreMissingSaySoAndKeepTheMainMenu) {
     const char* text;
   };
   const Case cases[] = {
-      {"test", "The test menu is not available yet."},
-      {"office", "The office menu is not available yet."},
-      {"communications", "The communication set-up is not available yet."},
-      {"database", "The database manager is not available yet."},
-      {"print", "The printer header window is not available yet."},
-      {"noahmodule", "The NOAH 3 tools window is not available yet."},
+      {"test", "The test menu is not part of this installation."},
+      {"office", "The office menu is not part of this installation."},
+      {"communications", "The communication set-up is not part of this installation."},
+      {"database", "The database manager is not part of this installation."},
+      {"print", "The printer header window is not part of this installation."},
+      {"noahmodule", "The NOAH 3 tools window is not part of this installation."},
   };
   FormMain1* menu = mainMenu();
   for (const Case& c : cases) {

@@ -347,7 +347,7 @@ TEST_F(CouplerTestRoad, TheClientTestsWindowStartsItsTests) {
   auto* list = findControl<QListWidget>(chooser, "ListView1");
   ASSERT_EQ(list->count(), 2);
   emit list->itemClicked(list->item(0));
-  EXPECT_EQ(boxes.last().text, "The audiogram window is not available yet.");
+  EXPECT_EQ(boxes.last().text, "The audiogram window is not part of this installation.");
   EXPECT_EQ(couplerTestState().testState, 1);
   EXPECT_EQ(navigator::testMenuState().currentClientCode, ann);
   EXPECT_FALSE(windows().isLoaded("NewCliTestFrm"));
@@ -554,7 +554,7 @@ TEST_F(CouplerTestRoad, TheLaunchersHelpOpensItsContext) {
   trigger(launcher, "mnuHelp");
   ASSERT_EQ(help::requests().size(), 1u);
   EXPECT_EQ(help::requests()[0].contextId, 68);
-  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not available yet"), std::string::npos) << box.text;
+  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not part of this installation"), std::string::npos) << box.text;
 }
 
 TEST_F(CouplerTestRoad, WindowIOpensTheCommunicationAndLabelWindows) {
@@ -567,7 +567,7 @@ TEST_F(CouplerTestRoad, WindowIOpensTheCommunicationAndLabelWindows) {
   EXPECT_TRUE(windows().isLoaded("Ecomset"));
   trigger(window, "mnuSetLabel");
   EXPECT_TRUE(windows().isLoaded("insSetupFrm"));
-  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not available yet"), std::string::npos) << box.text;
+  for (const auto& box : boxes.asked()) EXPECT_EQ(box.text.find("not part of this installation"), std::string::npos) << box.text;
 }
 
 }  // namespace

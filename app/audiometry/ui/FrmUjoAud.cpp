@@ -51,7 +51,7 @@
 #include "shell/colours/CurveColours.h"
 #include "shell/colourwindows/ColourWindows.h"
 #include "shell/helpers/GridHelpers.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -456,7 +456,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
   } else if (word == "sendaudiogram") {
     audiometry::sendAudiogramToAnalyzer(screen_, sendEar_, sendCurveKind_);
   } else if (word == "comsetup") {
-    if (!windows().show("Ecomset")) showNotAvailableYet("The communication set-up window");
+    if (!windows().show("Ecomset")) showNotInstalled("The communication set-up window");
   } else if (word == "f1help" || word == "help") {
     openHelpGENERAL(this, shellState().helpFilePath, 74);
   } else if (word == "exit") {

@@ -12,7 +12,6 @@
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 

@@ -15,7 +15,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 
 namespace orvalis::ansi {
 
@@ -165,7 +165,7 @@ bool startANSITest() {
     if (ansiSessionHooks().openMeasuringWindow) {
       ansiSessionHooks().openMeasuringWindow();
     } else {
-      showNotAvailableYet("The ANSI measuring window");
+      showNotInstalled("The ANSI measuring window");
     }
     return true;
   } catch (const std::exception& e) {

@@ -28,7 +28,6 @@
 #include "link/LinkState.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -375,7 +374,8 @@ bool CouplerTestWindow::Ansi_Save() {
   } else if (kind == testStateIec || kind == testStateJis) {
     saved = iecjis::SaveIECTest();
   } else {
-    showNotAvailableYet("Saving this kind of test");
+    // Window I only ever shows the kinds above; anything else holds no test.
+    messageBox("There is no test to save.", BoxButtons::OK | BoxIcon::Information);
     return false;
   }
   showState();

@@ -15,7 +15,6 @@
 
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "shell/helpers/GridHelpers.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "reports/coupler/CurveDataReport.h"
 #include "reports/coupler/PrintOptions.h"
 #include "shell/ui/ControlNames.h"

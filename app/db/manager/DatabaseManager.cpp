@@ -14,7 +14,7 @@
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/helpers/PathHelpers.h"
 
 namespace fs = std::filesystem;
@@ -136,7 +136,7 @@ void DatabaseManager::importOrvados(const std::string& folder) {
   if (hooks_.showImportWindow)
     hooks_.showImportWindow(kOrvadosImportWindow);
   else
-    showNotAvailableYet("The Orvados database import");
+    showNotInstalled("The Orvados database import");
 }
 
 void DatabaseManager::importOrvalis(const std::string& folder, const std::string& file) {
@@ -153,7 +153,7 @@ void DatabaseManager::importOrvalis(const std::string& folder, const std::string
   if (hooks_.showImportWindow)
     hooks_.showImportWindow(kOrvalisImportWindow);
   else
-    showNotAvailableYet("The Orvalis database import");
+    showNotInstalled("The Orvalis database import");
 }
 
 RunOutcome DatabaseManager::createDatabase(const std::string& folder) {

@@ -9,6 +9,7 @@
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
 #include "shell/MessageBox.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -87,7 +88,7 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
       if (digitalSpeechWindow) {
         setScreenPointer(kPointerArrow);
         if (s.hooks.openQ9KDigitalSpeech) s.hooks.openQ9KDigitalSpeech();
-        else messageBox("The Q9K real-ear digital-speech window is not available yet.");
+        else showNotInstalled("The Q9K real-ear digital-speech window");
       } else {
         runQ9K(nal);
       }

@@ -32,7 +32,7 @@
 #include "fitting/TestHeader.h"
 #include "fitting/TestSession.h"
 #include "shell/graph/CurveGraphWidget.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/DslSpinners.h"
@@ -203,11 +203,11 @@ void DSLTestFrm::buildMenus() {
   tools->addSeparator();
   addMenuCommand(tools, "Get RECD Measurement", "mnuGetRECD", "", this, [] {
     if (fittingWindowHooks().openRecd) fittingWindowHooks().openRecd();
-    else showNotAvailableYet("The RECD measurement window");
+    else showNotInstalled("The RECD measurement window");
   });
   addMenuCommand(tools, "Get REDD Measurement", "mnuGetREDD", "", this, [] {
     if (fittingWindowHooks().openRedd) fittingWindowHooks().openRedd();
-    else showNotAvailableYet("The REDD measurement window");
+    else showNotInstalled("The REDD measurement window");
   });
   tools->addSeparator();
   addMenuCommand(tools, "Refresh", "mnuRefreshData", "Ctrl+R", this, [] { run("refresh"); });
@@ -223,7 +223,7 @@ void DSLTestFrm::buildMenus() {
                  [] { run("checkaudiometercommunication"); });
   addMenuCommand(tools, "Yarvix Communication Setup", "mnuComSetup", "Ctrl+L", this, [] {
     if (fittingWindowHooks().openCommunicationSetup) fittingWindowHooks().openCommunicationSetup();
-    else showNotAvailableYet("The communication set-up window");
+    else showNotInstalled("The communication set-up window");
   });
 
   QMenu* help = menuBar()->addMenu("Help");
@@ -521,7 +521,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       auto* measure = button(p, "measDSLButton", "START", 4, 312, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startDslMeasurement) fittingWindowHooks().startDslMeasurement();
-        else showNotAvailableYet("The DSL measurement");
+        else showNotInstalled("The DSL measurement");
       });
       label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
       nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, 344, 560, 20);
@@ -540,7 +540,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startNalMeasurement) fittingWindowHooks().startNalMeasurement();
-        else showNotAvailableYet("The NAL measurement");
+        else showNotInstalled("The NAL measurement");
       });
       label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
       nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, 344, 560, 20);

@@ -8,7 +8,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 
 namespace orvalis::office::lists {
 
@@ -174,7 +174,7 @@ void RecordsList::openListRecord() {
     if (aidModel && !office()->showRecord(1, *aidModel, number(*row, "CliAidCode"))) return;
     auto repCode = number(*row, "RepCode");
     if (listsLinks().openRepairRecord && repCode) listsLinks().openRepairRecord(*repCode);
-    else showNotAvailableYet("The repair records window");
+    else showNotInstalled("The repair records window");
     if (view.hide) view.hide();
     return;
   }

@@ -10,7 +10,7 @@
 
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -90,7 +90,7 @@ void OfficeMenuFrm::BtTest_Click() {
   try {
     QWidget* office = windows().show(kOfficeManagerWindow);
     if (!office) {
-      if (!windows().hasFactory(kOfficeManagerWindow)) showNotAvailableYet("The Office Manager");
+      if (!windows().hasFactory(kOfficeManagerWindow)) showNotInstalled("The Office Manager");
       return;
     }
     if (QWidget* mainMenu = windows().load("formmain1")) {
@@ -119,11 +119,11 @@ void OfficeMenuFrm::cmdexit2_Click() {
 }
 
 void OfficeMenuFrm::quickEntryClient() {
-  if (!windows().hasFactory("ClientQuickFrm")) showNotAvailableYet("The quick entry of a client");
+  if (!windows().hasFactory("ClientQuickFrm")) showNotInstalled("The quick entry of a client");
   else windows().show("ClientQuickFrm");
 }
 void OfficeMenuFrm::quickEntryHearingAid() {
-  if (!windows().hasFactory("AidQuickFrm")) showNotAvailableYet("The quick entry of a hearing aid");
+  if (!windows().hasFactory("AidQuickFrm")) showNotInstalled("The quick entry of a hearing aid");
   else windows().show("AidQuickFrm");
 }
 

@@ -3,7 +3,7 @@
 #include "reports/coupler/CurveDataReport.h"
 #include "reports/coupler/TestDataReport.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 
 namespace orvalis::reports {
 
@@ -66,7 +66,7 @@ void runPrintOptions(const PrintOptionsState& state, CouplerReportView* view) {
       if (printHooks().audiogram)
         printHooks().audiogram(state.options[0].checked, state.options[2].checked);
       else
-        showNotAvailableYet("Printing of audiograms");
+        showNotInstalled("Printing of audiograms");
       return;
     case 2: case 3: case 10: case 14:
       if (view) PrnTest2(state, *view);

@@ -45,7 +45,7 @@ void fillPrintOptionsStatus(PrintOptionsState& state, const std::optional<std::i
                             const std::optional<std::int64_t>& aidCode);
 
 // Reports of other families that Print hands over to. Unset hooks say the
-// report "is not available yet.".
+// report "is not part of this installation.".
 struct PrintHooks {
   // The audiogram report and the audiometric curve data report.
   std::function<void(bool testData, bool curveData)> audiogram;

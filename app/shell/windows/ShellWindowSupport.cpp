@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QUrl>
 
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/mainmenu/MainMenuDispatch.h"
 #include "shell/ui/WindowRegistry.h"
@@ -30,7 +30,7 @@ ProcessEnd& processEnd() {
 
 QWidget* showRegisteredWindow(const QString& name, const std::string& what) {
   if (!windows().hasFactory(name) && !windows().isLoaded(name)) {
-    showNotAvailableYet(what);
+    showNotInstalled(what);
     return nullptr;
   }
   return windows().show(name);

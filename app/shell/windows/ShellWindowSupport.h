@@ -1,5 +1,5 @@
 // Small services the shell's windows share: opening another group's window
-// by name (or saying it is not available yet), the maker's web page, the end
+// by name (or saying it is not installed), the maker's web page, the end
 // of the process, and a window placed in the middle of the screen.
 #pragma once
 
@@ -11,7 +11,7 @@
 namespace orvalis::ui {
 
 // Loads and shows the window registered under `name` in front. When no
-// group has registered it yet, says "<what> is not available yet." and
+// group has registered it, says "<what> is not part of this installation." and
 // returns nullptr.
 QWidget* showRegisteredWindow(const QString& name, const std::string& what);
 

@@ -18,7 +18,6 @@
 #include "shell/ShellState.h"
 #include "shell/ui/Help.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"

@@ -19,7 +19,7 @@
 #include "testmenu/TestMenuState.h"
 #include "shell/ShellState.h"
 #include "shell/ui/Help.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/windows/ShellWindowSupport.h"
@@ -236,10 +236,10 @@ void TestMenuWindow::runCommand(const QString& word) {
     auto& openers = navigator::testWindowOpeners();
     if (w == "search") {
       if (openers.openRecordSearch) openers.openRecordSearch(tab);
-      else showNotAvailableYet("The record search window");
+      else showNotInstalled("The record search window");
     } else if (w == "sort") {
       if (openers.openSortEditor) openers.openSortEditor(tab);
-      else showNotAvailableYet("The sort window");
+      else showNotInstalled("The sort window");
     }
     else if (w == "office") openOfficeManager(tab);
     else if (w == "help") openHelpGENERAL(this, shellState().helpFilePath, 69);

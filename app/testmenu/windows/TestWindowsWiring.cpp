@@ -8,7 +8,6 @@
 #include "testmenu/TestMenuState.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/windows/ClientTestsWindow.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"

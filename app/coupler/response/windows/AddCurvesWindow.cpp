@@ -11,7 +11,7 @@
 
 #include "coupler/response/AddCurves.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -168,7 +168,7 @@ void AddCurvesWindow::runAddCurvesCommand(const QString& key) {
     c.curveListStart = 0;
     response::AddCurves_DoCurveList1(c, k == "testtype" ? response::kTestView : response::kAidView, 0, 0);
   } else if (k == "search") {
-    showNotAvailableYet("The record search window");
+    showNotInstalled("The record search window");
   } else if (k == "exit") {
     closeAddCurves();
     return;

@@ -48,7 +48,6 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
-#include "shell/helpers/NotAvailableYet.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"

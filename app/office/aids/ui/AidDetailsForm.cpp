@@ -20,7 +20,7 @@
 #include "shell/ShellState.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -63,7 +63,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { model_->AidDelete(); });
   addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] {
     if (!office::printWindowCard(6, *this, {{"APicture", model_->entry.picture}}))
-      showNotAvailableYet("Printing the record card");
+      showNotInstalled("Printing the record card");
   });
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
   QMenu* tools = bar->addMenu("T&ools");

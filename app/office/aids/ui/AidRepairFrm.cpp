@@ -15,7 +15,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -116,7 +116,7 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   } else if (k.startsWith("move")) book_->move(k.toStdString());
   else if (k == "print") {
     if (book_->adding()) messageBox(office::kRepairAddingMessage);
-    else if (!office::printWindowCard(5, *this)) showNotAvailableYet("Printing the record card");
+    else if (!office::printWindowCard(5, *this)) showNotInstalled("Printing the record card");
     return;
   } else if (k == "exit") {
     close();

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "office/OfficeState.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -12,7 +12,7 @@ void openClientSearch(int searchKind, int openedBy) {
   office::officeState().searchKind = static_cast<std::uint8_t>(searchKind);
   office::officeState().openedBy = openedBy;
   if (!windows().hasFactory("ESonSrch") && !windows().isLoaded("ESonSrch")) {
-    showNotAvailableYet("The record search window");
+    showNotInstalled("The record search window");
     return;
   }
   if (QWidget* search = windows().load("ESonSrch")) {

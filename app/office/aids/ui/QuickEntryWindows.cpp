@@ -15,7 +15,7 @@
 #include "office/OfficeState.h"
 #include "office/aids/AidDetailsModel.h"
 #include "shell/MessageBox.h"
-#include "shell/helpers/NotAvailableYet.h"
+#include "shell/helpers/NotInstalled.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
@@ -217,7 +217,7 @@ void ClientQuickFrm::openQuickClientTest() {
   }
   auto& links = office::officeLinks();
   if (links.openTestMenu) links.openTestMenu(entry_.clientCode(), std::nullopt, 0);
-  else showNotAvailableYet("The test menu");
+  else showNotInstalled("The test menu");
 }
 
 void ClientQuickFrm::closeEvent(QCloseEvent* event) {
@@ -367,7 +367,7 @@ void AidQuickFrm::openQuickAidTest() {
   const std::optional<std::int64_t> client =
       entry_.clientCode && *entry_.clientCode > 0 ? entry_.clientCode : std::optional<std::int64_t>();
   if (links.openTestMenu) links.openTestMenu(client, entry_.cliAidCode(), 1);
-  else showNotAvailableYet("The test menu");
+  else showNotInstalled("The test menu");
 }
 
 void AidQuickFrm::closeEvent(QCloseEvent* event) {
