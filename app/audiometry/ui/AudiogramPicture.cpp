@@ -1,15 +1,10 @@
 #include "audiometry/ui/AudiogramPicture.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QFileInfo>
 #include <QPainter>
 
 namespace orvalis::ui {
-
-namespace {
-
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-}  // namespace
 
 AudiogramPicture::AudiogramPicture(int side, QWidget* parent) : QWidget(parent) {
   setFixedSize(side, side);

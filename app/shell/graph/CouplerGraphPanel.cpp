@@ -1,4 +1,5 @@
 #include "shell/graph/CouplerGraphPanel.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,12 +13,6 @@
 #include "shell/graph/CurveGraphWidget.h"
 
 namespace orvalis::ui {
-
-namespace {
-
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-}  // namespace
 
 CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& tables, QWidget* parent)
     : QWidget(parent), model_(model), tables_(tables) {

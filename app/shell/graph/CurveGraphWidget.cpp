@@ -1,15 +1,10 @@
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QPainter>
 #include <QPixmap>
 
 namespace orvalis::ui {
-
-namespace {
-
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
-
-}  // namespace
 
 CurveGraphWidget::CurveGraphWidget(QWidget* parent) : QWidget(parent) {
   setObjectName("picGraph");

@@ -1,4 +1,5 @@
 #include "ansisession/windows/AnsiSettingsForm.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,7 +23,6 @@ namespace orvalis::ui {
 
 namespace {
 
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string s(const QString& q) { return q.toStdString(); }
 

@@ -1,4 +1,5 @@
 #include "ansisession/windows/NewANSIForm.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -49,8 +50,6 @@
 namespace orvalis::ui {
 
 namespace {
-
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 std::string arrayName(const char* name, int i) { return std::string(name) + "(" + std::to_string(i) + ")"; }
 

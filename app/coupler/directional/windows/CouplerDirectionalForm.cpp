@@ -1,4 +1,5 @@
 #include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "shell/graph/QtGraphColour.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,8 +50,6 @@ using directional::kPolarCurves;
 constexpr const char* kWindowName = "CouplerDirectionalForm";
 
 QString indexed(const char* name, int i) { return QString("%1(%2)").arg(name).arg(i); }
-
-QColor qColour(directional::WindowsColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 void setFore(QWidget* w, directional::WindowsColour c) {
   QPalette p = w->palette();

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/graph/QtGraphColour.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "coupler/TestHeaderChoices.h"
 #include "coupler/response/windows/SendCurvesWindow.h"
@@ -61,7 +62,6 @@ namespace {
 
 response::ResponseTest& rw() { return response::responseWindow(); }
 
-QColor qColour(GraphColour c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.Insitu Correction", "4.Reference mic.",
                                 "5.Smoothing", "6.Environment", "7.Applied Filtering", "8.Leveling Status",
