@@ -221,20 +221,31 @@ std::string client = clientPrefix, aid = aidPrefix;
   cw.status2 = aid;
 }
 
-void showStoredTestRow(std::int64_t testCode, const jet::Row& test) {
-  CouplerWindows& cw = couplerWindows();
-  CouplerTestWindowModel& w = cw.testWindow;
+StoredTestRow readStoredTestRow(const jet::Row& test) {
   auto code = [&](const char* column) {
     return test[column].isNull() ? std::nullopt : std::optional<std::int64_t>(test[column].asInteger());
   };
+  return {code("PerCode"),
+          code("InsCode"),
+          code("CliCode"),
+          code("CliAidCode"),
+          navigator::outlineDateText(test["TstDate"]),
+          navigator::outlineTimeText(test["TstTime"]),
+          test["TstComment"].asText()};
+}
+
+void showStoredTestRow(std::int64_t testCode, const jet::Row& test) {
+  CouplerWindows& cw = couplerWindows();
+  CouplerTestWindowModel& w = cw.testWindow;
+  StoredTestRow row = readStoredTestRow(test);
   cw.storedTestCode = testCode;
-  cw.perCode = code("PerCode");
-  cw.insCode = code("InsCode");
-  cw.clientCode = code("CliCode");
-  cw.aidCode = code("CliAidCode");
-  w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
-  w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
-  if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
+  cw.perCode = row.perCode;
+  cw.insCode = row.insCode;
+  cw.clientCode = row.clientCode;
+  cw.aidCode = row.aidCode;
+  w.boxes["HDate"] = std::move(row.date);
+  w.boxes["HTime"] = std::move(row.time);
+  if (!row.comment.empty()) w.boxes["HComment"] = std::move(row.comment);
 }
 
 bool OPENAnsi87(std::int64_t testCode) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,14 @@ bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bo
 // Rewrites the stored test's comment when the box holds one; its failure
 // box starts with `errorPrefix`.
 bool saveStoredTestComment(const std::string& errorPrefix);
+
+// The stored test's operator, analyzer, client and aid codes, and its date,
+// time and comment as the window boxes show them (no comment: empty).
+struct StoredTestRow {
+  std::optional<std::int64_t> perCode, insCode, clientCode, aidCode;
+  std::string date, time, comment;
+};
+StoredTestRow readStoredTestRow(const jet::Row& test);
 
 // The stored test's operator, analyzer, client, aid, date, time and comment
 // into window I.

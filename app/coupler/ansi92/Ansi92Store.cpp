@@ -222,17 +222,15 @@ bool Ansi92Open(std::int64_t testCode) {
     const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
     if (tests.empty()) return fail();
     const jet::Row& test = tests.front();
-    auto code = [&](const char* column) {
-      return test[column].isNull() ? std::nullopt : std::optional<std::int64_t>(test[column].asInteger());
-    };
+    ansi87::StoredTestRow row = ansi87::readStoredTestRow(test);
     w.storedTestCode = testCode;
-    w.perCode = code("PerCode");
-    w.insCode = code("InsCode");
-    w.clientCode = code("CliCode");
-    w.aidCode = code("CliAidCode");
-    w.boxes["HDate"] = navigator::outlineDateText(test["TstDate"]);
-    w.boxes["HTime"] = navigator::outlineTimeText(test["TstTime"]);
-    if (!test["TstComment"].asText().empty()) w.boxes["HComment"] = test["TstComment"].asText();
+    w.perCode = row.perCode;
+    w.insCode = row.insCode;
+    w.clientCode = row.clientCode;
+    w.aidCode = row.aidCode;
+    w.boxes["HDate"] = std::move(row.date);
+    w.boxes["HTime"] = std::move(row.time);
+    if (!row.comment.empty()) w.boxes["HComment"] = std::move(row.comment);
 
     std::string typeText = "Unknown";
     if (test["TstTypeNo"].asInteger(0) == testStateAnsi92) {
