@@ -72,8 +72,16 @@ bool InstrumentSimulator::start() {
     ::cfsetspeed(&settings, B9600);
     ::tcsetattr(fd, TCSANOW, &settings);
   }
+  if (!config_.portLink.empty()) {
+    ::unlink(config_.portLink.c_str());
+    if (::symlink(name, config_.portLink.c_str()) != 0) {
+      ::close(fd);
+      return false;
+    }
+  }
   master_ = fd;
-  devicePath_ = name;
+  ptsName_ = name;
+  devicePath_ = config_.portLink.empty() ? ptsName_ : config_.portLink;
   stopRequest_ = false;
   stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   thread_ = std::thread([this] {
@@ -99,6 +107,13 @@ void InstrumentSimulator::stop() {
   if (stopFd_ >= 0) ::close(stopFd_);
   stopFd_ = -1;
   setPortBusy(false);
+  // The link goes before the device does: nobody can open it on its way out.
+  // A link that names another device by now is a later simulator's.
+  if (!config_.portLink.empty() && master_ >= 0) {
+    char target[128] = {};
+    const ssize_t n = ::readlink(config_.portLink.c_str(), target, sizeof target - 1);
+    if (n > 0 && ptsName_ == std::string(target, static_cast<std::size_t>(n))) ::unlink(config_.portLink.c_str());
+  }
   if (master_ >= 0) ::close(master_);
   master_ = -1;
 }

@@ -42,6 +42,12 @@ struct SimulatorConfig {
   std::uint32_t lineRate = 9600;               // the instrument's own rate
   std::size_t maxDataWords = 2096;             // longest packet it accepts
   bool paceAtLineRate = false;                 // take as long as the bytes would on a real line
+  // When set, the PC is handed this symbolic link to the device instead of
+  // the device itself; it exists only while the simulator runs. The kernel
+  // gives a freed pseudo-terminal number to the next one opened, so a device
+  // path kept after stop() may lead into another program's line; a removed
+  // link leads nowhere.
+  std::string portLink;
   ModelProfile profile;
 };
 
@@ -111,7 +117,8 @@ class InstrumentSimulator {
   // Opens the pseudo-terminal pair and starts polling. False on failure.
   bool start();
   void stop();
-  // The PC's side of the line, e.g. /dev/pts/3 (set TOVREX_COMn to it).
+  // The PC's side of the line, e.g. /dev/pts/3, or the port link when one is
+  // set (set TOVREX_COMn to it).
   const std::string& devicePath() const { return devicePath_; }
 
   // ---- Answers ----
@@ -176,6 +183,7 @@ class InstrumentSimulator {
   int stopFd_ = -1;  // readable once a stop is requested: ends every wait on the line at once
   std::atomic<int> busyFd_{-1};
   std::string devicePath_;
+  std::string ptsName_;
   std::thread thread_;
   std::atomic<bool> stopRequest_{false};
   std::mutex wakeMutex_;

@@ -5,6 +5,7 @@
 
 #include "driver/Tovrex32.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/PortLinks.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -91,11 +92,16 @@ inline sim::SimulatorConfig patientSimulator() {
   return config;
 }
 
+inline sim::SimulatorConfig withPortLink(sim::SimulatorConfig config) {
+  if (config.portLink.empty()) config.portLink = testing::nextPortLink();
+  return config;
+}
+
 // A simulator on COMn (port index n-1) and the driver's port on it.
 class DriverLink {
  public:
   explicit DriverLink(int port = 0, sim::SimulatorConfig config = fastSimulator())
-      : port_(port), simulator_(std::move(config)) {
+      : port_(port), simulator_(withPortLink(std::move(config))) {
     simulator_.start();
     variable_ = "TOVREX_COM" + std::to_string(port + 1);
     ::setenv(variable_.c_str(), simulator_.devicePath().c_str(), 1);

@@ -2,6 +2,7 @@
 // library really leaves the process.
 #include "driver/Tovrex32.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/PortLinks.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,9 @@ int threadCount() {
 }
 
 TEST(DriverUnload, DlcloseClosesPortsJoinsThreadsAndUnloads) {
-  sim::InstrumentSimulator simulator;
+  sim::SimulatorConfig config;
+  config.portLink = testing::nextPortLink();
+  sim::InstrumentSimulator simulator(config);
   ASSERT_TRUE(simulator.start());
   ::setenv("TOVREX_COM1", simulator.devicePath().c_str(), 1);
   const std::string path = TOVREX32_LIBRARY_PATH;

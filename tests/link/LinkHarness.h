@@ -25,6 +25,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/PortLinks.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::qpak {
@@ -101,6 +102,7 @@ class LinkFixture : public ::testing::Test {
     config.answerWindow = std::chrono::milliseconds(150);
     config.lineRate = rate;
     config.profile = std::move(profile);
+    config.portLink = nextPortLink();
     auto simulator = std::make_unique<sim::InstrumentSimulator>(config);
     EXPECT_TRUE(simulator->start());
     sim::installYarvixCommandSet(*simulator);

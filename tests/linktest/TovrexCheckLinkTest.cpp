@@ -7,6 +7,7 @@
 
 #include "PtyProgram.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/PortLinks.h"
 
 using namespace std::chrono_literals;
 using orvalis::sim::Fault;
@@ -51,6 +52,7 @@ struct LinkFixture : ::testing::Test {
     SimulatorConfig config;
     config.lineRate = lineRate;
     config.profile = analyzer();
+    config.portLink = orvalis::testing::nextPortLink();
     sim = std::make_unique<InstrumentSimulator>(config);
     sim->setHandler(kIdentify, identify);
     ASSERT_TRUE(sim->start());

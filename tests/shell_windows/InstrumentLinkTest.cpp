@@ -20,6 +20,7 @@
 #include "shell/windows/ProgramStart.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/PortLinks.h"
 
 using namespace orvalis;
 using namespace orvalis::ui;
@@ -55,6 +56,7 @@ class InstrumentLinkTest : public ShellWindowsTest {
     config.pollInterval = std::chrono::milliseconds(10);
     config.answerWindow = std::chrono::milliseconds(150);
     config.profile = sim::yarvixProfile(model);
+    config.portLink = orvalis::testing::nextPortLink();
     simulator = std::make_unique<sim::InstrumentSimulator>(config);
     EXPECT_TRUE(simulator->start());
     sim::installYarvixCommandSet(*simulator);

@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include <poll.h>
+#include <unistd.h>
 
 namespace orvalis::sim {
 namespace {
@@ -249,6 +252,33 @@ TEST(Simulator, PollsStopAndPortCanBeHeldBusy) {
   EXPECT_EQ(second.open(sim.devicePath()), serial::SerialError::Busy);
   sim.setPortBusy(false);
   EXPECT_EQ(second.open(sim.devicePath()), serial::SerialError::None);
+}
+
+// The port link is the path a test hands the PC: it reaches the simulator
+// while it runs and nothing once it stops, even when the kernel has given the
+// freed device to somebody else. A simulator that replaced another on the
+// same link keeps it when the old one goes.
+TEST(Simulator, APortLinkReachesTheSimulatorOnlyWhileItRuns) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("sim-link-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  SimulatorConfig config = quickConfig();
+  config.portLink = (folder / "ttyCOM1").string();
+
+  auto older = std::make_unique<InstrumentSimulator>(config);
+  ASSERT_TRUE(older->start());
+  EXPECT_EQ(older->devicePath(), config.portLink);
+  { EXPECT_EQ(PcSide(config.portLink).nextPoll(), kPoll); }
+
+  InstrumentSimulator newer(config);
+  ASSERT_TRUE(newer.start());
+  older.reset();
+  { EXPECT_EQ(PcSide(config.portLink).nextPoll(), kPoll); }
+
+  newer.stop();
+  serial::SerialPort gone;
+  EXPECT_NE(gone.open(config.portLink), serial::SerialError::None);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(config.portLink)));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(SerialPortNames, ComNamesResolveThroughTheEnvironment) {
