@@ -33,6 +33,9 @@ TEST(DriverUnload, DlcloseClosesPortsJoinsThreadsAndUnloads) {
   sim::InstrumentSimulator simulator(config);
   ASSERT_TRUE(simulator.start());
   ::setenv("TOVREX_COM1", simulator.devicePath().c_str(), 1);
+  // COM2 names a device that is nowhere, whatever serial ports this machine has.
+  const std::string nowhere = nextPortLink();
+  ::setenv("TOVREX_COM2", nowhere.c_str(), 1);
   const std::string path = TOVREX32_LIBRARY_PATH;
   const int threadsBefore = threadCount();
 
@@ -49,7 +52,7 @@ TEST(DriverUnload, DlcloseClosesPortsJoinsThreadsAndUnloads) {
     open.cx = tovrex::openRequest;
     open.dx = port;
     call(&open);
-    EXPECT_EQ(open.al(), port == 0 ? 1 : 0);  // COM2 has no device here
+    EXPECT_EQ(open.al(), port == 0 ? 1 : 0);
   }
   RegisterBlock on;
   on.ax = tovrex::drvPacketMode;
@@ -62,6 +65,7 @@ TEST(DriverUnload, DlcloseClosesPortsJoinsThreadsAndUnloads) {
   EXPECT_EQ(threadCount(), threadsBefore);
   EXPECT_TRUE(simulator.setPortBusy(true));  // the device was let go
   ::unsetenv("TOVREX_COM1");
+  ::unsetenv("TOVREX_COM2");
 }
 
 }  // namespace
