@@ -72,8 +72,11 @@ TEST(IdleTimer, FreeTicksCountFromTheValueSet) {
   const auto start = std::chrono::steady_clock::now();
   const std::int64_t at = freeTicks();
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // Both readings lie inside the time measured, so a stall after either
+  // cannot add a tick the bound does not allow for.
+  const std::int64_t counted = freeTicks() - at;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-  EXPECT_LE(freeTicks() - at, elapsed.count() / 100 + 1);
+  EXPECT_LE(counted, elapsed.count() / 100 + 1);
 }
 
 }  // namespace
