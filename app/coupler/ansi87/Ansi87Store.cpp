@@ -197,28 +197,43 @@ bool SaveAnsi87Test() { return runCouplerSave(SaveAnsi87Test_1, SaveAnsi87Test_2
 
 // ---- opening ------------------------------------------------------------------------
 
-void showTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
-                    const std::string& aidPrefix) {
-  CouplerWindows& cw = couplerWindows();
-  CouplerTestWindowModel& w = cw.testWindow;
-std::string client = clientPrefix, aid = aidPrefix;
-  const auto owners = db.query(
+TestOwners readTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
+                          const std::string& aidPrefix) {
+  TestOwners owners{{}, clientPrefix, aidPrefix};
+  const auto rows = db.query(
       "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
       "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
       "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
       "WHERE Test.TstCode = ?",
       {testCode});
-  if (!owners.empty()) {
-    const jet::Row& o = owners.front();
-    if (!o["CliName"].isNull()) { w.boxes["HName"] = o["CliName"].asText(); client += " " + o["CliName"].asText(); }
-    if (!o["CliLastName"].isNull()) { w.boxes["HLName"] = o["CliLastName"].asText(); client += " " + o["CliLastName"].asText(); }
-    if (!o["CliBirthDate"].isNull()) client += " Birthdate: " + navigator::outlineDateText(o["CliBirthDate"]);
-    if (!o["AidModel"].isNull()) { w.boxes["HModel"] = o["AidModel"].asText(); aid += " Model: " + o["AidModel"].asText(); }
-    if (!o["AidType"].isNull()) aid += " Type: " + o["AidType"].asText();
-    if (!o["AidSerialNo"].isNull()) { w.boxes["Hserial"] = o["AidSerialNo"].asText(); aid += " Serial#: " + o["AidSerialNo"].asText(); }
-  }
-  cw.status1 = client;
-  cw.status2 = aid;
+  if (rows.empty()) return owners;
+  const jet::Row& o = rows.front();
+  auto take = [&](const char* column, std::string& panel, const char* label, bool isDate) {
+    const jet::Value v = o[column];
+    if (v.isNull()) return;
+    const std::string shown = isDate ? navigator::outlineDateText(v) : v.asText();
+    owners.shown[column] = shown;
+    panel += label + shown;
+  };
+  take("CliName", owners.clientText, " ", false);
+  take("CliLastName", owners.clientText, " ", false);
+  take("CliBirthDate", owners.clientText, " Birthdate: ", true);
+  take("AidModel", owners.aidText, " Model: ", false);
+  take("AidType", owners.aidText, " Type: ", false);
+  take("AidSerialNo", owners.aidText, " Serial#: ", false);
+  return owners;
+}
+
+void showTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
+                    const std::string& aidPrefix) {
+  CouplerWindows& cw = couplerWindows();
+  const TestOwners owners = readTestOwners(db, testCode, clientPrefix, aidPrefix);
+  // Window I has no birth-date or type box; the panels still show both.
+  for (const auto& [column, box] : {std::pair{"CliName", "HName"}, std::pair{"CliLastName", "HLName"},
+                                    std::pair{"AidModel", "HModel"}, std::pair{"AidSerialNo", "Hserial"}})
+    if (const auto it = owners.shown.find(column); it != owners.shown.end()) cw.testWindow.boxes[box] = it->second;
+  cw.status1 = owners.clientText;
+  cw.status2 = owners.aidText;
 }
 
 StoredTestRow readStoredTestRow(const jet::Row& test) {

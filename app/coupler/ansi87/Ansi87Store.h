@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +54,17 @@ StoredTestRow readStoredTestRow(const jet::Row& test);
 // The stored test's operator, analyzer, client, aid, date, time and comment
 // into window I.
 void showStoredTestRow(std::int64_t testCode, const jet::Row& test);
+
+// The client and hearing aid a stored test belongs to: what the windows show
+// of each column the database holds (CliName, CliLastName, CliBirthDate as
+// outline date text, AidModel, AidType, AidSerialNo), and the two status panel
+// texts, each after its prefix.
+struct TestOwners {
+  std::map<std::string, std::string> shown;
+  std::string clientText, aidText;
+};
+TestOwners readTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
+                          const std::string& aidPrefix);
 
 // The client and aid boxes and the status panels of window I from the
 // stored test's hearing aid; the panels start with the prefixes.

@@ -74,31 +74,13 @@ bool hasNumber(const jet::Value& v) {
 
 // The client and aid boxes and the status panels from the test's hearing aid.
 void showOwners(jet::Connection& db, std::int64_t testCode, Ansi92WindowModel& w) {
-  std::string client = "Client: ", aid = "Hearing Aid: ";
-  const auto owners = db.query(
-      "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
-      "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
-      "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
-      "WHERE Test.TstCode = ?",
-      {testCode});
-  if (!owners.empty()) {
-    const jet::Row& o = owners.front();
-    auto fill = [&](const char* column, const char* box, std::string& text, const char* prefix, bool isDate) {
-      const jet::Value v = o[column];
-      if (v.isNull()) return;
-      const std::string shown = isDate ? navigator::outlineDateText(v) : v.asText();
-      w.boxes[box] = shown;
-      text += prefix + shown;
-    };
-    fill("CliName", "HName", client, " ", false);
-    fill("CliLastName", "HLName", client, " ", false);
-    fill("CliBirthDate", "HBirthD", client, " Birthdate: ", true);
-    fill("AidModel", "HModel", aid, " Model: ", false);
-    fill("AidType", "HType", aid, " Type: ", false);
-    fill("AidSerialNo", "Hserial", aid, " Serial#: ", false);
-  }
-  w.status1 = client;
-  w.status2 = aid;
+  const ansi87::TestOwners owners = ansi87::readTestOwners(db, testCode, "Client: ", "Hearing Aid: ");
+  for (const auto& [column, box] :
+       {std::pair{"CliName", "HName"}, std::pair{"CliLastName", "HLName"}, std::pair{"CliBirthDate", "HBirthD"},
+        std::pair{"AidModel", "HModel"}, std::pair{"AidType", "HType"}, std::pair{"AidSerialNo", "Hserial"}})
+    if (const auto it = owners.shown.find(column); it != owners.shown.end()) w.boxes[box] = it->second;
+  w.status1 = owners.clientText;
+  w.status2 = owners.aidText;
 }
 
 }  // namespace

@@ -52,11 +52,14 @@ QWidget* WindowRegistry::load(const QString& name) {
 
 QWidget* WindowRegistry::show(const QString& name) {
   QWidget* window = load(name);
-  if (!window) return nullptr;
+  if (window) bringToFront(window);
+  return window;
+}
+
+void WindowRegistry::bringToFront(QWidget* window) {
   window->show();
   window->raise();
   window->activateWindow();
-  return window;
 }
 
 bool WindowRegistry::adopt(const QString& name, QWidget* window) {

@@ -45,6 +45,14 @@ class WindowRegistry : public QObject {
   // Loads, shows and brings the window to the front; nullptr as `load`.
   QWidget* show(const QString& name);
 
+  // The same for the loaded window, or a new `W`.
+  template <class W>
+  W* show(const QString& name) {
+    W* window = load<W>(name);
+    if (window) bringToFront(window);
+    return window;
+  }
+
   // The loaded window, or nullptr; never creates one.
   QWidget* find(const QString& name) const;
   bool isLoaded(const QString& name) const { return find(name) != nullptr; }
@@ -67,6 +75,7 @@ class WindowRegistry : public QObject {
  private:
   WindowRegistry();
   void forget(QObject* window);
+  static void bringToFront(QWidget* window);
 
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;

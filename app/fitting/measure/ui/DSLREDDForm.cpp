@@ -166,12 +166,7 @@ void DSLREDDForm::closeEvent(QCloseEvent* event) {
 }
 
 void registerReddWindow() {
-  fittingWindowHooks().openRedd = [] {
-    auto* window = windows().load<DSLREDDForm>("DSLREDDForm");
-    if (!window) return;
-    window->show();
-    window->raise();
-  };
+  fittingWindowHooks().openRedd = [] { windows().show<DSLREDDForm>("DSLREDDForm"); };
 }
 
 }  // namespace orvalis::ui

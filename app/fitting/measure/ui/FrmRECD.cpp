@@ -214,12 +214,7 @@ void FrmRECD::closeEvent(QCloseEvent* event) {
 }
 
 void registerRecdWindow() {
-  fittingWindowHooks().openRecd = [] {
-    auto* window = windows().load<FrmRECD>("FrmRECD");
-    if (!window) return;
-    window->show();
-    window->raise();
-  };
+  fittingWindowHooks().openRecd = [] { windows().show<FrmRECD>("FrmRECD"); };
 }
 
 }  // namespace orvalis::ui
