@@ -16,6 +16,7 @@
 #include "shell/helpers/NumberedError.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
+#include "shell/TextCut.h"
 
 namespace orvalis::directional {
 
@@ -24,18 +25,6 @@ namespace {
 using jet::Field;
 using jet::Row;
 using jet::Value;
-
-// Cuts a text to its first `n` characters, never inside a UTF-8 sequence.
-std::string firstCharacters(const std::string& text, std::size_t n) {
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (count == n) return text.substr(0, i);
-      ++count;
-    }
-  }
-  return text;
-}
 
 std::int64_t insertTestRows(jet::Connection& db, const PolarTestSession& s, const PolarTestOwner& owner,
                             const LocalDateTime& now) {

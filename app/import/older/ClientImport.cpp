@@ -5,6 +5,7 @@
 #include "jet/Connection.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
+#include "shell/TextCut.h"
 
 namespace orvalis::import {
 
@@ -55,18 +56,7 @@ std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, cons
   const ClientAddressParts address =
       parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
   // At most 250 characters of the street part (counted as characters, not bytes).
-  std::string street = address.street;
-  std::size_t chars = 0, cut = street.size();
-  for (std::size_t i = 0; i < street.size(); ++i) {
-    if ((static_cast<unsigned char>(street[i]) & 0xC0) != 0x80) {
-      if (chars == 250) {
-        cut = i;
-        break;
-      }
-      ++chars;
-    }
-  }
-  street.resize(cut);
+  const std::string street = firstCharacters(address.street, 250);
   fields.push_back({"CliAddress", street});
   fields.push_back({"CliZipCode", address.zip});
   fields.push_back({"CliState", address.state});

@@ -7,6 +7,7 @@
 #include "office/services/OfficeTableHeader.h"
 #include "shell/MessageBox.h"
 #include "shell/report/ReportRounding.h"
+#include "shell/TextCut.h"
 
 namespace orvalis::office {
 
@@ -19,18 +20,6 @@ constexpr double kRowBreak = 940;
 std::string flattened(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-  return text;
-}
-
-// The first n characters, counted as characters (UTF-8), not bytes.
-std::string firstCharacters(const std::string& text, std::size_t n) {
-  std::size_t chars = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      if (chars == n) return text.substr(0, i);
-      ++chars;
-    }
-  }
   return text;
 }
 
