@@ -14,12 +14,9 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellTables.h"
 
 namespace orvalis::audiometry {
 namespace {
-
-bool isEmpty(const jet::Value& value) { return value.isNull() || (value.isText() && value.asText().empty()); }
 
 // A stored value against a box: an empty stored value wants an empty box,
 // any other the loader's text of it, character for character.
@@ -28,9 +25,14 @@ bool differs(const jet::Value& stored, const std::string& box) {
   return storedText(stored) != box;
 }
 
+// A cell as the comparison reads it: a cell that holds no level ("*" alone)
+// stores none, so it reads as empty, as the reopened test shows it.
+std::string comparedCell(const std::string& cell) { return cellPoint(cell).level ? cell : std::string(); }
+
 // A stored point against its cell. A point without a level wants an empty
 // cell, as the loader shows it.
-bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::string& cell) {
+bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::string& shownCell) {
+  const std::string cell = comparedCell(shownCell);
   if (isEmpty(level)) return !cell.empty();
   const bool noResponse = !mark.isNull() && mark.asReal() == 1.0;
   const std::string text = storedText(level);
@@ -38,16 +40,9 @@ bool pointDiffers(const jet::Value& level, const jet::Value& mark, const std::st
   return cell != (noResponse ? "*" : "") + text;
 }
 
-const std::array<std::int32_t, 13>& frequencyTable() {
-  static constexpr std::array<std::int32_t, 13> standard = {125,  250,  500,  750,  1000,  1500, 2000,
-                                                            3000, 4000, 6000, 8000, 12000, 16000};
-  const auto& table = shellTables().audiogramFrequencies;
-  return table[0] == 0 ? standard : table;
-}
-
 bool columnHasText(const GridModel& grid, int col) {
   for (int row = grid.fixedRows(); row < grid.rows(); ++row)
-    if (!grid.textMatrix(row, col).empty()) return true;
+    if (!comparedCell(grid.textMatrix(row, col)).empty()) return true;
   return false;
 }
 
@@ -99,7 +94,7 @@ bool curvesDiffer(jet::Connection& db, AudiogramScreen& screen, std::int32_t tes
   bool changed = false;
   const auto& codes = audiogramCurveCodes();
   std::array<bool, 25> stored{};
-  const auto& frequencies = frequencyTable();
+  const auto& frequencies = audiogramFrequencyTable();
 
   for (const jet::Row& curve :
        db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? ORDER BY CurType, CurCode", {testCode})) {
@@ -128,7 +123,7 @@ bool curvesDiffer(jet::Connection& db, AudiogramScreen& screen, std::int32_t tes
     }
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
       const int position = SnapAudFreq(std::string_view(grid.textMatrix(row, 0)));
-      if (!matched[static_cast<std::size_t>(position - 1)]) changed |= !grid.textMatrix(row, col).empty();
+      if (!matched[static_cast<std::size_t>(position - 1)]) changed |= !comparedCell(grid.textMatrix(row, col)).empty();
     }
   }
   for (std::size_t kind = 0; kind < codes.size(); ++kind) {

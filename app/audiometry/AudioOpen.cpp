@@ -19,11 +19,9 @@ namespace orvalis::audiometry {
 namespace {
 
 std::optional<std::int64_t> optionalCode(const jet::Value& value) {
-  if (value.isNull() || (value.isText() && value.asText().empty())) return std::nullopt;
+  if (isEmpty(value)) return std::nullopt;
   return value.asInteger();
 }
-
-bool isEmpty(const jet::Value& value) { return value.isNull() || (value.isText() && value.asText().empty()); }
 
 // A stored rule code; nullopt when the column holds no number.
 std::optional<std::uint8_t> storedRule(const jet::Value& value) {

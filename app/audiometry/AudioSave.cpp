@@ -182,6 +182,24 @@ void writeCurves(jet::Connection& db, const AudiogramScreen& screen, std::int32_
   }
 }
 
+// After the save the curve cells show what was stored, as the reopened test
+// shows them: a live half-step level by its rounded value, a cell without a
+// level empty. The change check then finds the saved window unchanged.
+void showStoredCells(AudiogramScreen& screen) {
+  for (const AudCurveCode& curve : audiogramCurveCodes()) {
+    GridModel& grid = screen.grid(curve.column.grid);
+    const int col = gridColumn(screen, curve.column);
+    const int frequencyCol = grid.fixedCols() - 1;
+    for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+      // Rows without a frequency store no point; their cells stay as typed.
+      if (grid.textMatrix(row, frequencyCol).empty()) continue;
+      const std::string& cell = grid.textMatrix(row, col);
+      const std::string stored = storedCellText(cell);
+      if (stored != cell) grid.setTextMatrix(row, col, stored);
+    }
+  }
+}
+
 // After the save: the test menu moves to the window's client and, for a new
 // test, lists it.
 void showSavedTestInTestMenu(const AudiogramScreen& screen, bool wasNew) {
@@ -219,6 +237,7 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
 
     const bool wasNew = state.isNewAudiogram;
     screen.Dtext1 = dateBox;
+    showStoredCells(screen);
     state.currentTestCode = testCode;
     state.isNewAudiogram = false;
     state.newAudiogramPending = false;

@@ -122,6 +122,8 @@ DecayButton decayButtonFor(const std::string& stored) {
 
 std::string storedText(const jet::Value& value) { return value.asText(); }
 
+bool isEmpty(const jet::Value& value) { return value.isNull() || (value.isText() && value.asText().empty()); }
+
 jet::Value boxValue(const std::string& text) {
   if (text.empty()) return nullptr;
   return text;
@@ -145,6 +147,12 @@ CellPoint cellPoint(const std::string& text) {
   point.level = wholeNumber(text);
   if (point.level) point.noResponse = 0;
   return point;
+}
+
+std::string storedCellText(const std::string& cell) {
+  const CellPoint point = cellPoint(cell);
+  if (!point.level) return {};
+  return (point.noResponse == 1 ? "*" : "") + std::to_string(*point.level);
 }
 
 }  // namespace orvalis::audiometry

@@ -61,6 +61,9 @@ DecayButton decayButtonFor(const std::string& stored);
 // the same text.
 std::string storedText(const jet::Value& value);
 
+// A stored value that holds nothing: null, or an empty text.
+bool isEmpty(const jet::Value& value);
+
 // A box's text as stored: null when empty, else the text as it stands.
 jet::Value boxValue(const std::string& text);
 
@@ -72,6 +75,11 @@ struct CellPoint {
   std::optional<std::int16_t> noResponse;  // 1 no response, 0 response, nullopt no mark nor level
 };
 CellPoint cellPoint(const std::string& text);
+
+// What a cell shows once saved and loaded again: the level as stored
+// (rounded), with the no-response mark in front where the cell has one;
+// empty when the cell holds no level ("*" alone, "-"), as no level is stored.
+std::string storedCellText(const std::string& cell);
 
 // A whole number from a numeric text, half to even; nullopt when the text is
 // no number or does not fit 16 bits.

@@ -11,16 +11,15 @@
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
-namespace {
 
-// The shell's table of the 13 audiogram frequencies; the standard ones when
-// the start-up has not filled it (a procedure called before ProjectLOAD).
-const std::array<std::int32_t, 13>& frequencies() {
+const std::array<std::int32_t, 13>& audiogramFrequencyTable() {
   static constexpr std::array<std::int32_t, 13> standard = {125,  250,  500,  750,  1000,  1500, 2000,
                                                             3000, 4000, 6000, 8000, 12000, 16000};
   const auto& table = shellTables().audiogramFrequencies;
   return table[0] == 0 ? standard : table;
 }
+
+namespace {
 
 // Frequencies from here up lie beyond the audiogram (column 14).
 constexpr double kBeyondAudiogram = 18000.0;
@@ -29,7 +28,7 @@ constexpr double kBeyondAudiogram = 18000.0;
 // neighbouring audiogram frequencies. A value in the gap below an edge (the
 // bands are given on whole hertz) stays in the lower column.
 std::int16_t bandColumn(double frequency) {
-  const auto& f = frequencies();
+  const auto& f = audiogramFrequencyTable();
   std::int16_t column = 1;
   for (std::size_t k = 1; k < f.size(); ++k) {
     const double lowerEdge = f[k - 1] + (f[k] - f[k - 1]) / 2.0;
@@ -86,7 +85,7 @@ std::int16_t XToAudFreq(double x, std::int16_t width, AudiometryState& state) {
   for (std::size_t k = 1; k < kLowerSteps.size(); ++k)
     if (x >= kLowerSteps[k] * c) index = k;
   state.audFreqColumn = static_cast<std::uint8_t>(index + 1);
-  return static_cast<std::int16_t>(frequencies()[index]);
+  return static_cast<std::int16_t>(audiogramFrequencyTable()[index]);
 }
 
 std::int16_t XToAudFreq(std::string_view x, std::int16_t width, AudiometryState& state) {

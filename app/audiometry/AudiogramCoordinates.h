@@ -5,6 +5,7 @@
 // shell's audiogram frequency table, except where said.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +14,11 @@
 #include "audiometry/AudiometryState.h"
 
 namespace orvalis::audiometry {
+
+// The 13 audiogram frequencies, 125 to 16000 Hz: the shell's table, or the
+// standard ones when the start-up has not filled it yet (a procedure called
+// before the program's load, a test of one group alone).
+const std::array<std::int32_t, 13>& audiogramFrequencyTable();
 
 // Column 1 to 14 of a frequency (14: above 17999 Hz, which no grid has). The
 // sign is dropped; a text that is no number counts as 1 Hz.

@@ -4,7 +4,6 @@
 
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
-#include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::audiometry {
@@ -18,11 +17,7 @@ std::int32_t snapLevel(double y) {
 std::int32_t snapFrequency(double x, double width, AudiometryState& state) {
   XToAudFreq(x, static_cast<std::int16_t>(roundToEvenWhole(width)), state);
   if (state.audFreqColumn == 0) state.audFreqColumn = 1;
-  const auto& table = shellTables().audiogramFrequencies;
-  const std::int32_t frequency = table[static_cast<std::size_t>(state.audFreqColumn - 1)];
-  if (frequency != 0) return frequency;
-  static constexpr std::int32_t standard[] = {125, 250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000, 12000, 16000};
-  return standard[state.audFreqColumn - 1];
+  return audiogramFrequencyTable()[static_cast<std::size_t>(state.audFreqColumn - 1)];
 }
 
 std::string pointerStatusText(std::int32_t frequency, std::int32_t level) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "AudiometryFixture.h"
+#include "audiometry/AudioTestFields.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -62,6 +63,12 @@ TEST_F(AudioChangeCheck, OneEditPerCase) {
       {"the row below 16000 Hz of no stored curve", cell(AudGrid::CrvGrid2, 15, offsetCol(4), "25"), true},
       {"a value where no curve is stored", cell(AudGrid::Grid3, freqRow(4), offsetCol(0), "30"), true},
       {"a value in the unstored left target", cell(AudGrid::CrvGrid1, freqRow(4), offsetCol(7), "30"), true},
+      // A cell without a level stores none: it reads as the empty cell it
+      // reopens as, in a stored curve and where none is stored.
+      {"a lone * where a stored point has no level", cell(AudGrid::CrvGrid2, freqRow(3), offsetCol(0), "*"), false},
+      {"a lone * where no curve is stored", cell(AudGrid::Grid3, freqRow(4), offsetCol(0), "*"), false},
+      {"a lone - where no curve is stored", cell(AudGrid::CrvGrid1, freqRow(4), offsetCol(0), "-"), false},
+      {"a half step against the stored level", cell(AudGrid::CrvGrid2, freqRow(2), offsetCol(0), "39.5"), true},
       {"another rule", [](AudiogramScreen&, AudiometryState& st) { st.targetConvRuleR = 3; }, true},
       {"an impedance cell", [](AudiogramScreen& s, AudiometryState&) { s.ImpGrid[2].setTextMatrix(0, 1, "90"); },
        false},
@@ -118,6 +125,61 @@ TEST_F(AudioChangeCheck, ACheckThatFailsAnswersChanged) {
   EXPECT_TRUE(dataHasChanged(fresh, freshState));
   ASSERT_GE(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text.rfind("dataHasChanged: ", 0), 0u) << boxes.last().text;
+}
+
+// What a cell shows once saved and reopened: the level as stored, the mark
+// kept, nothing for a cell without a level.
+TEST(StoredCellText, IsTheLevelAsStored) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"29.5", "30"}, {"30.5", "30"}, {"52.5", "52"}, {"*32.5", "*32"}, {"*", ""}, {"-", ""}, {"*-", ""},
+      {"*-5", "*-5"}, {"0", "0"},     {"045", "45"},  {"", ""},         {"*90", "*90"}};
+  for (const auto& [cell, shown] : cases) EXPECT_EQ(storedCellText(cell), shown) << cell;
+}
+
+// A save leaves a saved window: the cells show what was stored, the check
+// finds nothing changed, saving again writes the same rows, and the reopened
+// test shows the same cells.
+TEST_F(AudioChangeCheck, ASavedScreenIsUnchangedAndShowsWhatWasStored) {
+  AudiogramScreen live;
+  AudiometryState liveState;
+  open(testCode, live, liveState);
+  live.CrvGrid2.setTextMatrix(freqRow(4), offsetCol(0), "29.5");   // a live half-step level
+  live.CrvGrid2.setTextMatrix(freqRow(6), offsetCol(0), "*");      // a lone mark in a stored curve
+  live.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(4), "*");      // the only mark of a bone curve
+  live.Grid3.setTextMatrix(freqRow(2), offsetCol(3), "*32.5");     // a half step without response
+  live.CrvGrid2.setTextMatrix(15, offsetCol(0), "25");             // a row without a frequency
+  ASSERT_TRUE(dataHasChanged(live, liveState));
+  ASSERT_TRUE(AudioSave(live, liveState));
+
+  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "30");
+  EXPECT_EQ(live.CrvGrid2.textMatrix(freqRow(6), offsetCol(0)), "");
+  EXPECT_EQ(live.CrvGrid1.textMatrix(freqRow(4), offsetCol(4)), "");
+  EXPECT_EQ(live.Grid3.textMatrix(freqRow(2), offsetCol(3)), "*32");
+  EXPECT_EQ(live.CrvGrid2.textMatrix(15, offsetCol(0)), "25") << "a row the save does not store keeps its text";
+  EXPECT_FALSE(dataHasChanged(live, liveState));
+
+  // The stored values stay as the save rounds them.
+  EXPECT_EQ(value("SELECT CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) "
+                  "WHERE TstCode = ? AND CurType = 30 AND CurDatXVal = 1000",
+                  {testCode})
+                .asInteger(),
+            30);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType = 38", {testCode}), 0)
+      << "a column of marks alone is no curve";
+  const long long rows = count("SELECT COUNT(*) FROM CurveData");
+  ASSERT_TRUE(AudioSave(live, liveState));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), rows) << "saving again writes the same points";
+  EXPECT_FALSE(dataHasChanged(live, liveState));
+
+  AudiogramScreen reopened;
+  AudiometryState reopenedState;
+  open(testCode, reopened, reopenedState);
+  for (AudGrid grid : {AudGrid::CrvGrid2, AudGrid::CrvGrid1, AudGrid::Grid3})
+    for (int row = 2; row <= 14; ++row)
+      for (int col = 1; col < live.grid(grid).cols(); ++col)
+        EXPECT_EQ(reopened.grid(grid).textMatrix(row, col), live.grid(grid).textMatrix(row, col))
+            << "grid " << static_cast<int>(grid) << " row " << row << " col " << col;
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 }  // namespace
