@@ -12,13 +12,6 @@ namespace {
 
 constexpr GraphColour kGridColour = graphRgb(224, 224, 224);
 
-const std::array<std::int32_t, 13>& frequencies() {
-  static constexpr std::array<std::int32_t, 13> standard = {125,  250,  500,  750,  1000,  1500, 2000,
-                                                            3000, 4000, 6000, 8000, 12000, 16000};
-  const auto& table = shellTables().audiogramFrequencies;
-  return table[0] == 0 ? standard : table;
-}
-
 double xOf(double frequency) {
   const double clamped = std::fmin(std::fmax(frequency, -32768.0), 32767.0);
   return audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(clamped));
@@ -90,6 +83,24 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
 
 }  // namespace
 
+const std::array<AudiogramScaleMark, 8>& audiogramFrequencyMarks() {
+  static const std::array<AudiogramScaleMark, 8> marks = {{{"0.125", xOf(125)},
+                                                           {"0.25", xOf(250)},
+                                                           {"0.5", xOf(500)},
+                                                           {"1", xOf(1000)},
+                                                           {"2", xOf(2000)},
+                                                           {"4", xOf(4000)},
+                                                           {"8", xOf(8000)},
+                                                           {"16", xOf(16000)}}};
+  return marks;
+}
+
+const std::array<AudiogramScaleMark, 8>& audiogramLevelMarks() {
+  static const std::array<AudiogramScaleMark, 8> marks = {
+      {{"-20", -20}, {"0", 0}, {"20", 20}, {"40", 40}, {"60", 60}, {"80", 80}, {"100", 100}, {"120", 120}}};
+  return marks;
+}
+
 AudiogramSymbolTables& audiogramSymbolTables() {
   static AudiogramSymbolTables tables;
   return tables;
@@ -149,7 +160,7 @@ void drawAudGrid(GraphCanvas& canvas, const AudiogramDisplay& display) {
   if (!display.showGrid) return;
   canvas.setPenWidth(1);
   canvas.setDotted(false);
-  for (const std::int32_t frequency : frequencies()) {
+  for (const std::int32_t frequency : audiogramFrequencyTable()) {
     const double x = xOf(frequency);
     canvas.line(x, kAudiogramTop, x, kAudiogramBottom, kGridColour);
   }

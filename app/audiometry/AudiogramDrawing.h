@@ -19,6 +19,19 @@ inline constexpr double kAudiogramScaleWidth = 3175.0;
 inline constexpr double kAudiogramTop = -20.0;
 inline constexpr double kAudiogramBottom = 120.0;
 
+// One mark of the scales beside and below an audiogram: its text and where
+// it stands in the audiogram's user scale (x for a frequency, y for a level),
+// so each label stands at the grid line it names.
+struct AudiogramScaleMark {
+  const char* text;
+  double at;
+};
+// The frequency labels `Lblr` / `Lbll` 1 to 8, in kHz: "0.125" at 125 Hz to
+// "16" at 16000 Hz.
+const std::array<AudiogramScaleMark, 8>& audiogramFrequencyMarks();
+// The level scale in dB HL, -20 to 120 in steps of 20.
+const std::array<AudiogramScaleMark, 8>& audiogramLevelMarks();
+
 // Per ear: how many ticked curves have a value at a frequency index and level
 // row (0, 1, 2, 3 or 10), and each curve's order number there.
 struct SymbolTables {

@@ -1,5 +1,6 @@
 #include "audiometry/AudiogramScreen.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -108,6 +109,27 @@ void Audio_PrepareGrids(AudiogramScreen& screen) {
   prepareEarGrid(screen.CrvGrid1);
   prepareEarGrid(screen.CrvGrid2);
   prepareSoundFieldGrid(screen.Grid3);
+}
+
+std::vector<MergedCell> mergedHeadingCells(const GridModel& grid) {
+  std::vector<MergedCell> merged;
+  if (grid.rows() == 0) return merged;
+  for (int c = std::max(grid.fixedCols(), 0); c < grid.cols();) {
+    int end = c + 1;
+    const std::string& text = grid.textMatrix(0, c);
+    while (!text.empty() && end < grid.cols() && grid.textMatrix(0, end) == text) ++end;
+    if (end - c > 1) merged.push_back({0, c, 1, end - c});
+    c = end;
+  }
+  if (grid.cols() == 0) return merged;
+  for (int r = 0; r < grid.rows();) {
+    int end = r + 1;
+    const std::string& text = grid.textMatrix(r, 0);
+    while (!text.empty() && end < grid.rows() && grid.textMatrix(end, 0) == text) ++end;
+    if (end - r > 1) merged.push_back({r, 0, end - r, 1});
+    r = end;
+  }
+  return merged;
 }
 
 std::string targetRuleLabel(int rule) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/helpers/GridModel.h"
 
@@ -91,6 +92,15 @@ struct AudiogramScreen {
 void prepareEarGrid(GridModel& grid);
 void prepareSoundFieldGrid(GridModel& grid);
 void Audio_PrepareGrids(AudiogramScreen& screen);
+
+// A heading cell shown merged over its equal neighbours: row 0 merges equal
+// texts across the curve columns ("Air" once over its four columns), column 0
+// equal texts down ("Freq. (Hz)" once over both heading rows). Empty cells
+// merge with nothing.
+struct MergedCell {
+  int row, col, rows, cols;
+};
+std::vector<MergedCell> mergedHeadingCells(const GridModel& grid);
 
 // The label of a target rule code: "Target", "NAL", "POGO", "Berger", "1/3",
 // "2/3", "1/2", "Other".

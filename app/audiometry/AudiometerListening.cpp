@@ -21,6 +21,20 @@ int port() { return shellState().audiometerPortIndex; }
 
 bool carriesNoise(std::int16_t input) { return input >= 5 && input <= 7; }
 
+// What the driver reports when the audiometer is gone rather than one
+// exchange failing: the port is no longer in packet mode (it vanished) or
+// the instrument stopped polling.
+bool linkIsLost(LinkErrorCode error) {
+  return error == linkNoPoll || error == linkNotReady || error == linkNotOpen || error == linkPortOpenFailed;
+}
+
+// One exchange of a pass; false when the link is lost.
+bool exchange(std::int16_t code) {
+  const LinkErrorCode sent = sendCommand(code, 0, {}, port());
+  if (linkIsLost(sent)) return false;
+  return !linkIsLost(getReplyData(port()).error);
+}
+
 }  // namespace
 
 const ListeningStatusRow& listeningStatusRow(ListeningStatus row) {
@@ -91,17 +105,20 @@ bool ListeningSession::readLimits(std::int16_t connected) {
 ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, AudiometryState& state,
                                                     const ListeningSwitches& switches) {
   status(ListeningStatus::PassStart);
-  sendCommand(cmdAudReadStatus, 0, {}, port());
-  getReplyData(port());
+  PassResult lost;
+  lost.linkLost = true;
+  if (!exchange(cmdAudReadStatus)) return lost;
   AudiometerData words{};
-  sendCommand(cmdAudReadData, 0, {}, port());
-  if (getReplyData(port()).ok())
+  const LinkErrorCode sent = sendCommand(cmdAudReadData, 0, {}, port());
+  if (linkIsLost(sent)) return lost;
+  const ReplyRead data = getReplyData(port());
+  if (linkIsLost(data.error)) return lost;
+  if (data.ok())
     for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
   auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
   if (!(otherInput(words[5]) && otherInput(words[11]))) {
     status(ListeningStatus::AfterSkipTest);
-    sendCommand(cmdAudReadState, 0, {}, port());
-    getReplyData(port());
+    if (!exchange(cmdAudReadState)) return lost;
   }
   return enter(words, screen, state, switches, [](int ear) { return checkAudiometerErrorFlag(ear); });
 }

@@ -62,9 +62,14 @@ class ListeningSession {
   // What a pass did.
   struct PassResult {
     bool stop = false;  // listening ends (a negative frequency)
+    // The driver says the audiometer is gone (its port vanished or it
+    // stopped polling): listening ends and the operator is told. A single
+    // failed exchange is not this; its pass works on a reply of zeros.
+    bool linkLost = false;
     std::array<bool, 2> entered{};  // right, left
   };
-  // One pass over the audiometer: status, data, and the entries.
+  // One pass over the audiometer: status, data, and the entries. Once the
+  // link is lost the pass tries no further exchange.
   PassResult pass(AudiogramScreen& screen, AudiometryState& state, const ListeningSwitches& switches);
   // The entries of one data block; `errorFlag` answers the audiometer's
   // error flag of an ear (1 right, 2 left).

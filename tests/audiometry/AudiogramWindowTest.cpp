@@ -24,6 +24,9 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
 #include "audiometry/ui/AudiogramPicture.h"
+#include <QScrollBar>
+#include <QHeaderView>
+#include <cmath>
 #include "audiometry/AudiogramTyping.h"
 #include "shell/SettingsReaders.h"
 #include "shell/startup/WindowHandOver.h"
@@ -537,6 +540,147 @@ TEST_F(AudiogramWindow, SymbolSetChoiceShowsAtTheNextRedrawAndReachesTheFittingW
   window()->redrawBoth();
   EXPECT_EQ(paintedPictures(), std::vector<std::string>{usaSet.file});
   EXPECT_EQ(fittingReloads, expectedReloads);
+}
+
+// The audiograms as drawn, with the labels of their scales: each frequency
+// label stands under the grid line of its frequency and each level label
+// beside the line of its level, as the pictures recorded them.
+TEST_F(AudiogramWindow, BothAudiogramsCarryTheirLevelAndFrequencyScales) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  window()->show();
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);
+  QApplication::processEvents();
+  const char* frequencies[] = {"0.125", "0.25", "0.5", "1", "2", "4", "8", "16"};
+  const int hertz[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+  for (int ear : {1, 2}) {
+    ui::AudiogramPicture* picture = window()->audiogram(ear);
+    const auto& ops = picture->currentOps();
+    auto gridLineAt = [&](bool vertical, double at) {
+      return std::any_of(ops.begin(), ops.end(), [&](const GraphOp& op) {
+        return op.kind == GraphOp::Kind::Line && (vertical ? op.x1 == at && op.x2 == at : op.y1 == at && op.y2 == at);
+      });
+    };
+    const QString prefix = ear == 1 ? "Lblr" : "Lbll";
+    for (int i = 1; i <= 8; ++i) {
+      auto* label = findControl<QLabel>(window(), ui::controlArrayName(prefix, i));
+      ASSERT_NE(label, nullptr) << prefix.toStdString() << i;
+      EXPECT_EQ(label->text(), frequencies[i - 1]);
+      EXPECT_TRUE(label->isVisible());
+      EXPECT_GE(label->width(), label->sizeHint().width()) << "not cut";
+      const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(hertz[i - 1]));
+      EXPECT_TRUE(gridLineAt(true, x)) << "a grid line at " << hertz[i - 1];
+      const double lineX = picture->mapTo(window(), QPoint(0, 0)).x() + x / kAudiogramScaleWidth * picture->width();
+      const double labelX = label->mapTo(window(), QPoint(0, 0)).x() + label->width() / 2.0;
+      EXPECT_NEAR(labelX, lineX, 1.0) << label->text().toStdString();
+      EXPECT_GT(label->mapTo(window(), QPoint(0, 0)).y(), picture->mapTo(window(), QPoint(0, 0)).y() + picture->height() - 1)
+          << "below the audiogram";
+    }
+    const QString levels = ear == 1 ? "LevelScaleR" : "LevelScaleL";
+    for (int i = 0; i < 8; ++i) {
+      auto* label = findControl<QLabel>(window(), ui::controlArrayName(levels, i));
+      ASSERT_NE(label, nullptr);
+      const int level = -20 + 20 * i;
+      EXPECT_EQ(label->text(), QString::number(level));
+      EXPECT_TRUE(gridLineAt(false, level)) << "a grid line at " << level;
+      const double lineY = picture->mapTo(window(), QPoint(0, 0)).y() +
+                           (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * picture->height();
+      const double labelY = label->mapTo(window(), QPoint(0, 0)).y() + label->height() / 2.0;
+      EXPECT_NEAR(labelY, lineY, 1.0) << level;
+      EXPECT_LE(label->mapTo(window(), QPoint(label->width(), 0)).x(), picture->mapTo(window(), QPoint(0, 0)).x())
+          << "beside the audiogram";
+    }
+  }
+  for (const char* caption : {"dB HL", "Frequency", "in KHz"}) {
+    const auto labels = window()->findChildren<QLabel*>();
+    EXPECT_EQ(std::count_if(labels.begin(), labels.end(),
+                            [&](QLabel* l) { return l->text() == caption && l->isVisible(); }),
+              2)
+        << caption;
+  }
+  saveArtefact(window(), "frmujoaud-audiograms.png");
+}
+
+TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  window()->show();
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_LE(window()->width(), 1280);
+  EXPECT_LE(window()->height(), 800);
+  for (const char* name : {"CrvGrid2", "CrvGrid1"}) {
+    auto* grid = findControl<QTableWidget>(window(), name);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->columnSpan(0, 1), 4) << name << ": one Air over four columns";
+    EXPECT_EQ(grid->columnSpan(0, 5), 3) << name << ": one Bone over three";
+    EXPECT_EQ(grid->columnSpan(0, 8), 1) << name;
+    EXPECT_EQ(grid->rowSpan(0, 0), 2) << name << ": one Freq. (Hz)";
+    EXPECT_EQ(grid->rowSpan(0, 8), 1) << name << ": the rule label stays over its own Target";
+    // Every column shows, the Target column last, without scrolling.
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << name;
+    EXPECT_LE(grid->columnViewportPosition(8) + grid->columnWidth(8), grid->viewport()->width()) << name;
+    const QFontMetrics metrics(grid->font());
+    for (int c = 1; c <= 8; ++c) {
+      const QString heading = grid->item(1, c)->text();
+      EXPECT_LT(metrics.horizontalAdvance(heading), grid->columnWidth(c)) << name << " " << heading.toStdString();
+    }
+  }
+  auto* field = findControl<QTableWidget>(window(), "Grid3");
+  for (int c : {1, 4, 7}) EXPECT_EQ(field->columnSpan(0, c), 3) << c;
+  EXPECT_EQ(field->rowSpan(0, 0), 2);
+  saveArtefact(window(), "frmujoaud-curve-data.png");
+
+  // A stored rule's label over the right Target leaves the merging as it was.
+  window()->screen().CrvGrid2.setTextMatrix(0, 8, targetRuleLabel(3));
+  window()->showModel();
+  auto* right = findControl<QTableWidget>(window(), "CrvGrid2");
+  EXPECT_EQ(right->item(0, 8)->text(), "Berger");
+  EXPECT_EQ(right->columnSpan(0, 5), 3);
+}
+
+TEST_F(AudiogramWindow, TargetFormLoadsUnderItsTrap) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  shellTables().targetConversionRule = 7;
+  {
+    ui::TargetForm form(window());
+    auto* curves = findControl<QListWidget>(&form, "List1");
+    ASSERT_EQ(curves->count(), 2);
+    EXPECT_EQ(curves->item(0)->text(), "Right ear - Air - HTL");
+    EXPECT_EQ(curves->item(1)->data(Qt::UserRole).toInt(), 8);
+    EXPECT_EQ(findControl<QListWidget>(&form, "List2")->currentItem(), nullptr) << "no rule 7";
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+
+  // Without the left ear's box the load stops at that entry and says so.
+  shellTables().targetConversionRule = 2;
+  auto* left = findControl<QCheckBox>(window(), "CrvLblL(0)");
+  ASSERT_NE(left, nullptr);
+  left->setObjectName("elsewhere");
+  {
+    ui::TargetForm form(window());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text.rfind("TargetErr1: An error occured while loading 'Convert to Target' Form.", 0), 0u)
+        << boxes.last().text;
+    EXPECT_EQ(findControl<QListWidget>(&form, "List1")->count(), 1) << "what was filled so far stays";
+    EXPECT_EQ(findControl<QListWidget>(&form, "List2")->currentItem(), nullptr);
+  }
+  left->setObjectName("CrvLblL(0)");
+}
+
+TEST(AudiogramHeadings, MergeEqualNeighboursOfTheHeadings) {
+  AudiogramScreen s;
+  const auto cells = [](const GridModel& grid) {
+    std::vector<std::array<int, 4>> out;
+    for (const MergedCell& c : mergedHeadingCells(grid)) out.push_back({c.row, c.col, c.rows, c.cols});
+    return out;
+  };
+  EXPECT_EQ(cells(s.CrvGrid2), (std::vector<std::array<int, 4>>{{0, 1, 1, 4}, {0, 5, 1, 3}, {0, 0, 2, 1}}));
+  EXPECT_EQ(cells(s.Grid3), (std::vector<std::array<int, 4>>{{0, 1, 1, 3}, {0, 4, 1, 3}, {0, 7, 1, 3}, {0, 0, 2, 1}}));
+  // Rows a stored test adds below have no frequency: nothing merges there.
+  s.CrvGrid1.setRows(20);
+  EXPECT_EQ(cells(s.CrvGrid1), cells(s.CrvGrid2));
 }
 
 }  // namespace

@@ -289,6 +289,7 @@ void FrmUjoAud::showModel() {
     crvLblR_[k]->setChecked(screen_.CrvLblR[k].checked);
     crvLblL_[k]->setChecked(screen_.CrvLblL[k].checked);
   }
+  showGridHeadings();
   selectCode(dbCombo3_, screen_.DBCombo3);
   selectCode(dbCombo4_, screen_.DBCombo4);
   pic1_->setPixmap(screen_.Pic1.empty() ? QPixmap() : QPixmap(QString::fromStdString(screen_.Pic1)));
@@ -650,12 +651,17 @@ void FrmUjoAud::connectRibbonClicked(bool down) {
   }
   showStatus(audioStatusLbl_, audiometry::ListeningStatus::PassStart);
   listening_.onStatus = [this](audiometry::ListeningStatus row) { showStatus(audioStatusLbl_, row); };
-  listenTimer_->start();
+  listenTimer_->start(0);
 }
 
 void FrmUjoAud::listeningPass() {
   auto* ribbon = findControl<QPushButton>(this, "IControl");
   if (inPass_ || closing_ || !ribbon || !ribbon->isChecked()) return;
+  // While a box or a modal window is up the loop only waits its turn.
+  if (openMessageBoxCount() > 0 || QApplication::activeModalWidget()) {
+    listenTimer_->start(50);
+    return;
+  }
   inPass_ = true;
   audiometry::ListeningSwitches switches;
   switches.patientResponse = shellTables().patientRspSwitch;
@@ -673,7 +679,17 @@ void FrmUjoAud::listeningPass() {
     ribbon->setChecked(false);
     return;
   }
-  if (ribbon->isChecked()) listenTimer_->start();
+  if (result.linkLost) {
+    // The audiometer is gone: listening ends before the operator is told,
+    // and Retry presses the ribbon again.
+    ribbon->setChecked(false);
+    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
+                   "Communication Error") == BoxAnswer::Retry &&
+        !closing_)
+      ribbon->setChecked(true);
+    return;
+  }
+  if (ribbon->isChecked()) listenTimer_->start(0);
 }
 
 void FrmUjoAud::stopListening() {
@@ -721,6 +737,21 @@ void FrmUjoAud::graphMoved(int ear, double x, double y) {
 
 // ---- events ----------------------------------------------------------------------------------
 
+namespace {
+
+// The character code a key gives the typing rules of the grids and boxes:
+// Backspace, Enter (either key) and, where `withTab`, Tab by their codes,
+// otherwise the one character the key types; 0 for a key that types none.
+char typedCharacter(const QKeyEvent& key, bool withTab) {
+  if (key.key() == Qt::Key_Backspace) return audiometry::kBackspace;
+  if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return audiometry::kEnter;
+  if (key.key() == Qt::Key_Tab) return withTab ? audiometry::kTab : 0;
+  const QString text = key.text();
+  return text.size() == 1 ? text.at(0).toLatin1() : 0;
+}
+
+}  // namespace
+
 bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   // The audiograms: presses enter values, moves show where the pointer is.
   for (int ear : {1, 2}) {
@@ -759,6 +790,10 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   // The three curve grids: a mouse press names the current grid, keys follow the cell notation.
   auto* table = qobject_cast<QTableWidget*>(watched);
   if (table && (table == crvGrid2_ || table == crvGrid1_ || table == grid3_)) {
+    if (event->type() == QEvent::Resize) {
+      fitGridColumns(table);
+      return false;
+    }
     GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress)
       currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
@@ -768,12 +803,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
         model.setText("");
         return true;
       }
-      const QString text = key->text();
-      char c = 0;
-      if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
-      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
-      else if (key->key() == Qt::Key_Tab) c = audiometry::kTab;
-      else if (text.size() == 1) c = text.at(0).toLatin1();
+      const char c = typedCharacter(*key, true);
       if (c == 0) return false;
       const auto move = audiometry::curveGridKey(model, c, replaceOnNextKey_);
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
@@ -784,13 +814,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   }
   for (std::size_t n = 0; n < impGrid_.size(); ++n) {
     if (watched != impGrid_[n] || event->type() != QEvent::KeyPress) continue;
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    char c = 0;
-    if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
-    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
-    else if (key->key() == Qt::Key_Tab) c = audiometry::kTab;
-    else if (text.size() == 1) c = text.at(0).toLatin1();
+    const char c = typedCharacter(*static_cast<QKeyEvent*>(event), true);
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];
     if (audiometry::reflexKey(model, c, replaceOnNextKey_) == audiometry::CellMove::Right && model.col() + 1 < model.cols())
@@ -805,11 +829,8 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (!text) return false;
     const bool textBox = edit->property("speechTextBox").toBool();
     if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      char c = 0;
-      if (key->key() == Qt::Key_Backspace) c = audiometry::kBackspace;
-      else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) c = audiometry::kEnter;
-      else if (key->text().size() == 1) c = key->text().at(0).toLatin1();
+      // Tab keeps its own meaning here: it moves to the next box.
+      const char c = typedCharacter(*static_cast<QKeyEvent*>(event), false);
       if (c == 0) return false;
       bool down = false;
       audiometry::speechBoxKey(*text, c, textBox, down);

@@ -79,6 +79,12 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
 
  private:
   void buildMenus();
+  // The three curve grids: heading cells merged as the model names them, and
+  // columns sized to the grid's width (the frequency column an eighth of the
+  // ear grids), never narrower than their texts, so every column, the Target
+  // column included, shows without scrolling.
+  void showGridHeadings();
+  void fitGridColumns(QTableWidget* table);
   void buildToolbar();
   void buildTabs();
   void wireBoxes();

@@ -7,6 +7,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <cmath>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -28,6 +31,7 @@
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
 #include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/ui/AudiogramScales.h"
 #include "audiometry/AudiogramSymbolSet.h"
 #include <QFileInfo>
 #include <QCursor>
@@ -245,7 +249,10 @@ void FrmUjoAud::buildTabs() {
     if (QFileInfo::exists(QString::fromStdString(shellTables().curAudiogramCross)))
       graph->setCursor(QCursor(QPixmap(QString::fromStdString(shellTables().curAudiogramCross))));
     graph->installEventFilter(this);
-    curvesLayout->addWidget(graph, 2, column);
+    // The curve boxes stand beside their audiogram, so both audiograms with
+    // their scales fit the screen's height.
+    auto* beside = new QHBoxLayout();
+    beside->addWidget(new AudiogramScales(ear, graph, curves), 0, Qt::AlignTop);
     auto* boxes = new QGridLayout();
     for (int kind = 0; kind < 9; ++kind) {
       auto* check = nameControl(new QCheckBox(audiometry::kCurveBoxCaptions[static_cast<std::size_t>(kind)], curves),
@@ -267,13 +274,16 @@ void FrmUjoAud::buildTabs() {
       connect(check, &QCheckBox::clicked, this, [this, ear, kind](bool checked) { curveBoxClicked(ear, kind, checked); });
       if (kind < 5) check->installEventFilter(this);
     }
-    curvesLayout->addLayout(boxes, 3, column);
+    beside->addLayout(boxes);
+    beside->addStretch(1);
+    boxes->setRowStretch(9, 1);
+    curvesLayout->addLayout(beside, 2, column);
     auto* press = nameControl(new QPushButton("Patient Response", curves), right ? "btnPressR" : "btnPressL");
     press->setCheckable(true);
     connect(press, &QPushButton::clicked, this, [this, ear](bool down) {
       if (down) startResponseWait(ear);
     });
-    curvesLayout->addWidget(press, 4, column);
+    curvesLayout->addWidget(press, 3, column);
     (right ? crvGrpR_ : crvGrpL_) = graph;
     (right ? showXYR_ : showXYL_) = xy;
   };
@@ -305,7 +315,7 @@ void FrmUjoAud::buildTabs() {
   buttons->addWidget(caption("Audiometer Status:", curves));
   audioStatusLbl_ = nameControl(new QLabel(curves), "audioStatusLbl");
   buttons->addWidget(audioStatusLbl_, 1);
-  curvesLayout->addLayout(buttons, 5, 0, 1, 2);
+  curvesLayout->addLayout(buttons, 4, 0, 1, 2);
   tabs_->addTab(curves, "Audiometric Curves");
 
   // 1: the curve grids and the ear boxes.
@@ -469,7 +479,62 @@ void FrmUjoAud::buildTabs() {
   for (QTableWidget* grid : {crvGrid2_, crvGrid1_, grid3_}) {
     grid->installEventFilter(this);
     connect(grid, &QTableWidget::currentCellChanged, this, [this] { replaceOnNextKey_ = true; });
+    grid->setWordWrap(true);
+    fitGridColumns(grid);
   }
+  showGridHeadings();
+}
+
+void FrmUjoAud::showGridHeadings() {
+  for (QTableWidget* table : {crvGrid2_, crvGrid1_, grid3_}) {
+    const GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
+    table->clearSpans();
+    for (const audiometry::MergedCell& cell : audiometry::mergedHeadingCells(model))
+      table->setSpan(cell.row, cell.col, cell.rows, cell.cols);
+    // Headings and frequencies stand centred in their cells.
+    for (int r = 0; r < table->rowCount(); ++r)
+      for (int c = 0; c < table->columnCount(); ++c)
+        if (r < model.fixedRows() || c < model.fixedCols())
+          if (QTableWidgetItem* item = table->item(r, c)) item->setTextAlignment(Qt::AlignCenter);
+  }
+}
+
+void FrmUjoAud::fitGridColumns(QTableWidget* table) {
+  const bool soundField = table == grid3_;
+  const GridModel& model = table == crvGrid2_ ? screen_.CrvGrid2 : table == crvGrid1_ ? screen_.CrvGrid1 : screen_.Grid3;
+  const int columns = model.cols();
+  if (columns < 2) return;
+  // The narrowest each column may be: its widest heading or frequency, or
+  // the widest value a cell takes ("*-35"), with the cell's margins.
+  const QFontMetrics metrics(table->font());
+  constexpr int margin = 12;
+  std::vector<int> least(static_cast<std::size_t>(columns), metrics.horizontalAdvance("*-35") + margin);
+  for (int c = 0; c < columns; ++c) {
+    for (int r = 0; r < model.rows(); ++r) {
+      if (r >= model.fixedRows() && c >= model.fixedCols()) continue;
+      // A heading merged across columns shares its width; one merged down
+      // ("Freq. (Hz)") may wrap inside its two rows.
+      if (r == 0 && c > 0 && c + 1 < columns && model.textMatrix(0, c + 1) == model.textMatrix(0, c)) continue;
+      if (r == 0 && c > 0 && model.textMatrix(0, c - 1) == model.textMatrix(0, c)) continue;
+      const QString text = QString::fromStdString(model.textMatrix(r, c));
+      const int width = r < model.fixedRows() && c == 0 ? metrics.horizontalAdvance(text.section(' ', 0, 0))
+                                                        : metrics.horizontalAdvance(text);
+      least[static_cast<std::size_t>(c)] = std::max(least[static_cast<std::size_t>(c)], width + margin);
+    }
+  }
+  const int chrome = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+  int leastTotal = 0;
+  for (int width : least) leastTotal += width;
+  table->setMinimumWidth(leastTotal + chrome);
+
+  // The widths of the layout: the ear grids' frequency column W/8 and each
+  // curve column an eighth of the rest; the sound-field grid's 1500 twips.
+  const int available = std::max(table->width() - chrome, leastTotal);
+  const int first = soundField ? 100 : static_cast<int>(std::lround(available / 8.0));
+  const int rest = static_cast<int>((available - std::max(first, least[0])) / (columns - 1));
+  table->horizontalHeader()->setMinimumSectionSize(1);
+  table->setColumnWidth(0, std::max(first, least[0]));
+  for (int c = 1; c < columns; ++c) table->setColumnWidth(c, std::max(rest, least[static_cast<std::size_t>(c)]));
 }
 
 }  // namespace orvalis::ui

@@ -1,5 +1,6 @@
 #include "audiometry/ui/TargetForm.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -10,7 +11,10 @@
 #include "audiometry/AudiogramTransfer.h"
 #include "audiometry/TargetRules.h"
 #include "audiometry/ui/FrmUjoAud.h"
+#include "audiometry/StoreErrors.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
+#include "shell/helpers/NumberedError.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
@@ -40,12 +44,6 @@ TargetForm::TargetForm(FrmUjoAud* audiogramWindow) : QDialog(audiogramWindow), a
 
   layout->addWidget(nameControl(new QLabel("List of Curves", this), "Label6"), 1, 0);
   curves_ = nameControl(new QListWidget(this), "List1");
-  auto addCurve = [this](const QString& text, int index) {
-    auto* item = new QListWidgetItem(text, curves_);
-    item->setData(Qt::UserRole, index);
-  };
-  addCurve(QString("Right ear - ") + audiometry::kCurveBoxCaptions[0], 0);
-  addCurve(QString("Left Ear - ") + audiometry::kCurveBoxCaptions[0], 8);
   layout->addWidget(curves_, 2, 0, 3, 1);
 
   auto* create = nameControl(new QPushButton("Create", this), "SSCommand3");
@@ -75,8 +73,31 @@ TargetForm::TargetForm(FrmUjoAud* audiogramWindow) : QDialog(audiogramWindow), a
                       3 + 2 * index, 2);
   }
 
-  const int rule = shellTables().targetConversionRule;
-  if (rule >= 1 && rule <= rules_->count()) rules_->setCurrentRow(rule - 1);
+  loadLists();
+}
+
+void TargetForm::loadLists() {
+  try {
+    curves_->clear();
+    // The entries read the captions of the audiogram window's air-conduction boxes.
+    auto caption = [this](const char* box) {
+      auto* check = findControl<QCheckBox>(audiogramWindow_, box);
+      if (!check) throw NumberedError(91, std::string("Object variable or With block variable not set"));
+      return check->text();
+    };
+    auto addCurve = [this](const QString& text, int index) {
+      auto* item = new QListWidgetItem(text, curves_);
+      item->setData(Qt::UserRole, index);
+    };
+    addCurve("Right ear - " + caption("CrvLblR(0)"), 0);
+    addCurve("Left Ear - " + caption("CrvLblL(0)"), 8);
+    const int rule = shellTables().targetConversionRule;
+    if (rule >= 1 && rule <= rules_->count()) rules_->setCurrentRow(rule - 1);
+  } catch (const std::exception& e) {
+    // The window still shows what was filled so far.
+    messageBox(audiometry::storeErrorText("TargetErr1: An error occured while loading 'Convert to Target' Form.", e),
+               BoxIcon::Exclamation);
+  }
 }
 
 void TargetForm::createTarget() {

@@ -19,6 +19,9 @@ class TargetForm : public QDialog {
   void createTarget();
   // The send buttons: 0 the right ear's target, 1 the left ear's.
   void sendTargets(int index);
+  // The load: the two curves by the audiogram window's box captions and the
+  // last rule preselected, under the window's "TargetErr1: " trap.
+  void loadLists();
 
  private:
   FrmUjoAud* audiogramWindow_;

@@ -1,0 +1,185 @@
+// Listening to an audiometer from the audiogram window over the real driver:
+// against yarvix-instrument run as its own program, which then ends, and
+// against a simulated AU47 that presents a half-step level, which the save
+// stores rounded and the window then shows as stored.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "LinkHarness.h"
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiometerListening.h"
+#include "audiometry/AudiometryState.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "db/OfficeDatabaseFile.h"
+#include "driver/Tovrex32.h"
+#include "instruments/AudiometerPanel.h"
+#include "jet/Connection.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/InstrumentProcess.h"
+#include "support/QtTestApp.h"
+#include "testmenu/OutlineBuilder.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::audiometry {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// Every packet the program hands the driver to send, counted on the way in.
+std::atomic<int> transmits{0};
+void countingDriver(tovrex::RegisterBlock* block) {
+  if (static_cast<std::uint16_t>(block->ax) == tovrex::drvTransmit) ++transmits;
+  ::CallTovrex(block);
+}
+
+class AudiometerLink : public testing::LinkFixture {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    LinkFixture::SetUp();
+    SetGlobalVariables();
+    const std::string path = (home / "Office.mdb").string();
+    db::createTemplateDatabase(path);
+    shellState().currentDatabasePath = path;
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    shellTables().sortOrderTexts.testClient = " cliLastName, cliName ";
+    shellTables().sortOrderTexts.testClientTests = " tstDate, tstTime ";
+    shellTables().sortOrderTexts.testAid = " aidModel, aidSerialNo ";
+    shellTables().autoBaudSearch = false;
+    shellTables().patientRspSwitch = false;
+    shellTables().noRspOnMaxHL = false;
+    shellTables().eraseOnNoRsp = false;
+    navigator::testMenuState() = navigator::TestMenuState{};
+    audiometryState() = AudiometryState{};
+    client = db::currentDatabase()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+    ui::registerAudiogramWindow();
+    navigator::ShowInCliOutline(client);
+    navigator::testMenuState().data1.moveFirst();
+    setTovrexEntry(&countingDriver);
+  }
+  void TearDown() override {
+    boxes.alwaysAnswer("", BoxAnswer::No);
+    windows().unloadAll();
+    LinkFixture::TearDown();
+    setTovrexEntry(nullptr);
+  }
+
+  ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
+
+  // Lets the window run until `done` or the deadline.
+  template <class Done>
+  bool runUntil(Done done, std::chrono::seconds deadline) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+      QApplication::processEvents();
+      programClock().pause();
+    }
+    return done();
+  }
+
+  std::int64_t client = 0;
+};
+
+TEST_F(AudiometerLink, ListeningEndsAndSaysSoWhenTheAudiometerIsGone) {
+  auto instrument = std::make_unique<testing::InstrumentProcess>(
+      ORVALIS_YARVIX_INSTRUMENT, std::vector<std::string>{"--model", "AU49", "--answer-window", "150"});
+  ASSERT_EQ(instrument->devicePath().rfind("/dev/", 0), 0u) << instrument->devicePath();
+  pointComAt(2, instrument->devicePath());  // the audiometer port, COM2
+  boxes.alwaysAnswer("Could not communicate with a Yarvix instrument.", BoxAnswer::Cancel);
+
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* ribbon = findControl<QPushButton>(window(), "IControl");
+  auto* status = findControl<QLabel>(window(), "audioStatusLbl");
+  ASSERT_NE(ribbon, nullptr);
+  ribbon->setChecked(true);
+  // Passes run, each a few exchanges, while the audiometer answers.
+  const int started = transmits;
+  ASSERT_TRUE(runUntil([&] { return transmits - started >= 20 || !ribbon->isChecked(); }, std::chrono::seconds(30)));
+  ASSERT_TRUE(ribbon->isChecked()) << "an AU49 answered: listening runs";
+  EXPECT_EQ(boxes.count(), 0u) << "passes without data say nothing";
+
+  // The audiometer's program ends: its line goes and its polls stop. The
+  // driver's watchdog reports the missing polls within its time, and
+  // listening ends with the standard message, once.
+  instrument.reset();
+  EXPECT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)))
+      << "the ribbon comes up once the driver reports the lost link";
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(boxes.last().title, "Communication Error");
+  EXPECT_EQ(status->text().toStdString(), listeningStatusRow(ListeningStatus::RibbonUp).caption);
+
+  // Nothing more is sent: no pass is left to run.
+  const int after = transmits;
+  for (int turn = 0; turn < 200; ++turn) {
+    QApplication::processEvents();
+    programClock().pause();
+  }
+  EXPECT_EQ(transmits, after);
+  EXPECT_FALSE(ribbon->isChecked());
+  EXPECT_EQ(boxes.count(), 1u);
+}
+
+TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSaved) {
+  auto& au = addInstrument(2, "AU47");
+  auto words = [](std::uint16_t flags, std::int16_t frequency, std::int16_t level, std::int16_t halfStep) {
+    std::vector<std::uint16_t> w(15, 0);
+    w[1] = flags;
+    w[3] = static_cast<std::uint16_t>(frequency);
+    w[4] = static_cast<std::uint16_t>(level);
+    w[6] = 1;  // phone
+    w[8] = static_cast<std::uint16_t>(halfStep);
+    return w;
+  };
+  // The start reads once; then 32.5 dB a half step lower at 1000 Hz, and the end.
+  sim::setAudiometerDataScript(au, {words(0, 0, 0, 0), words(0x0001, 1000, 3250, 1), words(0x0001, -1, 0, 0)});
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* ribbon = findControl<QPushButton>(window(), "IControl");
+  ribbon->setChecked(true);
+  ASSERT_TRUE(runUntil([&] { return !ribbon->isChecked(); }, std::chrono::seconds(30)));
+  AudiogramScreen& s = window()->screen();
+  ASSERT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "29.5");
+
+  // A lone mark typed beside it.
+  auto* grid = findControl<QTableWidget>(window(), "CrvGrid1");
+  grid->setCurrentCell(2 + 6, 1);
+  QTest::keyClicks(grid, "*");
+  ASSERT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), "*");
+
+  window()->runAudioCommand("Save");
+  ASSERT_TRUE(audiometryState().audiogramStored);
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 4, 1), "30") << "the window shows the stored level";
+  EXPECT_EQ(grid->item(2 + 4, 1)->text(), "30");
+  EXPECT_EQ(s.CrvGrid1.textMatrix(2 + 6, 1), "") << "a mark without a level is not stored";
+  EXPECT_FALSE(dataHasChanged(s, audiometryState()));
+  const std::int32_t testCode = audiometryState().currentTestCode;
+
+  const std::size_t before = boxes.count();
+  window()->runAudioCommand("exit");
+  EXPECT_EQ(window(), nullptr);
+  EXPECT_EQ(boxes.count(), before) << "a saved window closes without a question";
+
+  navigator::testMenuState().currentTestCode = testCode;
+  navigator::testMenuState().currentClientCode = static_cast<std::int32_t>(client);
+  navigator::testWindowOpeners().openStoredAudiogram();
+  ASSERT_NE(window(), nullptr);
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 4, 1), "30");
+  EXPECT_EQ(window()->screen().CrvGrid1.textMatrix(2 + 6, 1), "");
+}
+
+}  // namespace
+}  // namespace orvalis::audiometry
