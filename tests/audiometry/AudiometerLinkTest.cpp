@@ -133,6 +133,37 @@ TEST_F(AudiometerLink, ListeningEndsAndSaysSoWhenTheAudiometerIsGone) {
   EXPECT_EQ(boxes.count(), 1u);
 }
 
+TEST_F(AudiometerLink, FailedExchangesWhileTheAudiometerPollsStayUnreported) {
+  auto& au = addInstrument(2, "AU47");
+  std::vector<std::uint16_t> tone(15, 0);
+  tone[1] = 0x0001;
+  tone[3] = 1000;
+  tone[4] = 4000;
+  tone[6] = 1;  // phone
+  sim::setAudiometerDataScript(au, {std::vector<std::uint16_t>(15, 0), tone});
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* ribbon = findControl<QPushButton>(window(), "IControl");
+  ribbon->setChecked(true);
+  AudiogramScreen& s = window()->screen();
+  ASSERT_TRUE(runUntil([&] { return s.CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, std::chrono::seconds(30)));
+
+  // Every reply refused until the retry limit: each exchange fails on its
+  // own while the audiometer still polls.
+  au.injectFault(sim::Fault::Nak, sim::InstrumentSimulator::kAlways);
+  const int before = transmits;
+  ASSERT_TRUE(runUntil([&] { return transmits - before >= 8 || !ribbon->isChecked(); }, std::chrono::seconds(60)));
+  EXPECT_TRUE(ribbon->isChecked()) << "failed exchanges do not end listening";
+  EXPECT_EQ(boxes.count(), 0u) << "nor are they reported";
+
+  // Once the audiometer answers again the passes enter its levels again.
+  au.clearFaults();
+  s.CrvGrid1.setTextMatrix(2 + 4, 1, "");
+  EXPECT_TRUE(runUntil([&] { return s.CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, std::chrono::seconds(30)));
+  ribbon->setChecked(false);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(AudiometerLink, AHalfStepLevelTakenLiveIsSavedRoundedAndTheWindowStaysSaved) {
   auto& au = addInstrument(2, "AU47");
   auto words = [](std::uint16_t flags, std::int16_t frequency, std::int16_t level, std::int16_t halfStep) {
