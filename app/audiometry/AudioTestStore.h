@@ -17,8 +17,9 @@ namespace orvalis::audiometry {
 // Stores the screen as a new test (`isNewAudiogram`) or over the stored test
 // `currentTestCode`, with its converted target curves, in one transaction.
 // On success the screen is bound to the saved test: `currentTestCode` holds
-// it, the flags say stored, the date box shows the stored date, and the test
-// menu moves to the client (and lists a new test). On failure nothing is
+// it, the flags say stored, the date box shows the stored date, the curve
+// cells show the stored points (rounded levels; nothing where no level was
+// stored), and the test menu moves to the client (and lists a new test). On failure nothing is
 // written, "AudSaveErr1: " + description + ". " + number is shown, and the
 // screen and flags stay as they were. True when the test was written.
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
@@ -31,7 +32,8 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
 void AudioOpen(AudiogramScreen& screen, AudiometryState& state);
 
 // True when the screen differs from the stored test `currentTestCode`; false
-// when no such test is stored. A check that fails shows its error and answers
+// when no such test is stored. A curve cell that holds no level ("*" alone)
+// reads as empty, as the save stores no level for it. A check that fails shows its error and answers
 // true, so a closing window asks rather than loses the operator's entries.
 bool dataHasChanged(AudiogramScreen& screen, const AudiometryState& state);
 
