@@ -1,0 +1,149 @@
+#include "RoadProgram.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstdlib>
+
+#include "ProgramWindows.h"
+#include "coupler/CouplerTestState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/IniSettings.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/startup/StartUpSequence.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "shell/windows/FormMain1.h"
+#include "shell/windows/ProgramStart.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "testmenu/windows/LauncherWindow.h"
+
+namespace orvalis::roads {
+
+using ui::findControl;
+using ui::windows;
+
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office, int analyzerCom,
+                                 int audiometerCom) {
+  ::setenv("ORVALIS_HOME", folder.c_str(), 1);
+  setProgramIdentity(folder);
+  std::string error;
+  if (!orvalis::prepareProgramFolder(folder, error)) return error;
+  const std::string ini = shellState().settingsFilePath;
+  WriteIniValue(ini, sections::kComPorts, "Analyzer Port", static_cast<long long>(analyzerCom));
+  WriteIniValue(ini, sections::kComPorts, "Audiometer Port", static_cast<long long>(audiometerCom));
+  try {
+    auto db = jet::Connection::openFile((folder / "Orvalis0.mdb").string());
+    office.client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"},
+                                          {"CliBirthDate", "1950-03-04"}, {"CliDel", 0}});
+    const std::int64_t maker = db->insert("Manufacturer", {{"ManName", "Acme"}});
+    const std::int64_t model =
+        db->insert("HearingAid", {{"ManCode", maker}, {"AidModel", "M1"}, {"AidType", "BTE"}});
+    office.aid = db->insert("CliAid", {{"CliCode", office.client}, {"AidCode", model}, {"AidSerialNo", "123"},
+                                       {"AidEar", "R"}});
+  } catch (const std::exception& e) {
+    return std::string("the office database: ") + e.what();
+  }
+  return {};
+}
+
+void letEventsRun() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string startAtTheMainMenu() {
+  registerProgramWindows();
+  registerExitResets();
+  if (!ui::startProgram()) return "the program did not start";
+  auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
+  if (!menu) return "no main menu after the start";
+  menu->Timer1_Timer();
+  letEventsRun();
+  return menu->isVisible() ? std::string() : std::string("the main menu is not shown");
+}
+
+bool trigger(QWidget* window, const char* control) {
+  if (!window) return false;
+  auto* action = findControl<QAction>(window, control);
+  if (!action) return false;
+  action->trigger();
+  letEventsRun();
+  return true;
+}
+
+bool click(QWidget* window, const char* control) {
+  if (!window) return false;
+  auto* button = findControl<QAbstractButton>(window, control);
+  if (!button) return false;
+  button->click();
+  letEventsRun();
+  return true;
+}
+
+QWidget* openTestMenuOnAid(const RoadOffice& office) {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand2")) return nullptr;
+  QWidget* menu = windows().find("frmujotest");
+  if (!menu) return nullptr;
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(2, office.aid);
+  if (row < 0) return nullptr;
+  state.aidOutline.select(row);
+  return menu;
+}
+
+bool newAidTest(int launcherItem) {
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+  if (!launcher) return false;
+  launcher->TestOptions(launcherItem);
+  letEventsRun();
+  return true;
+}
+
+long long countRows(const std::string& sql, std::int64_t key) {
+  return db::currentDatabase()->scalar(sql, {key}).asInteger();
+}
+
+std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
+  if (!openTestMenuOnAid(office)) {
+    failure = "the test menu did not open on the aid";
+    return 0;
+  }
+  // Window I comes up for an ACIC test; the ANSI 96 item then makes the
+  // program's test kind ANSI S3.22-1996, which window I's commands follow.
+  if (!newAidTest(5) || !windows().find("ujoansi2")) {
+    failure = "window I did not open";
+    return 0;
+  }
+  if (!newAidTest(4)) {
+    failure = "the launcher did not open again";
+    return 0;
+  }
+  if (couplerTestState().testState != 6) {
+    failure = "the test kind is " + std::to_string(couplerTestState().testState) + ", not ANSI S3.22-1996";
+    return 0;
+  }
+  QWidget* window = windows().find("ujoansi2");
+  if (!trigger(window, "mnuGet") || !couplerTestState().testCapturedFlag) {
+    failure = "Get Current Test captured nothing";
+    return 0;
+  }
+  if (!trigger(window, "mnuSave")) {
+    failure = "window I has no Save";
+    return 0;
+  }
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  if (test <= 0 || countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = 6", test) != 1) {
+    failure = "no ANSI S3.22-1996 test was stored";
+    return 0;
+  }
+  return test;
+}
+
+}  // namespace orvalis::roads
