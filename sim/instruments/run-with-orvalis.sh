@@ -58,10 +58,11 @@ cleanup() {
 }
 trap cleanup EXIT INT TERM
 
-# Starts one instrument and prints its device path.
+# Starts one instrument; its device path is left in $device.
 start_instrument() {
   out=$(mktemp)
   outs="$outs $out"
+  # shellcheck disable=SC2086
   "$build/bin/yarvix-instrument" --model "$1" $2 >"$out" &
   pids="$pids $!"
   for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
@@ -70,22 +71,19 @@ start_instrument() {
   done
   device=$(head -n 1 "$out")
   [ -n "$device" ] || { echo "yarvix-instrument did not start" >&2; exit 1; }
-  echo "$device"
 }
 
+start_instrument "$model" "$instrument_options $*"
 if [ "$kind" = audiometer ]; then
-  device=$(start_instrument "$model" "$instrument_options $*")
   echo "$model audiometer on $device (COM1)"
-  export TOVREX_COM1=$device
 else
-  device=$(start_instrument "$model" "$instrument_options $*")
   echo "$model analyzer on $device (COM1)"
-  export TOVREX_COM1=$device
-  if [ -n "$audiometer_model" ]; then
-    device2=$(start_instrument "$audiometer_model" "")
-    echo "$audiometer_model audiometer on $device2 (COM2; set the audiometer port to COM2)"
-    export TOVREX_COM2=$device2
-  fi
+fi
+export TOVREX_COM1="$device"
+if [ -n "$audiometer_model" ] && [ "$kind" != audiometer ]; then
+  start_instrument "$audiometer_model" ""
+  echo "$audiometer_model audiometer on $device (COM2; set the audiometer port to COM2)"
+  export TOVREX_COM2="$device"
 fi
 
 if [ -n "$check" ]; then

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <chrono>
 #include <cstdlib>
 
 #include "ProgramWindows.h"
@@ -103,6 +104,57 @@ bool newAidTest(int launcherItem) {
   if (!launcher) return false;
   launcher->TestOptions(launcherItem);
   letEventsRun();
+  return true;
+}
+
+QWidget* openTestMenuOnClient(const RoadOffice& office) {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand2")) return nullptr;
+  QWidget* menu = windows().find("frmujotest");
+  if (!menu) return nullptr;
+  auto& state = navigator::testMenuState();
+  const int row = state.clientOutline.find(2, office.client);
+  if (row < 0) return nullptr;
+  state.clientOutline.select(row);
+  navigator::runTestMenuCommand("open", 0);
+  letEventsRun();
+  return menu;
+}
+
+bool newClientTest(const char* item) {
+  navigator::runTestMenuCommand("new", 0);
+  letEventsRun();
+  return trigger(windows().find("NewCliTestFrm"), item);
+}
+
+bool openStoredClientTest(std::int64_t test) {
+  auto& state = navigator::testMenuState();
+  const int row = state.clientOutline.find(3, test);
+  if (row < 0) return false;
+  state.clientOutline.select(row);
+  navigator::runTestMenuCommand("open", 0);
+  navigator::runTestMenuCommand("open", 0);
+  letEventsRun();
+  return true;
+}
+
+bool openStoredAidTest(std::int64_t test) {
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(3, test);
+  if (row < 0) return false;
+  state.aidOutline.select(row);
+  navigator::runTestMenuCommand("open", 1);
+  navigator::runTestMenuCommand("open", 1);
+  letEventsRun();
+  return true;
+}
+
+bool waitUntil(const std::function<bool()>& done, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace orvalis::roads {
@@ -47,6 +48,22 @@ bool click(QWidget* window, const char* control);
 // S3.22-1996, window I's Get Current Test and Save. The stored test's code,
 // or 0 with `failure` saying why.
 std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure);
+
+// The main menu's Test button, then the client's row on the clients tab.
+QWidget* openTestMenuOnClient(const RoadOffice& office);
+// The clients tab's New, then the client tests window's item ("mnuAudio",
+// "mnuDSL").
+bool newClientTest(const char* item);
+// Opens a stored test of the client from the clients tab.
+bool openStoredClientTest(std::int64_t test);
+
+// Opens a stored test of the aid from the test menu: its row, then Open,
+// as a person double-clicks it. False when the row is not there.
+bool openStoredAidTest(std::int64_t test);
+
+// Lets events run until `done` holds or about `seconds` have passed (the
+// instruments answer in real time). Whether it held.
+bool waitUntil(const std::function<bool()>& done, int seconds = 60);
 
 // How many rows a query counts in the current office database.
 long long countRows(const std::string& sql, std::int64_t key);
