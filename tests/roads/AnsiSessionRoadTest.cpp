@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "RoadFixture.h"
+#include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
@@ -61,8 +62,10 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
 
   PromptAnswerer operatorAtTheAid;
   ASSERT_TRUE(click(session, "ansiRunButton"));
-  ASSERT_TRUE(waitUntil([] { return windows().isLoaded("ujoTestMesNew"); }, 20)) << said();
-  ASSERT_TRUE(waitUntil([] { return !windows().isLoaded("ujoTestMesNew"); }, 120)) << said();
+  // The run ends when the analyzer reports its sequence complete and the
+  // measuring window, closing, has read the results.
+  ASSERT_TRUE(waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
+      << said();
 
   const std::vector<std::string> texts = boxes_.texts();
   for (const std::string& text : texts) {
@@ -72,7 +75,7 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   EXPECT_FALSE(operatorAtTheAid.prompts.empty());
   for (const std::string& target : operatorAtTheAid.targets) EXPECT_EQ(target, "37.5 dB");
   const ansi::AnsiSession& values = ansi::ansiSession();
-  EXPECT_FLOAT_EQ(values.osplMax, 112.0f);
+  EXPECT_FLOAT_EQ(values.osplMax, 112.0f) << said();
   EXPECT_EQ(values.osplMaxFrequency, 1600);
   EXPECT_FLOAT_EQ(values.rtgTarget, 37.5f);
 

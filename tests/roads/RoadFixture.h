@@ -12,7 +12,10 @@
 #include <string>
 
 #include "RoadProgram.h"
+#include "coupler/CouplerTestState.h"
 #include "shell/Clock.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
@@ -27,6 +30,11 @@ class RoadTest : public ::testing::Test {
     testing::qtApp();
     QApplication::setQuitOnLastWindowClosed(false);
     previousClock_ = setClock(&clock_);
+    // Each road starts as a fresh program does, also after another road in
+    // the same process.
+    shellState() = ShellState{};
+    shellTables() = ShellTables{};
+    couplerTestState() = CouplerTestState{};
     for (int n = 1; n <= 9; ++n)
       ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").c_str(), 1);
     boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);

@@ -128,7 +128,12 @@ bool newClientTest(const char* item) {
 
 bool openStoredClientTest(std::int64_t test) {
   auto& state = navigator::testMenuState();
-  const int row = state.clientOutline.find(3, test);
+  // A client's aids and tests share the level; the test's line says so.
+  int row = -1;
+  for (int i = 0; i < state.clientOutline.count() && row < 0; ++i) {
+    const navigator::OutlineLine line = state.clientOutline.line(i);
+    if (line.level == 3 && line.key == test && line.text.rfind("TEST", 0) == 0) row = i;
+  }
   if (row < 0) return false;
   state.clientOutline.select(row);
   navigator::runTestMenuCommand("open", 0);
