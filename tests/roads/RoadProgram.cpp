@@ -167,23 +167,23 @@ long long countRows(const std::string& sql, std::int64_t key) {
   return db::currentDatabase()->scalar(sql, {key}).asInteger();
 }
 
-std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
+std::int64_t runWindowIKindRoad(const RoadOffice& office, int launcherItem, int kind, std::string& failure) {
   if (!openTestMenuOnAid(office)) {
     failure = "the test menu did not open on the aid";
     return 0;
   }
-  // Window I comes up for an ACIC test; the ANSI 96 item then makes the
-  // program's test kind ANSI S3.22-1996, which window I's commands follow.
+  // Window I comes up for an ACIC test; the ANSI item then makes the
+  // program's test kind its own, which window I's commands follow.
   if (!newAidTest(5) || !windows().find("ujoansi2")) {
     failure = "window I did not open";
     return 0;
   }
-  if (!newAidTest(4)) {
+  if (!newAidTest(launcherItem)) {
     failure = "the launcher did not open again";
     return 0;
   }
-  if (couplerTestState().testState != 6) {
-    failure = "the test kind is " + std::to_string(couplerTestState().testState) + ", not ANSI S3.22-1996";
+  if (couplerTestState().testState != kind) {
+    failure = "the test kind is " + std::to_string(couplerTestState().testState) + ", not " + std::to_string(kind);
     return 0;
   }
   QWidget* window = windows().find("ujoansi2");
@@ -196,11 +196,16 @@ std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
     return 0;
   }
   const std::int64_t test = navigator::testMenuState().currentTestCode;
-  if (test <= 0 || countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = 6", test) != 1) {
-    failure = "no ANSI S3.22-1996 test was stored";
+  if (test <= 0 || countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = " + std::to_string(kind),
+                             test) != 1) {
+    failure = "no test of kind " + std::to_string(kind) + " was stored";
     return 0;
   }
   return test;
+}
+
+std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
+  return runWindowIKindRoad(office, 4, 6, failure);
 }
 
 }  // namespace orvalis::roads

@@ -48,6 +48,9 @@ bool click(QWidget* window, const char* control);
 // S3.22-1996, window I's Get Current Test and Save. The stored test's code,
 // or 0 with `failure` saying why.
 std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure);
+// The same road for another ANSI kind: the launcher item that sets it (2
+// ANSI S3.22-1987, 4 ANSI S3.22-1996) and the kind stored.
+std::int64_t runWindowIKindRoad(const RoadOffice& office, int launcherItem, int kind, std::string& failure);
 
 // The main menu's Test button, then the client's row on the clients tab.
 QWidget* openTestMenuOnClient(const RoadOffice& office);
