@@ -28,28 +28,31 @@ shift 2
 audiometer_model=
 instrument_options=
 case $kind in
-  acic) steps="Test Menu, pick an aid, New, ACIC Test, Start New Test (or Get Current Test), Save." ;;
-  ansi87) steps="Test Menu, pick an aid, New, ANSI 87 Test: the ANSI session; Run, answer the prompts, Save." ;;
-  ansi96) steps="Test Menu, pick an aid, New, ACIC Test; then Back, New, ANSI 96 Test; in Window I: Get Current Test, Save." ;;
-  ansi92) steps="Test Menu, pick an aid, New, ANSI 92 Test, Get Test (the analyzer stands in the ANSI S3.42 test), Save."
-          instrument_options="--state 12" ;;
-  iec) steps="Test Menu, pick an aid, New, IEC Test, Get Current Test, Save."; instrument_options="--state 3" ;;
-  jis) steps="Test Menu, pick an aid, New, JIS Test, Get Current Test, Save."; instrument_options="--state 4" ;;
-  response|live) steps="Test Menu, pick an aid, New, Single-Multi Curve Test, Get curves (or Live), Save." ;;
+  acic) steps="Test Menu, pick an aid, New, ACIC Test; Start New Test, Save." ;;
+  ansi87) steps="Test Menu, pick an aid, New, ACIC Test; back in the test menu New, ANSI 87 Test; in Window I Get Current Test, Save."
+          instrument_options="--state 2" ;;
+  ansi96) steps="Test Menu, pick an aid, New, ACIC Test; back in the test menu New, ANSI 96 Test; in Window I Get Current Test, Save." ;;
+  ansi92) steps="Test Menu, pick an aid, New, ANSI 92 Test; Start New Test, Save." ;;
+  iec) steps="Test Menu, pick an aid, New, IEC Test; Start New Test, Save." ;;
+  jis) steps="Test Menu, pick an aid, New, JIS Test; Start New Test, Save." ;;
+  response|live) steps="Test Menu, pick an aid, New, Response Curves; Tools, Get Curves (or live), Save." ;;
   panel) steps="Test Menu, pick an aid, New, Open, Control Panel; Start, Stop, Save." ;;
-  session) steps="Test Menu, pick an aid, New, ANSI 96 Test; Run: level when asked, Continue at each prompt; Save." ;;
-  directional) steps="Test Menu, pick an aid, New, the directional test; Get Polar Test, Save." ;;
-  audiometer) steps="Test Menu, pick a client, New audiogram; press Connect. Type panel commands here:
-  left | right, f 1000, l 40, tone on, response on, output bone ..."
-              audiometer_model=$model ;;
-  dsl|nal) steps="Test Menu, pick a client, the DSL/NAL fitting; measure with the analyzer, Save." ;;
-  recd) steps="In the fitting window: Tools, RECD; Measure. A Q9K or KL86 wants an unlevelled chamber." ;;
-  redd) steps="In the fitting window: Tools, REDD; the audiometer (AU47) is on COM2."
-        audiometer_model=AU47; instrument_options="--unlevelled" ;;
-  q9k) steps="In the fitting window: Tools, Q9K Real-Ear Digital Speech; Transfer." ;;
+  session) steps="Test Menu, pick an aid, New, ANSI 96 Test (or 87, 03); Run, level when asked, Continue at each prompt; Save.
+Type 'unlevel' here to have the chamber levelled first." ;;
+  directional) steps="Test Menu, pick an aid, New, Coupler Directional Test; Tools, Get Polar Test; Save." ;;
+  audiometer) steps="Test Menu, pick a client, New, New Audiometric Test; press Connect. Work the audiometer here:
+  left | right, f 1000, l 40, tone on, response on, output bone, tone off ..." ;;
+  dsl|nal) steps="Test Menu, pick a client, New, New DSL/NAL Test; measure with the analyzer, Save." ;;
+  recd) steps="Test Menu, pick a client, New, New DSL/NAL Test; Tools, Get RECD Measurement; Test, Write."
+        case $model in Q9K|KL86) instrument_options="--unlevelled" ;; esac ;;
+  redd) steps="Set the audiometer port to COM2 (Yarvix Communication Setup); then in the DSL/NAL test:
+Tools, Get REDD Measurement; START Test; type 'unlevel' here when the program asks."
+        audiometer_model=AU47 ;;
+  q9k) steps="Test Menu, pick a client, New, New DSL/NAL Test; Tools, Q9K Real-Ear Digital Speech; Transfer." ;;
   *) echo "unknown test kind $kind" >&2; exit 2 ;;
 esac
 
+exec 3<&0
 pids=
 outs=
 cleanup() {
@@ -62,8 +65,9 @@ trap cleanup EXIT INT TERM
 start_instrument() {
   out=$(mktemp)
   outs="$outs $out"
+  # Its keyboard is this terminal: a background job would read nothing else.
   # shellcheck disable=SC2086
-  "$build/bin/yarvix-instrument" --model "$1" $2 >"$out" &
+  "$build/bin/yarvix-instrument" --model "$1" $2 <&3 >"$out" &
   pids="$pids $!"
   for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     [ -s "$out" ] && break
@@ -75,13 +79,16 @@ start_instrument() {
 
 start_instrument "$model" "$instrument_options $*"
 if [ "$kind" = audiometer ]; then
-  echo "$model audiometer on $device (COM1)"
+  echo "$model audiometer on $device (COM1); its keyboard is this terminal"
 else
   echo "$model analyzer on $device (COM1)"
 fi
 export TOVREX_COM1="$device"
 if [ -n "$audiometer_model" ] && [ "$kind" != audiometer ]; then
+  # The analyzer keeps this terminal as its keyboard.
+  exec 4<&3 3</dev/null
   start_instrument "$audiometer_model" ""
+  exec 3<&4 4<&-
   echo "$audiometer_model audiometer on $device (COM2; set the audiometer port to COM2)"
   export TOVREX_COM2="$device"
 fi
