@@ -52,7 +52,6 @@ Tools, Get REDD Measurement; START Test; type 'unlevel' here when the program as
   *) echo "unknown test kind $kind" >&2; exit 2 ;;
 esac
 
-exec 3<&0
 pids=
 outs=
 cleanup() {
@@ -65,9 +64,17 @@ trap cleanup EXIT INT TERM
 start_instrument() {
   out=$(mktemp)
   outs="$outs $out"
-  # Its keyboard is this terminal: a background job would read nothing else.
-  # shellcheck disable=SC2086
-  "$build/bin/yarvix-instrument" --model "$1" $2 <&3 >"$out" &
+  # Its keyboard is this terminal (a background job would read nothing
+  # otherwise); the second instrument of a road and a run without a terminal
+  # get none.
+  if [ -t 0 ] && [ -z "${keyboard_taken:-}" ]; then
+    keyboard_taken=1
+    # shellcheck disable=SC2086
+    "$build/bin/yarvix-instrument" --model "$1" $2 <&0 >"$out" &
+  else
+    # shellcheck disable=SC2086
+    "$build/bin/yarvix-instrument" --model "$1" $2 </dev/null >"$out" &
+  fi
   pids="$pids $!"
   for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     [ -s "$out" ] && break
@@ -85,10 +92,7 @@ else
 fi
 export TOVREX_COM1="$device"
 if [ -n "$audiometer_model" ] && [ "$kind" != audiometer ]; then
-  # The analyzer keeps this terminal as its keyboard.
-  exec 4<&3 3</dev/null
   start_instrument "$audiometer_model" ""
-  exec 3<&4 4<&-
   echo "$audiometer_model audiometer on $device (COM2; set the audiometer port to COM2)"
   export TOVREX_COM2="$device"
 fi
