@@ -56,6 +56,10 @@ struct SimulatorConfig {
 struct SimState {
   std::map<std::string, std::int64_t> values;                 // state words, counters, settings
   std::map<std::string, std::vector<std::uint16_t>> blocks;   // test data, curves, labels
+  std::map<std::string, std::vector<std::string>> scripts;    // operator scripts, one command a line
+  // Where a handler tells the person running the simulator that it cannot
+  // serve what the PC asked for; unset in tests, which read the log instead.
+  std::function<void(const std::string&)> notice;
 };
 
 // One packet as the simulator received it.

@@ -10,7 +10,8 @@
 namespace orvalis::sim {
 
 int serveUntilInterrupted(const SimulatorConfig& config, const char* programName,
-                          const std::function<std::string(InstrumentSimulator&)>& prepare) {
+                          const std::function<std::string(InstrumentSimulator&)>& prepare,
+                          const std::function<void()>& beforeStop) {
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);
@@ -28,6 +29,7 @@ int serveUntilInterrupted(const SimulatorConfig& config, const char* programName
   std::fprintf(stderr, "%s: %s\n", programName, announcement.c_str());
   int received = 0;
   sigwait(&signals, &received);
+  if (beforeStop) beforeStop();
   simulator.stop();
   return 0;
 }

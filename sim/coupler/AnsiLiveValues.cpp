@@ -35,8 +35,13 @@ std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, 
     const std::optional<std::int16_t> reading = field->pointReading();
     return replyTo(command, {static_cast<std::uint16_t>(reading.value_or(-32768))});
   }
-  if (context.state.blocks.count(blockPointTable)) return answerFromPointTable(command, context);
   const auto it = context.state.blocks.find(blockLive);
+  // The point table reads at the frequency the PC set; before the PC has set
+  // one, a scripted list of live values answers.
+  const bool frequencySet = context.state.values.count("panel.frequency") != 0;
+  const bool liveScripted = it != context.state.blocks.end() && !it->second.empty();
+  if (context.state.blocks.count(blockPointTable) && (frequencySet || !liveScripted))
+    return answerFromPointTable(command, context);
   if (it == context.state.blocks.end() || it->second.empty()) return replyTo(command, {static_cast<std::uint16_t>(-32768)});
   std::int64_t& next = context.state.values[keyLiveNext];
   const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(next), it->second.size() - 1);

@@ -19,6 +19,9 @@ std::string leaveKey(std::int64_t state) { return "yarvix.leave." + std::to_stri
 std::string refuseKey(std::uint16_t code) { return "yarvix.refuse." + std::to_string(code); }
 
 constexpr const char* blockTestData = "coupler.testData";
+constexpr const char* keyResultAsked = "coupler.resultAsked";  // the state whose block the next read answers
+constexpr std::uint16_t kAnsi96Result = 17;
+constexpr std::int64_t kAnsi96State = 18;
 constexpr const char* keyReadsAtSubState = "coupler.readsAtSubState";
 std::string advanceKey(std::int64_t state, std::int64_t sub) {
   return "coupler.advance." + std::to_string(state) + "." + std::to_string(sub);
@@ -27,6 +30,17 @@ std::string advanceAfterKey(std::int64_t state, std::int64_t sub) {
   return "coupler.advanceAfter." + std::to_string(state) + "." + std::to_string(sub);
 }
 std::string stallKey(std::int64_t state) { return "coupler.stall." + std::to_string(state); }
+std::string onEnterPrefix(std::int64_t state) { return "coupler.onEnter." + std::to_string(state) + "."; }
+
+// What entering a state starts afresh (a RECD measurement's curve status):
+// the values set for it under onEnterPrefix(state) are copied to their keys.
+void applyEntryValues(SimState& s, std::int64_t state) {
+  const std::string prefix = onEnterPrefix(state);
+  std::vector<std::pair<std::string, std::int64_t>> entries;
+  for (auto it = s.values.lower_bound(prefix); it != s.values.end() && it->first.rfind(prefix, 0) == 0; ++it)
+    entries.emplace_back(it->first.substr(prefix.size()), it->second);
+  for (const auto& [key, value] : entries) s.values[key] = value;
+}
 
 std::int64_t valueOr(const SimState& state, const std::string& key, std::int64_t fallback) {
   const auto it = state.values.find(key);
@@ -68,6 +82,7 @@ std::optional<QpakPacket> answerSetState(const QpakPacket& command, SimContext& 
   const auto stall = s.values.find(stallKey(next));
   if (stall != s.values.end() && next == current && sub > stall->second) sub = valueOr(s, keySubState, 0);
   if (next != current || sub != valueOr(s, keySubState, 0)) s.values[keyReadsAtSubState] = 0;
+  if (next != current) applyEntryValues(s, next);
   s.values[keyState] = next;
   s.values[keySubState] = sub;
   return replyTo(command);
@@ -104,18 +119,37 @@ std::optional<QpakPacket> answerReadState(const QpakPacket& command, SimContext&
 std::string stateBlockKey(std::int64_t state) { return std::string(blockTestData) + "." + std::to_string(state); }
 
 // The block of the test whose sequence state the analyzer stands in, then
-// the block set for every test, then an empty block.
+// the block set for every test; without either, an empty block in tests and
+// a refusal with a notice when a person runs the simulator.
 std::optional<QpakPacket> answerReadTestData(const QpakPacket& command, SimContext& context) {
   const auto& blocks = context.state.blocks;
-  auto it = blocks.find(stateBlockKey(valueOr(context.state, keyState, 1)));
+  // A result asked for by cmdOption41 comes first, once.
+  auto it = blocks.end();
+  if (const auto asked = context.state.values.find(keyResultAsked); asked != context.state.values.end()) {
+    it = blocks.find(stateBlockKey(asked->second));
+    context.state.values.erase(asked);
+  }
+  if (it == blocks.end()) it = blocks.find(stateBlockKey(valueOr(context.state, keyState, 1)));
   if (it == blocks.end()) it = blocks.find(blockTestData);
-  if (it == blocks.end()) return replyTo(command, std::vector<std::uint16_t>(1001, 0));
-  return replyTo(command, it->second);
+  if (it != blocks.end()) return replyTo(command, it->second);
+  // No block for this test: a person running the simulator is told so, and
+  // the PC gets a refusal rather than a block of zeros it would take for a test.
+  if (context.state.notice) {
+    context.state.notice("no test data block for state " + std::to_string(valueOr(context.state, keyState, 1)) +
+                         "; the PC's read is refused (--test-data FILE serves a block of your own)");
+    return QpakPacket{u16(replyRefused), {}};
+  }
+  return replyTo(command, std::vector<std::uint16_t>(1001, 0));
 }
 
 // cmdOption41 tells the analyzer which result the next cmdReadTestData is
-// for (17: the ANSI S3.22-1996 test); its one-word answer carries nothing.
-std::optional<QpakPacket> answerOption41(const QpakPacket& command, SimContext&) { return replyTo(command, {0}); }
+// for: 17 the ANSI S3.22-1996 test last run, whatever the analyzer shows
+// now (window I's capture); 18 the result of the sequence it stands in (the
+// ANSI session's read). Its one-word answer carries nothing.
+std::optional<QpakPacket> answerOption41(const QpakPacket& command, SimContext& context) {
+  if (!command.data.empty() && command.data[0] == kAnsi96Result) context.state.values[keyResultAsked] = kAnsi96State;
+  return replyTo(command, {0});
+}
 
 // Commands the test script told the analyzer to refuse get the refusal word,
 // as with the rest of the command set.
@@ -174,9 +208,9 @@ void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, cons
 
 const std::vector<FixtureBlockFile>& fixtureBlockFiles() {
   // Model files come after the general file of their state, so that they
-  // take its place.
+  // take its place. The '03 sequence leaves its result in the '96 layout.
   static const std::vector<FixtureBlockFile> files{
-      {2, "ansi87.words"}, {15, "acic.words"},  {12, "ansi92.words"},
+      {2, "ansi87.words"}, {15, "acic.words"},  {18, "ansi96.words"}, {33, "ansi96.words"}, {12, "ansi92.words"},
       {3, "iec.words"},    {4, "jis.words"},    {4, "jis-kl86.words", modelKL86}};
   return files;
 }
@@ -221,6 +255,11 @@ void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std:
     s.values[advanceKey(state, fromSub)] = toSub;
     s.values[advanceAfterKey(state, fromSub)] = afterReads;
   });
+}
+
+void setOnEnteringState(InstrumentSimulator& simulator, std::int16_t state, const std::string& key,
+                        std::int64_t value) {
+  simulator.withState([&](SimState& s) { s.values[onEnterPrefix(state) + key] = value; });
 }
 
 void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState) {

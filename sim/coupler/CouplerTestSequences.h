@@ -54,6 +54,11 @@ void setSubStateAdvance(InstrumentSimulator& simulator, std::int16_t state, std:
 // that state are ignored.
 void stallSequenceAt(InstrumentSimulator& simulator, std::int16_t state, std::int16_t subState);
 
+// Entering `state` from another state sets the state value `key` to
+// `value`, as a measurement of that screen starts afresh.
+void setOnEnteringState(InstrumentSimulator& simulator, std::int16_t state, const std::string& key,
+                        std::int64_t value);
+
 // Whether the simulated model has the test of a sequence state installed, by
 // its identification test bits (states without a test are always open).
 bool sequenceStateInstalled(const ModelProfile& profile, std::int16_t state);

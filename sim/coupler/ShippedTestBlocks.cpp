@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "coupler/Ansi92TestBlock.h"
+#include "coupler/Ansi96TestBlock.h"
 #include "coupler/IecJisTestBlocks.h"
 
 namespace orvalis::sim {
@@ -20,6 +21,13 @@ std::vector<std::string> commentOf(std::vector<std::string> lines) {
 
 std::vector<WrittenFixtureBlock> writtenFixtureBlocks() {
   return {
+      {"ansi96.words",
+       commentOf({"ANSI S3.22-1996 test of an AGC aid",
+                  "Word 2 is the test id (362), word 12 the reference test gain target (37.5 dB),",
+                  "80-point curves at words 22 (OSPL90), 112 (response) and 281 (SPLITS), the",
+                  "I/O curves at 250 to 4000 Hz from word 214, attack and release times in",
+                  "words 263 to 272. The ANSI session reads it after the '96 and '03 sequences."}),
+       ansi96TestBlock()},
       {"ansi92.words",
        commentOf({"ANSI S3.42-1992 test", "Word 2 is the test id (454), word 5 the NSPL90 (115.5 dB SPL), five",
                   "88-word curves from word 9, outputs at 50 to 90 dB SPL in words 449 to 453."}),

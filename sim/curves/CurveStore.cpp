@@ -17,15 +17,26 @@ constexpr const char* keyCurveStatus = "curves.status";
 constexpr const char* keyEar = "curves.ear";
 constexpr const char* blockStatusScript = "curves.statusScript";
 constexpr const char* keyStatusNext = "curves.statusScript.next";
+// Shared with the front panel: the status a measurement under way steps toward.
+constexpr const char* keyReadyStatus = "panel.key2.readyStatus";
+constexpr const char* keyStepOnRead = "curves.status.stepOnRead";
+constexpr const char* keyMenuState = "yarvix.menu.state";
 
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
+std::string stateCurveKey(std::int64_t state, std::int64_t number) {
+  return "curves.state." + std::to_string(state) + ".curve." + std::to_string(number);
+}
 std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
 
 std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext& context) {
   const std::int16_t number = command.data.empty() ? 0 : static_cast<std::int16_t>(command.data[0]);
   std::vector<std::uint16_t> words(kCurveWords, u16(kNoValue));
-  auto it = context.state.blocks.find(curveKey(number));
+  // A screen of the analyzer's own (the RECD state) shows its own curves.
+  const auto menu = context.state.values.find(keyMenuState);
+  auto it = context.state.blocks.end();
+  if (menu != context.state.values.end()) it = context.state.blocks.find(stateCurveKey(menu->second, number));
+  if (it == context.state.blocks.end()) it = context.state.blocks.find(curveKey(number));
   if (it != context.state.blocks.end()) {
     // A directional curve of a custom count is longer than a frequency curve.
     if (it->second.size() > words.size()) words.resize(it->second.size(), u16(kNoValue));
@@ -49,7 +60,16 @@ std::optional<QpakPacket> answerWord(const QpakPacket& command, SimContext& cont
 // as an analyzer whose measurement finishes after a few rounds.
 std::optional<QpakPacket> answerCurveStatus(const QpakPacket& command, SimContext& context) {
   const auto script = context.state.blocks.find(blockStatusScript);
-  if (script == context.state.blocks.end() || script->second.empty()) return answerWord(command, context, keyCurveStatus);
+  if (script == context.state.blocks.end() || script->second.empty()) {
+    std::optional<QpakPacket> reply = answerWord(command, context, keyCurveStatus);
+    // An analyzer that measures by itself moves one stage on between reads.
+    auto& values = context.state.values;
+    const auto ready = values.find(keyReadyStatus);
+    const auto step = values.find(keyStepOnRead);
+    if (ready != values.end() && step != values.end() && step->second != 0 && values[keyCurveStatus] < ready->second)
+      ++values[keyCurveStatus];
+    return reply;
+  }
   std::int64_t& next = context.state.values[keyStatusNext];
   const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(next), script->second.size() - 1);
   ++next;
@@ -140,6 +160,13 @@ void writeCurveFixture(const std::filesystem::path& path, const std::vector<std:
   out << "# word 0 id, 1 to 8 header, 9 to 88 levels (hundredths of a dB)\n";
   for (std::size_t i = 0; i < words.size(); ++i) out << words[i] << ((i + 1) % 10 == 0 ? "\n" : " ");
   out << "\n";
+}
+
+void setCurveOfState(InstrumentSimulator& simulator, std::int16_t state, std::int16_t number,
+                     const std::vector<std::int16_t>& words) {
+  std::vector<std::uint16_t> stored;
+  for (std::int16_t w : words) stored.push_back(u16(w));
+  simulator.withState([&](SimState& s) { s.blocks[stateCurveKey(state, number)] = stored; });
 }
 
 void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths) {

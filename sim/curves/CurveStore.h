@@ -27,6 +27,11 @@ void installCurveStore(InstrumentSimulator& simulator);
 
 // Stores curve `number` (words from word 0 on; missing words are -32768).
 void setCurve(InstrumentSimulator& simulator, std::int16_t number, const std::vector<std::int16_t>& words);
+// Stores curve `number` as the analyzer shows it while it stands in `state`
+// (the RECD state keeps its own curve 4); outside that state the curve
+// stored with setCurve answers.
+void setCurveOfState(InstrumentSimulator& simulator, std::int16_t state, std::int16_t number,
+                     const std::vector<std::int16_t>& words);
 // Reads a curve fixture (decimal words, '#' comment lines); false when unreadable.
 bool loadCurveFixture(InstrumentSimulator& simulator, std::int16_t number, const std::filesystem::path& path);
 // Writes a curve fixture file.

@@ -8,16 +8,26 @@
 #include <vector>
 
 #include "sim/InstrumentSimulator.h"
+#include "sim/ModelProfile.h"
 
 namespace orvalis::sim {
 
-// Handlers of cmdReadLevelStatus, cmdReadCurrentCurve, cmdSetFrequency and
-// cmdSetSourceLevel (the curve store and the point reading are installed by
-// their own files).
+// Handlers of cmdReadLevelStatus, cmdStartLeveling, cmdReadCurrentCurve,
+// cmdSetFrequency and cmdSetSourceLevel (the curve store and the point
+// reading are installed by their own files).
 void installFittingMeasurement(InstrumentSimulator& simulator);
 
-// Level status words answered one per read, the last repeated; none: 0.
+// The level status words: below 2 the chamber is levelled.
+inline constexpr std::int16_t kLevelled = 0;
+inline constexpr std::int16_t kUnlevelled = 2;
+
+// Level status words answered one per read, the last repeated. Without a
+// script the status is the chamber's own: levelled at first, unlevelled on
+// request, levelled again by cmdStartLeveling.
 void setLevelStatusScript(InstrumentSimulator& simulator, std::vector<std::int16_t> words);
+// The chamber's own status, as the operator leaves it on the analyzer.
+void setAnalyzerLevelled(InstrumentSimulator& simulator, bool levelled);
+bool analyzerLevelled(InstrumentSimulator& simulator);
 
 // The curve number whose stored words cmdReadCurrentCurve answers with
 // (word 0, the id, left out).
@@ -38,6 +48,16 @@ void setPointTable(InstrumentSimulator& simulator, const std::vector<PointReadin
 // moves it one on until it gets there (4, the RECD curve; a KL82 of version
 // 220 counts one lower and answers 3).
 void setRecdCurveReadyAfterPresses(InstrumentSimulator& simulator, int presses, std::int16_t readyStatus = 4);
+
+// The RECD the analyzer measures in its own RECD state (25) on a KL82, Q3K or
+// Q5K: ten values at 250 to 8000 Hz in hundredths of a dB, kept as curve 4
+// of that state in the RECD point format. Entering the state starts the
+// measurement afresh: the KL82's curve status then stands `presses` below
+// its ready status and moves on with each panel key 2; the Q3K and Q5K move
+// on by themselves, one stage per status read.
+void serveRecdMeasurement(InstrumentSimulator& simulator, const ModelProfile& profile,
+                          const std::vector<std::int16_t>& hundredths, int presses = 3);
+inline constexpr std::int16_t kRecdState = 25;
 
 // The source-level reading (front panel, cmdReadSourceLevel) by the frequency
 // the PC set with cmdSetFrequency; a frequency not listed reads -32768.

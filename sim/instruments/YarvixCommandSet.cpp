@@ -139,6 +139,16 @@ std::optional<QpakPacket> answerLabelControl(const QpakPacket& command, SimConte
   return replyTo(command);
 }
 
+// The battery the ANSI session's result read asks after (cmdQuery179): the
+// words scripted for it, else the model's own pair.
+std::optional<QpakPacket> answerBattery(const QpakPacket& command, SimContext& context) {
+  const auto it = context.state.blocks.find(replyKey(command.code));
+  if (it != context.state.blocks.end()) return replyTo(command, it->second);
+  const std::string key = optBatteryWord;
+  if (!context.profile.options.count(key + "0")) return replyTo(command);
+  return replyTo(command, {u16(context.profile.option(key + "0")), u16(context.profile.option(key + "1"))});
+}
+
 // Commands without an answer of their own echo their code, with any data
 // words scripted for them.
 std::optional<QpakPacket> answerScripted(const QpakPacket& command, SimContext& context) {
@@ -172,14 +182,27 @@ ModelProfile withSerial(ModelProfile profile, const std::string& eightCharacters
 
 ModelProfile yarvixProfile(const std::string& name) {
   if (name == "Q9K") return analyzer(name, modelQ9K, 480, "Q9000001");
-  if (name == "KL82") return analyzer(name, modelKL82, 310, "KL820042");
+  if (name == "KL82") {
+    // Its battery reply is a code of its own: 13 is the 13 silver cell.
+    ModelProfile p = analyzer(name, modelKL82, 310, "KL820042");
+    p.options[optBatteryWord + std::string("0")] = 13;
+    return p;
+  }
   if (name == "KL86") return analyzer(name, modelKL86, 120, "KL860007");
-  if (name == "Q3K") return analyzer(name, modelQ3K, 150, "Q3000123");
+  // The Q3K family answers the battery query with chemistry (3 silver) and size (4: 13).
+  if (name == "Q3K") {
+    ModelProfile p = analyzer(name, modelQ3K, 150, "Q3000123");
+    p.options[optBatteryWord + std::string("0")] = 3;
+    p.options[optBatteryWord + std::string("1")] = 4;
+    return p;
+  }
   if (name == "Q2K") return analyzer(name, modelQ2K, 110, "Q2000001");
   if (name == "Q5K") {
     // The Q5K answers with the Q3K's code and marks itself in word 7.
     ModelProfile p = analyzer(name, modelQ3K, 160, "Q5000456");
     p.options[optQ5KMarker] = modelQ5K;
+    p.options[optBatteryWord + std::string("0")] = 3;
+    p.options[optBatteryWord + std::string("1")] = 4;
     return p;
   }
   if (name == "AU47") return audiometer(name, modelAU47);
@@ -197,7 +220,8 @@ void registerYarvixModels() {
 }
 
 void installYarvixCommandSet(InstrumentSimulator& simulator) {
-  const std::array<std::pair<std::int16_t, CommandHandler>, 10> handlers = {{
+  const std::array<std::pair<std::int16_t, CommandHandler>, 11> handlers = {{
+      {cmdQuery179, answerBattery},
       {cmdIdentify, answerIdentify},
       {cmdReadState, answerReadState},
       {cmdSetState, answerSetState},

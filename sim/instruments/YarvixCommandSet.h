@@ -23,6 +23,7 @@ namespace orvalis::sim {
 inline constexpr const char* optQ5KMarker = "yarvix.q5kMarker";       // identify reply word 7
 inline constexpr const char* optCapabilities = "yarvix.capabilities"; // capabilities reply word 1
 inline constexpr const char* optSerialWord = "yarvix.serial";         // + 0..3: serial number words
+inline constexpr const char* optBatteryWord = "yarvix.battery";       // + 0..1: the cmdQuery179 reply
 // installedTests holds the identify reply's test bit words 1 and 2.
 
 // The stock profiles, also added to ModelTable::shared() by

@@ -7,37 +7,68 @@
 // the program (yarvix-instrument-data/, or share/orvalis/yarvix-instrument
 // when installed); --test-data FILE serves one block of your own for every
 // test kind instead.
+//
+// It serves every road the program takes to an instrument: the coupler tests
+// by their blocks, the ANSI session (levelling, the guided run with its live
+// gain, the result), the response curves and the control panel, the fitting
+// measurements with RECD and REDD, and, as an audiometer, a front panel of
+// its own that a person works from the keyboard (standard input, one command
+// a line) or from a script.
+#include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
+#include <vector>
 
+#include "coupler/AnsiAnalyzerSettings.h"
+#include "coupler/AnsiLiveValues.h"
+#include "coupler/AnsiSequenceParameters.h"
 #include "coupler/CouplerTestSequences.h"
 #include "curves/CurveStore.h"
 #include "directional/DirectionalTest.h"
 #include "fitting/FittingMeasurement.h"
 #include "panel/FrontPanel.h"
+#include "instruments/AudiometerPanel.h"
 #include "instruments/YarvixCommandSet.h"
+#include "link/InstrumentCommands.h"
+#include "link/InstrumentModels.h"
 #include "sim/ServeUntilInterrupted.h"
 
 namespace {
+
+using namespace orvalis;
+using namespace orvalis::sim;
 
 void usage() {
   std::fprintf(stderr,
                "usage: yarvix-instrument [--model Q9K|KL82|KL86|Q3K|Q5K|Q2K|AU47|AU49|AU-other]\n"
                "                         [--version N] [--rate BITS] [--state S]\n"
-               "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS] [--fitting]\n"
+               "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS]\n"
+               "                         [--unlevelled] [--panel COMMANDS] [--panel-script FILE]\n"
+               "                         [--port-link PATH]\n"
                "Runs until interrupted; prints the device path to use as TOVREX_COMn.\n"
                "--test-data FILE  the test data block (decimal words, '#' comments) for every test\n"
                "--fixtures DIR    where the shipped blocks of each test kind are\n"
                "--answer-window MS  how long the PC has to start its packet after a poll\n"
-               "--fitting         answer the fitting measurements: levelled, point readings at every\n"
-               "                  fitting frequency, the running curve from curve 0\n");
+               "--port-link PATH  hand out PATH, a link to the device that goes when the simulator stops\n"
+               "--unlevelled      the analyzer's test chamber starts unlevelled (RECD and REDD want it so)\n"
+               "--panel COMMANDS  audiometer panel commands to start with, e.g. \"left; f 1000; l 40; tone on\"\n"
+               "--panel-script FILE  audiometer panel commands, one a line; \"reads N\" lets N data reads pass\n"
+               "While it runs, standard input takes one command a line:\n"
+               "  audiometer: left|right, f HZ, l DB, tone on|off, input tone|white|speech|narrowband|mic,\n"
+               "              output phone|bone|speaker|external, response on|off\n"
+               "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state)\n");
 }
 
 // The folder of the shipped blocks: beside the program in the build tree,
@@ -54,17 +85,88 @@ std::optional<std::filesystem::path> shippedBlocksFolder() {
   return std::nullopt;
 }
 
+bool isAudiometer(const ModelProfile& profile) {
+  return profile.modelCode == modelAU47 || profile.modelCode == modelAU49 ||
+         profile.modelCode == modelUnsupportedAudiometer;
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// One command typed at the simulator, as the operator works the instrument.
+std::string operatorCommand(InstrumentSimulator& sim, const ModelProfile& profile, const std::string& line) {
+  if (isAudiometer(profile)) return applyAudiometerPanelCommand(sim, line);
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  if (verb.empty()) return {};
+  if (verb == "unlevel") {
+    setAnalyzerLevelled(sim, false);
+  } else if (verb == "level") {
+    setAnalyzerLevelled(sim, true);
+  } else if (verb == "state") {
+    int state = 0;
+    if (!(in >> state) || state < 1) return "state needs a menu state number";
+    setMenuState(sim, {static_cast<std::int16_t>(state), 0});
+  } else {
+    return "not an analyzer command: " + line;
+  }
+  return {};
+}
+
+// Reads operator commands from standard input until told to stop; a closed
+// input (no terminal, nothing piped) simply ends the reading.
+class OperatorKeyboard {
+ public:
+  void start(InstrumentSimulator& sim, const ModelProfile& profile) {
+    thread_ = std::thread([this, &sim, profile] {
+      std::string pending;
+      while (!stop_) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&in, 1, 100) <= 0) continue;
+        char buffer[256];
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) return;
+        pending.append(buffer, static_cast<std::size_t>(n));
+        for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+          const std::string error = operatorCommand(sim, profile, pending.substr(0, end));
+          std::fprintf(stderr, "yarvix-instrument: %s\n", error.empty() ? "ok" : error.c_str());
+        }
+      }
+    });
+  }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// What the analyzer reads while a person runs it: the live gain the ANSI
+// prompt shows climbs toward the target as the operator sets the aid, and
+// the RECD it measures in its RECD state.
+const std::vector<std::int16_t> kLiveGain{3420, 3560, 3650, 3710, 3740};
+const std::vector<std::int16_t> kMeasuredRecd{450, 520, 610, 730, 880, 1040, 1100, 1250, 1320, 1480};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace orvalis::sim;
   registerYarvixModels();
   SimulatorConfig config;
   config.profile = yarvixProfile("KL86");
   int startState = 1;
   std::optional<std::filesystem::path> testData;
   std::optional<std::filesystem::path> fixtures;
-  bool fitting = false;
+  std::optional<std::filesystem::path> panelScript;
+  std::vector<std::string> panelCommands;
+  bool unlevelled = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -90,10 +192,27 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "yarvix-instrument: %s holds no test data block (too few words)\n", argv[i]);
         return 2;
       }
+    } else if (arg == "--port-link" && hasValue) {
+      config.portLink = argv[++i];
     } else if (arg == "--answer-window" && hasValue) {
       config.answerWindow = std::chrono::milliseconds(std::strtol(argv[++i], nullptr, 10));
     } else if (arg == "--fitting") {
-      fitting = true;
+      // The fitting measurements are always served; kept for older command lines.
+    } else if (arg == "--unlevelled") {
+      unlevelled = true;
+    } else if (arg == "--panel" && hasValue) {
+      panelCommands.push_back(argv[++i]);
+    } else if (arg == "--panel-script" && hasValue) {
+      panelScript = argv[++i];
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(*panelScript, ec)) {
+        std::fprintf(stderr, "yarvix-instrument: cannot read panel script %s\n", argv[i]);
+        return 2;
+      }
+      if (const std::string error = checkAudiometerPanelScript(linesOf(*panelScript)); !error.empty()) {
+        std::fprintf(stderr, "yarvix-instrument: %s, %s\n", argv[i], error.c_str());
+        return 2;
+      }
     } else if (arg == "--fixtures" && hasValue) {
       fixtures = argv[++i];
     } else if (arg == "--state" && hasValue) {
@@ -103,33 +222,63 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  // Panel commands are checked before the line opens, so a typo is said at once.
+  {
+    SimState scratch;
+    for (const std::string& c : panelCommands) {
+      const std::string error = applyAudiometerPanelCommand(scratch, c);
+      if (!error.empty()) {
+        std::fprintf(stderr, "yarvix-instrument: --panel: %s\n", error.c_str());
+        return 2;
+      }
+    }
+  }
 
   if (!fixtures) fixtures = shippedBlocksFolder();
-  return serveUntilInterrupted(config, "yarvix-instrument", [&](InstrumentSimulator& sim) {
-    installYarvixCommandSet(sim);
-    installCouplerTestSequences(sim);
-    installStockCurves(sim);
-    installDirectionalTest(sim);
-    installFrontPanel(sim);
-    if (fitting) {
-      installFittingMeasurement(sim);
-      std::vector<PointReading> points;
-      for (std::int16_t f = 100; f <= 8000; f = static_cast<std::int16_t>(f + 50))
-        points.push_back({f, 0, static_cast<std::int16_t>(8000 - f / 4)});
-      setPointTable(sim, points);
-      setCurrentCurveNumber(sim, 0);
-    }
-    std::string blocks;
-    if (testData) {
-      loadTestDataFixture(sim, *testData);
-      blocks = "test data from " + testData->string();
-    } else {
-      const int installed = fixtures ? installFixtureBlocks(sim, *fixtures, config.profile.modelCode) : 0;
-      blocks = installed > 0 ? std::to_string(installed) + " test data blocks from " + fixtures->string()
-                             : std::string("no test data blocks found");
-    }
-    setMenuState(sim, {static_cast<std::int16_t>(startState), 0});
-    return config.profile.name + " (version " + std::to_string(config.profile.firmwareVersion) + ") at " +
-           std::to_string(config.lineRate) + " bit/s, " + blocks;
-  });
+  OperatorKeyboard keyboard;
+  const int status = serveUntilInterrupted(
+      config, "yarvix-instrument",
+      [&](InstrumentSimulator& sim) {
+        sim.withState([](SimState& s) {
+          s.notice = [](const std::string& text) { std::fprintf(stderr, "yarvix-instrument: %s\n", text.c_str()); };
+        });
+        installYarvixCommandSet(sim);
+        installCouplerTestSequences(sim);
+        installSequenceParameters(sim);
+        installAnsiAnalyzerSettings(sim);
+        installStockCurves(sim);
+        installDirectionalTest(sim);
+        installFrontPanel(sim);
+        installFittingMeasurement(sim);
+        installLiveValues(sim);
+        setLiveValues(sim, kLiveGain);
+        std::vector<PointReading> points;
+        for (std::int16_t f = 100; f <= 8000; f = static_cast<std::int16_t>(f + 50))
+          points.push_back({f, 0, static_cast<std::int16_t>(8000 - f / 4)});
+        setPointTable(sim, points);
+        setCurrentCurveNumber(sim, 0);
+        serveRecdMeasurement(sim, config.profile, kMeasuredRecd);
+        setAnalyzerLevelled(sim, !unlevelled);
+        std::string blocks;
+        if (testData) {
+          loadTestDataFixture(sim, *testData);
+          blocks = "test data from " + testData->string();
+        } else {
+          const int installed = fixtures ? installFixtureBlocks(sim, *fixtures, config.profile.modelCode) : 0;
+          blocks = installed > 0 ? std::to_string(installed) + " test data blocks from " + fixtures->string()
+                                 : std::string("no test data blocks found");
+        }
+        setMenuState(sim, {static_cast<std::int16_t>(startState), 0});
+        if (isAudiometer(config.profile)) {
+          useAudiometerFrontPanel(sim);
+          for (const std::string& c : panelCommands) applyAudiometerPanelCommand(sim, c);
+          if (panelScript) setAudiometerPanelScript(sim, linesOf(*panelScript));
+          blocks = "its front panel on standard input";
+        }
+        keyboard.start(sim, config.profile);
+        return config.profile.name + " (version " + std::to_string(config.profile.firmwareVersion) + ") at " +
+               std::to_string(config.lineRate) + " bit/s, " + blocks;
+      },
+      [&] { keyboard.stop(); });
+  return status;
 }

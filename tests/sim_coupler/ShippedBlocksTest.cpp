@@ -10,6 +10,7 @@
 #include "LinkHarness.h"
 #include "coupler/Ansi87Capture.h"
 #include "coupler/Ansi92TestBlock.h"
+#include "coupler/Ansi96TestBlock.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/IecJisTestBlocks.h"
 #include "coupler/ShippedTestBlocks.h"
@@ -42,6 +43,8 @@ TEST_F(ServedBlocks, TheProgramAnswersWithTheBlockOfTheRunningTest) {
     std::vector<std::int16_t> block;
   };
   const Case cases[] = {
+      {"KL82", 18, sim::ansi96TestBlock()},
+      {"KL82", 33, sim::ansi96TestBlock()},
       {"KL82", 12, sim::ansi92TestBlock()},
       {"KL82", 3, sim::iecFixtureBlock().words()},
       {"KL82", 4, sim::jisFixtureBlock(false).words()},

@@ -1,8 +1,10 @@
 // yarvix-instrument run as its own program, as a person runs it: a child
 // process whose first line of output is the device path, stopped with
-// SIGTERM as Ctrl+C stops it.
+// SIGTERM as Ctrl+C stops it. Its standard input is the operator's keyboard:
+// type() sends it one command line.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,12 +19,19 @@ class InstrumentProcess {
  public:
   InstrumentProcess(const char* program, const std::vector<std::string>& args) {
     int out[2];
-    if (::pipe(out) != 0) return;
+    int in[2];
+    // Close-on-exec, so that a second instrument started beside this one holds
+    // none of this one's ends.
+    if (::pipe2(out, O_CLOEXEC) != 0) return;
+    if (::pipe2(in, O_CLOEXEC) != 0) {
+      ::close(out[0]);
+      ::close(out[1]);
+      return;
+    }
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(out[1], STDOUT_FILENO);
-      ::close(out[0]);
-      ::close(out[1]);
+      ::dup2(in[0], STDIN_FILENO);
       std::vector<char*> argv{const_cast<char*>(program)};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -30,6 +39,8 @@ class InstrumentProcess {
       ::_exit(127);
     }
     ::close(out[1]);
+    ::close(in[0]);
+    keyboard_ = in[1];
     if (FILE* stream = ::fdopen(out[0], "r")) {
       char line[512] = {};
       if (std::fgets(line, sizeof line, stream)) {
@@ -41,6 +52,7 @@ class InstrumentProcess {
     }
   }
   ~InstrumentProcess() {
+    if (keyboard_ >= 0) ::close(keyboard_);
     if (pid_ > 0) {
       ::kill(pid_, SIGTERM);
       int status = 0;
@@ -52,8 +64,16 @@ class InstrumentProcess {
   InstrumentProcess& operator=(const InstrumentProcess&) = delete;
   const std::string& devicePath() const { return devicePath_; }
 
+  // One line typed at the instrument's keyboard. The instrument takes it on
+  // its own time: a caller that needs it done waits for what it changes.
+  bool type(const std::string& line) {
+    const std::string text = line + "\n";
+    return keyboard_ >= 0 && ::write(keyboard_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+
  private:
   pid_t pid_ = -1;
+  int keyboard_ = -1;
   FILE* stream_ = nullptr;
   std::string devicePath_;
 };

@@ -1,0 +1,98 @@
+// The guided ANSI session against yarvix-instrument run as its own program,
+// with each analyzer model the session supports: an unlevelled chamber
+// levelled on the operator's Yes, the run's prompts answered, the results
+// read, the session stored and opened again.
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "RoadFixture.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "ansisession/AnsiSession.h"
+#include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// Answers each prompt of the run as the operator does, and notes it.
+class PromptAnswerer {
+ public:
+  PromptAnswerer() {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
+      auto* text = findControl<QLabel>(modal, "LiveMsgPanel");
+      auto* target = findControl<QLabel>(modal, "targetVal");
+      prompts.push_back(text ? text->text().toStdString() : std::string());
+      if (target && target->isVisible()) targets.push_back(target->text().toStdString());
+      for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
+        auto* button = findControl<QPushButton>(modal, name);
+        if (button && button->isVisible()) {
+          button->click();
+          return;
+        }
+      }
+    });
+    timer_.start();
+  }
+  std::vector<std::string> prompts;
+  std::vector<std::string> targets;
+
+ private:
+  QTimer timer_;
+};
+
+class AnsiSessionRoad : public RoadTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
+  auto analyzer = instrument(1, GetParam(), {"--unlevelled"});
+  start();
+  boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
+  boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+
+  PromptAnswerer operatorAtTheAid;
+  ASSERT_TRUE(click(session, "ansiRunButton"));
+  // The run ends when the analyzer reports its sequence complete and the
+  // measuring window, closing, has read the results.
+  ASSERT_TRUE(waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
+      << said();
+
+  const std::vector<std::string> texts = boxes_.texts();
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.find("Could not communicate"), std::string::npos) << said();
+    EXPECT_EQ(text.find("still not leveled"), std::string::npos) << said();
+  }
+  EXPECT_FALSE(operatorAtTheAid.prompts.empty());
+  for (const std::string& target : operatorAtTheAid.targets) EXPECT_EQ(target, "37.5 dB");
+  const ansi::AnsiSession& values = ansi::ansiSession();
+  EXPECT_FLOAT_EQ(values.osplMax, 112.0f) << said();
+  EXPECT_EQ(values.osplMaxFrequency, 1600);
+  EXPECT_FLOAT_EQ(values.rtgTarget, 37.5f);
+
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = 6", test), 1);
+  ASSERT_TRUE(trigger(session, "mnuExit"));
+  ASSERT_FALSE(windows().isLoaded("NewANSIForm") && windows().find("NewANSIForm")->isVisible());
+
+  ansi::ansiSession() = ansi::AnsiSession{};
+  ASSERT_TRUE(openStoredAidTest(test)) << said();
+  ASSERT_TRUE(windows().isLoaded("NewANSIForm"));
+  EXPECT_FLOAT_EQ(ansi::ansiSession().osplMax, 112.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachModel, AnsiSessionRoad, ::testing::Values("KL82", "KL86", "Q3K", "Q5K", "Q9K"));
+
+}  // namespace
+}  // namespace orvalis::roads

@@ -1,0 +1,52 @@
+// The curve roads against yarvix-instrument run as its own program: the
+// response curves read from a KL82 and the directional test read from a Q5K,
+// each stored and opened again.
+#include "RoadFixture.h"
+#include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::windows;
+
+struct CurveRoad {
+  const char* name;
+  const char* model;
+  int launcherItem;
+  const char* window;
+  const char* get;
+  int storedKind;
+};
+void PrintTo(const CurveRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
+
+class CurveRoads : public RoadTest, public ::testing::WithParamInterface<CurveRoad> {};
+
+TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
+  const CurveRoad& c = GetParam();
+  auto analyzer = instrument(1, c.model);
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(c.launcherItem));
+  QWidget* window = windows().find(c.window);
+  ASSERT_NE(window, nullptr) << said();
+  const std::size_t before = boxes_.count();
+  ASSERT_TRUE(trigger(window, c.get));
+  for (std::size_t i = before; i < boxes_.count(); ++i)
+    EXPECT_EQ(boxes_.asked()[i].text.find("Could not"), std::string::npos) << said();
+  ASSERT_TRUE(trigger(window, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(countRows("SELECT TstTypeNo FROM Test WHERE TstCode = ?", test), c.storedKind);
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+  ASSERT_TRUE(openStoredAidTest(test)) << said();
+  ASSERT_NE(windows().find(c.window), nullptr) << said();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRoad, CurveRoads,
+                         ::testing::Values(CurveRoad{"Response", "KL82", 1, "ujohit2", "mnuGetCurves", 3},
+                                           CurveRoad{"Directional", "Q5K", 10, "CouplerDirectionalForm", "mnuGetTest", 21}),
+                         [](const ::testing::TestParamInfo<CurveRoad>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvalis::roads

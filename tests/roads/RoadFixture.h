@@ -1,0 +1,80 @@
+// A road test's set-up: the Qt application, a fresh program folder, a clock
+// that never waits, every COM port pointing nowhere until a road test starts
+// an instrument on it, and boxes answered and recorded. A communication
+// error is answered Cancel, so a road that cannot reach its instrument ends
+// and says so instead of asking again for ever.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <string>
+
+#include "RoadProgram.h"
+#include "coupler/CouplerTestState.h"
+#include "shell/Clock.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+#include "support/RoadInstrument.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::roads {
+
+class RoadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::qtApp();
+    QApplication::setQuitOnLastWindowClosed(false);
+    previousClock_ = setClock(&clock_);
+    // Each road starts as a fresh program does, also after another road in
+    // the same process.
+    shellState() = ShellState{};
+    shellTables() = ShellTables{};
+    couplerTestState() = CouplerTestState{};
+    for (int n = 1; n <= 9; ++n)
+      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").c_str(), 1);
+    boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    letEventsRun();
+    for (int n = 1; n <= 9; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
+    setClock(previousClock_);
+  }
+
+  // The program started at its main menu on a fresh folder with one client
+  // and one aid, the instruments on the given ports.
+  void start(int analyzerCom = 1, int audiometerCom = 1) {
+    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_, analyzerCom, audiometerCom), "");
+    ASSERT_EQ(startAtTheMainMenu(), "");
+  }
+
+  // An instrument of its own, as a person starts it.
+  std::unique_ptr<testing::RoadInstrument> instrument(int com, const std::string& model,
+                                                      const std::vector<std::string>& options = {}) {
+    auto road = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, com, model, options);
+    EXPECT_TRUE(road->started()) << model << " did not start";
+    return road;
+  }
+
+  // What the boxes said, for a failed expectation.
+  std::string said() const {
+    std::string all;
+    for (const std::string& t : boxes_.texts()) all += "[" + t + "] ";
+    return all;
+  }
+
+  testing::TempProgramFolder folder_;
+  ManualClock clock_;
+  ScriptedMessageBoxes boxes_;
+  RoadOffice office_;
+
+ private:
+  Clock* previousClock_ = nullptr;
+};
+
+}  // namespace orvalis::roads

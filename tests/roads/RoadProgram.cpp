@@ -1,0 +1,211 @@
+#include "RoadProgram.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <chrono>
+#include <cstdlib>
+
+#include "ProgramWindows.h"
+#include "coupler/CouplerTestState.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/IniSettings.h"
+#include "shell/SettingsSections.h"
+#include "shell/ShellState.h"
+#include "shell/startup/StartUpSequence.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "shell/windows/FormMain1.h"
+#include "shell/windows/ProgramStart.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+#include "testmenu/windows/LauncherWindow.h"
+
+namespace orvalis::roads {
+
+using ui::findControl;
+using ui::windows;
+
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office, int analyzerCom,
+                                 int audiometerCom) {
+  ::setenv("ORVALIS_HOME", folder.c_str(), 1);
+  setProgramIdentity(folder);
+  std::string error;
+  if (!orvalis::prepareProgramFolder(folder, error)) return error;
+  const std::string ini = shellState().settingsFilePath;
+  WriteIniValue(ini, sections::kComPorts, "Analyzer Port", static_cast<long long>(analyzerCom));
+  WriteIniValue(ini, sections::kComPorts, "Audiometer Port", static_cast<long long>(audiometerCom));
+  try {
+    auto db = jet::Connection::openFile((folder / "Orvalis0.mdb").string());
+    office.client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"},
+                                          {"CliBirthDate", "1950-03-04"}, {"CliDel", 0}});
+    const std::int64_t maker = db->insert("Manufacturer", {{"ManName", "Acme"}});
+    const std::int64_t model =
+        db->insert("HearingAid", {{"ManCode", maker}, {"AidModel", "M1"}, {"AidType", "BTE"}});
+    office.aid = db->insert("CliAid", {{"CliCode", office.client}, {"AidCode", model}, {"AidSerialNo", "123"},
+                                       {"AidEar", "R"}});
+  } catch (const std::exception& e) {
+    return std::string("the office database: ") + e.what();
+  }
+  return {};
+}
+
+void letEventsRun() {
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+std::string startAtTheMainMenu() {
+  registerProgramWindows();
+  registerExitResets();
+  if (!ui::startProgram()) return "the program did not start";
+  auto* menu = dynamic_cast<ui::FormMain1*>(windows().find(ui::kMainMenuWindow));
+  if (!menu) return "no main menu after the start";
+  menu->Timer1_Timer();
+  letEventsRun();
+  return menu->isVisible() ? std::string() : std::string("the main menu is not shown");
+}
+
+bool trigger(QWidget* window, const char* control) {
+  if (!window) return false;
+  auto* action = findControl<QAction>(window, control);
+  if (!action) return false;
+  action->trigger();
+  letEventsRun();
+  return true;
+}
+
+bool click(QWidget* window, const char* control) {
+  if (!window) return false;
+  auto* button = findControl<QAbstractButton>(window, control);
+  if (!button) return false;
+  button->click();
+  letEventsRun();
+  return true;
+}
+
+QWidget* openTestMenuOnAid(const RoadOffice& office) {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand2")) return nullptr;
+  QWidget* menu = windows().find("frmujotest");
+  if (!menu) return nullptr;
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(2, office.aid);
+  if (row < 0) return nullptr;
+  state.aidOutline.select(row);
+  return menu;
+}
+
+bool newAidTest(int launcherItem) {
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  auto* launcher = dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"));
+  if (!launcher) return false;
+  launcher->TestOptions(launcherItem);
+  letEventsRun();
+  return true;
+}
+
+QWidget* openTestMenuOnClient(const RoadOffice& office) {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand2")) return nullptr;
+  QWidget* menu = windows().find("frmujotest");
+  if (!menu) return nullptr;
+  auto& state = navigator::testMenuState();
+  const int row = state.clientOutline.find(2, office.client);
+  if (row < 0) return nullptr;
+  state.clientOutline.select(row);
+  navigator::runTestMenuCommand("open", 0);
+  letEventsRun();
+  return menu;
+}
+
+bool newClientTest(const char* item) {
+  navigator::runTestMenuCommand("new", 0);
+  letEventsRun();
+  return trigger(windows().find("NewCliTestFrm"), item);
+}
+
+bool openStoredClientTest(std::int64_t test) {
+  auto& state = navigator::testMenuState();
+  // A client's aids and tests share the level; the test's line says so.
+  int row = -1;
+  for (int i = 0; i < state.clientOutline.count() && row < 0; ++i) {
+    const navigator::OutlineLine line = state.clientOutline.line(i);
+    if (line.level == 3 && line.key == test && line.text.rfind("TEST", 0) == 0) row = i;
+  }
+  if (row < 0) return false;
+  state.clientOutline.select(row);
+  navigator::runTestMenuCommand("open", 0);
+  navigator::runTestMenuCommand("open", 0);
+  letEventsRun();
+  return true;
+}
+
+bool openStoredAidTest(std::int64_t test) {
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(3, test);
+  if (row < 0) return false;
+  state.aidOutline.select(row);
+  navigator::runTestMenuCommand("open", 1);
+  navigator::runTestMenuCommand("open", 1);
+  letEventsRun();
+  return true;
+}
+
+bool waitUntil(const std::function<bool()>& done, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return true;
+}
+
+long long countRows(const std::string& sql, std::int64_t key) {
+  return db::currentDatabase()->scalar(sql, {key}).asInteger();
+}
+
+std::int64_t runWindowIKindRoad(const RoadOffice& office, int launcherItem, int kind, std::string& failure) {
+  if (!openTestMenuOnAid(office)) {
+    failure = "the test menu did not open on the aid";
+    return 0;
+  }
+  // Window I comes up for an ACIC test; the ANSI item then makes the
+  // program's test kind its own, which window I's commands follow.
+  if (!newAidTest(5) || !windows().find("ujoansi2")) {
+    failure = "window I did not open";
+    return 0;
+  }
+  if (!newAidTest(launcherItem)) {
+    failure = "the launcher did not open again";
+    return 0;
+  }
+  if (couplerTestState().testState != kind) {
+    failure = "the test kind is " + std::to_string(couplerTestState().testState) + ", not " + std::to_string(kind);
+    return 0;
+  }
+  QWidget* window = windows().find("ujoansi2");
+  if (!trigger(window, "mnuGet") || !couplerTestState().testCapturedFlag) {
+    failure = "Get Current Test captured nothing";
+    return 0;
+  }
+  if (!trigger(window, "mnuSave")) {
+    failure = "window I has no Save";
+    return 0;
+  }
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  if (test <= 0 || countRows("SELECT COUNT(*) FROM Test WHERE TstCode = ? AND TstTypeNo = " + std::to_string(kind),
+                             test) != 1) {
+    failure = "no test of kind " + std::to_string(kind) + " was stored";
+    return 0;
+  }
+  return test;
+}
+
+std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
+  return runWindowIKindRoad(office, 4, 6, failure);
+}
+
+}  // namespace orvalis::roads

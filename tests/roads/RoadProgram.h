@@ -1,0 +1,74 @@
+// The assembled program as a person meets it, for the instrument roads: the
+// registrations main() makes, a program folder laid out as a first start
+// lays it out, one client with one hearing aid in the office database, and
+// the program started at its main menu. Each road then goes from the main
+// menu to the test menu and on as a person clicks.
+//
+// Used by the road tests and by orvalis-road-check, which takes a road
+// offscreen against an instrument started outside (run-with-orvalis.sh --check).
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace orvalis::roads {
+
+struct RoadOffice {
+  std::int64_t client = 0;
+  std::int64_t aid = 0;
+};
+
+// Lays out `folder` as the program folder (ORVALIS_HOME), puts one client
+// with one aid in its database, and writes the ports the instruments are on.
+// Empty on success, else what went wrong.
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office, int analyzerCom = 1,
+                                 int audiometerCom = 1);
+
+// main()'s registrations and start-up, ending at the main menu.
+std::string startAtTheMainMenu();
+
+// The main menu's Test button, then the aid's row: the test menu on the aid.
+QWidget* openTestMenuOnAid(const RoadOffice& office);
+// The test menu's New on the aid tab, then the launcher's item (1 based, as
+// its list shows them).
+bool newAidTest(int launcherItem);
+
+// Lets the program's queued work run, as the event loop does between clicks.
+void letEventsRun();
+
+// Triggers a window's menu item or tool button by its control name.
+bool trigger(QWidget* window, const char* control);
+bool click(QWidget* window, const char* control);
+
+// The ANSI S3.22-1996 road: the coupler window I (opened for an ACIC test),
+// the ANSI 96 launcher item that makes the program's test kind ANSI
+// S3.22-1996, window I's Get Current Test and Save. The stored test's code,
+// or 0 with `failure` saying why.
+std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure);
+// The same road for another ANSI kind: the launcher item that sets it (2
+// ANSI S3.22-1987, 4 ANSI S3.22-1996) and the kind stored.
+std::int64_t runWindowIKindRoad(const RoadOffice& office, int launcherItem, int kind, std::string& failure);
+
+// The main menu's Test button, then the client's row on the clients tab.
+QWidget* openTestMenuOnClient(const RoadOffice& office);
+// The clients tab's New, then the client tests window's item ("mnuAudio",
+// "mnuDSL").
+bool newClientTest(const char* item);
+// Opens a stored test of the client from the clients tab.
+bool openStoredClientTest(std::int64_t test);
+
+// Opens a stored test of the aid from the test menu: its row, then Open,
+// as a person double-clicks it. False when the row is not there.
+bool openStoredAidTest(std::int64_t test);
+
+// Lets events run until `done` holds or about `seconds` have passed (the
+// instruments answer in real time). Whether it held.
+bool waitUntil(const std::function<bool()>& done, int seconds = 60);
+
+// How many rows a query counts in the current office database.
+long long countRows(const std::string& sql, std::int64_t key);
+
+}  // namespace orvalis::roads
