@@ -244,8 +244,15 @@ TEST_F(ControlPanelWindowTest, TheFrontPanelComesBackAfterItsOwnExitAndMeasures)
     EXPECT_EQ(count(cmdSetRemoteControl, {1}), setUps + 1);
 
     frame->panel().tables.curveBuffer[0].fill(CurvePoint{});
-    const int reads = count(cmdReadCurve);
     auto* start = ui::findControl<QPushButton>(again, "CmdStart");
+    if (way.measuring) {
+      // The analyzer measured on after the panel's exit: this START stops it,
+      // with one closing pass that reads the curve.
+      const int before = count(cmdReadCurve);
+      start->click();
+      ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) > before && start->text() == "START"; }));
+    }
+    const int reads = count(cmdReadCurve);
     start->click();
     ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads + 1; }));
     EXPECT_EQ(start->text(), "STOP");
