@@ -423,6 +423,8 @@ void NewANSIForm::runCommand(const QString& key) {
   } else if (k == "exit") {
     close();
   } else {
+    // New stops a run in progress before anything else, as closing does.
+    if (k == "new" && ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
     ansi::runSessionCommand(screen_, k.toStdString());
   }
 }
