@@ -282,9 +282,7 @@ TEST_F(IecJisBlock, ResponseLimitRoundingAndTheRangeScan) {
 TEST_F(IecJisBlock, JisF1AndF2TakeALevelEqualToTheLimit) {
   CurveBuffer curves(3);
   for (int j = 0; j < 80; ++j) curves[2][static_cast<std::size_t>(j)] = {100.0 * (j + 1), 50.0};
-  std::optional<float> limit = 70.3f;
-  TestParamTable params;
-  ASSERT_TRUE(iecjis::calcJISRespLimit(limit, params));
+  const float limit = 70.3f;  // as the response limit is kept
   struct Case {
     double level;
     int f1, f2;
@@ -292,7 +290,7 @@ TEST_F(IecJisBlock, JisF1AndF2TakeALevelEqualToTheLimit) {
   for (const Case& k : {Case{70.3, 400, 400}, Case{70.29, 0, 0}}) {
     curves[2][3].level = k.level;  // 400 Hz
     int f1 = -1, f2 = -1;
-    EXPECT_TRUE(iecjis::calcJISF1F2(f1, f2, curves, *limit));
+    EXPECT_TRUE(iecjis::calcJISF1F2(f1, f2, curves, limit));
     EXPECT_EQ(f1, k.f1) << k.level;
     EXPECT_EQ(f2, k.f2) << k.level;
   }
