@@ -4,6 +4,9 @@
 // sequence with the block the simulator ships for it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+
 #include "Ansi96Fixture.h"
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
@@ -11,6 +14,7 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/windows/CouplerTestWindow.h"
 #include "link/InstrumentCommands.h"
+#include "reports/windows/PrnOptFrm.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
@@ -92,6 +96,35 @@ TEST_F(WindowICaptureAfterSave, ExitAsksAboutATestCapturedAfterASave) {
     boxes.clear();
     windows().unloadAll();
   }
+}
+
+// Print offers the report of the test the window shows, not of whatever kind
+// the program runs now.
+TEST_F(WindowICaptureAfterSave, PrintIsOfTheKindTheWindowShows) {
+  sim::setMenuState(*analyzer, {18, 0});
+  couplerTestState() = CouplerTestState{};
+  couplerTestState().testState = testStateAnsi96;
+  couplerTestState().newTestFlag = true;
+  ansi87::resetCouplerWindows();
+  ansi87::couplerWindows().clientCode = ann;
+  ansi87::couplerWindows().aidCode = aid;
+  auto* window = windows().load<ui::CouplerTestWindow>("ujoansi2");
+  ASSERT_NE(window, nullptr);
+  window->runAnsiCommand("get");
+  ASSERT_EQ(boxes.count(), 0u) << boxes.last().text;
+  couplerTestState().testState = testStateIec;  // another window's kind
+
+  std::int32_t offered = -1;
+  QTimer::singleShot(0, [&offered] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* options = qobject_cast<ui::PrnOptFrm*>(w); options && options->isVisible()) {
+        offered = options->state().testState;
+        options->reject();
+      }
+    }
+  });
+  window->runAnsiCommand("print");
+  EXPECT_EQ(offered, testStateAnsi96);
 }
 
 }  // namespace
