@@ -18,8 +18,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* communicationText = "Could not communicate with a Yarvix instrument.";
-constexpr const char* communicationTitle = "Communication Error";
 
 double word100(std::int16_t w) { return w / 100.0; }
 double round1(double v) { return roundHalfEven(v, 1); }
@@ -58,13 +56,7 @@ void oneValueBox(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
   }
 }
 
-bool boxAnswersRetry(const std::string& text) {
-  return messageBox(text, BoxButtons::RetryCancel | BoxIcon::Critical, communicationTitle) == BoxAnswer::Retry;
-}
-
 }  // namespace
-
-bool askCommunicationRetry() { return boxAnswersRetry(communicationText); }
 
 std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord) {
   for (;;) {
@@ -336,7 +328,7 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
         analyzerState = replyBuffer()[0];
         break;
       }
-      if (!boxAnswersRetry(communicationText)) return false;
+      if (!askCommunicationRetry()) return false;
     }
     state.analyzerState = analyzerState;
     state.analyzerSubState = replyBuffer()[1];

@@ -9,6 +9,8 @@
 // unsaved test that is still open is never lost.
 #pragma once
 
+#include "coupler/CommunicationRetry.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,10 +31,6 @@ struct Ansi87Inputs {
   std::int16_t analyzerState = 0;
   std::int16_t analyzerModel = -1;
 };
-
-// The box of a failed exchange with the analyzer: true when the operator
-// answers Retry.
-bool askCommunicationRetry();
 
 // Sends cmdReadTestData on `port` and reads the block, asking Retry/Cancel
 // while the exchange fails or the reply stops short of `highestWord`;

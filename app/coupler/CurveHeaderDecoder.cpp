@@ -48,12 +48,6 @@ std::optional<double> numericCode(const Value& code) {
   return std::nullopt;
 }
 
-bool isModel(std::int16_t model, std::initializer_list<std::int16_t> models) {
-  for (std::int16_t m : models)
-    if (m == model) return true;
-  return false;
-}
-
 void decodeSignalKind(Decoding& d, std::int16_t w0, std::int16_t w1) {
   const int mask = isModel(d.ctx.analyzerModel, {modelQ9K, modelQ2K}) ? 0x50 : 0x58;
   const int s = (w0 & 1) | (w1 & mask);

@@ -6,6 +6,7 @@
 #include "jet/Transaction.h"
 #include "shell/TextConversion.h"
 #include "coupler/StoredCurveInfo.h"
+#include "shell/helpers/NumberedError.h"
 
 namespace orvalis {
 
@@ -18,9 +19,6 @@ constexpr const char* hitCurveColumns[curveInfoFields] = {
     "HcSignalType", "HcDistStat", "HcInsitu", "HcRefMic", "HcSmooth", "HcEnv", "HcFiltering", "HcLevelStat",
     "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
     "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
-
-constexpr const char* headerColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
-                                          "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
 
 bool isNumberField(int field) {
   return field == 1 || field == 13 || (field >= 15 && field <= 22);
@@ -51,12 +49,12 @@ std::optional<double> cellNumber(const GridModel& grid, int row, int col) {
 std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::optional<std::int64_t> curType,
                               const char* xTitle, const char* yTitle, const std::string& xMeas,
                               const std::string& yMeas, const CurveHeaderWords* header) {
-  std::vector<Field> fields{{"TstCode", tstCode},      {"CurRef", "0"},       {"CurXTitle", xTitle},
+  std::vector<Field> fields{{"TstCode", tstCode},      {"CurRef", 0},         {"CurXTitle", xTitle},
                             {"CurYTitle", yTitle},     {"CurXMeas", xMeas},  {"CurYMeas", yMeas},
                             {"CurOther", ""},          {"CurComment", ""},   {"CurDel", false}};
   if (curType) fields.push_back({"CurType", *curType});
   if (header) {
-    for (int i = 0; i < 8; ++i) fields.push_back({headerColumns[i], static_cast<int>((*header)[static_cast<std::size_t>(i)])});
+    for (int i = 0; i < 8; ++i) fields.push_back({curveHeaderColumns[i], static_cast<int>((*header)[static_cast<std::size_t>(i)])});
   }
   return db.insert("CurveParam", fields);
 }
@@ -217,7 +215,7 @@ std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tst
     if (!r["CurType"].isNull()) curve.curType = r["CurType"].asInteger();
     curve.cType = r["CType"].asText();
     for (int i = 0; i < 8; ++i)
-      curve.header[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(r[headerColumns[i]].asInteger(0));
+      curve.header[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(r[curveHeaderColumns[i]].asInteger(0));
     for (const jet::Row& p : db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? "
                                       "ORDER BY CurCode, CurDatXVal",
                                       {curve.curCode})) {
@@ -238,6 +236,27 @@ std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tst
       if (!hit.empty()) curve.hitCurve = hit.front();
     }
     curves.push_back(std::move(curve));
+  }
+  return curves;
+}
+
+WindowCurves readWindowCurves(jet::Connection& db, std::int64_t tstCode, std::optional<std::int16_t> skipDetailsOf,
+                              int graphCurveBoxes, const std::function<StoredCurveRole(std::int64_t curType)>& roleOf) {
+  constexpr long subscriptOutOfRange = 9;
+  WindowCurves curves;
+  for (StoredCurve& curve : readCouplerCurves(db, tstCode, skipDetailsOf)) {
+    ++curves.total;
+    switch (roleOf(curve.curType.value_or(0))) {
+      case StoredCurveRole::Graph:
+        if (static_cast<int>(curves.graph.size()) >= graphCurveBoxes ||
+            curve.points.size() > static_cast<std::size_t>(curvePointSlots) ||
+            curve.distortion.size() > static_cast<std::size_t>(distortionPointSlots))
+          throw NumberedError(subscriptOutOfRange, "Subscript out of range");
+        curves.graph.push_back(std::move(curve));
+        break;
+      case StoredCurveRole::InputOutput: curves.inputOutput.push_back(std::move(curve)); break;
+      case StoredCurveRole::Other: break;
+    }
   }
   return curves;
 }

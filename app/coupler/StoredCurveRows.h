@@ -18,6 +18,11 @@
 
 namespace orvalis {
 
+// The CurveParam columns of a curve's eight header words, in word order.
+// Every writer and reader of stored curves names them from here.
+inline constexpr const char* curveHeaderColumns[8] = {"curfxflag0",  "CurFxFlag1",      "CurFxtime0", "CurFxtime1",
+                                                      "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS",   "CurFxNoiseRed"};
+
 // How one kind of coupler test stores its curves.
 struct CurveSaverKind {
   std::int16_t ioCurveType = 80;        // CurType of the input/output curve
@@ -103,6 +108,27 @@ struct StoredCurve {
 // without distortion points and header codes.
 std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,
                                            std::optional<std::int16_t> skipDetailsOf = std::nullopt);
+
+// Where a test window puts a stored curve, by its CurType.
+enum class StoredCurveRole { Graph, InputOutput, Other };
+
+// The curves of a stored test as a test window takes them, in CurType order:
+// the graph curves (numbered 1, 2, ... by their place here) and the
+// input/output curves apart; `total` counts every stored curve.
+struct WindowCurves {
+  std::vector<StoredCurve> graph;
+  std::vector<StoredCurve> inputOutput;
+  int total = 0;
+};
+
+// Reads the curves of test `tstCode` for a window with `graphCurveBoxes`
+// curve boxes. A test with more graph curves than that, or a curve with more
+// points than the curve buffer or more distortion points than the distortion
+// grid holds, is damaged: the read throws a numbered "Subscript out of range"
+// error (9) before the window shows any of it, and the opener reports it in
+// its failure box.
+WindowCurves readWindowCurves(jet::Connection& db, std::int64_t tstCode, std::optional<std::int16_t> skipDetailsOf,
+                              int graphCurveBoxes, const std::function<StoredCurveRole(std::int64_t curType)>& roleOf);
 
 // Fills the tables from a stored test: curves numbered 1, 2, ... in CurType
 // order, the curve buffer from their points, the header table from their

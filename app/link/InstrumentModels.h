@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace orvalis {
@@ -32,6 +33,13 @@ inline constexpr InstrumentModelCode modelAU49 = 102;
 
 // The Q9K counts as a Q9K only from this software version on.
 inline constexpr int minimumQ9KVersion = 2;
+
+// True when `code` is one of `models`.
+inline bool isModel(InstrumentModelCode code, std::initializer_list<InstrumentModelCode> models) {
+  for (InstrumentModelCode m : models)
+    if (m == code) return true;
+  return false;
+}
 
 inline bool isAudiometerModel(InstrumentModelCode code) {
   return code == modelAU47 || code == modelAU49 || code == modelUnsupportedAudiometer;

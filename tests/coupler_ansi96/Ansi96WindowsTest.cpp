@@ -182,6 +182,29 @@ TEST_F(Ansi96Windows, AStoredTestWithGapsOpensFully) {
   EXPECT_EQ(ansi87::couplerWindows().dataWindow.list2.size(), 3u);
 }
 
+// A damaged stored test with more graph curves than window I has boxes (7
+// against 5) opens with the opener's failure box; the window stays usable.
+TEST_F(Ansi96Windows, AStoredTestWithMoreGraphCurvesThanBoxesIsRefused) {
+  ui::CouplerTestWindow* window = windowI();
+  window->runAnsiCommand("get");
+  window->runAnsiCommand("save");
+  ASSERT_EQ(rows("SELECT COUNT(*) FROM Test"), 1);
+  const std::int64_t tst = office->db->scalar("SELECT TstCode FROM Test").asInteger();
+  for (int i = 0; i < 4; ++i)
+    office->db->execute("INSERT INTO CurveParam (TstCode, CurType, CurDel) VALUES (?, 77, 0)", {tst});
+  ASSERT_EQ(rows("SELECT COUNT(*) FROM CurveParam WHERE CurType BETWEEN 76 AND 78"), 7);
+  EXPECT_TRUE(window->exitTestScreen());
+  couplerTestState().newTestFlag = false;
+  navigator::testMenuState().currentTestCode = tst;
+  ansi87::resetCouplerWindows();
+  window = windowI();
+  ASSERT_NE(window, nullptr);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text.rfind("Ansi96OpenError: ", 0), 0u) << boxes.last().text;
+  window->runAnsiCommand("dataview");
+  EXPECT_TRUE(window->exitTestScreen());
+}
+
 TEST_F(Ansi96Windows, AFailedSaveStoresNothingAndExitAsks) {
   ui::CouplerTestWindow* window = windowI();
   window->runAnsiCommand("get");

@@ -367,6 +367,27 @@ TEST_F(AnsiFetch, GetReadsTheBlockIntoTheSession) {
   EXPECT_EQ(displayed, 1);
 }
 
+// The read at the end of a run starts from the values the session holds, so
+// a value the block leaves unwritten (-32768 for the response limit) stays;
+// Get starts from cleared values.
+TEST_F(AnsiFetch, TheRunsReadKeepsWhatTheBlockLeavesAndGetStartsClean) {
+  sim::InstrumentSimulator& s = kl82InSequence(18);
+  std::vector<std::int16_t> block(1001, 0);
+  block[102] = 11050;
+  block[192] = -32768;
+  sim::setTestData(s, block);
+  AnsiSession& session = ansiSession();
+  session.ansiType = ansi1996;
+  session.responseLimit = 42.5f;
+  identifySessionAnalyzer();
+  ASSERT_TRUE(Ansi96Communication(false));
+  EXPECT_FLOAT_EQ(session.hfaOspl90, 110.5f);
+  EXPECT_FLOAT_EQ(session.responseLimit, 42.5f);
+  getANSITestNew();
+  EXPECT_FLOAT_EQ(session.responseLimit, -999.0f);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(AnsiFetch, TheWrongSequenceChangesNothing) {
   kl82InSequence(18);
   AnsiSession& session = ansiSession();

@@ -132,6 +132,20 @@ TEST_F(AnsiSessionStore, ASavedSessionIsOneTestAndOpensAgain) {
             "left ear, new tubing");
 }
 
+// The operator column holds 50 characters: a longer name is cut by
+// characters, never inside one (each "é" is two bytes), in the session too.
+TEST_F(AnsiSessionStore, ALongOperatorNameIsCutToFiftyWholeCharacters) {
+  measure();
+  std::string sixty, fifty;
+  for (int i = 0; i < 60; ++i) sixty += "é";
+  for (int i = 0; i < 50; ++i) fifty += "é";
+  ansiSession().operatorName = sixty;
+  ASSERT_TRUE(saveANSISession());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(db->query("SELECT TstUser FROM Test WHERE TstCode = ?", {tst}).front().at(0).asText(), fifty);
+  EXPECT_EQ(ansiSession().operatorName, fifty);
+}
+
 TEST_F(AnsiSessionStore, AFailedSaveLeavesNoRowAndTheSessionUnchanged) {
   measure();
   // The fifth curve row of any test is refused.

@@ -4,6 +4,8 @@
 // both tabs with curves.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -259,8 +261,9 @@ TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
   auto& outline = navigator::testMenuState().aidOutline;
   const int line = outline.find(3, tst);
   ASSERT_GE(line, 0);
-  window->screen().sessionChanged = false;
+  // The stored session holds nothing unsaved: closing asks nothing.
   ASSERT_TRUE(window->close());
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   windows().unloadAll();
 
   // Opening the stored test from the aid's outline shows it again.
@@ -335,7 +338,12 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   ASSERT_GT(tst, 0);
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid) +
                          " AND TstTypeNo = 6"), 1);
-  window->screen().sessionChanged = false;
+  // New after Save asks nothing and stores no second test.
+  EXPECT_FALSE(window->getSessionChanged());
+  findControl<QAction>(window, "mnuNew")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test WHERE CliAidCode = " + std::to_string(aid) +
+                         " AND TstTypeNo = 6"), 1);
   ASSERT_TRUE(window->close());
   windows().unloadAll();
 
@@ -403,6 +411,212 @@ TEST_F(AnsiSessionWindow, TheMeasuringWindowPollsAndCancelReadsNothing) {
   EXPECT_EQ(redraws, 1);
   EXPECT_EQ(ansi::ansiSession().hfaOspl90, before);  // no results were read
   ansi::ansiSessionHooks().displayANSITest = nullptr;
+}
+
+
+// The operator at the prompt: answers each prompt as it comes, or does
+// something else once at the first one.
+class OperatorAtThePrompt {
+ public:
+  explicit OperatorAtThePrompt(std::function<void()> atFirstPrompt = {}) : atFirst_(std::move(atFirstPrompt)) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* prompt = qobject_cast<ui::ANSIMessagesFrm*>(w);
+        if (!prompt || !prompt->isVisible()) continue;
+        ++prompts;
+        if (atFirst_) {
+          // Once only: what happens next is the road's business.
+          auto act = std::move(atFirst_);
+          atFirst_ = nullptr;
+          act();
+          return;
+        }
+        auto* live = findControl<QPushButton>(prompt, "cmdLiveContinue");
+        (live && !live->isHidden() ? live : findControl<QPushButton>(prompt, "cmdLiveContinueNoAct"))->click();
+      }
+    });
+    timer_.start();
+  }
+  int prompts = 0;
+
+ private:
+  QTimer timer_;
+  std::function<void()> atFirst_;
+};
+
+ui::ujoTestMesNew* measuringWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* m = qobject_cast<ui::ujoTestMesNew*>(w); m && m->isVisible()) return m;
+  return nullptr;
+}
+
+// Lets the run go on until its measuring window has closed and gone.
+bool waitForTheRunToEnd() {
+  QDeadlineTimer patience(60000);  // the run's own polls on a loaded machine
+  while (ansi::measuringWindowOpen() && !patience.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return !ansi::measuringWindowOpen();
+}
+
+bool noMeasuringWindowLeft() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<ui::ujoTestMesNew*>(w) || qobject_cast<ui::ANSIMessagesFrm*>(w)) return false;
+  return true;
+}
+
+// Run on an analyzer that is not leveled: every answer to the leveling
+// questions that does not go on leaves the window as it was, with no run.
+TEST_F(AnsiSessionWindow, RunRefusedAtTheLevelingQuestionsStartsNothing) {
+  struct Case {
+    const char* name;
+    std::vector<BoxAnswer> answers;
+    std::vector<std::string> asked;
+  };
+  const Case cases[] = {
+      {"Cancel at the first question", {BoxAnswer::Cancel},
+       {"Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?"}},
+      {"Yes, and No when the leveling did not help", {BoxAnswer::Yes, BoxAnswer::No},
+       {"Analyzer is not leveled! Do you want to level the analyzer before starting the measurements?",
+        "Analyzer is still not leveled! Do you want to continue the measurements?"}},
+  };
+  sim::InstrumentSimulator& s = analyzerWithResult();
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {2});
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    for (BoxAnswer a : c.answers) boxes.thenAnswer(a);
+    findControl<QPushButton>(window, "ansiRunButton")->click();
+    EXPECT_FALSE(ansi::measuringWindowOpen());
+    EXPECT_TRUE(noMeasuringWindowLeft());
+    EXPECT_EQ(boxes.texts(), c.asked);
+    EXPECT_EQ(text(window, "AnsiHFA"), "");
+  }
+}
+
+// Every way out of a running measurement, taken while the operator's first
+// prompt is up (the prompt waits in an event loop of its own): the program
+// lives, nothing is read or stored, the session window stays usable and Run
+// runs again.
+TEST_F(AnsiSessionWindow, EveryWayOutOfTheRunLeavesTheWindowUsable) {
+  struct Case {
+    const char* name;
+    std::function<void()> wayOut;
+  };
+  const Case cases[] = {
+      {"the measuring window's Cancel",
+       [] { findControl<QPushButton>(measuringWindow(), "SSCommand1")->click(); }},
+      {"Escape on the measuring window", [] { measuringWindow()->reject(); }},
+      {"the measuring window closed", [] { measuringWindow()->close(); }},
+  };
+  sim::InstrumentSimulator& s = analyzerWithResult();
+  sim::installLiveValues(s);
+  sim::setLiveValues(s, {2300});
+  // Not leveled: the operator answers No and measures all the same.
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {2});
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  QPointer<ui::NewANSIForm> alive = window;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::No);
+    OperatorAtThePrompt operatorAtThePrompt(c.wayOut);
+    findControl<QPushButton>(window, "ansiRunButton")->click();
+    ASSERT_TRUE(ansi::measuringWindowOpen()) << ::testing::PrintToString(boxes.texts());
+    ASSERT_TRUE(waitForTheRunToEnd());
+    EXPECT_EQ(operatorAtThePrompt.prompts, 1);
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(noMeasuringWindowLeft());
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{
+                                 "Analyzer is not leveled! Do you want to level the analyzer before starting the "
+                                 "measurements?",
+                                 "ANSI test measurement has been canceled."}));
+    EXPECT_EQ(text(window, "AnsiHFA"), "");  // nothing was read
+    EXPECT_TRUE(ansi::ansiSession().measurementsCleared);
+  }
+
+  // The window runs again, to the end this time, and shows what was measured.
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
+  {
+    OperatorAtThePrompt operatorAtThePrompt;
+    findControl<QPushButton>(window, "ansiRunButton")->click();
+    ASSERT_TRUE(ansi::measuringWindowOpen());
+    ASSERT_TRUE(waitForTheRunToEnd());
+    EXPECT_EQ(operatorAtThePrompt.prompts, 3);
+  }
+  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+}
+
+// Closing the session window while its run waits at a prompt stops the run
+// first, then asks about the session as any close does.
+TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
+  sim::InstrumentSimulator& s = analyzerWithResult();
+  sim::installLiveValues(s);
+  sim::setLiveValues(s, {2300});
+  sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadLevelStatus), {1});
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  QPointer<ui::NewANSIForm> session = window;
+  bool closed = false;
+  boxes.alwaysAnswer("Do you want to save the new test?", BoxAnswer::No);
+  OperatorAtThePrompt operatorAtThePrompt([&] { closed = session->close(); });
+  findControl<QPushButton>(window, "ansiRunButton")->click();
+  ASSERT_TRUE(waitForTheRunToEnd());
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(noMeasuringWindowLeft());
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"ANSI test measurement has been canceled.",
+                                                     "Do you want to save the new test?"}));
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+  EXPECT_FALSE(windows().isLoaded("NewANSIForm"));
+}
+
+// A session with an unsaved result asks before the launcher starts one for
+// another aid: Cancel keeps it, No drops it, and the window then names the
+// new client and aid.
+TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt) {
+  analyzerWithResult();
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  findControl<QPushButton>(window, "ansiGetButton")->click();
+  ASSERT_TRUE(window->getSessionChanged());
+  ASSERT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+
+  const std::int64_t bob = office->client("Bob", "Ray");
+  const std::int64_t bobsAid = office->aid(bob, office->model(office->maker("Brill"), "B2"), "777", "L");
+  auto launchFor = [&](std::int64_t client, std::int64_t clientAid) {
+    ui::openTestMenu(client, clientAid);
+    navigator::testMenuState().aidOutline.select(1);
+    navigator::runTestMenuCommand("new", 1);
+    dynamic_cast<ui::LauncherWindow*>(windows().find("HitTest2"))->TestOptions(4);
+  };
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Cancel);
+  launchFor(bob, bobsAid);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Do you want to save the new test?");
+  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(ansi::ansiSession().clientAidCode, aid);
+  EXPECT_EQ(window->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Ann Lee");
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
+  launchFor(bob, bobsAid);
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Do you want to save the new test?"});
+  auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(ansi::ansiSession().clientAidCode, bobsAid);
+  EXPECT_FALSE(again->getSessionChanged());
+  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Bob Ray");
+  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
 }
 
 }  // namespace

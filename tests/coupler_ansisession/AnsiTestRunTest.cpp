@@ -184,6 +184,27 @@ TEST(AnsiTestRun, CancelInsideTheSequenceLeavesTheStep) {
   EXPECT_TRUE(idle.sent.empty());
 }
 
+// Cancel taken while a step's prompt is up: the step's words are not handed
+// over when the prompt returns; only the stop of Cancel reaches the analyzer.
+TEST(AnsiTestRun, CancelWhileAPromptIsUpSendsNothingMore) {
+  ScriptedMessageBoxes boxes;
+  ScriptedAnalyzer analyzer;
+  analyzer.state = 18;
+  analyzer.subState = 1;
+  AnsiTestRun run(analyzer, 18, ansi1996, aidAgc, false, modelKL82);
+  int prompts = 0;
+  run.showPrompt = [&](const AnsiPrompt&) {
+    ++prompts;
+    run.cancel();
+  };
+  EXPECT_EQ(run.tick(), RunTick::Continue);
+  EXPECT_EQ(prompts, 1);
+  using P = std::pair<std::int16_t, std::int16_t>;
+  EXPECT_EQ(analyzer.sent, (std::vector<P>{{18, -1}}));
+  EXPECT_EQ(run.tick(), RunTick::Continue);
+  EXPECT_EQ(analyzer.sent.size(), 1u);
+}
+
 TEST(AnsiTestRun, AFailingHandOverAsksRetryOrCancel) {
   ScriptedMessageBoxes boxes;
   ScriptedAnalyzer analyzer;

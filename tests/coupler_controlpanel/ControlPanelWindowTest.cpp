@@ -3,6 +3,8 @@
 // the grids it fills, and what closing the frame sends.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QApplication>
@@ -195,6 +197,71 @@ TEST_F(ControlPanelWindowTest, TheViewMenuSwitchesBetweenGraphAndData) {
   QKeyEvent f10(QEvent::KeyRelease, Qt::Key_F10, Qt::NoModifier);
   QApplication::sendEvent(frame->frontPanel(), &f10);
   EXPECT_TRUE(subOf("CPanelFrm2")->isMinimized());
+}
+
+// The front panel's own Exit (its button, E, keypad 5), then View > Show
+// Control Panel: a new front panel loads with its whole set-up, and START
+// measures. Also after an Exit in the middle of a measuring loop.
+TEST_F(ControlPanelWindowTest, TheFrontPanelComesBackAfterItsOwnExitAndMeasures) {
+  struct Way {
+    const char* name;
+    bool measuring;
+    std::function<void(ui::CPanelfrm*)> exit;
+  };
+  const auto key = [](int qtKey, Qt::KeyboardModifiers modifiers) {
+    return [qtKey, modifiers](ui::CPanelfrm* panel) {
+      QKeyEvent release(QEvent::KeyRelease, qtKey, modifiers);
+      QApplication::sendEvent(panel, &release);
+    };
+  };
+  const Way ways[] = {
+      {"the Exit button", false, [](ui::CPanelfrm* p) { ui::findControl<QPushButton>(p, "cmdexit2")->click(); }},
+      {"the E key", false, key(Qt::Key_E, Qt::NoModifier)},
+      {"keypad 5", false, key(Qt::Key_5, Qt::KeypadModifier)},
+      {"E while measuring", true, key(Qt::Key_E, Qt::NoModifier)},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ui::CPanelMDI* frame = ui::openControlPanelWindow();
+    ASSERT_NE(frame, nullptr);
+    ui::CPanelfrm* first = frame->frontPanel();
+    ASSERT_NE(first, nullptr);
+    if (way.measuring) {
+      ui::findControl<QPushButton>(first, "CmdStart")->click();
+      const int reads = count(cmdReadCurve);
+      ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads + 1; }));
+    }
+    const int setUps = count(cmdSetRemoteControl, {1});
+    way.exit(first);
+    EXPECT_EQ(packets(*sim_).back(), cmd(cmdSetRemoteControl, {0}));
+
+    // Straight away, before the closed panel is gone from memory.
+    ui::findControl<QAction>(frame, "mnu_showcp")->trigger();
+    ui::CPanelfrm* again = frame->frontPanel();
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, first);
+    EXPECT_TRUE(again->isVisible());
+    EXPECT_EQ(count(cmdSetRemoteControl, {1}), setUps + 1);
+
+    frame->panel().tables.curveBuffer[0].fill(CurvePoint{});
+    auto* start = ui::findControl<QPushButton>(again, "CmdStart");
+    if (way.measuring) {
+      // The analyzer measured on after the panel's exit: this START stops it,
+      // with one closing pass that reads the curve.
+      const int before = count(cmdReadCurve);
+      start->click();
+      ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) > before && start->text() == "START"; }));
+    }
+    const int reads = count(cmdReadCurve);
+    start->click();
+    ASSERT_TRUE(waitFor([&] { return count(cmdReadCurve) > reads + 1; }));
+    EXPECT_EQ(start->text(), "STOP");
+    EXPECT_TRUE(frame->panel().tables.curveBuffer[0][0].level.has_value());
+    start->click();
+    ASSERT_TRUE(waitFor([&] { return start->text() == "START"; }));
+    ui::windows().unload("CPanelMDI");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 }
 
 TEST(ControlPanelKeys, QtKeysMapToThePanelsKeyCodes) {

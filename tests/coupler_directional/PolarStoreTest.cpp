@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "coupler/directional/PolarTestStore.h"
+#include "ansisession/AnsiSession.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/Clock.h"
@@ -40,7 +41,7 @@ class PolarStore : public ::testing::Test {
     c.isEmpty = false;
     c.isGain = true;
     c.resolution = 25;
-    c.anglePoints[3] = {90, 97.25f};
+    c.anglePoints[3] = {90, 98.88f};
     c.anglePoints[1] = {45, -3.5f};
     c.anglePoints[0] = {10, kNoValueSingle};  // no output: not stored
     PolarDifference& d = session.polarDifferences[1];
@@ -64,17 +65,27 @@ class PolarStore : public ::testing::Test {
 
 TEST_F(PolarStore, AMeasuredTestIsStoredAndReadBackInAngleOrder) {
   measure();
-  owner.operatorName = std::string(61, 'o');
+  // The test is the ANSI session operator's; a name too long for the column
+  // is cut to 50 whole characters, in the session too.
+  std::string sixty;
+  for (int i = 0; i < 60; ++i) sixty += "é";
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "é";
+  ansi::ansiSession().operatorName = sixty;
+  owner.operatorName.clear();
   const std::int64_t tst = savePolarTestSession(session, owner);
   ASSERT_GT(tst, 0);
   EXPECT_EQ(session.STATE, kStateStored);
-  EXPECT_EQ(owner.operatorName.size(), 50u);
+  EXPECT_EQ(owner.operatorName, fifty);
+  EXPECT_EQ(ansi::ansiSession().operatorName, fifty);
   EXPECT_EQ(count("PolarTestCurves"), 1);
   EXPECT_EQ(count("PolarTestCurveData"), 2);
   EXPECT_EQ(count("PolarTestDifferenceData"), 2);
   const auto test = db->query("SELECT * FROM Test WHERE TstCode = ?", {tst}).front();
   EXPECT_EQ(test["TstTypeNo"].asInteger(), 21);
-  EXPECT_EQ(test["TstUser"].asText(), std::string(50, 'o'));
+  EXPECT_EQ(test["TstUser"].asText(), fifty);
+  // Outputs are stored as the window shows them.
+  EXPECT_EQ(db->scalar("SELECT Output FROM PolarTestCurveData WHERE Angle = 90").asReal(), 98.88);
   EXPECT_EQ(test["CliAidCode"].asInteger(), aidCode);
   EXPECT_EQ(test["CliCode"].asInteger(), owner.clientCode);
   EXPECT_EQ(test["TstDate"].asText(), "2026-03-04");
@@ -92,7 +103,7 @@ TEST_F(PolarStore, AMeasuredTestIsStoredAndReadBackInAngleOrder) {
   EXPECT_EQ(c.anglePoints[0].Angle, 45);
   EXPECT_FLOAT_EQ(c.anglePoints[0].output, -3.5f);
   EXPECT_EQ(c.anglePoints[1].Angle, 90);
-  EXPECT_FLOAT_EQ(c.anglePoints[1].output, 97.25f);
+  EXPECT_FLOAT_EQ(c.anglePoints[1].output, 98.88f);
   EXPECT_FALSE(c.anglePoints[2].present());
   EXPECT_EQ(read.polarDifferences[1].frequencyPoints[0].Frequency, 400);
   EXPECT_EQ(read.polarDifferences[1].frequencyPoints[1].Frequency, 700);

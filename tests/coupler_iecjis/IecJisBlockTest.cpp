@@ -276,6 +276,26 @@ TEST_F(IecJisBlock, ResponseLimitRoundingAndTheRangeScan) {
   }
 }
 
+// A level equal to the limit counts, though the level is held as a double and
+// the limit in single precision (70.3 is not 70.3f); a level just below it
+// does not.
+TEST_F(IecJisBlock, JisF1AndF2TakeALevelEqualToTheLimit) {
+  CurveBuffer curves(3);
+  for (int j = 0; j < 80; ++j) curves[2][static_cast<std::size_t>(j)] = {100.0 * (j + 1), 50.0};
+  const float limit = 70.3f;  // as the response limit is kept
+  struct Case {
+    double level;
+    int f1, f2;
+  };
+  for (const Case& k : {Case{70.3, 400, 400}, Case{70.29, 0, 0}}) {
+    curves[2][3].level = k.level;  // 400 Hz
+    int f1 = -1, f2 = -1;
+    EXPECT_TRUE(iecjis::calcJISF1F2(f1, f2, curves, limit));
+    EXPECT_EQ(f1, k.f1) << k.level;
+    EXPECT_EQ(f2, k.f2) << k.level;
+  }
+}
+
 TEST_F(IecJisBlock, BlocksOfAnotherKindAreRefused) {
   struct Case {
     std::int32_t kind;

@@ -239,6 +239,19 @@ TEST_F(ResponseTestTest, CentringPutsThePeakUnderTheTop) {
   }
 }
 
+// The highest level is sought over all 80 points: a peak at the last one
+// (8000 Hz) is centred like any other.
+TEST_F(ResponseTestTest, CentringFindsAPeakAtTheLastPoint) {
+  response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aidA);
+  ResponseTest& w = responseWindow();
+  for (int j = 0; j < curvePointSlots; ++j) w.tables.curveBuffer[0][static_cast<std::size_t>(j)] = {100.0 * (j + 1), 20.0};
+  w.tables.curveBuffer[0][curvePointSlots - 1].level = 35.0;
+  w.graph.vsbGraph.value = 7;
+  w.selectedSlot = 0;
+  response::centerOnGraph(w);
+  EXPECT_EQ(w.graph.vsbGraph.value, 40);
+}
+
 TEST_F(ResponseTestTest, NewAndExitWithUnsavedCurvesAskAndCancelKeepsAll) {
   const std::int64_t source = office.test(ann, aidB, 3, "2024-01-01", "09:00:00");
   const std::int64_t c = curve(source, 10, "a", "", {{500, 40}});

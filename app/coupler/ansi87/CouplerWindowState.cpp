@@ -60,6 +60,14 @@ void resetCouplerWindows() {
   FLoad1ujoremhit(cw.dataWindow, couplerTestState().tables, couplerTestState().testState);
 }
 
+void takeCapturedTest(CouplerWindows& cw, std::int32_t kind) {
+  CouplerTestState& state = couplerTestState();
+  cw.shownKind = kind;
+  cw.testSavedFlag = false;
+  state.newTestFlag = true;
+  state.testCapturedFlag = true;
+}
+
 void loadCurveBoxColours() {
   const std::vector<ColourValue> colours = GetCurveColors(5, kScreenCouplerTest);
   auto& boxes = couplerWindows().testWindow.chkCurve;

@@ -39,6 +39,11 @@ CouplerWindows& couplerWindows();
 // Fresh models of both windows (their design state).
 void resetCouplerWindows();
 
+// The one step every capture of window I ends with: the window now shows a
+// new test of `kind` that is not stored, even right after a Save of the test
+// it showed before, so Exit asks about it.
+void takeCapturedTest(CouplerWindows& cw, std::int32_t kind);
+
 // The window load: curve boxes unticked, the parameter area laid out for
 // `testState`, then an empty new test dated now or the stored test
 // `currentTestCode` opened.

@@ -251,32 +251,30 @@ bool Ansi92Open(std::int64_t testCode) {
       w.boxes["HCFactor"] = stored(p["H3CrestFactor"]) + " dB";
     }
 
-    const std::vector<StoredCurve> curves = readCouplerCurves(*db, testCode, static_cast<std::int16_t>(ioCurveType));
+    // The window has five curve boxes; a sixth curve or a point past the
+    // buffer's 80 is a damaged test, reported, never written past the end.
+    const WindowCurves curves = readWindowCurves(
+        *db, testCode, static_cast<std::int16_t>(ioCurveType), ansi92CurveCount, [](std::int64_t type) {
+          return type == ioCurveType ? StoredCurveRole::InputOutput : StoredCurveRole::Graph;
+        });
     CurveTables& tables = state.tables;
-    if (!curves.empty()) {
-      const int count = static_cast<int>(curves.size());
+    if (curves.total > 0) {
       clearGridCells(d.grid4);
-      tables.curveInfoTable.redim(count);
-      tables.redimCurves(count);
-      int n = 0;
-      for (const StoredCurve& curve : curves) {
-        ++n;
-        if (curve.curType.value_or(0) == ioCurveType) {
-          d.grid3.setRows(11);
-          std::size_t point = 0;
-          for (int row = d.grid3.fixedRows(); row <= 10 && point < curve.points.size(); ++row, ++point) {
-            const CurvePoint& pt = curve.points[point];
-            if (pt.frequency) d.grid3.setTextMatrix(row, 0, numberText(*pt.frequency));
-            if (pt.level) d.grid3.setTextMatrix(row, 1, formatNumber(*pt.level, ".#"));
-          }
-          --n;  // the input/output curve takes no slot
-          setupIOGraph(w.ioGraph, d.grid3);
-          continue;
+      tables.curveInfoTable.redim(curves.total);
+      tables.redimCurves(curves.total);
+      for (const StoredCurve& curve : curves.inputOutput) {
+        d.grid3.setRows(11);
+        std::size_t point = 0;
+        for (int row = d.grid3.fixedRows(); row <= 10 && point < curve.points.size(); ++row, ++point) {
+          const CurvePoint& pt = curve.points[point];
+          if (pt.frequency) d.grid3.setTextMatrix(row, 0, numberText(*pt.frequency));
+          if (pt.level) d.grid3.setTextMatrix(row, 1, formatNumber(*pt.level, ".#"));
         }
-        // The window has five curve boxes; a sixth curve or a point past the
-        // buffer's 80 is a damaged test, reported, never written past the end.
-        if (n > ansi92CurveCount || curve.points.size() > static_cast<std::size_t>(curvePointSlots))
-          throw std::out_of_range("The stored test has more curves or points than the window holds");
+        setupIOGraph(w.ioGraph, d.grid3);
+      }
+      int n = 0;
+      for (const StoredCurve& curve : curves.graph) {
+        ++n;
         if (curve.hitCurve) {
           loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(n), *curve.hitCurve, *db, testStateAnsi92);
           const std::string src = "Src:" + tables.curveInfoTable.entry(n).field(17).text.value_or("");

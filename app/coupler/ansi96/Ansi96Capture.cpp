@@ -140,9 +140,7 @@ bool Ansi96CommunicationOV(ansi87::CouplerWindows& cw) {
     cw.testWindow = std::move(c.window1);
     cw.dataWindow = std::move(c.dataWindow);
     cw.window2 = std::move(c.window2);
-    cw.shownKind = testStateAnsi96;
-    state.newTestFlag = true;
-    state.testCapturedFlag = true;
+    ansi87::takeCapturedTest(cw, testStateAnsi96);
     setScreenPointer(kPointerDefault);
     return true;
   } catch (const std::exception& e) {

@@ -188,9 +188,15 @@ bool Ansi96Open(std::int64_t testCode) {
 
     // Curves: the graph curves into the curve tables and grids, the
     // input/output curves into the input/output grid.
-    const std::vector<StoredCurve> curves = readCouplerCurves(*db, testCode);
+    const WindowCurves curves = readWindowCurves(
+        *db, testCode, std::nullopt, static_cast<int>(w.chkCurve.size()), [](std::int64_t type) {
+          if (type >= firstGraphCurveType && type <= firstGraphCurveType + 2) return StoredCurveRole::Graph;
+          if (type == generalIOCurveType || (type >= 70 && type < generalIOCurveType))
+            return StoredCurveRole::InputOutput;
+          return StoredCurveRole::Other;
+        });
     CurveTables& tables = state.tables;
-    const int n = static_cast<int>(curves.size());
+    const int n = curves.total;
     tables.curveInfoTable.redim(n);
     tables.redimCurves(n);
     clearGridCells(d.grid4);
@@ -198,47 +204,46 @@ bool Ansi96Open(std::int64_t testCode) {
     d.grid3.setRows(d.grid3.fixedRows() + ioPoints);
     clearGridCells(d.grid3);
     int k = 0;
-    for (const StoredCurve& curve : curves) {
-      const std::int64_t type = curve.curType.value_or(0);
-      if (type >= firstGraphCurveType && type <= firstGraphCurveType + 2) {
-        ++k;
-        if (curve.hitCurve) {
-          loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(k), *curve.hitCurve, *db, testStateAnsi96);
-          const std::string src = "Src:" + tables.curveInfoTable.entry(k).field(17).text.value_or("");
-          d.grid4.setTextMatrix(0, 2 * k - 1, src);
-          d.grid6.setTextMatrix(0, 2 * k - 1, src);
-        }
-        if (d.grid4.cols() <= 2 * k) d.grid4.setCols(2 * k + 2);
-        const std::string label = tables.curveInfoTable.entry(k).field(15).text.value_or("");
-        const int points = std::min<int>(static_cast<int>(curve.points.size()), curvePointSlots);
-        if (points > 0) {
-          d.grid4.setTextMatrix(0, 2 * k - 2, label);
-          if (d.grid4.rows() < d.grid4.fixedRows() + points) d.grid4.setRows(d.grid4.fixedRows() + points);
-          CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(k - 1));
-          for (int j = 0; j < points; ++j) {
-            const CurvePoint& pt = curve.points[static_cast<std::size_t>(j)];
-            const int row = d.grid4.fixedRows() + j;
-            if (pt.frequency) d.grid4.setTextMatrix(row, 2 * k - 2, numberText(*pt.frequency));
-            if (pt.level) d.grid4.setTextMatrix(row, 2 * k - 1, numberText(*pt.level));
-            slot[static_cast<std::size_t>(j)] = pt;
-          }
-          tables.curveFlags[static_cast<std::size_t>(k - 1)] = points > 64;
-        }
-        CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(k - 1)];
-        box.caption = label;
-        box.ticked = true;
-        box.visible = true;
-      } else if (type == generalIOCurveType || (type >= 70 && type < generalIOCurveType)) {
-        const int inputCol = type == generalIOCurveType ? 0 : 2 * static_cast<int>(type - 69);
-        int row = d.grid3.fixedRows();
-        for (const CurvePoint& pt : curve.points) {
-          if (row >= d.grid3.rows()) break;
-          if (pt.frequency) d.grid3.setTextMatrix(row, inputCol, numberText(*pt.frequency));
-          if (pt.level) d.grid3.setTextMatrix(row, inputCol + 1, numberText(*pt.level));
-          ++row;
-        }
-        if (type == generalIOCurveType) setupIOGraph(w.ioGraph, d.grid3);
+    for (const StoredCurve& curve : curves.graph) {
+      ++k;
+      if (curve.hitCurve) {
+        loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(k), *curve.hitCurve, *db, testStateAnsi96);
+        const std::string src = "Src:" + tables.curveInfoTable.entry(k).field(17).text.value_or("");
+        d.grid4.setTextMatrix(0, 2 * k - 1, src);
+        d.grid6.setTextMatrix(0, 2 * k - 1, src);
       }
+      if (d.grid4.cols() <= 2 * k) d.grid4.setCols(2 * k + 2);
+      const std::string label = tables.curveInfoTable.entry(k).field(15).text.value_or("");
+      const int points = static_cast<int>(curve.points.size());
+      if (points > 0) {
+        d.grid4.setTextMatrix(0, 2 * k - 2, label);
+        if (d.grid4.rows() < d.grid4.fixedRows() + points) d.grid4.setRows(d.grid4.fixedRows() + points);
+        CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(k - 1));
+        for (int j = 0; j < points; ++j) {
+          const CurvePoint& pt = curve.points[static_cast<std::size_t>(j)];
+          const int row = d.grid4.fixedRows() + j;
+          if (pt.frequency) d.grid4.setTextMatrix(row, 2 * k - 2, numberText(*pt.frequency));
+          if (pt.level) d.grid4.setTextMatrix(row, 2 * k - 1, numberText(*pt.level));
+          slot[static_cast<std::size_t>(j)] = pt;
+        }
+        tables.curveFlags[static_cast<std::size_t>(k - 1)] = points > 64;
+      }
+      CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(k - 1)];
+      box.caption = label;
+      box.ticked = true;
+      box.visible = true;
+    }
+    for (const StoredCurve& curve : curves.inputOutput) {
+      const std::int64_t type = curve.curType.value_or(0);
+      const int inputCol = type == generalIOCurveType ? 0 : 2 * static_cast<int>(type - 69);
+      int row = d.grid3.fixedRows();
+      for (const CurvePoint& pt : curve.points) {
+        if (row >= d.grid3.rows()) break;
+        if (pt.frequency) d.grid3.setTextMatrix(row, inputCol, numberText(*pt.frequency));
+        if (pt.level) d.grid3.setTextMatrix(row, inputCol + 1, numberText(*pt.level));
+        ++row;
+      }
+      if (type == generalIOCurveType) setupIOGraph(w.ioGraph, d.grid3);
     }
 
     findIOCurveMax(d.grid3, w2);

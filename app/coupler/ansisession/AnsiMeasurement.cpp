@@ -1,4 +1,5 @@
 #include "ansisession/AnsiMeasurement.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <array>
 #include <exception>
@@ -33,22 +34,17 @@ namespace {
 
 int analyzerPort() { return shellState().analyzerPortIndex; }
 
-constexpr const char* communicationErrorText = "Could not communicate with a Yarvix instrument.";
-
 // One command with its reply, offered again while the operator answers Retry.
 // `wordsNeeded` bounds the reply: a shorter one is a failed exchange, never data.
 bool exchangeWithRetry(std::int16_t code, std::int16_t wordCount, std::initializer_list<std::int16_t> data,
                        int wordsNeeded, bool withReply) {
   const int port = analyzerPort();
-  for (;;) {
+  return retryExchange([&] {
     replyBuffer()[0] = 0;
     bool ok = sendCommand(code, wordCount, data, port) == linkOk;
     if (ok && withReply) ok = !getReplyData(port).shortOf(wordsNeeded);
-    if (ok) return true;
-    const BoxAnswer answer = messageBox(communicationErrorText, BoxStyle(BoxButtons::RetryCancel, BoxIcon::Critical),
-                                        "Communication Error");
-    if (answer != BoxAnswer::Retry) return false;
-  }
+    return ok;
+  });
 }
 
 }  // namespace

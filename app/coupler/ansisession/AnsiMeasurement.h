@@ -17,6 +17,9 @@ struct AnsiSessionHooks {
   std::function<void()> openMeasuringWindow;
   std::function<void()> displayANSITest;
   std::function<void()> displayANSISession;
+  // The session screen the two redraw hooks draw; a window that goes lets go
+  // of them only when they are still its own.
+  const void* displayOwner = nullptr;
 };
 AnsiSessionHooks& ansiSessionHooks();
 

@@ -1,4 +1,5 @@
 #include "ansisession/AnsiPrompt.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 
@@ -31,17 +32,12 @@ void prepareMessage(AnsiPromptModel& p) {
     }
     p.targetVisible = true;
     const int port = shellState().analyzerPortIndex;
-    bool read = false;
-    for (;;) {
-      if (sendCommand(cmdReadTestData, 0, {}, port) == linkOk) {
-        read = !getReplyData(port).shortOf(13);
-        sendSyncCommand(port);
-        if (read) break;
-      }
-      if (messageBox("Could not communicate with a Yarvix instrument.",
-                     BoxStyle(BoxButtons::RetryCancel, BoxIcon::Critical), "Communication Error") != BoxAnswer::Retry)
-        break;
-    }
+    const bool read = retryExchange([port] {
+      if (sendCommand(cmdReadTestData, 0, {}, port) != linkOk) return false;
+      const bool whole = !getReplyData(port).shortOf(13);
+      sendSyncCommand(port);
+      return whole;
+    });
     const std::int16_t word = read ? replyBuffer()[12] : noWord;
     if (word == 0) {
       p.target = 0.0f;

@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "coupler/CouplerTestState.h"
+#include "coupler/ReportDateTexts.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -24,26 +25,6 @@ void font(print::Printer& p, double size, bool bold = false) {
   p.setFontSize(size);
   p.setFontBold(bold);
   p.setFontItalic(false);
-}
-
-// The general date format of the settings, for a stored ISO date; a text that
-// is no date prints as it is.
-std::string dateText(const std::string& text) {
-  if (text.empty()) return {};
-  const auto date = parseDateText(text);
-  if (!date) return text;
-  const std::string& f = shellState().generalDateFormat;
-  return formatDateTime(*date, f.empty() ? kDefaultDateFormat : std::string_view(f));
-}
-
-std::string timeText(const std::string& hhmmss) {
-  if (hhmmss.size() < 5) return hhmmss;
-  LocalDateTime t;
-  t.hour = std::atoi(hhmmss.substr(0, 2).c_str());
-  t.minute = std::atoi(hhmmss.substr(3, 2).c_str());
-  if (hhmmss.size() >= 8) t.second = std::atoi(hhmmss.substr(6, 2).c_str());
-  const std::string& f = shellTables().generalTimeFormat;
-  return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
 }
 
 const char* editionText(std::int32_t ansiType) {
@@ -111,8 +92,8 @@ void PrnZRBAnsiPrfTestInfo(print::Printer& p) {
     p.printOnLine("DATE:     ");
     value();
     if (!s.testDate.empty()) {
-      p.printOnLine(dateText(s.testDate) + ".   ");
-      p.print(timeText(s.testTime));
+      p.printOnLine(reportDateText(s.testDate) + ".   ");
+      p.print(reportTimeText(s.testTime));
     } else {
       p.printOnLine(" ");
       p.print(" ");
@@ -178,7 +159,7 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       const AnsiClientTexts client = getClientInfoANSI();
       printGenericTestHeaderScaled(p, kAnsiReportTitle, "",
                                    ReportClientBlock{client.number, client.firstName + " " + client.lastName,
-                                                     dateText(client.birthDate)});
+                                                     reportDateText(client.birthDate)});
       stopIfJobLost(p);
       PrnZRBAnsiPrfTestInfo(p);
       stopIfJobLost(p);

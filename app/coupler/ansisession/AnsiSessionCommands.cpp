@@ -29,6 +29,7 @@ void redraw(AnsiSessionScreen& screen) {
 void bindDisplay(AnsiSessionScreen& screen) {
   ansiSessionHooks().displayANSITest = [&screen] { redraw(screen); };
   ansiSessionHooks().displayANSISession = [&screen] { redraw(screen); };
+  ansiSessionHooks().displayOwner = &screen;
 }
 
 // Pops on every way out what the command pushed.
@@ -48,7 +49,7 @@ bool analyzerFound() {
 
 // A Yes to a save question goes on only when the test was written; a failed
 // save keeps the operator's work where it is.
-bool saveSession() { return saveANSISession(); }
+bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
 
 }  // namespace
 
@@ -62,7 +63,7 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
         "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?",
         BoxStyle(BoxButtons::YesNoCancel));
     if (answer == BoxAnswer::No) deleteANSITest(true);
-    else if (answer == BoxAnswer::Yes) go = saveSession() && (deleteANSITest(true), true);
+    else if (answer == BoxAnswer::Yes) go = saveSession(screen) && (deleteANSITest(true), true);
     else go = false;
   }
   if (go) {
@@ -141,8 +142,7 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
       const BoxAnswer answer = messageBox(question, BoxStyle(BoxButtons::YesNoCancel));
       if (answer == BoxAnswer::Cancel) return false;
       if (answer == BoxAnswer::Yes) {
-        if (!saveSession()) return false;
-        screen.sessionChanged = false;
+        if (!saveSession(screen)) return false;
       }
     }
     s.sessionStatus = 0;
@@ -157,13 +157,21 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
   }
 }
 
+// A written test leaves nothing unsaved: New after Save asks nothing and
+// stores no second copy.
+bool saveScreenSession(AnsiSessionScreen& screen) {
+  if (!saveANSISession()) return false;
+  screen.sessionChanged = false;
+  return true;
+}
+
 bool queryCloseSession(AnsiSessionScreen& screen) {
   const AnsiSession& s = ansiSession();
   if (!screen.sessionChanged || (s.sessionStatus != 0 && s.sessionStatus != 1)) return true;
   const BoxAnswer answer =
       messageBox("Do you want to save the new test?", BoxStyle(BoxButtons::YesNoCancel), "Save Session");
   if (answer == BoxAnswer::No) return true;
-  if (answer == BoxAnswer::Yes) return saveSession();
+  if (answer == BoxAnswer::Yes) return saveSession(screen);
   return false;
 }
 
@@ -187,11 +195,11 @@ bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
   } else if (k == "print") {
     if (screen.print) screen.print();
   } else if (k == "save") {
-    if (saveANSISession()) redraw(screen);
+    if (saveSession(screen)) redraw(screen);
   } else if (k == "saveasnew") {
     const std::int32_t before = ansiSession().sessionStatus;
     ansiSession().sessionStatus = 1;
-    if (saveANSISession()) redraw(screen);
+    if (saveSession(screen)) redraw(screen);
     else ansiSession().sessionStatus = before;
   } else {
     return false;

@@ -97,6 +97,9 @@ void runANSIMeasurement(AnsiSessionScreen& screen);
 bool createNEWANSITest(AnsiSessionScreen& screen);
 // True when the window may close.
 bool queryCloseSession(AnsiSessionScreen& screen);
+// Stores the session as a test; a stored session holds nothing unsaved, so
+// the screen's changed flag clears. False when nothing was written.
+bool saveScreenSession(AnsiSessionScreen& screen);
 // Runs a command key of the menus and the toolbar; false for an unknown key.
 bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key);
 

@@ -11,6 +11,7 @@
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
+#include "shell/TextCut.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "testmenu/OutlineBuilder.h"
@@ -104,7 +105,7 @@ std::int32_t hfaSelectionFromFirstFrequency(double frequency) {
 std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int64_t clientCode,
                                   std::int64_t clientAidCode) {
   const std::int32_t kind = testKindForEdition(s.ansiType);
-  if (s.operatorName.size() > kOperatorColumnSize) s.operatorName.resize(kOperatorColumnSize);
+  s.operatorName = firstCharacters(s.operatorName, kOperatorColumnSize);
   const LocalDateTime now = programClock().now();
   s.testDate = isoDateText(now);
   s.testTime = isoTimeText(now);

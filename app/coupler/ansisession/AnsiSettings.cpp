@@ -283,7 +283,7 @@ bool AnsiSettingsModel::confirmClearTestScreen() {
     if (answer == BoxAnswer::Cancel) return true;
     // Yes keeps the measurements by storing the session first; a save that
     // did not write clears nothing and the changes wait.
-    if (answer == BoxAnswer::Yes && !saveANSISession()) return true;
+    if (answer == BoxAnswer::Yes && !saveScreenSession(session_)) return true;
     deleteANSITest(true);
     return false;
   } catch (const std::exception&) {

@@ -1,4 +1,5 @@
 #include "ansisession/AnsiTestRun.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 
@@ -72,10 +73,7 @@ AnsiTestRun::AnsiTestRun(AnsiRunAnalyzer& analyzer, std::int16_t sequenceId, std
       agcSwitching_(agcSwitching),
       analyzerModel_(analyzerModel) {}
 
-bool AnsiTestRun::retryCommunication() {
-  return messageBox("Could not communicate with a Yarvix instrument.",
-                    BoxButtons::RetryCancel | BoxIcon::Critical, "Communication Error") == BoxAnswer::Retry;
-}
+bool AnsiTestRun::retryCommunication() { return askCommunicationRetry(); }
 
 // Passes the step's words to the analyzer. False when the operator gave up
 // on a failing link; `finished` when the analyzer had already completed.
@@ -133,8 +131,11 @@ RunTick AnsiTestRun::tick() {
       case 3:
         if (auto prompt = isQ9K() ? q9kPromptForStep(step, testKind)
                                   : runPromptForStep(step, ansiType_, aidType_, agcSwitching_, analyzerModel_);
-            prompt && showPrompt)
+            prompt && showPrompt) {
           showPrompt(*prompt);
+          // A run cancelled while its prompt was up sends nothing more.
+          if (cancelled_) return RunTick::Continue;
+        }
         word1 = static_cast<std::int16_t>(step + 1);
         lastStep_ = step;
         break;

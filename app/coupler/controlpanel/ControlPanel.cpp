@@ -1,4 +1,5 @@
 #include "coupler/controlpanel/ControlPanel.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 
@@ -19,8 +20,6 @@ namespace orvalis::controlpanel {
 
 namespace {
 
-constexpr const char* kCommunication = "Could not communicate with a Yarvix instrument.";
-constexpr const char* kCommunicationTitle = "Communication Error";
 constexpr const char* kOnlyFourCurves = "The control panel shows curves 1 to 4 only.";
 
 int port() { return shellState().analyzerPortIndex; }
@@ -121,6 +120,7 @@ void openPanelForTestMenuAid(ControlPanel& panel) {
 
 bool setUpPanel(ControlPanel& panel) {
   panel.cpMeasuring = false;
+  panel.loopActive = false;
   panel.setUpComplete = false;
   if (openInstrumentPort(port()) != linkOk) {
     messageBox("Could not initialize, serial port control closed");
@@ -132,12 +132,7 @@ bool setUpPanel(ControlPanel& panel) {
   if (model != modelKL82 && model != modelQ3K) return false;
   send(cmdOption56, {0});
   if (readWord(cmdReadState) != 1) {
-    for (;;) {
-      if (sendCommand(cmdSetState, 2, {1, 0}, port()) == linkOk) break;
-      if (messageBox(kCommunication, BoxButtons::RetryCancel | BoxIcon::Critical, kCommunicationTitle) !=
-          BoxAnswer::Retry)
-        return false;
-    }
+    if (!retryExchange([] { return sendCommand(cmdSetState, 2, {1, 0}, port()) == linkOk; })) return false;
   }
   showFrequency(panel);
   showSourceLevel(panel);
@@ -190,10 +185,8 @@ void doPanelCommand(ControlPanel& panel, int index) {
 bool startPanelMeasurement(ControlPanel& panel) {
   if (!readCurrentCurve(panel)) return false;
   const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
-  for (;;) {
-    if (sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk) break;
-    if (messageBox(kCommunication, BoxButtons::RetryCancel, kCommunicationTitle) != BoxAnswer::Retry) return false;
-  }
+  if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk; }, BoxIcon::None))
+    return false;
   getReplyData(port());
   const bool eightyPoints = (replyBuffer()[1] & eightyPointMask) == 0x0400;
   if (eightyPoints) {

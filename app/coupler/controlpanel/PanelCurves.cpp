@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/CommunicationRetry.h"
 #include "coupler/controlpanel/ControlPanel.h"
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
@@ -83,13 +84,13 @@ bool fetchCPCurve(ControlPanel& panel, bool running) {
   const int port = shellState().analyzerPortIndex;
   // A reply that does not come is a failed exchange too: taken as zeros it
   // would overwrite the slot with a flat curve.
-  for (;;) {
-    if (sendCommand(cmdReadCurve, 1, {static_cast<std::int16_t>(c - 1)}, port) == linkOk && getReplyData(port).ok())
-      break;
-    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel,
-                   "Communication Error") != BoxAnswer::Retry)
-      return false;
-  }
+  if (!retryExchange(
+          [&] {
+            return sendCommand(cmdReadCurve, 1, {static_cast<std::int16_t>(c - 1)}, port) == linkOk &&
+                   getReplyData(port).ok();
+          },
+          BoxIcon::None))
+    return false;
   const ReplyBuffer reply = replyBuffer();
   try {
     CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(c - 1));

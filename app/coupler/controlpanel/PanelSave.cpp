@@ -3,6 +3,7 @@
 // row with the header words, its HitCurve codes and its points as the value
 // grid shows them. One transaction: a failure stores nothing.
 #include <cstdio>
+#include "coupler/StoredCurveRows.h"
 #include <cstdlib>
 #include <exception>
 
@@ -24,8 +25,6 @@ namespace {
 using jet::Field;
 using jet::Value;
 
-constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
-                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
 
 // HitCurve columns by curve information field, in the order they are written.
 struct HitColumn {
@@ -81,14 +80,14 @@ void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tst
   const CurveHeaderWords& header = panel.tables.curveHeaderTable.at(k);
   std::vector<Field> curve{{"TstCode", tstCode},
                            {"CurType", storedCode(15, info.field(15).code)},
-                           {"CurRef", "0"},
+                           {"CurRef", 0},
                            {"CurXTitle", "Frequency"},
                            {"CurYTitle", "Amplitude"},
                            {"CurXMeas", "Hz."},
                            {"CurYMeas", "dB."},
                            {"CurOther", ""},
                            {"CurComment", ""}};
-  for (int i = 0; i < 8; ++i) curve.push_back({kHeaderColumns[i], static_cast<int>(header[static_cast<std::size_t>(i)])});
+  for (int i = 0; i < 8; ++i) curve.push_back({curveHeaderColumns[i], static_cast<int>(header[static_cast<std::size_t>(i)])});
   const std::int64_t curCode = db.insert("CurveParam", curve);
 
   std::vector<Field> codes{{"CurCode", curCode}};

@@ -1,4 +1,5 @@
 #include "coupler/directional/PolarMeasurement.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <cmath>
 #include <exception>
@@ -71,13 +72,12 @@ void readPolarAnalyzerState(std::int16_t& state, std::int16_t& subState) {
 // Reads one command's reply, offering Retry/Cancel while the link fails.
 // False on Cancel.
 bool readWithRetry(std::int16_t code, std::initializer_list<std::int16_t> data) {
-  for (;;) {
-    if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk && getReplyData(port()).ok())
-      return true;
-    if (messageBox("Can not connect to the analyzer.", BoxButtons::RetryCancel, "Communication Error") !=
-        BoxAnswer::Retry)
-      return false;
-  }
+  return retryExchange(
+      [&] {
+        return sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk &&
+               getReplyData(port()).ok();
+      },
+      BoxIcon::None, "Can not connect to the analyzer.");
 }
 
 bool isQ3KOrQ5K(std::int16_t model) { return model == modelQ3K || model == modelQ5K; }

@@ -1,4 +1,5 @@
 #include "coupler/directional/PolarReport.h"
+#include "coupler/ReportDateTexts.h"
 
 #include <algorithm>
 #include <exception>
@@ -101,25 +102,8 @@ void fillPolarBlock(print::Printer& p, const TableBlock& b, const PolarTestSessi
   }
 }
 
-std::string dateText(const std::string& iso) {
-  if (iso.empty()) return {};
-  const auto date = parseDateText(iso);
-  if (!date) return iso;
-  const std::string& f = shellState().generalDateFormat;
-  return formatDateTime(*date, f.empty() ? kDefaultDateFormat : std::string_view(f));
-}
-
-std::string timeText(const std::string& hhmm) {
-  LocalDateTime t;
-  if (hhmm.size() < 5) return hhmm;
-  t.hour = std::atoi(hhmm.substr(0, 2).c_str());
-  t.minute = std::atoi(hhmm.substr(3, 2).c_str());
-  const std::string& f = shellTables().generalTimeFormat;
-  return formatDateTime(t, f.empty() ? kDefaultTimeFormat : std::string_view(f));
-}
-
 ReportClientBlock clientBlock(const PolarTestOwner& o) {
-  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, dateText(o.clientBirthDate)};
+  return ReportClientBlock{o.clientNumber, o.clientFirstName + " " + o.clientLastName, reportDateText(o.clientBirthDate)};
 }
 
 }  // namespace
@@ -136,7 +120,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     font(p, 8, true);
     p.printOnLine("DATE:     ");
     font(p, 7);
-    p.print(s.polarTestDate.empty() ? std::string("  ") : dateText(s.polarTestDate) + ".   " + timeText(s.polarTestTime));
+    p.print(s.polarTestDate.empty() ? std::string("  ") : reportDateText(s.polarTestDate) + ".   " + reportTimeText(s.polarTestTime));
     p.moveTo(15, p.currentY() + 4);
     font(p, 8, true);
     p.printOnLine("EAR:     ");

@@ -1,4 +1,6 @@
 #include "coupler/directional/PolarTestStore.h"
+#include "ansisession/AnsiSession.h"
+#include "coupler/StoredNumbers.h"
 
 #include <exception>
 #include <string>
@@ -70,7 +72,7 @@ std::int64_t insertTestRows(jet::Connection& db, const PolarTestSession& s, cons
     for (const PolarPoint& p : c.anglePoints) {
       if (!p.present()) continue;
       db.insert("PolarTestCurveData", {{"PolarTstCurvesCode", Value(curveCode)}, {"curveNo", n},
-                                       {"Angle", static_cast<int>(p.Angle)}, {"Output", static_cast<double>(p.output)}});
+                                       {"Angle", static_cast<int>(p.Angle)}, {"Output", singleValue(p.output)}});
     }
     if (d.isEmptyDifference) continue;
     for (const DifferencePoint& p : d.frequencyPoints) {
@@ -111,7 +113,11 @@ std::int64_t savePolarTestSession(PolarTestSession& session, PolarTestOwner& own
   try {
     HourglassScope busy;
     if (owner.aidCode <= 0) throw NumberedError(3021, "No current record.");
-    owner.operatorName = firstCharacters(owner.operatorName, kOperatorNameLength);
+    // The test is stored under the ANSI session's operator; a name too long
+    // for its column is cut in the session too, as the ANSI session's save does.
+    std::string& sessionOperator = ansi::ansiSession().operatorName;
+    sessionOperator = firstCharacters(sessionOperator, kOperatorNameLength);
+    owner.operatorName = sessionOperator;
     auto db = db::currentDatabase();
     const LocalDateTime now = programClock().now();
     std::int64_t tst = 0;

@@ -216,11 +216,7 @@ bool IECCom(ansi87::CouplerWindows& cw) {
     state.tables = std::move(c.tables);
     cw.testWindow = std::move(c.window1);
     cw.dataWindow = std::move(c.dataWindow);
-    cw.shownKind = kind;
-    // The window now holds a new test that is not stored yet.
-    cw.testSavedFlag = false;
-    state.newTestFlag = true;
-    state.testCapturedFlag = true;
+    ansi87::takeCapturedTest(cw, kind);
     setScreenPointer(kPointerDefault);
     return true;
   } catch (const std::exception& e) {

@@ -98,8 +98,6 @@ ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sist
 
 }  // namespace
 
-double singleValue(float value) { return parseNumber(singleText(value)).value_or(static_cast<double>(value)); }
-
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);
 }
@@ -124,8 +122,11 @@ bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params) {
 bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit) {
   try {
     const CurvePoints& response = curves.at(2);
+    // The limit is kept in single precision; a level is compared in the same
+    // precision, or a level equal to the limit (70.3 against 70.3) would fall
+    // short of it by the rounding of the limit.
     auto qualifies = [&](const CurvePoint& p) {
-      return p.level && *p.level != kMissingLevel && *p.level >= limit;
+      return p.level && *p.level != kMissingLevel && static_cast<float>(*p.level) >= limit;
     };
     int low = 0, high = 0;
     for (std::size_t i = 0; i < response.size(); ++i) {

@@ -4,6 +4,8 @@
 // worked out from the curves when the analyzer reports none.
 #pragma once
 
+#include "coupler/StoredNumbers.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -42,10 +44,6 @@ struct CurveGridTargets {
   CouplerTestWindowModel& window;
   TestDataWindowModel& dataWindow;
 };
-
-// A single-precision value as the decimal number it shows as (70.2f is
-// stored as 70.2, not as the nearest double of the float).
-double singleValue(float value);
 
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 ReferencePicks fillJISCurveGrids(const CurveGridInput& input, CurveGridTargets targets);

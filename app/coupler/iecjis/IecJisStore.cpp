@@ -29,7 +29,6 @@ using ansi87::stored;
 
 constexpr std::int64_t ioCurveType = 90;
 constexpr int maxGraphCurves = 5;  // five curve boxes, ten grid columns
-constexpr long subscriptOutOfRange = 9;
 
 std::string errorLine(const std::string& prefix, const std::exception& e) {
   const ErrorInfo info = ErrorInfo::from(e);
@@ -222,37 +221,35 @@ bool OPEN_IEC(std::int64_t testCode) {
 
       // Curves, in CurType order: the input/output curve fills the
       // input/output grid and takes no slot; the others fill slots 1, 2, ...
-      const std::vector<StoredCurve> curves = readCouplerCurves(*db, testCode, static_cast<std::int16_t>(ioCurveType));
-      if (!curves.empty()) {
-        const int n = static_cast<int>(curves.size());
+      // Beyond five curves, 80 points or 16 distortion rows the windows have
+      // no room: the read stops with the opening's box instead.
+      const WindowCurves curves = readWindowCurves(
+          *db, testCode, static_cast<std::int16_t>(ioCurveType), maxGraphCurves, [](std::int64_t type) {
+            return type == ioCurveType ? StoredCurveRole::InputOutput : StoredCurveRole::Graph;
+          });
+      if (curves.total > 0) {
+        const int n = curves.total;
         clearGridCells(d.grid4);
         tables.curveInfoTable.redim(n);
         tables.curveHeaderTable.redim(n);
         tables.redimCurves(n);
-        int k = 0;
-        for (const StoredCurve& curve : curves) {
+        for (const StoredCurve& curve : curves.inputOutput) {
           const int m = static_cast<int>(curve.points.size());
-          if (curve.curType && *curve.curType == ioCurveType) {
-            if (m > 0) {
-              GridModel& g = d.grid3;
-              g.setRows(m < 9 ? m + g.fixedRows() : 10);
-              std::size_t i = 0;
-              for (int row = g.fixedRows(); row < g.rows() && i < curve.points.size(); ++row, ++i) {
-                const CurvePoint& pt = curve.points[i];
-                if (pt.frequency) g.setTextMatrix(row, 0, numberText(*pt.frequency));
-                if (pt.level) g.setTextMatrix(row, 1, numberText(*pt.level));
-              }
-              setupIOGraph(w.ioGraph, g);
-            }
-            continue;
+          if (m == 0) continue;
+          GridModel& g = d.grid3;
+          g.setRows(m < 9 ? m + g.fixedRows() : 10);
+          std::size_t i = 0;
+          for (int row = g.fixedRows(); row < g.rows() && i < curve.points.size(); ++row, ++i) {
+            const CurvePoint& pt = curve.points[i];
+            if (pt.frequency) g.setTextMatrix(row, 0, numberText(*pt.frequency));
+            if (pt.level) g.setTextMatrix(row, 1, numberText(*pt.level));
           }
+          setupIOGraph(w.ioGraph, g);
+        }
+        int k = 0;
+        for (const StoredCurve& curve : curves.graph) {
+          const int m = static_cast<int>(curve.points.size());
           ++k;
-          // Beyond five curves, 80 points or 16 distortion rows the windows
-          // have no room: the opening stops with its box instead of writing
-          // past them.
-          if (k > maxGraphCurves || m > curvePointSlots ||
-              static_cast<int>(curve.distortion.size()) > distortionPointSlots)
-            throw NumberedError(subscriptOutOfRange, "Subscript out of range");
 
           if (curve.hitCurve) {
             loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(k), *curve.hitCurve, *db, state.testState);

@@ -1,4 +1,5 @@
 #include "coupler/realear/CurveCapture.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 
@@ -29,21 +30,13 @@ namespace {
 
 using response::ResponseTest;
 
-constexpr const char* kTitle = "Communication Error";
-
-bool isModel(InstrumentModelCode model, std::initializer_list<InstrumentModelCode> models) {
-  for (InstrumentModelCode m : models)
-    if (m == model) return true;
-  return false;
-}
 
 // Sends a command until it goes out; false when the operator cancels.
 bool sendOrAsk(std::int16_t code, std::initializer_list<std::int16_t> data, const char* text) {
   const int port = shellState().analyzerPortIndex;
-  for (;;) {
-    if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port) == linkOk) return true;
-    if (messageBox(text, BoxButtons::RetryCancel | BoxIcon::Critical, kTitle) != BoxAnswer::Retry) return false;
-  }
+  return retryExchange(
+      [&] { return sendCommand(code, static_cast<std::int16_t>(data.size()), data, port) == linkOk; },
+      BoxIcon::Critical, text);
 }
 
 // One command with a reply the capture cannot do without.

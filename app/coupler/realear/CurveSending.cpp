@@ -1,4 +1,5 @@
 #include "coupler/realear/CurveSending.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <cmath>
 #include <exception>
@@ -22,13 +23,6 @@ namespace orvalis::realear {
 namespace {
 
 constexpr std::int16_t kNoValue = -32768;
-constexpr const char* kCommunication = "Could not communicate with a Yarvix instrument.";
-
-bool isModel(InstrumentModelCode model, std::initializer_list<InstrumentModelCode> models) {
-  for (InstrumentModelCode m : models)
-    if (m == model) return true;
-  return false;
-}
 
 std::optional<double> codeNumber(const jet::Value& v) {
   if (v.isInteger() || v.isReal()) return v.asReal();
@@ -52,12 +46,7 @@ Target targetOf(const SendChoice& c, InstrumentModelCode model) {
 // Sends until the analyzer takes it; false when the operator cancels.
 bool sendOrAsk(std::int16_t code, std::int16_t count, std::span<const std::int16_t> data) {
   const int port = shellState().analyzerPortIndex;
-  for (;;) {
-    if (sendCommand(code, count, data, port) == linkOk) return true;
-    if (messageBox(kCommunication, BoxButtons::RetryCancel | BoxIcon::Critical, "Communication Error") !=
-        BoxAnswer::Retry)
-      return false;
-  }
+  return retryExchange([&] { return sendCommand(code, count, data, port) == linkOk; });
 }
 
 int wordIndex(double frequency, bool eighty) {

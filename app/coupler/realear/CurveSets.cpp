@@ -1,4 +1,5 @@
 #include "coupler/realear/CurveSets.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 #include <string>
@@ -61,12 +62,9 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
     const std::int16_t deviationRequest = requests[7];
     for (int i = 0; i < 11; ++i) {
       const std::int16_t word = visibleSpeech ? requests[static_cast<std::size_t>(i)] : static_cast<std::int16_t>(i);
-      for (;;) {
-        if (sendCommand(cmdReadCurve, 1, {word}, port) == linkOk) break;
-        if (messageBox("Can not connect to the analyzer.", BoxButtons::RetryCancel | BoxIcon::Critical,
-                       "Communication Error") != BoxAnswer::Retry)
-          return;
-      }
+      if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {word}, port) == linkOk; }, BoxIcon::Critical,
+                         "Can not connect to the analyzer."))
+        return;
       getReplyData(port);
       ReplyBuffer r = replyBuffer();
       const std::int16_t id = r[0];

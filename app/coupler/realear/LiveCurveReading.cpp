@@ -1,4 +1,5 @@
 #include "coupler/realear/LiveCurveReading.h"
+#include "coupler/CommunicationRetry.h"
 
 #include <exception>
 
@@ -19,12 +20,6 @@
 namespace orvalis::realear {
 
 namespace {
-
-bool isModel(InstrumentModelCode model, std::initializer_list<InstrumentModelCode> models) {
-  for (InstrumentModelCode m : models)
-    if (m == model) return true;
-  return false;
-}
 
 int port() { return shellState().analyzerPortIndex; }
 
@@ -136,13 +131,9 @@ bool LiveCurveReading::pass() {
 void LiveCurveReading::readCurve() {
   const int n = w_.graph.usedSlotCount;
   if (choice_.curve < 0 || choice_.curve > 255) throw NumberedError(6, "Overflow");
-  for (;;) {
-    if (sendCommand(cmdReadCurve, 1, {choice_.curve}, port()) == linkOk) break;
-    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
-                   "Communication Error") != BoxAnswer::Retry) {
-      w_.graph.connectedLive = false;
-      return;
-    }
+  if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {choice_.curve}, port()) == linkOk; })) {
+    w_.graph.connectedLive = false;
+    return;
   }
   getReplyData(port());
   const ReplyBuffer reply = replyBuffer();

@@ -1,4 +1,5 @@
 #include "coupler/response/AddCurves.h"
+#include "coupler/StoredCurveRows.h"
 
 #include <algorithm>
 #include <exception>
@@ -19,8 +20,6 @@ namespace orvalis::response {
 
 namespace {
 
-constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
-                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
 
 constexpr const char* kTestTypeName =
     "(SELECT t.TestType FROM \"Test Type\" t WHERE t.TstTypeNo = Test.TstTypeNo LIMIT 1) AS TestType";
@@ -370,7 +369,7 @@ bool AddSingleCurves1(ResponseTest& w, std::int64_t curCode) {
     const int slot = n - 1;
     CurveHeaderWords& header = w.tables.curveHeaderTable.at(n);
     for (int k = 0; k < 8; ++k) {
-      const jet::Value& v = curve[kHeaderColumns[k]];
+      const jet::Value& v = curve[curveHeaderColumns[k]];
       if (v.isNull()) continue;
       const auto number = v.isInteger() || v.isReal() ? std::optional<double>(v.asReal()) : parseNumber(v.asText());
       if (!number) continue;

@@ -1,4 +1,5 @@
 #include "coupler/response/ResponseOpener.h"
+#include "coupler/StoredCurveRows.h"
 
 #include <exception>
 #include <vector>
@@ -18,8 +19,6 @@ namespace orvalis::response {
 
 namespace {
 
-constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
-                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
 
 void loadingFailure(const ErrorInfo& error) {
   clearMousePointers();
@@ -158,7 +157,7 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
         names[static_cast<std::size_t>(j - 1)] = name;
         CurveHeaderWords& header = w.tables.curveHeaderTable.at(j);
         for (int k = 0; k < 8; ++k) {
-          const auto v = valueOf(curve[kHeaderColumns[k]]);
+          const auto v = valueOf(curve[curveHeaderColumns[k]]);
           header[static_cast<std::size_t>(k)] = v ? static_cast<std::int16_t>(static_cast<int>(*v)) : 0;
         }
         const std::int64_t curCode = curve["CurCode"].asInteger();

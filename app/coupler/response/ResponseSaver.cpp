@@ -1,4 +1,6 @@
 #include "coupler/response/ResponseSaver.h"
+#include "coupler/StoredCurveRows.h"
+#include "shell/TextCut.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +31,6 @@ constexpr const char* kHitCurveColumns[curveInfoFields] = {
     "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
     "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
 
-constexpr const char* kHeaderColumns[8] = {"curfxflag0", "CurFxFlag1", "CurFxtime0", "CurFxtime1",
-                                           "CurFxSrcAmp", "CurFxHighestVal", "CurFxRMS", "CurFxNoiseRed"};
 
 std::optional<double> numberOf(const Value& v) {
   if (v.isInteger()) return static_cast<double>(v.asInteger());
@@ -88,7 +88,7 @@ std::vector<int> slotsToSave(const ResponseTest& w) {
 std::string storedLabel(const std::string& caption, std::size_t length) {
   const std::size_t dot = caption.find('.');
   const std::string text = dot == std::string::npos ? caption : caption.substr(dot + 1);
-  return text.substr(0, length);
+  return firstCharacters(text, length);
 }
 
 std::optional<double> storedPointValue(const std::string& cell) {
@@ -115,7 +115,7 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
                            {"CurYMeas", "dB."},
                            {"CurOther", ""},
                            {"CurDel", false}};
-  for (int k = 0; k < 8; ++k) curve.push_back({kHeaderColumns[k], static_cast<int>(header[static_cast<std::size_t>(k)])});
+  for (int k = 0; k < 8; ++k) curve.push_back({curveHeaderColumns[k], static_cast<int>(header[static_cast<std::size_t>(k)])});
   const std::int64_t curCode = db.insert("CurveParam", curve);
 
   std::vector<Field> codes{{"CurCode", curCode}};

@@ -273,7 +273,7 @@ void centerOnGraph(ResponseTest& w) {
     if (slot < 0 || slot >= kSlots || static_cast<std::size_t>(slot) >= w.tables.curveBuffer.size()) return;
     std::optional<double> highest;
     const CurvePoints& points = w.tables.curveBuffer[static_cast<std::size_t>(slot)];
-    for (int k = 0; k < curvePointSlots - 1; ++k) {
+    for (int k = 0; k < curvePointSlots; ++k) {
       const CurvePoint& p = points[static_cast<std::size_t>(k)];
       if (!p.level || *p.level == -999.0 || *p.level == 999.0 || *p.level == kMissingLevel) continue;
       if (!highest || *p.level > *highest) highest = *p.level;

@@ -267,7 +267,8 @@ void CouplerTestWindow::runAnsiCommand(const QString& word) {
     registerColourWindows();
     showCurveColourWindow(kScreenCouplerTest);
   } else if (w == "print") {
-    const std::int32_t kind = couplerTestState().testState;
+    // The report is of the test the window shows, as Save is.
+    const std::int32_t kind = cw().shownKind;
     showPrintOptions(this, kind, kind == testStateAnsi96 ? ansi96PrintView() : reports::viewOfCouplerTestWindow());
   } else if (w == "save") {
     Ansi_Save();
@@ -323,7 +324,7 @@ void CouplerTestWindow::captureShownTest() {
   // takes that kind when the capture succeeds.
   const std::int32_t kind = couplerTestState().testState;
   if ((kind == testStateAnsi87 || kind == testStateAcic) && Ansi87Communication(cw().testWindow, cw().dataWindow)) {
-    cw().shownKind = kind;
+    ansi87::takeCapturedTest(cw(), kind);
     setupIOGraph(cw().testWindow.ioGraph, cw().dataWindow.grid3);
   } else if (kind == testStateAnsi96) {
     ansi96::Ansi96CommunicationOV(cw());

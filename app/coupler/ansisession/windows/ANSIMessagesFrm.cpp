@@ -81,14 +81,21 @@ void ANSIMessagesFrm::showPrompt() {
   measured_->setStyleSheet(colourStyle(prompt_.measuredColour));
 }
 
-void showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent) {
-  QApplication::processEvents();
+bool showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent,
+                    QPointer<QDialog>* open) {
   ansi::AnsiPromptModel prompt;
   prompt.promptText = ansi::promptTextFor(instruction);
   prompt.liveMode = liveMode;
   prompt.showTarget = showTarget;
-  ANSIMessagesFrm window(std::move(prompt), parent);
-  window.exec();
+  // On the heap: a prompt is a child of its owner, and an owner that goes
+  // while the prompt waits takes the prompt with it. A prompt on the stack
+  // would then be freed twice.
+  QPointer<ANSIMessagesFrm> window = new ANSIMessagesFrm(std::move(prompt), parent);
+  if (open) *open = window.data();
+  const int result = window->exec();
+  if (open) *open = nullptr;
+  delete window.data();
+  return result == QDialog::Accepted;
 }
 
 }  // namespace orvalis::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "ansisession/AnsiPrompt.h"
 
@@ -36,8 +37,10 @@ class ANSIMessagesFrm : public QDialog {
   QTimer* timer_ = nullptr;
 };
 
-// Lets waiting window messages through, then shows the prompt modal and
-// returns when the operator has pressed "Continue".
-void showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent = nullptr);
+// Shows the prompt modal and returns when the operator has pressed "Continue" (true) or the prompt's
+// owner has closed it (false). While it is up, `open` (when given) points at
+// it, so that the owner can close it when the run ends under it.
+bool showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent = nullptr,
+                    QPointer<QDialog>* open = nullptr);
 
 }  // namespace orvalis::ui

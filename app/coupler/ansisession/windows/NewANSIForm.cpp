@@ -93,6 +93,12 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   bar->addWidget(statusAid_);
   setStatusBar(bar);
 
+  beginSession();
+  ansi::ansiSessionHooks().openMeasuringWindow = openAnsiMeasuringWindow;
+  resize(1100, 760);
+}
+
+void NewANSIForm::beginSession() {
   // Loading: the window's own state, the environment, the colours, and the
   // client and aid of the session.
   try {
@@ -120,15 +126,17 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   } catch (const std::exception& e) {
     showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
   }
-  ansi::ansiSessionHooks().openMeasuringWindow = openAnsiMeasuringWindow;
-  resize(1100, 760);
 }
 
 NewANSIForm::~NewANSIForm() {
+  // A window deleted late (after a newer one has opened) leaves the newer
+  // window's hooks alone. The measuring window's opener keeps no window.
   ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();
-  hooks.displayANSITest = nullptr;
-  hooks.displayANSISession = nullptr;
-  hooks.openMeasuringWindow = nullptr;
+  if (hooks.displayOwner == &screen_) {
+    hooks.displayANSITest = nullptr;
+    hooks.displayANSISession = nullptr;
+    hooks.displayOwner = nullptr;
+  }
 }
 
 void NewANSIForm::getMeasurementCurvecolor() {
@@ -415,6 +423,8 @@ void NewANSIForm::runCommand(const QString& key) {
   } else if (k == "exit") {
     close();
   } else {
+    // New stops a run in progress before anything else, as closing does.
+    if (k == "new" && ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
     ansi::runSessionCommand(screen_, k.toStdString());
   }
 }
@@ -514,6 +524,9 @@ void NewANSIForm::copyAll() {
 }
 
 void NewANSIForm::closeEvent(QCloseEvent* event) {
+  // A run in progress stops before anything else; its measuring window does
+  // not outlive the session it measures for.
+  if (ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
   if (ansi::queryCloseSession(screen_)) {
     // The settings window works on this window's model: it closes first.
     windows().unload(AnsiSettingsForm::kWindowName);
@@ -523,7 +536,34 @@ void NewANSIForm::closeEvent(QCloseEvent* event) {
   }
 }
 
+namespace {
+
+// The open session window, when another session is about to replace the
+// session it shows: a run in progress stops, and an unsaved result is saved
+// (Yes), dropped (No) or kept with its window (Cancel: false).
+bool mayReplaceOpenSession() {
+  auto* open = dynamic_cast<NewANSIForm*>(windows().find(NewANSIForm::kWindowName));
+  if (!open) return true;
+  if (ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
+  if (ansi::queryCloseSession(open->screen())) return true;
+  open->show();
+  open->raise();
+  return false;
+}
+
+// The session window for the session just set up: a window that stays
+// loaded loads again for it.
+NewANSIForm* loadSessionWindow() {
+  const bool loaded = windows().isLoaded(NewANSIForm::kWindowName);
+  auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+  if (window && loaded) window->beginSession();
+  return window;
+}
+
+}  // namespace
+
 void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode) {
+  if (!mayReplaceOpenSession()) return;
   try {
     if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
     if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
@@ -534,7 +574,7 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
     s.couplerTestIsNew = true;
     s.couplerTestSavedFlag = false;
     couplerTestState().testState = testState;
-    auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+    auto* window = loadSessionWindow();
     if (!window) return;
     window->show();
     window->raise();
@@ -545,6 +585,7 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
 }
 
 void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::int64_t clientAidCode) {
+  if (!mayReplaceOpenSession()) return;
   try {
     if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
     if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
@@ -566,7 +607,7 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     couplerTestState().testCapturedFlag = false;
     // Loading the window starts a session without an operator; the stored one stays.
     const std::string storedOperator = s.operatorName;
-    auto* window = windows().load<NewANSIForm>(NewANSIForm::kWindowName);
+    auto* window = loadSessionWindow();
     if (!window) return;
     s.operatorName = storedOperator;
     window->show();

@@ -36,6 +36,10 @@ class NewANSIForm : public QMainWindow {
   void displayANSITest();
   // The command keys of the menus and the toolbar.
   void runCommand(const QString& key);
+  // The window's load: a session of the session record's client and aid,
+  // without an operator and with nothing unsaved. A window that stays loaded
+  // runs it again for each session it is given.
+  void beginSession();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

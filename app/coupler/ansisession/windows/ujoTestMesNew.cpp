@@ -44,7 +44,6 @@ T* named(T* widget, const char* name) {
 ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setObjectName(kWindowName);
   setWindowTitle("Measuring ...");
-  setAttribute(Qt::WA_DeleteOnClose);
   caption_ = named(new QLabel, "Label1");
   caption_->setAlignment(Qt::AlignCenter);
   caption_->setFrameShape(QFrame::Box);
@@ -93,7 +92,11 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
                                              s.agcSwitching, s.analyzerModelCode);
   run_->testKind = ansi::testKindForEdition(s.ansiType);
   run_->showPrompt = [this](const ansi::AnsiPrompt& prompt) {
-    showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this);
+    // A Cancel waiting in the queue is handled before the prompt goes up.
+    QApplication::processEvents();
+    if (finished_ || run_->cancelled()) return;
+    showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this, &prompt_);
+    if (finished_) return;
     show();
     raise();
   };
@@ -102,44 +105,81 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
   poll_->start();
 }
 
-ujoTestMesNew::~ujoTestMesNew() { ansi::measuringWindowOpen() = false; }
+ujoTestMesNew::~ujoTestMesNew() {
+  // A window that closed has already said so; a later run may be open now.
+  if (!unloaded_) ansi::measuringWindowOpen() = false;
+}
+
+ujoTestMesNew::HandlerScope::~HandlerScope() {
+  if (--w_.handlerDepth_ == 0 && w_.deleteWhenFree_) {
+    w_.deleteWhenFree_ = false;
+    w_.deleteLater();
+  }
+}
+
+void ujoTestMesNew::stopTimers() {
+  poll_->stop();
+  animation_->stop();
+}
 
 // The timer is single-shot: a tick that shows a prompt or a box never has a
 // second tick run inside it, and a closed window polls no more.
 void ujoTestMesNew::pollTick() {
   if (!run_ || finished_) return;
+  HandlerScope scope(*this);
   const ansi::RunTick result = run_->tick();
+  // Cancelled or closed while the tick waited for the operator.
+  if (finished_) return;
   progress_->setValue(run_->progress());
   if (result == ansi::RunTick::Continue) {
-    if (!finished_ && !run_->cancelled()) poll_->start();
+    if (!run_->cancelled()) poll_->start();
     return;
   }
   finish();
 }
 
 void ujoTestMesNew::cancelANSITest() {
-  poll_->stop();
-  animation_->stop();
-  if (run_ && !finished_) run_->cancel();
+  if (finished_ || unloading_) return;
+  HandlerScope scope(*this);
+  stopTimers();
+  if (prompt_) prompt_->reject();
+  if (run_) {
+    // A second click while the first Cancel's message is up does nothing more.
+    if (run_->cancelled()) return;
+    run_->cancel();
+  }
   finish();
 }
+
+void ujoTestMesNew::reject() { cancelANSITest(); }
 
 void ujoTestMesNew::finish() {
   if (finished_) return;
   finished_ = true;
-  poll_->stop();
-  animation_->stop();
+  stopTimers();
+  if (prompt_) prompt_->reject();
   close();
 }
 
 void ujoTestMesNew::closeEvent(QCloseEvent* event) {
+  if (unloaded_) return event->accept();
+  // The closing work waits in a message box; the window closes when it is done.
+  if (unloading_) return event->ignore();
+  HandlerScope scope(*this);
+  unloading_ = true;
+  stopTimers();
+  if (prompt_) prompt_->reject();
+  // The window has no close box of its own: a close that does not come from
+  // the run's end (the window manager, the session window going) is a Cancel.
+  if (!finished_ && run_ && !run_->cancelled()) run_->cancel();
   finished_ = true;
-  poll_->stop();
-  animation_->stop();
-  // Every end but Cancel reads what the analyzer measured so far.
-  if (run_ && !run_->cancelled()) ansi::Ansi96Communication(true);
+  // Every end but Cancel reads what the analyzer measured, onto the values
+  // the session holds.
+  if (run_ && !run_->cancelled()) ansi::Ansi96Communication(false);
   if (ansi::ansiSessionHooks().displayANSITest) ansi::ansiSessionHooks().displayANSITest();
   ansi::measuringWindowOpen() = false;
+  unloaded_ = true;
+  deleteWhenFree_ = true;
   event->accept();
 }
 
@@ -150,8 +190,18 @@ void ujoTestMesNew::animate() {
   animationFrame_ = (animationFrame_ + 1) % 3;
 }
 
+void cancelAnsiMeasuringWindow() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* measuring = qobject_cast<ujoTestMesNew*>(w)) measuring->cancelANSITest();
+}
+
 void openAnsiMeasuringWindow() {
-  auto* window = new ujoTestMesNew(QApplication::activeWindow());
+  // Without a parent: the session window may close while the run waits in a
+  // prompt, and must not take the measuring window down with it. It opens
+  // centred on the window that started it.
+  QWidget* owner = QApplication::activeWindow();
+  auto* window = new ujoTestMesNew;
+  if (owner) window->move(owner->geometry().center() - window->rect().center());
   window->show();
   window->raise();
 }

@@ -236,8 +236,12 @@ void CPanelfrm::loopTick() {
 
 void CPanelfrm::exitPanel() {
   stopTimers();
+  // A measuring loop ends with its panel: the next panel's START starts one afresh.
+  panel_.loopActive = false;
+  panel_.cpMeasuring = false;
   controlpanel::sendRemoteOff();
   hide();
+  frame_.frontPanelClosed(this);
   if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
 }
 
@@ -258,6 +262,9 @@ void CPanelfrm::keyReleaseEvent(QKeyEvent* event) {
 
 void CPanelfrm::closeEvent(QCloseEvent* event) {
   stopTimers();
+  panel_.loopActive = false;
+  panel_.cpMeasuring = false;
+  frame_.frontPanelClosed(this);
   QWidget::closeEvent(event);
 }
 
@@ -478,7 +485,17 @@ void CPanelMDI::showControlPanel() {
   // After an exit of the front panel it loads again with its whole set-up.
   front_ = new CPanelfrm(*this, panel_);
   frontSub_ = addChild(front_, 7050, 4950, 7245);
+  if (graphSub_) frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
   front_->setUp();
+  showState();
+  mdi_->setActiveSubWindow(frontSub_);
+  front_->setFocus();
+}
+
+void CPanelMDI::frontPanelClosed(CPanelfrm* panel) {
+  if (front_ != panel) return;
+  front_ = nullptr;
+  frontSub_ = nullptr;
 }
 
 void CPanelMDI::exitToTestMenu() {

@@ -112,6 +112,9 @@ class CPanelMDI : public QMainWindow {
   void showGraphics();
   void showControlPanel();
   void exitToTestMenu();
+  // The front panel has closed (its own Exit or its close box): the frame
+  // lets go of it, so "Show Control Panel" loads a new one with its set-up.
+  void frontPanelClosed(CPanelfrm* panel);
   CPanelfrm* frontPanel() const { return front_; }
   CPanelFrm2* graphWindow() const { return graph_; }
 
