@@ -229,7 +229,6 @@ void DSLCreateNewTest() {
   try {
     if (!askToSaveSession("Do you want to save the current test? ")) return;
     DSL_OpenNewTest(fittingState().DSLClient.CliCode, false);
-    DSL_DisplayCurrentEar();
   } catch (const std::exception& e) {
     fittingErrorBox("DSLCreateNewTest: ", e, false);
   }
@@ -239,7 +238,6 @@ void DSLCreateNewEmptyTest() {
   try {
     if (!askToSaveSession("Do you want to save the current test? ")) return;
     DSL_OpenNewTest(fittingState().DSLClient.CliCode, true);
-    DSL_DisplayCurrentEar();
   } catch (const std::exception& e) {
     fittingErrorBox("DSLCreateNewEmptyTest: ", e, false);
   }

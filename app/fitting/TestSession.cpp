@@ -1,19 +1,23 @@
 #include "fitting/TestSession.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "fitting/CalculationChain.h"
 #include "fitting/ClientDefaults.h"
 #include "fitting/DslEnvironment.h"
+#include "fitting/FittingCommands.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/MeasuredCurves.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
 #include "fitting/SourceLists.h"
+#include "fitting/TestHeader.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -155,12 +159,20 @@ std::shared_ptr<jet::Connection> fittingDatabase() {
 std::int16_t getClientAgeMonths(const std::string& birthDate) {
   const auto birth = parseDateText(birthDate);
   if (!birth) return 100;
+  // Calendar months crossed, days ignored; a date on either side of today
+  // counts the same. Within the current month there is no age to go by.
   const LocalDateTime today = programClock().now();
-  int months = (today.year - birth->year) * 12 + (today.month - birth->month);
-  if (today.day < birth->day) --months;
-  if (dayNumber(*birth) > dayNumber(today)) return 100;
-  if (months < 0) months = 0;
+  const int months = std::abs((today.year * 12 + today.month) - (birth->year * 12 + birth->month));
+  if (months == 0) return 100;
   return static_cast<std::int16_t>(std::min(months, 32767));
+}
+
+bool clientExists(std::int32_t cliCode) {
+  try {
+    return !fittingDatabase()->scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {cliCode}).isNull();
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 bool GetDSLClientData(std::int32_t cliCode) {
@@ -408,17 +420,23 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     FittingSession& s = session();
     if (s.DSLCurrentEar != 1) s.DSLCurrentEar = 2;
     s.NALCurrentEar = s.DSLCurrentEar;
-    // A new test never takes the previous test's state, whoever's it was.
-    const std::int32_t previousStored = s.DSLTestStored, previousSaved = s.DSLTestSaved;
-    s.DSLTestStored = s.DSLTestSaved = 0;
-    if (!GetDSLClientData(cliCode)) {
-      s.DSLTestStored = previousStored;
-      s.DSLTestSaved = previousSaved;
+    // A client without a row leaves the session as it was: the box, and
+    // nothing reset.
+    if (!clientExists(cliCode)) {
+      GetDSLClientData(cliCode);
       return;
     }
+    // A new test never takes the previous test's state, whoever's it was.
+    s.DSLTestStored = s.DSLTestSaved = 0;
     s.DSLOpening = true;
+    // Reset first: the client's own defaults (or the general ones) that the
+    // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
+    if (!GetDSLClientData(cliCode)) {
+      s.DSLOpening = false;
+      return;
+    }
     DSL_ClearForm();
     DSL_ClearAllCurves();
     readDSLNALFormControlsState();
@@ -445,6 +463,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
       GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
     }
+    DSL_ShowTestHeader();
+    DSL_ShowEarAndClient();
+    if (dslRefreshSteps().changeTitles) dslRefreshSteps().changeTitles();
     getDSLNALFormControlsStateREGISTERY(2);
     getDSLNALFormControlsStateREGISTERY(1);
     fillSourceListsOfWindow();
@@ -452,12 +473,12 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
-    DSL_DrawCurves();
     {
       DslRefreshSteps& steps = dslRefreshSteps();
       if (steps.nalParameterUpdate) steps.nalParameterUpdate();
       if (steps.refreshNalCurves) steps.refreshNalCurves();
     }
+    DSL_DrawCurves();
     s.DSLOpening = false;
     s.DSLTestChanged = false;
   } catch (const std::exception& e) {
@@ -499,10 +520,16 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     GetDSLNALTestSelections(*db, tstCode);
     fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
-    fittingWindowModel().mnuSaveAsNew.Enabled = true;
-    fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
-    showWindowDates();
-    DSL_FillGrids();
+    DSL_DisplayCurrentEar();
+    // The NAL side writes the ear's transforms into the assessment grid's
+    // transform columns; the refresh reads them back into the record, so it
+    // must come after them or it takes empty columns for "nothing entered".
+    {
+      DslRefreshSteps& steps = dslRefreshSteps();
+      if (steps.nalParameterUpdate) steps.nalParameterUpdate();
+      if (steps.refreshNalCurves) steps.refreshNalCurves();
+    }
+    ReadFromMeasurements();
     DSL_Refresh();
     s.DSLOpening = false;
     s.DSLTestChanged = false;

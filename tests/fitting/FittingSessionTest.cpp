@@ -53,7 +53,7 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   DSL_OpenNewTest(static_cast<std::int32_t>(client));
   FittingState& s = fittingState();
   EXPECT_EQ(s.DSLClient.CliName, "Ann");
-  EXPECT_EQ(s.session.DSLClientAgeMonths, 73);
+  EXPECT_EQ(s.session.DSLClientAgeMonths, 74);
   EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[0], 20.0f);
   EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[9], 70.0f);
   EXPECT_EQ(s.DSLEarLeft.curve(DSLAudThHL).DSLYDataVal[0], -999.0f);
@@ -252,14 +252,28 @@ TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {
   EXPECT_EQ(fittingState().session.DSLCliCode, 0);
 }
 
-TEST_F(FittingSessionTest, AgeInMonths) {
-  EXPECT_EQ(getClientAgeMonths("2026-03-01"), 0);
-  EXPECT_EQ(getClientAgeMonths("2026-02-03"), 1);
-  EXPECT_EQ(getClientAgeMonths("2026-02-04"), 0);
-  EXPECT_EQ(getClientAgeMonths("2021-03-03"), 60);
-  EXPECT_EQ(getClientAgeMonths("2027-01-01"), 100);
-  EXPECT_EQ(getClientAgeMonths(""), 100);
-  EXPECT_EQ(getClientAgeMonths("soon"), 100);
+TEST_F(FittingSessionTest, AgeInMonthsCountsCalendarMonthsCrossed) {
+  struct Case {
+    LocalDateTime today;
+    const char* birth;
+    int months;
+  } cases[] = {
+      {{2026, 2, 1, 9, 0, 0, 0}, "2026-01-31", 1},    // one day, one month boundary
+      {{2026, 1, 31, 9, 0, 0, 0}, "2026-01-01", 100}, // same month: no age to go by
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-04", 1},    // the day of the month plays no part
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-03", 1},
+      {{2026, 1, 1, 9, 0, 0, 0}, "2025-12-31", 1},    // across the year
+      {{2026, 3, 3, 9, 0, 0, 0}, "2021-03-31", 60},
+      {{2026, 3, 3, 9, 0, 0, 0}, "2021-04-01", 59},
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-04-30", 1},    // the future counts like the past
+      {{2026, 3, 3, 9, 0, 0, 0}, "", 100},
+      {{2026, 3, 3, 9, 0, 0, 0}, "soon", 100},
+  };
+  for (const Case& c : cases) {
+    clock.set(c.today);
+    EXPECT_EQ(getClientAgeMonths(c.birth), c.months) << c.birth << " on " << c.today.year << "-" << c.today.month << "-"
+                                                     << c.today.day;
+  }
 }
 
 }  // namespace

@@ -305,7 +305,7 @@ void DSLTestFrm::buildToolBar() {
 
 void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()) {
   bar->setGeometry(566, 4, 16, 300);
-  bar->setRange(0, 120);
+  bar->setRange(value.Min, value.Max);
   bar->setSingleStep(10);
   bar->setPageStep(20);
   connect(bar, &QScrollBar::valueChanged, this, [this, bar, &value, handler](int v) {
