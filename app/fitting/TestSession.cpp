@@ -71,8 +71,9 @@ std::vector<jet::Field> testRowFields() {
   const FittingSession& s = session();
   std::vector<jet::Field> f = {{"CliCode", s.DSLCliCode}, {"TstTypeNo", kDslNalTestType},
                                {"TstDate", s.DSLTestDate}, {"TstTime", s.DSLTestTime}};
-  f.push_back({"PerCode", s.DSLOperatorCode > 0 ? Value(s.DSLOperatorCode) : Value()});
-  f.push_back({"InsCode", s.DSLInsCode_1 > 0 ? Value(s.DSLInsCode_1) : Value()});
+  // A session without an operator or audiometer leaves the row's own ones.
+  if (s.DSLOperatorCode > 0) f.push_back({"PerCode", s.DSLOperatorCode});
+  if (s.DSLInsCode_1 > 0) f.push_back({"InsCode", s.DSLInsCode_1});
   return f;
 }
 
@@ -291,13 +292,28 @@ void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_
 }
 
 void SaveDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
-  db.execute("DELETE FROM DSLSaveSelections WHERE DSLTstCode = ?", {tstCode});
-  for (std::int32_t ear : {1, 2}) {
-    SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
-    std::vector<jet::Field> fields = {{"DSLTstCode", tstCode}, {"DSLEar", ear}};
-    for (auto& [name, flag] : columns.flags) fields.push_back({name, *flag});
-    for (auto& [name, number] : columns.numbers) fields.push_back({name, static_cast<int>(*number)});
-    db.insert("DSLSaveSelections", fields);
+  try {
+    // Each ear's first row is edited in place (columns no control shows keep
+    // what they hold); a missing row is added.
+    for (std::int32_t ear : {2, 1}) {
+      SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
+      std::vector<jet::Field> fields;
+      for (auto& [name, flag] : columns.flags) fields.push_back({name, *flag});
+      for (auto& [name, number] : columns.numbers) fields.push_back({name, static_cast<int>(*number)});
+      const Value first = db.scalar(
+          "SELECT DSLSaveSelCode FROM DSLSaveSelections WHERE DSLTstCode = ? AND DSLEar = ? ORDER BY DSLSaveSelCode",
+          {tstCode, ear});
+      if (first.isNull()) {
+        fields.insert(fields.begin(), {{"DSLTstCode", tstCode}, {"DSLEar", ear}});
+        db.insert("DSLSaveSelections", fields);
+      } else {
+        db.update("DSLSaveSelections", fields, "DSLSaveSelCode", first);
+      }
+    }
+  } catch (const std::exception& e) {
+    fittingBox("SaveDSLNALTestSelections_ERR: " + descriptionAndNumber(fittingError(e)));
+    // The save it belongs to is one transaction: it stops and writes nothing.
+    throw;
   }
 }
 
@@ -312,7 +328,7 @@ void GetDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
       for (auto& [name, number] : columns.numbers) *number = toInt16Checked(rows.front()[name].asInteger());
     }
   } catch (const std::exception& e) {
-    fittingBox("GetDSLNALTestSelections_Error: " + descriptionAndNumber(fittingError(e)));
+    fittingBox("GetDSLNALTestSelections_ERR: " + descriptionAndNumber(fittingError(e)));
   }
 }
 
@@ -411,7 +427,16 @@ void DSL_CopyToOtherEar() {
     return;
   DSL_WriteToTest();
   FittingState& state = fittingState();
-  state.earRecord(right ? 2 : 1) = state.earRecord(right ? 1 : 2);
+  const std::size_t source = right ? 1 : 2, target = right ? 2 : 1;
+  state.earRecord(static_cast<int>(target)) = state.earRecord(static_cast<int>(source));
+  // The transforms the record's REDD, RECD and REUG curves came from go with
+  // it: the NAL side and the reports read the ear's own tables.
+  NALEarTransforms& t = state.transforms;
+  for (NALEarTransforms::Points* table : {&t.reddIndividual, &t.reddPredicted, &t.recdIndividualHA1,
+                                          &t.recdIndividualHA2, &t.recdPredicted, &t.reurIndividual,
+                                          &t.reurPredicted})
+    (*table)[target] = (*table)[source];
+  t.reurPredictedBands[target] = t.reurPredictedBands[source];
 }
 
 void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
