@@ -29,6 +29,7 @@ class QAction;
 namespace orvalis {
 struct GridLook;
 class GridModel;
+struct LabelControl;
 struct ListControl;
 struct ScrollControl;
 }
