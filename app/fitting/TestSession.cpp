@@ -1,7 +1,6 @@
 #include "fitting/TestSession.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "fitting/CalculationChain.h"
 #include "fitting/ClientDefaults.h"
@@ -160,11 +159,12 @@ std::shared_ptr<jet::Connection> fittingDatabase() {
 std::int16_t getClientAgeMonths(const std::string& birthDate) {
   const auto birth = parseDateText(birthDate);
   if (!birth) return 100;
-  // Calendar months crossed, days ignored; a date on either side of today
-  // counts the same. Within the current month there is no age to go by.
+  // Calendar months crossed, days ignored. A child born this month is 0
+  // months old (a newborn, who takes the youngest tables, not the adult's); a
+  // birth date still to come is no age at all.
   const LocalDateTime today = programClock().now();
-  const int months = std::abs((today.year * 12 + today.month) - (birth->year * 12 + birth->month));
-  if (months == 0) return 100;
+  const int months = (today.year * 12 + today.month) - (birth->year * 12 + birth->month);
+  if (months < 0) return 100;
   return static_cast<std::int16_t>(std::min(months, 32767));
 }
 

@@ -259,13 +259,13 @@ TEST_F(FittingSessionTest, AgeInMonthsCountsCalendarMonthsCrossed) {
     int months;
   } cases[] = {
       {{2026, 2, 1, 9, 0, 0, 0}, "2026-01-31", 1},    // one day, one month boundary
-      {{2026, 1, 31, 9, 0, 0, 0}, "2026-01-01", 100}, // same month: no age to go by
+      {{2026, 1, 31, 9, 0, 0, 0}, "2026-01-01", 0},   // born this month
       {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-04", 1},    // the day of the month plays no part
       {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-03", 1},
       {{2026, 1, 1, 9, 0, 0, 0}, "2025-12-31", 1},    // across the year
       {{2026, 3, 3, 9, 0, 0, 0}, "2021-03-31", 60},
       {{2026, 3, 3, 9, 0, 0, 0}, "2021-04-01", 59},
-      {{2026, 3, 3, 9, 0, 0, 0}, "2026-04-30", 1},    // the future counts like the past
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-04-01", 100},  // not born yet: no age
       {{2026, 3, 3, 9, 0, 0, 0}, "", 100},
       {{2026, 3, 3, 9, 0, 0, 0}, "soon", 100},
   };
