@@ -139,6 +139,14 @@ SelectionColumns columnsOf(DSLSelection& s) {
   return c;
 }
 
+bool clientExists(std::int32_t cliCode) {
+  try {
+    return !fittingDatabase()->scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {cliCode}).isNull();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
   getDSLNALFormControlsState();
   SaveDSLNALTestSelections(db, tstCode);
@@ -166,14 +174,6 @@ std::int16_t getClientAgeMonths(const std::string& birthDate) {
   const int months = (today.year * 12 + today.month) - (birth->year * 12 + birth->month);
   if (months < 0) return 100;
   return static_cast<std::int16_t>(std::min(months, 32767));
-}
-
-bool clientExists(std::int32_t cliCode) {
-  try {
-    return !fittingDatabase()->scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {cliCode}).isNull();
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 bool GetDSLClientData(std::int32_t cliCode) {

@@ -131,6 +131,64 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   EXPECT_NE(s.earAid(2).DSLAidCode, 0);
 }
 
+TEST_F(FittingSessionTest, AReSaveKeepsTheTestsOwnRowsAndCodes) {
+  const auto per = db->insert("Personel", {{"PerName", "Jo"}, {"PerLastName", "Bell"}});
+  const auto audiometer = db->insert("Instrument", {{"InsModel", "AU49"}});
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  s.session.DSLOperatorCode = static_cast<std::int32_t>(per);
+  s.session.DSLInsCode_1 = static_cast<std::int32_t>(audiometer);
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  const auto code = s.session.DSLCurrentTstCode;
+  auto selectionRows = [&] {
+    std::vector<std::int64_t> rows;
+    for (const auto& r : db->query("SELECT DSLSaveSelCode FROM DSLSaveSelections WHERE DSLTstCode = ? ORDER BY DSLEar",
+                                   {code}))
+      rows.push_back(r.at(0).asInteger());
+    return rows;
+  };
+  const std::vector<std::int64_t> before = selectionRows();
+  ASSERT_EQ(before.size(), 2u);
+
+  // A session that has lost its operator and audiometer saves again: the
+  // test keeps its own, and the selection rows are edited where they are.
+  s.session.DSLOperatorCode = 0;
+  s.session.DSLInsCode_1 = 0;
+  // (The shown ear's element comes from the window at a save; the other's stays.)
+  const std::int32_t other = s.session.DSLCurrentEar == 1 ? 2 : 1;
+  s.DSLSelections[static_cast<std::size_t>(other)].SelNALFrame = 3;
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  const auto test = db->query("SELECT PerCode, InsCode FROM Test WHERE TstCode = ?", {code});
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test.front().at(0).asInteger(), per);
+  EXPECT_EQ(test.front().at(1).asInteger(), audiometer);
+  EXPECT_EQ(selectionRows(), before);
+  EXPECT_EQ(db->scalar("SELECT SelNALFrame FROM DSLSaveSelections WHERE DSLTstCode = ? AND DSLEar = ?", {code, other})
+                .asInteger(),
+            3);
+}
+
+TEST_F(FittingSessionTest, CopyEarTakesTheEarsTransformTablesAlong) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  s.session.DSLCurrentEar = 1;
+  fittingWindowModel().SSTab1 = 3;
+  for (std::size_t i = 0; i < 9; ++i) {
+    s.transforms.reddIndividual[1][i] = 10.0 + static_cast<double>(i);
+    s.transforms.recdIndividualHA1[1][i] = 20.0 + static_cast<double>(i);
+    s.transforms.reurIndividual[1][i] = 30.0 + static_cast<double>(i);
+  }
+  s.DSLEarRight.DSLCircuitType = 2;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  DSL_CopyToOtherEar();
+  EXPECT_EQ(s.DSLEarLeft.DSLCircuitType, 2);
+  EXPECT_EQ(s.transforms.reddIndividual[2], s.transforms.reddIndividual[1]);
+  EXPECT_EQ(s.transforms.recdIndividualHA1[2], s.transforms.recdIndividualHA1[1]);
+  EXPECT_EQ(s.transforms.reurIndividual[2], s.transforms.reurIndividual[1]);
+}
+
 TEST_F(FittingSessionTest, AFailedSaveWritesNothingAndKeepsTheSessionUnsaved) {
   DSL_OpenNewTest(static_cast<std::int32_t>(client));
   db->executeScript(
