@@ -1,6 +1,7 @@
 #include "fitting/ClientDefaults.h"
 
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslTransducers.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/TestSession.h"
 #include "jet/Transaction.h"
@@ -47,20 +48,10 @@ void applySignalFilter(DSLEarData& b) {
 
 // The transducer code kept and the NAL transducer it gives.
 void applyTransducer(std::int32_t& transducer, std::int32_t& nalThType, bool thresholdInHL) {
-  switch (transducer) {
-    case 0: nalThType = thresholdInHL ? 2 : 4; break;
-    case 2: case 3: case 4: nalThType = thresholdInHL ? 3 : 5; break;
-    case 10:
-      transducer = 3;
-      nalThType = thresholdInHL ? 3 : 5;
-      break;
-    case 6: nalThType = thresholdInHL ? 6 : 7; break;
-    case 7:
-      transducer = 0;
-      nalThType = 4;
-      break;
-    default: nalThType = 1; break;
-  }
+  nalThType = nalThTypeFor(transducer, thresholdInHL);
+  // Codes the settings list no longer shows become the ones it does.
+  if (transducer == 10) transducer = 3;
+  if (transducer == 7) transducer = 0;
 }
 
 void setBlock(DSLEarData& into, const DSLEarData& block) {

@@ -23,17 +23,6 @@ namespace orvalis {
 
 namespace {
 
-std::int32_t nalThType(std::int32_t transducer, std::int32_t thresholdType) {
-  const bool hl = thresholdType == 1;
-  switch (transducer) {
-    case 0: return hl ? 2 : 4;
-    case 2: case 3: case 4: case 10: return hl ? 3 : 5;
-    case 6: return hl ? 6 : 7;
-    case 7: return 4;
-    default: return 1;
-  }
-}
-
 }  // namespace
 
 void applyTransducerRules() {
@@ -176,12 +165,12 @@ void optionListPicked(int ear, OptionList which) {
       case OptionList::ThType:
         if (!chosen) break;
         n.NALTransducerTHInputType[e] = p;
-        n.NALThType[e] = nalThType(r.DSLTransducer, p);
+        n.NALThType[e] = nalThTypeFor(r.DSLTransducer, p == 1);
         break;
       case OptionList::Transducer:
         if (chosen) {
           r.DSLTransducer = dslTransducerCodeAt(p);
-          n.NALThType[e] = nalThType(r.DSLTransducer, n.NALTransducerTHInputType[e]);
+          n.NALThType[e] = nalThTypeFor(r.DSLTransducer, n.NALTransducerTHInputType[e] == 1);
           if ((p == 3 || p == 4) && n.NALmeasRECDType[e] == 0)
             messageBox("DSL formula doesn't generate any predicted RECD for the selected transducer type.",
                        BoxButtons::OK);

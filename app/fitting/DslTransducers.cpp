@@ -49,4 +49,14 @@ std::string dslTransducerText(std::int32_t code) {
   return {};
 }
 
+std::int32_t nalThTypeFor(std::int32_t transducer, bool thresholdInHL) {
+  switch (transducer) {
+    case 0: return thresholdInHL ? 2 : 4;
+    case 2: case 3: case 4: case 10: return thresholdInHL ? 3 : 5;
+    case 6: return thresholdInHL ? 6 : 7;
+    case 7: return 4;
+    default: return 1;
+  }
+}
+
 }  // namespace orvalis

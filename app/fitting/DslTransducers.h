@@ -29,4 +29,10 @@ std::int32_t dslTransducerCodeAt(int position);
 // The report's text of a code; empty for a code without text.
 std::string dslTransducerText(std::int32_t code);
 
+// The NAL calculator's threshold type (`NALThType`) for a DSL transducer code
+// and whether the thresholds were taken in HL (else in SPL): insert earphone
+// 2 or 4, sound field 3 or 5, own transducer 6 or 7, code 7 always 4, any
+// other 1.
+std::int32_t nalThTypeFor(std::int32_t transducer, bool thresholdInHL);
+
 }  // namespace orvalis

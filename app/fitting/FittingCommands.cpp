@@ -8,6 +8,7 @@
 #include "fitting/FittingDeletes.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
+#include "fitting/FittingGraphGeometry.h"
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
@@ -192,6 +193,13 @@ void DSLTestFrm_Load() {
       screenLoading() = loading;
     }
     for (std::size_t i = 0; i < w.NALTargetFrame.size(); ++i) w.NALTargetFrame[i].Visible = i == 1;
+    // The graphs' frequency labels and the audiogram's level labels.
+    // From the design width each time: a window loaded again must not
+    // shrink the picture twice.
+    static const int designWidth = w.Grp_Assess.Width;
+    w.Grp_Assess.Width = designWidth;
+    shrinkPictureWidth(w.Grp_Assess.Width);
+    setDSLGraphFrequencyLabels();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox(std::to_string(error.number) + ". " + error.description);
@@ -229,7 +237,6 @@ void DSLCreateNewTest() {
   try {
     if (!askToSaveSession("Do you want to save the current test? ")) return;
     DSL_OpenNewTest(fittingState().DSLClient.CliCode, false);
-    DSL_DisplayCurrentEar();
   } catch (const std::exception& e) {
     fittingErrorBox("DSLCreateNewTest: ", e, false);
   }
@@ -239,7 +246,6 @@ void DSLCreateNewEmptyTest() {
   try {
     if (!askToSaveSession("Do you want to save the current test? ")) return;
     DSL_OpenNewTest(fittingState().DSLClient.CliCode, true);
-    DSL_DisplayCurrentEar();
   } catch (const std::exception& e) {
     fittingErrorBox("DSLCreateNewEmptyTest: ", e, false);
   }

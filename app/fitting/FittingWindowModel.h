@@ -183,7 +183,9 @@ struct FittingWindowModel {
   GridLook NALCurvesGrid1Look;
 
   // Graph offsets and labels (index 0 unused where the window counts from 1).
-  ScrollControl vsbGraph, vsbGraph2;
+  // The level offsets of the NAL graph and the verification graph: 0 to 120
+  // in steps of 10. The measurements keep their new curve inside this range.
+  ScrollControl vsbGraph{0, 0, 120}, vsbGraph2{0, 0, 120};
   std::array<LabelControl, 8> LblX_Assess, LblX_MLevel, LblX_NAL;
   std::array<LabelControl, 9> LblY_Assess;
   std::array<LabelControl, 10> LblY_MLevel, LblY_NAL;

@@ -8,15 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "process/ProgramDirectory.h"
+
 namespace orvalis {
 
 namespace {
-
-std::filesystem::path programDirectory() {
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? std::filesystem::path() : self.parent_path();
-}
 
 struct LoadedCalculator {
   void* handle = nullptr;

@@ -62,14 +62,6 @@ int reugRow(int age) {
   return 5;
 }
 
-int reddRow(int age) {
-  if (age <= 12) return 0;
-  if (age <= 24) return 1;
-  if (age <= 48) return 2;
-  if (age <= 60) return 3;
-  return 4;
-}
-
 // Whole dB, halves to the even neighbour; 8000 Hz stays without a value.
 void store(DslPoints& table, const Row* row) {
   for (std::size_t i = 0; i < 9; ++i) table[i] = row ? std::nearbyint((*row)[i]) : kDslNoValue;
@@ -78,16 +70,24 @@ void store(DslPoints& table, const Row* row) {
 
 }  // namespace
 
+int dslAgeBand(int ageMonths) {
+  if (ageMonths <= 12) return 0;
+  if (ageMonths <= 24) return 1;
+  if (ageMonths <= 48) return 2;
+  if (ageMonths <= 60) return 3;
+  return 4;
+}
+
 void calcDSLPredictedREUG(std::int32_t, DSLEarData& record, std::int16_t ageMonths, std::int16_t) {
   store(record.DSLPredictedREUG, &kReug[static_cast<std::size_t>(reugRow(ageMonths))]);
 }
 
 void calcDSLPredictedREDD(std::int32_t, DSLEarData& record, std::int16_t ageMonths, std::int16_t) {
-  store(record.DSLPredictedREDD, &kRedd[static_cast<std::size_t>(reddRow(ageMonths))]);
+  store(record.DSLPredictedREDD, &kRedd[static_cast<std::size_t>(dslAgeBand(ageMonths))]);
 }
 
 void calcDSLPredictedRECD(std::int32_t, DSLEarData& record, std::int16_t ageMonths, std::int16_t aidStyle) {
-  const auto row = static_cast<std::size_t>(reddRow(ageMonths));
+  const auto row = static_cast<std::size_t>(dslAgeBand(ageMonths));
   const Row* chosen = nullptr;
   if (record.DSLTransducer == 0) {
     switch (aidStyle) {

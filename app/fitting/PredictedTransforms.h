@@ -11,6 +11,10 @@
 
 namespace orvalis {
 
+// The age band of the REDD, RECD and upper-limit tables: up to 12, 13 to 24,
+// 25 to 48, 49 to 60 months, and older (0 to 4).
+int dslAgeBand(int ageMonths);
+
 // The arguments, in order: the ear number (read by none), the ear's record, the
 // age in months and the aid style.
 void calcDSLPredictedREUG(std::int32_t ear, DSLEarData& record, std::int16_t ageMonths, std::int16_t aidStyle);

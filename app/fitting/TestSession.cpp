@@ -5,15 +5,18 @@
 #include "fitting/CalculationChain.h"
 #include "fitting/ClientDefaults.h"
 #include "fitting/DslEnvironment.h"
+#include "fitting/FittingCommands.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
+#include "fitting/MeasuredCurves.h"
 #include "fitting/ParameterValidation.h"
 #include "fitting/SelectionState.h"
 #include "fitting/SessionReset.h"
 #include "fitting/SourceLists.h"
+#include "fitting/TestHeader.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -67,8 +70,9 @@ std::vector<jet::Field> testRowFields() {
   const FittingSession& s = session();
   std::vector<jet::Field> f = {{"CliCode", s.DSLCliCode}, {"TstTypeNo", kDslNalTestType},
                                {"TstDate", s.DSLTestDate}, {"TstTime", s.DSLTestTime}};
-  f.push_back({"PerCode", s.DSLOperatorCode > 0 ? Value(s.DSLOperatorCode) : Value()});
-  f.push_back({"InsCode", s.DSLInsCode_1 > 0 ? Value(s.DSLInsCode_1) : Value()});
+  // A session without an operator or audiometer leaves the row's own ones.
+  if (s.DSLOperatorCode > 0) f.push_back({"PerCode", s.DSLOperatorCode});
+  if (s.DSLInsCode_1 > 0) f.push_back({"InsCode", s.DSLInsCode_1});
   return f;
 }
 
@@ -135,6 +139,14 @@ SelectionColumns columnsOf(DSLSelection& s) {
   return c;
 }
 
+bool clientExists(std::int32_t cliCode) {
+  try {
+    return !fittingDatabase()->scalar("SELECT CliCode FROM Client WHERE CliCode = ?", {cliCode}).isNull();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
   getDSLNALFormControlsState();
   SaveDSLNALTestSelections(db, tstCode);
@@ -155,11 +167,12 @@ std::shared_ptr<jet::Connection> fittingDatabase() {
 std::int16_t getClientAgeMonths(const std::string& birthDate) {
   const auto birth = parseDateText(birthDate);
   if (!birth) return 100;
+  // Calendar months crossed, days ignored. A child born this month is 0
+  // months old (a newborn, who takes the youngest tables, not the adult's); a
+  // birth date still to come is no age at all.
   const LocalDateTime today = programClock().now();
-  int months = (today.year - birth->year) * 12 + (today.month - birth->month);
-  if (today.day < birth->day) --months;
-  if (dayNumber(*birth) > dayNumber(today)) return 100;
-  if (months < 0) months = 0;
+  const int months = (today.year * 12 + today.month) - (birth->year * 12 + birth->month);
+  if (months < 0) return 100;
   return static_cast<std::int16_t>(std::min(months, 32767));
 }
 
@@ -279,13 +292,28 @@ void GetClientDSLAudio(std::int32_t cliCode, std::int16_t curveCode, std::int16_
 }
 
 void SaveDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
-  db.execute("DELETE FROM DSLSaveSelections WHERE DSLTstCode = ?", {tstCode});
-  for (std::int32_t ear : {1, 2}) {
-    SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
-    std::vector<jet::Field> fields = {{"DSLTstCode", tstCode}, {"DSLEar", ear}};
-    for (auto& [name, flag] : columns.flags) fields.push_back({name, *flag});
-    for (auto& [name, number] : columns.numbers) fields.push_back({name, static_cast<int>(*number)});
-    db.insert("DSLSaveSelections", fields);
+  try {
+    // Each ear's first row is edited in place (columns no control shows keep
+    // what they hold); a missing row is added.
+    for (std::int32_t ear : {2, 1}) {
+      SelectionColumns columns = columnsOf(fittingState().DSLSelections[static_cast<std::size_t>(ear)]);
+      std::vector<jet::Field> fields;
+      for (auto& [name, flag] : columns.flags) fields.push_back({name, *flag});
+      for (auto& [name, number] : columns.numbers) fields.push_back({name, static_cast<int>(*number)});
+      const Value first = db.scalar(
+          "SELECT DSLSaveSelCode FROM DSLSaveSelections WHERE DSLTstCode = ? AND DSLEar = ? ORDER BY DSLSaveSelCode",
+          {tstCode, ear});
+      if (first.isNull()) {
+        fields.insert(fields.begin(), {{"DSLTstCode", tstCode}, {"DSLEar", ear}});
+        db.insert("DSLSaveSelections", fields);
+      } else {
+        db.update("DSLSaveSelections", fields, "DSLSaveSelCode", first);
+      }
+    }
+  } catch (const std::exception& e) {
+    fittingBox("SaveDSLNALTestSelections_ERR: " + descriptionAndNumber(fittingError(e)));
+    // The save it belongs to is one transaction: it stops and writes nothing.
+    throw;
   }
 }
 
@@ -300,7 +328,7 @@ void GetDSLNALTestSelections(jet::Connection& db, std::int64_t tstCode) {
       for (auto& [name, number] : columns.numbers) *number = toInt16Checked(rows.front()[name].asInteger());
     }
   } catch (const std::exception& e) {
-    fittingBox("GetDSLNALTestSelections_Error: " + descriptionAndNumber(fittingError(e)));
+    fittingBox("GetDSLNALTestSelections_ERR: " + descriptionAndNumber(fittingError(e)));
   }
 }
 
@@ -399,7 +427,16 @@ void DSL_CopyToOtherEar() {
     return;
   DSL_WriteToTest();
   FittingState& state = fittingState();
-  state.earRecord(right ? 2 : 1) = state.earRecord(right ? 1 : 2);
+  const std::size_t source = right ? 1 : 2, target = right ? 2 : 1;
+  state.earRecord(static_cast<int>(target)) = state.earRecord(static_cast<int>(source));
+  // The transforms the record's REDD, RECD and REUG curves came from go with
+  // it: the NAL side and the reports read the ear's own tables.
+  NALEarTransforms& t = state.transforms;
+  for (NALEarTransforms::Points* table : {&t.reddIndividual, &t.reddPredicted, &t.recdIndividualHA1,
+                                          &t.recdIndividualHA2, &t.recdPredicted, &t.reurIndividual,
+                                          &t.reurPredicted})
+    (*table)[target] = (*table)[source];
+  t.reurPredictedBands[target] = t.reurPredictedBands[source];
 }
 
 void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
@@ -408,17 +445,23 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     FittingSession& s = session();
     if (s.DSLCurrentEar != 1) s.DSLCurrentEar = 2;
     s.NALCurrentEar = s.DSLCurrentEar;
-    // A new test never takes the previous test's state, whoever's it was.
-    const std::int32_t previousStored = s.DSLTestStored, previousSaved = s.DSLTestSaved;
-    s.DSLTestStored = s.DSLTestSaved = 0;
-    if (!GetDSLClientData(cliCode)) {
-      s.DSLTestStored = previousStored;
-      s.DSLTestSaved = previousSaved;
+    // A client without a row leaves the session as it was: the box, and
+    // nothing reset.
+    if (!clientExists(cliCode)) {
+      GetDSLClientData(cliCode);
       return;
     }
+    // A new test never takes the previous test's state, whoever's it was.
+    s.DSLTestStored = s.DSLTestSaved = 0;
     s.DSLOpening = true;
+    // Reset first: the client's own defaults (or the general ones) that the
+    // client's data brings into both ears' parameter blocks must survive.
     initializeCurrentDSLData();
     initializeCurrentNALData();
+    if (!GetDSLClientData(cliCode)) {
+      s.DSLOpening = false;
+      return;
+    }
     DSL_ClearForm();
     DSL_ClearAllCurves();
     readDSLNALFormControlsState();
@@ -445,6 +488,9 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
       GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
     }
+    DSL_ShowTestHeader();
+    DSL_ShowEarAndClient();
+    if (dslRefreshSteps().changeTitles) dslRefreshSteps().changeTitles();
     getDSLNALFormControlsStateREGISTERY(2);
     getDSLNALFormControlsStateREGISTERY(1);
     fillSourceListsOfWindow();
@@ -452,12 +498,12 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
     DSL_SelectCurvesToDisplayNEWTest();
     DSL_ValidateAllDataREALLYNoMsg();
     MakeDSLDLLCalls32();
-    DSL_DrawCurves();
     {
       DslRefreshSteps& steps = dslRefreshSteps();
       if (steps.nalParameterUpdate) steps.nalParameterUpdate();
       if (steps.refreshNalCurves) steps.refreshNalCurves();
     }
+    DSL_DrawCurves();
     s.DSLOpening = false;
     s.DSLTestChanged = false;
   } catch (const std::exception& e) {
@@ -499,10 +545,16 @@ void DSL_Open_EXISTINGTest(std::int32_t tstCode) {
     GetDSLNALTestSelections(*db, tstCode);
     fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
-    fittingWindowModel().mnuSaveAsNew.Enabled = true;
-    fittingWindowModel().TestComment.Text = s.DSLCurrentEar == 1 ? s.DSLCommentRight : s.DSLCommentLeft;
-    showWindowDates();
-    DSL_FillGrids();
+    DSL_DisplayCurrentEar();
+    // The NAL side writes the ear's transforms into the assessment grid's
+    // transform columns; the refresh reads them back into the record, so it
+    // must come after them or it takes empty columns for "nothing entered".
+    {
+      DslRefreshSteps& steps = dslRefreshSteps();
+      if (steps.nalParameterUpdate) steps.nalParameterUpdate();
+      if (steps.refreshNalCurves) steps.refreshNalCurves();
+    }
+    ReadFromMeasurements();
     DSL_Refresh();
     s.DSLOpening = false;
     s.DSLTestChanged = false;

@@ -27,8 +27,9 @@ void DSL_Test_Save_EXISTING();
 // The client's row into DSLClient with its age; false (after the box) when
 // the client has no row.
 bool GetDSLClientData(std::int32_t cliCode);
-// Whole months from a birth date text to today; 100 when it is no date or
-// lies in the future; 0 in the month of birth.
+// Calendar months from a birth date text to today, days ignored (31 Jan to
+// 1 Feb is one; 0 in the month of birth); 100 when it is no date or lies in
+// the future.
 std::int16_t getClientAgeMonths(const std::string& birthDate);
 // The client's aid for an ear ("R"/"L"), else the first of any ear, else 0.
 std::int32_t FindClientAid(std::int32_t cliCode, std::int32_t ear);

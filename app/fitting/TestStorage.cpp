@@ -4,7 +4,9 @@
 #include <cmath>
 #include <map>
 
+#include "fitting/CurveInterpolation.h"
 #include "fitting/DslEnvironment.h"
+#include "fitting/DslTransducers.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
 #include "fitting/MeasuredCurves.h"
@@ -191,23 +193,6 @@ bool isMirroredKind(int kind) {
   }
 }
 
-// Fills the empty slots between set ones by straight lines; a first slot of
-// 0 counts as empty.
-void interpolateDataPointCurve(std::array<float, kMeasuredPoints>& values) {
-  auto empty = [](float v) { return v == -999.0f || v == 999.0f || v == -32768.0f; };
-  if (values[0] == 0) values[0] = kDslNoValue;
-  int previous = -1;
-  for (int j = 0; j < kMeasuredPoints; ++j) {
-    if (empty(values[static_cast<std::size_t>(j)])) continue;
-    if (previous >= 0 && j - previous > 1) {
-      const float a = values[static_cast<std::size_t>(previous)], b = values[static_cast<std::size_t>(j)];
-      for (int k = previous + 1; k < j; ++k)
-        values[static_cast<std::size_t>(k)] = a + (b - a) * static_cast<float>(k - previous) / static_cast<float>(j - previous);
-    }
-    previous = j;
-  }
-}
-
 }  // namespace
 
 std::int16_t getMeasuredDSLFrequency(std::int16_t slot) {
@@ -279,19 +264,11 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     if (!t["NALTransducerTHInputType"].isNull())
       nal.NALTransducerTHInputType[e] = static_cast<std::int32_t>(t["NALTransducerTHInputType"].asInteger());
     const bool thresholdInput = nal.NALTransducerTHInputType[e] == 1;
-    switch (w.DSLTransducer) {
-      case 0: nal.NALThType[e] = thresholdInput ? 2 : 4; break;
-      case 2: case 3: case 4: case 10:
-        nal.NALThType[e] = thresholdInput ? 3 : 5;
-        w.DSLTransducer = 10;
-        break;
-      case 6: nal.NALThType[e] = thresholdInput ? 6 : 7; break;
-      case 7:
-        nal.NALThType[e] = 4;
-        w.DSLTransducer = 0;
-        break;
-      default: nal.NALThType[e] = 1; break;
-    }
+    nal.NALThType[e] = nalThTypeFor(w.DSLTransducer, thresholdInput);
+    // A stored test keeps the loudspeakers as one code, and code 7 as the
+    // insert earphone.
+    if (w.DSLTransducer == 2 || w.DSLTransducer == 3 || w.DSLTransducer == 4) w.DSLTransducer = 10;
+    if (w.DSLTransducer == 7) w.DSLTransducer = 0;
     auto optional32 = [&](const char* column, std::int32_t& target) {
       if (!t[column].isNull()) target = static_cast<std::int32_t>(t[column].asInteger());
     };
@@ -435,7 +412,7 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
           c.crvValue[static_cast<std::size_t>(findNALMeasuredFREQUENCYIndex(shellTables().graphFrequencies[i]))] =
               curve.DSLYDataVal[i];
         c.crvInput.fill(static_cast<float>(level));
-        interpolateDataPointCurve(c.crvValue);
+        InterpolateDataPointCurve(c.crvValue);
       }
     }
 

@@ -5,6 +5,7 @@
 
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingState.h"
+#include "fitting/PredictedTransforms.h"
 #include "shell/ShellTables.h"
 
 namespace orvalis {
@@ -26,14 +27,6 @@ constexpr std::array<Polynomial, 9> kCoefficients = {{
     {99.1008, -0.13165, 0.00676081, -2.73435e-05, 0},
     {100.603, -0.354984, 0.00966991, -3.94953e-05, 0},
 }};
-
-int ageBand(int months) {
-  if (months <= 12) return 0;
-  if (months <= 24) return 1;
-  if (months <= 48) return 2;
-  if (months <= 60) return 3;
-  return 4;
-}
 
 std::int16_t roundedTenths(double value) { return toInt16Checked(static_cast<long long>(std::nearbyint(value))); }
 
@@ -68,7 +61,7 @@ void callCalcUpperLimit32(std::int16_t age, std::int16_t, std::int16_t, std::int
     bool recdPresent = false;
     for (std::size_t i = 0; i < 9; ++i)
       if (record.curve(DSLAudRECD).DSLYDataVal[i] != kDslNoValue) recdPresent = true;
-    const int band = ageBand(age);
+    const int band = dslAgeBand(age);
     DSLCalcData& calc = fittingState().DSLCalc;
     CalcUpperLimitHL(2, calc.ThSPL_Coup.Values.data());
     CalcUpperLimitHL(1, calc.ThSPL_RE.Values.data());

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "process/ProgramDirectory.h"
+
 namespace orvalis {
 
 namespace {
@@ -18,12 +20,6 @@ constexpr const char* driverLibraryName = tovrex::libraryFileName;
 TovrexEntry& installedEntry() {
   static TovrexEntry entry = nullptr;
   return entry;
-}
-
-std::filesystem::path programDirectory() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
 }
 
 TovrexEntry bindDriver() {

@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "process/ProgramDirectory.h"
+
 namespace orvalis {
 
 using dsl::DslCurveWire;
@@ -81,12 +83,6 @@ namespace {
 std::function<std::string()>& configuredPathReader() {
   static std::function<std::string()> reader;
   return reader;
-}
-
-std::filesystem::path programDirectory() {
-  std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return ec ? std::filesystem::path() : exe.parent_path();
 }
 
 // The library on disk. Loaded at the first call, each function bound at its

@@ -53,7 +53,7 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   DSL_OpenNewTest(static_cast<std::int32_t>(client));
   FittingState& s = fittingState();
   EXPECT_EQ(s.DSLClient.CliName, "Ann");
-  EXPECT_EQ(s.session.DSLClientAgeMonths, 73);
+  EXPECT_EQ(s.session.DSLClientAgeMonths, 74);
   EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[0], 20.0f);
   EXPECT_EQ(s.DSLEarRight.curve(DSLAudThHL).DSLYDataVal[9], 70.0f);
   EXPECT_EQ(s.DSLEarLeft.curve(DSLAudThHL).DSLYDataVal[0], -999.0f);
@@ -129,6 +129,64 @@ TEST_F(FittingSessionTest, NewSessionSavedReSavedAndReopened) {
   EXPECT_EQ(s.NALMeasuredCurves[2][1][5][1].crvState, 5);
   EXPECT_EQ(s.NALMeasuredCurves[2][1][5][1].crvValue[79], 33.25);
   EXPECT_NE(s.earAid(2).DSLAidCode, 0);
+}
+
+TEST_F(FittingSessionTest, AReSaveKeepsTheTestsOwnRowsAndCodes) {
+  const auto per = db->insert("Personel", {{"PerName", "Jo"}, {"PerLastName", "Bell"}});
+  const auto audiometer = db->insert("Instrument", {{"InsModel", "AU49"}});
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  s.session.DSLOperatorCode = static_cast<std::int32_t>(per);
+  s.session.DSLInsCode_1 = static_cast<std::int32_t>(audiometer);
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  const auto code = s.session.DSLCurrentTstCode;
+  auto selectionRows = [&] {
+    std::vector<std::int64_t> rows;
+    for (const auto& r : db->query("SELECT DSLSaveSelCode FROM DSLSaveSelections WHERE DSLTstCode = ? ORDER BY DSLEar",
+                                   {code}))
+      rows.push_back(r.at(0).asInteger());
+    return rows;
+  };
+  const std::vector<std::int64_t> before = selectionRows();
+  ASSERT_EQ(before.size(), 2u);
+
+  // A session that has lost its operator and audiometer saves again: the
+  // test keeps its own, and the selection rows are edited where they are.
+  s.session.DSLOperatorCode = 0;
+  s.session.DSLInsCode_1 = 0;
+  // (The shown ear's element comes from the window at a save; the other's stays.)
+  const std::int32_t other = s.session.DSLCurrentEar == 1 ? 2 : 1;
+  s.DSLSelections[static_cast<std::size_t>(other)].SelNALFrame = 3;
+  DSL_Test_Save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  const auto test = db->query("SELECT PerCode, InsCode FROM Test WHERE TstCode = ?", {code});
+  ASSERT_EQ(test.size(), 1u);
+  EXPECT_EQ(test.front().at(0).asInteger(), per);
+  EXPECT_EQ(test.front().at(1).asInteger(), audiometer);
+  EXPECT_EQ(selectionRows(), before);
+  EXPECT_EQ(db->scalar("SELECT SelNALFrame FROM DSLSaveSelections WHERE DSLTstCode = ? AND DSLEar = ?", {code, other})
+                .asInteger(),
+            3);
+}
+
+TEST_F(FittingSessionTest, CopyEarTakesTheEarsTransformTablesAlong) {
+  DSL_OpenNewTest(static_cast<std::int32_t>(client));
+  FittingState& s = fittingState();
+  s.session.DSLCurrentEar = 1;
+  fittingWindowModel().SSTab1 = 3;
+  for (std::size_t i = 0; i < 9; ++i) {
+    s.transforms.reddIndividual[1][i] = 10.0 + static_cast<double>(i);
+    s.transforms.recdIndividualHA1[1][i] = 20.0 + static_cast<double>(i);
+    s.transforms.reurIndividual[1][i] = 30.0 + static_cast<double>(i);
+  }
+  s.DSLEarRight.DSLCircuitType = 2;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  DSL_CopyToOtherEar();
+  EXPECT_EQ(s.DSLEarLeft.DSLCircuitType, 2);
+  EXPECT_EQ(s.transforms.reddIndividual[2], s.transforms.reddIndividual[1]);
+  EXPECT_EQ(s.transforms.recdIndividualHA1[2], s.transforms.recdIndividualHA1[1]);
+  EXPECT_EQ(s.transforms.reurIndividual[2], s.transforms.reurIndividual[1]);
 }
 
 TEST_F(FittingSessionTest, AFailedSaveWritesNothingAndKeepsTheSessionUnsaved) {
@@ -252,14 +310,28 @@ TEST_F(FittingSessionTest, RefusesWhatIsNotThere) {
   EXPECT_EQ(fittingState().session.DSLCliCode, 0);
 }
 
-TEST_F(FittingSessionTest, AgeInMonths) {
-  EXPECT_EQ(getClientAgeMonths("2026-03-01"), 0);
-  EXPECT_EQ(getClientAgeMonths("2026-02-03"), 1);
-  EXPECT_EQ(getClientAgeMonths("2026-02-04"), 0);
-  EXPECT_EQ(getClientAgeMonths("2021-03-03"), 60);
-  EXPECT_EQ(getClientAgeMonths("2027-01-01"), 100);
-  EXPECT_EQ(getClientAgeMonths(""), 100);
-  EXPECT_EQ(getClientAgeMonths("soon"), 100);
+TEST_F(FittingSessionTest, AgeInMonthsCountsCalendarMonthsCrossed) {
+  struct Case {
+    LocalDateTime today;
+    const char* birth;
+    int months;
+  } cases[] = {
+      {{2026, 2, 1, 9, 0, 0, 0}, "2026-01-31", 1},    // one day, one month boundary
+      {{2026, 1, 31, 9, 0, 0, 0}, "2026-01-01", 0},   // born this month
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-04", 1},    // the day of the month plays no part
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-02-03", 1},
+      {{2026, 1, 1, 9, 0, 0, 0}, "2025-12-31", 1},    // across the year
+      {{2026, 3, 3, 9, 0, 0, 0}, "2021-03-31", 60},
+      {{2026, 3, 3, 9, 0, 0, 0}, "2021-04-01", 59},
+      {{2026, 3, 3, 9, 0, 0, 0}, "2026-04-01", 100},  // not born yet: no age
+      {{2026, 3, 3, 9, 0, 0, 0}, "", 100},
+      {{2026, 3, 3, 9, 0, 0, 0}, "soon", 100},
+  };
+  for (const Case& c : cases) {
+    clock.set(c.today);
+    EXPECT_EQ(getClientAgeMonths(c.birth), c.months) << c.birth << " on " << c.today.year << "-" << c.today.month << "-"
+                                                     << c.today.day;
+  }
 }
 
 }  // namespace

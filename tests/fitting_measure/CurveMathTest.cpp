@@ -18,13 +18,25 @@ using namespace measure;
 std::vector<float> gaps(std::size_t n) { return std::vector<float>(n, -999.0f); }
 
 TEST(CurveMathTest, GapsAreFilledByStraightLines) {
-  // Values only at slots 1 and 4: worked out, but nothing examined after slot 1 is a value.
+  // Values only at slots 1 and 4, as a pure-tone run or a stored test leaves
+  // them: the gaps between are filled and the tail holds the last value.
   std::vector<float> sparse = gaps(80);
   sparse[1] = 10;
   sparse[4] = 40;
-  const std::vector<float> before = sparse;
-  EXPECT_FALSE(InterpolateDataPointCurve(sparse));
-  EXPECT_EQ(sparse, before);
+  EXPECT_TRUE(InterpolateDataPointCurve(sparse));
+  EXPECT_FLOAT_EQ(sparse[0], -999.0f);
+  EXPECT_FLOAT_EQ(sparse[2], 20.0f);
+  EXPECT_FLOAT_EQ(sparse[3], 30.0f);
+  EXPECT_FLOAT_EQ(sparse[79], 40.0f);
+
+  // Nothing but gaps, or one value at the very end: nothing to fill.
+  for (std::size_t last : {std::size_t{0}, std::size_t{79}}) {
+    std::vector<float> empty = gaps(80);
+    if (last) empty[last] = 5;
+    const std::vector<float> before = empty;
+    EXPECT_FALSE(InterpolateDataPointCurve(empty));
+    EXPECT_EQ(empty, before);
+  }
 
   // Slots 2 and 3 missing between 10 and 40.
   std::vector<float> full(80, 50.0f);

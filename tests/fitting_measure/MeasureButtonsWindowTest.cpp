@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include "instruments/AudiometerPanel.h"
 #include "fitting/measure/ui/FittingMeasurementWindows.h"
 #include "fitting/measure/ui/MeasREQ9KFrm.h"
+#include "print/RecordingPrinter.h"
+#include "reports/fitting/DslReport.h"
 #include "shell/IniSettings.h"
 #include "shell/ShellState.h"
 #include "fitting/ui/DSLTestFrm.h"
@@ -94,6 +97,56 @@ TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt)
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.back(), at(cmdSetSignal, {0}));
   for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Yarvix"), std::string::npos) << text;
+}
+
+TEST_F(MeasureButtonsWindowTest, AMeasuredCurveStaysInViewOnTheWindowAndOnTheReport) {
+  auto& sim = analyzer("Q3K", 23);
+  sim::setCurve(sim, 1, curveWords(1, true, std::vector<std::int16_t>(80, 6100)));
+  sim::setCurrentCurveNumber(sim, 1);
+  dslChoice(true, false, 1, 65, 6);
+  std::function<void()> watch = [&] {
+    for (const sim::LoggedPacket& p : sim.packetLog())
+      if (p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) {
+        button("measDSLButton")->click();
+        return;
+      }
+    QTimer::singleShot(0, window, watch);
+  };
+  QTimer::singleShot(0, window, watch);
+  button("measDSLButton")->click();
+  ASSERT_EQ(button("measDSLButton")->text(), "START");
+  ASSERT_FLOAT_EQ(fittingState().DSLMeasuredCurves[1][0][5][6].crvValue[10], 61.0f);
+
+  // The graph shows 80 - S to 160 - S dB SPL: the 61 dB curve lies inside,
+  // and the window's scroll bar shows the same S.
+  const int s = fittingWindowModel().vsbGraph2.Value;
+  EXPECT_LE(80 - s, 61);
+  EXPECT_GE(160 - s, 61);
+  EXPECT_EQ(window->findChild<QScrollBar*>("vsbGraph2")->value(), s);
+
+  // The printed DSL graph reads the same window: the measured curve's
+  // segments are drawn inside the graph's frame, none left out at its edges.
+  FittingWindowModel& w = fittingWindowModel();
+  for (auto& box : w.CrvLbl4) box.Value = false;
+  w.CrvLbl4[3].Value = true;  // the measured curve of source row 1
+  w.CrvLbl4[3].ForeColor = 0x0000C0;
+  print::RecordingPrinter printer;
+  reports::dslReportPage().pageWidth = 769.2f;
+  printer.setScale(0, 0, 769.2, 1000);
+  printer.setCurrentY(300);
+  reports::PrintDSLGraphFrames(printer, 1);
+  printer.clearLog();
+  reports::Print_TargetCurves(printer, 1);
+  const reports::ReportGraphBox& frame = reports::dslReportPage().dslGraphBox;
+  int drawn = 0;
+  for (const print::RecordedOperation& op : printer.operationsOf(print::RecordedOperation::Kind::Line)) {
+    if (op.colour != static_cast<print::Colour>(0x0000C0)) continue;
+    EXPECT_NE(op.pen.mode, print::DrawMode::NoOp) << op.describe();
+    EXPECT_GT(op.y1, frame.top + 1) << op.describe();
+    EXPECT_LT(op.y1, frame.bottom - 1) << op.describe();
+    ++drawn;
+  }
+  EXPECT_GE(drawn, 70);
 }
 
 TEST_F(MeasureButtonsWindowTest, ClosingTheWindowDuringARunStopsItFirst) {

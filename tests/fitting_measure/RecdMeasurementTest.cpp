@@ -101,6 +101,15 @@ TEST_F(RecdMeasurementTest, AKL82BelowVersion220IsRefusedAndNothingIsSent) {
         << p.code;
   EXPECT_EQ(recdWindow().Label4[2], "RECD");
   EXPECT_EQ(row(recdWindow().lblval3), std::vector<std::string>(10, ""));
+
+  // Closing after a run that measured nothing offers no empty RECD to save.
+  fittingState().DSLEarRight.curve(DSLAudRECD).DSLYDataVal.fill(7.0f);
+  boxes.clear();
+  EXPECT_TRUE(RECDTest_Exit());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "There is no RECD measurement to write.");
+  EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudRECD).DSLYDataVal[3], 7.0f);
+  EXPECT_EQ(fittingState().nal.NALRECDEntryType[1], 0);
 }
 
 TEST_F(RecdMeasurementTest, AQ9KPureToneRunAveragesTheNeighboursAt250And750Hz) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MeasureFixture.h"
+#include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasurementControl.h"
 
 namespace orvalis {
@@ -130,6 +131,90 @@ TEST_F(SequenceWireTest, Q9KRealEarPureToneMeasuresEachFrequencyIntoItsSlot) {
   EXPECT_FLOAT_EQ(nal[0], 999.0f);
   EXPECT_FLOAT_EQ(nal[4], 55.0f - 65.0f);   // 500 Hz, real-ear gain
   EXPECT_FLOAT_EQ(nal[2], 999.0f);          // 315 Hz: nothing in the table
+}
+
+TEST_F(SequenceWireTest, Q9KPureToneThatLosesTheAnalyzerKeepsTheStoredCurve) {
+  auto& sim = analyzer("Q9K", 6);
+  std::vector<sim::PointReading> table;
+  for (std::int16_t f : {200, 300, 500, 700, 800, 1000, 1500, 2000, 3000, 4000, 6000, 8000})
+    table.push_back({f, 6500, static_cast<std::int16_t>(5000 + f)});
+  sim::setPointTable(sim, table);
+  dslChoice(true, false, 0, 65, 5);
+  measure::measDSLButton_Click();
+  ASSERT_EQ(boxes.count(), 0u) << boxes.last().text;
+  const DSLMeasuredCurve& stored = fittingState().DSLMeasuredCurves[1][0][5][5];
+  ASSERT_EQ(stored.crvState, 5);
+  const DSLMeasuredCurve good = stored;
+  int values = 0;
+  for (float v : good.crvValue)
+    if (v != -999.0f) ++values;
+  ASSERT_GE(values, 10);
+
+  // The next run: the analyzer stops polling once it has given two readings.
+  auto pointReads = [&sim] {
+    std::size_t n = 0;
+    for (const sim::LoggedPacket& p : sim.packetLog())
+      if (p.packet.code == static_cast<std::uint16_t>(cmdReadPointMeasurement)) ++n;
+    return n;
+  };
+  sim.clearLog();
+  fittingMeasurement().hooks.yield = [&] {
+    // Each reading sends the command and then asks for its reply.
+    if (pointReads() >= 4) sim.setPollsStopped(true);
+  };
+  measure::measDSLButton_Click();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "The measurement failed: the analyzer stopped answering. The stored curve was kept.");
+  EXPECT_EQ(stored.crvState, good.crvState);
+  EXPECT_EQ(stored.crvValue, good.crvValue);
+  EXPECT_EQ(fittingWindowModel().measDSLButton, "START");
+  EXPECT_FALSE(fittingMeasurement().running);
+}
+
+TEST_F(SequenceWireTest, Q9KPureToneWithoutASingleReadingKeepsTheStoredCurve) {
+  auto& sim = analyzer("Q9K", 6);
+  // An analyzer that answers every reading without a value.
+  std::vector<sim::PointReading> table;
+  for (std::int16_t f : {200, 300, 500, 700, 800, 1000, 1500, 2000, 3000, 4000, 6000, 8000})
+    table.push_back({f, 6500, static_cast<std::int16_t>(-32768)});
+  sim::setPointTable(sim, table);
+  dslChoice(true, false, 0, 65, 5);
+  DSLMeasuredCurve& stored = fittingState().DSLMeasuredCurves[1][0][5][5];
+  stored.crvState = 5;
+  stored.crvValue.fill(70.0f);
+  measure::measDSLButton_Click();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "The measurement failed: the analyzer gave no reading. The stored curve was kept.");
+  EXPECT_FLOAT_EQ(stored.crvValue[9], 70.0f);
+  EXPECT_EQ(stored.crvState, 5);
+}
+
+TEST_F(SequenceWireTest, ASingleFrequencyReadingSetsTheSourceAndReadsTheSecondReply) {
+  auto& sim = analyzer("Q9K", 6);
+  // A reading only at 250 Hz and 90 dB: anything else sent would read -32768.
+  sim::setPointTable(sim, {{250, 9000, 7123}});
+  ASSERT_EQ(openInstrumentPort(measure::analyzerPort()), linkOk);
+  sim.clearLog();
+  auto& panel = fittingWindowModel().pnlMsg2;
+  EXPECT_EQ(measure::readSingleFreqMeasurement(250, 90), 7123);
+  EXPECT_EQ(panel.Caption, " Reading the measurement data...");
+  EXPECT_FALSE(fittingMeasurement().lastReadLost);
+  const std::vector<Packet> expected = {at(cmdSetFrequency, {250}), at(cmdSetSourceLevel, {9000}),
+                                        at(cmdReadPointMeasurement), at(cmdReadPointMeasurement)};
+  EXPECT_EQ(withoutSyncs(packets(sim, 4)), expected);
+
+  // Stopped: the analyzer hears nothing.
+  sim.clearLog();
+  fittingMeasurement().nal.stopRequested = true;
+  EXPECT_EQ(measure::readSingleFreqMeasurement(1000, 70), 0);
+  EXPECT_EQ(panel.Caption, "Measurement Stopped!");
+  EXPECT_TRUE(withoutSyncs(packets(sim)).empty());
+
+  // An analyzer that stopped answering gives no reading, and says the link went.
+  fittingMeasurement().nal.stopRequested = false;
+  sim.setPollsStopped(true);
+  EXPECT_EQ(measure::readSingleFreqMeasurement(250, 90), measure::kNoReading);
+  EXPECT_TRUE(fittingMeasurement().lastReadLost);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ class FittingCommandsTest : public FittingWindowFixture {
   void startSession() {
     DSLTestFrm_Load();
     DSL_OpenNewTest(clientCode(), false);
-    DSL_DisplayCurrentEar();
     boxes.clear();
   }
   std::int64_t storedTests() { return db->scalar("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 15").asInteger(); }
@@ -98,7 +97,6 @@ TEST_F(FittingCommandsTest, SaveQuestionBeforeANewTest) {
   // An opened test that nobody changed asks nothing.
   boxes.clear();
   DSL_Open_EXISTINGTest(static_cast<std::int32_t>(db->scalar("SELECT TstCode FROM Test WHERE TstTypeNo = 15").asInteger()));
-  DSL_DisplayCurrentEar();
   boxes.clear();
   int shown = 0;
   fittingWindowHooks().showOpenTests = [&](const std::vector<OpenTestItem>&) { ++shown; };

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -115,6 +116,31 @@ TEST_F(NalWindowTest, TheNalTabDrawsTargetsAndFillsThePanel) {
   ASSERT_NE(edit, nullptr);
   EXPECT_TRUE(edit->isVisible());
   edit->hide();
+  EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
+}
+
+TEST_F(NalWindowTest, TheNalScaleNamesItsQuantityAndFollowsTheScrollBarAtOnce) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  window->screenClicked(3);
+  const FittingWindowModel& w = fittingWindowModel();
+  const bool gain = w.NALTargetOpt[1].Value || w.NALTargetOpt[2].Value;
+  const int reduce = gain ? dslEnvironment().NALGainReduce : 0;
+  auto label = [&](int i) { return findControl<QLabel>(window, "LblY_NAL", i)->text(); };
+  // 160 - S at the top down to 80 - S, lowered by the gain reduce value on
+  // a gain view, and the caption naming the quantity.
+  EXPECT_EQ(findControl<QLabel>(window, "NALGraphLabel")->text(), gain ? "GAIN" : "SPL (dB)");
+  EXPECT_EQ(label(1), QString::number(80 - reduce));
+  EXPECT_EQ(label(9), QString::number(160 - reduce));
+  // The scroll bar moves the numbers without a refresh.
+  findControl<QScrollBar>(window, "vsbGraph")->setValue(30);
+  EXPECT_EQ(w.vsbGraph.Value, 30);
+  EXPECT_EQ(label(1), QString::number(50 - reduce));
+  EXPECT_EQ(label(9), QString::number(130 - reduce));
+  // The SSPL view reads in SPL.
+  findControl<QRadioButton>(window, "NALTargetOpt", 0)->click();
+  EXPECT_EQ(findControl<QLabel>(window, "NALGraphLabel")->text(), "SPL (dB)");
+  EXPECT_EQ(label(9), QString::number(130));
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
 }
 

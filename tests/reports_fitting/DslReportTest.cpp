@@ -323,8 +323,12 @@ TEST_F(DslCurvesTest, LegendsFollowTheTickedBoxesAndTheEighthOpensTheSecondColum
   const Op* eighth = findText(ops, "(Meas. 4) ");
   ASSERT_TRUE(first && eighth);
   EXPECT_TRUE(findText(ops, "(Tar. 2) Src: Speech 70 dB"));
-  EXPECT_NEAR(first->x1, 480.768 + 20, 1e-3);
-  EXPECT_NEAR(eighth->x1, 480.768 + 200, 1e-3);
+  // The text starts right of its symbol at its own size, and the second
+  // column 180 units right of the first, where Letter has room for it.
+  const auto symbol = printer.pictureExtent(shellTables().fittingCurveMarkers[0].plain);
+  ASSERT_TRUE(symbol.has_value());
+  EXPECT_NEAR(first->x1, 480.768 + 10 + std::max(10.0, symbol->first + 3), 1e-3);
+  EXPECT_NEAR(eighth->x1 - first->x1, 180, 1e-3);
   EXPECT_NEAR(eighth->y1, first->y1, 1e-3);
   EXPECT_TRUE(findText(ops, "Threshold"));
   EXPECT_TRUE(findText(ops, "LTASS"));
@@ -341,6 +345,54 @@ TEST_F(DslCurvesTest, LegendsFollowTheTickedBoxesAndTheEighthOpensTheSecondColum
   EXPECT_FALSE(findText(gain, "LTASS"));
   EXPECT_EQ(texts(gain).size(), 8u);
   for (const Op& l : ofKind(gain, Op::Kind::Line)) EXPECT_NE(l.pen.colour, print::kWhite);
+}
+
+TEST_F(DslCurvesTest, TheLegendFitsThePageBesideItsSymbolsOnLetterAndA4) {
+  FittingWindowModel& w = fittingWindowModel();
+  for (int k = 0; k <= 10; ++k) w.CrvLbl4[static_cast<std::size_t>(k)].Value = true;
+  for (std::size_t row = 0; row < 4; ++row) {
+    selectItem(w.DSLSrcType[row], {{"DS ANSI", 8}}, 0);
+    selectItem(w.DSLSrcVal[row], {{"100", 100}}, 0);
+  }
+  for (const float pageWidth : {769.2f, 707.07f}) {
+    SCOPED_TRACE(pageWidth);
+    reports::dslReportPage().pageWidth = pageWidth;
+    printer.setScale(0, 0, pageWidth, 1000);
+    printer.setCurrentY(300);
+    reports::PrintDSLGraphFrames(printer, 1);
+    printer.clearLog();
+    reports::Print_TargetCurves(printer, 1);
+    const std::vector<Op> ops = printer.operations();
+    const std::vector<Op> printed = texts(ops), pictures = ofKind(ops, Op::Kind::Picture);
+    const reports::ReportGraphBox& graph = reports::dslReportPage().dslGraphBox;
+    int legendLines = 0;
+    for (const Op& text : printed) {
+      if (text.x1 <= graph.right) continue;
+      ++legendLines;
+      printer.setFont(text.font);
+      EXPECT_LE(text.x1 + printer.textWidth(text.text), pageWidth) << text.describe();
+      // Its symbol stands left of it on the same line and ends before it.
+      const Op* symbol = nullptr;
+      for (const Op& picture : pictures)
+        if (std::abs(picture.y1 - text.y1) < 1e-6 && picture.x1 < text.x1 && (!symbol || picture.x1 > symbol->x1))
+          symbol = &picture;
+      ASSERT_NE(symbol, nullptr) << text.describe();
+      const auto extent = printer.pictureExtent(symbol->text);
+      ASSERT_TRUE(extent.has_value()) << symbol->text;
+      EXPECT_LE(symbol->x1 + extent->first, text.x1) << text.describe();
+      // And no text of the other column runs into it.
+      for (const Op& other : printed)
+        if (&other != &text && std::abs(other.y1 - text.y1) < 1e-6 && other.x1 < text.x1 && other.x1 > graph.right) {
+          printer.setFont(other.font);
+          EXPECT_LE(other.x1 + printer.textWidth(other.text), symbol->x1) << other.describe();
+        }
+    }
+    EXPECT_EQ(legendLines, 11);
+    // Every line keeps inside the graph's height.
+    for (const Op& text : printed)
+      if (text.x1 > graph.right) EXPECT_LE(text.y1 + printer.textHeight(), graph.bottom + 1) << text.describe();
+  }
+  EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(DslCurvesTest, SourceTypeOutsideTheStoreSkipsOnlyThatMeasurement) {

@@ -34,26 +34,6 @@ namespace orvalis::testing {
 
 using Op = print::RecordedOperation;
 
-inline void writeSymbolBmp(const std::string& path) {
-  const int width = 8, height = 8;
-  const int rowBytes = (width * 3 + 3) / 4 * 4;
-  const int size = 54 + rowBytes * height;
-  std::vector<unsigned char> b(static_cast<std::size_t>(size), 0);
-  auto put32 = [&](int at, int v) {
-    for (int i = 0; i < 4; ++i) b[static_cast<std::size_t>(at + i)] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
-  };
-  b[0] = 'B';
-  b[1] = 'M';
-  put32(2, size);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, width);
-  put32(22, height);
-  b[26] = 1;
-  b[28] = 24;
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
-}
-
 // A recording printer that hands its log to the test when the report lets it go.
 class KeptRecordingPrinter : public print::RecordingPrinter {
  public:
@@ -94,8 +74,15 @@ class FittingReportFixture : public ::testing::Test {
     for (const char* name : {"OSymbol.bmp", "XSymbol.bmp", "U.gif", "kucuktur.bmp", "buyuktur.bmp", "OSymbolRED.gif",
                              "XSymbolBLUE.gif", "URED.gif", "UBLUE.gif", "LTASS.bmp", "NSymbol.bmp", "Num1.bmp",
                              "Num2.bmp", "Num3.bmp", "Num4.bmp", "Num1Bold.bmp", "Num2Bold.bmp", "Num3Bold.bmp",
-                             "Num4Bold.bmp"})
-      writeSymbolBmp(pictures + "/" + name);
+                             "Num4Bold.bmp"}) {
+      // The pictures the program ships, at their own size: a report must
+      // place its text beside the real symbols.
+      const std::filesystem::path shipped = resourceFolder() / "pictures" / name;
+      std::error_code copyError;
+      std::filesystem::copy_file(shipped, std::filesystem::path(pictures) / name,
+                                 std::filesystem::copy_options::overwrite_existing, copyError);
+      ASSERT_FALSE(copyError) << shipped << ": " << copyError.message();
+    }
 
     saved = reports::reportPrinterFactory();
     reports::reportPrinterFactory() = [this](const std::string&) -> std::unique_ptr<print::Printer> {

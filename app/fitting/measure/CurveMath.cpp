@@ -14,8 +14,6 @@ namespace orvalis::measure {
 
 namespace {
 
-bool isGap(float v) { return v == -32768.0f || v == 999.0f || v == -999.0f; }
-
 constexpr std::array<std::int16_t, 19> kCorrectionSlots{0, 0, 0, 0, 1, 2, 3, 4, 6, 8, 10, 14, 18, 23, 29, 38, 48, 61, 79};
 
 // The spectrum table of a speech-like source type, or none for a pure tone.
@@ -36,33 +34,6 @@ float inputLevel(std::int16_t level, std::int16_t slot, std::int16_t sourceType)
 }
 
 }  // namespace
-
-bool InterpolateDataPointCurve(std::span<float> c) {
-  const std::size_t n = c.size();
-  if (n == 0) return false;
-  if (c[0] == 0.0f) c[0] = -999.0f;
-  std::vector<float> t(c.begin(), c.end());
-  std::size_t k = 0;
-  while (k < n - 1 && isGap(t[k])) ++k;
-  bool result = false;
-  while (k < n - 1) {
-    ++k;
-    if (!isGap(t[k])) {
-      result = true;
-      continue;
-    }
-    std::size_t j = k;
-    while (j < n - 1 && isGap(t[j])) ++j;
-    if (isGap(t[j])) t[j] = t[k - 1];
-    const float before = t[k - 1];
-    const float after = t[j];
-    for (std::size_t m = k; m < j; ++m)
-      t[m] = before + (after - before) * static_cast<float>(m - k + 1) / static_cast<float>(j - k + 1);
-    k = j;
-  }
-  if (result) std::copy(t.begin(), t.end(), c.begin());
-  return result;
-}
 
 float calcDSLInputSgnSpectrumMeasured(std::int16_t level, std::int16_t slot, std::int16_t sourceType) {
   try {

@@ -1,20 +1,15 @@
-// The arithmetic of the measured curves: filling the gaps of an 80-slot curve,
-// the input level of the test signal in each slot from the signal's spectrum,
-// and the correction of NAL targets for that spectrum (the NAL grids, graph
-// and report call it).
+// The arithmetic of the measured curves: the input level of the test signal
+// in each slot from the signal's spectrum, and the correction of NAL targets
+// for that spectrum (the NAL grids, graph and report call it). Gap filling is
+// the fitting group's one routine, in fitting/CurveInterpolation.h.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-namespace orvalis::measure {
+#include "fitting/CurveInterpolation.h"
 
-// A gap is a slot holding -32768, 999 or -999; 0 is a value. Fills each gap
-// run by a straight line between its neighbours (a trailing run holds the
-// last value before it; leading gaps stay), in place. A 0 in slot 0 becomes
-// -999 whatever the result. True when the curve was rewritten: only when a
-// slot examined after the first value holds a value of its own.
-bool InterpolateDataPointCurve(std::span<float> curve);
+namespace orvalis::measure {
 
 // The level of slot 0..79 of a test signal of `level` dB SPL: the level plus
 // the slot's spectrum value, to 0.1 dB, for composite (6), ICRA (7) and ANSI

@@ -174,8 +174,6 @@ namespace {
 
 constexpr std::array<std::int16_t, 19> kUnaidedBandSlots{1, 1, 1, 1, 2, 3, 4, 5, 7, 9, 11, 15, 19, 24, 30, 39, 49, 62, 79};
 
-std::size_t earSlot(int ear) { return static_cast<std::size_t>(ear == 2 ? 2 : 1); }
-
 }  // namespace
 
 std::int16_t getCurrentUNAIDED(SlotCurve& curve) {

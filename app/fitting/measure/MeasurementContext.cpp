@@ -2,6 +2,7 @@
 
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::measure {
 
@@ -9,6 +10,8 @@ FittingMeasurementState& fittingMeasurement() {
   static FittingMeasurementState state;
   return state;
 }
+
+double round1(double value) { return roundHalfEven(value, 1); }
 
 void yieldToWindow() {
   if (auto& yield = fittingMeasurement().hooks.yield) yield();

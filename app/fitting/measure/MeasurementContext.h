@@ -113,6 +113,9 @@ struct FittingMeasurementState {
   SlotCurve nalInputLevels{};
   // True while a DSL or NAL measurement holds the analyzer.
   bool running = false;
+  // The last single-frequency reading got no reply at all: the link is gone,
+  // which is not the same as a reading without a value.
+  bool lastReadLost = false;
   MeasurementPanels panels;
   MeasurementHooks hooks;
 
@@ -124,6 +127,14 @@ struct FittingMeasurementState {
 };
 
 FittingMeasurementState& fittingMeasurement();
+
+// The measured-curve tables' slot of an ear: 2 for the left ear, 1 for any
+// other.
+inline std::size_t earSlot(int ear) { return static_cast<std::size_t>(ear == 2 ? 2 : 1); }
+// A stored measured value: one decimal, halves to even.
+double round1(double value);
+// The no-value markers of the DSL (-999) and NAL (999) curves.
+inline bool isMarker(double value) { return value == 999.0 || value == -999.0; }
 
 // Lets the window's message loop run once.
 void yieldToWindow();

@@ -386,6 +386,7 @@ float measureSinglePoint(std::int16_t frequency, std::int16_t level) {
   sendToAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
   const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
+  fittingMeasurement().lastReadLost = !read.ok();
   panel.Caption = " Reading the measurement data...";
   return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);
 }
@@ -405,6 +406,7 @@ std::int16_t readSingleFreqMeasurement(std::int16_t frequency, std::int16_t leve
   sendToAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
   const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
+  s.lastReadLost = !read.ok();
   return read.shortOf(1) ? kNoReading : replyBuffer()[0];
 }
 

@@ -21,9 +21,6 @@ namespace orvalis::measure {
 
 namespace {
 
-std::size_t earSlot(int ear) { return static_cast<std::size_t>(ear == 2 ? 2 : 1); }
-double round1(double v) { return roundHalfEven(v, 1); }
-bool isMarker(double v) { return v == 999.0 || v == -999.0; }
 
 NALMeasuredCurve& nalRecord(int ear, int group, int level, int type) {
   return fittingState()

@@ -23,9 +23,6 @@ namespace orvalis::measure {
 
 namespace {
 
-std::size_t earSlot(int ear) { return static_cast<std::size_t>(ear == 2 ? 2 : 1); }
-double round1(double v) { return roundHalfEven(v, 1); }
-bool isMarker(double v) { return v == 999.0 || v == -999.0; }
 
 // Reads one curve into the side's state; nothing changes unless it was read whole.
 bool readCurve(Q9KRETransfer& t, std::int16_t number, bool nal) {

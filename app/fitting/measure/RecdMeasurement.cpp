@@ -172,8 +172,20 @@ void computeRECD() {
   }
 }
 
+bool recdMeasured() {
+  for (const ValueLabel& label : recdWindow().lblval3)
+    if (labelNumber(label)) return true;
+  return false;
+}
+
 void writeRECDToDSL() {
   RecdWindowModel& w = recdWindow();
+  // A row without a single value is no RECD: writing it would mark the ear's
+  // RECD as measured with nothing in it.
+  if (!recdMeasured()) {
+    messageBox("There is no RECD measurement to write.");
+    return;
+  }
   HourglassScope hourglass;
   try {
     FittingState& state = fittingState();
@@ -212,7 +224,9 @@ bool RECDTest_Exit() {
                      "Orvalis-DSL:   Question") == BoxAnswer::Yes)
         SaveToFile();
     }
-    if (w.measurementMade && !w.writtenToSession) {
+    if (w.measurementMade && !w.writtenToSession && !recdMeasured()) {
+      messageBox("There is no RECD measurement to write.");
+    } else if (w.measurementMade && !w.writtenToSession) {
       if (messageBox("Do you want to save the RECD test measurements? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
         writeRECDToDSL();
         DSL_FillGrids();

@@ -172,7 +172,9 @@ bool realEarPureTone(const SequenceSide& side, const Q9KSide& texts) {
   if (!side.nal) syncAnalyzer();
   const int first = side.nal ? 3 : 0;
   const int last = side.nal ? 18 : 9;
-  for (int index = first; index <= last; ++index) {
+  int readings = 0;
+  bool lost = false;
+  for (int index = first; index <= last && !lost; ++index) {
     if (side.stop) {
       side.stopRoutine();
       return false;
@@ -180,9 +182,23 @@ bool realEarPureTone(const SequenceSide& side, const Q9KSide& texts) {
     side.show("Making a single freq measurement...");
     const std::int16_t frequency = side.nal ? kNalBands[static_cast<std::size_t>(index)]
                                             : shellTables().graphFrequencies[static_cast<std::size_t>(index)];
+    fittingMeasurement().lastReadLost = false;
     const float value = side.nal ? applySignalNAL(frequency) : applySignalDSL(static_cast<std::int16_t>(index));
+    lost = fittingMeasurement().lastReadLost;
+    if (lost) break;
+    if (value != kNoReading) ++readings;
     const std::int16_t slot = findNALMeasuredFREQUENCYIndex(frequency);
     curve[static_cast<std::size_t>(slot)] = value == kNoReading ? side.marker : value;
+  }
+  if (lost || readings == 0) {
+    // A run that lost the analyzer or read nothing is no measurement: the
+    // curve stored before stays, and the operator is told why.
+    side.stopRoutine();
+    side.show("Measurement failed.");
+    messageBox(lost ? "The measurement failed: the analyzer stopped answering. The stored curve was kept."
+                    : "The measurement failed: the analyzer gave no reading. The stored curve was kept.");
+    sendToAnalyzer(cmdSetSourceLevel, {0});
+    return true;
   }
   side.measured = curve;
   if (side.nal) {

@@ -305,15 +305,31 @@ void DSLTestFrm::buildToolBar() {
 
 void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()) {
   bar->setGeometry(566, 4, 16, 300);
-  bar->setRange(0, 120);
+  bar->setRange(value.Min, value.Max);
   bar->setSingleStep(10);
   bar->setPageStep(20);
   connect(bar, &QScrollBar::valueChanged, this, [this, bar, &value, handler](int v) {
     if (handlersOff()) return;
     value.Value = v;
     handler();
-    if (bar->value() != value.Value) bar->setValue(value.Value);
+    // The graph's level numbers move with the bar at once.
+    showModel();
   });
+}
+
+void DSLTestFrm::graphLabels(QWidget* page, const char* yName, const LabelControl* y, int yCount, const char* xName,
+                             const LabelControl* x, QRect graph) {
+  for (int i = 1; i <= yCount; ++i) {
+    auto* l = nameControl(new QLabel(page), yName, i);
+    l->setGeometry(graph.left() - 38, graph.bottom() - graph.height() * (i - 1) / (yCount - 1) - 8, 34, 16);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    nalRefreshers_.push_back([l, y, i] { l->setText(q(y[i].Caption)); });
+  }
+  for (int i = 1; i <= 7; ++i) {
+    auto* l = nameControl(new QLabel(page), xName, i);
+    l->setGeometry(graph.left() + graph.width() * (i - 1) / 6 - 12, graph.bottom() + 2, 36, 16);
+    nalRefreshers_.push_back([l, x, i] { l->setText(q(x[i].Caption)); });
+  }
 }
 
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
@@ -426,7 +442,9 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
-      assessGraph_->setGeometry(4, 4, 560, 250);
+      assessGraph_->setGeometry(40, 22, 524, 220);
+      graphLabels(p, "LblY_Assess", w.LblY_Assess.data(), 8, "LblX_Assess", w.LblX_Assess.data(), QRect(40, 22, 524, 220));
+      nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
       assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
       curves->setGeometry(580, 4, 220, 150);
@@ -462,13 +480,18 @@ QWidget* DSLTestFrm::buildPage(int page) {
       label(p, "Get REDD", 820, 40, 60);
       button(p, "SSCommand7", "", 880, 38, 30);
       button(p, "SSCommand15", " REUG", 820, 70, 90);
+      // Whether the REDD, RECD and REUG in use are predicted or measured.
+      buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
+      buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
+      buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, 262, 800, 230);
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       break;
     }
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
-      levelGraph_->setGeometry(4, 4, 560, 300);
+      levelGraph_->setGeometry(40, 22, 524, 282);
+      graphLabels(p, "LblY_MLevel", w.LblY_MLevel.data(), 9, "LblX_MLevel", w.LblX_MLevel.data(), QRect(40, 22, 524, 282));
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);

@@ -5,6 +5,8 @@
 // commands; handlers return while `screenLoading` is set.
 #pragma once
 
+#include <QRect>
+
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -27,6 +29,7 @@ class QAction;
 namespace orvalis {
 struct GridLook;
 class GridModel;
+struct LabelControl;
 struct ListControl;
 struct ScrollControl;
 }
@@ -68,6 +71,12 @@ class DSLTestFrm : public QMainWindow {
   // panel of the parameter page; the 2cc spin buttons.
   void buildNalPage(QWidget* page);
   void buildNalPanel(QWidget* page);
+  // The level labels (1 at the bottom edge of `graph`, the last at its top)
+  // and the seven frequency labels under it, captioned from the model.
+  void graphLabels(QWidget* page, const char* yName, const LabelControl* y, int yCount, const char* xName,
+                   const LabelControl* x, QRect graph);
+  // One frame of exclusive options NALOption(first) .. NALOption(first + count - 1).
+  void buildNalOptionFrame(QWidget* parent, const char* caption, int first, int count, int x, int y);
   void buildSpinners(QWidget* page);
   // Runs an operator's action on a NAL control, then shows the model.
   void nalAction(const std::function<void()>& action);

@@ -273,33 +273,32 @@ void DSLTestFrm::buildNalPanel(QWidget* p) {
 
   auto* conditions = nameControl(new QGroupBox(p), "NALConditionsFrame");
   conditions->setGeometry(510, 4, 270, 250);
-  struct Group {
-    const char* caption;
-    int first, count;
-    int y;
-  } groups[] = {{"Output Conditions", 0, 2, 0}, {"", 2, 4, 50}, {"REDD", 6, 2, 100}, {"RECD", 8, 2, 150}, {"REUG", 10, 2, 200}};
-  for (const Group& g : groups) {
-    auto* box = new QGroupBox(g.caption, conditions);
-    box->setGeometry(4, 4 + g.y, 262, 46);
-    for (int n = 0; n < g.count; ++n) {
-      const int index = g.first + n;
-      auto* option = nameControl(new QRadioButton(q(w.NALOption[static_cast<std::size_t>(index)].Caption), box),
-                                 "NALOption", index);
-      option->setGeometry(4 + (g.count == 4 ? 64 : 120) * n, 20, g.count == 4 ? 64 : 118, 20);
-      connect(option, &QRadioButton::clicked, this, [this, g, index](bool on) {
-        if (!on) return;
-        nalAction([&] {
-          auto& opt = fittingWindowModel().NALOption;
-          for (int k = g.first; k < g.first + g.count; ++k) opt[static_cast<std::size_t>(k)].Value = k == index;
-          NALOption_Click(index);
-        });
+  buildNalOptionFrame(conditions, "Output Conditions", 0, 2, 4, 4);
+  buildNalOptionFrame(conditions, "", 2, 4, 4, 54);
+}
+
+void DSLTestFrm::buildNalOptionFrame(QWidget* parent, const char* caption, int first, int count, int x, int y) {
+  FittingWindowModel& w = fittingWindowModel();
+  auto* box = new QGroupBox(caption, parent);
+  box->setGeometry(x, y, 262, 46);
+  for (int n = 0; n < count; ++n) {
+    const int index = first + n;
+    auto* option = nameControl(new QRadioButton(q(w.NALOption[static_cast<std::size_t>(index)].Caption), box),
+                               "NALOption", index);
+    option->setGeometry(4 + (count == 4 ? 64 : 120) * n, 20, count == 4 ? 64 : 118, 20);
+    connect(option, &QRadioButton::clicked, this, [this, first, count, index](bool on) {
+      if (!on) return;
+      nalAction([&] {
+        auto& opt = fittingWindowModel().NALOption;
+        for (int k = first; k < first + count; ++k) opt[static_cast<std::size_t>(k)].Value = k == index;
+        NALOption_Click(index);
       });
-      nalRefreshers_.push_back([option, index] {
-        option->setAutoExclusive(false);
-        option->setChecked(fittingWindowModel().NALOption[static_cast<std::size_t>(index)].Value);
-        option->setAutoExclusive(true);
-      });
-    }
+    });
+    nalRefreshers_.push_back([option, index] {
+      option->setAutoExclusive(false);
+      option->setChecked(fittingWindowModel().NALOption[static_cast<std::size_t>(index)].Value);
+      option->setAutoExclusive(true);
+    });
   }
 }
 

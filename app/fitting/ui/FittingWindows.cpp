@@ -61,7 +61,6 @@ QWidget* openNewFittingTest(std::int32_t clientCode) {
   DSLTestFrm* window = loadFittingWindow();
   if (!window) return nullptr;
   DSL_OpenNewTest(clientCode, false);
-  DSL_DisplayCurrentEar();
   showWindow(window);
   return window;
 }
@@ -70,7 +69,6 @@ QWidget* openStoredFittingTest(std::int32_t testCode) {
   DSLTestFrm* window = loadFittingWindow();
   if (!window) return nullptr;
   DSL_Open_EXISTINGTest(testCode);
-  DSL_DisplayCurrentEar();
   showWindow(window);
   return window;
 }

@@ -2,7 +2,9 @@
 // measurements of the four DSL sources, the threshold, upper limit and speech
 // spectrum in SPL on the DSL graph, the hearing levels on the audiometric
 // graph. What is ticked on the fitting window prints, in its colour.
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
@@ -139,21 +141,76 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
 
 namespace {
 
-// One legend line beside the DSL graph; the counter is raised first.
-void dslLegendLine(print::Printer& p, int& counter, const std::string& symbol, print::Colour colour,
-                   const std::string& text, double textOffset) {
+// One legend line of the DSL graph, printed once every curve is drawn: where
+// its column goes depends on how wide the lines of both columns are.
+struct DslLegendLine {
+  std::string symbol;
+  print::Colour colour;
+  std::string text;
+  double textOffset;
+};
+
+constexpr double kLegendFont = 7;
+constexpr int kLinesInFirstColumn = 7;
+
+// The text of a line starts right of its symbol: the symbol is painted at its
+// own size, which on paper may be wider than the usual offset.
+double legendTextOffset(print::Printer& p, const DslLegendLine& line) {
+  double offset = line.textOffset;
+  if (!line.symbol.empty())
+    if (const auto extent = p.pictureExtent(line.symbol)) offset = std::max(offset, extent->first + 3);
+  return offset;
+}
+
+// Seven lines right of the DSL graph, below the audiometric graph, and the
+// rest in a second column beside them. The second column starts 190 units
+// right of the graph when it fits there, else as far left as the first column
+// allows. Where two columns cannot stand side by side on the page (A4 is
+// narrower than Letter), all lines go into one column that ends at the graph's
+// bottom, and the type gets smaller only if a line is still too wide: no text
+// runs off the page or under a symbol.
+void printDslLegend(print::Printer& p, const std::vector<DslLegendLine>& lines) {
+  if (lines.empty()) return;
   const ReportGraphBox& box = dslReportPage().dslGraphBox;
-  ++counter;
+  const double pageRight = dslReportPage().pageWidth - 4;
   const double below = box.top + (double(box.bottom) - box.top) * 7 / 11;
-  const double x = counter <= 7 ? box.right + 10 : box.right + 190;
-  const double y = below + 14 * (counter <= 7 ? counter : counter - 7);
-  paintSymbol(p, symbol, x, y);
-  p.setFontSize(7);
+  const double x1 = box.right + 10;
   p.setFontBold(false);
-  p.setForeColor(colour);
-  p.moveTo(x + textOffset, y);
-  p.print(text);
-  p.setForeColor(print::kBlack);
+  p.setFontSize(kLegendFont);
+  auto widthOf = [&](const DslLegendLine& line) { return legendTextOffset(p, line) + p.textWidth(line.text); };
+  double width1 = 0, width2 = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    double& widest = static_cast<int>(i) < kLinesInFirstColumn ? width1 : width2;
+    widest = std::max(widest, widthOf(lines[i]));
+  }
+  const double x2 = std::min(box.right + 190.0, pageRight - width2);
+  const bool twoColumns = x2 >= x1 + width1 + 4;
+  auto place = [&](std::size_t i) {
+    const int n = static_cast<int>(i) + 1;
+    if (!twoColumns) {
+      const double top = box.bottom - 14.0 * static_cast<double>(lines.size()) - 4;
+      return std::pair<double, double>(x1, std::min(below + 14, top) + 14.0 * (n - 1));
+    }
+    const bool first = n <= kLinesInFirstColumn;
+    return std::pair<double, double>(first ? x1 : x2, below + 14 * (first ? n : n - kLinesInFirstColumn));
+  };
+  if (!twoColumns) {
+    for (double size = kLegendFont; size > 4.5; size -= 0.5) {
+      p.setFontSize(size);
+      double widest = 0;
+      for (const DslLegendLine& line : lines) widest = std::max(widest, widthOf(line));
+      if (x1 + widest <= pageRight) break;
+    }
+  }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const DslLegendLine& line = lines[i];
+    const auto [x, y] = place(i);
+    paintSymbol(p, line.symbol, x, y);
+    p.setForeColor(line.colour);
+    p.moveTo(x + legendTextOffset(p, line), y);
+    p.print(line.text);
+    p.setForeColor(print::kBlack);
+  }
 }
 
 // "Src: type level dB" as far as the source's lists have a selection.
@@ -170,6 +227,7 @@ std::string sourceText(const ListControl& type, const ListControl& level) {
 }  // namespace
 
 void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
+  std::vector<DslLegendLine> legend;
   try {
     FittingState& state = fittingState();
     const FittingWindowModel& w = fittingWindowModel();
@@ -191,7 +249,6 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
 
     const ShellTables& t = shellTables();
     const EarSymbolPictures ears = earSymbolPictures(ear);
-    int counter = 0;
     struct Target {
       const GridModel* grid;
       int realEarColumn, couplerColumn;
@@ -226,9 +283,12 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
       }
       std::string text = std::string(target ? "(Tar. " : "(Meas. ") + std::to_string(s + 1) + ") " +
                          sourceText(w.DSLSrcType[s], w.DSLSrcVal[s]);
-      dslLegendLine(p, counter, symbol, box.ForeColor, text, 10);
+      legend.push_back({symbol, box.ForeColor, text, 10});
     }
-    if (current.DSLMidLData != 1) return;
+    if (current.DSLMidLData != 1) {
+      printDslLegend(p, legend);
+      return;
+    }
 
     const bool predictedLimit = current.DSLupperLimit == 0;
     struct Assessment {
@@ -243,17 +303,23 @@ void Print_TargetCurves(print::Printer& p, std::int32_t ear) {
       // In white: on paper only the symbols of these curves show.
       DSL_PRINTCurve(p, w.Gr_DSLAssessment, static_cast<std::int16_t>(realEar ? a.realEarColumn : a.couplerColumn),
                      a.symbol, print::kWhite, false, true);
-      dslLegendLine(p, counter, a.symbol, box.ForeColor, box.Caption, 15);
+      legend.push_back({a.symbol, box.ForeColor, box.Caption, 15});
     }
     for (int k = 10; k <= 12; ++k) {
       const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(k)];
       if (!box.Value) continue;
       const std::string symbol = k == 10 ? t.picLtass : std::string();
       DSL_PRINTCurve(p, w.Gr_LTass, static_cast<std::int16_t>(k - 9), symbol, box.ForeColor, false, false);
-      if (k == 10) dslLegendLine(p, counter, symbol, box.ForeColor, box.Caption, 15);
+      if (k == 10) legend.push_back({symbol, box.ForeColor, box.Caption, 15});
     }
+    printDslLegend(p, legend);
   } catch (const std::exception& e) {
     fittingReportBox("Print_TargetCurves_ERROR: " + descriptionDotNumber(e));
+    // The lines of the curves reached so far still print.
+    try {
+      printDslLegend(p, legend);
+    } catch (const std::exception&) {
+    }
   }
 }
 

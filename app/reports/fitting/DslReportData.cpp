@@ -61,10 +61,11 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
     p.setFontItalic(false);
     p.setFontBold(true);
     const double yh = p.currentY() + 10;
-    const auto& frequencies = shellTables().dslFrequencies;
-    for (std::size_t i = 0; i < 9; ++i) {
+    // Every column that carries values has its heading, 8000 Hz included.
+    const auto& frequencies = shellTables().graphFrequencies;
+    for (std::size_t i = 0; i < 10; ++i) {
       p.moveTo(267 + 50.0 * i, yh);
-      p.printOnLine(printedNumber(frequencies[i]));
+      p.printOnLine(printedNumber(frequencies.at(i)));
     }
 
     auto rule = [&]() {

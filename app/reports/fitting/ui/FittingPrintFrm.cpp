@@ -144,6 +144,16 @@ void FittingPrintFrm::takeClientLine() {
   panel2_->setToolTip(QString::fromStdString(state_.panel2Tip));
 }
 
+void FittingPrintFrm::reopen() {
+  state_ = reports::loadFittingPrintDialog(state_.kind);
+  for (std::size_t i = 0; i < 2; ++i) {
+    checks_[i]->setChecked(state_.CrLbl1[i]);
+    findControl<QCheckBox>(this, "SSOption1", static_cast<int>(i))->setChecked(state_.SSOption1[i]);
+  }
+  findControl<QLabel>(this, "Label10", 1)->setText(QString::fromStdString(state_.earLabel));
+  takeClientLine();
+}
+
 void FittingPrintFrm::printChosen() {
   for (std::size_t i = 0; i < 2; ++i) state_.CrLbl1[i] = checks_[i]->isChecked();
   if (reports::printChosenFittingReports(state_)) close();
@@ -162,8 +172,10 @@ FittingPrintFrm* openFittingPrintDialog(bool nal) {
   const reports::FittingReportKind kind = nal ? reports::FittingReportKind::NAL : reports::FittingReportKind::DSL;
   const QString name = reports::fittingPrintDialogLook(kind).objectName;
   auto* dialog = qobject_cast<FittingPrintFrm*>(windows().find(name));
-  if (dialog) {
+  if (dialog && dialog->isVisible()) {
     dialog->takeClientLine();
+  } else if (dialog) {
+    dialog->reopen();
   } else {
     dialog = new FittingPrintFrm(kind, windows().find("DSLTestFrm"));
     windows().adopt(name, dialog);

@@ -25,6 +25,9 @@ class FittingPrintFrm : public QDialog {
   void openHeaderSettings();
   // The fitting window's client line into the status bar again.
   void takeClientLine();
+  // A dialog opened again after it was closed starts as a new one: the ear
+  // the fitting window shows now, and no document ticked.
+  void reopen();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
