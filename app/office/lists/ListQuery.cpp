@@ -40,6 +40,29 @@ std::string ListQuery::orderByClause(bool reverse) const {
   return text + tie;
 }
 
+db::SeekOrder ListQuery::seekOrder() const {
+  std::vector<db::SortPart> parts;
+  for (const db::SortKey& key : order) {
+    const db::KnownColumn* column = known.find(key.column);
+    if (!column) {
+      parts.clear();  // as orderByClause: an order that does not build is no order
+      break;
+    }
+    parts.push_back({column->sql, key.descending});
+  }
+  std::size_t start = 0;
+  while (start <= tieBreak.size()) {
+    const std::size_t comma = tieBreak.find(',', start);
+    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    if (!part.empty()) parts.push_back({part, false});
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return db::SeekOrder(std::move(parts));
+}
+
 std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + from + " " + whereClause(); }
 
 std::string ListQuery::pageSql(bool reverse) const {

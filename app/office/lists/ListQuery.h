@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/QueryBuilder.h"
+#include "db/records/SeekOrder.h"
 #include "jet/Value.h"
 
 namespace orvalis::office::lists {
@@ -31,6 +32,9 @@ struct ListQuery {
   std::string countSql() const;
   // A page of rows: binds LIMIT and OFFSET after params().
   std::string pageSql(bool reverse) const;
+  // The list's total order (the sort keys, then the tie-break keys), from
+  // which its pages are sought.
+  db::SeekOrder seekOrder() const;
   // The query as one text, for the program-wide record of what the list
   // was filled with (values shown as "?").
   std::string describe() const;
