@@ -17,7 +17,8 @@ NumberFormat& heldFormat() {
 NumberFormat numberFormatOfLocale(const char* name) {
   NumberFormat format;
   try {
-    const auto& punct = std::use_facet<std::numpunct<char>>(std::locale(name));
+    const std::locale locale(name);  // the facet lives as long as its locale
+    const auto& punct = std::use_facet<std::numpunct<char>>(locale);
     format.decimal = punct.decimal_point();
     format.group = punct.thousands_sep();
   } catch (const std::exception&) {

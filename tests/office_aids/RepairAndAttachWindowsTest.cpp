@@ -24,6 +24,8 @@
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/lists/ui/ListWindows.h"
+#include "office/ui/FrmDataEnter.h"
+#include "office/ui/OfficeWindows.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
@@ -47,8 +49,11 @@ class RepairAndAttachWindowsTest : public AidsFixture {
     registerOfficeListWindows();
     theModel = model("M1");
     theAid = aid(theModel, "S1");
-    manager = std::make_unique<office::OfficeManager>(db);
-    manager->load();
+    client("Anna", "Adams");  // a client to show, so the load begins no new one
+    registerOfficeWindows();
+    auto* officeWindow = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    ASSERT_NE(officeWindow, nullptr);
+    manager = &officeWindow->model();
     manager->setTab(office::kAidModel);
     ASSERT_TRUE(manager->showRecord(office::kAidModel, theModel));
     auto& aids = manager->controls().list("aidListBox");
@@ -58,7 +63,7 @@ class RepairAndAttachWindowsTest : public AidsFixture {
     boxes.alwaysAnswer("", BoxAnswer::No);
     windows().unloadAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    manager.reset();
+    manager = nullptr;
     office::officeLinks() = {};
     office::lists::listsLinks() = {};
   }
@@ -72,7 +77,7 @@ class RepairAndAttachWindowsTest : public AidsFixture {
 
   std::int64_t theModel = 0;
   std::int64_t theAid = 0;
-  std::unique_ptr<office::OfficeManager> manager;
+  office::OfficeManager* manager = nullptr;
 };
 
 TEST_F(RepairAndAttachWindowsTest, ListShowsTheAidsRepairsAndOpenPutsTheChosenRepairInFront) {
@@ -103,6 +108,7 @@ TEST_F(RepairAndAttachWindowsTest, ListShowsTheAidsRepairsAndOpenPutsTheChosenRe
   ASSERT_GE(row, 0);
   grid->selectRow(row);
   control<QPushButton>(list, "SSCommand1")->click();
+  EXPECT_TRUE(boxes.asked().empty());
   EXPECT_EQ(repairWindow(), repairs);
   EXPECT_EQ(repairs->book().current()->repCode, second);
   EXPECT_EQ(control<QPlainTextEdit>(repairs, "AComment")->toPlainText(), "second");
@@ -166,7 +172,6 @@ TEST_F(RepairAndAttachWindowsTest, RepairInfoIsRefusedWhileTheAidWindowAddsAnAid
 // name and empty boxes each find the client.
 TEST_F(RepairAndAttachWindowsTest, AttachClientFindsTheClientByPrefixFullNameOrEmptyBoxes) {
   const auto walter = client("Walter", "Whitfield");
-  client("Anna", "Adams");
   ASSERT_EQ(manager->controls().list("aidListBox").selectedData(), theAid);
   manager->editHearingAid();
   auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));
@@ -253,13 +258,14 @@ TEST_F(RepairAndAttachWindowsTest, QuickClientAsksTheOfficeManagersDuplicateQues
   client("Walter", "Whitfield");
   auto* quickClient = windows().show(ClientQuickFrm::kWindowName);
   ASSERT_NE(quickClient, nullptr);
+  const auto before = count("SELECT COUNT(*) FROM Client");
   control<QLineEdit>(quickClient, "CName")->setText("Walter");
   control<QLineEdit>(quickClient, "cLastName")->setText("Whitfield");
   boxes.thenAnswer(BoxAnswer::No);
   control<QAction>(quickClient, "mnuSave")->trigger();
   EXPECT_EQ(boxes.texts(),
             std::vector<std::string>{" Another Client already have the same full name, Do you want to Continue?"});
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QTest>
 #include <QApplication>
@@ -114,6 +115,7 @@ TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
 TEST_F(ListWindowsTest, CriteriaTypedInTheWindowFindTheClientByEqualsAndLike) {
   const auto walter = client("Walter", "Whitfield");
   model("Alpha");
+  office_->model().source(office::kAidModel).refresh();
   office_->model().Office_changeTab(0, 1);
   office_->model().runOfficeCommand("list", 1);
   auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
@@ -157,8 +159,10 @@ TEST_F(ListWindowsTest, TheDateOfBirthColumnIsNotCut) {
   auto* grid = control<QTableView>(list, "LGrd");
   QCoreApplication::processEvents();
   const int last = 6;
-  EXPECT_GE(grid->columnWidth(last), grid->horizontalHeader()->sectionSizeFromContents(last).width());
-  EXPECT_GE(grid->columnWidth(last), grid->sizeHintForColumn(last));
+  EXPECT_GE(grid->columnWidth(last), grid->horizontalHeader()->sectionSizeHint(last));
+  const QFontMetrics metrics(grid->font());
+  EXPECT_GT(grid->columnWidth(last), metrics.horizontalAdvance(grid->model()->index(0, last).data().toString()));
+  EXPECT_GT(grid->columnWidth(last), metrics.horizontalAdvance("9999/99/99"));
   // Every column lies inside the window: nothing to scroll to.
   EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
 }

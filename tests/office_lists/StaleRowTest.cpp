@@ -14,6 +14,8 @@ TEST_F(ListsFixture, OpeningTheRowOfADeletedClientKeepsTheShownClientWhole) {
   office::OfficeManager& m = load();
   ASSERT_TRUE(list.fill(db, 0, 1, &m));
   ASSERT_EQ(list.rowCount(), 2);
+  // The grid shows both rows before the delete.
+  ASSERT_EQ(list.cellText(1, 0), "Baker");
 
   // The second client deleted in the Office Manager while the list shows it.
   ASSERT_TRUE(m.showRecord(kClient, second));

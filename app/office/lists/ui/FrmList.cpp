@@ -136,7 +136,8 @@ void FrmList::applyLayout() {
     if (!list_.columnVisible[i]) continue;
     // The saved width is where a column starts; it grows until its caption
     // and the rows in view fit at this platform's fonts.
-    const int fit = std::max(view_->horizontalHeader()->sectionSizeFromContents(c).width(), view_->sizeHintForColumn(c));
+    view_->resizeColumnToContents(c);
+    const int fit = view_->columnWidth(c);
     view_->setColumnWidth(c, std::max(pixels(list_.columnWidths[i]), fit));
     total += view_->columnWidth(c);
   }

@@ -154,8 +154,10 @@ void showCriteriaBuilder(FrmList& list) {
   bool fresh = false;
   auto* criteria = loadWindow<ECriter>(&fresh);
   if (!criteria) return;
-  // A loaded builder keeps its rows as the operator left them.
-  if (fresh) criteria->loadFor(list);
+  // A loaded builder keeps its rows as the operator left them, unless the
+  // list has been filled with another kind since: its captions and fields
+  // would name the other kind's columns.
+  if (fresh || criteria->model().loadedKind() != list.model().TableText()) criteria->loadFor(list);
   show(criteria);
 }
 
