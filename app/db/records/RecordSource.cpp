@@ -70,10 +70,15 @@ int RecordSource::countLive() {
 bool RecordSource::makeCurrent(const std::string& where, const std::vector<jet::Value>& params,
                                const std::string& order, int offset) {
   const auto& d = definition_;
+  // LIMIT and OFFSET are bound: with a literal LIMIT 1 SQLite's planner
+  // sorts the whole table instead of walking the index of the first column.
+  std::vector<jet::Value> bound = params;
+  bound.emplace_back(1);
+  bound.emplace_back(offset);
   auto rows = db_->query("SELECT " + d.table + "." + d.keyColumn + ", " + seek_.valuesList() + " FROM " + d.from +
                              " WHERE " + liveCondition() + (where.empty() ? "" : " AND " + where) + " " + order +
-                             " LIMIT 1" + (offset > 0 ? " OFFSET " + std::to_string(offset) : std::string()),
-                         params);
+                             " LIMIT ? OFFSET ?",
+                         bound);
   if (rows.empty()) return false;
   Anchor anchor;
   anchor.key = rows.front().at(0).asInteger();

@@ -40,6 +40,16 @@ std::string ListQuery::orderByClause(bool reverse) const {
   return text + tie;
 }
 
+std::string ListQuery::pageFrom() const {
+  bool narrowed = false;
+  for (const auto& clause : criteria) narrowed = narrowed || !clause.sql.empty();
+  if (narrowed) return from;
+  std::string text = from;
+  const std::string hint = " NOT INDEXED";
+  if (const auto at = text.find(hint); at != std::string::npos) text.erase(at, hint.size());
+  return text;
+}
+
 db::SeekOrder ListQuery::seekOrder() const {
   std::vector<db::SortPart> parts;
   for (const db::SortKey& key : order) {

@@ -25,7 +25,7 @@ std::vector<jet::Row> ListSource::read(const std::vector<jet::Value>* from, bool
   std::string select = "SELECT " + query_.selectList;
   for (std::size_t i = 0; i < seek_.parts().size(); ++i)
     select += ", " + seek_.parts()[i].expression + " AS \"seek " + std::to_string(i) + "\"";
-  select += " FROM " + query_.from + " " + query_.whereClause();
+  select += " FROM " + query_.pageFrom() + " " + query_.whereClause();
   const std::string order = " " + seek_.orderBy(reverse) + " LIMIT ?";
   auto collect = [&](const jet::Row& r) {
     rows.push_back(r);
