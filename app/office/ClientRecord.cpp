@@ -1,4 +1,5 @@
 #include "office/ClientRecord.h"
+#include "office/ClientDuplicates.h"
 
 #include <filesystem>
 
@@ -17,10 +18,6 @@ namespace {
 const char* const kPhones[] = {"PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "PText1(7)"};
 const char* const kPickers[] = {"BDate", "RDate", "LDate"};
 const char* const kDateColumns[] = {"CliBirthDate", "CliRegDate", "CliLastEntryDate"};
-
-bool exists(jet::Connection& db, const std::string& where, const jet::Params& params) {
-  return !db.query("SELECT 1 FROM Client WHERE CliDel = 0 AND " + where + " LIMIT 1", params).empty();
-}
 
 }  // namespace
 
@@ -115,25 +112,8 @@ void ClientRecord::emptyBeforeMove() {
 }
 
 bool ClientRecord::duplicatesAccepted(std::int64_t exclude) {
-  auto ask = [](const char* text) {
-    return messageBox(text, BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes;
-  };
-  const std::string& first = c().text("CName");
-  const std::string& last = c().text("LastName");
-  const jet::Value other(exclude);
-  if (exists(db(), "CliName = ? COLLATE BINARY AND CliLastName = ? COLLATE BINARY AND CliCode <> ?",
-             {first, last, other}) &&
-      !ask(" Another Client already have the same full name, Do you want to Continue?"))
-    return false;
-  const std::string& socSec = c().text("SSec(0)");
-  if (socSec != kEmptySocSec && exists(db(), "CliSocSec = ? COLLATE BINARY AND CliCode <> ?", {socSec, other}) &&
-      !ask(" Another Client already have the same social security #, Do you want to Continue?"))
-    return false;
-  const std::string& number = c().text("CliNo");
-  if (!number.empty() && exists(db(), "CliNo = ? COLLATE BINARY AND CliCode <> ?", {number, other}) &&
-      !ask(" Another Client already have the same Client #, Do you want to Continue?"))
-    return false;
-  return true;
+  return clientDuplicatesAccepted(db(), {c().text("CName"), c().text("LastName"), c().text("SSec(0)"), c().text("CliNo")},
+                                  exclude);
 }
 
 bool ClientRecord::save() {
@@ -185,13 +165,14 @@ bool ClientRecord::save() {
   }
   codeBeforeNew = code;
   if (wasAdding) {
-    m_.Totalrecs();
     auto& links = officeLinks();
     if (links.testMenuLoaded && links.testMenuLoaded() && links.rebuildTestMenuClients) links.rebuildTestMenuClients();
     m_.DoCancelOFF();
+    // Counted, not read again: the save takes the same time in any office.
+    source().rowInserted();
   }
-  source().refresh();
   source().findKey(code);
+  if (wasAdding) m_.Totalrecs();
   return true;
 }
 

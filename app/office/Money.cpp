@@ -2,14 +2,46 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <exception>
+#include <locale>
 
 namespace orvalis::office {
 
+namespace {
+NumberFormat& heldFormat() {
+  static NumberFormat format = numberFormatOfLocale("");
+  return format;
+}
+}  // namespace
+
+NumberFormat numberFormatOfLocale(const char* name) {
+  NumberFormat format;
+  try {
+    const std::locale locale(name);  // the facet lives as long as its locale
+    const auto& punct = std::use_facet<std::numpunct<char>>(locale);
+    format.decimal = punct.decimal_point();
+    format.group = punct.thousands_sep();
+  } catch (const std::exception&) {
+    return {};
+  }
+  // A locale without a separator of its own, or one that would read the
+  // same character both ways, keeps the C form of the one it lacks.
+  if (format.group == format.decimal || format.group == '\0' || static_cast<unsigned char>(format.group) > 127)
+    format.group = format.decimal == ',' ? '.' : ',';
+  return format;
+}
+
+const NumberFormat& officeNumberFormat() { return heldFormat(); }
+void setOfficeNumberFormat(NumberFormat format) { heldFormat() = format; }
+
+std::optional<std::int64_t> storedAmount(const jet::Value& value) {
+  if (value.isInteger()) return value.asInteger();
+  if (value.isReal()) return static_cast<std::int64_t>(std::llround(value.asReal()));
+  return std::nullopt;
+}
+
 std::int64_t sumMoney(jet::Connection& db, std::string_view sumQuery, const jet::Params& params) {
-  jet::Value sum = db.scalar(sumQuery, params);
-  if (sum.isNull()) return 0;
-  if (sum.isReal()) return static_cast<std::int64_t>(std::llround(sum.asReal()));
-  return sum.asInteger();
+  return storedAmount(db.scalar(sumQuery, params)).value_or(0);
 }
 
 std::int64_t toCents(std::int64_t tenThousandths) {
@@ -21,13 +53,13 @@ std::int64_t toCents(std::int64_t tenThousandths) {
   return cents;
 }
 
-std::string centsText(std::int64_t cents) {
+std::string centsText(std::int64_t cents, const NumberFormat& format) {
   const bool negative = cents < 0;
   const std::uint64_t magnitude = negative ? static_cast<std::uint64_t>(-(cents + 1)) + 1 : static_cast<std::uint64_t>(cents);
   std::string text = std::to_string(magnitude / 100);
   const unsigned fraction = static_cast<unsigned>(magnitude % 100);
   if (fraction != 0) {
-    text += '.';
+    text += format.decimal;
     text += static_cast<char>('0' + fraction / 10);
     if (fraction % 10 != 0) text += static_cast<char>('0' + fraction % 10);
   }

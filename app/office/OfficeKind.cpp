@@ -85,12 +85,12 @@ jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Valu
 
 void OfficeKind::showSaved(std::int64_t code, bool wasAdding) {
   codeBeforeNew = code;
-  if (wasAdding) {
-    m_.Totalrecs();
-    m_.DoCancelOFF();
-  }
-  source().refresh();
+  if (wasAdding) m_.DoCancelOFF();
+  // The source is not read again: an insert is counted and the saved row
+  // found by its key, so a save takes the same time in any size of office.
+  if (wasAdding) source().rowInserted();
   source().findKey(code);
+  if (wasAdding) m_.Totalrecs();
 }
 
 bool OfficeKind::softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,

@@ -149,7 +149,9 @@ void OfficeManager::Office_changeTab(int currentTab, int newTab) {
 void OfficeManager::Totalrecs() {
   if (tab_ < 0 || tab_ >= kKindCount) return;
   try {
-    statusPanels[1] = kindTexts(tab_).countText + std::to_string(source(tab_).countLive());
+    // The count the source holds: taken when it was read and kept by the
+    // saves and deletes of this window, so showing it reads no table.
+    statusPanels[1] = kindTexts(tab_).countText + std::to_string(source(tab_).count());
   } catch (const jet::DbError& e) {
     messageBox("Totalrecs_Error: " + e.description() + ". " + std::to_string(e.number()));
   }
@@ -274,11 +276,13 @@ void OfficeManager::Office_new() {
       OfficeKind& pending = kind(k);
       pending.adding = false;
       newRecordKind = 0;
-      source(k).refresh();
+      // Cancel writes nothing: back to the record shown before New, found
+      // by its key rather than by reading the source again.
       bool found = false;
       if (k == kClient && shellTables().newClientForFitting && officeLinks().fittingClientCode)
         found = source(k).findKey(officeLinks().fittingClientCode());
-      if (!found) source(k).findKey(pending.codeBeforeNew);
+      if (!found) found = source(k).findKey(pending.codeBeforeNew);
+      if (!found) source(k).refresh();
     }
   } catch (const jet::DbError& e) {
     newRecordKind = 0;
@@ -402,8 +406,16 @@ bool OfficeManager::showRecord(int tab, std::int64_t key, std::optional<std::int
       notify();
       return false;
     }
+    // A list or search row can outlive its record (deleted meanwhile in
+    // this window). Nothing on screen is touched before the record is known
+    // to be there: emptied boxes on a record that stays shown would read as
+    // a change, and a Yes to the save question would store them.
+    if (!source(tab).holdsKey(key)) {
+      messageBox(kRecordGoneMessage, BoxIcon::Exclamation);
+      notify();
+      return false;
+    }
     kind(tab).adding = false;
-    kind(tab).emptyBeforeMove();
     tab_ = tab;
     controls_.list("ListView1").select(tab);
     caption = std::string(kCaptionPrefix) + kindTexts(tab).listText;

@@ -22,6 +22,11 @@
 
 namespace orvalis::office {
 
+// Said when a list or search row names a record that has gone since the
+// row was listed.
+inline constexpr const char* kRecordGoneMessage =
+    "The selected record no longer exists. It may have been deleted.";
+
 class OfficeManager {
  public:
   // What the model asks of its window.

@@ -138,10 +138,12 @@ TEST_F(RecordSourceTest, ARowGoneSinceTheRefreshReadsAsNull) {
   const auto a = client("A", "A");
   RecordSource source = clients(" cliLastName ");
   source.refresh();
+  ASSERT_EQ(source.currentKey(), a);
   database->execute("DELETE FROM Client WHERE CliCode = ?", {jet::Value(a)});
-  source.moveFirst();
-  EXPECT_TRUE(source.hasCurrent());
+  // Moving on reads the table as it is now: nothing after, nothing to show.
+  source.moveNext();
   EXPECT_EQ(source.currentRow(), nullptr);
+  EXPECT_FALSE(source.findKey(a));
   source.refresh();
   EXPECT_TRUE(source.bof());
 }

@@ -1,5 +1,6 @@
 #include "AidsFixture.h"
 #include "office/aids/RepairRecords.h"
+#include "shell/ShellTables.h"
 
 namespace orvalis::testing {
 namespace {
@@ -35,12 +36,12 @@ TEST_F(RepairRecordsTest, EmptyEntriesStoreNullsAndTheCompanyIsStoredByCode) {
                   {theAid}),
             1);
   const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
-  ASSERT_TRUE(book.save(RepairEntry{"2026-01-02", "2026-01-20", "cracked shell", "acme"}));
+  ASSERT_TRUE(book.save(RepairEntry{"2026-01-02", "2026-01-20", "cracked shell", acme}));
   EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair"), 1);  // the shown row was updated
   EXPECT_EQ(book.current()->manCode, acme);
   EXPECT_EQ(book.currentCompany(), "Acme");
   // Emptied comment and company store NULL again.
-  ASSERT_TRUE(book.save(RepairEntry{"2026-01-02", "", "", ""}));
+  ASSERT_TRUE(book.save(RepairEntry{"2026-01-02", "", "", std::nullopt}));
   EXPECT_TRUE(value("SELECT RepComment FROM AidRepair").isNull());
   EXPECT_TRUE(value("SELECT ManCode FROM AidRepair").isNull());
   EXPECT_TRUE(value("SELECT RepBackDate FROM AidRepair").isNull());
@@ -48,8 +49,8 @@ TEST_F(RepairRecordsTest, EmptyEntriesStoreNullsAndTheCompanyIsStoredByCode) {
 
 TEST_F(RepairRecordsTest, BadDatesAreRefusedWithTheirMessagesAndNothingIsWritten) {
   RepairBook book(*db, theAid);
-  EXPECT_FALSE(book.save(RepairEntry{"not a date", "", "x", ""}));
-  EXPECT_FALSE(book.save(RepairEntry{"", "31/31/31", "x", ""}));
+  EXPECT_FALSE(book.save(RepairEntry{"not a date", "", "x", {}}));
+  EXPECT_FALSE(book.save(RepairEntry{"", "31/31/31", "x", {}}));
   EXPECT_EQ(boxes.texts(),
             (std::vector<std::string>{
                 "You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!",
@@ -71,7 +72,7 @@ TEST_F(RepairRecordsTest, WhileAddingPositioningAndOtherCommandsAreRefusedAndSav
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{office::kRepairAddingMessage, office::kRepairAddingMessage,
                                                       office::kRepairAddingNextMessage,
                                                       office::kRepairAddingMessage}));
-  ASSERT_TRUE(book.save(RepairEntry{"2026-03-01", "", "new one", ""}));
+  ASSERT_TRUE(book.save(RepairEntry{"2026-03-01", "", "new one", {}}));
   EXPECT_EQ(value("SELECT RepComment FROM AidRepair WHERE RepCode = ?", {stored}).asText(), "old");
   EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ?", {theAid}), 2);
   EXPECT_EQ(book.current()->comment, "new one");
@@ -102,6 +103,44 @@ TEST_F(RepairRecordsTest, DeletingAsksAndTheLastDeleteLeavesAdding) {
   EXPECT_TRUE(book.adding());
   EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair"), 1);
   EXPECT_EQ(value("SELECT RepComment FROM AidRepair").asText(), "other");
+}
+
+// The "Aid Repair" office sort order orders the aid's repairs; an order
+// naming an unknown column falls back to the sent date.
+TEST_F(RepairRecordsTest, TheAidRepairSortSettingOrdersTheRepairs) {
+  db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2026-01-01"}, {"RepBackDate", "2026-09-01"},
+                           {"RepComment", "sent first"}});
+  db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2026-05-01"}, {"RepBackDate", "2026-06-01"},
+                           {"RepComment", "sent last"}});
+  auto comments = [&](const char* order) {
+    std::vector<std::string> out;
+    for (const auto& r : office::repairsOfAid(*db, theAid, order)) out.push_back(r.comment);
+    return out;
+  };
+  EXPECT_EQ(comments(" RepSentDate "), (std::vector<std::string>{"sent first", "sent last"}));
+  EXPECT_EQ(comments(" RepBackDate "), (std::vector<std::string>{"sent last", "sent first"}));
+  EXPECT_EQ(comments(" RepSentDate DESC "), (std::vector<std::string>{"sent last", "sent first"}));
+  EXPECT_EQ(comments(" RepSentDate; DROP TABLE AidRepair "), (std::vector<std::string>{"sent first", "sent last"}));
+  shellTables().sortOrderTexts.officeAidRepair = " RepBackDate ";
+  RepairBook book(*db, theAid);
+  EXPECT_EQ(book.current()->comment, "sent last");
+  shellTables().sortOrderTexts.officeAidRepair.clear();
+}
+
+// The companies offered are the live manufacturers; a save stores the code
+// of the chosen one and adds no manufacturer.
+TEST_F(RepairRecordsTest, CompaniesAreTheLiveManufacturersAndASaveAddsNone) {
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
+  db->insert("Manufacturer", {{"ManName", "Gone"}, {"ManDel", 1}});
+  const auto bolt = db->insert("Manufacturer", {{"ManName", "Bolt"}});
+  const auto companies = office::repairCompanies(*db, "ORDER BY Manufacturer.ManName DESC");
+  ASSERT_EQ(companies.size(), 2u);
+  EXPECT_EQ(companies[0].manCode, bolt);
+  EXPECT_EQ(companies[1].manCode, acme);
+  RepairBook book(*db, theAid);
+  ASSERT_TRUE(book.save(RepairEntry{"", "", "", acme}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 3);
+  EXPECT_EQ(value("SELECT ManCode FROM AidRepair").asInteger(), acme);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 // by their control names, clicked as the operator does.
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +107,64 @@ TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
   screenshot(criteria, "ECriter.png");
   control<QPushButton>(criteria, "SSCommand2")->click();
   EXPECT_EQ(control<QTableView>(list, "LGrd")->model()->rowCount(), 2);
+}
+
+// Criteria typed in the window give the rows the builder gives: " = " and
+// " like " with * on the last name, applied from a list that was opened on
+// another kind first, as a person moving between tabs does.
+TEST_F(ListWindowsTest, CriteriaTypedInTheWindowFindTheClientByEqualsAndLike) {
+  const auto walter = client("Walter", "Whitfield");
+  model("Alpha");
+  office_->model().source(office::kAidModel).refresh();
+  office_->model().Office_changeTab(0, 1);
+  office_->model().runOfficeCommand("list", 1);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  control<QPushButton>(list, "SSCommand3")->click();
+  ASSERT_NE(windows().find(ECriter::kWindowName), nullptr);
+  office_->model().Office_changeTab(1, 0);
+  office_->model().runOfficeCommand("list", 0);
+  ASSERT_EQ(list->model().TableText(), "0");
+  control<QPushButton>(list, "SSCommand3")->click();
+  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
+  ASSERT_NE(criteria, nullptr);
+  EXPECT_EQ(control<QLabel>(criteria, "Label7")->text(), "Specify the Criteria for the Client List.");
+  EXPECT_EQ(findControl<QLabel>(criteria, "Lsearch", 0)->text(), "Last Name");
+  auto* grid = control<QTableView>(list, "LGrd");
+  const struct {
+    const char* comparison;
+    const char* value;
+  } cases[] = {{" = ", "Whitfield"}, {" like ", "Whit*"}, {" like ", "*itf*"}};
+  for (const auto& t : cases) {
+    auto* comparison = findControl<QComboBox>(criteria, "List1", 0);
+    comparison->setCurrentIndex(comparison->findText(t.comparison));
+    auto* box = findControl<QLineEdit>(criteria, "CSearch", 0);
+    box->clear();
+    QTest::keyClicks(box, t.value);
+    control<QPushButton>(criteria, "SSCommand1")->click();
+    ASSERT_EQ(grid->model()->rowCount(), 1) << t.comparison << t.value;
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "Whitfield");
+    EXPECT_EQ(list->model().source().row(0)->at(7).asInteger(), walter);
+    control<QPushButton>(criteria, "SSCommand2")->click();
+    ASSERT_EQ(grid->model()->rowCount(), 3) << "Reset gives the list back";
+  }
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
+// The last column of the client list shows its caption and its dates whole.
+TEST_F(ListWindowsTest, TheDateOfBirthColumnIsNotCut) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  auto* grid = control<QTableView>(list, "LGrd");
+  QCoreApplication::processEvents();
+  const int last = 6;
+  EXPECT_GE(grid->columnWidth(last), grid->horizontalHeader()->sectionSizeHint(last));
+  const QFontMetrics metrics(grid->font());
+  EXPECT_GT(grid->columnWidth(last), metrics.horizontalAdvance(grid->model()->index(0, last).data().toString()));
+  EXPECT_GT(grid->columnWidth(last), metrics.horizontalAdvance("9999/99/99"));
+  // Every column lies inside the window: nothing to scroll to.
+  EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
 }
 
 TEST_F(ListWindowsTest, SortWindowSortsTheOfficeManagersClients) {

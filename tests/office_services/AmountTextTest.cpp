@@ -6,6 +6,7 @@ namespace orvalis::office {
 namespace {
 
 TEST(AmountText, TypedAmountsAreReadExactly) {
+  setOfficeNumberFormat({'.', ','});
   const struct {
     const char* typed;
     std::optional<std::int64_t> amount;
@@ -33,6 +34,63 @@ TEST(AmountText, StoredAmountsShowWithoutTrailingZeros) {
   EXPECT_EQ(amountText(0), "0");
   EXPECT_EQ(amountText(-400000), "-40");
   EXPECT_EQ(amountText(-5), "-0.0005");
+}
+
+// The office's number format: a comma locale reads "12,50" and "1.234,5"
+// and shows "12,5"; the point keeps reading as the decimal separator where
+// the text does not use the locale's; groups must be whole.
+TEST(AmountText, AmountsFollowTheNumberFormatOfTheLocale) {
+  const NumberFormat comma{',', '.'};
+  const NumberFormat c{'.', ','};
+  const struct {
+    const char* typed;
+    std::optional<std::int64_t> underComma;
+    std::optional<std::int64_t> underC;
+  } cases[] = {{"12,50", 125000, std::nullopt},
+               {"12.50", 125000, 125000},
+               {"1.234,5", 12345000, std::nullopt},
+               {"1,234.5", std::nullopt, 12345000},
+               {"1.234.567,25", 12345672500, std::nullopt},
+               {"$ -0,75", -7500, std::nullopt},
+               {",5", 5000, std::nullopt},
+               {"1.23,4", std::nullopt, std::nullopt},
+               {"12,34,5", std::nullopt, std::nullopt},
+               {"1,2345", 12345, std::nullopt},
+               {"1,23456", std::nullopt, std::nullopt},
+               {"12.5.0", std::nullopt, std::nullopt},
+               {",", std::nullopt, std::nullopt},
+               {"12 50", std::nullopt, std::nullopt},
+               {"abc", std::nullopt, std::nullopt}};
+  for (const auto& t : cases) {
+    EXPECT_EQ(parseAmount(t.typed, comma), t.underComma) << t.typed << " under a comma locale";
+    EXPECT_EQ(parseAmount(t.typed, c), t.underC) << t.typed << " under the C locale";
+  }
+  EXPECT_EQ(amountText(125000, comma), "12,5");
+  EXPECT_EQ(amountText(-5, comma), "-0,0005");
+  EXPECT_EQ(amountText(200000, comma), "20");
+  EXPECT_EQ(centsText(-1250, comma), "-12,5");
+  EXPECT_EQ(centsText(3025, c), "30.25");
+  // What is shown reads back as the same amount.
+  for (std::int64_t amount : {1LL, 125000LL, -12345672500LL})
+    EXPECT_EQ(parseAmount(amountText(amount, comma), comma), amount);
+}
+
+TEST(AmountText, TheCLocaleAndAMissingOneReadThePoint) {
+  const NumberFormat c = numberFormatOfLocale("C");
+  EXPECT_EQ(c.decimal, '.');
+  const NumberFormat missing = numberFormatOfLocale("xx_NOWHERE.UTF-8");
+  EXPECT_EQ(missing.decimal, '.');
+  EXPECT_EQ(missing.group, ',');
+}
+
+// Stored amounts go through one conversion: integers as they are, reals
+// from older files to the nearest ten-thousandth, anything else none.
+TEST(AmountText, StoredAmountsAreConvertedByOneRoutine) {
+  EXPECT_EQ(storedAmount(jet::Value(std::int64_t{125000})), 125000);
+  EXPECT_EQ(storedAmount(jet::Value(124999.6)), 125000);
+  EXPECT_EQ(storedAmount(jet::Value(-124999.6)), -125000);
+  EXPECT_EQ(storedAmount(jet::Value()), std::nullopt);
+  EXPECT_EQ(storedAmount(jet::Value(std::string("12.5"))), std::nullopt);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "office/services/RecordCards.h"
 #include "office/services/RecordListPrint.h"
+#include "office/services/ServicesStatement.h"
 #include "print/PdfFilePrinter.h"
 #include "print/PdfTools.h"
 #include "print/RecordingPrinter.h"
@@ -127,6 +128,69 @@ TEST_F(OfficePrintoutsPdf, ListAndCardsReachTheFileWithTheirPagesAndTexts) {
     }
   }
   EXPECT_TRUE(boxes.asked().empty());
+}
+
+// Cells and comment lines cut by characters: accented text cut at 25 and
+// 45 characters in the statement and 130 on the card reaches the PDF in
+// whole characters.
+TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
+  const std::string ee = "\xC3\xA9";  // é, two bytes in UTF-8
+  std::string word;  // 24 ASCII letters then é: byte 25 is inside é
+  for (int i = 0; i < 24; ++i) word += 'a';
+  word += ee + ee + "zzz";
+  std::string explanation;
+  for (int i = 0; i < 44; ++i) explanation += 'b';
+  explanation += ee + ee + "yyy";
+  StatementInput statement;
+  statement.rows.push_back({word, "2012/02/01", "", "20", explanation});
+  statement.totalCharges = "20";
+  statement.balance = "-20";
+  FormControls client;
+  client.setText("CName", "Ann");
+  client.setText("LastName", "Lee");
+  std::string comment;
+  for (int i = 0; i < 129; ++i) comment += 'c';
+  comment += ee + ee + "xxx";
+  client.setText("Text6", comment);
+
+  // `cut`: the pieces printed, each ending or starting at a cut; `inPdf`:
+  // those that lie inside the page, read back from the file (a long line
+  // runs past the page's edge, where the PDF reader does not see it).
+  const struct {
+    const char* file;
+    std::function<void(print::Printer&)> print;
+    std::vector<std::string> cut;
+    std::vector<std::string> inPdf;
+  } printouts[] = {
+      {"statement-accents.pdf", [&](print::Printer& p) { PrnServices(p, statement); },
+       {std::string(24, 'a') + ee, std::string(44, 'b') + ee},
+       {std::string(24, 'a') + ee}},
+      {"card-accents.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); },
+       {std::string(129, 'c') + ee, ee + "xxx"},
+       {ee + "xxx"}},
+  };
+  for (const auto& printout : printouts) {
+    SCOPED_TRACE(printout.file);
+    print::RecordingPrinter recorded;
+    printout.print(recorded);
+    std::set<std::string> printed;
+    for (const auto& op : recorded.operationsOf(print::RecordedOperation::Kind::Text)) printed.insert(op.text);
+    for (const auto& piece : printout.cut) EXPECT_TRUE(printed.count(piece)) << piece;
+    for (const auto& op : recorded.operationsOf(print::RecordedOperation::Kind::Text)) {
+      // No printed text ends or begins inside a character.
+      ASSERT_FALSE(!op.text.empty() && (static_cast<unsigned char>(op.text.back()) & 0xC0) == 0xC0) << op.text;
+      ASSERT_FALSE(!op.text.empty() && (static_cast<unsigned char>(op.text.front()) & 0xC0) == 0x80) << op.text;
+    }
+    const auto pdf = testing::artefactFolder("office_services") / printout.file;
+    std::filesystem::remove(pdf);
+    {
+      print::PdfFilePrinter file(pdf.string(), printout.file);
+      printout.print(file);
+    }
+    const std::string text = testing::pdfText(pdf);
+    for (const auto& expected : printout.inPdf) EXPECT_THAT(text, HasSubstr(expected));
+    EXPECT_THAT(text, ::testing::Not(HasSubstr("\xEF\xBF\xBD"))) << "no replacement character";
+  }
 }
 
 }  // namespace

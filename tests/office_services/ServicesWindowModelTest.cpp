@@ -194,6 +194,25 @@ TEST_F(ServicesModelTest, DecliningTheAmountOnLeavingKeepsTheWindowOpen) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
 }
 
+// A stored charge of 20 changed to 25: Yes on leaving saves and the window
+// stays on the saved service; leaving again closes it without a question.
+TEST_F(ServicesModelTest, YesOnLeavingAChangedServiceSavesAndKeepsTheWindowOpen) {
+  db->insert("Services", {{"CliCode", cli}, {"SerCharge", 200000}});
+  services->isNewService = services->isNewPayment = false;
+  services->OpenClientServices();
+  ServiceEntry entry(*services);
+  entry.load();
+  ASSERT_TRUE(entry.serviceMode);
+  entry.chargeText = "25";
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::Yes);
+  EXPECT_FALSE(entry.exitServiceDetails());
+  EXPECT_EQ(boxes.texts().front(), "Do you want to save the changes to the service? ");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Services WHERE SerCharge = 250000"), 1);
+  boxes.clear();
+  EXPECT_TRUE(entry.exitServiceDetails());
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
 TEST_F(ServicesModelTest, SwitchingModeAsksAboutTheEntryAndCancelStays) {
   services->isNewService = services->isNewPayment = true;
   services->OpenClientServices();

@@ -6,8 +6,6 @@
 namespace orvalis::db {
 namespace {
 
-constexpr int kPageSize = 64;
-
 bool sameName(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -23,52 +21,43 @@ RecordSource::RecordSource(std::shared_ptr<jet::Connection> db, RecordSourceDefi
 
 bool RecordSource::setSortOrder(std::string_view text) {
   const std::string tieBreak = definition_.table + "." + definition_.keyColumn;
-  // Both directions of one total order: the key closes it, so the reverse
-  // is exactly the mirror and either end can be read first.
-  auto build = [&](std::string_view order, bool reverse) -> std::optional<std::string> {
+  // One total order: the key closes it, so every row has one place and its
+  // neighbours can be sought from its values.
+  auto build = [&](std::string_view order) -> std::optional<std::vector<SortPart>> {
     auto keys = parseSortOrder(order);
     if (!keys || keys->empty()) return std::nullopt;
-    if (reverse)
-      for (SortKey& key : *keys) key.descending = !key.descending;
-    BuiltClause clause = buildOrderBy(definition_.sortColumns, *keys);
-    if (!clause.ok) return std::nullopt;
-    return clause.sql + ", " + tieBreak + (reverse ? " DESC" : "");
+    std::vector<SortPart> parts;
+    for (const SortKey& key : *keys) {
+      const KnownColumn* column = definition_.sortColumns.find(key.column);
+      if (!column) return std::nullopt;
+      parts.push_back({column->sql, key.descending});
+    }
+    parts.push_back({tieBreak, false});
+    return parts;
   };
   bool known = true;
-  auto forward = build(text, false);
-  if (!forward) {
+  auto parts = build(text);
+  if (!parts) {
     known = false;
-    text = definition_.defaultOrder;
-    forward = build(text, false);
+    parts = build(definition_.defaultOrder);
   }
-  if (forward) {
-    orderBy_ = *forward;
-    reverseOrderBy_ = *build(text, true);
-  } else {
-    orderBy_ = "ORDER BY " + tieBreak;
-    reverseOrderBy_ = "ORDER BY " + tieBreak + " DESC";
-  }
+  seek_ = SeekOrder(parts ? std::move(*parts) : std::vector<SortPart>{{tieBreak, false}});
+  orderBy_ = seek_.orderBy();
   return known;
 }
 
-std::string RecordSource::keyQuery(const std::string& orderBy) const {
-  const auto& d = definition_;
-  return "SELECT " + d.table + "." + d.keyColumn + " FROM " + d.from + " WHERE " + d.table + "." + d.deleteFlag +
-         " = 0 " + orderBy + " LIMIT ? OFFSET ?";
+std::string RecordSource::liveCondition() const {
+  return definition_.table + "." + definition_.deleteFlag + " = 0";
 }
 
 void RecordSource::refresh() {
-  pages_.clear();
   count_ = countLive();
-  position_ = count_ > 0 ? 0 : -1;
-  fetchCurrent();
-  repositioned();
+  moveFirst();
 }
 
 void RecordSource::close() {
-  pages_.clear();
   count_ = 0;
-  position_ = -1;
+  current_.reset();
   row_.reset();
 }
 
@@ -78,68 +67,109 @@ int RecordSource::countLive() {
       db_->scalar("SELECT COUNT(*) FROM " + d.table + " WHERE " + d.deleteFlag + " = 0").asInteger());
 }
 
-std::optional<std::int64_t> RecordSource::keyAt(int position) {
-  if (position < 0 || position >= count_) return std::nullopt;
-  const int page = position / kPageSize;
-  auto it = pages_.find(page);
-  if (it == pages_.end()) {
-    const int start = page * kPageSize;
-    const int end = std::min(start + kPageSize, count_);
-    std::vector<std::int64_t> keys;
-    auto collect = [&](const jet::Row& row) {
-      keys.push_back(row.at(0).asInteger());
-      return true;
-    };
-    // Read from the nearer end of the order.
-    if (start <= count_ - end) {
-      db_->forEach(keyQuery(orderBy_), {jet::Value(end - start), jet::Value(start)}, collect);
-    } else {
-      db_->forEach(keyQuery(reverseOrderBy_), {jet::Value(end - start), jet::Value(count_ - end)}, collect);
-      std::reverse(keys.begin(), keys.end());
-    }
-    it = pages_.emplace(page, std::move(keys)).first;
-  }
-  const auto index = static_cast<std::size_t>(position % kPageSize);
-  if (index >= it->second.size()) return std::nullopt;
-  return it->second[index];
+bool RecordSource::makeCurrent(const std::string& where, const std::vector<jet::Value>& params,
+                               const std::string& order, int offset) {
+  const auto& d = definition_;
+  // LIMIT and OFFSET are bound: with a literal LIMIT 1 SQLite's planner
+  // sorts the whole table instead of walking the index of the first column.
+  std::vector<jet::Value> bound = params;
+  bound.emplace_back(1);
+  bound.emplace_back(offset);
+  auto rows = db_->query("SELECT " + d.table + "." + d.keyColumn + ", " + seek_.valuesList() + " FROM " + d.from +
+                             " WHERE " + liveCondition() + (where.empty() ? "" : " AND " + where) + " " + order +
+                             " LIMIT ? OFFSET ?",
+                         bound);
+  if (rows.empty()) return false;
+  Anchor anchor;
+  anchor.key = rows.front().at(0).asInteger();
+  for (std::size_t i = 1; i < rows.front().size(); ++i) anchor.values.push_back(rows.front().at(i));
+  current_ = std::move(anchor);
+  return true;
 }
 
-void RecordSource::moveTo(int position) {
-  position_ = count_ == 0 ? -1 : std::clamp(position, 0, count_ - 1);
+bool RecordSource::seek(const Anchor* from, bool reverse) {
+  const std::string order = seek_.orderBy(reverse);
+  if (!from) return makeCurrent({}, {}, order);
+  for (const SeekCondition& condition : seek_.after(from->values, reverse))
+    if (makeCurrent(condition.sql, condition.params, order)) return true;
+  return false;
+}
+
+void RecordSource::moveFirst() {
+  current_.reset();
+  seek(nullptr, false);
   fetchCurrent();
   repositioned();
 }
 
-void RecordSource::moveFirst() { moveTo(0); }
-void RecordSource::moveLast() { moveTo(count_ - 1); }
-void RecordSource::moveNext() { moveTo(position_ + 1); }
-void RecordSource::movePrevious() { moveTo(position_ - 1); }
+void RecordSource::moveLast() {
+  current_.reset();
+  seek(nullptr, true);
+  fetchCurrent();
+  repositioned();
+}
+
+void RecordSource::moveNext() {
+  if (current_) {
+    const Anchor from = *current_;
+    seek(&from, false);
+  }
+  fetchCurrent();
+  repositioned();
+}
+
+void RecordSource::movePrevious() {
+  if (current_) {
+    const Anchor from = *current_;
+    seek(&from, true);
+  }
+  fetchCurrent();
+  repositioned();
+}
+
+void RecordSource::moveTo(int position) {
+  current_.reset();
+  if (count_ > 0) {
+    position = std::clamp(position, 0, count_ - 1);
+    // Read from the nearer end; a far jump is the only use of OFFSET here.
+    const bool fromEnd = position > count_ - 1 - position;
+    const int offset = fromEnd ? count_ - 1 - position : position;
+    if (!makeCurrent({}, {}, seek_.orderBy(fromEnd), offset))
+      seek(nullptr, fromEnd);
+  }
+  fetchCurrent();
+  repositioned();
+}
+
+int RecordSource::position() {
+  if (!current_) return -1;
+  std::int64_t before = 0;
+  for (const SeekCondition& condition : seek_.after(current_->values, true)) {
+    const auto& d = definition_;
+    before += db_->scalar("SELECT COUNT(*) FROM " + d.from + " WHERE " + liveCondition() + " AND " + condition.sql,
+                          condition.params)
+                  .asInteger();
+  }
+  return static_cast<int>(before);
+}
 
 bool RecordSource::findKey(std::int64_t key) {
-  for (const auto& [page, keys] : pages_) {
-    auto it = std::find(keys.begin(), keys.end(), key);
-    if (it != keys.end()) {
-      moveTo(page * kPageSize + static_cast<int>(it - keys.begin()));
-      return true;
-    }
-  }
   const auto& d = definition_;
-  const std::string sql = "SELECT n FROM (SELECT " + d.table + "." + d.keyColumn + " AS k, ROW_NUMBER() OVER (" +
-                          orderBy_ + ") AS n FROM " + d.from + " WHERE " + d.table + "." + d.deleteFlag +
-                          " = 0) WHERE k = ?";
-  const jet::Value found = db_->scalar(sql, {jet::Value(key)});
-  if (found.isNull()) return false;
-  moveTo(static_cast<int>(found.asInteger()) - 1);
+  const std::optional<Anchor> before = current_;
+  if (!makeCurrent(d.table + "." + d.keyColumn + " = ?", {jet::Value(key)}, "")) {
+    current_ = before;
+    return false;
+  }
+  fetchCurrent();
+  repositioned();
   return true;
 }
 
-std::optional<std::int64_t> RecordSource::currentKey() const {
-  if (position_ < 0) return std::nullopt;
-  auto it = pages_.find(position_ / kPageSize);
-  if (it == pages_.end()) return std::nullopt;
-  const auto index = static_cast<std::size_t>(position_ % kPageSize);
-  if (index >= it->second.size()) return std::nullopt;
-  return it->second[index];
+bool RecordSource::holdsKey(std::int64_t key) {
+  const auto& d = definition_;
+  return !db_->query("SELECT 1 FROM " + d.table + " WHERE " + d.keyColumn + " = ? AND " + d.deleteFlag + " = 0",
+                     {jet::Value(key)})
+              .empty();
 }
 
 jet::Value RecordSource::value(std::string_view column) const {
@@ -151,12 +181,11 @@ jet::Value RecordSource::value(std::string_view column) const {
 
 void RecordSource::fetchCurrent() {
   row_.reset();
-  const auto key = keyAt(position_);
-  if (!key) return;
+  if (!current_) return;
   const auto& d = definition_;
   auto rows = db_->query("SELECT " + d.selectList + " FROM " + d.from + " WHERE " + d.table + "." + d.keyColumn +
                              " = ?",
-                         {jet::Value(*key)});
+                         {jet::Value(current_->key)});
   if (!rows.empty()) row_ = std::move(rows.front());
 }
 

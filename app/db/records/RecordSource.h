@@ -1,12 +1,13 @@
 // A record source of the office windows: the live rows of one base table,
 // with read-only joined or computed columns beside them, in a sort order the
-// settings file names. It counts the rows and reads their ordered keys a
-// page at a time, from the nearer end, and fetches only the row in view, so
-// a table of any size opens and reaches either end at once.
+// settings file names. It holds the current row and its sort values only:
+// every move seeks the neighbouring row from those values, and a find reads
+// the row by its key, so a table of any size opens, moves and finds at once.
 //
 // Moves are clamped: Next on the last row and Previous on the first stay
 // where they are. Writing is never done here: the windows' saves write their
-// rows themselves and then refresh the source and find the key again.
+// rows themselves and then find the saved key again (an insert is counted
+// without counting the table again).
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "db/QueryBuilder.h"
+#include "db/records/SeekOrder.h"
 #include "jet/Connection.h"
 
 namespace orvalis::db {
@@ -62,9 +64,13 @@ class RecordSource {
   int countLive();
 
   // Before the first row: the source holds no row.
-  bool bof() const { return position_ < 0; }
-  bool hasCurrent() const { return position_ >= 0; }
-  int position() const { return position_; }
+  bool bof() const { return !current_; }
+  bool hasCurrent() const { return current_.has_value(); }
+  // The rows before the current one in the order, counted when asked; -1
+  // without a current row.
+  int position();
+  // A save inserted a live row: one more, without reading the table again.
+  void rowInserted() { ++count_; }
 
   void moveFirst();
   void moveLast();
@@ -74,8 +80,13 @@ class RecordSource {
   // Makes the row with that key current; false, and the position kept,
   // when the source does not hold it.
   bool findKey(std::int64_t key);
+  // True when the table holds a live row with that key now, whatever the
+  // source read at its last refresh; the current row is not changed.
+  bool holdsKey(std::int64_t key);
 
-  std::optional<std::int64_t> currentKey() const;
+  std::optional<std::int64_t> currentKey() const {
+    return current_ ? std::optional<std::int64_t>(current_->key) : std::nullopt;
+  }
   // The current row, fetched when it became current; null without one, or
   // when the row has gone from the table since the last refresh.
   const jet::Row* currentRow() const { return row_ ? &*row_ : nullptr; }
@@ -86,20 +97,26 @@ class RecordSource {
   void setRepositionHandler(std::function<void()> handler) { onReposition_ = std::move(handler); }
 
  private:
+  struct Anchor {
+    std::int64_t key = 0;
+    std::vector<jet::Value> values;  // of seek_'s parts
+  };
+  // The live row to make current: the first one after the anchor (before
+  // it when reverse), or the first of the order without an anchor. False,
+  // and nothing changed, when there is none.
+  bool seek(const Anchor* from, bool reverse);
+  bool makeCurrent(const std::string& where, const std::vector<jet::Value>& params, const std::string& order,
+                   int offset = 0);
   void fetchCurrent();
   void repositioned();
-  // The key at a position, read with its page; nullopt when the table has
-  // fewer rows now than at the refresh.
-  std::optional<std::int64_t> keyAt(int position);
-  std::string keyQuery(const std::string& orderBy) const;
+  std::string liveCondition() const;
 
   std::shared_ptr<jet::Connection> db_;
   RecordSourceDefinition definition_;
   std::string orderBy_;
-  std::string reverseOrderBy_;  // the same order read from the other end
+  SeekOrder seek_;
   int count_ = 0;
-  std::map<int, std::vector<std::int64_t>> pages_;
-  int position_ = -1;
+  std::optional<Anchor> current_;
   std::optional<jet::Row> row_;
   std::function<void()> onReposition_;
 };

@@ -193,6 +193,19 @@ bool AidDetailsModel::AidDelete() {
   return true;
 }
 
+bool AidDetailsModel::OpenRepair() {
+  if (adding()) {
+    messageBox("'Save' or 'Cancel' the operation of, 'Adding New Record' on Individual Hearing Aids. Before another "
+               "process.");
+    return false;
+  }
+  if (entry.cliAidCode <= 0) {
+    messageBox("No specific hearing aid has been selected.");
+    return false;
+  }
+  return true;
+}
+
 void AidDetailsModel::attachClient(std::int64_t cliCode, const std::string& firstName, const std::string& lastName) {
   entry.cliCode = cliCode;
   clientLabel = "Client: " + firstName + " " + lastName;

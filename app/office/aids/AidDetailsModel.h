@@ -47,6 +47,9 @@ class AidDetailsModel {
   // The search hands a found client back here (kind 11).
   void attachClient(std::int64_t cliCode, const std::string& firstName, const std::string& lastName);
   void removeClient();
+  // OpenRepair: refused while adding, and without a current aid; true when
+  // the repair window may open on the shown aid.
+  bool OpenRepair();
   // The questions of closing; false when the window is to stay open (Yes
   // with a save that did not write).
   bool unloadPrompts();

@@ -1,6 +1,7 @@
 #include "office/aids/QuickClientEntry.h"
 
 #include "jet/Transaction.h"
+#include "office/ClientDuplicates.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/FieldValidators.h"
@@ -23,22 +24,8 @@ bool QuickClientEntry::save(const QuickClientValues& v) {
     messageBox(kQuickClientNamesText, BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
-  const std::int64_t except = saved_ ? clientCode_ : 0;
   try {
-    // Exact letter case, over every live client, not only the first found.
-    if (db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliName = ? COLLATE BINARY "
-                   "AND CliLastName = ? COLLATE BINARY AND CliCode <> ?",
-                   {v.firstName, v.lastName, except})
-                .asInteger() > 0 &&
-        messageBox(" Another Client already have the same full name, Do you want to Continue?", BoxButtons::YesNo,
-                   "Warning!") != BoxAnswer::Yes)
-      return false;
-    if (!v.number.empty() &&
-        db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliNo = ? COLLATE BINARY AND CliCode <> ?",
-                   {v.number, except})
-                .asInteger() > 0 &&
-        messageBox(" Another Client already have the same Client #, Do you want to Continue?", BoxButtons::YesNo,
-                   "Warning!") != BoxAnswer::Yes)
+    if (!clientDuplicatesAccepted(db_, {v.firstName, v.lastName, {}, v.number}, saved_ ? clientCode_ : 0))
       return false;
     if (!isValidDate(v.birthDate)) {
       messageBox("You should enter 'Client Birthdate' in this format: " + shellState().generalDateFormat +

@@ -1,7 +1,8 @@
 #include "office/aids/RepairRecords.h"
 
 #include "jet/Transaction.h"
-#include "office/ManufacturerLookup.h"
+#include "db/QueryBuilder.h"
+#include "shell/ShellTables.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/FieldValidators.h"
 
@@ -11,10 +12,34 @@ namespace {
 jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
 }  // namespace
 
-std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode) {
+namespace {
+// Columns the "Aid Repair" sort order may name.
+const db::KnownColumns& repairSortColumns() {
+  static const db::KnownColumns known = {
+      {"RepSentDate", "AidRepair.RepSentDate", db::ColumnKind::Date},
+      {"RepBackDate", "AidRepair.RepBackDate", db::ColumnKind::Date},
+      {"RepComment", "AidRepair.RepComment"},
+      {"ManCode", "AidRepair.ManCode", db::ColumnKind::Number},
+      {"RepCode", "AidRepair.RepCode", db::ColumnKind::Number},
+  };
+  return known;
+}
+
+std::string repairOrderBy(std::string_view sortOrder) {
+  for (std::string_view text : {sortOrder, std::string_view(" RepSentDate ")}) {
+    auto keys = db::parseSortOrder(text);
+    if (!keys || keys->empty()) continue;
+    db::BuiltClause clause = db::buildOrderBy(repairSortColumns(), *keys);
+    if (clause.ok) return clause.sql + ", AidRepair.RepCode";
+  }
+  return "ORDER BY AidRepair.RepCode";
+}
+}  // namespace
+
+std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode, std::string_view sortOrder) {
   std::vector<RepairRecord> out;
   for (const jet::Row& r : db.query("SELECT RepCode, CliAidCode, ManCode, RepSentDate, RepBackDate, RepComment "
-                                    "FROM AidRepair WHERE CliAidCode = ? ORDER BY RepSentDate, RepCode",
+                                    "FROM AidRepair WHERE CliAidCode = ? " + repairOrderBy(sortOrder),
                                     {cliAidCode})) {
     RepairRecord rec;
     rec.repCode = r.at(0).asInteger();
@@ -25,6 +50,17 @@ std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidC
     rec.comment = r.at(5).asText();
     out.push_back(std::move(rec));
   }
+  return out;
+}
+
+std::vector<RepairCompany> repairCompanies(jet::Connection& db, const std::string& orderBy) {
+  std::vector<RepairCompany> out;
+  db.forEach("SELECT Manufacturer.ManCode, Manufacturer.ManName FROM Manufacturer WHERE Manufacturer.ManDel = 0 " +
+                 orderBy,
+             {}, [&](const jet::Row& row) {
+               out.push_back({row.at(0).asInteger(), row.at(1).asText()});
+               return true;
+             });
   return out;
 }
 
@@ -45,7 +81,7 @@ std::string RepairBook::currentCompany() const {
 }
 
 void RepairBook::reload(std::optional<std::int64_t> show) {
-  rows_ = repairsOfAid(db_, cliAidCode_);
+  rows_ = repairsOfAid(db_, cliAidCode_, shellTables().sortOrderTexts.officeAidRepair);
   currentRow_ = rows_.empty() ? -1 : 0;
   if (show) {
     for (std::size_t i = 0; i < rows_.size(); ++i)
@@ -91,7 +127,7 @@ bool RepairBook::save(const RepairEntry& entry) {
         {"RepSentDate", textOrNull(entry.sentDate)},
         {"RepBackDate", textOrNull(entry.backDate)},
         {"RepComment", textOrNull(entry.comment)},
-        {"ManCode", entry.company.empty() ? jet::Value() : jet::Value(findOrAddManufacturer(db_, entry.company))},
+        {"ManCode", entry.company ? jet::Value(*entry.company) : jet::Value()},
     };
     std::int64_t repCode = 0;
     if (newRepairPending_) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jet/Connection.h"
@@ -22,21 +23,34 @@ struct RepairRecord {
   std::string comment;
 };
 
-// What the operator typed into the repair window.
+// What the operator entered in the repair window. The company is chosen
+// from the list of existing manufacturers, never typed: a repair cannot
+// create a manufacturer.
 struct RepairEntry {
   std::string sentDate;
   std::string backDate;
   std::string comment;
-  std::string company;  // manufacturer name, empty for none
+  std::optional<std::int64_t> company;  // ManCode of the chosen maker
 };
+
+// The repair companies offered: the live manufacturers in the Office
+// Manager's manufacturer order (its ORDER BY clause). Throws jet::DbError.
+struct RepairCompany {
+  std::int64_t manCode = 0;
+  std::string name;
+};
+std::vector<RepairCompany> repairCompanies(jet::Connection& db, const std::string& orderBy);
 
 inline constexpr const char* kRepairAddingMessage =
     "'Save' or 'Cancel' the operation of, 'Adding New Record' on Repair Records. Before another process.";
 inline constexpr const char* kRepairAddingNextMessage =
     "'Save' or 'Cancel', adding New Record on 'Repair Records Menu'. Before another process.";
 
-// The aid's repairs, in sent-date order. Throws jet::DbError.
-std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode);
+// The aid's repairs in the "Aid Repair" office sort order as the settings
+// keep it (" RepSentDate " when empty or naming an unknown column). Throws
+// jet::DbError.
+std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode,
+                                       std::string_view sortOrder = {});
 
 class RepairBook {
  public:

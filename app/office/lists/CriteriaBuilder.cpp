@@ -18,6 +18,7 @@ void CriteriaBuilder::load(const RecordsList& list) {
   const int kind = listKindOf(list.TableText());
   heading = kind >= 0 ? listKind(kind).criteriaHeading : "Specify The List Criteria";
   dateRows_ = kind >= 0 ? listKind(kind).dateRows : std::array<bool, kCriteriaRows>{};
+  loadedKind_ = list.TableText();
 }
 
 std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const RecordsList& list) const {
@@ -28,7 +29,11 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
   std::vector<db::CriteriaGroup> groups;
   for (int r = 0; r < kCriteriaRows; ++r) {
     const auto row = static_cast<std::size_t>(r);
-    if (values[row * 3].empty() || fields[row].empty()) continue;
+    // The field of a row is the list's grid column as the list stands now:
+    // a list refilled with another kind since the load is narrowed on its
+    // own columns, never on the columns of the kind it showed before.
+    const std::string& field = list.columns()[row].field;
+    if (values[row * 3].empty() || field.empty()) continue;
     db::CriteriaGroup group;
     // The pair just above the row joins it, also when that row is empty.
     group.andWithPrevious = r > 0 && andPair[row - 1];
@@ -36,7 +41,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       const std::size_t b = row * 3 + static_cast<std::size_t>(i);
       if (values[b].empty()) continue;
       db::Criterion c;
-      c.column = fields[row];
+      c.column = field;
       c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
       if (dateRows[row]) {
         auto when = parseDateText(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);

@@ -41,9 +41,12 @@ class CriteriaBuilder {
   // True when the list took the criteria.
   bool applyListCriteria(RecordsList& list);
   void resetListCriteria(RecordsList& list);
+  // The list kind the captions were read for ("" before a load).
+  const std::string& loadedKind() const { return loadedKind_; }
 
  private:
   std::array<bool, kCriteriaRows> dateRows_{};
+  std::string loadedKind_;
 };
 
 }  // namespace orvalis::office::lists

@@ -40,6 +40,39 @@ std::string ListQuery::orderByClause(bool reverse) const {
   return text + tie;
 }
 
+std::string ListQuery::pageFrom() const {
+  bool narrowed = false;
+  for (const auto& clause : criteria) narrowed = narrowed || !clause.sql.empty();
+  if (narrowed) return from;
+  std::string text = from;
+  const std::string hint = " NOT INDEXED";
+  if (const auto at = text.find(hint); at != std::string::npos) text.erase(at, hint.size());
+  return text;
+}
+
+db::SeekOrder ListQuery::seekOrder() const {
+  std::vector<db::SortPart> parts;
+  for (const db::SortKey& key : order) {
+    const db::KnownColumn* column = known.find(key.column);
+    if (!column) {
+      parts.clear();  // as orderByClause: an order that does not build is no order
+      break;
+    }
+    parts.push_back({column->sql, key.descending});
+  }
+  std::size_t start = 0;
+  while (start <= tieBreak.size()) {
+    const std::size_t comma = tieBreak.find(',', start);
+    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    if (!part.empty()) parts.push_back({part, false});
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return db::SeekOrder(std::move(parts));
+}
+
 std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + from + " " + whereClause(); }
 
 std::string ListQuery::pageSql(bool reverse) const {

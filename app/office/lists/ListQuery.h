@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/QueryBuilder.h"
+#include "db/records/SeekOrder.h"
 #include "jet/Value.h"
 
 namespace orvalis::office::lists {
@@ -31,6 +32,14 @@ struct ListQuery {
   std::string countSql() const;
   // A page of rows: binds LIMIT and OFFSET after params().
   std::string pageSql(bool reverse) const;
+  // The FROM clause a page is read with. A list narrowed by criteria reads
+  // its base table whole (a broad LIKE over an index is slower than one
+  // pass); an unnarrowed list lets the index on its first sort column find
+  // the page, which a seek from a neighbouring row then reads directly.
+  std::string pageFrom() const;
+  // The list's total order (the sort keys, then the tie-break keys), from
+  // which its pages are sought.
+  db::SeekOrder seekOrder() const;
   // The query as one text, for the program-wide record of what the list
   // was filled with (values shown as "?").
   std::string describe() const;

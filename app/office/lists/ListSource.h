@@ -1,8 +1,10 @@
 // The rows of a list query, fetched a page at a time: the grid of the
 // records list and the search's result list ask for the rows in view, and
-// only their pages are read (from the nearer end of the order) and held.
-// A far page is dropped when too many are held, so scrolling a list of any
-// length keeps a few pages in memory.
+// only their pages are read and held. A page next to one held is sought
+// from that page's edge row by the sort key, so scrolling reads the same
+// few rows anywhere in a list of any length; the first and last pages are
+// read from their end, and only a jump to a page with no neighbour held
+// counts its way there. A far page is dropped when too many are held.
 #pragma once
 
 #include <map>
@@ -20,10 +22,14 @@ class ListSource {
   static constexpr std::size_t kPagesHeld = 8;
 
   ListSource() = default;
-  ListSource(std::shared_ptr<jet::Connection> db, ListQuery query) : db_(std::move(db)), query_(std::move(query)) {}
+  ListSource(std::shared_ptr<jet::Connection> db, ListQuery query)
+      : db_(std::move(db)), query_(std::move(query)), seek_(query_.seekOrder()) {}
 
   const ListQuery& query() const { return query_; }
-  void setQuery(ListQuery query) { query_ = std::move(query); }
+  void setQuery(ListQuery query) {
+    query_ = std::move(query);
+    seek_ = query_.seekOrder();
+  }
   bool hasConnection() const { return db_ != nullptr; }
 
   // Counts the rows again and forgets the pages; throws jet::DbError when
@@ -37,8 +43,15 @@ class ListSource {
   std::size_t pagesHeld() const { return pages_.size(); }
 
  private:
+  // Up to `n` rows after the row with these sort values (before it when
+  // reverse), in reading order; from the start of the reading order when
+  // there are none, skipping `offset` rows.
+  std::vector<jet::Row> read(const std::vector<jet::Value>* from, bool reverse, int n, int offset = 0);
+  std::vector<jet::Value> sortValuesOf(const jet::Row& row) const;
+
   std::shared_ptr<jet::Connection> db_;
   ListQuery query_;
+  db::SeekOrder seek_;
   int count_ = 0;
   std::map<int, std::vector<jet::Row>> pages_;
 };

@@ -30,7 +30,6 @@ ListQuery baseListQuery(int kind) {
 }
 
 bool RecordsList::fill(std::shared_ptr<jet::Connection> db, int kind, int openedBy, OfficeManager* office) {
-  db_ = std::move(db);
   kind_ = kind;
   office_ = office;
   openerCode_ = openedBy;
@@ -39,6 +38,31 @@ bool RecordsList::fill(std::shared_ptr<jet::Connection> db, int kind, int opened
   caption_ = k.caption;
   columns_ = k.columns;
   base_ = baseListQuery(kind);
+  return show(std::move(db));
+}
+
+bool RecordsList::fillAidRepairs(std::shared_ptr<jet::Connection> db, std::int64_t cliAidCode, OfficeManager* office) {
+  kind_ = kRepairList;
+  office_ = office;
+  openerCode_ = 4;
+  const ListKind& k = listKind(kRepairList);
+  tableText_ = k.tableText;
+  caption_ = k.caption;
+  columns_ = k.columns;
+  base_ = baseListQuery(kRepairList);
+  // The aid's own condition belongs to the base: Reset keeps the list on
+  // this aid. Built here from a fixed column and a bound value.
+  db::BuiltClause aid;
+  aid.ok = true;
+  aid.sql = "AidRepair.CliAidCode = ?";
+  aid.params = {jet::Value(cliAidCode)};
+  base_.criteria.push_back(std::move(aid));
+  base_.order = {{"AidModel"}, {"AidSerialNo"}, {"ManName"}};
+  return show(std::move(db));
+}
+
+bool RecordsList::show(std::shared_ptr<jet::Connection> db) {
+  db_ = std::move(db);
   officeState().listBaseSource = base_.describe();
   source_ = ListSource(db_, base_);
   source_.refresh();

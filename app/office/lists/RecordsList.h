@@ -41,6 +41,9 @@ class RecordsList {
   // 4 a repair list) and the Office Manager whose tab the layout and Open
   // follow. The rows are counted; false when there is none.
   bool fill(std::shared_ptr<jet::Connection> db, int kind, int openedBy, OfficeManager* office);
+  // The repairs of one individual aid, as the repair window lists them: the
+  // repair kind narrowed to the aid, by model, serial number and company.
+  bool fillAidRepairs(std::shared_ptr<jet::Connection> db, std::int64_t cliAidCode, OfficeManager* office);
 
   int kind() const { return kind_; }
   const std::string& TableText() const { return tableText_; }
@@ -83,6 +86,8 @@ class RecordsList {
  private:
   OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
   bool requery(const ListQuery& query, std::string* error);
+  // Opens the source on base_ and shows its first row; false when empty.
+  bool show(std::shared_ptr<jet::Connection> db);
   std::optional<std::int64_t> number(const jet::Row& row, const char* column) const;
 
   std::shared_ptr<jet::Connection> db_;

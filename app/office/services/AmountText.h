@@ -1,6 +1,7 @@
 // Money as the operator types it and as the account shows it: a typed amount
-// is read exactly into ten-thousandths (no binary fractions on the way), and
-// a stored amount is shown as a plain decimal without trailing zeros.
+// is read exactly into ten-thousandths (no binary fractions on the way), in
+// the office's number format, and a stored amount is shown as a plain
+// decimal without trailing zeros in that format.
 #pragma once
 
 #include <cstdint>
@@ -8,15 +9,22 @@
 #include <string>
 #include <string_view>
 
+#include "office/Money.h"
+
 namespace orvalis::office {
 
 // "12.50", "$ 20", "-3.5", ".75" -> ten-thousandths; blanks and a leading
-// "$" are ignored. Letters, more than four decimals, an empty text or an
-// amount past the column's range are no amount.
-std::optional<std::int64_t> parseAmount(std::string_view text);
+// "$" are ignored. The format's decimal separator reads the fraction and its
+// thousands separator may group the whole part ("1.234,5" in a comma
+// locale, "1,234.5" in the C one); a text without the format's decimal
+// separator may still use the point for it ("12.50" everywhere). Letters,
+// groups that are not three digits, more than four decimals, an empty text
+// or an amount past the column's range are no amount.
+std::optional<std::int64_t> parseAmount(std::string_view text, const NumberFormat& format = officeNumberFormat());
 
-// Ten-thousandths as plain decimal text: 125000 -> "12.5", 200000 -> "20",
-// 1234567800 -> "123456.78", -5 -> "-0.0005".
-std::string amountText(std::int64_t tenThousandths);
+// Ten-thousandths as plain decimal text with the format's decimal
+// separator: 125000 -> "12.5" ("12,5"), 200000 -> "20", 1234567800 ->
+// "123456.78", -5 -> "-0.0005".
+std::string amountText(std::int64_t tenThousandths, const NumberFormat& format = officeNumberFormat());
 
 }  // namespace orvalis::office

@@ -13,14 +13,6 @@ namespace orvalis::office {
 
 namespace {
 
-// A stored amount in ten-thousandths; nullopt for null or empty.
-std::optional<std::int64_t> storedAmount(const jet::Value& v) {
-  if (v.isNull()) return std::nullopt;
-  if (v.isInteger()) return v.asInteger();
-  if (v.isReal()) return static_cast<std::int64_t>(std::llround(v.asReal()));
-  return std::nullopt;
-}
-
 std::string amountCell(const jet::Value& v) {
   const auto amount = storedAmount(v);
   return amount ? amountText(*amount) : std::string();

@@ -3,13 +3,12 @@
 #include <exception>
 
 #include "shell/MessageBox.h"
+#include "shell/TextCut.h"
 #include "shell/report/ReportRounding.h"
 
 namespace orvalis::office {
 
 namespace {
-
-std::string firstChars(const std::string& text, std::size_t n) { return text.substr(0, std::min(n, text.size())); }
 
 void tableFrame(print::Printer& p) {
   p.box(0, 90, 990, 120);
@@ -36,7 +35,7 @@ void SetTblHeader(print::Printer& p, const std::string& title, const std::array<
       p.line(x, 90, x, 120);
       if (widths[i] > 0) {
         p.moveTo(x + 4, 95);
-        p.printOnLine(firstChars(i < captions.size() ? captions[i] : std::string(), 26));
+        p.printOnLine(firstCharacters(i < captions.size() ? captions[i] : std::string(), 26));
         x += widths[i];
       }
     }
@@ -57,7 +56,7 @@ void SetTblHeader(print::Printer& p, const std::string& title, const std::vector
     p.setFontBold(true);
     for (std::size_t i = 0; i < 5; ++i) {
       p.moveTo(4 + 150.0 * static_cast<double>(i), y0);
-      p.print(firstChars(i < captions.size() ? captions[i] : std::string(), 29));
+      p.print(firstCharacters(i < captions.size() ? captions[i] : std::string(), 29));
       p.line(150.0 * static_cast<double>(i), y0, 150.0 * static_cast<double>(i), 120);
     }
     tableFrame(p);

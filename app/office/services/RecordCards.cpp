@@ -1,5 +1,7 @@
 #include "office/services/RecordCards.h"
 
+#include "shell/TextCut.h"
+
 #include <cmath>
 #include <exception>
 
@@ -54,19 +56,22 @@ void CardFrame::label(const std::string& text) {
 }
 
 void CardFrame::longValue(const std::string& value) {
+  // Lines of kPiece characters, each cut on a character boundary.
   p_.print("");
-  const std::string text = blanked(value);
-  p_.print(text.substr(0, kPiece));
-  std::size_t at = std::min(kPiece, text.size());
-  while (text.size() - at >= kPiece) {
+  std::string rest = blanked(value);
+  std::string line = firstCharacters(rest, kPiece);
+  p_.print(line);
+  rest.erase(0, line.size());
+  while (characterCount(rest) >= kPiece) {
+    line = firstCharacters(rest, kPiece);
     p_.setCurrentX(layout_.left);
     p_.setCurrentY(p_.currentY() + 3);
-    p_.print(text.substr(at, kPiece));
-    at += kPiece;
+    p_.print(line);
+    rest.erase(0, line.size());
   }
   p_.setCurrentX(layout_.left);
   p_.setCurrentY(p_.currentY() + 3);
-  p_.print(text.substr(at));
+  p_.print(rest);
 }
 
 void CardFrame::rightColumn(const std::string& label, const std::string& value) {
@@ -87,7 +92,7 @@ void CardFrame::row(const std::string& leftLabel, const std::string& value, cons
 }
 
 void CardFrame::commentRow(const std::string& leftLabel, const std::string& value) {
-  if (value.size() <= kLongComment) {
+  if (characterCount(value) <= kLongComment) {
     row(leftLabel, value, "", "");
     return;
   }
@@ -99,7 +104,7 @@ void CardFrame::commentRow(const std::string& leftLabel, const std::string& valu
 
 void CardFrame::singleRow(const std::string& leftLabel, const std::string& value, bool comments) {
   label(leftLabel);
-  if (comments && value.size() > kLongComment) longValue(value);
+  if (comments && characterCount(value) > kLongComment) longValue(value);
   else p_.print(value);
   nextRow();
 }
@@ -308,6 +313,7 @@ void headLine(print::Printer& p, const char* label, const std::string& caption, 
   p.setFontBold(true);
   p.printOnLine(label);
   p.setFontBold(false);
+  // The label is plain ASCII, so its length in bytes is where the value starts.
   p.print(caption.size() > labelLength ? caption.substr(labelLength) : std::string());
 }
 

@@ -13,11 +13,7 @@ namespace {
 
 std::string text(const jet::Value& v) { return v.isNull() ? std::string() : v.asText(); }
 
-std::int64_t stored(const jet::Value& v) {
-  if (v.isInteger()) return v.asInteger();
-  if (v.isReal()) return static_cast<std::int64_t>(v.asReal());
-  return 0;
-}
+std::int64_t stored(const jet::Value& v) { return storedAmount(v).value_or(0); }
 
 // A stored date as the ISO text the pickers hold; empty when it is no date.
 std::string isoOf(const std::string& date) {
@@ -307,8 +303,9 @@ bool ServiceEntry::exitServiceDetails() {
     }
     if (dataHasChangedServices()) {
       const BoxAnswer a = messageBox("Do you want to save the changes to the service? ", ask);
-      // The window closes only after a save that wrote; else the typing stays.
-      if (a == BoxAnswer::Yes) return SaveService();
+      // Yes saves a changed stored service and keeps the window open on it,
+      // so the operator sees the saved charge; leaving again closes it.
+      if (a == BoxAnswer::Yes) SaveService();
       return a == BoxAnswer::No;
     }
     return true;

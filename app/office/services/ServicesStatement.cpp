@@ -1,5 +1,7 @@
 #include "office/services/ServicesStatement.h"
 
+#include "shell/TextCut.h"
+
 #include <exception>
 
 #include "office/services/OfficeTableHeader.h"
@@ -14,7 +16,7 @@ namespace {
 constexpr double kRowBreak = 940;  // a row whose next line would pass this starts a new page
 constexpr double kPageFoot = 1000;
 
-std::string cut(const std::string& text, std::size_t n) { return text.substr(0, std::min(n, text.size())); }
+std::string cut(const std::string& text, std::size_t n) { return firstCharacters(text, n); }
 
 // Rules between the columns, from the body's top to the last row's rule.
 void columnRules(print::Printer& p, double top, double bottom) {

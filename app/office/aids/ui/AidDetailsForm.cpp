@@ -44,7 +44,8 @@ QColor toQColor(office::AidRgb rgb) { return QColor(rgb & 0xFF, (rgb >> 8) & 0xF
 }  // namespace
 
 AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      office_(office) {
   setObjectName(kWindowName);
   setWindowTitle(" Hearing Aid Information");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -74,9 +75,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
     readControls();
     model_->removeClient();
   });
-  addMenuCommand(tools, "Repair Information", "mnuRepair", "Ctrl+I", this, [&office] {
-    if (office::officeLinks().openRepairWindow) office::officeLinks().openRepairWindow(office);
-  });
+  addMenuCommand(tools, "Repair Information", "mnuRepair", "Ctrl+I", this, [this] { openRepair(); });
   QMenu* pictureMenu = tools->addMenu("Picture");
   addMenuCommand(pictureMenu, "Add Picture", "mnuAddPicture", "", this, [this] {
     const QString path = QFileDialog::getOpenFileName(
@@ -107,9 +106,7 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   });
   auto* repair = nameControl(new QPushButton("Repair Info", this), "SSCommand4");
   repair->setToolTip("Open the repair records for the current hearing aid.");
-  connect(repair, &QPushButton::clicked, this, [&office] {
-    if (office::officeLinks().openRepairWindow) office::officeLinks().openRepairWindow(office);
-  });
+  connect(repair, &QPushButton::clicked, this, [this] { openRepair(); });
   auto* exit = nameControl(new QPushButton(this), "cmdexit2");
   exit->setToolTip("Go back to previous menu");
   exit->setText("Exit");
@@ -239,6 +236,17 @@ void AidDetailsForm::closeEvent(QCloseEvent* event) {
   readControls();
   if (model_->unloadPrompts()) event->accept();
   else event->ignore();
+}
+
+void AidDetailsForm::openRepair() {
+  if (!model_->OpenRepair()) return;
+  // The repair window takes its aid from the Office Manager's aid list,
+  // where this window keeps its shown aid selected.
+  auto& aids = office_.controls().list("aidListBox");
+  const int index = aids.indexOfData(model_->currentAidCode());
+  if (index >= 0) aids.select(index);
+  if (office::officeLinks().openRepairWindow) office::officeLinks().openRepairWindow(office_);
+  else showNotInstalled("The repair records window");
 }
 
 }  // namespace orvalis::ui

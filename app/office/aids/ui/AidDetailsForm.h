@@ -40,7 +40,10 @@ class AidDetailsForm : public QWidget {
  private:
   void readControls();
   void chooseColour();
+  // Repair Info: the repair window on the shown aid, refused while adding.
+  void openRepair();
 
+  office::OfficeManager& office_;
   std::unique_ptr<office::AidDetailsModel> model_;
   QLabel* manufacturer_;
   QLabel* modelName_;

@@ -3,19 +3,24 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QIcon>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
+#include "jet/DbError.h"
 #include "office/OfficeKinds.h"
 #include "office/OfficeState.h"
+#include "office/lists/ui/ListWindows.h"
 #include "office/services/ServicesHook.h"
 #include "shell/MessageBox.h"
-#include "shell/ui/ControlNames.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/NotInstalled.h"
+#include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -25,6 +30,38 @@ namespace orvalis::ui {
 
 namespace {
 QString q(const std::string& s) { return QString::fromStdString(s); }
+
+constexpr const char* kNewTip = "Create New Record";
+constexpr const char* kCancelTip = "Clear entered settings without saving the record";
+
+// The tool bar's pictures from the desktop's icon theme, by the command's
+// key, with the style's own as fallback.
+QIcon toolPicture(const QWidget& w, const char* key) {
+  struct Picture {
+    const char* key;
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+  };
+  static const Picture pictures[] = {
+      {"new", "document-new", QStyle::SP_FileIcon},
+      {"cancel", "edit-undo", QStyle::SP_DialogCancelButton},
+      {"Save", "document-save", QStyle::SP_DialogSaveButton},
+      {"Delete", "edit-delete", QStyle::SP_TrashIcon},
+      {"print", "document-print", QStyle::SP_FileDialogDetailedView},
+      {"Search", "edit-find", QStyle::SP_FileDialogContentsView},
+      {"Sort", "view-sort-ascending", QStyle::SP_ArrowUp},
+      {"List", "view-list-details", QStyle::SP_FileDialogListView},
+      {"test", "applications-science", QStyle::SP_ComputerIcon},
+      {"movefirst", "go-first", QStyle::SP_MediaSkipBackward},
+      {"moveprevious", "go-previous", QStyle::SP_MediaSeekBackward},
+      {"movenext", "go-next", QStyle::SP_MediaSeekForward},
+      {"movelast", "go-last", QStyle::SP_MediaSkipForward},
+      {"help", "help-contents", QStyle::SP_DialogHelpButton},
+  };
+  for (const Picture& p : pictures)
+    if (QString(p.key) == key) return QIcon::fromTheme(p.theme, w.style()->standardIcon(p.fallback));
+  return {};
+}
 }  // namespace
 
 AidRepairFrm* AidRepairFrm::open(office::OfficeManager& office) {
@@ -49,10 +86,19 @@ AidRepairFrm* AidRepairFrm::open(office::OfficeManager& office) {
   return w;
 }
 
+AidRepairFrm* AidRepairFrm::openOnRepair(office::OfficeManager& office, std::int64_t repCode) {
+  AidRepairFrm* w = open(office);
+  if (!w) return nullptr;
+  if (w->book().positionOn(repCode)) w->showBook();
+  w->raise();
+  w->activateWindow();
+  return w;
+}
+
 AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCode, QWidget* parent)
     : QWidget(parent, Qt::Window), office_(office) {
   setObjectName(kWindowName);
-  setWindowTitle("Repair Records");
+  setWindowTitle("Orvalis - Aid Repair Records");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(this);
   auto* bar = new QMenuBar(this);
@@ -61,47 +107,129 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
   newAction_ = addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { runRepairCommand("new"); });
   addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { runRepairCommand("save"); });
   addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { runRepairCommand("delete"); });
-  addMenuCommand(file, "List", "mnuList", "Ctrl+L", this, [this] { runRepairCommand("list"); });
+  file->addSeparator();
   addMenuCommand(file, "Print", "mnuPrint", "Ctrl+P", this, [this] { runRepairCommand("print"); });
+  file->addSeparator();
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { runRepairCommand("exit"); });
+  QMenu* tools = bar->addMenu("T&ools");
+  addMenuCommand(tools, "List Records", "mnuList", "Ctrl+L", this, [this] { runRepairCommand("list"); });
+  tools->addSeparator();
+  addMenuCommand(tools, "Move to next record", "mnuNext", "", this, [this] { runRepairCommand("movenext"); });
+  addMenuCommand(tools, "Move to previous record", "mnuPrevious", "", this,
+                 [this] { runRepairCommand("moveprevious"); });
+  addMenuCommand(tools, "Move to the last record", "mnuLast", "", this, [this] { runRepairCommand("movelast"); });
+  addMenuCommand(tools, "Move to the first record", "mnuFirst", "", this, [this] { runRepairCommand("movefirst"); });
   addMenuCommand(bar->addMenu("Help"), "Help", "mnuHelp", "F1", this,
                  [this] { openHelpGENERAL(this, shellState().helpFilePath, 106); });
-  auto* moves = new QHBoxLayout;
-  for (const char* key : {"movefirst", "moveprevious", "movenext", "movelast"}) {
-    auto* b = nameControl(new QPushButton(key, this), key);
-    connect(b, &QPushButton::clicked, this, [this, key] { runRepairCommand(key); });
-    moves->addWidget(b);
+
+  // The tool bar: its keys run through runRepairCommand, which leaves the
+  // keys it has no command for ("search", "sort", "test", "help") alone.
+  auto* toolbar = nameControl(new QToolBar(this), "Toolbar1");
+  toolbar->setIconSize(QSize(20, 20));
+  struct Button {
+    const char* key;
+    const char* tip;
+  };
+  static const Button buttons[] = {
+      {"new", kNewTip},          {"Save", "Save record"},           {"Delete", "Delete record"},
+      {"print", "Print record"}, {"Search", "Search"},              {"Sort", "Sort"},
+      {"List", "Show record list "}, {"test", "Open Test Menu"},    {"movefirst", "First record"},
+      {"moveprevious", "Previous record"}, {"movenext", "Next record"}, {"movelast", "Last record"},
+      {"help", "help"},
+  };
+  for (const Button& b : buttons) {
+    QAction* action = toolbar->addAction(toolPicture(*this, b.key), b.key);
+    action->setObjectName(QString("Toolbar1.") + b.key);
+    action->setToolTip(b.tip);
+    const QString key = b.key;
+    connect(action, &QAction::triggered, this, [this, key] { runRepairCommand(key); });
+    if (QString(b.key) == "new") newButton_ = action;
   }
-  outer->addLayout(moves);
-  auto* model = nameControl(new QLabel(q(office.controls().text("model")), this), "AModel");
-  auto* maker = nameControl(new QLabel(q(office.controls().text("Manfcr")), this), "AMan");
-  auto* serial = nameControl(new QLabel(this), "AName");
+  auto* list = nameControl(new QPushButton("List", this), "SSCommand3");
+  list->setToolTip("Show Records List");
+  connect(list, &QPushButton::clicked, this, [this] { runRepairCommand("list"); });
+  auto* exit = nameControl(new QPushButton(this), "cmdexit2");
+  exit->setIcon(QIcon::fromTheme("application-exit", style()->standardIcon(QStyle::SP_DialogCloseButton)));
+  exit->setToolTip("Go back to previous menu");
+  connect(exit, &QPushButton::clicked, this, [this] { runRepairCommand("exit"); });
+  auto* top = new QHBoxLayout;
+  top->addWidget(toolbar, 1);
+  top->addWidget(list);
+  top->addWidget(exit);
+  outer->addLayout(top);
+
+  auto readOnly = [this](const char* name, const std::string& text) {
+    auto* box = nameControl(new QLineEdit(q(text), this), name);
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setStyleSheet("color: rgb(40, 84, 166); background: palette(button);");
+    return box;
+  };
+  auto* maker = readOnly("AMan", office.controls().text("Manfcr"));
+  auto* model = readOnly("AModel", office.controls().text("model"));
+  auto* serial = readOnly("AName", "");
   sent_ = nameControl(new DatePicker(this), "TDate1", 0);
   back_ = nameControl(new DatePicker(this), "TDate1", 1);
+  for (DatePicker* picker : {sent_, back_}) picker->setToolTip("Check box to enter date. Uncheck box to clear date.");
   comment_ = nameControl(new QPlainTextEdit(this), "AComment");
+  // A drop-down list, not a box to type in: a repair company is one of the
+  // manufacturers already kept, so a save never makes a new one.
   company_ = nameControl(new QComboBox(this), "Manfcr");
-  company_->setEditable(true);
-  for (const auto& row : office.db().query("SELECT ManName FROM Manufacturer WHERE ManDel = 0 ORDER BY ManName"))
-    company_->addItem(q(row.at(0).asText()));
+  company_->setEditable(false);
+  fillCompanies();
   auto* form = new QFormLayout;
-  form->addRow("Model", model);
-  form->addRow("Manufacturer", maker);
-  form->addRow("Serial #", serial);
+  form->addRow("Aid Manufacturer", maker);
+  form->addRow("Aid Model", model);
+  form->addRow("Aid Serial #", serial);
   form->addRow("Date Sent", sent_);
   form->addRow("Date Repaired", back_);
+  form->addRow("Repair Company", company_);
   form->addRow("Comments", comment_);
-  form->addRow("Company", company_);
   outer->addLayout(form);
+  setTabOrder(company_, sent_);
+  setTabOrder(sent_, back_);
+  setTabOrder(back_, comment_);
+  setTabOrder(comment_, exit);
   book_ = std::make_unique<office::RepairBook>(office.db(), cliAidCode);
-  serial->setText(q(office.db()
-                        .scalar("SELECT AidSerialNo FROM CliAid WHERE CliAidCode = ?", {cliAidCode})
-                        .asText()));
+  try {
+    serial->setText(
+        q(office.db().scalar("SELECT AidSerialNo FROM CliAid WHERE CliAidCode = ?", {cliAidCode}).asText()));
+  } catch (const jet::DbError& e) {
+    messageBox("RepLoadERR1: " + std::to_string(e.number()) + ". " + e.description());
+  }
   showBook();
 }
 
+void AidRepairFrm::fillCompanies() {
+  company_->clear();
+  company_->addItem(QString());  // no company
+  try {
+    for (const auto& maker :
+         office::repairCompanies(office_.db(), office_.source(office::kManufacturer).orderBy()))
+      company_->addItem(q(maker.name), QVariant::fromValue<qlonglong>(maker.manCode));
+  } catch (const jet::DbError& e) {
+    messageBox("RepLoadERR1: " + std::to_string(e.number()) + ". " + e.description());
+  }
+}
+
 office::RepairEntry AidRepairFrm::entered() const {
-  return {sent_->isoValue().toStdString(), back_->isoValue().toStdString(), comment_->toPlainText().toStdString(),
-          company_->currentText().toStdString()};
+  office::RepairEntry entry{sent_->isoValue().toStdString(), back_->isoValue().toStdString(),
+                            comment_->toPlainText().toStdString(), std::nullopt};
+  const QVariant code = company_->currentData();
+  if (code.isValid()) entry.company = code.toLongLong();
+  return entry;
+}
+
+void AidRepairFrm::listRepairRecords() {
+  if (book_->adding()) {
+    messageBox(office::kRepairAddingMessage);
+    return;
+  }
+  if (!book_->current()) {
+    messageBox("There is no repair record for this aid!");
+    return;
+  }
+  showRepairListOfAid(office_, book_->cliAidCode());
 }
 
 void AidRepairFrm::runRepairCommand(const QString& key) {
@@ -114,12 +242,17 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
   } else if (k.startsWith("move")) book_->move(k.toStdString());
-  else if (k == "print") {
+  else if (k == "list") {
+    listRepairRecords();
+    return;
+  } else if (k == "print") {
     if (book_->adding()) messageBox(office::kRepairAddingMessage);
     else if (!office::printWindowCard(5, *this)) showNotInstalled("Printing the record card");
     return;
   } else if (k == "exit") {
     close();
+    return;
+  } else {
     return;
   }
   if (office_.changed) office_.changed();
@@ -131,8 +264,20 @@ void AidRepairFrm::showBook() {
   sent_->setIsoValue(r ? q(r->sentDate) : QString());
   back_->setIsoValue(r ? q(r->backDate) : QString());
   comment_->setPlainText(r ? q(r->comment) : QString());
-  company_->setEditText(r ? q(book_->currentCompany()) : QString());
-  newAction_->setText(book_->adding() ? "Cancel" : "New");
+  int index = 0;
+  if (r && r->manCode) {
+    index = company_->findData(QVariant::fromValue<qlonglong>(*r->manCode));
+    // A repair kept with a manufacturer deleted since shows its name.
+    if (index < 0) {
+      company_->addItem(q(book_->currentCompany()), QVariant::fromValue<qlonglong>(*r->manCode));
+      index = company_->count() - 1;
+    }
+  }
+  company_->setCurrentIndex(index);
+  const bool adding = book_->adding();
+  newAction_->setText(adding ? "Cancel" : "New");
+  newButton_->setIcon(toolPicture(*this, adding ? "cancel" : "new"));
+  newButton_->setToolTip(adding ? kCancelTip : kNewTip);
 }
 
 }  // namespace orvalis::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
 
 #include "office/OfficeManager.h"
@@ -10,8 +11,9 @@
 
 class QAction;
 class QComboBox;
-class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
+class QToolBar;
 
 namespace orvalis::ui {
 
@@ -23,6 +25,9 @@ class AidRepairFrm : public QWidget {
   static constexpr const char* kWindowName = "AidRepairFrm";
   // Null when the Office Manager has no aid selected (its message shown).
   static AidRepairFrm* open(office::OfficeManager& office);
+  // The records list's Open on a repair row: the window on the aid the
+  // Office Manager now has selected, moved to that repair and in front.
+  static AidRepairFrm* openOnRepair(office::OfficeManager& office, std::int64_t repCode);
 
   AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCode, QWidget* parent = nullptr);
   office::RepairBook& book() { return *book_; }
@@ -31,6 +36,9 @@ class AidRepairFrm : public QWidget {
 
  private:
   office::RepairEntry entered() const;
+  void fillCompanies();
+  // listRepairRecords: the aid's repairs in the records list.
+  void listRepairRecords();
 
   office::OfficeManager& office_;
   std::unique_ptr<office::RepairBook> book_;
@@ -39,6 +47,7 @@ class AidRepairFrm : public QWidget {
   QPlainTextEdit* comment_;
   QComboBox* company_;
   QAction* newAction_;
+  QAction* newButton_;
 };
 
 }  // namespace orvalis::ui

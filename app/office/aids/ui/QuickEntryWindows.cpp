@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,7 +15,12 @@
 #include "coupler/ansisession/AnsiClientAid.h"
 #include "office/OfficeState.h"
 #include "office/aids/AidDetailsModel.h"
+#include "jet/DbError.h"
 #include "shell/MessageBox.h"
+#include "shell/SettingsReaders.h"
+#include "shell/ShellState.h"
+#include "shell/ui/Help.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/helpers/NotInstalled.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
@@ -95,9 +101,22 @@ QuickAidHandOver& quickAidHandOver() {
 ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     : QWidget(parent, Qt::Window), db_(std::move(db)), entry_(*db_) {
   setObjectName(kWindowName);
-  setWindowTitle("Quick Client Entry");
+  setWindowTitle("Quick Entry Client");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(this);
+  auto* bar = new QMenuBar(this);
+  outer->setMenuBar(bar);
+  QMenu* file = nameControl(bar->addMenu("&File"), "mnuFile");
+  addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { QuickClientNew(); });
+  addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { ClientSave(); });
+  file->addSeparator();
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
+  QMenu* tools = nameControl(bar->addMenu("T&ools"), "mnuTools");
+  addMenuCommand(tools, "Test", "mnuTest", "Ctrl+T", this, [this] { openQuickClientTest(); });
+  addMenuCommand(tools, "Add Aid", "mnuAddAid", "Ctrl+A", this, [this] { addAidtoQuickClient(); });
+  QMenu* help = nameControl(bar->addMenu("Help"), "mnuHelpTool");
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this,
+                 [this] { openHelpGENERAL(this, shellState().helpFilePath, 103); });
   auto* row = new QHBoxLayout;
   connect(button(this, row, "cmdSearchAID", "Save", "Save client information"), &QPushButton::clicked, this,
           [this] { ClientSave(); });
@@ -230,9 +249,24 @@ void ClientQuickFrm::closeEvent(QCloseEvent* event) {
 AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     : QWidget(parent, Qt::Window), db_(std::move(db)), entry_(*db_) {
   setObjectName(kWindowName);
-  setWindowTitle("Quick Hearing Aid Entry");
+  setWindowTitle(" Quick Entry Hearing Aid");
   setAttribute(Qt::WA_DeleteOnClose);
   auto* outer = new QVBoxLayout(this);
+  auto* bar = new QMenuBar(this);
+  outer->setMenuBar(bar);
+  QMenu* file = nameControl(bar->addMenu("&File"), "mnuFile");
+  addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { aidNew(); });
+  addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { aidSave(); });
+  file->addSeparator();
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
+  QMenu* tools = nameControl(bar->addMenu("T&ools"), "mnuTools");
+  addMenuCommand(tools, "Test", "mnuTest", "Ctrl+T", this, [this] { openQuickAidTest(); });
+  tools->addSeparator();
+  addMenuCommand(tools, "Attach Client", "mnuCliAttach", "", this, [] { openClientSearch(12, 24); });
+  removeClient_ = addMenuCommand(tools, "Remove Client", "mnuCliRemove", "", this, [this] { removeClient(); });
+  QMenu* help = nameControl(bar->addMenu("Help"), "mnuHelpTool");
+  addMenuCommand(help, "Help", "mnuHelp", "F1", this,
+                 [this] { openHelpGENERAL(this, shellState().helpFilePath, 105); });
   auto* row = new QHBoxLayout;
   connect(button(this, row, "cmdSearchAID", "Save", "Save hearing aid"), &QPushButton::clicked, this,
           [this] { aidSave(); });
@@ -260,10 +294,15 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     form->addRow(caption, box);
   }
   combos_["aEar"]->addItems({"L", "R", "B"});
-  for (const auto& r : db_->query("SELECT ManName FROM Manufacturer WHERE ManDel = 0 ORDER BY ManName"))
-    combos_["aManufacturer"]->addItem(q(r.at(0).asText()));
-  for (const auto& r : db_->query("SELECT AidModel FROM HearingAid WHERE AidDel = 0 ORDER BY AidModel"))
-    combos_["aModel"]->addItem(q(r.at(0).asText()));
+  // The class, type and battery lists are the program's shared items; the
+  // operator may still type other text, which is stored as typed.
+  const QuickEntryLists lists = FillQuickEntryLists();
+  const std::pair<const char*, const std::vector<ListItem>*> fixed[] = {
+      {"aClass", &lists.aClass}, {"aType", &lists.aType}, {"aBattType", &lists.aBattType},
+      {"aBattSize", &lists.aBattSize}};
+  for (const auto& [name, items] : fixed)
+    for (const ListItem& item : *items) combos_[name]->addItem(q(item.text), QVariant::fromValue<qlonglong>(item.code));
+  refreshMakersAndModels();
   for (auto& [name, box] : combos_) box->setEditText(QString());
   serial_ = nameControl(new QLineEdit(this), "aSerialNo");
   form->addRow("Serial #", serial_);
@@ -294,6 +333,7 @@ void AidQuickFrm::showClient(const std::string& label) {
   status_->setText(q(label));
   attach_->setText(entry_.clientCode ? "Remove Client" : "Attach Client");
   attach_->setStyleSheet(entry_.clientCode ? "color: rgb(192, 0, 0);" : "color: rgb(40, 84, 166);");
+  removeClient_->setEnabled(entry_.clientCode.has_value());
 }
 
 office::QuickAidValues AidQuickFrm::values() const {
@@ -313,10 +353,27 @@ office::QuickAidValues AidQuickFrm::values() const {
   return v;
 }
 
+void AidQuickFrm::refreshMakersAndModels() {
+  const auto refill = [this](const char* name, const char* sql) {
+    QComboBox* box = combos_.at(name);
+    const QString typed = box->currentText();
+    box->clear();
+    try {
+      for (const auto& r : db_->query(sql)) box->addItem(q(r.at(0).asText()));
+    } catch (const jet::DbError&) {
+    }
+    box->setEditText(typed);
+  };
+  refill("aManufacturer", "SELECT ManName FROM Manufacturer WHERE ManDel = 0 ORDER BY ManName");
+  refill("aModel", "SELECT AidModel FROM HearingAid WHERE AidDel = 0 ORDER BY AidModel");
+}
+
 void AidQuickFrm::aidSave() {
   if (entry_.save(values())) {
     publishAid(entry_);
     rebuildTestMenuOutline(true);
+    // A save may have added the manufacturer or the model typed.
+    refreshMakersAndModels();
   }
   // The quick client window lists its client's aids again.
   if (auto* client = qobject_cast<ClientQuickFrm*>(windows().find(ClientQuickFrm::kWindowName))) client->fillAidList();
@@ -341,6 +398,7 @@ bool AidQuickFrm::settle(bool withCancel) {
 void AidQuickFrm::aidNew() {
   if (!settle(false)) return;
   entry_.startNew();
+  refreshMakersAndModels();
   for (auto& [name, box] : combos_) box->setEditText(QString());
   serial_->clear();
   comment_->clear();

@@ -12,6 +12,7 @@
 #include "office/aids/QuickAidEntry.h"
 #include "office/aids/QuickClientEntry.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +81,8 @@ class AidQuickFrm : public QWidget {
  private:
   bool settle(bool withCancel);
   void showClient(const std::string& label);
+  // The manufacturer and model lists read again, keeping what is typed.
+  void refreshMakersAndModels();
 
   std::shared_ptr<jet::Connection> db_;
   office::QuickAidEntry entry_;
@@ -90,6 +93,7 @@ class AidQuickFrm : public QWidget {
   DatePicker* purchase_;
   QLabel* status_;
   QPushButton* attach_;
+  QAction* removeClient_ = nullptr;
 };
 
 }  // namespace orvalis::ui

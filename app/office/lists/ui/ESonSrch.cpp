@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QGridLayout>
 #include <QHeaderView>
+#include <QIcon>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -93,9 +95,15 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelected(); });
   right->addWidget(list_);
   auto* buttons = new QHBoxLayout;
-  auto button = [&](const char* name, const char* tip, const char* labelName, const char* label, auto slot) {
+  // Each button shows its picture, with its caption label beneath; the
+  // desktop's icon theme names the pictures, the style draws a fallback.
+  auto button = [&](const char* name, const char* tip, const char* labelName, const char* label, auto slot,
+                    const char* themeIcon, QStyle::StandardPixmap fallback) {
     auto* column = new QVBoxLayout;
     auto* b = nameControl(new QPushButton, name);
+    b->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(fallback)));
+    b->setIconSize(QSize(24, 24));
+    b->setAccessibleName(label);
     b->setAutoDefault(false);
     b->setToolTip(tip);
     connect(b, &QPushButton::clicked, this, slot);
@@ -106,11 +114,13 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     return l;
   };
   button("CmdSearch", "Clear the criteria entered in the data fields", "Label9", "CLEAR Criteria",
-         [this] { search_.clearCriteria(); });
-  button("cmdOk", "Start searching", "Label10", "SEARCH", [this] { search_.RunSearch(); });
+         [this] { search_.clearCriteria(); }, "edit-clear", QStyle::SP_LineEditClearButton);
+  button("cmdOk", "Start searching", "Label10", "SEARCH", [this] { search_.RunSearch(); }, "edit-find",
+         QStyle::SP_FileDialogContentsView);
   button("SSCommand2", "Clear all matching records from the list", "Label14", "CLEAR List",
-         [this] { search_.SearchClear(); });
-  openCaption_ = button("SSCommand1", "Open the selected record", "Label11", "OPEN", [this] { openSelected(); });
+         [this] { search_.SearchClear(); }, "edit-clear-all", QStyle::SP_DialogResetButton);
+  openCaption_ = button("SSCommand1", "Open the selected record", "Label11", "OPEN", [this] { openSelected(); },
+                        "document-open", QStyle::SP_DialogOpenButton);
   right->addLayout(buttons);
   grid->addLayout(right, 0, 2, 7, 1);
   layout->addLayout(grid);

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -127,11 +129,22 @@ void FrmList::refresh() {
 
 void FrmList::applyLayout() {
   view_->verticalHeader()->setDefaultSectionSize(std::max(1, pixels(list_.rowHeight)));
+  int total = view_->verticalHeader()->width() + 2 * view_->frameWidth();
   for (int c = 0; c < office::lists::kGridColumns; ++c) {
     const auto i = static_cast<std::size_t>(c);
     view_->setColumnHidden(c, !list_.columnVisible[i]);
-    if (list_.columnVisible[i]) view_->setColumnWidth(c, pixels(list_.columnWidths[i]));
+    if (!list_.columnVisible[i]) continue;
+    // The saved width is where a column starts; it grows until its caption
+    // and the rows in view fit at this platform's fonts.
+    view_->resizeColumnToContents(c);
+    const int fit = view_->columnWidth(c);
+    view_->setColumnWidth(c, std::max(pixels(list_.columnWidths[i]), fit));
+    total += view_->columnWidth(c);
   }
+  // The window opens wide enough for every column, up to the screen's width.
+  const int wanted = total + view_->verticalScrollBar()->sizeHint().width() + 2 * centralWidget()->layout()->contentsMargins().left();
+  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
+  if (width() < wanted) resize(std::min(wanted, screen.width()), height());
 }
 
 void FrmList::takeLayout() {

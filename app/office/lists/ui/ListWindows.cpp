@@ -5,6 +5,9 @@
 #include "office/OfficeManager.h"
 #include "office/OfficeState.h"
 #include "office/lists/OfficeListCommands.h"
+#include "office/lists/RecordsList.h"
+
+#include <functional>
 #include "office/lists/ui/ECriter.h"
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/ESortfrm.h"
@@ -23,13 +26,12 @@ W* loadWindow(bool* fresh = nullptr) {
   return dynamic_cast<W*>(windows().load(W::kWindowName));
 }
 
-void showList(office::OfficeManager& office, bool repairs) {
+void showFilledList(const std::function<bool(office::lists::RecordsList&)>& fill) {
   bool fresh = false;
   auto* list = loadWindow<FrmList>(&fresh);
   if (!list) return;
   auto& model = list->model();
-  const bool any = repairs ? office::lists::fillRepairList(model, office) : office::lists::fillOfficeList(model, office);
-  if (!any) {
+  if (!fill(model)) {
     windows().unload(FrmList::kWindowName);
     return;
   }
@@ -39,6 +41,12 @@ void showList(office::OfficeManager& office, bool repairs) {
   list->show();
   list->raise();
   list->activateWindow();
+}
+
+void showList(office::OfficeManager& office, bool repairs) {
+  showFilledList([&](office::lists::RecordsList& model) {
+    return repairs ? office::lists::fillRepairList(model, office) : office::lists::fillOfficeList(model, office);
+  });
 }
 
 void show(QWidget* w) {
@@ -87,19 +95,51 @@ void registerOfficeListWindows() {
   };
 }
 
-void openRecordSearchModal() {
+namespace {
+// The search set up for a kind on the current database, before it shows:
+// a search shown without its kind has no captions and no query.
+ESonSrch* searchOnCurrentDatabase(int searchKind, int openedBy) {
   std::shared_ptr<jet::Connection> db;
   try {
     db = db::currentDatabase();
   } catch (const jet::DbError& e) {
     messageBox("SearchErr1: Sorry! Problem occured while loading search fields. " + e.description());
-    return;
+    return nullptr;
   }
   auto* search = loadWindow<ESonSrch>();
-  if (!search) return;
+  if (!search) return nullptr;
+  search->model().setUp(db, searchKind, openedBy, liveOfficeManager());
+  return search;
+}
+}  // namespace
+
+void openRecordSearchModal() {
   const auto& state = office::officeState();
-  search->model().setUp(db, state.searchKind, state.openedBy);
-  search->exec();
+  if (auto* search = searchOnCurrentDatabase(state.searchKind, state.openedBy)) search->exec();
+}
+
+void openRecordSearchFor(int searchKind, int openedBy) {
+  office::officeState().searchKind = static_cast<std::uint8_t>(searchKind);
+  office::officeState().openedBy = openedBy;
+  if (auto* search = searchOnCurrentDatabase(searchKind, openedBy)) {
+    search->setWindowModality(Qt::ApplicationModal);
+    show(search);
+  }
+}
+
+void showRepairListOfAid(office::OfficeManager& office, std::int64_t cliAidCode) {
+  office::officeState().repairListFromOffice = false;
+  office::officeState().openedBy = 4;
+  showFilledList([&](office::lists::RecordsList& model) {
+    try {
+      if (model.fillAidRepairs(office.sharedConnection(), cliAidCode, &office)) return true;
+      messageBox("There is no repair record for this aid!");
+    } catch (const jet::DbError& e) {
+      messageBox("RepSrcERR1: An error occured while loading search menu..." + e.description() + ". " +
+                 std::to_string(e.number()));
+    }
+    return false;
+  });
 }
 
 void openSortEditorForTestMenu(int tab) {
@@ -114,8 +154,10 @@ void showCriteriaBuilder(FrmList& list) {
   bool fresh = false;
   auto* criteria = loadWindow<ECriter>(&fresh);
   if (!criteria) return;
-  // A loaded builder keeps its rows as the operator left them.
-  if (fresh) criteria->loadFor(list);
+  // A loaded builder keeps its rows as the operator left them, unless the
+  // list has been filled with another kind since: its captions and fields
+  // would name the other kind's columns.
+  if (fresh || criteria->model().loadedKind() != list.model().TableText()) criteria->loadFor(list);
   show(criteria);
 }
 

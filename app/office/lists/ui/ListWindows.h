@@ -3,6 +3,8 @@
 // list opens its criteria builder and sort editor.
 #pragma once
 
+#include <cstdint>
+
 namespace orvalis::office {
 class OfficeManager;
 namespace lists {
@@ -24,7 +26,13 @@ void registerOfficeListWindows();
 // The record search for another opener (the kind and opener as set in
 // the office state), shown modal; the sort editor for the test menu's tab.
 void openRecordSearchModal();
+// The record search set up for a kind and opener on the current database
+// and shown application-modal without waiting (the attach searches of the
+// aid windows).
+void openRecordSearchFor(int searchKind, int openedBy);
 void openSortEditorForTestMenu(int tab);
+// The repair window's List: the aid's repairs in the records list.
+void showRepairListOfAid(office::OfficeManager& office, std::int64_t cliAidCode);
 
 // Used by the records list.
 void showCriteriaBuilder(FrmList& list);

@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 
 #include "office/services/ui/ButtonPictures.h"
+#include "shell/ShellState.h"
+#include "shell/ui/Help.h"
 #include "office/services/ui/ServiceDetailsForm.h"
 #include "shell/report/ReportPrinterChoice.h"
 
@@ -49,6 +51,13 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
   edit->setObjectName("mnuEdit");
   auto* del = tools->addAction("Delete", QKeySequence(Qt::Key_F4));
   del->setObjectName("mnuDelete");
+  // Help opens the services page of the help file, from either window.
+  auto* helpTool = menus->addMenu("Help");
+  helpTool->setObjectName("mnuHelpTool");
+  auto* help = helpTool->addAction("Help", QKeySequence(Qt::Key_F1));
+  help->setObjectName("mnuHelp");
+  connect(help, &QAction::triggered, this,
+          [this] { ui::openHelpGENERAL(this, shellState().helpFilePath, 2); });
 
   list_ = new QTreeWidget(this);
   list_->setObjectName("ListView1");

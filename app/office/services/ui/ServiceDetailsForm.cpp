@@ -14,6 +14,8 @@
 
 #include "office/services/ui/ButtonPictures.h"
 #include "shell/ShellState.h"
+#include "shell/ui/Help.h"
+#include "shell/ShellState.h"
 #include "shell/ui/DatePicker.h"
 
 namespace orvalis::ui {
@@ -40,6 +42,13 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
   file->addSeparator();
   auto* mnuExit = file->addAction("Exit", QKeySequence("Ctrl+E"));
   mnuExit->setObjectName("mnuExit");
+  // Help opens the services page of the help file, from either window.
+  auto* helpTool = menus->addMenu("Help");
+  helpTool->setObjectName("mnuHelpTool");
+  auto* help = helpTool->addAction("Help", QKeySequence(Qt::Key_F1));
+  help->setObjectName("mnuHelp");
+  connect(help, &QAction::triggered, this,
+          [this] { ui::openHelpGENERAL(parentWidget() ? parentWidget() : this, shellState().helpFilePath, 2); });
 
   client_ = new QLabel("Client: None", this);
   client_->setObjectName("ClientLabel");

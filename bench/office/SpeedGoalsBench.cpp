@@ -1,0 +1,111 @@
+// The office's speed goals on an office of 100,000 clients: a client save,
+// new or changed, under 20 ms; New then Cancel under 20 ms; any page of the
+// client list, first, middle or last, under 30 ms; a list Open under 30 ms.
+// Saves find their row by key and count an insert rather than reading the
+// source again, and list pages are sought from a neighbouring page by the
+// sort key rather than counted to with OFFSET.
+#include <benchmark/benchmark.h>
+
+#include "LargeOffice.h"
+
+#include "office/OfficeManager.h"
+#include "office/lists/RecordsList.h"
+
+using namespace orvalis;
+
+namespace {
+
+using bench::office;
+
+office::OfficeManager& loadedManager() {
+  static office::OfficeManager manager(office().db);
+  static const bool loaded = manager.load();
+  (void)loaded;
+  return manager;
+}
+
+void BM_SaveNewClient(benchmark::State& state) {
+  auto& m = loadedManager();
+  m.setTab(office::kClient);
+  int n = 0;
+  for (auto _ : state) {
+    m.Office_new();
+    m.controls().setText("CName", "Bench" + std::to_string(++n));
+    m.controls().setText("LastName", "Saver" + std::to_string(n));
+    m.Office_save();
+  }
+}
+BENCHMARK(BM_SaveNewClient)->Unit(benchmark::kMillisecond);
+
+void BM_SaveChangedClient(benchmark::State& state) {
+  auto& m = loadedManager();
+  m.setTab(office::kClient);
+  m.showRecord(office::kClient, 50000);
+  int n = 0;
+  for (auto _ : state) {
+    m.controls().setText("Text8", "City" + std::to_string(++n));
+    m.Office_save();
+  }
+}
+BENCHMARK(BM_SaveChangedClient)->Unit(benchmark::kMillisecond);
+
+void BM_NewThenCancel(benchmark::State& state) {
+  auto& m = loadedManager();
+  m.setTab(office::kClient);
+  m.showRecord(office::kClient, 50000);
+  for (auto _ : state) {
+    m.Office_new();
+    m.Office_new();  // Cancel
+  }
+}
+BENCHMARK(BM_NewThenCancel)->Unit(benchmark::kMillisecond);
+
+// One page of the client list read where the grid asks for it: the first,
+// the one after a page held in the middle (scrolling there), the last.
+void BM_ClientListPage(benchmark::State& state) {
+  office::lists::RecordsList list;
+  list.fill(office().db, 0, 1, nullptr);
+  const int middle = list.rowCount() / 2 / office::lists::ListSource::kPageSize * office::lists::ListSource::kPageSize;
+  const int which = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.source().refresh();
+    if (which == 1) benchmark::DoNotOptimize(list.cellText(middle - 1, 0));  // the page before, held
+    state.ResumeTiming();
+    const int row = which == 0 ? 0 : which == 1 ? middle : list.rowCount() - 1;
+    benchmark::DoNotOptimize(list.cellText(row, 0));
+  }
+}
+BENCHMARK(BM_ClientListPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// A jump into the middle with no page near it held (the scroll bar dragged
+// there): the one read that still counts its way to the page.
+void BM_ClientListJumpToTheMiddle(benchmark::State& state) {
+  office::lists::RecordsList list;
+  list.fill(office().db, 0, 1, nullptr);
+  for (auto _ : state) {
+    state.PauseTiming();
+    list.source().refresh();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(list.cellText(list.rowCount() / 2, 0));
+  }
+}
+BENCHMARK(BM_ClientListJumpToTheMiddle)->Unit(benchmark::kMillisecond);
+
+// Open on a row of the client list in the middle: the Office Manager shows
+// that client.
+void BM_ListOpenOfTheMiddleRow(benchmark::State& state) {
+  auto& m = loadedManager();
+  office::lists::RecordsList list;
+  list.fill(office().db, 0, 1, &m);
+  list.currentRow = list.rowCount() / 2;
+  benchmark::DoNotOptimize(list.cellText(list.currentRow - 1, 0));
+  bool toggle = false;
+  for (auto _ : state) {
+    list.currentRow += (toggle = !toggle) ? 1 : -1;  // a row the manager does not show yet
+    list.openListRecord();
+  }
+}
+BENCHMARK(BM_ListOpenOfTheMiddleRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,272 @@
+// The repair window's List, company list and tool bar, the records list's
+// Open on a repair row, Repair Info refused while an aid is being added,
+// the attach-client search as a person uses it, and the quick entry lists
+// and keys: offscreen, found by control names.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+
+#include "AidsFixture.h"
+#include "office/OfficeManager.h"
+#include "office/OfficeState.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/aids/ui/AidWindows.h"
+#include "office/aids/ui/QuickEntryWindows.h"
+#include "office/lists/RecordsList.h"
+#include "office/lists/ui/ESonSrch.h"
+#include "office/lists/ui/FrmList.h"
+#include "office/lists/ui/ListWindows.h"
+#include "office/ui/FrmDataEnter.h"
+#include "office/ui/OfficeWindows.h"
+#include "shell/SettingsReaders.h"
+#include "shell/ShellTables.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/QtTestApp.h"
+
+namespace orvalis::testing {
+namespace {
+
+using namespace orvalis::ui;
+
+class RepairAndAttachWindowsTest : public AidsFixture {
+ protected:
+  void SetUp() override {
+    AidsFixture::SetUp();
+    qtApp();
+    shellTables().sortOrderTexts = {};
+    office::officeLinks() = {};
+    office::lists::listsLinks() = {};
+    registerAidWindows();
+    registerOfficeListWindows();
+    theModel = model("M1");
+    theAid = aid(theModel, "S1");
+    client("Anna", "Adams");  // a client to show, so the load begins no new one
+    registerOfficeWindows();
+    auto* officeWindow = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+    ASSERT_NE(officeWindow, nullptr);
+    manager = &officeWindow->model();
+    manager->setTab(office::kAidModel);
+    ASSERT_TRUE(manager->showRecord(office::kAidModel, theModel));
+    auto& aids = manager->controls().list("aidListBox");
+    aids.select(aids.indexOfData(theAid));
+  }
+  void TearDown() override {
+    boxes.alwaysAnswer("", BoxAnswer::No);
+    windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    manager = nullptr;
+    office::officeLinks() = {};
+    office::lists::listsLinks() = {};
+  }
+  template <class W>
+  W* control(QWidget* window, const QString& name) {
+    W* found = window ? window->findChild<W*>(name) : nullptr;
+    EXPECT_NE(found, nullptr) << name.toStdString();
+    return found;
+  }
+  AidRepairFrm* repairWindow() { return dynamic_cast<AidRepairFrm*>(windows().find(AidRepairFrm::kWindowName)); }
+
+  std::int64_t theModel = 0;
+  std::int64_t theAid = 0;
+  office::OfficeManager* manager = nullptr;
+};
+
+TEST_F(RepairAndAttachWindowsTest, ListShowsTheAidsRepairsAndOpenPutsTheChosenRepairInFront) {
+  const auto other = aid(theModel, "S2");
+  const auto first = db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2026-01-01"}, {"RepComment", "first"}});
+  const auto second = db->insert("AidRepair", {{"CliAidCode", theAid}, {"RepSentDate", "2026-02-01"}, {"RepComment", "second"}});
+  db->insert("AidRepair", {{"CliAidCode", other}, {"RepComment", "not this aid"}});
+  // The assembled program installs this hook; here the group runs alone.
+  office::lists::listsLinks().openRepairRecord = [this](std::int64_t repCode) {
+    AidRepairFrm::openOnRepair(*manager, repCode);
+  };
+  manager->OpenRepair();
+  AidRepairFrm* repairs = repairWindow();
+  ASSERT_NE(repairs, nullptr);
+  EXPECT_EQ(repairs->windowTitle(), "Orvalis - Aid Repair Records");
+  EXPECT_EQ(repairs->book().current()->repCode, first);
+
+  control<QPushButton>(repairs, "SSCommand3")->click();
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  auto* grid = control<QTableView>(list, "LGrd");
+  ASSERT_EQ(grid->model()->rowCount(), 2) << "only the repairs of the window's aid";
+  EXPECT_EQ(list->model().openerCode(), 4);
+  int row = -1;
+  for (int r = 0; r < 2; ++r)
+    if (grid->model()->index(r, 0).data().toString() == "second") row = r;
+  ASSERT_GE(row, 0);
+  grid->selectRow(row);
+  control<QPushButton>(list, "SSCommand1")->click();
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(repairWindow(), repairs);
+  EXPECT_EQ(repairs->book().current()->repCode, second);
+  EXPECT_EQ(control<QPlainTextEdit>(repairs, "AComment")->toPlainText(), "second");
+}
+
+TEST_F(RepairAndAttachWindowsTest, ListWhileAddingIsRefusedAndTheToolBarRunsTheCommands) {
+  manager->OpenRepair();
+  AidRepairFrm* repairs = repairWindow();
+  ASSERT_NE(repairs, nullptr);
+  ASSERT_TRUE(repairs->book().adding());
+  auto* toolbar = control<QToolBar>(repairs, "Toolbar1");
+  ASSERT_NE(toolbar, nullptr);
+  EXPECT_EQ(toolbar->actions().size(), 13);
+  for (QAction* a : toolbar->actions()) EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+  control<QPushButton>(repairs, "SSCommand3")->click();
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kRepairAddingMessage});
+  EXPECT_EQ(windows().find(FrmList::kWindowName), nullptr);
+  control<QAction>(repairs, "Toolbar1.Save")->trigger();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ?", {theAid}), 1);
+  EXPECT_FALSE(repairs->book().adding());
+  EXPECT_EQ(control<QAction>(repairs, "Toolbar1.new")->toolTip(), "Create New Record");
+}
+
+TEST_F(RepairAndAttachWindowsTest, TheCompanyIsChosenFromTheManufacturersAndNoneIsAdded) {
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
+  db->insert("Manufacturer", {{"ManName", "Gone"}, {"ManDel", 1}});
+  manager->refreshManufacturers();
+  manager->OpenRepair();
+  AidRepairFrm* repairs = repairWindow();
+  ASSERT_NE(repairs, nullptr);
+  auto* company = control<QComboBox>(repairs, "Manfcr");
+  EXPECT_FALSE(company->isEditable()) << "a company that is not in the list cannot be typed";
+  QStringList offered;
+  for (int i = 0; i < company->count(); ++i) offered << company->itemText(i);
+  EXPECT_EQ(offered, (QStringList{"", "Acme"}));
+  QTest::keyClicks(company, "Newco");
+  control<QAction>(repairs, "mnuSave")->trigger();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AidRepair WHERE ManCode IS NULL"), 1);
+  company->setCurrentIndex(company->findText("Acme"));
+  control<QAction>(repairs, "mnuSave")->trigger();
+  EXPECT_EQ(value("SELECT ManCode FROM AidRepair").asInteger(), acme);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 2);
+}
+
+TEST_F(RepairAndAttachWindowsTest, RepairInfoIsRefusedWhileTheAidWindowAddsAnAid) {
+  manager->addHearingAid();
+  auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));
+  ASSERT_NE(w, nullptr);
+  ASSERT_TRUE(w->model().adding());
+  control<QPushButton>(w, "SSCommand4")->click();
+  control<QAction>(w, "mnuRepair")->trigger();
+  const std::string refusal =
+      "'Save' or 'Cancel' the operation of, 'Adding New Record' on Individual Hearing Aids. Before another process.";
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{refusal, refusal}));
+  EXPECT_EQ(repairWindow(), nullptr);
+}
+
+// The attach search of the aid window as a person uses it: captions,
+// headers and button pictures shown; a prefix of the last name, the full
+// name and empty boxes each find the client.
+TEST_F(RepairAndAttachWindowsTest, AttachClientFindsTheClientByPrefixFullNameOrEmptyBoxes) {
+  const auto walter = client("Walter", "Whitfield");
+  ASSERT_EQ(manager->controls().list("aidListBox").selectedData(), theAid);
+  manager->editHearingAid();
+  auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));
+  ASSERT_NE(w, nullptr);
+  control<QPushButton>(w, "AttachCMD")->click();
+  auto* search = dynamic_cast<ESonSrch*>(windows().find(ESonSrch::kWindowName));
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->isVisible());
+  EXPECT_EQ(control<QLabel>(search, "Label7")->text(), " Attach Client to Hearing Aid ");
+  const QStringList labels{"First Name", "Last Name", "Client #", "Zip Code", "D.O.B.", "Last Visit Date"};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(findControl<QLabel>(search, "Lsearch", i)->text(), labels[i]);
+  auto* found = control<QTableView>(search, "ListView1");
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(found->model()->headerData(c, Qt::Horizontal).toString(), labels[c]);
+  for (const char* b : {"CmdSearch", "cmdOk", "SSCommand2", "SSCommand1"})
+    EXPECT_FALSE(control<QPushButton>(search, b)->icon().isNull()) << b;
+  EXPECT_EQ(control<QLabel>(search, "Label11")->text(), "OPEN");
+
+  auto* last = findControl<QLineEdit>(search, "CSearch", 1);
+  QTest::keyClicks(last, "Whi");
+  ASSERT_EQ(found->model()->rowCount(), 1) << "a prefix of the last name";
+  EXPECT_EQ(found->model()->index(0, 1).data().toString(), "Whitfield");
+
+  QTest::keyClicks(findControl<QLineEdit>(search, "CSearch", 0), "Walter");
+  last->clear();
+  QTest::keyClicks(last, "Whitfield");
+  control<QPushButton>(search, "cmdOk")->click();
+  ASSERT_EQ(found->model()->rowCount(), 1) << "the full name";
+
+  control<QPushButton>(search, "CmdSearch")->click();
+  control<QPushButton>(search, "cmdOk")->click();
+  ASSERT_EQ(found->model()->rowCount(), 2) << "empty boxes find every client";
+  int row = -1;
+  for (int r = 0; r < 2; ++r)
+    if (found->model()->index(r, 1).data().toString() == "Whitfield") row = r;
+  found->selectRow(row);
+  control<QPushButton>(search, "SSCommand1")->click();
+  EXPECT_EQ(control<QLabel>(w, "ClientLabel")->text(), "Client: Walter Whitfield");
+  control<QAction>(w, "mnuSave")->trigger();
+  EXPECT_EQ(value("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {theAid}).asInteger(), walter);
+}
+
+TEST_F(RepairAndAttachWindowsTest, QuickEntryListsHoldTheSharedItemsAndCtrlSSaves) {
+  auto* quickAid = windows().show(AidQuickFrm::kWindowName);
+  ASSERT_NE(quickAid, nullptr);
+  EXPECT_EQ(quickAid->windowTitle(), " Quick Entry Hearing Aid");
+  const QuickEntryLists shared = FillQuickEntryLists();
+  const std::pair<const char*, const std::vector<ListItem>*> lists[] = {
+      {"aClass", &shared.aClass}, {"aType", &shared.aType}, {"aBattType", &shared.aBattType},
+      {"aBattSize", &shared.aBattSize}};
+  for (const auto& [name, items] : lists) {
+    auto* box = control<QComboBox>(quickAid, name);
+    ASSERT_EQ(box->count(), static_cast<int>(items->size())) << name;
+    ASSERT_FALSE(items->empty()) << name;
+    for (std::size_t i = 0; i < items->size(); ++i)
+      EXPECT_EQ(box->itemText(static_cast<int>(i)).toStdString(), (*items)[i].text) << name;
+  }
+  const std::pair<const char*, const char*> keys[] = {
+      {"mnuNew", "Ctrl+N"}, {"mnuSave", "Ctrl+S"}, {"mnuExit", "Ctrl+E"}, {"mnuTest", "Ctrl+T"}, {"mnuHelp", "F1"}};
+  for (const auto& [name, key] : keys)
+    EXPECT_EQ(control<QAction>(quickAid, name)->shortcut(), QKeySequence(key)) << name;
+  ASSERT_NE(control<QAction>(quickAid, "mnuCliAttach"), nullptr);
+
+  control<QComboBox>(quickAid, "aManufacturer")->setEditText("Newmaker");
+  control<QComboBox>(quickAid, "aModel")->setEditText("Q1");
+  control<QLineEdit>(quickAid, "aSerialNo")->setText("Q-1");
+  quickAid->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(quickAid));
+  QTest::keyClick(quickAid, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo = 'Q-1'"), 1);
+  // The lists offer what the save added.
+  EXPECT_GE(control<QComboBox>(quickAid, "aManufacturer")->findText("Newmaker"), 0);
+  EXPECT_GE(control<QComboBox>(quickAid, "aModel")->findText("Q1"), 0);
+
+  auto* quickClient = windows().show(ClientQuickFrm::kWindowName);
+  ASSERT_NE(quickClient, nullptr);
+  EXPECT_EQ(quickClient->windowTitle(), "Quick Entry Client");
+  for (const auto& [name, key] : {std::pair{"mnuSave", "Ctrl+S"}, std::pair{"mnuAddAid", "Ctrl+A"},
+                                  std::pair{"mnuTest", "Ctrl+T"}, std::pair{"mnuHelp", "F1"}})
+    EXPECT_EQ(control<QAction>(quickClient, name)->shortcut(), QKeySequence(key)) << name;
+}
+
+// The quick client asks the Office Manager's duplicate questions.
+TEST_F(RepairAndAttachWindowsTest, QuickClientAsksTheOfficeManagersDuplicateQuestion) {
+  client("Walter", "Whitfield");
+  auto* quickClient = windows().show(ClientQuickFrm::kWindowName);
+  ASSERT_NE(quickClient, nullptr);
+  const auto before = count("SELECT COUNT(*) FROM Client");
+  control<QLineEdit>(quickClient, "CName")->setText("Walter");
+  control<QLineEdit>(quickClient, "cLastName")->setText("Whitfield");
+  boxes.thenAnswer(BoxAnswer::No);
+  control<QAction>(quickClient, "mnuSave")->trigger();
+  EXPECT_EQ(boxes.texts(),
+            std::vector<std::string>{" Another Client already have the same full name, Do you want to Continue?"});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), before);
+}
+
+}  // namespace
+}  // namespace orvalis::testing
