@@ -87,7 +87,7 @@ void registerOfficeListWindows() {
   };
 }
 
-void openRecordSearchModal() {
+void openRecordSearch(bool modal) {
   std::shared_ptr<jet::Connection> db;
   try {
     db = db::currentDatabase();
@@ -99,7 +99,8 @@ void openRecordSearchModal() {
   if (!search) return;
   const auto& state = office::officeState();
   search->model().setUp(db, state.searchKind, state.openedBy);
-  search->exec();
+  if (modal) search->exec();
+  else show(search);
 }
 
 void openSortEditorForTestMenu(int tab) {

@@ -22,8 +22,9 @@ office::lists::RecordsList* liveRecordsList();
 void registerOfficeListWindows();
 
 // The record search for another opener (the kind and opener as set in
-// the office state), shown modal; the sort editor for the test menu's tab.
-void openRecordSearchModal();
+// the office state), shown modal or modeless as that opener shows it; the
+// sort editor for the test menu's tab.
+void openRecordSearch(bool modal);
 void openSortEditorForTestMenu(int tab);
 
 // Used by the records list.

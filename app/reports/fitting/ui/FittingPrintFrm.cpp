@@ -1,4 +1,5 @@
 #include "reports/fitting/ui/FittingPrintFrm.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -165,7 +166,7 @@ FittingPrintFrm* openFittingPrintDialog(bool nal) {
   if (dialog) {
     dialog->takeClientLine();
   } else {
-    dialog = new FittingPrintFrm(kind, windows().find("DSLTestFrm"));
+    dialog = new FittingPrintFrm(kind, windows().find(ui::kFittingWindow));
     windows().adopt(name, dialog);
   }
   dialog->show();
