@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <functional>
 #include <QPushButton>
 #include <string>
 #include <vector>
@@ -157,10 +158,12 @@ TEST_F(ProgramAssemblyTest, WindowIsColourCommandsListItsCurvesInTheColourWindow
 // Every menu entry, tool bar button and command button of a window, by name.
 QStringList commandsOf(QWidget* window) {
   QStringList names;
+  // Qt's own controls (the menu bar's overflow button) carry names from "qt_".
+  auto own = [](const QString& name) { return !name.isEmpty() && !name.startsWith("qt_"); };
   for (QAction* action : window->findChildren<QAction*>())
-    if (!action->objectName().isEmpty() && !action->menu() && !action->isSeparator()) names << action->objectName();
+    if (own(action->objectName()) && !action->menu() && !action->isSeparator()) names << action->objectName();
   for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
-    if (!button->objectName().isEmpty()) names << button->objectName();
+    if (own(button->objectName())) names << button->objectName();
   names.removeDuplicates();
   return names;
 }
@@ -178,6 +181,14 @@ std::vector<std::string> notInstalledAfter(QWidget* window, const QString& comma
   for (const std::string& text : boxes.texts())
     if (text.find("is not part of this installation.") != std::string::npos) said.push_back(text);
   return said;
+}
+
+// Windows that only ever open through an opener that sets them up first
+// (the records list, its criteria and sort windows, the record search, the
+// general colour window); their commands are walked by the roads that open them.
+bool opensOnlyThroughItsOpener(const QString& name) {
+  static const QStringList names = {"frmList", "ECriter", "ESortfrm", "ESonSrch", "CrvColor"};
+  return names.contains(name);
 }
 
 // The walk of the running program: every command of every registered window
@@ -198,7 +209,7 @@ TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalle
   std::vector<std::string> failures;
   int walked = 0;
   for (const QString& name : windows().factoryNames()) {
-    if (name == "frmStartUp" || name == kMainMenuWindow) continue;
+    if (name == "frmStartUp" || name == kMainMenuWindow || opensOnlyThroughItsOpener(name)) continue;
     QWidget* window = windows().show(name);
     if (!window) continue;
     const QStringList commands = commandsOf(window);
@@ -215,6 +226,52 @@ TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalle
     }
   }
   EXPECT_GT(walked, 200);
+  EXPECT_TRUE(failures.empty()) << "commands that reach no installed part:" << joined(failures);
+}
+
+// The same walk through the windows a test opens by their class: the fitting
+// window and coupler-test window I, each opened from the test menu again
+// whenever a command closed it.
+TEST_F(ProgramAssemblyTest, NoCommandOfTheFittingWindowOrWindowISaysItsPartIsNotInstalled) {
+  ASSERT_NE(startAtTheMainMenu(), nullptr);
+  auto db = db::currentDatabase();
+  const auto client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
+  const auto model = db->insert("HearingAid", {{"AidModel", "XT"}});
+  const auto aid = db->insert("CliAid", {{"AidCode", model}, {"AidSerialNo", "S9"}, {"CliCode", client}});
+  boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  ModalCloser modals;
+
+  struct Walked {
+    const char* name;
+    std::function<QWidget*()> open;
+  };
+  const Walked walks[] = {
+      {kFittingWindow, [&] { return openNewFittingTestOf(client); }},
+      {kCouplerTestWindow, [&] { return openNewIecTestOf(client, aid); }},
+  };
+  std::vector<std::string> failures;
+  for (const Walked& walk : walks) {
+    QWidget* window = walk.open();
+    ASSERT_NE(window, nullptr) << walk.name;
+    const QStringList commands = commandsOf(window);
+    EXPECT_GT(commands.size(), 20) << walk.name;
+    for (const QString& command : commands) {
+      // A command that closed the window, or opened another over it, leaves
+      // the next one a fresh window.
+      window = windows().find(walk.name);
+      if (!window || !window->isVisible()) {
+        windows().unloadAll();
+        flushDeletes();
+        window = walk.open();
+        ASSERT_NE(window, nullptr) << walk.name;
+      }
+      for (const std::string& said : notInstalledAfter(window, command, boxes_))
+        failures.push_back(std::string(walk.name) + " " + command.toStdString() + ": " + said);
+      flushDeletes();
+    }
+    windows().unloadAll();
+    flushDeletes();
+  }
   EXPECT_TRUE(failures.empty()) << "commands that reach no installed part:" << joined(failures);
 }
 

@@ -122,6 +122,11 @@ class ModalCloser {
   ModalCloser() {
     timer_.setInterval(5);
     QObject::connect(&timer_, &QTimer::timeout, [this] {
+      // A drop-down menu of a tool button waits in its own loop too.
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        return;
+      }
       if (QWidget* modal = QApplication::activeModalWidget()) {
         closed.push_back(is<ui::Ecomset>(modal) ? "Ecomset" : modal->metaObject()->className());
         modal->close();
