@@ -150,7 +150,7 @@ class FittingBoxOwner : public CurveBoxOwner {
     FittingWindowModel& w = fittingWindowModel();
     arrays_["CrvLbl3"] = std::make_unique<ModelBoxes<5>>(w.CrvLbl3);
     arrays_["CrvLbl4"] = std::make_unique<ModelBoxes<14>>(w.CrvLbl4);
-    arrays_["NALCrvRA"] = std::make_unique<ModelBoxes<7>>(w.NALCrvRA);
+    arrays_["NALCrvRA"] = std::make_unique<ModelBoxes<8>>(w.NALCrvRA);
     arrays_["NALCrvRI"] = std::make_unique<ModelBoxes<6>>(w.NALCrvRI);
     arrays_["NALCrv2cc"] = std::make_unique<ModelBoxes<6>>(w.NALCrv2cc);
     arrays_["NALCrvSPLre"] = std::make_unique<ModelBoxes<4>>(w.NALCrvSPLre);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fitting/FittingWindowModel.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis {
 
@@ -103,5 +104,13 @@ struct DSLOptionsHooks {
   std::function<void(int context)> openHelp;
 };
 DSLOptionsHooks& dslOptionsHooks();
+
+// Both are the settings window's own, set while it is open.
+inline HookList hookList(const DSLOptionsHooks& h) {
+  static_assert(holdsHooks<DSLOptionsHooks>(2), "a new hook joins this list");
+  return HookList("dslOptionsHooks()")
+      .add("closeWindow", h.closeWindow, HookSetBy::ItsWindow)
+      .add("openHelp", h.openHelp, HookSetBy::ItsWindow);
+}
 
 }  // namespace orvalis

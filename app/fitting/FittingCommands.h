@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis {
 
 // One stored test of the client, as the open-test window lists it.
@@ -38,6 +40,27 @@ struct FittingWindowHooks {
   std::function<void()> prepareaudiosymbols;
 };
 FittingWindowHooks& fittingWindowHooks();
+
+inline HookList hookList(const FittingWindowHooks& h) {
+  static_assert(holdsHooks<FittingWindowHooks>(16), "a new hook joins this list");
+  return HookList("fittingWindowHooks()")
+      .add("showOpenTests", h.showOpenTests)
+      .add("closeWindow", h.closeWindow, HookSetBy::ItsWindow)
+      .add("showModel", h.showModel, HookSetBy::ItsWindow)
+      .add("openSettings", h.openSettings)
+      .add("openRecd", h.openRecd)
+      .add("openRedd", h.openRedd)
+      .add("openCommunicationSetup", h.openCommunicationSetup)
+      .add("searchClient", h.searchClient)
+      .add("createClient", h.createClient)
+      .add("openPrint", h.openPrint)
+      .add("openColours", h.openColours)
+      .add("startDslMeasurement", h.startDslMeasurement)
+      .add("startNalMeasurement", h.startNalMeasurement)
+      .add("openHelp", h.openHelp)
+      .add("showAbout", h.showAbout)
+      .add("prepareaudiosymbols", h.prepareaudiosymbols, HookSetBy::ItsWindow);
+}
 
 // ---- screens -------------------------------------------------------------------
 

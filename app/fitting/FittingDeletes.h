@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis {
 
 void DSL_DeleteCurves(std::int16_t tab);
@@ -18,5 +20,13 @@ struct NalDeletes {
   std::function<void()> deleteAll, deleteCurrent;
 };
 NalDeletes& nalDeletes();
+
+// The NAL side installs both when the fitting window loads.
+inline HookList hookList(const NalDeletes& d) {
+  static_assert(holdsHooks<NalDeletes>(2), "a new hook joins this list");
+  return HookList("nalDeletes()")
+      .add("deleteAll", d.deleteAll, HookSetBy::ItsWindow)
+      .add("deleteCurrent", d.deleteCurrent, HookSetBy::ItsWindow);
+}
 
 }  // namespace orvalis

@@ -55,6 +55,8 @@ FittingWindowModel::FittingWindowModel() {
     NALCrv2cc[i].Caption = NALCrvRI[i].Caption = NALCrvRA[i].Caption = caption;
   }
   NALCrvRA[6].Caption = "Unaided";
+  NALCrvRA[7].Caption = "REUG";
+  NALCrvRA[7].Visible = false;
   for (std::size_t i = 0; i < 4; ++i) {
     NALCrvSPLre[i].Caption = NALCrvSPLc[i].Caption = "CRV 1";
     NALCrvSPLre[i].Visible = NALCrvSPLc[i].Visible = i % 2 == 0;

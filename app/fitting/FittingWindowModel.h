@@ -157,7 +157,9 @@ struct FittingWindowModel {
   std::array<FrameControl, 5> NALTargetFrame;
 
   // NAL curve check boxes and source lists.
-  std::array<CheckControl, 7> NALCrvRA;
+  // 0 to 2 targets, 3 to 5 measured curves, 6 "Unaided", 7 "REUG" (it
+  // keeps the unaided target's colour; no curve of this window is drawn in it).
+  std::array<CheckControl, 8> NALCrvRA;
   std::array<CheckControl, 6> NALCrvRI;
   std::array<CheckControl, 4> NALCrvSPLre, NALCrvSPLc;
   std::array<CheckControl, 6> NALCrv2cc;

@@ -10,6 +10,7 @@
 
 #include "fitting/FittingState.h"
 #include "shell/helpers/GridModel.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis {
 
@@ -43,5 +44,15 @@ struct DslRefreshSteps {
   std::function<void()> changeTitles, refreshNalCurves, prepareNalCurveTable, nalParameterUpdate;
 };
 DslRefreshSteps& dslRefreshSteps();
+
+// The fitting window's load installs every step.
+inline HookList hookList(const DslRefreshSteps& r) {
+  static_assert(holdsHooks<DslRefreshSteps>(4), "a new step joins this list");
+  return HookList("dslRefreshSteps()")
+      .add("changeTitles", r.changeTitles, HookSetBy::ItsWindow)
+      .add("refreshNalCurves", r.refreshNalCurves, HookSetBy::ItsWindow)
+      .add("prepareNalCurveTable", r.prepareNalCurveTable, HookSetBy::ItsWindow)
+      .add("nalParameterUpdate", r.nalParameterUpdate, HookSetBy::ItsWindow);
+}
 
 }  // namespace orvalis

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis {
 
 struct NalMeasurementHooks {
@@ -15,6 +17,11 @@ struct NalMeasurementHooks {
       correctNALTargetInSpectrum;
 };
 NalMeasurementHooks& nalMeasurementHooks();
+
+inline HookList hookList(const NalMeasurementHooks& h) {
+  static_assert(holdsHooks<NalMeasurementHooks>(1), "a new hook joins this list");
+  return HookList("nalMeasurementHooks()").add("correctNALTargetInSpectrum", h.correctNALTargetInSpectrum);
+}
 
 // The value through the installed correction, or unchanged.
 float nalSpectrumCorrected(std::int16_t level, int band, std::int32_t typeCode, float value);

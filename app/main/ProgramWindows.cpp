@@ -1,6 +1,33 @@
 #include "ProgramWindows.h"
 
 #include "audiometry/ui/FrmUjoAud.h"
+#include "coupler/ansisession/AnsiMeasurement.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "coupler/response/AddCurves.h"
+#include "coupler/windows/TestProgressWindow.h"
+#include "fitting/DslOptions.h"
+#include "fitting/FittingDeletes.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/NalHooks.h"
+#include "fitting/measure/MeasurementContext.h"
+#include "office/services/ServicesHook.h"
+#include "reports/coupler/PrintOptions.h"
+#include "reports/fitting/NalReportLinks.h"
+#include "reports/header/HeaderSettings.h"
+#include "reports/windows/HeaderFrm.h"
+#include "shell/colourwindows/ColourWindows.h"
+#include "coupler/response/windows/AddCurvesWindow.h"
+#include "fitting/FittingCommands.h"
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "import/older/ui/ImportDBFrm.h"
+#include "fitting/FittingState.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/ui/FrmDataEnter.h"
+#include "shell/ShellTables.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/windows/FormMain1.h"
 #include "db/manager/ui/Ujofrmdb.h"
 #include "fitting/ui/FittingWindows.h"
 #include "fitting/measure/ui/FittingMeasurementWindows.h"
@@ -9,6 +36,7 @@
 #include "office/OfficeState.h"
 #include "noah/ui/NoahWindows.h"
 #include "office/lists/RecordSearch.h"
+#include "office/lists/RecordsList.h"
 #include "office/lists/SortEditor.h"
 #include "office/lists/ui/ListWindows.h"
 #include "office/services/ui/ServicesWindows.h"
@@ -32,6 +60,13 @@
 
 namespace orvalis {
 namespace {
+
+// Who opened the record search (`openedBy`), and what it looks for.
+constexpr int kTestMenuOpener = 2;
+constexpr int kStoredCurveChooserOpener = 5;
+constexpr int kFittingOpener = 19;
+constexpr std::uint8_t kAidForCurvesSearch = 6;
+constexpr std::uint8_t kClientToFitSearch = 7;
 
 // The Office Manager opens the test menu and rebuilds its outlines.
 void linkOfficeToTestMenu() {
@@ -66,7 +101,7 @@ void linkOfficeToTestMenu() {
     navigator::PosAidOutline();
     refresh();
   };
-  links.showMainMenu = [] { ui::windows().show("formmain1"); };
+  links.showMainMenu = [] { ui::windows().show(ui::kMainMenuWindow); };
 }
 
 // The test menu's search and sort open the office lists' windows; a found
@@ -74,15 +109,15 @@ void linkOfficeToTestMenu() {
 void linkTestMenuToListWindows() {
   navigator::TestWindowOpeners& o = navigator::testWindowOpeners();
   o.openRecordSearch = [](int tab) {
-    office::officeState().openedBy = 2;
+    office::officeState().openedBy = kTestMenuOpener;
     office::officeState().searchKind = static_cast<std::uint8_t>(tab == 1 ? 2 : 1);
-    ui::openRecordSearchModal();
+    ui::openRecordSearch(true);
   };
   o.openSortEditor = [](int tab) {
     office::officeState().openedBy = 2;
     ui::openSortEditorForTestMenu(tab == 1 ? 1 : 0);
   };
-  office::lists::searchLinks().byOpener[2] = [](int kind, std::int64_t key, const office::lists::SearchRow&) {
+  office::lists::searchLinks().byOpener[kTestMenuOpener] = [](int kind, std::int64_t key, const office::lists::SearchRow&) {
     auto* entry = dynamic_cast<ui::TestMenuEntry*>(ui::windows().load(ui::kTestMenuWindow));
     if (!entry) return;
     navigator::TestMenuState& s = navigator::testMenuState();
@@ -116,13 +151,81 @@ void linkTestMenuToListWindows() {
   };
 }
 
+
+// The fitting window's client commands reach the office group: Change
+// Client and Search through the record search (a found client starts a new
+// test), Create New Client through the Office Manager, which hands the new
+// client back when it closes.
+void linkFittingToOffice() {
+  FittingWindowHooks& hooks = fittingWindowHooks();
+  hooks.searchClient = [] {
+    office::officeState().openedBy = kFittingOpener;
+    office::officeState().searchKind = kClientToFitSearch;
+    ui::openRecordSearch(false);
+  };
+  office::lists::searchLinks().byOpener[kFittingOpener] = [](int, std::int64_t client,
+                                                             const office::lists::SearchRow&) {
+    ui::openNewFittingTest(static_cast<std::int32_t>(client));
+  };
+  hooks.createClient = [] {
+    shellTables().newClientForFitting = true;
+    ui::windows().unload(ui::kFittingWindow);
+    auto* office = dynamic_cast<ui::OfficeManagerEntry*>(ui::windows().load(ui::kOfficeManagerWindow));
+    if (!office) {
+      // The Office Manager said why it could not open; nothing is pending.
+      shellTables().newClientForFitting = false;
+      return;
+    }
+    office->beginNewClient();
+  };
+  office::OfficeLinks& links = office::officeLinks();
+  links.fittingClientCode = [] { return static_cast<std::int64_t>(fittingState().session.DSLCliCode); };
+  links.openFittingForClient = [](std::int64_t client) { ui::openNewFittingTest(static_cast<std::int32_t>(client)); };
+  // Tools > Yarvix Communication Setup: modeless beside the fitting window.
+  hooks.openCommunicationSetup = [] { ui::windows().show(ui::Ecomset::kWindowName); };
+}
+
+// The stored-curve chooser's Search: a found hearing aid rebuilds the
+// chooser's outline for that aid alone.
+void linkStoredCurveChooserToSearch() {
+  response::addCurvesLinks().searchAidForCurves = [] {
+    office::officeState().openedBy = kStoredCurveChooserOpener;
+    office::officeState().searchKind = kAidForCurvesSearch;
+    ui::openRecordSearch(true);
+  };
+  office::lists::searchLinks().byOpener[kStoredCurveChooserOpener] = [](int, std::int64_t cliAidCode,
+                                                                        const office::lists::SearchRow&) {
+    response::ShowInTestOutline(response::addCurvesChooser(), cliAidCode);
+    if (auto* chooser = dynamic_cast<ui::AddCurvesWindow*>(ui::windows().show(ui::kAddCurvesWindow)))
+      chooser->showState();
+  };
+}
+
+// Open on a row of the list of all repairs: the Office Manager stands on the
+// repair's aid (the list has done that), the repair window opens on that aid
+// and shows the repair.
+void linkRecordsListToRepairs() {
+  office::lists::listsLinks().openRepairRecord = [](std::int64_t repCode) {
+    auto* office = dynamic_cast<ui::FrmDataEnter*>(ui::windows().find(ui::kOfficeManagerWindow));
+    if (!office) return;
+    const auto aid = office->model().controls().list("aidListBox").selectedData();
+    // A repair window still open on another aid closes first (it asks about
+    // its own unsaved entry); the one that opens works on the repair's aid.
+    if (auto* open = dynamic_cast<ui::AidRepairFrm*>(ui::windows().find(ui::AidRepairFrm::kWindowName)))
+      if (aid && open->book().cliAidCode() != *aid && !ui::windows().unload(ui::AidRepairFrm::kWindowName)) return;
+    ui::AidRepairFrm::openOnRepair(office->model(), repCode);
+  };
+}
+
 }  // namespace
 
 void registerProgramWindows() {
   ui::registerDatabaseManagerWindow();
+  ui::registerImportWindows();
+  ui::registerMergeImportWindow();
   ui::registerCommunicationSetupWindow();
   ui::registerPrintLabelWindow();
-  ui::registerTestWindows();
+  ui::installTestWindowOpeners();
   ui::registerNoahWindows();
   ui::registerOfficeWindows();
   ui::registerServicesWindows();
@@ -136,7 +239,43 @@ void registerProgramWindows() {
   ui::registerAudiogramWindow();
   reports::installAudiogramPrintHook();
   ui::installFittingPrintHook();
-  ui::showMainMenuAfterTestMenu() = [] { ui::windows().show("formmain1"); };
+  ui::showMainMenuAfterTestMenu() = [] { ui::windows().show(ui::kMainMenuWindow); };
+  linkFittingToOffice();
+  linkStoredCurveChooserToSearch();
+  linkRecordsListToRepairs();
+  ui::registerColourWindows();
+}
+
+std::vector<HookEntry> programHooks() {
+  const HookList lists[] = {
+      hookList(navigator::testWindowOpeners()),
+      hookList(office::officeLinks()),
+      hookList(office::servicesWindowHooks()),
+      hookList(office::lists::searchLinks()),
+      hookList(office::lists::sortLinks()),
+      hookList(office::lists::listsLinks()),
+      hookList(response::addCurvesLinks()),
+      hookList(ansi::ansiSessionHooks()),
+      hookList(reports::printHooks()),
+      hookList(reports::nalReportLinks()),
+      hookList(fittingWindowHooks()),
+      hookList(dslOptionsHooks()),
+      hookList(dslRefreshSteps()),
+      hookList(nalDeletes()),
+      hookList(nalMeasurementHooks()),
+      hookList(measure::fittingMeasurement().hooks),
+      HookList("program")
+          .add("showMainMenuAfterTestMenu()", ui::showMainMenuAfterTestMenu())
+          .add("audiogramSymbolsReload()", reports::audiogramSymbolsReload())
+          .add("fittingSymbolsReload()", reports::fittingSymbolsReload())
+          .add("standardTestRunner()", ui::standardTestRunner())
+          .add("HeaderFrm::picturePicker()", ui::HeaderFrm::picturePicker())
+          .add("CouplerDirectionalForm::colourChooser()", ui::CouplerDirectionalForm::colourChooser())
+          .add("nalGraphBackground()", nalGraphBackground(), HookSetBy::ItsWindow),
+  };
+  std::vector<HookEntry> all;
+  for (const HookList& list : lists) all.insert(all.end(), list.entries().begin(), list.entries().end());
+  return all;
 }
 
 void registerExitResets() {

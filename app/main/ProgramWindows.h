@@ -2,9 +2,19 @@
 // main menu and the other windows can open them.
 #pragma once
 
+#include <vector>
+
+#include "shell/helpers/HookList.h"
+
 namespace orvalis {
 
 void registerProgramWindows();
+
+// Every hook of every group, as its struct lists it, and the program-wide
+// single hooks: what a command of the assembled program can reach. Those the
+// assembly installs are set once `registerProgramWindows` has run; a
+// window's own are set while that window is open.
+std::vector<HookEntry> programHooks();
 
 // What the exit empties besides the shell's own state.
 void registerExitResets();

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis::office {
 
 class OfficeManager;
@@ -65,5 +67,24 @@ struct OfficeLinks {
 };
 
 OfficeLinks& officeLinks();
+
+inline HookList hookList(const OfficeLinks& l) {
+  static_assert(holdsHooks<OfficeLinks>(14), "a new opener joins this list");
+  return HookList("officeLinks()")
+      .add("openTestMenu", l.openTestMenu)
+      .add("testMenuLoaded", l.testMenuLoaded)
+      .add("rebuildTestMenuClients", l.rebuildTestMenuClients)
+      .add("rebuildTestMenuAids", l.rebuildTestMenuAids)
+      .add("openFittingForClient", l.openFittingForClient)
+      .add("fittingClientCode", l.fittingClientCode)
+      .add("showMainMenu", l.showMainMenu)
+      .add("openAidWindow", l.openAidWindow)
+      .add("openRepairWindow", l.openRepairWindow)
+      .add("openPictureWindow", l.openPictureWindow)
+      .add("showOfficeList", l.showOfficeList)
+      .add("showRepairList", l.showRepairList)
+      .add("openSortEditor", l.openSortEditor)
+      .add("openRecordSearch", l.openRecordSearch);
+}
 
 }  // namespace orvalis::office

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis::navigator {
 
 struct TestWindowOpeners {
@@ -35,6 +37,25 @@ struct TestWindowOpeners {
   std::function<void()> stateChanged;
 };
 TestWindowOpeners& testWindowOpeners();
+
+inline HookList hookList(const TestWindowOpeners& o) {
+  static_assert(holdsHooks<TestWindowOpeners>(14), "a new opener joins this list");
+  return HookList("testWindowOpeners()")
+      .add("showLauncher", o.showLauncher)
+      .add("showClientTests", o.showClientTests)
+      .add("openStoredCouplerTest", o.openStoredCouplerTest)
+      .add("openStoredResponseTest", o.openStoredResponseTest)
+      .add("openStoredAnsi92Test", o.openStoredAnsi92Test)
+      .add("openStoredAnsiSessionTest", o.openStoredAnsiSessionTest)
+      .add("openStoredPolarTest", o.openStoredPolarTest)
+      .add("openStoredAudiogram", o.openStoredAudiogram)
+      .add("openStoredFittingTest", o.openStoredFittingTest)
+      .add("openNewAudiogram", o.openNewAudiogram)
+      .add("openNewFittingTest", o.openNewFittingTest)
+      .add("openRecordSearch", o.openRecordSearch)
+      .add("openSortEditor", o.openSortEditor)
+      .add("stateChanged", o.stateChanged);
+}
 
 // ---- the dispatcher -----------------------------------------------------------
 

@@ -29,87 +29,21 @@
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
 #include "shell/windows/ShellWindowSupport.h"
-#include "shell_windows/ShellWindowsFixture.h"
+#include "ProgramFixture.h"
 #include "coupler/CouplerTestState.h"
 #include "testmenu/windows/TestMenuWindow.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis;
 using namespace orvalis::ui;
+using orvalis::testing::flushDeletes;
+using orvalis::testing::is;
+using orvalis::testing::ModalCloser;
+using orvalis::testing::WindowCheck;
 
 namespace {
 
-constexpr int kComPorts = 9;
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-class ProgramWiringTest : public orvalis::testing::ShellWindowsTest {
- protected:
-  void SetUp() override {
-    ShellWindowsTest::SetUp();
-    // No analyzer on any port: every open fails at once instead of waiting.
-    for (int n = 1; n <= kComPorts; ++n)
-      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").string().c_str(), 1);
-    setProcessEnd([this](int code) { endCodes.push_back(code); });
-    setWebPageOpener([this](const std::string& address) {
-      webPages.push_back(address);
-      return true;
-    });
-    registerProgramWindows();
-    registerExitResets();
-  }
-  void TearDown() override {
-    setProcessEnd({});
-    setWebPageOpener({});
-    for (int n = 1; n <= kComPorts; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
-    ShellWindowsTest::TearDown();
-  }
-
-  // What main() does, then the start timer's first tick.
-  FormMain1* startAtTheMainMenu() {
-    EXPECT_TRUE(startProgram());
-    auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
-    EXPECT_NE(menu, nullptr);
-    if (!menu) return nullptr;
-    menu->Timer1_Timer();
-    flushDeletes();
-    EXPECT_FALSE(windows().isLoaded("frmStartUp"));
-    EXPECT_TRUE(menu->isVisible());
-    return menu;
-  }
-
-  FormMain1* mainMenu() { return dynamic_cast<FormMain1*>(windows().show(kMainMenuWindow)); }
-
-  std::vector<int> endCodes;
-  std::vector<std::string> webPages;
-};
-
-// Which window a command opened: by its class, so a stand-in would not pass.
-using WindowCheck = bool (*)(QWidget*);
-template <class Window>
-bool is(QWidget* window) {
-  return dynamic_cast<Window*>(window) != nullptr;
-}
-
-// Closes each modal window soon after it shows, from inside its own event
-// loop, and records which window it was.
-class ModalCloser {
- public:
-  ModalCloser() {
-    timer_.setInterval(5);
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      if (QWidget* modal = QApplication::activeModalWidget()) {
-        closed.push_back(is<Ecomset>(modal) ? "Ecomset" : modal->metaObject()->className());
-        modal->close();
-      }
-    });
-    timer_.start();
-  }
-  std::vector<std::string> closed;
-
- private:
-  QTimer timer_;
-};
+using ProgramWiringTest = orvalis::testing::ProgramTest;
 
 TEST_F(ProgramWiringTest, EveryMainMenuCommandReachesItsRealWindowOrSaysItIsNotThereYet) {
   ASSERT_NE(startAtTheMainMenu(), nullptr);

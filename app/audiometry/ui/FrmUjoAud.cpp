@@ -134,6 +134,20 @@ void FrmUjoAud::wireBoxes() {
 
 namespace {
 
+// What the print options show in their status line: the client of this
+// window's test, and the hearing aid the test menu stands on when it is that
+// client's.
+reports::CouplerReportView audiogramPrintView() {
+  reports::CouplerReportView view;
+  view.testState = 1;
+  const std::int64_t client = audiometryState().currentClientCode;
+  if (client <= 0) return view;
+  view.clientCode = client;
+  const navigator::TestMenuState& menu = navigator::testMenuState();
+  if (menu.data2.currentCode("CliCode") == client) view.aidCode = menu.data2.currentCode("CliAidCode");
+  return view;
+}
+
 void fillCombo(QComboBox* combo, const std::string& sql, const char* codeColumn, const char* showColumn) {
   combo->clear();
   combo->addItem(QString());
@@ -426,7 +440,7 @@ void FrmUjoAud::runAudioCommand(const std::string& key) {
                                             audiometryState().currentClientCode};
     });
     couplerTestState().testState = 1;
-    showPrintOptions(this, 1, std::nullopt);
+    showPrintOptions(this, 1, audiogramPrintView());
   } else if (word == "rcolors") {
     showCurveColourWindow(kScreenAudiogramRight);
   } else if (word == "lcolors") {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ansisession/AnsiSession.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::ansi {
 
@@ -22,6 +23,15 @@ struct AnsiSessionHooks {
   const void* displayOwner = nullptr;
 };
 AnsiSessionHooks& ansiSessionHooks();
+
+// All three belong to the session window, which binds them to itself.
+inline HookList hookList(const AnsiSessionHooks& h) {
+  static_assert(holdsHooks<AnsiSessionHooks>(3), "a new hook joins this list");
+  return HookList("ansiSessionHooks()")
+      .add("openMeasuringWindow", h.openMeasuringWindow, HookSetBy::ItsWindow)
+      .add("displayANSITest", h.displayANSITest, HookSetBy::ItsWindow)
+      .add("displayANSISession", h.displayANSISession, HookSetBy::ItsWindow);
+}
 
 // True while the measuring window runs a sequence; Run and Get are refused then.
 bool& measuringWindowOpen();

@@ -13,6 +13,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/GridHelpers.h"
+#include "shell/helpers/NotInstalled.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestSortOrders.h"
 
@@ -196,6 +197,16 @@ void AddCurves_DoCurveList1(AddCurvesChooser& c, int view, std::int64_t aidCode,
     clearMousePointers();
     messageBox(codeBoxText("AddCurves_DoCurveList1_Error: ", e), BoxIcon::Exclamation);
   }
+}
+
+AddCurvesLinks& addCurvesLinks() {
+  static AddCurvesLinks links;
+  return links;
+}
+
+void searchAidForCurves() {
+  if (addCurvesLinks().searchAidForCurves) addCurvesLinks().searchAidForCurves();
+  else showNotInstalled("The record search window");
 }
 
 void ShowInTestOutline(AddCurvesChooser& c, std::int64_t cliAidCode) {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "coupler/response/ResponseTest.h"
 #include "jet/Connection.h"
+#include "shell/helpers/HookList.h"
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::response {
@@ -61,6 +63,25 @@ void showNextCurveList(AddCurvesChooser& c);
 // only for an empty basket).
 bool loadBasket(AddCurvesChooser& c, ResponseTest& w);
 void closeAddCurves(AddCurvesChooser& c);
+
+// The record search lives with the office lists: the program's assembly
+// installs how the chooser's Search reaches it.
+struct AddCurvesLinks {
+  // Opens the record search modally for a hearing aid of the chooser
+  // (`openedBy` 5, `searchKind` 6); a found aid comes back through
+  // `ShowInTestOutline`.
+  std::function<void()> searchAidForCurves;
+};
+AddCurvesLinks& addCurvesLinks();
+
+inline HookList hookList(const AddCurvesLinks& l) {
+  static_assert(holdsHooks<AddCurvesLinks>(1), "a new link joins this list");
+  return HookList("addCurvesLinks()").add("searchAidForCurves", l.searchAidForCurves);
+}
+
+// Search: the record search for one hearing aid; says so when the search is
+// not installed.
+void searchAidForCurves();
 
 // Copies stored curve `curCode` into the window's next slot. False when
 // nothing was loaded: the window is full, or the curve no longer exists.

@@ -1,4 +1,5 @@
 #include "coupler/windows/Ansi96Window.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -165,7 +166,7 @@ void Ansi96Window::curveBoxClicked(int index, bool ticked) {
 
 void Ansi96Window::back() {
   hide();
-  if (QWidget* window = windows().find("ujoansi2")) {
+  if (QWidget* window = windows().find(ui::kCouplerTestWindow)) {
     window->show();
     window->raise();
   }

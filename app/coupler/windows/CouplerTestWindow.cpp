@@ -1,4 +1,6 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WindowNames.h"
+#include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/windows/CouplerTestWindow.h"
 
 #include <QCheckBox>
@@ -201,9 +203,14 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
               "mnuSetLabel");
   QMenu* help = menuBar()->addMenu("Help");
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
+  boxOwner_ = std::make_unique<ChkCurveBoxOwner>(
+      kCouplerTestWindow, []() -> ChkCurveBoxOwner::Boxes& { return cw().testWindow.chkCurve; },
+      [this] { graph_->showModel(); });
   showState();
   redrawGraph();
 }
+
+CouplerTestWindow::~CouplerTestWindow() = default;
 
 void CouplerTestWindow::showState() {
   const auto& w = cw().testWindow;
@@ -403,7 +410,7 @@ bool CouplerTestWindow::exitTestScreen() {
   exiting_ = true;
   windows().unload("Ansi96_2");
   windows().unload("ujoremhit");
-  windows().unload("ujoansi2");
+  windows().unload(ui::kCouplerTestWindow);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 
 class QAction;
@@ -16,6 +17,7 @@ class QLineEdit;
 
 namespace orvalis::ui {
 
+class ChkCurveBoxOwner;
 class CouplerGraphPanel;
 class IOGraphWidget;
 
@@ -23,6 +25,7 @@ class CouplerTestWindow : public QMainWindow {
   Q_OBJECT
  public:
   explicit CouplerTestWindow(QWidget* parent = nullptr);
+  ~CouplerTestWindow() override;
 
   // Shows the window state (boxes, captions, curve boxes, graph).
   void showState();
@@ -56,6 +59,8 @@ class CouplerTestWindow : public QMainWindow {
   IOGraphWidget* ioGraph_;
   QAction* view2Button_ = nullptr;
   QAction* view2Menu_ = nullptr;
+  // Its curve boxes, as the colour window reaches them.
+  std::unique_ptr<ChkCurveBoxOwner> boxOwner_;
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;

@@ -1,4 +1,5 @@
 #include "coupler/windows/TestDataWindow.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QEvent>
 #include <map>
@@ -166,8 +167,8 @@ void TestDataWindow::copyGrid(bool selectionOnly) {
 void TestDataWindow::back() {
   hide();
   // Back to the coupler test window that is open; only one of them is.
-  QWidget* window = windows().find("FrmAnsi92");
-  if (!window) window = windows().find("ujoansi2");
+  QWidget* window = windows().find(ui::kAnsi92Window);
+  if (!window) window = windows().find(ui::kCouplerTestWindow);
   if (window) {
     window->show();
     window->raise();

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "fitting/FittingWindowModel.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::measure {
 
@@ -103,6 +104,19 @@ struct MeasurementHooks {
   // The window shows its model again after a measurement changed it.
   std::function<void()> showModel;
 };
+
+// The yield, the redraw and the Q9K window belong to the running measurement,
+// which binds them to its window for as long as it runs.
+inline HookList hookList(const MeasurementHooks& h) {
+  static_assert(holdsHooks<MeasurementHooks>(6), "a new hook joins this list");
+  return HookList("fittingMeasurement().hooks")
+      .add("yield", h.yield, HookSetBy::ItsWindow)
+      .add("openQ9KDigitalSpeech", h.openQ9KDigitalSpeech, HookSetBy::ItsWindow)
+      .add("callNALgetREUR", h.callNALgetREUR)
+      .add("setNalRowLevel", h.setNalRowLevel)
+      .add("drawNalGroup", h.drawNalGroup)
+      .add("showModel", h.showModel, HookSetBy::ItsWindow);
+}
 
 struct FittingMeasurementState {
   DSLMeasurement dsl;

@@ -1,4 +1,5 @@
 #include "DSLTestFrm.h"
+#include "shell/ui/WindowNames.h"
 
 #include "DSLOptionsForm.h"
 
@@ -83,7 +84,7 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200) {
 }  // namespace
 
 DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
-  setObjectName("DSLTestFrm");
+  setObjectName(ui::kFittingWindow);
   resize(1000, 700);
   buildMenus();
   buildToolBar();
@@ -126,7 +127,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   hooks.closeWindow = [this] { close(); };
   hooks.prepareaudiosymbols = [this] { prepareaudiosymbols(); };
 
-  registerCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
+  registerCurveBoxOwner(ui::kFittingWindow, &fittingCurveBoxOwner());
   DSLTestFrm_Load();
   showModel();
 }
@@ -140,7 +141,7 @@ DSLTestFrm::~DSLTestFrm() {
   hooks.showModel = nullptr;
   hooks.closeWindow = nullptr;
   hooks.prepareaudiosymbols = nullptr;
-  unregisterCurveBoxOwner("DSLTestFrm", &fittingCurveBoxOwner());
+  unregisterCurveBoxOwner(ui::kFittingWindow, &fittingCurveBoxOwner());
 }
 
 bool DSLTestFrm::handlersOff() const { return showing_ || screenLoading(); }

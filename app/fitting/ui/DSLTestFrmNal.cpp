@@ -158,6 +158,8 @@ void DSLTestFrm::buildNalPage(QWidget* p) {
           addCheck(frame, box, n + 3, boxes[n + 3], 86, y, checkHandler);
         } else {
           addCheck(frame, box, 6, boxes[6], 86, y, checkHandler);
+          // "REUG": built for the colour windows, which colour it; it draws nothing.
+          addCheck(frame, box, 7, boxes[7], 16, y, [](int) {});
         }
         addMark(frame, mark, n, marks[n], y);
         addList(frame, type, n, types[n], 156, y, 96, typeHandler);

@@ -1,4 +1,5 @@
 #include "FittingWindows.h"
+#include "shell/ui/WindowNames.h"
 
 #include "DSLOpenTest.h"
 #include "DSLOptionsForm.h"
@@ -19,7 +20,9 @@ namespace orvalis::ui {
 
 namespace {
 
-DSLTestFrm* loadFittingWindow() {
+// What the fitting window's commands open of its own group; installed once
+// with the group, so a command finds them whenever the window is open.
+void installFittingWindowHooks() {
   FittingWindowHooks& hooks = fittingWindowHooks();
   hooks.showOpenTests = [](const std::vector<OpenTestItem>& items) {
     auto* window = windows().load<DSLOpenTest>("DSLOpenTest");
@@ -29,7 +32,7 @@ DSLTestFrm* loadFittingWindow() {
     window->raise();
   };
   hooks.openHelp = [] {
-    openHelpGENERAL(windows().find("DSLTestFrm"), shellState().helpFilePath, 77);
+    openHelpGENERAL(windows().find(ui::kFittingWindow), shellState().helpFilePath, 77);
   };
   hooks.openColours = [](int page) {
     // The colour windows ignore their own errors.
@@ -41,13 +44,14 @@ DSLTestFrm* loadFittingWindow() {
     } catch (const std::exception&) {
     }
   };
-  hooks.openSettings = [] { openDSLOptionsForm(windows().find("DSLTestFrm")); };
+  hooks.openSettings = [] { openDSLOptionsForm(windows().find(ui::kFittingWindow)); };
   hooks.showAbout = [] {
     const std::string text = DSL_AboutText();
     if (!text.empty()) messageBox(text);
   };
-  return windows().load<DSLTestFrm>("DSLTestFrm");
 }
+
+DSLTestFrm* loadFittingWindow() { return windows().load<DSLTestFrm>(ui::kFittingWindow); }
 
 void showWindow(DSLTestFrm* window) {
   window->showModel();
@@ -74,6 +78,7 @@ QWidget* openStoredFittingTest(std::int32_t testCode) {
 }
 
 void registerFittingWindows() {
+  installFittingWindowHooks();
   navigator::TestWindowOpeners& o = navigator::testWindowOpeners();
   o.openNewFittingTest = [] {
     openNewFittingTest(static_cast<std::int32_t>(navigator::testMenuState().currentClientCode));

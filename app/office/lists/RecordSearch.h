@@ -16,6 +16,7 @@
 #include <string>
 
 #include "office/lists/ListSource.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::office {
 class OfficeManager;
@@ -52,6 +53,26 @@ struct SearchLinks {
   std::map<int, SearchTarget> byKind;
 };
 SearchLinks& searchLinks();
+
+// The openers and kinds whose hand-back other groups install: the test menu
+// (2), the stored-curve chooser (5), the fitting window (19), and the two
+// hearing-aid windows by their kinds (11, 12). The Office Manager's (1) is
+// built in.
+inline constexpr int kSearchOpenersInstalled[] = {2, 5, 19};
+inline constexpr int kSearchKindsInstalled[] = {11, 12};
+inline HookList hookList(const SearchLinks& links) {
+  static_assert(sizeof(SearchLinks) == 2 * sizeof(std::map<int, SearchTarget>), "a new table joins this list");
+  HookList list("searchLinks()");
+  for (int opener : kSearchOpenersInstalled) {
+    const auto it = links.byOpener.find(opener);
+    list.addEntry("byOpener[" + std::to_string(opener) + "]", it != links.byOpener.end() && it->second);
+  }
+  for (int kind : kSearchKindsInstalled) {
+    const auto it = links.byKind.find(kind);
+    list.addEntry("byKind[" + std::to_string(kind) + "]", it != links.byKind.end() && it->second);
+  }
+  return list;
+}
 
 class RecordSearch {
  public:

@@ -16,6 +16,7 @@
 
 #include "office/lists/ListKinds.h"
 #include "office/lists/ListSource.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::office {
 class OfficeManager;
@@ -108,6 +109,11 @@ struct ListsLinks {
   std::function<void(std::int64_t repCode)> openRepairRecord;
 };
 ListsLinks& listsLinks();
+
+inline HookList hookList(const ListsLinks& links) {
+  static_assert(holdsHooks<ListsLinks>(1), "a new hook joins this list");
+  return HookList("listsLinks()").add("openRepairRecord", links.openRepairRecord);
+}
 
 // The base query of a list kind in its saved list order (the kind's default
 // when the saved order names an unknown column).

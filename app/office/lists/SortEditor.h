@@ -13,6 +13,7 @@
 
 #include "db/QueryBuilder.h"
 #include "office/lists/SortCatalogue.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::office {
 class OfficeManager;
@@ -28,6 +29,11 @@ struct SortLinks {
   std::function<void(int kind, const std::string& orderText)> sortTestMenu;
 };
 SortLinks& sortLinks();
+
+inline HookList hookList(const SortLinks& links) {
+  static_assert(holdsHooks<SortLinks>(1), "a new hook joins this list");
+  return HookList("sortLinks()").add("sortTestMenu", links.sortTestMenu);
+}
 
 class SortEditor {
  public:

@@ -8,6 +8,8 @@
 #include <map>
 #include <string>
 
+#include "shell/helpers/HookList.h"
+
 class QWidget;
 
 namespace orvalis::office {
@@ -30,6 +32,14 @@ struct ServicesWindowHooks {
 inline ServicesWindowHooks& servicesWindowHooks() {
   static ServicesWindowHooks hooks;
   return hooks;
+}
+
+inline HookList hookList(const ServicesWindowHooks& h) {
+  static_assert(holdsHooks<ServicesWindowHooks>(3), "a new hook joins this list");
+  return HookList("servicesWindowHooks()")
+      .add("openServices", h.openServices)
+      .add("printCard", h.printCard)
+      .add("printWindowCard", h.printWindowCard);
 }
 
 }  // namespace orvalis::office

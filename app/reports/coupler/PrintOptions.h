@@ -12,6 +12,7 @@
 #include <string>
 
 #include "reports/coupler/CouplerReportView.h"
+#include "shell/helpers/HookList.h"
 
 namespace orvalis::reports {
 
@@ -51,6 +52,11 @@ struct PrintHooks {
   std::function<void(bool testData, bool curveData)> audiogram;
 };
 PrintHooks& printHooks();
+
+inline HookList hookList(const PrintHooks& h) {
+  static_assert(holdsHooks<PrintHooks>(1), "a new hook joins this list");
+  return HookList("printHooks()").add("audiogram", h.audiogram);
+}
 
 // Print: by the kind, the test data report and then the curve data report of
 // the open test, as the options ask. `view` is the open test's; nothing is

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "shell/helpers/HookList.h"
+
 namespace orvalis::reports {
 
 // One ear's NAL-NL1 targets at the 19 NAL bands (999 no value).
@@ -48,6 +50,16 @@ struct NalReportLinks {
       correctTargetInSpectrum;
 };
 NalReportLinks& nalReportLinks();
+
+inline HookList hookList(const NalReportLinks& l) {
+  static_assert(holdsHooks<NalReportLinks>(5), "a new link joins this list");
+  return HookList("nalReportLinks()")
+      .add("targets", l.targets)
+      .add("prepareNALCurveTable", l.prepareNALCurveTable)
+      .add("targetOptionChosen", l.targetOptionChosen)
+      .add("typeListChosen", l.typeListChosen)
+      .add("correctTargetInSpectrum", l.correctTargetInSpectrum);
+}
 // The links to the program's NAL fitting, fitting window and measurements.
 NalReportLinks programNalReportLinks();
 

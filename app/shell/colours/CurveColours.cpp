@@ -13,12 +13,13 @@
 #include "shell/colours/SettingsWrite.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/ui/WindowNames.h"
 
 namespace orvalis {
 
 namespace {
 
-constexpr const char* kFittingWindow = "DSLTestFrm";
+using ui::kFittingWindow;
 constexpr const char* kAssessmentBoxes = "CrvLbl3";
 constexpr const char* kDslBoxes = "CrvLbl4";
 
@@ -75,15 +76,15 @@ std::string curveColourSection(int screenType) {
 CurveColourTarget curveColourTarget(int screenType, int group) {
   switch (canonicalScreenType(screenType)) {
     case kScreenCouplerTest:
-      return {"ujoansi2", "chkCurve", 5};
+      return {ui::kCouplerTestWindow, "chkCurve", 5};
     case kScreenAnsi92:
-      return {"FrmAnsi92", "chkCurve", 5};
+      return {ui::kAnsi92Window, "chkCurve", 5};
     case kScreenResponseCurves:
-      return {"ujohit2", "CrLbl1", 12};
+      return {ui::kResponseCurvesWindow, "CrLbl1", 12};
     case kScreenAudiogramRight:
-      return {"frmujoaud", "CrvLblR", 9};
+      return {ui::kAudiogramWindow, "CrvLblR", 9};
     case kScreenAudiogramLeft:
-      return {"frmujoaud", "CrvLblL", 9};
+      return {ui::kAudiogramWindow, "CrvLblL", 9};
     case kScreenFitting:
       if (group == 3) return {kFittingWindow, kAssessmentBoxes, 3};
       if (group == 4) return {kFittingWindow, kDslBoxes, 13};

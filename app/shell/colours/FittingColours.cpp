@@ -12,12 +12,13 @@
 #include "shell/colours/CurveBoxes.h"
 #include "shell/colours/SettingsWrite.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/ui/WindowNames.h"
 
 namespace orvalis {
 
 namespace {
 
-constexpr const char* kFittingWindow = "DSLTestFrm";
+using ui::kFittingWindow;
 
 FittingColourWindowInfo audiometricInfo() {
   const std::string right(sections::kDslAudiometricColorRight);

@@ -1,5 +1,6 @@
 // The response-curve names window's logic.
 #include "shell/colours/ResponseCurveNamesEditor.h"
+#include "shell/ui/WindowNames.h"
 
 #include <stdexcept>
 
@@ -18,7 +19,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* kResponseWindow = "ujohit2";
 constexpr const char* kSlotBoxes = "CrLbl1";
 
 void reportFailure(const std::string& operation, const std::exception& e) {
@@ -71,7 +71,7 @@ void ResponseCurveNamesEditor::applyChanges() {
       names.names[static_cast<std::size_t>(i)] = text.empty() ? ResponseCurveNames::defaultName(i) : text;
     }
 
-    CurveBoxOwner* window = findCurveBoxOwner(kResponseWindow);
+    CurveBoxOwner* window = findCurveBoxOwner(ui::kResponseCurvesWindow);
     CurveBoxes* slots = window ? window->curveBoxes(kSlotBoxes) : nullptr;
     if (!slots) return;
     bool anyShown = false;

@@ -8,10 +8,9 @@
 #include <QWidget>
 #include <cstdint>
 
-namespace orvalis::ui {
+#include "shell/ui/WindowNames.h"
 
-inline constexpr const char* kTestMenuWindow = "frmujotest";
-inline constexpr const char* kAudiogramWindow = "frmujoaud";
+namespace orvalis::ui {
 
 class TestMenuEntry {
  public:

@@ -1,4 +1,5 @@
 #include "testmenu/windows/LauncherWindow.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -80,7 +81,7 @@ void openNewCouplerTest(std::int32_t kind) {
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   auto& menu = navigator::testMenuState();
   // A new window pair for the new test; window I asks first when it holds an unsaved test.
-  if (!windows().unload("ujoansi2")) return;
+  if (!windows().unload(ui::kCouplerTestWindow)) return;
   if (!closeAnsi92Window()) return;
   windows().unload("ujoremhit");
   state.newTestFlag = true;
@@ -100,7 +101,7 @@ void openNewCouplerTest(std::int32_t kind) {
     cw.clientCode = menu.data2.currentCode("CliCode");
   }
   auto* data = windows().load<TestDataWindow>("ujoremhit");
-  auto* window = windows().load<CouplerTestWindow>("ujoansi2");
+  auto* window = windows().load<CouplerTestWindow>(ui::kCouplerTestWindow);
   ansi87::writeStatusBar1();
   if (menu.data1.hasCurrent()) cw.dataCliNo = std::to_string(menu.data1.currentCode("CliCode").value_or(0));
   cw.dataAidNo = std::to_string(menu.currentAidCode);

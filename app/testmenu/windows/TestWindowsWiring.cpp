@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "shell/ui/WindowNames.h"
 #include <QScreen>
 
 #include "coupler/ansi87/CouplerWindowState.h"
@@ -44,7 +45,7 @@ void showLauncher() {
 // A stored test always opens in a fresh window pair, even when window I shows another test.
 void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   // Window I asks first when it holds an unsaved test; a Cancel keeps it.
-  if (!windows().unload("ujoansi2")) return;
+  if (!windows().unload(ui::kCouplerTestWindow)) return;
   if (!closeAnsi92Window()) return;
   windows().unload("ujoremhit");
   couplerTestState().testState = kind;
@@ -59,7 +60,7 @@ void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   }
   cw.dataWindow.label3Visible = false;
   auto* data = windows().load<TestDataWindow>("ujoremhit");
-  auto* window = windows().load<CouplerTestWindow>("ujoansi2");
+  auto* window = windows().load<CouplerTestWindow>(ui::kCouplerTestWindow);
   data->showState();
   window->showState();
   window->redrawGraph();

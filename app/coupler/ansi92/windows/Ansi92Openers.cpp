@@ -1,4 +1,5 @@
 #include "coupler/ansi92/windows/Ansi92Openers.h"
+#include "shell/ui/WindowNames.h"
 
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/ansisession/AnsiClientAid.h"
@@ -19,7 +20,7 @@ namespace {
 // Window I and an open FrmAnsi92 leave first, each asking to save a captured
 // test; false when the operator keeps one of them.
 bool closeCouplerTestWindows() {
-  if (!windows().unload("ujoansi2")) return false;
+  if (!windows().unload(ui::kCouplerTestWindow)) return false;
   if (!closeAnsi92Window()) return false;
   windows().unload("ujoremhit");
   return true;
@@ -104,7 +105,7 @@ bool openAnsi92TestWindow() {
   }
 
   auto* data = windows().load<TestDataWindow>("ujoremhit");
-  auto* window = windows().load<FrmAnsi92>("FrmAnsi92");
+  auto* window = windows().load<FrmAnsi92>(ui::kAnsi92Window);
   if (menu.data1.hasCurrent()) cw.dataCliNo = std::to_string(menu.data1.currentCode("CliCode").value_or(0));
   cw.dataAidNo = std::to_string(menu.currentAidCode);
   writeStatusBar2();
@@ -133,7 +134,7 @@ bool openStoredAnsi92Test(std::int64_t aidNumber) {
   cw.dataAidNo = std::to_string(aidNumber);
   cw.dataWindow.label3Visible = false;
   auto* data = windows().load<TestDataWindow>("ujoremhit");
-  auto* window = windows().load<FrmAnsi92>("FrmAnsi92");  // its load opens the stored test
+  auto* window = windows().load<FrmAnsi92>(ui::kAnsi92Window);  // its load opens the stored test
   data->showState();
   window->showState();
   window->redrawGraph();

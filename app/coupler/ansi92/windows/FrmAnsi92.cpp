@@ -1,4 +1,6 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WindowNames.h"
+#include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
 
 #include <QCloseEvent>
@@ -108,40 +110,6 @@ void Form_Load() {
   }
 }
 
-// The curve boxes of the window's model, as the colour window reaches them
-// ("FrmAnsi92" with "chkCurve"); a change shows at once.
-class Ansi92CurveBoxes : public CurveBoxes {
- public:
-  explicit Ansi92CurveBoxes(std::function<void()> changed) : changed_(std::move(changed)) {}
-  int count() const override { return 5; }
-  bool has(int index) const override { return index >= 0 && index < 5; }
-  std::string caption(int index) const override { return box(index).caption; }
-  void setCaption(int index, const std::string& caption) override {
-    box(index).caption = caption;
-    changed_();
-  }
-  bool visible(int index) const override { return box(index).visible; }
-  ColourValue foreColour(int index) const override { return box(index).foreColour; }
-  void setForeColour(int index, ColourValue colour) override {
-    box(index).foreColour = colour;
-    changed_();
-  }
-  std::string tag(int) const override { return {}; }
-
- private:
-  static CurveCheckBox& box(int index) { return ansi92Window().chkCurve.at(static_cast<std::size_t>(index)); }
-  std::function<void()> changed_;
-};
-
-class Ansi92CurveBoxOwner : public CurveBoxOwner {
- public:
-  explicit Ansi92CurveBoxOwner(std::function<void()> changed) : boxes_(std::move(changed)) {}
-  CurveBoxes* curveBoxes(const std::string& arrayName) override { return arrayName == "chkCurve" ? &boxes_ : nullptr; }
-
- private:
-  Ansi92CurveBoxes boxes_;
-};
-
 void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
   int index = 0;
   if (code)
@@ -154,7 +122,7 @@ void selectCode(QComboBox* box, const std::optional<std::int64_t>& code) {
 
 FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   // The shared test-data window prints this window's test while it is open.
-  registerTestWindowPrintView("FrmAnsi92", ansi92PrintView);
+  registerTestWindowPrintView(ui::kAnsi92Window, ansi92PrintView);
   Form_Load();
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
@@ -291,13 +259,13 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   nameControl(help->addAction("Help", QKeySequence("F1"), this, command("help")), "mnuHelp");
 
   TAB_Ansi92();
-  boxOwner_ = std::make_unique<Ansi92CurveBoxOwner>([this] { showState(); });
-  registerCurveBoxOwner("FrmAnsi92", boxOwner_.get());
+  boxOwner_ = std::make_unique<ChkCurveBoxOwner>(
+      kAnsi92Window, []() -> ChkCurveBoxOwner::Boxes& { return ansi92Window().chkCurve; }, [this] { showState(); });
   showState();
   redrawGraph();
 }
 
-FrmAnsi92::~FrmAnsi92() { unregisterCurveBoxOwner("FrmAnsi92", boxOwner_.get()); }
+FrmAnsi92::~FrmAnsi92() = default;
 
 void FrmAnsi92::TAB_Ansi92() {
   std::vector<QWidget*> order{operator_, analyzer_, boxes_["HTType"], boxes_["HDate"], boxes_["HTime"],
@@ -437,10 +405,10 @@ bool FrmAnsi92::exitAnsi92Window() {
   if (!confirmLeave()) return false;
   exiting_ = true;
   windows().unload("ujoremhit");
-  windows().unload("ujoansi2");
+  windows().unload(ui::kCouplerTestWindow);
   hide();
   releaseAnsi92Window();
-  windows().unload("FrmAnsi92");
+  windows().unload(ui::kAnsi92Window);
   return true;
 }
 
@@ -511,8 +479,8 @@ reports::CouplerReportView ansi92PrintView() {
 }
 
 bool closeAnsi92Window() {
-  if (!windows().isLoaded("FrmAnsi92")) return true;
-  return windows().unload("FrmAnsi92");
+  if (!windows().isLoaded(ui::kAnsi92Window)) return true;
+  return windows().unload(ui::kAnsi92Window);
 }
 
 void releaseAnsi92Window() {

@@ -19,12 +19,9 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 
-namespace orvalis {
-class CurveBoxOwner;
-}
-
 namespace orvalis::ui {
 
+class ChkCurveBoxOwner;
 class CouplerGraphPanel;
 class IOGraphWidget;
 
@@ -77,7 +74,7 @@ class FrmAnsi92 : public QMainWindow {
   QLabel* status1_;
   QLabel* status2_;
   bool exiting_ = false;
-  std::unique_ptr<CurveBoxOwner> boxOwner_;
+  std::unique_ptr<ChkCurveBoxOwner> boxOwner_;
 };
 
 // What the coupler reports read of the open ANSI S3.42-1992 test.

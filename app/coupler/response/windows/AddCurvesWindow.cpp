@@ -1,4 +1,5 @@
 #include "coupler/response/windows/AddCurvesWindow.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,7 +12,6 @@
 
 #include "coupler/response/AddCurves.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
-#include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -168,7 +168,8 @@ void AddCurvesWindow::runAddCurvesCommand(const QString& key) {
     c.curveListStart = 0;
     response::AddCurves_DoCurveList1(c, k == "testtype" ? response::kTestView : response::kAidView, 0, 0);
   } else if (k == "search") {
-    showNotInstalled("The record search window");
+    // Modal: a found aid has rebuilt the outline by the time it returns.
+    response::searchAidForCurves();
   } else if (k == "exit") {
     closeAddCurves();
     return;
@@ -186,14 +187,14 @@ void AddCurvesWindow::runAddCurvesCommand(const QString& key) {
 
 void AddCurvesWindow::loadBasket() {
   if (!response::loadBasket(chooser(), response::responseWindow())) return;
-  if (auto* window = dynamic_cast<ResponseCurvesWindow*>(windows().find("ujohit2"))) window->showState();
+  if (auto* window = dynamic_cast<ResponseCurvesWindow*>(windows().find(ui::kResponseCurvesWindow))) window->showState();
   closeAddCurves();
 }
 
 void AddCurvesWindow::closeAddCurves() {
   response::closeAddCurves(chooser());
   hide();
-  windows().unload("Ujoaddcurves");
+  windows().unload(ui::kAddCurvesWindow);
 }
 
 }  // namespace orvalis::ui

@@ -1,4 +1,5 @@
 #include "coupler/windows/HeaderChoiceBoxes.h"
+#include "shell/ui/WindowNames.h"
 #include "shell/graph/QtGraphColour.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "coupler/TestHeaderChoices.h"
@@ -343,14 +344,14 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   rw().attachedCanvas = &graph_->canvas();
   boxOwner_ = std::make_unique<response::ResponseCurveBoxOwner>(
       rw(), [this] { showState(); }, [this] { return tabs_->currentIndex(); });
-  registerCurveBoxOwner("ujohit2", boxOwner_.get());
+  registerCurveBoxOwner(ui::kResponseCurvesWindow, boxOwner_.get());
   resize(1000, 640);
 }
 
 ResponseCurvesWindow::~ResponseCurvesWindow() {
   liveTimer_->stop();
   live_.reset();
-  unregisterCurveBoxOwner("ujohit2", boxOwner_.get());
+  unregisterCurveBoxOwner(ui::kResponseCurvesWindow, boxOwner_.get());
   if (rw().attachedCanvas == &graph_->canvas()) rw().attachedCanvas = nullptr;
 }
 
@@ -456,7 +457,7 @@ void ResponseCurvesWindow::RunToolBar(const QString& key) {
 }
 
 void ResponseCurvesWindow::openAddCurves() {
-  if (QWidget* chooser = windows().show("Ujoaddcurves")) chooser->raise();
+  if (QWidget* chooser = windows().show(ui::kAddCurvesWindow)) chooser->raise();
 }
 
 void ResponseCurvesWindow::showSlotParameters() {
@@ -494,8 +495,8 @@ bool ResponseCurvesWindow::singleTstExit() {
   }
   exiting_ = true;
   hide();
-  windows().unload("Ujoaddcurves");
-  windows().unload("ujohit2");
+  windows().unload(ui::kAddCurvesWindow);
+  windows().unload(ui::kResponseCurvesWindow);
   return true;
 }
 
@@ -509,7 +510,7 @@ void ResponseCurvesWindow::closeEvent(QCloseEvent* event) {
     return event->ignore();
   }
   exiting_ = true;
-  windows().unload("Ujoaddcurves");
+  windows().unload(ui::kAddCurvesWindow);
   event->accept();
 }
 

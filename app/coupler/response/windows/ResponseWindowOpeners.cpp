@@ -1,4 +1,5 @@
 #include "coupler/response/windows/ResponseWindowOpeners.h"
+#include "shell/ui/WindowNames.h"
 
 #include "coupler/response/ResponseSaver.h"
 #include "coupler/response/ResponseTest.h"
@@ -16,7 +17,7 @@ namespace {
 
 // The window may hold curves nobody stored: the operator decides first.
 bool mayReplaceWindowTest() {
-  auto* window = dynamic_cast<ResponseCurvesWindow*>(windows().find("ujohit2"));
+  auto* window = dynamic_cast<ResponseCurvesWindow*>(windows().find(ui::kResponseCurvesWindow));
   if (!window) return true;
   window->takeEdits();
   response::ResponseTest& w = response::responseWindow();
@@ -32,7 +33,7 @@ bool mayReplaceWindowTest() {
 }
 
 ResponseCurvesWindow* showWindow(const char* caption) {
-  auto* window = windows().load<ResponseCurvesWindow>("ujohit2");
+  auto* window = windows().load<ResponseCurvesWindow>(ui::kResponseCurvesWindow);
   if (!window) return nullptr;
   response::responseWindow().caption = caption;
   window->redraw();
@@ -73,9 +74,9 @@ ResponseCurvesWindow* openStoredResponseTest(std::int32_t kind, std::int64_t tes
 }
 
 void registerResponseWindows() {
-  if (!windows().hasFactory("ujohit2")) windows().registerFactory("ujohit2", [] { return new ResponseCurvesWindow; });
-  if (!windows().hasFactory("Ujoaddcurves"))
-    windows().registerFactory("Ujoaddcurves", [] { return new AddCurvesWindow; });
+  if (!windows().hasFactory(ui::kResponseCurvesWindow)) windows().registerFactory(ui::kResponseCurvesWindow, [] { return new ResponseCurvesWindow; });
+  if (!windows().hasFactory(ui::kAddCurvesWindow))
+    windows().registerFactory(ui::kAddCurvesWindow, [] { return new AddCurvesWindow; });
 }
 
 }  // namespace orvalis::ui

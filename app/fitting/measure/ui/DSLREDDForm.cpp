@@ -1,4 +1,5 @@
 #include "DSLREDDForm.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -162,7 +163,7 @@ void DSLREDDForm::closeEvent(QCloseEvent* event) {
   }
   reddWindow().yield = nullptr;
   event->accept();
-  if (QWidget* fitting = windows().find("DSLTestFrm")) fitting->raise();
+  if (QWidget* fitting = windows().find(ui::kFittingWindow)) fitting->raise();
 }
 
 void registerReddWindow() {

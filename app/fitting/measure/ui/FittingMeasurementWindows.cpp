@@ -1,4 +1,5 @@
 #include "FittingMeasurementWindows.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -75,7 +76,7 @@ class RunCloseGuard : public QObject {
 };
 
 void runOnWindow(bool nal) {
-  QPointer<QWidget> window = windows().find(QStringLiteral("DSLTestFrm"));
+  QPointer<QWidget> window = windows().find(ui::kFittingWindow);
   measure::FittingMeasurementState& s = measure::fittingMeasurement();
   // A click during a run only presses STOP.
   if (s.running) {

@@ -1,4 +1,5 @@
 #include "FrmRECD.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -210,7 +211,7 @@ void FrmRECD::closeEvent(QCloseEvent* event) {
   recdWindow().applyCompactLayout = nullptr;
   recdWindow().yield = nullptr;
   event->accept();
-  if (QWidget* fitting = windows().find("DSLTestFrm")) fitting->raise();
+  if (QWidget* fitting = windows().find(ui::kFittingWindow)) fitting->raise();
 }
 
 void registerRecdWindow() {

@@ -1,4 +1,5 @@
 #include "MeasREQ9KFrm.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -153,7 +154,7 @@ frmSDI::frmSDI(QWidget* parent) : QDialog(parent) {
 }
 
 void showMeasREQ9KFrm() {
-  measREQ9KFrm window(windows().find("DSLTestFrm"));
+  measREQ9KFrm window(windows().find(ui::kFittingWindow));
   window.exec();
 }
 

@@ -113,9 +113,14 @@ ESonSrch* searchOnCurrentDatabase(int searchKind, int openedBy) {
 }
 }  // namespace
 
-void openRecordSearchModal() {
+void openRecordSearch(bool modal) {
   const auto& state = office::officeState();
-  if (auto* search = searchOnCurrentDatabase(state.searchKind, state.openedBy)) search->exec();
+  auto* search = searchOnCurrentDatabase(state.searchKind, state.openedBy);
+  if (!search) return;
+  if (modal)
+    search->exec();
+  else
+    show(search);
 }
 
 void openRecordSearchFor(int searchKind, int openedBy) {

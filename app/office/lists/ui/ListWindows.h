@@ -24,8 +24,9 @@ office::lists::RecordsList* liveRecordsList();
 void registerOfficeListWindows();
 
 // The record search for another opener (the kind and opener as set in
-// the office state), shown modal; the sort editor for the test menu's tab.
-void openRecordSearchModal();
+// the office state), shown modal or modeless as that opener shows it; the
+// sort editor for the test menu's tab.
+void openRecordSearch(bool modal);
 // The record search set up for a kind and opener on the current database
 // and shown application-modal without waiting (the attach searches of the
 // aid windows).

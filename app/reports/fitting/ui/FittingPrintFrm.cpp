@@ -1,4 +1,5 @@
 #include "reports/fitting/ui/FittingPrintFrm.h"
+#include "shell/ui/WindowNames.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -177,7 +178,7 @@ FittingPrintFrm* openFittingPrintDialog(bool nal) {
   } else if (dialog) {
     dialog->reopen();
   } else {
-    dialog = new FittingPrintFrm(kind, windows().find("DSLTestFrm"));
+    dialog = new FittingPrintFrm(kind, windows().find(ui::kFittingWindow));
     windows().adopt(name, dialog);
   }
   dialog->show();
