@@ -21,6 +21,12 @@ void WindowRegistry::removeFactory(const QString& name) { factories_.remove(name
 
 bool WindowRegistry::hasFactory(const QString& name) const { return factories_.contains(name); }
 
+QStringList WindowRegistry::factoryNames() const {
+  QStringList names = factories_.keys();
+  names.sort();
+  return names;
+}
+
 QWidget* WindowRegistry::find(const QString& name) const {
   auto it = windows_.constFind(name);
   if (it == windows_.constEnd()) return nullptr;

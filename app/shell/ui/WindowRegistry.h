@@ -28,6 +28,8 @@ class WindowRegistry : public QObject {
   void registerFactory(const QString& name, Factory factory);
   void removeFactory(const QString& name);
   bool hasFactory(const QString& name) const;
+  // The names of every window with a factory, sorted.
+  QStringList factoryNames() const;
 
   // The loaded window, or a new one from its factory; nullptr when the
   // window is not loaded and has no factory.
