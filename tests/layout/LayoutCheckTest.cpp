@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolBar>
+#include <QAction>
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -27,6 +29,8 @@
 #include "fitting/measure/ui/MeasREQ9KFrm.h"
 #include "fitting/ui/DSLOpenTest.h"
 #include "fitting/ui/DSLTestFrm.h"
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
@@ -61,6 +65,9 @@ class LayoutCheckTest : public orvalis::testing::ShellWindowsTest {
     setLayoutScreenArea(kScreen);
     registerProgramWindows();
     registerExitResets();
+    // The database manager registers its two import windows when it loads.
+    registerImportWindows();
+    registerMergeImportWindow();
     ASSERT_TRUE(startProgram());
     settle();
   }
@@ -97,7 +104,7 @@ std::vector<Opener> windowsLoadedByClass() {
       {"CPanelMDI", [] { return windows().load<CPanelMDI>("CPanelMDI"); }},
       {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }},
       {"AnsiSettingsForm", [] { return windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName); }},
-      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>(CouplerDirectionalForm::kWindowName); }},
+      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>("CouplerDirectionalForm"); }},
       {"AudOpenTest", [] { return windows().load<AudOpenTest>("AudOpenTest"); }},
       {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }},
       {"DSLOpenTest", [] { return windows().load<DSLOpenTest>("DSLOpenTest"); }},
@@ -142,6 +149,7 @@ TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) 
     window->show();
     settle();
     ++opened;
+    if (std::getenv("ORVALIS_LAYOUT_LIST")) std::printf("%s %dx%d\n", name.c_str(), window->width(), window->height());
     for (const std::string& offence : orvalis::testing::layoutOffences(QString::fromStdString(name), window, kScreen))
       offences.push_back(offence);
     windows().unloadAll();
@@ -159,12 +167,13 @@ TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
   struct Case {
     const char* name;
     std::function<QWidget*()> open;
+    std::vector<const char*> commands;  // seen in the first view
   };
   const Case cases[] = {
-      {"ujoansi2", [] { return windows().load<CouplerTestWindow>("ujoansi2"); }},
-      {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }},
-      {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }},
-      {"ImportDBFrm", [] { return windows().load("ImportDBFrm"); }},
+      {"ujoansi2", [] { return windows().load<CouplerTestWindow>("ujoansi2"); }, {"SSCommand3", "SSCommand4"}},
+      {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }, {}},
+      {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }, {"ansiGetButton", "ansiRunButton"}},
+      {"ImportDBFrm", [] { return windows().load("ImportDBFrm"); }, {"ImpCmd", "exitCmd"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,6 +186,16 @@ TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
     // Centred: as much room on the left as on the right, above as below.
     EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
     EXPECT_LE(std::abs(frame.top() - (kScreen.height() - frame.bottom() - 1)), 1);
+    for (const char* command : c.commands) {
+      QWidget* control = findControl<QWidget>(window, command);
+      if (!control)  // a button of the tool bar
+        if (auto* action = findControl<QAction>(window, command))
+          for (QToolBar* bar : window->findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(action)) control = button;
+      ASSERT_NE(control, nullptr) << command;
+      const QRect seen = control->visibleRegion().boundingRect();
+      EXPECT_EQ(seen.size(), control->size()) << command << " is not whole in the first view";
+    }
     saveScreenshot(window, c.name);
     windows().unloadAll();
     settle();

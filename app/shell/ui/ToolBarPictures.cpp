@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <utility>
@@ -149,6 +150,13 @@ void giveToolBarPictures(QWidget* window) {
       if (action->isSeparator() || !action->icon().isNull()) continue;
       const QString key = action->objectName().isEmpty() ? action->text() : action->objectName();
       action->setIcon(toolBarPicture(key));
+      // A caption of words ("Get Test") stays beside its picture; a bare key
+      // word ("movefirst") is no caption, and the picture with its tip stands
+      // alone.
+      auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+      const QString caption = action->text();
+      if (button && !caption.isEmpty() && keyWord(caption) != caption)
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -114,22 +115,40 @@ void growChildren(QWidget* parent) {
     if (placedByHand(child) && child->isVisibleTo(parent)) placed.push_back(child);
   std::sort(placed.begin(), placed.end(),
             [](const QWidget* a, const QWidget* b) { return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y()); });
+  // Controls of one column (one left edge, one width: a column of captions)
+  // grow together, so the boxes beside them stay in line.
+  std::vector<std::vector<QWidget*>> columns;
+  for (QWidget* child : placed) {
+    auto same = std::find_if(columns.begin(), columns.end(), [child](const std::vector<QWidget*>& column) {
+      return column.front()->x() == child->x() && column.front()->width() == child->width();
+    });
+    if (same == columns.end()) columns.push_back({child});
+    else same->push_back(child);
+  }
+  for (const std::vector<QWidget*>& column : columns) {
+    const int left = column.front()->x(), width = column.front()->width();
+    int dx = 0;
+    for (QWidget* child : column) dx = std::max(dx, needOf(child).width() - width);
+    if (dx <= 0) continue;
+    for (QWidget* other : placed) {
+      if (std::find(column.begin(), column.end(), other) != column.end() || other->x() < left + width - 2) continue;
+      const bool besideOne = std::any_of(column.begin(), column.end(), [other](const QWidget* child) {
+        return overlapsRows(other->geometry(), child->geometry());
+      });
+      if (besideOne) other->move(other->x() + dx, other->y());
+    }
+    for (QWidget* child : column) {
+      child->setMaximumWidth(std::max(child->maximumWidth(), width + dx));
+      child->resize(width + dx, child->height());
+    }
+  }
   for (QWidget* child : placed) {
     const QSize need = needOf(child);
     const QRect before = child->geometry();
-    const int dx = need.width() - before.width();
-    if (dx > 0) {
-      for (QWidget* other : placed)
-        if (other != child && other->x() >= before.right() - 2 && overlapsRows(other->geometry(), before))
-          other->move(other->x() + dx, other->y());
-      child->setMaximumWidth(std::max(child->maximumWidth(), before.width() + dx));
-      child->resize(before.width() + dx, child->height());
-    }
     const int dy = need.height() - before.height();
     if (dy > 0) {
-      const QRect wide = child->geometry();
       for (QWidget* other : placed)
-        if (other != child && other->y() >= before.bottom() - 2 && overlapsColumns(other->geometry(), wide))
+        if (other != child && other->y() >= before.bottom() - 2 && overlapsColumns(other->geometry(), before))
           other->move(other->x(), other->y() + dy);
       child->setMaximumHeight(std::max(child->maximumHeight(), before.height() + dy));
       child->resize(child->width(), before.height() + dy);
@@ -162,6 +181,20 @@ void widenHeaders(QWidget* window) {
       if (header->sectionSize(i) < need && header->sectionResizeMode(i) != QHeaderView::Stretch)
         header->resizeSection(i, need);
     }
+  }
+}
+
+// A text box in a layout with a stated length is given room for what it
+// holds (up to twenty characters), so a squeezed layout does not leave it a
+// sliver.
+void widenTextBoxes(QWidget* window) {
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (placedByHand(box) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()) ||
+        qobject_cast<QComboBox*>(box->parentWidget()) || box->maxLength() >= 32767)
+      continue;
+    const int characters = std::clamp(box->maxLength(), 4, 20);
+    const int need = box->fontMetrics().averageCharWidth() * characters + 8;
+    if (box->minimumWidth() < need && box->maximumWidth() >= need) box->setMinimumWidth(need);
   }
 }
 
@@ -302,6 +335,7 @@ QSize textNeed(const QWidget* control) {
 void growControlsToText(QWidget* window) {
   if (!window) return;
   widenHeaders(window);
+  widenTextBoxes(window);
   growChildren(window);
   // A window of hand-placed controls grows to hold them.
   if (!window->layout() && !qobject_cast<QMainWindow*>(window)) {
