@@ -23,22 +23,13 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
   // sit on the grid lines they name, placed from the graph's own scale.
   auto* levelStrip = new QWidget(this);
   auto* frequencyStrip = new QWidget(this);
-  levels_ = new GraphAxisLabels(graph_, levelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
-    const double value = model_.vsbGraph.value - 60 + 10 * i;
-    if (const auto at = graph_->pixelOf(0, value)) return at->y();
-    return scalePosition(value, model_.vsbGraph.value, model_.vsbGraph.value - 60, graph_->height());
-  });
+  levels_ = curveGraphLevelCaptions(graph_, levelStrip, [this] { return double(model_.vsbGraph.value); });
   for (int i = 0; i <= 6; ++i) {
     lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel(this), "LblY", i);
     levels_->add(lblY_[static_cast<std::size_t>(i)]);
   }
   // The six frequencies of the graph's vertical lines, in kHz.
-  static constexpr double kFrequencies[6] = {250, 500, 1000, 2000, 4000, 8000};
-  frequencies_ = new GraphAxisLabels(graph_, frequencyStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
-    const double x = ansiGridX(kFrequencies[i]);
-    if (const auto at = graph_->pixelOf(x, 0)) return at->x();
-    return scalePosition(x, 0, kAnsiGraphWidth, graph_->width());
-  });
+  frequencies_ = curveGraphFrequencyCaptions(graph_, frequencyStrip, {250, 500, 1000, 2000, 4000, 8000}, kAnsiGraphWidth);
   const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
   for (int i = 0; i < 6; ++i) frequencies_->add(nameControl(new QLabel(kHz[i], this), "LblX", i));
   // The scroll bar's upper end is the highest top (its Min): positions count
@@ -49,7 +40,7 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
   grid->addWidget(levelStrip, 0, 0);
   grid->addWidget(graph_, 0, 1);
   grid->addWidget(vsbGraph_, 0, 2);
-  grid->addWidget(frequencyStrip, 1, 1);
+  grid->addWidget(frequencyStrip, 1, 1, 1, 2);  // room for the last caption past the edge
   auto* boxes = new QVBoxLayout();
   for (int i = 0; i < 5; ++i) {
     QCheckBox* box = nameControl(new QCheckBox(this), "chkCurve", i);

@@ -4,6 +4,10 @@
 #include <QEvent>
 #include <QLabel>
 #include <QWidget>
+#include <cstdint>
+
+#include "shell/FrequencyAxis.h"
+#include "shell/graph/CurveGraphWidget.h"
 #include <algorithm>
 #include <cmath>
 
@@ -35,8 +39,10 @@ void GraphAxisLabels::place() {
   for (QLabel* l : labels_) least = std::max(least, axis_ == Qt::Vertical ? l->sizeHint().width() : l->sizeHint().height());
   if (axis_ == Qt::Vertical && least + 2 > strip_->minimumWidth()) strip_->setMinimumWidth(least + 2);
   if (axis_ == Qt::Horizontal && least > strip_->minimumHeight()) strip_->setMinimumHeight(least);
-  // The graph's origin in the strip's coordinates (both sit in one window).
+  // The graph's origin in the strip's coordinates; until both sit in one
+  // window there is nowhere to place them.
   QWidget* window = graph_->window();
+  if (strip_->window() != window) return;
   const QPoint graphOrigin = strip_->mapFrom(window, graph_->mapTo(window, QPoint(0, 0)));
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     QLabel* label = labels_[i];
@@ -65,6 +71,26 @@ bool GraphAxisLabels::eventFilter(QObject* watched, QEvent* event) {
       break;
   }
   return QObject::eventFilter(watched, event);
+}
+
+GraphAxisLabels* curveGraphLevelCaptions(CurveGraphWidget* graph, QWidget* strip, std::function<double()> top) {
+  return new GraphAxisLabels(graph, strip, Qt::Vertical, [graph, top](int i) -> std::optional<double> {
+    const double level = top() - 60 + 10 * i;
+    if (const auto at = graph->pixelOf(0, level)) return at->y();
+    return scalePosition(level, top(), top() - 60, graph->height());
+  });
+}
+
+GraphAxisLabels* curveGraphFrequencyCaptions(CurveGraphWidget* graph, QWidget* strip, std::vector<double> frequencies,
+                                             int width) {
+  return new GraphAxisLabels(graph, strip, Qt::Horizontal, [graph, frequencies, width](int i) -> std::optional<double> {
+    if (i < 0 || i >= static_cast<int>(frequencies.size())) return std::nullopt;
+    const double x = xFromFreqLog200_8000(static_cast<std::int16_t>(width),
+                                          static_cast<std::int16_t>(frequencies[static_cast<std::size_t>(i)]))
+                         .value_or(0);
+    if (const auto at = graph->pixelOf(x, 0)) return at->x();
+    return scalePosition(x, 0, width, graph->width());
+  });
 }
 
 }  // namespace orvalis::ui

@@ -46,4 +46,13 @@ class GraphAxisLabels : public QObject {
   std::vector<QLabel*> labels_;
 };
 
+class CurveGraphWidget;
+
+// The captions of the shared curve graph (a window 60 dB high whose top is
+// `top()`, frequencies on the 200 to 8000 Hz axis of a graph `width` units
+// wide), placed from the scale the graph was last drawn with.
+GraphAxisLabels* curveGraphLevelCaptions(CurveGraphWidget* graph, QWidget* strip, std::function<double()> top);
+GraphAxisLabels* curveGraphFrequencyCaptions(CurveGraphWidget* graph, QWidget* strip, std::vector<double> frequencies,
+                                             int width);
+
 }  // namespace orvalis::ui
