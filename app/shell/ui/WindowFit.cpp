@@ -223,6 +223,10 @@ void scrollBody(QWidget* window) {
     scroll->setParent(main);
     scroll->setWidget(central);
     main->setCentralWidget(scroll);
+    // Shown at once, not when the layout's queued show comes round: the
+    // window is on its way to the screen now.
+    central->show();
+    scroll->show();
     return;
   }
   if (bodyScroll(window)) return;
@@ -259,6 +263,8 @@ void scrollBody(QWidget* window) {
   QScrollArea* scroll = newBodyScroll();
   scroll->setWidget(body);
   outer->addWidget(scroll);
+  body->show();
+  scroll->show();
 }
 
 bool fitsIn(const QSize& size, const QRect& area) {
