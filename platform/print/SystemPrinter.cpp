@@ -11,6 +11,12 @@ bool SystemPrinter::isInstalled() {
   return !QPrinterInfo::availablePrinters().isEmpty();
 }
 
+std::string SystemPrinter::defaultPrinterName() {
+  QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
+  if (chosen.isNull() && !QPrinterInfo::availablePrinters().isEmpty()) chosen = QPrinterInfo::availablePrinters().front();
+  return chosen.isNull() ? std::string() : chosen.printerName().toStdString();
+}
+
 SystemPrinter::SystemPrinter(std::string documentName) {
   QPrinterInfo chosen = QPrinterInfo::defaultPrinter();
   if (chosen.isNull() && !QPrinterInfo::availablePrinters().isEmpty()) chosen = QPrinterInfo::availablePrinters().front();

@@ -14,6 +14,9 @@ class SystemPrinter : public QtPagePrinter {
  public:
   // True when the desktop has a default printer (or any printer at all).
   static bool isInstalled();
+  // The name of the printer reports go to: the default printer, else the
+  // first one; "" when there is none.
+  static std::string defaultPrinterName();
 
   // Needs a QGuiApplication. `documentName` is the job's name in the queue.
   explicit SystemPrinter(std::string documentName = "Report");

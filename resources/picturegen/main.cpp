@@ -1,7 +1,8 @@
 // Draws every picture and cursor file the program loads from its pictures
-// folder: audiogram symbols, curve numbers, curve labels and the audiogram
-// cross-hair. Glyphs are drawn from strokes, so the result is the same on every
-// machine. Usage: orvalis_picturegen <output folder>
+// folder: audiogram symbols, curve numbers, curve labels, the audiogram
+// cross-hair and the tool bar pictures for desktops without an icon theme.
+// Glyphs are drawn from strokes, so the result is the same on every machine.
+// Usage: orvalis_picturegen <output folder>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "GifWriter.h"
+#include "ToolBarIcons.h"
 
 namespace {
 
@@ -289,6 +291,10 @@ int main(int argc, char** argv) {
   if (!writeCrossCursor(cursor) || !readsBack(cursor, QSize(32, 32))) {
     std::fprintf(stderr, "cursor H_CROSS.cur could not be written\n");
     ++failures;
+  }
+  if (const int missing = orvalis::picturegen::writeToolBarIcons(QDir(folder.filePath("toolbar")))) {
+    std::fprintf(stderr, "%d tool bar pictures could not be written\n", missing);
+    failures += missing;
   }
   return failures == 0 ? 0 : 1;
 }

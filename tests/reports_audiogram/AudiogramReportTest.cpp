@@ -85,6 +85,32 @@ TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
   ASSERT_NE(text("Dr. Who"), nullptr);
 }
 
+// "Amplitude (dB)" and the speech heading are printed clear of the frame, the
+// numbers and the box they stood over, on both paper sizes.
+class AudiogramCaptionsTest : public AudiogramReportTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AudiogramCaptionsTest, AxisCaptionAndSpeechHeadingStandClearOfWhatIsAroundThem) {
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(GetParam());
+  print();
+  const auto& fr = audiogramReportFrames();
+  const Op* amplitude = text("Amplitude (dB)");
+  ASSERT_NE(amplitude, nullptr);
+  printer.setFont(amplitude->font);
+  EXPECT_LE(amplitude->y1 + printer.textHeight("Amplitude (dB)"), fr.right.top - 1);
+
+  const Op* heading = text("Speech Discrimination and Word Recognition");
+  ASSERT_NE(heading, nullptr);
+  const double boxTop = audiogramReportFields().pageScaleHeight / 20.0 + 1000.0;
+  printer.setFont(heading->font);
+  EXPECT_LE(heading->y1 + printer.textHeight("Speech Discrimination and Word Recognition"), boxTop);
+  const Op* number = text(print::asPrintedNumber("125"));
+  ASSERT_NE(number, nullptr);
+  printer.setFont(number->font);
+  EXPECT_GE(heading->y1, number->y1 + printer.textHeight("125"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, AudiogramCaptionsTest, ::testing::Values(1, 9));
+
 TEST_F(AudiogramReportTest, A4PageIsFifteenHundredHigh) {
   reportHeaderGlobals().paperSizeCode = 9;
   print();

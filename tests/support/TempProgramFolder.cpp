@@ -31,8 +31,10 @@ TempProgramFolder::~TempProgramFolder() {
 }
 
 fs::path buildDir() {
+  // Run by hand, a test binary still writes under its own build folder,
+  // never into the folder it was started from (the source tree among them).
   const char* dir = std::getenv("ORVALIS_BUILD_DIR");
-  return dir ? fs::path(dir) : fs::current_path().parent_path();
+  return dir ? fs::path(dir) : fs::path(ORVALIS_TEST_BUILD_DIR);
 }
 
 fs::path sourceDir() {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 
+#include <algorithm>
+
 #include "audiometry/AudiometryState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -73,7 +75,9 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
   p.setForeColor(print::kBlack);
   setSize(p, 7, false);
   if (right) {
-    textLineAt(p, fr.left, fr.top - 18, "Amplitude (dB)");
+    // Wholly above the frame, so that it crosses neither the frame's top
+    // edge nor the level number printed there.
+    textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
     textLineAt(p, fr.right + 80, fr.bottom + 40, "Frequency (Hz)");
   }
   setSize(p, 9, false);
@@ -114,7 +118,11 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
     const double top = sh / 20.0 + 1000.0;
     const double bottom = sh - sh / 40.0;
     setSize(p, 9, false);
-    textLineAt(p, left + 10, top - 30, "Speech Discrimination and Word Recognition");
+    // The heading sits just above the area's box, clear of its top edge;
+    // never higher than the frequency numbers under the ear frames allow.
+    const char* heading = "Speech Discrimination and Word Recognition";
+    const double numbersBottom = frames.right.bottom + 15 + p.textHeight("0");
+    textLineAt(p, left + 10, std::max(numbersBottom + 2, top - 4 - p.textHeight(heading)), heading);
     setSize(p, 8, false);
     p.box(left, top, right, bottom);
     const double midX = left + (right - left) / 2.0;

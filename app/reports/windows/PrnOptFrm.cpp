@@ -11,6 +11,7 @@
 
 #include "coupler/response/ResponseTest.h"
 #include "reports/windows/HeaderFrm.h"
+#include "shell/report/ReportPrinterChoice.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -75,7 +76,7 @@ PrnOptFrm::PrnOptFrm(std::int32_t testState, std::optional<reports::CouplerRepor
   buttons->addWidget(exit);
   layout->addLayout(buttons);
   auto* note = nameControl(
-      new QLabel("Orvalis will print to windows default printer . To change the printer please use Windows Settings."),
+      new QLabel(QString::fromStdString(defaultPrinterNote(false))),
       "Label8");
   note->setWordWrap(true);
   layout->addWidget(note);

@@ -11,32 +11,36 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphAxisLabels.h"
 
 namespace orvalis::ui {
 
 CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& tables, QWidget* parent)
     : QWidget(parent), model_(model), tables_(tables) {
   auto* grid = new QGridLayout(this);
-  auto* labels = new QVBoxLayout();
-  for (int i = 6; i >= 0; --i) {
-    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel(this), "LblY", i);
-    labels->addWidget(lblY_[static_cast<std::size_t>(i)]);
-  }
   graph_ = new CurveGraphWidget(this);
+  // The level captions beside the graph and the frequency captions under it
+  // sit on the grid lines they name, placed from the graph's own scale.
+  auto* levelStrip = new QWidget(this);
+  auto* frequencyStrip = new QWidget(this);
+  levels_ = curveGraphLevelCaptions(graph_, levelStrip, [this] { return double(model_.vsbGraph.value); });
+  for (int i = 0; i <= 6; ++i) {
+    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel(this), "LblY", i);
+    levels_->add(lblY_[static_cast<std::size_t>(i)]);
+  }
+  // The six frequencies of the graph's vertical lines, in kHz.
+  frequencies_ = curveGraphFrequencyCaptions(graph_, frequencyStrip, {250, 500, 1000, 2000, 4000, 8000}, kAnsiGraphWidth);
+  const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
+  for (int i = 0; i < 6; ++i) frequencies_->add(nameControl(new QLabel(kHz[i], this), "LblX", i));
   // The scroll bar's upper end is the highest top (its Min): positions count
   // down from there.
   vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical, this), "vsbGraph");
-  grid->addLayout(labels, 0, 0);
+  grid->setHorizontalSpacing(2);
+  grid->setVerticalSpacing(0);
+  grid->addWidget(levelStrip, 0, 0);
   grid->addWidget(graph_, 0, 1);
   grid->addWidget(vsbGraph_, 0, 2);
-  // The six frequencies of the graph's vertical lines, in kHz.
-  auto* frequencies = new QHBoxLayout();
-  const char* kHz[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
-  for (int i = 0; i < 6; ++i) {
-    frequencies->addWidget(nameControl(new QLabel(kHz[i], this), "LblX", i));
-    if (i < 5) frequencies->addStretch(1);
-  }
-  grid->addLayout(frequencies, 1, 1);
+  grid->addWidget(frequencyStrip, 1, 1, 1, 2);  // room for the last caption past the edge
   auto* boxes = new QVBoxLayout();
   for (int i = 0; i < 5; ++i) {
     QCheckBox* box = nameControl(new QCheckBox(this), "chkCurve", i);
@@ -64,6 +68,8 @@ void CouplerGraphPanel::showModel() {
   vsbGraph_->setValue(positionFromTop(bar.value));
   vsbGraph_->setEnabled(bar.enabled);
   for (int i = 0; i < 7; ++i) lblY_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(model_.lblY[static_cast<std::size_t>(i)]));
+  levels_->place();
+  frequencies_->place();
   for (int i = 0; i < 5; ++i) {
     const CurveCheckBox& m = model_.chkCurve[static_cast<std::size_t>(i)];
     QCheckBox* box = chkCurve_[static_cast<std::size_t>(i)];

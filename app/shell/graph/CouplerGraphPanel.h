@@ -20,6 +20,7 @@ class QScrollBar;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class GraphAxisLabels;
 
 class CouplerGraphPanel : public QWidget {
   Q_OBJECT
@@ -48,6 +49,8 @@ class CouplerGraphPanel : public QWidget {
   const CurveTables& tables_;
   CurveGraphWidget* graph_;
   QScrollBar* vsbGraph_;
+  GraphAxisLabels* levels_ = nullptr;
+  GraphAxisLabels* frequencies_ = nullptr;
   std::array<QLabel*, 7> lblY_{};
   std::array<QCheckBox*, 5> chkCurve_{};
   int shownBoxes_ = 5;

@@ -14,7 +14,7 @@ namespace orvalis {
 
 namespace {
 
-constexpr int ansiGraphWidth = 799;
+constexpr int ansiGraphWidth = kAnsiGraphWidth;
 constexpr int responseGraphWidth = 800;
 
 bool captionMarksNoCurve(const std::string& caption) { return !caption.empty() && caption.front() == ' '; }
@@ -154,6 +154,10 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
     messageBox(std::to_string(e.number()) + ". " + e.what(), BoxButtons::OK);
     return false;
   }
+}
+
+double ansiGridX(double frequency) {
+  return xFromFreqLog200_8000(static_cast<std::int16_t>(ansiGraphWidth), static_cast<std::int16_t>(frequency)).value_or(0);
 }
 
 void drawAnsiGraph(GraphCanvas& canvas, const CurveTables& tables, const AnsiGraphModel& window) {

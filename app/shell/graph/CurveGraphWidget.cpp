@@ -1,5 +1,6 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/QtGraphColour.h"
+#include "shell/graph/GraphAxisLabels.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -37,15 +38,24 @@ void CurveGraphWidget::WidgetCanvas::text(const std::string& text, double x, dou
   owner_.update();
 }
 
+namespace {
+QPointF mapToWidget(double left, double top, double right, double bottom, QSizeF size, double x, double y) {
+  return QPointF(scalePosition(x, left, right, size.width()), scalePosition(y, top, bottom, size.height()));
+}
+}  // namespace
+
+std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
+  std::optional<QPointF> at;
+  for (const GraphOp& op : canvas_.sinceLastClear())
+    if (op.kind == GraphOp::Kind::Scale) at = mapToWidget(op.x1, op.y1, op.x2, op.y2, size(), x, y);
+  return at;
+}
+
 void CurveGraphWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
   double left = 0, top = 0, right = 1, bottom = 1;
-  auto map = [&](double x, double y) {
-    const double w = right - left == 0 ? 1 : right - left;
-    const double h = bottom - top == 0 ? 1 : bottom - top;
-    return QPointF((x - left) / w * width(), (y - top) / h * height());
-  };
+  auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, size(), x, y); };
   for (const GraphOp& op : canvas_.sinceLastClear()) {
     switch (op.kind) {
       case GraphOp::Kind::Clear:

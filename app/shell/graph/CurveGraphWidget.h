@@ -4,7 +4,9 @@
 // size, whenever Qt asks.
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
+#include <optional>
 
 #include "shell/graph/GraphCanvas.h"
 
@@ -21,6 +23,11 @@ class CurveGraphWidget : public QWidget {
   std::vector<GraphOp> currentOps() const { return canvas_.sinceLastClear(); }
 
   QSize sizeHint() const override { return {800, 320}; }
+
+  // Where a point of the graph's user scale lies on the widget, as it is
+  // painted; nothing before the graph has been given a scale. Axis captions
+  // are placed by it, so they sit on the grid lines painted by it.
+  std::optional<QPointF> pixelOf(double x, double y) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

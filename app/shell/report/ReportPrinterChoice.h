@@ -15,4 +15,11 @@ namespace orvalis {
 // installed and the Reports folder cannot be made.
 std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter = true);
 
+// The print windows' note on where reports go, naming this desktop's default
+// printer and its printer settings (the windows' own texts named another
+// platform's). `automatic` gives the fitting print windows' wording.
+std::string printerNote(bool automatic, const std::string& printerName);
+// The same for the printer in force. Needs a QGuiApplication.
+std::string defaultPrinterNote(bool automatic);
+
 }  // namespace orvalis

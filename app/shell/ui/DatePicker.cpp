@@ -3,7 +3,9 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include "shell/Clock.h"
 
@@ -16,6 +18,17 @@ QString qtDatePattern(const QString& pickerPattern) {
   QString pattern = pickerPattern;
   pattern.replace(QRegularExpression("(?<!y)yyy(?!y)"), "yyyy");
   return pattern;
+}
+
+QDate typedDate(const QString& text, const QString& pickerPattern) {
+  const QString trimmed = text.trimmed();
+  const QString strict = qtDatePattern(pickerPattern);
+  QDate date = QDate::fromString(trimmed, strict);
+  if (date.isValid()) return date;
+  QString lenient = strict;
+  lenient.replace(QRegularExpression("(?<!M)MM(?!M)"), "M");
+  lenient.replace(QRegularExpression("(?<!d)dd(?!d)"), "d");
+  return QDate::fromString(trimmed, lenient);
 }
 
 DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(this)), edit_(new QDateEdit(this)) {
@@ -87,7 +100,60 @@ void DatePicker::takeToday() {
   setting_ = was;
 }
 
+void DatePicker::showTyped() {
+  if (QLineEdit* line = edit_->findChild<QLineEdit*>()) {
+    // The date box must not read the half-typed text as a date of its own.
+    const QSignalBlocker quiet(line);
+    line->setText(typed_);
+    line->setCursorPosition(static_cast<int>(typed_.size()));
+  }
+}
+
+void DatePicker::endTyping() {
+  if (!typing_) return;
+  typing_ = false;
+  typed_.clear();
+  // Back to the date in force, whatever was left half-typed.
+  if (QLineEdit* line = edit_->findChild<QLineEdit*>()) {
+    const QSignalBlocker quiet(line);
+    line->setText(edit_->date() == kNoDate ? edit_->specialValueText() : edit_->date().toString(edit_->displayFormat()));
+  }
+}
+
+bool DatePicker::typedKey(QKeyEvent* key) {
+  if (key->key() == Qt::Key_Backspace && typing_) {
+    typed_.chop(1);
+    showTyped();
+    return true;
+  }
+  const QString text = key->text();
+  const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
+                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+  if (!printable) {
+    if (typing_) endTyping();
+    return false;
+  }
+  if (!typing_) {
+    typing_ = true;
+    typed_.clear();
+  }
+  typed_ += text;
+  showTyped();
+  const QDate date = typedDate(typed_, edit_->displayFormat());
+  if (date.isValid() && date >= kNoDate) {
+    const QString keep = typed_;
+    edit_->setDate(date);  // ticks the box and tells the window
+    typed_ = keep;
+    showTyped();
+  }
+  return true;
+}
+
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edit_) {
+    if (event->type() == QEvent::KeyPress && typedKey(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::FocusOut) endTyping();
+  }
   if (watched == edit_ && isoValue().isEmpty()) {
     const bool click = event->type() == QEvent::MouseButtonPress;
     const bool tabbedIn = event->type() == QEvent::FocusIn &&

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace orvalis::ui {
@@ -37,6 +38,14 @@ class DatePicker : public QWidget {
  private:
   void showEmpty(bool empty);
   void takeToday();
+  // Typing: the characters typed since the first one, shown as typed and
+  // taken as the date whenever they make one.
+  bool typedKey(QKeyEvent* key);
+  void showTyped();
+  void endTyping();
+
+  bool typing_ = false;
+  QString typed_;
 
   QCheckBox* tick_;
   QDateEdit* edit_;
@@ -45,5 +54,9 @@ class DatePicker : public QWidget {
 
 // Qt's form of a picker pattern ("yyy" is the four-digit year there).
 QString qtDatePattern(const QString& pickerPattern);
+
+// The date a typed text names in a picker pattern, allowing one-digit days
+// and months; an invalid date when it names none.
+QDate typedDate(const QString& text, const QString& pickerPattern);
 
 }  // namespace orvalis::ui

@@ -7,10 +7,14 @@
 #include "shell/MessageBox.h"
 #include "shell/ui/OverrideCursorSink.h"
 #include "shell/ui/QtMessageBox.h"
+#include "shell/ui/WindowFit.h"
 
 namespace orvalis::ui {
 
 void installShellUi() {
+  // Every window fitted to its texts and the screen, and centred, when shown
+  // (once there is an application to watch).
+  installWindowFitter();
   static bool installed = false;
   if (installed) return;
   installed = true;

@@ -201,7 +201,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     const ansi::SessionOption which = name[4] == 'T' ? ansi::SessionOption::Telecoil : ansi::SessionOption::Battery;
     connect(box, &QCheckBox::clicked, this, [this, which](bool on) { option(which, on ? 1 : 0); });
   }
-  layout->addWidget(settings, 0, 0);
+  layout->addWidget(settings, 1, 0);
 
   // Measured values.
   auto* results = new QGroupBox;
@@ -242,7 +242,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
       rl->addWidget(v, row, col++);
     }
   }
-  layout->addWidget(results, 1, 0, 2, 1);
+  layout->addWidget(results, 2, 0, 2, 1);
 
   // The response graph with its level labels and scroll bar.
   auto* graphBox = new QWidget;
@@ -295,7 +295,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     });
   }
   gl->addLayout(curves, 3, 1);
-  layout->addWidget(graphBox, 0, 1, 2, 1);
+  layout->addWidget(graphBox, 1, 1, 2, 1);
 
   // Input/output graph and attack/release times.
   auto* io = nameControl(new QGroupBox("I/O"), "IOCurveFrame");
@@ -331,9 +331,10 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* lower = new QHBoxLayout;
   lower->addWidget(io);
   lower->addWidget(ar);
-  layout->addLayout(lower, 2, 1);
+  layout->addLayout(lower, 3, 1);
 
-  // The measurement buttons.
+  // The measurement buttons head the tab, so that Get, Level and Run are in
+  // view when the window opens, however far the tab scrolls.
   auto* buttons = new QHBoxLayout;
   const auto button = [&](const char* name, const char* text, const char* tip, auto handler) {
     auto* b = nameControl(new QPushButton(text), name);
@@ -346,7 +347,8 @@ QWidget* NewANSIForm::buildAnsiTab() {
   });
   button("ansiLevelButton", "Level", "Level Yarvix Analyzer", [] { ansi::LevelAnalyzerANSI(); });
   button("ansiRunButton", "Run", "Start Measurement", [this] { ansi::runANSIMeasurement(screen_); });
-  layout->addLayout(buttons, 3, 0, 1, 2);
+  buttons->addStretch(1);
+  layout->addLayout(buttons, 0, 0, 1, 2);
   return page;
 }
 

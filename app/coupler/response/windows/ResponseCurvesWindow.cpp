@@ -46,6 +46,7 @@
 #include "shell/colours/CurveColours.h"
 #include "shell/colourwindows/ColourWindows.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphAxisLabels.h"
 #include "coupler/TestGrids.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
@@ -104,24 +105,24 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   auto* g0 = new QGridLayout(page0);
   g0->addWidget(nameControl(new QLabel("Hearing Aid Test Curves"), "Label1"), 0, 0, 1, 3);
   g0->addWidget(new QLabel("dB"), 1, 0);
-  auto* labels = new QVBoxLayout;
-  for (int i = 6; i >= 0; --i) {
-    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "LblY", i);
-    labels->addWidget(lblY_[static_cast<std::size_t>(i)]);
-  }
-  g0->addLayout(labels, 2, 0);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
   graph_->setMinimumSize(520, 300);
+  // The level and frequency captions sit on the grid lines they name.
+  auto* levelStrip = new QWidget;
+  auto* frequencyStrip = new QWidget;
+  levelCaptions_ = curveGraphLevelCaptions(graph_, levelStrip, [] { return double(rw().graph.vsbGraph.value); });
+  for (int i = 0; i <= 6; ++i) {
+    lblY_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "LblY", i);
+    levelCaptions_->add(lblY_[static_cast<std::size_t>(i)]);
+  }
+  g0->addWidget(levelStrip, 2, 0);
   g0->addWidget(graph_, 2, 1);
   vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraph");
   g0->addWidget(vsbGraph_, 2, 2);
-  auto* kHz = new QHBoxLayout;
+  frequencyCaptions_ = curveGraphFrequencyCaptions(graph_, frequencyStrip, {250, 500, 1000, 2000, 4000, 8000}, 800);
   const char* freqs[6] = {"0.25 ", "0.5 ", "1 ", "2 ", "4 ", "8 "};
-  for (int i = 0; i < 6; ++i) {
-    kHz->addWidget(nameControl(new QLabel(freqs[i]), "LblX", i));
-    if (i < 5) kHz->addStretch(1);
-  }
-  g0->addLayout(kHz, 3, 1);
+  for (int i = 0; i < 6; ++i) frequencyCaptions_->add(nameControl(new QLabel(freqs[i]), "LblX", i));
+  g0->addWidget(frequencyStrip, 3, 1, 1, 2);  // room for the last caption past the edge
   g0->addWidget(new QLabel("Frequency (KHz)"), 4, 1, Qt::AlignRight);
   auto* slotColumn = new QVBoxLayout;
   slotColumn->addWidget(new QLabel(" Test Curves"));
@@ -369,6 +370,7 @@ void ResponseCurvesWindow::showState() {
   vsbGraph_->setEnabled(bar.enabled);
   for (int i = 0; i < 7; ++i)
     lblY_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(w.graph.lblY[static_cast<std::size_t>(i)]));
+  levelCaptions_->place();
   for (int i = 0; i < response::kSlots; ++i) {
     const CurveCheckBox& m = w.graph.crLbl1[static_cast<std::size_t>(i)];
     QCheckBox* box = crLbl1_[static_cast<std::size_t>(i)];

@@ -32,6 +32,7 @@ class LiveCurveReading;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class GraphAxisLabels;
 
 class ResponseCurvesWindow : public QMainWindow {
   Q_OBJECT
@@ -70,6 +71,8 @@ class ResponseCurvesWindow : public QMainWindow {
   CurveGraphWidget* graph_;
   QScrollBar* vsbGraph_;
   std::array<QLabel*, 7> lblY_{};
+  GraphAxisLabels* levelCaptions_ = nullptr;
+  GraphAxisLabels* frequencyCaptions_ = nullptr;
   std::array<QCheckBox*, 12> crLbl1_{};
   QCheckBox* crvNum_;
   QAction* mnuCrvNum_;

@@ -13,6 +13,7 @@
 
 #include "fitting/FittingCommands.h"
 #include "reports/windows/HeaderFrm.h"
+#include "shell/report/ReportPrinterChoice.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -103,9 +104,7 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
     option->setChecked(state_.SSOption1[static_cast<std::size_t>(i)]);
     option->setVisible(false);
   }
-  auto* note = nameControl(new QLabel("Orvalis will automatically use Windows default printer . To change the printer "
-                                      "please use Windows Printer Settings.",
-                                      body),
+  auto* note = nameControl(new QLabel(QString::fromStdString(defaultPrinterNote(true)), body),
                            "Label8", 1);
   note->setWordWrap(true);
   note->setStyleSheet("color: rgb(64, 64, 64);");

@@ -1,0 +1,404 @@
+// Windows fitted to their texts and to the screen.
+#include "shell/ui/WindowFit.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
+
+#include "shell/ui/ToolBarPictures.h"
+
+namespace orvalis::ui {
+namespace {
+
+std::optional<QRect>& areaOverride() {
+  static std::optional<QRect> area;
+  return area;
+}
+
+constexpr const char* kCentredMark = "orvalisCentred";
+constexpr const char* kBodyScrollName = "orvalisWindowBody";
+
+bool layoutHolds(const QLayout* layout, const QWidget* widget) {
+  if (!layout) return false;
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (!item) continue;
+    if (item->widget() == widget) return true;
+    if (item->layout() && layoutHolds(item->layout(), widget)) return true;
+  }
+  return false;
+}
+
+// A control placed by hand (by its twips), not by a layout.
+bool placedByHand(const QWidget* widget) {
+  const QWidget* parent = widget->parentWidget();
+  return parent && !widget->isWindow() && !layoutHolds(parent->layout(), widget);
+}
+
+// Containers whose children are their own business (a grid's cells, a spin
+// box's editor, a tool bar's buttons).
+bool keepsItsOwnChildren(const QWidget* widget) {
+  if (qobject_cast<const QScrollArea*>(widget)) return false;
+  return qobject_cast<const QAbstractScrollArea*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+         qobject_cast<const QComboBox*>(widget) || qobject_cast<const QToolBar*>(widget) ||
+         qobject_cast<const QMenuBar*>(widget) || qobject_cast<const QStatusBar*>(widget) ||
+         qobject_cast<const QTabBar*>(widget) || qobject_cast<const QAbstractButton*>(widget);
+}
+
+std::vector<QWidget*> childControls(QWidget* parent) {
+  std::vector<QWidget*> children;
+  for (QObject* object : parent->children()) {
+    auto* child = qobject_cast<QWidget*>(object);
+    if (child && !child->isWindow()) children.push_back(child);
+  }
+  return children;
+}
+
+bool overlapsRows(const QRect& a, const QRect& b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
+bool overlapsColumns(const QRect& a, const QRect& b) { return a.left() < b.right() && b.left() < a.right(); }
+
+// What a hand-placed child needs: its text, or, for a frame of hand-placed
+// controls, room for them, or, for a laid-out container, its layout's least.
+QSize needOf(const QWidget* child) {
+  QSize need = textNeed(child);
+  if (!keepsItsOwnChildren(child)) {
+    if (child->layout()) {
+      need = need.expandedTo(child->minimumSizeHint());
+    } else {
+      QRect held;
+      for (QObject* object : child->children()) {
+        auto* inner = qobject_cast<QWidget*>(object);
+        if (inner && !inner->isWindow() && inner->isVisibleTo(child)) held |= inner->geometry();
+      }
+      if (!held.isNull()) need = need.expandedTo(QSize(held.right() + 3, held.bottom() + 3));
+    }
+  }
+  return need;
+}
+
+// Grows the hand-placed children of `parent`, innermost first. Children to
+// the right of a grown control on its rows move right by as much; those below
+// a control grown in height move down.
+void growChildren(QWidget* parent) {
+  std::vector<QWidget*> children = childControls(parent);
+  for (QWidget* child : children)
+    if (!keepsItsOwnChildren(child)) growChildren(child);
+
+  std::vector<QWidget*> placed;
+  for (QWidget* child : children)
+    if (placedByHand(child) && child->isVisibleTo(parent)) placed.push_back(child);
+  std::sort(placed.begin(), placed.end(),
+            [](const QWidget* a, const QWidget* b) { return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y()); });
+  // Controls of one column (one left edge, one width: a column of captions)
+  // grow together, so the boxes beside them stay in line.
+  std::vector<std::vector<QWidget*>> columns;
+  for (QWidget* child : placed) {
+    auto same = std::find_if(columns.begin(), columns.end(), [child](const std::vector<QWidget*>& column) {
+      return column.front()->x() == child->x() && column.front()->width() == child->width();
+    });
+    if (same == columns.end()) columns.push_back({child});
+    else same->push_back(child);
+  }
+  for (const std::vector<QWidget*>& column : columns) {
+    const int left = column.front()->x(), width = column.front()->width();
+    int dx = 0;
+    for (QWidget* child : column) dx = std::max(dx, needOf(child).width() - width);
+    if (dx <= 0) continue;
+    for (QWidget* other : placed) {
+      if (std::find(column.begin(), column.end(), other) != column.end() || other->x() < left + width - 2) continue;
+      const bool besideOne = std::any_of(column.begin(), column.end(), [other](const QWidget* child) {
+        return overlapsRows(other->geometry(), child->geometry());
+      });
+      if (besideOne) other->move(other->x() + dx, other->y());
+    }
+    for (QWidget* child : column) {
+      child->setMaximumWidth(std::max(child->maximumWidth(), width + dx));
+      child->resize(width + dx, child->height());
+    }
+  }
+  for (QWidget* child : placed) {
+    const QSize need = needOf(child);
+    const QRect before = child->geometry();
+    const int dy = need.height() - before.height();
+    if (dy > 0) {
+      for (QWidget* other : placed)
+        if (other != child && other->y() >= before.bottom() - 2 && overlapsColumns(other->geometry(), before))
+          other->move(other->x(), other->y() + dy);
+      child->setMaximumHeight(std::max(child->maximumHeight(), before.height() + dy));
+      child->resize(child->width(), before.height() + dy);
+    }
+    child->setMinimumSize(child->minimumSize().boundedTo(child->size()));
+  }
+
+  // A container laid out by its parent's layout asks that layout for room
+  // for its hand-placed controls.
+  if (!parent->isWindow() && !parent->layout() && !placedByHand(parent) && !keepsItsOwnChildren(parent)) {
+    const QSize need = needOf(parent);
+    if (need.width() > parent->minimumWidth() || need.height() > parent->minimumHeight()) {
+      parent->setMaximumSize(parent->maximumSize().expandedTo(need));
+      parent->setMinimumSize(parent->minimumSize().expandedTo(need));
+    }
+  }
+}
+
+// Column headers of the window's grids as wide as their captions.
+void widenHeaders(QWidget* window) {
+  for (QHeaderView* header : window->findChildren<QHeaderView*>()) {
+    if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(window) || !header->model()) continue;
+    if (header->sectionResizeMode(0) == QHeaderView::Stretch) continue;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int i = 0; i < header->count(); ++i) {
+      if (header->isSectionHidden(i) || header->sectionSize(i) == 0) continue;
+      const QString text = header->model()->headerData(i, Qt::Horizontal).toString();
+      if (text.isEmpty()) continue;
+      const int need = header->fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+      if (header->sectionSize(i) < need && header->sectionResizeMode(i) != QHeaderView::Stretch)
+        header->resizeSection(i, need);
+    }
+  }
+}
+
+// A text box in a layout with a stated length is given room for what it
+// holds (up to twenty characters), so a squeezed layout does not leave it a
+// sliver.
+void widenTextBoxes(QWidget* window) {
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (placedByHand(box) || qobject_cast<QAbstractSpinBox*>(box->parentWidget()) ||
+        qobject_cast<QComboBox*>(box->parentWidget()) || box->maxLength() >= 32767)
+      continue;
+    const int characters = std::clamp(box->maxLength(), 4, 20);
+    const int need = box->fontMetrics().averageCharWidth() * characters + 8;
+    if (box->minimumWidth() < need && box->maximumWidth() >= need) box->setMinimumWidth(need);
+  }
+}
+
+// The widget holding the window's body: the main window's central widget,
+// or the window itself.
+QScrollArea* bodyScroll(QWidget* window) {
+  return window->findChild<QScrollArea*>(kBodyScrollName, Qt::FindDirectChildrenOnly);
+}
+
+QScrollArea* newBodyScroll() {
+  auto* scroll = new QScrollArea;
+  scroll->setObjectName(kBodyScrollName);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  return scroll;
+}
+
+// Puts the body of a main window, or of a plain window, into a scroll area.
+void scrollBody(QWidget* window) {
+  if (auto* main = qobject_cast<QMainWindow*>(window)) {
+    if (qobject_cast<QScrollArea*>(main->centralWidget()) || !main->centralWidget()) return;
+    QWidget* central = main->takeCentralWidget();
+    central->setMinimumSize(central->minimumSize().expandedTo(central->layout() ? central->minimumSizeHint()
+                                                                                 : central->size()));
+    QScrollArea* scroll = newBodyScroll();
+    scroll->setParent(main);
+    scroll->setWidget(central);
+    main->setCentralWidget(scroll);
+    // Shown at once, not when the layout's queued show comes round: the
+    // window is on its way to the screen now.
+    central->show();
+    scroll->show();
+    return;
+  }
+  if (bodyScroll(window)) return;
+  auto* body = new QWidget;
+  body->setObjectName(window->objectName() + "Body");
+  QWidget* menuBar = nullptr;
+  if (QLayout* layout = window->layout()) {
+    menuBar = layout->menuBar();
+    if (menuBar) layout->setMenuBar(nullptr);
+    const QSize least = window->minimumSizeHint().expandedTo(window->size());
+    body->setLayout(layout);  // takes the layout, and its controls, from the window
+    body->setMinimumSize(body->minimumSizeHint().expandedTo(QSize(0, 0)));
+    Q_UNUSED(least);
+  } else {
+    QRect held;
+    for (QWidget* child : childControls(window)) {
+      if (qobject_cast<QMenuBar*>(child)) {
+        menuBar = child;
+        continue;
+      }
+      const QRect place = child->geometry();
+      const bool shown = child->isVisibleTo(window);
+      child->setParent(body);
+      child->setGeometry(place);
+      child->setVisible(shown);
+      if (shown) held |= place;
+    }
+    body->setMinimumSize(QSize(held.right() + 1, held.bottom() + 1).expandedTo(window->size()));
+  }
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  if (menuBar) outer->setMenuBar(menuBar);
+  QScrollArea* scroll = newBodyScroll();
+  scroll->setWidget(body);
+  outer->addWidget(scroll);
+  body->show();
+  scroll->show();
+}
+
+bool fitsIn(const QSize& size, const QRect& area) {
+  return size.width() <= area.width() && size.height() <= area.height();
+}
+
+// The title bar and borders the desktop adds around the window.
+QSize frameExtra(const QWidget* window) {
+  const QSize extra = window->frameGeometry().size() - window->geometry().size();
+  return extra.isValid() ? extra : QSize(0, 0);
+}
+
+class WindowFitter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !widget->inherits("QTipLabel") &&
+          !widget->inherits("QComboBoxPrivateContainer") && !widget->inherits("QCalendarPopup") &&
+          widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
+        fitWindow(widget);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+QRect layoutScreenArea(const QWidget* window) {
+  if (areaOverride()) return *areaOverride();
+  if (QGuiApplication::platformName() == QLatin1String("offscreen")) return QRect(QPoint(0, 0), kDesignScreen);
+  QScreen* screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), kDesignScreen);
+}
+
+void setLayoutScreenArea(std::optional<QRect> area) { areaOverride() = area; }
+
+QSize textNeed(const QWidget* control) {
+  const QFontMetrics metrics = control->fontMetrics();
+  if (auto* label = qobject_cast<const QLabel*>(control)) {
+    if (label->text().isEmpty() || label->textFormat() == Qt::RichText) return {};
+    if (label->wordWrap()) return QSize(0, label->heightForWidth(label->width()));
+    const QSize hint = label->sizeHint();
+    return QSize(hint.width(), std::min(hint.height(), metrics.height()));
+  }
+  if (qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control)) {
+    const auto* button = static_cast<const QAbstractButton*>(control);
+    if (button->text().isEmpty()) return {};
+    return QSize(button->sizeHint().width(), metrics.height());
+  }
+  if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    if (button->text().isEmpty() || qobject_cast<const QToolBar*>(button->parentWidget())) return {};
+    QString text = button->text();
+    text.remove('&');
+    int width = 0;
+    for (const QString& line : text.split('\n')) width = std::max(width, metrics.horizontalAdvance(line));
+    width += 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) + 4;
+    if (!button->icon().isNull()) width += button->iconSize().width() + 4;
+    const int lines = static_cast<int>(text.count('\n')) + 1;
+    return QSize(width, lines * metrics.height());
+  }
+  if (auto* box = qobject_cast<const QGroupBox*>(control)) {
+    if (box->title().isEmpty()) return {};
+    QString title = box->title();
+    title.remove('&');
+    return QSize(metrics.horizontalAdvance(title) + 16, 0);
+  }
+  return {};
+}
+
+void growControlsToText(QWidget* window) {
+  if (!window) return;
+  widenHeaders(window);
+  widenTextBoxes(window);
+  growChildren(window);
+  // A window of hand-placed controls grows to hold them.
+  if (!window->layout() && !qobject_cast<QMainWindow*>(window)) {
+    const QSize need = needOf(window);
+    if (need.width() > window->width() || need.height() > window->height()) {
+      const QSize size = window->size().expandedTo(need);
+      window->setMaximumSize(window->maximumSize().expandedTo(size));
+      window->resize(size);
+    }
+  }
+}
+
+void fitWindowToScreen(QWidget* window) {
+  if (!window) return;
+  if (QLayout* layout = window->layout()) layout->activate();
+  const QRect area = layoutScreenArea(window);
+  const QSize extra = frameExtra(window);
+  const QSize room = area.size() - extra;
+  const QSize wanted = window->size().expandedTo(window->minimumSize());
+  if (fitsIn(wanted, QRect(QPoint(0, 0), room))) return;
+  scrollBody(window);
+  window->setMinimumSize(window->minimumSize().boundedTo(room));
+  if (QLayout* layout = window->layout()) {
+    layout->invalidate();
+    layout->activate();
+  }
+  window->setMinimumSize(QSize(std::min(window->minimumWidth(), room.width()),
+                               std::min(window->minimumHeight(), room.height())));
+  window->setMaximumSize(window->maximumSize().expandedTo(QSize(1, 1)));
+  window->resize(wanted.boundedTo(room));
+}
+
+void centreWindowOnScreen(QWidget* window) {
+  if (!window) return;
+  const QRect area = layoutScreenArea(window);
+  const QSize outer = window->size() + frameExtra(window);
+  const QPoint corner(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                      area.top() + std::max(0, (area.height() - outer.height()) / 2));
+  window->move(corner);
+}
+
+void fitWindow(QWidget* window) {
+  if (!window) return;
+  giveToolBarPictures(window);
+  growControlsToText(window);
+  fitWindowToScreen(window);
+  if (!window->property(kCentredMark).toBool()) {
+    window->setProperty(kCentredMark, true);
+    centreWindowOnScreen(window);
+  }
+}
+
+void installWindowFitter() {
+  static WindowFitter* fitter = nullptr;
+  if (fitter || !qApp) return;
+  fitter = new WindowFitter(qApp);
+  qApp->installEventFilter(fitter);
+}
+
+}  // namespace orvalis::ui

@@ -1,0 +1,266 @@
+// Tool bar pictures drawn with plain shapes on a 24 x 24 square.
+#include "ToolBarIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace orvalis::picturegen {
+namespace {
+
+const QColor kInk(50, 50, 60), kPaper(250, 250, 245), kBlue(40, 110, 190), kRed(200, 50, 40),
+    kGreen(50, 140, 60), kGold(220, 170, 40);
+
+QPen pen(const QColor& colour, double width = 1.5) {
+  return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+void page(QPainter& p) {
+  QPolygonF sheet({{5, 2}, {15, 2}, {19, 6}, {19, 22}, {5, 22}});
+  p.setPen(pen(kInk, 1.2));
+  p.setBrush(kPaper);
+  p.drawPolygon(sheet);
+  p.drawPolyline(QPolygonF({{15, 2}, {15, 6}, {19, 6}}));
+}
+
+void triangle(QPainter& p, QPolygonF points, const QColor& colour) {
+  p.setPen(pen(colour.darker(130), 1));
+  p.setBrush(colour);
+  p.drawPolygon(points);
+}
+
+void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
+  p.setPen(pen(colour, 2.5));
+  p.drawLine(from, to);
+  const QPointF d = (to - from) / std::hypot(to.x() - from.x(), to.y() - from.y());
+  const QPointF n(-d.y(), d.x());
+  triangle(p, QPolygonF({to + d * 3, to - d * 4 + n * 5, to - d * 4 - n * 5}), colour);
+}
+
+using Drawer = std::function<void(QPainter&)>;
+
+const std::map<QString, Drawer>& drawers() {
+  static const std::map<QString, Drawer> all = {
+      {"document-new",
+       [](QPainter& p) {
+         page(p);
+         p.setPen(pen(kGreen, 2.5));
+         p.drawLine(QPointF(12, 10), QPointF(12, 18));
+         p.drawLine(QPointF(8, 14), QPointF(16, 14));
+       }},
+      {"document-open",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kGold);
+         p.drawPolygon(QPolygonF({{2, 6}, {9, 6}, {11, 8}, {21, 8}, {21, 20}, {2, 20}}));
+         p.setBrush(kGold.lighter(130));
+         p.drawPolygon(QPolygonF({{4, 11}, {23, 11}, {21, 20}, {2, 20}}));
+       }},
+      {"document-save",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kBlue);
+         p.drawRoundedRect(QRectF(3, 3, 18, 18), 2, 2);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(7, 3, 10, 7));
+         p.drawRect(QRectF(6, 14, 12, 7));
+       }},
+      {"document-print",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(7, 2, 10, 8));
+         p.setBrush(QColor(150, 150, 160));
+         p.drawRoundedRect(QRectF(2, 9, 20, 9), 2, 2);
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(7, 15, 10, 7));
+       }},
+      {"edit-delete",
+       [](QPainter& p) {
+         p.setPen(pen(kRed, 3.5));
+         p.drawLine(QPointF(5, 5), QPointF(19, 19));
+         p.drawLine(QPointF(19, 5), QPointF(5, 19));
+       }},
+      {"edit-clear",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(240, 140, 150));
+         p.drawPolygon(QPolygonF({{4, 15}, {13, 6}, {20, 13}, {11, 22}}));
+         p.setBrush(kPaper);
+         p.drawPolygon(QPolygonF({{4, 15}, {8, 11}, {15, 18}, {11, 22}}));
+       }},
+      {"list-add",
+       [](QPainter& p) {
+         p.setPen(pen(kGreen, 4));
+         p.drawLine(QPointF(12, 4), QPointF(12, 20));
+         p.drawLine(QPointF(4, 12), QPointF(20, 12));
+       }},
+      {"list-remove",
+       [](QPainter& p) {
+         p.setPen(pen(kRed, 4));
+         p.drawLine(QPointF(4, 12), QPointF(20, 12));
+       }},
+      {"edit-find",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 2.5));
+         p.setBrush(QColor(200, 225, 250));
+         p.drawEllipse(QRectF(3, 3, 12, 12));
+         p.setPen(pen(kInk, 4));
+         p.drawLine(QPointF(14, 14), QPointF(21, 21));
+       }},
+      {"view-sort-ascending",
+       [](QPainter& p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kBlue);
+         for (int i = 0; i < 4; ++i) p.drawRect(QRectF(3, 3 + 5 * i, 5 + 4 * i, 3));
+       }},
+      {"go-first",
+       [](QPainter& p) {
+         p.setPen(Qt::NoPen);
+         p.setBrush(kBlue);
+         p.drawRect(QRectF(4, 4, 3, 16));
+         triangle(p, QPolygonF({{8, 12}, {19, 4}, {19, 20}}), kBlue);
+       }},
+      {"go-previous", [](QPainter& p) { triangle(p, QPolygonF({{5, 12}, {18, 3}, {18, 21}}), kBlue); }},
+      {"go-next", [](QPainter& p) { triangle(p, QPolygonF({{19, 12}, {6, 3}, {6, 21}}), kBlue); }},
+      {"go-last",
+       [](QPainter& p) {
+         triangle(p, QPolygonF({{16, 12}, {5, 4}, {5, 20}}), kBlue);
+         p.setPen(Qt::NoPen);
+         p.setBrush(kBlue);
+         p.drawRect(QRectF(17, 4, 3, 16));
+       }},
+      {"go-up", [](QPainter& p) { arrow(p, {12, 21}, {12, 8}, kBlue); }},
+      {"go-down", [](QPainter& p) { arrow(p, {12, 3}, {12, 16}, kBlue); }},
+      {"go-home",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kRed);
+         p.drawPolygon(QPolygonF({{2, 12}, {12, 3}, {22, 12}}));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(5, 12, 14, 9));
+         p.setBrush(kGold);
+         p.drawRect(QRectF(10, 15, 4, 6));
+       }},
+      {"help-contents",
+       [](QPainter& p) {
+         p.setPen(pen(kBlue.darker(120), 1.2));
+         p.setBrush(kBlue);
+         p.drawEllipse(QRectF(2, 2, 20, 20));
+         QPainterPath hook;
+         hook.moveTo(8.5, 9);
+         hook.cubicTo(8.5, 5, 15.5, 5, 15.5, 9);
+         hook.cubicTo(15.5, 12, 12, 12, 12, 15);
+         p.setBrush(Qt::NoBrush);
+         p.setPen(pen(Qt::white, 2.5));
+         p.drawPath(hook);
+         p.setPen(Qt::NoPen);
+         p.setBrush(Qt::white);
+         p.drawEllipse(QRectF(10.6, 16.8, 2.8, 2.8));
+       }},
+      {"application-exit",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(170, 120, 80));
+         p.drawRect(QRectF(3, 3, 10, 18));
+         arrow(p, {9, 12}, {18, 12}, kRed);
+       }},
+      {"media-playback-start", [](QPainter& p) { triangle(p, QPolygonF({{20, 12}, {6, 3}, {6, 21}}), kGreen); }},
+      {"view-list",
+       [](QPainter& p) {
+         for (int i = 0; i < 4; ++i) {
+           p.setPen(Qt::NoPen);
+           p.setBrush(kBlue);
+           p.drawEllipse(QRectF(3, 4 + 5 * i, 3, 3));
+           p.setPen(pen(kInk, 2));
+           p.drawLine(QPointF(9, 5.5 + 5 * i), QPointF(21, 5.5 + 5 * i));
+         }
+       }},
+      {"view-refresh",
+       [](QPainter& p) {
+         p.setPen(pen(kGreen, 2.5));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(4, 4, 16, 16), 90 * 16, 270 * 16);
+         triangle(p, QPolygonF({{12, 1}, {17, 4}, {12, 8}}), kGreen);
+       }},
+      {"system-run",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 3));
+         for (int i = 0; i < 4; ++i) {
+           p.save();
+           p.translate(12, 12);
+           p.rotate(45 * i);
+           p.drawLine(QPointF(0, -10), QPointF(0, 10));
+           p.restore();
+         }
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(160, 160, 170));
+         p.drawEllipse(QRectF(5, 5, 14, 14));
+         p.setBrush(kPaper);
+         p.drawEllipse(QRectF(9, 9, 6, 6));
+       }},
+      {"network-transmit-receive",
+       [](QPainter& p) {
+         arrow(p, {8, 21}, {8, 7}, kGreen);
+         arrow(p, {16, 3}, {16, 17}, kBlue);
+       }},
+      {"preferences-desktop",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(235, 215, 175));
+         p.drawEllipse(QRectF(2, 3, 20, 18));
+         const QColor dots[4] = {kRed, kGreen, kBlue, kGold};
+         const QPointF at[4] = {{7, 9}, {12, 7}, {17, 9}, {16, 15}};
+         p.setPen(Qt::NoPen);
+         for (int i = 0; i < 4; ++i) {
+           p.setBrush(dots[i]);
+           p.drawEllipse(at[i], 2.2, 2.2);
+         }
+       }},
+      {"x-office-spreadsheet",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(3, 3, 18, 18));
+         p.setBrush(QColor(190, 220, 190));
+         p.drawRect(QRectF(3, 3, 18, 4.5));
+         for (double x : {9.0, 15.0}) p.drawLine(QPointF(x, 3), QPointF(x, 21));
+         for (double y : {7.5, 12.0, 16.5}) p.drawLine(QPointF(3, y), QPointF(21, y));
+       }},
+  };
+  return all;
+}
+
+}  // namespace
+
+QStringList toolBarIconNames() {
+  QStringList names;
+  for (const auto& entry : drawers()) names << entry.first;
+  return names;
+}
+
+QImage drawToolBarIcon(const QString& name) {
+  QImage image(24, 24, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  auto it = drawers().find(name);
+  if (it == drawers().end()) return {};
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  it->second(painter);
+  return image;
+}
+
+int writeToolBarIcons(const QDir& folder) {
+  int failures = 0;
+  if (!folder.mkpath(".")) return static_cast<int>(drawers().size());
+  for (const QString& name : toolBarIconNames()) {
+    const QImage image = drawToolBarIcon(name);
+    if (image.isNull() || !image.save(folder.filePath(name + ".png"), "PNG")) ++failures;
+  }
+  return failures;
+}
+
+}  // namespace orvalis::picturegen

@@ -1,0 +1,17 @@
+// The program's own tool bar pictures, one per standard icon name the tool
+// bars use, for desktops without an icon theme. Drawn from shapes only.
+#pragma once
+
+#include <QDir>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+namespace orvalis::picturegen {
+
+QStringList toolBarIconNames();
+QImage drawToolBarIcon(const QString& name);
+// Writes every picture as "<name>.png" into `folder`; the number that failed.
+int writeToolBarIcons(const QDir& folder);
+
+}  // namespace orvalis::picturegen

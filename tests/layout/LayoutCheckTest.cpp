@@ -1,0 +1,271 @@
+// Every window the assembled program registers, opened at 1280x800 and the
+// default fonts: none larger than the screen without scrolling, no text
+// wider than its control, no tool bar button without a picture. Screenshots
+// of the windows that were hardest to read go to the build folder.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QAction>
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ProgramWindows.h"
+#include "coupler/ansisession/windows/AnsiSettingsForm.h"
+#include "coupler/ansisession/windows/NewANSIForm.h"
+#include "coupler/ansi92/windows/FrmAnsi92.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "coupler/directional/windows/CouplerDirectionalForm.h"
+#include "coupler/windows/Ansi96Window.h"
+#include "coupler/windows/CouplerTestWindow.h"
+#include "coupler/windows/TestDataWindow.h"
+#include "audiometry/ui/AudOpenTest.h"
+#include "fitting/measure/ui/DSLREDDForm.h"
+#include "fitting/measure/ui/FrmRECD.h"
+#include "fitting/measure/ui/MeasREQ9KFrm.h"
+#include "fitting/ui/DSLOpenTest.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "import/merge/ui/ImpDBFrm2.h"
+#include "import/older/ui/ImportDBFrm.h"
+#include "layout/LayoutOffences.h"
+#include "reports/fitting/ui/FittingPrintFrm.h"
+#include "reports/windows/PrnOptFrm.h"
+#include "shell/graph/CouplerGraphPanel.h"
+#include "shell/graph/CurveGraph.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
+#include "shell/windows/ProgramStart.h"
+#include "shell_windows/ShellWindowsFixture.h"
+#include "testmenu/windows/LauncherWindow.h"
+
+namespace fs = std::filesystem;
+using namespace orvalis;
+using namespace orvalis::ui;
+
+namespace {
+
+const QRect kScreen(QPoint(0, 0), kDesignScreen);
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+class LayoutCheckTest : public orvalis::testing::ShellWindowsTest {
+ protected:
+  void SetUp() override {
+    ShellWindowsTest::SetUp();
+    setLayoutScreenArea(kScreen);
+    registerProgramWindows();
+    registerExitResets();
+    // The database manager registers its two import windows when it loads.
+    registerImportWindows();
+    registerMergeImportWindow();
+    ASSERT_TRUE(startProgram());
+    settle();
+  }
+  void TearDown() override {
+    setLayoutScreenArea(std::nullopt);
+    ShellWindowsTest::TearDown();
+  }
+
+  // The window as it stands on a 1280x800 desktop.
+  void saveScreenshot(QWidget* window, const std::string& name) {
+    QImage desktop(kScreen.size(), QImage::Format_RGB32);
+    desktop.fill(QColor(58, 110, 165));
+    QPainter painter(&desktop);
+    painter.drawPixmap(window->pos(), window->grab());
+    painter.end();
+    desktop.save(QString::fromStdString((orvalis::testing::artefactFolder("layout") / (name + ".png")).string()));
+  }
+};
+
+// Windows the program loads by their class through the registry, and the
+// dialogs it makes where they are used.
+struct Opener {
+  const char* name;
+  std::function<QWidget*()> open;
+};
+
+std::vector<Opener> windowsLoadedByClass() {
+  return {
+      {"ujoansi2", [] { return windows().load<CouplerTestWindow>("ujoansi2"); }},
+      {"ujoremhit", [] { return windows().load<TestDataWindow>("ujoremhit"); }},
+      {"Ansi96_2", [] { return windows().load<Ansi96Window>("Ansi96_2"); }},
+      {"FrmAnsi92", [] { return windows().load<FrmAnsi92>("FrmAnsi92"); }},
+      {"HitTest2", [] { return windows().load<LauncherWindow>("HitTest2"); }},
+      {"CPanelMDI", [] { return windows().load<CPanelMDI>("CPanelMDI"); }},
+      {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }},
+      {"AnsiSettingsForm", [] { return windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName); }},
+      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>("CouplerDirectionalForm"); }},
+      {"AudOpenTest", [] { return windows().load<AudOpenTest>("AudOpenTest"); }},
+      {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }},
+      {"DSLOpenTest", [] { return windows().load<DSLOpenTest>("DSLOpenTest"); }},
+      {"FrmRECD", [] { return windows().load<FrmRECD>("FrmRECD"); }},
+      {"DSLREDDForm", [] { return windows().load<DSLREDDForm>("DSLREDDForm"); }},
+      {"measREQ9KFrm", [] { return windows().load<measREQ9KFrm>("measREQ9KFrm"); }},
+      {"frmSDI", [] { return windows().load<frmSDI>("frmSDI"); }},
+      {"PrnOptFrm", [] {
+         auto* w = new PrnOptFrm(4, std::nullopt);
+         windows().adopt("PrnOptFrm", w);
+         return w;
+       }},
+      {"DSLPrintFrm", [] {
+         auto* w = new FittingPrintFrm(reports::FittingReportKind::DSL);
+         windows().adopt("DSLPrintFrm", w);
+         return w;
+       }},
+      {"NALPrintFrm", [] {
+         auto* w = new FittingPrintFrm(reports::FittingReportKind::NAL);
+         windows().adopt("NALPrintFrm", w);
+         return w;
+       }},
+  };
+}
+
+TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) {
+  // Every window with a factory, then those loaded by their class.
+  std::vector<std::pair<std::string, std::function<QWidget*()>>> all;
+  for (const QString& name : windows().factoryNames())
+    all.emplace_back(name.toStdString(), [name] { return windows().load(name); });
+  for (const Opener& o : windowsLoadedByClass()) all.emplace_back(o.name, o.open);
+
+  std::vector<std::string> offences;
+  std::size_t opened = 0;
+  auto check = [&](const std::string& name, const std::function<QWidget*()>& open) {
+    SCOPED_TRACE(name);
+    QWidget* window = open();
+    if (!window) {
+      offences.push_back(name + ": the window did not load");
+      return;
+    }
+    window->show();
+    settle();
+    ++opened;
+    if (std::getenv("ORVALIS_LAYOUT_LIST")) std::printf("%s %dx%d\n", name.c_str(), window->width(), window->height());
+    for (const std::string& offence : orvalis::testing::layoutOffences(QString::fromStdString(name), window, kScreen))
+      offences.push_back(offence);
+    windows().unloadAll();
+    settle();
+  };
+  for (const auto& [name, open] : all) check(name, open);
+
+  EXPECT_EQ(opened, all.size());
+  std::string list;
+  for (const std::string& offence : offences) list += "\n  " + offence;
+  EXPECT_TRUE(offences.empty()) << offences.size() << " offences:" << list;
+}
+
+TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> open;
+    std::vector<const char*> commands;  // seen in the first view
+  };
+  const Case cases[] = {
+      {"ujoansi2", [] { return windows().load<CouplerTestWindow>("ujoansi2"); }, {"SSCommand3", "SSCommand4"}},
+      {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }, {}},
+      {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }, {"ansiGetButton", "ansiRunButton"}},
+      {"ImportDBFrm", [] { return windows().load("ImportDBFrm"); }, {"ImpCmd", "exitCmd"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* window = c.open();
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settle();
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(kScreen.contains(frame)) << frame.width() << "x" << frame.height();
+    // Centred: as much room on the left as on the right, above as below.
+    EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
+    EXPECT_LE(std::abs(frame.top() - (kScreen.height() - frame.bottom() - 1)), 1);
+    for (const char* command : c.commands) {
+      QWidget* control = findControl<QWidget>(window, command);
+      if (!control)  // a button of the tool bar
+        if (auto* action = findControl<QAction>(window, command))
+          for (QToolBar* bar : window->findChildren<QToolBar*>())
+            if (QWidget* button = bar->widgetForAction(action)) control = button;
+      ASSERT_NE(control, nullptr) << command;
+      const QRect seen = control->visibleRegion().boundingRect();
+      EXPECT_EQ(seen.size(), control->size()) << command << " is not whole in the first view";
+    }
+    saveScreenshot(window, c.name);
+    windows().unloadAll();
+    settle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Window I's graph as drawn: each level caption's centre lies on the grid
+// line of its value, each frequency caption's centre on its vertical line.
+TEST_F(LayoutCheckTest, WindowIGraphCaptionsSitOnTheirGridLines) {
+  auto* window = windows().load<CouplerTestWindow>("ujoansi2");
+  ASSERT_NE(window, nullptr);
+  window->show();
+  settle();
+  auto* panel = window->findChild<CouplerGraphPanel*>();
+  ASSERT_NE(panel, nullptr);
+  panel->setRangeFromCurves();
+  settle();
+  CurveGraphWidget* graph = panel->graph();
+
+  // The scale and the lines as the graph recorded them.
+  const std::vector<GraphOp> ops = graph->currentOps();
+  double top = 0, bottom = 0, right = 0;
+  bool scaled = false;
+  std::vector<double> levelLines, frequencyLines;
+  for (const GraphOp& op : ops) {
+    if (op.kind == GraphOp::Kind::Scale) {
+      top = op.y1;
+      right = op.x2;
+      bottom = op.y2;
+      scaled = true;
+    }
+    if (op.kind == GraphOp::Kind::Line && op.colour == gridGrey) {
+      if (op.y1 == op.y2) levelLines.push_back(op.y1);
+      if (op.x1 == op.x2) frequencyLines.push_back(op.x1);
+    }
+  }
+  ASSERT_TRUE(scaled);
+  ASSERT_FALSE(levelLines.empty());
+  const double height = graph->height(), width = graph->width();
+  auto pixelY = [&](double level) { return (top - level) / (top - bottom) * height; };
+  auto pixelX = [&](double x) { return x / right * width; };
+  auto centreInGraph = [&](QLabel* label) {
+    return QPointF(graph->mapFrom(window, label->mapTo(window, QPointF(label->rect().center()).toPoint())));
+  };
+
+  int onLines = 0;
+  for (int i = 0; i <= 6; ++i) {
+    auto* label = findControl<QLabel>(window, "LblY", i);
+    ASSERT_NE(label, nullptr);
+    bool ok = false;
+    const double level = label->text().toDouble(&ok);
+    ASSERT_TRUE(ok) << label->text().toStdString();
+    EXPECT_NEAR(centreInGraph(label).y(), pixelY(level), 1.0) << "level " << level;
+    if (std::find(levelLines.begin(), levelLines.end(), level) != levelLines.end()) ++onLines;
+  }
+  // Every caption but the top one names a drawn grid line.
+  EXPECT_EQ(onLines, 6);
+
+  const double kHz[6] = {250, 500, 1000, 2000, 4000, 8000};
+  for (int i = 0; i < 6; ++i) {
+    auto* label = findControl<QLabel>(window, "LblX", i);
+    ASSERT_NE(label, nullptr);
+    const double x = ansiGridX(kHz[i]);
+    EXPECT_NE(std::find(frequencyLines.begin(), frequencyLines.end(), x), frequencyLines.end()) << kHz[i];
+    EXPECT_NEAR(centreInGraph(label).x(), pixelX(x), 1.5) << kHz[i] << " Hz";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// The shared pieces every window is made readable with: controls grown to
+// their texts, windows fitted and centred on the screen, tool bar pictures by
+// standard names with the program's own set behind them, date boxes that take
+// a typed date, and the print windows' note on the printer.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "shell/ProgramFolder.h"
+#include "shell/report/ReportPrinterChoice.h"
+#include "shell/ui/DatePicker.h"
+#include "shell/ui/ToolBarPictures.h"
+#include "shell/ui/WindowFit.h"
+#include "support/QtTestApp.h"
+
+using namespace orvalis;
+using namespace orvalis::ui;
+
+namespace {
+
+const QRect kScreen(QPoint(0, 0), kDesignScreen);
+
+class LayoutFoundationsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    orvalis::testing::qtApp();
+    installWindowFitter();
+    setLayoutScreenArea(kScreen);
+  }
+  void TearDown() override { setLayoutScreenArea(std::nullopt); }
+};
+
+TEST_F(LayoutFoundationsTest, AHandPlacedCaptionGrowsToItsTextAndItsNeighboursMoveOn) {
+  QWidget window;
+  window.setFixedSize(300, 120);
+  // As a window designed for narrower fonts places them: the caption cut,
+  // its box right beside it, and a button on the next row.
+  auto* caption = new QLabel("Add all client information as  new", &window);
+  caption->setGeometry(10, 10, 60, 20);
+  auto* box = new QLineEdit(&window);
+  box->setGeometry(75, 10, 100, 20);
+  auto* below = new QPushButton("Start", &window);
+  below->setGeometry(10, 60, 80, 24);
+  window.show();
+  QApplication::processEvents();
+
+  const int need = caption->sizeHint().width();
+  EXPECT_GE(caption->width(), need);
+  EXPECT_EQ(box->x(), 75 + (caption->width() - 60)) << "the box keeps its distance";
+  EXPECT_FALSE(caption->geometry().intersects(box->geometry()));
+  EXPECT_EQ(below->pos(), QPoint(10, 60)) << "a control on another row stays";
+  EXPECT_GE(window.width(), box->geometry().right() + 1) << "the window holds the moved box";
+}
+
+TEST_F(LayoutFoundationsTest, AWrappedNoteGetsTheLinesItNeeds) {
+  QWidget window;
+  window.resize(300, 200);
+  auto* note = new QLabel(QString("First line of the note. ").repeated(8) + "Last line.", &window);
+  note->setWordWrap(true);
+  note->setGeometry(10, 10, 200, 20);
+  auto* under = new QPushButton("OK", &window);
+  under->setGeometry(10, 40, 80, 24);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+  EXPECT_GE(under->y(), note->geometry().bottom()) << "the button moved below the whole note";
+}
+
+TEST_F(LayoutFoundationsTest, AWindowLargerThanTheScreenScrollsKeepsItsToolBarAndOpensCentred) {
+  QMainWindow window;
+  auto* bar = window.addToolBar("Toolbar1");
+  QAction* save = bar->addAction("save");
+  save->setObjectName("save");
+  auto* body = new QWidget;
+  body->setMinimumSize(1500, 1100);
+  auto* layout = new QVBoxLayout(body);
+  layout->addWidget(new QPushButton("Run"));
+  window.setCentralWidget(body);
+  window.show();
+  QApplication::processEvents();
+
+  EXPECT_TRUE(kScreen.contains(window.frameGeometry())) << window.width() << "x" << window.height();
+  auto* scroll = qobject_cast<QScrollArea*>(window.centralWidget());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(scroll->widget(), body);
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0) << "the rest of the body is reached by scrolling";
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(save->icon().isNull());
+  const QRect frame = window.frameGeometry();
+  EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
+  EXPECT_LE(std::abs(frame.top() - (kScreen.height() - frame.bottom() - 1)), 1);
+}
+
+TEST_F(LayoutFoundationsTest, ADialogOfHandPlacedControlsLargerThanTheScreenScrolls) {
+  QWidget window;
+  window.setFixedSize(1400, 900);
+  auto* last = new QPushButton("Run", &window);
+  last->setObjectName("cmdRun");
+  last->setGeometry(1300, 850, 80, 30);
+  window.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(kScreen.contains(window.frameGeometry()));
+  auto* scroll = window.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(last->parentWidget(), scroll->widget());
+  EXPECT_EQ(last->geometry(), QRect(1300, 850, 80, 30));
+}
+
+TEST_F(LayoutFoundationsTest, ToolBarKeysGetTheirStandardPictures) {
+  const struct {
+    const char* key;
+    const char* name;
+  } cases[] = {
+      {"movefirst", "go-first"},         {"moveprevious", "go-previous"}, {"movenext", "go-next"},
+      {"movelast", "go-last"},           {"new", "document-new"},         {"save", "document-save"},
+      {"delete", "edit-delete"},         {"print", "document-print"},     {"search", "edit-find"},
+      {"help", "help-contents"},         {"Toolbar1.first", "go-first"},  {"deletecurves", "edit-delete"},
+      {"checkanalyzercommunication", "network-transmit-receive"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(standardIconName(c.key).toStdString(), c.name) << c.key;
+  for (const char* key : {"movefirst", "checkanalyzercommunication", "anythingelse"})
+    EXPECT_FALSE(toolBarPicture(key).isNull()) << key;
+}
+
+TEST_F(LayoutFoundationsTest, TheProgramShipsAPictureForEveryStandardName) {
+  const std::filesystem::path folder = resourceFolder() / "pictures" / "toolbar";
+  for (const QString& name : toolBarIconNames()) {
+    const QString file = QString::fromStdString(folder.string()) + "/" + name + ".png";
+    EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QIcon(file).pixmap(24, 24).isNull()) << file.toStdString();
+  }
+}
+
+TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
+  const struct {
+    const char* pattern;
+    const char* typed;
+    const char* iso;
+  } cases[] = {
+      {"yyy/MM/dd", "1948/05/12", "1948-05-12"},  {"yyy/MM/dd", "1948/5/2", "1948-05-02"},
+      {"MM/dd/yyy", "05/12/1948", "1948-05-12"},  {"dd/MM/yyy", "12/05/1948", "1948-05-12"},
+      {"MMM dd, yyy", "May 12, 1948", "1948-05-12"}, {"dd MMM yyy", "12 May 1948", "1948-05-12"},
+      {"yyy, MMM dd", "1948, May 12", "1948-05-12"}, {"yyy/MM/dd", "2003/02/14", "2003-02-14"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
+    DatePicker picker;
+    picker.setDisplayPattern(c.pattern);
+    picker.setIsoValue("2026-12-13");
+    picker.show();
+    picker.dateEdit()->setFocus();
+    QApplication::processEvents();
+    QTest::keyClicks(picker.dateEdit(), c.typed);
+    EXPECT_EQ(picker.isoValue().toStdString(), c.iso);
+    // Leaving the box keeps the date and shows it in the pattern.
+    QTest::keyClick(picker.dateEdit(), Qt::Key_Tab);
+    EXPECT_EQ(picker.isoValue().toStdString(), c.iso);
+  }
+  // A text that is no date leaves the date as it was.
+  DatePicker picker;
+  picker.setDisplayPattern("yyy/MM/dd");
+  picker.setIsoValue("2003-02-14");
+  picker.show();
+  QTest::keyClicks(picker.dateEdit(), "1948/13/40");
+  QTest::keyClick(picker.dateEdit(), Qt::Key_Tab);
+  EXPECT_EQ(picker.isoValue().toStdString(), "2003-02-14");
+  EXPECT_EQ(picker.displayText().toStdString(), "2003/02/14");
+}
+
+TEST_F(LayoutFoundationsTest, ThePrintWindowsNameTheDesktopsPrinter) {
+  EXPECT_EQ(printerNote(false, "Office_Laser"),
+            "Orvalis will print to the desktop's default printer (Office_Laser). To change the printer please use the "
+            "desktop's printer settings.");
+  EXPECT_EQ(printerNote(true, "Office_Laser"),
+            "Orvalis will automatically use the desktop's default printer (Office_Laser). To change the printer please "
+            "use the desktop's printer settings.");
+  const std::string none = printerNote(false, "");
+  EXPECT_NE(none.find("PDF"), std::string::npos);
+  for (const std::string& note : {printerNote(false, "x"), printerNote(true, ""), none})
+    EXPECT_EQ(note.find("indows"), std::string::npos) << note;
+}
+
+}  // namespace
