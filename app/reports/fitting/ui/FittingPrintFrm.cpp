@@ -14,6 +14,7 @@
 #include "reports/windows/HeaderFrm.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "reports/coupler/ReportJob.h"
 
 namespace orvalis::ui {
 
@@ -146,7 +147,12 @@ void FittingPrintFrm::takeClientLine() {
 
 void FittingPrintFrm::printChosen() {
   for (std::size_t i = 0; i < 2; ++i) state_.CrLbl1[i] = checks_[i]->isChecked();
-  if (reports::printChosenFittingReports(state_)) close();
+  bool printed = false;
+  {
+    reports::SavedReportsNotice oneNotice;
+    printed = reports::printChosenFittingReports(state_);
+  }
+  if (printed) close();
 }
 
 void FittingPrintFrm::openHeaderSettings() {
