@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <filesystem>
@@ -104,7 +105,7 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
 
   reportHeaderGlobals().paperSizeCode = 9;  // chosen in the header settings, not saved
   ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
-  window.printChosen();
+  findControl<QPushButton>(&window, "SSCommand3")->click();
 
   std::vector<std::filesystem::path> pdfs;
   for (const auto& entry : std::filesystem::directory_iterator(office.home / "Reports")) pdfs.push_back(entry.path());
@@ -122,6 +123,12 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
   EXPECT_NE(all.find("- CURVE DATA -"), std::string::npos);
   EXPECT_NE(all.find("ACIC Sequence"), std::string::npos);
   for (const auto& text : boxes.texts()) EXPECT_EQ(text.find("_Error"), std::string::npos) << text;
+  // One PRINT tells once where its reports went, naming both files.
+  std::vector<std::string> notices;
+  for (const auto& text : boxes.texts())
+    if (text.rfind("The report was saved as ", 0) == 0) notices.push_back(text);
+  ASSERT_EQ(notices.size(), 1u);
+  for (const auto& pdf : pdfs) EXPECT_NE(notices[0].find(pdf.string()), std::string::npos) << notices[0];
 }
 
 }  // namespace

@@ -46,7 +46,9 @@ AudSetupFrm::AudSetupFrm() {
   auto* bar = new QMenuBar(this);
   layout->setMenuBar(bar);
   QMenu* file = bar->addMenu("File");
-  addMenuEntry(file, "Exit", "mnuExit", QKeySequence("Ctrl+E"));
+  // Exit leaves the window as its Back button does: a menu entry named Exit
+  // that leaves the window open reads as a fault to the operator.
+  addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { close(); });
   QMenu* tools = bar->addMenu("Tools");
   addMenuCommand(tools, "Check Audiometer Connection", "mnuCheck", "Ctrl+M", this, [] { AudComCont1(); });
   addMenuEntry(tools, "Set Audiometer", "mnuSet", QKeySequence("Ctrl+S"));

@@ -1,5 +1,6 @@
 #include "office/ui/OfficeMenuFrm.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -47,7 +48,8 @@ OfficeMenuFrm::OfficeMenuFrm(QWidget* parent) : QMainWindow(parent) {
   auto* layout = new QVBoxLayout(central);
   auto* rule = nameControl(new QFrame, "SSPanel1", 1);
   rule->setFrameShape(QFrame::HLine);
-  rule_ = rule;
+  // The rule spans the window's width through the layout; fixing its width
+  // to the window's on every resize made the window grow without end.
   layout->addWidget(rule);
   auto* title = nameControl(new QLabel("Data Entry Menu"), "Label1");
   title->setAlignment(Qt::AlignCenter);
@@ -81,9 +83,17 @@ OfficeMenuFrm::OfficeMenuFrm(QWidget* parent) : QMainWindow(parent) {
   setFixedSize(360, 320);
 }
 
-void OfficeMenuFrm::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (rule_) rule_->setFixedWidth(width());
+// The close box leaves as Exit does. While this menu is open the main menu is
+// hidden, so a close that did not bring it back would leave no window and end
+// the program.
+void OfficeMenuFrm::closeEvent(QCloseEvent* event) {
+  QMainWindow::closeEvent(event);
+  if (!event->isAccepted()) return;
+  try {
+    QWidget* mainMenu = windows().find("formmain1");
+    if (!mainMenu || !mainMenu->isVisible()) windows().show("formmain1");
+  } catch (...) {
+  }
 }
 
 void OfficeMenuFrm::BtTest_Click() {

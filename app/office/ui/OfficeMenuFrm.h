@@ -20,10 +20,7 @@ class OfficeMenuFrm : public QMainWindow {
   void quickEntryHearingAid();
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
-
- private:
-  QWidget* rule_ = nullptr;
+  void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace orvalis::ui

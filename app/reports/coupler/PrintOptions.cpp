@@ -1,6 +1,7 @@
 #include "reports/coupler/PrintOptions.h"
 
 #include "reports/coupler/CurveDataReport.h"
+#include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestDataReport.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
@@ -61,6 +62,7 @@ void PrnTest1(const PrintOptionsState& state, CouplerReportView& view) {
 void PrnTest2(const PrintOptionsState& state, CouplerReportView& view) { PrnTest1(state, view); }
 
 void runPrintOptions(const PrintOptionsState& state, CouplerReportView* view) {
+  SavedReportsNotice oneNotice;
   switch (state.testState) {
     case 1:
       if (printHooks().audiogram)

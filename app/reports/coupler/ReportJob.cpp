@@ -1,5 +1,7 @@
 #include "reports/coupler/ReportJob.h"
 
+#include <vector>
+
 #include "print/ReportPrinter.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
@@ -23,10 +25,45 @@ ReportPrinterFactory& reportPrinterFactory() {
   return factory;
 }
 
+namespace {
+
+// The notices of the reports ended while a SavedReportsNotice lives. With
+// none alive, each job tells its own.
+struct GatheredNotices {
+  int depth = 0;
+  std::vector<std::string> texts;
+};
+GatheredNotices& gathered() {
+  static GatheredNotices g;
+  return g;
+}
+
+}  // namespace
+
 void sendReportJob(print::Printer& printer) {
   printer.endDoc();
   const std::string saved = print::reportSavedMessage(printer);
-  if (!saved.empty()) messageBox(saved);
+  if (saved.empty()) return;
+  if (gathered().depth > 0)
+    gathered().texts.push_back(saved);
+  else
+    messageBox(saved);
+}
+
+SavedReportsNotice::SavedReportsNotice() { ++gathered().depth; }
+
+SavedReportsNotice::~SavedReportsNotice() {
+  // A nested notice leaves the telling to the outer one.
+  if (--gathered().depth > 0) return;
+  std::vector<std::string> texts = std::move(gathered().texts);
+  gathered().texts.clear();
+  if (texts.empty()) return;
+  std::string text = texts.front();
+  for (std::size_t i = 1; i < texts.size(); ++i) text += "\n" + texts[i];
+  try {
+    messageBox(text);
+  } catch (...) {
+  }
 }
 
 long errorNumberOf(const std::exception& e) {

@@ -24,6 +24,17 @@ bool& reportsMayUseSystemPrinter();
 // Ends the job and tells the operator where a saved PDF went.
 void sendReportJob(print::Printer& printer);
 
+// One PRINT can make several reports (the test data and the curve data). While
+// one of these lives, the jobs ended are gathered and the operator is told
+// once, at its end, where every saved report went.
+class SavedReportsNotice {
+ public:
+  SavedReportsNotice();
+  ~SavedReportsNotice();
+  SavedReportsNotice(const SavedReportsNotice&) = delete;
+  SavedReportsNotice& operator=(const SavedReportsNotice&) = delete;
+};
+
 // "number" and "description" of a failure, as the error boxes show them.
 long errorNumberOf(const std::exception& e);
 std::string errorDescriptionOf(const std::exception& e);

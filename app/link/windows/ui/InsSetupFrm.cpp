@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
@@ -27,9 +26,12 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget(this);
   setCentralWidget(central);
   auto* layout = new QVBoxLayout(central);
-  topPanel_ = nameControl(new QFrame(central), "SSPanel1", 1);
-  topPanel_->setFrameShape(QFrame::HLine);
-  layout->addWidget(topPanel_);
+  // The rule spans the window's width through the layout. Fixing its width to
+  // the window's on every resize made the layout ask for more room than the
+  // window had, and the window grew without end.
+  auto* topPanel = nameControl(new QFrame(central), "SSPanel1", 1);
+  topPanel->setFrameShape(QFrame::HLine);
+  layout->addWidget(topPanel);
 
   auto* grid = new QGridLayout();
   layout->addLayout(grid);
@@ -79,11 +81,6 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
 
 void InsSetupFrm::leave() {
   if (setup_.confirmLeave()) close();
-}
-
-void InsSetupFrm::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  if (topPanel_) topPanel_->setFixedWidth(event->size().width());
 }
 
 void registerPrintLabelWindow() {

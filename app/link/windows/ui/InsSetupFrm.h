@@ -8,7 +8,6 @@
 
 #include "link/windows/PrintLabelSetup.h"
 
-class QFrame;
 class QLineEdit;
 
 namespace orvalis::ui {
@@ -23,13 +22,9 @@ class InsSetupFrm : public QMainWindow {
   // The exit button and File > Exit: asks about unsaved changes, then closes.
   void leave();
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
   PrintLabelSetup setup_;
   std::array<QLineEdit*, labelLines> lines_{};
-  QFrame* topPanel_ = nullptr;
 };
 
 void registerPrintLabelWindow();

@@ -16,6 +16,7 @@
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "reports/coupler/ReportJob.h"
 
 namespace orvalis::ui {
 
@@ -156,7 +157,12 @@ void FittingPrintFrm::reopen() {
 
 void FittingPrintFrm::printChosen() {
   for (std::size_t i = 0; i < 2; ++i) state_.CrLbl1[i] = checks_[i]->isChecked();
-  if (reports::printChosenFittingReports(state_)) close();
+  bool printed = false;
+  {
+    reports::SavedReportsNotice oneNotice;
+    printed = reports::printChosenFittingReports(state_);
+  }
+  if (printed) close();
 }
 
 void FittingPrintFrm::openHeaderSettings() {
