@@ -6,29 +6,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QThread>
-#include <cstdlib>
+#include <functional>
 #include <string>
 
-#include "ProgramWindows.h"
-#include "coupler/windows/CouplerTestWindow.h"
+#include "ProgramFixture.h"
 #include "db/OfficeDatabaseFile.h"
-#include "shell/mainmenu/MainMenuDispatch.h"
-#include "shell/ui/ControlNames.h"
-#include "shell/windows/FormMain1.h"
 #include "shell/windows/NavigatorEntries.h"
-#include "shell/windows/ProgramStart.h"
-#include "shell/windows/ShellWindowSupport.h"
-#include "shell_windows/ShellWindowsFixture.h"
-#include "testmenu/TestMenuState.h"
 
 using namespace orvalis;
 using namespace orvalis::ui;
+using orvalis::testing::flushDeletes;
 
 namespace {
-
-constexpr int kComPorts = 9;
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // Lets the window system and the program run for a while, as a person
 // watching the window would.
@@ -41,29 +30,12 @@ void letEventsRun(int milliseconds) {
   }
 }
 
-class WindowLeaving : public orvalis::testing::ShellWindowsTest {
+class WindowLeaving : public orvalis::testing::ProgramTest {
  protected:
   void SetUp() override {
-    ShellWindowsTest::SetUp();
-    // No analyzer on any port: every open fails at once instead of waiting.
-    for (int n = 1; n <= kComPorts; ++n)
-      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder_ / "missing/ttyCOM").string().c_str(), 1);
-    setProcessEnd([this](int code) { endCodes.push_back(code); });
-    registerProgramWindows();
-    registerExitResets();
-    ASSERT_TRUE(startProgram());
-    auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
-    ASSERT_NE(menu, nullptr);
-    menu->Timer1_Timer();
-    flushDeletes();
+    ProgramTest::SetUp();
+    ASSERT_NE(startAtTheMainMenu(), nullptr);
   }
-  void TearDown() override {
-    setProcessEnd({});
-    for (int n = 1; n <= kComPorts; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
-    ShellWindowsTest::TearDown();
-  }
-
-  FormMain1* mainMenu() { return dynamic_cast<FormMain1*>(windows().show(kMainMenuWindow)); }
 
   // The label settings window opened by `open`: its size after it first
   // settles and a second later.
@@ -80,8 +52,6 @@ class WindowLeaving : public orvalis::testing::ShellWindowsTest {
     windows().unload("insSetupFrm");
     flushDeletes();
   }
-
-  std::vector<int> endCodes;
 };
 
 TEST_F(WindowLeaving, TheLabelSettingsWindowSettlesFromEveryOpener) {
@@ -91,9 +61,13 @@ TEST_F(WindowLeaving, TheLabelSettingsWindowSettlesFromEveryOpener) {
   }
   {
     SCOPED_TRACE("window I, Tools > Analyzer tools > Set label");
-    auto* windowI = windows().load<CouplerTestWindow>("ujoansi2");
+    auto db = db::currentDatabase();
+    const auto client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
+    const auto model = db->insert("HearingAid", {{"AidModel", "ABC"}});
+    const auto aid = db->insert("CliAid", {{"AidCode", model}, {"AidSerialNo", "S1"}, {"CliCode", client}});
+    QWidget* windowI = openNewIecTestOf(client, aid);
     ASSERT_NE(windowI, nullptr);
-    windowI->show();
+    boxes_.clear();
     expectLabelWindowSettles([windowI] { findControl<QAction>(windowI, "mnuSetLabel")->trigger(); });
   }
   EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
@@ -101,10 +75,10 @@ TEST_F(WindowLeaving, TheLabelSettingsWindowSettlesFromEveryOpener) {
 
 TEST_F(WindowLeaving, TheAudiometerSettingsExitClosesTheWindow) {
   auto db = db::currentDatabase();
-  navigator::testMenuState().testMenuClientCode = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
-  mainMenu()->runMainMenuCommand(mainmenu_keys::kTest);
-  flushDeletes();
-  QWidget* clientTests = windows().show("NewCliTestFrm");
+  QWidget* testMenu = openTestMenuOn(db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}}));
+  ASSERT_NE(testMenu, nullptr);
+  findControl<QAction>(testMenu, "mhnew")->trigger();
+  QWidget* clientTests = windows().find("NewCliTestFrm");
   ASSERT_NE(clientTests, nullptr);
   findControl<QAction>(clientTests, "mnuAudio")->trigger();
   QWidget* audiogram = windows().find(kAudiogramWindow);
