@@ -8,20 +8,6 @@
 
 namespace orvalis::import::merge {
 
-MergeError mergeErrorOf(const std::exception& e) {
-  if (auto* db = dynamic_cast<const jet::DbError*>(&e)) return {db->number(), db->description()};
-  return {3000, e.what()};
-}
-
-std::string errorNoText(const MergeError& error) {
-  return "Error No: " + std::to_string(error.number) + ". " + error.description;
-}
-
-void reportError(const MergeError& error, const std::string& prefix, const std::string& suffix) {
-  count(kErrors);
-  writeImportLog(prefix + errorNoText(error) + suffix);
-}
-
 bool MergeDatabases::sourceHas(const std::string& table) {
   const std::string key = jet::lowerName(table);
   auto found = sourceTables_.find(key);
@@ -63,7 +49,7 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 }
 
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table, std::vector<jet::Field> fields,
-                                     std::optional<MergeError>& refused) {
+                                     std::optional<ImportError>& refused) {
   std::vector<jet::Field> accepted;
   for (auto& field : fields) {
     try {
@@ -71,7 +57,7 @@ std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view 
       accepted.push_back(std::move(field));
     } catch (const jet::DbError& e) {
       if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      refused = mergeErrorOf(e);
+      refused = importErrorOf(e);
     }
   }
   return current.insert(table, accepted);

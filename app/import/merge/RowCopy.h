@@ -12,18 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 
 namespace orvalis::import::merge {
 
-struct MergeError {
-  long number = 0;
-  std::string description;
-};
-MergeError mergeErrorOf(const std::exception& e);
-std::string errorNoText(const MergeError& error);  // "Error No: n. description"
-// Counts the error and logs `prefix + "Error No: ..." + suffix`.
-void reportError(const MergeError& error, const std::string& prefix = {}, const std::string& suffix = {});
 
 // The two databases of a run, and which tables the source holds.
 class MergeDatabases {
@@ -50,7 +43,7 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 // refusal is returned so that the caller reports it. Throws when the row
 // itself cannot be added.
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table,
-                                     std::vector<jet::Field> fields, std::optional<MergeError>& refused);
+                                     std::vector<jet::Field> fields, std::optional<ImportError>& refused);
 
 // A source key as a whole number, nullopt when it holds none.
 std::optional<std::int64_t> codeOf(const jet::Value& value);

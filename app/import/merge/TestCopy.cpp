@@ -133,7 +133,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       showImportProgress(progress);
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
-      reportError(mergeErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
+      reportError(importErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
                                            std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
     }
   }

@@ -103,7 +103,7 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
     curCode = insertImportedCurveParam(office, tstCode, kind, false);
   } catch (const std::exception& e) {
     // No key: neither header codes nor points may attach to another curve.
-    reportError(stepErrorOf(e), {}, ". The curve and its points are not imported. Orvalis Test Code: " +
+    reportError(importErrorOf(e), {}, ". The curve and its points are not imported. Orvalis Test Code: " +
                                         std::to_string(tstCode));
     return;
   }
@@ -166,6 +166,15 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
   }
 }
 
+std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode) {
+  try {
+    return old.rowsWhere(table, "CrvCode", jet::Value(oldTestCode));
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e));
+    return {};
+  }
+}
+
 void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                         const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
   (void)oldAidCode;
@@ -174,7 +183,7 @@ void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int
   try {
     curves = old.rowsWhere("Curvs", "CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), "Cannot Import Curve Test. ",
+    reportError(importErrorOf(e), "Cannot Import Curve Test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     return;
   }
