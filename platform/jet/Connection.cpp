@@ -139,7 +139,7 @@ class StatementLease {
 
  private:
   Connection& connection_;
-  CachedStatement* cached_ = nullptr;
+  Connection::CachedStatement* cached_ = nullptr;
   sqlite3_stmt* handle_ = nullptr;
 };
 

@@ -22,24 +22,26 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
 
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match, const std::string& number) {
-  // Three fixed texts, so each is prepared once for a whole run.
+  // Three fixed texts, so each is prepared once for a whole run. The
+  // columns compare without regard to case, as the office's texts do; a
+  // missing value compares as an empty text.
   switch (match) {
     case ClientNumberMatch::Ignored:
       return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? "
+          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
                   "ORDER BY CliCode LIMIT 1",
                   {firstName, lastName})
           .asInteger(0);
     case ClientNumberMatch::ClientNo:
       return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? "
-                  "AND IFNULL(CliNo, '') = ? ORDER BY CliCode LIMIT 1",
+          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
+                  "AND IFNULL(CliNo, '') = ? COLLATE NOCASE ORDER BY CliCode LIMIT 1",
                   {firstName, lastName, number})
           .asInteger(0);
     case ClientNumberMatch::ClientNoOrSocialSecurity:
       return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? "
-                  "AND (IFNULL(CliNo, '') = ? OR IFNULL(CliSocSec, '') = ?) ORDER BY CliCode LIMIT 1",
+          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
+                  "AND (IFNULL(CliNo, '') = ? COLLATE NOCASE OR IFNULL(CliSocSec, '') = ? COLLATE NOCASE) ORDER BY CliCode LIMIT 1",
                   {firstName, lastName, number, number})
           .asInteger(0);
   }

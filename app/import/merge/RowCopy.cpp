@@ -15,6 +15,66 @@ bool MergeDatabases::sourceHas(const std::string& table) {
   return found->second;
 }
 
+ChildRowCopier& MergeDatabases::childCopier(const std::string& table, const std::string& parentColumn) {
+  const std::string key = jet::lowerName(table) + "." + jet::lowerName(parentColumn);
+  auto found = copiers_.find(key);
+  if (found == copiers_.end())
+    found = copiers_.emplace(key, std::make_unique<ChildRowCopier>(source, current, table, parentColumn)).first;
+  return *found->second;
+}
+
+ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
+                               const std::string& parentColumn)
+    : current_(current), currentTable_(current.tableInfo(table)) {
+  const jet::TableInfo sourceTable = source.tableInfo(table);
+  std::string selected, inserted = jet::quoteName(parentColumn), marks = "?";
+  std::vector<std::string> taken{parentColumn};
+  for (const auto& column : sourceTable.columns) {
+    const jet::ColumnInfo* target = currentTable_.find(column.name);
+    if (!target) continue;  // a column the current table lacks is dropped
+    bool seen = false;
+    for (const auto& name : taken) seen = seen || jet::sameName(name, target->name);
+    if (seen) continue;
+    taken.push_back(target->name);
+    selected += (selected.empty() ? "" : ", ") + jet::quoteName(column.name);
+    inserted += ", " + jet::quoteName(target->name);
+    marks += ", ?";
+    sized_.push_back(target->textSize ? target : nullptr);
+  }
+  // With no column to copy but the link, the rows are still counted.
+  select_ = std::make_unique<jet::Statement>(
+      source, "SELECT " + (selected.empty() ? std::string("1") : selected) + " FROM " +
+                  jet::quoteName(sourceTable.name) + " WHERE " + jet::quoteName(parentColumn) + " = ? ORDER BY rowid");
+  insert_ = std::make_unique<jet::Statement>(current, "INSERT INTO " + jet::quoteName(currentTable_.name) + " (" +
+                                                          inserted + ") VALUES (" + marks + ")");
+}
+
+int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent) {
+  struct Reset {
+    jet::Statement& a;
+    jet::Statement& b;
+    ~Reset() {
+      a.reset();
+      b.reset();
+    }
+  } reset{*select_, *insert_};
+  select_->bind(1, jet::Value(static_cast<long long>(sourceParent)));
+  int copied = 0;
+  while (select_->step()) {
+    insert_->bind(1, jet::Value(static_cast<long long>(newParent)));
+    for (std::size_t i = 0; i < sized_.size(); ++i) {
+      const int column = static_cast<int>(i);
+      if (sized_[i] && select_->columnIsText(column))
+        current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
+      insert_->bindColumn(column + 2, *select_, column);
+    }
+    insert_->step();
+    insert_->reset();
+    ++copied;
+  }
+  return copied;
+}
+
 std::vector<jet::Field> copiedFields(jet::Connection& current, std::string_view table, const jet::Row& row,
                                      std::initializer_list<std::string_view> leftOut) {
   const jet::TableInfo info = current.tableInfo(table);

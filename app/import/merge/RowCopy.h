@@ -7,6 +7,7 @@
 #include <exception>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,17 +19,40 @@
 namespace orvalis::import::merge {
 
 
+// Copies the rows of one table that hang under a parent row, linked to the
+// parent's new key, with two statements prepared once for the whole run:
+// the detail rows of tests (curve points above all) are most of what a
+// merge copies. Every column both tables have is copied as it is; a text
+// longer than the current column takes is refused as `insert` refuses it.
+class ChildRowCopier {
+ public:
+  ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
+                 const std::string& parentColumn);
+  // Copies the rows under `sourceParent`, in stored order; how many.
+  int copy(std::int64_t sourceParent, std::int64_t newParent);
+
+ private:
+  jet::Connection& current_;
+  jet::TableInfo currentTable_;
+  std::vector<const jet::ColumnInfo*> sized_;  // per copied column: its size limit, or null
+  std::unique_ptr<jet::Statement> select_;
+  std::unique_ptr<jet::Statement> insert_;
+};
+
 // The two databases of a run, and which tables the source holds.
 class MergeDatabases {
  public:
   MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {}
   bool sourceHas(const std::string& table);
+  // The run's copier of `table`'s rows under `parentColumn`.
+  ChildRowCopier& childCopier(const std::string& table, const std::string& parentColumn);
 
   jet::Connection& source;
   jet::Connection& current;
 
  private:
   std::map<std::string, bool> sourceTables_;
+  std::map<std::string, std::unique_ptr<ChildRowCopier>> copiers_;
 };
 
 // Every column of `row` that the current `table` has, except those named in

@@ -18,6 +18,10 @@ void copyChildren(MergeDatabases& dbs, const char* table, const char* parentColu
                   std::int64_t sourceParent, std::int64_t newParent, const Linked& onCopied = {},
                   const Adjust& adjust = {}) {
   if (!dbs.sourceHas(table)) return;  // an older source without the table has none of these rows
+  if (!keyColumn && !onCopied && !adjust) {
+    dbs.childCopier(table, parentColumn).copy(sourceParent, newParent);
+    return;
+  }
   const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE " + parentColumn +
                                          " = ? ORDER BY rowid",
                                      {key(sourceParent)});
