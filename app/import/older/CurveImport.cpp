@@ -43,6 +43,14 @@ std::int16_t kindFromTable(const std::string& kind, bool iec) {
   return 20;
 }
 
+// One point of a curve: numbers only, so nothing to check against a column
+// size, and one fixed text the connection prepares once for the whole run
+// (the points are most of what an old folder holds).
+void insertCurvePoint(jet::Connection& office, std::int64_t curCode, int x, double y) {
+  office.execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)",
+                 {jet::Value(static_cast<long long>(curCode)), jet::Value(x), jet::Value(y)});
+}
+
 bool writesValue(const std::optional<double>& value, bool fromZero) {
   return value && (fromZero ? *value >= 0 : *value > 0);
 }
@@ -136,9 +144,7 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
     const jet::Value level = oldValueAt(curve, 13 + static_cast<std::size_t>(i));
     if (!isPresentLevel(level)) continue;
     try {
-      office.insert("CurveData", {{"CurCode", curCode},
-                                  {"CurDatXVal", oldPointFrequency(eighty, i)},
-                                  {"CurDatYVal", *numericOf(level)}});
+      insertCurvePoint(office, curCode, oldPointFrequency(eighty, i), *numericOf(level));
     } catch (const std::exception& e) {
       failed.set(e);
     }
@@ -154,9 +160,7 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
     for (std::size_t i = 0; i < 9; ++i) {
       const jet::Value level = oldValueAt(row, firstPosition + i);
       if (!isPresentLevel(level)) continue;
-      office.insert("CurveData", {{"CurCode", curCode},
-                                  {"CurDatXVal", static_cast<int>(50 + 5 * i)},
-                                  {"CurDatYVal", *numericOf(level)}});
+      insertCurvePoint(office, curCode, static_cast<int>(50 + 5 * i), *numericOf(level));
       ++stored;
     }
     if (stored > 0) curve.commit();
