@@ -7,6 +7,7 @@
 #include "import/merge/MergeSteps.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
+#include "jet/FastCommits.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -95,6 +96,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   }
 
   MergeDatabases dbs(*source, *current);
+  // One disk wait per unit would be most of the run.
+  auto fast = std::make_unique<jet::FastCommits>(*current);
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
   // Windows may run only between units: a save made in another window
@@ -127,6 +130,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     reportError(importErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
   }
 
+  fast.reset();
   state.office = nullptr;
   setRunningImportLog(nullptr);
   const bool interrupted = state.importCancelFlag;

@@ -13,6 +13,7 @@
 #include "import/older/OrvadosImportState.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbaseFolder.h"
+#include "jet/FastCommits.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -169,8 +170,11 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   }
 
   state.office = office.get();
-  clientPhase(*old, *office);
-  aidPhase(*old, *office);
+  {
+    jet::FastCommits fast(*office);  // one disk wait per unit would be most of the run
+    clientPhase(*old, *office);
+    aidPhase(*old, *office);
+  }
   state.office = nullptr;
 
   const bool interrupted = state.importCancelFlag == -1;
