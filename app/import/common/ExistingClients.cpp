@@ -22,30 +22,29 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
 
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match, const std::string& number) {
-  // Three fixed texts, so each is prepared once for a whole run. The
-  // columns compare without regard to case, as the office's texts do; a
-  // missing value compares as an empty text.
+  // The columns compare without regard to case, as the office's texts do; a
+  // missing value compares as an empty text. A given text is compared with
+  // the bare column so that the column's index finds the few candidates (a
+  // first name alone is shared by many clients). The texts built here are
+  // few and fixed, so each is prepared once for a whole run.
+  jet::Params params{jet::Value(firstName)};
+  auto sameText = [&params](const char* column, const std::string& value) {
+    if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
+    params.push_back(jet::Value(value));
+    return std::string(column) + " = ? COLLATE NOCASE";
+  };
+  std::string sql = "SELECT CliCode FROM Client WHERE CliName = ? AND " + sameText("CliLastName", lastName);
   switch (match) {
     case ClientNumberMatch::Ignored:
-      return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
-                  "ORDER BY CliCode LIMIT 1",
-                  {firstName, lastName})
-          .asInteger(0);
+      break;
     case ClientNumberMatch::ClientNo:
-      return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
-                  "AND IFNULL(CliNo, '') = ? COLLATE NOCASE ORDER BY CliCode LIMIT 1",
-                  {firstName, lastName, number})
-          .asInteger(0);
+      sql += " AND " + sameText("CliNo", number);
+      break;
     case ClientNumberMatch::ClientNoOrSocialSecurity:
-      return office
-          .scalar("SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ? COLLATE NOCASE "
-                  "AND (IFNULL(CliNo, '') = ? COLLATE NOCASE OR IFNULL(CliSocSec, '') = ? COLLATE NOCASE) ORDER BY CliCode LIMIT 1",
-                  {firstName, lastName, number, number})
-          .asInteger(0);
+      sql += " AND (" + sameText("CliNo", number) + " OR " + sameText("CliSocSec", number) + ")";
+      break;
   }
-  return 0;
+  return office.scalar(sql + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
 }
 
 }  // namespace orvalis::import
