@@ -15,20 +15,25 @@ bool MergeDatabases::sourceHas(const std::string& table) {
   return found->second;
 }
 
-ChildRowCopier& MergeDatabases::childCopier(const std::string& table, const std::string& parentColumn) {
-  const std::string key = jet::lowerName(table) + "." + jet::lowerName(parentColumn);
+ChildRowCopier& MergeDatabases::childCopier(const std::string& table, const std::string& parentColumn,
+                                            const std::string& keyColumn) {
+  const std::string key = jet::lowerName(table) + "." + jet::lowerName(parentColumn) + "." + jet::lowerName(keyColumn);
   auto found = copiers_.find(key);
   if (found == copiers_.end())
-    found = copiers_.emplace(key, std::make_unique<ChildRowCopier>(source, current, table, parentColumn)).first;
+    found = copiers_
+                .emplace(key, std::make_unique<ChildRowCopier>(source, current, table, parentColumn, keyColumn))
+                .first;
   return *found->second;
 }
 
 ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
-                               const std::string& parentColumn)
-    : current_(current), currentTable_(current.tableInfo(table)) {
+                               const std::string& parentColumn, const std::string& keyColumn)
+    : current_(current), currentTable_(current.tableInfo(table)), keyed_(!keyColumn.empty()) {
   const jet::TableInfo sourceTable = source.tableInfo(table);
-  std::string selected, inserted = jet::quoteName(parentColumn), marks = "?";
+  std::string selected = keyed_ ? jet::quoteName(keyColumn) : std::string();
+  std::string inserted = jet::quoteName(parentColumn), marks = "?";
   std::vector<std::string> taken{parentColumn};
+  if (keyed_) taken.push_back(keyColumn);  // the current table gives its own keys
   for (const auto& column : sourceTable.columns) {
     const jet::ColumnInfo* target = currentTable_.find(column.name);
     if (!target) continue;  // a column the current table lacks is dropped
@@ -49,7 +54,7 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
                                                           inserted + ") VALUES (" + marks + ")");
 }
 
-int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent) {
+int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied) {
   struct Reset {
     jet::Statement& a;
     jet::Statement& b;
@@ -59,18 +64,20 @@ int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent) {
     }
   } reset{*select_, *insert_};
   select_->bind(1, jet::Value(static_cast<long long>(sourceParent)));
+  const int first = keyed_ ? 1 : 0;  // the first copied column
   int copied = 0;
   while (select_->step()) {
     insert_->bind(1, jet::Value(static_cast<long long>(newParent)));
     for (std::size_t i = 0; i < sized_.size(); ++i) {
-      const int column = static_cast<int>(i);
+      const int column = first + static_cast<int>(i);
       if (sized_[i] && select_->columnIsText(column))
         current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
-      insert_->bindColumn(column + 2, *select_, column);
+      insert_->bindColumn(static_cast<int>(i) + 2, *select_, column);
     }
     insert_->step();
     insert_->reset();
     ++copied;
+    if (keyed_ && onCopied) onCopied(select_->column(0).asInteger(), current_.lastInsertKey());
   }
   return copied;
 }

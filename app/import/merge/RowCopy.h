@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -24,16 +25,21 @@ namespace orvalis::import::merge {
 // the detail rows of tests (curve points above all) are most of what a
 // merge copies. Every column both tables have is copied as it is; a text
 // longer than the current column takes is refused as `insert` refuses it.
+// A table with a key of its own gets new keys; each copied row is then
+// handed on with its source key and its new one, for its own detail rows.
 class ChildRowCopier {
  public:
+  using Copied = std::function<void(std::int64_t sourceKey, std::int64_t newKey)>;
+  // `keyColumn` empty: the rows have no key of their own.
   ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
-                 const std::string& parentColumn);
+                 const std::string& parentColumn, const std::string& keyColumn);
   // Copies the rows under `sourceParent`, in stored order; how many.
-  int copy(std::int64_t sourceParent, std::int64_t newParent);
+  int copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied = {});
 
  private:
   jet::Connection& current_;
   jet::TableInfo currentTable_;
+  bool keyed_ = false;                         // the source key is selected first
   std::vector<const jet::ColumnInfo*> sized_;  // per copied column: its size limit, or null
   std::unique_ptr<jet::Statement> select_;
   std::unique_ptr<jet::Statement> insert_;
@@ -44,8 +50,10 @@ class MergeDatabases {
  public:
   MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {}
   bool sourceHas(const std::string& table);
-  // The run's copier of `table`'s rows under `parentColumn`.
-  ChildRowCopier& childCopier(const std::string& table, const std::string& parentColumn);
+  // The run's copier of `table`'s rows under `parentColumn`; `keyColumn`
+  // names the rows' own key, empty when they have none.
+  ChildRowCopier& childCopier(const std::string& table, const std::string& parentColumn,
+                              const std::string& keyColumn = {});
 
   jet::Connection& source;
   jet::Connection& current;
