@@ -6,6 +6,7 @@ namespace orvalis::jet {
 
 namespace {
 constexpr long long kNormal = 1;  // SQLite's synchronous=NORMAL
+constexpr long long kRunCheckpointPages = 16384;  // 64 MiB of 4 KiB pages
 }
 
 FastCommits::FastCommits(Connection& connection) : connection_(connection) {
@@ -15,6 +16,11 @@ FastCommits::FastCommits(Connection& connection) : connection_(connection) {
     if (setting <= kNormal) return;
     connection_.execute("PRAGMA synchronous = NORMAL");
     before_ = setting;
+    const long long checkpoint = connection_.scalar("PRAGMA wal_autocheckpoint").asInteger(-1);
+    if (checkpoint > 0 && checkpoint < kRunCheckpointPages) {
+      connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(kRunCheckpointPages));
+      checkpointBefore_ = checkpoint;
+    }
   } catch (const std::exception&) {
     // Commits keep waiting for the disk: slower, never less safe.
   }
@@ -24,6 +30,7 @@ FastCommits::~FastCommits() {
   if (before_ < 0) return;
   try {
     connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
+    if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));
   } catch (const std::exception&) {
   }
 }

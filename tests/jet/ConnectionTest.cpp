@@ -189,16 +189,20 @@ TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
 TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
   auto db = Connection::openFile(path);
   auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
+  auto checkpointPages = [](Connection& c) { return c.scalar("PRAGMA wal_autocheckpoint").asInteger(); };
   const auto before = synchronous(*db);
+  const auto checkpointBefore = checkpointPages(*db);
   ASSERT_GT(before, 1);  // commits wait for the disk
   {
     FastCommits fast(*db);
     EXPECT_EQ(synchronous(*db), 1);
+    EXPECT_GT(checkpointPages(*db), checkpointBefore);
     Transaction unit(*db);
     db->insert("Client", {{"CliName", "Ann"}});
     unit.commit();
   }
   EXPECT_EQ(synchronous(*db), before);
+  EXPECT_EQ(checkpointPages(*db), checkpointBefore);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
 
   // A file without its write-ahead log could be damaged by a power failure
