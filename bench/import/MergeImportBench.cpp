@@ -1,11 +1,14 @@
 // Merging a large office database (2 000 clients, 4 000 aids, 10 000 tests
-// with 80-point curves) into an empty one should take well under two minutes.
+// with 80-point curves) into an empty one should take at most five times as
+// long as one plain INSERT ... SELECT copy of the same rows, measured in the
+// same run; the counters report both times and their ratio.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "db/OfficeDatabaseFile.h"
@@ -74,6 +77,24 @@ void fillSource(const std::string& path) {
   t.commit();
 }
 
+// The same rows copied table by table in one transaction, keys and all:
+// what the merge is measured against.
+double plainCopySeconds(const std::string& sourcePath, const std::string& target) {
+  db::createTemplateDatabase(target);
+  auto copy = jet::Connection::openFile(target);
+  copy->execute("ATTACH DATABASE ? AS source", {jet::Value(sourcePath)});
+  const auto start = std::chrono::steady_clock::now();
+  {
+    jet::Transaction t(*copy);
+    for (const char* table : {"Client", "HearingAid", "CliAid", "Test", "CurveParam", "CurveData"})
+      copy->execute(std::string("INSERT INTO main.") + table + " SELECT * FROM source." + table);
+    t.commit();
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  copy->execute("DETACH DATABASE source");
+  return seconds;
+}
+
 void BM_MergeLargeDatabase(benchmark::State& state) {
   std::string pattern = (fs::temp_directory_path() / "orvalis-bench-XXXXXX").string();
   const fs::path home = ::mkdtemp(pattern.data());
@@ -82,14 +103,21 @@ void BM_MergeLargeDatabase(benchmark::State& state) {
   fillSource(sourcePath);
   QuietBoxes boxes;
   MessageBoxResponderOverride quiet(&boxes);
+  const double plain = plainCopySeconds(sourcePath, (home / "PlainCopy.mdb").string());
   int run = 0;
+  double merged = 0;
   for (auto _ : state) {
     const std::string office = (home / ("Office" + std::to_string(run++) + ".mdb")).string();
     db::createTemplateDatabase(office);
     shellState().currentDatabasePath = office;
+    const auto start = std::chrono::steady_clock::now();
     import::merge::ImpOrvalis_DB(sourcePath);
+    merged = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   state.counters["aid tests"] = import::merge::mergeImport().counters[import::merge::kAidTests];
+  state.counters["plain copy s"] = plain;
+  state.counters["merge s"] = merged;
+  state.counters["merge/plain"] = plain > 0 ? merged / plain : 0;
   fs::remove_all(home);
 }
 BENCHMARK(BM_MergeLargeDatabase)->Unit(benchmark::kSecond)->Iterations(1);

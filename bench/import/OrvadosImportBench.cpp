@@ -1,5 +1,6 @@
 // Importing a large older-program folder (5 000 clients, 8 000 aids and
-// 20 000 curve tests of 64 points each) should take well under two minutes.
+// 20 000 curve tests of 64 points each) should take under five seconds, each
+// client and each aid still committed whole.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "logic/ModuleDocument.h"
 #include "logic/ModuleLists.h"
 #include "logic/ProcessStart.h"
 #include "logic/ProgramLocator.h"
@@ -34,11 +35,12 @@ std::int32_t currentSessionPositionOf(noah::Sessions& sessions, const std::share
 }  // namespace
 
 void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
-  const std::int32_t code =
-      ImportClientToOrvalis(model.ModSvr->currentClient(), mode, OfficeVariant::module(model.databasePath));
+  const auto client = model.ModSvr->currentClient();
+  const std::int32_t code = ImportClientToOrvalis(client, mode, OfficeVariant::module(model.databasePath));
   if (code == kNoOfficeClient) return;
   model.exportedClientCode = code;
   model.exportedClient = true;
+  model.exportedClientIdentity = clientIdentity(client);
 }
 
 void ImportAudFromOrvalis(ModuleModel& model) {
@@ -56,7 +58,10 @@ void ImportAudFromOrvalis(ModuleModel& model) {
       messageBox("Please select an audiogram to import to NOAH. ");
       return;
     }
+    if (clientChangedSinceListed(model)) return;
     if (!yes(std::string("This will import Orvalis Audiogram to ") + "current NOAH session. Continue? ")) return;
+    // The client may have changed while the question was open.
+    if (clientChangedSinceListed(model)) return;
     const std::vector<ListModel::Entry> chosen = list.entries;  // the refills below must not move the walk
     for (const auto& entry : chosen) {
       if (!entry.selected) continue;
@@ -103,9 +108,15 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
       messageBox("Please select an audiogram from the client's NOAH audigrams list.");
       return;
     }
+    if (clientChangedSinceListed(model)) return;
     if (!yes(std::string("This will import NOAH Audiogram to ") + "current Orvalis File '" + model.databasePath +
              "'. Continue? "))
       return;
+    if (clientChangedSinceListed(model)) return;
+    // The session's audiograms go to the session's own client, never to a
+    // client linked earlier for another one.
+    if (model.exportedClient && model.exportedClientIdentity != clientIdentity(model.listedClient))
+      model.exportedClient = false;
     if (!model.exportedClient) ImportClientForModule(model, kTakeExistingClient);
     if (!model.exportedClient) {
       messageBox("No audiogram was stored: the NOAH client could not be copied to the Orvalis database.");
@@ -114,7 +125,7 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
     const std::vector<ListModel::Entry> chosen = list.entries;
     for (const auto& entry : chosen) {
       if (!entry.selected) continue;
-      auto session = model.ModSvr->currentClient()->sessions()->item(model.currentSessionPosition);
+      auto session = model.listedClient->sessions()->item(model.currentSessionPosition);
       auto action = session->actions()->item(entry.itemData);
       if (action->dataType()->code() != 1) {
         messageBox("Selected action is not an audiogram.");
@@ -142,6 +153,8 @@ void ExportClient(ModuleModel& model) {
     if (!yes(std::string("This will import current NOAH Client to ") + "current Orvalis database '" +
              model.databasePath + "'. Continue? "))
       return;
+    if (model.exportedClient && model.exportedClientIdentity != clientIdentity(model.ModSvr->currentClient()))
+      model.exportedClient = false;
     if (model.exportedClient &&
         !yes(std::string("This client is already exported to Orvalis. ") + "Do you still want to continue?"))
       return;

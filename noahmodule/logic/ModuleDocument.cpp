@@ -20,6 +20,23 @@ std::string failureText() {
   return f.description + " " + fmt::format("{:X}", static_cast<std::uint32_t>(f.number));
 }
 
+// The status panel, the session list and the hand-over for `client`.
+void showClient(ModuleModel& model, const std::shared_ptr<noah::Client>& client) {
+  model.listedClient = client;
+  if (!client) {
+    model.panel1 = "No client selected";
+    model.List2.clear();
+    model.List1.clear();
+    ResetOrvalisRegistry(model.settingsFilePath);
+  } else {
+    model.panel1 = "Client: " + client->firstName() + " " + client->lastName();
+    ListClientsSessions(model);
+    SetOrvalisRegistry(model.settingsFilePath,
+                       NoahPatient{client->firstName(), client->middleName(), client->lastName(), client->number()});
+  }
+  model.changed();
+}
+
 }  // namespace
 
 void documentStartUp(ModuleModel& model, const std::string& moduleFolder) {
@@ -39,23 +56,39 @@ void documentStartUp(ModuleModel& model, const std::string& moduleFolder) {
     if (opened.imcConnection) messageBox("This module is not an IMC Server");
 
     model.startClient = model.ModSvr->currentClient();
-    if (!model.startClient) {
-      model.panel1 = "No client selected";
-      ResetOrvalisRegistry(model.settingsFilePath);
-    } else {
-      model.panel1 = "Client: " + model.startClient->firstName() + " " + model.startClient->lastName();
-      ListClientsSessions(model);
-      SetOrvalisRegistry(model.settingsFilePath,
-                         NoahPatient{model.startClient->firstName(), model.startClient->middleName(),
-                                     model.startClient->lastName(), model.startClient->number()});
-    }
-    model.changed();
+    showClient(model, model.startClient);
   } catch (...) {
     messageBox(failureText());
     return;
   }
   SetOrvalis_DBFile(model);
   ListOrvalisAudiograms(model);
+}
+
+void documentClientChanged(ModuleModel& model) {
+  try {
+    if (!model.ModSvr) return;
+    model.exportedClient = false;
+    model.exportedClientCode = -32767;
+    model.exportedClientIdentity.clear();
+    model.currentSessionPosition = 0;
+    showClient(model, model.ModSvr->currentClient());
+  } catch (...) {
+    messageBox(failureText());
+    return;
+  }
+  ListOrvalisAudiograms(model);
+}
+
+bool clientChangedSinceListed(ModuleModel& model) {
+  if (!model.ModSvr) return false;
+  auto current = model.ModSvr->currentClient();
+  if (clientIdentity(current) == clientIdentity(model.listedClient)) return false;
+  documentClientChanged(model);
+  messageBox(current ? "The current NOAH client is now " + current->firstName() + " " + current->lastName() +
+                           ". The lists show that client: choose the audiograms again."
+                     : std::string("No NOAH client is selected any more."));
+  return true;
 }
 
 void documentShutDown(ModuleModel& model) {

@@ -30,8 +30,13 @@ void ListClientsSessions(ModuleModel& model) {
   std::shared_ptr<noah::Sessions> sessions;
   try {
     auto client = model.ModSvr ? model.ModSvr->currentClient() : nullptr;
+    model.listedClient = client;
     model.List2.clear();
-    if (!client) return;
+    model.List1.clear();
+    if (!client) {
+      model.changed();
+      return;
+    }
     auto format100 = model.platform->createDataType();
     format100->setCode(1);
     format100->setFormat(100);
@@ -68,7 +73,8 @@ void sessionListClicked(ModuleModel& model) {
 void ListClientsAudiograms(ModuleModel& model, std::int32_t index) {
   try {
     model.List1.clear();
-    auto client = model.ModSvr->currentClient();
+    // The session position counts among the listed client's sessions.
+    auto client = model.listedClient;
     if (client) {
       auto actions = client->sessions()->item(index)->actions();
       for (std::int32_t position = 1; position <= actions->count(); ++position) {

@@ -16,6 +16,13 @@ std::vector<std::string> ListModel::texts() const {
   return out;
 }
 
+std::string clientIdentity(const std::shared_ptr<noah::Client>& client) {
+  if (!client) return {};
+  // A separator no name holds keeps "Ann Lee" apart from "An nLee".
+  return client->number() + '\x1F' + client->firstName() + '\x1F' + client->middleName() + '\x1F' +
+         client->lastName();
+}
+
 std::string noahDateText(const noah::NoahDate& d) {
   const bool noDate = d.year == 1899 && d.month == 12 && d.day == 30;
   const bool noTime = d.hour == 0 && d.minute == 0 && d.second == 0;

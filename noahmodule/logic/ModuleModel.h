@@ -55,6 +55,9 @@ struct ModuleModel {
   std::int32_t currentSessionPosition = 0;
   bool exportedClient = false;
   std::int32_t exportedClientCode = -32767;
+  // The NOAH client the exported-client code was linked for: the code never
+  // serves another client.
+  std::string exportedClientIdentity;
 
   // The document's platform objects.
   std::shared_ptr<noah::NoahFactory> platform;
@@ -62,6 +65,9 @@ struct ModuleModel {
   std::shared_ptr<void> keptObject;
   // The client current when the document started.
   std::shared_ptr<noah::Client> startClient;
+  // The client whose sessions the lists show (the platform's current client
+  // when they were last filled).
+  std::shared_ptr<noah::Client> listedClient;
 
   // The export and import records; every field 0 when the document is made.
   std::unique_ptr<TAudioSession200> exportRecord = std::make_unique<TAudioSession200>();
@@ -83,6 +89,10 @@ struct ModuleModel {
   // Called whenever a list or panel changed, so the window can show it.
   std::function<void()> changed = [] {};
 };
+
+// What tells one NOAH client from another: its number and names. The
+// platform may hand out a new object for the same client on every call.
+std::string clientIdentity(const std::shared_ptr<noah::Client>& client);
 
 // A NOAH date as the module shows it: "YYYY-MM-DD hh:mm:ss", the date alone
 // when it has no time of day, the time alone when it has no date.

@@ -49,6 +49,7 @@ class NoahOrvalisLiteMainDoc : public noah::ModuleDocument {
     noahmodule::documentStartUp(model_, ownLibraryPath().parent_path().string());
   }
   void terminate() override { noahmodule::documentShutDown(model_); }
+  void currentClientChanged() override { noahmodule::documentClientChanged(model_); }
   QWidget* widget() override { return window_; }
 
   std::shared_ptr<noah::ModuleServer>& ModSvr() { return model_.ModSvr; }

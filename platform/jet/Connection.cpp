@@ -5,6 +5,8 @@
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "jet/ConnectionRegistry.h"
@@ -38,10 +40,120 @@ void checkPathForOpen(const std::string& path) {
 
 }  // namespace
 
+struct Connection::CachedStatement {
+  sqlite3_stmt* handle = nullptr;
+  bool busy = false;
+  ~CachedStatement() { sqlite3_finalize(handle); }
+};
+
+namespace {
+
+[[noreturn]] void throwSqlite(sqlite3* db, int rc, const std::string& path) {
+  throw translateSqliteError(SQLite::Exception(db, rc), path);
+}
+
+void bindValue(sqlite3_stmt* statement, int index, const Value& v, sqlite3* db, const std::string& path) {
+  int rc;
+  if (v.isNull())
+    rc = sqlite3_bind_null(statement, index);
+  else if (v.isInteger())
+    rc = sqlite3_bind_int64(statement, index, v.asInteger());
+  else if (v.isReal())
+    rc = sqlite3_bind_double(statement, index, v.asReal());
+  else {
+    const std::string text = v.asText();
+    rc = sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
+  if (rc != SQLITE_OK) throwSqlite(db, rc, path);
+}
+
+Value columnValue(sqlite3_stmt* statement, int column) {
+  switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return Value(sqlite3_column_double(statement, column));
+    default: {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+      return Value(std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column))));
+    }
+  }
+}
+
+}  // namespace
+
+// A cached statement taken for one run; given back (reset, unbound) after.
+// A statement still running (a query run again from inside its own loop)
+// gets a private one for the inner run.
+class StatementLease {
+ public:
+  StatementLease(Connection& c, std::string_view sql) : connection_(c) {
+    sqlite3* db = c.db_->getHandle();
+    std::string key(sql);
+    auto found = c.statements_.find(key);
+    if (found != c.statements_.end() && !found->second->busy) {
+      cached_ = found->second.get();
+      cached_->busy = true;
+      handle_ = cached_->handle;
+      return;
+    }
+    const bool keep = found == c.statements_.end();
+    int rc = sqlite3_prepare_v3(db, key.data(), static_cast<int>(key.size()), keep ? SQLITE_PREPARE_PERSISTENT : 0,
+                                &handle_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(handle_);
+      throwSqlite(db, rc, c.path_);
+    }
+    if (!keep) return;
+    if (c.statements_.size() >= 256) {
+      // Built texts (criteria, sorts) would make the cache grow without end.
+      for (auto it = c.statements_.begin(); it != c.statements_.end();)
+        it = it->second->busy ? std::next(it) : c.statements_.erase(it);
+    }
+    auto entry = std::make_unique<Connection::CachedStatement>();
+    entry->handle = handle_;
+    entry->busy = true;
+    cached_ = entry.get();
+    c.statements_.emplace(std::move(key), std::move(entry));
+  }
+  ~StatementLease() {
+    sqlite3_reset(handle_);
+    sqlite3_clear_bindings(handle_);
+    if (cached_) cached_->busy = false;
+    else sqlite3_finalize(handle_);
+  }
+  StatementLease(const StatementLease&) = delete;
+  StatementLease& operator=(const StatementLease&) = delete;
+
+  sqlite3_stmt* handle() const { return handle_; }
+  void bind(const Params& params) {
+    int index = 1;
+    for (const auto& v : params) bindValue(handle_, index++, v, connection_.db_->getHandle(), connection_.path_);
+  }
+  // True while a row is there.
+  bool step() {
+    const int rc = sqlite3_step(handle_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
+  }
+
+ private:
+  Connection& connection_;
+  Connection::CachedStatement* cached_ = nullptr;
+  sqlite3_stmt* handle_ = nullptr;
+};
+
 Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
     : db_(std::move(db)), path_(std::move(path)) {}
 
-Connection::~Connection() = default;
+Connection::~Connection() {
+  statements_.clear();  // finalized before the database closes
+  db_.reset();
+  if (!privateCopyFolder_.empty()) {
+    std::error_code ec;
+    fs::remove_all(privateCopyFolder_, ec);
+  }
+}
 
 void Connection::rethrow(const std::exception& e) {
   if (auto sq = dynamic_cast<const SQLite::Exception*>(&e)) throw translateSqliteError(*sq, path_);
@@ -63,6 +175,71 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
       SQLite::Statement wal(*db, "PRAGMA journal_mode=WAL");
       wal.executeStep();
     }
+    return std::shared_ptr<Connection>(new Connection(std::move(db), path));
+  } catch (const SQLite::Exception& e) {
+    throw translateSqliteError(e, path);
+  }
+}
+
+namespace {
+
+// A path as an SQLite URI: the characters a URI gives a meaning escaped.
+std::string uriOf(const std::string& path) {
+  std::string uri = "file:";
+  const std::string absolute = fs::absolute(path).string();
+  for (unsigned char c : absolute) {
+    if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+      static const char digits[] = "0123456789ABCDEF";
+      uri += '%';
+      uri += digits[c >> 4];
+      uri += digits[c & 15];
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  return uri;
+}
+
+bool hasLogContent(const std::string& path) {
+  std::error_code ec;
+  const fs::path log = path + "-wal";
+  return fs::is_regular_file(log, ec) && fs::file_size(log, ec) > 0;
+}
+
+}  // namespace
+
+std::shared_ptr<Connection> Connection::openUnchanging(const std::string& path) {
+  checkPathForOpen(path);
+  if (hasLogContent(path)) {
+    // Read the file with its log from a private folder, where SQLite may
+    // replay the log without touching the source.
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "orvalis-source-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+      throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
+    const fs::path copy = fs::path(pattern) / "source.db";
+    fs::copy_file(path, copy, ec);
+    if (!ec) fs::copy_file(path + "-wal", copy.string() + "-wal", ec);
+    if (ec) {
+      fs::remove_all(pattern, ec);
+      throw DbError(ErrorKind::Other, "No private copy of '" + path + "' can be made to read it");
+    }
+    try {
+      auto connection = openFile(copy.string(), OpenMode::ReadWrite);
+      connection->privateCopyFolder_ = pattern;
+      connection->path_ = path;  // messages name the file the operator chose
+      return connection;
+    } catch (...) {
+      fs::remove_all(pattern, ec);
+      throw;
+    }
+  }
+  try {
+    auto db = std::make_unique<SQLite::Database>(uriOf(path) + "?immutable=1", SQLite::OPEN_READONLY | SQLite::OPEN_URI,
+                                                 ConnectionRegistry::busyTimeoutMs());
+    SQLite::Statement probe(*db, "PRAGMA schema_version");
+    probe.executeStep();
+    probe.reset();
     return std::shared_ptr<Connection>(new Connection(std::move(db), path));
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path);
@@ -105,10 +282,10 @@ void Connection::prepare(SQLite::Statement& statement, const Params& params) {
 
 int Connection::execute(std::string_view sql, const Params& params) {
   try {
-    SQLite::Statement statement(*db_, std::string(sql));
-    prepare(statement, params);
+    StatementLease statement(*this, sql);
+    statement.bind(params);
     const auto before = sqlite3_total_changes64(db_->getHandle());
-    while (statement.executeStep()) {
+    while (statement.step()) {
     }
     return static_cast<int>(sqlite3_total_changes64(db_->getHandle()) - before);
   } catch (const std::exception& e) {
@@ -127,15 +304,19 @@ void Connection::executeScript(std::string_view sql) {
 
 void Connection::forEach(std::string_view sql, const Params& params, const std::function<bool(const Row&)>& onRow) {
   try {
-    SQLite::Statement statement(*db_, std::string(sql));
-    prepare(statement, params);
+    StatementLease statement(*this, sql);
+    statement.bind(params);
+    sqlite3_stmt* handle = statement.handle();
     auto names = std::make_shared<std::vector<std::string>>();
-    const int count = statement.getColumnCount();
-    for (int i = 0; i < count; ++i) names->push_back(statement.getColumnName(i));
-    while (statement.executeStep()) {
+    const int count = sqlite3_column_count(handle);
+    for (int i = 0; i < count; ++i) {
+      const char* name = sqlite3_column_name(handle, i);
+      names->push_back(name ? name : "");
+    }
+    while (statement.step()) {
       std::vector<Value> values;
       values.reserve(count);
-      for (int i = 0; i < count; ++i) values.push_back(Value::fromColumn(statement.getColumn(i)));
+      for (int i = 0; i < count; ++i) values.push_back(columnValue(handle, i));
       if (!onRow(Row(names, std::move(values)))) break;
     }
   } catch (const std::exception& e) {
@@ -186,15 +367,18 @@ void Connection::checkFields(std::string_view table, const std::vector<Field>& f
     if (!column)
       throw DbError(ErrorKind::NoSuchColumn,
                     "Item not found in this collection: the table " + info.name + " has no column " + f.name);
-    if (column->textSize && f.value.isText()) {
-      const std::size_t length = characterCount(f.value.asText());
-      if (length > static_cast<std::size_t>(*column->textSize))
-        throw DbError(ErrorKind::TextTooLong, "The field " + info.name + "." + column->name +
-                                                  " is too small to accept the amount of data you attempted to add (" +
-                                                  std::to_string(length) + " characters, at most " +
-                                                  std::to_string(*column->textSize) + ")");
-    }
+    checkTextSize(info, *column, f.value);
   }
+}
+
+void Connection::checkTextSize(const TableInfo& info, const ColumnInfo& column, const Value& value) const {
+  if (!column.textSize || !value.isText()) return;
+  const std::size_t length = characterCount(value.asText());
+  if (length > static_cast<std::size_t>(*column.textSize))
+    throw DbError(ErrorKind::TextTooLong, "The field " + info.name + "." + column.name +
+                                              " is too small to accept the amount of data you attempted to add (" +
+                                              std::to_string(length) + " characters, at most " +
+                                              std::to_string(*column.textSize) + ")");
 }
 
 std::int64_t Connection::insert(std::string_view table, const std::vector<Field>& fields) {
@@ -318,6 +502,58 @@ void Connection::compactCopyTo(const std::string& target) {
     fs::remove(target, ec);
     throw translateSqliteError(e, target);
   }
+}
+
+Statement::Statement(Connection& connection, std::string_view sql) : connection_(connection) {
+  sqlite3* db = connection_.db_->getHandle();
+  const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &handle_,
+                                    nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_finalize(handle_);
+    handle_ = nullptr;
+    throwSqlite(db, rc, connection_.path_);
+  }
+}
+
+Statement::~Statement() { sqlite3_finalize(handle_); }
+
+void Statement::bind(int index, const Value& value) {
+  bindValue(handle_, index, value, connection_.db_->getHandle(), connection_.path_);
+}
+
+void Statement::bindColumn(int index, const Statement& from, int column) {
+  const int rc = sqlite3_bind_value(handle_, index, sqlite3_column_value(from.handle_, column));
+  if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
+}
+
+bool Statement::step() {
+  const int rc = sqlite3_step(handle_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  sqlite3* db = connection_.db_->getHandle();
+  sqlite3_reset(handle_);
+  throwSqlite(db, rc, connection_.path_);
+}
+
+void Statement::reset() {
+  sqlite3_reset(handle_);
+  sqlite3_clear_bindings(handle_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(handle_); }
+
+std::string Statement::columnName(int column) const {
+  const char* name = sqlite3_column_name(handle_, column);
+  return name ? name : "";
+}
+
+Value Statement::column(int column) const { return columnValue(handle_, column); }
+
+bool Statement::columnIsText(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_TEXT; }
+
+std::string_view Statement::columnText(int column) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));
+  return {text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(handle_, column))};
 }
 
 }  // namespace orvalis::jet

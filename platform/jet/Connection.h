@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "jet/DbError.h"
@@ -23,6 +24,8 @@ namespace SQLite {
 class Database;
 class Statement;
 }  // namespace SQLite
+
+struct sqlite3_stmt;
 
 namespace orvalis::jet {
 
@@ -61,6 +64,14 @@ class Connection {
   // (NotADatabase). Read-write connections use write-ahead logging and the
   // registry's busy timeout; a write-protected file opens read-only.
   static std::shared_ptr<Connection> openFile(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
+  // Opens a database file only to read it, without ever writing beside it:
+  // no -wal or -shm file is made, and a file in a folder the user cannot
+  // write opens all the same. The file is taken as unchanging while open.
+  // When a write-ahead log with content lies beside it (the file was not
+  // closed cleanly, or is open elsewhere), its committed work would be
+  // missed, so a private copy of the file and its log is read instead,
+  // removed again when the connection closes.
+  static std::shared_ptr<Connection> openUnchanging(const std::string& path);
   // Makes a new, empty database file; refuses a path that already exists.
   static std::shared_ptr<Connection> createFile(const std::string& path);
   // A private database in memory, gone when the connection closes.
@@ -110,8 +121,15 @@ class Connection {
   bool inTransaction() const { return transactionDepth_ > 0; }
   SQLite::Database& database() { return *db_; }
 
+  // Throws TextTooLong when `value` is a text longer than the declared size
+  // of `table`.`column` (the same refusal as `insert`).
+  void checkTextSize(const TableInfo& table, const ColumnInfo& column, const Value& value) const;
+
  private:
   friend class Transaction;
+  friend class Statement;
+  struct CachedStatement;
+  friend class StatementLease;
   Connection(std::unique_ptr<SQLite::Database> db, std::string path);
   void prepare(SQLite::Statement& statement, const Params& params);
   const TableInfo& cachedTable(std::string_view table);
@@ -123,6 +141,40 @@ class Connection {
   int transactionDepth_ = 0;
   std::int64_t catalogueVersion_ = -1;
   std::map<std::string, TableInfo> catalogue_;
+  // The private copy an unchanging source is read from, removed on close.
+  std::string privateCopyFolder_;
+  // Statements prepared once and reused by their SQL text: the imports run
+  // the same few statements hundreds of thousands of times.
+  std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+};
+
+// One statement prepared once and run many times with new values, for work
+// that copies many rows with the same shape. Rows are read column by column
+// without building a Row; a column of another statement's current row can
+// be bound as it is.
+class Statement {
+ public:
+  Statement(Connection& connection, std::string_view sql);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  void bind(int index, const Value& value);  // from 1
+  void bindColumn(int index, const Statement& from, int column);
+  // Runs to the next row: true while there is one. Throws DbError.
+  bool step();
+  // Ready to run again, its values unbound.
+  void reset();
+  int columnCount() const;
+  std::string columnName(int column) const;
+  Value column(int column) const;
+  bool columnIsText(int column) const;
+  // The text of a column as UTF-8 bytes (valid until the next step).
+  std::string_view columnText(int column) const;
+
+ private:
+  Connection& connection_;
+  sqlite3_stmt* handle_ = nullptr;
 };
 
 }  // namespace orvalis::jet

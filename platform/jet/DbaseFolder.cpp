@@ -100,6 +100,20 @@ Value memoValue(std::string_view raw, const std::vector<char>* memo, const fs::p
   return Value(cp437ToUtf8(std::string_view(memo->data() + start, stop - start)));
 }
 
+// A dBASE III memo file opens with one 512-byte block whose first word is
+// the number of the next free block: the blocks the file holds, rounded up
+// (a writer may leave the last block short, or pad one block more). Any
+// other file is not a memo file, and its bytes must not become texts.
+void checkMemoHeader(const std::vector<char>& memo, const fs::path& memoFile) {
+  if (memo.size() < kMemoBlockSize) damaged(memoFile, "it is shorter than a dBASE III memo header");
+  const std::uint64_t nextFree = byteAt(memo, 0) | (byteAt(memo, 1) << 8) | (byteAt(memo, 2) << 16) |
+                                 (static_cast<std::uint64_t>(byteAt(memo, 3)) << 24);
+  const std::uint64_t blocks = (memo.size() + kMemoBlockSize - 1) / kMemoBlockSize;
+  if (nextFree < blocks || nextFree > blocks + 1)
+    damaged(memoFile, "its header is not a dBASE III memo header (next free block " + std::to_string(nextFree) +
+                          " for a file of " + std::to_string(blocks) + " blocks)");
+}
+
 Value decodeField(const DbaseField& field, std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
   switch (field.type) {
     case 'C': return Value(cp437ToUtf8(trimTrailingBlanks(raw)));
@@ -308,6 +322,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     if (!found.empty()) {
       memoFile = found;
       memo = readWholeFile(found);
+      checkMemoHeader(memo, memoFile);
     } else {
       hasMemo = false;
     }

@@ -82,6 +82,24 @@ std::shared_ptr<MemoryClient> MemoryPlatform::addClient(ClientData data) {
   return client;
 }
 
+void MemoryPlatform::selectClient(std::shared_ptr<MemoryClient> client, std::shared_ptr<MemorySession> session) {
+  const bool changed = client != currentClient;
+  currentClient = std::move(client);
+  currentSession = std::move(session);
+  if (!changed) return;
+  // A listener may stop listening while it is told; walk a copy.
+  const auto listeners = clientListeners_;
+  for (const auto& [id, listener] : listeners) listener();
+}
+
+int MemoryPlatform::listenForClientChanges(std::function<void()> listener) {
+  const int id = nextListener_++;
+  clientListeners_.emplace(id, std::move(listener));
+  return id;
+}
+
+void MemoryPlatform::stopListening(int listener) { clientListeners_.erase(listener); }
+
 OpenResult MemoryModuleServer::open(std::int32_t moduleIdentity) {
   platform_->openedModuleIdentity = moduleIdentity;
   OpenResult result;

@@ -5,6 +5,8 @@
 // module only sees it through the NoahPlatform interfaces.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -189,6 +191,18 @@ struct MemoryPlatform {
   std::int32_t openedModuleIdentity = 0;
 
   std::shared_ptr<MemoryClient> addClient(ClientData data);
+
+  // Makes `client` current, with `session` (one of its sessions) or none,
+  // and tells every listening module, as the platform notifies its open
+  // modules of a new current client.
+  void selectClient(std::shared_ptr<MemoryClient> client, std::shared_ptr<MemorySession> session = nullptr);
+  // A module's listener for client changes; the number removes it again.
+  int listenForClientChanges(std::function<void()> listener);
+  void stopListening(int listener);
+
+ private:
+  std::map<int, std::function<void()>> clientListeners_;
+  int nextListener_ = 1;
 };
 
 class MemoryModuleServer : public ModuleServer {

@@ -32,6 +32,9 @@ class ModuleDocument {
   virtual void initialize() = 0;
   // The host closes the document.
   virtual void terminate() = 0;
+  // The platform's current client changed while the document is open (the
+  // platform's notification to its open modules).
+  virtual void currentClientChanged() {}
   virtual QWidget* widget() = 0;
 };
 

@@ -4,6 +4,8 @@
 // untouched.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include "MergeFixture.h"
@@ -393,6 +395,54 @@ TEST_F(MergeSourceEdgesTest, ALogThatCannotBeOpenedEndsTheRunBeforeAnyStep) {
   EXPECT_EQ(window.titles.back(), "The Import operation is interrupted and terminated with an error...");
   EXPECT_EQ(window.running.back(), false);
   EXPECT_EQ(boxes.count(), 0u);  // the window's own error box reports it
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::map<fs::path, std::string> folderContents(const fs::path& folder) {
+  std::map<fs::path, std::string> contents;
+  for (const auto& entry : fs::directory_iterator(folder)) contents[entry.path()] = readFile(entry.path());
+  return contents;
+}
+
+class ReadOnlySourceTest : public MergeFixture {};
+
+TEST_F(ReadOnlySourceTest, AWalSourceInAReadOnlyFolderIsMergedAndLeftAsItWas) {
+  const fs::path share = home / "share";
+  fs::create_directories(share);
+  const std::string sharedSource = (share / "Source.mdb").string();
+  {
+    db::createTemplateDatabase(sharedSource);
+    auto writer = jet::Connection::openFile(sharedSource);  // write-ahead logging, as every office file
+    writer->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  }
+  ASSERT_EQ(readFile(sharedSource).substr(18, 2), std::string("\x02\x02"));  // still a WAL-mode file
+  const auto before = folderContents(share);
+  fs::permissions(share, fs::perms::owner_read | fs::perms::owner_exec);
+  import::merge::ImpOrvalis_DB(sharedSource);
+  fs::permissions(share, fs::perms::owner_all);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'"), 1) << log();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0);
+  EXPECT_EQ(folderContents(share), before);
+}
+
+TEST_F(ReadOnlySourceTest, CommittedWorkStillInTheSourcesLogIsMerged) {
+  // The source is open elsewhere and its last work sits in its log only.
+  auto writer = jet::Connection::openFile(sourcePath);
+  writer->execute("PRAGMA wal_autocheckpoint=0");
+  writer->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Ray"}});
+  ASSERT_GT(fs::file_size(sourcePath + "-wal"), 0u);
+  const auto before = readFile(sourcePath);
+  source.reset();
+  import::merge::ImpOrvalis_DB(sourcePath);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliName = 'Bob'"), 1) << log();
+  EXPECT_EQ(readFile(sourcePath), before);
 }
 
 }  // namespace

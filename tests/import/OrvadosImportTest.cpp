@@ -379,3 +379,54 @@ TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+class CurveTableFaultTest : public OldFolderFixture {
+ protected:
+  // One aid with one IEC test (I1) and one ANSI test (N1), one row each.
+  void writeTests() {
+    clientTable().write(old / "Client.dbf");
+    instrsTable().row({"Q1", "S9", "", "", "", "", "", "", "A9"}).write(old / "Instrs.dbf");
+    testTable().row({"A9", "I1", "07", "20020304"}).row({"A9", "N1", "06", ""}).write(old / "Test.dbf");
+    DbfWriter({{"CrvCode", 'C', 10}, {"aidType", 'N', 4}}).row({"I1", "1"}).write(old / "IEC.dbf");
+    DbfWriter({{"CrvCode", 'C', 10}, {"aidType", 'N', 4}}).row({"N1", "2"}).write(old / "Ansi.dbf");
+  }
+  std::size_t entries(const std::string& text) const {
+    const std::string all = log();
+    std::size_t n = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(CurveTableFaultTest, ADamagedIecCurveTableAndAMissingAnsiOneAreEachOneError) {
+  writeTests();
+  const std::string bytes = DbfWriter(curveFields()).row(curve({"I1", "ss", "0", "800"}, {"40"})).dbfBytes();
+  std::ofstream(old / "IECCrv.dbf", std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+  run();
+  EXPECT_EQ(orvadosImport().impErrorCount, 2) << log();
+  EXPECT_EQ(entries("Error No: 3049. The dBASE file '" + (old / "IECCrv.dbf").string() + "' is damaged"), 1u) << log();
+  EXPECT_EQ(entries("Error No: 3011. The Microsoft Jet database engine could not find the object 'AnsiCrv'"), 1u)
+      << log();
+  EXPECT_EQ(orvadosImport().impAidTestCount, 2);
+  EXPECT_NE(boxes.last().text.find(" 2 errors were recorded."), std::string::npos);
+}
+
+TEST_F(CurveTableFaultTest, AMemoFileOfRandomBytesIsOneErrorAndNoText) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}, {"Comment1", 'M', 10}})
+      .row({"C1", "U1", "20040203", "a note"})
+      .write(old / "Aud.dbf");
+  std::string noise(2048, '\0');
+  unsigned seed = 12345;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::ofstream(old / "Aud.dbt", std::ios::binary | std::ios::trunc) << noise;
+  run();
+  EXPECT_EQ(entries("Error No: 3049. The dBASE file '" + (old / "Aud.dbt").string() + "' is damaged"), 1u) << log();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest WHERE IFNULL(AudCommentL, '') <> ''"), 0);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

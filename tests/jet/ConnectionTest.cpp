@@ -10,6 +10,7 @@
 
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
+#include "jet/FastCommits.h"
 #include "jet/Transaction.h"
 #include "support/TempProgramFolder.h"
 
@@ -183,6 +184,36 @@ TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
   db->dropColumn("Client", "CliCity");
   EXPECT_FALSE(db->columnExists("Client", "CliCity"));
   EXPECT_EQ(errorOf([&] { db->dropColumn("Client", "CliCity"); }).kind(), ErrorKind::NoSuchColumn);
+}
+
+TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
+  auto db = Connection::openFile(path);
+  auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
+  auto checkpointPages = [](Connection& c) { return c.scalar("PRAGMA wal_autocheckpoint").asInteger(); };
+  const auto before = synchronous(*db);
+  const auto checkpointBefore = checkpointPages(*db);
+  ASSERT_GT(before, 1);  // commits wait for the disk
+  {
+    FastCommits fast(*db);
+    EXPECT_EQ(synchronous(*db), 1);
+    EXPECT_GT(checkpointPages(*db), checkpointBefore);
+    Transaction unit(*db);
+    db->insert("Client", {{"CliName", "Ann"}});
+    unit.commit();
+  }
+  EXPECT_EQ(synchronous(*db), before);
+  EXPECT_EQ(checkpointPages(*db), checkpointBefore);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
+
+  // A file without its write-ahead log could be damaged by a power failure
+  // under the same setting: it is left as it is.
+  auto memory = Connection::createInMemory();
+  const auto memoryBefore = synchronous(*memory);
+  {
+    FastCommits fast(*memory);
+    EXPECT_EQ(synchronous(*memory), memoryBefore);
+  }
+  EXPECT_EQ(synchronous(*memory), memoryBefore);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "import/common/ExistingClients.h"
 #include "import/merge/MergeSteps.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
@@ -8,24 +9,6 @@ namespace orvalis::import::merge {
 namespace {
 
 std::string text(const jet::Row& row, const char* column) { return row[column].asText(); }
-
-// What becomes of a client the current database already holds.
-enum class Decision { AddNew, TestsOnly, Skip, Cancel };
-
-Decision decide(int policy, const std::string& report) {
-  if (policy == 13) {
-    const BoxAnswer answer = messageBox(
-        report + "If you want to add new client click 'YES'. If you want to import tests to existing clients record" +
-            " click 'NO'. If you don't want to import this Client and STOP Importing click 'CANCEL'.",
-        BoxButtons::YesNoCancel, "Importing Client Records");
-    if (answer == BoxAnswer::Yes) return Decision::AddNew;
-    if (answer == BoxAnswer::No) return Decision::TestsOnly;
-    return Decision::Cancel;
-  }
-  if (policy == 10) return Decision::AddNew;
-  if (policy == 11) return Decision::TestsOnly;
-  return Decision::Skip;
-}
 
 // Copies the rows of one client's account table under its new code.
 template <class Adjust>
@@ -42,12 +25,12 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
       auto fields = copiedFields(dbs.current, table, row, {key, "CliCode"});
       setField(fields, "CliCode", jet::Value(static_cast<long long>(newClient)));
       adjust(row, fields);
-      std::optional<MergeError> refused;
+      std::optional<ImportError> refused;
       const std::int64_t added = insertLeavingOutRefused(dbs.current, table, fields, refused);
       adjust.added(row, added);
       if (refused) reportError(*refused, errorStart, codes);
     } catch (const std::exception& e) {
-      reportError(mergeErrorOf(e), errorStart, codes);  // the next row is still copied
+      reportError(importErrorOf(e), errorStart, codes);  // the next row is still copied
     }
   }
 }
@@ -108,7 +91,7 @@ void importClients(MergeDatabases& dbs) {
     dbs.current.tableInfo("Client");
     clients = dbs.source.query("SELECT * FROM Client ORDER BY CliCode");
   } catch (const std::exception& e) {
-    reportError(mergeErrorOf(e), "Client Import: ");
+    reportError(importErrorOf(e), "Client Import: ");
     return;
   }
   for (const jet::Row& row : clients) {
@@ -125,34 +108,29 @@ void importClients(MergeDatabases& dbs) {
     std::int64_t mapped = 0;
     try {
       jet::Transaction unit(dbs.current);
-      std::string lookup = "SELECT CliCode FROM Client WHERE CliName = ? AND CliLastName = ?";
-      jet::Params params{jet::Value(first), jet::Value(last)};
-      if (isNumeric(number)) {
-        lookup += " AND CliNo = ?";
-        params.push_back(jet::Value(number));
-      }
-      const std::int64_t existing = dbs.current.scalar(lookup + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
+      const std::int64_t existing = findClientByNameAndNumber(
+          dbs.current, first, last, isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored, number);
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
         showImportProgress("Importing Client: " + first + " " + last);
         const std::string report = std::string("Existing Client found with the same name.") + " First Name:'" + first +
                                    "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
-        switch (decide(state.existingClientPolicy, report)) {
-          case Decision::AddNew:
+        switch (decideExistingClient(state.existingClientPolicy, report, "Importing Client Records")) {
+          case ExistingClientDecision::AddNew:
             writeImportLog(report + " (All Client information and tests added as a New Client).");
             addNew = true;
             break;
-          case Decision::TestsOnly:
+          case ExistingClientDecision::TestsOnly:
             writeImportLog(report + " (Only client's tests are imported to the existing client, not a new client record).");
             dbs.current.update("Client", {{"CliDel", jet::Value(row["CliDel"].asBool())}}, "CliCode", existing);
             mapped = existing;
             break;
-          case Decision::Cancel:
+          case ExistingClientDecision::Stop:
             writeImportLog(report + " (No records related to this client imported).");
             state.importCancelFlag = true;
             break;
-          case Decision::Skip:
+          case ExistingClientDecision::Skip:
             writeImportLog(report + " (No records related to this client imported).");
             break;
         }
@@ -161,7 +139,7 @@ void importClients(MergeDatabases& dbs) {
         count(kClients);
         showImportProgress("Importing New Client: " + first + " " + last + ". ");
         writeImportLog("Added - New Client: " + first + " " + last + ". ");
-        std::optional<MergeError> refused;
+        std::optional<ImportError> refused;
         mapped = insertLeavingOutRefused(dbs.current, "Client", copiedFields(dbs.current, "Client", row, {"CliCode"}),
                                          refused);
         if (refused) reportError(*refused, "Client Import: ", ". Imported Client Code: " + std::to_string(imported) + ". ");
@@ -182,7 +160,7 @@ void importClients(MergeDatabases& dbs) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
       for (std::int64_t service : recordedServices) state.serviceCodes.forget(service);
       mapped = 0;
-      reportError(mergeErrorOf(e), "Client Import: ",
+      reportError(importErrorOf(e), "Client Import: ",
                   ". Imported Client Code: " + std::to_string(imported) + ". " + first + " " + last +
                       ". The client was rolled back and is not imported.");
     }

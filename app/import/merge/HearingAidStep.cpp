@@ -29,7 +29,7 @@ void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t new
     auto fields = copiedFields(dbs.current, "AidRepair", repair, {"RepCode", "CliAidCode"});
     setField(fields, "CliAidCode", jet::Value(static_cast<long long>(newAid)));
     setField(fields, "ManCode", translatedMaker(repair["ManCode"]));
-    std::optional<MergeError> refused;
+    std::optional<ImportError> refused;
     insertLeavingOutRefused(dbs.current, "AidRepair", fields, refused);
     if (refused) reportError(*refused, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
                                                            " was added without the refused value.");
@@ -48,7 +48,7 @@ void importHearingAids(MergeDatabases& dbs) {
     dbs.current.tableInfo("HearingAid");
     models = dbs.source.query("SELECT * FROM HearingAid ORDER BY AidCode");
   } catch (const std::exception& e) {
-    reportError(mergeErrorOf(e), "Aid Import: ");
+    reportError(importErrorOf(e), "Aid Import: ");
     return;
   }
   for (const jet::Row& model : models) {
@@ -68,14 +68,14 @@ void importHearingAids(MergeDatabases& dbs) {
       auto fields = copiedFields(dbs.current, "HearingAid", model, {"AidCode"});
       setField(fields, "ManCode", translatedMaker(model["ManCode"]));
       std::int64_t modelCode = existing;
-      std::optional<MergeError> refused;
+      std::optional<ImportError> refused;
       if (existing > 0) {
         for (auto it = fields.begin(); it != fields.end();) {  // a value the table refuses is left as it was
           try {
             dbs.current.checkFields("HearingAid", {*it});
             ++it;
           } catch (const std::exception& e) {
-            refused = mergeErrorOf(e);
+            refused = importErrorOf(e);
             it = fields.erase(it);
           }
         }
@@ -108,7 +108,7 @@ void importHearingAids(MergeDatabases& dbs) {
           // A client read but not imported maps to 0: the aid is then available.
           if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
           setField(aidFields, "CliCode", owner);
-          std::optional<MergeError> aidRefused;
+          std::optional<ImportError> aidRefused;
           newAid = insertLeavingOutRefused(dbs.current, "CliAid", aidFields, aidRefused);
           if (aidRefused) reportError(*aidRefused, "Aid Import: ", ". Aid: " + name + ": " + serial + ". ");
         } else {
@@ -127,7 +127,7 @@ void importHearingAids(MergeDatabases& dbs) {
       state.counters[kErrors] = errors;
       state.dslTestsAwaitingAid.resize(dslAwaiting);
       for (std::int64_t aid : recordedAids) state.aidCodes.forget(aid);
-      reportError(mergeErrorOf(e), "Aid Import: ",
+      reportError(importErrorOf(e), "Aid Import: ",
                   ". Model: " + name + ". The model with its aids was rolled back and is not imported.");
     }
   }

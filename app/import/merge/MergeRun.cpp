@@ -7,6 +7,7 @@
 #include "import/merge/MergeSteps.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
+#include "jet/FastCommits.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -17,15 +18,12 @@ namespace orvalis::import::merge {
 
 namespace {
 
-std::string today() {
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
-}
-
-std::string timeOfDay() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultTimeFormat) : format);
-}
+// The merge's log and error counter, for the errors its steps report.
+class MergeErrorLog : public ImportErrorLog {
+ public:
+  void write(const std::string& text) override { writeImportLog(text); }
+  void countError() override { count(kErrors); }
+};
 
 void writeCounterSummary() {
   const auto& counters = mergeImport().counters;
@@ -33,9 +31,11 @@ void writeCounterSummary() {
     writeImportLog(std::string(kMergeCounterCaptions[i]) + " " + std::to_string(counters[i]));
 }
 
-// The source must be an office database of this program; it is only read.
+// The source must be an office database of this program. It is only read,
+// and nothing is written beside it: it may sit on a share the user cannot
+// write, and its folder is left as it was.
 std::shared_ptr<jet::Connection> openSource(const std::string& path) {
-  auto source = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
+  auto source = jet::Connection::openUnchanging(path);
   if (!source->tableExists("Client") || !source->tableExists("Test"))
     throw jet::DbError(jet::ErrorKind::NotADatabase, "'" + path + "' is not an Orvalis office database");
   return source;
@@ -78,7 +78,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     source = openSource(sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
   } catch (const std::exception& e) {
-    const MergeError error = mergeErrorOf(e);
+    const ImportError error = importErrorOf(e);
     source.reset();
     current.reset();
     showImportIdle();
@@ -96,6 +96,13 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   }
 
   MergeDatabases dbs(*source, *current);
+  // One disk wait per unit would be most of the run.
+  auto fast = std::make_unique<jet::FastCommits>(*current);
+  MergeErrorLog errorLog;
+  setRunningImportLog(&errorLog);
+  // Windows may run only between units: a save made in another window
+  // inside an open unit would be rolled back with a failed unit.
+  state.office = current.get();
   struct Step {
     void (*run)(MergeDatabases&);
     int officeRow;
@@ -114,15 +121,18 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
       step.run(dbs);
     } catch (const std::exception& e) {
       writeImportLog(" ----------------------");
-      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(mergeErrorOf(e)));
+      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(importErrorOf(e)));
     }
   }
   try {
     fixUpAidCodes(dbs);
   } catch (const std::exception& e) {
-    reportError(mergeErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
+    reportError(importErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
   }
 
+  fast.reset();
+  state.office = nullptr;
+  setRunningImportLog(nullptr);
   const bool interrupted = state.importCancelFlag;
   if (interrupted) {
     writeImportLog("Finish -  Import Operation is interrupted before it is completed.");

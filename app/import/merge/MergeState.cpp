@@ -1,5 +1,6 @@
 #include "import/merge/MergeState.h"
 
+#include "jet/Connection.h"
 #include "shell/ProgramFolder.h"
 
 namespace orvalis::import::merge {
@@ -46,7 +47,9 @@ void showImportProgress(const std::string& text) {
 }
 
 void yieldToWindow() {
-  if (auto* window = mergeImport().window) window->processEvents();
+  auto& state = mergeImport();
+  if (state.office && state.office->inTransaction()) return;
+  if (state.window) state.window->processEvents();
 }
 
 void showImportRunning() {

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace orvalis::jet {
+class Connection;
+}  // namespace orvalis::jet
+
 namespace orvalis::import::merge {
 
 // The window's choices, read by the steps when they start.
@@ -75,6 +79,8 @@ struct MergeState {
   bool running = false;
   MergeWindowPort* window = nullptr;
   std::ofstream log;
+  // The current database while a run writes it.
+  jet::Connection* office = nullptr;
 
   CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
   // Kept for one run: services and aids by their source keys, and the rows
@@ -91,6 +97,8 @@ MergeState& mergeImport();
 std::string mergeImportLogPath();
 void writeImportLog(const std::string& text);
 void showImportProgress(const std::string& text);
+// Lets the window handle pending input, but never inside an open unit
+// transaction on the shared connection.
 void yieldToWindow();
 void showImportRunning();
 void showImportIdle();

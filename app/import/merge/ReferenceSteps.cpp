@@ -53,7 +53,7 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
           if (const auto maker = codeOf(row["ManCode"])) setField(fields, "ManCode", mappedOrNull(GetManCode(*maker)));
           else setField(fields, "ManCode", jet::Value());
         }
-        std::optional<MergeError> refused;
+        std::optional<ImportError> refused;
         current = insertLeavingOutRefused(dbs.current, table.table, fields, refused);
         if (refused) reportError(*refused, {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
                                                    " was added without the refused value.");
@@ -62,7 +62,7 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
       (state.*table.map).record(imported, current);
     } catch (const std::exception& e) {
       (state.*table.map).record(imported, 0);
-      reportError(mergeErrorOf(e), {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
+      reportError(importErrorOf(e), {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
                                            " was rolled back and is not imported.");
     }
   }

@@ -8,25 +8,78 @@
 
 namespace orvalis::import::merge {
 
-MergeError mergeErrorOf(const std::exception& e) {
-  if (auto* db = dynamic_cast<const jet::DbError*>(&e)) return {db->number(), db->description()};
-  return {3000, e.what()};
-}
-
-std::string errorNoText(const MergeError& error) {
-  return "Error No: " + std::to_string(error.number) + ". " + error.description;
-}
-
-void reportError(const MergeError& error, const std::string& prefix, const std::string& suffix) {
-  count(kErrors);
-  writeImportLog(prefix + errorNoText(error) + suffix);
-}
-
 bool MergeDatabases::sourceHas(const std::string& table) {
   const std::string key = jet::lowerName(table);
   auto found = sourceTables_.find(key);
   if (found == sourceTables_.end()) found = sourceTables_.emplace(key, source.tableExists(table)).first;
   return found->second;
+}
+
+ChildRowCopier& MergeDatabases::childCopier(const std::string& table, const std::string& parentColumn,
+                                            const std::string& keyColumn) {
+  const std::string key = jet::lowerName(table) + "." + jet::lowerName(parentColumn) + "." + jet::lowerName(keyColumn);
+  auto found = copiers_.find(key);
+  if (found == copiers_.end())
+    found = copiers_
+                .emplace(key, std::make_unique<ChildRowCopier>(source, current, table, parentColumn, keyColumn))
+                .first;
+  return *found->second;
+}
+
+ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
+                               const std::string& parentColumn, const std::string& keyColumn)
+    : current_(current), currentTable_(current.tableInfo(table)), keyed_(!keyColumn.empty()) {
+  const jet::TableInfo sourceTable = source.tableInfo(table);
+  std::string selected = keyed_ ? jet::quoteName(keyColumn) : std::string();
+  std::string inserted = jet::quoteName(parentColumn), marks = "?";
+  std::vector<std::string> taken{parentColumn};
+  if (keyed_) taken.push_back(keyColumn);  // the current table gives its own keys
+  for (const auto& column : sourceTable.columns) {
+    const jet::ColumnInfo* target = currentTable_.find(column.name);
+    if (!target) continue;  // a column the current table lacks is dropped
+    bool seen = false;
+    for (const auto& name : taken) seen = seen || jet::sameName(name, target->name);
+    if (seen) continue;
+    taken.push_back(target->name);
+    selected += (selected.empty() ? "" : ", ") + jet::quoteName(column.name);
+    inserted += ", " + jet::quoteName(target->name);
+    marks += ", ?";
+    sized_.push_back(target->textSize ? target : nullptr);
+  }
+  // With no column to copy but the link, the rows are still counted.
+  select_ = std::make_unique<jet::Statement>(
+      source, "SELECT " + (selected.empty() ? std::string("1") : selected) + " FROM " +
+                  jet::quoteName(sourceTable.name) + " WHERE " + jet::quoteName(parentColumn) + " = ? ORDER BY rowid");
+  insert_ = std::make_unique<jet::Statement>(current, "INSERT INTO " + jet::quoteName(currentTable_.name) + " (" +
+                                                          inserted + ") VALUES (" + marks + ")");
+}
+
+int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied) {
+  struct Reset {
+    jet::Statement& a;
+    jet::Statement& b;
+    ~Reset() {
+      a.reset();
+      b.reset();
+    }
+  } reset{*select_, *insert_};
+  select_->bind(1, jet::Value(static_cast<long long>(sourceParent)));
+  const int first = keyed_ ? 1 : 0;  // the first copied column
+  int copied = 0;
+  while (select_->step()) {
+    insert_->bind(1, jet::Value(static_cast<long long>(newParent)));
+    for (std::size_t i = 0; i < sized_.size(); ++i) {
+      const int column = first + static_cast<int>(i);
+      if (sized_[i] && select_->columnIsText(column))
+        current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
+      insert_->bindColumn(static_cast<int>(i) + 2, *select_, column);
+    }
+    insert_->step();
+    insert_->reset();
+    ++copied;
+    if (keyed_ && onCopied) onCopied(select_->column(0).asInteger(), current_.lastInsertKey());
+  }
+  return copied;
 }
 
 std::vector<jet::Field> copiedFields(jet::Connection& current, std::string_view table, const jet::Row& row,
@@ -63,7 +116,7 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 }
 
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table, std::vector<jet::Field> fields,
-                                     std::optional<MergeError>& refused) {
+                                     std::optional<ImportError>& refused) {
   std::vector<jet::Field> accepted;
   for (auto& field : fields) {
     try {
@@ -71,7 +124,7 @@ std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view 
       accepted.push_back(std::move(field));
     } catch (const jet::DbError& e) {
       if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      refused = mergeErrorOf(e);
+      refused = importErrorOf(e);
     }
   }
   return current.insert(table, accepted);

@@ -5,37 +5,62 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 
 namespace orvalis::import::merge {
 
-struct MergeError {
-  long number = 0;
-  std::string description;
+
+// Copies the rows of one table that hang under a parent row, linked to the
+// parent's new key, with two statements prepared once for the whole run:
+// the detail rows of tests (curve points above all) are most of what a
+// merge copies. Every column both tables have is copied as it is; a text
+// longer than the current column takes is refused as `insert` refuses it.
+// A table with a key of its own gets new keys; each copied row is then
+// handed on with its source key and its new one, for its own detail rows.
+class ChildRowCopier {
+ public:
+  using Copied = std::function<void(std::int64_t sourceKey, std::int64_t newKey)>;
+  // `keyColumn` empty: the rows have no key of their own.
+  ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
+                 const std::string& parentColumn, const std::string& keyColumn);
+  // Copies the rows under `sourceParent`, in stored order; how many.
+  int copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied = {});
+
+ private:
+  jet::Connection& current_;
+  jet::TableInfo currentTable_;
+  bool keyed_ = false;                         // the source key is selected first
+  std::vector<const jet::ColumnInfo*> sized_;  // per copied column: its size limit, or null
+  std::unique_ptr<jet::Statement> select_;
+  std::unique_ptr<jet::Statement> insert_;
 };
-MergeError mergeErrorOf(const std::exception& e);
-std::string errorNoText(const MergeError& error);  // "Error No: n. description"
-// Counts the error and logs `prefix + "Error No: ..." + suffix`.
-void reportError(const MergeError& error, const std::string& prefix = {}, const std::string& suffix = {});
 
 // The two databases of a run, and which tables the source holds.
 class MergeDatabases {
  public:
   MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {}
   bool sourceHas(const std::string& table);
+  // The run's copier of `table`'s rows under `parentColumn`; `keyColumn`
+  // names the rows' own key, empty when they have none.
+  ChildRowCopier& childCopier(const std::string& table, const std::string& parentColumn,
+                              const std::string& keyColumn = {});
 
   jet::Connection& source;
   jet::Connection& current;
 
  private:
   std::map<std::string, bool> sourceTables_;
+  std::map<std::string, std::unique_ptr<ChildRowCopier>> copiers_;
 };
 
 // Every column of `row` that the current `table` has, except those named in
@@ -50,7 +75,7 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 // refusal is returned so that the caller reports it. Throws when the row
 // itself cannot be added.
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table,
-                                     std::vector<jet::Field> fields, std::optional<MergeError>& refused);
+                                     std::vector<jet::Field> fields, std::optional<ImportError>& refused);
 
 // A source key as a whole number, nullopt when it holds none.
 std::optional<std::int64_t> codeOf(const jet::Value& value);

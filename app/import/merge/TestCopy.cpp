@@ -7,42 +7,29 @@ namespace orvalis::import::merge {
 
 namespace {
 
-using Adjust = std::function<void(const jet::Row& source, std::vector<jet::Field>& fields)>;
-using Linked = std::function<void(const jet::Row& source, std::int64_t newKey)>;
+using Linked = ChildRowCopier::Copied;
 
 jet::Value key(std::int64_t code) { return jet::Value(static_cast<long long>(code)); }
 
 // Copies the rows of `table` that hang under a source parent, linked to the
-// parent's new key. Every value must fit: a refused one fails the test.
+// parent's new key; rows with a key of their own (`keyColumn`) are handed
+// on with their source and new keys. Every value must fit: a refused one
+// fails the test.
 void copyChildren(MergeDatabases& dbs, const char* table, const char* parentColumn, const char* keyColumn,
-                  std::int64_t sourceParent, std::int64_t newParent, const Linked& onCopied = {},
-                  const Adjust& adjust = {}) {
+                  std::int64_t sourceParent, std::int64_t newParent, const Linked& onCopied = {}) {
   if (!dbs.sourceHas(table)) return;  // an older source without the table has none of these rows
-  const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE " + parentColumn +
-                                         " = ? ORDER BY rowid",
-                                     {key(sourceParent)});
-  for (const jet::Row& row : rows) {
-    std::vector<jet::Field> fields =
-        keyColumn ? copiedFields(dbs.current, table, row, {keyColumn, parentColumn})
-                  : copiedFields(dbs.current, table, row, {parentColumn});
-    setField(fields, parentColumn, key(newParent));
-    if (adjust) adjust(row, fields);
-    const std::int64_t added = dbs.current.insert(table, fields);
-    if (onCopied) onCopied(row, keyColumn ? added : 0);
-  }
+  dbs.childCopier(table, parentColumn, keyColumn ? keyColumn : "").copy(sourceParent, newParent, onCopied);
 }
 
 void copyCurves(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
-  copyChildren(dbs, "CurveParam", "TstCode", "CurCode", sourceTest, newTest, [&](const jet::Row& curve, std::int64_t curCode) {
-    const std::int64_t source = curve["CurCode"].asInteger();
+  copyChildren(dbs, "CurveParam", "TstCode", "CurCode", sourceTest, newTest, [&](std::int64_t source, std::int64_t curCode) {
     for (const char* table : {"CurveData", "CrvDistData", "CrvInSrcData", "HitCurve"})
       copyChildren(dbs, table, "CurCode", nullptr, source, curCode);
   });
 }
 
 void importAudioTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
-  copyChildren(dbs, "AudioTest", "TstCode", "AudCode", sourceTest, newTest, [&](const jet::Row& audio, std::int64_t audCode) {
-    const std::int64_t source = audio["AudCode"].asInteger();
+  copyChildren(dbs, "AudioTest", "TstCode", "AudCode", sourceTest, newTest, [&](std::int64_t source, std::int64_t audCode) {
     copyChildren(dbs, "AudioParam", "AudCode", nullptr, source, audCode);
     copyChildren(dbs, "AudioImpedance", "AudCode", "ImpCode", source, audCode);
   });
@@ -63,14 +50,13 @@ void importCouplerTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::in
   const bool curvesOnly = kind == 2 || kind == 3 || kind == 10;
   if (!parameters && !curvesOnly && kind != 21) return;  // kinds without detail rows of their own
   if (parameters)
-    copyChildren(dbs, "HitTest", "TstCode", "HitCode", sourceTest, newTest, [&](const jet::Row& hit, std::int64_t hitCode) {
-      copyChildren(dbs, parameters, "HitCode", nullptr, hit["HitCode"].asInteger(), hitCode);
+    copyChildren(dbs, "HitTest", "TstCode", "HitCode", sourceTest, newTest, [&](std::int64_t hit, std::int64_t hitCode) {
+      copyChildren(dbs, parameters, "HitCode", nullptr, hit, hitCode);
     });
   if (kind == 21)
-    copyChildren(dbs, "PolarTest", "TstCode", "PolarTstCode", sourceTest, newTest, [&](const jet::Row& polar, std::int64_t code) {
-      copyChildren(dbs, "PolarTestCurves", "PolarTstCode", "PolarTstCurvesCode", polar["PolarTstCode"].asInteger(), code,
-                   [&](const jet::Row& curve, std::int64_t curveCode) {
-                     const std::int64_t source = curve["PolarTstCurvesCode"].asInteger();
+    copyChildren(dbs, "PolarTest", "TstCode", "PolarTstCode", sourceTest, newTest, [&](std::int64_t polar, std::int64_t code) {
+      copyChildren(dbs, "PolarTestCurves", "PolarTstCode", "PolarTstCurvesCode", polar, code,
+                   [&](std::int64_t source, std::int64_t curveCode) {
                      copyChildren(dbs, "PolarTestCurveData", "PolarTstCurvesCode", nullptr, source, curveCode);
                      copyChildren(dbs, "PolarTestDifferenceData", "PolarTstCurvesCode", nullptr, source, curveCode);
                    });
@@ -78,26 +64,28 @@ void importCouplerTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::in
   copyCurves(dbs, sourceTest, newTest);
 }
 
+// DSL tests hold keys of other tables: each row is read whole and its keys
+// translated (the aid once the aids are copied).
 void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
   auto& state = mergeImport();
-  copyChildren(
-      dbs, "DSLTest", "TstCode", "DSLTstCode", sourceTest, newTest,
-      [&](const jet::Row& dsl, std::int64_t dslCode) {
-        if (const auto aid = codeOf(dsl["DSLAidCode"])) state.dslTestsAwaitingAid.emplace_back(dslCode, *aid);
-        copyChildren(dbs, "DSLTestData", "DSLTstCode", "DSLDataCode", dsl["DSLTstCode"].asInteger(), dslCode,
-                     [&](const jet::Row& data, std::int64_t dataCode) {
-                       copyChildren(dbs, "DSLData", "DSLDataCode", nullptr, data["DSLDataCode"].asInteger(), dataCode);
-                     });
-      },
-      [](const jet::Row& dsl, std::vector<jet::Field>& fields) {
-        // Keys of other tables are translated; the aid once the aids are copied.
-        for (const char* column : {"DSLInsCode_1", "DSLInsCode_2"}) {
-          if (!fieldValue(fields, column)) continue;
-          const auto instrument = codeOf(dsl[column]);
-          setField(fields, column, instrument ? mappedOrNull(GetInsCode(*instrument)) : jet::Value());
-        }
-        if (fieldValue(fields, "DSLAidCode")) setField(fields, "DSLAidCode", jet::Value());
-      });
+  if (!dbs.sourceHas("DSLTest")) return;
+  const auto rows = dbs.source.query("SELECT * FROM DSLTest WHERE TstCode = ? ORDER BY rowid", {key(sourceTest)});
+  for (const jet::Row& dsl : rows) {
+    std::vector<jet::Field> fields = copiedFields(dbs.current, "DSLTest", dsl, {"DSLTstCode", "TstCode"});
+    setField(fields, "TstCode", key(newTest));
+    for (const char* column : {"DSLInsCode_1", "DSLInsCode_2"}) {
+      if (!fieldValue(fields, column)) continue;
+      const auto instrument = codeOf(dsl[column]);
+      setField(fields, column, instrument ? mappedOrNull(GetInsCode(*instrument)) : jet::Value());
+    }
+    if (fieldValue(fields, "DSLAidCode")) setField(fields, "DSLAidCode", jet::Value());
+    const std::int64_t dslCode = dbs.current.insert("DSLTest", fields);
+    if (const auto aid = codeOf(dsl["DSLAidCode"])) state.dslTestsAwaitingAid.emplace_back(dslCode, *aid);
+    copyChildren(dbs, "DSLTestData", "DSLTstCode", "DSLDataCode", dsl["DSLTstCode"].asInteger(), dslCode,
+                 [&](std::int64_t data, std::int64_t dataCode) {
+                   copyChildren(dbs, "DSLData", "DSLDataCode", nullptr, data, dataCode);
+                 });
+  }
 }
 
 enum class TestOwner { Aid, Client };
@@ -133,7 +121,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       showImportProgress(progress);
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
-      reportError(mergeErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
+      reportError(importErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
                                            std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
     }
   }

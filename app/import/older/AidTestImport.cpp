@@ -44,10 +44,10 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
     office.tableInfo("Test");
     tests = old.rowsWhere("Test", "ACode", jet::Value(oldAidCode), "CrvCode");
   } catch (const jet::DbaseError& e) {
-    if (e.number() != jet::kDbaseObjectNotFound) reportError(stepErrorOf(e));
+    if (e.number() != jet::kDbaseObjectNotFound) reportError(importErrorOf(e));
     return;  // no Test table: the aid has no tests to import
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e));
+    reportError(importErrorOf(e));
     return;
   }
   PendingError pending;
@@ -70,7 +70,7 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
       tstCode = addRow(office, "Test", fields, &pending);
     } catch (const std::exception& e) {
       // Without its own key the test's rows would attach to another test.
-      reportError(stepErrorOf(e), {}, ". The hearing aid test is not imported. Orvados Aid Code: " + oldAidCode +
+      reportError(importErrorOf(e), {}, ". The hearing aid test is not imported. Orvados Aid Code: " + oldAidCode +
                                           ". Orvados Test Code: " + oldTestCode);
       continue;
     }

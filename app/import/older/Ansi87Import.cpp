@@ -17,7 +17,7 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
     office.tableInfo("HitPm1");
     tests = old.rowsWhere("Ansi", "CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), "Cannot import ANSI 87 test. ",
+    reportError(importErrorOf(e), "Cannot import ANSI 87 test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     return;
   }
@@ -40,7 +40,7 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
     try {
       hitCode = addRow(office, "HitTest", hit, &passedOver);
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e), {}, ". The ANSI 87 test parameters are not imported. Orvados Test Code: " +
+      reportError(importErrorOf(e), {}, ". The ANSI 87 test parameters are not imported. Orvados Test Code: " +
                                           oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     }
     if (hitCode > 0) {
@@ -60,8 +60,8 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
       parameters.push_back({"HSrc3", 60});
       attempt(passedOver, [&] { addRow(office, "HitPm1", parameters, &passedOver); });
     }
-    std::vector<const jet::Row*> curves;
-    attempt(passedOver, [&] { curves = old.rowsWhere("AnsiCrv", "CrvCode", jet::Value(oldTestCode)); });
+    // A missing or damaged curve table is reported at once, not passed over.
+    const std::vector<const jet::Row*> curves = curveRowsOf(old, "AnsiCrv", oldTestCode);
     writeInputOutputCurve(office, *test, 22, tstCode, 80);
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldCurveTypeCode(oldText(*curve, "crvType")), kAnsi87Rules,

@@ -76,7 +76,7 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
   try {
     curves = old.rowsWhere("AudCrvs", "AudCode", jet::Value(audCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e));  // a missing or damaged curve table is reported once
+    reportError(importErrorOf(e));  // a missing or damaged curve table is reported once
     return;
   }
   for (const jet::Row* curve : curves) {
@@ -87,7 +87,7 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
     try {
       curCode = insertImportedCurveParam(office, tstCode, kind, false);
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e), {}, ". The audiogram curve and its points are not imported. Orvalis Test Code: " +
+      reportError(importErrorOf(e), {}, ". The audiogram curve and its points are not imported. Orvalis Test Code: " +
                                           std::to_string(tstCode));
       continue;
     }
@@ -124,7 +124,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     office.tableInfo("AudioParam");
     audiograms = old.rowsWhere("Aud", "CCode", jet::Value(oldClientCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), "Cannot import Audiogram test. ",
+    reportError(importErrorOf(e), "Cannot import Audiogram test. ",
                 ". Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " + std::to_string(clientCode));
     return;
   }
@@ -150,7 +150,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
                                         {"TstComment", "Imported from MsDOS Orvados"},
                                         {"TstDel", false}});
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
+      reportError(importErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
       continue;
     }
     std::vector<jet::Field> fields{{"TstCode", tstCode}};
@@ -162,7 +162,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     try {
       audioCode = addRow(office, "AudioTest", fields);
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
+      reportError(importErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
                                           std::to_string(tstCode));
     }
     if (audioCode > 0) {

@@ -23,23 +23,14 @@ int readPolicy() {
   return option >= 0 && option <= 3 ? option + 10 : (window ? kAddAsNew : orvadosImport().importExistingPolicy);
 }
 
-// The existing office client with the same name (and number), or 0.
+// The existing office client with the same name (and number), or 0. A name
+// that was not split in two is matched with its code as client number or
+// social security number, even when empty.
 std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
-  std::string sql =
-      "SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ?";
-  jet::Params params{name.first, name.last};
-  if (!name.split || !code.empty()) {
-    if (!name.split || isSocSecCode(code)) {
-      sql += " AND (IFNULL(CliNo, '') = ? OR IFNULL(CliSocSec, '') = ?)";
-      params.push_back(code);
-      params.push_back(code);
-    } else {
-      sql += " AND IFNULL(CliNo, '') = ?";
-      params.push_back(code);
-    }
-  }
-  sql += " ORDER BY CliCode LIMIT 1";
-  return office.scalar(sql, params).asInteger(0);
+  ClientNumberMatch match = ClientNumberMatch::Ignored;
+  if (!name.split || !code.empty())
+    match = !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
+  return findClientByNameAndNumber(office, name.first, name.last, match, code);
 }
 
 std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, const ClientName& name) {
@@ -130,30 +121,21 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
                                              : "Existing Client found with the same name or Client No.";
       const std::string report = heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" +
                                  "and Client#: '" + code + "'. ";
-      int decision = state.importExistingPolicy;
-      bool cancelled = false;
-      if (decision == kPromptPolicy) {
-        const BoxAnswer answer = messageBox(
-            report + "If you want to add new client click 'YES'. If you want to import tests to existing clients record" +
-                " click 'NO'. If you don't want to import this Client and STOP Importing click 'CANCEL'.",
-            BoxButtons::YesNoCancel, "Importing Client Records...");
-        if (answer == BoxAnswer::Yes) decision = kAddAsNew;
-        else if (answer == BoxAnswer::No) decision = kTestsOnly;
-        else cancelled = true;
-      }
-      if (cancelled) {
-        state.importCancelFlag = -1;
-        writeOrvadosImportLog(report + " (No records related to this client imported).");
-        return -2;
-      }
-      if (decision == kTestsOnly) {
-        writeOrvadosImportLog(report + " (Only client's tests are imported to the existing client, not a new client record).");
-        office.update("Client", {{"CliDel", false}}, "CliCode", existing);
-        return existing;
-      }
-      if (decision != kAddAsNew) {
-        writeOrvadosImportLog(report + " (No records related to this client imported).");
-        return -2;
+      switch (decideExistingClient(state.importExistingPolicy, report, "Importing Client Records...")) {
+        case ExistingClientDecision::Stop:
+          state.importCancelFlag = -1;
+          writeOrvadosImportLog(report + " (No records related to this client imported).");
+          return -2;
+        case ExistingClientDecision::TestsOnly:
+          writeOrvadosImportLog(report +
+                                " (Only client's tests are imported to the existing client, not a new client record).");
+          office.update("Client", {{"CliDel", false}}, "CliCode", existing);
+          return existing;
+        case ExistingClientDecision::Skip:
+          writeOrvadosImportLog(report + " (No records related to this client imported).");
+          return -2;
+        case ExistingClientDecision::AddNew:
+          break;
       }
       writeOrvadosImportLog(report + " (All Client information and tests added as a New Client).");
     }
@@ -162,7 +144,7 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
     showImportProgress("Importing Client: " + row.name);
     return added;
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), {},
+    reportError(importErrorOf(e), {},
                 ". Error occured while importing The Client - Orvados Client Code: " + code + ". Name: " + row.name);
     return -2;
   }

@@ -43,6 +43,14 @@ std::int16_t kindFromTable(const std::string& kind, bool iec) {
   return 20;
 }
 
+// One point of a curve: numbers only, so nothing to check against a column
+// size, and one fixed text the connection prepares once for the whole run
+// (the points are most of what an old folder holds).
+void insertCurvePoint(jet::Connection& office, std::int64_t curCode, int x, double y) {
+  office.execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)",
+                 {jet::Value(static_cast<long long>(curCode)), jet::Value(x), jet::Value(y)});
+}
+
 bool writesValue(const std::optional<double>& value, bool fromZero) {
   return value && (fromZero ? *value >= 0 : *value > 0);
 }
@@ -103,7 +111,7 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
     curCode = insertImportedCurveParam(office, tstCode, kind, false);
   } catch (const std::exception& e) {
     // No key: neither header codes nor points may attach to another curve.
-    reportError(stepErrorOf(e), {}, ". The curve and its points are not imported. Orvalis Test Code: " +
+    reportError(importErrorOf(e), {}, ". The curve and its points are not imported. Orvalis Test Code: " +
                                         std::to_string(tstCode));
     return;
   }
@@ -136,9 +144,7 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
     const jet::Value level = oldValueAt(curve, 13 + static_cast<std::size_t>(i));
     if (!isPresentLevel(level)) continue;
     try {
-      office.insert("CurveData", {{"CurCode", curCode},
-                                  {"CurDatXVal", oldPointFrequency(eighty, i)},
-                                  {"CurDatYVal", *numericOf(level)}});
+      insertCurvePoint(office, curCode, oldPointFrequency(eighty, i), *numericOf(level));
     } catch (const std::exception& e) {
       failed.set(e);
     }
@@ -154,15 +160,22 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
     for (std::size_t i = 0; i < 9; ++i) {
       const jet::Value level = oldValueAt(row, firstPosition + i);
       if (!isPresentLevel(level)) continue;
-      office.insert("CurveData", {{"CurCode", curCode},
-                                  {"CurDatXVal", static_cast<int>(50 + 5 * i)},
-                                  {"CurDatYVal", *numericOf(level)}});
+      insertCurvePoint(office, curCode, static_cast<int>(50 + 5 * i), *numericOf(level));
       ++stored;
     }
     if (stored > 0) curve.commit();
     else curve.rollback();
   } catch (const std::exception&) {
     // The savepoint is rolled back: no input/output curve without its points.
+  }
+}
+
+std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode) {
+  try {
+    return old.rowsWhere(table, "CrvCode", jet::Value(oldTestCode));
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e));
+    return {};
   }
 }
 
@@ -174,7 +187,7 @@ void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int
   try {
     curves = old.rowsWhere("Curvs", "CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), "Cannot Import Curve Test. ",
+    reportError(importErrorOf(e), "Cannot Import Curve Test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     return;
   }

@@ -57,22 +57,12 @@ std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, co
     if (name.find_first_not_of(' ') == std::string::npos) return 0;
     const std::string number = oldText(client, "CCode");
     const ClientName split = splitClientName(name);
-    std::string sql = "SELECT CliCode FROM Client WHERE CliName = ? AND IFNULL(CliLastName, '') = ?";
-    jet::Params params{split.first, split.last};
-    if (!number.empty()) {
-      if (isSocSecCode(number)) {
-        sql += " AND (IFNULL(CliNo, '') = ? OR IFNULL(CliSocSec, '') = ?)";
-        params.push_back(number);
-        params.push_back(number);
-      } else {
-        sql += " AND IFNULL(CliNo, '') = ?";
-        params.push_back(number);
-      }
-    }
-    sql += " ORDER BY CliCode LIMIT 1";
-    return office.scalar(sql, params).asInteger(0);
+    const ClientNumberMatch match = number.empty()          ? ClientNumberMatch::Ignored
+                                    : isSocSecCode(number) ? ClientNumberMatch::ClientNoOrSocialSecurity
+                                                           : ClientNumberMatch::ClientNo;
+    return findClientByNameAndNumber(office, split.first, split.last, match, number);
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), {},
+    reportError(importErrorOf(e), {},
                 ". Error occured while finding Client's Hearing Aid - Orvados Client Code: " + clientCode);
     return 0;
   }
@@ -122,7 +112,7 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
     writeOrvadosImportLog("Existing - Hearing Aid Found: " + row.model + ": " + row.Serial + ".");
     return result;
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);
+    reportError(importErrorOf(e), {}, "Orvados Aid Code: " + row.ACode + " Orvados Aid Model: " + row.model);
     return 0;
   }
 }

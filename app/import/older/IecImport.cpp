@@ -17,7 +17,7 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
     office.tableInfo("HitPm2");
     tests = old.rowsWhere("IEC", "CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), "Cannot Import IEC Test. ",
+    reportError(importErrorOf(e), "Cannot Import IEC Test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
     return;
   }
@@ -41,7 +41,7 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
       hitCode = addRow(office, "HitTest", hit, &pending);
     } catch (const std::exception& e) {
       // No key: the parameters must not attach to another test's row.
-      reportError(stepErrorOf(e), {}, ". The IEC test parameters are not imported. Orvados Test Code: " + oldTestCode +
+      reportError(importErrorOf(e), {}, ". The IEC test parameters are not imported. Orvados Test Code: " + oldTestCode +
                                           ". Orvalis Test Code: " + std::to_string(tstCode));
     }
     if (hitCode > 0) {
@@ -53,8 +53,10 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
       copyNumber(parameters, *test, "Distortion", "Hdst", notNegative);
       attempt(pending, [&] { addRow(office, "HitPm2", parameters, &pending); });
     }
-    std::vector<const jet::Row*> curves;
-    attempt(pending, [&] { curves = old.rowsWhere("IECCrv", "CrvCode", jet::Value(oldTestCode)); });
+    // A missing or damaged curve table is reported at once: left pending,
+    // it would surface only at a next IEC row, and a one-row test would
+    // lose its curves in silence.
+    const std::vector<const jet::Row*> curves = curveRowsOf(old, "IECCrv", oldTestCode);
     writeInputOutputCurve(office, *test, 12, tstCode, 90);
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldIECCurveTypeCode(oldText(*curve, "crvType")), kIecRules, &pending);

@@ -13,6 +13,7 @@
 #include "import/older/OrvadosImportState.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbaseFolder.h"
+#include "jet/FastCommits.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -23,16 +24,6 @@
 namespace orvalis::import {
 
 namespace {
-
-std::string today() {
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultDateFormat) : format);
-}
-
-std::string timeOfDay() {
-  const std::string& format = shellTables().generalTimeFormat;
-  return formatDateTime(programClock().now(), format.empty() ? std::string(kDefaultTimeFormat) : format);
-}
 
 OldClientRow readClientRow(const jet::Row& row) {
   return {oldText(row, "CCode"), oldText(row, "name"),  oldText(row, "Addr1"), oldText(row, "Addr2"),
@@ -52,7 +43,7 @@ void commitUnit(jet::Transaction& unit, const std::string& what) {
   try {
     unit.commit();
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e), {}, ". " + what + " was rolled back and is not imported.");
+    reportError(importErrorOf(e), {}, ". " + what + " was rolled back and is not imported.");
   }
 }
 
@@ -63,12 +54,12 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     office.tableInfo("Client");
     clients = old.table("Client");
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e));
+    reportError(importErrorOf(e));
     return;
   }
   if (clients->rows().empty()) return;
-  yieldToWindow();
   for (const jet::Row& row : clients->rows()) {
+    yieldToWindow();  // between units: a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
     const OldClientRow client = readClientRow(row);
     if (client.name.find_first_not_of(' ') == std::string::npos) continue;
@@ -78,7 +69,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       commitUnit(unit, "The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e));
+      reportError(importErrorOf(e));
     }
   }
 }
@@ -91,12 +82,12 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     office.tableInfo("CliAid");
     aids = old.table("Instrs");
   } catch (const std::exception& e) {
-    reportError(stepErrorOf(e));
+    reportError(importErrorOf(e));
     return;
   }
   if (aids->rows().empty()) return;
-  yieldToWindow();
   for (const jet::Row& row : aids->rows()) {
+    yieldToWindow();  // between units: a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
     const OldInstrsRow aid = readInstrsRow(row);
     try {
@@ -108,7 +99,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
         logAidTestsNotImported(old, aid.ACode);
       commitUnit(unit, "The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
     } catch (const std::exception& e) {
-      reportError(stepErrorOf(e));
+      reportError(importErrorOf(e));
     }
   }
 }
@@ -134,6 +125,11 @@ std::string importQuestionText() {
 void ImportOrvadosDatabase(const std::string& sourceDir) {
   auto& state = orvadosImport();
   if (state.window) state.window->setBusyPointer(true);
+  OrvadosErrorLog errorLog;
+  setRunningImportLog(&errorLog);
+  struct LogWithdrawn {
+    ~LogWithdrawn() { setRunningImportLog(nullptr); }
+  } withdrawn;
   state.resetCounters();
   state.reportedFileFaults.clear();
   state.importSourceDir = sourceDir;
@@ -158,7 +154,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     old = jet::DbaseFolder::open(sourceDir);
     office = jet::ConnectionRegistry::shared(currentPath);
   } catch (const std::exception& e) {
-    const StepError error = stepErrorOf(e);
+    const ImportError error = importErrorOf(e);
     ++state.impErrorCount;
     writeOrvadosImportLog(std::string("An error occured before Starting to") + " Import the Orvados database. Error No: " +
                           std::to_string(error.number) + ". " + error.description);
@@ -173,8 +169,13 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     return;
   }
 
-  clientPhase(*old, *office);
-  aidPhase(*old, *office);
+  state.office = office.get();
+  {
+    jet::FastCommits fast(*office);  // one disk wait per unit would be most of the run
+    clientPhase(*old, *office);
+    aidPhase(*old, *office);
+  }
+  state.office = nullptr;
 
   const bool interrupted = state.importCancelFlag == -1;
   if (interrupted) {

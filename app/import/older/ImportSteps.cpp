@@ -9,27 +9,6 @@
 
 namespace orvalis::import {
 
-StepError stepErrorOf(const std::exception& e) {
-  if (auto* db = dynamic_cast<const jet::DbError*>(&e)) return {db->number(), db->description()};
-  if (auto* dbase = dynamic_cast<const jet::DbaseError*>(&e)) return {dbase->number(), dbase->description()};
-  if (auto* numbered = dynamic_cast<const NumberedError*>(&e)) return {numbered->number(), numbered->what()};
-  return {3000, e.what()};
-}
-
-std::string errorNoText(const StepError& error) {
-  return "Error No: " + std::to_string(error.number) + ". " + error.description;
-}
-
-bool reportError(const StepError& error, const std::string& prefix, const std::string& suffix) {
-  auto& state = orvadosImport();
-  if (error.number == jet::kDbaseObjectNotFound || error.number == jet::kDbaseDamagedFile) {
-    if (!state.reportedFileFaults.insert(error.description).second) return false;
-  }
-  ++state.impErrorCount;
-  writeOrvadosImportLog(prefix + errorNoText(error) + suffix);
-  return true;
-}
-
 bool PendingError::reportAndClear() {
   if (!error_) return false;
   reportError(*error_);

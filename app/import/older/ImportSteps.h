@@ -12,41 +12,26 @@
 #include <string_view>
 #include <vector>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/DbaseFolder.h"
 #include "jet/Value.h"
 
 namespace orvalis::import {
 
-struct StepError {
-  long number = 0;
-  std::string description;
-};
-
-// The number and description of any failure the import can meet.
-StepError stepErrorOf(const std::exception& e);
-
-// "Error No: " + number + ". " + description.
-std::string errorNoText(const StepError& error);
-
-// Counts the error and writes `prefix + "Error No: n. description" + suffix`
-// to the log, except for a missing or damaged old file already reported in
-// this run. Returns whether it was reported.
-bool reportError(const StepError& error, const std::string& prefix = {}, const std::string& suffix = {});
-
 // The failure of a step that a record loop reports at its next pass.
 class PendingError {
  public:
-  void set(const std::exception& e) { error_ = stepErrorOf(e); }
+  void set(const std::exception& e) { error_ = importErrorOf(e); }
   bool has() const { return error_.has_value(); }
   // Counts and logs the pending error ("Error No: "...) and clears it; true
   // when there was one.
   bool reportAndClear();
   void clear() { error_.reset(); }
-  const std::optional<StepError>& error() const { return error_; }
+  const std::optional<ImportError>& error() const { return error_; }
 
  private:
-  std::optional<StepError> error_;
+  std::optional<ImportError> error_;
 };
 
 // Runs one step; a failure becomes the pending error and the caller goes on.

@@ -1,5 +1,7 @@
 #include "import/older/OrvadosImportState.h"
 
+#include "jet/Connection.h"
+#include "jet/DbaseFolder.h"
 #include "shell/ProgramFolder.h"
 
 namespace orvalis::import {
@@ -54,7 +56,18 @@ void showImportProgress(const std::string& text) {
 }
 
 void yieldToWindow() {
-  if (auto* window = orvadosImport().window) window->processEvents();
+  auto& state = orvadosImport();
+  if (state.office && state.office->inTransaction()) return;
+  if (state.window) state.window->processEvents();
+}
+
+void OrvadosErrorLog::write(const std::string& text) { writeOrvadosImportLog(text); }
+
+void OrvadosErrorLog::countError() { ++orvadosImport().impErrorCount; }
+
+bool OrvadosErrorLog::reportsNow(const ImportError& error) {
+  if (error.number != jet::kDbaseObjectNotFound && error.number != jet::kDbaseDamagedFile) return true;
+  return orvadosImport().reportedFileFaults.insert(error.description).second;
 }
 
 void setImportRunning() {

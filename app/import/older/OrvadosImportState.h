@@ -10,6 +10,13 @@
 #include <set>
 #include <string>
 
+#include "import/common/ExistingClients.h"
+#include "import/common/ImportReporting.h"
+
+namespace orvalis::jet {
+class Connection;
+}  // namespace orvalis::jet
+
 namespace orvalis::import {
 
 // What the run needs of its window. The window implements it; tests use a
@@ -39,8 +46,6 @@ struct OldInstrsRow {
   std::string model, Serial, Type, ear, Battery, Comment1, Comment2, CCode, ACode, Unused;
 };
 
-// The rule for an old client that the office database already holds.
-enum ExistingClientPolicy { kAddAsNew = 10, kTestsOnly = 11, kSkipClient = 12, kPromptPolicy = 13 };
 
 struct OrvadosImportState {
   std::string importSourceDir;
@@ -59,6 +64,8 @@ struct OrvadosImportState {
 
   bool running = false;
   ImportWindowPort* window = nullptr;
+  // The office database while a run writes it.
+  jet::Connection* office = nullptr;
   std::ofstream log;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
@@ -85,8 +92,18 @@ void writeOrvadosImportLog(const std::string& text);
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.
 void showImportProgress(const std::string& text);
-// Lets the window handle pending input.
+// Lets the window handle pending input, but never inside an open unit
+// transaction on the shared connection.
 void yieldToWindow();
+
+// The run's log and error counter. A missing or damaged old file is
+// reported once a run, not for every row that would have read it.
+class OrvadosErrorLog : public ImportErrorLog {
+ public:
+  void write(const std::string& text) override;
+  void countError() override;
+  bool reportsNow(const ImportError& error) override;
+};
 void setImportRunning();
 void setImportStopped();
 

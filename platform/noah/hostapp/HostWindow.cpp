@@ -2,6 +2,10 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -9,6 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "HostSetup.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleInstallationServer.h"
 
@@ -28,6 +33,14 @@ HostWindow::HostWindow(std::shared_ptr<MemoryPlatform> platform, QWidget* parent
   sessions_ = new QListWidget(central);
   sessions_->setObjectName("sessions");
   layout->addWidget(sessions_);
+  auto* dataButtons = new QHBoxLayout;
+  auto* addClientButton = new QPushButton("Add Client...", central);
+  addClientButton->setObjectName("addClient");
+  auto* addSessionButton = new QPushButton("Add Session with Audiogram", central);
+  addSessionButton->setObjectName("addSession");
+  dataButtons->addWidget(addClientButton);
+  dataButtons->addWidget(addSessionButton);
+  layout->addLayout(dataButtons);
   layout->addWidget(new QLabel("Installed modules:", central));
   modules_ = new QListWidget(central);
   modules_->setObjectName("modules");
@@ -40,12 +53,45 @@ HostWindow::HostWindow(std::shared_ptr<MemoryPlatform> platform, QWidget* parent
   fillClients();
   fillModules();
   connect(clients_, &QComboBox::currentIndexChanged, this, [this](int index) {
-    platform_->currentClient = index >= 0 && index < static_cast<int>(platform_->clients.size())
-                                   ? platform_->clients[static_cast<std::size_t>(index)]
-                                   : nullptr;
-    platform_->currentSession = nullptr;
+    fillSessions();  // before the module hears of it, so the window shows what the module reads
+    platform_->selectClient(index >= 0 && index < static_cast<int>(platform_->clients.size())
+                                ? platform_->clients[static_cast<std::size_t>(index)]
+                                : nullptr);
     fillSessions();
     save();
+  });
+  connect(addClientButton, &QPushButton::clicked, this, [this] {
+    QDialog dialog(this);
+    dialog.setObjectName("addClientDialog");
+    dialog.setWindowTitle("Add Client");
+    auto* form = new QFormLayout(&dialog);
+    auto* first = new QLineEdit(&dialog);
+    first->setObjectName("firstName");
+    auto* last = new QLineEdit(&dialog);
+    last->setObjectName("lastName");
+    auto* number = new QLineEdit(&dialog);
+    number->setObjectName("clientNumber");
+    form->addRow("First name:", first);
+    form->addRow("Last name:", last);
+    form->addRow("Client number:", number);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (first->text().trimmed().isEmpty() || last->text().trimmed().isEmpty()) {
+      QMessageBox::warning(this, windowTitle(), "A client needs a first and a last name.");
+      return;
+    }
+    addClient(first->text().trimmed().toStdString(), last->text().trimmed().toStdString(),
+              number->text().trimmed().toStdString());
+  });
+  connect(addSessionButton, &QPushButton::clicked, this, [this] {
+    if (!platform_->currentClient) {
+      QMessageBox::warning(this, windowTitle(), "Choose a client first.");
+      return;
+    }
+    addSessionForCurrentClient();
   });
   connect(sessions_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (!platform_->currentClient || row < 0) return;
@@ -62,6 +108,52 @@ HostWindow::HostWindow(std::shared_ptr<MemoryPlatform> platform, QWidget* parent
 }
 
 HostWindow::~HostWindow() { closeModule(); }
+
+void HostWindow::addClient(const std::string& firstName, const std::string& lastName, const std::string& number) {
+  addHostClient(*platform_, firstName, lastName, number);
+  fillClients();
+  save();
+}
+
+void HostWindow::addSessionForCurrentClient() {
+  if (!platform_->currentClient) return;
+  addAudiogramSession(*platform_, platform_->currentClient);
+  fillSessions();
+  save();
+}
+
+NoahSetupWindow::NoahSetupWindow(std::filesystem::path home, QWidget* parent)
+    : QWidget(parent), home_(std::move(home)) {
+  setObjectName("NoahSetupWindow");
+  setWindowTitle("NOAH 3 (stand-in host)");
+  auto* layout = new QVBoxLayout(this);
+  auto* text = new QLabel(QString::fromStdString(notInstalledText(home_)), this);
+  text->setObjectName("notInstalled");
+  text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(text);
+  auto* buttons = new QHBoxLayout;
+  auto* setUp = new QPushButton("Set Up NOAH", this);
+  setUp->setObjectName("setUp");
+  auto* close = new QPushButton("Close", this);
+  close->setObjectName("close");
+  buttons->addStretch();
+  buttons->addWidget(setUp);
+  buttons->addWidget(close);
+  layout->addLayout(buttons);
+  connect(close, &QPushButton::clicked, this, &QWidget::close);
+  connect(setUp, &QPushButton::clicked, this, [this] {
+    try {
+      setUpHost(home_);
+    } catch (const NoahError& e) {
+      QMessageBox::warning(this, windowTitle(), QString::fromStdString(e.description()));
+      return;
+    } catch (const std::exception& e) {
+      QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+      return;
+    }
+    emit setUpDone();
+  });
+}
 
 void HostWindow::fillClients() {
   clients_->blockSignals(true);
@@ -115,6 +207,10 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
                          QString::fromStdString(e.description()) + QString(" (%1)").arg(e.number()));
     return false;
   }
+  // The open module hears of a new current client, as NOAH notifies it.
+  clientListener_ = platform_->listenForClientChanges([this] {
+    if (module_) module_->document().currentClientChanged();
+  });
   moduleWindow_ = module_->document().widget();
   if (moduleWindow_) {
     moduleWindow_->setParent(nullptr);
@@ -126,6 +222,8 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
 
 void HostWindow::closeModule() {
   if (!module_) return;
+  platform_->stopListening(clientListener_);
+  clientListener_ = 0;
   if (moduleWindow_) moduleWindow_->removeEventFilter(this);
   moduleWindow_ = nullptr;
   module_->close();

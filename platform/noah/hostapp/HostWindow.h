@@ -6,14 +6,31 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 #include "noah/MemoryNoah.h"
 #include "noah/host/ModuleHost.h"
 
 class QComboBox;
+class QLabel;
 class QListWidget;
 
 namespace orvalis::noah {
+
+// What the host shows when NOAH is not installed in its home folder: why,
+// and how to set it up, with a button that does it.
+class NoahSetupWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NoahSetupWindow(std::filesystem::path home, QWidget* parent = nullptr);
+
+ signals:
+  // The profile and store were made; the host can start.
+  void setUpDone();
+
+ private:
+  std::filesystem::path home_;
+};
 
 class HostWindow : public QMainWindow {
   Q_OBJECT
@@ -27,6 +44,10 @@ class HostWindow : public QMainWindow {
   // Closes the open module: terminate, then the store is saved.
   void closeModule();
   bool moduleOpen() const { return module_ != nullptr; }
+  // Adds a client (the window's "Add Client" asks for the names) and a
+  // session with an audiogram for the current client; both are saved.
+  void addClient(const std::string& firstName, const std::string& lastName, const std::string& number);
+  void addSessionForCurrentClient();
   QWidget* moduleWindow() const { return moduleWindow_; }
 
  signals:
@@ -44,6 +65,7 @@ class HostWindow : public QMainWindow {
   std::shared_ptr<MemoryPlatform> platform_;
   MemoryFactory factory_;
   std::unique_ptr<LoadedModule> module_;
+  int clientListener_ = 0;
   QWidget* moduleWindow_ = nullptr;
   QComboBox* clients_ = nullptr;
   QListWidget* sessions_ = nullptr;

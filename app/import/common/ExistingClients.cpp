@@ -1,0 +1,50 @@
+#include "import/common/ExistingClients.h"
+
+#include "shell/MessageBox.h"
+
+namespace orvalis::import {
+
+ExistingClientDecision decideExistingClient(int policy, const std::string& report, const std::string& title) {
+  switch (policy) {
+    case kAddAsNew: return ExistingClientDecision::AddNew;
+    case kTestsOnly: return ExistingClientDecision::TestsOnly;
+    case kPromptPolicy: break;
+    default: return ExistingClientDecision::Skip;
+  }
+  const BoxAnswer answer = messageBox(
+      report + "If you want to add new client click 'YES'. If you want to import tests to existing clients record" +
+          " click 'NO'. If you don't want to import this Client and STOP Importing click 'CANCEL'.",
+      BoxButtons::YesNoCancel, title);
+  if (answer == BoxAnswer::Yes) return ExistingClientDecision::AddNew;
+  if (answer == BoxAnswer::No) return ExistingClientDecision::TestsOnly;
+  return ExistingClientDecision::Stop;
+}
+
+std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
+                                       const std::string& lastName, ClientNumberMatch match, const std::string& number) {
+  // The columns compare without regard to case, as the office's texts do; a
+  // missing value compares as an empty text. A given text is compared with
+  // the bare column so that the column's index finds the few candidates (a
+  // first name alone is shared by many clients). The texts built here are
+  // few and fixed, so each is prepared once for a whole run.
+  jet::Params params{jet::Value(firstName)};
+  auto sameText = [&params](const char* column, const std::string& value) {
+    if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
+    params.push_back(jet::Value(value));
+    return std::string(column) + " = ? COLLATE NOCASE";
+  };
+  std::string sql = "SELECT CliCode FROM Client WHERE CliName = ? AND " + sameText("CliLastName", lastName);
+  switch (match) {
+    case ClientNumberMatch::Ignored:
+      break;
+    case ClientNumberMatch::ClientNo:
+      sql += " AND " + sameText("CliNo", number);
+      break;
+    case ClientNumberMatch::ClientNoOrSocialSecurity:
+      sql += " AND (" + sameText("CliNo", number) + " OR " + sameText("CliSocSec", number) + ")";
+      break;
+  }
+  return office.scalar(sql + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,38 @@
+#include "jet/FastCommits.h"
+
+#include "jet/Connection.h"
+
+namespace orvalis::jet {
+
+namespace {
+constexpr long long kNormal = 1;  // SQLite's synchronous=NORMAL
+constexpr long long kRunCheckpointPages = 16384;  // 64 MiB of 4 KiB pages
+}
+
+FastCommits::FastCommits(Connection& connection) : connection_(connection) {
+  try {
+    if (connection_.scalar("PRAGMA journal_mode").asText() != "wal") return;
+    const long long setting = connection_.scalar("PRAGMA synchronous").asInteger(-1);
+    if (setting <= kNormal) return;
+    connection_.execute("PRAGMA synchronous = NORMAL");
+    before_ = setting;
+    const long long checkpoint = connection_.scalar("PRAGMA wal_autocheckpoint").asInteger(-1);
+    if (checkpoint > 0 && checkpoint < kRunCheckpointPages) {
+      connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(kRunCheckpointPages));
+      checkpointBefore_ = checkpoint;
+    }
+  } catch (const std::exception&) {
+    // Commits keep waiting for the disk: slower, never less safe.
+  }
+}
+
+FastCommits::~FastCommits() {
+  if (before_ < 0) return;
+  try {
+    connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
+    if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace orvalis::jet

@@ -1,0 +1,31 @@
+// While a FastCommits lives, commits on a connection in write-ahead-log mode
+// no longer wait for the disk one by one. A run that commits thousands of
+// small units (an import commits each client and each aid whole) would
+// otherwise spend most of its time waiting for the disk. Each commit stays
+// whole and the file stays consistent after a killed process or a power
+// failure; only the last commits before a power failure may be missing.
+// The log is also copied back into the file in larger steps, each of which
+// waits for the disk once. A connection not in that mode is left as it is:
+// there the same setting could damage the file on a power failure.
+#pragma once
+
+#include <string>
+
+namespace orvalis::jet {
+
+class Connection;
+
+class FastCommits {
+ public:
+  explicit FastCommits(Connection& connection);
+  ~FastCommits();
+  FastCommits(const FastCommits&) = delete;
+  FastCommits& operator=(const FastCommits&) = delete;
+
+ private:
+  Connection& connection_;
+  long long before_ = -1;            // the setting to give back, -1 when left alone
+  long long checkpointBefore_ = -1;  // the log's checkpoint size to give back
+};
+
+}  // namespace orvalis::jet

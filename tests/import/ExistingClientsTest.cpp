@@ -1,0 +1,66 @@
+// The name-and-number lookup both imports make for an existing client, on a
+// real office file: the case of a text is not compared, a missing value
+// matches only an empty text, and the lowest code is the one found.
+#include <gtest/gtest.h>
+
+#include "db/OfficeDatabaseFile.h"
+#include "import/common/ExistingClients.h"
+#include "jet/Connection.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+namespace {
+
+using import::ClientNumberMatch;
+using import::findClientByNameAndNumber;
+
+TEST(ExistingClientsTest, NameAndNumberLookup) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const jet::Value none;
+  struct Stored {
+    jet::Value first, last, number, socSec;
+  };
+  const Stored stored[] = {
+      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-1"), none},          // 1
+      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-2"), none},          // 2
+      {jet::Value("Bob"), none, none, jet::Value("123-45-6789")},               // 3
+      {jet::Value("Cy"), jet::Value(""), jet::Value(""), none},                 // 4
+      {jet::Value("Dee"), jet::Value("Ray"), none, jet::Value("987-65-4321")},  // 5
+  };
+  for (const auto& s : stored)
+    office->insert("Client", {{"CliName", s.first}, {"CliLastName", s.last}, {"CliNo", s.number}, {"CliSocSec", s.socSec}});
+
+  struct Case {
+    const char* first;
+    const char* last;
+    ClientNumberMatch match;
+    const char* number;
+    std::int64_t found;
+  };
+  const Case cases[] = {
+      {"Ann", "Lee", ClientNumberMatch::Ignored, "", 1},             // the lowest code of two
+      {"ann", "LEE", ClientNumberMatch::Ignored, "", 1},             // case is not compared
+      {"Ann", "Lee", ClientNumberMatch::ClientNo, "a-2", 2},
+      {"Ann", "Lee", ClientNumberMatch::ClientNo, "A-3", 0},
+      {"Ann", "Lee", ClientNumberMatch::ClientNo, "", 0},            // both have a number
+      {"Ann", "", ClientNumberMatch::Ignored, "", 0},
+      {"Bob", "", ClientNumberMatch::Ignored, "", 3},                // a missing last name is empty
+      {"Bob", "", ClientNumberMatch::ClientNo, "", 3},               // so is a missing number
+      {"Bob", "", ClientNumberMatch::ClientNoOrSocialSecurity, "123-45-6789", 3},
+      {"Bob", "", ClientNumberMatch::ClientNo, "123-45-6789", 0},
+      {"Cy", "", ClientNumberMatch::ClientNo, "", 4},                // an empty text matches too
+      {"Dee", "ray", ClientNumberMatch::ClientNoOrSocialSecurity, "987-65-4321", 5},
+      {"Dee", "Ray", ClientNumberMatch::ClientNoOrSocialSecurity, "", 5},  // its number is missing
+      {"Dee", "Ray", ClientNumberMatch::ClientNoOrSocialSecurity, "111-11-1111", 0},
+      {"", "", ClientNumberMatch::Ignored, "", 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(findClientByNameAndNumber(*office, c.first, c.last, c.match, c.number), c.found)
+        << c.first << " / " << c.last << " / " << c.number;
+}
+
+}  // namespace
+}  // namespace orvalis::testing
