@@ -100,13 +100,9 @@ TEST_F(CurveReadersTest, AFastSweepThatKeepsFailingGivesUpWithTheBoxAndLeavesThe
   EXPECT_EQ(boxes.last().title, "Communication Error");
   EXPECT_TRUE(fittingMeasurement().dsl.stopRequested);
   for (float v : fittingMeasurement().dslMeasuredCurve) EXPECT_FLOAT_EQ(v, 7.0f);
-  // The reader's attempts are the reads the analyzer answered. On a loaded
-  // machine the driver's reply can miss the analyzer's answer window; the
-  // analyzer logs that packet unanswered and the driver sends it again at the
-  // next poll, within the same attempt.
   std::size_t attempts = 0;
-  for (const sim::LoggedPacket& p : sim.packetLog())
-    if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadCurve)) ++attempts;
+  for (const Packet& p : packets(sim))
+    if (p.code == static_cast<std::uint16_t>(cmdReadCurve)) ++attempts;
   EXPECT_EQ(attempts, static_cast<std::size_t>(measure::kFastSweepAttempts));
 
   // Once stopped, a reader sends nothing.

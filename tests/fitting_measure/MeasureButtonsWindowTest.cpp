@@ -73,7 +73,7 @@ TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt)
   std::function<void()> watch = [&] {
     bool read = false;
     for (const sim::LoggedPacket& p : sim.packetLog())
-      if (p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) read = true;
+      if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) read = true;
     if (!read) {
       QTimer::singleShot(0, window, watch);
       return;
@@ -106,7 +106,7 @@ TEST_F(MeasureButtonsWindowTest, AMeasuredCurveStaysInViewOnTheWindowAndOnTheRep
   dslChoice(true, false, 1, 65, 6);
   std::function<void()> watch = [&] {
     for (const sim::LoggedPacket& p : sim.packetLog())
-      if (p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) {
+      if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) {
         button("measDSLButton")->click();
         return;
       }

@@ -17,7 +17,8 @@ std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expect
   sim.waitForPackets(expected, 3000ms);
   std::this_thread::sleep_for(60ms);  // nothing further may follow
   std::vector<Packet> result;
-  for (const sim::LoggedPacket& logged : sim.packetLog()) result.push_back(logged.packet);
+  for (const sim::LoggedPacket& logged : sim.packetLog())
+    if (!logged.late) result.push_back(logged.packet);
   return result;
 }
 

@@ -112,11 +112,16 @@ class LinkFixture : public ::testing::Test {
     return ref;
   }
 
-  // The packets the instrument has received, once at least `atLeast` have come.
+  // The packets the instrument has received and answered, once at least
+  // `atLeast` have come. On a loaded machine a reply of the driver can miss
+  // the instrument's answer window: the instrument logs that packet without
+  // answering and the driver sends it again at the next poll. Such a packet is
+  // the wire's retry, not another command of the program, so it is left out.
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
     if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
     std::vector<Packet> result;
-    for (const sim::LoggedPacket& logged : simulator.packetLog()) result.push_back(logged.packet);
+    for (const sim::LoggedPacket& logged : simulator.packetLog())
+      if (!logged.late) result.push_back(logged.packet);
     return result;
   }
 
