@@ -44,6 +44,25 @@ std::vector<std::string> tableDefinitionStatements(std::string_view table) {
   return out;
 }
 
+std::string indexDefinitionStatement(std::string_view index) {
+  for (const char* script : {baseSchemaSql(), upgradeTablesSql()})
+    for (const auto& s : jet::splitSqlScript(script)) {
+      if (s.kind != "INDEX") continue;
+      // "CREATE INDEX <name> ON ...": the name is the third word.
+      std::size_t at = 0;
+      for (int word = 0; word < 2 && at != std::string::npos; ++word) {
+        at = s.sql.find_first_not_of(" \t\r\n", at);
+        at = at == std::string::npos ? at : s.sql.find_first_of(" \t\r\n", at);
+      }
+      if (at == std::string::npos) continue;
+      at = s.sql.find_first_not_of(" \t\r\n", at);
+      const std::size_t end = s.sql.find_first_of(" \t\r\n(", at);
+      if (at != std::string::npos && sameName(s.sql.substr(at, end - at), index))
+        return s.sql.substr(s.sql.find_first_not_of(" \t\r\n"));
+    }
+  return {};
+}
+
 std::string columnDeclaration(std::string_view table, std::string_view column) {
   auto info = schemaInMemory().findTable(table);
   const jet::ColumnInfo* c = info ? info->find(column) : nullptr;

@@ -18,6 +18,10 @@ const char* upgradeTablesSql();
 // defines the table.
 std::vector<std::string> tableDefinitionStatements(std::string_view table);
 
+// The CREATE INDEX statement of the index named `index` in the base or the
+// upgrade script; empty when neither defines it.
+std::string indexDefinitionStatement(std::string_view index);
+
 // The declaration of one column as its table defines it, ready for ADD COLUMN
 // ("TEXT(50) COLLATE NOCASE", "INTEGER NOT NULL DEFAULT 0"). Throws when the
 // schema does not define the column.

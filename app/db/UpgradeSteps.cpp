@@ -253,6 +253,33 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
   reportAbsentTables(plan);
 }
 
+void UpdateDatabaseListIndexes(Connection& db) {
+  static const std::vector<std::pair<std::string, std::vector<std::string>>> indexes = {
+      {"Client", {"CliDel", "CliLastName", "CliName"}},
+      {"HearingAid", {"AidDel", "AidModel"}},
+      {"Manufacturer", {"ManDel", "ManName"}},
+      {"Instrument", {"InsDel", "InsModel"}},
+      {"Personel", {"PerDel", "PerLastName", "PerName"}},
+  };
+  if (db.isReadOnly()) return;
+  std::vector<std::string> missing;
+  for (const auto& [table, columns] : indexes) {
+    const std::string name = table + "_ListOrder";
+    if (!db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {name})
+             .asInteger() == 0)
+      continue;
+    // A file too old for the columns has no list for the index to serve.
+    auto info = db.findTable(table);
+    bool complete = info.has_value();
+    for (const auto& column : columns) complete = complete && info->find(column) != nullptr;
+    if (complete) missing.push_back(indexDefinitionStatement(name));
+  }
+  if (missing.empty()) return;
+  Transaction transaction(db);
+  for (const auto& sql : missing) db.execute(sql);
+  transaction.commit();
+}
+
 bool transferTextToDateType(Connection& db, const std::string& table, const std::string& column) {
   static const std::string temp = "tempDateField";
   try {
@@ -346,6 +373,7 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
       {"UpdateDatabaseDSL_NALFields", UpdateDatabaseDSL_NALFields},
       {"ConvertTextdateToDate", ConvertTextdateToDate},
       {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
+      {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

@@ -1,4 +1,4 @@
-// The upgrade run whenever an office database is opened: nine steps that each
+// The upgrade run whenever an office database is opened: ten steps that each
 // look at the file first and change only what is missing, so that an
 // up-to-date file is left untouched. Each step does its work in one
 // transaction, reports its own failure and never keeps the later steps from
@@ -38,6 +38,9 @@ void UpdateDatabaseTestTable(jet::Connection& db);
 void UpdateDatabaseImportFields(jet::Connection& db);
 void createNewTables(jet::Connection& db);
 void UpdateDatabaseDSL_NALFields(jet::Connection& db);
+// The record lists' order indexes (<table>_ListOrder in the schema) an older
+// file lacks; quiet, and a file that cannot be written is passed over.
+void UpdateDatabaseListIndexes(jet::Connection& db);
 // Reports a failure of one column's conversion itself and goes on with the
 // next column; throws only when a listed table or column is missing.
 void ConvertTextdateToDate(jet::Connection& db);

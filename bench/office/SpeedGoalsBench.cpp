@@ -3,7 +3,7 @@
 // client list, first, middle or last, under 30 ms; a list Open under 30 ms.
 // Saves find their row by key and count an insert rather than reading the
 // source again, and list pages are sought from a neighbouring page by the
-// sort key rather than counted to with OFFSET.
+// sort key, and a jump counts its way only through the list's order index.
 #include <benchmark/benchmark.h>
 
 #include "LargeOffice.h"
@@ -78,19 +78,21 @@ void BM_ClientListPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientListPage)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-// A jump into the middle with no page near it held (the scroll bar dragged
-// there): the one read that still counts its way to the page.
-void BM_ClientListJumpToTheMiddle(benchmark::State& state) {
+// A jump with no page near it held (the scroll bar dragged there), to a
+// quarter, the middle (the farthest from both ends) and three quarters of
+// the list: the page is counted to through the list's order index.
+void BM_ClientListJump(benchmark::State& state) {
   office::lists::RecordsList list;
   list.fill(office().db, 0, 1, nullptr);
+  const int row = static_cast<int>(static_cast<long long>(list.rowCount()) * state.range(0) / 4);
   for (auto _ : state) {
     state.PauseTiming();
     list.source().refresh();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(list.cellText(list.rowCount() / 2, 0));
+    benchmark::DoNotOptimize(list.cellText(row, 0));
   }
 }
-BENCHMARK(BM_ClientListJumpToTheMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClientListJump)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Open on a row of the client list in the middle: the Office Manager shows
 // that client.

@@ -177,6 +177,12 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   EXPECT_TRUE(value(*db, "SELECT HAType FROM CliAid WHERE CliAidCode = 2").isNull());
   EXPECT_TRUE(value(*db, "SELECT HABattSize FROM CliAid WHERE CliAidCode = 3").isNull());
 
+  // The client list's order index as the schema declares it; a table too old
+  // for its list's columns gets none.
+  EXPECT_EQ(value(*db, "SELECT sql FROM sqlite_master WHERE name = 'Client_ListOrder'").asText(),
+            db::indexDefinitionStatement("Client_ListOrder"));
+  EXPECT_EQ(value(*db, "SELECT count(*) FROM sqlite_master WHERE name = 'Personel_ListOrder'").asInteger(), 0);
+
   // Dates converted; the converted columns now stand last.
   auto client = db->tableInfo("Client");
   ASSERT_EQ(client.columns.size(), 9u);
@@ -225,6 +231,33 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   EXPECT_EQ(schemaAndCounts(*db), before);
   EXPECT_EQ(value(*db, "SELECT HABattSize FROM CliAid WHERE CliAidCode = 1").asText(), "312");
   EXPECT_TRUE(messages.empty()) << messageTexts();
+}
+
+// A file laid out before the lists had their order indexes gets them on
+// opening, silently, and the client list's order is then read through its
+// index.
+TEST_F(UpgradeTest, AFileWithoutTheListOrderIndexesGetsThem) {
+  const std::vector<std::string> indexes = {"Client_ListOrder", "HearingAid_ListOrder", "Manufacturer_ListOrder",
+                                            "Instrument_ListOrder", "Personel_ListOrder"};
+  auto db = current();
+  const std::string laidOut = schemaAndCounts(*db);
+  for (const auto& name : indexes) {
+    ASSERT_FALSE(db::indexDefinitionStatement(name).empty()) << name;
+    db->execute("DROP INDEX " + name);
+  }
+  auto result = db::upgradeDatabaseAt(shellState().currentDatabasePath);
+  EXPECT_TRUE(result.failedSteps.empty()) << messageTexts();
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  EXPECT_EQ(schemaAndCounts(*db), laidOut);
+  std::string plan;
+  db->forEach("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE Client.CliDel = 0 "
+              "ORDER BY Client.CliLastName, Client.CliName, Client.CliCode LIMIT 64 OFFSET 500",
+              {}, [&](const jet::Row& r) {
+                plan += r.at(3).asText() + "\n";
+                return true;
+              });
+  EXPECT_NE(plan.find("COVERING INDEX Client_ListOrder"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 TEST_F(UpgradeTest, AFailingStepDoesNotStopTheOthers) {

@@ -1,5 +1,9 @@
 #include "ListsFixture.h"
 
+#include <algorithm>
+
+#include "jet/Transaction.h"
+
 namespace orvalis::testing {
 namespace {
 
@@ -112,6 +116,54 @@ TEST_F(ListsFixture, OpenOnAnEmptyListHasNoRecordToGo) {
   list.currentRow = -1;
   list.openListRecord();
   EXPECT_EQ(boxes.last().text, "There is no record to go!");
+}
+
+// A list several pages long, with names that differ only in case, empty and
+// missing names, equal names and deleted clients: each row is the same
+// whether its page is reached by scrolling from the top, by a jump into it
+// with no page near it held, or from the end.
+TEST_F(ListsFixture, EveryPageHoldsTheListOrdersRowsHoweverItIsReached) {
+  const std::vector<const char*> lasts = {"Adams", "adams", "", "Zeta", "Mé", "ADAMS", "Berg"};
+  {
+    jet::Transaction t(*db);
+    for (int i = 0; i < 600; ++i) {
+      jet::Value last = i % 11 == 0 ? jet::Value() : jet::Value(lasts[i % lasts.size()]);
+      db->execute("INSERT INTO Client (CliName, CliLastName, CliDel) VALUES (?, ?, ?)",
+                  {std::string("N") + std::to_string(i % 13), last, i % 9 == 0 ? 1 : 0});
+    }
+    t.commit();
+  }
+  std::vector<std::int64_t> expected;
+  db->forEach("SELECT CliCode FROM Client NOT INDEXED WHERE CliDel = 0 ORDER BY CliLastName, CliName, CliCode", {},
+              [&](const jet::Row& r) {
+                expected.push_back(r.at(0).asInteger());
+                return true;
+              });
+  load();
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  ASSERT_EQ(list.rowCount(), static_cast<int>(expected.size()));
+  auto keyAt = [&](int position) {
+    const jet::Row* row = list.source().row(position);
+    return row ? row->at(7).asInteger() : -1;
+  };
+  std::vector<std::int64_t> scrolled;
+  for (int r = 0; r < list.rowCount(); ++r) scrolled.push_back(keyAt(r));
+  EXPECT_EQ(scrolled, expected);
+
+  const int pageSize = office::lists::ListSource::kPageSize;
+  for (int position : {list.rowCount() / 2, pageSize * 3 + 5, list.rowCount() - pageSize - 1, pageSize, 1,
+                       list.rowCount() - 1}) {
+    list.source().refresh();
+    EXPECT_EQ(keyAt(position), expected[position]) << position;
+    EXPECT_EQ(keyAt(position + 1 < list.rowCount() ? position + 1 : position - 1),
+              expected[position + 1 < list.rowCount() ? position + 1 : position - 1])
+        << position;
+  }
+  // Scrolling up from a jump reads the pages before it in order.
+  list.source().refresh();
+  std::vector<std::int64_t> upwards(expected.size());
+  for (int r = list.rowCount() / 2; r >= 0; --r) upwards[r] = keyAt(r);
+  EXPECT_TRUE(std::equal(upwards.begin(), upwards.begin() + list.rowCount() / 2 + 1, expected.begin()));
 }
 
 }  // namespace

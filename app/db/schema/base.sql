@@ -17,6 +17,9 @@
 -- that do not resolve, and deletes that cascade are written out explicitly.
 -- Columns that the upgrade adds to older files stand last in each table, in
 -- the order the upgrade adds them, so every file has the same column order.
+-- Each record list has an index named <table>_ListOrder on its delete flag,
+-- its default sort columns and its key: a page anywhere in the list is then
+-- counted to inside that index. The upgrade adds them to older files.
 
 CREATE TABLE Client (
   CliCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -52,6 +55,7 @@ CREATE TABLE Client (
 CREATE INDEX Client_CliName ON Client (CliName);
 CREATE INDEX Client_CliLastName ON Client (CliLastName);
 CREATE INDEX Client_CliNo ON Client (CliNo);
+CREATE INDEX Client_ListOrder ON Client (CliDel, CliLastName, CliName, CliCode);
 
 CREATE TABLE HearingAid (
   AidCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -66,6 +70,7 @@ CREATE TABLE HearingAid (
 );
 CREATE INDEX HearingAid_ManCode ON HearingAid (ManCode);
 CREATE INDEX HearingAid_AidModel ON HearingAid (AidModel);
+CREATE INDEX HearingAid_ListOrder ON HearingAid (AidDel, AidModel, AidCode);
 
 CREATE TABLE CliAid (
   CliAidCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -101,6 +106,7 @@ CREATE TABLE Manufacturer (
   ManDel INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Manufacturer_ManName ON Manufacturer (ManName);
+CREATE INDEX Manufacturer_ListOrder ON Manufacturer (ManDel, ManName, ManCode);
 
 CREATE TABLE Instrument (
   InsCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -115,6 +121,7 @@ CREATE TABLE Instrument (
   InsDel INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Instrument_ManCode ON Instrument (ManCode);
+CREATE INDEX Instrument_ListOrder ON Instrument (InsDel, InsModel, InsCode);
 
 CREATE TABLE Personel (
   PerCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -138,6 +145,7 @@ CREATE TABLE Personel (
   PerDel INTEGER NOT NULL DEFAULT 0
 );
 CREATE INDEX Personel_PerLastName ON Personel (PerLastName);
+CREATE INDEX Personel_ListOrder ON Personel (PerDel, PerLastName, PerName, PerCode);
 
 CREATE TABLE AidRepair (
   RepCode INTEGER PRIMARY KEY AUTOINCREMENT,

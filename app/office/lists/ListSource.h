@@ -3,8 +3,10 @@
 // only their pages are read and held. A page next to one held is sought
 // from that page's edge row by the sort key, so scrolling reads the same
 // few rows anywhere in a list of any length; the first and last pages are
-// read from their end, and only a jump to a page with no neighbour held
-// counts its way there. A far page is dropped when too many are held.
+// read from their end, and a jump to a page with no neighbour held counts
+// its way there inside the list's order index (delete flag, sort columns,
+// key), touching no table row it skips. A far page is dropped when too many
+// are held.
 #pragma once
 
 #include <map>
