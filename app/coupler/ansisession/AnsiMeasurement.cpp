@@ -25,6 +25,11 @@ AnsiSessionHooks& ansiSessionHooks() {
   return hooks;
 }
 
+const void*& ansiSessionDisplayOwner() {
+  static const void* owner = nullptr;
+  return owner;
+}
+
 bool& measuringWindowOpen() {
   static bool open = false;
   return open;

@@ -18,11 +18,11 @@ struct AnsiSessionHooks {
   std::function<void()> openMeasuringWindow;
   std::function<void()> displayANSITest;
   std::function<void()> displayANSISession;
-  // The session screen the two redraw hooks draw; a window that goes lets go
-  // of them only when they are still its own.
-  const void* displayOwner = nullptr;
 };
 AnsiSessionHooks& ansiSessionHooks();
+// The session screen the two redraw hooks draw; a window that goes lets go of
+// them only when they are still its own.
+const void*& ansiSessionDisplayOwner();
 
 // All three belong to the session window, which binds them to itself.
 inline HookList hookList(const AnsiSessionHooks& h) {

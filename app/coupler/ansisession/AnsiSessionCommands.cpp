@@ -29,7 +29,7 @@ void redraw(AnsiSessionScreen& screen) {
 void bindDisplay(AnsiSessionScreen& screen) {
   ansiSessionHooks().displayANSITest = [&screen] { redraw(screen); };
   ansiSessionHooks().displayANSISession = [&screen] { redraw(screen); };
-  ansiSessionHooks().displayOwner = &screen;
+  ansiSessionDisplayOwner() = &screen;
 }
 
 // Pops on every way out what the command pushed.

@@ -132,10 +132,10 @@ NewANSIForm::~NewANSIForm() {
   // A window deleted late (after a newer one has opened) leaves the newer
   // window's hooks alone. The measuring window's opener keeps no window.
   ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();
-  if (hooks.displayOwner == &screen_) {
+  if (ansi::ansiSessionDisplayOwner() == &screen_) {
     hooks.displayANSITest = nullptr;
     hooks.displayANSISession = nullptr;
-    hooks.displayOwner = nullptr;
+    ansi::ansiSessionDisplayOwner() = nullptr;
   }
 }
 
