@@ -67,10 +67,22 @@ TEST_F(LiveRoads, TheControlPanelMeasuresAndSavesItsMarkedCurves) {
   auto* startStop = findControl<QPushButton>(frame, "CmdStart");
   ASSERT_NE(startStop, nullptr);
   startStop->click();
-  ASSERT_TRUE(waitUntil([&] { return panel.cpMeasuring && !panel.grid4.textMatrix(2, 1).empty(); }, 60))
-      << said();
+  // The first curve's levels, as the data window lists them.
+  auto levelsShown = [&] {
+    int shown = 0;
+    for (int r = panel.grid4.fixedRows(); r < panel.grid4.rows(); ++r) shown += !panel.grid4.textMatrix(r, 1).empty();
+    return shown;
+  };
+  // The loop marks a curve once the analyzer has given it levels.
+  auto marked = [&] {
+    for (const auto& box : panel.crLbl1)
+      if (box.ticked) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil([&] { return panel.cpMeasuring && marked(); }, 60)) << said();
   startStop->click();
   ASSERT_TRUE(waitUntil([&] { return startStop->text() == "START"; }, 60)) << said();
+  EXPECT_GT(levelsShown(), 0) << said();
 
   const std::size_t before = boxes_.count();
   ASSERT_TRUE(trigger(frame, "Button(9)"));  // F9: save the marked curves
