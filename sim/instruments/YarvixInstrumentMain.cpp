@@ -155,6 +155,24 @@ class OperatorKeyboard {
 const std::vector<std::int16_t> kLiveGain{3420, 3560, 3650, 3710, 3740};
 const std::vector<std::int16_t> kMeasuredRecd{450, 520, 610, 730, 880, 1040, 1100, 1250, 1320, 1480};
 
+// The Q9K's digital-speech curves are measured on the analyzer by hand and
+// then fetched by the program: CRV 1 to 3 (curves 4 to 6) hold such
+// measurements, 80 points with the ANSI digital speech signal (signal code 65)
+// at 65 dB.
+void holdDigitalSpeechMeasurements(InstrumentSimulator& sim) {
+  for (std::int16_t n = 4; n <= 6; ++n) {
+    std::vector<std::int16_t> words(kCurveWords, noValueWord);
+    words[0] = n;
+    words[1] = 0x0401;  // 80 points; bit 0 of the signal code
+    words[2] = 0x40;    // the rest of the signal code
+    for (int i = 3; i <= 8; ++i) words[static_cast<std::size_t>(i)] = 0;
+    words[5] = 6500;
+    for (int i = 0; i < 80; ++i)
+      words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(6800 + 500 * (n - 4) + 10 * (i % 30));
+    setCurve(sim, n, words);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,6 +276,7 @@ int main(int argc, char** argv) {
         setPointTable(sim, points);
         setCurrentCurveNumber(sim, 0);
         serveRecdMeasurement(sim, config.profile, kMeasuredRecd);
+        if (config.profile.modelCode == modelQ9K) holdDigitalSpeechMeasurements(sim);
         setAnalyzerLevelled(sim, !unlevelled);
         std::string blocks;
         if (testData) {

@@ -42,13 +42,17 @@ Type 'unlevel' here to have the chamber levelled first." ;;
   directional) steps="Test Menu, pick an aid, New, Coupler Directional Test; Tools, Get Polar Test; Save." ;;
   audiometer) steps="Test Menu, pick a client, New, New Audiometric Test; press Connect. Work the audiometer here:
   left | right, f 1000, l 40, tone on, response on, output bone, tone off ..." ;;
-  dsl|nal) steps="Test Menu, pick a client, New, New DSL/NAL Test; measure with the analyzer, Save." ;;
+  dsl|nal) steps="Test Menu, pick a client, New, New DSL/NAL Test; the DSL (or NAL) screen, START, STOP once a
+curve is in; Save."
+        case $model in Q3K) instrument_options="--state 23" ;; esac ;;
   recd) steps="Test Menu, pick a client, New, New DSL/NAL Test; Tools, Get RECD Measurement; Test, Write."
         case $model in Q9K|KL86) instrument_options="--unlevelled" ;; esac ;;
   redd) steps="Set the audiometer port to COM2 (Yarvix Communication Setup); then in the DSL/NAL test:
 Tools, Get REDD Measurement; START Test; type 'unlevel' here when the program asks."
         audiometer_model=AU47 ;;
-  q9k) steps="Test Menu, pick a client, New, New DSL/NAL Test; Tools, Q9K Real-Ear Digital Speech; Transfer." ;;
+  q9k) steps="Test Menu, pick a client, New, New DSL/NAL Test; View, Settings: Signal Filter Yarvix; the DSL
+screen, source DS ANSI; START opens the Q9K Curves window: tick CRV 1 to 3, Get Curves, close; Save.
+The Q9K holds three hand-measured digital-speech curves." ;;
   *) echo "unknown test kind $kind" >&2; exit 2 ;;
 esac
 

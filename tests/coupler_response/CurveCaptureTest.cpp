@@ -159,6 +159,9 @@ TEST(CurveListTest, TheScreenAndModelChooseTheCurves) {
   EXPECT_EQ(realear::captureModeOf(1, -1, modelQ9K), CaptureMode::None);
   EXPECT_EQ(realear::captureModeOf(1, 0, modelQ3K), CaptureMode::Multi);
   EXPECT_EQ(realear::captureModeOf(40, 0, modelQ3K), CaptureMode::Unsupported);
+  // A screen with one curve is read, not taken for one the program cannot read.
+  EXPECT_NE(realear::captureModeOf(1, 0, modelKL86), CaptureMode::Unsupported);
+  EXPECT_EQ(realear::captureModeOf(1, 0, modelKL86), CaptureMode::Single);
   EXPECT_EQ(realear::pointKindOf(0x0400), 1);
   EXPECT_EQ(realear::pointKindOf(0x0080), 0);
   EXPECT_EQ(realear::pointKindOf(0x0800), 2);

@@ -1,6 +1,7 @@
 // The curve roads against yarvix-instrument run as its own program: the
-// response curves read from a KL82 and the directional test read from a Q5K,
-// each stored and opened again.
+// response curves read from a KL82 (its curve set) and from a KL86 (the one
+// curve of its screen), and the directional test read from a Q5K, each
+// stored and opened again.
 #include "RoadFixture.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
@@ -45,6 +46,7 @@ TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(EachRoad, CurveRoads,
                          ::testing::Values(CurveRoad{"Response", "KL82", 1, "ujohit2", "mnuGetCurves", 3},
+                                           CurveRoad{"ResponseKL86", "KL86", 1, "ujohit2", "mnuGetCurves", 3},
                                            CurveRoad{"Directional", "Q5K", 10, "CouplerDirectionalForm", "mnuGetTest", 21}),
                          [](const ::testing::TestParamInfo<CurveRoad>& info) { return std::string(info.param.name); });
 

@@ -40,8 +40,15 @@ class RoadTest : public ::testing::Test {
     boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
   }
   void TearDown() override {
-    ui::windows().unloadAll();
-    letEventsRun();
+    // A window that goes back to the main menu as it closes loads the menu
+    // again; a menu left loaded would be the next road's, with its start
+    // already run. So unload until nothing is left.
+    for (int round = 0; round < 5 && !ui::windows().loadedNames().isEmpty(); ++round) {
+      ui::windows().unloadAll();
+      letEventsRun();
+    }
+    EXPECT_TRUE(ui::windows().loadedNames().isEmpty())
+        << "still loaded: " << ui::windows().loadedNames().join(", ").toStdString();
     for (int n = 1; n <= 9; ++n) ::unsetenv(("TOVREX_COM" + std::to_string(n)).c_str());
     setClock(previousClock_);
   }
@@ -50,7 +57,7 @@ class RoadTest : public ::testing::Test {
   // and one aid, the instruments on the given ports.
   void start(int analyzerCom = 1, int audiometerCom = 1) {
     ASSERT_EQ(prepareProgramFolder(folder_.path(), office_, analyzerCom, audiometerCom), "");
-    ASSERT_EQ(startAtTheMainMenu(), "");
+    ASSERT_EQ(startAtTheMainMenu(), "") << said();
   }
 
   // An instrument of its own, as a person starts it.

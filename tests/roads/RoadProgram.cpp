@@ -58,6 +58,9 @@ void letEventsRun() {
 }
 
 std::string startAtTheMainMenu() {
+  // A menu still loaded from an earlier start would be taken as this one,
+  // with its start already run.
+  if (windows().isLoaded(ui::kMainMenuWindow)) return "a main menu is still loaded from an earlier start";
   registerProgramWindows();
   registerExitResets();
   if (!ui::startProgram()) return "the program did not start";

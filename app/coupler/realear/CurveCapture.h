@@ -16,8 +16,11 @@
 namespace orvalis::realear {
 
 // The capture modes: single curve, multi-curve, real ear, visible speech,
-// coupler directional.
-enum class CaptureMode { None, Unsupported, Single = 1, Multi = 2, RealEar = 3, VisibleSpeech = 4, Directional = 5 };
+// coupler directional, numbered as the curve decoders take them. None (a
+// screen with no curve to get) and Unsupported (a screen the program does not
+// read) lie outside those numbers: an Unsupported equal to Single turned every
+// single-curve Get into nothing read.
+enum class CaptureMode { None = 0, Single = 1, Multi = 2, RealEar = 3, VisibleSpeech = 4, Directional = 5, Unsupported = -1 };
 
 CaptureMode captureModeOf(std::int16_t state, std::int16_t subState, InstrumentModelCode model);
 

@@ -1,0 +1,195 @@
+// The fitting window's own measurements against yarvix-instrument run as its
+// own program: the DSL and the NAL measurement started from their START
+// buttons, stopped by the operator once the analyzer has given a curve, and
+// the Q9K's hand-measured digital-speech curves fetched through their own
+// window; each fitting test stored with its curves and opened again.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+#include "RoadFixture.h"
+#include "db/OfficeDatabaseFile.h"
+#include "fitting/FittingState.h"
+#include "fitting/measure/MeasurementContext.h"
+#include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// How many measured curves the session holds, of either method.
+int dslCurvesMeasured() {
+  int n = 0;
+  for (const auto& ear : fittingState().DSLMeasuredCurves)
+    for (const auto& place : ear)
+      for (const auto& level : place)
+        for (const DSLMeasuredCurve& curve : level) n += curve.crvState != 0;
+  return n;
+}
+int nalCurvesMeasured() {
+  int n = 0;
+  for (const auto& ear : fittingState().NALMeasuredCurves)
+    for (const auto& kind : ear)
+      for (const auto& level : kind)
+        for (const NALMeasuredCurve& curve : level) n += curve.crvState != 0;
+  return n;
+}
+
+struct MeasurementRoad {
+  const char* name;
+  const char* model;
+  const char* state;
+  const char* button;
+  int (*measured)();
+};
+void PrintTo(const MeasurementRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
+
+class MeasurementRoads : public RoadTest, public ::testing::WithParamInterface<MeasurementRoad> {};
+
+TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
+  const MeasurementRoad& c = GetParam();
+  auto analyzer = instrument(1, c.model, {"--state", c.state});
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* button = findControl<QPushButton>(fitting, c.button);
+  ASSERT_NE(button, nullptr);
+  const int before = c.measured();
+
+  // The operator presses STOP once the analyzer has given a curve; the run
+  // holds the button's click until then.
+  bool stopped = false;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    if (stopped || c.measured() == before || button->text() != "STOP") return;
+    stopped = true;
+    button->click();
+  });
+  operatorAtTheWindow.start();
+  button->click();
+  ASSERT_TRUE(waitUntil([&] { return !measure::fittingMeasurement().running; }, 120)) << said();
+  operatorAtTheWindow.stop();
+  for (const std::string& text : boxes_.texts()) EXPECT_EQ(text.find("Could not"), std::string::npos) << said();
+  const int measured = c.measured();
+  ASSERT_GT(measured, before) << said();
+  EXPECT_EQ(button->text(), "START");
+
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const auto stored = countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client);
+  ASSERT_EQ(stored, 1) << said();
+  const std::int64_t test =
+      db::currentDatabase()
+          ->scalar("SELECT MAX(TstCode) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", {office_.client})
+          .asInteger();
+  ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
+  letEventsRun();
+  ASSERT_EQ(windows().find("DSLTestFrm"), nullptr) << said();
+
+  fittingState() = FittingState{};
+  ASSERT_TRUE(openStoredClientTest(test)) << said();
+  ASSERT_NE(windows().find("DSLTestFrm"), nullptr) << said();
+  EXPECT_EQ(c.measured(), measured) << said();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMethod, MeasurementRoads,
+    ::testing::Values(MeasurementRoad{"DSL", "Q3K", "23", "measDSLButton", &dslCurvesMeasured},
+                      MeasurementRoad{"NAL", "Q3K", "23", "measNALButton", &nalCurvesMeasured}),
+    [](const ::testing::TestParamInfo<MeasurementRoad>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvalis::roads
+
+namespace orvalis::roads {
+namespace {
+
+// The Q9K's digital-speech curves are measured on the analyzer by hand; the
+// program's window for them reads the ones the operator ticks.
+class Q9KTransferRoad : public RoadTest {};
+
+TEST_F(Q9KTransferRoad, DigitalSpeechCurvesTransferredStoredAndOpenedAgain) {
+  auto analyzer = instrument(1, "Q9K");
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  // The right ear's signal filter set to the analyzer's own in the settings,
+  // which offers its source types; then digital speech (ANSI) in every row.
+  QTimer operatorAtTheSettings;
+  operatorAtTheSettings.setInterval(20);
+  QObject::connect(&operatorAtTheSettings, &QTimer::timeout, [&] {
+    auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!settings) return;
+    if (auto* filter = findControl<QComboBox>(settings, "SigFilterR")) {
+      filter->setCurrentIndex(1);
+      emit filter->activated(1);  // "Yarvix"
+    }
+    settings->close();
+  });
+  operatorAtTheSettings.start();
+  ASSERT_TRUE(trigger(fitting, "mnuOptions"));
+  operatorAtTheSettings.stop();
+  ASSERT_EQ(fittingState().earRecord(1).dslsignalFilter, 1) << said();
+  for (int row = 0; row < 4; ++row) {
+    auto* type = findControl<QComboBox>(fitting, "DSLSrcType", row);
+    ASSERT_NE(type, nullptr) << row;
+    const int speech = type->findText("DS ANSI");
+    ASSERT_GE(speech, 0) << "no digital speech in row " << row;
+    type->setCurrentIndex(speech);
+    emit type->activated(speech);
+  }
+  // The DSL screen, from the window's list of screens.
+  auto* screens = findControl<QListWidget>(fitting, "ListView1");
+  ASSERT_NE(screens, nullptr);
+  emit screens->itemClicked(screens->item(1));
+  letEventsRun();
+  ASSERT_EQ(fittingWindowModel().SSTab1, 4) << said();
+  const int before = dslCurvesMeasured();
+
+  bool windowSeen = false;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->objectName() != "measREQ9KFrm" || windowSeen) return;
+    windowSeen = true;
+    findControl<QCheckBox>(dialog, "measCrv", 0)->setChecked(true);
+    findControl<QPushButton>(dialog, "SSCommand1")->click();  // Get
+    findControl<QPushButton>(dialog, "SSCommand2")->click();  // Close
+  });
+  operatorAtTheWindow.start();
+  findControl<QPushButton>(fitting, "measDSLButton")->click();
+  ASSERT_TRUE(waitUntil([&] { return !measure::fittingMeasurement().running; }, 120)) << said();
+  operatorAtTheWindow.stop();
+  ASSERT_TRUE(windowSeen) << said();
+  for (const std::string& text : boxes_.texts()) EXPECT_EQ(text.find("Could not"), std::string::npos) << said();
+  const int measured = dslCurvesMeasured();
+  ASSERT_GT(measured, before) << said();
+
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test =
+      db::currentDatabase()
+          ->scalar("SELECT MAX(TstCode) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", {office_.client})
+          .asInteger();
+  ASSERT_GT(test, 0) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
+  letEventsRun();
+  fittingState() = FittingState{};
+  ASSERT_TRUE(openStoredClientTest(test)) << said();
+  ASSERT_NE(windows().find("DSLTestFrm"), nullptr) << said();
+  EXPECT_EQ(dslCurvesMeasured(), measured) << said();
+}
+
+}  // namespace
+}  // namespace orvalis::roads
