@@ -7,34 +7,18 @@
 #include <string>
 
 #include "coupler/response/ResponseTest.h"
+#include "shell/colours/CheckBoxCurveBoxes.h"
 #include "shell/colours/CurveBoxes.h"
 
 namespace orvalis::response {
 
-class ResponseCurveBoxes : public CurveBoxes {
+class ResponseCurveBoxes : public CheckBoxCurveBoxes {
  public:
   explicit ResponseCurveBoxes(ResponseTest& window, std::function<void()> changed = {})
-      : window_(window), changed_(std::move(changed)) {}
-
-  int count() const override { return kSlots; }
-  bool has(int index) const override { return index >= 0 && index < kSlots; }
-  std::string caption(int index) const override { return box(index).caption; }
-  void setCaption(int index, const std::string& caption) override {
-    box(index).caption = caption;
-    if (changed_) changed_();
-  }
-  bool visible(int index) const override { return box(index).visible; }
-  ColourValue foreColour(int index) const override { return box(index).foreColour; }
-  void setForeColour(int index, ColourValue colour) override {
-    box(index).foreColour = colour;
-    if (changed_) changed_();
-  }
-  std::string tag(int) const override { return {}; }
-
- private:
-  CurveCheckBox& box(int index) const { return window_.graph.crLbl1.at(static_cast<std::size_t>(index)); }
-  ResponseTest& window_;
-  std::function<void()> changed_;
+      : CheckBoxCurveBoxes(
+            kSlots,
+            [&window](int i) -> CurveCheckBox& { return window.graph.crLbl1.at(static_cast<std::size_t>(i)); },
+            std::move(changed)) {}
 };
 
 // The response window as a curve-box owner ("ujohit2" with "CrLbl1").

@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "shell/colours/CheckBoxCurveBoxes.h"
 #include "shell/colours/CurveBoxes.h"
 #include "shell/graph/GraphModels.h"
 
@@ -19,7 +20,10 @@ class ChkCurveBoxOwner : public CurveBoxOwner {
   using Boxes = std::array<CurveCheckBox, 5>;
 
   ChkCurveBoxOwner(std::string windowName, std::function<Boxes&()> boxes, std::function<void()> changed)
-      : windowName_(std::move(windowName)), boxes_(std::move(boxes), std::move(changed)) {
+      : windowName_(std::move(windowName)),
+        boxes_(
+            5, [boxes = std::move(boxes)](int i) -> CurveCheckBox& { return boxes().at(static_cast<std::size_t>(i)); },
+            std::move(changed)) {
     registerCurveBoxOwner(windowName_, this);
   }
   ~ChkCurveBoxOwner() override { unregisterCurveBoxOwner(windowName_, this); }
@@ -29,33 +33,8 @@ class ChkCurveBoxOwner : public CurveBoxOwner {
   CurveBoxes* curveBoxes(const std::string& arrayName) override { return arrayName == "chkCurve" ? &boxes_ : nullptr; }
 
  private:
-  class ModelBoxes : public CurveBoxes {
-   public:
-    ModelBoxes(std::function<Boxes&()> boxes, std::function<void()> changed)
-        : boxes_(std::move(boxes)), changed_(std::move(changed)) {}
-    int count() const override { return 5; }
-    bool has(int index) const override { return index >= 0 && index < 5; }
-    std::string caption(int index) const override { return box(index).caption; }
-    void setCaption(int index, const std::string& caption) override {
-      box(index).caption = caption;
-      if (changed_) changed_();
-    }
-    bool visible(int index) const override { return box(index).visible; }
-    ColourValue foreColour(int index) const override { return box(index).foreColour; }
-    void setForeColour(int index, ColourValue colour) override {
-      box(index).foreColour = colour;
-      if (changed_) changed_();
-    }
-    std::string tag(int) const override { return {}; }
-
-   private:
-    CurveCheckBox& box(int index) const { return boxes_().at(static_cast<std::size_t>(index)); }
-    std::function<Boxes&()> boxes_;
-    std::function<void()> changed_;
-  };
-
   std::string windowName_;
-  ModelBoxes boxes_;
+  CheckBoxCurveBoxes boxes_;
 };
 
 }  // namespace orvalis::ui
