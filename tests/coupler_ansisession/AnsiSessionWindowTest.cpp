@@ -14,6 +14,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <vector>
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphCanvas.h"
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -617,6 +622,74 @@ TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt
   EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Bob Ray");
   EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777");
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
+}
+
+// Both graphs as drawn: each caption's centre lies on the grid line of the
+// value it names, before and after the response graph is scrolled.
+TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  window->show();
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  settle();
+  struct Drawn {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    std::vector<double> rows, columns;  // the grid's level and frequency lines
+  };
+  const auto drawn = [](ui::CurveGraphWidget* graph) {
+    Drawn d;
+    for (const GraphOp& op : graph->currentOps()) {
+      if (op.kind == GraphOp::Kind::Scale) d = Drawn{op.x1, op.y1, op.x2, op.y2, {}, {}};
+      if (op.kind == GraphOp::Kind::Line && op.y1 == op.y2) d.rows.push_back(op.y1);
+      if (op.kind == GraphOp::Kind::Line && op.x1 == op.x2) d.columns.push_back(op.x1);
+    }
+    return d;
+  };
+  const auto centre = [&](ui::CurveGraphWidget* graph, QLabel* label) {
+    return QPointF(graph->mapFrom(window, label->mapTo(window, QRectF(label->rect()).center())));
+  };
+  // `unitOf(text)` is where the caption's value lies in the graph's units.
+  const auto checkAxis = [&](ui::CurveGraphWidget* graph, const char* name, int first, int last, bool levels,
+                             const std::function<double(double)>& unitOf) {
+    const Drawn d = drawn(graph);
+    ASSERT_NE(d.y2, d.y1);
+    for (int i = first; i <= last; ++i) {
+      auto* label = findControl<QLabel>(window, name, i);
+      ASSERT_NE(label, nullptr) << name << i;
+      bool ok = false;
+      const double value = label->text().trimmed().toDouble(&ok);
+      ASSERT_TRUE(ok) << label->text().toStdString();
+      const double unit = unitOf(value);
+      const std::vector<double>& lines = levels ? d.rows : d.columns;
+      EXPECT_NE(std::find(lines.begin(), lines.end(), unit), lines.end()) << name << i << " names no drawn line";
+      if (levels)
+        EXPECT_NEAR(centre(graph, label).y(), (unit - d.y1) / (d.y2 - d.y1) * graph->height(), 1.0) << name << i;
+      else
+        EXPECT_NEAR(centre(graph, label).x(), (unit - d.x1) / (d.x2 - d.x1) * graph->width(), 1.5) << name << i;
+    }
+  };
+  auto* response = findControl<ui::CurveGraphWidget>(window, "Grp_Ansi");
+  auto* io = findControl<ui::CurveGraphWidget>(window, "Grp_AnsiIO");
+  ASSERT_NE(response, nullptr);
+  ASSERT_NE(io, nullptr);
+  const auto checkAll = [&] {
+    const int scroll = window->screen().graphScroll, top = window->screen().ioTop;
+    checkAxis(response, "LblY_ANSI", 1, 9, true, [&](double v) { return ansi::responseLevelY(int(v), scroll); });
+    // 125 Hz is the graph's left edge, drawn as its frame.
+    checkAxis(response, "LblX_ANSI", 1, 7, false, [](double kHz) { return ansi::responseFrequencyX(int(kHz * 1000)); });
+    checkAxis(io, "LblY_ANSI_IO", 0, 4, true, [&](double v) { return ansi::ioOutputY(int(v), top); });
+    checkAxis(io, "LblX_ANSI_IO", 1, 5, false, [](double v) { return ansi::ioInputX(int(v)); });
+  };
+  checkAll();
+  auto* bar = findControl<QScrollBar>(window, "vsbGraphANSI");
+  ASSERT_NE(bar, nullptr);
+  const QString before = findControl<QLabel>(window, "LblY_ANSI", 9)->text();
+  bar->setValue(bar->value() == 0 ? 30 : 0);
+  settle();
+  EXPECT_NE(findControl<QLabel>(window, "LblY_ANSI", 9)->text(), before);
+  checkAll();
 }
 
 }  // namespace

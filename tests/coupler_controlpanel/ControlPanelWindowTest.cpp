@@ -12,7 +12,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <QTableWidget>
 
 #include "LinkHarness.h"
@@ -22,6 +27,8 @@
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "curves/CurveStore.h"
 #include "panel/FrontPanel.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphCanvas.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/OutlineBuilder.h"
@@ -318,4 +325,78 @@ TEST_F(ControlPanelWindowTest, TheLauncherOpensThePanelAndLeavesOtherTestsAlone)
 }
 
 }  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+
+// The panel's graph as drawn: each level caption's centre lies on the grid
+// line of its value, each frequency caption's centre on its vertical line,
+// also after the scroll bar moved the scale.
+TEST_F(ControlPanelWindowTest, GraphCaptionsSitOnTheirGridLines) {
+  ui::CPanelMDI* frame = ui::openControlPanelWindow();
+  ASSERT_NE(frame, nullptr);
+  ui::CPanelFrm2* window = frame->graphWindow();
+  ASSERT_NE(window, nullptr);
+  auto settle = [] {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  };
+  settle();
+  ui::CurveGraphWidget* graph = window->graph();
+  auto* bar = ui::findControl<QScrollBar>(window, "vsbGraph");
+  ASSERT_NE(bar, nullptr);
+
+  const auto check = [&] {
+    double top = 0, bottom = 0, right = 0;
+    bool scaled = false;
+    std::vector<double> levelLines, frequencyLines;
+    for (const GraphOp& op : graph->currentOps()) {
+      if (op.kind == GraphOp::Kind::Scale) {
+        top = op.y1;
+        right = op.x2;
+        bottom = op.y2;
+        scaled = true;
+      }
+      if (op.kind == GraphOp::Kind::Line && op.colour == gridGrey) {
+        if (op.y1 == op.y2) levelLines.push_back(op.y1);
+        if (op.x1 == op.x2) frequencyLines.push_back(op.x1);
+      }
+    }
+    ASSERT_TRUE(scaled);
+    const double height = graph->height(), width = graph->width();
+    auto pixelY = [&](double level) { return (top - level) / (top - bottom) * height; };
+    auto pixelX = [&](double x) { return x / right * width; };
+    auto centreInGraph = [&](QLabel* label) {
+      return QPointF(graph->mapFrom(window, label->mapTo(window, QRectF(label->rect()).center())));
+    };
+    int onLines = 0;
+    for (int i = 0; i <= 6; ++i) {
+      auto* label = ui::findControl<QLabel>(window, "LblY", i);
+      ASSERT_NE(label, nullptr);
+      ASSERT_TRUE(label->isVisible());
+      bool ok = false;
+      const double level = label->text().toDouble(&ok);
+      ASSERT_TRUE(ok) << label->text().toStdString();
+      EXPECT_NEAR(centreInGraph(label).y(), pixelY(level), 1.0) << "level " << level;
+      if (std::find(levelLines.begin(), levelLines.end(), level) != levelLines.end()) ++onLines;
+    }
+    // Every caption but the top one names a drawn grid line.
+    EXPECT_EQ(onLines, 6);
+    // LblX 3 to 5 are the panel's 8, 4 and 2 kHz.
+    const std::pair<int, double> captions[6] = {{0, 50}, {1, 200}, {2, 350}, {5, 500}, {4, 650}, {3, 800}};
+    for (const auto& [index, x] : captions) {
+      auto* label = ui::findControl<QLabel>(window, "LblX", index);
+      ASSERT_NE(label, nullptr);
+      EXPECT_NE(std::find(frequencyLines.begin(), frequencyLines.end(), x), frequencyLines.end()) << x;
+      EXPECT_NEAR(centreInGraph(label).x(), pixelX(x), 1.5) << label->text().toStdString();
+    }
+  };
+  check();
+  // Scrolled down 20 dB: the captions follow the scale.
+  const int before = ui::findControl<QLabel>(window, "LblY", 6)->text().toInt();
+  bar->setValue(bar->value() + 20);
+  settle();
+  EXPECT_NE(ui::findControl<QLabel>(window, "LblY", 6)->text().toInt(), before);
+  check();
+}
+
 }  // namespace orvalis

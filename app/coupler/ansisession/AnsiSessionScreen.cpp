@@ -241,6 +241,17 @@ std::array<int, 9> responseLevelLabels(int scroll) {
 
 std::array<int, 5> ioLevelLabels(int top) { return {top - 50, top - 40, top - 30, top - 20, top - 10}; }
 
+double responseLevelY(int level, int scroll) { return 160 - scroll - level; }
+
+double responseFrequencyX(int frequency) {
+  return xFromFreqLog125_8000(static_cast<std::int16_t>(responseGraphWidth), static_cast<std::int16_t>(frequency))
+      .value_or(0);
+}
+
+double ioOutputY(int level, int top) { return top - level; }
+
+double ioInputX(int level) { return level - 50; }
+
 int ioTopLevel(const AnsiMeasuredValues& values) {
   int highest = -999;
   for (const AnsiIOCurve& c : values.ioCurves) {

@@ -74,6 +74,14 @@ void displayANSITest(AnsiSessionScreen& screen, GraphCanvas* responseGraph, Grap
 // The level labels of the response graph, bottom up, and of the I/O graph.
 std::array<int, 9> responseLevelLabels(int scroll);
 std::array<int, 5> ioLevelLabels(int top);
+// Where the graphs draw a value, in their own scale units: a level of the
+// response graph scrolled to `scroll`, a frequency along it, an output level
+// of the input/output graph whose top is `top`, and an input level along it.
+// The axis captions are placed from these, so they sit on the lines drawn.
+double responseLevelY(int level, int scroll);
+double responseFrequencyX(int frequency);
+double ioOutputY(int level, int top);
+double ioInputX(int level);
 int ioTopLevel(const AnsiMeasuredValues& values);
 
 void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& canvas);

@@ -150,6 +150,9 @@ void drawCPCurves(ControlPanel& panel, int n);
 int snapScrollValue(int value);
 // The seven level captions, bottom (0) to top (6).
 std::array<int, 7> levelCaptions(const ControlPanel& panel);
+// The graph's vertical line (every 50 units) that a frequency caption names:
+// the one nearest the frequency on the graph's axis.
+double frequencyGridX(double frequency);
 
 // The tick marks along the graph, in twips of the graph window: `Line1`(k)
 // stand over graph x = 50, 200, 350, 500, 650 and 800 (0.25 to 8 kHz), `Line2`(k)

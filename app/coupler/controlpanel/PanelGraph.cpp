@@ -14,6 +14,8 @@ namespace orvalis::controlpanel {
 namespace {
 
 constexpr double kScaleWidth = 799;
+// The vertical grid lines stand every 50 units.
+constexpr double kGridSpacing = 50;
 
 bool hasValue(const CurvePoint& p) { return p.level && *p.level > kMissingLevel; }
 
@@ -46,6 +48,10 @@ std::array<int, 7> levelCaptions(const ControlPanel& panel) {
   std::array<int, 7> captions{};
   for (int i = 0; i < 7; ++i) captions[static_cast<std::size_t>(i)] = panel.vsbGraph.value - 60 + 10 * i;
   return captions;
+}
+
+double frequencyGridX(double frequency) {
+  return kGridSpacing * std::round(freqToX(static_cast<float>(frequency)) / kGridSpacing);
 }
 
 void drawCPCurves(ControlPanel& panel, int n) {
@@ -82,7 +88,7 @@ void drawCPGraph(ControlPanel& panel) {
   g.setScale(0, v, kScaleWidth, v - 60);
   g.setPenWidth(1);
   for (int i = 1; i <= 16; ++i)
-    for (int j = 0; j <= 61; ++j) g.line(50.0 * i, v - j, 50.0 * i, v - j - 0.5, gridGrey);
+    for (int j = 0; j <= 61; ++j) g.line(kGridSpacing * i, v - j, kGridSpacing * i, v - j - 0.5, gridGrey);
   for (int y0 = static_cast<int>(v) - 60; y0 <= static_cast<int>(v) - 5; y0 += 5) {
     const double y = std::floor(y0 / 5.0) * 5;
     if (y - v < -60) continue;

@@ -38,6 +38,7 @@
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphAxisLabels.h"
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/ErrorBox.h"
@@ -250,14 +251,21 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* tabCaption = nameControl(new QLabel, "TabCaption", 0);
   fields_["TabCaption(0)"] = tabCaption;
   gl->addWidget(tabCaption, 0, 1);
-  auto* levels = new QVBoxLayout;
-  for (int i = 9; i >= 1; --i) {
+  // The level captions beside each graph and the values under it sit on the
+  // lines they name, placed from the scale the graph was drawn with.
+  responseGraph_ = nameControl(new CurveGraphWidget, "Grp_Ansi");
+  auto* levelStrip = new QWidget;
+  responseLevels_ = new GraphAxisLabels(responseGraph_, levelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
+    const int level = ansi::responseLevelLabels(screen_.graphScroll)[static_cast<std::size_t>(i)];
+    if (const auto at = responseGraph_->pixelOf(0, ansi::responseLevelY(level, screen_.graphScroll))) return at->y();
+    return std::nullopt;
+  });
+  for (int i = 1; i <= 9; ++i) {
     auto* l = nameControl(new QLabel, "LblY_ANSI", i);
     levelLabels_[static_cast<std::size_t>(i - 1)] = l;
-    levels->addWidget(l);
+    responseLevels_->add(l);
   }
-  gl->addLayout(levels, 1, 0);
-  responseGraph_ = nameControl(new CurveGraphWidget, "Grp_Ansi");
+  gl->addWidget(levelStrip, 1, 0);
   responseGraph_->setMinimumSize(520, 300);
   gl->addWidget(responseGraph_, 1, 1);
   scroll_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraphANSI");
@@ -277,11 +285,18 @@ QWidget* NewANSIForm::buildAnsiTab() {
     drawGraphs();
     showScreen();
   });
-  auto* frequencies = new QHBoxLayout;
+  static constexpr int kResponseFrequencies[7] = {125, 250, 500, 1000, 2000, 4000, 8000};
+  auto* frequencyStrip = new QWidget;
+  responseFrequencies_ =
+      new GraphAxisLabels(responseGraph_, frequencyStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
+        if (i < 0 || i >= 7) return std::nullopt;
+        if (const auto at = responseGraph_->pixelOf(ansi::responseFrequencyX(kResponseFrequencies[i]), 0)) return at->x();
+        return std::nullopt;
+      });
   int n = 1;
   for (const char* caption : {"0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"})
-    frequencies->addWidget(nameControl(new QLabel(caption), "LblX_ANSI", n++));
-  gl->addLayout(frequencies, 2, 1);
+    responseFrequencies_->add(nameControl(new QLabel(caption), "LblX_ANSI", n++));
+  gl->addWidget(frequencyStrip, 2, 0, 1, 3);  // room for the captions at both edges
   auto* curves = new QHBoxLayout;
   for (int i = 0; i < 3; ++i) {
     auto* box = nameControl(new QCheckBox(QStringList{"OSPL90 -O-", "RESP -R-", "SPLITS -S-"}[i]), "AnsiCurveSelection", i);
@@ -301,19 +316,29 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* io = nameControl(new QGroupBox("I/O"), "IOCurveFrame");
   fields_["IOCurveFrame"] = io;
   auto* il = new QGridLayout(io);
-  auto* ioLevels = new QVBoxLayout;
-  for (int i = 4; i >= 0; --i) {
-    auto* l = nameControl(new QLabel, "LblY_ANSI_IO", i);
-    ioLabels_[static_cast<std::size_t>(i)] = l;
-    ioLevels->addWidget(l);
-  }
-  il->addLayout(ioLevels, 0, 0);
   ioGraph_ = nameControl(new CurveGraphWidget, "Grp_AnsiIO");
   ioGraph_->setMinimumSize(240, 200);
+  auto* ioLevelStrip = new QWidget;
+  ioLevels_ = new GraphAxisLabels(ioGraph_, ioLevelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
+    const int level = ansi::ioLevelLabels(screen_.ioTop)[static_cast<std::size_t>(i)];
+    if (const auto at = ioGraph_->pixelOf(0, ansi::ioOutputY(level, screen_.ioTop))) return at->y();
+    return std::nullopt;
+  });
+  for (int i = 0; i <= 4; ++i) {
+    auto* l = nameControl(new QLabel, "LblY_ANSI_IO", i);
+    ioLabels_[static_cast<std::size_t>(i)] = l;
+    ioLevels_->add(l);
+  }
+  il->addWidget(ioLevelStrip, 0, 0);
   il->addWidget(ioGraph_, 0, 1);
-  auto* ioX = new QHBoxLayout;
-  for (int i = 1; i <= 5; ++i) ioX->addWidget(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
-  il->addLayout(ioX, 1, 1);
+  auto* ioInputStrip = new QWidget;
+  ioInputs_ = new GraphAxisLabels(ioGraph_, ioInputStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
+    if (i < 0 || i >= 5) return std::nullopt;
+    if (const auto at = ioGraph_->pixelOf(ansi::ioInputX(50 + 10 * i), 0)) return at->x();
+    return std::nullopt;
+  });
+  for (int i = 1; i <= 5; ++i) ioInputs_->add(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
+  il->addWidget(ioInputStrip, 1, 0, 1, 2);
   auto* ar = nameControl(new QGroupBox("Attack / Release (ms)"), "AttRelFrame");
   fields_["AttRelFrame"] = ar;
   auto* al = new QGridLayout(ar);
@@ -453,6 +478,7 @@ void NewANSIForm::drawGraphs() {
   ansi::drawANSIMeasurementIOCurves(screen_, ioGraph_->canvas());
   responseGraph_->update();
   ioGraph_->update();
+  for (GraphAxisLabels* captions : {responseLevels_, responseFrequencies_, ioLevels_, ioInputs_}) captions->place();
 }
 
 void NewANSIForm::showScreen() {
@@ -487,6 +513,7 @@ void NewANSIForm::showScreen() {
   for (std::size_t i = 0; i < levels.size(); ++i) levelLabels_[i]->setText(QString::number(levels[i]));
   const auto io = ansi::ioLevelLabels(screen_.ioTop);
   for (std::size_t i = 0; i < io.size(); ++i) ioLabels_[i]->setText(QString::number(io[i]));
+  for (GraphAxisLabels* captions : {responseLevels_, responseFrequencies_, ioLevels_, ioInputs_}) captions->place();
 
   header_->setColumnCount(screen_.gridColumns);
   values_->setColumnCount(13);
@@ -501,6 +528,7 @@ void NewANSIForm::showScreen() {
   for (int c = 0; c < 13; ++c) values_->setColumnHidden(c, c >= screen_.gridColumns);
   responseGraph_->update();
   ioGraph_->update();
+  for (GraphAxisLabels* captions : {responseLevels_, responseFrequencies_, ioLevels_, ioInputs_}) captions->place();
 }
 
 void NewANSIForm::copySelection() {

@@ -21,6 +21,7 @@ class QTableWidget;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class GraphAxisLabels;
 
 class NewANSIForm : public QMainWindow {
   Q_OBJECT
@@ -67,6 +68,10 @@ class NewANSIForm : public QMainWindow {
   QTableWidget* values_ = nullptr;
   std::array<QLabel*, 9> levelLabels_{};
   std::array<QLabel*, 5> ioLabels_{};
+  GraphAxisLabels* responseLevels_ = nullptr;
+  GraphAxisLabels* responseFrequencies_ = nullptr;
+  GraphAxisLabels* ioLevels_ = nullptr;
+  GraphAxisLabels* ioInputs_ = nullptr;
   QLabel* statusClient_ = nullptr;
   QLabel* statusAid_ = nullptr;
 };

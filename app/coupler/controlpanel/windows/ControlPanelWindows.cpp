@@ -27,6 +27,7 @@
 
 #include "shell/MessageBox.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphAxisLabels.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
@@ -275,21 +276,35 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setWindowTitle("KL82 Control Panel");
   auto* layout = new QGridLayout(this);
   layout->addWidget(nameControl(new QLabel("Amplitude (dB)"), "Label2", 0), 0, 0, 1, 2);
-  auto* captions = new QVBoxLayout;
-  for (int i = 6; i >= 0; --i) {
-    lblY_[i] = nameControl(new QLabel, "LblY", i);
-    captions->addWidget(lblY_[i]);
-  }
-  layout->addLayout(captions, 1, 0);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
   graph_->setMinimumSize(twips(6255), twips(4580));
+  // The level captions beside the graph and the frequency captions under it
+  // sit on the grid lines they name, placed from the scale the graph was
+  // drawn with.
+  auto* levelStrip = new QWidget;
+  auto* frequencyStrip = new QWidget;
+  levels_ = curveGraphLevelCaptions(graph_, levelStrip, [this] { return double(panel_.vsbGraph.value); });
+  for (int i = 0; i <= 6; ++i) {
+    lblY_[i] = nameControl(new QLabel, "LblY", i);
+    levels_->add(lblY_[i]);
+  }
+  layout->addWidget(levelStrip, 1, 0);
   layout->addWidget(graph_, 1, 1);
   vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraph");
   layout->addWidget(vsbGraph_, 1, 2);
-  auto* xCaptions = new QHBoxLayout;
+  // The captions, in their order along the axis, name the vertical lines
+  // every 50 units that lie nearest 250 Hz to 8 kHz (LblX 3 to 5 are the
+  // panel's 8, 4 and 2 kHz).
   static const char* xs[6] = {"0.25 ", "0.5 ", "1 ", "8 ", "4 ", "2 "};
-  for (int i : {0, 1, 2, 5, 4, 3}) xCaptions->addWidget(nameControl(new QLabel(xs[i]), "LblX", i));
-  layout->addLayout(xCaptions, 2, 1);
+  static const double kHz[6] = {250, 500, 1000, 2000, 4000, 8000};
+  frequencies_ = new GraphAxisLabels(graph_, frequencyStrip, Qt::Horizontal, [this](int k) -> std::optional<double> {
+    if (k < 0 || k >= 6) return std::nullopt;
+    const double x = controlpanel::frequencyGridX(kHz[k]);
+    if (const auto at = graph_->pixelOf(x, 0)) return at->x();
+    return std::nullopt;
+  });
+  for (int i : {0, 1, 2, 5, 4, 3}) frequencies_->add(nameControl(new QLabel(xs[i]), "LblX", i));
+  layout->addWidget(frequencyStrip, 2, 1, 1, 2);  // room for the last caption past the edge
   auto* boxes = new QGridLayout;
   for (int n = 0; n < controlpanel::kCurves; ++n) {
     crLbl1_[n] = nameControl(new QCheckBox(controlpanel::kEmptyCurve), "CrLbl1", n);
@@ -380,6 +395,8 @@ void CPanelFrm2::showState() {
   for (int i = 0; i < 7; ++i) lblY_[i]->setText(QString::number(captions[static_cast<std::size_t>(i)]));
   filling_ = false;
   graph_->update();
+  levels_->place();
+  frequencies_->place();
 }
 
 // ---- the data window -----------------------------------------------------------

@@ -25,6 +25,7 @@ class QTimer;
 namespace orvalis::ui {
 
 class CurveGraphWidget;
+class GraphAxisLabels;
 
 // Twips to pixels at 96 dots per inch.
 int twips(int value);
@@ -90,6 +91,8 @@ class CPanelFrm2 : public QWidget {
   QCheckBox* crLbl1_[controlpanel::kCurves] = {};
   QCheckBox* crvNum_ = nullptr;
   QLabel* lblY_[7] = {};
+  GraphAxisLabels* levels_ = nullptr;
+  GraphAxisLabels* frequencies_ = nullptr;
   bool filling_ = false;
 };
 
