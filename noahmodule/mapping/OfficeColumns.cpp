@@ -25,7 +25,10 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
 
 std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
                         const std::string& text) {
-  const jet::ColumnInfo* info = connection.tableInfo(table).find(column);
+  // The table's description lives here while its column is read: a column
+  // found in a temporary description would be gone by the next line.
+  const jet::TableInfo description = connection.tableInfo(table);
+  const jet::ColumnInfo* info = description.find(column);
   if (!info || !info->textSize) return text;
   return firstCharacters(text, static_cast<std::size_t>(*info->textSize));
 }

@@ -381,7 +381,8 @@ TEST_F(UpgradeTest, AFullDiskLeavesNoStepHalfDoneAndTheNextUpgradeFinishes) {
   EXPECT_FALSE(db->inTransaction());
   // Each date column is either converted whole or still holds its texts.
   for (const auto& table : db->tableNames()) EXPECT_EQ(db->tableInfo(table).find("tempDateField"), nullptr) << table;
-  auto birth = db->tableInfo("Client").find("CliBirthDate");
+  const jet::TableInfo client = db->tableInfo("Client");
+  auto birth = client.find("CliBirthDate");
   EXPECT_EQ(value(*db, "SELECT CliBirthDate FROM Client WHERE CliCode = 1").asText(),
             birth->isDate() ? "2003-01-05" : "1/5/2003");
   if (birth->isDate())
