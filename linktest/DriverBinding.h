@@ -6,7 +6,7 @@
 
 namespace orvalis::linktest {
 
-// File name the tester loads; found beside the program or on the library path.
+// File name the tester loads: from the program's folder, else on the library path.
 inline constexpr const char* kDriverLibraryName = tovrex::libraryFileName;
 
 // The driver's entry point, or nullptr when the library or its export is missing.

@@ -8,13 +8,21 @@
 
 namespace orvalis::noahmodule {
 
-extern TMeasCond initMeasCond;
-extern TTonePoint initTonePoint;
-extern TDLIPoint initDLIPoint;
-extern TDLFPoint initDLFPoint;
-extern TSiSiPoint initSiSiPoint;
-extern TDecayPoint initDecayPoint;
-extern TSpeechPoint initSpeechPoint;
+// The main program and the module library are both built with these. A host
+// program exports its symbols so that a module it loads shares its message
+// boxes and settings; the templates are not shared that way: each binary
+// keeps and sets up its own, so they stay out of the dynamic symbol table.
+#define ORVALIS_OWN_COPY [[gnu::visibility("hidden")]]
+
+ORVALIS_OWN_COPY extern TMeasCond initMeasCond;
+ORVALIS_OWN_COPY extern TTonePoint initTonePoint;
+ORVALIS_OWN_COPY extern TDLIPoint initDLIPoint;
+ORVALIS_OWN_COPY extern TDLFPoint initDLFPoint;
+ORVALIS_OWN_COPY extern TSiSiPoint initSiSiPoint;
+ORVALIS_OWN_COPY extern TDecayPoint initDecayPoint;
+ORVALIS_OWN_COPY extern TSpeechPoint initSpeechPoint;
+
+#undef ORVALIS_OWN_COPY
 
 // Sets the seven templates to their reset values. They hold those values from
 // the start already; the module calls this again when its document starts.

@@ -148,7 +148,8 @@ TEST_F(AudiogramReportTest, SpeechTablesFollowTheirLayout) {
   EXPECT_GT(text("s0")->x1, 1079);
   EXPECT_EQ(text("s0")->y1, 1125);
   const Op* heading = nullptr;
-  for (const Op& op : texts())
+  const std::vector<Op> shown = texts();
+  for (const Op& op : shown)
     if (op.text == "R " && std::abs(op.y1 - (1082 + 4.0 / 3)) < 0.01 && !heading) heading = &op;
   ASSERT_NE(heading, nullptr);
   EXPECT_NEAR(heading->x1, 362.75, 0.01);

@@ -79,7 +79,8 @@ TEST_F(CurveDataReportTest, TablesStandWhereTheirColumnsAre) {
   EXPECT_TRUE(evaluationBox);
   EXPECT_NE(text("AU-1"), nullptr);
   const Op* r = nullptr;
-  for (const Op& op : texts())
+  const std::vector<Op> shown = texts();
+  for (const Op& op : shown)
     if (op.text == "R") r = &op;
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->colour, print::kRed);

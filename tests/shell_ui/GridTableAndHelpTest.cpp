@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <filesystem>
+#include <memory>
 
 #include "support/QtTestApp.h"
 #include "help/HelpViewer.h"
@@ -84,6 +85,21 @@ TEST_F(BoundGrid, TheModelsSelectionShowsInTheTable) {
   EXPECT_EQ(range.rightColumn(), 2);
   EXPECT_EQ(table->currentRow(), 1);
   EXPECT_EQ(table->currentColumn(), 1);
+}
+
+// A window's models are members, destroyed before the table its binding
+// belongs to: the binding lets go and the table's later edits reach nothing.
+TEST(BoundGridLifetime, AModelDestroyedFirstUnbindsItsTable) {
+  orvalis::testing::qtApp();
+  auto* table = new QTableWidget();
+  auto model = std::make_unique<GridModel>(3, 2, 1, 1);
+  GridTableBinding* binding = bindGrid(table, model.get());
+  model.reset();
+  EXPECT_EQ(binding->model(), nullptr);
+  binding->setEditable(true);
+  table->setCurrentCell(1, 1);
+  table->item(1, 1)->setText("edited");
+  delete table;
 }
 
 TEST(ControlNames, ArraysAreNamedByIndexAndFoundByName) {

@@ -30,6 +30,13 @@ GridModel::GridModel(const GridModel& other)
       colSel_(other.colSel_),
       cells_(other.cells_) {}
 
+// A window's grid models are often its members, destroyed before the
+// bindings its child widgets own: those are told, so they never reach back.
+GridModel::~GridModel() {
+  const auto observers = observers_;
+  for (GridModelObserver* observer : observers) observer->gridModelDestroyed(*this);
+}
+
 GridModel& GridModel::operator=(const GridModel& other) {
   if (this == &other) return *this;
   rows_ = other.rows_;

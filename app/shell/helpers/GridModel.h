@@ -30,6 +30,8 @@ class GridModelObserver {
   virtual void gridCellChanged(const GridModel&, int row, int col) {}
   virtual void gridCurrentCellChanged(const GridModel&) {}
   virtual void gridSelectionChanged(const GridModel&) {}
+  // The model is being destroyed: an observer that outlives it lets go.
+  virtual void gridModelDestroyed(const GridModel&) {}
 };
 
 class GridModel {
@@ -41,6 +43,7 @@ class GridModel {
   // observers that everything changed.
   GridModel(const GridModel& other);
   GridModel& operator=(const GridModel& other);
+  ~GridModel();
 
   // Shape. Resizing keeps the text of the cells that remain and keeps the
   // current cell and selection inside the grid.

@@ -3,8 +3,8 @@
 // operator's edits, current cell and selection go back to the model. Fixed
 // rows and columns are shown as heading cells (shaded, not editable), and
 // the table's own headers are hidden, as the model's fixed cells are the
-// headings. The binding belongs to the table; the model must outlive it or
-// be unbound first.
+// headings. The binding belongs to the table; a model destroyed first
+// unbinds it.
 #pragma once
 
 #include <QObject>
@@ -37,6 +37,7 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void gridCellChanged(const GridModel&, int row, int col) override;
   void gridCurrentCellChanged(const GridModel&) override;
   void gridSelectionChanged(const GridModel&) override;
+  void gridModelDestroyed(const GridModel&) override { model_ = nullptr; }
 
   void showCell(int row, int col);
   void showSelection();
