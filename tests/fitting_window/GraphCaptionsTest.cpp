@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -94,11 +95,32 @@ class GraphCaptionsTest : public FittingWindowFixture {
       return QRect(QPoint(0, 0), strip->size()).contains(label->geometry()) &&
              label->width() >= label->sizeHint().width();
     };
+    // No control of the page (a button, a grid, a frame) covers a caption,
+    // nor does a caption of the same axis. Plain texts beside them, the
+    // other axis's captions at the corner and the strips holding the
+    // captions may share a margin.
+    const auto uncovered = [&](QLabel* label) {
+      QWidget* page = graph->parentWidget();
+      const QRect at(label->mapTo(page, QPoint(0, 0)), label->size());
+      for (QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!other->isVisible() || other == graph || other->isAncestorOf(label)) continue;
+        if (qobject_cast<QLabel*>(other)) continue;
+        if (!other->findChildren<QLabel*>(QRegularExpression("^Lbl[XY]_")).isEmpty()) continue;
+        if (QRect(other->pos(), other->size()).intersects(at)) {
+          ADD_FAILURE() << label->objectName().toStdString() << " is covered by " << other->objectName().toStdString();
+          return;
+        }
+      }
+      for (QLabel* other : label->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != label && other->geometry().intersects(label->geometry()))
+          ADD_FAILURE() << label->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+    };
     for (int k = 1; k <= levels; ++k) {
       auto* label = findControl<QLabel>(window, levelName, k);
       ASSERT_NE(label, nullptr) << levelName << k;
       EXPECT_TRUE(label->isVisible()) << levelName << k;
       EXPECT_TRUE(whole(label)) << levelName << k;
+      uncovered(label);
       bool ok = false;
       const double value = label->text().trimmed().toDouble(&ok);
       ASSERT_TRUE(ok) << levelName << k << " reads '" << label->text().toStdString() << "'";
@@ -111,6 +133,7 @@ class GraphCaptionsTest : public FittingWindowFixture {
       ASSERT_NE(label, nullptr) << frequencyName << k;
       EXPECT_TRUE(label->isVisible()) << frequencyName << k;
       EXPECT_TRUE(whole(label)) << frequencyName << k;
+      uncovered(label);
       bool ok = false;
       const double kHz = label->text().trimmed().toDouble(&ok);
       ASSERT_TRUE(ok) << frequencyName << k << " reads '" << label->text().toStdString() << "'";

@@ -320,7 +320,7 @@ void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()
   });
 }
 
-void DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
                              const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
                              const LabelControl* x) {
   // Where a point of the graph's user scale lies on it: as last drawn, or,
@@ -358,6 +358,7 @@ void DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fitti
   }
   graphCaptions_.push_back(levels);
   graphCaptions_.push_back(frequencies);
+  return frequencyStrip->geometry().bottom() + 1;
 }
 
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
@@ -471,8 +472,8 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(40, 22, 524, 220);
-      graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8, &assessmentCaptionY,
-                  "LblX_Assess", w.LblX_Assess.data());
+      const int underCaptions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
+                                            &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
       assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
@@ -513,15 +514,16 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
-      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, 262, 800, 230);
+      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       break;
     }
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(40, 22, 524, 282);
-      graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9, &levelCaptionY, "LblX_MLevel",
-                  w.LblX_MLevel.data());
+      // The row under the graph starts below its frequency captions.
+      const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
+                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data()) + 6;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
@@ -553,7 +555,8 @@ QWidget* DSLTestFrm::buildPage(int page) {
         mark->setGeometry(592, 8 + 52 * r, 16, 20);
         crShp4_.push_back(mark);
       }
-      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 372, 120, 18);
+      // The unit names the level axis, above it as on the other graphs.
+      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 2, 120, 16);
       const char* optionCaptions[2][2] = {{"SPL", "Gain"}, {"Real Ear", "Coupler"}};
       void (*optionHandlers[2])(int, bool) = {&SSOption1_Click, &SSOption2_Click};
       for (int pair = 0; pair < 2; ++pair) {
@@ -571,14 +574,14 @@ QWidget* DSLTestFrm::buildPage(int page) {
           });
         }
       }
-      auto* measure = button(p, "measDSLButton", "START", 4, 312, 90);
+      auto* measure = button(p, "measDSLButton", "START", 4, row, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startDslMeasurement) fittingWindowHooks().startDslMeasurement();
         else showNotInstalled("The DSL measurement");
       });
-      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
-      nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, 344, 560, 20);
-      connect(button(p, "SSCommand3", "View Curve Data", 350, 312), &QPushButton::clicked, this, [this] {
+      label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
+      nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, row + 32, 560, 20);
+      connect(button(p, "SSCommand3", "View Curve Data", 350, row), &QPushButton::clicked, this, [this] {
         DSL_FillGrids();
         fittingWindowModel().SSTab1 = 0;
         showModel();
@@ -588,23 +591,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, 22, 524, 282);
-      graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY, "LblX_NAL",
-                  w.LblX_NAL.data());
+      const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
+                                  "LblX_NAL", w.LblX_NAL.data()) + 6;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
-      auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
+      auto* measure = button(p, "measNALButton", "START", 4, row, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startNalMeasurement) fittingWindowHooks().startNalMeasurement();
         else showNotInstalled("The NAL measurement");
       });
-      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
-      nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, 344, 560, 20);
-      connect(button(p, "SSCommand1", "View Parameter Table", 350, 312), &QPushButton::clicked, this, [this] {
+      label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
+      nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, row + 32, 560, 20);
+      connect(button(p, "SSCommand1", "View Parameter Table", 350, row), &QPushButton::clicked, this, [this] {
         fittingWindowModel().SSTab1 = 2;
         showModel();
       });
       {
-        auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, 312);
+        auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, row);
         curveData->setToolTip("View numerical data of target and measurement curves");
         connect(curveData, &QPushButton::clicked, this, [this] {
           calcNALTargets();
