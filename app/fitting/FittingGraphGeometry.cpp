@@ -115,6 +115,4 @@ void setDSLGraphFrequencyLabels() {
   }
 }
 
-void shrinkPictureWidth(int& width) { width = static_cast<int>(static_cast<float>(width) * 12.0f / 14.0f); }
-
 }  // namespace orvalis

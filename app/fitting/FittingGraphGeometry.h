@@ -50,7 +50,5 @@ void changeDSLLabels(bool gain);
 // Captions the frequency labels under the three graphs and the assessment
 // graph's dB labels.
 void setDSLGraphFrequencyLabels();
-// The picture's width to 12/14 of what it was.
-void shrinkPictureWidth(int& width);
 
 }  // namespace orvalis
