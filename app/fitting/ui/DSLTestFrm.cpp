@@ -321,8 +321,8 @@ void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()
 }
 
 int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
-                             const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
-                             const LabelControl* x) {
+                            const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
+                            const LabelControl* x) {
   // Where a point of the graph's user scale lies on it: as last drawn, or,
   // before its first drawing, on the scale it is always drawn with.
   auto pixel = [graph, &scale](double ux, double uy) {
@@ -332,25 +332,28 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
   };
   const QRect g = graph->geometry();
   // The strips reach past the graph's edges so the edge captions fit whole.
+  const int line = page->fontMetrics().height();
   auto* levelStrip = new QWidget(page);
-  levelStrip->setGeometry(g.left() - 40, g.top() - 10, 38, g.height() + 20);
+  levelStrip->setGeometry(g.left() - 40, g.top() - line / 2 - 2, 38, g.height() + line + 4);
   auto* frequencyStrip = new QWidget(page);
-  frequencyStrip->setGeometry(g.left() - 24, g.bottom() + 2, g.width() + 48, page->fontMetrics().height() + 2);
+  frequencyStrip->setGeometry(g.left() - 24, g.bottom() + 2, g.width() + 48, line + 2);
   for (QWidget* strip : {levelStrip, frequencyStrip}) strip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  auto* levels = new GraphAxisLabels(graph, levelStrip, Qt::Vertical, [pixel, levelY, yCount](int i) -> std::optional<double> {
-    if (i < 0 || i >= yCount) return std::nullopt;
-    return pixel(0, levelY(i + 1)).y();
-  });
+  auto* levels =
+      new GraphAxisLabels(graph, levelStrip, Qt::Vertical, [pixel, levelY, yCount](int i) -> std::optional<double> {
+        if (i < 0 || i >= yCount) return std::nullopt;
+        return pixel(0, levelY(i + 1)).y();
+      });
   for (int i = 1; i <= yCount; ++i) {
     auto* l = nameControl(new QLabel, yName, i);
     levels->add(l);
     nalRefreshers_.push_back([l, y, i] { l->setText(q(y[i].Caption)); });
   }
-  auto* frequencies = new GraphAxisLabels(graph, frequencyStrip, Qt::Horizontal, [pixel, &scale](int i) -> std::optional<double> {
-    if (i < 0 || i >= 7) return std::nullopt;
-    return pixel(frequencyCaptionX(scale.ScaleWidth, i + 1), 0).x();
-  });
+  auto* frequencies =
+      new GraphAxisLabels(graph, frequencyStrip, Qt::Horizontal, [pixel, &scale](int i) -> std::optional<double> {
+        if (i < 0 || i >= 7) return std::nullopt;
+        return pixel(frequencyCaptionX(scale.ScaleWidth, i + 1), 0).x();
+      });
   for (int i = 1; i <= 7; ++i) {
     auto* l = nameControl(new QLabel, xName, i);
     frequencies->add(l);

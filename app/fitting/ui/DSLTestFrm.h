@@ -76,7 +76,7 @@ class DSLTestFrm : public QMainWindow {
   // under it, captioned from the model and placed from the scale `scale`
   // the graph is drawn with. Returns the y just below the frequency captions.
   int graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
-                   const LabelControl* y, int yCount, double (*levelY)(int), const char* xName, const LabelControl* x);
+                  const LabelControl* y, int yCount, double (*levelY)(int), const char* xName, const LabelControl* x);
   // One frame of exclusive options NALOption(first) .. NALOption(first + count - 1).
   void buildNalOptionFrame(QWidget* parent, const char* caption, int first, int count, int x, int y);
   void buildSpinners(QWidget* page);
