@@ -194,11 +194,6 @@ void DSLTestFrm_Load() {
     }
     for (std::size_t i = 0; i < w.NALTargetFrame.size(); ++i) w.NALTargetFrame[i].Visible = i == 1;
     // The graphs' frequency labels and the audiogram's level labels.
-    // From the design width each time: a window loaded again must not
-    // shrink the picture twice.
-    static const int designWidth = w.Grp_Assess.Width;
-    w.Grp_Assess.Width = designWidth;
-    shrinkPictureWidth(w.Grp_Assess.Width);
     setDSLGraphFrequencyLabels();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);

@@ -37,6 +37,18 @@ double verificationY(double value, bool gain) {
   return gain ? 160.0 - dslEnvironment().DSLGainReduce - value - s : 160.0 - value - s;
 }
 
+double verificationValueAt(double y, bool gain) {
+  const double s = fittingWindowModel().vsbGraph2.Value;
+  return gain ? 160.0 - dslEnvironment().DSLGainReduce - y - s : 160.0 - y - s;
+}
+
+// The audiogram draws a hearing level at y = the level, 0 dB at the top.
+double assessmentCaptionY(int k) { return 160.0 - 20.0 * k; }
+
+double levelCaptionY(int k) { return 90.0 - 10.0 * k; }
+
+double frequencyCaptionX(double width, int k) { return fittingGraphX(width, 125.0 * (1 << (k - 1))); }
+
 std::int16_t getFrequencyFromX(double x, std::int16_t width, std::int16_t& band) {
   try {
     const double position = std::fabs(x);
@@ -82,36 +94,25 @@ void DSL_Make_Xportion() {
 
 void changeDSLLabels(bool gain) {
   FittingWindowModel& w = fittingWindowModel();
-  const int s = w.vsbGraph2.Value;
-  const int g = gain ? dslEnvironment().DSLGainReduce : 0;
-  for (int k = 1; k <= 9; ++k) w.LblY_MLevel[static_cast<std::size_t>(k)].Caption = std::to_string(10 * k + 70 - s - g);
+  for (int k = 1; k <= 9; ++k)
+    w.LblY_MLevel[static_cast<std::size_t>(k)].Caption =
+        std::to_string(static_cast<int>(verificationValueAt(levelCaptionY(k), gain)));
   w.DSLGraphLabel.Caption = gain ? "GAIN" : "SPL (dB)";
 }
 
 void setDSLGraphFrequencyLabels() {
   try {
     FittingWindowModel& w = fittingWindowModel();
-    auto place = [](const FittingGraph& graph, std::array<LabelControl, 8>& labels) {
-      const double L = graph.Left, P = graph.Width;
-      for (int k = 1; k <= 7; ++k) {
-        LabelControl& label = labels[static_cast<std::size_t>(k)];
-        const double offset = k == 1 ? 0 : (k == 7 ? P : (k - 1) * P / 6.0);
-        label.Left = static_cast<int>(std::nearbyint(L + offset - label.Width / 5.0));
-      }
-    };
     static constexpr const char* kCaptions[] = {"", "0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"};
     for (auto* labels : {&w.LblX_Assess, &w.LblX_MLevel, &w.LblX_NAL})
       for (int k = 1; k <= 7; ++k) (*labels)[static_cast<std::size_t>(k)].Caption = kCaptions[k];
-    place(w.Grp_Assess, w.LblX_Assess);
-    place(w.Grp_MLevel, w.LblX_MLevel);
-    place(w.Grp_NAL, w.LblX_NAL);
-    for (int k = 1; k <= 8; ++k) w.LblY_Assess[static_cast<std::size_t>(k)].Caption = std::to_string(160 - 20 * k);
+    // The window places them on the graphs' own scales.
+    for (int k = 1; k <= 8; ++k)
+      w.LblY_Assess[static_cast<std::size_t>(k)].Caption = std::to_string(static_cast<int>(assessmentCaptionY(k)));
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox(std::to_string(error.number) + ". " + error.description);
   }
 }
-
-void shrinkPictureWidth(int& width) { width = static_cast<int>(static_cast<float>(width) * 12.0f / 14.0f); }
 
 }  // namespace orvalis

@@ -16,15 +16,12 @@ namespace orvalis {
 
 class GraphCanvas;
 
-// A graph of the window: its user scale (origin top left, y down), its place
-// and width on the window (twips) for the labels under it, and the canvas it
-// is drawn on (the window's painted widget; a recording canvas until the
-// window gives one).
+// A graph of the window: its user scale (origin top left, y down) and the
+// canvas it is drawn on (the window's painted widget; a recording canvas
+// until the window gives one).
 struct FittingGraph {
   double ScaleWidth = 0;
   double ScaleHeight = 0;
-  int Left = 0;
-  int Width = 0;
   std::shared_ptr<GraphCanvas> canvas;
 };
 
@@ -126,9 +123,9 @@ struct FittingWindowModel {
   int SSTab1 = 3;
 
   // Graphs: assessment (3150 x 140), verification and NAL (3600 x 80).
-  FittingGraph Grp_Assess{3150, 140, 240, 10395, nullptr};
-  FittingGraph Grp_MLevel{3600, 80, 240, 10395, nullptr};
-  FittingGraph Grp_NAL{3600, 80, 240, 10395, nullptr};
+  FittingGraph Grp_Assess{3150, 140, nullptr};
+  FittingGraph Grp_MLevel{3600, 80, nullptr};
+  FittingGraph Grp_NAL{3600, 80, nullptr};
 
   // Grids.
   GridModel Gr_DSLAssessment, Gr_DSLMidVerification, Gr_DSLH_LVerification, Gr_DSLHASpecifications, Gr_LTass,

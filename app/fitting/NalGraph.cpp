@@ -169,12 +169,17 @@ double nalGraphY(double value, bool gainScale) {
   return gainScale ? 160.0 - s - dslEnvironment().NALGainReduce - value : 160.0 - s - value;
 }
 
+double nalGraphValueAt(double y, bool gainScale) {
+  const double s = fittingWindowModel().vsbGraph.Value;
+  return gainScale ? 160.0 - s - dslEnvironment().NALGainReduce - y : 160.0 - s - y;
+}
+
 void changeNALLabels(bool gainScale) {
   try {
     FittingWindowModel& w = fittingWindowModel();
-    const int s = w.vsbGraph.Value;
-    const int offset = gainScale ? dslEnvironment().NALGainReduce : 0;
-    for (int i = 1; i <= 9; ++i) w.LblY_NAL[static_cast<std::size_t>(i)].Caption = std::to_string(10 * (i - 1) + 80 - s - offset);
+    for (int i = 1; i <= 9; ++i)
+      w.LblY_NAL[static_cast<std::size_t>(i)].Caption =
+          std::to_string(static_cast<int>(nalGraphValueAt(levelCaptionY(i), gainScale)));
     w.NALGraphLabel.Caption = gainScale ? "GAIN" : "SPL (dB)";
   } catch (const std::exception& e) {
     fittingBox("changeNALLabels: " + fittingError(e).description);

@@ -28,5 +28,7 @@ void NAL_DrawCurveMEASURED(const double* slots80, FittingGraph& graph, const std
 
 // The y of a level (SPL scale) or gain on the NAL graph.
 double nalGraphY(double value, bool gainScale);
+// The level or gain that stands at y on the NAL graph, as nalGraphY draws it.
+double nalGraphValueAt(double y, bool gainScale);
 
 }  // namespace orvalis

@@ -32,7 +32,9 @@
 #include "fitting/GridEditing.h"
 #include "fitting/TestHeader.h"
 #include "fitting/TestSession.h"
+#include "fitting/FittingGraphGeometry.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphAxisLabels.h"
 #include "shell/helpers/NotInstalled.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/FittingGraphs.h"
@@ -318,19 +320,48 @@ void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()
   });
 }
 
-void DSLTestFrm::graphLabels(QWidget* page, const char* yName, const LabelControl* y, int yCount, const char* xName,
-                             const LabelControl* x, QRect graph) {
+int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+                            const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
+                            const LabelControl* x) {
+  // Where a point of the graph's user scale lies on it: as last drawn, or,
+  // before its first drawing, on the scale it is always drawn with.
+  auto pixel = [graph, &scale](double ux, double uy) {
+    if (const auto at = graph->pixelOf(ux, uy)) return *at;
+    return QPointF(scalePosition(ux, 0, scale.ScaleWidth, graph->width()),
+                   scalePosition(uy, 0, scale.ScaleHeight, graph->height()));
+  };
+  const QRect g = graph->geometry();
+  // The strips reach past the graph's edges so the edge captions fit whole.
+  const int line = page->fontMetrics().height();
+  auto* levelStrip = new QWidget(page);
+  levelStrip->setGeometry(g.left() - 40, g.top() - line / 2 - 2, 38, g.height() + line + 4);
+  auto* frequencyStrip = new QWidget(page);
+  frequencyStrip->setGeometry(g.left() - 24, g.bottom() + 2, g.width() + 48, line + 2);
+  for (QWidget* strip : {levelStrip, frequencyStrip}) strip->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+  auto* levels =
+      new GraphAxisLabels(graph, levelStrip, Qt::Vertical, [pixel, levelY, yCount](int i) -> std::optional<double> {
+        if (i < 0 || i >= yCount) return std::nullopt;
+        return pixel(0, levelY(i + 1)).y();
+      });
   for (int i = 1; i <= yCount; ++i) {
-    auto* l = nameControl(new QLabel(page), yName, i);
-    l->setGeometry(graph.left() - 38, graph.bottom() - graph.height() * (i - 1) / (yCount - 1) - 8, 34, 16);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* l = nameControl(new QLabel, yName, i);
+    levels->add(l);
     nalRefreshers_.push_back([l, y, i] { l->setText(q(y[i].Caption)); });
   }
+  auto* frequencies =
+      new GraphAxisLabels(graph, frequencyStrip, Qt::Horizontal, [pixel, &scale](int i) -> std::optional<double> {
+        if (i < 0 || i >= 7) return std::nullopt;
+        return pixel(frequencyCaptionX(scale.ScaleWidth, i + 1), 0).x();
+      });
   for (int i = 1; i <= 7; ++i) {
-    auto* l = nameControl(new QLabel(page), xName, i);
-    l->setGeometry(graph.left() + graph.width() * (i - 1) / 6 - 12, graph.bottom() + 2, 36, 16);
+    auto* l = nameControl(new QLabel, xName, i);
+    frequencies->add(l);
     nalRefreshers_.push_back([l, x, i] { l->setText(q(x[i].Caption)); });
   }
+  graphCaptions_.push_back(levels);
+  graphCaptions_.push_back(frequencies);
+  return frequencyStrip->geometry().bottom() + 1;
 }
 
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
@@ -444,7 +475,8 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(40, 22, 524, 220);
-      graphLabels(p, "LblY_Assess", w.LblY_Assess.data(), 8, "LblX_Assess", w.LblX_Assess.data(), QRect(40, 22, 524, 220));
+      const int underCaptions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
+                                            &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
       assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
@@ -485,14 +517,16 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
-      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, 262, 800, 230);
+      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       break;
     }
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
       levelGraph_->setGeometry(40, 22, 524, 282);
-      graphLabels(p, "LblY_MLevel", w.LblY_MLevel.data(), 9, "LblX_MLevel", w.LblX_MLevel.data(), QRect(40, 22, 524, 282));
+      // The row under the graph starts below its frequency captions.
+      const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
+                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data()) + 6;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
@@ -524,7 +558,8 @@ QWidget* DSLTestFrm::buildPage(int page) {
         mark->setGeometry(592, 8 + 52 * r, 16, 20);
         crShp4_.push_back(mark);
       }
-      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 372, 120, 18);
+      // The unit names the level axis, above it as on the other graphs.
+      nameControl(new QLabel("SPL (dB)", p), "DSLGraphLabel")->setGeometry(4, 2, 120, 16);
       const char* optionCaptions[2][2] = {{"SPL", "Gain"}, {"Real Ear", "Coupler"}};
       void (*optionHandlers[2])(int, bool) = {&SSOption1_Click, &SSOption2_Click};
       for (int pair = 0; pair < 2; ++pair) {
@@ -542,14 +577,14 @@ QWidget* DSLTestFrm::buildPage(int page) {
           });
         }
       }
-      auto* measure = button(p, "measDSLButton", "START", 4, 312, 90);
+      auto* measure = button(p, "measDSLButton", "START", 4, row, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startDslMeasurement) fittingWindowHooks().startDslMeasurement();
         else showNotInstalled("The DSL measurement");
       });
-      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
-      nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, 344, 560, 20);
-      connect(button(p, "SSCommand3", "View Curve Data", 350, 312), &QPushButton::clicked, this, [this] {
+      label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
+      nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, row + 32, 560, 20);
+      connect(button(p, "SSCommand3", "View Curve Data", 350, row), &QPushButton::clicked, this, [this] {
         DSL_FillGrids();
         fittingWindowModel().SSTab1 = 0;
         showModel();
@@ -559,21 +594,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, 22, 524, 282);
+      const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
+                                  "LblX_NAL", w.LblX_NAL.data()) + 6;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
-      auto* measure = button(p, "measNALButton", "START", 4, 312, 90);
+      auto* measure = button(p, "measNALButton", "START", 4, row, 90);
       connect(measure, &QPushButton::clicked, this, [] {
         if (fittingWindowHooks().startNalMeasurement) fittingWindowHooks().startNalMeasurement();
         else showNotInstalled("The NAL measurement");
       });
-      label(p, "Measure curves with Yarvix analyzer", 100, 316, 240);
-      nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, 344, 560, 20);
-      connect(button(p, "SSCommand1", "View Parameter Table", 350, 312), &QPushButton::clicked, this, [this] {
+      label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
+      nameControl(new QLabel(p), "pnlMsg2")->setGeometry(4, row + 32, 560, 20);
+      connect(button(p, "SSCommand1", "View Parameter Table", 350, row), &QPushButton::clicked, this, [this] {
         fittingWindowModel().SSTab1 = 2;
         showModel();
       });
       {
-        auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, 312);
+        auto* curveData = button(p, "SSCommand14", "View Curve Data", 490, row);
         curveData->setToolTip("View numerical data of target and measurement curves");
         connect(curveData, &QPushButton::clicked, this, [this] {
           calcNALTargets();
@@ -731,6 +768,8 @@ void DSLTestFrm::showModel() {
   findControl<QScrollBar>(this, "vsbGraph2")->setValue(w.vsbGraph2.Value);
   findControl<QPushButton>(this, "measDSLButton")->setText(q(w.measDSLButton));
   findControl<QPushButton>(this, "measNALButton")->setText(q(w.measNALButton));
+  // Captions whose texts changed are centred on their lines again.
+  for (GraphAxisLabels* captions : graphCaptions_) captions->place();
   showing_ = false;
 }
 

@@ -5,8 +5,6 @@
 // commands; handlers return while `screenLoading` is set.
 #pragma once
 
-#include <QRect>
-
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -27,6 +25,7 @@ class QScrollBar;
 class QAction;
 
 namespace orvalis {
+struct FittingGraph;
 struct GridLook;
 class GridModel;
 struct LabelControl;
@@ -38,6 +37,7 @@ namespace orvalis::ui {
 
 class CurveGraphWidget;
 class DatePicker;
+class GraphAxisLabels;
 
 class DSLTestFrm : public QMainWindow {
   Q_OBJECT
@@ -67,14 +67,16 @@ class DSLTestFrm : public QMainWindow {
   void showList(QComboBox* box, const ListControl& list);
   bool handlersOff() const;
   void scroll(QScrollBar* bar, ScrollControl& value, void (*handler)());
-  // The NAL tab's curve frames, view options and graph labels; the outputs
+  // The NAL tab's curve frames, view options and graph title; the outputs
   // panel of the parameter page; the 2cc spin buttons.
   void buildNalPage(QWidget* page);
   void buildNalPanel(QWidget* page);
-  // The level labels (1 at the bottom edge of `graph`, the last at its top)
-  // and the seven frequency labels under it, captioned from the model.
-  void graphLabels(QWidget* page, const char* yName, const LabelControl* y, int yCount, const char* xName,
-                   const LabelControl* x, QRect graph);
+  // The level captions beside `graph` (1 at its bottom edge, the last at its
+  // top; caption k stands at `levelY(k)`) and the seven frequency captions
+  // under it, captioned from the model and placed from the scale `scale`
+  // the graph is drawn with. Returns the y just below the frequency captions.
+  int graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+                  const LabelControl* y, int yCount, double (*levelY)(int), const char* xName, const LabelControl* x);
   // One frame of exclusive options NALOption(first) .. NALOption(first + count - 1).
   void buildNalOptionFrame(QWidget* parent, const char* caption, int first, int count, int x, int y);
   void buildSpinners(QWidget* page);
@@ -103,6 +105,7 @@ class DSLTestFrm : public QMainWindow {
   std::vector<QLabel*> crShp3_, crShp4_;
   std::vector<QGroupBox*> nalFrames_;
   std::vector<std::function<void()>> nalRefreshers_;
+  std::vector<GraphAxisLabels*> graphCaptions_;
   bool showing_ = false;
   bool unloaded_ = false;
 };

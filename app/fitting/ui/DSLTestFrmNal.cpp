@@ -1,5 +1,5 @@
 // The fitting window's NAL controls: the NAL tab's view frames, curve boxes,
-// lists and graph labels, the outputs panel of the parameter page and the 2cc
+// lists and graph title, the outputs panel of the parameter page and the 2cc
 // spin buttons of the derivation page. Each hands the operator's action to the
 // NAL handlers and shows the model again.
 #include <QCheckBox>
@@ -73,16 +73,6 @@ void DSLTestFrm::buildSpinners(QWidget* page) {
 
 void DSLTestFrm::buildNalPage(QWidget* p) {
   FittingWindowModel& w = fittingWindowModel();
-  for (int i = 1; i <= 9; ++i) {
-    auto* l = nameControl(new QLabel(p), "LblY_NAL", i);
-    l->setGeometry(2, 22 + 282 - 282 * (i - 1) / 8 - 8, 34, 16);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    nalRefreshers_.push_back([l, i] { l->setText(q(fittingWindowModel().LblY_NAL[static_cast<std::size_t>(i)].Caption)); });
-  }
-  for (int i = 1; i <= 7; ++i) {
-    auto* l = nameControl(new QLabel(q(w.LblX_NAL[static_cast<std::size_t>(i)].Caption), p), "LblX_NAL", i);
-    l->setGeometry(40 + 520 * (i - 1) / 6 - 12, 306, 36, 16);
-  }
   auto* axis = nameControl(new QLabel(p), "NALGraphLabel");
   axis->setGeometry(4, 2, 90, 16);
   nalRefreshers_.push_back([axis] { axis->setText(q(fittingWindowModel().NALGraphLabel.Caption)); });

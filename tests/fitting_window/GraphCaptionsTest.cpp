@@ -1,0 +1,218 @@
+// The fitting window's three graphs as drawn, offscreen: every level caption
+// beside a graph and every frequency caption under it has its centre on the
+// grid line of the value it names, on the scale the curves are drawn with,
+// also after a scroll bar or the display moved the scale's numbers.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FittingWindowFixture.h"
+#include "fitting/FittingGraphGeometry.h"
+#include "fitting/NalGraph.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "fitting/ui/FittingWindows.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/GraphCanvas.h"
+#include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+
+// What a graph's picture holds now: its user scale and the straight lines
+// across it (frame and grid), by the level or x they stand at.
+struct Drawn {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  bool scaled = false;
+  std::vector<double> rows, columns;
+};
+
+Drawn drawnOn(const ui::CurveGraphWidget& graph) {
+  Drawn d;
+  for (const GraphOp& op : graph.currentOps()) {
+    if (op.kind == GraphOp::Kind::Scale) d = Drawn{op.x1, op.y1, op.x2, op.y2, true, {}, {}};
+    if (op.kind != GraphOp::Kind::Line) continue;
+    if (op.y1 == op.y2) d.rows.push_back(op.y1);
+    if (op.x1 == op.x2) d.columns.push_back(op.x1);
+  }
+  return d;
+}
+
+bool holds(const std::vector<double>& lines, double at) {
+  return std::find(lines.begin(), lines.end(), at) != lines.end();
+}
+
+class GraphCaptionsTest : public FittingWindowFixture {
+ protected:
+  void SetUp() override {
+    FittingWindowFixture::SetUp();
+    for (int code : {30, 35})
+      audiogram("2026-01-10", code, {{250, 40}, {500, 45}, {1000, 50}, {2000, 60}, {4000, 70}, {8000, 75}});
+    ui::registerFittingWindows();
+    navigator::testMenuState().currentClientCode = client;
+    navigator::testWindowOpeners().openNewFittingTest();
+    window = dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settle();
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  // Each caption of one graph: its text names a value; `levelY` gives where
+  // that value is drawn. The caption's centre must lie on that line of the
+  // picture, and the line must be one the picture draws.
+  void checkGraph(const char* graphName, const char* levelName, int levels,
+                  const std::function<double(double)>& levelY, const char* frequencyName) {
+    SCOPED_TRACE(graphName);
+    auto* graph = findControl<ui::CurveGraphWidget>(window, graphName);
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(graph->isVisible());
+    const Drawn d = drawnOn(*graph);
+    ASSERT_TRUE(d.scaled);
+    ASSERT_NE(d.bottom, d.top);
+    ASSERT_NE(d.right, d.left);
+    const auto centre = [&](QLabel* label) {
+      return QPointF(graph->mapFrom(window, label->mapTo(window, QRectF(label->rect()).center())));
+    };
+    const auto whole = [](QLabel* label) {
+      // Nothing of the caption is cut off by the strip holding it.
+      const QWidget* strip = label->parentWidget();
+      return QRect(QPoint(0, 0), strip->size()).contains(label->geometry()) &&
+             label->width() >= label->sizeHint().width();
+    };
+    // No control of the page (a button, a grid, a frame) covers a caption,
+    // nor does a caption of the same axis. Plain texts beside them, the
+    // other axis's captions at the corner and the strips holding the
+    // captions may share a margin.
+    const auto uncovered = [&](QLabel* label) {
+      QWidget* page = graph->parentWidget();
+      const QRect at(label->mapTo(page, QPoint(0, 0)), label->size());
+      for (QWidget* other : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!other->isVisible() || other == graph || other->isAncestorOf(label)) continue;
+        if (qobject_cast<QLabel*>(other)) continue;
+        if (!other->findChildren<QLabel*>(QRegularExpression("^Lbl[XY]_")).isEmpty()) continue;
+        if (QRect(other->pos(), other->size()).intersects(at)) {
+          ADD_FAILURE() << label->objectName().toStdString() << " is covered by " << other->objectName().toStdString();
+          return;
+        }
+      }
+      for (QLabel* other : label->parentWidget()->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (other != label && other->geometry().intersects(label->geometry()))
+          ADD_FAILURE() << label->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+    };
+    for (int k = 1; k <= levels; ++k) {
+      auto* label = findControl<QLabel>(window, levelName, k);
+      ASSERT_NE(label, nullptr) << levelName << k;
+      EXPECT_TRUE(label->isVisible()) << levelName << k;
+      EXPECT_TRUE(whole(label)) << levelName << k;
+      uncovered(label);
+      bool ok = false;
+      const double value = label->text().trimmed().toDouble(&ok);
+      ASSERT_TRUE(ok) << levelName << k << " reads '" << label->text().toStdString() << "'";
+      const double y = levelY(value);
+      EXPECT_TRUE(holds(d.rows, y)) << levelName << k << " (" << value << ") names no drawn line";
+      EXPECT_NEAR(centre(label).y(), (y - d.top) / (d.bottom - d.top) * graph->height(), 1.0) << levelName << k;
+    }
+    for (int k = 1; k <= 7; ++k) {
+      auto* label = findControl<QLabel>(window, frequencyName, k);
+      ASSERT_NE(label, nullptr) << frequencyName << k;
+      EXPECT_TRUE(label->isVisible()) << frequencyName << k;
+      EXPECT_TRUE(whole(label)) << frequencyName << k;
+      uncovered(label);
+      bool ok = false;
+      const double kHz = label->text().trimmed().toDouble(&ok);
+      ASSERT_TRUE(ok) << frequencyName << k << " reads '" << label->text().toStdString() << "'";
+      // 125 Hz is the graph's left edge, drawn as its frame.
+      const double x = fittingGraphX(d.right - d.left, kHz * 1000);
+      EXPECT_TRUE(holds(d.columns, x)) << frequencyName << k << " (" << kHz << " kHz) names no drawn line";
+      EXPECT_NEAR(centre(label).x(), (x - d.left) / (d.right - d.left) * graph->width(), 1.5) << frequencyName << k;
+    }
+  }
+
+  void picture(const char* name) {
+    EXPECT_TRUE(window->grab().save(QString::fromStdString((artefactFolder("fitting_window") / name).string())));
+  }
+
+  bool showsGain(const char* unitLabel) const { return findControl<QLabel>(window, unitLabel)->text() == "GAIN"; }
+
+  ui::DSLTestFrm* window = nullptr;
+};
+
+TEST_F(GraphCaptionsTest, AudiogramCaptionsSitOnTheirGridLines) {
+  window->screenClicked(1);
+  settle();
+  // The audiogram draws a hearing level at y = the level.
+  checkGraph("Grp_Assess", "LblY_Assess", 8, [](double level) { return level; }, "LblX_Assess");
+  EXPECT_EQ(findControl<QLabel>(window, "LblY_Assess", 8)->text(), "0");
+  picture("captions_audiometry.png");
+}
+
+TEST_F(GraphCaptionsTest, VerificationCaptionsFollowTheScrollBarAndTheDisplay) {
+  window->screenClicked(2);
+  settle();
+  auto* bar = findControl<QScrollBar>(window, "vsbGraph2");
+  ASSERT_NE(bar, nullptr);
+  const auto check = [&] {
+    const bool gain = showsGain("DSLGraphLabel");
+    checkGraph("Grp_MLevel", "LblY_MLevel", 9, [gain](double v) { return verificationY(v, gain); }, "LblX_MLevel");
+  };
+  check();
+  for (int display : {0, 1}) {
+    SCOPED_TRACE(display == 0 ? "SPL" : "gain");
+    findControl<QRadioButton>(window, "SSOption1", display)->click();
+    settle();
+    ASSERT_EQ(showsGain("DSLGraphLabel"), display == 1);
+    check();
+    // Scrolled: the same places, other numbers.
+    const QString top = findControl<QLabel>(window, "LblY_MLevel", 9)->text();
+    bar->setValue(bar->value() == 30 ? 60 : 30);
+    settle();
+    EXPECT_NE(findControl<QLabel>(window, "LblY_MLevel", 9)->text(), top);
+    check();
+  }
+  picture("captions_dsl_gain_scrolled.png");
+}
+
+TEST_F(GraphCaptionsTest, NalCaptionsFollowTheScrollBarOnEveryView) {
+  window->screenClicked(3);
+  settle();
+  auto* bar = findControl<QScrollBar>(window, "vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  const auto check = [&] {
+    const bool gain = showsGain("NALGraphLabel");
+    checkGraph("Grp_NAL", "LblY_NAL", 9, [gain](double v) { return nalGraphY(v, gain); }, "LblX_NAL");
+  };
+  check();
+  // The SSPL view reads in SPL, the gain views in gain.
+  for (int view : {0, 1}) {
+    SCOPED_TRACE(view == 0 ? "SSPL" : "gain");
+    findControl<QRadioButton>(window, "NALTargetOpt", view)->click();
+    settle();
+    ASSERT_EQ(showsGain("NALGraphLabel"), view == 1);
+    check();
+    const QString bottom = findControl<QLabel>(window, "LblY_NAL", 1)->text();
+    bar->setValue(bar->value() == 40 ? 70 : 40);
+    settle();
+    EXPECT_NE(findControl<QLabel>(window, "LblY_NAL", 1)->text(), bottom);
+    check();
+  }
+  picture("captions_nal_gain_scrolled.png");
+}
+
+}  // namespace
+}  // namespace orvalis::testing
