@@ -12,7 +12,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:str
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test test-sanitize bench clean
+.PHONY: deps configure build run test test-release test-sanitize bench clean
 
 deps:
 	scripts/install-deps
@@ -31,7 +31,10 @@ build: deps configure
 run: build
 	$(BUILD)/bin/orvalis32
 
-test: build
+# The whole suite on the release build, then again under the sanitizers.
+test: test-release test-sanitize
+
+test-release: build
 	cd $(BUILD) && $(CTEST)
 
 # The whole suite again on a second build made with the address and
