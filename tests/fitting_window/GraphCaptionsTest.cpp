@@ -162,57 +162,63 @@ TEST_F(GraphCaptionsTest, AudiogramCaptionsSitOnTheirGridLines) {
   picture("captions_audiometry.png");
 }
 
-TEST_F(GraphCaptionsTest, VerificationCaptionsFollowTheScrollBarAndTheDisplay) {
-  window->screenClicked(2);
+// A graph whose numbers move with a scroll bar and whose two displays read in
+// SPL and in gain: on each display, before and after scrolling, every caption
+// sits on its line.
+struct ScrolledGraph {
+  int page;
+  const char* scrollBar;
+  const char* unitLabel;
+  const char* graph;
+  const char* levelCaptions;
+  const char* frequencyCaptions;
+  double (*y)(double value, bool gain);
+  const char* displayOption;
+  int watchedCaption;
+  int scrollA, scrollB;
+  const char* pictureName;
+};
+
+void PrintTo(const ScrolledGraph& g, std::ostream* os) { *os << g.graph; }
+
+class ScrolledGraphCaptions : public GraphCaptionsTest, public ::testing::WithParamInterface<ScrolledGraph> {};
+
+TEST_P(ScrolledGraphCaptions, FollowTheScrollBarOnEveryDisplay) {
+  const ScrolledGraph& g = GetParam();
+  window->screenClicked(g.page);
   settle();
-  auto* bar = findControl<QScrollBar>(window, "vsbGraph2");
+  auto* bar = findControl<QScrollBar>(window, g.scrollBar);
   ASSERT_NE(bar, nullptr);
   const auto check = [&] {
-    const bool gain = showsGain("DSLGraphLabel");
-    checkGraph("Grp_MLevel", "LblY_MLevel", 9, [gain](double v) { return verificationY(v, gain); }, "LblX_MLevel");
+    const bool gain = showsGain(g.unitLabel);
+    checkGraph(g.graph, g.levelCaptions, 9, [&](double v) { return g.y(v, gain); }, g.frequencyCaptions);
   };
   check();
   for (int display : {0, 1}) {
     SCOPED_TRACE(display == 0 ? "SPL" : "gain");
-    findControl<QRadioButton>(window, "SSOption1", display)->click();
+    findControl<QRadioButton>(window, g.displayOption, display)->click();
     settle();
-    ASSERT_EQ(showsGain("DSLGraphLabel"), display == 1);
+    ASSERT_EQ(showsGain(g.unitLabel), display == 1);
     check();
     // Scrolled: the same places, other numbers.
-    const QString top = findControl<QLabel>(window, "LblY_MLevel", 9)->text();
-    bar->setValue(bar->value() == 30 ? 60 : 30);
+    const QString before = findControl<QLabel>(window, g.levelCaptions, g.watchedCaption)->text();
+    bar->setValue(bar->value() == g.scrollA ? g.scrollB : g.scrollA);
     settle();
-    EXPECT_NE(findControl<QLabel>(window, "LblY_MLevel", 9)->text(), top);
+    EXPECT_NE(findControl<QLabel>(window, g.levelCaptions, g.watchedCaption)->text(), before);
     check();
   }
-  picture("captions_dsl_gain_scrolled.png");
+  picture(g.pictureName);
 }
 
-TEST_F(GraphCaptionsTest, NalCaptionsFollowTheScrollBarOnEveryView) {
-  window->screenClicked(3);
-  settle();
-  auto* bar = findControl<QScrollBar>(window, "vsbGraph");
-  ASSERT_NE(bar, nullptr);
-  const auto check = [&] {
-    const bool gain = showsGain("NALGraphLabel");
-    checkGraph("Grp_NAL", "LblY_NAL", 9, [gain](double v) { return nalGraphY(v, gain); }, "LblX_NAL");
-  };
-  check();
-  // The SSPL view reads in SPL, the gain views in gain.
-  for (int view : {0, 1}) {
-    SCOPED_TRACE(view == 0 ? "SSPL" : "gain");
-    findControl<QRadioButton>(window, "NALTargetOpt", view)->click();
-    settle();
-    ASSERT_EQ(showsGain("NALGraphLabel"), view == 1);
-    check();
-    const QString bottom = findControl<QLabel>(window, "LblY_NAL", 1)->text();
-    bar->setValue(bar->value() == 40 ? 70 : 40);
-    settle();
-    EXPECT_NE(findControl<QLabel>(window, "LblY_NAL", 1)->text(), bottom);
-    check();
-  }
-  picture("captions_nal_gain_scrolled.png");
-}
+// The verification graph's SPL and gain displays; the NAL graph's SSPL view
+// (read in SPL) and gain views.
+INSTANTIATE_TEST_SUITE_P(
+    Graphs, ScrolledGraphCaptions,
+    ::testing::Values(ScrolledGraph{2, "vsbGraph2", "DSLGraphLabel", "Grp_MLevel", "LblY_MLevel", "LblX_MLevel",
+                                    verificationY, "SSOption1", 9, 30, 60, "captions_dsl_gain_scrolled.png"},
+                      ScrolledGraph{3, "vsbGraph", "NALGraphLabel", "Grp_NAL", "LblY_NAL", "LblX_NAL", nalGraphY,
+                                    "NALTargetOpt", 1, 40, 70, "captions_nal_gain_scrolled.png"}),
+    [](const ::testing::TestParamInfo<ScrolledGraph>& info) { return info.param.page == 2 ? "Verification" : "Nal"; });
 
 }  // namespace
 }  // namespace orvalis::testing
