@@ -526,6 +526,39 @@ void Statement::bindColumn(int index, const Statement& from, int column) {
   if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
 }
 
+void Statement::bindHeld(int index, const HeldValue& value) {
+  int rc;
+  switch (value.type) {
+    case SQLITE_INTEGER: rc = sqlite3_bind_int64(handle_, index, value.integer); break;
+    case SQLITE_FLOAT: rc = sqlite3_bind_double(handle_, index, value.real); break;
+    case SQLITE_TEXT:
+      rc = sqlite3_bind_text(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+      break;
+    case SQLITE_BLOB:
+      rc = sqlite3_bind_blob(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+      break;
+    default: rc = sqlite3_bind_null(handle_, index); break;
+  }
+  if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
+}
+
+void Statement::hold(int column, HeldValue& into) const {
+  into.type = sqlite3_column_type(handle_, column);
+  switch (into.type) {
+    case SQLITE_INTEGER: into.integer = sqlite3_column_int64(handle_, column); break;
+    case SQLITE_FLOAT: into.real = sqlite3_column_double(handle_, column); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const void* bytes = into.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(handle_, column))
+                                                   : sqlite3_column_blob(handle_, column);
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(handle_, column));
+      into.bytes.assign(bytes ? static_cast<const char*>(bytes) : "", bytes ? size : 0);
+      break;
+    }
+    default: break;
+  }
+}
+
 bool Statement::step() {
   const int rc = sqlite3_step(handle_);
   if (rc == SQLITE_ROW) return true;

@@ -148,6 +148,15 @@ class Connection {
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
 };
 
+// One column value of a statement's row kept after the statement moves on,
+// with its storage class: a blob stays a blob, a number is not made a text.
+struct HeldValue {
+  int type = 5;  // SQLite's storage class; 5 is null
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string bytes;  // a text's or a blob's bytes
+};
+
 // One statement prepared once and run many times with new values, for work
 // that copies many rows with the same shape. Rows are read column by column
 // without building a Row; a column of another statement's current row can
@@ -161,6 +170,10 @@ class Statement {
 
   void bind(int index, const Value& value);  // from 1
   void bindColumn(int index, const Statement& from, int column);
+  // Binds without copying: `value` must stay as it is until the run ends.
+  void bindHeld(int index, const HeldValue& value);
+  // Keeps a column of the current row in `into` (its storage reused).
+  void hold(int column, HeldValue& into) const;
   // Runs to the next row: true while there is one. Throws DbError.
   bool step();
   // Ready to run again, its values unbound.
