@@ -133,6 +133,8 @@ class Connection {
   Connection(std::unique_ptr<SQLite::Database> db, std::string path);
   void prepare(SQLite::Statement& statement, const Params& params);
   const TableInfo& cachedTable(std::string_view table);
+  void checkFields(const TableInfo& info, const std::vector<Field>& fields) const;
+  std::int64_t schemaVersion();
   void schemaChanged() { catalogue_.clear(); }
   [[noreturn]] void rethrow(const std::exception& e);
 
@@ -140,6 +142,7 @@ class Connection {
   std::string path_;
   int transactionDepth_ = 0;
   std::int64_t catalogueVersion_ = -1;
+  sqlite3_stmt* schemaVersion_ = nullptr;  // prepared on first use
   std::map<std::string, TableInfo> catalogue_;
   // The private copy an unchanging source is read from, removed on close.
   std::string privateCopyFolder_;

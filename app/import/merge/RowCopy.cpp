@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "import/common/RowInsert.h"
 #include "import/merge/MergeState.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
@@ -186,17 +187,8 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table, std::vector<jet::Field> fields,
                                      std::optional<ImportError>& refused) {
-  std::vector<jet::Field> accepted;
-  for (auto& field : fields) {
-    try {
-      current.checkFields(table, {field});
-      accepted.push_back(std::move(field));
-    } catch (const jet::DbError& e) {
-      if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      refused = importErrorOf(e);
-    }
-  }
-  return current.insert(table, accepted);
+  return import::insertLeavingOutRefused(current, table, std::move(fields),
+                                         [&refused](const jet::DbError& e) { refused = importErrorOf(e); });
 }
 
 std::optional<std::int64_t> codeOf(const jet::Value& value) {
