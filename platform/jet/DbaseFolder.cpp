@@ -42,13 +42,17 @@ std::string_view trimTrailingBlanks(std::string_view text) {
 std::vector<char> readWholeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
-  // Read in large blocks: a character at a time costs more than decoding.
+  // Read at once into a buffer of the file's size: a character at a time
+  // costs more than decoding the table.
   std::vector<char> data;
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (!ec) data.resize(static_cast<std::size_t>(size));
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  // A file that grew meanwhile is read to its end all the same.
   char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    data.insert(data.end(), block, block + in.gcount());
-    if (!in) break;
-  }
+  while (in && in.read(block, sizeof block).gcount() > 0) data.insert(data.end(), block, block + in.gcount());
   if (in.bad()) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
   return data;
 }
