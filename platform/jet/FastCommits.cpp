@@ -12,6 +12,14 @@ constexpr long long kTempInMemory = 2;  // SQLite's temp_store=MEMORY
 
 FastCommits::FastCommits(Connection& connection) : connection_(connection) {
   try {
+    // Each savepoint keeps the pages it changes in a journal of its own;
+    // written to a temporary file, that journal costs a system call per
+    // page for every small savepoint the run opens.
+    const long long temp = connection_.scalar("PRAGMA temp_store").asInteger(-1);
+    if (temp >= 0 && temp != kTempInMemory) {
+      connection_.execute("PRAGMA temp_store = MEMORY");
+      tempBefore_ = temp;
+    }
     if (connection_.scalar("PRAGMA journal_mode").asText() != "wal") return;
     const long long setting = connection_.scalar("PRAGMA synchronous").asInteger(-1);
     if (setting <= kNormal) return;
@@ -22,25 +30,16 @@ FastCommits::FastCommits(Connection& connection) : connection_(connection) {
       connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(kRunCheckpointPages));
       checkpointBefore_ = checkpoint;
     }
-    // Each savepoint keeps the pages it changes in a journal of its own;
-    // written to a temporary file, that journal costs a system call per
-    // page for every small savepoint the run opens.
-    const long long temp = connection_.scalar("PRAGMA temp_store").asInteger(-1);
-    if (temp >= 0 && temp != kTempInMemory) {
-      connection_.execute("PRAGMA temp_store = MEMORY");
-      tempBefore_ = temp;
-    }
   } catch (const std::exception&) {
     // Commits keep waiting for the disk: slower, never less safe.
   }
 }
 
 FastCommits::~FastCommits() {
-  if (before_ < 0) return;
   try {
-    connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
-    if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));
     if (tempBefore_ >= 0) connection_.execute("PRAGMA temp_store = " + std::to_string(tempBefore_));
+    if (before_ >= 0) connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
+    if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));
   } catch (const std::exception&) {
   }
 }
