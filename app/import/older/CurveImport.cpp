@@ -45,22 +45,16 @@ std::int16_t kindFromTable(const std::string& kind, bool iec) {
   return 20;
 }
 
-// One point of a curve: numbers only, so nothing to check against a column
-// size, and one fixed text the connection prepares once for the whole run
-// (the points are most of what an old folder holds).
-void insertCurvePoint(jet::Connection& office, std::int64_t curCode, int x, double y) {
-  office.execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)",
-                 {jet::Value(static_cast<long long>(curCode)), jet::Value(x), jet::Value(y)});
-}
-
 struct CurvePoint {
   int x;
   double y;
 };
 
-// The points of one curve added by one statement: a statement run per point
-// costs more than the point itself. A curve has at most 80 points, so the
-// few texts (one per count of points) are each prepared once for the run.
+// The points of one curve added by one statement: numbers only, so nothing
+// to check against a column size, and a statement run per point would cost
+// more than the point itself (the points are most of what an old folder
+// holds). A curve has at most 80 points, so the few texts (one per count of
+// points) are each prepared once for the whole run.
 void insertCurvePoints(jet::Connection& office, std::int64_t curCode, const std::vector<CurvePoint>& points) {
   if (points.empty()) return;
   static std::vector<std::string> texts;
@@ -178,16 +172,8 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
   }
   try {
     insertCurvePoints(office, curCode, points);
-  } catch (const std::exception&) {
-    // The statement added none of them: each point is tried on its own, and
-    // the ones that cannot be added are passed over as before.
-    for (const auto& point : points) {
-      try {
-        insertCurvePoint(office, curCode, point.x, point.y);
-      } catch (const std::exception& e) {
-        failed.set(e);
-      }
-    }
+  } catch (const std::exception& e) {
+    failed.set(e);  // none of the points was added
   }
 }
 
