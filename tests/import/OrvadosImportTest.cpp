@@ -180,6 +180,28 @@ TEST_F(OrvadosImportTest, CancelBetweenClientsKeepsWhatWasDone) {
   EXPECT_EQ(orvadosImport().importCancelFlag, 0);
 }
 
+// An aid of a model the office already holds comes under that model; a
+// deleted model is brought back, whether the older programs stored true as
+// 1 or as -1.
+TEST_F(OrvadosImportTest, AnAidOfAnExistingModelBringsADeletedModelBack) {
+  for (auto [model, deleted] : {std::pair{"M1", 1}, std::pair{"M2", -1}, std::pair{"M3", 0}})
+    office->insert("HearingAid", {{"AidModel", model}, {"AidComment", ""}, {"AidDel", deleted}});
+  clientTable().write(old / "Client.dbf");
+  instrsTable()
+      .row({"M1", "S1", "", "", "", "", "", "", "A1"})
+      .row({"M2", "S2", "", "", "", "", "", "", "A2"})
+      .row({"M3", "S3", "", "", "", "", "", "", "A3"})
+      .write(old / "Instrs.dbf");
+  run();
+  EXPECT_EQ(orvadosImport().impAidModelCount, 0);
+  EXPECT_EQ(orvadosImport().impAidCount, 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidDel = 0"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid c JOIN HearingAid h ON h.AidCode = c.AidCode "
+                  "WHERE 'M' || substr(c.AidSerialNo, 2) = h.AidModel"),
+            3);
+}
+
 // A unit's entries reach the log together when the unit is over: whenever
 // the window runs, between units, the log holds whole entries, one for each
 // client and aid the database holds by then.
