@@ -148,6 +148,7 @@ Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
 
 Connection::~Connection() {
   statements_.clear();  // finalized before the database closes
+  sqlite3_finalize(schemaVersion_);
   db_.reset();
   if (!privateCopyFolder_.empty()) {
     std::error_code ec;
@@ -344,10 +345,31 @@ Value Connection::scalar(std::string_view sql, const Params& params) {
 
 std::int64_t Connection::lastInsertKey() const { return db_->getLastInsertRowid(); }
 
+std::int64_t Connection::schemaVersion() {
+  // Asked before nearly every insert and update: one statement kept for it
+  // alone, without the cache's lookup or a row built for the answer.
+  sqlite3* db = db_->getHandle();
+  if (!schemaVersion_) {
+    static constexpr std::string_view kSql = "PRAGMA schema_version";
+    const int rc = sqlite3_prepare_v3(db, kSql.data(), static_cast<int>(kSql.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &schemaVersion_, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(schemaVersion_);
+      schemaVersion_ = nullptr;
+      throwSqlite(db, rc, path_);
+    }
+  }
+  const int rc = sqlite3_step(schemaVersion_);
+  const std::int64_t version = rc == SQLITE_ROW ? sqlite3_column_int64(schemaVersion_, 0) : -1;
+  sqlite3_reset(schemaVersion_);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throwSqlite(db, rc, path_);
+  return version;
+}
+
 const TableInfo& Connection::cachedTable(std::string_view table) {
   // The cache follows the file's schema version, so columns added by another
   // connection or another program are seen.
-  const std::int64_t version = scalar("PRAGMA schema_version").asInteger(-1);
+  const std::int64_t version = schemaVersion();
   if (version != catalogueVersion_) {
     catalogue_.clear();
     catalogueVersion_ = version;
@@ -361,7 +383,10 @@ const TableInfo& Connection::cachedTable(std::string_view table) {
 }
 
 void Connection::checkFields(std::string_view table, const std::vector<Field>& fields) {
-  const TableInfo& info = cachedTable(table);
+  checkFields(cachedTable(table), fields);
+}
+
+void Connection::checkFields(const TableInfo& info, const std::vector<Field>& fields) const {
   for (const auto& f : fields) {
     const ColumnInfo* column = info.find(f.name);
     if (!column)
@@ -382,8 +407,9 @@ void Connection::checkTextSize(const TableInfo& info, const ColumnInfo& column, 
 }
 
 std::int64_t Connection::insert(std::string_view table, const std::vector<Field>& fields) {
-  checkFields(table, fields);
-  const std::string& name = cachedTable(table).name;
+  const TableInfo& info = cachedTable(table);
+  checkFields(info, fields);
+  const std::string& name = info.name;
   std::string sql = "INSERT INTO " + quoteName(name);
   Params params;
   if (fields.empty()) {
@@ -408,9 +434,10 @@ std::int64_t Connection::insert(std::string_view table, const std::vector<Field>
 int Connection::update(std::string_view table, const std::vector<Field>& fields, std::string_view keyColumn,
                        const Value& key) {
   if (fields.empty()) return 0;
-  checkFields(table, fields);
-  checkFields(table, {Field{std::string(keyColumn), Value()}});
-  const std::string& name = cachedTable(table).name;
+  const TableInfo& info = cachedTable(table);
+  checkFields(info, fields);
+  checkFields(info, {Field{std::string(keyColumn), Value()}});
+  const std::string& name = info.name;
   std::string sql = "UPDATE " + quoteName(name) + " SET ";
   Params params;
   bool first = true;
@@ -524,6 +551,39 @@ void Statement::bind(int index, const Value& value) {
 void Statement::bindColumn(int index, const Statement& from, int column) {
   const int rc = sqlite3_bind_value(handle_, index, sqlite3_column_value(from.handle_, column));
   if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
+}
+
+void Statement::bindHeld(int index, const HeldValue& value) {
+  int rc;
+  switch (value.type) {
+    case SQLITE_INTEGER: rc = sqlite3_bind_int64(handle_, index, value.integer); break;
+    case SQLITE_FLOAT: rc = sqlite3_bind_double(handle_, index, value.real); break;
+    case SQLITE_TEXT:
+      rc = sqlite3_bind_text(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+      break;
+    case SQLITE_BLOB:
+      rc = sqlite3_bind_blob(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
+      break;
+    default: rc = sqlite3_bind_null(handle_, index); break;
+  }
+  if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
+}
+
+void Statement::hold(int column, HeldValue& into) const {
+  into.type = sqlite3_column_type(handle_, column);
+  switch (into.type) {
+    case SQLITE_INTEGER: into.integer = sqlite3_column_int64(handle_, column); break;
+    case SQLITE_FLOAT: into.real = sqlite3_column_double(handle_, column); break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+      const void* bytes = into.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(handle_, column))
+                                                   : sqlite3_column_blob(handle_, column);
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(handle_, column));
+      into.bytes.assign(bytes ? static_cast<const char*>(bytes) : "", bytes ? size : 0);
+      break;
+    }
+    default: break;
+  }
 }
 
 bool Statement::step() {

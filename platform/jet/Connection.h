@@ -133,6 +133,8 @@ class Connection {
   Connection(std::unique_ptr<SQLite::Database> db, std::string path);
   void prepare(SQLite::Statement& statement, const Params& params);
   const TableInfo& cachedTable(std::string_view table);
+  void checkFields(const TableInfo& info, const std::vector<Field>& fields) const;
+  std::int64_t schemaVersion();
   void schemaChanged() { catalogue_.clear(); }
   [[noreturn]] void rethrow(const std::exception& e);
 
@@ -140,12 +142,22 @@ class Connection {
   std::string path_;
   int transactionDepth_ = 0;
   std::int64_t catalogueVersion_ = -1;
+  sqlite3_stmt* schemaVersion_ = nullptr;  // prepared on first use
   std::map<std::string, TableInfo> catalogue_;
   // The private copy an unchanging source is read from, removed on close.
   std::string privateCopyFolder_;
   // Statements prepared once and reused by their SQL text: the imports run
   // the same few statements hundreds of thousands of times.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+};
+
+// One column value of a statement's row kept after the statement moves on,
+// with its storage class: a blob stays a blob, a number is not made a text.
+struct HeldValue {
+  int type = 5;  // SQLite's storage class; 5 is null
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string bytes;  // a text's or a blob's bytes
 };
 
 // One statement prepared once and run many times with new values, for work
@@ -161,6 +173,10 @@ class Statement {
 
   void bind(int index, const Value& value);  // from 1
   void bindColumn(int index, const Statement& from, int column);
+  // Binds without copying: `value` must stay as it is until the run ends.
+  void bindHeld(int index, const HeldValue& value);
+  // Keeps a column of the current row in `into` (its storage reused).
+  void hold(int column, HeldValue& into) const;
   // Runs to the next row: true while there is one. Throws DbError.
   bool step();
   // Ready to run again, its values unbound.

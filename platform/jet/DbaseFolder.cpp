@@ -24,23 +24,37 @@ std::string lowerAscii(std::string_view text) {
   return out;
 }
 
-std::string trimBlanks(std::string_view text) {
+// Views into the record: a table's fields are decoded by the million, and
+// a copy of each before reading it would cost more than the reading.
+std::string_view trimBlanks(std::string_view text) {
   std::size_t begin = 0, end = text.size();
   while (begin < end && (text[begin] == ' ' || text[begin] == '\0')) ++begin;
   while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return std::string(text.substr(begin, end - begin));
+  return text.substr(begin, end - begin);
 }
 
-std::string trimTrailingBlanks(std::string_view text) {
+std::string_view trimTrailingBlanks(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\0')) --end;
-  return std::string(text.substr(0, end));
+  return text.substr(0, end);
 }
 
 std::vector<char> readWholeFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
-  return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Read at once into a buffer of the file's size: a character at a time
+  // costs more than decoding the table.
+  std::vector<char> data;
+  std::error_code ec;
+  const auto size = fs::file_size(file, ec);
+  if (!ec) data.resize(static_cast<std::size_t>(size));
+  in.read(data.data(), static_cast<std::streamsize>(data.size()));
+  data.resize(static_cast<std::size_t>(in.gcount()));
+  // A file that grew meanwhile is read to its end all the same.
+  char block[1 << 16];
+  while (in && in.read(block, sizeof block).gcount() > 0) data.insert(data.end(), block, block + in.gcount());
+  if (in.bad()) throw DbaseError(kDbaseDamagedFile, "Cannot read the file '" + file.string() + "'");
+  return data;
 }
 
 unsigned byteAt(const std::vector<char>& data, std::size_t i) { return static_cast<unsigned char>(data[i]); }
@@ -51,7 +65,7 @@ unsigned byteAt(const std::vector<char>& data, std::size_t i) { return static_ca
 
 // "123", "-4.5", " 12 " as a number; nullopt when blank or no number.
 std::optional<double> numberOf(std::string_view raw) {
-  const std::string text = trimBlanks(raw);
+  const std::string_view text = trimBlanks(raw);
   if (text.empty()) return std::nullopt;
   double value = 0;
   const char* first = text.data();
@@ -64,7 +78,7 @@ std::optional<double> numberOf(std::string_view raw) {
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 Value dateValue(std::string_view raw) {
-  const std::string text = trimBlanks(raw);
+  const std::string text(trimBlanks(raw));
   if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return Value();
   const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6, 2));
@@ -85,7 +99,7 @@ Value logicalValue(char c) {
 
 // The memo text of one block run: up to the first end-of-text mark (0x1A).
 Value memoValue(std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
-  const std::string text = trimBlanks(raw);
+  const std::string_view text = trimBlanks(raw);
   if (text.empty()) return Value();
   long long block = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
@@ -291,7 +305,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     DbaseField field;
     std::size_t nameEnd = 0;
     while (nameEnd < 11 && data[pos + nameEnd] != '\0') ++nameEnd;
-    field.name = trimBlanks(std::string_view(data.data() + pos, nameEnd));
+    field.name = std::string(trimBlanks(std::string_view(data.data() + pos, nameEnd)));
     field.type = static_cast<char>(std::toupper(byteAt(data, pos + 11)));
     field.length = static_cast<int>(byteAt(data, pos + 16));
     field.decimals = static_cast<int>(byteAt(data, pos + 17));

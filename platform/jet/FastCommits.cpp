@@ -7,10 +7,19 @@ namespace orvalis::jet {
 namespace {
 constexpr long long kNormal = 1;  // SQLite's synchronous=NORMAL
 constexpr long long kRunCheckpointPages = 16384;  // 64 MiB of 4 KiB pages
+constexpr long long kTempInMemory = 2;  // SQLite's temp_store=MEMORY
 }
 
 FastCommits::FastCommits(Connection& connection) : connection_(connection) {
   try {
+    // Each savepoint keeps the pages it changes in a journal of its own;
+    // written to a temporary file, that journal costs a system call per
+    // page for every small savepoint the run opens.
+    const long long temp = connection_.scalar("PRAGMA temp_store").asInteger(-1);
+    if (temp >= 0 && temp != kTempInMemory) {
+      connection_.execute("PRAGMA temp_store = MEMORY");
+      tempBefore_ = temp;
+    }
     if (connection_.scalar("PRAGMA journal_mode").asText() != "wal") return;
     const long long setting = connection_.scalar("PRAGMA synchronous").asInteger(-1);
     if (setting <= kNormal) return;
@@ -27,9 +36,9 @@ FastCommits::FastCommits(Connection& connection) : connection_(connection) {
 }
 
 FastCommits::~FastCommits() {
-  if (before_ < 0) return;
   try {
-    connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
+    if (tempBefore_ >= 0) connection_.execute("PRAGMA temp_store = " + std::to_string(tempBefore_));
+    if (before_ >= 0) connection_.execute("PRAGMA synchronous = " + std::to_string(before_));
     if (checkpointBefore_ > 0) connection_.execute("PRAGMA wal_autocheckpoint = " + std::to_string(checkpointBefore_));
   } catch (const std::exception&) {
   }

@@ -5,8 +5,11 @@
 // whole and the file stays consistent after a killed process or a power
 // failure; only the last commits before a power failure may be missing.
 // The log is also copied back into the file in larger steps, each of which
-// waits for the disk once. A connection not in that mode is left as it is:
-// there the same setting could damage the file on a power failure.
+// waits for the disk once. A connection not in that mode is left as it
+// is: there the same setting could damage the file on a power failure.
+// Any connection keeps the journals of savepoints in memory meanwhile:
+// they only ever serve a rollback inside the running transaction, never a
+// recovery after a crash.
 #pragma once
 
 #include <string>
@@ -26,6 +29,7 @@ class FastCommits {
   Connection& connection_;
   long long before_ = -1;            // the setting to give back, -1 when left alone
   long long checkpointBefore_ = -1;  // the log's checkpoint size to give back
+  long long tempBefore_ = -1;        // where temporary files went before, -1 when left alone
 };
 
 }  // namespace orvalis::jet

@@ -285,6 +285,58 @@ TEST_F(MergeImportTest, ATestWhoseRowsCannotBeCopiedIsRolledBackWhole) {
   EXPECT_TRUE(readFile(sourcePath) == before);  // the source is only read
 }
 
+// Curve points and other rows without keys of their own are added many at a
+// time: longer curves than one statement takes, stored out of the order of
+// their index, with values of every kind, come over in stored order with
+// their kinds; a text too long for a column still fails its whole test.
+TEST_F(MergeImportTest, DetailRowsAddedManyAtATimeKeepTheirOrderKindsAndRefusals) {
+  const auto ann = sourceClient("Ann", "One", "1");
+  const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  auto coupler = [&](int points) {
+    const auto test = source->insert("Test", {{"CliCode", ann}, {"CliAidCode", aid}, {"TstTypeNo", 3}});
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    for (int p = points; p >= 1; --p) {  // highest frequency first: not the index's order
+      jet::Value z = p % 3 == 0 ? jet::Value() : p % 3 == 1 ? jet::Value(p) : jet::Value(p + 0.25);
+      source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", p * 50}, {"CurDatYVal", 60.5 + p % 7}, {"CurDatZVal", z}});
+    }
+    source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}, {"HcDistStat", "ok"}});
+    return curve;
+  };
+  const auto longCurve = coupler(250);
+  const auto blobCurve = coupler(1);
+  source->execute("UPDATE CurveData SET CurDatZVal = x'00ff10' WHERE CurCode = ?", {blobCurve});
+  const auto badCurve = coupler(40);
+  source->execute("UPDATE HitCurve SET HcDistStat = ? WHERE CurCode = ?", {jet::Value(std::string(300, 'x')), badCurve});
+  const auto lastCurve = coupler(101);
+
+  auto points = [](jet::Connection& db, std::int64_t curve) {
+    std::vector<std::string> rows;
+    for (const auto& row : db.query("SELECT CurDatXVal, CurDatYVal, quote(CurDatZVal) FROM CurveData "
+                                    "WHERE CurCode = ? ORDER BY rowid",
+                                    {jet::Value(static_cast<long long>(curve))}))
+      rows.push_back(row.at(0).asText() + "|" + row.at(1).asText() + "|" + row.at(2).asText());
+    return rows;
+  };
+  const auto sourcePoints = [&] {
+    std::map<std::int64_t, std::vector<std::string>> all;
+    for (auto curve : {longCurve, blobCurve, lastCurve}) all[curve] = points(*source, curve);
+    return all;
+  }();
+  merge();
+
+  EXPECT_EQ(counters()[import::merge::kAidTests], 3);
+  EXPECT_EQ(counters()[import::merge::kErrors], 1) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 250 + 1 + 101);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM HitCurve"), 3);
+  const auto copied = office->query("SELECT CurCode FROM CurveParam ORDER BY CurCode");
+  ASSERT_EQ(copied.size(), 3u);
+  EXPECT_EQ(points(*office, copied[0].at(0).asInteger()), sourcePoints.at(longCurve));
+  EXPECT_EQ(points(*office, copied[1].at(0).asInteger()), sourcePoints.at(blobCurve));
+  EXPECT_EQ(points(*office, copied[2].at(0).asInteger()), sourcePoints.at(lastCurve));
+  EXPECT_EQ(sourcePoints.at(blobCurve).front(), "50|61.5|X'00FF10'");
+}
+
 TEST_F(MergeImportTest, SourcesThatAreNoOfficeDatabase) {
   writeFile(home / "notes.mdb", "plain text, not a database");
   struct Case {

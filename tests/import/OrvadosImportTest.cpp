@@ -180,6 +180,61 @@ TEST_F(OrvadosImportTest, CancelBetweenClientsKeepsWhatWasDone) {
   EXPECT_EQ(orvadosImport().importCancelFlag, 0);
 }
 
+// An aid of a model the office already holds comes under that model; a
+// deleted model is brought back, whether the older programs stored true as
+// 1 or as -1.
+TEST_F(OrvadosImportTest, AnAidOfAnExistingModelBringsADeletedModelBack) {
+  for (auto [model, deleted] : {std::pair{"M1", 1}, std::pair{"M2", -1}, std::pair{"M3", 0}})
+    office->insert("HearingAid", {{"AidModel", model}, {"AidComment", ""}, {"AidDel", deleted}});
+  clientTable().write(old / "Client.dbf");
+  instrsTable()
+      .row({"M1", "S1", "", "", "", "", "", "", "A1"})
+      .row({"M2", "S2", "", "", "", "", "", "", "A2"})
+      .row({"M3", "S3", "", "", "", "", "", "", "A3"})
+      .write(old / "Instrs.dbf");
+  run();
+  EXPECT_EQ(orvadosImport().impAidModelCount, 0);
+  EXPECT_EQ(orvadosImport().impAidCount, 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid WHERE AidDel = 0"), 3);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid c JOIN HearingAid h ON h.AidCode = c.AidCode "
+                  "WHERE 'M' || substr(c.AidSerialNo, 2) = h.AidModel"),
+            3);
+}
+
+// A unit's entries reach the log together when the unit is over: whenever
+// the window runs, between units, the log holds whole entries, one for each
+// client and aid the database holds by then.
+TEST_F(OrvadosImportTest, BetweenUnitsTheLogHoldsEveryEntryOfTheUnitsDone) {
+  clientTable().row({"C1", "Ann One"}).row({"C2", "Bob Two"}).row({"C3", "Cy Three"}).write(old / "Client.dbf");
+  instrsTable()
+      .row({"M1", "S1", "", "", "", "", "", "C1", "A1"})
+      .row({"M1", "S2", "", "", "", "", "", "C2", "A2"})
+      .row({"M2", "S3", "", "", "", "", "", "C3", "A3"})
+      .write(old / "Instrs.dbf");
+  auto entries = [](const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return static_cast<long long>(n);
+  };
+  int checks = 0;
+  window.onEvents = [&] {
+    if (!orvadosImport().office) return;  // before and after the units
+    const std::string text = log();
+    ASSERT_GE(text.size(), 2u);
+    EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+    EXPECT_EQ(entries(text, " New Client added."), count("SELECT COUNT(*) FROM Client"));
+    EXPECT_EQ(entries(text, "Added - New Hearing Aid: "), count("SELECT COUNT(*) FROM CliAid"));
+    ++checks;
+  };
+  run();
+  EXPECT_GE(checks, 6);  // at least once before each client and each aid
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 3);
+  const std::string text = log();
+  EXPECT_EQ(entries(text, "Added - New Hearing Aid: "), 3);
+  EXPECT_LT(text.find("Added - New Hearing Aid: M2: S3."), text.find("Finish - Import Operation is Finished."));
+}
+
 TEST_F(OrvadosImportTest, DamagedTableIsLoggedOnceAndTheOldFolderIsNeverWritten) {
   const std::string bytes = clientTable().row({"C1", "Ann One"}).dbfBytes();
   std::ofstream(old / "Client.dbf", std::ios::binary) << bytes.substr(0, bytes.size() - 30);

@@ -190,19 +190,28 @@ TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
   auto db = Connection::openFile(path);
   auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
   auto checkpointPages = [](Connection& c) { return c.scalar("PRAGMA wal_autocheckpoint").asInteger(); };
+  auto savepointJournal = [](Connection& c) { return c.scalar("PRAGMA temp_store").asInteger(); };
   const auto before = synchronous(*db);
   const auto checkpointBefore = checkpointPages(*db);
+  const auto journalBefore = savepointJournal(*db);
   ASSERT_GT(before, 1);  // commits wait for the disk
+  ASSERT_NE(journalBefore, 2);  // savepoints journal into temporary files
   {
     FastCommits fast(*db);
     EXPECT_EQ(synchronous(*db), 1);
     EXPECT_GT(checkpointPages(*db), checkpointBefore);
+    EXPECT_EQ(savepointJournal(*db), 2);
     Transaction unit(*db);
     db->insert("Client", {{"CliName", "Ann"}});
+    {
+      Transaction inner(*db);  // a savepoint rolled back from its journal in memory
+      db->insert("Client", {{"CliName", "Bob"}});
+    }
     unit.commit();
   }
   EXPECT_EQ(synchronous(*db), before);
   EXPECT_EQ(checkpointPages(*db), checkpointBefore);
+  EXPECT_EQ(savepointJournal(*db), journalBefore);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
 
   // A file without its write-ahead log could be damaged by a power failure

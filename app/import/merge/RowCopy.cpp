@@ -1,12 +1,19 @@
 #include "import/merge/RowCopy.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "import/common/RowInsert.h"
 #include "import/merge/MergeState.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 
 namespace orvalis::import::merge {
+
+namespace {
+// Rows added by one statement: a whole curve of the usual 80 points.
+constexpr std::size_t kBatchRows = 100;
+}  // namespace
 
 bool MergeDatabases::sourceHas(const std::string& table) {
   const std::string key = jet::lowerName(table);
@@ -46,12 +53,74 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     marks += ", ?";
     sized_.push_back(target->textSize ? target : nullptr);
   }
-  // With no column to copy but the link, the rows are still counted.
-  select_ = std::make_unique<jet::Statement>(
-      source, "SELECT " + (selected.empty() ? std::string("1") : selected) + " FROM " +
-                  jet::quoteName(sourceTable.name) + " WHERE " + jet::quoteName(parentColumn) + " = ? ORDER BY rowid");
-  insert_ = std::make_unique<jet::Statement>(current, "INSERT INTO " + jet::quoteName(currentTable_.name) + " (" +
-                                                          inserted + ") VALUES (" + marks + ")");
+  // With no column to copy but the link, the rows are still counted. Rows
+  // without a key of their own are put in stored order here rather than by
+  // SQLite: their index orders them otherwise (points by frequency), and a
+  // sort of its own for each curve would cost more than reading it.
+  const std::string where = " FROM " + jet::quoteName(sourceTable.name) + " WHERE " + jet::quoteName(parentColumn) + " = ?";
+  if (keyed_)
+    select_ = std::make_unique<jet::Statement>(source, "SELECT " + selected + where + " ORDER BY rowid");
+  else
+    select_ = std::make_unique<jet::Statement>(source, "SELECT rowid" + (selected.empty() ? "" : ", " + selected) + where);
+  insertHead_ = "INSERT INTO " + jet::quoteName(currentTable_.name) + " (" + inserted + ") VALUES ";
+  rowMarks_ = "(" + marks + ")";
+  insert_ = std::make_unique<jet::Statement>(current, insertHead_ + rowMarks_);
+  if (!keyed_) {
+    // Well inside the fewest values one statement may bind (999).
+    const std::size_t values = sized_.size() + 1;
+    batchRows_ = std::max<std::size_t>(1, std::min<std::size_t>(kBatchRows, 999 / values));
+  }
+}
+
+jet::Statement& ChildRowCopier::insertOf(std::size_t rows) {
+  if (rows == 1) return *insert_;
+  auto& statement = batchInserts_[rows];
+  if (!statement) {
+    std::string sql = insertHead_ + rowMarks_;
+    for (std::size_t r = 1; r < rows; ++r) sql += ", " + rowMarks_;
+    statement = std::make_unique<jet::Statement>(current_, sql);
+  }
+  return *statement;
+}
+
+void ChildRowCopier::insertHeld(const HeldRow* rows, std::size_t count, std::int64_t newParent) {
+  jet::Statement& insert = insertOf(count);
+  struct Reset {
+    jet::Statement& s;
+    ~Reset() { s.reset(); }
+  } reset{insert};
+  const std::size_t width = sized_.size();
+  const jet::Value parent(static_cast<long long>(newParent));
+  int index = 1;
+  for (std::size_t r = 0; r < count; ++r) {
+    insert.bind(index++, parent);
+    for (std::size_t i = 0; i < width; ++i) insert.bindHeld(index++, held_[rows[r].first * width + i]);
+  }
+  insert.step();
+}
+
+int ChildRowCopier::copyHeldRows(std::int64_t newParent) {
+  // All rows of the parent are read and checked first, then added in stored
+  // order a batch at a time: a refused text adds none of them.
+  const std::size_t width = sized_.size();
+  order_.clear();
+  while (select_->step()) {
+    const std::size_t slot = order_.size();
+    if (held_.size() < (slot + 1) * width) held_.resize((slot + 1) * width);
+    for (std::size_t i = 0; i < width; ++i) {
+      const int column = static_cast<int>(i) + 1;  // after the rowid
+      if (sized_[i] && select_->columnIsText(column))
+        current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
+      select_->hold(column, held_[slot * width + i]);
+    }
+    order_.emplace_back(slot, select_->column(0).asInteger());
+  }
+  const auto byStoredOrder = [](const HeldRow& a, const HeldRow& b) { return a.second < b.second; };
+  if (!std::is_sorted(order_.begin(), order_.end(), byStoredOrder))
+    std::sort(order_.begin(), order_.end(), byStoredOrder);
+  for (std::size_t done = 0; done < order_.size(); done += batchRows_)
+    insertHeld(order_.data() + done, std::min(batchRows_, order_.size() - done), newParent);
+  return static_cast<int>(order_.size());
 }
 
 int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied) {
@@ -64,7 +133,8 @@ int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, cons
     }
   } reset{*select_, *insert_};
   select_->bind(1, jet::Value(static_cast<long long>(sourceParent)));
-  const int first = keyed_ ? 1 : 0;  // the first copied column
+  if (!keyed_) return copyHeldRows(newParent);
+  const int first = 1;  // the copied columns follow the source key
   int copied = 0;
   while (select_->step()) {
     insert_->bind(1, jet::Value(static_cast<long long>(newParent)));
@@ -117,17 +187,8 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 
 std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table, std::vector<jet::Field> fields,
                                      std::optional<ImportError>& refused) {
-  std::vector<jet::Field> accepted;
-  for (auto& field : fields) {
-    try {
-      current.checkFields(table, {field});
-      accepted.push_back(std::move(field));
-    } catch (const jet::DbError& e) {
-      if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      refused = importErrorOf(e);
-    }
-  }
-  return current.insert(table, accepted);
+  return import::insertLeavingOutRefused(current, table, std::move(fields),
+                                         [&refused](const jet::DbError& e) { refused = importErrorOf(e); });
 }
 
 std::optional<std::int64_t> codeOf(const jet::Value& value) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "import/common/ImportReporting.h"
@@ -27,6 +28,9 @@ namespace orvalis::import::merge {
 // longer than the current column takes is refused as `insert` refuses it.
 // A table with a key of its own gets new keys; each copied row is then
 // handed on with its source key and its new one, for its own detail rows.
+// Rows without a key of their own (the points) are added many at a time,
+// one statement for a whole curve: a statement run per point costs more
+// than the point itself.
 class ChildRowCopier {
  public:
   using Copied = std::function<void(std::int64_t sourceKey, std::int64_t newKey)>;
@@ -41,8 +45,19 @@ class ChildRowCopier {
   jet::TableInfo currentTable_;
   bool keyed_ = false;                         // the source key is selected first
   std::vector<const jet::ColumnInfo*> sized_;  // per copied column: its size limit, or null
+  using HeldRow = std::pair<std::size_t, std::int64_t>;  // its place in `held_`, its stored order
+  int copyHeldRows(std::int64_t newParent);
+  // Adds `count` held rows under `newParent` with one statement.
+  void insertHeld(const HeldRow* rows, std::size_t count, std::int64_t newParent);
+  jet::Statement& insertOf(std::size_t rows);
+
   std::unique_ptr<jet::Statement> select_;
   std::unique_ptr<jet::Statement> insert_;
+  std::string insertHead_, rowMarks_;  // the insert's text before VALUES, and one row's marks
+  std::size_t batchRows_ = 1;          // rows added by one statement at most
+  std::vector<jet::HeldValue> held_;   // the rows read but not yet added, column by column
+  std::vector<HeldRow> order_;
+  std::map<std::size_t, std::unique_ptr<jet::Statement>> batchInserts_;  // by their row count
 };
 
 // The two databases of a run, and which tables the source holds.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "import/older/ImportSteps.h"
 #include "import/older/OrvadosImportState.h"
@@ -43,12 +45,34 @@ std::int16_t kindFromTable(const std::string& kind, bool iec) {
   return 20;
 }
 
-// One point of a curve: numbers only, so nothing to check against a column
-// size, and one fixed text the connection prepares once for the whole run
-// (the points are most of what an old folder holds).
-void insertCurvePoint(jet::Connection& office, std::int64_t curCode, int x, double y) {
-  office.execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)",
-                 {jet::Value(static_cast<long long>(curCode)), jet::Value(x), jet::Value(y)});
+struct CurvePoint {
+  int x;
+  double y;
+};
+
+// The points of one curve added by one statement: numbers only, so nothing
+// to check against a column size, and a statement run per point would cost
+// more than the point itself (the points are most of what an old folder
+// holds). A curve has at most 80 points, so the few texts (one per count of
+// points) are each prepared once for the whole run.
+void insertCurvePoints(jet::Connection& office, std::int64_t curCode, const std::vector<CurvePoint>& points) {
+  if (points.empty()) return;
+  static std::vector<std::string> texts;
+  if (texts.size() < points.size()) texts.resize(points.size());
+  std::string& sql = texts[points.size() - 1];
+  if (sql.empty()) {
+    sql = "INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)";
+    for (std::size_t i = 1; i < points.size(); ++i) sql += ", (?, ?, ?)";
+  }
+  jet::Params params;
+  params.reserve(points.size() * 3);
+  const jet::Value curve(static_cast<long long>(curCode));
+  for (const auto& point : points) {
+    params.push_back(curve);
+    params.push_back(jet::Value(point.x));
+    params.push_back(jet::Value(point.y));
+  }
+  office.execute(sql, params);
 }
 
 bool writesValue(const std::optional<double>& value, bool fromZero) {
@@ -139,15 +163,17 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
     failed.set(e);
   }
   const bool eighty = (flag1 & 0x1C00) == 0x0400;
-  const int points = eighty ? 80 : 64;
-  for (int i = 0; i < points; ++i) {
+  const int count = eighty ? 80 : 64;
+  std::vector<CurvePoint> points;
+  points.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
     const jet::Value level = oldValueAt(curve, 13 + static_cast<std::size_t>(i));
-    if (!isPresentLevel(level)) continue;
-    try {
-      insertCurvePoint(office, curCode, oldPointFrequency(eighty, i), *numericOf(level));
-    } catch (const std::exception& e) {
-      failed.set(e);
-    }
+    if (isPresentLevel(level)) points.push_back({oldPointFrequency(eighty, i), *numericOf(level)});
+  }
+  try {
+    insertCurvePoints(office, curCode, points);
+  } catch (const std::exception& e) {
+    failed.set(e);  // none of the points was added
   }
 }
 
@@ -156,14 +182,13 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
   try {
     jet::Transaction curve(office);
     const std::int64_t curCode = insertImportedCurveParam(office, tstCode, kind, true, "Imported from Dos Orvados database");
-    int stored = 0;
+    std::vector<CurvePoint> points;
     for (std::size_t i = 0; i < 9; ++i) {
       const jet::Value level = oldValueAt(row, firstPosition + i);
-      if (!isPresentLevel(level)) continue;
-      insertCurvePoint(office, curCode, static_cast<int>(50 + 5 * i), *numericOf(level));
-      ++stored;
+      if (isPresentLevel(level)) points.push_back({static_cast<int>(50 + 5 * i), *numericOf(level)});
     }
-    if (stored > 0) curve.commit();
+    insertCurvePoints(office, curCode, points);
+    if (!points.empty()) curve.commit();
     else curve.rollback();
   } catch (const std::exception&) {
     // The savepoint is rolled back: no input/output curve without its points.

@@ -98,7 +98,9 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
       result = addIndividualAid(office, old, row, modelCode, true);
       return result;
     }
-    office.update("HearingAid", {{"AidDel", false}}, "AidCode", modelCode);
+    // Only a deleted model is written: rewriting one that is not would make
+    // every aid's commit write the model's pages again.
+    office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
     const std::int64_t existing =
         office.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? ORDER BY CliAidCode LIMIT 1",
                       {modelCode, row.Serial}).asInteger(0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "import/common/RowInsert.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
 #include "shell/TextConversion.h"
@@ -18,18 +19,9 @@ bool PendingError::reportAndClear() {
 
 std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vector<jet::Field>& fields,
                     PendingError* pending) {
-  std::vector<jet::Field> accepted;
-  accepted.reserve(fields.size());
-  for (const auto& field : fields) {
-    try {
-      db.checkFields(table, {field});
-      accepted.push_back(field);
-    } catch (const jet::DbError& e) {
-      if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      if (pending) pending->set(e);
-    }
-  }
-  return db.insert(table, accepted);
+  return insertLeavingOutRefused(db, table, fields, [pending](const jet::DbError& e) {
+    if (pending) pending->set(e);
+  });
 }
 
 std::string oldText(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }

@@ -36,16 +36,39 @@ void openOrvadosImportLog() {
   state.log.open(state.importLogPath, std::ios::binary | std::ios::app);
 }
 
+namespace {
+
+bool unitOpen() {
+  const auto& state = orvadosImport();
+  return state.office && state.office->inTransaction();
+}
+
+// Writes the entries held back, whole, in one write.
+void flushHeldEntries() {
+  auto& state = orvadosImport();
+  if (state.heldEntries.empty()) return;
+  if (state.log.is_open()) {
+    state.log.write(state.heldEntries.data(), static_cast<std::streamsize>(state.heldEntries.size()));
+    state.log.flush();
+  }
+  state.heldEntries.clear();
+}
+
+}  // namespace
+
 void closeOrvadosImportLog() {
   auto& state = orvadosImport();
+  flushHeldEntries();
   if (state.log.is_open()) state.log.close();
 }
 
 void writeOrvadosImportLog(const std::string& text) {
-  auto& log = orvadosImport().log;
-  if (!log.is_open()) return;
-  log << "* * *\r\n" << text << "\r\n";
-  log.flush();
+  auto& state = orvadosImport();
+  if (!state.log.is_open()) return;
+  // The entries of a unit reach the file together once the unit is over: a
+  // write for each would cost more than most units' own work.
+  state.heldEntries.append("* * *\r\n").append(text).append("\r\n");
+  if (!unitOpen()) flushHeldEntries();
 }
 
 void showImportProgress(const std::string& text) {
@@ -57,7 +80,8 @@ void showImportProgress(const std::string& text) {
 
 void yieldToWindow() {
   auto& state = orvadosImport();
-  if (state.office && state.office->inTransaction()) return;
+  if (unitOpen()) return;
+  flushHeldEntries();
   if (state.window) state.window->processEvents();
 }
 

@@ -67,6 +67,7 @@ struct OrvadosImportState {
   // The office database while a run writes it.
   jet::Connection* office = nullptr;
   std::ofstream log;
+  std::string heldEntries;  // log entries of the open unit, not yet written
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
@@ -87,13 +88,15 @@ std::string orvadosImportLogPath();
 // Opens the log for appending; a failure leaves the run without a log.
 void openOrvadosImportLog();
 void closeOrvadosImportLog();
-// One entry: the line "* * *", then the text, each ended by CR LF.
+// One entry: the line "* * *", then the text, each ended by CR LF. Inside
+// a unit the entry is written with the unit's others between units.
 void writeOrvadosImportLog(const std::string& text);
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.
 void showImportProgress(const std::string& text);
 // Lets the window handle pending input, but never inside an open unit
-// transaction on the shared connection.
+// transaction on the shared connection; first writes the log entries of
+// the unit just ended.
 void yieldToWindow();
 
 // The run's log and error counter. A missing or damaged old file is
