@@ -13,6 +13,7 @@
 #include <chrono>
 #include <memory>
 
+#include "AudiogramWindowLinkFixture.h"
 #include "LinkHarness.h"
 #include "audiometry/AudioTestStore.h"
 #include "audiometry/AudiometerListening.h"
@@ -43,40 +44,19 @@ void countingDriver(tovrex::RegisterBlock* block) {
   ::CallTovrex(block);
 }
 
-class AudiometerLink : public testing::LinkFixture {
+class AudiometerLink : public testing::AudiogramWindowLinkFixture {
  protected:
   void SetUp() override {
-    testing::qtApp();
-    LinkFixture::SetUp();
-    SetGlobalVariables();
-    const std::string path = (home / "Office.mdb").string();
-    db::createTemplateDatabase(path);
-    shellState().currentDatabasePath = path;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
-    shellTables().sortOrderTexts.testClient = " cliLastName, cliName ";
-    shellTables().sortOrderTexts.testClientTests = " tstDate, tstTime ";
-    shellTables().sortOrderTexts.testAid = " aidModel, aidSerialNo ";
-    shellTables().autoBaudSearch = false;
+    AudiogramWindowLinkFixture::SetUp();
     shellTables().patientRspSwitch = false;
     shellTables().noRspOnMaxHL = false;
     shellTables().eraseOnNoRsp = false;
-    navigator::testMenuState() = navigator::TestMenuState{};
-    audiometryState() = AudiometryState{};
-    client = db::currentDatabase()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
-    ui::registerAudiogramWindow();
-    navigator::ShowInCliOutline(client);
-    navigator::testMenuState().data1.moveFirst();
     setTovrexEntry(&countingDriver);
   }
   void TearDown() override {
-    boxes.alwaysAnswer("", BoxAnswer::No);
-    windows().unloadAll();
-    LinkFixture::TearDown();
+    AudiogramWindowLinkFixture::TearDown();
     setTovrexEntry(nullptr);
   }
-
-  ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
 
   // Lets the window run until `done` or the deadline.
   template <class Done>
@@ -88,8 +68,6 @@ class AudiometerLink : public testing::LinkFixture {
     }
     return done();
   }
-
-  std::int64_t client = 0;
 };
 
 TEST_F(AudiometerLink, ListeningEndsAndSaysSoWhenTheAudiometerIsGone) {

@@ -16,6 +16,7 @@
 #include "audiometry/AudiometerControl.h"
 #include "audiometry/ui/AudSetupFrm.h"
 
+#include "AudiogramWindowLinkFixture.h"
 #include "LinkHarness.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramDrawing.h"
@@ -37,36 +38,8 @@ namespace {
 
 using ui::windows;
 
-class TonePresentation : public testing::LinkFixture {
+class TonePresentation : public testing::AudiogramWindowLinkFixture {
  protected:
-  void SetUp() override {
-    testing::qtApp();
-    LinkFixture::SetUp();
-    SetGlobalVariables();
-    const std::string path = (home / "Office.mdb").string();
-    db::createTemplateDatabase(path);
-    shellState().currentDatabasePath = path;
-    shellState().generalDateFormat = "yyyy/mm/dd";
-    shellTables().generalTimeFormat = "hh:mm";
-    shellTables().sortOrderTexts.testClient = " cliLastName, cliName ";
-    shellTables().sortOrderTexts.testClientTests = " tstDate, tstTime ";
-    shellTables().sortOrderTexts.testAid = " aidModel, aidSerialNo ";
-    shellTables().autoBaudSearch = false;
-    navigator::testMenuState() = navigator::TestMenuState{};
-    audiometryState() = AudiometryState{};
-    const auto client = db::currentDatabase()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
-    ui::registerAudiogramWindow();
-    navigator::ShowInCliOutline(client);
-    navigator::testMenuState().data1.moveFirst();
-  }
-  void TearDown() override {
-    boxes.alwaysAnswer("", BoxAnswer::No);
-    windows().unloadAll();
-    LinkFixture::TearDown();
-  }
-
-  ui::FrmUjoAud* window() { return dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow)); }
-
   void mouse(QEvent::Type type, int ear, int frequency, double level, Qt::MouseButton button) {
     auto* graph = window()->audiogram(ear);
     const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
