@@ -13,6 +13,7 @@
 #include "../noah_module/ModuleFixture.h"
 #include "HostSetup.h"
 #include "HostWindow.h"
+#include "InstalledModule.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
 #include "noah/host/ModuleInstallationServer.h"
@@ -36,21 +37,7 @@ class HostRoadTest : public ModuleFixture {
     ::unsetenv("NOAH_HOST_HOME");
     ModuleFixture::TearDown();
   }
-  // What the main program's NOAH tools do: the module library registered
-  // and installed in the host.
-  void installModule() {
-    const fs::path library = folder / "NOAHModule" / "libNoahOrvalisLite.so";
-    fs::copy_file(buildDir() / "bin" / "libNoahOrvalisLite.so", library, fs::copy_options::overwrite_existing);
-    noah::registerModuleLibrary(library.string());
-    auto server = noah::createModuleInstallationServer(home);
-    server->initialize();
-    noah::ModuleRegistration module;
-    module.name = "Yarvix Orvalis NOAH Module";
-    module.clsid = "{F1A53F7B-8E91-447D-A487-33060B5FBE01}";
-    module.manufacturerId = 95;
-    module.localId = 34;
-    server->installModule("Yarvix", module);
-  }
+  void installModule() { installModuleLibrary(folder.path(), home); }
   int host(const QStringList& arguments, std::string* output = nullptr) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

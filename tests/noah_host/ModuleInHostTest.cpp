@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "../noah_module/ModuleFixture.h"
+#include "InstalledModule.h"
 #include "noah/host/ClassRegistry.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleHost.h"
@@ -37,17 +38,7 @@ class ModuleInHostTest : public ModuleFixture {
     home = folder / "noah-home";
     ::setenv("NOAH_HOST_HOME", home.c_str(), 1);
     noah::installNoah(home);
-    library = folder / "NOAHModule" / "libNoahOrvalisLite.so";
-    fs::copy_file(buildDir() / "bin" / "libNoahOrvalisLite.so", library, fs::copy_options::overwrite_existing);
-    noah::registerModuleLibrary(library.string());
-    auto server = noah::createModuleInstallationServer(home);
-    server->initialize();
-    noah::ModuleRegistration module;
-    module.name = "Yarvix Orvalis NOAH Module";
-    module.clsid = "{F1A53F7B-8E91-447D-A487-33060B5FBE01}";
-    module.manufacturerId = 95;
-    module.localId = 34;
-    server->installModule("Yarvix", module);
+    library = installModuleLibrary(folder.path(), home);
     log = folder / "starts.log";
     writeFile(folder / "orvalis32", programScript(log));
     ::chmod((folder / "orvalis32").c_str(), 0755);
