@@ -41,6 +41,7 @@
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/DrawnGraph.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
@@ -634,27 +635,14 @@ TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
   };
   settle();
-  struct Drawn {
-    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    std::vector<double> rows, columns;  // the grid's level and frequency lines
-  };
-  const auto drawn = [](ui::CurveGraphWidget* graph) {
-    Drawn d;
-    for (const GraphOp& op : graph->currentOps()) {
-      if (op.kind == GraphOp::Kind::Scale) d = Drawn{op.x1, op.y1, op.x2, op.y2, {}, {}};
-      if (op.kind == GraphOp::Kind::Line && op.y1 == op.y2) d.rows.push_back(op.y1);
-      if (op.kind == GraphOp::Kind::Line && op.x1 == op.x2) d.columns.push_back(op.x1);
-    }
-    return d;
-  };
   const auto centre = [&](ui::CurveGraphWidget* graph, QLabel* label) {
     return QPointF(graph->mapFrom(window, label->mapTo(window, QRectF(label->rect()).center())));
   };
   // `unitOf(text)` is where the caption's value lies in the graph's units.
   const auto checkAxis = [&](ui::CurveGraphWidget* graph, const char* name, int first, int last, bool levels,
                              const std::function<double(double)>& unitOf) {
-    const Drawn d = drawn(graph);
-    ASSERT_NE(d.y2, d.y1);
+    const testing::DrawnGraph d = testing::drawnOn(*graph);
+    ASSERT_NE(d.bottom, d.top);
     for (int i = first; i <= last; ++i) {
       auto* label = findControl<QLabel>(window, name, i);
       ASSERT_NE(label, nullptr) << name << i;
@@ -663,11 +651,11 @@ TEST_F(AnsiSessionWindow, GraphCaptionsSitOnTheirGridLines) {
       ASSERT_TRUE(ok) << label->text().toStdString();
       const double unit = unitOf(value);
       const std::vector<double>& lines = levels ? d.rows : d.columns;
-      EXPECT_NE(std::find(lines.begin(), lines.end(), unit), lines.end()) << name << i << " names no drawn line";
+      EXPECT_TRUE(testing::holds(lines, unit)) << name << i << " names no drawn line";
       if (levels)
-        EXPECT_NEAR(centre(graph, label).y(), (unit - d.y1) / (d.y2 - d.y1) * graph->height(), 1.0) << name << i;
+        EXPECT_NEAR(centre(graph, label).y(), (unit - d.top) / (d.bottom - d.top) * graph->height(), 1.0) << name << i;
       else
-        EXPECT_NEAR(centre(graph, label).x(), (unit - d.x1) / (d.x2 - d.x1) * graph->width(), 1.5) << name << i;
+        EXPECT_NEAR(centre(graph, label).x(), (unit - d.left) / (d.right - d.left) * graph->width(), 1.5) << name << i;
     }
   };
   auto* response = findControl<ui::CurveGraphWidget>(window, "Grp_Ansi");

@@ -22,6 +22,7 @@
 
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
+#include "support/DrawnGraph.h"
 #include "support/QtTestApp.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
@@ -346,22 +347,11 @@ TEST_F(ControlPanelWindowTest, GraphCaptionsSitOnTheirGridLines) {
   ASSERT_NE(bar, nullptr);
 
   const auto check = [&] {
-    double top = 0, bottom = 0, right = 0;
-    bool scaled = false;
-    std::vector<double> levelLines, frequencyLines;
-    for (const GraphOp& op : graph->currentOps()) {
-      if (op.kind == GraphOp::Kind::Scale) {
-        top = op.y1;
-        right = op.x2;
-        bottom = op.y2;
-        scaled = true;
-      }
-      if (op.kind == GraphOp::Kind::Line && op.colour == gridGrey) {
-        if (op.y1 == op.y2) levelLines.push_back(op.y1);
-        if (op.x1 == op.x2) frequencyLines.push_back(op.x1);
-      }
-    }
-    ASSERT_TRUE(scaled);
+    const testing::DrawnGraph drawn = testing::drawnOn(*graph, gridGrey);
+    const double top = drawn.top, bottom = drawn.bottom, right = drawn.right;
+    const std::vector<double>& levelLines = drawn.rows;
+    const std::vector<double>& frequencyLines = drawn.columns;
+    ASSERT_TRUE(drawn.scaled);
     const double height = graph->height(), width = graph->width();
     auto pixelY = [&](double level) { return (top - level) / (top - bottom) * height; };
     auto pixelX = [&](double x) { return x / right * width; };

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FittingWindowFixture.h"
+#include "support/DrawnGraph.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/NalGraph.h"
 #include "fitting/ui/DSLTestFrm.h"
@@ -30,29 +31,6 @@ namespace orvalis::testing {
 namespace {
 
 using ui::findControl;
-
-// What a graph's picture holds now: its user scale and the straight lines
-// across it (frame and grid), by the level or x they stand at.
-struct Drawn {
-  double left = 0, top = 0, right = 0, bottom = 0;
-  bool scaled = false;
-  std::vector<double> rows, columns;
-};
-
-Drawn drawnOn(const ui::CurveGraphWidget& graph) {
-  Drawn d;
-  for (const GraphOp& op : graph.currentOps()) {
-    if (op.kind == GraphOp::Kind::Scale) d = Drawn{op.x1, op.y1, op.x2, op.y2, true, {}, {}};
-    if (op.kind != GraphOp::Kind::Line) continue;
-    if (op.y1 == op.y2) d.rows.push_back(op.y1);
-    if (op.x1 == op.x2) d.columns.push_back(op.x1);
-  }
-  return d;
-}
-
-bool holds(const std::vector<double>& lines, double at) {
-  return std::find(lines.begin(), lines.end(), at) != lines.end();
-}
 
 class GraphCaptionsTest : public FittingWindowFixture {
  protected:
@@ -82,7 +60,7 @@ class GraphCaptionsTest : public FittingWindowFixture {
     auto* graph = findControl<ui::CurveGraphWidget>(window, graphName);
     ASSERT_NE(graph, nullptr);
     ASSERT_TRUE(graph->isVisible());
-    const Drawn d = drawnOn(*graph);
+    const DrawnGraph d = drawnOn(*graph);
     ASSERT_TRUE(d.scaled);
     ASSERT_NE(d.bottom, d.top);
     ASSERT_NE(d.right, d.left);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DrawnGraph.h"
 #include "ProgramWindows.h"
 #include "coupler/ansisession/windows/AnsiSettingsForm.h"
 #include "coupler/ansisession/windows/NewANSIForm.h"
@@ -220,23 +221,11 @@ TEST_F(LayoutCheckTest, WindowIGraphCaptionsSitOnTheirGridLines) {
   CurveGraphWidget* graph = panel->graph();
 
   // The scale and the lines as the graph recorded them.
-  const std::vector<GraphOp> ops = graph->currentOps();
-  double top = 0, bottom = 0, right = 0;
-  bool scaled = false;
-  std::vector<double> levelLines, frequencyLines;
-  for (const GraphOp& op : ops) {
-    if (op.kind == GraphOp::Kind::Scale) {
-      top = op.y1;
-      right = op.x2;
-      bottom = op.y2;
-      scaled = true;
-    }
-    if (op.kind == GraphOp::Kind::Line && op.colour == gridGrey) {
-      if (op.y1 == op.y2) levelLines.push_back(op.y1);
-      if (op.x1 == op.x2) frequencyLines.push_back(op.x1);
-    }
-  }
-  ASSERT_TRUE(scaled);
+  const orvalis::testing::DrawnGraph drawn = orvalis::testing::drawnOn(*graph, gridGrey);
+  const double top = drawn.top, bottom = drawn.bottom, right = drawn.right;
+  const std::vector<double>& levelLines = drawn.rows;
+  const std::vector<double>& frequencyLines = drawn.columns;
+  ASSERT_TRUE(drawn.scaled);
   ASSERT_FALSE(levelLines.empty());
   const double height = graph->height(), width = graph->width();
   auto pixelY = [&](double level) { return (top - level) / (top - bottom) * height; };
