@@ -47,7 +47,6 @@ class WindowICaptureAfterSave : public testing::LinkFixture {
 
   std::unique_ptr<testing::OfficeDatabase> office;
   sim::InstrumentSimulator* analyzer = nullptr;
-  ScriptedMessageBoxes boxes;
   std::int64_t ann = 0, aid = 0;
 };
 

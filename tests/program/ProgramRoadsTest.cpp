@@ -58,6 +58,16 @@ class ProgramRoadsTest : public orvalis::testing::ProgramTest {
     findControl<QAbstractButton>(search, "SSCommand1")->click();
   }
 
+  // The fitting window's Create New Client, its question answered No (keep
+  // no unsaved test): the Office Manager it leads to.
+  FrmDataEnter* createNewClientFrom(QWidget* fitting) {
+    boxes_.clear();
+    boxes_.thenAnswer(BoxAnswer::No);
+    findControl<QAction>(fitting, "mnuCreateNewClient")->trigger();
+    flushDeletes();
+    return dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
+  }
+
   std::shared_ptr<jet::Connection> db;
 };
 
@@ -99,12 +109,8 @@ TEST_F(ProgramRoadsTest, CreateNewClientGoesToTheOfficeManagerAndComesBackWithTh
   const auto cora = addClient("Cora", "Dunn");
   QWidget* fitting = openNewFittingTestOf(cora);
   ASSERT_NE(fitting, nullptr);
-  boxes_.clear();
-  boxes_.thenAnswer(BoxAnswer::No);
-  findControl<QAction>(fitting, "mnuCreateNewClient")->trigger();
-  flushDeletes();
+  auto* office = createNewClientFrom(fitting);
   EXPECT_FALSE(windows().isLoaded(kFittingWindow));
-  auto* office = dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
   ASSERT_NE(office, nullptr);
   EXPECT_TRUE(office->isVisible());
   EXPECT_EQ(office->model().tab(), 0);
@@ -131,11 +137,7 @@ TEST_F(ProgramRoadsTest, CreateNewClientLeftWithoutAClientGoesBackToTheFittingWi
   const auto cora = addClient("Cora", "Dunn");
   QWidget* fitting = openNewFittingTestOf(cora);
   ASSERT_NE(fitting, nullptr);
-  boxes_.clear();
-  boxes_.thenAnswer(BoxAnswer::No);
-  findControl<QAction>(fitting, "mnuCreateNewClient")->trigger();
-  flushDeletes();
-  auto* office = dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
+  auto* office = createNewClientFrom(fitting);
   ASSERT_NE(office, nullptr);
   // New again cancels the pending client; Exit hands back the fitting window's own.
   findControl<QAction>(office, "mnuNew")->trigger();
