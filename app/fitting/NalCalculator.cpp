@@ -28,9 +28,8 @@ LoadedCalculator load() {
   std::vector<std::string> candidates;
   if (const char* path = std::getenv(kTargcalcLibraryVariable); path && *path) {
     candidates.emplace_back(path);
-  } else if (const auto dir = programDirectory(); !dir.empty()) {
-    candidates.push_back((dir / kTargcalcLibraryFileName).string());
-    candidates.push_back((dir.parent_path() / "bin" / kTargcalcLibraryFileName).string());
+  } else {
+    candidates = pathsBesideProgram(kTargcalcLibraryFileName);
   }
   std::string reason = "Targcalc library not found";
   for (const std::string& candidate : candidates) {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "process/ProgramDirectory.h"
 
@@ -24,18 +26,11 @@ TovrexEntry& installedEntry() {
 
 TovrexEntry bindDriver() {
   if (void* symbol = dlsym(RTLD_DEFAULT, "CallTovrex")) return reinterpret_cast<TovrexEntry>(symbol);
-  std::string candidates[4];
-  if (const char* path = std::getenv("TOVREX_LIBRARY"); path && *path) candidates[0] = path;
-  const auto dir = programDirectory();
-  // The driver lies beside the program, or in the build's bin folder beside
-  // the folder of a test program.
-  if (!dir.empty()) {
-    candidates[1] = (dir / driverLibraryName).string();
-    candidates[2] = (dir.parent_path() / "bin" / driverLibraryName).string();
-  }
-  candidates[3] = driverLibraryName;
+  std::vector<std::string> candidates;
+  if (const char* path = std::getenv("TOVREX_LIBRARY"); path && *path) candidates.emplace_back(path);
+  for (std::string& beside : pathsBesideProgram(driverLibraryName)) candidates.push_back(std::move(beside));
+  candidates.emplace_back(driverLibraryName);
   for (const std::string& candidate : candidates) {
-    if (candidate.empty()) continue;
     if (void* library = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
       if (void* symbol = dlsym(library, "CallTovrex")) return reinterpret_cast<TovrexEntry>(symbol);
     }

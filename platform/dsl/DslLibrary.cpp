@@ -152,13 +152,7 @@ class LoadedDslLibrary : public DslLibrary {
     } else if (auto& reader = configuredPathReader(); reader && !reader().empty()) {
       candidates.push_back(reader());
     } else {
-      const auto dir = programDirectory();
-      // Beside the program, or in the build's bin folder beside the folder of
-      // a test program.
-      if (!dir.empty()) {
-        candidates.push_back((dir / kDslLibraryFileName).string());
-        candidates.push_back((dir.parent_path() / "bin" / kDslLibraryFileName).string());
-      }
+      candidates = pathsBesideProgram(kDslLibraryFileName);
     }
     for (const std::string& candidate : candidates)
       if (void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <system_error>
+#include <vector>
 
 namespace orvalis {
 
@@ -12,6 +14,15 @@ inline std::filesystem::path programDirectory() {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
   return error ? std::filesystem::path() : self.parent_path();
+}
+
+// Where a library the program loads at run time lies: beside the program, or
+// in the build's bin folder beside the folder of a test program. Empty when
+// the program's folder cannot be read.
+inline std::vector<std::string> pathsBesideProgram(const char* fileName) {
+  const auto dir = programDirectory();
+  if (dir.empty()) return {};
+  return {(dir / fileName).string(), (dir.parent_path() / "bin" / fileName).string()};
 }
 
 }  // namespace orvalis
