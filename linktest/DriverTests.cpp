@@ -7,7 +7,6 @@
 namespace orvalis::linktest {
 
 namespace {
-constexpr std::uint32_t kStepMessageWaitMs = 250;
 constexpr std::uint16_t kErrorRunBeforePage = 12;
 }  // namespace
 

@@ -3,13 +3,13 @@
 #include <cctype>
 
 #include "linktest/MessagePages.h"
+#include "linktest/NumberText.h"
 #include "linktest/Terminal.h"
 
 namespace orvalis::linktest {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::uint32_t kPassWaitMs = 80;
 
 bool isHexDigit(std::uint8_t k) {
@@ -87,7 +87,7 @@ void LinkTester::startCycle() {
   state_.passCount = 0;
   state_.baudSearchPasses = 0;
   state_.lastShownError = 0;
-  state_.portChar = kHexDigits[state_.selectedPort & 0x0F];
+  state_.portChar = hexDigit(static_cast<std::uint8_t>(state_.selectedPort));
   screen_.emptyTextAreas();
 
   console_.clearScreen();

@@ -14,6 +14,9 @@
 
 namespace orvalis::linktest {
 
+// How long a test step's message stays before the step runs (a key cuts it short).
+inline constexpr std::uint32_t kStepMessageWaitMs = 250;
+
 class LinkTester {
  public:
   explicit LinkTester(Console& console);

@@ -16,6 +16,8 @@ std::string hexByteText(std::uint8_t value) {
   return {kHexDigits[value >> 4], kHexDigits[value & 0x0F]};
 }
 
+char hexDigit(std::uint8_t value) { return kHexDigits[value & 0x0F]; }
+
 std::string hexWordText(std::uint16_t value) {
   return hexByteText(static_cast<std::uint8_t>(value >> 8)) + hexByteText(static_cast<std::uint8_t>(value));
 }

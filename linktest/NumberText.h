@@ -9,6 +9,7 @@ namespace orvalis::linktest {
 
 std::string numberText(std::int32_t value);  // decimal, at most 12 characters
 std::string hexByteText(std::uint8_t value);
+char hexDigit(std::uint8_t value);  // of the low four bits
 std::string hexWordText(std::uint16_t value);
 std::string hexLongText(std::uint32_t value);
 

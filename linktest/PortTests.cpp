@@ -7,7 +7,6 @@
 namespace orvalis::linktest {
 
 namespace {
-constexpr std::uint32_t kStepMessageWaitMs = 250;
 constexpr int kSerialTurns = 61;
 constexpr auto kSerialBudget = std::chrono::milliseconds(250);
 }  // namespace

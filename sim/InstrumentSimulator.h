@@ -80,6 +80,10 @@ struct SimContext {
   const std::vector<LoggedPacket>& log;
 };
 
+// A command code as the program's tables give it (a signed word) in the form
+// the wire and the handler table carry.
+constexpr std::uint16_t commandCode(std::int16_t code) { return static_cast<std::uint16_t>(code); }
+
 // The reply to send, or nullopt to stay silent.
 using CommandHandler = std::function<std::optional<QpakPacket>(const QpakPacket& command, SimContext& context)>;
 

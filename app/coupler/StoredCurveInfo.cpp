@@ -6,6 +6,7 @@
 #include <string>
 
 #include "db/OfficeDatabaseFile.h"
+#include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis {
@@ -22,16 +23,9 @@ void step(const std::function<void()>& body) {
   }
 }
 
-std::optional<double> numberOf(const Value& v) {
-  if (v.isInteger()) return static_cast<double>(v.asInteger());
-  if (v.isReal()) return v.asReal();
-  if (v.isText()) return parseNumber(v.asText());
-  return std::nullopt;
-}
-
 // Plain decimal text of a stored value.
 std::string plain(const Value& v) {
-  if (const std::optional<double> n = numberOf(v)) return numberText(*n);
+  if (const std::optional<double> n = storedNumber(v)) return numberText(*n);
   return v.asText();
 }
 
@@ -73,7 +67,7 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   const std::string n = std::to_string(curveNumber);
 
   step([&] {
-    const std::optional<double> v = numberOf(row["HcSignalType"]);
+    const std::optional<double> v = storedNumber(row["HcSignalType"]);
     const std::map<int, const char*> texts{{1, "Tone"}, {3, "Tone"}, {4, "Tone"}, {2, "Comp"},
                                            {5, "Comp"}, {6, "DSPA"}, {7, "DSPI"}, {0, "Undefined"}};
     const auto it = v ? texts.find(static_cast<int>(*v)) : texts.end();
@@ -86,7 +80,7 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
     }
   });
   step([&] {
-    const std::optional<double> v = numberOf(row["HcSrcType"]);
+    const std::optional<double> v = storedNumber(row["HcSrcType"]);
     const std::map<int, const char*> texts{{1, "64 data points"}, {2, "80 data points"}, {3, "24/40 data points"},
                                            {0, "Undefined"}};
     const auto it = v ? texts.find(static_cast<int>(*v)) : texts.end();
@@ -167,7 +161,7 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   });
 
   step([&] {
-    const std::optional<double> c = numberOf(row["HcCType"]);
+    const std::optional<double> c = storedNumber(row["HcCType"]);
     struct Category {
       int a, b;
       const char* text;
@@ -189,13 +183,13 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   });
 
   step([&] {
-    const std::optional<double> t = numberOf(entry.field(15).code);
+    const std::optional<double> t = storedNumber(entry.field(15).code);
     unitSuffix = (t && *t == 76) ? " " : " dB.";
   });
 
   step([&] {
     const Value& stored = row["HcSrcAmp"];
-    const std::optional<double> v = numberOf(stored);
+    const std::optional<double> v = storedNumber(stored);
     if (stored.isNull() || (stored.isText() && stored.asText().empty())) {
       entry.field(17).text = " " + unitSuffix;
       entry.field(17).code = " ";
@@ -216,7 +210,7 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   });
   step([&] {
     const Value& stored = row["HcCrvRms"];
-    const std::optional<double> v = numberOf(stored);
+    const std::optional<double> v = storedNumber(stored);
     if (!stored.isNull() && v && *v >= 0) {
       entry.field(19).text = numberText(*v) + " dB.";
       entry.field(19).code = stored;
@@ -226,14 +220,14 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   });
   step([&] {
     const Value& stored = row["HcNsRed"];
-    const std::optional<double> v = numberOf(stored);
+    const std::optional<double> v = storedNumber(stored);
     entry.field(20).text = (!v || *v == 0) ? std::string("OFF") : numberText(*v) + "X";
     entry.field(20).code = stored;
   });
   auto bias = [&](int field, const char* column, const char* unit) {
     step([&] {
       const Value& stored = row[column];
-      const std::optional<double> v = stored.isNull() ? std::nullopt : numberOf(stored);
+      const std::optional<double> v = stored.isNull() ? std::nullopt : storedNumber(stored);
       entry.field(field).text = (!v || *v == -32768) ? std::string("N/A") : numberText(*v) + unit;
       entry.field(field).code = stored;
     });

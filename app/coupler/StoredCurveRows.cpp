@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "jet/Transaction.h"
+#include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"
 #include "coupler/StoredCurveInfo.h"
 #include "shell/helpers/NumberedError.h"
@@ -24,17 +25,10 @@ bool isNumberField(int field) {
   return field == 1 || field == 13 || (field >= 15 && field <= 22);
 }
 
-std::optional<double> numberOf(const Value& v) {
-  if (v.isInteger()) return static_cast<double>(v.asInteger());
-  if (v.isReal()) return v.asReal();
-  if (v.isText()) return parseNumber(v.asText());
-  return std::nullopt;
-}
-
 // A code as its column stores it: number columns take digit texts as numbers.
 Value storedCode(int field, const Value& code) {
   if (!isNumberField(field) || !code.isText()) return code;
-  if (const std::optional<double> n = numberOf(code)) {
+  if (const std::optional<double> n = storedNumber(code)) {
     if (*n == static_cast<double>(static_cast<long long>(*n))) return Value(static_cast<long long>(*n));
     return Value(*n);
   }
@@ -156,7 +150,7 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
   }
   for (int c : curveNumbers) {
     const CurveInfoEntry& info = tables.curveInfoTable.entry(c);
-    const std::optional<double> type = numberOf(info.field(15).code);
+    const std::optional<double> type = storedNumber(info.field(15).code);
     const std::optional<std::int64_t> curType =
         type ? std::optional<std::int64_t>(static_cast<std::int64_t>(*type)) : std::nullopt;
     const CurveHeaderWords& header = tables.curveHeaderTable.at(c);
@@ -167,7 +161,7 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
     for (int k : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 21, 22})
       codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
     for (int k : {17, 20, 19, 18, 15, 16}) {
-      if (numberOf(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
+      if (storedNumber(info.field(k).code)) codes.push_back({hitCurveColumns[k - 1], storedCode(k, info.field(k).code)});
     }
     db.insert("HitCurve", codes);
 

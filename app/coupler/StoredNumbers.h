@@ -4,8 +4,15 @@
 // window and the report showed.
 #pragma once
 
+#include <optional>
+
+#include "jet/Value.h"
+
 namespace orvalis {
 
 double singleValue(float value);
+
+// A stored column as a number: whole, real, or a text that reads as one.
+std::optional<double> storedNumber(const jet::Value& value);
 
 }  // namespace orvalis

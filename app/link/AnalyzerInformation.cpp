@@ -16,8 +16,6 @@ namespace orvalis {
 
 namespace {
 
-ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
-
 std::string comNumber(int portIndex) { return std::to_string(portIndex + 1); }
 
 // One identification on a device port, reopened first: sets the model found

@@ -73,7 +73,7 @@ void AudComCont1() {
       found = openInstrumentPort(port) == linkOk && sendCommand(cmdIdentify, 0, {}, port) <= 0;
       if (found) {
         getReplyData(port);
-        name = audiometerCheckName(ReplyWords(linkState().replyBuffer));
+        name = audiometerCheckName(replyWords());
       }
     }
     if (found) {

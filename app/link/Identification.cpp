@@ -25,8 +25,6 @@ constexpr int identifyTries = 3;
 constexpr int searchPortCount = 9;
 constexpr const char* analyzerMaker = "Zentrick Electronics, Inc.";
 
-ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
-
 int& devicePortIndex(LinkDevice device) {
   return device == LinkDevice::Audiometer ? shellState().audiometerPortIndex : shellState().analyzerPortIndex;
 }

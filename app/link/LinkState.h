@@ -48,6 +48,8 @@ LinkState& linkState();
 
 // Shorthand for the reply buffer every instrument window reads.
 inline ReplyBuffer& replyBuffer() { return linkState().replyBuffer; }
+// The last reply's words as the identity decoders read them.
+inline ReplyWords replyWords() { return ReplyWords(linkState().replyBuffer); }
 
 // The baud code of a port (227 for a port outside COM1 to COM9).
 std::int32_t baudCodeOfPort(int portIndex);

@@ -16,8 +16,8 @@ namespace orvalis::office {
 namespace {
 
 const char* const kPhones[] = {"PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "PText1(7)"};
-const char* const kPickers[] = {"BDate", "RDate", "LDate"};
-const char* const kDateColumns[] = {"CliBirthDate", "CliRegDate", "CliLastEntryDate"};
+const char* const kClientPickers[] = {"BDate", "RDate", "LDate"};
+const char* const kClientDateColumns[] = {"CliBirthDate", "CliRegDate", "CliLastEntryDate"};
 
 }  // namespace
 
@@ -44,7 +44,7 @@ void ClientRecord::showNoClient(bool atBeginning) {
     c().setPressed("mchk1", false);
     c().setPressed("fchk1", false);
     c().setText("SSec(0)", kEmptySocSec);
-    for (const char* picker : kPickers) c().setText(picker, "");
+    for (const char* picker : kClientPickers) c().setText(picker, "");
   }
 }
 
@@ -69,7 +69,7 @@ void ClientRecord::showUnbound(const jet::Row* row) {
   c().setPressed("fchk1", gender == "0");
   c().setPressed("mchk1", gender == "1");
 
-  for (int i = 0; i < 3; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+  for (int i = 0; i < 3; ++i) c().setText(kClientPickers[i], storedIsoDate(source().value(kClientDateColumns[i])));
 
   m_.ListClientsAids();
   if (auto key = source().currentKey()) m_.FindClientBalance(*key);
@@ -86,7 +86,7 @@ bool ClientRecord::hasChanged() {
     return true;
   }
   for (int i = 0; i < 3; ++i)
-    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+    if (dateDiffers(c().text(kClientPickers[i]), source().value(kClientDateColumns[i]))) return true;
   if (genderDiffers(source().value("CliGender"), c().pressed("fchk1"), c().pressed("mchk1"))) return true;
   return textDiffers(c().tag("Pic1"), source().value("CliPicture"));
 }
@@ -100,7 +100,7 @@ void ClientRecord::beginNew() {
   c().list("List1").clear();
   clearBound();
   showNoClient(false);
-  for (const char* picker : kPickers) c().setText(picker, "");
+  for (const char* picker : kClientPickers) c().setText(picker, "");
   for (const char* phone : kPhones) c().setText(phone, "");
   c().setText("SSec(0)", kEmptySocSec);
   adding = true;
@@ -140,7 +140,7 @@ bool ClientRecord::save() {
                                              "You should enter 'Client Entry' date in this format: ",
                                              "You should enter 'Client last visit' date in this format: "};
     for (int i = 0; i < 3; ++i) {
-      if (!isValidDate(c().text(kPickers[i]))) {
+      if (!isValidDate(c().text(kClientPickers[i]))) {
         messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
         return false;
       }
@@ -148,7 +148,7 @@ bool ClientRecord::save() {
     std::vector<jet::Field> fields = boundFields();
     const jet::Value gender = c().pressed("fchk1") ? jet::Value("0") : c().pressed("mchk1") ? jet::Value("1") : jet::Value();
     fields.push_back({"CliGender", gender});
-    for (int i = 0; i < 3; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    for (int i = 0; i < 3; ++i) fields.push_back({kClientDateColumns[i], textOrNull(c().text(kClientPickers[i]))});
     fields.push_back({"CliSocSec", jet::Value(c().text("SSec(0)"))});
     fields.push_back({"CliPicture", textOrNull(c().tag("Pic1"))});
     if (wasAdding) {

@@ -6,8 +6,8 @@
 
 namespace orvalis::office {
 namespace {
-const char* const kPickers[] = {"TDate1(2)", "TDate1(3)"};
-const char* const kDateColumns[] = {"InsManDate", "InsCalibDate"};
+const char* const kInstrumentPickers[] = {"TDate1(2)", "TDate1(3)"};
+const char* const kInstrumentDateColumns[] = {"InsManDate", "InsCalibDate"};
 }  // namespace
 
 InstrumentRecord::InstrumentRecord(OfficeManager& manager) : OfficeKind(manager, kInstrument) {}
@@ -15,7 +15,7 @@ InstrumentRecord::InstrumentRecord(OfficeManager& manager) : OfficeKind(manager,
 void InstrumentRecord::showUnbound(const jet::Row* row) {
   if (!row) return;
   adding = false;
-  for (int i = 0; i < 2; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+  for (int i = 0; i < 2; ++i) c().setText(kInstrumentPickers[i], storedIsoDate(source().value(kInstrumentDateColumns[i])));
   const jet::Value maker = source().value("ManCode");
   const ItemList& makers = c().list("DBCombo2");
   const int index = maker.isNull() ? -1 : makers.indexOfData(maker.asInteger());
@@ -35,7 +35,7 @@ bool InstrumentRecord::hasChanged() {
   if (source().bof()) return false;
   if (boundChanged()) return true;
   for (int i = 0; i < 2; ++i)
-    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+    if (dateDiffers(c().text(kInstrumentPickers[i]), source().value(kInstrumentDateColumns[i]))) return true;
   const jet::Value stored = source().value("ManCode");
   const jet::Value chosen = chosenManufacturer();
   return stored.isNull() ? !chosen.isNull() : chosen.isNull() || chosen.asInteger() != stored.asInteger();
@@ -47,7 +47,7 @@ void InstrumentRecord::beginNew() {
   c().setText("DBCombo2", "");
   adding = true;
   if (m_.view.focus) m_.view.focus("TModel");
-  for (const char* picker : kPickers) c().setText(picker, "");
+  for (const char* picker : kInstrumentPickers) c().setText(picker, "");
 }
 
 bool InstrumentRecord::save() {
@@ -77,13 +77,13 @@ bool InstrumentRecord::save() {
         "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
         "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
     for (int i = 0; i < 2; ++i)
-      if (!isValidDate(c().text(kPickers[i]))) {
+      if (!isValidDate(c().text(kInstrumentPickers[i]))) {
         messageBox(kDateTexts[i]);
         return false;
       }
     std::vector<jet::Field> fields = boundFields();
     fields.push_back({"ManCode", chosenManufacturer()});
-    for (int i = 0; i < 2; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    for (int i = 0; i < 2; ++i) fields.push_back({kInstrumentDateColumns[i], textOrNull(c().text(kInstrumentPickers[i]))});
     if (wasAdding) {
       code = db().insert("Instrument", fields);
     } else {

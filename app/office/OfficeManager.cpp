@@ -23,7 +23,7 @@
 namespace orvalis::office {
 namespace {
 
-const char* const kPickers[] = {"TDate1(2)", "TDate1(3)", "TDate1(4)", "TDate1(5)", "TDate1(6)", "BDate", "RDate", "LDate"};
+const char* const kEveryDatePicker[] = {"TDate1(2)", "TDate1(3)", "TDate1(4)", "TDate1(5)", "TDate1(6)", "BDate", "RDate", "LDate"};
 
 std::string lower(std::string text) {
   for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
@@ -78,7 +78,7 @@ void OfficeManager::openSources() {
 bool OfficeManager::load() {
   setScreenPointer(kPointerHourglass);
   try {
-    for (const char* picker : kPickers) controls_.setText(picker, "");
+    for (const char* picker : kEveryDatePicker) controls_.setText(picker, "");
     for (auto& kind : kinds_) kind->adding = false;
     officeState().newIndividualAid = false;
     newRecordKind = 0;

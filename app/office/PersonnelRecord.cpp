@@ -6,8 +6,8 @@
 
 namespace orvalis::office {
 namespace {
-const char* const kPickers[] = {"TDate1(4)", "TDate1(5)", "TDate1(6)"};
-const char* const kDateColumns[] = {"PerBirthDate", "PerStartDate", "PerFinishDate"};
+const char* const kPersonnelPickers[] = {"TDate1(4)", "TDate1(5)", "TDate1(6)"};
+const char* const kPersonnelDateColumns[] = {"PerBirthDate", "PerStartDate", "PerFinishDate"};
 }  // namespace
 
 PersonnelRecord::PersonnelRecord(OfficeManager& manager) : OfficeKind(manager, kPersonnel) {}
@@ -20,7 +20,7 @@ void PersonnelRecord::showNobody(bool atBeginning) {
   c().setPressed("fchk2", false);
   if (atBeginning) {
     c().setText("SSec(1)", kEmptySocSec);
-    for (const char* picker : kPickers) c().setText(picker, "");
+    for (const char* picker : kPersonnelPickers) c().setText(picker, "");
   }
 }
 
@@ -38,7 +38,7 @@ void PersonnelRecord::showUnbound(const jet::Row* row) {
   c().setTag("Pic2", picture);
   const bool shows = !picture.empty() && m_.view.pictureLoads && m_.view.pictureLoads(picture);
   c().setVisible("showPerPic", !shows);
-  for (int i = 0; i < 3; ++i) c().setText(kPickers[i], storedIsoDate(source().value(kDateColumns[i])));
+  for (int i = 0; i < 3; ++i) c().setText(kPersonnelPickers[i], storedIsoDate(source().value(kPersonnelDateColumns[i])));
   const std::string socSec = source().value("PerSocSec").asText();
   c().setText("SSec(1)", socSec.empty() || !checkSocSecFormat(socSec) ? kEmptySocSec : socSec);
 }
@@ -47,7 +47,7 @@ bool PersonnelRecord::hasChanged() {
   if (source().bof()) return false;
   if (boundChanged()) return true;
   for (int i = 0; i < 3; ++i)
-    if (dateDiffers(c().text(kPickers[i]), source().value(kDateColumns[i]))) return true;
+    if (dateDiffers(c().text(kPersonnelPickers[i]), source().value(kPersonnelDateColumns[i]))) return true;
   const jet::Value socSec = source().value("PerSocSec");
   const std::string& box = c().text("SSec(1)");
   if (socSec.isNull() || socSec.asText().empty()) {
@@ -65,7 +65,7 @@ void PersonnelRecord::beginNew() {
   showNobody(false);
   adding = true;
   if (m_.view.focus) m_.view.focus("PName");
-  for (const char* picker : kPickers) c().setText(picker, "");
+  for (const char* picker : kPersonnelPickers) c().setText(picker, "");
   c().setText("SSec(1)", kEmptySocSec);
   c().setText("PText1(4)", "");
   c().setText("PText1(5)", "");
@@ -108,14 +108,14 @@ bool PersonnelRecord::save() {
         "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
         "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
     for (int i = 0; i < 3; ++i)
-      if (!isValidDate(c().text(kPickers[i]))) {
+      if (!isValidDate(c().text(kPersonnelPickers[i]))) {
         messageBox(kDateTexts[i]);
         return false;
       }
     std::vector<jet::Field> fields = boundFields();
     fields.push_back({"PerGender", c().pressed("fchk2") ? jet::Value("0") : c().pressed("mchk2") ? jet::Value("1") : jet::Value()});
     fields.push_back({"PerSocSec", jet::Value(c().text("SSec(1)"))});
-    for (int i = 0; i < 3; ++i) fields.push_back({kDateColumns[i], textOrNull(c().text(kPickers[i]))});
+    for (int i = 0; i < 3; ++i) fields.push_back({kPersonnelDateColumns[i], textOrNull(c().text(kPersonnelPickers[i]))});
     fields.push_back({"PerPicture", textOrNull(c().tag("Pic2"))});
     if (wasAdding) {
       code = db().insert("Personel", fields);

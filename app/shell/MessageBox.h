@@ -94,6 +94,8 @@ std::string applicationTitle();
 // Shows a modal box and returns the button pressed. An empty title means the
 // application title ("Orvalis").
 BoxAnswer messageBox(const std::string& text, BoxStyle style = BoxStyle(), const std::string& title = std::string());
+// A notice the operator acknowledges with OK.
+inline void showNotice(const std::string& text) { messageBox(text, BoxButtons::OK); }
 
 // How many boxes are open right now (a box shown from within another box's
 // wait counts too). Live loops driven by window timers only re-arm while a

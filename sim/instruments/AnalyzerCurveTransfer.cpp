@@ -12,8 +12,6 @@ constexpr const char* kMode = "an.audiogramMode";
 constexpr const char* kBlockCount = "an.curveBlocks";
 const std::string kBlock = "an.curveBlock.";
 
-constexpr std::uint16_t code(std::int16_t c) { return static_cast<std::uint16_t>(c); }
-
 std::int64_t value(const SimState& s, const char* key) {
   const auto it = s.values.find(key);
   return it == s.values.end() ? 0 : it->second;
@@ -22,21 +20,21 @@ std::int64_t value(const SimState& s, const char* key) {
 }  // namespace
 
 void installAnalyzerCurveTransfer(InstrumentSimulator& simulator) {
-  simulator.setHandler(code(cmdReadCurveSetup), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdReadCurveSetup), [](const QpakPacket& command, SimContext& c) {
     return std::optional<QpakPacket>(replyTo(command, {static_cast<std::uint16_t>(value(c.state, kSetup)), 0}));
   });
-  simulator.setHandler(code(cmdSetCurveSetup), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdSetCurveSetup), [](const QpakPacket& command, SimContext& c) {
     if (!command.data.empty()) c.state.values[kSetup] = static_cast<std::int16_t>(command.data[0]);
     return std::optional<QpakPacket>(replyTo(command));
   });
-  simulator.setHandler(code(cmdReadAudiogramMode), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdReadAudiogramMode), [](const QpakPacket& command, SimContext& c) {
     return std::optional<QpakPacket>(replyTo(command, {static_cast<std::uint16_t>(value(c.state, kMode))}));
   });
-  simulator.setHandler(code(cmdSetAudiogramMode), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdSetAudiogramMode), [](const QpakPacket& command, SimContext& c) {
     if (!command.data.empty()) c.state.values[kMode] = command.data[0];
     return std::optional<QpakPacket>(replyTo(command));
   });
-  simulator.setHandler(code(cmdWriteCurveData), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdWriteCurveData), [](const QpakPacket& command, SimContext& c) {
     const std::int64_t n = value(c.state, kBlockCount);
     c.state.blocks[kBlock + std::to_string(n)] = command.data;
     c.state.values[kBlockCount] = n + 1;

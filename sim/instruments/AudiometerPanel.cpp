@@ -25,8 +25,6 @@ const std::string kScriptBlock = "aud.script.";
 // The status and data words scripted with setReplyData for these codes.
 std::string scriptedKey(std::int16_t c) { return "yarvix.reply." + std::to_string(static_cast<std::uint16_t>(c)); }
 
-constexpr std::uint16_t code(std::int16_t c) { return static_cast<std::uint16_t>(c); }
-
 // A panel at rest: 1000 Hz at 0 dB on both channels, phone outputs.
 std::vector<std::uint16_t> restingState() {
   return {0x0000, 0, 1000, 0, 0, 1, 0, 0, 1000, 0, 0, 1, 0, 0};
@@ -189,10 +187,10 @@ void runDueScriptLines(SimState& s, std::int64_t reads) {
 }  // namespace
 
 void installAudiometerPanel(InstrumentSimulator& simulator, std::shared_ptr<SoundField> field) {
-  simulator.setHandler(code(cmdAudReadState), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdAudReadState), [](const QpakPacket& command, SimContext& c) {
     return std::optional<QpakPacket>(replyTo(command, stateBlock(c.state)));
   });
-  simulator.setHandler(code(cmdAudWriteState), [field](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdAudWriteState), [field](const QpakPacket& command, SimContext& c) {
     std::vector<std::uint16_t> words = command.data;
     words.resize(14, 0);
     if (field) field->presentState(words);
@@ -201,19 +199,19 @@ void installAudiometerPanel(InstrumentSimulator& simulator, std::shared_ptr<Soun
     writes.insert(writes.end(), words.begin(), words.end());
     return std::optional<QpakPacket>(replyTo(command));
   });
-  simulator.setHandler(code(cmdAudQuery21), [](const QpakPacket& command, SimContext&) {
+  simulator.setHandler(commandCode(cmdAudQuery21), [](const QpakPacket& command, SimContext&) {
     return std::optional<QpakPacket>(replyTo(command, {0, 0}));
   });
-  simulator.setHandler(code(cmdAudReadStatus), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdAudReadStatus), [](const QpakPacket& command, SimContext& c) {
     const auto it = c.state.blocks.find(scriptedKey(cmdAudReadStatus));
     return std::optional<QpakPacket>(
         replyTo(command, it == c.state.blocks.end() ? std::vector<std::uint16_t>{} : it->second));
   });
-  simulator.setHandler(code(cmdAudReadErrorFlag), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdAudReadErrorFlag), [](const QpakPacket& command, SimContext& c) {
     return std::optional<QpakPacket>(
         replyTo(command, {0, static_cast<std::uint16_t>(value(c.state, kErrorWord)), 0}));
   });
-  simulator.setHandler(code(cmdAudReadData), [](const QpakPacket& command, SimContext& c) {
+  simulator.setHandler(commandCode(cmdAudReadData), [](const QpakPacket& command, SimContext& c) {
     const std::int64_t reads = value(c.state, kDataReads) + 1;
     c.state.values[kDataReads] = reads;
     // The panel a person works answers with what it presents.

@@ -8,8 +8,6 @@ namespace orvalis::import::merge {
 
 namespace {
 
-std::string text(const jet::Row& row, const char* column) { return row[column].asText(); }
-
 // Copies the rows of one client's account table under its new code.
 template <class Adjust>
 void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, const char* progress,

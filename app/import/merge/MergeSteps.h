@@ -12,6 +12,9 @@
 
 namespace orvalis::import::merge {
 
+// A source row's column as text, the form the steps compare and look up by.
+inline std::string text(const jet::Row& row, const char* column) { return row[column].asText(); }
+
 void importManufacturers(MergeDatabases& dbs);
 void importInstruments(MergeDatabases& dbs);
 void importPersonnel(MergeDatabases& dbs);

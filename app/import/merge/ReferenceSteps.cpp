@@ -18,8 +18,6 @@ struct ReferenceTable {
   std::function<std::string(const jet::Row&)> logEntry;
 };
 
-std::string text(const jet::Row& row, const char* column) { return row[column].asText(); }
-
 // One reference table: each source row found in the current table by its
 // natural key (its delete flag taken over) or added, and mapped.
 void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {

@@ -40,8 +40,6 @@ std::string comText(int portIndex) { return std::to_string(portIndex + 1); }
 
 std::string rateText(int portIndex) { return std::to_string(getBaudFromCode(baudCodeOfPort(portIndex))); }
 
-void tell(const std::string& text) { messageBox(text, BoxButtons::OK); }
-
 // The text and model the analyzer status shows for an identified model.
 struct AnalyzerName {
   const char* text;
@@ -226,7 +224,7 @@ void CommunicationSetup::checkAnalyzer() {
       text = link.analyzerPortMessage + " found on COM Port " + comText(port);
     }
     status_[kAnalyzerDevice] = text;
-    tell(text + " at Baud Rate " + rateText(port));
+    showNotice(text + " at Baud Rate " + rateText(port));
   } catch (const std::exception& e) {
     popMousePointer();
     showErrorMessage("checkAnalyzer_ERR: ", ErrorInfo::from(e), false);
@@ -265,7 +263,7 @@ void CommunicationSetup::checkAudiometer() {
         identifyAudiometerPortInstrument();
         text = link.audiometerPortMessage + " found on COM Port " + comText(port);
         status_[kAudiometerDevice] = text;
-        tell(text + " at Baud Rate " + rateText(port));
+        showNotice(text + " at Baud Rate " + rateText(port));
       } else {
         text = "No instrument found on COM Port " + comText(port) + " at Baud Rate " + rateText(port);
       }
@@ -274,7 +272,7 @@ void CommunicationSetup::checkAudiometer() {
       link.audiometerPortMessage = text;
       link.audiometerPortModel = modelNone;
       status_[kAudiometerDevice] = text;
-      tell(text);
+      showNotice(text);
     }
   } catch (const std::exception& e) {
     popMousePointer();
@@ -324,7 +322,7 @@ void CommunicationSetup::sendPollParameters(std::int16_t delay, std::int16_t hol
     LinkState& link = linkState();
     const int port = portIndexOf(kAnalyzerDevice);
     if (openInstrumentPort(port) != linkOk) {
-      tell("Analyzer is not found.");
+      showNotice("Analyzer is not found.");
     } else {
       const InstrumentModelCode model = identifyAnalyzer(port);
       link.identifiedModelCode = model;
@@ -332,7 +330,7 @@ void CommunicationSetup::sendPollParameters(std::int16_t delay, std::int16_t hol
         sendCommand(cmdSetPollParameters, 2, {delay, holdoff}, port);
         sendSyncCommand(port);
       } else {
-        tell("The Yarvix Analyzer connected to your computer does not support this operation");
+        showNotice("The Yarvix Analyzer connected to your computer does not support this operation");
       }
     }
   } catch (const std::exception& e) {

@@ -20,8 +20,6 @@ namespace {
 
 std::string lineKey(int index) { return "Line" + std::to_string(index + 1); }
 
-void tell(const std::string& text) { messageBox(text, BoxButtons::OK); }
-
 }  // namespace
 
 LabelLines PrintLabelSetup::savedLines() {
@@ -45,12 +43,12 @@ bool PrintLabelSetup::saveLabelToRegistery() {
   // first. Nor is a line the analyzer could not print.
   const std::string refusal = refusalOfLabelCharacters(lines_, "the label was not saved.");
   if (!refusal.empty()) {
-    tell(refusal);
+    showNotice(refusal);
     return false;
   }
   for (int i = 0; i < labelLines; ++i) {
     if (labelLineCharacters(lines_[static_cast<std::size_t>(i)]) > static_cast<std::size_t>(labelLineLength)) {
-      tell("Line " + std::to_string(i + 1) + " of the label is longer than " + std::to_string(labelLineLength) +
+      showNotice("Line " + std::to_string(i + 1) + " of the label is longer than " + std::to_string(labelLineLength) +
            " characters. Please shorten it; the label was not saved.");
       return false;
     }
@@ -58,7 +56,7 @@ bool PrintLabelSetup::saveLabelToRegistery() {
   for (int i = 0; i < labelLines; ++i) {
     if (!WriteIniValue(shellState().settingsFilePath, sections::kAnalyzerPrintLabel, lineKey(i),
                        lines_[static_cast<std::size_t>(i)])) {
-      tell("saveLabelToRegistery_Error: The settings file '" + shellState().settingsFilePath +
+      showNotice("saveLabelToRegistery_Error: The settings file '" + shellState().settingsFilePath +
            "' could not be written");
       return false;
     }
@@ -70,7 +68,7 @@ bool PrintLabelSetup::dataHasChanged() const {
   try {
     return savedLines() != lines_;
   } catch (const std::exception& e) {
-    tell(std::string("dataHasChanged_Error: ") + e.what());
+    showNotice(std::string("dataHasChanged_Error: ") + e.what());
     return false;
   }
 }
@@ -89,10 +87,10 @@ void PrintLabelSetup::setLabel() {
   letMessagesRun();
   try {
     const std::string message = sendLabelToAnalyzer(lines_);
-    if (!message.empty()) tell(message);
+    if (!message.empty()) showNotice(message);
   } catch (const std::exception&) {
     setScreenPointer(kPointerArrow);
-    tell("setLabel_ERR: Unable to set the label for Yarvix instrument right now. ");
+    showNotice("setLabel_ERR: Unable to set the label for Yarvix instrument right now. ");
     return;
   }
   setScreenPointer(kPointerArrow);
@@ -103,7 +101,7 @@ void PrintLabelSetup::restoreFactoryLabel() {
   letMessagesRun();
   try {
     const std::string message = orvalis::restoreFactoryLabel();
-    if (!message.empty()) tell(message);
+    if (!message.empty()) showNotice(message);
   } catch (const std::exception&) {
   }
   setScreenPointer(kPointerArrow);
@@ -117,11 +115,11 @@ void PrintLabelSetup::Ansi_Check() {
       checkAnalyzerConnection();
     } else {
       FindInstrument();
-      tell(linkState().analyzerPortMessage);
+      showNotice(linkState().analyzerPortMessage);
     }
   } catch (const std::exception& e) {
     setScreenPointer(kPointerArrow);
-    tell(std::string("Ansi_Check_Error: ") + e.what() + ". 0");
+    showNotice(std::string("Ansi_Check_Error: ") + e.what() + ". 0");
     return;
   }
   setScreenPointer(kPointerArrow);

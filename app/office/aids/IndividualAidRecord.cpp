@@ -3,12 +3,9 @@
 #include <cctype>
 
 #include "jet/Transaction.h"
+#include "office/OfficeKind.h"
 
 namespace orvalis::office {
-
-namespace {
-jet::Value dateOrNull(const std::string& iso) { return iso.empty() ? jet::Value() : jet::Value(iso); }
-}  // namespace
 
 std::string normalizedEar(const std::string& typed) {
   if (typed.empty()) return {};
@@ -53,8 +50,8 @@ bool saveIndividualAid(jet::Connection& db, IndividualAid& aid) {
       {"AidEar", aid.ear},
       {"HAType", aid.type},
       {"HABattSize", aid.batterySize},
-      {"HAWarrantyDate", dateOrNull(aid.warrantyDate)},
-      {"HAPurchaseDate", dateOrNull(aid.purchaseDate)},
+      {"HAWarrantyDate", textOrNull(aid.warrantyDate)},
+      {"HAPurchaseDate", textOrNull(aid.purchaseDate)},
       {"HAComment", aid.comment},
       {"HAShape", aid.shape},
       {"HAColor", storedAidColor(aid.color)},

@@ -1,15 +1,12 @@
 #include "office/aids/QuickAidEntry.h"
 
 #include "jet/Transaction.h"
+#include "office/OfficeKind.h"
 #include "office/ManufacturerLookup.h"
 #include "office/aids/AidColor.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::office {
-
-namespace {
-jet::Value dateOrNull(const std::string& iso) { return iso.empty() ? jet::Value() : jet::Value(iso); }
-}  // namespace
 
 bool QuickAidValues::anythingEntered() const {
   for (const std::string* s : {&manufacturer, &model, &aidClass, &type, &batteryType, &batterySize, &serial, &ear,
@@ -50,8 +47,8 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
                                    {"HAType", v.type},
                                    {"CliCode", clientCode ? jet::Value(*clientCode) : jet::Value()},
                                    // An emptied picker removes the stored date.
-                                   {"HAWarrantyDate", dateOrNull(v.warrantyDate)},
-                                   {"HAPurchaseDate", dateOrNull(v.purchaseDate)}};
+                                   {"HAWarrantyDate", textOrNull(v.warrantyDate)},
+                                   {"HAPurchaseDate", textOrNull(v.purchaseDate)}};
     std::int64_t code = cliAidCode_;
     if (!saved_) {
       if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})

@@ -1,16 +1,13 @@
 #include "office/aids/RepairRecords.h"
 
 #include "jet/Transaction.h"
+#include "office/OfficeKind.h"
 #include "db/QueryBuilder.h"
 #include "shell/ShellTables.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
-
-namespace {
-jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
-}  // namespace
 
 namespace {
 // Columns the "Aid Repair" sort order may name.

@@ -13,6 +13,9 @@
 
 namespace orvalis::office {
 
+// A printed list's row whose next line would pass this starts a new page.
+inline constexpr double kRowBreak = 940;
+
 // Record lists: captions over columns of the given print widths (0: column
 // not printed).
 void SetTblHeader(print::Printer& printer, const std::string& title, const std::array<int, 7>& printWidths,

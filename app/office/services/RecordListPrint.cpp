@@ -15,7 +15,6 @@ namespace {
 
 constexpr double kFirstRow = 125;
 constexpr double kRowPitch = 25;
-constexpr double kRowBreak = 940;
 
 std::string flattened(std::string text) {
   for (char& c : text)

@@ -13,7 +13,6 @@ namespace orvalis::office {
 
 namespace {
 
-constexpr double kRowBreak = 940;  // a row whose next line would pass this starts a new page
 constexpr double kPageFoot = 1000;
 
 std::string cut(const std::string& text, std::size_t n) { return firstCharacters(text, n); }

@@ -103,10 +103,6 @@ FittingColourWindowInfo nalInfo() {
   return info;
 }
 
-void reportFailure(const std::string& operation, const std::exception& e) {
-  reportTrappedError(operation + "_ERR: " + e.what());
-}
-
 }  // namespace
 
 const FittingColourWindowInfo& fittingColourWindowInfo(FittingColourKind kind) {
@@ -142,7 +138,7 @@ void FittingColourEditor::getCurvecolor() {
       colours_[i] = *colour;
     }
   } catch (const std::exception& e) {
-    reportFailure("getCurvecolor", e);
+    reportTrappedFailure("getCurvecolor", e);
   }
 }
 
@@ -160,7 +156,7 @@ void FittingColourEditor::save() {
       writeSettingOrThrow(file, row.section, row.key, colourDecimalText(colours_[i]));
     }
   } catch (const std::exception& e) {
-    reportFailure(info_->saveName, e);
+    reportTrappedFailure(info_->saveName, e);
   }
 }
 
@@ -181,7 +177,7 @@ void FittingColourEditor::apply() {
       }
     }
   } catch (const std::exception& e) {
-    reportFailure(info_->applyName, e);
+    reportTrappedFailure(info_->applyName, e);
   }
 }
 
@@ -194,7 +190,7 @@ void FittingColourEditor::resetToDefaultCurveColors() {
   try {
     for (std::size_t i = 0; i < info_->rows.size(); ++i) colours_[i] = info_->rows[i].resetValue;
   } catch (const std::exception& e) {
-    reportFailure("resetToDefaultCurveColors", e);
+    reportTrappedFailure("resetToDefaultCurveColors", e);
   }
 }
 

@@ -21,10 +21,6 @@ namespace {
 
 constexpr const char* kSlotBoxes = "CrLbl1";
 
-void reportFailure(const std::string& operation, const std::exception& e) {
-  reportTrappedError(operation + "_ERR: " + e.what());
-}
-
 void write(const std::string& file, std::string_view key, const IniValue& value) {
   writeSettingOrThrow(file, sections::kResponseCurves, key, value);
 }
@@ -46,7 +42,7 @@ bool changeOneCurveLabel(CurveBoxes& slots, int slot, const std::string& answer)
     shellTables().responseCurveNames.names.at(static_cast<std::size_t>(slot)) = name;
     return true;
   } catch (const std::exception& e) {
-    reportFailure("changeOneCrvLabel", e);
+    reportTrappedFailure("changeOneCrvLabel", e);
     return false;
   }
 }
@@ -58,7 +54,7 @@ void ResponseCurveNamesEditor::load() {
     customLabels = names.manual;
     autoLabels = !names.manual;
   } catch (const std::exception& e) {
-    reportFailure("Form_Load", e);
+    reportTrappedFailure("Form_Load", e);
   }
 }
 
@@ -90,7 +86,7 @@ void ResponseCurveNamesEditor::applyChanges() {
         slots->setCaption(i, window->automaticCurveLabel(i + 1));
     }
   } catch (const std::exception& e) {
-    reportFailure("applyChanges", e);
+    reportTrappedFailure("applyChanges", e);
   }
 }
 
@@ -102,7 +98,7 @@ void ResponseCurveNamesEditor::writetoinifiles() {
     write(file, kManualCurveNamesKey, names.manual);
     for (int n = 1; n <= 12; ++n) write(file, responseCurveNameKey(n), names.names[static_cast<std::size_t>(n - 1)]);
   } catch (const std::exception& e) {
-    reportFailure("writetoinifiles", e);
+    reportTrappedFailure("writetoinifiles", e);
   }
 }
 
@@ -114,7 +110,7 @@ void ResponseCurveNamesEditor::resetToDefaultNames() {
     names.manual = false;
     customLabels = false;
   } catch (const std::exception& e) {
-    reportFailure("resetToDefaultNames", e);
+    reportTrappedFailure("resetToDefaultNames", e);
   }
 }
 

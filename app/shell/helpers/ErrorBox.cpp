@@ -24,4 +24,8 @@ void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool wi
 
 void reportTrappedError(const std::string& text) { messageBox(text, BoxButtons::OK); }
 
+void reportTrappedFailure(const std::string& operation, const std::exception& e) {
+  reportTrappedError(operation + "_ERR: " + e.what());
+}
+
 }  // namespace orvalis

@@ -30,5 +30,7 @@ void showErrorMessage(const std::string& prompt, const ErrorInfo& error, bool wi
 // Box with OK and the application title: the way small helpers report what
 // they trapped before returning as if done.
 void reportTrappedError(const std::string& text);
+// The same for a failed operation: "<operation>_ERR: <what went wrong>".
+void reportTrappedFailure(const std::string& operation, const std::exception& e);
 
 }  // namespace orvalis

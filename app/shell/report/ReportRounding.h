@@ -3,21 +3,13 @@
 // fails on overflow instead of wrapping.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "print/Printer.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis {
-
-inline double roundHalfEven(double value) {
-  double floor = std::floor(value);
-  double rest = value - floor;
-  if (rest > 0.5) return floor + 1;
-  if (rest < 0.5) return floor;
-  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
 
 // The value as a 16-bit whole number; a PrintError "Overflow" when it does not fit.
 inline std::int16_t toInt16(double value) {

@@ -10,18 +10,9 @@ namespace orvalis::noah {
 
 namespace {
 
-pugi::xml_document load(const std::filesystem::path& home) {
-  pugi::xml_document doc;
-  doc.load_file(classRegistryFile(home).c_str());
-  if (!doc.child("classes")) doc.append_child("classes");
-  return doc;
-}
+pugi::xml_document load(const std::filesystem::path& home) { return loadRegistry(classRegistryFile(home), "classes"); }
 
-void save(const pugi::xml_document& doc, const std::filesystem::path& home) {
-  std::ostringstream out;
-  doc.save(out);
-  writeFileAtomically(classRegistryFile(home), out.str());
-}
+void save(const pugi::xml_document& doc, const std::filesystem::path& home) { saveRegistry(doc, classRegistryFile(home)); }
 
 pugi::xml_node find(pugi::xml_document& doc, const std::string& classId) {
   return doc.child("classes").find_child_by_attribute("class", "id", classId.c_str());

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "noah/NoahError.h"
@@ -42,6 +43,19 @@ void writeFileAtomically(const fs::path& file, const std::string& content) {
   }
   fs::rename(temporary, file, ec);
   if (ec) throw NoahError(kNoahFailed, "The file " + file.string() + " cannot be written: " + ec.message());
+}
+
+pugi::xml_document loadRegistry(const fs::path& file, const char* rootName) {
+  pugi::xml_document doc;
+  doc.load_file(file.c_str());
+  if (!doc.child(rootName)) doc.append_child(rootName);
+  return doc;
+}
+
+void saveRegistry(const pugi::xml_document& doc, const fs::path& file) {
+  std::ostringstream out;
+  doc.save(out);
+  writeFileAtomically(file, out.str());
 }
 
 }  // namespace orvalis::noah

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <pugixml.hpp>
+
 namespace orvalis::noah {
 
 // $NOAH_HOST_HOME when set, else ~/.local/share/noah-host.
@@ -24,5 +26,10 @@ void installNoah(const std::filesystem::path& home = hostHome());
 // Writes an XML document atomically: a temporary file beside it, then rename.
 // Throws NoahError when it cannot.
 void writeFileAtomically(const std::filesystem::path& file, const std::string& content);
+
+// A registry file (classes, modules) as a document with its root element; a
+// missing or unreadable file reads as an empty registry.
+pugi::xml_document loadRegistry(const std::filesystem::path& file, const char* rootName);
+void saveRegistry(const pugi::xml_document& doc, const std::filesystem::path& file);
 
 }  // namespace orvalis::noah

@@ -16,18 +16,9 @@ const std::vector<ModuleCategory>& categories() {
   return list;
 }
 
-pugi::xml_document load(const std::filesystem::path& home) {
-  pugi::xml_document doc;
-  doc.load_file(moduleRegistryFile(home).c_str());
-  if (!doc.child("modules")) doc.append_child("modules");
-  return doc;
-}
+pugi::xml_document loadModules(const std::filesystem::path& home) { return loadRegistry(moduleRegistryFile(home), "modules"); }
 
-void save(const pugi::xml_document& doc, const std::filesystem::path& home) {
-  std::ostringstream out;
-  doc.save(out);
-  writeFileAtomically(moduleRegistryFile(home), out.str());
-}
+void saveModules(const pugi::xml_document& doc, const std::filesystem::path& home) { saveRegistry(doc, moduleRegistryFile(home)); }
 
 void writeTypes(pugi::xml_node module, const char* name, const std::vector<DataTypeSpec>& types) {
   for (const auto& t : types) {
@@ -85,7 +76,7 @@ void ModuleInstallationServer::installModule(const std::string& manufacturer, co
   requireInitialized();
   if (installedModule(module.manufacturerId, module.localId, home_))
     throw NoahError(kModuleAlreadyInstalled, "The module is already installed");
-  pugi::xml_document doc = load(home_);
+  pugi::xml_document doc = loadModules(home_);
   pugi::xml_node node = doc.child("modules").append_child("module");
   node.append_attribute("manufacturer") = manufacturer.c_str();
   node.append_attribute("name") = module.name.c_str();
@@ -98,16 +89,16 @@ void ModuleInstallationServer::installModule(const std::string& manufacturer, co
   node.append_attribute("category") = module.category.name.c_str();
   writeTypes(node, "canMake", module.canMake);
   writeTypes(node, "canShow", module.canShow);
-  save(doc, home_);
+  saveModules(doc, home_);
 }
 
 void ModuleInstallationServer::uninstallModule(std::int16_t manufacturerId, std::int16_t localId) {
   requireInitialized();
-  pugi::xml_document doc = load(home_);
+  pugi::xml_document doc = loadModules(home_);
   for (pugi::xml_node node : doc.child("modules").children("module")) {
     if (node.attribute("manufacturerId").as_int() == manufacturerId && node.attribute("localId").as_int() == localId) {
       doc.child("modules").remove_child(node);
-      save(doc, home_);
+      saveModules(doc, home_);
       return;
     }
   }
@@ -121,7 +112,7 @@ std::unique_ptr<ModuleInstallationServer> createModuleInstallationServer(const s
 
 std::vector<ModuleRegistration> installedModules(const std::filesystem::path& home) {
   std::vector<ModuleRegistration> out;
-  pugi::xml_document doc = load(home);
+  pugi::xml_document doc = loadModules(home);
   for (pugi::xml_node node : doc.child("modules").children("module")) out.push_back(readModule(node));
   return out;
 }
