@@ -17,7 +17,6 @@
 # ports are changed in the program under Settings > Communication >
 # YARVIX Communication Setup ("Analyzer Port", "Audiometer Port").
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
 build=build
 check=
 while [ $# -gt 0 ]; do

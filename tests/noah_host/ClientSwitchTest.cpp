@@ -90,6 +90,7 @@ TEST_F(HostRoadTest, FromNothingToTheModuleShowingTheClient) {
     QTimer::singleShot(0, [&] {
       if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
         said = box->text().toStdString();
+        box->grab().save(QString::fromStdString((artefactFolder("noah_host") / "module-not-installed.png").string()));
         box->accept();
       }
     });

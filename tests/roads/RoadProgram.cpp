@@ -72,9 +72,12 @@ std::string choosePortInCommunicationSetup(int device, int com) {
   if (!menu || !findControl<QAction>(menu, "mnuPortConfig")) return "the main menu has no YARVIX Communication Setup";
   // The window is modal: the person's choice is made while it is open.
   std::string failure = "the communication set-up window did not open";
-  QTimer::singleShot(0, [&] {
-    QWidget* setup = windows().find("Ecomset");
-    if (!setup || !setup->isVisible()) return;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    QWidget* setup = QApplication::activeModalWidget();
+    if (!setup || setup->objectName() != "Ecomset") return;
+    operatorAtTheWindow.stop();
     auto* ports = findControl<QComboBox>(setup, "Combo1", device);
     const QString entry = QString("COM Port - %1").arg(com);
     const int index = ports ? ports->findText(entry) : -1;
@@ -87,7 +90,9 @@ std::string choosePortInCommunicationSetup(int device, int com) {
     }
     setup->close();
   });
+  operatorAtTheWindow.start();
   trigger(menu, "mnuPortConfig");
+  operatorAtTheWindow.stop();
   if (!failure.empty()) return failure;
   const int stored = device == 0 ? shellState().analyzerPortIndex : shellState().audiometerPortIndex;
   if (stored != com - 1) return "the port in use is COM" + std::to_string(stored + 1);

@@ -209,7 +209,7 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
     QString text = QString::fromStdString(e.description()) + QString(" (%1)").arg(e.number());
     // The host installs nothing itself: say where a module comes from.
     if (e.number() == kModuleNotInstalled)
-      text += QString("\nA module is installed from its own program: for Orvalis, Tools > NOAH 3 Tools > Install "
+      text += QString("\n\nA module is installed from its own program: for Orvalis, Tools > NOAH 3 Tools > Install "
                       "NOAH 3 Module, with the same NOAH_HOST_HOME (now %1). Then open it again.")
                   .arg(QString::fromStdString(hostHome().string()));
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
