@@ -126,7 +126,8 @@ TEST_F(NoahHandOverRoad, AKilledHostLeavesNoNoahStartBehind) {
   EXPECT_TRUE(menu == nullptr || !menu->isVisible());
   endProgram();
 
-  // The host is killed with the module open: it never withdraws the hand-over.
+  // The host is killed (SIGKILL) with the module open: it never withdraws the
+  // hand-over.
   host_.kill();
   ASSERT_TRUE(host_.waitForFinished(20000));
   EXPECT_EQ(host_.exitStatus(), QProcess::CrashExit);
