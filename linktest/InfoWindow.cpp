@@ -8,6 +8,18 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// A banner word ends at a blank or at the end of its line: the banner is lines
+// ended by CR LF, and a line end copied into a field would move the cursor
+// out of the info window.
+bool endsWord(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte == ' ' || byte < 0x20 || byte == 0x7F;
+}
+
+// The value cells of an info row: from the field's column to the one before
+// the window's right frame. Nothing is written over the frame.
+constexpr std::size_t kInfoValueRoom = 10;
+
 }  // namespace
 
 void queryDriverIdentity(DriverLink& driver, TesterState& state, std::uint16_t& identity, std::string& banner) {
@@ -42,9 +54,9 @@ void parseDriverBanner(const std::string& banner, std::string& versionText, std:
   dateText.clear();
   std::size_t p = banner.find('V');
   if (p == std::string::npos) p = banner.size();
-  while (p < banner.size() && banner[p] != ' ') versionText += banner[p++];
+  while (p < banner.size() && !endsWord(banner[p])) versionText += banner[p++];
   while (p < banner.size() && !isDigit(banner[p])) ++p;
-  while (p < banner.size() && banner[p] != ' ') dateText += banner[p++];
+  while (p < banner.size() && !endsWord(banner[p])) dateText += banner[p++];
 
   if (versionText.empty() && identity != 0) {
     const std::string hex = hexByteText(static_cast<std::uint8_t>(identity));
@@ -85,7 +97,7 @@ void InfoWindow::refresh() {
           text = hexWordText(link_.statusSnapshot[i]) + ":" + hexWordText(link_.counterSnapshot[i]);
         }
       }
-      console.write(text);
+      console.write(text.substr(0, kInfoValueRoom));
     }
   }
   screen_.updateStatusField();

@@ -16,7 +16,8 @@ namespace orvalis::linktest {
 void queryDriverIdentity(DriverLink& driver, TesterState& state, std::uint16_t& identity, std::string& banner);
 
 // Cuts the version word (from the first "V") and the date word (from the next
-// digit) out of the banner, with fallbacks when either is missing.
+// digit) out of the banner, with fallbacks when either is missing. A word ends
+// at a blank or at its line's end.
 void parseDriverBanner(const std::string& banner, std::string& versionText, std::string& dateText,
                        std::uint16_t identity);
 

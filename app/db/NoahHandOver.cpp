@@ -6,6 +6,7 @@
 #include "db/DatabaseState.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/IniSettings.h"
+#include "shell/NoahHostPresence.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 
@@ -29,6 +30,9 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
   clientCode = -1;
   const std::string& ini = shellState().settingsFilePath;
   if (ReadIniValue(ini, sections::kNoahCondition, "NOAHActive") != "True") return 0;
+  // A host that ended without closing the module (killed, crashed, the power
+  // gone) left its hand-over standing; it hands nobody over any more.
+  if (noahHostState(ini) == NoahHostState::Ended) return 0;
   std::string name = ReadIniValue(ini, sections::kCurrentNoahClient, "Name");
   if (name.empty()) return 0;
   try {

@@ -1,6 +1,7 @@
 #include "link/InstrumentIdentity.h"
 
 #include <array>
+#include <string>
 #include <tuple>
 
 #include "link/InstrumentCommands.h"
@@ -12,6 +13,39 @@ namespace {
 
 std::int16_t word(ReplyWords words, int index) {
   return index < static_cast<int>(words.size()) ? words[static_cast<std::size_t>(index)] : 0;
+}
+
+// The characters 0x80 to 0x9F of the Windows ANSI code page (1252), the
+// page the analyzer's serial bytes are written in; 0 where the page has none.
+constexpr std::array<char32_t, 32> kCodePageHigh = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+std::string utf8(char32_t c) {
+  std::string out;
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// One serial byte as its character of the code page, in UTF-8 as every text
+// of the program is kept. A zero byte, a byte the page has no character for,
+// and a control code (no letter of a serial number, and one would break the
+// line of a report or a settings value) become a blank.
+std::string codePageCharacter(std::uint8_t byte) {
+  if (byte < 0x20 || byte == 0x7F) return " ";
+  if (byte < 0x80) return std::string(1, static_cast<char>(byte));
+  const char32_t c = byte < 0xA0 ? kCodePageHigh[byte - 0x80] : static_cast<char32_t>(byte);
+  return c == 0 ? std::string(" ") : utf8(c);
 }
 
 bool hasQ5KMarker(ReplyWords words) {
@@ -162,10 +196,7 @@ std::string serialTextFromReply(ReplyWords words, InstrumentModelCode model, int
   for (std::int16_t w : serial) {
     std::uint8_t first = 0, second = 0;
     if (w != noValueWord) std::tie(first, second) = noah::intToByte(w);
-    for (std::uint8_t byte : {first, second}) {
-      // A zero byte, or one that is no printable character of the code page, is a blank.
-      text.push_back(byte == 0 || byte < 0x20 || byte >= 0x7F ? ' ' : static_cast<char>(byte));
-    }
+    for (std::uint8_t byte : {first, second}) text += codePageCharacter(byte);
   }
   return text;
 }

@@ -58,8 +58,9 @@ struct AnalyzerInfo {
 // Flags from the test bit words W1 and W2 of the identification reply, by model.
 void decodeInstalledTests(AnalyzerInfo& info, std::int16_t w1, std::int16_t w2);
 
-// The eight-character serial text from words 5 to 8 of a serial-number reply;
-// eight blanks on models that do not report one.
+// The eight-character serial text from words 5 to 8 of a serial-number reply,
+// each byte read as its character of the Windows ANSI code page (kept in
+// UTF-8); eight blanks on models that do not report one.
 std::string serialTextFromReply(ReplyWords words, InstrumentModelCode model, int version);
 
 }  // namespace orvalis

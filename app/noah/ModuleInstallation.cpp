@@ -6,7 +6,9 @@
 #include "noah/host/ModuleHost.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/NoahHandOverSettings.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ShellState.h"
 
 namespace orvalis::noahxml {
 
@@ -35,6 +37,10 @@ void InstallNOAHModule() {
     noah::registerModuleLibrary((programFolder() / "NOAHModule" / kModuleLibraryFile).string());
     server->installModule(kModuleMaker, moduleRegistration(server->moduleCategories()));
     server.reset();
+    // The module starts the main program from "Program Path"; the program
+    // that installs it knows where it is, so the module never has to search.
+    if (const auto folder = mainProgramFolder(); !folder.empty())
+      writeProgramPath(shellState().settingsFilePath, folder.string());
     popMousePointer();
     messageBox("Orvalis NOAH Module installed into the NOAH system successfully.");
   } catch (const noah::NoahError& e) {

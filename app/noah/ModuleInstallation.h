@@ -1,7 +1,9 @@
 // Installing the program's NOAH module into the NOAH system and removing it,
 // through the NOAH module-installation server. Install first lets the module
 // library in the program folder's NOAHModule/ register itself, so that one
-// Install makes the module loadable; Uninstall removes the registration only.
+// Install makes the module loadable, and records the main program's folder
+// under "Program Path", where the module looks for the program it starts.
+// Uninstall removes the registration only.
 #pragma once
 
 #include <cstdint>

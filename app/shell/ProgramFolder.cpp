@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "process/ProgramDirectory.h"
+
 #ifndef ORVALIS_DEFAULT_RESOURCE_DIR
 #define ORVALIS_DEFAULT_RESOURCE_DIR ""
 #endif
@@ -22,6 +24,14 @@ fs::path programFolder() {
   const char* userHome = std::getenv("HOME");
   fs::path base = (userHome && *userHome) ? fs::path(userHome) : fs::path("/tmp");
   return base / ".local" / "share" / "orvalis";
+}
+
+fs::path mainProgramFolder() {
+  for (const std::string& candidate : pathsBesideProgram(kMainProgramFile)) {
+    std::error_code ec;
+    if (fs::is_regular_file(candidate, ec)) return fs::path(candidate).parent_path();
+  }
+  return {};
 }
 
 fs::path resourceFolder() {

@@ -12,6 +12,12 @@ namespace orvalis {
 // The program folder, without a trailing separator.
 std::filesystem::path programFolder();
 
+// The main program's file, and the folder that holds it (where the NOAH
+// module starts it from): the running program's own folder, or the build's
+// bin folder beside a test program's. Empty when neither holds it.
+inline constexpr const char* kMainProgramFile = "orvalis32";
+std::filesystem::path mainProgramFolder();
+
 // Where the build or the installation keeps the resources the program folder
 // is laid out from (`$ORVALIS_RESOURCES` when set).
 std::filesystem::path resourceFolder();

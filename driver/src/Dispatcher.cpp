@@ -22,10 +22,12 @@ TTovrexIO* portTable[portCount] = {};
 bool releaseFlags[portCount] = {};
 std::atomic<TovrexFaultHandler> faultHandler{nullptr};
 
+// The title line ends with its release date, so a reader that takes the word
+// after the version up to the line's end gets the date alone.
 constexpr char kBanner[] =
     "\x5D"
-    "Tovrex32 QPAK Packet Driver V5.20 (03/15/2004)\r\n"
-    "Serial link to Yarvix instruments, COM1-100\r\n";
+    "Tovrex32 QPAK Packet Driver V5.20 as of 03/15/2004\r\n"
+    "Links to Yarvix instruments on COM1-100\r\n";
 static_assert(sizeof(kBanner) == bannerLength + 2, "length byte, 93 characters and the ending zero");
 
 void showFault() {

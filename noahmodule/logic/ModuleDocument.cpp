@@ -43,6 +43,7 @@ void documentStartUp(ModuleModel& model, const std::string& moduleFolder) {
   try {
     model.moduleFolder = moduleFolder;
     model.settingsFilePath = (std::filesystem::path(moduleFolder) / "Orvalis290S.ini").string();
+    model.hostMark = std::make_unique<NoahHostMark>(model.settingsFilePath);
     model.helpFilePath = noahModuleHelpPath(
         model.settingsFilePath, (std::filesystem::path(moduleFolder) / "Yarvix_Lite_NOAH_module.chm").string());
     model.versionText = std::string(kModuleVersionText) + "  " + kModuleVersionDate;
@@ -94,6 +95,7 @@ bool clientChangedSinceListed(ModuleModel& model) {
 void documentShutDown(ModuleModel& model) {
   try {
     ResetOrvalisRegistry(model.settingsFilePath);
+    model.hostMark.reset();
     model.ModSvr.reset();
     model.keptObject.reset();
   } catch (...) {

@@ -14,6 +14,7 @@
 
 #include "mapping/AudioSession200.h"
 #include "noah/NoahPlatform.h"
+#include "shell/NoahHostPresence.h"
 
 namespace orvalis::noahmodule {
 
@@ -58,6 +59,10 @@ struct ModuleModel {
   // The NOAH client the exported-client code was linked for: the code never
   // serves another client.
   std::string exportedClientIdentity;
+
+  // Held while the document is open, so the main program can tell that the
+  // host which wrote the hand-over still runs.
+  std::unique_ptr<NoahHostMark> hostMark;
 
   // The document's platform objects.
   std::shared_ptr<noah::NoahFactory> platform;

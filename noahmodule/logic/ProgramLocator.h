@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "logic/ModuleModel.h"
+#include "shell/ProgramFolder.h"  // kMainProgramFile
 
 namespace orvalis::noahmodule {
-
-// The main program's file in its folder.
-inline constexpr const char* kMainProgramFile = "orvalis32";
 
 std::filesystem::path programSearchRoot();
 

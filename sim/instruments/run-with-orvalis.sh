@@ -7,10 +7,16 @@
 #   KIND   acic, ansi87, ansi96, ansi92, iec, jis, response, live, panel, session,
 #          directional, audiometer, dsl, nal, recd, redd, q9k
 # Extra options go to yarvix-instrument (--version N, --test-data FILE, ...).
-# --check runs the ansi96 road itself, offscreen, to a stored test and exits
-# with its outcome (what CI runs); without it the program opens for you.
+# --check runs the ansi96 road itself, offscreen, in a brand-new program folder,
+# to a stored test and exits with its outcome (what CI runs); without it the
+# program opens for you on your program folder ($ORVALIS_HOME, else
+# ~/.local/share/orvalis).
+#
+# The instrument goes on the COM port the program folder keeps for it: a
+# brand-new folder keeps the analyzer and the audiometer both on COM2. The
+# ports are changed in the program under Settings > Communication >
+# YARVIX Communication Setup ("Analyzer Port", "Audiometer Port").
 set -eu
-here=$(cd "$(dirname "$0")" && pwd)
 build=build
 check=
 while [ $# -gt 0 ]; do
@@ -20,38 +26,88 @@ while [ $# -gt 0 ]; do
     *) break ;;
   esac
 done
-[ $# -ge 2 ] || { sed -n '5,12p' "$0" >&2; exit 2; }
+[ $# -ge 2 ] || { sed -n '5,17p' "$0" >&2; exit 2; }
 model=$1
 kind=$2
 shift 2
 
+# The port (1 to 9) the program will use for a device, read as its start
+# reads it: a folder without settings, or whose "Com Ports" section lacks
+# "Audiometer Port", gets both ports written as 2; an empty "Analyzer Port"
+# becomes 1, and so does any value outside 1 to 9.
+program_folder=${ORVALIS_HOME:-${HOME:-/tmp}/.local/share/orvalis}
+settings=$program_folder/NOAHModule/Orvalis290S.ini
+stored_port() {
+  [ -f "$settings" ] || return 0
+  awk -v want="$1" '
+    /^[ \t]*\[/ { section = tolower($0); gsub(/^[ \t]+|[ \t\r]+$/, "", section); inside = (section == "[com ports]"); next }
+    inside && index($0, "=") {
+      key = substr($0, 1, index($0, "=") - 1); value = substr($0, index($0, "=") + 1)
+      gsub(/^[ \t]+|[ \t\r]+$/, "", key); gsub(/^[ \t]+|[ \t\r]+$/, "", value)
+      if (tolower(key) == tolower(want)) { print value; exit }
+    }' "$settings"
+}
+port_in_use() {
+  if [ -n "$check" ] || [ -z "$(stored_port "Audiometer Port")" ]; then
+    echo 2
+    return
+  fi
+  case $(stored_port "$1") in
+    [1-9]) stored_port "$1" ;;
+    *) echo 1 ;;
+  esac
+}
+
+analyzer_port=$(port_in_use "Analyzer Port")
+audiometer_port=$(port_in_use "Audiometer Port")
 audiometer_model=
 instrument_options=
+setup="Settings > Communication > YARVIX Communication Setup"
 case $kind in
-  acic) steps="Test Menu, pick an aid, New, ACIC Test; Start New Test, Save." ;;
-  ansi87) steps="Test Menu, pick an aid, New, ACIC Test; back in the test menu New, ANSI 87 Test; in Window I Get Current Test, Save."
-          instrument_options="--state 2" ;;
-  ansi96) steps="Test Menu, pick an aid, New, ACIC Test; back in the test menu New, ANSI 96 Test; in Window I Get Current Test, Save." ;;
-  ansi92) steps="Test Menu, pick an aid, New, ANSI 92 Test; Start New Test, Save." ;;
-  iec) steps="Test Menu, pick an aid, New, IEC Test; Start New Test, Save." ;;
-  jis) steps="Test Menu, pick an aid, New, JIS Test; Start New Test, Save." ;;
-  response|live) steps="Test Menu, pick an aid, New, Response Curves; Tools, Get Curves (or live), Save." ;;
-  panel) steps="Test Menu, pick an aid, New, Open, Control Panel; Start, Stop, Save." ;;
-  session) steps="Test Menu, pick an aid, New, ANSI 96 Test (or 87, 03); Run, level when asked, Continue at each prompt; Save.
-Type 'unlevel' here to have the chamber levelled first." ;;
-  directional) steps="Test Menu, pick an aid, New, Coupler Directional Test; Tools, Get Polar Test; Save." ;;
-  audiometer) steps="Test Menu, pick a client, New, New Audiometric Test; press Connect. Work the audiometer here:
-  left | right, f 1000, l 40, tone on, response on, output bone, tone off ..." ;;
-  dsl|nal) steps="Test Menu, pick a client, New, New DSL/NAL Test; the DSL (or NAL) screen, START, STOP once a
-curve is in; Save."
+  acic) steps="Test Menu; on the Hearing Aids tab pick an aid, New, ACIC Test; in the ACIC window Tools > Start New Test
+(the program steps the analyzer through the sequence), then File > Save." ;;
+  ansi87|ansi96)
+    if [ "$kind" = ansi87 ]; then item="ANSI 87 Test"; instrument_options="--state 2"; else item="ANSI 96 Test"; fi
+    steps="Test Menu; on the Hearing Aids tab pick an aid, New, ACIC Test: window I (\"Orvalis - ACIC Sequence\")
+opens. Back in the test menu New, $item: the program's test kind becomes that ANSI edition and
+the ANSI session window opens in front (its Get, Level and Run take the guided session: the
+'session' road). Switch back to window I, choose Tools > Get Current Test, then File > Save." ;;
+  ansi92) steps="Test Menu; on the Hearing Aids tab pick an aid, New, ANSI 92 Test; Tools > Start New Test
+(or Get Current Test), then File > Save." ;;
+  iec) steps="Test Menu; on the Hearing Aids tab pick an aid, New, IEC Test; Tools > Start New Test, then File > Save." ;;
+  jis) steps="Test Menu; on the Hearing Aids tab pick an aid, New, JIS Test; Tools > Start New Test, then File > Save." ;;
+  response) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Single-Multi Curve Test; Tools > Get Curves,
+then File > Save." ;;
+  live) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Single-Multi Curve Test; press Connect (the
+curve follows the analyzer), press it again to keep the reading, then File > Save." ;;
+  panel) steps="Test Menu; on the Hearing Aids tab pick an aid, New; in the Hearing Aid Tests window Open > Control Panel;
+START, then STOP once curves are marked; F9 saves the marked curves." ;;
+  session) steps="Test Menu; on the Hearing Aids tab pick an aid, New, ANSI 96 Test (or ANSI 87 Test); in the ANSI
+session window press Run, answer Yes to level the analyzer when asked, Continue at each prompt;
+then File > Save.
+Type 'unlevel' here first to have the chamber levelled." ;;
+  directional) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Coupler Directional Test; Tools > Get Polar
+Test, then File > Save." ;;
+  audiometer) steps="Test Menu; on the Clients tab pick a client, New; in the Client Tests window
+Tools > New Audiometric Test; press Connect. Work the
+audiometer here: left | right, f 1000, l 40, tone on, response on, output bone, tone off ...
+then File > Save." ;;
+  dsl|nal) steps="Test Menu; on the Clients tab pick a client, New; in the Client Tests window
+Tools > New DSL/NAL Test; on the DSL (or NAL) screen
+press START, then STOP once a curve is in; File > Save."
         case $model in Q3K) instrument_options="--state 23" ;; esac ;;
-  recd) steps="Test Menu, pick a client, New, New DSL/NAL Test; Tools, Get RECD Measurement; Test, Write."
+  recd) steps="Test Menu; on the Clients tab pick a client, New; in the Client Tests window
+Tools > New DSL/NAL Test; Tools > Get RECD Measurement;
+Test, then Write; File > Save."
         case $model in Q9K|KL86) instrument_options="--unlevelled" ;; esac ;;
-  redd) steps="Set the audiometer port to COM2 (Yarvix Communication Setup); then in the DSL/NAL test:
-Tools, Get REDD Measurement; START Test; type 'unlevel' here when the program asks."
+  redd) steps="Test Menu; on the Clients tab pick a client, New; in the Client Tests window
+Tools > New DSL/NAL Test; Tools > Get REDD Measurement;
+START Test; type 'unlevel' here when the program asks; Write REDD; File > Save."
         audiometer_model=AU47 ;;
-  q9k) steps="Test Menu, pick a client, New, New DSL/NAL Test; View, Settings: Signal Filter Yarvix; the DSL
-screen, source DS ANSI; START opens the Q9K Curves window: tick CRV 1 to 3, Get Curves, close; Save.
+  q9k) steps="Test Menu; on the Clients tab pick a client, New; in the Client Tests window
+Tools > New DSL/NAL Test; View > Settings: Signal Filter
+Yarvix; on the DSL screen choose the source DS ANSI; START opens the Q9K Curves window: tick
+CRV 1 to 3, Get Curves, close it; File > Save.
 The Q9K holds three hand-measured digital-speech curves." ;;
   *) echo "unknown test kind $kind" >&2; exit 2 ;;
 esac
@@ -90,15 +146,25 @@ start_instrument() {
 
 start_instrument "$model" "$instrument_options $*"
 if [ "$kind" = audiometer ]; then
-  echo "$model audiometer on $device (COM1); its keyboard is this terminal"
+  echo "$model audiometer on $device as COM$audiometer_port (the program's Audiometer Port); its keyboard is this terminal"
+  export "TOVREX_COM$audiometer_port=$device"
 else
-  echo "$model analyzer on $device (COM1)"
+  echo "$model analyzer on $device as COM$analyzer_port (the program's Analyzer Port)"
+  export "TOVREX_COM$analyzer_port=$device"
 fi
-export TOVREX_COM1="$device"
 if [ -n "$audiometer_model" ] && [ "$kind" != audiometer ]; then
+  # The two share no port: when the folder keeps both on one (a brand-new
+  # folder keeps both on COM2), the audiometer takes another, which the
+  # operator chooses once in the communication set-up.
+  port=$audiometer_port
+  if [ "$port" = "$analyzer_port" ]; then
+    if [ "$analyzer_port" = 1 ]; then port=2; else port=1; fi
+    steps="First, in $setup, choose \"COM Port - $port\" under Audiometer Port and close the window.
+$steps"
+  fi
   start_instrument "$audiometer_model" ""
-  echo "$audiometer_model audiometer on $device (COM2; set the audiometer port to COM2)"
-  export TOVREX_COM2="$device"
+  echo "$audiometer_model audiometer on $device as COM$port (the program's Audiometer Port)"
+  export "TOVREX_COM$port=$device"
 fi
 
 if [ -n "$check" ]; then
@@ -106,5 +172,6 @@ if [ -n "$check" ]; then
   QT_QPA_PLATFORM=offscreen "$build/bin/orvalis-road-check" ansi96
   exit $?
 fi
+echo "Program folder: $program_folder (ports: $setup)"
 echo "$steps"
 "$build/bin/orvalis32"

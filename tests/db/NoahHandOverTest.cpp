@@ -5,6 +5,7 @@
 #include "OfficeDbFixture.h"
 #include "db/NoahHandOver.h"
 #include "shell/IniSettings.h"
+#include "shell/NoahHostPresence.h"
 
 namespace orvalis::testing {
 namespace {
@@ -75,6 +76,28 @@ TEST_F(NoahHandOverTest, FindsTheHandedOverClientAndOnlyItsOwnTest) {
   EXPECT_TRUE(messages.empty()) << messageTexts();
   // The hand-over is only read, never changed.
   EXPECT_EQ(ReadIniValue(shellState().settingsFilePath, "NOAH Condition", "NOAHActive"), "True");
+}
+
+TEST_F(NoahHandOverTest, AHandOverLeftByAHostThatEndedHandsNobodyOver) {
+  handOver("True", "Anna", "B", "Lee", "17");
+  const std::string ini = shellState().settingsFilePath;
+  std::int32_t client = 0, test = -1;
+  // No host marked it: read as it stands.
+  EXPECT_EQ(db::GetNOAHCondtition(client, test), 1);
+  EXPECT_EQ(client, anna);
+  {
+    NoahHostMark host(ini);
+    ASSERT_TRUE(host.held());
+    EXPECT_EQ(noahHostState(ini), NoahHostState::Running);
+    EXPECT_EQ(db::GetNOAHCondtition(client, test), 1);
+    EXPECT_EQ(client, anna);
+  }
+  // The host has gone without withdrawing its hand-over.
+  EXPECT_EQ(noahHostState(ini), NoahHostState::Ended);
+  EXPECT_EQ(db::GetNOAHCondtition(client, test), 0);
+  EXPECT_EQ(client, -1);
+  EXPECT_TRUE(messages.empty()) << messageTexts();
+  EXPECT_EQ(ReadIniValue(ini, "NOAH Condition", "NOAHActive"), "True");
 }
 
 TEST_F(NoahHandOverTest, FailuresAreReportedAndGiveNoClient) {

@@ -171,6 +171,14 @@ TEST(LinkSerialNumber, TextFromWordsByModelAndVersion) {
   EXPECT_EQ(serialTextFromReply(reply, modelKL82, 300), "YX123   ");
   EXPECT_EQ(serialTextFromReply(reply, modelQ5K, 1), "YX123   ");
   EXPECT_EQ(serialTextFromReply(reply, modelKL86, 900), "        ");
+
+  // Bytes above 0x7E keep their letters of the code page; a byte the page has
+  // no character for, and a control code, are blanks.
+  reply[5] = noah::byteToInt(0xC9, 0xE9);  // É é
+  reply[6] = noah::byteToInt(0x80, 0x8A);  // € Š
+  reply[7] = noah::byteToInt(0x81, 0xFF);  // (none) ÿ
+  reply[8] = noah::byteToInt(0x0A, 0x7F);  // line feed, delete
+  EXPECT_EQ(serialTextFromReply(reply, modelQ3K, 1), "Éé€Š ÿ  ");
 }
 
 TEST(LinkNoahConv, WordAndBytesAreInverse) {

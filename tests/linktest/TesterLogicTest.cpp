@@ -115,6 +115,9 @@ TEST(DriverBanner, VersionAndDateWords) {
   } cases[] = {
       {"RS232 V5.20 driver as of 02/18/2008", 0x52, "V5.20", "02/18/2008"},
       {"Tovrex32 serial packet driver V5.20 as of 13 Dec 2026\r\nline two", 0x52, "V5.20", "13"},
+      // A word ends at its line's end as at a blank.
+      {"Packet Driver V5.20 as of 03/15/2004\r\nLinks to COM1-100\r\n", 0x52, "V5.20", "03/15/2004"},
+      {"Packet Driver V5.20\r\n03/15/2004\r\n", 0x52, "V5.20", "03/15/2004"},
       {"no version word here", 0x52, "5.2?", "Unknown"},
       {"RS232 V5.20 driver as of 02/18/2008", 0, "Unknown", "02/18/2008"},
       {"", 0x52, "5.2?", "Unknown"},
@@ -164,6 +167,13 @@ TEST_F(TesterFixture, InfoWindowIsRewrittenOncePerSixteenMillisecondSlot) {
   tester.infoWindow().refresh();
   EXPECT_EQ(grid().text(12, 4, 8), "changed ");
   EXPECT_EQ(tester.screen().statusText().substr(0, 9), "TESTING  ");
+
+  // A value longer than its cells stops at the window's right frame.
+  tester.state().driverDateText = "03/15/2004) and more";
+  now = {10, 0, 1, 130};  // slot 8
+  tester.infoWindow().refresh();
+  EXPECT_EQ(grid().text(1, 5, 22), "║    Date│ 03/15/2004║");
+  EXPECT_EQ(grid().text(1, 6, 22), "║    Port│ COM1      ║");
 }
 
 // A driver that answers only the identity questions, for the link's version rules.

@@ -88,8 +88,11 @@ TEST_F(LinkFixture, AWorkingLinkIsAnnouncedAndCompletes) {
   EXPECT_TRUE(screen.contains("Testing Tovrex driver operation."));
   EXPECT_EQ(screen.text(3, 14, 14), "KL82  Ver 5.20");
   EXPECT_EQ(screen.text(57, 14, 22), "S:0001ABCD  C:00000003");
-  EXPECT_EQ(screen.text(12, 4, 5), "V5.20");
-  EXPECT_EQ(screen.text(12, 6, 8), "COM1    ");
+  // The info window as the driver's own banner fills it: every row whole.
+  EXPECT_EQ(screen.text(1, 4, 22), "║ Version│ V5.20     ║");
+  EXPECT_EQ(screen.text(1, 5, 22), "║    Date│ 03/15/2004║");
+  EXPECT_EQ(screen.text(1, 6, 22), "║    Port│ COM1      ║");
+  EXPECT_EQ(screen.text(1, 12, 22), "╚════════╧═══════════╝");
   EXPECT_EQ(screen.text(12, 7, 9), "9600   QA");
   EXPECT_NE(run->output().find('\a'), std::string::npos);  // the success sound
   EXPECT_TRUE(commandSeen(kLinkProbe));

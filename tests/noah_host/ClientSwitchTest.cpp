@@ -4,11 +4,14 @@
 // exported audiogram under the client its session belongs to.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include "../noah_module/ModuleFixture.h"
 #include "HostSetup.h"
@@ -79,6 +82,25 @@ TEST_F(HostRoadTest, FromNothingToTheModuleShowingTheClient) {
   ASSERT_EQ(actions.size(), 1u);
   EXPECT_EQ(actions[0]->data().size(), noahmodule::kActionDataBytes);
   EXPECT_EQ(host({"--add-session", "2"}, &output), 2);  // there is no client 2
+
+  {
+    // Opened before it is installed: the host says where a module comes from.
+    noah::HostWindow early(noah::loadStore(noah::storeFile(home)));
+    std::string said;
+    QTimer::singleShot(0, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        said = box->text().toStdString();
+        box->grab().save(QString::fromStdString((artefactFolder("noah_host") / "module-not-installed.png").string()));
+        box->accept();
+      }
+    });
+    EXPECT_FALSE(early.openModule(95, 34));
+    EXPECT_EQ(said.rfind("No module 95/34 is installed. (", 0), 0u) << said;
+    EXPECT_NE(said.find("Tools > NOAH 3 Tools > Install NOAH 3 Module, with the same NOAH_HOST_HOME (now " +
+                        home.string() + ")"),
+              std::string::npos)
+        << said;
+  }
 
   installModule();
   noah::HostWindow window(noah::loadStore(noah::storeFile(home)));

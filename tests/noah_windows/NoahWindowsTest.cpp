@@ -165,8 +165,13 @@ TEST_F(NoahWindowsTest, InstallAndUninstallThroughTheHostsServer) {
   ASSERT_TRUE(library);
   EXPECT_EQ(fs::path(*library), fs::canonical(programFolder() / "NOAHModule" / "libNoahOrvalisLite.so"));
 
+  // The install told the module where the main program is, so the module
+  // does not ask to search for it when it opens.
+  const fs::path programPath = setting("Orvalis System", "Program Path");
+  ASSERT_TRUE(fs::is_regular_file(programPath / kMainProgramFile)) << programPath;
+  EXPECT_TRUE(fs::equivalent(programPath, buildDir() / "bin")) << programPath;
+
   // The host now opens the module by its identity and class id.
-  WriteIniValue(shellState().settingsFilePath, "Orvalis System", "Program Path", programFolder().string());
   QProcess host;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -51,7 +51,7 @@ class PromptAnswerer {
 class AnsiSessionRoad : public RoadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
-  auto analyzer = instrument(1, GetParam(), {"--unlevelled"});
+  auto analyzer = instrument(kFreshFolderCom, GetParam(), {"--unlevelled"});
   start();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);

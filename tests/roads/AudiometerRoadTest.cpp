@@ -23,7 +23,7 @@ std::string leftAirAt1000(ui::FrmUjoAud* window) { return window->screen().CrvGr
 class AudiometerRoad : public RoadTest {};
 
 TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
-  auto audiometer = instrument(1, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
   start();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();

@@ -18,7 +18,7 @@ using ui::windows;
 class CouplerRoads : public RoadTest {};
 
 TEST_F(CouplerRoads, Ansi96InWindowIFromTheShippedBlockToAStoredTest) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   std::string failure;
   const std::int64_t test = runAnsi96Road(office_, failure);
@@ -36,7 +36,7 @@ TEST_F(CouplerRoads, Ansi96InWindowIFromTheShippedBlockToAStoredTest) {
 
 TEST_F(CouplerRoads, Ansi87InWindowIFromTheShippedBlockToAStoredTest) {
   // A KL86 standing in its ANSI S3.22-1987 sequence (a newer KL82 has none).
-  auto analyzer = instrument(1, "KL86", {"--state", "2"});
+  auto analyzer = instrument(kFreshFolderCom, "KL86", {"--state", "2"});
   start();
   std::string failure;
   const std::int64_t test = runWindowIKindRoad(office_, 2, 4, failure);
@@ -63,7 +63,7 @@ class WindowIRoads : public RoadTest, public ::testing::WithParamInterface<Windo
 
 TEST_P(WindowIRoads, StartNewTestToAStoredAndReopenedTest) {
   const WindowITest& c = GetParam();
-  auto analyzer = instrument(1, c.model);
+  auto analyzer = instrument(kFreshFolderCom, c.model);
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   ASSERT_TRUE(newAidTest(c.launcherItem));

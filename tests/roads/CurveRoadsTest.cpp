@@ -25,7 +25,7 @@ class CurveRoads : public RoadTest, public ::testing::WithParamInterface<CurveRo
 
 TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
   const CurveRoad& c = GetParam();
-  auto analyzer = instrument(1, c.model);
+  auto analyzer = instrument(kFreshFolderCom, c.model);
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   ASSERT_TRUE(newAidTest(c.launcherItem));

@@ -1,8 +1,9 @@
 // The fitting measurements against yarvix-instrument run as its own program:
 // the RECD measured in the analyzer's own RECD state (the KL82 stepped by its
 // panel key, the Q5K by itself), written to the fitting session and stored
-// with the fitting test; the REDD with an audiometer of its own on COM2,
-// the analyzer unlevelled from its keyboard when the program asks.
+// with the fitting test; the REDD with an audiometer of its own on COM1,
+// chosen in the communication set-up as a person does, the analyzer
+// unlevelled from its keyboard when the program asks.
 #include <QAbstractButton>
 #include <chrono>
 #include <thread>
@@ -37,7 +38,7 @@ void PrintTo(const RecdCase& c, std::ostream* os) { *os << c.model; }
 class RecdRoad : public FittingRoads, public ::testing::WithParamInterface<RecdCase> {};
 
 TEST_P(RecdRoad, MeasuredWrittenAndStoredWithTheFittingTest) {
-  auto analyzer = instrument(1, GetParam().model);
+  auto analyzer = instrument(kFreshFolderCom, GetParam().model);
   start();
   QWidget* fitting = openFittingWindow();
   ASSERT_NE(fitting, nullptr) << said();
@@ -67,9 +68,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RecdCase>& info) { return std::string(info.param.model); });
 
 TEST_F(FittingRoads, ReddAsksForAnUnlevelledAnalyzerOnceAndMeasures) {
-  auto analyzer = instrument(1, "KL86");
-  auto audiometer = instrument(2, "AU47");
-  start(1, 2);
+  // Both instruments together, as the README has them: the analyzer on the
+  // fresh folder's COM2, the audiometer on COM1, chosen as its port in the
+  // communication set-up.
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
+  auto audiometer = instrument(1, "AU47");
+  start();
+  ASSERT_EQ(choosePortInCommunicationSetup(1, 1), "") << said();
   QWidget* fitting = openFittingWindow();
   ASSERT_NE(fitting, nullptr) << said();
   ASSERT_TRUE(trigger(fitting, "mnuGetREDD"));
@@ -101,6 +106,13 @@ TEST_F(FittingRoads, ReddAsksForAnUnlevelledAnalyzerOnceAndMeasures) {
   const measure::ReddWindowModel& w = measure::reddWindow();
   EXPECT_TRUE(w.measurementMade) << texts;
   EXPECT_FALSE(w.lblval1[0].Caption.empty()) << texts;
+
+  // Written to the session and stored with the fitting test.
+  ASSERT_TRUE(click(redd, "BtWrite")) << said();
+  EXPECT_TRUE(w.writtenToSession) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client), 1)
+      << said();
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ class LiveRoads : public RoadTest {};
 
 TEST_F(LiveRoads, LiveReadingFollowsTheAnalyzerIntoAStoredCurve) {
   // A KL86 on its main screen follows curve 4.
-  auto analyzer = instrument(1, "KL86");
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   ASSERT_TRUE(newAidTest(1));
@@ -55,7 +55,7 @@ TEST_F(LiveRoads, LiveReadingFollowsTheAnalyzerIntoAStoredCurve) {
 }
 
 TEST_F(LiveRoads, TheControlPanelMeasuresAndSavesItsMarkedCurves) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   navigator::runTestMenuCommand("new", 1);

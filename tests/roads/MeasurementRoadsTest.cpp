@@ -55,7 +55,7 @@ class MeasurementRoads : public RoadTest, public ::testing::WithParamInterface<M
 
 TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
   const MeasurementRoad& c = GetParam();
-  auto analyzer = instrument(1, c.model, {"--state", c.state});
+  auto analyzer = instrument(kFreshFolderCom, c.model, {"--state", c.state});
   start();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuDSL")) << said();
@@ -118,7 +118,7 @@ namespace {
 class Q9KTransferRoad : public RoadTest {};
 
 TEST_F(Q9KTransferRoad, DigitalSpeechCurvesTransferredStoredAndOpenedAgain) {
-  auto analyzer = instrument(1, "Q9K");
+  auto analyzer = instrument(kFreshFolderCom, "Q9K");
   start();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuDSL")) << said();

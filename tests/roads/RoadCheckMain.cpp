@@ -1,7 +1,8 @@
 // orvalis-road-check ROAD: takes one instrument road in the assembled
-// program, offscreen, against the instrument the caller started and pointed
-// TOVREX_COMn at (run-with-orvalis.sh --check), in a program folder of its
-// own. Prints what was stored and exits 0, or says what went wrong and exits 1.
+// program, offscreen, in a brand-new program folder of its own, against the
+// instrument the caller started and pointed TOVREX_COM2 at, the port such a
+// folder keeps for the analyzer (run-with-orvalis.sh --check). Prints what was
+// stored and exits 0, or says what went wrong and exits 1.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>

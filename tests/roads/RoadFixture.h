@@ -53,10 +53,10 @@ class RoadTest : public ::testing::Test {
     setClock(previousClock_);
   }
 
-  // The program started at its main menu on a fresh folder with one client
-  // and one aid, the instruments on the given ports.
-  void start(int analyzerCom = 1, int audiometerCom = 1) {
-    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_, analyzerCom, audiometerCom), "");
+  // The program started at its main menu on a brand-new folder with one
+  // client and one aid; the folder keeps its default ports (kFreshFolderCom).
+  void start() {
+    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_), "");
     ASSERT_EQ(startAtTheMainMenu(), "") << said();
   }
 

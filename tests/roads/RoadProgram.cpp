@@ -3,7 +3,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 
@@ -11,8 +13,6 @@
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
-#include "shell/IniSettings.h"
-#include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
@@ -28,15 +28,11 @@ namespace orvalis::roads {
 using ui::findControl;
 using ui::windows;
 
-std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office, int analyzerCom,
-                                 int audiometerCom) {
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office) {
   ::setenv("ORVALIS_HOME", folder.c_str(), 1);
   setProgramIdentity(folder);
   std::string error;
   if (!orvalis::prepareProgramFolder(folder, error)) return error;
-  const std::string ini = shellState().settingsFilePath;
-  WriteIniValue(ini, sections::kComPorts, "Analyzer Port", static_cast<long long>(analyzerCom));
-  WriteIniValue(ini, sections::kComPorts, "Audiometer Port", static_cast<long long>(audiometerCom));
   try {
     auto db = jet::Connection::openFile((folder / "Orvalis0.mdb").string());
     office.client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"},
@@ -69,6 +65,38 @@ std::string startAtTheMainMenu() {
   menu->Timer1_Timer();
   letEventsRun();
   return menu->isVisible() ? std::string() : std::string("the main menu is not shown");
+}
+
+std::string choosePortInCommunicationSetup(int device, int com) {
+  QWidget* menu = windows().find(ui::kMainMenuWindow);
+  if (!menu || !findControl<QAction>(menu, "mnuPortConfig")) return "the main menu has no YARVIX Communication Setup";
+  // The window is modal: the person's choice is made while it is open.
+  std::string failure = "the communication set-up window did not open";
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    QWidget* setup = QApplication::activeModalWidget();
+    if (!setup || setup->objectName() != "Ecomset") return;
+    operatorAtTheWindow.stop();
+    auto* ports = findControl<QComboBox>(setup, "Combo1", device);
+    const QString entry = QString("COM Port - %1").arg(com);
+    const int index = ports ? ports->findText(entry) : -1;
+    if (index < 0) {
+      failure = "the port list has no " + entry.toStdString();
+    } else {
+      ports->setCurrentIndex(index);
+      emit ports->activated(index);
+      failure.clear();
+    }
+    setup->close();
+  });
+  operatorAtTheWindow.start();
+  trigger(menu, "mnuPortConfig");
+  operatorAtTheWindow.stop();
+  if (!failure.empty()) return failure;
+  const int stored = device == 0 ? shellState().analyzerPortIndex : shellState().audiometerPortIndex;
+  if (stored != com - 1) return "the port in use is COM" + std::to_string(stored + 1);
+  return {};
 }
 
 bool trigger(QWidget* window, const char* control) {

@@ -21,14 +21,24 @@ struct RoadOffice {
   std::int64_t aid = 0;
 };
 
-// Lays out `folder` as the program folder (ORVALIS_HOME), puts one client
-// with one aid in its database, and writes the ports the instruments are on.
-// Empty on success, else what went wrong.
-std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office, int analyzerCom = 1,
-                                 int audiometerCom = 1);
+// A brand-new program folder keeps the analyzer and the audiometer on COM2
+// (the settings defaults); the README points TOVREX_COM2 at an instrument.
+inline constexpr int kFreshFolderCom = 2;
+
+// Lays out `folder` as the program folder (ORVALIS_HOME) and puts one client
+// with one aid in its database. No setting is written: the first start writes
+// the defaults, as on a person's first day. Empty on success, else what went
+// wrong.
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office);
 
 // main()'s registrations and start-up, ending at the main menu.
 std::string startAtTheMainMenu();
+
+// The instrument ports as a person changes them: from the main menu,
+// Settings > Communication > "YARVIX Communication Setup", the device's port
+// list (0 analyzer, 1 audiometer) set to "COM Port - `com`", and the window
+// closed, which stores it. Empty on success, else what went wrong.
+std::string choosePortInCommunicationSetup(int device, int com);
 
 // The main menu's Test button, then the aid's row: the test menu on the aid.
 QWidget* openTestMenuOnAid(const RoadOffice& office);

@@ -13,7 +13,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 #include "HostSetup.h"
+#include "noah/host/HostHome.h"
 #include "noah/host/HostStore.h"
 #include "noah/host/ModuleInstallationServer.h"
 
@@ -203,8 +206,14 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
   try {
     module_ = openInstalledModule(manufacturerId, localId, factory_);
   } catch (const NoahError& e) {
-    QMessageBox::warning(this, windowTitle(),
-                         QString::fromStdString(e.description()) + QString(" (%1)").arg(e.number()));
+    QString text = QString::fromStdString(e.description()) + QString(" (%1)").arg(e.number());
+    // The host installs nothing itself: say where a module comes from.
+    if (e.number() == kModuleNotInstalled)
+      text += QString("\n\nA module is installed from its own program: for Orvalis, Tools > NOAH 3 Tools > Install "
+                      "NOAH 3 Module, with the same NOAH_HOST_HOME (now %1). Then open it again.")
+                  .arg(QString::fromStdString(hostHome().string()));
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    QMessageBox::warning(this, windowTitle(), text);
     return false;
   }
   // The open module hears of a new current client, as NOAH notifies it.
