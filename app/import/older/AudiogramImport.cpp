@@ -118,11 +118,13 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
   auto& state = orvadosImport();
   yieldToWindow();
   std::vector<const jet::Row*> audiograms;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
     office.tableInfo("Test");
     office.tableInfo("AudioTest");
     office.tableInfo("AudioParam");
-    audiograms = old.rowsWhere("Aud", "CCode", jet::Value(oldClientCode));
+    table = old.table("Aud");
+    audiograms = table->rowsWhere("CCode", jet::Value(oldClientCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot import Audiogram test. ",
                 ". Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " + std::to_string(clientCode));
@@ -138,6 +140,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       continue;
     }
     const std::string audCode = oldText(audCodeValue);
+    reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
     ++state.impAudTestCount;
     showImportProgress("Importing Audiometric Test ...");
     writeOrvadosImportLog("Added - Audiometric Test: Client Code: " + std::to_string(clientCode));

@@ -38,8 +38,11 @@ OldInstrsRow readInstrsRow(const jet::Row& row) {
 }
 
 // Commits one unit (a client or an aid with everything of it); a failed
-// commit is reported and the unit is rolled back.
+// commit is reported and the unit is rolled back. The unit's log entries
+// are written first: a run killed between the two leaves the log naming
+// at most one unit more than the office file holds, never one less.
 void commitUnit(jet::Transaction& unit, const std::string& what) {
+  writeHeldImportLogEntries();
   try {
     unit.commit();
   } catch (const std::exception& e) {
@@ -65,6 +68,7 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     if (client.name.find_first_not_of(' ') == std::string::npos) continue;
     try {
       jet::Transaction unit(office);
+      reportLostNotes(*clients, row, "Orvados Client Code: " + client.CCode + ". Name: " + client.name);
       const std::int64_t code = importOldClient(office, client);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       commitUnit(unit, "The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
@@ -92,6 +96,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     const OldInstrsRow aid = readInstrsRow(row);
     try {
       jet::Transaction unit(office);
+      reportLostNotes(*aids, row, "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model);
       const std::int64_t code = importOldHearingAid(office, old, aid);
       if (code > 0)
         importOldAidTests(old, office, code, aid.ACode);

@@ -89,8 +89,13 @@ std::string orvadosImportLogPath();
 void openOrvadosImportLog();
 void closeOrvadosImportLog();
 // One entry: the line "* * *", then the text, each ended by CR LF. Inside
-// a unit the entry is written with the unit's others between units.
+// a unit the entry is held with the unit's others and written with them,
+// in one write, just before the unit commits.
 void writeOrvadosImportLog(const std::string& text);
+// Writes the entries held for the open unit. The run calls it before each
+// unit's commit, so that the log names every row the office file holds
+// even when the program is killed right after a commit.
+void writeHeldImportLogEntries();
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.
 void showImportProgress(const std::string& text);
