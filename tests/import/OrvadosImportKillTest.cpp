@@ -34,8 +34,11 @@ constexpr int kTestsPerAid = 2;
 // Where a child run kills itself: at the n-th progress text, the n-th pass
 // between units, or right after the n-th commit of the office file (the
 // moment a unit's rows are in the file and the run has not yet gone on).
+// `groupMs` is how long the window lets the run go without a turn: 0 gives
+// a commit per unit, more gives several units to a commit.
 struct KillAt {
   int title = -1, pass = -1, commit = -1;
+  std::int64_t groupMs = 0;
 };
 
 int commitsSeen = 0;
@@ -63,6 +66,7 @@ class KillingWindow : public import::ImportWindowPort {
       sqlite3_wal_hook(orvadosImport().office->database().getHandle(), killAfterCommit, nullptr);
   }
   int chosenPolicyOption() override { return 0; }
+  std::int64_t msBetweenInput() const override { return at_.groupMs; }
 
  private:
   KillAt at_;
@@ -150,32 +154,33 @@ class OrvadosImportKillTest : public OldFolderFixture {
     auto db = jet::Connection::openFile(file);
     EXPECT_EQ(db->scalar("PRAGMA integrity_check").asText(), "ok");
 
-    // Clients: the log names every client stored; it may name one more, the
-    // unit being committed, and only as the last client before the aids.
+    // Clients, then aids: the office file holds the first units the log
+    // names, in the log's order; units named after the first one it lacks
+    // were being committed when the kill came, and it lacks them all.
     std::set<std::string> stored;
     for (const auto& row : db->query("SELECT CliName, CliLastName FROM Client"))
       stored.insert(row.at(0).asText() + " " + row.at(1).asText());
-    const auto loggedClients = named(text, " New Client added. First Name: '", "' and Client No:");
     std::vector<std::string> clientNames;
-    for (const auto& entry : loggedClients)
+    for (const auto& entry : named(text, " New Client added. First Name: '", "' and Client No:"))
       clientNames.push_back(entry.substr(0, entry.find('\'')) + " " + entry.substr(entry.rfind('\'') + 1));
     const auto loggedAids = named(text, "Added - New Hearing Aid: ", ".\r\n");
-    std::set<std::string> logged(clientNames.begin(), clientNames.end());
-    for (const auto& name : stored) EXPECT_TRUE(logged.count(name)) << "stored, not logged: " << name;
-    for (std::size_t i = 0; i < clientNames.size(); ++i)
-      if (!stored.count(clientNames[i])) {
-        EXPECT_EQ(i + 1, clientNames.size()) << "logged, not stored: " << clientNames[i];
-        EXPECT_TRUE(loggedAids.empty()) << "a client unit was left behind before the aids: " << clientNames[i];
-      }
-
-    // Aids likewise, by model and serial.
     std::set<std::string> storedAids;
     for (const auto& row : db->query("SELECT h.AidModel, c.AidSerialNo FROM CliAid c JOIN HearingAid h USING (AidCode)"))
       storedAids.insert(row.at(0).asText() + ": " + row.at(1).asText());
-    std::set<std::string> loggedAidSet(loggedAids.begin(), loggedAids.end());
-    for (const auto& aid : storedAids) EXPECT_TRUE(loggedAidSet.count(aid)) << "stored, not logged: " << aid;
-    for (std::size_t i = 0; i < loggedAids.size(); ++i)
-      if (!storedAids.count(loggedAids[i])) EXPECT_EQ(i + 1, loggedAids.size()) << "logged, not stored: " << loggedAids[i];
+    const auto expectStoredArePrefix = [](const std::vector<std::string>& logged, const std::set<std::string>& held,
+                                          const char* what) {
+      const std::set<std::string> loggedSet(logged.begin(), logged.end());
+      for (const auto& name : held) EXPECT_TRUE(loggedSet.count(name)) << what << " stored, not logged: " << name;
+      bool cut = false;
+      for (const auto& name : logged) {
+        if (!held.count(name)) cut = true;
+        else EXPECT_FALSE(cut) << what << " stored after one that was not: " << name;
+      }
+      return cut;
+    };
+    const bool clientsCut = expectStoredArePrefix(clientNames, stored, "client");
+    if (clientsCut) EXPECT_TRUE(storedAids.empty()) << "aids stored after a client that was not";
+    expectStoredArePrefix(loggedAids, storedAids, "aid");
 
     // Tests: each stored client and aid came whole, and the log names each
     // of its tests; a code the file does not hold belongs to the unit cut off.
@@ -231,34 +236,42 @@ TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled)
   EXPECT_NE(log().find("Finish - Import Operation is Finished."), std::string::npos);
 
   // Chosen moments: the n-th progress text (inside a client, an aid or one
-  // of its tests) and the n-th pass between units, spread over the run.
+  // of its tests), the n-th pass between units and right after the n-th
+  // commit, spread over the run; then random moments from outside over the
+  // length of a whole run. With a commit for each unit, and with several
+  // units to a commit.
   const int titles = 3 + kClients + kAids * (2 + kTestsPerAid);
-  for (int n : {1, 2, 5, titles / 8, titles / 4, titles / 3, titles / 2, 2 * titles / 3, titles - 5}) {
-    SCOPED_TRACE("killed at progress text " + std::to_string(n));
-    const auto [file, killed] = runChild({n, -1, -1}, std::chrono::microseconds(-1));
-    EXPECT_TRUE(killed);
-    expectLogAndOfficeAgree(file);
-  }
-  for (int n : {1, 3, 10, kClients, kClients + 5, kClients + kAids / 2, kClients + kAids - 1}) {
-    SCOPED_TRACE("killed at pass " + std::to_string(n));
-    const auto [file, killed] = runChild({-1, n, -1}, std::chrono::microseconds(-1));
-    EXPECT_TRUE(killed);
-    expectLogAndOfficeAgree(file);
-  }
-  for (int n : {1, 2, kClients / 2, kClients, kClients + 1, kClients + kAids / 2, kClients + kAids - 2}) {
-    SCOPED_TRACE("killed right after commit " + std::to_string(n));
-    const auto [file, killed] = runChild({-1, -1, n}, std::chrono::microseconds(-1));
-    EXPECT_TRUE(killed);
-    expectLogAndOfficeAgree(file);
-  }
-  // Random moments from outside, over the length of a whole run.
   std::mt19937 random(2024);
   std::uniform_int_distribution<long long> moment(0, took.count());
-  for (int i = 0; i < 8; ++i) {
-    const std::chrono::microseconds delay(moment(random));
-    SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
-    const auto [file, killed] = runChild({}, delay);
-    expectLogAndOfficeAgree(file);
+  for (const std::int64_t groupMs : {std::int64_t{0}, std::int64_t{15}}) {
+    SCOPED_TRACE("window turns every " + std::to_string(groupMs) + " ms");
+    for (int n : {1, 5, titles / 4, titles / 2, 2 * titles / 3, titles - 5}) {
+      SCOPED_TRACE("killed at progress text " + std::to_string(n));
+      const auto [file, killed] = runChild({n, -1, -1, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    // With several units to a commit, a run has only a few turns and commits.
+    const std::vector<int> passes = groupMs ? std::vector<int>{1, 3, 4} : std::vector<int>{1, 3, 10, kClients + 5, kClients + kAids - 1};
+    const std::vector<int> commits = groupMs ? std::vector<int>{1, 2} : std::vector<int>{1, 2, kClients, kClients + 1, kClients + kAids - 2};
+    for (int n : passes) {
+      SCOPED_TRACE("killed at pass " + std::to_string(n));
+      const auto [file, killed] = runChild({-1, n, -1, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    for (int n : commits) {
+      SCOPED_TRACE("killed right after commit " + std::to_string(n));
+      const auto [file, killed] = runChild({-1, -1, n, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    for (int i = 0; i < 6; ++i) {
+      const std::chrono::microseconds delay(moment(random));
+      SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
+      const auto [file, killed] = runChild({-1, -1, -1, groupMs}, delay);
+      expectLogAndOfficeAgree(file);
+    }
   }
 }
 
