@@ -91,13 +91,16 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
                                           std::to_string(tstCode));
       continue;
     }
+    std::vector<CurvePoint> points;
     for (std::size_t k = 0; k < kFrequencies.size(); ++k) {
       const jet::Value level = oldValueAt(*curve, k + 2);
-      if (!isPresentLevel(level)) continue;
-      try {
-        office.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", kFrequencies[k]}, {"CurDatYVal", *numericOf(level)}});
-      } catch (const std::exception&) {
-      }
+      if (isPresentLevel(level)) points.push_back({kFrequencies[k], *numericOf(level)});
+    }
+    try {
+      insertCurvePoints(office, curCode, points);
+    } catch (const std::exception&) {
+      // Numbers only: nothing of a curve's points is refused but by the
+      // file itself, and the curve stays as the old one was, without them.
     }
   }
 }
