@@ -115,9 +115,9 @@ std::vector<DbfField> curveFieldList() {
 fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
   const fs::path old = home / "ORVADOS-REAL";
   fs::create_directories(old);
-  static const char* firsts[] = {"Jos\x82", "Ren\x82e", "Anna", "Bj\x94rn", "Mar\xA1a", "John", "Fran\x87oise", "Li",
+  static const char* firsts[] = {"Jos\x82", "Ren\x82" "e", "Anna", "Bj\x94rn", "Mar\xA1" "a", "John", "Fran\x87" "oise", "Li",
                                  "Mohammed", "Ingrid", "Pat", "Zo\x89", "Karl", "Noor", "Eva", "M\x81nir"};
-  static const char* lasts[] = {"M\x81ller", "Garc\xA1a", "O'Hara", "Smith", "Nguyen", "Dubois", "Schr\x94der",
+  static const char* lasts[] = {"M\x81ller", "Garc\xA1" "a", "O'Hara", "Smith", "Nguyen", "Dubois", "Schr\x94" "der",
                                 "Kowalski", "Hern\xA0ndez", "Brown", "Jensen", "Rossi", "Lef\x82vre", "Tanaka"};
   static const char* cities[] = {"BOSTON, MA 02134", "SAN JOSE, CA 95112", "AUSTIN, TX 78701", "MONTREAL QC H2X 1Y4",
                                  "PORTLAND, OR 97201", ""};

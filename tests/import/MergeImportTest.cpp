@@ -498,6 +498,22 @@ TEST_F(MergeSourceEdgesTest, ASourceLackingWhatTheMergeReadsIsRefusedBeforeAnyWr
   EXPECT_NE(log().find("lacks are not imported: CurveData: CurDatWVal, CurDatNote.\r\n"), std::string::npos) << log();
 }
 
+// The run itself refuses the current database as its source, however it is
+// reached: the current database may have changed since the window opened.
+TEST_F(MergeSourceEdgesTest, TheCurrentDatabaseIsNeverMergedIntoItself) {
+  office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  std::filesystem::create_symlink(officePath, home / "Link.mdb");
+  for (const std::string& path : {officePath, (home / "Link.mdb").string(), (home / "." / "Office.mdb").string()}) {
+    SCOPED_TRACE(path);
+    boxes.clear();
+    import::merge::ImpOrvalis_DB(path);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "ImpOrvalis_DB_Error: 3000: Database cannot import to itself. Please select a "
+                                 "different database to import.");
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
+  }
+}
+
 TEST_F(MergeSourceEdgesTest, ALogThatCannotBeOpenedEndsTheRunBeforeAnyStep) {
   source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
   std::filesystem::create_directories(home / "ImportOrvalisDB.txt");  // a folder where the log should be

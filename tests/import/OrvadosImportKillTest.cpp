@@ -173,13 +173,18 @@ class OrvadosImportKillTest : public OldFolderFixture {
       for (const auto& name : held) EXPECT_TRUE(loggedSet.count(name)) << what << " stored, not logged: " << name;
       bool cut = false;
       for (const auto& name : logged) {
-        if (!held.count(name)) cut = true;
-        else EXPECT_FALSE(cut) << what << " stored after one that was not: " << name;
+        if (!held.count(name)) {
+          cut = true;
+        } else {
+          EXPECT_FALSE(cut) << what << " stored after one that was not: " << name;
+        }
       }
       return cut;
     };
     const bool clientsCut = expectStoredArePrefix(clientNames, stored, "client");
-    if (clientsCut) EXPECT_TRUE(storedAids.empty()) << "aids stored after a client that was not";
+    if (clientsCut) {
+      EXPECT_TRUE(storedAids.empty()) << "aids stored after a client that was not";
+    }
     expectStoredArePrefix(loggedAids, storedAids, "aid");
 
     // Tests: each stored client and aid came whole, and the log names each

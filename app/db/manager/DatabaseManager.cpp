@@ -1,7 +1,5 @@
 #include "db/manager/DatabaseManager.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -31,23 +29,6 @@ std::string lowerCase(std::string text) {
 }
 
 bool sameIgnoringCase(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
-
-// Whether two paths reach one and the same file: the file itself (its device
-// and inode) decides, so that a symbolic link, a hard link or another mount
-// of the current database is known for it, and two files whose names differ
-// only in case stay two files. When either cannot be looked at, the paths
-// as written decide.
-bool sameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-  std::error_code ec;
-  const fs::path left = fs::weakly_canonical(a, ec);
-  if (ec) return a == b;
-  const fs::path right = fs::weakly_canonical(b, ec);
-  if (ec) return a == b;
-  return left == right;
-}
 
 std::string inFolder(std::string folder, const std::string& name) {
   addBackslash(folder);
@@ -164,7 +145,7 @@ void DatabaseManager::importOrvalis(const std::string& folder, const std::string
     return;
   }
   const std::string source = inFolder(folder, file);
-  if (sameFile(source, shellState().currentDatabasePath)) {
+  if (isSameFile(source, shellState().currentDatabasePath)) {
     notify("Database cannot import to itself. Please select a different database to import.");
     return;
   }

@@ -13,6 +13,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
+#include "shell/helpers/PathHelpers.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::import::merge {
@@ -37,6 +38,11 @@ void writeCounterSummary() {
 // beside it: it may sit on a share the user cannot write, and its folder is
 // left as it was.
 std::shared_ptr<jet::Connection> openSource(const std::string& path) {
+  // Merged into itself, the current database would get every row twice. The
+  // database manager refuses it, but the current database may have been
+  // changed since the window opened on its source.
+  if (isSameFile(path, shellState().currentDatabasePath))
+    throw jet::DbError(jet::ErrorKind::Other, "Database cannot import to itself. Please select a different database to import.");
   auto source = jet::Connection::openUnchanging(path);
   if (!source->tableExists("Client") || !source->tableExists("Test"))
     throw jet::DbError(jet::ErrorKind::NotADatabase, "'" + path + "' is not an Orvalis office database");
