@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -298,7 +299,8 @@ DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::ve
 
 std::vector<const MemoFault*> DbaseTable::memoFaultsOf(const Row& row) const {
   std::vector<const MemoFault*> faults;
-  if (memoFaults_.empty() || rows_.empty() || &row < rows_.data() || &row >= rows_.data() + rows_.size())
+  const std::less<const Row*> before;
+  if (memoFaults_.empty() || rows_.empty() || before(&row, rows_.data()) || !before(&row, rows_.data() + rows_.size()))
     return faults;
   const auto index = static_cast<std::size_t>(&row - rows_.data());
   if (memoFaults_.front().row == MemoFault::kWholeMemoFile) {
