@@ -1,6 +1,7 @@
 #include "noah/XmlImportRun.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "jet/ConnectionRegistry.h"
@@ -15,6 +16,7 @@
 #include "noah/XmlValues.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/TextCut.h"
 
 namespace orvalis::noahxml {
 
@@ -22,12 +24,80 @@ namespace {
 
 using namespace noahmodule;
 
-[[noreturn]] void outOfRange() { throw MappingError(kSubscriptOutOfRange, "Subscript out of range"); }
+// Texts that are not UTF-8 are refused, numbered as an invalid argument:
+// stored as they stand they would be names no window can show or find.
+constexpr std::int32_t kInvalidText = 5;
 
-std::string text(const pugi::xml_node& node, const char* attribute) { return node.attribute(attribute).value(); }
+// A value of the file that ends the run, with the place where it stands so
+// that the operator can find it: the element, the attribute and its text.
+class RefusedXmlValue : public MappingError {
+ public:
+  RefusedXmlValue(const MappingError& error, const pugi::xml_node& element, std::string attribute,
+                  std::optional<std::string> value)
+      : MappingError(error.number(), error.description()),
+        element(element),
+        attribute(std::move(attribute)),
+        value(std::move(value)) {}
+  pugi::xml_node element;
+  std::string attribute;            // empty when the element itself is refused
+  std::optional<std::string> value;  // the text, when it may be shown
+};
 
-std::int16_t number16(const pugi::xml_attribute& attribute) {
-  return static_cast<std::int16_t>(xmlWholeNumber(attribute, 16));
+[[noreturn]] void outOfRange(const pugi::xml_node& element) {
+  throw RefusedXmlValue(MappingError(kSubscriptOutOfRange, "Subscript out of range"), element, {}, std::nullopt);
+}
+
+// An attribute's text; a text that is not UTF-8 ends the run.
+std::string text(const pugi::xml_node& node, const char* attribute) {
+  const char* value = node.attribute(attribute).value();
+  if (!isValidUtf8(value))
+    throw RefusedXmlValue(MappingError(kInvalidText, "Invalid procedure call or argument: the text is not UTF-8"), node,
+                          attribute, std::nullopt);
+  return value;
+}
+
+// An attribute's whole number of `bits`; a value that is none ends the run.
+std::int32_t wholeNumber(const pugi::xml_node& element, const char* name, int bits) {
+  const pugi::xml_attribute attribute = element.attribute(name);
+  try {
+    return xmlWholeNumber(attribute, bits);
+  } catch (const MappingError& e) {
+    throw RefusedXmlValue(e, element, name, std::string(attribute.value()));
+  }
+}
+
+std::int16_t number16(const pugi::xml_node& element, const char* name) {
+  return static_cast<std::int16_t>(wholeNumber(element, name, 16));
+}
+
+// "client 2 (ClientNo 12, Jane Doe)": the client whose element is being read.
+std::string clientPlace(const pugi::xml_node& client, std::size_t position) {
+  std::string place = "client " + std::to_string(position);
+  std::string details;
+  const char* number = client.attribute("ClientNo").value();
+  if (*number && isValidUtf8(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);
+  std::string name = std::string(client.attribute("FirstName").value()) + " " + client.attribute("LastName").value();
+  if (isValidUtf8(name) && name != " ") details += (details.empty() ? "" : ", ") + firstCharacters(name, 60);
+  return details.empty() ? place : place + " (" + details + ")";
+}
+
+// Where the failure being handled stands, for the error box; empty when it
+// is no value of the file. Call only inside a catch block.
+std::string placeOfFailure(const std::string& client, const std::string& fileText) {
+  std::string place = client;
+  try {
+    throw;
+  } catch (const RefusedXmlValue& e) {
+    if (!place.empty()) place += ", ";
+    place += std::string("element ") + e.element.name();
+    if (!e.attribute.empty()) {
+      place += ", attribute " + e.attribute;
+      if (e.value && isValidUtf8(*e.value)) place += " = \"" + firstCharacters(*e.value, 40) + "\"";
+    }
+    if (const int line = lineOfNode(e.element, fileText); line > 0) place += ", line " + std::to_string(line);
+  } catch (...) {
+  }
+  return place;
 }
 
 EnTPointStatus statusOf(const std::string& t) {
@@ -44,21 +114,18 @@ EnTPointStatus statusOf(const std::string& t) {
 // Point k of a tone audiogram from a TonePoint element; `audiogram` is null
 // past the array, where any store is an error.
 void readTonePoint(TToneTHRAudiogram* audiogram, std::size_t k, const pugi::xml_node& e, bool ucl) {
-  if (!audiogram || k >= audiogram->Curve.size()) outOfRange();
+  if (!audiogram || k >= audiogram->Curve.size()) outOfRange(e);
   TTonePoint& p = audiogram->Curve[k];
-  const pugi::xml_attribute freq1 = e.attribute("Freq1");
-  if (!freq1) {
+  if (!e.attribute("Freq1")) {
     p.Freq1 = kNoValue;
     return;
   }
-  p.Freq1 = number16(freq1);
-  const pugi::xml_attribute freq2 = e.attribute("Freq2");
-  p.Freq2 = freq2 ? number16(freq2) : kNoValue;
-  const pugi::xml_attribute intensity1 = e.attribute("Intensity1");
-  p.Intensity1 = intensity1 ? number16(intensity1) : kNoValue;
+  p.Freq1 = number16(e, "Freq1");
+  p.Freq2 = e.attribute("Freq2") ? number16(e, "Freq2") : kNoValue;
+  const bool intensity1 = static_cast<bool>(e.attribute("Intensity1"));
+  p.Intensity1 = intensity1 ? number16(e, "Intensity1") : kNoValue;
   if (!intensity1 && ucl) return;
-  const pugi::xml_attribute intensity2 = e.attribute("Intensity2");
-  p.Intensity2 = intensity2 ? number16(intensity2) : kNoValue;
+  p.Intensity2 = e.attribute("Intensity2") ? number16(e, "Intensity2") : kNoValue;
   const pugi::xml_attribute status = e.attribute("Status");
   p.Status = status ? statusOf(status.value()) : ps_UnKnown;
 }
@@ -69,12 +136,12 @@ void readSpeechPoint(Audiogram* audiogram, std::size_t k, const pugi::xml_node& 
   bool any = false;
   for (const char* name : names) any = any || static_cast<bool>(e.attribute(name));
   if (!any) return;  // stores nothing, wherever it stands
-  if (!audiogram || k >= audiogram->Curve.size()) outOfRange();
+  if (!audiogram || k >= audiogram->Curve.size()) outOfRange(e);
   TSpeechPoint& p = audiogram->Curve[k];
-  if (auto a = e.attribute("Intensity1")) p.Intensity1 = number16(a);
-  if (auto a = e.attribute("Intensity2")) p.Intensity2 = number16(a);
-  if (auto a = e.attribute("ScorePct")) p.ScorePct = number16(a);
-  if (auto a = e.attribute("Words")) p.Words = number16(a);
+  if (e.attribute("Intensity1")) p.Intensity1 = number16(e, "Intensity1");
+  if (e.attribute("Intensity2")) p.Intensity2 = number16(e, "Intensity2");
+  if (e.attribute("ScorePct")) p.ScorePct = number16(e, "ScorePct");
+  if (e.attribute("Words")) p.Words = number16(e, "Words");
 }
 
 // The audiograms of one kind of an action into their array.
@@ -89,7 +156,7 @@ void readKind(const pugi::xml_node& action, const char* path, Array& audiograms,
     const pugi::xml_node first = element.first_child();
     if (!first) continue;
     if (std::string(first.name()) == "MeasCond") {
-      if (!audiogram) outOfRange();
+      if (!audiogram) outOfRange(element);
       readMeasCondToAudSession(audiogram->measCond, first);
     }
     std::size_t k = 0;
@@ -123,7 +190,7 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
   r.city = text(client, "City");
   r.state = text(client, "State");
   r.zip = text(client, "Zip");
-  if (auto sex = client.attribute("Sex")) r.gender = number16(sex);
+  if (client.attribute("Sex")) r.gender = number16(client, "Sex");
   r.number = text(client, "ClientNo");
   r.phone1 = text(client, "PhoneHome");
   r.officePhone = text(client, "PhoneWork");
@@ -137,12 +204,13 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
 
 class Run {
  public:
-  Run(const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome)
-      : isChecked_(isChecked), outcome_(outcome) {}
+  Run(const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome, std::string& place)
+      : isChecked_(isChecked), outcome_(outcome), place_(place) {}
 
   void client(const pugi::xml_node& client, std::size_t position) {
+    place_ = clientPlace(client, position);
     if (!client.attribute("ClientNo")) return;
-    if (!isChecked_(xmlWholeNumber(client.attribute("ClientNo"), 32))) return;
+    if (!isChecked_(wholeNumber(client, "ClientNo", 32))) return;
     aidCount_ = 0;
     unnamedModels_ = 0;
     ClientTransferRecord record = clientRecord(client, position);
@@ -159,15 +227,15 @@ class Run {
     const pugi::xml_attribute typeAttribute = action.attribute("DataTypeCode");
     const pugi::xml_attribute formatAttribute = action.attribute("DataFmtCodeStd");
     if (!typeAttribute || !formatAttribute) return;
-    const std::int32_t type = xmlWholeNumber(typeAttribute, 32);
-    const std::int32_t format = xmlWholeNumber(formatAttribute, 32);
+    const std::int32_t type = wholeNumber(action, "DataTypeCode", 32);
+    const std::int32_t format = wholeNumber(action, "DataFmtCodeStd", 32);
     TestWhen when;
     if (auto modified = action.attribute("LastModifiedDate")) {
       when.date = xmlDateText(modified.value());
       when.time = xmlTimeText(modified.value());
     }
     const std::string description = text(action, "Description");
-    const std::int16_t removed = action.attribute("Removed") ? number16(action.attribute("Removed")) : 0;
+    const std::int16_t removed = action.attribute("Removed") ? number16(action, "Removed") : 0;
     if (removed != 0) return;
     if (type == 129 || type == 130) {
       hearingAid(action, description, type == 129 ? "L" : "R");
@@ -200,6 +268,7 @@ class Run {
 
   const std::function<bool(std::int32_t)>& isChecked_;
   ImportOutcome& outcome_;
+  std::string& place_;  // the client being read, for the error box
   std::int32_t clientCode_ = kNoOfficeClient;
   std::int32_t aidCount_ = 0;
   std::int16_t unnamedModels_ = 0;
@@ -218,14 +287,17 @@ std::string closingSentence(const ImportOutcome& outcome) {
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked) {
   ImportOutcome outcome;
+  // The document outlives the run's try block: a refused value names its
+  // element, which lives in the document, in the error box.
+  pugi::xml_document document;
+  std::string fileText, place;
   try {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) {
       messageBox("The file '" + path + "' does not exist.");
       return outcome;
     }
-    pugi::xml_document document;
-    const XmlLoad load = loadXmlFile(document, path);
+    const XmlLoad load = loadXmlFile(document, path, fileText);
     // The repaired copy has served once it is loaded.
     if (path == noahXmlState().repairedXmlCopyPath) std::filesystem::remove(path, ec);
     if (!load.ok) {
@@ -239,14 +311,16 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     }
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     jet::Transaction transaction(*db);
-    Run run(isClientChecked, outcome);
+    Run run(isClientChecked, outcome, place);
     std::size_t position = 0;
     for (const pugi::xpath_node& client : clients) run.client(client.node(), position++);
     transaction.commit();
     outcome.completed = true;
   } catch (...) {
     const Failure f = currentFailure();
-    messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + " Nothing was imported.");
+    const std::string where = placeOfFailure(place, fileText);
+    messageBox("ImportXMLFile_Error: " + f.description + ". " + std::to_string(f.number) + " Nothing was imported." +
+               (where.empty() ? std::string() : " The import stopped at " + where + "."));
     return ImportOutcome{};
   }
   messageBox("Data transfer from the NOAH database file: " + path +

@@ -1,6 +1,9 @@
 #include "noah/XmlValues.h"
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "mapping/MappingErrors.h"
@@ -55,6 +58,70 @@ XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path) {
   if (!load.ok && result.status != pugi::status_file_not_found && result.status != pugi::status_io_error)
     load.description += " at offset " + std::to_string(result.offset);
   return load;
+}
+
+XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    text.clear();
+    return loadXmlFile(document, path);  // the reader names the failure as it always does
+  }
+  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const pugi::xml_parse_result result = document.load_buffer(
+      text.data(), text.size(), pugi::parse_default | pugi::parse_comments | pugi::parse_pi);
+  XmlLoad load;
+  load.ok = static_cast<bool>(result);
+  load.code = static_cast<int>(result.status);
+  load.description = result.description();
+  if (!load.ok) load.description += " at offset " + std::to_string(result.offset);
+  return load;
+}
+
+int lineOfNode(const pugi::xml_node& node, const std::string& text) {
+  // Offsets count in the reader's own UTF-8 copy, which is the file's text
+  // only when the file is UTF-8 (or ASCII) itself.
+  const bool wide = text.size() >= 2 && ((static_cast<unsigned char>(text[0]) == 0xFF && static_cast<unsigned char>(text[1]) == 0xFE) ||
+                                         (static_cast<unsigned char>(text[0]) == 0xFE && static_cast<unsigned char>(text[1]) == 0xFF) ||
+                                         text[0] == '\0' || text[1] == '\0');
+  const std::ptrdiff_t offset = node.offset_debug();
+  if (wide || offset < 0 || static_cast<std::size_t>(offset) > text.size()) return 0;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + offset, '\n'));
+}
+
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+      code = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      code = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      code = c & 0x07;
+    } else {
+      return false;  // a continuation byte alone, an overlong lead or no lead at all
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && code < 0x800) || (length == 4 && code < 0x10000) || code > 0x10FFFF ||
+        (code >= 0xD800 && code <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
 }
 
 std::string parseFailureText(const XmlLoad& load) {

@@ -25,6 +25,17 @@ struct XmlLoad {
   std::string description;  // the reader's reason
 };
 XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path);
+// The same, keeping the file's text in `text` so that a place in the
+// document can be told by its line.
+XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path, std::string& text);
+
+// The line (from 1) at which a node of a document loaded from `text`
+// stands; 0 when it cannot be told.
+int lineOfNode(const pugi::xml_node& node, const std::string& text);
+
+// Whether a text is well-formed UTF-8 (no stray, overlong or surrogate
+// sequences, nothing beyond U+10FFFF).
+bool isValidUtf8(std::string_view text);
 
 // "Selected file cannot be read properly. ..." with the reader's code and reason.
 std::string parseFailureText(const XmlLoad& load);

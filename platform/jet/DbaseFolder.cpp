@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <numeric>
 
@@ -63,18 +64,6 @@ unsigned byteAt(const std::vector<char>& data, std::size_t i) { return static_ca
   throw DbaseError(kDbaseDamagedFile, "The dBASE file '" + file.string() + "' is damaged: " + fault);
 }
 
-// "123", "-4.5", " 12 " as a number; nullopt when blank or no number.
-std::optional<double> numberOf(std::string_view raw) {
-  const std::string_view text = trimBlanks(raw);
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  const char* first = text.data();
-  if (*first == '+') ++first;
-  auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 Value dateValue(std::string_view raw) {
@@ -97,43 +86,104 @@ Value logicalValue(char c) {
   }
 }
 
-// The memo text of one block run: up to the first end-of-text mark (0x1A).
-Value memoValue(std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
-  const std::string_view text = trimBlanks(raw);
-  if (text.empty()) return Value();
-  long long block = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
-  if (ec != std::errc() || end != text.data() + text.size() || block < 0)
-    damaged(memoFile, "a memo field holds no block number");
-  if (block == 0) return Value();
-  if (!memo) damaged(memoFile, "the memo file is missing");
-  const std::size_t start = static_cast<std::size_t>(block) * kMemoBlockSize;
-  if (start >= memo->size()) damaged(memoFile, "memo block " + std::to_string(block) + " lies past the end of the file");
-  std::size_t stop = start;
-  while (stop < memo->size() && (*memo)[stop] != '\x1A') ++stop;
-  return Value(cp437ToUtf8(std::string_view(memo->data() + start, stop - start)));
+// The memo file beside a table: its bytes when they can be read as a
+// dBASE III memo file, else the fault that costs every note it holds.
+struct MemoFile {
+  fs::path path;
+  std::vector<char> bytes;
+  std::optional<std::string> fault;
+};
+
+std::string memoFileFault(const fs::path& memoFile, const std::string& fault) {
+  return "The dBASE file '" + memoFile.string() + "' is damaged: " + fault + ". None of its notes is read";
 }
 
 // A dBASE III memo file opens with one 512-byte block whose first word is
-// the number of the next free block: the blocks the file holds, rounded up
-// (a writer may leave the last block short, or pad one block more). Any
-// other file is not a memo file, and its bytes must not become texts.
-void checkMemoHeader(const std::vector<char>& memo, const fs::path& memoFile) {
-  if (memo.size() < kMemoBlockSize) damaged(memoFile, "it is shorter than a dBASE III memo header");
-  const std::uint64_t nextFree = byteAt(memo, 0) | (byteAt(memo, 1) << 8) | (byteAt(memo, 2) << 16) |
-                                 (static_cast<std::uint64_t>(byteAt(memo, 3)) << 24);
-  const std::uint64_t blocks = (memo.size() + kMemoBlockSize - 1) / kMemoBlockSize;
-  if (nextFree < blocks || nextFree > blocks + 1)
-    damaged(memoFile, "its header is not a dBASE III memo header (next free block " + std::to_string(nextFree) +
-                          " for a file of " + std::to_string(blocks) + " blocks)");
+// the number of the next free block. Files as they come from the field
+// often hold more than that word says (an end-of-file byte, a spare block
+// at the end), which costs nothing. A word of 0, or one beyond the blocks
+// the file holds, means the file was cut short or is no memo file at all:
+// its bytes must not become notes.
+MemoFile readMemoFile(const fs::path& memoFile, bool exists) {
+  MemoFile memo{memoFile, {}, std::nullopt};
+  if (!exists) {
+    memo.fault = "The dBASE memo file '" + memoFile.string() + "' is missing. None of its notes is read";
+    return memo;
+  }
+  try {
+    memo.bytes = readWholeFile(memoFile);
+  } catch (const DbaseError& e) {
+    memo.fault = e.description() + ". None of its notes is read";
+    return memo;
+  }
+  if (memo.bytes.size() < kMemoBlockSize) {
+    memo.fault = memoFileFault(memoFile, "it is shorter than a dBASE III memo header (" +
+                                             std::to_string(memo.bytes.size()) + " bytes)");
+    return memo;
+  }
+  const std::uint64_t nextFree = byteAt(memo.bytes, 0) | (byteAt(memo.bytes, 1) << 8) |
+                                 (byteAt(memo.bytes, 2) << 16) |
+                                 (static_cast<std::uint64_t>(byteAt(memo.bytes, 3)) << 24);
+  const std::uint64_t blocks = (memo.bytes.size() + kMemoBlockSize - 1) / kMemoBlockSize;
+  if (nextFree == 0 || nextFree > blocks + 1)
+    memo.fault = memoFileFault(memoFile, "it is cut short or its header is not a dBASE III memo header (next free block " +
+                                             std::to_string(nextFree) + " for a file of " + std::to_string(blocks) +
+                                             " blocks)");
+  return memo;
 }
 
-Value decodeField(const DbaseField& field, std::string_view raw, const std::vector<char>* memo, const fs::path& memoFile) {
+// The place of one memo field in the file, for the faults that name it.
+std::string memoFieldPlace(const DbaseField& field, std::size_t recordNumber) {
+  return "the memo field '" + field.name + "' of record " + std::to_string(recordNumber);
+}
+
+// What a memo field gives: its note, no note, or the fault that refuses it.
+struct MemoRead {
+  Value value;
+  std::optional<std::string> fault;  // set when the field points to a note that cannot be read
+  bool pointsToNote = false;
+};
+
+// The note a memo field points to: the block run from its block up to the
+// first end-of-text mark (0x1A). A pointer that is no block number or lies
+// past the end, and a note that runs off the end of the file without its
+// mark (the file was cut short in it), are refused.
+MemoRead memoValue(std::string_view raw, const DbaseField& field, std::size_t recordNumber, const MemoFile* memo) {
+  MemoRead read;
+  const std::string_view text = trimBlanks(raw);
+  if (text.empty()) return read;
+  long long block = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), block);
+  const auto damagedNote = [&](const std::string& fault) {
+    read.fault = "The dBASE file '" + (memo ? memo->path.string() : std::string()) + "' is damaged: " + fault;
+    return read;
+  };
+  if (ec != std::errc() || end != text.data() + text.size() || block < 0) {
+    read.pointsToNote = true;
+    return damagedNote(memoFieldPlace(field, recordNumber) + " holds no block number ('" + cp437ToUtf8(text) + "')");
+  }
+  if (block == 0) return read;
+  read.pointsToNote = true;
+  if (!memo || memo->fault) return read;  // the whole file's fault covers it
+  const std::vector<char>& bytes = memo->bytes;
+  if (static_cast<unsigned long long>(block) >= (bytes.size() + kMemoBlockSize - 1) / kMemoBlockSize)
+    return damagedNote(memoFieldPlace(field, recordNumber) + " points to block " + std::to_string(block) +
+                       ", past the end of the file");
+  const std::size_t start = static_cast<std::size_t>(block) * kMemoBlockSize;
+  const auto stop = std::find(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end(), '\x1A');
+  if (stop == bytes.end())
+    return damagedNote("the note of " + memoFieldPlace(field, recordNumber) + " (block " + std::to_string(block) +
+                       ") runs to the end of the file without its end mark");
+  read.value = Value(cp437ToUtf8(std::string_view(bytes.data() + start, static_cast<std::size_t>(stop - bytes.begin()) - start)));
+  return read;
+}
+
+Value decodeField(const DbaseField& field, std::string_view raw) {
   switch (field.type) {
     case 'C': return Value(cp437ToUtf8(trimTrailingBlanks(raw)));
     case 'N':
     case 'F': {
-      const auto number = numberOf(raw);
+      const auto number = dbaseNumber(raw);
       if (!number) return Value();
       if (field.type == 'N' && field.decimals == 0 && std::floor(*number) == *number && std::fabs(*number) < 9.0e15)
         return Value(static_cast<long long>(*number));
@@ -141,7 +191,6 @@ Value decodeField(const DbaseField& field, std::string_view raw, const std::vect
     }
     case 'D': return dateValue(raw);
     case 'L': return raw.empty() ? Value() : logicalValue(raw.front());
-    case 'M': return memoValue(raw, memo, memoFile);
     default: return Value();
   }
 }
@@ -152,7 +201,7 @@ std::string indexKey(const Value& value, bool numeric) {
   if (numeric) {
     std::optional<double> number;
     if (value.isInteger() || value.isReal()) number = value.asReal();
-    else number = numberOf(value.asText());
+    else number = dbaseNumber(value.asText());
     if (!number) return std::string("\x01none");
     char buffer[64];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *number);
@@ -204,8 +253,65 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows)
-    : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)) {}
+std::optional<double> dbaseNumber(std::string_view field) {
+  const std::string_view text = trimBlanks(field);
+  std::size_t i = 0;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  const std::size_t mantissa = i;
+  bool digits = false, point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    std::size_t k = i + 1;
+    if (k < text.size() && (text[k] == '+' || text[k] == '-')) ++k;
+    const std::size_t exponentDigits = k;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') ++k;
+    if (k == exponentDigits) return std::nullopt;
+    i = k;
+  }
+  if (i != text.size()) return std::nullopt;
+  // Only digits, a point and an exponent reach the conversion, so it can
+  // give neither an infinity from a word nor a not-a-number.
+  double value = 0;
+  auto [end, ec] = std::from_chars(text.data() + mantissa, text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return mantissa > 0 && text[0] == '-' ? -value : value;
+}
+
+DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
+                       std::vector<MemoFault> memoFaults)
+    : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)), memoFaults_(std::move(memoFaults)) {
+  // A fault of the whole file lists the records that pointed into it.
+  if (!memoFaults_.empty() && memoFaults_.front().row == MemoFault::kWholeMemoFile) {
+    for (std::size_t i = 1; i < memoFaults_.size(); ++i) rowsLosingNotes_.push_back(memoFaults_[i].row);
+    memoFaults_.resize(1);
+  }
+}
+
+std::vector<const MemoFault*> DbaseTable::memoFaultsOf(const Row& row) const {
+  std::vector<const MemoFault*> faults;
+  const std::less<const Row*> before;
+  if (memoFaults_.empty() || rows_.empty() || before(&row, rows_.data()) || !before(&row, rows_.data() + rows_.size()))
+    return faults;
+  const auto index = static_cast<std::size_t>(&row - rows_.data());
+  if (memoFaults_.front().row == MemoFault::kWholeMemoFile) {
+    if (std::binary_search(rowsLosingNotes_.begin(), rowsLosingNotes_.end(), index)) faults.push_back(&memoFaults_.front());
+    return faults;
+  }
+  const auto first = std::partition_point(memoFaults_.begin(), memoFaults_.end(),
+                                          [index](const MemoFault& f) { return f.row < index; });
+  for (auto it = first; it != memoFaults_.end() && it->row == index; ++it) faults.push_back(&*it);
+  return faults;
+}
 
 int DbaseTable::fieldIndex(std::string_view name) const {
   const std::string wanted = lowerAscii(name);
@@ -323,40 +429,52 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   if (data.size() < headerLength + static_cast<std::size_t>(recordCount) * recordLength)
     damaged(file, "it holds fewer record bytes than the header promises (" + std::to_string(recordCount) + " records)");
 
-  std::vector<char> memo;
-  bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const DbaseField& f) { return f.type == 'M'; });
-  fs::path memoFile = file;
-  memoFile.replace_extension(".dbt");
+  const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const DbaseField& f) { return f.type == 'M'; });
+  std::optional<MemoFile> memo;
   if (hasMemo) {
+    fs::path memoFile = file;
+    memoFile.replace_extension(".dbt");
     std::error_code ec;
     const std::string wanted = lowerAscii(memoFile.filename().string());
     fs::path found;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
       if (lowerAscii(entry.path().filename().string()) == wanted) found = entry.path();
-    if (!found.empty()) {
-      memoFile = found;
-      memo = readWholeFile(found);
-      checkMemoHeader(memo, memoFile);
-    } else {
-      hasMemo = false;
-    }
+    memo = readMemoFile(found.empty() ? memoFile : found, !found.empty());
   }
 
   auto names = std::make_shared<std::vector<std::string>>();
   for (const auto& f : fields) names->push_back(f.name);
   std::vector<Row> rows;
   rows.reserve(recordCount);
+  std::vector<MemoFault> memoFaults;
+  if (memo && memo->fault) memoFaults.push_back({MemoFault::kWholeMemoFile, {}, *memo->fault});
+  const bool wholeFileFault = !memoFaults.empty();
   for (std::uint32_t r = 0; r < recordCount; ++r) {
     const char* record = data.data() + headerLength + static_cast<std::size_t>(r) * recordLength;
     if (record[0] == '*') continue;  // deleted
     std::vector<Value> values;
     values.reserve(fields.size());
-    for (const auto& f : fields)
-      values.push_back(decodeField(f, std::string_view(record + 1 + f.offset, f.length), hasMemo ? &memo : nullptr,
-                                   memoFile));
+    bool lostNote = false;
+    for (const auto& f : fields) {
+      const std::string_view raw(record + 1 + f.offset, f.length);
+      if (f.type != 'M') {
+        values.push_back(decodeField(f, raw));
+        continue;
+      }
+      MemoRead read = memoValue(raw, f, r + 1, memo ? &*memo : nullptr);
+      if (read.fault) {
+        memoFaults.push_back({rows.size(), f.name, *read.fault});
+      } else if (wholeFileFault && read.pointsToNote && !lostNote) {
+        memoFaults.push_back({rows.size(), f.name, {}});  // listed under the whole file's fault
+        lostNote = true;
+      }
+      values.push_back(std::move(read.value));
+    }
     rows.emplace_back(names, std::move(values));
   }
-  return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows));
+  // Without a record that points into it, a damaged memo file costs nothing.
+  if (wholeFileFault && memoFaults.size() == 1) memoFaults.clear();
+  return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows), std::move(memoFaults));
 }
 
 }  // namespace orvalis::jet

@@ -1,15 +1,19 @@
 // The older program's database: a folder of dBASE III tables, one `.dbf` file
 // per table with its memo texts in a `.dbt` file beside it. The folder is
 // only ever read. A table is decoded whole when first used and kept for the
-// life of the folder object; a file that is truncated or damaged anywhere is
-// refused whole, with a message naming the file and what is wrong with it, so
-// that no half-read table is ever taken for the real one.
+// life of the folder object; a `.dbf` file that is truncated or damaged
+// anywhere is refused whole, with a message naming the file and what is wrong
+// with it, so that no half-read table is ever taken for the real one. A memo
+// file holds only notes: one that is missing or damaged costs the notes it
+// cannot give, never the records, and each note refused is named in the
+// table's memo faults for the caller to report.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -47,14 +51,26 @@ struct DbaseField {
   int offset = 0;   // within the record, after the deletion mark
 };
 
+// A note of a memo field that could not be read. `row` is the record's place
+// among the table's rows, or kWholeMemoFile when the memo file itself is
+// missing or damaged and none of its notes is read.
+struct MemoFault {
+  static constexpr std::size_t kWholeMemoFile = static_cast<std::size_t>(-1);
+  std::size_t row = kWholeMemoFile;
+  std::string field;
+  std::string description;  // names the memo file and the fault
+};
+
 // One decoded table: its fields and its records in file order, deleted
 // records left out. Values: C text (code page 437, trailing blanks dropped),
-// N and F numbers (whole numbers when the field has no decimals), D the date
-// as "YYYY-MM-DD", L 1 or 0, M the memo text; a blank number, date or truth
-// value and an impossible date are null.
+// N and F numbers (whole numbers when the field has no decimals; a text
+// that is not a decimal number is null), D the date as "YYYY-MM-DD", L 1 or
+// 0, M the memo text; a blank number, date or truth value, an impossible
+// date and a note that could not be read are null.
 class DbaseTable {
  public:
-  DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows);
+  DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
+             std::vector<MemoFault> memoFaults = {});
 
   const std::string& name() const { return name_; }
   const std::vector<DbaseField>& fields() const { return fields_; }
@@ -69,10 +85,20 @@ class DbaseTable {
   // Throws DbaseError (3265) for a column the table lacks.
   std::vector<const Row*> rowsWhere(std::string_view column, const Value& value, std::string_view orderBy = {}) const;
 
+  // Every note refused, in record order; a fault of the whole memo file
+  // comes first and alone.
+  const std::vector<MemoFault>& memoFaults() const { return memoFaults_; }
+  // The notes of `row` (one of this table's rows) that were refused: the
+  // fault of the whole memo file when the record pointed into it, else one
+  // fault per refused note of the record.
+  std::vector<const MemoFault*> memoFaultsOf(const Row& row) const;
+
  private:
   std::string name_;
   std::vector<DbaseField> fields_;
   std::vector<Row> rows_;
+  std::vector<MemoFault> memoFaults_;
+  std::vector<std::size_t> rowsLosingNotes_;  // sorted; the records a whole-file fault cost notes
   mutable std::map<int, std::unordered_map<std::string, std::vector<std::size_t>>> indexes_;
 };
 
@@ -84,8 +110,8 @@ class DbaseFolder {
   const std::filesystem::path& path() const { return folder_; }
 
   // The table `<name>.dbf`, the file name matched without regard to case.
-  // Throws DbaseError 3011 when there is no such file, 3049 when the file (or
-  // its memo file) is truncated or damaged.
+  // Throws DbaseError 3011 when there is no such file, 3049 when the file is
+  // truncated or damaged (a damaged memo file only costs notes).
   std::shared_ptr<const DbaseTable> table(std::string_view name);
   bool hasTable(std::string_view name) const;
 
@@ -93,7 +119,7 @@ class DbaseFolder {
                                     std::string_view orderBy = {});
 
   // Decodes one `.dbf` file (and the `.dbt` beside it when the table has memo
-  // fields). Throws DbaseError 3049 naming the file and its fault.
+  // fields). Throws DbaseError 3049 naming the `.dbf` file and its fault.
   static std::shared_ptr<const DbaseTable> readTable(const std::filesystem::path& dbfFile);
 
  private:
@@ -107,5 +133,10 @@ class DbaseFolder {
 
 // Code page 437 text to UTF-8.
 std::string cp437ToUtf8(std::string_view bytes);
+
+// The number a dBASE numeric field holds: blanks around an optional sign,
+// digits with at most one decimal point, and an optional exponent. Anything
+// else ("inf", "nan", hexadecimal, stray letters) holds none.
+std::optional<double> dbaseNumber(std::string_view field);
 
 }  // namespace orvalis::jet

@@ -4,16 +4,22 @@
 
 namespace orvalis::jet {
 
+namespace {
+// SQLite folds the case of ASCII letters only, whatever the locale; a call
+// into the locale for each letter costs more than the rest of a lookup.
+char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
 std::string lowerName(std::string_view name) {
   std::string out(name);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : out) c = foldAscii(c);
   return out;
 }
 
 bool sameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
   return true;
 }
 
@@ -61,6 +67,10 @@ bool ColumnInfo::isText() const {
 bool ColumnInfo::isDate() const { return baseType == "DATE" || baseType == "DATETIME"; }
 
 const ColumnInfo* TableInfo::find(std::string_view column) const {
+  // Names are nearly always spelt as declared; SQLite keeps them unique
+  // without regard to case, so an exact match is the only match.
+  for (const auto& c : columns)
+    if (c.name == column) return &c;
   for (const auto& c : columns)
     if (sameName(c.name, column)) return &c;
   return nullptr;

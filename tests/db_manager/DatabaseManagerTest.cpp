@@ -206,7 +206,7 @@ TEST_F(DatabaseManagerTest, ImportOptionsHandOverTheSourceOrRefuse) {
   manager.chooseOption(ManagerOption::ImportOrvalis);
   manager.run(folderText(), "");
   EXPECT_EQ(boxes.last().text, "You must select a Orvalis database to import, from the 'Database Files' list.");
-  manager.run(folderText(), "ORVALIS0.mdb");
+  manager.run(folderText(), "Orvalis0.mdb");
   EXPECT_EQ(boxes.last().text, "Database cannot import to itself. Please select a different database to import.");
   EXPECT_TRUE(shownImports.empty());
   EXPECT_EQ(db::databaseState().importSourcePath, "");
@@ -223,6 +223,51 @@ TEST_F(DatabaseManagerTest, ImportOptionsHandOverTheSourceOrRefuse) {
   manager.chooseOption(ManagerOption::Open);
   EXPECT_EQ(manager.filePattern(), "*.mdb");
   EXPECT_EQ(shellState().currentDatabasePath, path("Orvalis0.mdb"));
+}
+
+// The current database is known by the file itself, however it is reached:
+// through a symbolic link, a hard link, a path with "." and "..", or a
+// linked folder. A different file is never taken for it, even when the two
+// names differ only in letter case.
+TEST_F(DatabaseManagerTest, TheCurrentFileIsNeverMergedIntoItselfWhateverThePath) {
+  const fs::path current = path("Orvalis0.mdb");
+  fs::create_directories(folder / "Links");
+  fs::create_symlink(current, folder / "Links" / "Link.mdb");
+  fs::create_hard_link(current, folder / "Links" / "Hard.mdb");
+  fs::create_directory_symlink(folder.path(), folder / "Mount");
+  makeDatabase("ORVALIS0.mdb");  // another file, its name differing only in case
+  DatabaseManager manager = makeManager();
+  manager.chooseOption(ManagerOption::ImportOrvalis);
+  struct Case {
+    std::string folder, file;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {(folder / "Links").string(), "Link.mdb", true},
+      {(folder / "Links").string(), "Hard.mdb", true},
+      {(folder / "Links" / "..").string(), "Orvalis0.mdb", true},
+      {(folder / "Mount").string(), "Orvalis0.mdb", true},
+      {folderText() + "/", "Orvalis0.mdb", true},
+      {folderText(), "ORVALIS0.mdb", false},
+      {(folder / "Mount").string(), "ORVALIS0.mdb", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.file);
+    boxes.clear();
+    shownImports.clear();
+    db::databaseState().importSourcePath.clear();
+    manager.run(c.folder, c.file);
+    if (c.refused) {
+      ASSERT_EQ(boxes.count(), 1u);
+      EXPECT_EQ(boxes.last().text, "Database cannot import to itself. Please select a different database to import.");
+      EXPECT_TRUE(shownImports.empty());
+      EXPECT_EQ(db::databaseState().importSourcePath, "");
+    } else {
+      EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
+      EXPECT_EQ(shownImports, std::vector<std::string>{"ImpDBFrm2"});
+      EXPECT_EQ(fs::path(db::databaseState().importSourcePath).filename(), "ORVALIS0.mdb");
+    }
+  }
 }
 
 TEST_F(DatabaseManagerTest, ImportWindowsNotBuiltYetSaySo) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 
 #include "DbfWriter.h"
 #include "jet/DbaseFolder.h"
@@ -119,7 +120,6 @@ TEST_F(DbaseReaderTest, DamagedFilesAreRefusedWholeNamingFileAndFault) {
       {"no 0x0D", noTerminator, memo, "not ended by 0x0D"},
       {"truncated", good.substr(0, good.size() - 40), memo, "fewer record bytes than the header promises"},
       {"unknown type", unknownType, memo, "unknown type 'X'"},
-      {"memo past end", good, memo.substr(0, 512), "past the end", "Client.dbt"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,6 +135,127 @@ TEST_F(DbaseReaderTest, DamagedFilesAreRefusedWholeNamingFileAndFault) {
       EXPECT_NE(e.description().find(c.fault), std::string::npos) << e.description();
     }
     EXPECT_THROW(folder->table("client"), DbaseError);  // refused for the whole run, not read again
+  }
+}
+
+// Three records with notes in blocks 1, 2 and 3, and one without.
+DbfWriter notesTable() {
+  DbfWriter table({{"CCode", 'C', 8}, {"notes", 'M', 10}, {"level", 'N', 6, 1}});
+  table.row({"C1", "first note", "10.5"}).row({"C2", "second note", "20"}).row({"C3", "", "30"}).row({"C4", "last note", "40"});
+  return table;
+}
+
+std::string withWord(std::string bytes, unsigned word) {
+  for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>((word >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+// Memo files as they come from the field, and damaged ones: the records are
+// always read whole with every other field; only the notes that cannot be
+// read are refused, each named, or all of them under one fault of the file.
+TEST_F(DbaseReaderTest, AMemoFileCostsOnlyTheNotesItCannotGive) {
+  const DbfWriter writer = notesTable();
+  std::string memo;
+  const std::string dbf = writer.dbfBytes(&memo);
+  ASSERT_EQ(memo.size(), 4u * 512u);  // the header and one block per note
+  const auto pointer = [&](std::size_t record, const std::string& text) {
+    std::string bytes = dbf;
+    std::string field(10, ' ');
+    field.replace(10 - text.size(), text.size(), text);
+    bytes.replace(writer.valueOffset(record, 1), 10, field);
+    return bytes;
+  };
+  std::string noise(2048, '\0');
+  unsigned seed = 7;
+  for (char& c : noise) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+  std::string lastNoteCut = memo.substr(0, 3 * 512 + 5);  // "last " without its end marks
+
+  enum Lost { None, WholeFile, OneNote };
+  struct Case {
+    const char* what;
+    std::string dbf;
+    std::optional<std::string> memo;  // nullopt: no memo file at all
+    Lost lost;
+    const char* fault;
+    std::size_t faultRecord = 0;  // the record whose note is refused (OneNote)
+  };
+  const std::vector<Case> cases = {
+      {"as written", dbf, memo, None, ""},
+      {"one end-of-file byte after the last block", dbf, memo + "\x1A", None, ""},
+      {"one spare block at the end", dbf, memo + std::string(512, '\0'), None, ""},
+      {"random bytes", dbf, noise, WholeFile, "is not a dBASE III memo header"},
+      {"next free block 0", dbf, withWord(memo, 0), WholeFile, "(next free block 0 for a file of 4 blocks)"},
+      {"next free block huge", dbf, withWord(memo, 0x7FFFFFFF), WholeFile, "next free block 2147483647"},
+      {"cut short by half", dbf, memo.substr(0, 1024), WholeFile, "it is cut short"},
+      {"empty", dbf, std::string(), WholeFile, "shorter than a dBASE III memo header (0 bytes)"},
+      {"100 bytes", dbf, memo.substr(0, 100), WholeFile, "shorter than a dBASE III memo header (100 bytes)"},
+      {"missing", dbf, std::nullopt, WholeFile, "is missing"},
+      {"cut inside the last note", dbf, lastNoteCut, OneNote, "runs to the end of the file without its end mark", 3},
+      {"a pointer of text", pointer(1, "ab"), memo, OneNote, "of record 2 holds no block number ('ab')", 1},
+      {"a negative pointer", pointer(1, "-2"), memo, OneNote, "holds no block number ('-2')", 1},
+      {"a huge pointer", pointer(1, "9999999999"), memo, OneNote, "points to block 9999999999, past the end", 1},
+      {"a pointer just past the end", pointer(1, "4"), memo, OneNote, "of record 2 points to block 4, past the end", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path folder = dir() / c.what;
+    fs::create_directories(folder);
+    std::ofstream(folder / "Client.dbf", std::ios::binary) << c.dbf;
+    if (c.memo) std::ofstream(folder / "Client.dbt", std::ios::binary) << *c.memo;
+    auto table = DbaseFolder::open(folder)->table("Client");
+    ASSERT_EQ(table->rows().size(), 4u);
+    const std::vector<std::string> notes = {"first note", "second note", "", "last note"};
+    for (std::size_t r = 0; r < 4; ++r) {
+      const auto& row = table->rows()[r];
+      EXPECT_EQ(row["CCode"].asText(), "C" + std::to_string(r + 1));  // every other field is read
+      const double levels[] = {10.5, 20, 30, 40};
+      EXPECT_DOUBLE_EQ(row["level"].asReal(), levels[r]);
+      const bool refused = notes[r].empty() ? false : c.lost == WholeFile || (c.lost == OneNote && r == c.faultRecord);
+      if (notes[r].empty() || refused) {
+        EXPECT_TRUE(row["notes"].isNull()) << r << ": " << row["notes"].asText();
+      } else {
+        EXPECT_EQ(row["notes"].asText(), notes[r]);
+      }
+      const auto faults = table->memoFaultsOf(row);
+      ASSERT_EQ(faults.size(), refused ? 1u : 0u) << r;
+      if (refused) {
+        EXPECT_NE(faults[0]->description.find("Client.dbt"), std::string::npos) << faults[0]->description;
+        EXPECT_NE(faults[0]->description.find(c.fault), std::string::npos) << faults[0]->description;
+        EXPECT_EQ(faults[0]->row == jet::MemoFault::kWholeMemoFile, c.lost == WholeFile);
+      }
+    }
+    EXPECT_EQ(table->memoFaults().size(), c.lost == None ? 0u : 1u);
+  }
+}
+
+// A numeric field holds a decimal number or nothing: words that a number
+// parser would take ("inf", "nan") are no numbers here.
+TEST_F(DbaseReaderTest, NumericFieldsHoldDecimalNumbersOnly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const std::vector<Case> cases = {
+      {"12.5", 12.5},   {" -3", -3},       {"+4", 4},         {"1.5E+2", 150},  {".5", 0.5},
+      {"inf", {}},      {"-INF", {}},      {"nan", {}},       {"NaN", {}},      {"infinity", {}},
+      {"0x1A", {}},     {"1e999", {}},     {"1.2.3", {}},     {"12a", {}},      {"-", {}},
+      {"1e", {}},       {"", {}},          {"*****", {}},
+  };
+  DbfWriter table({{"Code", 'C', 4}, {"Level", 'N', 10, 2}, {"Ratio", 'F', 10, 0}});
+  for (const Case& c : cases) table.row({"x", c.text, c.text});
+  table.write(dir() / "Curvs.dbf");
+  auto rows = DbaseFolder::open(dir())->table("Curvs")->rows();
+  ASSERT_EQ(rows.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].text);
+    EXPECT_EQ(jet::dbaseNumber(cases[i].text), cases[i].value);
+    for (const char* field : {"Level", "Ratio"}) {
+      const Value& value = rows[i][field];
+      if (cases[i].value)
+        EXPECT_DOUBLE_EQ(value.asReal(), *cases[i].value);
+      else
+        EXPECT_TRUE(value.isNull()) << field << " " << value.asText();
+    }
   }
 }
 

@@ -88,6 +88,16 @@ std::string DbfWriter::dbfBytes(std::string* memoBytes) const {
   return out;
 }
 
+std::size_t DbfWriter::valueOffset(std::size_t record, std::size_t field) const {
+  std::size_t recordLength = 1, offset = 1;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const int length = fields_[i].type == 'M' ? 10 : fields_[i].length;
+    if (i < field) offset += static_cast<std::size_t>(length);
+    recordLength += static_cast<std::size_t>(length);
+  }
+  return 32 + 32 * fields_.size() + 1 + record * recordLength + offset;
+}
+
 void DbfWriter::write(const std::filesystem::path& dbf) const {
   std::string memo;
   const std::string bytes = dbfBytes(&memo);

@@ -27,6 +27,9 @@ class DbfWriter {
   // The .dbf bytes (and the .dbt beside it when there are memo fields).
   void write(const std::filesystem::path& dbf) const;
   std::string dbfBytes(std::string* memoBytes = nullptr) const;
+  // Where the value of `field` of record `record` (both from 0) starts in
+  // the .dbf bytes, for tests that damage one value.
+  std::size_t valueOffset(std::size_t record, std::size_t field) const;
 
  private:
   std::vector<DbfField> fields_;

@@ -438,6 +438,82 @@ TEST_F(MergeSourceEdgesTest, ASourceWithoutAccountTablesSkipsThemSilently) {
   EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
 }
 
+// The source is checked before anything is written: one that lacks a table
+// or a column the merge reads is refused naming it, and the current file is
+// left as it was; columns of a newer source that this database lacks are
+// named in the log and the rest is merged.
+TEST_F(MergeSourceEdgesTest, ASourceLackingWhatTheMergeReadsIsRefusedBeforeAnyWrite) {
+  const auto client = source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  const auto test = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}});
+  const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 30}});
+  for (int f : {500, 1000}) source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 20}});
+  source.reset();
+  const auto contents = [this] {
+    std::map<std::string, long long> rows;
+    for (const auto& table : office->query("SELECT name FROM sqlite_master WHERE type = 'table'"))
+      rows[table.at(0).asText()] = current("SELECT COUNT(*) FROM \"" + table.at(0).asText() + "\"");
+    return rows;
+  };
+  office->insert("Client", {{"CliName", "Zed"}, {"CliLastName", "Current"}});
+  const auto before = contents();
+  struct Case {
+    const char* change;
+    const char* named;
+    int number;
+  };
+  const std::vector<Case> cases = {
+      {"ALTER TABLE CurveData RENAME COLUMN CurCode TO CurveCode", "its table 'CurveData' has no column 'CurCode'.", 3265},
+      {"ALTER TABLE CliAid RENAME COLUMN AidSerialNo TO Serial", "its table 'CliAid' has no column 'AidSerialNo'.", 3265},
+      {"ALTER TABLE AudioTest RENAME COLUMN TstCode TO TestCode", "its table 'AudioTest' has no column 'TstCode'.", 3265},
+      {"DROP TABLE Personel", "it has no table 'Personel'.", 3078},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::string copy = (home / "Damaged.mdb").string();
+    std::filesystem::remove(copy);
+    jet::Connection::openFile(sourcePath, jet::OpenMode::ReadOnly)->compactCopyTo(copy);
+    jet::Connection::openFile(copy)->execute(c.change);
+    boxes.clear();
+    import::merge::ImpOrvalis_DB(copy);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "ImpOrvalis_DB_Error: " + std::to_string(c.number) + ": The database '" + copy +
+                                     "' cannot be imported: " + c.named);
+    EXPECT_EQ(contents(), before);
+    EXPECT_NE(log().find("Error No: " + std::to_string(c.number) + ". The database '" + copy + "' cannot be imported"),
+              std::string::npos);
+  }
+
+  // A newer layout: columns the current database lacks are named and left out.
+  source = jet::Connection::openFile(sourcePath);
+  source->execute("ALTER TABLE Client ADD COLUMN CliShoeSize INTEGER");
+  source->execute("ALTER TABLE CurveData ADD COLUMN CurDatWVal REAL");
+  source->execute("ALTER TABLE CurveData ADD COLUMN CurDatNote TEXT");
+  merge();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 2);
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_NE(log().find("* * *\r\nColumns of the imported database that the current database lacks are not imported: "
+                       "Client: CliShoeSize.\r\n"),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("lacks are not imported: CurveData: CurDatWVal, CurDatNote.\r\n"), std::string::npos) << log();
+}
+
+// The run itself refuses the current database as its source, however it is
+// reached: the current database may have changed since the window opened.
+TEST_F(MergeSourceEdgesTest, TheCurrentDatabaseIsNeverMergedIntoItself) {
+  office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
+  std::filesystem::create_symlink(officePath, home / "Link.mdb");
+  for (const std::string& path : {officePath, (home / "Link.mdb").string(), (home / "." / "Office.mdb").string()}) {
+    SCOPED_TRACE(path);
+    boxes.clear();
+    import::merge::ImpOrvalis_DB(path);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "ImpOrvalis_DB_Error: 3000: Database cannot import to itself. Please select a "
+                                 "different database to import.");
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
+  }
+}
+
 TEST_F(MergeSourceEdgesTest, ALogThatCannotBeOpenedEndsTheRunBeforeAnyStep) {
   source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
   std::filesystem::create_directories(home / "ImportOrvalisDB.txt");  // a folder where the log should be

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "OldFolderFixture.h"
 
@@ -480,7 +481,113 @@ TEST_F(CurveTableFaultTest, AMemoFileOfRandomBytesIsOneErrorAndNoText) {
   std::ofstream(old / "Aud.dbt", std::ios::binary | std::ios::trunc) << noise;
   run();
   EXPECT_EQ(entries("Error No: 3049. The dBASE file '" + (old / "Aud.dbt").string() + "' is damaged"), 1u) << log();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest WHERE IFNULL(AudCommentL, '') <> ''"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest"), 1);  // the audiogram itself is imported
+  EXPECT_EQ(count("SELECT COUNT(*) FROM AudioTest WHERE TRIM(IFNULL(AudCommentL, '')) <> ''"), 0);
+}
+
+// Memo files as they come from the field, and damaged ones, beside both the
+// client and the audiogram table: every client, aid and audiogram is
+// imported with its .dbf fields and the aids keep their owners; a note the
+// memo file cannot give is refused with one entry (one for a whole file).
+TEST_F(CurveTableFaultTest, DamagedOrUnusualMemoFilesCostOnlyTheNotes) {
+  DbfWriter clients({{"CCode", 'C', 12}, {"name", 'C', 40}, {"phone", 'C', 20}, {"note1", 'M', 10}, {"Note2", 'C', 20}});
+  clients.row({"C1", "Doe, Jane", "555-1", "jane note", "n2"}).row({"C2", "Roe, Rick", "555-2", "rick note", ""});
+  DbfWriter audiograms({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}, {"Comment1", 'M', 10}});
+  audiograms.row({"C1", "U1", "20040201", "jane left"}).row({"C2", "U2", "20040202", "rick left"});
+  struct Files {
+    std::string dbf, memo;
+    bool memoPresent = true;
+  };
+  enum Lost { None, WholeFile, OneNote };
+  struct Case {
+    const char* what;
+    std::function<void(Files&, const DbfWriter&)> damage;
+    Lost lost;
+    std::size_t record = 0;  // whose note is refused (OneNote)
+  };
+  const auto pointer = [](std::size_t record, std::string text) {
+    text.insert(0, 10 - text.size(), ' ');
+    return [record, text](Files& f, const DbfWriter& w) { f.dbf.replace(w.valueOffset(record, 3), 10, text); };
+  };
+  const auto word = [](unsigned value) {
+    return [value](Files& f, const DbfWriter&) {
+      for (int i = 0; i < 4; ++i) f.memo[static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+  };
+  const std::vector<Case> cases = {
+      {"as written", [](Files&, const DbfWriter&) {}, None},
+      {"one end-of-file byte after the last block", [](Files& f, const DbfWriter&) { f.memo += '\x1A'; }, None},
+      {"one spare block at the end", [](Files& f, const DbfWriter&) { f.memo += std::string(512, '\0'); }, None},
+      {"random bytes",
+       [](Files& f, const DbfWriter&) {
+         unsigned seed = 99;
+         for (char& c : f.memo) c = static_cast<char>((seed = seed * 1103515245u + 12345u) >> 16);
+       },
+       WholeFile},
+      {"next free block 0", word(0), WholeFile},
+      {"next free block huge", word(0xFFFFFFFFu), WholeFile},
+      {"cut short", [](Files& f, const DbfWriter&) { f.memo.resize(512); }, WholeFile},
+      {"empty", [](Files& f, const DbfWriter&) { f.memo.clear(); }, WholeFile},
+      {"100 bytes", [](Files& f, const DbfWriter&) { f.memo.resize(100); }, WholeFile},
+      {"missing", [](Files& f, const DbfWriter&) { f.memoPresent = false; }, WholeFile},
+      {"cut inside the last note", [](Files& f, const DbfWriter&) { f.memo.resize(2 * 512 + 3); }, OneNote, 1},
+      {"a pointer of text", pointer(0, "xy"), OneNote},
+      {"a negative pointer", pointer(0, "-1"), OneNote},
+      {"a huge pointer", pointer(0, "4000000000"), OneNote},
+      {"a pointer past the end", pointer(0, "3"), OneNote},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(old);
+    fs::create_directories(old);
+    for (const auto& [writer, name] : {std::pair{&clients, "CLIENT"}, std::pair{&audiograms, "Aud"}}) {
+      Files files;
+      files.dbf = writer->dbfBytes(&files.memo);
+      c.damage(files, *writer);
+      std::ofstream(old / (std::string(name) + ".dbf"), std::ios::binary) << files.dbf;
+      if (files.memoPresent) std::ofstream(old / (std::string(name) + ".dbt"), std::ios::binary) << files.memo;
+    }
+    instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).row({"M2", "S2", "", "", "", "", "", "C2", "A2"})
+        .write(old / "Instrs.dbf");
+    DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}}).write(old / "AudCrvs.dbf");
+    officePath = (home / (std::string(c.what) + ".mdb")).string();  // a new office file for each case
+    db::createTemplateDatabase(officePath);
+    shellState().currentDatabasePath = officePath;
+    office = jet::ConnectionRegistry::shared(officePath);
+    fs::remove(home / "ImportOrvadosDB.txt");
+    run();
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2) << log();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL"), 0);  // every aid has its owner
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid a JOIN Client c ON c.CliCode = a.CliCode "
+                    "WHERE c.CliPhone1 = '555-' || substr(a.AidSerialNo, 2)"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test t JOIN AudioTest a ON a.TstCode = t.TstCode JOIN Client c "
+                    "ON c.CliCode = t.CliCode WHERE t.TstDate = '2004-02-0' || substr(c.CliPhone1, 5)"),
+              2);
+    const std::vector<std::string> comments = {"jane note n2  ", "rick note   "};
+    const std::vector<std::string> lefts = {"jane left  ", "rick left  "};
+    for (std::size_t r = 0; r < 2; ++r) {
+      const bool refused = c.lost == WholeFile || (c.lost == OneNote && r == c.record);
+      const jet::Value phone("555-" + std::to_string(r + 1));
+      EXPECT_EQ(one("SELECT CliComment FROM Client WHERE CliPhone1 = ?", {phone}).at(0).asText(),
+                refused ? comments[r].substr(comments[r].find(' ', 5)) : comments[r]);
+      EXPECT_EQ(one("SELECT a.AudCommentL FROM AudioTest a JOIN Test t ON t.TstCode = a.TstCode JOIN Client c "
+                    "ON c.CliCode = t.CliCode WHERE c.CliPhone1 = ?", {phone}).at(0).asText(),
+                refused ? "  " : lefts[r]);
+    }
+    const std::size_t expected = c.lost == None ? 0u : 2u;  // one for each of the two memo files
+    EXPECT_EQ(entries("* * *\r\nError No: 3049. The dBASE "), expected) << log();
+    EXPECT_EQ(orvadosImport().impErrorCount, static_cast<int>(expected)) << log();
+    if (c.lost == OneNote) {
+      const std::string code = "C" + std::to_string(c.record + 1);
+      EXPECT_EQ(entries(". The note is not imported. Orvados Client Code: " + code + ". Name: "), 1u) << log();
+      EXPECT_EQ(entries(". The note is not imported. Orvados Client Code: " + code + ". Orvados Audiogram Code: U" +
+                        std::to_string(c.record + 1)),
+                1u)
+          << log();
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The NOAH XML import from a small export, end to end, and its failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ImportFixture.h"
 #include "mapping/MappingErrors.h"
 #include "noah/XmlValues.h"
@@ -96,8 +98,60 @@ TEST_F(ImportFixture, AnErrorEndsTheRunAndTakesItBack) {
   const auto before = count("Client") + count("HearingAid") + count("CliAid") + count("Test");
   const ImportOutcome outcome = import(list);
   EXPECT_FALSE(outcome.completed);
-  EXPECT_EQ(boxes.last().text, "ImportXMLFile_Error: Subscript out of range. 9 Nothing was imported.");
+  EXPECT_EQ(boxes.last().text, "ImportXMLFile_Error: Subscript out of range. 9 Nothing was imported. The import stopped "
+                               "at client 0 (ClientNo 7, C D), element SpeechPoint, line 4.");
   EXPECT_EQ(count("Client") + count("HearingAid") + count("CliAid") + count("Test"), before);
+}
+
+// One bad value refuses the whole file, and the box says where it stands:
+// the client, the element, the attribute with its text, and the line. A
+// text that is not UTF-8 is refused the same way, never stored as it stands.
+TEST_F(ImportFixture, ABadValueRefusesTheFileAndTheBoxSaysWhere) {
+  struct Case {
+    const char* good;
+    std::string bad;
+    const char* error;
+    const char* element;
+    const char* attribute;
+    const char* shown;  // the text the box shows, empty when it shows none
+  };
+  const std::vector<Case> cases = {
+      {"Freq1=\"1000\"", "Freq1=\"nan\"", "Type mismatch. 13", "TonePoint", "Freq1", "nan"},
+      {"Intensity1=\"400\"", "Intensity1=\"loud\"", "Type mismatch. 13", "TonePoint", "Intensity1", "loud"},
+      {"Freq1=\"2000\"", "Freq1=\"inf\"", "Type mismatch. 13", "TonePoint", "Freq1", "inf"},
+      {"Intensity1=\"250\"", "Intensity1=\"40000\"", "Overflow. 6", "TonePoint", "Intensity1", "40000"},
+      {"DataTypeCode=\"1\"", "DataTypeCode=\"x\"", "Type mismatch. 13", "ACTION", "DataTypeCode", "x"},
+      {"Sex=\"2\"", "Sex=\"\"", "Type mismatch. 13", "CLIENT", "Sex", ""},
+      {"FirstName=\"Jane\"", "FirstName=\"J\xFF\xFE\xC3ne\"", "the text is not UTF-8. 5", "CLIENT", "FirstName", nullptr},
+      {"SerialNo=\"S-1\"", "SerialNo=\"S\xC0\xAF\"", "the text is not UTF-8. 5", "HADev1xx", "SerialNo", nullptr},
+      {"Description=\"left aid\"", "Description=\"left \xED\xA0\x80\"", "the text is not UTF-8. 5", "ACTION",
+       "Description", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bad);
+    std::string text = kJaneAndAnn;
+    const std::size_t at = text.find(c.good);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(c.good).size(), c.bad);
+    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    const std::string file = writeExport("bad.xml", text);
+    ClientCheckList list;
+    listXmlFile(list, file);
+    boxes.clear();
+    const ImportOutcome outcome = import(list);
+    EXPECT_FALSE(outcome.completed);
+    EXPECT_EQ(count("Client") + count("HearingAid") + count("CliAid") + count("Test"), 0);
+    ASSERT_EQ(boxes.count(), 1u);
+    const std::string& box = boxes.last().text;
+    EXPECT_EQ(box.rfind("ImportXMLFile_Error: ", 0), 0u) << box;
+    EXPECT_NE(box.find(std::string(c.error) + " Nothing was imported. The import stopped at client 0 (ClientNo 101"),
+              std::string::npos)
+        << box;
+    std::string place = std::string("element ") + c.element + ", attribute " + c.attribute;
+    if (c.shown) place += " = \"" + std::string(c.shown) + "\"";
+    EXPECT_NE(box.find(place + ", line " + std::to_string(line) + "."), std::string::npos) << box;
+    EXPECT_TRUE(isValidUtf8(box)) << box;  // no raw bytes of the file in the box
+  }
 }
 
 TEST_F(ImportFixture, NumbersOfTheExport) {

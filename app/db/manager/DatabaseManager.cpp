@@ -145,7 +145,7 @@ void DatabaseManager::importOrvalis(const std::string& folder, const std::string
     return;
   }
   const std::string source = inFolder(folder, file);
-  if (sameIgnoringCase(source, shellState().currentDatabasePath)) {
+  if (isSameFile(source, shellState().currentDatabasePath)) {
     notify("Database cannot import to itself. Please select a different database to import.");
     return;
   }

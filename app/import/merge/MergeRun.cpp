@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "import/merge/MergeSteps.h"
+#include "import/merge/SourceCheck.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbError.h"
 #include "jet/FastCommits.h"
@@ -12,6 +13,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
+#include "shell/helpers/PathHelpers.h"
 #include "shell/TextConversion.h"
 
 namespace orvalis::import::merge {
@@ -31,13 +33,20 @@ void writeCounterSummary() {
     writeImportLog(std::string(kMergeCounterCaptions[i]) + " " + std::to_string(counters[i]));
 }
 
-// The source must be an office database of this program. It is only read,
-// and nothing is written beside it: it may sit on a share the user cannot
-// write, and its folder is left as it was.
+// The source must be an office database of this program with every table
+// and column the merge reads. It is only read, and nothing is written
+// beside it: it may sit on a share the user cannot write, and its folder is
+// left as it was.
 std::shared_ptr<jet::Connection> openSource(const std::string& path) {
+  // Merged into itself, the current database would get every row twice. The
+  // database manager refuses it, but the current database may have been
+  // changed since the window opened on its source.
+  if (isSameFile(path, shellState().currentDatabasePath))
+    throw jet::DbError(jet::ErrorKind::Other, "Database cannot import to itself. Please select a different database to import.");
   auto source = jet::Connection::openUnchanging(path);
   if (!source->tableExists("Client") || !source->tableExists("Test"))
     throw jet::DbError(jet::ErrorKind::NotADatabase, "'" + path + "' is not an Orvalis office database");
+  checkMergeSource(*source, path);
   return source;
 }
 
@@ -100,6 +109,14 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   auto fast = std::make_unique<jet::FastCommits>(*current);
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
+  // A newer source may hold columns this database lacks: the copy leaves
+  // them out, and the log says which.
+  try {
+    for (const std::string& table : sourceColumnsLeftOut(*source, *current))
+      writeImportLog("Columns of the imported database that the current database lacks are not imported: " + table + ".");
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e), {}, ". The columns that are not imported could not be listed.");
+  }
   // Windows may run only between units: a save made in another window
   // inside an open unit would be rolled back with a failed unit.
   state.office = current.get();

@@ -37,6 +37,12 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
                                const std::string& parentColumn, const std::string& keyColumn)
     : current_(current), currentTable_(current.tableInfo(table)), keyed_(!keyColumn.empty()) {
   const jet::TableInfo sourceTable = source.tableInfo(table);
+  // A name SQLite cannot resolve in a double-quoted column would be taken as
+  // a text, and the copy would find no rows instead of failing.
+  for (const std::string* needed : {&parentColumn, &keyColumn})
+    if (!needed->empty() && !sourceTable.find(*needed))
+      throw jet::DbError(jet::ErrorKind::NoSuchColumn,
+                         "The imported table '" + sourceTable.name + "' has no column '" + *needed + "'.");
   std::string selected = keyed_ ? jet::quoteName(keyColumn) : std::string();
   std::string inserted = jet::quoteName(parentColumn), marks = "?";
   std::vector<std::string> taken{parentColumn};

@@ -91,13 +91,16 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
                                           std::to_string(tstCode));
       continue;
     }
+    std::vector<CurvePoint> points;
     for (std::size_t k = 0; k < kFrequencies.size(); ++k) {
       const jet::Value level = oldValueAt(*curve, k + 2);
-      if (!isPresentLevel(level)) continue;
-      try {
-        office.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", kFrequencies[k]}, {"CurDatYVal", *numericOf(level)}});
-      } catch (const std::exception&) {
-      }
+      if (isPresentLevel(level)) points.push_back({kFrequencies[k], *numericOf(level)});
+    }
+    try {
+      insertCurvePoints(office, curCode, points);
+    } catch (const std::exception&) {
+      // Numbers only: nothing of a curve's points is refused but by the
+      // file itself, and the curve stays as the old one was, without them.
     }
   }
 }
@@ -118,11 +121,13 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
   auto& state = orvadosImport();
   yieldToWindow();
   std::vector<const jet::Row*> audiograms;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
     office.tableInfo("Test");
     office.tableInfo("AudioTest");
     office.tableInfo("AudioParam");
-    audiograms = old.rowsWhere("Aud", "CCode", jet::Value(oldClientCode));
+    table = old.table("Aud");
+    audiograms = table->rowsWhere("CCode", jet::Value(oldClientCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot import Audiogram test. ",
                 ". Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " + std::to_string(clientCode));
@@ -138,6 +143,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       continue;
     }
     const std::string audCode = oldText(audCodeValue);
+    reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
     ++state.impAudTestCount;
     showImportProgress("Importing Audiometric Test ...");
     writeOrvadosImportLog("Added - Audiometric Test: Client Code: " + std::to_string(clientCode));

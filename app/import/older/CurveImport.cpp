@@ -45,10 +45,11 @@ std::int16_t kindFromTable(const std::string& kind, bool iec) {
   return 20;
 }
 
-struct CurvePoint {
-  int x;
-  double y;
-};
+bool writesValue(const std::optional<double>& value, bool fromZero) {
+  return value && (fromZero ? *value >= 0 : *value > 0);
+}
+
+}  // namespace
 
 // The points of one curve added by one statement: numbers only, so nothing
 // to check against a column size, and a statement run per point would cost
@@ -74,12 +75,6 @@ void insertCurvePoints(jet::Connection& office, std::int64_t curCode, const std:
   }
   office.execute(sql, params);
 }
-
-bool writesValue(const std::optional<double>& value, bool fromZero) {
-  return value && (fromZero ? *value >= 0 : *value > 0);
-}
-
-}  // namespace
 
 std::int32_t hexTextValue(const std::string& text) {
   std::uint64_t sum = 0, weight = 1;
@@ -114,18 +109,20 @@ int oldPointFrequency(bool eightyPoints, int index) {
 
 std::int64_t insertImportedCurveParam(jet::Connection& office, std::int64_t tstCode, std::int16_t kind,
                                       bool inputOutput, const char* comment) {
-  return office.insert("CurveParam", {{"TstCode", tstCode},
-                                      {"CurType", kind},
-                                      {"CurRef", 0},
-                                      {"CurXTitle", inputOutput ? "Amplitude" : "Frequency"},
-                                      {"CurYTitle", "Amplitude"},
-                                      {"CurZTitle", jet::Value()},
-                                      {"CurXMeas", inputOutput ? "dB." : "Hz."},
-                                      {"CurYMeas", "dB."},
-                                      {"CurZMeas", jet::Value()},
-                                      {"CurPoint", jet::Value()},
-                                      {"CurOther", ""},
-                                      {"CurComment", comment}});
+  // One statement of fixed text with the fixed titles in it: the columns are
+  // the table's own and every text fits, so nothing needs looking up or
+  // checking for each of the tens of thousands of curves.
+  static constexpr const char* kFrequencyCurve =
+      "INSERT INTO CurveParam (TstCode, CurType, CurRef, CurXTitle, CurYTitle, CurZTitle, CurXMeas, CurYMeas, "
+      "CurZMeas, CurPoint, CurOther, CurComment) VALUES (?, ?, 0, 'Frequency', 'Amplitude', NULL, 'Hz.', 'dB.', NULL, "
+      "NULL, '', ?)";
+  static constexpr const char* kInputOutputCurve =
+      "INSERT INTO CurveParam (TstCode, CurType, CurRef, CurXTitle, CurYTitle, CurZTitle, CurXMeas, CurYMeas, "
+      "CurZMeas, CurPoint, CurOther, CurComment) VALUES (?, ?, 0, 'Amplitude', 'Amplitude', NULL, 'dB.', 'dB.', NULL, "
+      "NULL, '', ?)";
+  office.execute(inputOutput ? kInputOutputCurve : kFrequencyCurve,
+                 {jet::Value(static_cast<long long>(tstCode)), jet::Value(static_cast<int>(kind)), jet::Value(comment)});
+  return office.lastInsertKey();
 }
 
 void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_t tstCode, std::int16_t kind,

@@ -41,6 +41,14 @@ inline constexpr OldCurveRules kCurveTestRules{false, false};
 inline constexpr OldCurveRules kIecRules{true, true};
 inline constexpr OldCurveRules kAnsi87Rules{false, true};
 
+// One point of an imported curve: a frequency (or input level) and a level.
+struct CurvePoint {
+  int x;
+  double y;
+};
+// Adds the points of curve `curCode`, in their order, all or none.
+void insertCurvePoints(jet::Connection& office, std::int64_t curCode, const std::vector<CurvePoint>& points);
+
 // Adds the CurveParam row of an imported curve of test `tstCode`: frequency
 // curves ("Frequency"/"Hz.") or input/output curves ("Amplitude"/"dB.") in
 // dB, with `comment`; returns its key.

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "import/older/AidTestImport.h"
 #include "import/older/AudiogramImport.h"
@@ -37,15 +39,73 @@ OldInstrsRow readInstrsRow(const jet::Row& row) {
           oldText(row, "CCode"),    oldText(row, "ACode"),    oldText(row, "Unused")};
 }
 
-// Commits one unit (a client or an aid with everything of it); a failed
-// commit is reported and the unit is rolled back.
-void commitUnit(jet::Transaction& unit, const std::string& what) {
-  try {
-    unit.commit();
-  } catch (const std::exception& e) {
-    reportError(importErrorOf(e), {}, ". " + what + " was rolled back and is not imported.");
+// Without a window to answer to, units are committed together for at most
+// this long: a commit for each unit would be a third of a large run.
+constexpr std::int64_t kUnattendedGroupMs = 100;
+
+// The units of a run (a client or an aid with everything of it), committed
+// several at a time. Each unit is a savepoint of the group's transaction, so
+// a unit that fails is taken back alone and a unit is always stored whole.
+// The group commits before the window gets its turn (another window's save
+// never joins it), at the end of each phase, and when it has lasted as long
+// as the window may wait; a window that wants a turn between every two
+// units gets one commit per unit. The group's log entries are written just
+// before its commit: a run killed between the two leaves the log naming
+// the group's units although the office file lacks them, never the other
+// way round.
+class UnitGroup {
+ public:
+  explicit UnitGroup(jet::Connection& office) : office_(office) {}
+  ~UnitGroup() {
+    if (open_) commit();
   }
-}
+  UnitGroup(const UnitGroup&) = delete;
+  UnitGroup& operator=(const UnitGroup&) = delete;
+
+  // Between two units: commits when the group is due and lets the window
+  // handle its input (a click on Cancel).
+  void betweenUnits() {
+    if (open_ && programClock().ticksMs() - started_ < limitMs()) return;
+    commit();
+    yieldToWindow();
+  }
+  // Opens the group's transaction when none is open; the unit's own
+  // savepoint follows.
+  void beginUnit() {
+    if (open_) return;
+    open_.emplace(office_);
+    started_ = programClock().ticksMs();
+  }
+  // A unit stored in the group, named for the report should the group's
+  // commit fail.
+  void unitDone(std::string what) { units_.push_back(std::move(what)); }
+
+  void commit() {
+    writeHeldImportLogEntries();
+    if (!open_) return;
+    try {
+      open_->commit();
+    } catch (const std::exception& e) {
+      const ImportError error = importErrorOf(e);
+      for (const std::string& what : units_)
+        reportError(error, {}, ". " + what + " was rolled back and is not imported.");
+    }
+    open_.reset();
+    units_.clear();
+    writeHeldImportLogEntries();
+  }
+
+ private:
+  std::int64_t limitMs() const {
+    const auto* window = orvadosImport().window;
+    return window ? window->msBetweenInput() : kUnattendedGroupMs;
+  }
+
+  jet::Connection& office_;
+  std::optional<jet::Transaction> open_;
+  std::int64_t started_ = 0;
+  std::vector<std::string> units_;
+};
 
 void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   auto& state = orvadosImport();
@@ -58,16 +118,20 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     return;
   }
   if (clients->rows().empty()) return;
+  UnitGroup group(office);
   for (const jet::Row& row : clients->rows()) {
-    yieldToWindow();  // between units: a Cancel clicked now stops before this client
+    group.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
     const OldClientRow client = readClientRow(row);
     if (client.name.find_first_not_of(' ') == std::string::npos) continue;
     try {
+      group.beginUnit();
       jet::Transaction unit(office);
+      reportLostNotes(*clients, row, "Orvados Client Code: " + client.CCode + ". Name: " + client.name);
       const std::int64_t code = importOldClient(office, client);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
-      commitUnit(unit, "The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
+      unit.commit();
+      group.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
     } catch (const std::exception& e) {
       reportError(importErrorOf(e));
     }
@@ -86,18 +150,22 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     return;
   }
   if (aids->rows().empty()) return;
+  UnitGroup group(office);
   for (const jet::Row& row : aids->rows()) {
-    yieldToWindow();  // between units: a Cancel clicked now stops before this aid
+    group.betweenUnits();  // a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
     const OldInstrsRow aid = readInstrsRow(row);
     try {
+      group.beginUnit();
       jet::Transaction unit(office);
+      reportLostNotes(*aids, row, "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model);
       const std::int64_t code = importOldHearingAid(office, old, aid);
       if (code > 0)
         importOldAidTests(old, office, code, aid.ACode);
       else
         logAidTestsNotImported(old, aid.ACode);
-      commitUnit(unit, "The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
+      unit.commit();
+      group.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
     } catch (const std::exception& e) {
       reportError(importErrorOf(e));
     }

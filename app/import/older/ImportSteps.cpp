@@ -24,6 +24,15 @@ std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vect
   });
 }
 
+void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose) {
+  for (const jet::MemoFault* fault : table.memoFaultsOf(row)) {
+    if (fault->row == jet::MemoFault::kWholeMemoFile)
+      reportError({jet::kDbaseDamagedFile, fault->description}, {}, ".");
+    else
+      reportError({jet::kDbaseDamagedFile, fault->description}, {}, ". The note is not imported. " + whose);
+  }
+}
+
 std::string oldText(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }
 
 jet::Value oldValue(const jet::Row& row, std::string_view name) {

@@ -53,6 +53,12 @@ bool attempt(PendingError& pending, F&& step) {
 std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vector<jet::Field>& fields,
                     PendingError* pending = nullptr);
 
+// Reports the notes of an old record that its memo file could not give: one
+// entry for each note refused (a missing or damaged memo file once a run).
+// `whose` names the record for the operator. The record itself is imported
+// with every other field it holds.
+void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose);
+
 // An old value as text: "" for null.
 std::string oldText(const jet::Value& value);
 // The old column `name` of a row as text; "" when the table lacks it.

@@ -65,11 +65,13 @@ void closeOrvadosImportLog() {
 void writeOrvadosImportLog(const std::string& text) {
   auto& state = orvadosImport();
   if (!state.log.is_open()) return;
-  // The entries of a unit reach the file together once the unit is over: a
-  // write for each would cost more than most units' own work.
+  // The entries of a unit reach the file together, just before its commit:
+  // a write for each would cost more than most units' own work.
   state.heldEntries.append("* * *\r\n").append(text).append("\r\n");
   if (!unitOpen()) flushHeldEntries();
 }
+
+void writeHeldImportLogEntries() { flushHeldEntries(); }
 
 void showImportProgress(const std::string& text) {
   auto& state = orvadosImport();

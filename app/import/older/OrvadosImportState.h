@@ -34,6 +34,10 @@ class ImportWindowPort {
   virtual void processEvents() = 0;
   // Index 0 to 3 of the first chosen policy option, -1 when none is chosen.
   virtual int chosenPolicyOption() = 0;
+  // How long, in milliseconds, the run may work without letting the window
+  // handle input; 0 asks for a turn between every two units. The run
+  // commits what it has done before each turn.
+  virtual std::int64_t msBetweenInput() const { return 0; }
 };
 
 // The texts of one old Client row, each "" when the value is empty or null.
@@ -88,9 +92,14 @@ std::string orvadosImportLogPath();
 // Opens the log for appending; a failure leaves the run without a log.
 void openOrvadosImportLog();
 void closeOrvadosImportLog();
-// One entry: the line "* * *", then the text, each ended by CR LF. Inside
-// a unit the entry is written with the unit's others between units.
+// One entry: the line "* * *", then the text, each ended by CR LF. While
+// units are open the entry is held with their others and written with
+// them, in one write, just before they commit.
 void writeOrvadosImportLog(const std::string& text);
+// Writes the entries held for the open units. The run calls it before each
+// commit, so that the log names every row the office file holds even when
+// the program is killed right after a commit.
+void writeHeldImportLogEntries();
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.
 void showImportProgress(const std::string& text);

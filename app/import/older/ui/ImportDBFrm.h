@@ -34,6 +34,8 @@ class ImportDBFrm : public QMainWindow, public import::ImportWindowPort {
   void setBusyPointer(bool busy) override;
   void processEvents() override;
   int chosenPolicyOption() override;
+  // A person's click is seen within a twentieth of a second.
+  std::int64_t msBetweenInput() const override { return 50; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -1,0 +1,84 @@
+#include "import/merge/SourceCheck.h"
+
+#include "jet/Connection.h"
+#include "jet/DbError.h"
+#include "jet/SchemaCatalogue.h"
+
+namespace orvalis::import::merge {
+
+namespace {
+
+struct ReadTable {
+  const char* name;
+  bool mayBeAbsent;  // older layouts have no such table, and so none of its rows
+  std::vector<const char*> columns;
+};
+
+// Every table the steps read, with the columns they name, in the order of
+// the steps. The copy carries all other columns by name and needs none of them.
+const std::vector<ReadTable>& tablesRead() {
+  static const std::vector<ReadTable> tables = {
+      {"Manufacturer", false, {"ManCode", "ManName", "ManDel"}},
+      {"Instrument", false, {"InsCode", "InsModel", "InsSerialNo", "InsDel", "ManCode"}},
+      {"Personel", false, {"PerCode", "PerName", "PerLastName", "PerDel"}},
+      {"Client", false, {"CliCode", "CliName", "CliLastName", "CliNo", "CliDel"}},
+      {"Services", true, {"SerCode", "CliCode", "AidCode"}},
+      {"Payments", true, {"payCode", "CliCode", "serCode"}},
+      {"Test", false, {"TstCode", "TstTypeNo", "CliCode", "CliAidCode", "InsCode", "PerCode", "TstDate", "TstTime", "TstComment"}},
+      {"AudioTest", true, {"TstCode", "AudCode"}},
+      {"AudioParam", true, {"AudCode"}},
+      {"AudioImpedance", true, {"AudCode", "ImpCode"}},
+      {"CurveParam", true, {"TstCode", "CurCode"}},
+      {"CurveData", true, {"CurCode"}},
+      {"CrvDistData", true, {"CurCode"}},
+      {"CrvInSrcData", true, {"CurCode"}},
+      {"HitCurve", true, {"CurCode"}},
+      {"HitTest", true, {"TstCode", "HitCode"}},
+      {"HitPm1", true, {"HitCode"}},
+      {"HitPm2", true, {"HitCode"}},
+      {"HitPm3", true, {"HitCode"}},
+      {"PolarTest", true, {"TstCode", "PolarTstCode"}},
+      {"PolarTestCurves", true, {"PolarTstCode", "PolarTstCurvesCode"}},
+      {"PolarTestCurveData", true, {"PolarTstCurvesCode"}},
+      {"PolarTestDifferenceData", true, {"PolarTstCurvesCode"}},
+      {"DSLTest", true, {"DSLTstCode", "TstCode", "DSLAidCode"}},
+      {"DSLTestData", true, {"DSLTstCode", "DSLDataCode"}},
+      {"DSLData", true, {"DSLDataCode"}},
+      {"HearingAid", false, {"AidCode", "AidModel", "ManCode"}},
+      {"CliAid", false, {"CliAidCode", "AidCode", "AidSerialNo", "CliCode"}},
+      {"AidRepair", true, {"RepCode", "CliAidCode", "ManCode"}},
+  };
+  return tables;
+}
+
+}  // namespace
+
+void checkMergeSource(jet::Connection& source, const std::string& sourcePath) {
+  const std::string refused = "The database '" + sourcePath + "' cannot be imported: ";
+  for (const ReadTable& table : tablesRead()) {
+    if (!source.tableExists(table.name)) {
+      if (table.mayBeAbsent) continue;
+      throw jet::DbError(jet::ErrorKind::NoSuchTable, refused + "it has no table '" + table.name + "'.");
+    }
+    const jet::TableInfo info = source.tableInfo(table.name);
+    for (const char* column : table.columns)
+      if (!info.find(column))
+        throw jet::DbError(jet::ErrorKind::NoSuchColumn, refused + "its table '" + info.name +
+                                                             "' has no column '" + column + "'.");
+  }
+}
+
+std::vector<std::string> sourceColumnsLeftOut(jet::Connection& source, jet::Connection& current) {
+  std::vector<std::string> leftOut;
+  for (const ReadTable& table : tablesRead()) {
+    if (!source.tableExists(table.name) || !current.tableExists(table.name)) continue;
+    const jet::TableInfo ours = current.tableInfo(table.name);
+    std::string names;
+    for (const auto& column : source.tableInfo(table.name).columns)
+      if (!ours.find(column.name)) names += (names.empty() ? "" : ", ") + column.name;
+    if (!names.empty()) leftOut.push_back(ours.name + ": " + names);
+  }
+  return leftOut;
+}
+
+}  // namespace orvalis::import::merge

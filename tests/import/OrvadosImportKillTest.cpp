@@ -1,0 +1,284 @@
+// The older-program import killed while it runs: a child process runs the
+// import and is killed (SIGKILL) at chosen moments (inside a unit, between
+// units, right after a unit's commit) and at random moments from outside. Whatever the moment,
+// the office file is whole, every client and aid it holds came with all its
+// tests, and the log names every row the file holds; the log may name the
+// one unit that was being committed when the kill came, never leave a
+// stored one out.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <random>
+#include <set>
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include "OldFolderFixture.h"
+
+namespace orvalis::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using import::orvadosImport;
+
+constexpr int kClients = 30;
+constexpr int kAids = 60;
+constexpr int kTestsPerAid = 2;
+
+// Where a child run kills itself: at the n-th progress text, the n-th pass
+// between units, or right after the n-th commit of the office file (the
+// moment a unit's rows are in the file and the run has not yet gone on).
+// `groupMs` is how long the window lets the run go without a turn: 0 gives
+// a commit per unit, more gives several units to a commit.
+struct KillAt {
+  int title = -1, pass = -1, commit = -1;
+  std::int64_t groupMs = 0;
+};
+
+int commitsSeen = 0;
+int killAtCommit = -1;
+
+int killAfterCommit(void*, sqlite3*, const char*, int) {
+  if (++commitsSeen == killAtCommit) ::kill(::getpid(), SIGKILL);
+  return SQLITE_OK;
+}
+
+class KillingWindow : public import::ImportWindowPort {
+ public:
+  explicit KillingWindow(KillAt at) : at_(at) { killAtCommit = at.commit; }
+  void showImportCounts(const std::array<int, 8>&) override {}
+  void setImportTitle(const std::string&) override {
+    if (++titles_ == at_.title) ::kill(::getpid(), SIGKILL);
+  }
+  void showRunning(bool) override {}
+  void setBusyPointer(bool) override {}
+  void processEvents() override {
+    if (++passes_ == at_.pass) ::kill(::getpid(), SIGKILL);
+    // SQLite calls this hook once a commit is in the write-ahead log. Set at
+    // every pass, as the run's own settings replace it when they start.
+    if (at_.commit > 0 && orvadosImport().office)
+      sqlite3_wal_hook(orvadosImport().office->database().getHandle(), killAfterCommit, nullptr);
+  }
+  int chosenPolicyOption() override { return 0; }
+  std::int64_t msBetweenInput() const override { return at_.groupMs; }
+
+ private:
+  KillAt at_;
+  int titles_ = 0, passes_ = 0;
+};
+
+// Every text between `start` and `end` in the entries of the log, in order.
+std::vector<std::string> named(const std::string& log, const std::string& start, const std::string& end) {
+  std::vector<std::string> names;
+  for (auto at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
+    const auto from = at + start.size();
+    names.push_back(log.substr(from, log.find(end, from) - from));
+  }
+  return names;
+}
+
+class OrvadosImportKillTest : public OldFolderFixture {
+ protected:
+  void writeOldFolder() {
+    DbfWriter clients = clientTable();
+    DbfWriter audiograms({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}});
+    std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
+    for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
+    DbfWriter audCurves(crvFields);
+    for (int c = 1; c <= kClients; ++c) {
+      const std::string code = "C" + std::to_string(c);
+      clients.row({code, "Last" + std::to_string(c) + ", First" + std::to_string(c), "12 MAIN ST", "BOSTON, MA 02134"});
+      audiograms.row({code, "U" + std::to_string(c), "20040102"});
+      for (int k = 1; k <= 3; ++k)
+        audCurves.row({"U" + std::to_string(c), std::to_string(k), "10", "15", "20", "25", "30", "35", "40"});
+    }
+    clients.write(old / "Client.dbf");
+    audiograms.write(old / "Aud.dbf");
+    audCurves.write(old / "AudCrvs.dbf");
+    DbfWriter aids = instrsTable();
+    DbfWriter tests = testTable();
+    DbfWriter curves(curveFields());
+    for (int a = 1; a <= kAids; ++a) {
+      const std::string aid = "A" + std::to_string(a);
+      aids.row({"M" + std::to_string(a % 7), "S" + std::to_string(a), "BTE", "L", "13", "", "",
+                "C" + std::to_string(1 + a % kClients), aid});
+      for (int t = 0; t < kTestsPerAid; ++t) {
+        const std::string test = aid + "T" + std::to_string(t);
+        tests.row({aid, test, "10", "20010506"});
+        std::vector<std::string> points;
+        for (int p = 0; p < 64; ++p) points.push_back(std::to_string(40 + p % 20) + ".5");
+        curves.row(curve({test, "SS", "", "400"}, points));
+        curves.row(curve({test, "RS", "", "400"}, points));
+      }
+    }
+    aids.write(old / "Instrs.dbf");
+    tests.write(old / "Test.dbf");
+    curves.write(old / "Curvs.dbf");
+  }
+
+  // Runs the import in a child process on a new office file; the child kills
+  // itself at the given moment, or the parent kills it after `delay` (when
+  // not negative). Returns the office file and whether the child was killed.
+  std::pair<std::string, bool> runChild(KillAt at, std::chrono::microseconds delay) {
+    const std::string file = (home / ("Killed" + std::to_string(runs_++) + ".mdb")).string();
+    db::createTemplateDatabase(file);
+    fs::remove(home / "ImportOrvadosDB.txt");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      KillingWindow killing(at);
+      shellState().currentDatabasePath = file;
+      orvadosImport().window = &killing;
+      import::ImportOrvadosDatabase(source());
+      ::_exit(0);
+    }
+    if (delay.count() >= 0) {
+      // A moment chosen at random from outside: what the child is doing then
+      // is whatever it is doing; the checks hold for every moment alike.
+      ::usleep(static_cast<useconds_t>(delay.count()));
+      ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {file, WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL};
+  }
+
+  // What the log names agrees with what the office file holds.
+  void expectLogAndOfficeAgree(const std::string& file) {
+    const std::string text = log();
+    auto db = jet::Connection::openFile(file);
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").asText(), "ok");
+
+    // Clients, then aids: the office file holds the first units the log
+    // names, in the log's order; units named after the first one it lacks
+    // were being committed when the kill came, and it lacks them all.
+    std::set<std::string> stored;
+    for (const auto& row : db->query("SELECT CliName, CliLastName FROM Client"))
+      stored.insert(row.at(0).asText() + " " + row.at(1).asText());
+    std::vector<std::string> clientNames;
+    for (const auto& entry : named(text, " New Client added. First Name: '", "' and Client No:"))
+      clientNames.push_back(entry.substr(0, entry.find('\'')) + " " + entry.substr(entry.rfind('\'') + 1));
+    const auto loggedAids = named(text, "Added - New Hearing Aid: ", ".\r\n");
+    std::set<std::string> storedAids;
+    for (const auto& row : db->query("SELECT h.AidModel, c.AidSerialNo FROM CliAid c JOIN HearingAid h USING (AidCode)"))
+      storedAids.insert(row.at(0).asText() + ": " + row.at(1).asText());
+    const auto expectStoredArePrefix = [](const std::vector<std::string>& logged, const std::set<std::string>& held,
+                                          const char* what) {
+      const std::set<std::string> loggedSet(logged.begin(), logged.end());
+      for (const auto& name : held) EXPECT_TRUE(loggedSet.count(name)) << what << " stored, not logged: " << name;
+      bool cut = false;
+      for (const auto& name : logged) {
+        if (!held.count(name)) {
+          cut = true;
+        } else {
+          EXPECT_FALSE(cut) << what << " stored after one that was not: " << name;
+        }
+      }
+      return cut;
+    };
+    const bool clientsCut = expectStoredArePrefix(clientNames, stored, "client");
+    if (clientsCut) {
+      EXPECT_TRUE(storedAids.empty()) << "aids stored after a client that was not";
+    }
+    expectStoredArePrefix(loggedAids, storedAids, "aid");
+
+    // Tests: each stored client and aid came whole, and the log names each
+    // of its tests; a code the file does not hold belongs to the unit cut off.
+    std::map<long long, long long> audiogramsLogged, curveTestsLogged;
+    for (const auto& code : named(text, "Added - Audiometric Test: Client Code: ", "\r\n")) ++audiogramsLogged[std::stoll(code)];
+    for (const auto& code : named(text, "Added - Single/Multi Curve Test: Aid Code: ", "\r\n")) ++curveTestsLogged[std::stoll(code)];
+    for (const auto& row : db->query("SELECT c.CliCode, (SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode), "
+                                     "(SELECT COUNT(*) FROM CurveParam p JOIN Test t USING (TstCode) "
+                                     "WHERE t.CliCode = c.CliCode) FROM Client c")) {
+      EXPECT_EQ(row.at(1).asInteger(), 1) << "client " << row.at(0).asInteger();
+      EXPECT_EQ(row.at(2).asInteger(), 3) << "client " << row.at(0).asInteger();
+      EXPECT_EQ(audiogramsLogged[row.at(0).asInteger()], 1) << "client " << row.at(0).asInteger();
+    }
+    for (const auto& row : db->query("SELECT a.CliAidCode, a.CliCode IS NOT NULL, "
+                                     "(SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode), "
+                                     "(SELECT COUNT(*) FROM CurveData d JOIN CurveParam p USING (CurCode) JOIN Test t "
+                                     "USING (TstCode) WHERE t.CliAidCode = a.CliAidCode) FROM CliAid a")) {
+      const long long aid = row.at(0).asInteger();
+      EXPECT_EQ(row.at(1).asInteger(), 1) << "aid " << aid << " has no owner";
+      EXPECT_EQ(row.at(2).asInteger(), kTestsPerAid) << "aid " << aid;
+      EXPECT_EQ(row.at(3).asInteger(), kTestsPerAid * 2 * 64) << "aid " << aid;
+      EXPECT_EQ(curveTestsLogged[aid], kTestsPerAid) << "aid " << aid;
+    }
+    const long long clients = db->scalar("SELECT COUNT(*) FROM Client").asInteger();
+    const long long aids = db->scalar("SELECT COUNT(*) FROM CliAid").asInteger();
+    long long extraAudiograms = 0, extraCurveTests = 0;
+    for (const auto& [code, n] : audiogramsLogged)
+      if (db->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {code}).asInteger() == 0) extraAudiograms += n;
+    for (const auto& [code, n] : curveTestsLogged)
+      if (db->scalar("SELECT COUNT(*) FROM CliAid WHERE CliAidCode = ?", {code}).asInteger() == 0) extraCurveTests += n;
+    EXPECT_LE(extraAudiograms, static_cast<long long>(clientNames.size()) - clients);
+    EXPECT_LE(extraCurveTests, kTestsPerAid * (static_cast<long long>(loggedAids.size()) - aids));
+  }
+
+  int runs_ = 0;
+};
+
+TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled) {
+  writeOldFolder();
+  office.reset();
+
+  // A whole run, for reference and to time the random moments by.
+  const auto started = std::chrono::steady_clock::now();
+  const auto [whole, killedWhole] = runChild({}, std::chrono::microseconds(-1));
+  const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+  ASSERT_FALSE(killedWhole);
+  {
+    auto db = jet::Connection::openFile(whole);
+    ASSERT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), kClients);
+    ASSERT_EQ(db->scalar("SELECT COUNT(*) FROM CliAid").asInteger(), kAids);
+  }
+  expectLogAndOfficeAgree(whole);
+  EXPECT_NE(log().find("Finish - Import Operation is Finished."), std::string::npos);
+
+  // Chosen moments: the n-th progress text (inside a client, an aid or one
+  // of its tests), the n-th pass between units and right after the n-th
+  // commit, spread over the run; then random moments from outside over the
+  // length of a whole run. With a commit for each unit, and with several
+  // units to a commit.
+  const int titles = 3 + kClients + kAids * (2 + kTestsPerAid);
+  std::mt19937 random(2024);
+  std::uniform_int_distribution<long long> moment(0, took.count());
+  for (const std::int64_t groupMs : {std::int64_t{0}, std::int64_t{15}}) {
+    SCOPED_TRACE("window turns every " + std::to_string(groupMs) + " ms");
+    for (int n : {1, 5, titles / 4, titles / 2, 2 * titles / 3, titles - 5}) {
+      SCOPED_TRACE("killed at progress text " + std::to_string(n));
+      const auto [file, killed] = runChild({n, -1, -1, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    // With several units to a commit, a run has only a few turns and commits.
+    const std::vector<int> passes = groupMs ? std::vector<int>{1, 3, 4} : std::vector<int>{1, 3, 10, kClients + 5, kClients + kAids - 1};
+    const std::vector<int> commits = groupMs ? std::vector<int>{1, 2} : std::vector<int>{1, 2, kClients, kClients + 1, kClients + kAids - 2};
+    for (int n : passes) {
+      SCOPED_TRACE("killed at pass " + std::to_string(n));
+      const auto [file, killed] = runChild({-1, n, -1, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    for (int n : commits) {
+      SCOPED_TRACE("killed right after commit " + std::to_string(n));
+      const auto [file, killed] = runChild({-1, -1, n, groupMs}, std::chrono::microseconds(-1));
+      EXPECT_TRUE(killed);
+      expectLogAndOfficeAgree(file);
+    }
+    for (int i = 0; i < 6; ++i) {
+      const std::chrono::microseconds delay(moment(random));
+      SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
+      const auto [file, killed] = runChild({-1, -1, -1, groupMs}, delay);
+      expectLogAndOfficeAgree(file);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::testing
