@@ -24,6 +24,7 @@ constexpr const char* blockLevelByFrequency = "panel.sourceLevelByFrequency";
 // levels at each read.
 constexpr const char* keyCurveStatus = "curves.status";
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
+std::string driftHeldKey(std::int64_t number) { return "curves.drift.held." + std::to_string(number); }
 
 constexpr int kCurveCount = 5;          // C1 to C5
 constexpr std::int16_t kLiveDrift = 10;  // a tenth of a dB per read while measuring
@@ -40,15 +41,17 @@ std::optional<QpakPacket> answerValue(const QpakPacket& command, SimContext& con
   return replyTo(command, {u16(valueOr(context.state, key, fallback))});
 }
 
-// Starting or stopping a measurement starts or stops the live change of the
-// current curve.
+// Starting a measurement sets the current curve wavering; stopping holds it
+// where it stands, and the next start goes on from there.
 void setMeasuring(SimState& s, bool on) {
   s.values[keyMeasuring] = on ? 1 : 0;
   const std::int64_t curve = valueOr(s, keyCurveStatus, 0);
-  if (on)
+  if (on) {
     s.values[driftKey(curve)] = kLiveDrift;
-  else
-    s.values.erase(driftKey(curve));
+    s.values.erase(driftHeldKey(curve));
+  } else if (s.values.count(driftKey(curve)) > 0) {
+    s.values[driftHeldKey(curve)] = 1;
+  }
 }
 
 void stepFrequency(SimState& s, int direction) {

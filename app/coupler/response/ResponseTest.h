@@ -39,6 +39,9 @@ struct ResponseTest {
   TestDataWindowModel curves;
   bool curvesChangedFlag = false;
   bool testSavedFlag = false;
+  // Curves a reading of the analyzer has placed in the window, counted so
+  // that a reading that brought none can say so.
+  int curvesRead = 0;
   int selectedSlot = 0;
   int activeGrid = 0;  // 1 Grid1, 4 Grid4, 6 Grid6
   int currentTab = 0;

@@ -595,8 +595,13 @@ NewANSIForm* loadSessionWindow() {
 void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode) {
   if (!mayReplaceOpenSession()) return;
   try {
+    // A test of an aid belongs to the aid's owner, whichever client the test
+    // menu showed last.
+    if (clientAidCode > 0) {
+      ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
+      if (ansi::currentAidDetails().clientCode > 0) clientCode = ansi::currentAidDetails().clientCode;
+    }
     if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
-    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
     ansi::initializeANSITestSession();
     ansi::AnsiSession& s = ansi::ansiSession();
     s.sessionStatus = 0;
