@@ -252,6 +252,8 @@ struct FittingState {
     nal.NALRECDEntryType.at(static_cast<std::size_t>(ear == 1 ? 1 : 2)) = type;
     earRecord(ear).DSLRECD = type != 0 ? 1 : 0;
   }
+  // After an entry type was set through a pointer to it.
+  void mirrorRecdChoice(int ear) { setRecdEntryType(ear, nal.NALRECDEntryType.at(static_cast<std::size_t>(ear == 1 ? 1 : 2))); }
 };
 
 // The one instance for the process.

@@ -25,7 +25,6 @@ constexpr const char* keyMenuState = "yarvix.menu.state";
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
 std::string driftReadsKey(std::int64_t number) { return "curves.drift.reads." + std::to_string(number); }
-std::string driftHeldKey(std::int64_t number) { return "curves.drift.held." + std::to_string(number); }
 
 // A live curve wavers about the level measured: the offset climbs one step a
 // read for twenty reads, comes back down as many, and starts again, so however
@@ -57,8 +56,7 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
     if (it->second.size() > words.size()) words.resize(it->second.size(), u16(kNoValue));
     for (std::size_t i = 0; i < it->second.size() && i < words.size(); ++i) words[i] = it->second[i];
     // A curve the analyzer is measuring moves a little between two reads;
-    // the curve kept stays as stored. A measurement that stopped holds the
-    // curve where it stood.
+    // the curve kept stays as stored.
     auto& values = context.state.values;
     auto drift = values.find(driftKey(number));
     if (drift != values.end()) {
@@ -66,7 +64,7 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
       const std::int64_t offset = drift->second * waver(reads);
       for (std::size_t i = 9; i < it->second.size() && i < words.size(); ++i)
         if (it->second[i] != u16(kNoValue)) words[i] = clampedWord(static_cast<std::int16_t>(it->second[i]) + offset);
-      if (values.find(driftHeldKey(number)) == values.end()) ++reads;
+      ++reads;
     }
   }
   return replyTo(command, std::move(words));

@@ -87,8 +87,8 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(tabs_);
   buildMenus();
 
-  statusClient_ = new QLabel;
-  statusAid_ = new QLabel;
+  statusClient_ = nameControl(new QLabel, "Panels", 1);
+  statusAid_ = nameControl(new QLabel, "Panels", 2);
   auto* bar = nameControl(new QStatusBar, "StatusBar1");
   bar->addWidget(statusClient_);
   bar->addWidget(statusAid_);
