@@ -147,7 +147,7 @@ void SetDSLNALFormControlsState() {
     // settings, which the calculation reads: the buttons show those, and
     // the selection keeps a copy, so that a stored selection can never show
     // another choice than the one the ear's targets were computed with.
-    const FittingState& state = fittingState();
+    FittingState& state = fittingState();
     const auto e = static_cast<std::size_t>(ear == 1 ? 1 : 2);
     s.SelAudUL = state.earRecord(ear).DSLupperLimit != 0;
     s.SelAudRECD = state.nal.NALRECDEntryType[e] == 0;

@@ -8,7 +8,13 @@
 // order, so a rewrite that stores what it read compares equal and any
 // changed value does not.
 #include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,13 +25,19 @@
 #include <set>
 
 #include "RoadFixture.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
 #include "office/OfficeKinds.h"
 #include "office/OfficeManager.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/services/ui/CliServicesForm.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowNames.h"
+#include "shell/windows/FormMain1.h"
+#include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::roads {
@@ -134,6 +146,18 @@ void typeInto(QWidget* window, const char* name, const QString& text) {
   box->insert(text);
 }
 
+// Keys typed into a control, as the keyboard sends them.
+void typeKeys(QWidget* target, const QString& keys) {
+  for (QChar ch : keys) {
+    const int key = ch == '\r' ? Qt::Key_Return : ch.toUpper().unicode();
+    const QString text = ch == '\r' ? QString("\r") : QString(ch);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+}
+
 class OpenAndSave : public RoadTest {
  protected:
   // The office file before the record is opened, then after its Save.
@@ -197,6 +221,102 @@ TEST_F(OpenAndSave, AClientOpenedAndSavedInTheOfficeManager) {
   });
 }
 
+TEST_F(OpenAndSave, AnAidAndARepairOpenedAndSavedInTheirWindows) {
+  start();
+  ui::FrmDataEnter* office = openOfficeManager();
+  ASSERT_NE(office, nullptr);
+  office::OfficeManager& manager = office->model();
+  const std::int64_t model = db::currentDatabase()->scalar("SELECT AidCode FROM HearingAid").asInteger();
+  auto* tabs = findControl<QTabWidget>(office, "SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(office::kAidModel);
+  flush();
+  ASSERT_TRUE(manager.showRecord(office::kAidModel, model));
+  manager.addHearingAid();
+  flush();
+  auto* aidWindow = windows().find(ui::AidDetailsForm::kWindowName);
+  ASSERT_NE(aidWindow, nullptr) << said();
+  typeInto(aidWindow, "ASerialNo", "S-4711");
+  typeInto(aidWindow, "AComment", "Open fit, thin tube.");
+  findControl<QComboBox>(aidWindow, "AEar")->setEditText("left");
+  ASSERT_TRUE(trigger(aidWindow, "mnuSave")) << said();
+  const std::int64_t aid =
+      db::currentDatabase()->scalar("SELECT CliAidCode FROM CliAid WHERE AidSerialNo = 'S-4711'").asInteger();
+  ASSERT_GT(aid, 0) << said();
+  manager.OpenRepair();
+  flush();
+  auto* repairs = dynamic_cast<ui::AidRepairFrm*>(windows().find(ui::AidRepairFrm::kWindowName));
+  ASSERT_NE(repairs, nullptr) << said();
+  typeInto(repairs, "AComment", "Receiver replaced under warranty.");
+  repairs->runRepairCommand("save");
+  ASSERT_EQ(countRows("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ?", aid), 1) << said();
+  repairs->close();
+  aidWindow->close();
+  flush();
+
+  expectUnchangedBy([&] {
+    manager.editHearingAid();
+    flush();
+    QWidget* reopened = windows().find(ui::AidDetailsForm::kWindowName);
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_TRUE(trigger(reopened, "mnuSave")) << said();
+  });
+  expectUnchangedBy([&] {
+    manager.OpenRepair();
+    flush();
+    auto* reopened = dynamic_cast<ui::AidRepairFrm*>(windows().find(ui::AidRepairFrm::kWindowName));
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_NE(reopened->book().current(), nullptr);
+    reopened->runRepairCommand("save");
+  });
+}
+
+TEST_F(OpenAndSave, AServiceChargeOpenedAndSavedInItsEntryWindow) {
+  start();
+  ui::FrmDataEnter* office = openOfficeManager();
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, office_.client));
+  ASSERT_TRUE(trigger(office, "mnuCliServices"));
+  ui::CliServicesForm* services = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<ui::CliServicesForm*>(w)) services = f;
+  ASSERT_NE(services, nullptr) << said();
+  bool entered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* entry = QApplication::activeModalWidget();
+    ASSERT_NE(entry, nullptr);
+    entered = true;
+    findControl<QRadioButton>(entry, "SSOption5(0)")->click();
+    auto* type = findControl<QComboBox>(entry, "STypeList");
+    if (type && type->count() > 1) type->setCurrentIndex(1);
+    findControl<QLineEdit>(entry, "sCharge")->setText("125.50");
+    findControl<QPlainTextEdit>(entry, "SComment")->setPlainText("Annual check and cleaning.");
+    findControl<QPushButton>(entry, "SSCommand12")->click();
+    findControl<QPushButton>(entry, "SSCommand8")->click();
+  });
+  ASSERT_TRUE(click(services, "SSCommand11"));
+  ASSERT_TRUE(entered);
+  ASSERT_EQ(countRows("SELECT COUNT(*) FROM Services WHERE CliCode = ?", office_.client), 1) << said();
+
+  expectUnchangedBy([&] {
+    auto* list = findControl<QTreeWidget>(services, "ListView1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* entry = QApplication::activeModalWidget();
+      ASSERT_NE(entry, nullptr);
+      edited = true;
+      findControl<QPushButton>(entry, "SSCommand12")->click();
+      findControl<QPushButton>(entry, "SSCommand8")->click();
+    });
+    ASSERT_TRUE(click(services, "SSCommand12"));
+    ASSERT_TRUE(edited);
+  });
+  click(services, "SSCommand8");
+}
+
 TEST_F(OpenAndSave, AFittingTestOfBothEarsOpenedAndSaved) {
   auto analyzer = instrument(1, "KL82");
   start();
@@ -225,6 +345,66 @@ TEST_F(OpenAndSave, AFittingTestOfBothEarsOpenedAndSaved) {
     ASSERT_NE(reopened, nullptr) << said();
     ASSERT_TRUE(trigger(reopened, "mnuSave")) << said();
   });
+}
+
+TEST_F(OpenAndSave, AnAudiogramOfBothEarsOpenedAndSaved) {
+  start();
+  ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuAudio")) << said();
+  QWidget* audiogram = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(audiogram, nullptr);
+  // Air-conduction thresholds of both ears typed into their grids, one
+  // frequency row after the other.
+  const char* right[] = {"15", "20", "30", "45", "55", "60", "70"};
+  const char* left[] = {"10", "15", "25", "40", "50", "65", "75"};
+  for (auto [name, values] : {std::pair{"CrvGrid2", right}, std::pair{"CrvGrid1", left}}) {
+    auto* grid = findControl<QTableWidget>(audiogram, name);
+    ASSERT_NE(grid, nullptr) << name;
+    for (int i = 0; i < 7; ++i) {
+      grid->setCurrentCell(2 + i, 1);
+      typeKeys(grid, QString(values[i]) + "\r");
+    }
+  }
+  ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();
+  const std::int64_t test =
+      db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 1").asInteger();
+  ASSERT_GT(test, 0) << said();
+  ASSERT_GE(countRows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", test), 14)
+      << said();
+  ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
+  expectUnchangedBy([&] {
+    ASSERT_TRUE(openTestMenuOnClient(office_));
+    ASSERT_TRUE(openStoredClientTest(test)) << said();
+    QWidget* reopened = windows().find(ui::kAudiogramWindow);
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_TRUE(trigger(reopened, "mnuaudsave")) << said();
+  });
+}
+
+TEST_F(OpenAndSave, AControlPanelTestOpenedAndSaved) {
+  auto analyzer = instrument(1, "KL82");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  navigator::runTestMenuCommand("new", 1);
+  flush();
+  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
+  auto* panel = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  ASSERT_NE(panel, nullptr) << said();
+  auto* start = findControl<QPushButton>(panel, "CmdStart");
+  ASSERT_NE(start, nullptr);
+  start->click();
+  ASSERT_TRUE(waitUntil([&] { return start->text() == "STOP"; })) << said();
+  // A few live readings, then STOP: the panel lists the measured curve.
+  ASSERT_TRUE(waitUntil([&] { return panel->panel().tables.curveBuffer[0][40].level.has_value(); })) << said();
+  start->click();
+  ASSERT_TRUE(waitUntil([&] { return start->text() == "START"; })) << said();
+  ASSERT_TRUE(trigger(findControl<QWidget>(panel, "CPanelfrm"), "Button(9)")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_GT(countRows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", test), 0)
+      << said();
+  panel->close();
+  flush();
+  expectUnchangedBy([&] { openAndSaveAidTest(test, ui::kResponseCurvesWindow); });
 }
 
 struct WindowIKind {
