@@ -158,8 +158,21 @@ void typeKeys(QWidget* target, const QString& keys) {
   }
 }
 
+void typeMemo(QWidget* window, const char* name, const QString& text) {
+  auto* box = findControl<QPlainTextEdit>(window, name);
+  ASSERT_NE(box, nullptr) << name;
+  box->setPlainText(text);
+}
+
 class OpenAndSave : public RoadTest {
  protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    // Each record starts in a program as fresh as a new process: no test
+    // menu position left from an earlier road.
+    navigator::testMenuState() = navigator::TestMenuState{};
+  }
+
   // The office file before the record is opened, then after its Save.
   void expectUnchangedBy(const std::function<void()>& openAndSave) {
     const auto before = officeRows();
@@ -178,12 +191,15 @@ class OpenAndSave : public RoadTest {
     trigger(office, "mnuNew");
     typeInto(office, "CName", "Mária");
     typeInto(office, "LastName", "O'Neil");
-    typeInto(office, "Address", "12 Elm Street");
-    typeInto(office, "City", "Springfield");
-    typeInto(office, "State", "IL");
+    typeInto(office, "CliNo", "C-1042");
+    typeInto(office, "Text10", "12 Elm Street");
+    typeInto(office, "Text8", "Springfield");
+    typeInto(office, "Text9", "IL");
     typeInto(office, "Zip", "62704");
-    typeInto(office, "Phone", "217 555 0101");
-    typeInto(office, "Comment", "Prefers morning visits.");
+    typeInto(office, "Text12", "USA");
+    typeInto(office, "PText1(0)", "217 555 0101");
+    typeInto(office, "Text16", "maria@example.org");
+    typeInto(office, "CliPhysician", "Dr. Ng");
     trigger(office, "mnuSave");
     const std::int64_t code =
         db::currentDatabase()->scalar("SELECT CliCode FROM Client WHERE CliLastName = ?", {"O'Neil"}).asInteger();
@@ -237,8 +253,8 @@ TEST_F(OpenAndSave, AnAidAndARepairOpenedAndSavedInTheirWindows) {
   auto* aidWindow = windows().find(ui::AidDetailsForm::kWindowName);
   ASSERT_NE(aidWindow, nullptr) << said();
   typeInto(aidWindow, "ASerialNo", "S-4711");
-  typeInto(aidWindow, "AComment", "Open fit, thin tube.");
-  findControl<QComboBox>(aidWindow, "AEar")->setEditText("left");
+  typeMemo(aidWindow, "AComment", "Open fit, thin tube.");
+  findControl<QComboBox>(aidWindow, "AEar")->setEditText("L");
   ASSERT_TRUE(trigger(aidWindow, "mnuSave")) << said();
   const std::int64_t aid =
       db::currentDatabase()->scalar("SELECT CliAidCode FROM CliAid WHERE AidSerialNo = 'S-4711'").asInteger();
@@ -247,7 +263,7 @@ TEST_F(OpenAndSave, AnAidAndARepairOpenedAndSavedInTheirWindows) {
   flush();
   auto* repairs = dynamic_cast<ui::AidRepairFrm*>(windows().find(ui::AidRepairFrm::kWindowName));
   ASSERT_NE(repairs, nullptr) << said();
-  typeInto(repairs, "AComment", "Receiver replaced under warranty.");
+  typeMemo(repairs, "AComment", "Receiver replaced under warranty.");
   repairs->runRepairCommand("save");
   ASSERT_EQ(countRows("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ?", aid), 1) << said();
   repairs->close();

@@ -648,6 +648,7 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     window->show();
     window->raise();
     window->displayANSISession();
+    ansi::rememberStoredSession(s);
   } catch (const std::exception& e) {
     showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
   }
