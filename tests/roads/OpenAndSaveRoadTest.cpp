@@ -207,6 +207,13 @@ class OpenAndSave : public RoadTest {
     return code;
   }
 
+  // The test menu on the client: where closing a client's test window
+  // leaves a person, or the main menu's Test.
+  bool testMenuOnTheClient() {
+    if (QWidget* menu = windows().find(ui::kTestMenuWindow); menu && menu->isVisible()) return true;
+    return openTestMenuOnClient(office_) != nullptr;
+  }
+
   // ---- coupler tests ----
   std::int64_t storeWindowITest(int launcherItem, const char* window) {
     if (!openTestMenuOnAid(office_) || !newAidTest(launcherItem)) return 0;
@@ -355,7 +362,7 @@ TEST_F(OpenAndSave, AFittingTestOfBothEarsOpenedAndSaved) {
   ASSERT_TRUE(trigger(fitting, "mnuExit"));
 
   expectUnchangedBy([&] {
-    ASSERT_TRUE(openTestMenuOnClient(office_));
+    ASSERT_TRUE(testMenuOnTheClient());
     ASSERT_TRUE(openStoredClientTest(test)) << said();
     QWidget* reopened = windows().find(ui::kFittingWindow);
     ASSERT_NE(reopened, nullptr) << said();
@@ -388,7 +395,7 @@ TEST_F(OpenAndSave, AnAudiogramOfBothEarsOpenedAndSaved) {
       << said();
   ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
   expectUnchangedBy([&] {
-    ASSERT_TRUE(openTestMenuOnClient(office_));
+    ASSERT_TRUE(testMenuOnTheClient());
     ASSERT_TRUE(openStoredClientTest(test)) << said();
     QWidget* reopened = windows().find(ui::kAudiogramWindow);
     ASSERT_NE(reopened, nullptr) << said();
