@@ -97,7 +97,8 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
 // the first client's result: the new session, and the test it stores,
 // belong to the aid's owner.
 TEST_F(RoadTest, ASessionForAnotherClientsAidIsFiledUnderThatClient) {
-  auto analyzer = instrument(1, "KL82");
+  // A KL82 that has run its ANSI S3.22-1996 sequence: Get reads its result.
+  auto analyzer = instrument(1, "KL82", {"--state", "18"});
   start();
   std::int64_t bob = 0, bobsAid = 0;
   {
@@ -115,8 +116,12 @@ TEST_F(RoadTest, ASessionForAnotherClientsAidIsFiledUnderThatClient) {
 
   // The test menu on Bob's aid; the result of Ann's aid is not kept.
   boxes_.alwaysAnswer("save", BoxAnswer::No);
-  RoadOffice bobs{bob, bobsAid};
-  ASSERT_NE(openTestMenuOnAid(bobs), nullptr);
+  QWidget* menu = windows().find("frmujotest");
+  ASSERT_TRUE(trigger(menu, "mnuAids"));  // every aid, Ann still the client shown
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(2, bobsAid);
+  ASSERT_GE(row, 0);
+  state.aidOutline.select(row);
   ASSERT_TRUE(newAidTest(4));
   session = windows().find("NewANSIForm");
   ASSERT_NE(session, nullptr);

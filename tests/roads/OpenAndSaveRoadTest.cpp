@@ -25,6 +25,7 @@
 #include <set>
 
 #include "RoadFixture.h"
+#include "ansisession/AnsiSession.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
@@ -457,12 +458,14 @@ INSTANTIATE_TEST_SUITE_P(EachKind, WindowIKinds,
                          [](const ::testing::TestParamInfo<WindowIKind>& info) { return std::string(info.param.name); });
 
 TEST_F(OpenAndSave, AnAnsiSessionOpenedAndSaved) {
-  auto analyzer = instrument(1, "KL82");
+  // A KL82 that has run its ANSI S3.22-1996 sequence: Get reads its result.
+  auto analyzer = instrument(1, "KL82", {"--state", "18"});
   start();
   ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(4)) << said();
   QWidget* session = windows().find("NewANSIForm");
   ASSERT_NE(session, nullptr);
   ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_GT(ansi::ansiSession().osplMax, 0.0f) << said();
   ASSERT_TRUE(trigger(session, "mnuSave")) << said();
   const std::int64_t test = navigator::testMenuState().currentTestCode;
   ASSERT_GT(test, 0) << said();
