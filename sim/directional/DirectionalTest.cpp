@@ -65,7 +65,7 @@ void holdPolarMeasurements(InstrumentSimulator& simulator) {
     setDirectionalSettings(simulator, n,
                            {0, kAngles, 0, 2, 1, 0, 0, static_cast<std::int16_t>(180 * 64), p.frequency, 0});
     std::vector<std::int16_t> header(9, noValueWord);
-    header[1] = kCustomCount | 1;  // a pure tone, the custom count in w5
+    header[1] = kCustomCount;  // a tone at the test frequency, the custom count in w5
     header[2] = 0;
     header[5] = 6500;  // 65 dB
     header[6] = kAngles;

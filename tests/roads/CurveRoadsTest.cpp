@@ -4,6 +4,8 @@
 // stored with its curves and opened again; and the same roads on an analyzer
 // that holds no curve, which say so and store nothing.
 #include "RoadFixture.h"
+#include "link/CommandLayer.h"
+#include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -37,6 +39,9 @@ TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
   ASSERT_TRUE(trigger(window, c.get));
   for (std::size_t i = before; i < boxes_.count(); ++i)
     EXPECT_EQ(boxes_.asked()[i].text.find("Could not"), std::string::npos) << said();
+  window->resize(1280, 800);
+  letEventsRun();
+  window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / (std::string(c.name) + ".png")).string()));
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();
   const std::int64_t test = navigator::testMenuState().currentTestCode;
   ASSERT_GT(test, 0) << said();
@@ -70,7 +75,16 @@ struct EmptyAnalyzerRoad {
 };
 void PrintTo(const EmptyAnalyzerRoad& c, std::ostream* os) { *os << c.name << " on an empty " << c.model; }
 
-class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {};
+class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    // A fresh program has no port open and knows no analyzer yet; an earlier
+    // road's would be taken for this one's.
+    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
+    linkState() = LinkState{};
+  }
+};
 
 TEST_P(EmptyAnalyzerRoads, SayNoCurveCameAndStoreNothing) {
   const EmptyAnalyzerRoad& c = GetParam();

@@ -25,6 +25,8 @@
 #include <set>
 
 #include "RoadFixture.h"
+#include "link/CommandLayer.h"
+#include "link/LinkState.h"
 #include "ansisession/AnsiSession.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "db/OfficeDatabaseFile.h"
@@ -172,6 +174,8 @@ class OpenAndSave : public RoadTest {
     // Each record starts in a program as fresh as a new process: no test
     // menu position left from an earlier road.
     navigator::testMenuState() = navigator::TestMenuState{};
+    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
+    linkState() = LinkState{};
   }
 
   // The office file before the record is opened, then after its Save.
