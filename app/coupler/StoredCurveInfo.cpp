@@ -213,10 +213,11 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
     const std::optional<double> v = storedNumber(stored);
     if (!stored.isNull() && v && *v >= 0) {
       entry.field(19).text = numberText(*v) + " dB.";
-      entry.field(19).code = stored;
     } else {
       entry.field(19).text = "N/A";
     }
+    // The stored value stays the code, shown or not, so a save writes it back.
+    entry.field(19).code = stored;
   });
   step([&] {
     const Value& stored = row["HcNsRed"];

@@ -200,6 +200,9 @@ void getDSLTestRegistry(std::int32_t ear, DSLEarData& into) {
     nal.NALTransducerTHInputType[e] = readKey(section, "TransducerTHInputType(NAL)", 1);
     nal.NALmeasRECDType[e] = readKey(section, "RECDMeasuredType(NAL)", 1);
     nal.NALRECDEntryType[e] = readKey(section, "RECDEntryType(NAL)", 0);
+    // "RECD" is kept in the file for older readers; the choice itself is the
+    // entry type, as with a client's own defaults.
+    b.DSLRECD = nal.NALRECDEntryType[e] != 0 ? 1 : 0;
     nal.NALREDDEntryType[e] = readKey(section, "REDDEntryType(NAL)", 0);
     nal.NALREUGEntryType[e] = readKey(section, "REUGEntryType(NAL)", 0);
     b.DSLTransducer = readKey(section, "Transducer", 0);

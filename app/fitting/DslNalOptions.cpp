@@ -83,14 +83,14 @@ void showPredictedValues() {
       if (n.NALmeasRECDType[e] == 1) takeColumn(12, t.recdIndividualHA1[e]);
       else if (n.NALmeasRECDType[e] == 2) takeColumn(12, t.recdIndividualHA2[e]);
     }
-    n.NALRECDEntryType[e] = 0;
+    s.setRecdEntryType(ear, 0);
     callNALSetRECD();
     callNALgetRECD();
     writeColumn(12, dsl ? rounded(record.curve(DSLAudRECD).DSLYDataVal) : rounded(t.recdPredicted[e]));
   } else if (w.NALOption[9].Value) {
     const std::int32_t coupling = n.NALmeasRECDType.at(e);
     if (coupling == 1 || coupling == 2) {
-      n.NALRECDEntryType[e] = 1;
+      s.setRecdEntryType(ear, 1);
       callNALSetRECD();
       writeColumn(fixed + 11, rounded(coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]));
     }

@@ -62,7 +62,7 @@ void applyTransducerRules() {
         if (r.DSLRECD == 0) {
           note += ear == 1 ? "Custom mold transducer needs the RECD to be measured. RE to 2cc Transform is changed to 'Measured'."
                            : "RE to 2cc Transform is changed to 'Measured'.";
-          r.DSLRECD = 1;
+          fittingState().setRecdEntryType(ear, 1);
           m.list(ear, OptionList::RETo2cc).choosePosition(2);
         }
         if (r.DSLAidStyle != 0) {
@@ -196,8 +196,7 @@ void optionListPicked(int ear, OptionList which) {
       case OptionList::RETo2cc: {
         if (chosen) {
           const std::int32_t v = p == 2 ? 1 : 0;
-          r.DSLRECD = v;
-          n.NALRECDEntryType[e] = v;
+          s.setRecdEntryType(ear, v);
           if (s.session.NALCurrentEar == ear) {
             FittingWindowModel& w = fittingWindowModel();
             w.NALOption[8].Value = v == 0;

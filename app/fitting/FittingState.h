@@ -244,6 +244,16 @@ struct FittingState {
   // The current ear's record.
   DSLEarData& currentEarRecord() { return earRecord(session.DSLCurrentEar); }
   DSLEarAid& earAid(int ear) { return session.DSLEarAids[ear == 1 ? 0 : 1]; }
+
+  // An ear's RE-to-2cc choice is one setting: its NAL RECD entry type (0
+  // predicted, any other value measured), which the record's DSLRECD mirrors
+  // as 0 or 1. Every change goes through here so that the two never differ.
+  void setRecdEntryType(int ear, std::int32_t type) {
+    nal.NALRECDEntryType.at(static_cast<std::size_t>(ear == 1 ? 1 : 2)) = type;
+    earRecord(ear).DSLRECD = type != 0 ? 1 : 0;
+  }
+  // After an entry type was set through a pointer to it.
+  void mirrorRecdChoice(int ear) { setRecdEntryType(ear, nal.NALRECDEntryType.at(static_cast<std::size_t>(ear == 1 ? 1 : 2))); }
 };
 
 // The one instance for the process.

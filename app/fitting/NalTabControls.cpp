@@ -311,8 +311,7 @@ void NALOption_Click(int k) {
                                   : coupling == 2 ? &t.recdIndividualHA2[e]
                                                   : nullptr);
         }
-        n.NALRECDEntryType[e] = 0;
-        record.DSLRECD = 0;
+        s.setRecdEntryType(ear, 0);
         callNALSetRECD();
         callNALgetRECD();
       } else {
@@ -343,13 +342,15 @@ void NALOption_Click(int k) {
         buffer = roundedPoints(t.reddIndividual[e]);
         callNALSetREDD();
       } else if (k == 9) {
+        // "Measured" is the ear's RE-to-2cc choice whatever the coupling; a
+        // coupling without its own table hands the calculator the predicted
+        // RECD all the same.
+        s.setRecdEntryType(ear, 1);
         const std::int32_t coupling = n.NALmeasRECDType.at(e);
         if (coupling == 1 || coupling == 2) {
-          n.NALRECDEntryType[e] = 1;
           callNALSetRECD();
           buffer = roundedPoints(coupling == 1 ? t.recdIndividualHA1[e] : t.recdIndividualHA2[e]);
         }
-        record.DSLRECD = 1;
       } else {
         n.NALREUGEntryType.at(e) = 1;
         callNALSetREUR();

@@ -89,6 +89,7 @@ void correct(bool silent) {
     if (!silent) fittingBox(text);
   };
   bool tdhCorrected = false;
+  bool recdToPredicted = false;
   if (r.DSLTransducer == kTDH && r.DSLHLToSPLTransform == 1) {
     say(kN1);
     r.DSLHLToSPLTransform = 0;
@@ -98,7 +99,7 @@ void correct(bool silent) {
     const Presence p = presenceOf(r, false);
     if (r.DSLHLToSPLTransform == 1 && r.DSLRECD == 1 && !p.recd) {
       say(kN2);
-      r.DSLRECD = 0;
+      recdToPredicted = true;
     } else if (r.DSLHLToSPLTransform == 3 && !p.redd) {
       say(kN3);
       r.DSLHLToSPLTransform = 0;
@@ -108,6 +109,8 @@ void correct(bool silent) {
     }
   }
   target = r;
+  // The RE-to-2cc choice goes back to predicted on both of its faces.
+  if (recdToPredicted) state.setRecdEntryType(state.session.DSLCurrentEar, 0);
 }
 
 }  // namespace

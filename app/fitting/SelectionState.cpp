@@ -143,14 +143,27 @@ void SetDSLNALFormControlsState() {
     const std::int32_t ear = fittingState().session.DSLCurrentEar;
     DSLSelection& s = selectionOf(ear);
     FittingWindowModel& w = fittingWindowModel();
+    // The upper limit and the three transforms in use are the ear's own
+    // settings, which the calculation reads: the buttons show those, and
+    // the selection keeps a copy, so that a stored selection can never show
+    // another choice than the one the ear's targets were computed with.
+    FittingState& state = fittingState();
+    const auto e = static_cast<std::size_t>(ear == 1 ? 1 : 2);
+    s.SelAudUL = state.earRecord(ear).DSLupperLimit != 0;
+    s.SelAudRECD = state.nal.NALRECDEntryType[e] == 0;
+    s.SelAudREDD = state.nal.NALREDDEntryType[e] != 0;
+    s.SelAudREUG = state.nal.NALREUGEntryType[e] != 0;
     w.SSOption5[0].Value = !s.SelAudUL;
     w.SSOption5[1].Value = s.SelAudUL;
     w.CrvLbl3[0].Value = s.SelAudACTh;
     w.CrvLbl3[1].Value = s.SelAudACUL;
     w.CrvLbl3[2].Value = s.SelAudBCTh;
-    w.NALOption[8].Value = fittingState().nal.NALRECDEntryType[static_cast<std::size_t>(ear)] == 0;
+    w.NALOption[8].Value = s.SelAudRECD;
+    w.NALOption[9].Value = !s.SelAudRECD;
     w.NALOption[6].Value = !s.SelAudREDD;
+    w.NALOption[7].Value = s.SelAudREDD;
     w.NALOption[10].Value = !s.SelAudREUG;
+    w.NALOption[11].Value = s.SelAudREUG;
     for (std::size_t i = 0; i < 4; ++i) applyChecked(w.DSLSrcVal[i], s.SelDSLCrvSrcAmp[i]);
     for (std::size_t i = 0; i < 4; ++i) applyChecked(w.DSLSrcType[i], s.SelDSLCrvSrcType[i]);
     for (std::size_t i = 0; i < 4; ++i) {

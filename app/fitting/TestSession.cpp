@@ -44,6 +44,10 @@ std::optional<LocalDateTime> storedDate(const Value& value) {
   return parseDateText(value.asText());
 }
 
+bool anyPoint(const DslPoints& points) {
+  return std::any_of(points.begin(), points.end(), [](float v) { return v != kDslNoValue; });
+}
+
 int dayNumber(const LocalDateTime& d) { return d.year * 400 + d.month * 32 + d.day; }
 
 struct SavedHeader {
@@ -437,6 +441,14 @@ void DSL_CopyToOtherEar() {
                                           &t.reurPredicted})
     (*table)[target] = (*table)[source];
   t.reurPredictedBands[target] = t.reurPredictedBands[source];
+  // So does the choice of measured or predicted for each of them: the record
+  // holds the measured curves and the RE-to-2cc choice, and the other ear
+  // must compute and store with them as the source ear does.
+  NALSettings& n = state.nal;
+  n.NALREDDEntryType[target] = n.NALREDDEntryType[source];
+  n.NALREUGEntryType[target] = n.NALREUGEntryType[source];
+  n.NALmeasRECDType[target] = n.NALmeasRECDType[source];
+  state.setRecdEntryType(static_cast<int>(target), n.NALRECDEntryType[source]);
 }
 
 void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
@@ -488,11 +500,24 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       GetClientDSLAudio(s.DSLCliCode, 38, DSLAudThBCHL, 2);
       GetClientDSLAudio(s.DSLCliCode, 37, DSLAudULHLm, 2);
     }
+    // A measured upper limit only where the audiogram brought one: a new
+    // test must not show "Measured" over an empty upper limit.
+    for (int ear : {1, 2}) {
+      DSLEarData& r = fittingState().earRecord(ear);
+      if (r.DSLupperLimit != 0 && !anyPoint(r.curve(DSLAudULHLm).DSLYDataVal)) r.DSLupperLimit = 0;
+    }
     DSL_ShowTestHeader();
     DSL_ShowEarAndClient();
     if (dslRefreshSteps().changeTitles) dslRefreshSteps().changeTitles();
     getDSLNALFormControlsStateREGISTERY(2);
     getDSLNALFormControlsStateREGISTERY(1);
+    // Both ears of a new test show their audiogram and targets, the ear not
+    // on view as well as the one that is.
+    for (int ear : {1, 2}) {
+      DSLSelection& shown = fittingState().DSLSelections[static_cast<std::size_t>(ear)];
+      shown.SelAudACTh = shown.SelAudACUL = shown.SelAudBCTh = true;
+      shown.SelDSLCrvP.fill(true);
+    }
     fillSourceListsOfWindow();
     SetDSLNALFormControlsState();
     DSL_SelectCurvesToDisplayNEWTest();

@@ -265,9 +265,10 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
       nal.NALTransducerTHInputType[e] = static_cast<std::int32_t>(t["NALTransducerTHInputType"].asInteger());
     const bool thresholdInput = nal.NALTransducerTHInputType[e] == 1;
     nal.NALThType[e] = nalThTypeFor(w.DSLTransducer, thresholdInput);
-    // A stored test keeps the loudspeakers as one code, and code 7 as the
-    // insert earphone.
-    if (w.DSLTransducer == 2 || w.DSLTransducer == 3 || w.DSLTransducer == 4) w.DSLTransducer = 10;
+    // Code 7, which no list offers any more, is the insert earphone. The
+    // loudspeaker codes stay as stored: every reader takes each of them as a
+    // loudspeaker, the report names its angle, and a test opened and saved
+    // again must store what it held.
     if (w.DSLTransducer == 7) w.DSLTransducer = 0;
     auto optional32 = [&](const char* column, std::int32_t& target) {
       if (!t[column].isNull()) target = static_cast<std::int32_t>(t[column].asInteger());
@@ -290,7 +291,10 @@ void DSL_Test_Open_Ear(jet::Connection& db, std::int64_t tstCode, std::int32_t e
     optional16("NALprmGainAt1Selection", nal.NALprmGainAt1Selection[e]);
     optional16("NALprmGainAt2Selection", nal.NALprmGainAt2Selection[e]);
     optional16("NALprmGainAt3Selection", nal.NALprmGainAt3Selection[e]);
+    // One RE-to-2cc choice: the entry type decides; an older row without one
+    // takes it from the stored DSL choice.
     if (!t["NALRECDEntryType"].isNull()) w.DSLRECD = t["NALRECDEntryType"].asInteger() != 0 ? 1 : 0;
+    else nal.NALRECDEntryType[e] = w.DSLRECD;
 
     for (const char* column : {"DSLComment", "DSLLastSaveDate", "DSLLastSaveTime"})
       if (t[column].isNull()) throw NumberedError(94, "Invalid use of Null");

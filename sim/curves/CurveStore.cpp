@@ -24,6 +24,20 @@ constexpr const char* keyMenuState = "yarvix.menu.state";
 
 std::string curveKey(std::int64_t number) { return "curves.curve." + std::to_string(number); }
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
+std::string driftReadsKey(std::int64_t number) { return "curves.drift.reads." + std::to_string(number); }
+
+// A live curve wavers about the level measured: the offset climbs one step a
+// read for twenty reads, comes back down as many, and starts again, so however
+// long the analyzer measures its curve stays within twenty steps of it.
+constexpr std::int64_t kWaverSteps = 20;
+std::int64_t waver(std::int64_t reads) {
+  const std::int64_t phase = reads % (2 * kWaverSteps);
+  return phase <= kWaverSteps ? phase : 2 * kWaverSteps - phase;
+}
+
+std::uint16_t clampedWord(std::int64_t v) {
+  return static_cast<std::uint16_t>(static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32767, 32767)));
+}
 std::string stateCurveKey(std::int64_t state, std::int64_t number) {
   return "curves.state." + std::to_string(state) + ".curve." + std::to_string(number);
 }
@@ -41,11 +55,17 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
     // A directional curve of a custom count is longer than a frequency curve.
     if (it->second.size() > words.size()) words.resize(it->second.size(), u16(kNoValue));
     for (std::size_t i = 0; i < it->second.size() && i < words.size(); ++i) words[i] = it->second[i];
-    // A curve the analyzer is measuring moves a little between two reads.
-    auto drift = context.state.values.find(driftKey(number));
-    if (drift != context.state.values.end())
-      for (std::size_t i = 9; i < it->second.size(); ++i)
-        if (it->second[i] != u16(kNoValue)) it->second[i] = u16(static_cast<std::int16_t>(it->second[i]) + drift->second);
+    // A curve the analyzer is measuring moves a little between two reads;
+    // the curve kept stays as stored.
+    auto& values = context.state.values;
+    auto drift = values.find(driftKey(number));
+    if (drift != values.end()) {
+      std::int64_t& reads = values[driftReadsKey(number)];
+      const std::int64_t offset = drift->second * waver(reads);
+      for (std::size_t i = 9; i < it->second.size() && i < words.size(); ++i)
+        if (it->second[i] != u16(kNoValue)) words[i] = clampedWord(static_cast<std::int16_t>(it->second[i]) + offset);
+      ++reads;
+    }
   }
   return replyTo(command, std::move(words));
 }

@@ -42,8 +42,9 @@ std::vector<std::int16_t> storedCurve(InstrumentSimulator& simulator, std::int16
 // The probe ear last set (1 right, 0 left).
 std::int16_t probeEar(InstrumentSimulator& simulator);
 
-// Every read of curve `number` raises its levels by `hundredths` afterwards,
-// as the curve the analyzer is measuring changes.
+// Reads of curve `number` move its levels by `hundredths` a read, up twenty
+// steps and back down, as the curve the analyzer is measuring wavers about
+// the stored one (which stays as it is).
 void setCurveDrift(InstrumentSimulator& simulator, std::int16_t number, std::int16_t hundredths);
 void setMeasurementWord(InstrumentSimulator& simulator, std::int16_t word);
 void setCurveStatus(InstrumentSimulator& simulator, std::int16_t status);

@@ -1,8 +1,10 @@
 #include "directional/DirectionalTest.h"
 
+#include <cmath>
 #include <string>
 
 #include "coupler/AnsiSequenceParameters.h"
+#include "curves/CurveStore.h"
 #include "instruments/YarvixCommandSet.h"
 #include "link/InstrumentCommands.h"
 
@@ -44,6 +46,53 @@ void setDirectionalEcho(InstrumentSimulator& simulator, int n, std::int16_t stat
 
 void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear) {
   simulator.withState([&](SimState& s) { s.values[keyEar] = ear; });
+}
+
+void holdPolarMeasurements(InstrumentSimulator& simulator) {
+  constexpr int kAngles = 24;  // every 15 degrees
+  constexpr std::int16_t kCustomCount = 0x1000;
+  constexpr std::int16_t k80Points = 0x0400;
+  struct Polar {
+    std::int16_t frequency;
+    double front, back;  // output in dB straight ahead and behind
+    double rejection;    // the front-to-back difference at mid frequencies, dB
+  };
+  const Polar polars[] = {{1000, 96.0, 82.0, 12.0}, {2000, 98.0, 80.0, 15.0}};
+  for (int n = 1; n <= 2; ++n) {
+    const Polar& p = polars[n - 1];
+    // Words 2 to 11 of [38, n]: 24 angles, automatic plot signal, delays of
+    // 2 and 1, forward 0 and reverse 180 degrees, the test frequency, sequential.
+    setDirectionalSettings(simulator, n,
+                           {0, kAngles, 0, 2, 1, 0, 0, static_cast<std::int16_t>(180 * 64), p.frequency, 0});
+    std::vector<std::int16_t> header(9, noValueWord);
+    header[1] = kCustomCount;  // a tone at the test frequency, the custom count in w5
+    header[2] = 0;
+    header[5] = 6500;  // 65 dB
+    header[6] = kAngles;
+    std::vector<std::int16_t> output = header, angle = header;
+    output[0] = static_cast<std::int16_t>(3 + n);
+    angle[0] = static_cast<std::int16_t>(23 + n);
+    for (int j = 0; j < kAngles; ++j) {
+      const double degrees = 15.0 * j;
+      // A cardioid: the front level ahead, the back level behind.
+      const double level = p.back + (p.front - p.back) * (1.0 + std::cos(degrees * 3.14159265358979 / 180.0)) / 2.0;
+      output.push_back(static_cast<std::int16_t>(std::lround(level * 100.0)));
+      angle.push_back(static_cast<std::int16_t>(std::lround(degrees * 64.0)));
+    }
+    std::vector<std::int16_t> difference(kCurveWords, noValueWord);
+    difference[0] = static_cast<std::int16_t>(43 + n);
+    difference[1] = k80Points;
+    difference[5] = 6500;
+    for (int j = 1; j <= 79; ++j) {
+      // Little rejection at the lowest and highest frequencies, most between.
+      const double f = (j + 1) * 100.0;
+      const double shape = std::exp(-std::pow(std::log2(f / 1500.0), 2) / 4.0);
+      difference[static_cast<std::size_t>(9 + j)] = static_cast<std::int16_t>(std::lround(100.0 * (2.0 + p.rejection * shape)));
+    }
+    setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(3 + n), output);
+    setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(23 + n), angle);
+    setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(43 + n), difference);
+  }
 }
 
 std::vector<std::int16_t> selectedCurves(InstrumentSimulator& simulator) {

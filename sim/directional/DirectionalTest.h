@@ -26,4 +26,11 @@ void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear);
 // The curve numbers cmdSelectCurve chose, in order.
 std::vector<std::int16_t> selectedCurves(InstrumentSimulator& simulator);
 
+// What a Q3K or Q5K holds after an operator measured two polar curves in its
+// directional test: the settings of curves 1 and 2 (24 angles, 1 and 2 kHz),
+// their outputs (curves 4 and 5), their angles (24 and 25) and their
+// front-to-back differences (44 and 45), shown while the analyzer stands in
+// the directional state.
+void holdPolarMeasurements(InstrumentSimulator& simulator);
+
 }  // namespace orvalis::sim

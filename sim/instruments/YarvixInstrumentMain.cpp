@@ -10,7 +10,8 @@
 //
 // It serves every road the program takes to an instrument: the coupler tests
 // by their blocks, the ANSI session (levelling, the guided run with its live
-// gain, the result), the response curves and the control panel, the fitting
+// gain, the result), the response curves, the polar curves of the coupler
+// directional test and the control panel, the fitting
 // measurements with RECD and REDD, and, as an audiometer, a front panel of
 // its own that a person works from the keyboard (standard input, one command
 // a line) or from a script.
@@ -55,7 +56,7 @@ void usage() {
                "usage: yarvix-instrument [--model Q9K|KL82|KL86|Q3K|Q5K|Q2K|AU47|AU49|AU-other]\n"
                "                         [--version N] [--rate BITS] [--state S]\n"
                "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS]\n"
-               "                         [--unlevelled] [--panel COMMANDS] [--panel-script FILE]\n"
+               "                         [--unlevelled] [--empty] [--panel COMMANDS] [--panel-script FILE]\n"
                "                         [--port-link PATH]\n"
                "Runs until interrupted; prints the device path to use as TOVREX_COMn.\n"
                "--test-data FILE  the test data block (decimal words, '#' comments) for every test\n"
@@ -63,6 +64,7 @@ void usage() {
                "--answer-window MS  how long the PC has to start its packet after a poll\n"
                "--port-link PATH  hand out PATH, a link to the device that goes when the simulator stops\n"
                "--unlevelled      the analyzer's test chamber starts unlevelled (RECD and REDD want it so)\n"
+               "--empty           the analyzer's curve memory starts empty: no curves to read\n"
                "--panel COMMANDS  audiometer panel commands to start with, e.g. \"left; f 1000; l 40; tone on\"\n"
                "--panel-script FILE  audiometer panel commands, one a line; \"reads N\" lets N data reads pass\n"
                "While it runs, standard input takes one command a line:\n"
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> panelScript;
   std::vector<std::string> panelCommands;
   bool unlevelled = false;
+  bool emptyCurves = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -218,6 +221,8 @@ int main(int argc, char** argv) {
       // The fitting measurements are always served; kept for older command lines.
     } else if (arg == "--unlevelled") {
       unlevelled = true;
+    } else if (arg == "--empty") {
+      emptyCurves = true;
     } else if (arg == "--panel" && hasValue) {
       panelCommands.push_back(argv[++i]);
     } else if (arg == "--panel-script" && hasValue) {
@@ -264,8 +269,10 @@ int main(int argc, char** argv) {
         installCouplerTestSequences(sim);
         installSequenceParameters(sim);
         installAnsiAnalyzerSettings(sim);
-        installStockCurves(sim);
+        if (emptyCurves) installCurveStore(sim);
+        else installStockCurves(sim);
         installDirectionalTest(sim);
+        if (!emptyCurves) holdPolarMeasurements(sim);
         installFrontPanel(sim);
         installFittingMeasurement(sim);
         installLiveValues(sim);
@@ -276,7 +283,7 @@ int main(int argc, char** argv) {
         setPointTable(sim, points);
         setCurrentCurveNumber(sim, 0);
         serveRecdMeasurement(sim, config.profile, kMeasuredRecd);
-        if (config.profile.modelCode == modelQ9K) holdDigitalSpeechMeasurements(sim);
+        if (config.profile.modelCode == modelQ9K && !emptyCurves) holdDigitalSpeechMeasurements(sim);
         setAnalyzerLevelled(sim, !unlevelled);
         std::string blocks;
         if (testData) {

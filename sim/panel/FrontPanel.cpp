@@ -24,6 +24,7 @@ constexpr const char* blockLevelByFrequency = "panel.sourceLevelByFrequency";
 // levels at each read.
 constexpr const char* keyCurveStatus = "curves.status";
 std::string driftKey(std::int64_t number) { return "curves.drift." + std::to_string(number); }
+std::string driftReadsKey(std::int64_t number) { return "curves.drift.reads." + std::to_string(number); }
 
 constexpr int kCurveCount = 5;          // C1 to C5
 constexpr std::int16_t kLiveDrift = 10;  // a tenth of a dB per read while measuring
@@ -40,15 +41,18 @@ std::optional<QpakPacket> answerValue(const QpakPacket& command, SimContext& con
   return replyTo(command, {u16(valueOr(context.state, key, fallback))});
 }
 
-// Starting or stopping a measurement starts or stops the live change of the
-// current curve.
+// Starting a measurement sets the current curve wavering about the curve
+// stored; stopping leaves the stored curve, which the wavering never
+// changed, as the analyzer's last measurement.
 void setMeasuring(SimState& s, bool on) {
   s.values[keyMeasuring] = on ? 1 : 0;
   const std::int64_t curve = valueOr(s, keyCurveStatus, 0);
-  if (on)
+  if (on) {
     s.values[driftKey(curve)] = kLiveDrift;
-  else
+  } else {
     s.values.erase(driftKey(curve));
+    s.values.erase(driftReadsKey(curve));
+  }
 }
 
 void stepFrequency(SimState& s, int direction) {

@@ -4,7 +4,12 @@
 // curve colours, and the session window's Settings opening it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QKeyEvent>
+
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -321,6 +326,37 @@ TEST_F(AnsiSettingsWindow, TheSessionWindowsSettingsOpensItWithoutBlocking) {
   EXPECT_TRUE(settings->isVisible());
   EXPECT_FALSE(settings->isModal());
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+}
+
+TEST_F(AnsiSettingsWindow, EveryWayOfClosingAppliesWhatWasTyped) {
+  struct Way {
+    const char* name;
+    std::function<void(QWidget*)> close;
+  };
+  const Way ways[] = {{"Escape",
+                       [](QWidget* w) {
+                         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                         QApplication::sendEvent(w, &escape);
+                       }},
+                      {"the close box", [](QWidget* w) { w->close(); }}};
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ui::windows().unloadAll();
+    ansi::ansiSession().operatorName.clear();
+    auto* window = new ui::NewANSIForm;
+    ui::windows().adopt(ui::NewANSIForm::kWindowName, window);
+    window->show();
+    findControl<QAction>(window, "mnuSettings")->trigger();
+    auto* settings = dynamic_cast<ui::AnsiSettingsForm*>(ui::windows().find(ui::AnsiSettingsForm::kWindowName));
+    ASSERT_NE(settings, nullptr);
+    auto* operatorBox = findControl<QComboBox>(settings, "HOpr");
+    ASSERT_NE(operatorBox, nullptr);
+    operatorBox->setEditText("Dana Cole");
+    way.close(settings);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(ansi::ansiSession().operatorName, "Dana Cole");
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // graph's range and the save of the ticked curves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "coupler/controlpanel/ControlPanel.h"
 #include "curves/CurveStore.h"
 #include "panel/FrontPanel.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis {
 namespace {
@@ -189,6 +191,36 @@ TEST_F(ControlPanelTest, StartMeasuresTheCurrentCurveUntilStopAndThenListsIt) {
   EXPECT_TRUE(panel.crLbl1[0].ticked);
   EXPECT_EQ(panel.crLbl1[0].caption, panel.tables.curveInfoTable.label(1));
   EXPECT_NE(panel.flex1.textMatrix(1, 1), "");
+}
+
+TEST_F(ControlPanelTest, TheLiveCurveStaysNearTheMeasuredOneOverManyStartsAndStops) {
+  auto& sim = analyzer();
+  const std::vector<std::int16_t> levels = rampLevels(9000, 80);  // 90 dB rising a tenth a point
+  sim::setCurve(sim, 0, curveWords(0x0400, levels));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  double lowest = 1e9, highest = -1e9;
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    SCOPED_TRACE(cycle);
+    ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+    for (int pass = 0; pass < 25; ++pass) {
+      ASSERT_TRUE(controlpanel::measuringPass(panel));
+      for (std::size_t j = 1; j < 80; ++j) {
+        const auto& level = panel.tables.curveBuffer[0][j].level;
+        ASSERT_TRUE(level.has_value()) << j;
+        const double off = *level - levels[j] / 100.0;
+        lowest = std::min(lowest, off);
+        highest = std::max(highest, off);
+      }
+    }
+    ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+    while (panel.loopActive) controlpanel::runLoopStep(panel);
+    // Stopped, the analyzer holds the curve it measured.
+    EXPECT_EQ(panel.grid4.textMatrix(2 + 41, 1), numberText(levels[41] / 100.0));
+  }
+  // A live reading wavers a little about the level measured, never drifting off.
+  EXPECT_GE(lowest, 0.0);
+  EXPECT_LE(highest, 2.0);
+  EXPECT_GT(highest, 0.5) << "the live curve moves";
 }
 
 TEST_F(ControlPanelTest, ASixtyFourPointCurveGetsOnePassAndNoQuery) {

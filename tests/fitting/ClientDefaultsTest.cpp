@@ -37,7 +37,10 @@ TEST_F(ClientDefaultsTest, EmptySettingsFileGivesTheGeneralDefaults) {
   EXPECT_EQ(ear.DSLspeechSpectrum, 1);
   EXPECT_EQ(ear.DSLCompTh, 40);
   EXPECT_EQ(ear.dslsignalFilter, 1);
-  EXPECT_EQ(ear.DSLRECD, 1);
+  // RE to 2cc is the ear's RECD entry type, predicted when the file says
+  // nothing: the record and the NAL side agree from the start.
+  EXPECT_EQ(ear.DSLRECD, 0);
+  EXPECT_EQ(fittingState().nal.NALRECDEntryType[2], 0);
   EXPECT_EQ(ear.DSLMidLInputType, 1);
   EXPECT_EQ(ear.InputLevels, (std::array<std::int16_t, 4>{50, 65, 70, 80}));
   EXPECT_EQ(ear.InputSignals, (std::array<std::int16_t, 4>{6, 6, 6, 6}));

@@ -284,7 +284,9 @@ TEST_F(FittingSessionTest, LoaderConversionsAndOldCurves) {
   DSL_Test_Open_Ear(*db, test, 2);
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
   FittingState& s = fittingState();
-  EXPECT_EQ(s.DSLEarRight.DSLTransducer, 10);
+  // A loudspeaker stays the loudspeaker it was stored as, so that saving
+  // the opened test stores it unchanged.
+  EXPECT_EQ(s.DSLEarRight.DSLTransducer, 3);
   EXPECT_EQ(s.nal.NALThType[1], 3);
   EXPECT_EQ(s.DSLEarLeft.DSLTransducer, 0);
   EXPECT_EQ(s.nal.NALThType[2], 4);

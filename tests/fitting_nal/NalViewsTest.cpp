@@ -200,11 +200,12 @@ TEST_F(NalViewsTest, TransformOptionsKeepTheOperatorsValues) {
   EXPECT_EQ(grid.textMatrix(first, 14), "7");
   EXPECT_EQ(grid.textMatrix(first + 1, 14), "");
 
-  // "Measured" RECD without a coupling: entry type kept, column emptied, DSL measured.
+  // "Measured" RECD without a coupling: the ear's one RE-to-2cc choice is
+  // measured on both its faces; no table to show, the column empties.
   fittingState().nal.NALmeasRECDType[1] = 0;
   grid.setTextMatrix(first, 12, "3");
   NALOption_Click(9);
-  EXPECT_EQ(fittingState().nal.NALRECDEntryType[1], 0);
+  EXPECT_EQ(fittingState().nal.NALRECDEntryType[1], 1);
   EXPECT_EQ(grid.textMatrix(first, 12), "");
   EXPECT_EQ(fittingState().DSLEarRight.DSLRECD, 1);
 }

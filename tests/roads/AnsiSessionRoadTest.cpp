@@ -10,6 +10,7 @@
 #include "RoadFixture.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
+#include "db/OfficeDatabaseFile.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -90,6 +91,49 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   ASSERT_TRUE(openStoredAidTest(test)) << said();
   ASSERT_TRUE(windows().isLoaded("NewANSIForm"));
   EXPECT_FLOAT_EQ(ansi::ansiSession().osplMax, 112.0f);
+}
+
+// A session started for another client's aid while the window still holds
+// the first client's result: the new session, and the test it stores,
+// belong to the aid's owner.
+TEST_F(RoadTest, ASessionForAnotherClientsAidIsFiledUnderThatClient) {
+  // A KL82 that has run its ANSI S3.22-1996 sequence: Get reads its result.
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
+  start();
+  std::int64_t bob = 0, bobsAid = 0;
+  {
+    auto db = db::currentDatabase();
+    bob = db->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Ray"}, {"CliNo", "B-2"}, {"CliDel", 0}});
+    const std::int64_t model = db->scalar("SELECT AidCode FROM CliAid WHERE CliAidCode = ?", {office_.aid}).asInteger();
+    bobsAid = db->insert("CliAid", {{"CliCode", bob}, {"AidCode", model}, {"AidSerialNo", "777"}, {"AidEar", "L"}});
+  }
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test, for Ann's aid
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_GT(ansi::ansiSession().osplMax, 0.0f) << said();
+
+  // The test menu on Bob's aid; the result of Ann's aid is not kept.
+  boxes_.alwaysAnswer("save", BoxAnswer::No);
+  QWidget* menu = windows().find("frmujotest");
+  ASSERT_TRUE(trigger(menu, "mnuAids"));  // every aid, Ann still the client shown
+  auto& state = navigator::testMenuState();
+  const int row = state.aidOutline.find(2, bobsAid);
+  ASSERT_GE(row, 0);
+  state.aidOutline.select(row);
+  ASSERT_TRUE(newAidTest(4));
+  session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  auto* status = findControl<QLabel>(session, "Panels", 1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text().toStdString(), "Client: Bob Ray");
+  ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  EXPECT_EQ(countRows("SELECT CliAidCode FROM Test WHERE TstCode = ?", test), bobsAid);
+  EXPECT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", test), bob);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachModel, AnsiSessionRoad, ::testing::Values("KL82", "KL86", "Q3K", "Q5K", "Q9K"));

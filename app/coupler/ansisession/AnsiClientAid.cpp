@@ -85,7 +85,7 @@ void GetANSIAidData(std::int32_t clientAidCode) {
         {clientAidCode});
     if (rows.empty()) return;
     const jet::Row& row = rows.front();
-    a.clientCode = row["CliCode"].isNull() ? -1 : static_cast<std::int16_t>(row["CliCode"].asInteger(0));
+    a.clientCode = row["CliCode"].isNull() ? -1 : static_cast<std::int32_t>(row["CliCode"].asInteger(0));
     a.clientAidCode = static_cast<std::int32_t>(row["CliAidCode"].asInteger(0));
     a.modelCode = static_cast<std::int32_t>(row["AidCode"].asInteger(0));
     a.manufacturer = textOf(row, "ManName");

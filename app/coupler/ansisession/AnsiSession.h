@@ -38,12 +38,14 @@ struct AnsiCurve {
   std::array<float, curvePoints> level{};
   // 0: no data; any other value: the curve holds data.
   std::int32_t dataState = 0;
+  bool operator==(const AnsiCurve&) const = default;
 };
 
 struct AnsiIOCurve {
   std::array<float, 10> inputLevel{};
   std::array<float, 10> outputLevel{};
   std::int32_t dataState = 0;
+  bool operator==(const AnsiIOCurve&) const = default;
 };
 
 struct AnsiAttackRelease {
@@ -51,6 +53,7 @@ struct AnsiAttackRelease {
   float attackTime = noValue;
   float releaseTime = noValue;
   std::int32_t measured = 0;
+  bool operator==(const AnsiAttackRelease&) const = default;
 };
 
 // What the analyzer measures: the part of the record that a result read
@@ -77,6 +80,7 @@ struct AnsiMeasuredValues {
   std::array<AnsiCurve, 3> curves{};
   std::array<AnsiIOCurve, 5> ioCurves{};
   std::array<AnsiAttackRelease, 5> attackRelease{};
+  bool operator==(const AnsiMeasuredValues&) const = default;
 };
 
 // The settings of a session that the analyzer's read-out may rewrite.
@@ -96,6 +100,7 @@ struct AnsiTestSettings {
   bool io1k = false;
   bool io2k = true;
   bool io4k = false;
+  bool operator==(const AnsiTestSettings&) const = default;
 };
 
 struct AnsiSession : AnsiTestSettings, AnsiMeasuredValues {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
@@ -164,8 +165,29 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
   return tstCode;
 }
 
+namespace {
+
+std::optional<AnsiSession>& storedSession() {
+  static std::optional<AnsiSession> stored;
+  return stored;
+}
+
+// What a save writes: the settings, the measurements, the operator and notes,
+// and the test's owner.
+bool sameStoredTest(const AnsiSession& a, const AnsiSession& b) {
+  return static_cast<const AnsiTestSettings&>(a) == static_cast<const AnsiTestSettings&>(b) &&
+         a.measured() == b.measured() && a.operatorName == b.operatorName && a.notes == b.notes &&
+         a.clientCode == b.clientCode && a.clientAidCode == b.clientAidCode;
+}
+
+}  // namespace
+
+void rememberStoredSession(const AnsiSession& session) { storedSession() = session; }
+
 bool saveANSISession() {
   AnsiSession& s = ansiSession();
+  if ((s.sessionStatus == 2 || s.sessionStatus == 3) && storedSession() && sameStoredTest(s, *storedSession()))
+    return true;
   if (s.clientAidCode <= 0) {
     messageBox("There is no Hearing Aid to save this test for.");
     return false;
@@ -187,6 +209,7 @@ bool saveANSISession() {
     s.sessionStatus = 3;
     s.couplerTestSavedFlag = true;
     s.couplerTestIsNew = false;
+    rememberStoredSession(s);
     couplerTestState().testState = testKindForEdition(s.ansiType);
     navigator::testMenuState().currentTestCode = tstCode;
     navigator::postSaveOutlineRefresh(s.clientAidCode);

@@ -29,6 +29,10 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& session, std
 // outlines show the test under its aid; on failure nothing is written, its
 // box is shown and the session's flags stay. True when the test was written.
 bool saveANSISession();
+// The session as the database holds it, once it was opened or saved: a save
+// of a stored session that still matches it has nothing to write (it would
+// add a copy of the same test).
+void rememberStoredSession(const AnsiSession& session);
 
 // Loads stored test `testCode` into the session (which the caller has
 // initialized). False when the test is missing, deleted, has no curve, or

@@ -95,7 +95,11 @@ void openPanelFor(ControlPanel& panel, std::optional<std::int64_t> clientCode, s
 }
 
 void openPanelForTestMenuAid(ControlPanel& panel) {
-  const navigator::RecordSet& aids = navigator::testMenuState().data2;
+  navigator::TestMenuState& menu = navigator::testMenuState();
+  navigator::RecordSet& aids = menu.data2;
+  // The aid chosen in the test menu's outline, whose row names its owner.
+  if (menu.currentAidCode > 0 && aids.currentCode("CliAidCode") != menu.currentAidCode)
+    aids.findFirst("CliAidCode", menu.currentAidCode);
   std::optional<std::int64_t> client, aid;
   if (aids.hasCurrent()) {
     client = aids.currentCode("CliCode");

@@ -363,8 +363,13 @@ bool runPolarTestMeasurement(PolarTestSession& session) {
   // brought data, so a failure or a Cancel before any curve loses nothing.
   PolarTestSession fetched;
   InitializePolarTestSession(fetched);
-  GetPolarTest(fetched);
-  if (fetched.isEmpty) return false;
+  const bool readThrough = GetPolarTest(fetched);
+  if (fetched.isEmpty) {
+    // An analyzer that has measured no polar curve answers without error;
+    // the operator is told so rather than left with an unchanged window.
+    if (readThrough) messageBox("The analyzer holds no measured polar curve.", BoxStyle(), "Measurements");
+    return false;
+  }
   fetched.currentPolarCurve = session.currentPolarCurve;
   fetched.STATE = kStateNew;
   session = fetched;

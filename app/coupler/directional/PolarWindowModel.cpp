@@ -190,6 +190,15 @@ void getPolarTestCommand(DirectionalWindowState& state) {
 }
 
 bool savePolarTestCommand(DirectionalWindowState& state) {
+  // A session without a measured curve is no test: nothing is stored for it.
+  if (state.session.isEmpty) {
+    messageBox("There is no polar curve to save: get the polar test from the analyzer first.", BoxStyle(),
+               "Save Test");
+    return false;
+  }
+  // A stored session that nothing has changed since it was opened or saved
+  // is in the database as it stands; saving it again would add a copy.
+  if (state.session.STATE == kStateStored && !state.window.sessionChanged) return true;
   if (savePolarTestSession(state.session, state.owner) == 0) return false;
   state.window.sessionChanged = false;
   return true;

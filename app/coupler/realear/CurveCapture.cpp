@@ -205,11 +205,11 @@ void DoRTCrGrid(ResponseTest& w, int pointKind, bool liveLevels) {
   }
 }
 
-void GetRtCrv(ResponseTest& w) {
+bool GetRtCrv(ResponseTest& w) {
   graphEventFlags().curveReadInProgress = true;
   ReleaseBusy done;
   try {
-    if (!FindInstrument()) return;
+    if (!FindInstrument()) return false;
     const InstrumentModelCode model = linkState().analyzerPortModel;
     const ReplyBuffer stateWords = readingOf(cmdReadState);
     CouplerTestState& shared = couplerTestState();
@@ -222,16 +222,16 @@ void GetRtCrv(ResponseTest& w) {
     const CaptureMode mode = captureModeOf(state, subState, model);
     if (mode == CaptureMode::Unsupported) {
       w.graph.connectedLive = false;
-      return;
+      return true;
     }
-    if (mode == CaptureMode::None) return;
+    if (mode == CaptureMode::None) return true;
     if (mode == CaptureMode::VisibleSpeech) {
       getVisibleSpeechCurves(w);
-      return;
+      return true;
     }
     if (mode == CaptureMode::Directional) {
       getCouplerDirectionalCurves(w);
-      return;
+      return true;
     }
     if (mode == CaptureMode::RealEar) {
       if (w.testState == 3 || w.testState == 2) w.testState = response::kRealEarKind;
@@ -248,7 +248,7 @@ void GetRtCrv(ResponseTest& w) {
       if (!sendOrAsk(cmdReadCurve, {mode == CaptureMode::Single ? std::int16_t{0} : number},
                      "Can not connect to the analyzer.")) {
         w.graph.connectedLive = false;
-        return;
+        return false;
       }
       getReplyData(port);
       ReplyBuffer reply = replyBuffer();
@@ -256,7 +256,7 @@ void GetRtCrv(ResponseTest& w) {
       if (absent && !(number == 3 && mode == CaptureMode::RealEar)) {
         if (!sendOrAsk(cmdReadTestData, {}, "Could not communicate with a Yarvix instrument.")) {
           w.graph.connectedLive = false;
-          return;
+          return false;
         }
         continue;
       }
@@ -333,23 +333,30 @@ void GetRtCrv(ResponseTest& w) {
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;
+      ++w.curvesRead;
       stampNow(w);
     }
+    return true;
   } catch (const std::exception& e) {
     w.graph.connectedLive = false;
     const ErrorInfo info = ErrorInfo::from(e);
     clearMousePointers();
     messageBox("GetRtCrvErr1_Error: " + std::to_string(info.number) + " " + info.description);
+    return false;
   }
 }
 
 void singleTstGet(ResponseTest& w) {
   try {
     pushMousePointer(2);  // the cross-hair while the analyzer is read
-    GetRtCrv(w);
+    const int before = w.curvesRead;
+    const bool readThrough = GetRtCrv(w);
     response::writeParametersOfList(w);
     response::SetRange3(w);
     popMousePointer();
+    // An analyzer whose screen holds no curve answers without error: the
+    // operator is told, not left with an unchanged graph.
+    if (readThrough && w.curvesRead == before) messageBox("No curves came from the analyzer.");
   } catch (const std::exception& e) {
     clearMousePointers();
     const ErrorInfo info = ErrorInfo::from(e);

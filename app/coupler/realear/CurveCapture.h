@@ -33,8 +33,10 @@ std::vector<std::int16_t> curveListOf(CaptureMode mode, InstrumentModelCode mode
 // 1 eighty points, 2 ten values at the fitting frequencies.
 int pointKindOf(std::int16_t headerWord0);
 
-// Get Curves: reads the analyzer's current curves into the window's next slots.
-void GetRtCrv(response::ResponseTest& w);
+// Get Curves: reads the analyzer's current curves into the window's next
+// slots. False when the reading ended early with a box of its own (no
+// analyzer, the operator's Cancel, an error).
+bool GetRtCrv(response::ResponseTest& w);
 
 // Writes slot `usedSlotCount` (0 or 13 taken as 1) into the value and
 // distortion grids: its title, then its points by point kind. Levels read

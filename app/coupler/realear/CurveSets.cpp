@@ -152,6 +152,7 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;
+      ++w.curvesRead;
       const LocalDateTime now = programClock().now();
       const std::string& df = shellState().generalDateFormat;
       const std::string& tf = shellTables().generalTimeFormat;

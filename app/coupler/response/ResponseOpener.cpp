@@ -143,6 +143,11 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
     const int stored = static_cast<int>(curves.size());
     const int n = std::min(stored, kSlots);
     std::array<std::string, kSlots> names;
+    w.storedTexts = {};
+    auto storedText = [](const jet::Value& v) -> std::optional<std::string> {
+      if (v.isNull()) return std::nullopt;
+      return v.asText();
+    };
     int pointsLeftOut = 0;
     if (n > 0) {
       w.graph.usedSlotCount = n;
@@ -155,6 +160,9 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
         const int c = frequencyColumn(j - 1);
         const std::string name = storedCurveName(curve["CurComment"], curve["CurZTitle"]);
         names[static_cast<std::size_t>(j - 1)] = name;
+        w.storedTexts[static_cast<std::size_t>(j - 1)] =
+            ResponseTest::StoredCurveTexts{storedText(curve["CurRef"]), storedText(curve["CurZTitle"]),
+                                           storedText(curve["CurComment"]), std::string()};
         CurveHeaderWords& header = w.tables.curveHeaderTable.at(j);
         for (int k = 0; k < 8; ++k) {
           const auto v = valueOf(curve[curveHeaderColumns[k]]);
@@ -210,6 +218,7 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
       CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(i - 1)];
       const std::string& name = names[static_cast<std::size_t>(i - 1)];
       box.caption = name.empty() ? label : std::to_string(i) + ". " + name;
+      if (auto& texts = w.storedTexts[static_cast<std::size_t>(i - 1)]) texts->caption = box.caption;
       box.visible = true;
       box.ticked = true;
     }

@@ -104,13 +104,24 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   const CurveInfoEntry& info = w.tables.curveInfoTable.entry(n);
   const CurveHeaderWords& header = w.tables.curveHeaderTable.at(n);
   const std::string& caption = w.graph.crLbl1[static_cast<std::size_t>(slot)].caption;
+  Value curRef = std::string(1, static_cast<char>('a' + slot));
+  Value zTitle = storedLabel(caption, 20);
+  Value comment = storedLabel(caption, 50);
+  // An opened curve still in its slot keeps the texts it was stored with.
+  const auto& opened = w.storedTexts[static_cast<std::size_t>(slot)];
+  if (resave && opened && opened->caption == caption) {
+    auto text = [](const std::optional<std::string>& t) { return t ? Value(*t) : Value(); };
+    curRef = text(opened->curRef);
+    zTitle = text(opened->zTitle);
+    comment = text(opened->comment);
+  }
   std::vector<Field> curve{{"TstCode", tstCode},
                            {"CurType", storedCode(15, info.field(15).code)},
-                           {"CurRef", std::string(1, static_cast<char>('a' + slot))},
+                           {"CurRef", curRef},
                            {"CurXTitle", "Frequency"},
                            {"CurYTitle", "Amplitude"},
-                           {"CurZTitle", storedLabel(caption, 20)},
-                           {"CurComment", storedLabel(caption, 50)},
+                           {"CurZTitle", zTitle},
+                           {"CurComment", comment},
                            {"CurXMeas", "Hz."},
                            {"CurYMeas", "dB."},
                            {"CurOther", ""},
@@ -182,8 +193,12 @@ bool SavesingleTest_2(ResponseTest& w) {
     const std::vector<int> slots = slotsToSave(w);
     {
       jet::Transaction transaction(*db);
+      // An empty comment stays no comment, as a new test stores it.
+      const std::string& comment = w.boxes["HComment"];
       db->update("Test",
-                 {{"TstComment", w.boxes["HComment"]}, {"PerCode", Value(w.perCode)}, {"InsCode", Value(w.insCode)}},
+                 {{"TstComment", comment.empty() ? Value() : Value(comment)},
+                  {"PerCode", Value(w.perCode)},
+                  {"InsCode", Value(w.insCode)}},
                  "TstCode", tst);
       db::deleteCurvesOfTest(*db, tst);
       for (int slot : slots) writeSlotRows(*db, w, tst, slot, true);

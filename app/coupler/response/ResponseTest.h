@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <array>
 #include <optional>
 #include <string>
 
@@ -39,6 +40,9 @@ struct ResponseTest {
   TestDataWindowModel curves;
   bool curvesChangedFlag = false;
   bool testSavedFlag = false;
+  // Curves a reading of the analyzer has placed in the window, counted so
+  // that a reading that brought none can say so.
+  int curvesRead = 0;
   int selectedSlot = 0;
   int activeGrid = 0;  // 1 Grid1, 4 Grid4, 6 Grid6
   int currentTab = 0;
@@ -49,6 +53,14 @@ struct ResponseTest {
   std::optional<std::int64_t> clientCode, aidCode;
   // The Test row the window shows; nullopt while the test is new.
   std::optional<std::int64_t> storedTestCode;
+  // The texts each opened curve was stored with (another window may have
+  // written them its own way), kept with the caption the slot showed: a
+  // curve saved again unchanged writes back what it was read with.
+  struct StoredCurveTexts {
+    std::optional<std::string> curRef, zTitle, comment;
+    std::string caption;
+  };
+  std::array<std::optional<StoredCurveTexts>, kSlots> storedTexts{};
   std::string status1 = "Client: ", status2 = "Hearing Aid: ";
 
   // Where the graph routines draw: the window's picture, or a recording.

@@ -31,6 +31,7 @@ void writeMeasuredRowToSession(const MeasuredRow& row) {
   fittingWindowModel().NALOption[static_cast<std::size_t>(row.measuredOption - 1)].Value = false;
   fittingWindowModel().NALOption[static_cast<std::size_t>(row.measuredOption)].Value = true;
   *row.entryType = 1;
+  state.mirrorRecdChoice(row.ear);
   screenLoading() = false;
 }
 

@@ -128,6 +128,18 @@ void openNewCouplerTest(std::int32_t kind) {
   window->raise();
 }
 
+namespace {
+
+// The aid the test menu chose for a new test: the line picked in its aid
+// outline, else the current row of its aids.
+std::int64_t chosenAid() {
+  const navigator::TestMenuState& menu = navigator::testMenuState();
+  if (menu.currentAidCode > 0) return menu.currentAidCode;
+  return menu.data2.hasCurrent() ? menu.data2.currentCode("CliAidCode").value_or(0) : 0;
+}
+
+}  // namespace
+
 void LauncherWindow::TestOptions(int index) {
   if (!navigator::launcherCheckState()) {
     messageBox(navigator::noHearingAidText);
@@ -142,15 +154,16 @@ void LauncherWindow::TestOptions(int index) {
         // to the test it shows, which may still wait to be saved.
         couplerTestState().testState = item.testState;
         const navigator::TestMenuState& menu = navigator::testMenuState();
+        // The session is for the aid chosen in the test menu, and so for its owner.
         openNewAnsiSession(item.testState, menu.data1.hasCurrent() ? menu.data1.currentCode("CliCode").value_or(0) : 0,
-                           menu.data2.hasCurrent() ? menu.data2.currentCode("CliAidCode").value_or(0) : 0);
+                           chosenAid());
         break;
       }
       case 1: case 8: openNewResponseTest(item.testState); break;
       case 3: openAnsi92TestWindow(); break;
       default: {
         const navigator::TestMenuState& menu = navigator::testMenuState();
-        openNewPolarTest(menu.data2.currentCode("CliCode").value_or(0), menu.data2.currentCode("CliAidCode").value_or(0));
+        openNewPolarTest(menu.data2.currentCode("CliCode").value_or(0), chosenAid());
         break;
       }
     }

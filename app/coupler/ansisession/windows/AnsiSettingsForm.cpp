@@ -348,6 +348,8 @@ void AnsiSettingsForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void AnsiSettingsForm::reject() { close(); }
+
 void openAnsiSettingsWindow(ansi::AnsiSessionScreen& session, QWidget* over) {
   auto* form = windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName);
   if (!form) return;

@@ -39,6 +39,9 @@ class AnsiSettingsForm : public QDialog {
   void readControls();
   void showModel();
 
+  // Escape closes the window as its close box does, so what was typed applies.
+  void reject() override;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -87,8 +87,8 @@ NewANSIForm::NewANSIForm(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(tabs_);
   buildMenus();
 
-  statusClient_ = new QLabel;
-  statusAid_ = new QLabel;
+  statusClient_ = nameControl(new QLabel, "Panels", 1);
+  statusAid_ = nameControl(new QLabel, "Panels", 2);
   auto* bar = nameControl(new QStatusBar, "StatusBar1");
   bar->addWidget(statusClient_);
   bar->addWidget(statusAid_);
@@ -595,8 +595,13 @@ NewANSIForm* loadSessionWindow() {
 void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::int64_t clientAidCode) {
   if (!mayReplaceOpenSession()) return;
   try {
+    // A test of an aid belongs to the aid's owner, whichever client the test
+    // menu showed last.
+    if (clientAidCode > 0) {
+      ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
+      if (ansi::currentAidDetails().clientCode > 0) clientCode = ansi::currentAidDetails().clientCode;
+    }
     if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
-    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
     ansi::initializeANSITestSession();
     ansi::AnsiSession& s = ansi::ansiSession();
     s.sessionStatus = 0;
@@ -643,6 +648,7 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
     window->show();
     window->raise();
     window->displayANSISession();
+    ansi::rememberStoredSession(s);
   } catch (const std::exception& e) {
     showErrorMessage("openExistingANSITest_ERR: ", ErrorInfo::from(e), false);
   }

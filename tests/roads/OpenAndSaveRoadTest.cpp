@@ -1,0 +1,514 @@
+// Every kind of stored record a window opens, stored as a person stores it,
+// opened again in its window and saved without a change: the office file
+// holds the same rows afterwards as before. The instrument kinds run
+// against yarvix-instrument as its own program.
+//
+// A save that rewrites a test's curves gives them new keys; the comparison
+// numbers every table's own keys, and the columns that name them, by their
+// order, so a rewrite that stores what it read compares equal and any
+// changed value does not.
+#include <QAction>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+#include "RoadFixture.h"
+#include "link/CommandLayer.h"
+#include "link/LinkState.h"
+#include "ansisession/AnsiSession.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "db/OfficeDatabaseFile.h"
+#include "fitting/FittingState.h"
+#include "office/OfficeKinds.h"
+#include "office/OfficeManager.h"
+#include "office/aids/ui/AidDetailsForm.h"
+#include "office/aids/ui/AidRepairFrm.h"
+#include "office/services/ui/CliServicesForm.h"
+#include "office/ui/FrmDataEnter.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/windows/FormMain1.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+// ---- the office file as rows --------------------------------------------------
+
+struct TableKey {
+  std::string table, column;
+};
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// Each table's own key: its INTEGER PRIMARY KEY column, which the database numbers.
+std::vector<TableKey> numberedKeys(jet::Connection& db, const std::vector<std::string>& tables) {
+  std::vector<TableKey> keys;
+  for (const std::string& t : tables)
+    for (const jet::Row& c : db.query("PRAGMA table_info([" + t + "])"))
+      if (c["pk"].asInteger() == 1 && lower(c["type"].asText()).find("int") != std::string::npos)
+        keys.push_back({t, c["name"].asText()});
+  return keys;
+}
+
+// Every row of every table, its values as text, the numbered keys (and the
+// columns of the same name elsewhere) replaced by the key's place in order.
+std::map<std::string, std::multiset<std::string>> officeRows() {
+  auto db = db::currentDatabase();
+  std::vector<std::string> tables;
+  for (const jet::Row& r :
+       db->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))
+    tables.push_back(r["name"].asText());
+  std::map<std::string, std::map<std::string, std::string>> places;  // key column -> value -> place
+  for (const TableKey& k : numberedKeys(*db, tables)) {
+    int place = 0;
+    auto& of = places[lower(k.column)];
+    for (const jet::Row& r : db->query("SELECT [" + k.column + "] FROM [" + k.table + "] ORDER BY [" + k.column + "]"))
+      of[r.at(0).asText()] = k.table + "#" + std::to_string(++place);
+  }
+  std::map<std::string, std::multiset<std::string>> all;
+  for (const std::string& t : tables) {
+    auto& rows = all[t];
+    for (const jet::Row& r : db->query("SELECT * FROM [" + t + "]")) {
+      std::string text;
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const jet::Value& v = r.at(i);
+        std::string value = v.isNull() ? "NULL" : (v.isText() ? "'" + v.asText() + "'" : v.asText());
+        const auto keyed = places.find(lower(r.names()[i]));
+        if (!v.isNull() && keyed != places.end()) {
+          const auto at = keyed->second.find(v.asText());
+          if (at != keyed->second.end()) value = at->second;
+        }
+        text += r.names()[i] + "=" + value + " ";
+      }
+      rows.insert(text);
+    }
+  }
+  return all;
+}
+
+// What differs, table by table, for a failed comparison.
+std::string differences(const std::map<std::string, std::multiset<std::string>>& before,
+                        const std::map<std::string, std::multiset<std::string>>& after) {
+  std::string said;
+  for (const auto& [table, rows] : after) {
+    const auto was = before.find(table);
+    const std::multiset<std::string> empty;
+    const auto& old = was == before.end() ? empty : was->second;
+    if (old == rows) continue;
+    std::vector<std::string> gone, came;
+    std::set_difference(old.begin(), old.end(), rows.begin(), rows.end(), std::back_inserter(gone));
+    std::set_difference(rows.begin(), rows.end(), old.begin(), old.end(), std::back_inserter(came));
+    said += "\n" + table + ":";
+    for (const std::string& g : gone) said += "\n  - " + g;
+    for (const std::string& c : came) said += "\n  + " + c;
+  }
+  return said;
+}
+
+// ---- the roads of each kind -----------------------------------------------------
+
+void flush() { letEventsRun(); }
+
+office::OfficeManager* officeManager() {
+  auto* w = dynamic_cast<ui::FrmDataEnter*>(windows().find(ui::kOfficeManagerWindow));
+  return w ? &w->model() : nullptr;
+}
+
+// The main menu's Data Entry, then the Office Manager.
+ui::FrmDataEnter* openOfficeManager() {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand1")) return nullptr;
+  if (!click(windows().find("OfficeMenuFrm"), "BtTest")) return nullptr;
+  flush();
+  return dynamic_cast<ui::FrmDataEnter*>(windows().find(ui::kOfficeManagerWindow));
+}
+
+void typeInto(QWidget* window, const char* name, const QString& text) {
+  auto* box = findControl<QLineEdit>(window, name);
+  ASSERT_NE(box, nullptr) << name;
+  box->selectAll();
+  box->insert(text);
+}
+
+// Keys typed into a control, as the keyboard sends them.
+void typeKeys(QWidget* target, const QString& keys) {
+  for (QChar ch : keys) {
+    const int key = ch == '\r' ? Qt::Key_Return : ch.toUpper().unicode();
+    const QString text = ch == '\r' ? QString("\r") : QString(ch);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+void typeMemo(QWidget* window, const char* name, const QString& text) {
+  auto* box = findControl<QPlainTextEdit>(window, name);
+  ASSERT_NE(box, nullptr) << name;
+  box->setPlainText(text);
+}
+
+class OpenAndSave : public RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    // Each record starts in a program as fresh as a new process: no test
+    // menu position left from an earlier road.
+    navigator::testMenuState() = navigator::TestMenuState{};
+    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
+    linkState() = LinkState{};
+  }
+
+  // The office file before the record is opened, then after its Save.
+  void expectUnchangedBy(const std::function<void()>& openAndSave) {
+    const auto before = officeRows();
+    boxes_.clear();
+    openAndSave();
+    flush();
+    const auto after = officeRows();
+    EXPECT_TRUE(before == after) << "the office file changed:" << differences(before, after) << "\n" << said();
+  }
+
+  // ---- clients, aids, repairs, services ----
+  std::int64_t storeClient() {
+    ui::FrmDataEnter* office = openOfficeManager();
+    EXPECT_NE(office, nullptr);
+    if (!office) return 0;
+    trigger(office, "mnuNew");
+    typeInto(office, "CName", "Mária");
+    typeInto(office, "LastName", "O'Neil");
+    typeInto(office, "CliNo", "C-1042");
+    typeInto(office, "Text10", "12 Elm Street");
+    typeInto(office, "Text8", "Springfield");
+    typeInto(office, "Text9", "IL");
+    typeInto(office, "Zip", "62704");
+    typeInto(office, "Text12", "USA");
+    typeInto(office, "PText1(0)", "217 555 0101");
+    typeInto(office, "Text16", "maria@example.org");
+    typeInto(office, "CliPhysician", "Dr. Ng");
+    trigger(office, "mnuSave");
+    const std::int64_t code =
+        db::currentDatabase()->scalar("SELECT CliCode FROM Client WHERE CliLastName = ?", {"O'Neil"}).asInteger();
+    trigger(office, "mnuexit");
+    return code;
+  }
+
+  // The test menu on the client: where closing a client's test window
+  // leaves a person, or the main menu's Test.
+  bool testMenuOnTheClient() {
+    if (QWidget* menu = windows().find(ui::kTestMenuWindow); menu && menu->isVisible()) return true;
+    return openTestMenuOnClient(office_) != nullptr;
+  }
+
+  // ---- coupler tests ----
+  std::int64_t storeWindowITest(int launcherItem, const char* window) {
+    if (!openTestMenuOnAid(office_) || !newAidTest(launcherItem)) return 0;
+    QWidget* w = windows().find(window);
+    if (!w || !trigger(w, "mnuRun") || !trigger(w, "mnuSave")) return 0;
+    const std::int64_t test = navigator::testMenuState().currentTestCode;
+    trigger(w, "mnuExit");
+    return test;
+  }
+  void openAndSaveAidTest(std::int64_t test, const char* window) {
+    ASSERT_TRUE(openStoredAidTest(test)) << said();
+    QWidget* w = windows().find(window);
+    ASSERT_NE(w, nullptr) << said();
+    ASSERT_TRUE(trigger(w, "mnuSave")) << said();
+  }
+};
+
+TEST_F(OpenAndSave, AClientOpenedAndSavedInTheOfficeManager) {
+  start();
+  const std::int64_t client = storeClient();
+  ASSERT_GT(client, 0) << said();
+  expectUnchangedBy([&] {
+    ui::FrmDataEnter* office = openOfficeManager();
+    ASSERT_NE(office, nullptr);
+    ASSERT_TRUE(office->model().showRecord(office::kClient, client));
+    flush();
+    ASSERT_TRUE(trigger(office, "mnuSave"));
+  });
+}
+
+TEST_F(OpenAndSave, AnAidAndARepairOpenedAndSavedInTheirWindows) {
+  start();
+  ui::FrmDataEnter* office = openOfficeManager();
+  ASSERT_NE(office, nullptr);
+  office::OfficeManager& manager = office->model();
+  const std::int64_t model = db::currentDatabase()->scalar("SELECT AidCode FROM HearingAid").asInteger();
+  auto* tabs = findControl<QTabWidget>(office, "SSTab1");
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(office::kAidModel);
+  flush();
+  ASSERT_TRUE(manager.showRecord(office::kAidModel, model));
+  manager.addHearingAid();
+  flush();
+  auto* aidWindow = windows().find(ui::AidDetailsForm::kWindowName);
+  ASSERT_NE(aidWindow, nullptr) << said();
+  typeInto(aidWindow, "ASerialNo", "S-4711");
+  typeMemo(aidWindow, "AComment", "Open fit, thin tube.");
+  findControl<QComboBox>(aidWindow, "AEar")->setEditText("L");
+  ASSERT_TRUE(trigger(aidWindow, "mnuSave")) << said();
+  const std::int64_t aid =
+      db::currentDatabase()->scalar("SELECT CliAidCode FROM CliAid WHERE AidSerialNo = 'S-4711'").asInteger();
+  ASSERT_GT(aid, 0) << said();
+  manager.OpenRepair();
+  flush();
+  auto* repairs = dynamic_cast<ui::AidRepairFrm*>(windows().find(ui::AidRepairFrm::kWindowName));
+  ASSERT_NE(repairs, nullptr) << said();
+  typeMemo(repairs, "AComment", "Receiver replaced under warranty.");
+  repairs->runRepairCommand("save");
+  ASSERT_EQ(countRows("SELECT COUNT(*) FROM AidRepair WHERE CliAidCode = ?", aid), 1) << said();
+  repairs->close();
+  aidWindow->close();
+  flush();
+
+  expectUnchangedBy([&] {
+    manager.editHearingAid();
+    flush();
+    QWidget* reopened = windows().find(ui::AidDetailsForm::kWindowName);
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_TRUE(trigger(reopened, "mnuSave")) << said();
+  });
+  expectUnchangedBy([&] {
+    manager.OpenRepair();
+    flush();
+    auto* reopened = dynamic_cast<ui::AidRepairFrm*>(windows().find(ui::AidRepairFrm::kWindowName));
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_NE(reopened->book().current(), nullptr);
+    reopened->runRepairCommand("save");
+  });
+}
+
+TEST_F(OpenAndSave, AServiceChargeOpenedAndSavedInItsEntryWindow) {
+  start();
+  ui::FrmDataEnter* office = openOfficeManager();
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, office_.client));
+  ASSERT_TRUE(trigger(office, "mnuCliServices"));
+  ui::CliServicesForm* services = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = qobject_cast<ui::CliServicesForm*>(w)) services = f;
+  ASSERT_NE(services, nullptr) << said();
+  bool entered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* entry = QApplication::activeModalWidget();
+    ASSERT_NE(entry, nullptr);
+    entered = true;
+    findControl<QRadioButton>(entry, "SSOption5(0)")->click();
+    auto* type = findControl<QComboBox>(entry, "STypeList");
+    if (type && type->count() > 1) type->setCurrentIndex(1);
+    findControl<QLineEdit>(entry, "sCharge")->setText("125.50");
+    findControl<QPlainTextEdit>(entry, "SComment")->setPlainText("Annual check and cleaning.");
+    findControl<QPushButton>(entry, "SSCommand12")->click();
+    findControl<QPushButton>(entry, "SSCommand8")->click();
+  });
+  ASSERT_TRUE(click(services, "SSCommand11"));
+  ASSERT_TRUE(entered);
+  ASSERT_EQ(countRows("SELECT COUNT(*) FROM Services WHERE CliCode = ?", office_.client), 1) << said();
+
+  expectUnchangedBy([&] {
+    auto* list = findControl<QTreeWidget>(services, "ListView1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->topLevelItemCount(), 1);
+    list->setCurrentItem(list->topLevelItem(0));
+    bool edited = false;
+    QTimer::singleShot(0, [&] {
+      QWidget* entry = QApplication::activeModalWidget();
+      ASSERT_NE(entry, nullptr);
+      edited = true;
+      findControl<QPushButton>(entry, "SSCommand12")->click();
+      findControl<QPushButton>(entry, "SSCommand8")->click();
+    });
+    ASSERT_TRUE(click(services, "SSCommand12"));
+    ASSERT_TRUE(edited);
+  });
+  click(services, "SSCommand8");
+}
+
+TEST_F(OpenAndSave, AFittingTestOfBothEarsOpenedAndSaved) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
+  start();
+  ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find(ui::kFittingWindow);
+  ASSERT_NE(fitting, nullptr);
+  // The RECD of the right ear measured on the analyzer and written to the
+  // session: RE to 2cc becomes "Measured".
+  fittingState().session.DSLCurrentEar = 1;
+  ASSERT_TRUE(trigger(fitting, "mnuGetRECD"));
+  QWidget* recd = windows().find("FrmRECD");
+  ASSERT_NE(recd, nullptr) << said();
+  ASSERT_TRUE(click(recd, "BtTest(2)"));
+  ASSERT_TRUE(click(recd, "BtWrite")) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  const std::int64_t test =
+      db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 15").asInteger();
+  ASSERT_GT(test, 0) << said();
+  ASSERT_EQ(countRows("SELECT COUNT(*) FROM DSLTest WHERE TstCode = ? AND DSLRECD = 1", test), 1) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuExit"));
+
+  expectUnchangedBy([&] {
+    ASSERT_TRUE(testMenuOnTheClient());
+    ASSERT_TRUE(openStoredClientTest(test)) << said();
+    QWidget* reopened = windows().find(ui::kFittingWindow);
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_TRUE(trigger(reopened, "mnuSave")) << said();
+  });
+}
+
+TEST_F(OpenAndSave, AnAudiogramOfBothEarsOpenedAndSaved) {
+  start();
+  ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuAudio")) << said();
+  QWidget* audiogram = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(audiogram, nullptr);
+  // Air-conduction thresholds of both ears typed into their grids, one
+  // frequency row after the other.
+  const char* right[] = {"15", "20", "30", "45", "55", "60", "70"};
+  const char* left[] = {"10", "15", "25", "40", "50", "65", "75"};
+  for (auto [name, values] : {std::pair{"CrvGrid2", right}, std::pair{"CrvGrid1", left}}) {
+    auto* grid = findControl<QTableWidget>(audiogram, name);
+    ASSERT_NE(grid, nullptr) << name;
+    for (int i = 0; i < 7; ++i) {
+      grid->setCurrentCell(2 + i, 1);
+      typeKeys(grid, QString(values[i]) + "\r");
+    }
+  }
+  ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();
+  const std::int64_t test =
+      db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 1").asInteger();
+  ASSERT_GT(test, 0) << said();
+  ASSERT_GE(countRows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", test), 14)
+      << said();
+  ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
+  expectUnchangedBy([&] {
+    ASSERT_TRUE(testMenuOnTheClient());
+    ASSERT_TRUE(openStoredClientTest(test)) << said();
+    QWidget* reopened = windows().find(ui::kAudiogramWindow);
+    ASSERT_NE(reopened, nullptr) << said();
+    ASSERT_TRUE(trigger(reopened, "mnuaudsave")) << said();
+  });
+}
+
+TEST_F(OpenAndSave, AControlPanelTestOpenedAndSaved) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  navigator::runTestMenuCommand("new", 1);
+  flush();
+  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
+  auto* panel = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  ASSERT_NE(panel, nullptr) << said();
+  auto* start = findControl<QPushButton>(panel, "CmdStart");
+  ASSERT_NE(start, nullptr);
+  start->click();
+  ASSERT_TRUE(waitUntil([&] { return start->text() == "STOP"; })) << said();
+  // A few live readings, then STOP: the panel lists the measured curve.
+  ASSERT_TRUE(waitUntil([&] { return panel->panel().tables.curveBuffer[0][40].level.has_value(); })) << said();
+  start->click();
+  ASSERT_TRUE(waitUntil([&] { return start->text() == "START"; })) << said();
+  ASSERT_TRUE(trigger(findControl<QWidget>(panel, "CPanelfrm"), "Button(9)")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_GT(countRows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?", test), 0)
+      << said();
+  panel->close();
+  flush();
+  expectUnchangedBy([&] { openAndSaveAidTest(test, ui::kResponseCurvesWindow); });
+}
+
+struct WindowIKind {
+  const char* name;
+  const char* model;
+  int launcherItem;
+  const char* window;
+};
+void PrintTo(const WindowIKind& c, std::ostream* os) { *os << c.name; }
+
+class WindowIKinds : public OpenAndSave, public ::testing::WithParamInterface<WindowIKind> {};
+
+TEST_P(WindowIKinds, ACapturedTestOpenedAndSaved) {
+  const WindowIKind& c = GetParam();
+  auto analyzer = instrument(kFreshFolderCom, c.model);
+  start();
+  const std::int64_t test = storeWindowITest(c.launcherItem, c.window);
+  ASSERT_GT(test, 0) << said();
+  expectUnchangedBy([&] { openAndSaveAidTest(test, c.window); });
+}
+
+INSTANTIATE_TEST_SUITE_P(EachKind, WindowIKinds,
+                         ::testing::Values(WindowIKind{"ACIC", "KL82", 5, "ujoansi2"},
+                                           WindowIKind{"IEC", "KL86", 6, "ujoansi2"},
+                                           WindowIKind{"JIS", "KL86", 7, "ujoansi2"},
+                                           WindowIKind{"ANSI92", "KL86", 3, "FrmAnsi92"}),
+                         [](const ::testing::TestParamInfo<WindowIKind>& info) { return std::string(info.param.name); });
+
+TEST_F(OpenAndSave, AnAnsiSessionOpenedAndSaved) {
+  // A KL82 that has run its ANSI S3.22-1996 sequence: Get reads its result.
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
+  start();
+  ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(4)) << said();
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_GT(ansi::ansiSession().osplMax, 0.0f) << said();
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_TRUE(trigger(session, "mnuExit"));
+  expectUnchangedBy([&] { openAndSaveAidTest(test, "NewANSIForm"); });
+}
+
+TEST_F(OpenAndSave, ADirectionalTestOpenedAndSaved) {
+  auto analyzer = instrument(kFreshFolderCom, "Q5K");
+  start();
+  ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(10)) << said();
+  QWidget* polar = windows().find("CouplerDirectionalForm");
+  ASSERT_NE(polar, nullptr);
+  ASSERT_TRUE(trigger(polar, "mnuGetTest"));
+  ASSERT_TRUE(trigger(polar, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_GT(countRows("SELECT COUNT(*) FROM PolarTestCurveData JOIN PolarTestCurves USING (PolarTstCurvesCode) "
+                      "JOIN PolarTest USING (PolarTstCode) WHERE PolarTest.TstCode = ?",
+                      test),
+            0)
+      << said();
+  ASSERT_TRUE(trigger(polar, "mnuExit"));
+  expectUnchangedBy([&] { openAndSaveAidTest(test, "CouplerDirectionalForm"); });
+}
+
+TEST_F(OpenAndSave, AResponseTestOpenedAndSaved) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
+  start();
+  ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(1)) << said();
+  QWidget* response = windows().find(ui::kResponseCurvesWindow);
+  ASSERT_NE(response, nullptr);
+  ASSERT_TRUE(trigger(response, "mnuGetCurves"));
+  ASSERT_TRUE(trigger(response, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_TRUE(trigger(response, "mnuExit"));
+  expectUnchangedBy([&] { openAndSaveAidTest(test, ui::kResponseCurvesWindow); });
+}
+
+}  // namespace
+}  // namespace orvalis::roads
