@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 #include "fitting/CurveColours.h"
 #include "fitting/CurveSelection.h"
 #include "shell/colours/CurveBoxes.h"
@@ -344,11 +346,29 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
         if (i < 0 || i >= yCount) return std::nullopt;
         return pixel(0, levelY(i + 1)).y();
       });
+  // A level caption reads its number off the picture as last drawn (the
+  // levels its edges stand for), so that it names the line the curves are
+  // drawn on even while a measurement redraws the graph between two showings
+  // of the window; before the first drawing it shows the model's caption.
+  std::vector<std::function<void()>> levelTexts;
   for (int i = 1; i <= yCount; ++i) {
     auto* l = nameControl(new QLabel, yName, i);
     levels->add(l);
-    nalRefreshers_.push_back([l, y, i] { l->setText(q(y[i].Caption)); });
+    levelTexts.push_back([l, y, i, graph, levelY, height = scale.ScaleHeight] {
+      const auto axis = graph->drawnLevelAxis();
+      if (!axis || height == 0) {
+        l->setText(q(y[i].Caption));
+        return;
+      }
+      const double value = axis->first + (axis->second - axis->first) * levelY(i) / height;
+      l->setText(QString::number(static_cast<long>(std::lround(value))));
+    });
+    nalRefreshers_.push_back(levelTexts.back());
   }
+  graph->onLevelAxisDrawn([levelTexts, levels] {
+    for (const auto& text : levelTexts) text();
+    levels->place();
+  });
   auto* frequencies =
       new GraphAxisLabels(graph, frequencyStrip, Qt::Horizontal, [pixel, &scale](int i) -> std::optional<double> {
         if (i < 0 || i >= 7) return std::nullopt;

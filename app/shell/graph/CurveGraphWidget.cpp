@@ -38,6 +38,11 @@ void CurveGraphWidget::WidgetCanvas::text(const std::string& text, double x, dou
   owner_.update();
 }
 
+void CurveGraphWidget::WidgetCanvas::levelAxis(double atTop, double atBottom) {
+  RecordingCanvas::levelAxis(atTop, atBottom);
+  for (const auto& listener : owner_.axisListeners_) listener();
+}
+
 namespace {
 QPointF mapToWidget(double left, double top, double right, double bottom, QSizeF size, double x, double y) {
   return QPointF(scalePosition(x, left, right, size.width()), scalePosition(y, top, bottom, size.height()));
@@ -59,6 +64,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   for (const GraphOp& op : canvas_.sinceLastClear()) {
     switch (op.kind) {
       case GraphOp::Kind::Clear:
+      case GraphOp::Kind::LevelAxis:
         break;
       case GraphOp::Kind::Scale:
         left = op.x1;
