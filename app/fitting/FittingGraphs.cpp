@@ -227,6 +227,10 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
         symbol(canvas, symbolPath, x0 - 40, y0 - 1);
       else
         symbol(canvas, symbolPath, x0, y0);
+      // A curve in the graph's own white (the threshold and upper limit in
+      // SPL) shows only its symbols; its line would only rub out the
+      // targets it crosses.
+      if (colour == kWhite) continue;
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
@@ -316,20 +320,22 @@ void DSL_Draw_VerificationCurves() {
       // threshold, upper limit and speech spectrum shown with them.
       std::string shown = std::to_string(ear) + (gain ? "G" : "S") + (realEar ? "R" : "C") +
                           std::to_string(dslEnvironment().DSLGainReduce) + "|";
-      std::vector<double> values;
+      ShownLevels values;
       for (int row = 0; row < 4; ++row) {
         const StimulusSource source = stimulusSource(ear, row);
         const bool drawn = w.CrvLbl4[static_cast<std::size_t>(2 * row)].Value &&
                            (source.level != 0 || record.dslsignalFilter == 2);
         shown += std::to_string(source.level) + "/" + std::to_string(source.type) + ":";
-        addColumn(*targets[row].grid, targets[row].realEarColumn + (realEar ? 0 : 1), drawn ? &values : nullptr, shown);
+        addColumn(*targets[row].grid, targets[row].realEarColumn + (realEar ? 0 : 1), drawn ? &values.primary : nullptr,
+                  shown);
       }
       if (!gain) {
         const bool measuredLimit = record.DSLupperLimit != 0;
         const int limitColumn = realEar ? (measuredLimit ? 8 : 7) : (measuredLimit ? 10 : 9);
-        addColumn(w.Gr_DSLAssessment, realEar ? 3 : 4, w.CrvLbl4[8].Value ? &values : nullptr, shown);
-        addColumn(w.Gr_DSLAssessment, limitColumn, w.CrvLbl4[9].Value ? &values : nullptr, shown);
-        addColumn(w.Gr_LTass, 1, w.CrvLbl4[10].Value ? &values : nullptr, shown);
+        addColumn(w.Gr_DSLAssessment, realEar ? 3 : 4, w.CrvLbl4[8].Value ? &values.primary : nullptr, shown);
+        addColumn(w.Gr_DSLAssessment, limitColumn, w.CrvLbl4[9].Value ? &values.secondary : nullptr, shown);
+        for (int column = 1; column <= 3; ++column)
+          addColumn(w.Gr_LTass, column, w.CrvLbl4[10].Value ? &values.secondary : nullptr, shown);
       }
       placeLevelWindow(dslLevelWindow(), shown, values, gain ? dslEnvironment().DSLGainReduce : 0, w.vsbGraph2);
     }

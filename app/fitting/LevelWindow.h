@@ -14,12 +14,20 @@
 
 namespace orvalis {
 
+// What a graph shows, for placing its window: the values that must be read
+// (targets, thresholds) and those that may fall outside when both cannot be
+// shown (upper limit, speech spectrum).
+struct ShownLevels {
+  std::vector<double> primary, secondary;
+  bool empty() const { return primary.empty() && secondary.empty(); }
+};
+
 // The scroll value, a multiple of 10 between the bar's Min and Max, whose
 // window (160 - s - reduce at the top edge, 80 - s - reduce at the bottom)
-// holds the most of `values` strictly inside its edges, the values' middle
-// nearest the window's middle among those. Nothing to place (no values):
-// the bar's own value.
-int levelWindowFor(const std::vector<double>& values, double reduce, const ScrollControl& bar);
+// holds the most primary values strictly inside its edges, then the most
+// secondary ones, then has the primary values' middle nearest its own.
+// Nothing to place (no values): the bar's own value.
+int levelWindowFor(const ShownLevels& values, double reduce, const ScrollControl& bar);
 
 // What one graph's level window was last placed for.
 class LevelWindowPlacement {
@@ -41,7 +49,7 @@ LevelWindowPlacement& nalLevelWindow();
 void renewLevelWindows();
 
 // Sets the bar to the window that shows `values` when the placement is due.
-void placeLevelWindow(LevelWindowPlacement& placement, const std::string& shown, const std::vector<double>& values,
+void placeLevelWindow(LevelWindowPlacement& placement, const std::string& shown, const ShownLevels& values,
                       double reduce, ScrollControl& bar);
 
 }  // namespace orvalis

@@ -131,7 +131,7 @@ void drawView(const ViewForm& form) {
           if (drawn) ticked.push_back(v);
         }
       }
-      placeLevelWindow(nalLevelWindow(), shown, ticked.empty() ? all : ticked,
+      placeLevelWindow(nalLevelWindow(), shown, ShownLevels{ticked.empty() ? all : ticked, {}},
                        form.gain ? dslEnvironment().NALGainReduce : 0, w.vsbGraph);
     }
 

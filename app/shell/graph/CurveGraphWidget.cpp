@@ -3,6 +3,7 @@
 #include "shell/graph/GraphAxisLabels.h"
 
 #include <QPainter>
+#include <QBitmap>
 #include <QPixmap>
 
 namespace orvalis::ui {
@@ -77,11 +78,19 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         pen.setWidth(op.penWidth);
         pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
+        // A thin dotted line smoothed over two pixel rows keeps a quarter of
+        // its colour and fades from the screen: its dots go on whole pixels.
+        painter.setRenderHint(QPainter::Antialiasing, !op.dotted);
         painter.drawLine(map(op.x1, op.y1), map(op.x2, op.y2));
+        painter.setRenderHint(QPainter::Antialiasing, true);
         break;
       }
       case GraphOp::Kind::Picture: {
-        const QPixmap pixmap(QString::fromStdString(op.path));
+        // The symbol bitmaps are drawn on white: their white is left out, so
+        // that a symbol never rubs out the curves it stands over.
+        QPixmap pixmap(QString::fromStdString(op.path));
+        if (!pixmap.isNull() && !pixmap.hasAlphaChannel())
+          pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
         painter.drawPixmap(map(op.x1, op.y1), pixmap);
         break;
       }
