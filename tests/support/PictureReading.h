@@ -118,7 +118,9 @@ inline std::string cutBy(const QLabel* label) {
   for (const QWidget* w = label; w && w != window; w = w->parentWidget()) {
     const QRect inParent = QRect(w->mapTo(window, QPoint(0, 0)), w->size());
     if (!inParent.contains(QRect(label->mapTo(window, text.topLeft()), text.size())))
-      return w == label ? std::string("its own box") : w->objectName().toStdString() + " (holding it)";
+      return w == label ? std::string("its own box")
+                        : (w->objectName().isEmpty() ? std::string("the unnamed widget") : w->objectName().toStdString()) +
+                              " holding it";
   }
   return "";
 }
