@@ -67,6 +67,28 @@ inline double nearestRowDistance(const std::vector<int>& rows, double y) {
   return best;
 }
 
+// Whether a curve through `polyline` (pixel points in order of x) shows its
+// ink about column x: in some column within `reach` of x where the curve
+// runs, its ink stands within `tolerance` of the curve's height there. A
+// marker painted over the point, or the gaps of a dotted line, may hide the
+// ink at the point itself, never on both sides of it.
+inline bool curveShowsNear(const QImage& image, QColor ink, const std::vector<QPointF>& polyline, double x, int reach,
+                           double tolerance, QRect area) {
+  for (int column = static_cast<int>(std::lround(x)) - reach; column <= static_cast<int>(std::lround(x)) + reach;
+       ++column) {
+    std::optional<double> y;
+    for (std::size_t i = 0; i + 1 < polyline.size() && !y; ++i) {
+      const QPointF a = polyline[i], b = polyline[i + 1];
+      if (column < a.x() || column > b.x() || b.x() == a.x()) continue;
+      y = a.y() + (column - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+    }
+    if (!y && polyline.size() == 1 && std::fabs(column - polyline[0].x()) < 1) y = polyline[0].y();
+    if (!y) continue;
+    if (nearestRowDistance(inkRowsAt(image, column, ink, 0, area), *y) <= tolerance) return true;
+  }
+  return false;
+}
+
 // A straight scale read off captions: each (position, value) pair is where a
 // caption stands and the number it says. `at(value)` is the position of a
 // value; `worst` the farthest any caption stands from the fitted line.

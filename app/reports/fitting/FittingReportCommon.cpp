@@ -16,6 +16,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/NumberedError.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
 
 namespace orvalis::reports {
@@ -375,6 +376,11 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
   s.thresholdSPL = right ? t.picRightAirRed : t.picLeftAirBlue;
   s.upperLimitSPL = right ? t.picRightUclRed : t.picLeftUclBlue;
   return s;
+}
+
+void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
+                      float right, float top, float bottom) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom});
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {
