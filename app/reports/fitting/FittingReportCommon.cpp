@@ -320,7 +320,10 @@ void printLevelTicks(print::Printer& p, float left, float top, float bottom, int
   for (int i = 0; i <= steps; ++i) {
     const double y = top + i * (double(bottom) - top) / steps;
     p.line(left - 3, y, left + 3, y);
-    printTextAt(p, left - labelOffset, y - 3, labelOf(i));
+    // At its place, or further left where this platform's font would run
+    // the number into its tick ("100" beside the audiogram's axis).
+    const std::string label = labelOf(i);
+    printTextAt(p, std::min(left - labelOffset, left - 4 - p.textWidth(label)), y - 3, label);
   }
 }
 
