@@ -21,20 +21,13 @@
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "support/PictureReading.h"
+#include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis {
 namespace {
 
 using testing::CaptionScale;
-
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "test";
-  static char* argv[] = {name, nullptr};
-  static QApplication application(argc, argv);
-  return application;
-}
 
 struct KnownCurve {
   const char* name;
@@ -48,7 +41,7 @@ double frequencyOf(int code, int j) { return code == 1 ? pointFrequency(0, j) : 
 class CouplerGraphPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    app();
+    testing::qtApp();
     SetGlobalVariables();
   }
 
