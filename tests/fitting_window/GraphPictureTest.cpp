@@ -341,5 +341,26 @@ TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
   expectCurveAt(r, {inkOf(w.CrvLbl3[0].ForeColor), columnPoints(w.Gr_DSLAssessment, 1), "AC threshold"});
 }
 
+
+// A measurement redraws the graph at a level window of its own choosing
+// without the window showing its model again: the captions beside the graph
+// read the levels the curves are drawn at, not those of the last showing.
+TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
+  FittingWindowModel& w = fittingWindowModel();
+  window->screenClicked(2);
+  settle();
+  const int shown = w.vsbGraph2.Value;
+  w.vsbGraph2.Value = shown == 70 ? 50 : 70;  // as a measurement keeps its curve in view
+  DSL_Draw_VerificationCurves();
+  const GraphReading r = read("Grp_MLevel", "LblY_MLevel", 9, "LblX_MLevel", "DSLGraphLabel");
+  save(r, "fitting-dsl-redrawn.png");
+  EXPECT_EQ(findControl<QLabel>(window, "LblY_MLevel", 9)->text().toInt(), 160 - w.vsbGraph2.Value);
+  const bool realEar = fittingState().currentEarRecord().DSLMidLInput == 1;
+  ASSERT_TRUE(w.CrvLbl4[2].Value);
+  ShownCurve target{inkOf(w.CrvLbl4[2].ForeColor), columnPoints(w.Gr_DSLMidVerification, realEar ? 5 : 6),
+                    "DSL target of box 2", false};
+  expectCurveAt(r, target);
+}
+
 }  // namespace
 }  // namespace orvalis::testing
