@@ -222,6 +222,19 @@ class GraphPictureTest : public FittingFixture {
     EXPECT_TRUE(r.image.save(QString::fromStdString((artefactFolder("graphs") / name).string())));
   }
 
+  // The stored values a picture shows, beside it (<picture>.txt), for a
+  // person to read the picture against: one line per curve, its colour and
+  // its points as frequency (Hz) = level (dB).
+  static void saveValues(const char* name, const std::vector<ShownCurve>& curves) {
+    std::ostringstream out;
+    for (const ShownCurve& c : curves) {
+      out << c.name << " (" << c.ink.name().toStdString() << "):";
+      for (auto [f, v] : c.points) out << " " << f << "=" << v;
+      out << "\n";
+    }
+    writeFile(artefactFolder("graphs") / (std::string(name) + ".txt"), out.str());
+  }
+
   ManualClock clock{LocalDateTime{2026, 3, 3, 10, 15, 0, 0}};
   Clock* previousClock = nullptr;
   std::shared_ptr<jet::Connection> db;
@@ -275,6 +288,7 @@ TEST_F(GraphPictureTest, TheNalGraphOpensOnTheTargetsAndReadsThemTrue) {
       targets.push_back({inkOf(w.NALCrv2cc[k].ForeColor), nalPoints(t.couplerGainTargets[ear][k]),
                          "2cc gain target " + std::to_string(k + 1)});
   ASSERT_FALSE(targets.empty());
+  saveValues("fitting-nal-coupler-gain.png", targets);
   for (std::size_t k = 0; k < targets.size(); ++k)
     expectCurveAt(r, targets[k], std::vector<ShownCurve>(targets.begin() + static_cast<std::ptrdiff_t>(k) + 1, targets.end()));
 
@@ -321,6 +335,7 @@ TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
     for (int c = 1; c <= 3; ++c)
       shown.push_back({inkOf(w.CrvLbl4[static_cast<std::size_t>(9 + c)].ForeColor), columnPoints(w.Gr_LTass, c),
                        "LTASS column " + std::to_string(c), false});
+  saveValues("fitting-dsl-spl.png", shown);
   int drawn = 0;
   for (std::size_t k = 0; k < shown.size(); ++k) {
     if (shown[k].points.empty()) continue;
@@ -338,7 +353,9 @@ TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
   save(r, "fitting-audiogram.png");
   expectReadableCaptions(r);
   ASSERT_TRUE(w.CrvLbl3[0].Value);
-  expectCurveAt(r, {inkOf(w.CrvLbl3[0].ForeColor), columnPoints(w.Gr_DSLAssessment, 1), "AC threshold"});
+  const ShownCurve air{inkOf(w.CrvLbl3[0].ForeColor), columnPoints(w.Gr_DSLAssessment, 1), "AC threshold"};
+  saveValues("fitting-audiogram.png", {air});
+  expectCurveAt(r, air);
 }
 
 
