@@ -9,6 +9,7 @@
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingState.h"
+#include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -66,6 +67,18 @@ double rowFrequency(const GridModel& grid, int row) {
 
 bool isRight() { return fittingState().session.DSLCurrentEar == 1; }
 
+// The values a grid column holds (cells that read as numbers), and the
+// column's texts for telling whether what a graph shows has changed.
+void addColumn(const GridModel& grid, int column, std::vector<double>* values, std::string& shown) {
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+    const std::string& text = grid.textMatrix(r, column);
+    shown += text + ",";
+    if (!values || text.empty()) continue;
+    if (const auto v = parseNumber(text)) values->push_back(*v);
+  }
+  shown += "|";
+}
+
 const std::string& upperLimitSymbol(bool right) {
   const ShellTables& t = shellTables();
   const std::string& chosen = right ? t.picAudiogramUclRight : t.picAudiogramUclLeft;
@@ -90,6 +103,7 @@ void Draw_AssessCurveLines(FittingGraph& graph) {
   try {
     GraphCanvas& canvas = fittingCanvas(graph);
     const double w = widthOf(graph);
+    canvas.levelAxis(0, 140);
     frame(canvas, w, 140);
     if (!dslEnvironment().GraphLines) return;
     canvas.setPenWidth(1);
@@ -107,6 +121,7 @@ void Draw_MeasurementCurveLinesDSL(FittingGraph& graph, bool gain) {
     changeDSLLabels(gain);
     GraphCanvas& canvas = fittingCanvas(graph);
     const double w = widthOf(graph);
+    canvas.levelAxis(verificationValueAt(0, gain), verificationValueAt(graph.ScaleHeight, gain));
     frame(canvas, w, 80);
     if (!dslEnvironment().GraphLines) return;
     canvas.setPenWidth(1);
@@ -138,6 +153,9 @@ void DSL_ClearGraph(std::int16_t tab) {
 void DSL_CLSCurves() {
   try {
     FittingWindowModel& w = fittingWindowModel();
+    // An ear is shown afresh (a test opened or started, the ear switched):
+    // its graphs open on its own data.
+    renewLevelWindows();
     prepare(w.Grp_Assess);
     Draw_AssessCurveLines(w.Grp_Assess);
     prepare(w.Grp_MLevel);
@@ -209,6 +227,10 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
         symbol(canvas, symbolPath, x0 - 40, y0 - 1);
       else
         symbol(canvas, symbolPath, x0, y0);
+      // A curve in the graph's own white (the threshold and upper limit in
+      // SPL) shows only its symbols; its line would only rub out the
+      // targets it crosses.
+      if (colour == kWhite) continue;
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
@@ -285,9 +307,6 @@ void DSL_Draw_VerificationCurves() {
     const bool gain = record.DSLMidLData != 1;
     const int place = getMeasPlaceIndex(record.DSLMidLInput);
     const bool realEar = record.DSLMidLInput == 1;
-    changeDSLLabels(gain);
-    prepare(w.Grp_MLevel);
-    Draw_MeasurementCurveLinesDSL(w.Grp_MLevel, gain);
     struct Target {
       GridModel* grid;
       int realEarColumn;
@@ -296,6 +315,33 @@ void DSL_Draw_VerificationCurves() {
                                {&w.Gr_DSLMidVerification, 5},
                                {&w.Gr_DSLMidVerification, 9},
                                {&w.Gr_DSLH_LVerification, 5}};
+    {
+      // The level window opens on the targets shown and, in SPL, on the
+      // threshold, upper limit and speech spectrum shown with them.
+      std::string shown = std::to_string(ear) + (gain ? "G" : "S") + (realEar ? "R" : "C") +
+                          std::to_string(dslEnvironment().DSLGainReduce) + "|";
+      ShownLevels values;
+      for (int row = 0; row < 4; ++row) {
+        const StimulusSource source = stimulusSource(ear, row);
+        const bool drawn = w.CrvLbl4[static_cast<std::size_t>(2 * row)].Value &&
+                           (source.level != 0 || record.dslsignalFilter == 2);
+        shown += std::to_string(source.level) + "/" + std::to_string(source.type) + ":";
+        addColumn(*targets[row].grid, targets[row].realEarColumn + (realEar ? 0 : 1), drawn ? &values.primary : nullptr,
+                  shown);
+      }
+      if (!gain) {
+        const bool measuredLimit = record.DSLupperLimit != 0;
+        const int limitColumn = realEar ? (measuredLimit ? 8 : 7) : (measuredLimit ? 10 : 9);
+        addColumn(w.Gr_DSLAssessment, realEar ? 3 : 4, w.CrvLbl4[8].Value ? &values.primary : nullptr, shown);
+        addColumn(w.Gr_DSLAssessment, limitColumn, w.CrvLbl4[9].Value ? &values.secondary : nullptr, shown);
+        for (int column = 1; column <= 3; ++column)
+          addColumn(w.Gr_LTass, column, w.CrvLbl4[10].Value ? &values.secondary : nullptr, shown);
+      }
+      placeLevelWindow(dslLevelWindow(), shown, values, gain ? dslEnvironment().DSLGainReduce : 0, w.vsbGraph2);
+    }
+    changeDSLLabels(gain);
+    prepare(w.Grp_MLevel);
+    Draw_MeasurementCurveLinesDSL(w.Grp_MLevel, gain);
     for (int i = 0; i < 8; ++i) {
       const int row = i / 2;
       const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(i)];

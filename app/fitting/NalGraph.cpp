@@ -2,12 +2,15 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
+#include "fitting/LevelWindow.h"
 #include "fitting/NalHooks.h"
 #include "fitting/NalListHelpers.h"
 #include "fitting/NalTabControls.h"
@@ -99,6 +102,39 @@ void drawView(const ViewForm& form) {
       slots.push_back(slot < 0 ? 0 : slot);
     }
 
+    // The target values as drawn: on the SPL views corrected for the
+    // signal's spectrum, then rounded to one decimal.
+    std::vector<std::array<double, kNalBands>> targetValues(curves.size());
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+      if (!curves[k].targets) continue;
+      for (std::size_t b = 0; b < kNalBands; ++b) {
+        double v = (*curves[k].targets)[b];
+        if (!form.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)
+          v = nalSpectrumCorrected(90, static_cast<int>(b), types[k], static_cast<float>(v));
+        targetValues[k][b] = missing(v) ? v : roundHalfEven(v, 1);
+      }
+    }
+    {
+      // The level window opens on the targets the view shows (all of the
+      // view's targets when none is ticked).
+      const bool limitingOff = !form.gain && dslEnvironment().NALLimiting == 0;
+      std::string shown = std::to_string(ear) + form.name + std::to_string(dslEnvironment().NALGainReduce) + "|";
+      std::vector<double> ticked, all;
+      for (std::size_t k = 0; k < curves.size(); ++k) {
+        if (!curves[k].targets) continue;
+        shown += std::to_string(types[k]) + ":";
+        const bool drawn = boxes[k].Value && !limitingOff;
+        for (double v : targetValues[k]) {
+          shown += std::to_string(v) + ",";
+          if (missing(v)) continue;
+          all.push_back(v);
+          if (drawn) ticked.push_back(v);
+        }
+      }
+      placeLevelWindow(nalLevelWindow(), shown, ShownLevels{ticked.empty() ? all : ticked, {}},
+                       form.gain ? dslEnvironment().NALGainReduce : 0, w.vsbGraph);
+    }
+
     FittingGraph& graph = w.Grp_NAL;
     GraphCanvas& canvas = fittingCanvas(graph);
     canvas.clear();
@@ -110,14 +146,7 @@ void drawView(const ViewForm& form) {
       return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
     };
     auto drawTarget = [&](std::size_t k, int box) {
-      std::array<double, kNalBands> values{};
-      for (std::size_t b = 0; b < kNalBands; ++b) {
-        double v = (*curves[k].targets)[b];
-        if (!form.gain && !missing(v) && types[k] >= 6 && types[k] <= 8)
-          v = nalSpectrumCorrected(90, static_cast<int>(b), types[k], static_cast<float>(v));
-        values[b] = missing(v) ? v : roundHalfEven(v, 1);
-      }
-      NAL_DrawCurve(values.data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, form.gain);
+      NAL_DrawCurve(targetValues[k].data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, form.gain);
     };
     if (form.gain) {
       for (int c = 0; c < 3; ++c)
@@ -192,6 +221,7 @@ void Draw_MeasurementCurveLines(FittingGraph& graph, bool gainScale) {
     GraphCanvas& canvas = fittingCanvas(graph);
     const double width = std::nearbyint(graph.ScaleWidth);
     const double height = graph.ScaleHeight;
+    canvas.levelAxis(nalGraphValueAt(0, gainScale), nalGraphValueAt(height, gainScale));
     canvas.setPenWidth(2);
     canvas.setDotted(false);
     canvas.line(0, 0, 0, height, frameBlack);

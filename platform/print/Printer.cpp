@@ -278,4 +278,10 @@ void Printer::endDoc() {
 
 void Printer::killDoc() { failJob(); state_ = JobState::Aborted; }
 
+std::string reportSavedMessage(const Printer& printer) {
+  std::string file = printer.outputFile();
+  if (file.empty()) return std::string();
+  return "The report was saved as " + file;
+}
+
 }  // namespace orvalis::print

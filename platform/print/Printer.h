@@ -287,6 +287,11 @@ class Printer {
   int pageCount_ = 0;
 };
 
+// What to tell the operator after a job that went to a PDF file: "The report
+// was saved as " and the file; empty when the job went to paper or wrote
+// nothing.
+std::string reportSavedMessage(const Printer& printer);
+
 // A number as the printer prints a number: a blank where the sign of a
 // non-negative value would stand, and a blank after every value. The caller
 // formats the digits.

@@ -63,6 +63,16 @@ std::optional<PictureSize> QtPagePrinter::loadPicture(const std::string& path) {
     QImageReader reader(QString::fromStdString(path));
     QImage image;
     if (!path.empty()) image = reader.read();
+    if (!image.isNull() && !image.hasAlphaChannel()) {
+      // Symbol bitmaps are drawn on white: their white is left out, so that
+      // a marker never rubs out the curve lines or texts it stands over.
+      image = image.convertToFormat(QImage::Format_ARGB32);
+      for (int row = 0; row < image.height(); ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(row));
+        for (int column = 0; column < image.width(); ++column)
+          if ((pixels[column] & 0x00FFFFFFu) == 0x00FFFFFFu) pixels[column] = 0;
+      }
+    }
     found = images_.emplace(path, image).first;
   }
   if (found->second.isNull()) return std::nullopt;

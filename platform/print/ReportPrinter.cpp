@@ -34,7 +34,8 @@ std::filesystem::path uniqueReportPath(const std::filesystem::path& folder, cons
 
 std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request) {
   const char* pdfPath = std::getenv("ORVALIS_PRINT_PDF");
-  if (pdfPath && *pdfPath) return std::make_unique<PdfFilePrinter>(pdfPath, request.documentName);
+  if (pdfPath && *pdfPath)
+    return std::make_unique<PdfFilePrinter>(pdfPath, request.documentName, !request.keepEarlierFile);
   if (request.allowSystemPrinter && SystemPrinter::isInstalled()) {
     return std::make_unique<SystemPrinter>(request.documentName);
   }
@@ -49,12 +50,6 @@ std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request) 
   // file is written, never over another report.
   return std::make_unique<PdfFilePrinter>(uniqueReportPath(request.reportsFolder, request.documentName).string(),
                                           request.documentName, false);
-}
-
-std::string reportSavedMessage(const Printer& printer) {
-  std::string file = printer.outputFile();
-  if (file.empty()) return std::string();
-  return "The report was saved as " + file;
 }
 
 }  // namespace orvalis::print

@@ -1,5 +1,6 @@
 // Chooses where a report is printed: the PDF file named by ORVALIS_PRINT_PDF
-// when that is set; else the desktop's default printer; else, with no printer
+// when that is set (a command printing several reports writes each to its
+// own file beside it); else the desktop's default printer; else, with no printer
 // installed, a PDF file in the Reports folder of the program folder, whose
 // path the caller shows the operator once the job has ended.
 #pragma once
@@ -19,6 +20,10 @@ struct ReportPrinterRequest {
   std::filesystem::path reportsFolder;
   // Tests turn the desktop's printer off so that nothing reaches paper.
   bool allowSystemPrinter = true;
+  // A command that prints several reports keeps each: with ORVALIS_PRINT_PDF
+  // set, the second and later jobs of the command leave the earlier file and
+  // take the next free name beside it (" (2)", " (3)", ...).
+  bool keepEarlierFile = false;
 };
 
 // Needs a QGuiApplication. Throws PrintError when the Reports folder cannot be
@@ -30,8 +35,6 @@ std::unique_ptr<Printer> openReportPrinter(const ReportPrinterRequest& request);
 // file is written).
 std::filesystem::path uniqueReportPath(const std::filesystem::path& folder, const std::string& documentName);
 
-// What to tell the operator after a job that went to a PDF file; empty when the
-// job went to paper or wrote nothing.
-std::string reportSavedMessage(const Printer& printer);
+// reportSavedMessage (Printer.h) tells the operator where a PDF went.
 
 }  // namespace orvalis::print

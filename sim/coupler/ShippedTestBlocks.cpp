@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "coupler/Ansi87TestBlock.h"
 #include "coupler/Ansi92TestBlock.h"
 #include "coupler/Ansi96TestBlock.h"
 #include "coupler/IecJisTestBlocks.h"
@@ -20,7 +21,17 @@ std::vector<std::string> commentOf(std::vector<std::string> lines) {
 }  // namespace
 
 std::vector<WrittenFixtureBlock> writtenFixtureBlocks() {
+  const std::vector<std::string> ansi87Lines = {
+      "Word 2 is the test id (213), word 9 the aid type (1: AGC), words 14 and 104",
+      "the two curve headers: the OSPL90 curve (64 points, HFA 105.5 dB SPL in word",
+      "102) and the response at 60 dB SPL (reference test gain 35.25 dB in word 103);",
+      "words 202 to 210 the input/output curve at 2000 Hz."};
+  std::vector<std::string> ansi87 = ansi87Lines, acic = ansi87Lines;
+  ansi87.insert(ansi87.begin(), "ANSI S3.22-1987 test of an AGC aid");
+  acic.insert(acic.begin(), "ACIC sequence of an AGC aid");
   return {
+      {"ansi87.words", commentOf(ansi87), ansi87TestBlock()},
+      {"acic.words", commentOf(acic), ansi87TestBlock()},
       {"ansi96.words",
        commentOf({"ANSI S3.22-1996 test of an AGC aid",
                   "Word 2 is the test id (362), word 12 the reference test gain target (37.5 dB),",

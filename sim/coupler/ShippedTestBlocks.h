@@ -1,7 +1,7 @@
 // The test data blocks shipped with yarvix-instrument that come from the
-// block writers (the ANSI S3.22-1996, ANSI S3.42-1992, IEC 118-7 and JIS
-// tests), and the
-// fixture file format they are shipped in. The files in sim/coupler/fixtures
+// block writers (the ANSI S3.22-1987 and ACIC, ANSI S3.22-1996, ANSI
+// S3.42-1992, IEC 118-7 and JIS tests), and the fixture file format they are
+// shipped in. The files in sim/coupler/fixtures
 // are written with `yarvix-fixture-blocks`; a test keeps them equal to the
 // writers' blocks.
 #pragma once

@@ -4,6 +4,8 @@
 // the curve commands.
 #include <gtest/gtest.h>
 
+#include "support/PictureReading.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -590,6 +592,17 @@ TEST_F(AudiogramWindow, BothAudiogramsCarryTheirLevelAndFrequencyScales) {
       EXPECT_LE(label->mapTo(window(), QPoint(label->width(), 0)).x(), picture->mapTo(window(), QPoint(0, 0)).x())
           << "beside the audiogram";
     }
+  }
+  // Every scale text shows whole and none stands over another (the corner's
+  // lowest level and first frequency included).
+  for (int ear : {1, 2}) {
+    std::vector<const QLabel*> scale;
+    for (QLabel* label : window()->audiogram(ear)->parentWidget()->findChildren<QLabel*>()) {
+      scale.push_back(label);
+      EXPECT_EQ(testing::cutBy(label), "") << label->text().toStdString();
+    }
+    for (const auto& [a, b] : testing::overlappingTexts(scale))
+      ADD_FAILURE() << "'" << a->text().toStdString() << "' overlaps '" << b->text().toStdString() << "'";
   }
   for (const char* caption : {"dB HL", "Frequency", "in KHz"}) {
     const auto labels = window()->findChildren<QLabel*>();

@@ -17,6 +17,8 @@
 #include "print/PdfFilePrinter.h"
 #include "print/RecordingPrinter.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/ProgramFolder.h"
+#include "support/PdfPage.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
@@ -169,9 +171,10 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
   screen["AnsiCurveSelection(1)"].checked = false;
   print();
 
+  // The level numbers stand left of the axis (x 40), clear of its ticks.
   std::vector<std::string> labels;
   for (const RecordedOperation& op : texts())
-    if (op.x1 == 20 && op.y1 >= 200 && op.y1 <= 510) labels.push_back(op.text);
+    if (op.x1 <= 20 && op.x1 > 5 && op.y1 >= 200 && op.y1 <= 510) labels.push_back(op.text);
   EXPECT_EQ(labels, (std::vector<std::string>{"150", "140", "130", "120", "110", "100", "90", "80", "70"}));
 
   const RecordedOperation* ospl = text("OSPL -O-");
@@ -317,6 +320,12 @@ TEST_F(AnsiReport, AFailingPrinterSaysSoAndEndsTheJob) {
   EXPECT_NE(recorder->jobState(), print::JobState::Open);
 }
 
+// The whole report as a PDF, read back as a person reads it: the response
+// graph's scale from its printed numbers and ticks, each curve's ink at its
+// levels, the symbols ("-O-", "-R-", "-S-", the pictures the program ships)
+// centred on their points and inside the graph, the graph's captions clear
+// of every line, and the tables beside the graph untouched by the curves.
+// The page is left in build/test-artefacts/reports/ansi-session-report-1.png.
 TEST_F(AnsiReport, AFullReportAsPdf) {
   testing::qtApp();
   AnsiSession& s = ansiSession();
@@ -327,10 +336,14 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   s.osplMax = 118;
   s.osplMaxFrequency = 1600;
   s.distortionFrequency = {500, 800, 1600};
+  static const char* shipped[3] = {"ANSI_OSPL90Crv.bmp", "ANSI_RESPCrv.bmp", "ANSI_SPLITSCrv.bmp"};
+  auto level = [](std::size_t curve, std::size_t j) {
+    return 102 + 10 * std::sin(j / 10.0) - 15 * static_cast<double>(curve);
+  };
   for (std::size_t i = 0; i < 3; ++i) {
     s.curves[i].dataState = 1;
-    for (std::size_t j = 0; j < 80; ++j)
-      s.curves[i].level[j] = static_cast<float>(100 + 10 * std::sin(j / 10.0) - 15 * static_cast<double>(i));
+    s.curveSymbolPicture[i] = (resourceFolder() / "pictures" / shipped[i]).string();
+    for (std::size_t j = 0; j < 80; ++j) s.curves[i].level[j] = static_cast<float>(level(i, j));
   }
   for (std::size_t k = 0; k < 5; ++k) {
     s.ioCurves[k].dataState = 1;
@@ -342,12 +355,72 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   }
   s.notes = "Aid sent back after repair.\r\nFeedback at 3 kHz gone.";
   show();
-  const auto file = testing::artefactFolder("coupler_ansisession") / "ansi-session-report.pdf";
-  print::PdfFilePrinter pdf(file.string(), "ANSI Test Session");
-  PrintZRBTests(pdf, screen, false, true);
-  EXPECT_EQ(pdf.jobState(), print::JobState::Ended);
-  EXPECT_GT(std::filesystem::file_size(file), 1000u);
+  screen.showGraphSymbols = true;
+  screen.graphScroll = 40;  // 120 dB at the top, 40 at the bottom
+  const auto file = testing::artefactFolder("reports") / "ansi-session-report.pdf";
+  {
+    print::PdfFilePrinter pdf(file.string(), "ANSI Test Session");
+    PrintZRBTests(pdf, screen, false, true);
+    EXPECT_EQ(pdf.jobState(), print::JobState::Ended);
+  }
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+
+  const testing::PdfPage page = testing::readPdfPage(file, 1, 300);
+  ASSERT_FALSE(page.image.isNull());
+  const double w = page.image.width(), h = page.image.height();
+  // The numbers left of the response graph and under it.
+  const testing::PrintedScales r = testing::readPrintedScales(page, QRectF(0, 0.15 * h, 0.075 * w, 0.4 * h),
+                                                              QRectF(0.05 * w, 0.5 * h, 0.6 * w, 0.04 * h));
+  EXPECT_EQ(r.levelTicks, 9);
+  EXPECT_EQ(r.frequencyTicks, 6);
+  EXPECT_EQ(r.highest, 120);
+  EXPECT_LE(r.levels.worst, 2.0);
+  const QRectF frame = r.frame();
+  const double perDb = std::fabs(r.levels.slope);
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(shipped[i]);
+    const QColor ink((screen.curveColours[i]) & 0xFF, (screen.curveColours[i] >> 8) & 0xFF,
+                     (screen.curveColours[i] >> 16) & 0xFF);
+    std::vector<QPointF> polyline;
+    for (std::size_t j = 0; j < 80; ++j)
+      polyline.push_back(QPointF(r.x((j + 1) * 100.0), r.levels.at(std::round(level(i, j) * 10) / 10)));
+    for (std::size_t j = 2; j < 80; j += 7)
+      EXPECT_TRUE(testing::curveShowsNear(page.image, ink, polyline, r.x((j + 1) * 100.0), 60, 6,
+                                          frame.toAlignedRect().adjusted(-4, -4, 4, 4)))
+          << "curve at " << (j + 1) * 100 << " Hz";
+    // Its markers: the dark ink around each symbol point centred on it, and
+    // none beyond the graph's right edge (7800 Hz is the last).
+    for (std::size_t j : {9u, 19u, 77u}) {
+      const double x = r.x((j + 1) * 100.0), y = r.levels.at(level(i, j));
+      double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
+      for (int py = static_cast<int>(y - 4 * perDb); py <= static_cast<int>(y + 4 * perDb); ++py)
+        // (not so far right as the input/output graph's numbers)
+        for (int px = static_cast<int>(x - 60); px <= std::min(x + 60, frame.right() + 20); ++px) {
+          if (!testing::isDark(page.image.pixel(px, py)) || px < frame.left() + 4) continue;
+          top = std::min<double>(top, py);
+          bottom = std::max<double>(bottom, py);
+          left = std::min<double>(left, px);
+          right = std::max<double>(right, px);
+        }
+      ASSERT_LT(top, bottom) << "no symbol at " << (j + 1) * 100 << " Hz";
+      EXPECT_NEAR((top + bottom) / 2, y, 1.2 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its level";
+      EXPECT_LE(right, frame.right() + 3) << "symbol at " << (j + 1) * 100 << " Hz past the graph";
+      if (j < 77) EXPECT_NEAR((left + right) / 2, x, 3 * perDb) << "symbol at " << (j + 1) * 100 << " Hz";
+    }
+  }
+  // Captions over the graphs and the table's words stand clear of every line
+  // and of the curves: no row of a word's box is crossed end to end.
+  for (const char* caption : {"SPL(dB)", "Output", "Measurements", "EIN:", "OSPL"}) {
+    const std::vector<testing::PdfWord> words = page.find(caption);
+    ASSERT_FALSE(words.empty()) << caption;
+    const QRect box = words.front().box.toAlignedRect();
+    for (int py = box.top() + 1; py < box.bottom(); ++py) {
+      int inked = 0;
+      for (int px = box.left(); px <= box.right(); ++px)
+        inked += qGray(page.image.pixel(px, py)) < 200 || qRed(page.image.pixel(px, py)) != qBlue(page.image.pixel(px, py));
+      EXPECT_LT(inked, box.width()) << caption << " is crossed by a line at its row " << py - box.top();
+    }
+  }
 }
 
 }  // namespace

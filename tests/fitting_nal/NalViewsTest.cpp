@@ -136,8 +136,12 @@ TEST_F(NalViewsTest, ATargetBridgesItsGapsWithOneLine) {
   NAL_Draw_2ccCurves();
   const auto lines = canvas->lines(0x123456);
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_DOUBLE_EQ(lines[0].y1, 160 - 40 - 20);
-  EXPECT_DOUBLE_EQ(lines[0].y2, 160 - 40 - 30);
+  // The graph opened its level window on the target: 20 and 30 dB inside.
+  const double s = w().vsbGraph.Value;
+  EXPECT_DOUBLE_EQ(lines[0].y1, 160 - s - 40 - 20);
+  EXPECT_DOUBLE_EQ(lines[0].y2, 160 - s - 40 - 30);
+  EXPECT_GT(lines[0].y1, 0);
+  EXPECT_LT(lines[0].y1, 80);
   EXPECT_TRUE(lines[0].dotted);
 }
 

@@ -27,6 +27,7 @@
 #include "FittingWindowFixture.h"
 #include "fitting/DslEnvironment.h"
 #include "fitting/DslOptions.h"
+#include "fitting/GridTransfer.h"
 #include "fitting/NalGraph.h"
 #include "fitting/ui/DSLOptionsForm.h"
 #include "fitting/ui/DSLTestFrm.h"
@@ -128,19 +129,24 @@ TEST_F(NalWindowTest, TheNalScaleNamesItsQuantityAndFollowsTheScrollBarAtOnce) {
   const int reduce = gain ? dslEnvironment().NALGainReduce : 0;
   auto label = [&](int i) { return findControl<QLabel>(window, "LblY_NAL", i)->text(); };
   // 160 - S at the top down to 80 - S, lowered by the gain reduce value on
-  // a gain view, and the caption naming the quantity.
+  // a gain view, and the caption naming the quantity; S is where the graph
+  // opened its level window.
   EXPECT_EQ(findControl<QLabel>(window, "NALGraphLabel")->text(), gain ? "GAIN" : "SPL (dB)");
-  EXPECT_EQ(label(1), QString::number(80 - reduce));
-  EXPECT_EQ(label(9), QString::number(160 - reduce));
-  // The scroll bar moves the numbers without a refresh.
+  EXPECT_EQ(label(1), QString::number(80 - w.vsbGraph.Value - reduce));
+  EXPECT_EQ(label(9), QString::number(160 - w.vsbGraph.Value - reduce));
+  // The scroll bar moves the numbers without a refresh, and the operator's
+  // scrolling stays over a redraw of the same view.
   findControl<QScrollBar>(window, "vsbGraph")->setValue(30);
   EXPECT_EQ(w.vsbGraph.Value, 30);
   EXPECT_EQ(label(1), QString::number(50 - reduce));
   EXPECT_EQ(label(9), QString::number(130 - reduce));
-  // The SSPL view reads in SPL.
+  dslRefreshSteps().refreshNalCurves();
+  EXPECT_EQ(w.vsbGraph.Value, 30);
+  EXPECT_EQ(label(9), QString::number(130 - reduce));
+  // The SSPL view reads in SPL, on the level window it opens on.
   findControl<QRadioButton>(window, "NALTargetOpt", 0)->click();
   EXPECT_EQ(findControl<QLabel>(window, "NALGraphLabel")->text(), "SPL (dB)");
-  EXPECT_EQ(label(9), QString::number(130));
+  EXPECT_EQ(label(9), QString::number(160 - w.vsbGraph.Value));
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.asked()[0].text : "");
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -165,9 +166,7 @@ TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
       {"statement-accents.pdf", [&](print::Printer& p) { PrnServices(p, statement); },
        {std::string(24, 'a') + ee, std::string(44, 'b') + ee},
        {std::string(24, 'a') + ee}},
-      {"card-accents.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); },
-       {std::string(129, 'c') + ee, ee + "xxx"},
-       {ee + "xxx"}},
+      {"card-accents.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); }, {}, {ee + "xxx"}},
   };
   for (const auto& printout : printouts) {
     SCOPED_TRACE(printout.file);
@@ -189,6 +188,14 @@ TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
     }
     const std::string text = testing::pdfText(pdf);
     for (const auto& expected : printout.inPdf) EXPECT_THAT(text, HasSubstr(expected));
+    // The long comment lies whole inside the page, where the PDF reader sees
+    // it (cut into lines by their width at the PDF's font): no line runs off
+    // the page's edge.
+    if (std::string(printout.file) == "card-accents.pdf") {
+      std::string lines = text;
+      lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+      EXPECT_THAT(lines, HasSubstr(comment));
+    }
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\xEF\xBF\xBD"))) << "no replacement character";
   }
 }

@@ -37,11 +37,14 @@ class RecordCardsTest : public ::testing::Test {
   ScriptedMessageBoxes boxes;
 };
 
+// A long comment goes below its label in pieces of 130 characters at most,
+// each no wider than the page: the longest start of what is left that fits
+// both, the last piece (perhaps empty) on a line of its own.
 TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
   const struct {
     std::size_t length;
-    std::vector<std::size_t> pieces;  // empty: stays on the label's line
-  } cases[] = {{70, {}}, {71, {71, 0}}, {260, {130, 130, 0}}, {300, {130, 130, 40}}};
+    bool wraps;
+  } cases[] = {{70, false}, {71, true}, {260, true}, {300, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     print::RecordingPrinter p;
@@ -51,7 +54,7 @@ TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
     for (std::size_t i = 0; i < c.length; ++i) comment += static_cast<char>('a' + i % 26);
     w.setText("Text6", comment);
     PrnClient(p, w);
-    std::vector<std::string> after;
+    std::vector<print::RecordedOperation> after;
     bool seen = false;
     for (const auto& op : p.operationsOf(Kind::Text)) {
       if (op.text == "Comments on Client's Health: ") {
@@ -59,20 +62,26 @@ TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
         continue;
       }
       if (seen && op.text == "General Comments: ") break;
-      if (seen) after.push_back(op.text);
+      if (seen) after.push_back(op);
     }
-    if (c.pieces.empty()) {
-      ASSERT_FALSE(after.empty());
-      EXPECT_EQ(after[0], comment);
+    ASSERT_FALSE(after.empty());
+    if (!c.wraps) {
+      EXPECT_EQ(after[0].text, comment);
       continue;
     }
     // The label's line ended with an empty text, then the pieces.
-    ASSERT_GE(after.size(), c.pieces.size() + 1);
-    EXPECT_EQ(after[0], "");
+    EXPECT_EQ(after[0].text, "");
     std::string joined;
-    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
-      EXPECT_EQ(after[i + 1].size(), c.pieces[i]);
-      joined += after[i + 1];
+    for (std::size_t i = 1; i < after.size() && joined.size() < comment.size(); ++i) {
+      const std::string& piece = after[i].text;
+      p.setFont(after[i].font);
+      EXPECT_LE(piece.size(), 130u);
+      EXPECT_LE(after[i].x1 + p.textWidth(piece), 1000) << "piece " << i << " runs off the page";
+      // Not shorter than it had to be: one more character would not fit.
+      const bool more = joined.size() + piece.size() < comment.size();
+      if (more && piece.size() < 130)
+        EXPECT_GT(after[i].x1 + p.textWidth(comment.substr(joined.size(), piece.size() + 1)), 1000 - 5);
+      joined += piece;
     }
     EXPECT_EQ(joined, comment);
   }
@@ -281,10 +290,18 @@ TEST(RepairCard, ALongCommentGoesBelowItsLabelInBlankedPieces) {
   EXPECT_EQ(t.after("Comments: "), "");
   std::string blanked = comment;
   blanked[5] = ' ';
-  const auto& first = t.at(blanked.substr(0, 130));
-  const auto& second = t.at(blanked.substr(130));
-  EXPECT_DOUBLE_EQ(first.x1, 0);
-  EXPECT_GT(second.y1, first.y1);
+  // The pieces (130 characters at most, each as wide as the page allows)
+  // make up the blanked comment, the first at the left edge, each below the
+  // one before.
+  std::vector<RecordedOperation> pieces;
+  for (const auto& op : t.ops)
+    if (!op.text.empty() && blanked.find(op.text) != std::string::npos && op.text.size() > 5) pieces.push_back(op);
+  ASSERT_GE(pieces.size(), 2u);
+  std::string joined;
+  for (const auto& piece : pieces) joined += piece.text;
+  EXPECT_EQ(joined, blanked);
+  EXPECT_DOUBLE_EQ(pieces[0].x1, 0);
+  for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_GT(pieces[i].y1, pieces[i - 1].y1);
 }
 
 FormControls aidControls() {
@@ -363,12 +380,17 @@ TEST(AidCard, LongCommentStartsAtTheLeftEdgeAndGoesOnAtTen) {
   std::vector<RecordedOperation> pieces;
   for (const auto& op : t.ops)
     if (!op.text.empty() && op.text.find_first_not_of('k') == std::string::npos) pieces.push_back(op);
-  ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(pieces[0].text.size(), 130u);
-  EXPECT_EQ(pieces[2].text.size(), 40u);
+  ASSERT_GE(pieces.size(), 3u);
+  std::size_t total = 0;
+  for (const auto& piece : pieces) {
+    EXPECT_LE(piece.text.size(), 130u);
+    printer.setFont(piece.font);
+    EXPECT_LE(piece.x1 + printer.textWidth(piece.text), printer.scaleWidth()) << "a piece runs off the page";
+    total += piece.text.size();
+  }
+  EXPECT_EQ(total, comment.size());
   EXPECT_DOUBLE_EQ(pieces[0].x1, 0);
-  EXPECT_DOUBLE_EQ(pieces[1].x1, 10);
-  EXPECT_DOUBLE_EQ(pieces[2].x1, 10);
+  for (std::size_t i = 1; i < pieces.size(); ++i) EXPECT_DOUBLE_EQ(pieces[i].x1, 10);
 }
 
 TEST(AidCard, APictureThatFailsToDrawLeavesTheCardQuiet) {

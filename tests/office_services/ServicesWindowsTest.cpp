@@ -122,6 +122,8 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   control<QPushButton>(form, "SSCommand7")->click();
   ::unsetenv("ORVALIS_PRINT_PDF");
   EXPECT_TRUE(std::filesystem::exists(pdf));
+  // The statement says where its PDF went, as the cards do.
+  EXPECT_EQ(boxes.last().text, "The report was saved as " + pdf.string());
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");

@@ -78,6 +78,25 @@ TEST_F(CurveDataReport, SlotsInThreeBandsEachOnItsOwnPages) {
   EXPECT_TRUE(named);
 }
 
+// A curve's caption prints whole (its level included), in a type small
+// enough to stay in its 200-unit column; the sub-heading likewise.
+TEST_F(CurveDataReport, CaptionsPrintWholeInsideTheirColumns) {
+  fillResponseGrid();
+  const std::string caption = "1. OSPL90.Tone. SPL 90 dB. 2cc";
+  tick(0, caption);
+  tick(1, "2. Response.Tone. SPL 60 dB.");
+  auto view = responseView(3);
+  ASSERT_TRUE(reports::printCurveDataOn(printer, view, reports::ioCurveDataOption(3)));
+  printer.endDoc();
+  const Op* printed = text(caption);
+  ASSERT_NE(printed, nullptr) << "the caption is cut";
+  printer.setFontSize(printed->font.size);
+  printer.setFontBold(true);
+  EXPECT_LE(printed->x1 + printer.textWidth(caption), 200);
+  EXPECT_LT(printed->font.size, 8);
+  EXPECT_NE(text("2. Response.Tone. SPL 60 dB."), nullptr);
+}
+
 TEST_F(CurveDataReport, NoTickedSlotGivesOnlyTheIOPage) {
   data.grid3.setTextMatrix(0, 0, "I/O 2000");
   data.grid3.setTextMatrix(1, 0, "50");

@@ -18,7 +18,9 @@ class IOCurveData : public ReportFixture {
         data.grid3.setTextMatrix(r, c + 1, std::to_string(80 + r));
       }
   }
+  // As the curve data report calls it: on a page scaled 1000 x 1000.
   void print(int kind) {
+    printer.setScale(0, 0, 1000, 1000);
     reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, kind);
   }
 };
@@ -51,7 +53,9 @@ TEST_F(IOCurveData, Ansi96PrintsFivePairsByFrequency) {
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(labels[i].text, expected[i]);
     EXPECT_DOUBLE_EQ(labels[i].x1, 2 + 166.0 * i);
-    EXPECT_DOUBLE_EQ(labels[i].y1, 103);
+    // Between its rules at 93 and 113, clear of both.
+    EXPECT_GT(labels[i].y1, 93 + 0.5);
+    EXPECT_LT(labels[i].y1 + printer.textHeight(labels[i].text), 113 - 0.5);
   }
   EXPECT_EQ(text("Curve 0"), nullptr);  // the general pair is left out
   EXPECT_NE(text("Curve 1"), nullptr);
@@ -65,6 +69,14 @@ TEST_F(IOCurveData, OtherKindsOnePairAndIecStopsAtRowNine) {
   ASSERT_EQ(labels.size(), 1u);
   EXPECT_EQ(labels[0].text, "measured At: 2000 Hz.");
   EXPECT_NE(text("120"), nullptr);  // row 14's input
+
+  // A test whose window names its curve's frequency ("at 1600 Hz." on an
+  // IEC test) prints that frequency, as the window shows it.
+  printer.clearLog();
+  reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, 7, reports::frequencyNamedIn("at 1600 Hz."));
+  ASSERT_EQ(textsStartingWith("measured At:").size(), 1u);
+  EXPECT_EQ(textsStartingWith("measured At:")[0].text, "measured At: 1600 Hz.");
+  EXPECT_EQ(reports::frequencyNamedIn(""), std::nullopt);
 
   printer.clearLog();
   print(7);

@@ -82,7 +82,9 @@ TEST_F(ReportWindows, HeaderSettingsTabs) {
   }
 }
 
-TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
+// A stored ACIC test opened in window I and printed from the print options
+// window: its test data report and its curve data report.
+void printAnOpenedAcicTest(std::int64_t ann, std::int64_t aid, OfficeDatabase& office) {
   ansi87::resetCouplerWindows();
   couplerTestState() = CouplerTestState{};
   couplerTestState().testState = testStateAnsi87;
@@ -107,6 +109,10 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
   ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
   findControl<QPushButton>(&window, "SSCommand3")->click();
 
+}
+
+TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
+  printAnOpenedAcicTest(ann, aid, office);
   std::vector<std::filesystem::path> pdfs;
   for (const auto& entry : std::filesystem::directory_iterator(office.home / "Reports")) pdfs.push_back(entry.path());
   ASSERT_EQ(pdfs.size(), 2u);
@@ -129,6 +135,28 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
     if (text.rfind("The report was saved as ", 0) == 0) notices.push_back(text);
   ASSERT_EQ(notices.size(), 1u);
   for (const auto& pdf : pdfs) EXPECT_NE(notices[0].find(pdf.string()), std::string::npos) << notices[0];
+}
+
+// With ORVALIS_PRINT_PDF naming one file, a PRINT that makes two reports
+// keeps both: the first in the file named, the second beside it, and the
+// notice names each file written.
+TEST_F(ReportWindows, OneNamedPdfFileKeepsEveryReportOfAPrint) {
+  const std::filesystem::path named = office.home / "out" / "acic.pdf";
+  std::filesystem::create_directories(named.parent_path());
+  ::setenv("ORVALIS_PRINT_PDF", named.c_str(), 1);
+  printAnOpenedAcicTest(ann, aid, office);
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  const std::filesystem::path second = office.home / "out" / "acic (2).pdf";
+  ASSERT_TRUE(std::filesystem::exists(named));
+  ASSERT_TRUE(std::filesystem::exists(second));
+  EXPECT_FALSE(std::filesystem::exists(office.home / "Reports"));
+  EXPECT_NE(pdfText(named).find("- TEST DATA OUTPUT -"), std::string::npos);
+  EXPECT_NE(pdfText(second).find("- CURVE DATA -"), std::string::npos);
+  std::vector<std::string> notices;
+  for (const auto& text : boxes.texts())
+    if (text.rfind("The report was saved as ", 0) == 0) notices.push_back(text);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0], "The report was saved as " + named.string() + "\nThe report was saved as " + second.string());
 }
 
 }  // namespace

@@ -73,13 +73,18 @@ TEST_F(TestGraph, CurveNumberSymbolsOfSlotThree) {
   test.chkCurve[2].ticked = true;
   for (int i = 0; i < 80; ++i) curves[2][static_cast<std::size_t>(i)] = {100.0 + 100 * i, 20.0};
   const auto g = draw(v);
-  std::vector<double> at;
-  for (const Op& op : printer.operationsOf(Op::Kind::Picture)) at.push_back(op.x1);
+  // Centred on their points (the one at 200 Hz, on the frame's left edge,
+  // held inside the frame), 2 dB high.
+  std::vector<Op> at = printer.operationsOf(Op::Kind::Picture);
   ASSERT_GE(at.size(), 4u);
-  EXPECT_DOUBLE_EQ(at[0], g.graphX(200));
-  EXPECT_DOUBLE_EQ(at[1], g.graphX(300));
-  EXPECT_DOUBLE_EQ(at[2], g.graphX(1500));
-  EXPECT_DOUBLE_EQ(at[3], g.graphX(2700));
+  EXPECT_DOUBLE_EQ(at[0].x1, g.graphX(200));
+  EXPECT_NEAR((at[1].x1 + at[1].x2) / 2, g.graphX(300), 1e-9);
+  EXPECT_NEAR((at[2].x1 + at[2].x2) / 2, g.graphX(1500), 1e-9);
+  EXPECT_NEAR((at[3].x1 + at[3].x2) / 2, g.graphX(2700), 1e-9);
+  for (const Op& op : at) {
+    EXPECT_NEAR((op.y1 + op.y2) / 2, g.graphY(20), 1e-9);
+    EXPECT_NEAR(op.y2 - op.y1, 20, 1e-9);
+  }
 
   printer.clearLog();
   v.crvNum = false;

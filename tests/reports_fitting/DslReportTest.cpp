@@ -323,11 +323,10 @@ TEST_F(DslCurvesTest, LegendsFollowTheTickedBoxesAndTheEighthOpensTheSecondColum
   const Op* eighth = findText(ops, "(Meas. 4) ");
   ASSERT_TRUE(first && eighth);
   EXPECT_TRUE(findText(ops, "(Tar. 2) Src: Speech 70 dB"));
-  // The text starts right of its symbol at its own size, and the second
-  // column 180 units right of the first, where Letter has room for it.
-  const auto symbol = printer.pictureExtent(shellTables().fittingCurveMarkers[0].plain);
-  ASSERT_TRUE(symbol.has_value());
-  EXPECT_NEAR(first->x1, 480.768 + 10 + std::max(10.0, symbol->first + 3), 1e-3);
+  // The text starts 10 units right of its symbol's place (the symbol is as
+  // high as the text and ends before it), and the second column 180 units
+  // right of the first, where Letter has room for it.
+  EXPECT_NEAR(first->x1, 480.768 + 10 + 10, 1e-3);
   EXPECT_NEAR(eighth->x1 - first->x1, 180, 1e-3);
   EXPECT_NEAR(eighth->y1, first->y1, 1e-3);
   EXPECT_TRUE(findText(ops, "Threshold"));
@@ -377,9 +376,11 @@ TEST_F(DslCurvesTest, TheLegendFitsThePageBesideItsSymbolsOnLetterAndA4) {
         if (std::abs(picture.y1 - text.y1) < 1e-6 && picture.x1 < text.x1 && (!symbol || picture.x1 > symbol->x1))
           symbol = &picture;
       ASSERT_NE(symbol, nullptr) << text.describe();
-      const auto extent = printer.pictureExtent(symbol->text);
-      ASSERT_TRUE(extent.has_value()) << symbol->text;
-      EXPECT_LE(symbol->x1 + extent->first, text.x1) << text.describe();
+      // (x2 is where the symbol as painted ends; y2 its bottom, within the
+      // line's height so that the lines' symbols never pile up)
+      EXPECT_LE(symbol->x2, text.x1) << text.describe();
+      printer.setFont(text.font);
+      EXPECT_LE(symbol->y2, text.y1 + printer.textHeight()) << text.describe();
       // And no text of the other column runs into it.
       for (const Op& other : printed)
         if (&other != &text && std::abs(other.y1 - text.y1) < 1e-6 && other.x1 < text.x1 && other.x1 > graph.right) {

@@ -12,6 +12,10 @@
 #include <QTimer>
 
 #include "RoadFixture.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "support/TempProgramFolder.h"
+#include <QLabel>
+#include <cmath>
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
 #include "fitting/measure/MeasurementContext.h"
@@ -48,7 +52,27 @@ struct MeasurementRoad {
   const char* state;
   const char* button;
   int (*measured)();
+  int screen;             // the window's screen list item the operator picks
+  const char* graph;      // the graph of that screen
+  const char* levelCaptions;
 };
+
+// The level captions beside a graph read what its picture's edges stand for,
+// as the curves are drawn there: caption k (1 at the bottom edge, 9 at the
+// top, 10 dB apart on the 80 dB window) names the level its line stands at.
+void expectCaptionsReadTheDrawnScale(QWidget* window, const MeasurementRoad& c) {
+  auto* graph = findControl<ui::CurveGraphWidget>(window, c.graph);
+  ASSERT_NE(graph, nullptr);
+  const auto axis = graph->drawnLevelAxis();
+  ASSERT_TRUE(axis.has_value()) << c.graph << " has no level scale drawn";
+  for (int k = 1; k <= 9; ++k) {
+    const QLabel* label = findControl<QLabel>(window, c.levelCaptions, k);
+    ASSERT_NE(label, nullptr);
+    const double drawn = axis->second + (axis->first - axis->second) * (k - 1) / 8.0;
+    EXPECT_EQ(label->text().toStdString(), std::to_string(static_cast<long>(std::lround(drawn))))
+        << c.levelCaptions << k << " names another level than its line's on the picture";
+  }
+}
 void PrintTo(const MeasurementRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
 class MeasurementRoads : public RoadTest, public ::testing::WithParamInterface<MeasurementRoad> {};
@@ -63,6 +87,11 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
   ASSERT_NE(fitting, nullptr) << said();
   auto* button = findControl<QPushButton>(fitting, c.button);
   ASSERT_NE(button, nullptr);
+  // The operator picks the method's screen from the window's list.
+  auto* screens = findControl<QListWidget>(fitting, "ListView1");
+  ASSERT_NE(screens, nullptr);
+  emit screens->itemClicked(screens->item(c.screen - 1));
+  letEventsRun();
   const int before = c.measured();
 
   // The operator presses STOP once the analyzer has given a curve; the run
@@ -75,14 +104,30 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
     stopped = true;
     button->click();
   });
+  // While the run goes on and once it has stopped, the captions beside the
+  // graph name the levels the curves are drawn at.
+  bool checkedWhileRunning = false;
+  QTimer operatorReading;
+  operatorReading.setInterval(20);
+  QObject::connect(&operatorReading, &QTimer::timeout, [&] {
+    if (checkedWhileRunning || c.measured() == before || !measure::fittingMeasurement().running) return;
+    checkedWhileRunning = true;
+    expectCaptionsReadTheDrawnScale(fitting, c);
+  });
   operatorAtTheWindow.start();
+  operatorReading.start();
   button->click();
   ASSERT_TRUE(waitUntil([&] { return !measure::fittingMeasurement().running; }, 120)) << said();
   operatorAtTheWindow.stop();
+  operatorReading.stop();
   for (const std::string& text : boxes_.texts()) EXPECT_EQ(text.find("Could not"), std::string::npos) << said();
   const int measured = c.measured();
   ASSERT_GT(measured, before) << said();
   EXPECT_EQ(button->text(), "START");
+  letEventsRun();
+  expectCaptionsReadTheDrawnScale(fitting, c);
+  fitting->grab().save(QString::fromStdString(
+      (testing::artefactFolder("graphs") / (std::string("road-") + c.name + "-measured.png")).string()));
 
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const auto stored = countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client);
@@ -103,8 +148,10 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachMethod, MeasurementRoads,
-    ::testing::Values(MeasurementRoad{"DSL", "Q3K", "23", "measDSLButton", &dslCurvesMeasured},
-                      MeasurementRoad{"NAL", "Q3K", "23", "measNALButton", &nalCurvesMeasured}),
+    ::testing::Values(MeasurementRoad{"DSL", "Q3K", "23", "measDSLButton", &dslCurvesMeasured, 2, "Grp_MLevel",
+                                      "LblY_MLevel"},
+                      MeasurementRoad{"NAL", "Q3K", "23", "measNALButton", &nalCurvesMeasured, 3, "Grp_NAL",
+                                      "LblY_NAL"}),
     [](const ::testing::TestParamInfo<MeasurementRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "support/InstrumentProcess.h"
 #include "LinkHarness.h"
 #include "coupler/Ansi87Capture.h"
+#include "coupler/Ansi87TestBlock.h"
 #include "coupler/Ansi92TestBlock.h"
 #include "coupler/Ansi96TestBlock.h"
 #include "coupler/CouplerTestSequences.h"
@@ -34,6 +36,30 @@ TEST(ShippedBlocks, TheFilesAreTheWritersBlocks) {
   EXPECT_EQ(sim::readTestDataFixture(home / "w.words"), words);
 }
 
+// The ANSI S3.22-1987 and ACIC block reads as one aid measured once: the
+// averages and gains the analyzer reports are those of its own curves, and
+// the OSPL90 curve is whole (no point at 0 dB, none missing).
+TEST(ShippedBlocks, TheAnsi87AndAcicBlockAgreesWithItsCurves) {
+  const std::vector<std::int16_t> b = sim::ansi87TestBlock();
+  auto ospl90At = [&](int frequency) {
+    for (int j = 0; j < 64; ++j)
+      if (sim::sixtyFourPointFrequency(j) == frequency) return b[22 + static_cast<std::size_t>(j)];
+    return std::int16_t(-32768);
+  };
+  int highest = 0;
+  for (int j = 0; j < 64; ++j) {
+    const std::int16_t level = b[22 + static_cast<std::size_t>(j)];
+    EXPECT_GT(level, 8000) << "OSPL90 point " << j;
+    if (j > 0) EXPECT_LT(std::abs(level - b[21 + static_cast<std::size_t>(j)]), 300) << "a step at point " << j;
+    highest = std::max<int>(highest, level);
+  }
+  EXPECT_EQ((ospl90At(1000) + ospl90At(1600) + ospl90At(2500)) / 3, b[102]);
+  EXPECT_EQ(highest, 10800);
+  EXPECT_EQ((b[112 + 9] + b[112 + 15] + b[112 + 24]) / 3 - 6000, b[103]);
+  EXPECT_EQ(b[210], ospl90At(2000));
+  for (int m = 203; m <= 210; ++m) EXPECT_GT(b[static_cast<std::size_t>(m)], b[static_cast<std::size_t>(m - 1)]);
+}
+
 class ServedBlocks : public testing::LinkFixture {};
 
 TEST_F(ServedBlocks, TheProgramAnswersWithTheBlockOfTheRunningTest) {
@@ -43,6 +69,8 @@ TEST_F(ServedBlocks, TheProgramAnswersWithTheBlockOfTheRunningTest) {
     std::vector<std::int16_t> block;
   };
   const Case cases[] = {
+      {"KL82", 2, sim::ansi87TestBlock()},
+      {"KL82", 15, sim::ansi87TestBlock()},
       {"KL82", 18, sim::ansi96TestBlock()},
       {"KL82", 33, sim::ansi96TestBlock()},
       {"KL82", 12, sim::ansi92TestBlock()},

@@ -87,6 +87,7 @@ void AudiogramPicture::render(const GraphOp& op) {
       break;
     }
     case GraphOp::Kind::Text:
+    case GraphOp::Kind::LevelAxis:
       break;  // the audiogram writes no text on its picture
   }
   update();

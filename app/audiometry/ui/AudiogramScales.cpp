@@ -52,7 +52,8 @@ AudiogramScales::AudiogramScales(int ear, AudiogramPicture* picture, QWidget* pa
   const int left = std::max(levelWidth + kGap, frequencyLabels_.front()->width() / 2);
   const int top = levelLabels_.front()->height() / 2 + levelCaption_->height() + kGap;
   const int right_ = frequencyLabels_.back()->width() / 2 + kGap;
-  const int below = frequencyLabels_.front()->height() + frequencyCaption_->height() + unitCaption_->height() + kGap;
+  const int below = underPicture() + frequencyLabels_.front()->height() + frequencyCaption_->height() +
+                    unitCaption_->height() + kGap;
   picture_->move(left, top);
   setFixedSize(left + picture_->width() + right_, top + picture_->height() + below);
   placeLabels();
@@ -72,9 +73,16 @@ void AudiogramScales::resizeEvent(QResizeEvent* event) {
   placeLabels();
 }
 
+int AudiogramScales::underPicture() const {
+  // The frequency labels start below the lowest level label, which hangs
+  // half its height under the bottom line: the corner's "120" and "0.125"
+  // stand apart.
+  return std::max(kGap / 2, levelLabels_.back()->height() / 2 + 1);
+}
+
 void AudiogramScales::placeLabels() {
   const auto& frequencies = audiometry::audiogramFrequencyMarks();
-  const int belowPicture = picture_->y() + picture_->height() + kGap / 2;
+  const int belowPicture = picture_->y() + picture_->height() + underPicture();
   for (std::size_t i = 0; i < frequencies.size(); ++i) {
     QLabel* label = frequencyLabels_[i];
     centreOn(label, frameX(frequencies[i].at), belowPicture + label->height() / 2.0);

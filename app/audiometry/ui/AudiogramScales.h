@@ -29,6 +29,8 @@ class AudiogramScales : public QWidget {
 
  private:
   void placeLabels();
+  // The room between the picture's bottom line and the frequency labels.
+  int underPicture() const;
 
   AudiogramPicture* picture_;
   std::array<QLabel*, 8> frequencyLabels_{};

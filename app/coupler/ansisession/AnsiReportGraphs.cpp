@@ -12,6 +12,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/report/ReportMarkers.h"
 
 namespace orvalis::ansi {
 
@@ -34,6 +35,23 @@ void printAt(print::Printer& p, double x, double y, const std::string& text) {
 }
 
 std::string asNumber(int v) { return print::asPrintedNumber(std::to_string(v)); }
+
+// The curves' markers: 10 units high (under 3 dB on the response graph),
+// centred on their points and inside the graph, so that each reads on its
+// value and none strikes through the tables beside the graph.
+constexpr double kMarkerSize = 10;
+
+// A caption over a graph: its bottom two units above the graph's top edge,
+// where no grid line, frame or title band crosses it.
+void printOverGraph(print::Printer& p, double x, double graphTop, const std::string& text) {
+  printAt(p, x, graphTop - 2 - p.textHeight(text), text);
+}
+
+// A level number left of its tick: at the place given, or further left where
+// this platform's font would run it into the tick.
+void printLevelNumber(print::Printer& p, double x, double y, double axisX, const std::string& text) {
+  printAt(p, std::min(x, axisX - 4 - p.textWidth(text)), y, text);
+}
 
 const ScreenControl* control(const AnsiSessionScreen& screen, const std::string& name) {
   const auto it = screen.controls.find(name);
@@ -74,8 +92,10 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     p.setFontItalic(false);
     const ReportBox& io = layout.ioGraphBox;
     font(p, 6);
-    printAt(p, io.X1 + 25, io.Y1, "I/O Measurements");
-    printAt(p, io.X1 - 5, io.Y1 - 15, "Output");
+    // Both captions above the graph: inside it the title would run through
+    // its grid lines.
+    printOverGraph(p, io.X1 - 5, io.Y1, "Output");
+    printOverGraph(p, std::max<double>(io.X1 + 25, io.X1 - 5 + p.textWidth("Output") + 8), io.Y1, "I/O Measurements");
     printAt(p, io.X2 - 3, io.Y2 + 15, "Input");
     font(p, 9);
     p.setDrawWidth(2);
@@ -87,7 +107,7 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     for (int i = 0; i <= 4; ++i) {
       const double y = io.Y2 - (io.Y2 - io.Y1) / 5 * i;
       p.line(io.X1 - 3, y, io.X1 + 3, y);
-      printAt(p, io.X1 - 16, y - 4, std::to_string(base + 10 * i));
+      printLevelNumber(p, io.X1 - 16, y - 4, io.X1 - 3, std::to_string(base + 10 * i));
     }
     for (int i = 0; i <= 4; ++i) {
       const double x = io.X1 + (io.X2 - io.X1) / 4 * i;
@@ -98,7 +118,7 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     const ReportBox& r = layout.respGraphBox;
     PrintYXCurveLines(p, r);
     font(p, 7);
-    printAt(p, r.X1 - 5, r.Y1 - 15, "SPL(dB)");
+    printOverGraph(p, r.X1 - 5, r.Y1, "SPL(dB)");
     font(p, 9);
     p.setDrawWidth(2);
     p.setDrawStyle(print::LineStyle::Solid);
@@ -108,7 +128,7 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     for (int i = 0; i <= 8; ++i) {
       const double y = r.Y1 + (r.Y2 - r.Y1) / 8 * i;
       p.line(r.X1 - 3, y, r.X1 + 3, y);
-      printAt(p, r.X1 - 20, y - 3, std::to_string(160 - 10 * i - screen.graphScroll));
+      printLevelNumber(p, r.X1 - 20, y - 3, r.X1 - 3, std::to_string(160 - 10 * i - screen.graphScroll));
     }
     static constexpr int frequencies[] = {250, 500, 1000, 2000, 4000, 8000};
     for (int i = 1; i <= 6; ++i) {
@@ -155,12 +175,8 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
       const double x = xOf(i);
       const double y = yOfLevel(b, scroll, v);
       const bool onEdge = y + 1 > b.Y2 || y - 1 < b.Y1;
-      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols) {
-        try {
-          p.paintPicture(picturePath, x, y);
-        } catch (const std::exception&) {
-        }
-      }
+      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols)
+        paintReportMarker(p, picturePath, x, y, kMarkerSize, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
       int j = i == 79 ? 79 : i + 1;
       while (values[static_cast<std::size_t>(j)] == -999 && j < 79) ++j;
       const double vj = values[static_cast<std::size_t>(j)];

@@ -219,6 +219,14 @@ void writeMidLToNAL() {
     }
     if (!any) insertion.crvState = 0;
   }
+  // The level window follows the new curve before the graph is drawn, so
+  // that the curve and the level captions come from the same window.
+  screenLoading() = true;
+  std::array<float, kSlots> shown{};
+  for (std::size_t i = 0; i < kSlots; ++i) shown[i] = static_cast<float>(record.crvValue[i]);
+  keepCurveInView(fittingWindowModel().vsbGraph, s.panels.vsbGraphArrows, highestOf(shown),
+                  isGainKind(n.kind) ? dslEnvironment().NALGainReduce : 0);
+  screenLoading() = false;
   MeasurementHooks& hooks = s.hooks;
   if (group == kGroup2ccGain || group == kGroupAidedGain || group == kGroupInsertionGain || group == kGroupUnaided)
     if (hooks.setNalRowLevel) hooks.setNalRowLevel(ear, group, n.sourceLevel);
@@ -227,12 +235,6 @@ void writeMidLToNAL() {
   std::int16_t code = isRealEarKind(n.kind) ? (level < 60 ? 22 : level < 85 ? 24 : 26) : (level < 65 ? 12 : level < 80 ? 14 : 16);
   if (group != kGroupUnaided && dslEnvironment().ShareNALWithDSL)
     convertToDSLMeasurements(static_cast<std::int16_t>(ear), code);
-  screenLoading() = true;
-  std::array<float, kSlots> shown{};
-  for (std::size_t i = 0; i < kSlots; ++i) shown[i] = static_cast<float>(record.crvValue[i]);
-  keepCurveInView(fittingWindowModel().vsbGraph, s.panels.vsbGraphArrows, highestOf(shown),
-                  isGainKind(n.kind) ? dslEnvironment().NALGainReduce : 0);
-  screenLoading() = false;
 }
 
 }  // namespace orvalis::measure

@@ -23,6 +23,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <cmath>
+
 #include "fitting/CurveColours.h"
 #include "fitting/CurveSelection.h"
 #include "shell/colours/CurveBoxes.h"
@@ -54,6 +56,10 @@ namespace orvalis::ui {
 namespace {
 
 constexpr double kTwipsPerPixel = 15.0;
+
+// The graphs' top edge: their axis titles ("HL (dB)", "SPL (dB)") stand above
+// it, clear of the top level caption centred on it.
+constexpr int kGraphTop = 32;
 
 int px(int twips) { return static_cast<int>(twips / kTwipsPerPixel); }
 
@@ -331,12 +337,14 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
                    scalePosition(uy, 0, scale.ScaleHeight, graph->height()));
   };
   const QRect g = graph->geometry();
-  // The strips reach past the graph's edges so the edge captions fit whole.
+  // The strips reach past the graph's edges so the edge captions fit whole;
+  // the frequency captions start below the lowest level caption, so that
+  // the corner's two captions ("140" and "0.125") stand apart.
   const int line = page->fontMetrics().height();
   auto* levelStrip = new QWidget(page);
   levelStrip->setGeometry(g.left() - 40, g.top() - line / 2 - 2, 38, g.height() + line + 4);
   auto* frequencyStrip = new QWidget(page);
-  frequencyStrip->setGeometry(g.left() - 24, g.bottom() + 2, g.width() + 48, line + 2);
+  frequencyStrip->setGeometry(g.left() - 24, g.bottom() + line / 2 + 3, g.width() + 48, line + 2);
   for (QWidget* strip : {levelStrip, frequencyStrip}) strip->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   auto* levels =
@@ -344,11 +352,29 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
         if (i < 0 || i >= yCount) return std::nullopt;
         return pixel(0, levelY(i + 1)).y();
       });
+  // A level caption reads its number off the picture as last drawn (the
+  // levels its edges stand for), so that it names the line the curves are
+  // drawn on even while a measurement redraws the graph between two showings
+  // of the window; before the first drawing it shows the model's caption.
+  std::vector<std::function<void()>> levelTexts;
   for (int i = 1; i <= yCount; ++i) {
     auto* l = nameControl(new QLabel, yName, i);
     levels->add(l);
-    nalRefreshers_.push_back([l, y, i] { l->setText(q(y[i].Caption)); });
+    levelTexts.push_back([l, y, i, graph, levelY, height = scale.ScaleHeight] {
+      const auto axis = graph->drawnLevelAxis();
+      if (!axis || height == 0) {
+        l->setText(q(y[i].Caption));
+        return;
+      }
+      const double value = axis->first + (axis->second - axis->first) * levelY(i) / height;
+      l->setText(QString::number(static_cast<long>(std::lround(value))));
+    });
+    nalRefreshers_.push_back(levelTexts.back());
   }
+  graph->onLevelAxisDrawn([levelTexts, levels] {
+    for (const auto& text : levelTexts) text();
+    levels->place();
+  });
   auto* frequencies =
       new GraphAxisLabels(graph, frequencyStrip, Qt::Horizontal, [pixel, &scale](int i) -> std::optional<double> {
         if (i < 0 || i >= 7) return std::nullopt;
@@ -474,7 +500,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       break;
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
-      assessGraph_->setGeometry(40, 22, 524, 220);
+      assessGraph_->setGeometry(40, kGraphTop, 524, 212);
       const int underCaptions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
                                             &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
@@ -523,7 +549,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     }
     case 4: {
       levelGraph_ = nameControl(new CurveGraphWidget(p), "Grp_MLevel");
-      levelGraph_->setGeometry(40, 22, 524, 282);
+      levelGraph_->setGeometry(40, kGraphTop, 524, 274);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
                                   &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data()) + 6;
@@ -593,7 +619,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     }
     case 5: {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
-      nalGraph_->setGeometry(40, 22, 524, 282);
+      nalGraph_->setGeometry(40, kGraphTop, 524, 274);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
                                   "LblX_NAL", w.LblX_NAL.data()) + 6;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);

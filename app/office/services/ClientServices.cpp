@@ -100,6 +100,9 @@ void ClientServices::printTransactions() {
     in.balance = balanceText;
     in.client = {client_.cliNo, client_.name + " " + client_.lastName, client_.birthDate};
     PrnServices(*printer, in);
+    // A statement saved as a PDF file says where, as the cards do.
+    const std::string saved = print::reportSavedMessage(*printer);
+    if (!saved.empty()) messageBox(saved);
   } catch (const std::exception& e) {
     messageBox(std::string("printTransactions_Error: ") + e.what());
   }

@@ -10,6 +10,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::office {
 
@@ -55,15 +56,27 @@ void CardFrame::label(const std::string& text) {
   p_.setFontBold(false);
 }
 
+double CardFrame::lineRoom() const { return p_.scaleWidth() - layout_.left - 5; }
+
+// The next line of a long comment: kPiece characters at most, each cut on a
+// character boundary, and no wider than the page (130 wide letters, ä, ö or
+// ß, run past a Letter page's right edge).
+std::string CardFrame::nextPiece(const std::string& rest) const {
+  std::string line = cutToWidth(p_, firstCharacters(rest, kPiece), lineRoom());
+  // A line takes at least one character, so that a comment always ends.
+  if (line.empty() && !rest.empty()) line = firstCharacters(rest, 1);
+  return line;
+}
+
 void CardFrame::longValue(const std::string& value) {
-  // Lines of kPiece characters, each cut on a character boundary.
   p_.print("");
   std::string rest = blanked(value);
-  std::string line = firstCharacters(rest, kPiece);
+  std::string line = nextPiece(rest);
   p_.print(line);
   rest.erase(0, line.size());
-  while (characterCount(rest) >= kPiece) {
-    line = firstCharacters(rest, kPiece);
+  // Whole pieces, then what is left (perhaps nothing) on a line of its own.
+  while (!rest.empty() && nextPiece(rest).size() < rest.size()) {
+    line = nextPiece(rest);
     p_.setCurrentX(layout_.left);
     p_.setCurrentY(p_.currentY() + 3);
     p_.print(line);
@@ -72,6 +85,10 @@ void CardFrame::longValue(const std::string& value) {
   p_.setCurrentX(layout_.left);
   p_.setCurrentY(p_.currentY() + 3);
   p_.print(rest);
+}
+
+bool CardFrame::fitsAfter(const std::string& label, const std::string& value) const {
+  return characterCount(value) <= kLongComment && p_.textWidth(label) + p_.textWidth(value) <= lineRoom();
 }
 
 void CardFrame::rightColumn(const std::string& label, const std::string& value) {
@@ -92,7 +109,7 @@ void CardFrame::row(const std::string& leftLabel, const std::string& value, cons
 }
 
 void CardFrame::commentRow(const std::string& leftLabel, const std::string& value) {
-  if (characterCount(value) <= kLongComment) {
+  if (fitsAfter(leftLabel, value)) {
     row(leftLabel, value, "", "");
     return;
   }
@@ -104,7 +121,7 @@ void CardFrame::commentRow(const std::string& leftLabel, const std::string& valu
 
 void CardFrame::singleRow(const std::string& leftLabel, const std::string& value, bool comments) {
   label(leftLabel);
-  if (comments && characterCount(value) > kLongComment) longValue(value);
+  if (comments && !fitsAfter(leftLabel, value)) longValue(value);
   else p_.print(value);
   nextRow();
 }

@@ -66,6 +66,12 @@ class CardFrame {
   void label(const std::string& text);
   // The label's line ended, then the value in lines of 130 characters.
   void longValue(const std::string& value);
+  // The width a line of the card has from its left margin.
+  double lineRoom() const;
+  std::string nextPiece(const std::string& rest) const;
+  // Whether a value fits on its label's line: few enough characters, and
+  // narrow enough at the printer's font.
+  bool fitsAfter(const std::string& label, const std::string& value) const;
   // Back to the left edge, 10 units below where the line end left.
   void nextRow();
   print::Printer& p_;

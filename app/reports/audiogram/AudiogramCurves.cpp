@@ -14,6 +14,7 @@
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/IniSettings.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/SettingsSections.h"
@@ -248,7 +249,10 @@ void PrnAudCurve1(print::Printer& p, const AudiogramReportSource& source) {
 
         p.moveTo(captionX, fr.top - rowHeight / 2 + (fr.bottom - fr.top) * (j + 1) / 9.0);
         p.setFont(print::Font{p.font().name, 8, false, false, false});
-        p.printOnLine(kCaptions[j]);
+        // In a smaller type where this platform's font would run the caption
+        // ("Bone - Mask") into the R column's line.
+        p.printOnLine(fitToWidth(p, kCaptions[j], columnX[0] - captionX - 3, 8, 6));
+        p.setFontSize(8);
         const double cellLeft = columnX[ear - 1], cellRight = cellLeft + 50;
         const double rowTop = fr.top + (fr.bottom - fr.top) * j / 9.0;
         const double rowBottom = roundHalfEven(rowTop + rowHeight);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "reports/coupler/IOCurveDataReport.h"
+#include "coupler/CouplerTestState.h"
 #include "reports/coupler/ReportJob.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -12,7 +13,9 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/TextCut.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 namespace {
@@ -21,6 +24,8 @@ constexpr double kFrameRight = 990;
 constexpr double kFrameBottom = 960;
 constexpr double kBandCloseBottom = 940;
 constexpr double kFootY = 970;
+// A curve's two columns are 200 units wide; its heading texts start 5 in.
+constexpr double kColumnTextWidth = 192;
 
 void textAt(print::Printer& p, double x, double y, const std::string& text) {
   p.moveTo(x, y);
@@ -63,14 +68,18 @@ struct CurveDataRun {
       const int k = c / 2;
       if (!slotPrinted(k)) continue;
       const double x = (c - s) * 100.0;
+      // The curve's caption whole, in a smaller type where it would run
+      // into the next curve's column (cut at 25 characters it lost its
+      // level, "1. OSPL90.Tone. SPL 90"); the sub-heading likewise.
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 8, true, false, false});
-        textAt(p, 5 + x, 90, view.slotBoxes[static_cast<std::size_t>(k)]->caption.substr(0, 25));
+        textAt(p, 5 + x, 90,
+               fitToWidth(p, view.slotBoxes[static_cast<std::size_t>(k)]->caption, kColumnTextWidth, 8, 6));
       });
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 7, false, false, false});
         const std::string sub = g1.textMatrix(g1.fixedRows() + k, g1.fixedCols()) + ": " + g4.textMatrix(0, c + 1);
-        textAt(p, 5 + x, 100, sub.substr(0, 24));
+        textAt(p, 5 + x, 100, fitToWidth(p, firstCharacters(sub, 24), kColumnTextWidth, 7, 5.5));
       });
       tryStep([&] {
         p.setFont(print::Font{p.font().name, 8, true, true, false});
@@ -211,7 +220,9 @@ bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveDa
       // The first page of a job needs no page break before it.
       if (pages > 0) p.newPage();
       ++pages;
-      if (IOGridHasData(*view.data)) PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState);
+      if (IOGridHasData(*view.data))
+        PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState,
+                         view.testState == testStateAnsi96 ? std::nullopt : frequencyNamedIn(view.label(8)));
     }
     return pages > 0;
   } catch (const std::exception& e) {

@@ -19,6 +19,15 @@ void textAt(print::Printer& p, double x, double y, const std::string& text) {
   p.printOnLine(text);
 }
 
+// A heading between two rules: at its place when it clears both, else
+// centred between them, so that no rule runs through its letters at this
+// platform's font.
+void textInBand(print::Printer& p, double x, double y, double ruleAbove, double ruleBelow, const std::string& text) {
+  const double height = p.textHeight(text);
+  if (y <= ruleAbove + 1 || y + height >= ruleBelow - 1) y = ruleAbove + (ruleBelow - ruleAbove - height) / 2;
+  textAt(p, x, y, text);
+}
+
 // Where a table page's rows begin, and how low a row may start.
 constexpr double kFirstRowY = 146;
 constexpr double kRowStep = 16;
@@ -53,8 +62,17 @@ std::string ioFrequencyLabel(int frequencyIndex) {
   return kLabels[frequencyIndex];
 }
 
+std::optional<int> frequencyNamedIn(const std::string& caption) {
+  std::size_t at = caption.find_first_of("0123456789");
+  if (at == std::string::npos) return std::nullopt;
+  int value = 0;
+  for (; at < caption.size() && caption[at] >= '0' && caption[at] <= '9' && value < 100000; ++at)
+    value = 10 * value + (caption[at] - '0');
+  return value > 0 ? std::optional<int>(value) : std::nullopt;
+}
+
 void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateText, const std::string& timeText,
-                      TestDataWindowModel& data, int testState) {
+                      TestDataWindowModel& data, int testState, std::optional<int> shownFrequency) {
   GridModel& g = data.grid3;
   try {
     const int firstPair = g.fixedCols() + (testState == testStateAnsi96 ? 2 : 0);
@@ -79,19 +97,22 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
       p.line(5, 73, right, 73);
       p.setFontSize(7);
       p.setFontBold(true);
-      for (std::size_t i = 0; i < pairs.size(); ++i) textAt(p, 2 + 166.0 * i, 83, cut(g.textMatrix(0, pairs[i]), 20));
+      for (std::size_t i = 0; i < pairs.size(); ++i)
+        textInBand(p, 2 + 166.0 * i, 83, 73, 93, cut(g.textMatrix(0, pairs[i]), 20));
       p.line(5, 93, right, 93);
       p.setFontBold(false);
       for (std::size_t i = 0; i < pairs.size(); ++i) {
-        // A pair past the six frequencies the grid knows gets no label.
-        const std::string label = ioFrequencyLabel(pairs[i] / 2);
-        textAt(p, 2 + 166.0 * i, 103, cut("measured At:" + label + "Hz.", 21));
+        // A pair past the six frequencies the grid knows gets no label. A
+        // test with one curve names the frequency its window names.
+        const std::string label = pairs.size() == 1 && shownFrequency ? " " + std::to_string(*shownFrequency) + " "
+                                                                       : ioFrequencyLabel(pairs[i] / 2);
+        textInBand(p, 2 + 166.0 * i, 103, 93, 113, cut("measured At:" + label + "Hz.", 21));
       }
       p.line(5, 113, right, 113);
       p.setFontItalic(true);
       for (std::size_t i = 0; i < pairs.size(); ++i) {
-        textAt(p, 2 + 166.0 * i, 123, "Input (dB)");
-        textAt(p, 85 + 166.0 * i, 123, "Output (dB)");
+        textInBand(p, 2 + 166.0 * i, 123, 113, 133, "Input (dB)");
+        textInBand(p, 85 + 166.0 * i, 123, 113, 133, "Output (dB)");
       }
       p.setFontItalic(false);
       p.line(5, 133, right, 133);

@@ -2,6 +2,7 @@
 // input/output grid holds a usable point, and the grid printed as a table.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "coupler/CouplerWindowModels.h"
@@ -16,9 +17,14 @@ bool IOGridHasData(TestDataWindowModel& data);
 
 // The I/O table on the printer's current page (scaled 1000 x 1000). Rows that
 // do not fit continue on a new page under the same headings. Shows its own
-// error box on a failure.
+// error box on a failure. `shownFrequency`: the frequency the test window
+// names for its one input/output curve ("at 1600 Hz." on an IEC test), which
+// the table names too; without it, that of the curve's pair.
 void PrintIOCurveData(print::Printer& printer, int pageWidth, const std::string& dateText, const std::string& timeText,
-                      TestDataWindowModel& data, int testState);
+                      TestDataWindowModel& data, int testState, std::optional<int> shownFrequency = std::nullopt);
+
+// The frequency a test window's caption names ("at 1600 Hz." gives 1600).
+std::optional<int> frequencyNamedIn(const std::string& caption);
 
 // The frequency label of a pair ("" beyond the six the grid can hold).
 std::string ioFrequencyLabel(int frequencyIndex);

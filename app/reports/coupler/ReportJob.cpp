@@ -15,16 +15,6 @@ bool& reportsMayUseSystemPrinter() {
   return allowed;
 }
 
-ReportPrinterFactory& reportPrinterFactory() {
-  static ReportPrinterFactory factory = [](const std::string& name) {
-    std::unique_ptr<print::Printer> printer = openReportPrinter(name, reportsMayUseSystemPrinter());
-    // The paper of the header settings, as they stand while the program runs.
-    printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return printer;
-  };
-  return factory;
-}
-
 namespace {
 
 // The notices of the reports ended while a SavedReportsNotice lives. With
@@ -39,6 +29,18 @@ GatheredNotices& gathered() {
 }
 
 }  // namespace
+
+ReportPrinterFactory& reportPrinterFactory() {
+  static ReportPrinterFactory factory = [](const std::string& name) {
+    // A later report of one PRINT keeps the files of the earlier ones.
+    const bool earlierSaved = gathered().depth > 0 && !gathered().texts.empty();
+    std::unique_ptr<print::Printer> printer = openReportPrinter(name, reportsMayUseSystemPrinter(), earlierSaved);
+    // The paper of the header settings, as they stand while the program runs.
+    printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return printer;
+  };
+  return factory;
+}
 
 void sendReportJob(print::Printer& printer) {
   printer.endDoc();

@@ -10,6 +10,7 @@
 #include "reports/coupler/IOCurveDataReport.h"
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -19,6 +20,9 @@ namespace orvalis::reports {
 namespace {
 
 const print::Colour kDashGrey = print::rgb(191, 191, 191);
+// The curve numbers on the graph: 20 units high on its 2000-unit page, 2 dB
+// of its 10 units per dB.
+constexpr double kMarkerSize = 20;
 
 void textAt(print::Printer& p, double x, double y, const std::string& text, bool endLine) {
   p.moveTo(x, y);
@@ -203,13 +207,12 @@ struct GraphRun {
         p.setForeColor(box.foreColour);
         const double x1 = g.graphX(F(i)), y1 = g.graphY(L(i));
         p.line(x1, y1, g.graphX(F(j)), g.graphY(L(j)), box.foreColour);
-        if (view.crvNum && ((i - s) % 12 == 0 || i == 1)) {
-          // A symbol that cannot be loaded is left out without a word.
-          try {
-            p.paintPicture(symbol, x1, y1);
-          } catch (const std::exception&) {
-          }
-        }
+        // The curve's number, small and centred on the point inside the
+        // frame (at its own size, corner on the point, it read below and
+        // right of the curve); one that cannot be loaded is left out.
+        if (view.crvNum && ((i - s) % 12 == 0 || i == 1))
+          paintReportMarker(p, symbol, x1, y1, kMarkerSize,
+                            ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
       }
     }
     p.moveTo(g.frameRight + 120, g.frameTop + s * 800.0 / 30);
@@ -288,12 +291,8 @@ struct GraphRun {
         y2 = Y(r + 1);
       }
       p.line(x1, y1, x2, y2, colour);
-      if (symbol && r % 2 == 1) {
-        try {
-          p.paintPicture(*symbol, x2, y2);
-        } catch (const std::exception&) {
-        }
-      }
+      if (symbol && r % 2 == 1)
+        paintReportMarker(p, *symbol, x2, y2, kMarkerSize, ReportGraphArea{left, io.top, left + 500, io.bottom});
     }
     p.setDrawWidth(1);
   }

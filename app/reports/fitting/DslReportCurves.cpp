@@ -14,6 +14,7 @@
 #include "reports/fitting/FittingReportCommon.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/report/ReportMarkers.h"
 
 namespace orvalis::reports {
 
@@ -76,7 +77,7 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
       const float y1 = dslValueY(curve[static_cast<std::size_t>(n)], gain);
       if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots) &&
           insideBand(y1, box.top, box.bottom))
-        paintSymbol(p, symbol, x1, y1);
+        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
       int next = n + 1;
       while (next < 80 && !isMeasuredPoint(curve[static_cast<std::size_t>(next)])) ++next;
       if (next >= 80) continue;
@@ -101,13 +102,15 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       const double x1 = dslX(rowFrequency(grid, rows[i]));
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
       const bool symbolHere = symbols && insideBand(y1, box.top, box.bottom);
-      if (!symbolAfter && symbolHere) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (!symbolAfter && symbolHere)
+        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
         printBandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
       }
-      if (symbolAfter && symbolHere) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (symbolAfter && symbolHere)
+        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));
@@ -128,7 +131,7 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto [x1, y1] = point(rows[i]);
-      if (symbols) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (symbols) paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
       if (i + 1 < rows.size()) {
         const auto [x2, y2] = point(rows[i + 1]);
         p.line(x1, y1, x2, y2, colour);
@@ -153,13 +156,19 @@ struct DslLegendLine {
 constexpr double kLegendFont = 7;
 constexpr int kLinesInFirstColumn = 7;
 
-// The text of a line starts right of its symbol: the symbol is painted at its
-// own size, which on paper may be wider than the usual offset.
+// The text of a line starts right of its symbol, which is painted as high as
+// the text (at its own size it would be taller than a line and cover the
+// text's first letters and the symbols of the lines around it).
+double legendSymbolWidth(print::Printer& p, const DslLegendLine& line) {
+  if (line.symbol.empty()) return 0;
+  const auto extent = p.pictureExtent(line.symbol);
+  if (!extent || extent->second <= 0) return 0;
+  return std::min(3 * kLegendSymbolSize, kLegendSymbolSize * extent->first / extent->second);
+}
+
 double legendTextOffset(print::Printer& p, const DslLegendLine& line) {
-  double offset = line.textOffset;
-  if (!line.symbol.empty())
-    if (const auto extent = p.pictureExtent(line.symbol)) offset = std::max(offset, extent->first + 3);
-  return offset;
+  const double symbol = legendSymbolWidth(p, line);
+  return std::max(line.textOffset, symbol > 0 ? symbol + 2.5 : 0.0);
 }
 
 // Seven lines right of the DSL graph, below the audiometric graph, and the
@@ -205,7 +214,7 @@ void printDslLegend(print::Printer& p, const std::vector<DslLegendLine>& lines) 
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const DslLegendLine& line = lines[i];
     const auto [x, y] = place(i);
-    paintSymbol(p, line.symbol, x, y);
+    paintLegendSymbol(p, line.symbol, x, y, kLegendSymbolSize);
     p.setForeColor(line.colour);
     p.moveTo(x + legendTextOffset(p, line), y);
     p.print(line.text);

@@ -9,6 +9,7 @@
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/DslReport.h"
 #include "reports/fitting/FittingReportCommon.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
@@ -150,12 +151,15 @@ void PrnDSLParameters(print::Printer& p, std::int32_t ear) {
         p.setFontBold(true);
         p.printOnLine(c.label);
         p.setFontBold(false);
-        const std::string text = dslParameterText(table, c.row, c.code);
-        if (i + 1 < row.size()) {
-          p.printOnLine(text);
-        } else {
-          p.print(text);
-        }
+        // A value as long as "Aided SF Threshold 45" would run into the
+        // next column's label at this platform's font: it gets a smaller
+        // type, and is cut to its room only where even that is too wide.
+        const double room = (i + 1 < row.size() ? row[i + 1].x : w - 15) - p.currentX() - 4;
+        const std::string text = fitToWidth(p, dslParameterText(table, c.row, c.code), room, 9, 7);
+        p.printOnLine(text);
+        p.setFontSize(9);
+        // The row ends at the row's own type size, whatever its values took.
+        if (i + 1 == row.size()) p.endLine();
       }
     }
     const double bottom = roundHalfEven(p.currentY(), 0) + 3;

@@ -16,6 +16,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/NumberedError.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
 
 namespace orvalis::reports {
@@ -319,7 +320,10 @@ void printLevelTicks(print::Printer& p, float left, float top, float bottom, int
   for (int i = 0; i <= steps; ++i) {
     const double y = top + i * (double(bottom) - top) / steps;
     p.line(left - 3, y, left + 3, y);
-    printTextAt(p, left - labelOffset, y - 3, labelOf(i));
+    // At its place, or further left where this platform's font would run
+    // the number into its tick ("100" beside the audiogram's axis).
+    const std::string label = labelOf(i);
+    printTextAt(p, std::min(left - labelOffset, left - 4 - p.textWidth(label)), y - 3, label);
   }
 }
 
@@ -375,6 +379,11 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
   s.thresholdSPL = right ? t.picRightAirRed : t.picLeftAirBlue;
   s.upperLimitSPL = right ? t.picRightUclRed : t.picLeftUclBlue;
   return s;
+}
+
+void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
+                      float right, float top, float bottom) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom});
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {

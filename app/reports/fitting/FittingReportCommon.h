@@ -138,6 +138,18 @@ struct EarSymbolPictures {
 };
 EarSymbolPictures earSymbolPictures(std::int32_t ear);
 
+// The curve markers of the fitting reports' graphs: 10 units high (about
+// 2 dB on the targets graph), centred on their points and kept inside
+// their graph; the audiometric graph's a little smaller, its box being half
+// as high for 140 dB.
+inline constexpr double kReportMarkerSize = 10;
+inline constexpr double kAudiogramMarkerSize = 8;
+// The legend lines' symbols, as high as the legend's capitals: a symbol 7
+// units wide leaves the text at its place, 10 units right of the line's start.
+inline constexpr double kLegendSymbolSize = 7;
+void paintCurveMarker(print::Printer& printer, const std::string& path, double x, double y, double size, float left,
+                      float right, float top, float bottom);
+
 // Paints a picture and passes over any failure: a missing symbol only costs
 // the symbol.
 void paintSymbol(print::Printer& printer, const std::string& path, double x, double y);

@@ -12,6 +12,7 @@
 #include "reports/fitting/NalReportLinks.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::reports {
@@ -46,6 +47,13 @@ bool symbolBand(double y) {
   return y - 1 > l.NALGraphTop && y + 1 < l.NALGraphBottom;
 }
 
+// A curve's marker, centred on its point inside the targets box.
+void nalMarker(print::Printer& p, const std::string& symbol, double x, double y) {
+  const NalReportLayout& l = nalReportLayout();
+  paintCurveMarker(p, symbol, x, y, kReportMarkerSize, l.NALGraphLeft, l.NALGraphRight, l.NALGraphTop,
+                   l.NALGraphBottom);
+}
+
 template <std::size_t N>
 void normalise(std::array<double, N>& values) {
   for (double& v : values)
@@ -78,7 +86,7 @@ void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, co
       const float y = nalValueY(values[static_cast<std::size_t>(k)], gainGraph);
       if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), k) != std::end(kSymbolSlots) &&
           symbolBand(y))
-        paintSymbol(p, symbol, x, y);
+        nalMarker(p, symbol, x, y);
       int j = k < 79 ? k + 1 : k;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 79) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
@@ -106,7 +114,7 @@ void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& p, const std:
       if (values[static_cast<std::size_t>(b)] == kEmpty) continue;
       const double x = nalX(bands[static_cast<std::size_t>(b)]);
       const float y = nalValueY(values[static_cast<std::size_t>(b)], gainGraph);
-      if (symbols && (b == 2 || b == 10 || b == 12) && symbolBand(y)) paintSymbol(p, symbol, x, y);
+      if (symbols && (b == 2 || b == 10 || b == 12) && symbolBand(y)) nalMarker(p, symbol, x, y);
       int j = b < 18 ? b + 1 : b;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 18) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
@@ -297,12 +305,12 @@ void printFamily(print::Printer& p, std::int32_t& ear, Family family) {
       ++counter;
       const float x = l.NALGraphRight + 10;
       const float y = l.NALGraphTop + (l.NALGraphBottom - l.NALGraphTop) * 7 / 11 + 14.0f * counter;
-      p.moveTo(x + 10, y);
       p.setFontSize(7);
       p.setFontBold(false);
       p.setForeColor(box.ForeColor);
-      paintSymbol(p, r.symbol, x, y);
-      p.moveTo(x + 10, y);
+      // The symbol as high as the text, and the text clear of it.
+      const double symbolWidth = paintLegendSymbol(p, r.symbol, x, y, kLegendSymbolSize);
+      p.moveTo(x + std::max(10.0, symbolWidth + 2.5), y);
       const ListControl& type = v.typeLists[r.list];
       std::string text = r.prefix + std::to_string(r.number) + ") ";
       if (saturation) {

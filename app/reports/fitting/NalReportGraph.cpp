@@ -126,7 +126,9 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
     for (int r = grid.fixedRows(); r <= last; ++r) {
       if (grid.textMatrix(r, column).empty()) continue;
       const auto [x1, y1] = point(r);
-      if (symbols) paintSymbol(p, symbol, x1 - 5, y1 - 5);
+      if (symbols)
+        paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, l.NALAudLeft, l.NALAudRight, l.NALAudTop,
+                         l.NALAudBottom);
       int next = r < last ? r + 1 : r;
       while (grid.textMatrix(next, column).empty() && next != last) ++next;
       if (grid.textMatrix(next, column).empty()) continue;

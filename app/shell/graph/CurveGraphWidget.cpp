@@ -3,6 +3,7 @@
 #include "shell/graph/GraphAxisLabels.h"
 
 #include <QPainter>
+#include <QBitmap>
 #include <QPixmap>
 
 namespace orvalis::ui {
@@ -38,6 +39,11 @@ void CurveGraphWidget::WidgetCanvas::text(const std::string& text, double x, dou
   owner_.update();
 }
 
+void CurveGraphWidget::WidgetCanvas::levelAxis(double atTop, double atBottom) {
+  RecordingCanvas::levelAxis(atTop, atBottom);
+  for (const auto& listener : owner_.axisListeners_) listener();
+}
+
 namespace {
 QPointF mapToWidget(double left, double top, double right, double bottom, QSizeF size, double x, double y) {
   return QPointF(scalePosition(x, left, right, size.width()), scalePosition(y, top, bottom, size.height()));
@@ -59,6 +65,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   for (const GraphOp& op : canvas_.sinceLastClear()) {
     switch (op.kind) {
       case GraphOp::Kind::Clear:
+      case GraphOp::Kind::LevelAxis:
         break;
       case GraphOp::Kind::Scale:
         left = op.x1;
@@ -71,11 +78,19 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         pen.setWidth(op.penWidth);
         pen.setStyle(op.dotted ? Qt::DotLine : Qt::SolidLine);
         painter.setPen(pen);
+        // A thin dotted line smoothed over two pixel rows keeps a quarter of
+        // its colour and fades from the screen: its dots go on whole pixels.
+        painter.setRenderHint(QPainter::Antialiasing, !op.dotted);
         painter.drawLine(map(op.x1, op.y1), map(op.x2, op.y2));
+        painter.setRenderHint(QPainter::Antialiasing, true);
         break;
       }
       case GraphOp::Kind::Picture: {
-        const QPixmap pixmap(QString::fromStdString(op.path));
+        // The symbol bitmaps are drawn on white: their white is left out, so
+        // that a symbol never rubs out the curves it stands over.
+        QPixmap pixmap(QString::fromStdString(op.path));
+        if (!pixmap.isNull() && !pixmap.hasAlphaChannel())
+          pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
         painter.drawPixmap(map(op.x1, op.y1), pixmap);
         break;
       }

@@ -6,7 +6,10 @@
 
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "shell/graph/GraphCanvas.h"
 
@@ -29,6 +32,12 @@ class CurveGraphWidget : public QWidget {
   // are placed by it, so they sit on the grid lines painted by it.
   std::optional<QPointF> pixelOf(double x, double y) const;
 
+  // The levels at the picture's upper and lower edges as its curves are
+  // drawn, when the routine drawing it said so; and a call each time it does,
+  // for the captions that read their numbers from it.
+  std::optional<std::pair<double, double>> drawnLevelAxis() const { return canvas_.drawnLevelAxis(); }
+  void onLevelAxisDrawn(std::function<void()> listener) { axisListeners_.push_back(std::move(listener)); }
+
  protected:
   void paintEvent(QPaintEvent* event) override;
 
@@ -40,11 +49,13 @@ class CurveGraphWidget : public QWidget {
     void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
     bool picture(const std::string& path, double x, double y) override;
     void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
+    void levelAxis(double atTop, double atBottom) override;
 
    private:
     CurveGraphWidget& owner_;
   };
   WidgetCanvas canvas_{*this};
+  std::vector<std::function<void()>> axisListeners_;
 };
 
 }  // namespace orvalis::ui

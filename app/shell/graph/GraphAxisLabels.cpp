@@ -25,8 +25,13 @@ GraphAxisLabels::GraphAxisLabels(QWidget* graph, QWidget* strip, Qt::Orientation
   strip_->installEventFilter(this);
 }
 
+void GraphAxisLabels::letCaptionsOverhang() {
+  overhang_ = true;
+  place();
+}
+
 void GraphAxisLabels::add(QLabel* label) {
-  label->setParent(strip_);
+  label->setParent(overhang_ && strip_->parentWidget() ? strip_->parentWidget() : strip_);
   label->setAlignment(axis_ == Qt::Vertical ? (Qt::AlignRight | Qt::AlignVCenter) : Qt::AlignCenter);
   labels_.push_back(label);
   place();
@@ -43,15 +48,26 @@ void GraphAxisLabels::place() {
   // window there is nowhere to place them.
   QWidget* window = graph_->window();
   if (strip_->window() != window) return;
-  const QPoint graphOrigin = strip_->mapFrom(window, graph_->mapTo(window, QPoint(0, 0)));
+  // The captions stand in the strip, or beside it in its holder.
+  QWidget* holder = overhang_ && strip_->parentWidget() ? strip_->parentWidget() : strip_;
+  const QPoint stripOrigin = holder == strip_ ? QPoint(0, 0) : strip_->pos();
+  const QPoint graphOrigin = holder->mapFrom(window, graph_->mapTo(window, QPoint(0, 0)));
   for (std::size_t i = 0; i < labels_.size(); ++i) {
     QLabel* label = labels_[i];
+    if (label->parentWidget() != holder) {
+      // The strip found its holder after the captions were added.
+      label->setParent(holder);
+      label->show();
+    }
+    if (holder != strip_) label->setVisible(strip_->isVisibleTo(holder));
     const std::optional<double> at = position_(static_cast<int>(i));
     if (!at) continue;
     const QSize size = label->sizeHint();
     if (axis_ == Qt::Vertical) {
       const int centre = graphOrigin.y() + static_cast<int>(std::lround(*at));
-      label->setGeometry(0, centre - size.height() / 2, std::max(strip_->width() - 2, size.width()), size.height());
+      label->setGeometry(stripOrigin.x(), centre - size.height() / 2, std::max(strip_->width() - 2, size.width()),
+                         size.height());
+      if (holder != strip_) label->raise();
     } else {
       const int centre = graphOrigin.x() + static_cast<int>(std::lround(*at));
       label->setGeometry(centre - size.width() / 2, 0, size.width(), std::max(size.height(), strip_->height()));
@@ -64,6 +80,7 @@ bool GraphAxisLabels::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Resize:
     case QEvent::Move:
     case QEvent::Show:
+    case QEvent::Hide:
     case QEvent::LayoutRequest:
       place();
       break;
@@ -74,11 +91,14 @@ bool GraphAxisLabels::eventFilter(QObject* watched, QEvent* event) {
 }
 
 GraphAxisLabels* curveGraphLevelCaptions(CurveGraphWidget* graph, QWidget* strip, std::function<double()> top) {
-  return new GraphAxisLabels(graph, strip, Qt::Vertical, [graph, top](int i) -> std::optional<double> {
+  auto* captions = new GraphAxisLabels(graph, strip, Qt::Vertical, [graph, top](int i) -> std::optional<double> {
     const double level = top() - 60 + 10 * i;
     if (const auto at = graph->pixelOf(0, level)) return at->y();
     return scalePosition(level, top(), top() - 60, graph->height());
   });
+  // Its lowest and highest captions stand on the graph's edges.
+  captions->letCaptionsOverhang();
+  return captions;
 }
 
 GraphAxisLabels* curveGraphFrequencyCaptions(CurveGraphWidget* graph, QWidget* strip, std::vector<double> frequencies,

@@ -35,6 +35,12 @@ class GraphAxisLabels : public QObject {
   // Places every caption again (after their texts or the scale changed).
   void place();
 
+  // Level captions centred on the graph's top and bottom edges reach half a
+  // caption past them. A strip that a layout keeps as high as the graph
+  // would cut them in half: with this, the captions stand in the strip's
+  // own holder instead, beside the strip, into the holder's margins.
+  void letCaptionsOverhang();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,6 +50,7 @@ class GraphAxisLabels : public QObject {
   Qt::Orientation axis_;
   Position position_;
   std::vector<QLabel*> labels_;
+  bool overhang_ = false;
 };
 
 class CurveGraphWidget;

@@ -35,6 +35,21 @@ void RecordingCanvas::text(const std::string& text, double x, double y, GraphCol
   ops_.push_back(GraphOp{GraphOp::Kind::Text, x, y, x, y, colour, fontSize, false, text});
 }
 
+void RecordingCanvas::levelAxis(double atTop, double atBottom) {
+  GraphOp op;
+  op.kind = GraphOp::Kind::LevelAxis;
+  op.y1 = atTop;
+  op.y2 = atBottom;
+  ops_.push_back(op);
+}
+
+std::optional<std::pair<double, double>> RecordingCanvas::drawnLevelAxis() const {
+  std::optional<std::pair<double, double>> axis;
+  for (const GraphOp& op : sinceLastClear())
+    if (op.kind == GraphOp::Kind::LevelAxis) axis = std::pair<double, double>(op.y1, op.y2);
+  return axis;
+}
+
 std::vector<GraphOp> RecordingCanvas::texts() const {
   std::vector<GraphOp> result;
   for (const GraphOp& op : sinceLastClear())

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvalis {
@@ -31,12 +33,16 @@ class GraphCanvas {
   // Prints one line of text in a colour and a font size (points) with its
   // upper-left corner on (x, y). A canvas that shows no text ignores it.
   virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
+  // The levels the picture's upper and lower edges stand for, as its curves
+  // are drawn from now on: the level captions beside the graph read their
+  // numbers from it, so that captions and curves never follow two mappings.
+  virtual void levelAxis(double atTop, double atBottom) {}
   virtual GraphColour foreColour() const = 0;
 };
 
 // One drawing operation as recorded.
 struct GraphOp {
-  enum class Kind { Clear, Scale, Line, Picture, Text };
+  enum class Kind { Clear, Scale, Line, Picture, Text, LevelAxis };
   Kind kind = Kind::Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   GraphColour colour = 0;
@@ -55,6 +61,7 @@ class RecordingCanvas : public GraphCanvas {
   void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
   bool picture(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
+  void levelAxis(double atTop, double atBottom) override;
   GraphColour foreColour() const override { return foreColour_; }
   void setForeColour(GraphColour colour) { foreColour_ = colour; }
 
@@ -66,6 +73,9 @@ class RecordingCanvas : public GraphCanvas {
   std::vector<GraphOp> texts() const;
   // Operations since the last clear.
   std::vector<GraphOp> sinceLastClear() const;
+  // The level axis drawn since the last clear: the levels at the upper and
+  // lower edge; nothing when none was.
+  std::optional<std::pair<double, double>> drawnLevelAxis() const;
 
  private:
   std::vector<GraphOp> ops_;

@@ -6,11 +6,13 @@
 
 namespace orvalis {
 
-std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter) {
+std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter,
+                                                  bool keepEarlierFile) {
   print::ReportPrinterRequest request;
   request.documentName = documentName;
   request.reportsFolder = programFolder() / "Reports";
   request.allowSystemPrinter = allowSystemPrinter;
+  request.keepEarlierFile = keepEarlierFile;
   return print::openReportPrinter(request);
 }
 

@@ -13,7 +13,10 @@ namespace orvalis {
 
 // Needs a QGuiApplication. Throws print::PrintError when no printer is
 // installed and the Reports folder cannot be made.
-std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter = true);
+// `keepEarlierFile`: a later report of one command, which must not replace
+// the earlier report's PDF file.
+std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentName, bool allowSystemPrinter = true,
+                                                  bool keepEarlierFile = false);
 
 // The print windows' note on where reports go, naming this desktop's default
 // printer and its printer settings (the windows' own texts named another

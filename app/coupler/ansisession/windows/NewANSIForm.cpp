@@ -266,6 +266,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     responseLevels_->add(l);
   }
   gl->addWidget(levelStrip, 1, 0);
+  responseLevels_->letCaptionsOverhang();
   responseGraph_->setMinimumSize(520, 300);
   gl->addWidget(responseGraph_, 1, 1);
   scroll_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraphANSI");
@@ -330,6 +331,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     ioLevels_->add(l);
   }
   il->addWidget(ioLevelStrip, 0, 0);
+  ioLevels_->letCaptionsOverhang();
   il->addWidget(ioGraph_, 0, 1);
   auto* ioInputStrip = new QWidget;
   ioInputs_ = new GraphAxisLabels(ioGraph_, ioInputStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {

@@ -1,0 +1,73 @@
+#include "fitting/LevelWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace orvalis {
+
+int levelWindowFor(const ShownLevels& values, double reduce, const ScrollControl& bar) {
+  if (values.empty()) return bar.Value;
+  const std::vector<double>& centred = values.primary.empty() ? values.secondary : values.primary;
+  double lowest = centred.front(), highest = centred.front();
+  for (double v : centred) {
+    lowest = std::min(lowest, v);
+    highest = std::max(highest, v);
+  }
+  const double middle = (lowest + highest) / 2;
+  const int from = static_cast<int>(std::ceil(std::min(bar.Min, bar.Max) / 10.0)) * 10;
+  const int to = std::max(bar.Min, bar.Max);
+  int best = bar.Value;
+  std::size_t bestPrimary = 0, bestSecondary = 0;
+  double bestDistance = std::numeric_limits<double>::infinity();
+  for (int s = from; s <= to; s += 10) {
+    const double top = 160 - s - reduce, bottom = 80 - s - reduce;
+    auto inside = [&](const std::vector<double>& list) {
+      std::size_t n = 0;
+      for (double v : list) n += v < top && v > bottom;
+      return n;
+    };
+    const std::size_t primary = inside(values.primary), secondary = inside(values.secondary);
+    const double distance = std::fabs((top + bottom) / 2 - middle);
+    const bool better = primary != bestPrimary       ? primary > bestPrimary
+                        : secondary != bestSecondary ? secondary > bestSecondary
+                                                     : distance < bestDistance;
+    if (better) {
+      best = s;
+      bestPrimary = primary;
+      bestSecondary = secondary;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+bool LevelWindowPlacement::due(const std::string& shown) {
+  const bool due = pending_ || shown != last_;
+  pending_ = false;
+  last_ = shown;
+  return due;
+}
+
+LevelWindowPlacement& dslLevelWindow() {
+  static LevelWindowPlacement placement;
+  return placement;
+}
+
+LevelWindowPlacement& nalLevelWindow() {
+  static LevelWindowPlacement placement;
+  return placement;
+}
+
+void renewLevelWindows() {
+  dslLevelWindow().renew();
+  nalLevelWindow().renew();
+}
+
+void placeLevelWindow(LevelWindowPlacement& placement, const std::string& shown, const ShownLevels& values,
+                      double reduce, ScrollControl& bar) {
+  if (!placement.due(shown) || values.empty()) return;
+  bar.Value = levelWindowFor(values, reduce, bar);
+}
+
+}  // namespace orvalis

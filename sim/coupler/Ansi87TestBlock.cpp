@@ -1,0 +1,105 @@
+#include "coupler/Ansi87TestBlock.h"
+
+#include <cmath>
+#include <cstddef>
+#include <iterator>
+
+namespace orvalis::sim {
+
+namespace {
+
+constexpr std::size_t kOspl90 = 22;
+constexpr std::size_t kResponse = 112;
+
+struct Anchor {
+  double frequency;
+  double level;  // dB
+};
+
+// The curve through its anchors, straight between them on a logarithmic
+// frequency axis, in hundredths of a dB.
+template <std::size_t N>
+std::int16_t through(const Anchor (&anchors)[N], double frequency) {
+  if (frequency <= anchors[0].frequency) return static_cast<std::int16_t>(std::lround(anchors[0].level * 100));
+  for (std::size_t i = 1; i < N; ++i) {
+    if (frequency > anchors[i].frequency) continue;
+    const Anchor& a = anchors[i - 1];
+    const Anchor& b = anchors[i];
+    const double t = std::log(frequency / a.frequency) / std::log(b.frequency / a.frequency);
+    return static_cast<std::int16_t>(std::lround((a.level + t * (b.level - a.level)) * 100));
+  }
+  return static_cast<std::int16_t>(std::lround(anchors[N - 1].level * 100));
+}
+
+// Saturation output of a small in-the-canal AGC aid: 104, 105.5 and 107 dB
+// at the HFA frequencies (average 105.5), 106.5 dB at 2000 Hz, highest at
+// 3000 Hz.
+constexpr Anchor kOspl90Shape[] = {{200, 92},   {500, 98},   {1000, 104}, {1600, 105.5}, {2000, 106.5}, {2500, 107},
+                                   {3000, 108}, {3500, 106}, {4000, 103}, {5000, 98},    {6000, 93},    {8000, 85}};
+// Gain at 60 dB SPL in: 34, 35.5 and 36.25 dB at the HFA frequencies (the
+// reference test gain, 35.25 dB).
+constexpr Anchor kResponseGain[] = {{100, 10},  {200, 15},   {500, 26},  {1000, 34}, {1600, 35.5}, {2000, 36},
+                                    {2500, 36.25}, {3000, 36.5}, {4000, 32}, {5000, 26}, {6000, 20},   {8000, 10}};
+// Output at 2000 Hz for 50 to 90 dB SPL in: linear, then compressing into
+// the OSPL90 at 2000 Hz.
+constexpr std::int16_t kIoOutput[9] = {8600, 9100, 9550, 9900, 10150, 10350, 10500, 10600, 10650};
+
+}  // namespace
+
+int sixtyFourPointFrequency(int j) {
+  static constexpr int kTail[] = {5800, 5900, 6000, 6300, 6500, 6700, 7100, 7500, 8000};
+  if (j < 55) return 200 + 100 * j;
+  return kTail[j - 55];
+}
+
+std::int16_t ansi87Ospl90Level(int frequency) { return through(kOspl90Shape, frequency); }
+
+std::int16_t ansi87ResponseLevel(int j) {
+  return static_cast<std::int16_t>(6000 + through(kResponseGain, (j + 1) * 100.0));
+}
+
+std::int16_t ansi87IoOutput(int i) { return kIoOutput[i]; }
+
+std::vector<std::int16_t> ansi87TestBlock(std::int16_t testId) {
+  std::vector<std::int16_t> b(1001, 0);
+  b[2] = testId;
+  b[3] = 1000;  // HFA average: 1000, 1600, 2500 Hz
+  b[4] = 1600;
+  b[5] = 2500;
+  b[6] = 500;  // distortion frequencies
+  b[7] = 800;
+  b[8] = 1600;
+  b[9] = 1;      // AGC aid
+  b[10] = 6000;  // full-on gain source level
+  b[11] = 0;     // telecoil off
+  b[13] = 3550;  // response curve gain
+  // Curve 1: OSPL90, 64 points, tone, SPL values, source level 90 dB.
+  b[kOspl90 - 8 + 4] = 9000;
+  b[kOspl90 - 8 + 5] = 11000;
+  for (int j = 0; j < 64; ++j) b[kOspl90 + static_cast<std::size_t>(j)] = ansi87Ospl90Level(sixtyFourPointFrequency(j));
+  // Its distortion at 400 to 1900 Hz, hundredths of a per cent.
+  for (int j = 0; j < 16; ++j) b[86 + static_cast<std::size_t>(j)] = static_cast<std::int16_t>(180 - 5 * j);
+  b[102] = 10550;  // HFA SSPL90: the average of the OSPL90 curve at 1000, 1600, 2500 Hz
+  b[103] = 3525;   // reference test gain: the response curve's HFA less 60 dB
+  // Curve 2: response, 80 points, tone, SPL values, source level 60 dB.
+  b[104] = 0x0400;
+  b[108] = 6000;
+  b[110] = 1234;
+  b[111] = 16;
+  for (int j = 0; j < 80; ++j) b[kResponse + static_cast<std::size_t>(j)] = ansi87ResponseLevel(j);
+  b[192] = 7525;  // response limit: the response curve's HFA less 20 dB
+  b[193] = 200;   // F1 and F2, where the response curve crosses the limit
+  b[194] = 6900;
+  b[195] = 123;   // distortion at the three frequencies, hundredths of a per cent
+  b[196] = 95;
+  b[197] = 140;
+  b[198] = 125;   // battery current 1.25 mA
+  b[199] = 13;    // 13 Silver
+  b[200] = 2349;  // equivalent input noise
+  for (int i = 0; i < 9; ++i) b[202 + static_cast<std::size_t>(i)] = ansi87IoOutput(i);
+  b[211] = 5;   // attack, ms
+  b[212] = 50;  // release, ms
+  return b;
+}
+
+}  // namespace orvalis::sim

@@ -1,0 +1,383 @@
+// The fitting window's three graphs read off their rendered pictures, as a
+// clinician reads them: the level and frequency scales are taken from where
+// the captions stand and what they say, and each target and threshold of the
+// client must show on the picture at its value on that scale (within two
+// pixels). Every caption shows whole, and no two captions overlap. The graphs
+// open on the client's data: a NAL gain target of 0 to 35 dB and DSL
+// targets in the 40s to 90s of dB SPL are in view without scrolling.
+//
+// The pictures are left in build/test-artefacts/graphs/ for a person to read.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "FittingFixture.h"
+#include "db/UpgradeSteps.h"
+#include "dsl/DslLibrary.h"
+#include "fitting/FittingCommands.h"
+#include "fitting/TestSession.h"
+#include "shell/Clock.h"
+#include "shell/ui/WindowRegistry.h"
+#include "support/OfficeFolderSetUp.h"
+#include "support/QtTestApp.h"
+#include "fitting/DslEnvironment.h"
+#include "fitting/FittingGraphs.h"
+#include "fitting/FittingState.h"
+#include "fitting/FittingWindowModel.h"
+#include "fitting/GridTransfer.h"
+#include "fitting/NalGraph.h"
+#include "fitting/NalTargetTables.h"
+#include "fitting/ui/DSLTestFrm.h"
+#include "fitting/ui/FittingWindows.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/ui/ControlNames.h"
+#include "support/PictureReading.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::testing {
+namespace {
+
+using ui::findControl;
+
+QColor inkOf(std::int32_t colour) {
+  const auto c = static_cast<std::uint32_t>(colour);
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+// One graph of the window as a person sees it: the picture, where the graph
+// stands on it, and the two scales its captions give.
+struct GraphReading {
+  QImage image;
+  QRect graph;
+  CaptionScale levels;  // y of a level
+  CaptionScale octaves; // x of log2(frequency / 125)
+  std::vector<const QLabel*> captions;
+
+  double x(double frequency) const { return octaves.at(std::log2(std::max(frequency, 125.0) / 125.0)); }
+};
+
+// The fitting window on a real office database, its targets computed by the
+// stand-in DSL library shipped with the program and the NAL calculator, for
+// a client whose audiograms are stored.
+class GraphPictureTest : public FittingFixture {
+ protected:
+  void SetUp() override {
+    FittingFixture::SetUp();
+    qtApp();
+    setenv(kDslLibraryVariable, DSL_STANDIN_LIBRARY, 1);
+    unloadDslLibrary();
+    std::string error;
+    // The program folder as the program lays it out, its symbol pictures in.
+    ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
+    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    // The start-up's tables: the symbol pictures' paths among them.
+    ProjectLOAD();
+    db::UpdateDatabase();
+    previousClock = setClock(&clock);
+    db = fittingDatabase();
+    client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1960-01-15"}});
+    fittingWindowHooks() = FittingWindowHooks{};
+    shellState().fittingWindowLoaded = false;
+    audiogram("2026-01-10", 30, {{250, 35}, {500, 40}, {1000, 50}, {2000, 60}, {4000, 65}, {8000, 70}});
+    audiogram("2026-01-10", 35, {{250, 30}, {500, 35}, {1000, 45}, {2000, 55}, {4000, 60}, {8000, 65}});
+    ui::registerFittingWindows();
+    navigator::testMenuState().currentClientCode = client;
+    navigator::testWindowOpeners().openNewFittingTest();
+    window = dynamic_cast<ui::DSLTestFrm*>(ui::windows().find("DSLTestFrm"));
+    ASSERT_NE(window, nullptr);
+    window->show();
+    settle();
+  }
+  void TearDown() override {
+    ui::windows().unloadAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    fittingWindowHooks() = FittingWindowHooks{};
+    shellState().fittingWindowLoaded = false;
+    setClock(previousClock);
+    unsetenv(kDslLibraryVariable);
+    unloadDslLibrary();
+  }
+
+  // An audiometric test of the client with one curve of `curveCode`.
+  void audiogram(const char* date, int curveCode, std::vector<std::pair<double, double>> points) {
+    const auto test = db->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", date}});
+    const auto curve = db->insert("CurveParam", {{"TstCode", test}, {"CurType", curveCode}});
+    for (auto [x, y] : points)
+      db->execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal, CurDatZVal) VALUES (?, ?, ?, 0)",
+                  {curve, x, y});
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  GraphReading read(const char* graphName, const char* levelName, int levels, const char* frequencyName,
+                    const char* unitName) {
+    settle();
+    GraphReading r;
+    auto* graph = findControl<ui::CurveGraphWidget>(window, graphName);
+    EXPECT_NE(graph, nullptr) << graphName;
+    if (!graph) return r;
+    r.image = window->grab().toImage();
+    r.graph = QRect(graph->mapTo(window, QPoint(0, 0)), graph->size());
+    std::vector<std::pair<double, double>> levelPairs, octavePairs;
+    for (int k = 1; k <= levels; ++k) {
+      const QLabel* label = findControl<QLabel>(window, levelName, k);
+      if (!label) continue;
+      r.captions.push_back(label);
+      bool ok = false;
+      const double value = label->text().trimmed().toDouble(&ok);
+      EXPECT_TRUE(ok) << levelName << k << " reads '" << label->text().toStdString() << "'";
+      if (ok) levelPairs.push_back({labelTextRect(label, window).center().y() + 0.5, value});
+    }
+    for (int k = 1; k <= 7; ++k) {
+      const QLabel* label = findControl<QLabel>(window, frequencyName, k);
+      if (!label) continue;
+      r.captions.push_back(label);
+      bool ok = false;
+      const double kHz = label->text().trimmed().toDouble(&ok);
+      EXPECT_TRUE(ok) << frequencyName << k;
+      if (ok) octavePairs.push_back({labelTextRect(label, window).center().x() + 0.5, std::log2(kHz * 1000 / 125)});
+    }
+    if (const QLabel* unit = findControl<QLabel>(window, unitName)) r.captions.push_back(unit);
+    r.levels = scaleFromCaptions(levelPairs);
+    r.octaves = scaleFromCaptions(octavePairs);
+    return r;
+  }
+
+  // Every caption whole, none over another, and the captions in a straight
+  // line each (a caption off its line would read a wrong number).
+  static void expectReadableCaptions(const GraphReading& r) {
+    for (const QLabel* label : r.captions) {
+      const std::string cut = cutBy(label);
+      EXPECT_EQ(cut, "") << label->objectName().toStdString() << " '" << label->text().toStdString()
+                         << "' is cut by " << cut;
+    }
+    for (const auto& [a, b] : overlappingTexts(r.captions))
+      ADD_FAILURE() << a->objectName().toStdString() << " '" << a->text().toStdString() << "' overlaps "
+                    << b->objectName().toStdString() << " '" << b->text().toStdString() << "'";
+    EXPECT_LE(r.levels.worst, 1.5);
+    EXPECT_LE(r.octaves.worst, 1.5);
+  }
+
+  // A curve as the graph shows it: its ink and its points (frequency, value).
+  struct ShownCurve {
+    QColor ink;
+    std::vector<std::pair<double, double>> points;
+    std::string name;
+    bool mustBeInView = true;  // a target or threshold; others only where in view
+  };
+
+  // A curve's points as a clinician would read them off the picture: about
+  // each point's frequency, the curve's ink stands where the curve through
+  // its values runs (within two pixels). The columns looked at reach either
+  // side of the point past the curve's marker, which is painted right of and
+  // below the point, over the line. Where a curve drawn later (in `over`) runs
+  // through the same point, its ink may stand there instead.
+  static void expectCurveAt(const GraphReading& r, const ShownCurve& curve, const std::vector<ShownCurve>& over = {}) {
+    ASSERT_FALSE(curve.points.empty()) << curve.name << " has no points";
+    auto runsAt = [&](const ShownCurve& c, double column) -> std::optional<double> {
+      for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+        const double x0 = r.x(c.points[i].first), x1 = r.x(c.points[i + 1].first);
+        if (column < x0 || column > x1 || x1 == x0) continue;
+        const double t = (column - x0) / (x1 - x0);
+        return r.levels.at(c.points[i].second + t * (c.points[i + 1].second - c.points[i].second));
+      }
+      if (c.points.size() == 1 && std::fabs(column - r.x(c.points[0].first)) < 1) return r.levels.at(c.points[0].second);
+      return std::nullopt;
+    };
+    auto shownNear = [&](const ShownCurve& c, double x) {
+      for (int column = static_cast<int>(std::lround(x)) - 8; column <= static_cast<int>(std::lround(x)) + 12; ++column) {
+        const std::optional<double> y = runsAt(c, column);
+        if (!y) continue;
+        if (nearestRowDistance(inkRowsAt(r.image, column, c.ink, 0, r.graph), *y) <= 2.0) return true;
+      }
+      return false;
+    };
+    for (auto [frequency, value] : curve.points) {
+      const double y = r.levels.at(value);
+      const double x = r.x(frequency);
+      if (!curve.mustBeInView && !(y > r.graph.top() && y < r.graph.bottom())) continue;
+      EXPECT_TRUE(y > r.graph.top() && y < r.graph.bottom())
+          << curve.name << " at " << frequency << " Hz (" << value << " dB) is out of view";
+      bool shown = shownNear(curve, x);
+      for (const ShownCurve& later : over)
+        for (auto [f, v] : later.points)
+          shown = shown || (f == frequency && std::fabs(v - value) <= 1 && shownNear(later, x));
+      EXPECT_TRUE(shown) << curve.name << " at " << frequency << " Hz should read " << value << " dB (y " << y << ")";
+    }
+  }
+
+  void save(const GraphReading& r, const char* name) {
+    EXPECT_TRUE(r.image.save(QString::fromStdString((artefactFolder("graphs") / name).string())));
+  }
+
+  // The stored values a picture shows, beside it (<picture>.txt), for a
+  // person to read the picture against: one line per curve, its colour and
+  // its points as frequency (Hz) = level (dB).
+  static void saveValues(const char* name, const std::vector<ShownCurve>& curves) {
+    std::ostringstream out;
+    for (const ShownCurve& c : curves) {
+      out << c.name << " (" << c.ink.name().toStdString() << "):";
+      for (auto [f, v] : c.points) out << " " << f << "=" << v;
+      out << "\n";
+    }
+    writeFile(artefactFolder("graphs") / (std::string(name) + ".txt"), out.str());
+  }
+
+  ManualClock clock{LocalDateTime{2026, 3, 3, 10, 15, 0, 0}};
+  Clock* previousClock = nullptr;
+  std::shared_ptr<jet::Connection> db;
+  std::int64_t client = 0;
+  ui::DSLTestFrm* window = nullptr;
+};
+
+// The bands of a NAL target that hold a value, with their values as drawn.
+std::vector<std::pair<double, double>> nalPoints(const NALTargetTables::Bands& bands) {
+  std::vector<std::pair<double, double>> points;
+  for (std::size_t b = 0; b < kNalBands; ++b)
+    if (bands[b] != 999 && bands[b] != -999) points.push_back({kNalBandFrequencies[b], bands[b]});
+  return points;
+}
+
+// The rows of a grid column that hold a value.
+std::vector<std::pair<double, double>> columnPoints(const GridModel& grid, int column) {
+  std::vector<std::pair<double, double>> points;
+  for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
+    const QString text = QString::fromStdString(grid.textMatrix(r, column));
+    const QString frequency = QString::fromStdString(grid.textMatrix(r, grid.fixedCols() - 1));
+    bool ok = false, okF = false;
+    const double v = text.toDouble(&ok);
+    const double f = frequency.toDouble(&okF);
+    if (ok && okF) points.push_back({f, v});
+  }
+  return points;
+}
+
+TEST_F(GraphPictureTest, TheNalGraphOpensOnTheTargetsAndReadsThemTrue) {
+  // A mild loss: gain targets between 0 and 35 dB, set as a calculation
+  // would leave them, then the NAL tab shown.
+  NALTargetTables& t = fittingState().NALTargets;
+  const std::size_t ear = static_cast<std::size_t>(fittingState().session.NALCurrentEar);
+  for (std::size_t k = 0; k < 3; ++k)
+    for (std::size_t b = 0; b < kNalBands; ++b)
+      t.couplerGainTargets[ear][k][b] = std::round(2.0 * b + 6.0 * k - (b > 14 ? 3.0 * (b - 14) : 0));
+  window->screenClicked(3);
+  findControl<QRadioButton>(window, "NALTargetOpt", 1)->click();
+  findControl<QRadioButton>(window, "NALTargetOpt", 4)->click();
+  settle();
+  FittingWindowModel& w = fittingWindowModel();
+  ASSERT_TRUE(w.NALCrv2cc[0].Value);
+
+  const GraphReading r = read("Grp_NAL", "LblY_NAL", 9, "LblX_NAL", "NALGraphLabel");
+  save(r, "fitting-nal-coupler-gain.png");
+  expectReadableCaptions(r);
+  std::vector<ShownCurve> targets;
+  for (std::size_t k = 0; k < 3; ++k)
+    if (w.NALCrv2cc[k].Value)
+      targets.push_back({inkOf(w.NALCrv2cc[k].ForeColor), nalPoints(t.couplerGainTargets[ear][k]),
+                         "2cc gain target " + std::to_string(k + 1)});
+  ASSERT_FALSE(targets.empty());
+  saveValues("fitting-nal-coupler-gain.png", targets);
+  for (std::size_t k = 0; k < targets.size(); ++k)
+    expectCurveAt(r, targets[k], std::vector<ShownCurve>(targets.begin() + static_cast<std::ptrdiff_t>(k) + 1, targets.end()));
+
+  // The operator's scrolling stays until the next calculation.
+  auto* bar = findControl<QScrollBar>(window, "vsbGraph");
+  const int placed = bar->value();
+  bar->setValue(placed == 0 ? 10 : placed - 10);
+  settle();
+  dslRefreshSteps().refreshNalCurves();
+  window->showModel();
+  EXPECT_EQ(bar->value(), placed == 0 ? 10 : placed - 10);
+  const GraphReading scrolled = read("Grp_NAL", "LblY_NAL", 9, "LblX_NAL", "NALGraphLabel");
+  expectReadableCaptions(scrolled);
+  expectCurveAt(scrolled, {targets[0].ink, targets[0].points, "2cc gain target 1, scrolled"},
+                std::vector<ShownCurve>(targets.begin() + 1, targets.end()));
+}
+
+TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
+  FittingWindowModel& w = fittingWindowModel();
+  window->screenClicked(2);
+  settle();
+  const GraphReading r = read("Grp_MLevel", "LblY_MLevel", 9, "LblX_MLevel", "DSLGraphLabel");
+  save(r, "fitting-dsl-spl.png");
+  expectReadableCaptions(r);
+  const bool realEar = fittingState().currentEarRecord().DSLMidLInput == 1;
+  struct Target {
+    int box;
+    const GridModel* grid;
+    int column;
+  };
+  const Target targets[] = {{0, &w.Gr_DSLMidVerification, realEar ? 1 : 2},
+                            {2, &w.Gr_DSLMidVerification, realEar ? 5 : 6},
+                            {4, &w.Gr_DSLMidVerification, realEar ? 9 : 10},
+                            {6, &w.Gr_DSLH_LVerification, realEar ? 5 : 6}};
+  // Drawn in this order, each over the ones before.
+  std::vector<ShownCurve> shown;
+  for (const Target& target : targets) {
+    const CheckControl& box = w.CrvLbl4[static_cast<std::size_t>(target.box)];
+    if (box.Value) shown.push_back({inkOf(box.ForeColor), columnPoints(*target.grid, target.column),
+                                    "DSL target of box " + std::to_string(target.box)});
+  }
+  const CheckControl& ltass = w.CrvLbl4[10];
+  if (ltass.Value)
+    for (int c = 1; c <= 3; ++c)
+      shown.push_back({inkOf(w.CrvLbl4[static_cast<std::size_t>(9 + c)].ForeColor), columnPoints(w.Gr_LTass, c),
+                       "LTASS column " + std::to_string(c), false});
+  saveValues("fitting-dsl-spl.png", shown);
+  int drawn = 0;
+  for (std::size_t k = 0; k < shown.size(); ++k) {
+    if (shown[k].points.empty()) continue;
+    ++drawn;
+    expectCurveAt(r, shown[k], std::vector<ShownCurve>(shown.begin() + static_cast<std::ptrdiff_t>(k) + 1, shown.end()));
+  }
+  EXPECT_GT(drawn, 0) << "no DSL target to read";
+}
+
+TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
+  FittingWindowModel& w = fittingWindowModel();
+  window->screenClicked(1);
+  settle();
+  const GraphReading r = read("Grp_Assess", "LblY_Assess", 8, "LblX_Assess", "AssessGraphLabel");
+  save(r, "fitting-audiogram.png");
+  expectReadableCaptions(r);
+  ASSERT_TRUE(w.CrvLbl3[0].Value);
+  const ShownCurve air{inkOf(w.CrvLbl3[0].ForeColor), columnPoints(w.Gr_DSLAssessment, 1), "AC threshold"};
+  saveValues("fitting-audiogram.png", {air});
+  expectCurveAt(r, air);
+}
+
+
+// A measurement redraws the graph at a level window of its own choosing
+// without the window showing its model again: the captions beside the graph
+// read the levels the curves are drawn at, not those of the last showing.
+TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
+  FittingWindowModel& w = fittingWindowModel();
+  window->screenClicked(2);
+  settle();
+  const int shown = w.vsbGraph2.Value;
+  w.vsbGraph2.Value = shown == 70 ? 50 : 70;  // as a measurement keeps its curve in view
+  DSL_Draw_VerificationCurves();
+  const GraphReading r = read("Grp_MLevel", "LblY_MLevel", 9, "LblX_MLevel", "DSLGraphLabel");
+  save(r, "fitting-dsl-redrawn.png");
+  EXPECT_EQ(findControl<QLabel>(window, "LblY_MLevel", 9)->text().toInt(), 160 - w.vsbGraph2.Value);
+  const bool realEar = fittingState().currentEarRecord().DSLMidLInput == 1;
+  ASSERT_TRUE(w.CrvLbl4[2].Value);
+  ShownCurve target{inkOf(w.CrvLbl4[2].ForeColor), columnPoints(w.Gr_DSLMidVerification, realEar ? 5 : 6),
+                    "DSL target of box 2", false};
+  expectCurveAt(r, target);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,252 @@
+// The DSL and NAL report pages printed to PDF and read back as a clinician
+// reads them: the level scale from the printed numbers and their ticks, the
+// frequency scale from the numbers under the graph, then each known curve's
+// ink at its values, its markers centred on their points, nothing of a curve
+// or a marker outside its frame, and legend lines whose symbols neither pile
+// up nor cover their texts. The pages are left in
+// build/test-artefacts/reports/ (dsl-graph-page-1.png, nal-graph-page-1.png).
+#include <gmock/gmock.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FittingReportFixture.h"
+#include "print/PdfFilePrinter.h"
+#include "support/PdfPage.h"
+#include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+namespace {
+
+constexpr double kDpi = 300;
+
+QColor inkOf(std::int32_t colour) {
+  const auto c = static_cast<std::uint32_t>(colour);
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+constexpr int kHzOfRows[] = {250, 500, 1000, 2000, 4000};
+
+class FittingReportPictures : public FittingReportFixture {
+ protected:
+  void SetUp() override {
+    qtApp();
+    FittingReportFixture::SetUp();
+    reports::reportPrinterFactory() = [this](const std::string& name) -> std::unique_ptr<print::Printer> {
+      written.push_back(artefactFolder("reports") / (prefix + "-" + std::to_string(written.size() + 1) + ".pdf"));
+      std::filesystem::remove(written.back());
+      auto p = std::make_unique<print::PdfFilePrinter>(written.back().string(), name);
+      p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return p;
+    };
+    FittingWindowModel& w = fittingWindowModel();
+    for (int f : kHzOfRows) {
+      setCell(w.Gr_DSLAssessment, f, 1, std::to_string(30 + f / 200));
+      setCell(w.Gr_DSLAssessment, f, 2, std::to_string(20 + f / 250));
+      setCell(w.Gr_DSLMidVerification, f, 1, std::to_string(100 + f / 500));
+    }
+    w.CrvLbl3[0] = {w.CrvLbl3[0].Caption, true, true, true, print::rgb(200, 0, 0)};
+    w.CrvLbl4[0] = {w.CrvLbl4[0].Caption, true, true, true, print::rgb(0, 0, 210)};
+    w.CrvLbl4[1] = {w.CrvLbl4[1].Caption, true, true, true, print::rgb(0, 150, 0)};
+    selectItem(w.DSLSrcType[0], {{"Speech", 5}}, 0);
+    selectItem(w.DSLSrcVal[0], {{"65", 65}}, 0);
+    auto& m = fittingState().DSLMeasuredCurves[1][0][static_cast<std::size_t>(getLevelIndex(65))][5];
+    for (std::size_t n = 0; n < 80; ++n) m.crvValue[n] = measuredAt(n);
+  }
+
+  // The measured curve: 90 dB at 100 Hz rising a tenth of a dB a slot.
+  static float measuredAt(std::size_t slot) { return 90.0f + 0.125f * static_cast<float>(slot); }
+
+  // The scales of the targets graph (numbers in the page's left margin and
+  // under the graph) and of the audiometric graph (numbers left of it and
+  // under it), as printed.
+  static PrintedScales targetsScales(const PdfPage& page) {
+    const double w = page.image.width(), h = page.image.height();
+    return readPrintedScales(page, QRectF(0, 0.2 * h, 0.07 * w, 0.45 * h), QRectF(0.05 * w, 0.6 * h, 0.64 * w, 0.06 * h));
+  }
+  static PrintedScales audiogramScales(const PdfPage& page, double targetsRight) {
+    const double w = page.image.width(), h = page.image.height();
+    return readPrintedScales(page, QRectF(targetsRight + 1, 0.2 * h, 0.05 * w, 0.26 * h),
+                             QRectF(targetsRight + 0.03 * w, 0.43 * h, 0.3 * w, 0.03 * h));
+  }
+
+  static void expectScalesRead(const PrintedScales& s, int levels, const char* graph) {
+    SCOPED_TRACE(graph);
+    EXPECT_EQ(s.levelTicks, levels) << "level numbers with their ticks";
+    EXPECT_EQ(s.frequencyTicks, 6) << "frequency numbers with their ticks";
+    EXPECT_LE(s.levels.worst, 2.0) << "a level number off its tick";
+    EXPECT_LE(s.octaves.worst, 3.0) << "a frequency number off its tick";
+  }
+
+  // The curve's ink about each (frequency, value) point: within the pen's
+  // half width and two pixels of where the curve through the values runs,
+  // within a marker's width either side of the point.
+  static void expectInkAt(const PdfPage& page, const PrintedScales& s, QColor ink,
+                          const std::vector<std::pair<double, double>>& points, double halfPen, const std::string& name) {
+    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
+    std::vector<QPointF> polyline;
+    for (auto [f, v] : points) polyline.push_back(QPointF(s.x(f), s.levels.at(v)));
+    const int reach = static_cast<int>(page.dpi / 12);
+    for (auto [f, v] : points)
+      EXPECT_TRUE(curveShowsNear(page.image, ink, polyline, s.x(f), reach, halfPen + 2, frame))
+          << name << " at " << f << " Hz should read " << v << " dB (y " << s.levels.at(v) << ", x " << s.x(f) << ")";
+  }
+
+  // Nothing of the curve's ink in the strips just beyond the frame's left
+  // and right edges (where a curve or marker running out would cross; the
+  // legends stand further out).
+  static void expectInkInsideFrame(const PdfPage& page, const PrintedScales& s, QColor ink, const std::string& name) {
+    const QRectF frame = s.frame();
+    const int top = static_cast<int>(frame.top()) - 4, bottom = static_cast<int>(frame.bottom()) + 4;
+    const int margin = static_cast<int>(page.dpi / 75), strip = static_cast<int>(page.dpi / 100) + 1;
+    const QRect right(QPoint(static_cast<int>(frame.right()) + margin, top),
+                      QPoint(static_cast<int>(frame.right()) + margin + strip, bottom));
+    const QRect left(QPoint(static_cast<int>(frame.left()) - margin - strip, top),
+                     QPoint(static_cast<int>(frame.left()) - margin, bottom));
+    EXPECT_TRUE(inkPixels(page.image, ink, right).empty()) << name << " runs out past the frame's right edge";
+    EXPECT_TRUE(inkPixels(page.image, ink, left).empty()) << name << " runs out past the frame's left edge";
+  }
+
+  // A marker (the black symbol picture) reads on its point: the dark pixels
+  // around the point are centred on it within a third of the marker, and all
+  // of them lie inside the frame.
+  static void expectMarkerOn(const PdfPage& page, const PrintedScales& s, double f, double v, double reach,
+                             const std::string& name) {
+    const double x = s.x(f), y = s.levels.at(v);
+    const QRectF frame = s.frame();
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    int dark = 0;
+    for (int py = static_cast<int>(y - reach); py <= static_cast<int>(y + reach); ++py)
+      for (int px = static_cast<int>(x - reach); px <= static_cast<int>(x + reach); ++px) {
+        if (px < frame.left() + 4 || py > frame.bottom() - 4) continue;  // the frame's own lines
+        if (px >= page.image.width() || py < 0 || py >= page.image.height()) continue;
+        if (px <= frame.right() + reach && px > frame.right() + 3 && isDark(page.image.pixel(px, py))) {
+          ADD_FAILURE() << name << " marker at " << f << " Hz runs out of the frame";
+          return;
+        }
+        if (!isDark(page.image.pixel(px, py))) continue;
+        ++dark;
+        left = std::min<double>(left, px);
+        right = std::max<double>(right, px);
+        top = std::min<double>(top, py);
+        bottom = std::max<double>(bottom, py);
+      }
+    ASSERT_GT(dark, 0) << name << " has no marker at " << f << " Hz";
+    const double size = std::max(right - left, bottom - top) + 1;
+    EXPECT_LE(std::fabs((top + bottom) / 2 - y), size / 3 + 1) << name << " marker at " << f << " Hz reads off its level";
+    if (f < 8000) EXPECT_LE(std::fabs((left + right) / 2 - x), size / 3 + 1) << name << " marker at " << f << " Hz";
+  }
+
+  // Each legend line: its symbol left of its text, within the line's height,
+  // and no symbol over a text.
+  static void expectLegendReads(const PdfPage& page, const std::vector<std::string>& starts) {
+    for (const std::string& start : starts) {
+      const std::vector<PdfWord> words = page.find(start);
+      ASSERT_FALSE(words.empty()) << "legend line " << start;
+      for (const PdfWord& word : words) {
+        const QRect box = word.box.toAlignedRect();
+        int darkInText = 0;
+        for (int py = box.top(); py <= box.bottom(); ++py)
+          for (int px = box.left(); px <= box.right(); ++px) darkInText += isDark(page.image.pixel(px, py));
+        EXPECT_EQ(darkInText, 0) << "a symbol over the legend text '" << start << "'";
+        // Its symbol: the dark pixels just left of the text stay within the
+        // line's height (they do not run into the lines above and below).
+        int symbol = 0, outside = 0;
+        const int margin = box.height() / 4;
+        for (int py = box.top() - margin; py <= box.bottom() + margin; ++py)
+          for (int px = box.left() - box.height() * 3 / 2; px < box.left(); ++px) {
+            if (!isDark(page.image.pixel(px, py))) continue;
+            ++symbol;
+            outside += py < box.top() - 3 || py > box.bottom() + 3;
+          }
+        EXPECT_GT(symbol, 0) << "no symbol before '" << start << "'";
+        EXPECT_EQ(outside, 0) << "the symbol before '" << start << "' is higher than its line";
+      }
+    }
+  }
+
+  std::string prefix;
+  std::vector<std::filesystem::path> written;
+};
+
+TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
+  prefix = "dsl-graph-page";
+  reports::PrintDSLTests(1, true, false);
+  ASSERT_EQ(written.size(), 1u);
+  const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  ASSERT_FALSE(page.image.isNull());
+  const PrintedScales s = targetsScales(page);
+  expectScalesRead(s, 9, "targets graph");
+  EXPECT_EQ(s.highest, 160);
+  EXPECT_EQ(s.lowest, 80);
+  const FittingWindowModel& w = fittingWindowModel();
+  const double unit = s.levels.slope > 0 ? s.levels.slope : -s.levels.slope;  // pixels per dB
+
+  std::vector<std::pair<double, double>> target, measured;
+  for (int f : kHzOfRows) target.push_back({f, 100 + f / 500});
+  for (std::size_t n = 0; n < 80; n += 3) measured.push_back({(n + 1) * 100.0, measuredAt(n)});
+  measured.push_back({8000, measuredAt(79)});
+  expectInkAt(page, s, inkOf(w.CrvLbl4[0].ForeColor), target, 1, "target 1");
+  expectInkAt(page, s, inkOf(w.CrvLbl4[1].ForeColor), measured, 4, "measured curve 1");
+  expectInkInsideFrame(page, s, inkOf(w.CrvLbl4[0].ForeColor), "target 1");
+  expectInkInsideFrame(page, s, inkOf(w.CrvLbl4[1].ForeColor), "measured curve 1");
+  // The measured curve's markers at 500 Hz and on the frame's right edge.
+  for (double f : {500.0, 2000.0, 8000.0}) {
+    const std::size_t slot = static_cast<std::size_t>(f / 100) - 1;
+    expectMarkerOn(page, s, f, measuredAt(slot), 2.5 * unit, "measured curve 1");
+  }
+  expectMarkerOn(page, s, 1000, 102, 2.5 * unit, "target 1");
+  expectLegendReads(page, {"(Tar.", "(Meas."});
+
+  // The audiometric graph beside it: 0 to 140 dB HL, the thresholds on it.
+  const PrintedScales a = audiogramScales(page, s.frame().right());
+  expectScalesRead(a, 8, "audiometric graph");
+  std::vector<std::pair<double, double>> air;
+  for (int f : kHzOfRows) air.push_back({f, 30 + f / 200});
+  expectInkAt(page, a, inkOf(w.CrvLbl3[0].ForeColor), air, 2, "AC threshold");
+  expectInkInsideFrame(page, a, inkOf(w.CrvLbl3[0].ForeColor), "AC threshold");
+}
+
+TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
+  prefix = "nal-graph-page";
+  FittingWindowModel& w = fittingWindowModel();
+  FittingState& st = fittingState();
+  w.NALTargetOpt[3].Value = true;
+  w.NALTargetOpt[1].Value = true;
+  for (std::size_t i = 0; i < 4; ++i) {
+    selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
+    selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
+  }
+  st.NALTargets.reagLevels[1] = {65, 65, 65};
+  // Three aided-gain targets, 4 dB apart, the highest 10 dB over the top of
+  // the printed window at 8 kHz.
+  auto target = [](std::size_t c, std::size_t b) { return 70 + 4.0 * c + 3.0 * b; };
+  for (std::size_t c = 0; c < 3; ++c)
+    for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
+  const print::Colour colours[3] = {print::rgb(0, 0, 210), print::rgb(0, 150, 0), print::rgb(150, 0, 150)};
+  for (std::size_t k = 0; k < 7; ++k) w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < 3, true, true, colours[k % 3]};
+  reports::nalReportLinks() = reports::programNalReportLinks();
+  reports::nalReportLinks().targetOptionChosen = [](int) {};
+  reports::PrintNALTests(1, true, false);
+  ASSERT_GE(written.size(), 1u);
+  const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  const PrintedScales s = targetsScales(page);
+  expectScalesRead(s, 9, "targets graph");
+  // A gain view: 160 - 40 at the top.
+  EXPECT_EQ(s.highest, 120);
+  const auto& bands = shellTables().thirdOctaveFrequencies;
+  for (std::size_t c = 0; c < 3; ++c) {
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t b = 0; b < 19; ++b)
+      if (target(c, b) < s.highest - 1) points.push_back({bands[b], target(c, b)});
+    const std::string name = "REAG target " + std::to_string(c + 1);
+    expectInkAt(page, s, inkOf(colours[c]), points, 1, name);
+    expectInkInsideFrame(page, s, inkOf(colours[c]), name);
+  }
+  expectLegendReads(page, {"(Tar."});
+}
+
+}  // namespace
+}  // namespace orvalis::testing

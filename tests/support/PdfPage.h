@@ -1,0 +1,186 @@
+// A printed page read back as a person reads it: rendered to an image with
+// poppler's pdftoppm, its words with their boxes from pdftotext -bbox, and a
+// graph's scales read from its printed numbers and the tick marks beside
+// them. The report tests check curves and captions on these, not on the
+// printing code's own numbers. Positions are pixels of the rendered image.
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <algorithm>
+
+#include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "print/PdfTools.h"
+#include "support/PictureReading.h"
+
+namespace orvalis::testing {
+
+struct PdfWord {
+  std::string text;
+  QRectF box;  // pixels
+  double centreX() const { return box.center().x(); }
+  double centreY() const { return box.center().y(); }
+};
+
+struct PdfPage {
+  QImage image;
+  double dpi = 100;
+  std::vector<PdfWord> words;
+
+  // Words whose text is exactly `text`.
+  std::vector<PdfWord> find(const std::string& text) const {
+    std::vector<PdfWord> found;
+    for (const PdfWord& w : words)
+      if (w.text == text) found.push_back(w);
+    return found;
+  }
+  // Words inside `area` that read as numbers.
+  std::vector<std::pair<PdfWord, double>> numbersIn(QRectF area) const {
+    std::vector<std::pair<PdfWord, double>> found;
+    for (const PdfWord& w : words) {
+      if (!area.contains(w.box.center())) continue;
+      bool ok = false;
+      const double v = QString::fromStdString(w.text).toDouble(&ok);
+      if (ok) found.push_back({w, v});
+    }
+    return found;
+  }
+};
+
+inline std::string unescapedXml(std::string text) {
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [from, to] : entities)
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to)))
+      text.replace(at, std::strlen(from), to);
+  return text;
+}
+
+// Renders page `page` (from 1) of a PDF at `dpi`, and reads its words. The
+// image is also left beside the PDF as <stem>-<page>.png when `keepImage`.
+inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dpi = 100, bool keepImage = true) {
+  PdfPage p;
+  p.dpi = dpi;
+  const std::filesystem::path prefix =
+      pdf.parent_path() / (pdf.stem().string() + "-" + std::to_string(page));
+  const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
+  commandOutput("pdftoppm -png -singlefile -r " + std::to_string(static_cast<int>(dpi)) + pages + " " + quoted(pdf) +
+                " " + quoted(prefix) + " 2>/dev/null");
+  const std::filesystem::path png = prefix.string() + ".png";
+  p.image.load(QString::fromStdString(png.string()));
+  if (!keepImage) std::filesystem::remove(png);
+  const std::string xml = commandOutput("pdftotext -bbox" + pages + " " + quoted(pdf) + " - 2>/dev/null");
+  static const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  const double k = dpi / 72.0;
+  for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    PdfWord w;
+    w.text = unescapedXml(m[5].str());
+    w.box = QRectF(QPointF(std::stod(m[1].str()) * k, std::stod(m[2].str()) * k),
+                   QPointF(std::stod(m[3].str()) * k, std::stod(m[4].str()) * k));
+    p.words.push_back(w);
+  }
+  return p;
+}
+
+// A dark pixel: black or dark grey ink of the frame, ticks, black text and
+// the black symbol pictures (no coloured curve or text).
+inline bool isDark(QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }
+
+// Ink of a tick mark: neutral grey to black, a thin line's smoothed edge
+// included (a light grey grid line is not).
+inline bool isTickInk(QRgb pixel) {
+  const int high = std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+  const int low = std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+  return high < 170 && high - low < 50;
+}
+
+// The row of the tick mark beside a level number: the row, near `nearY`, in
+// which a dark horizontal run of at least `least` pixels starts between
+// `fromX` and `toX`. Nothing when there is none.
+inline std::optional<double> tickRow(const QImage& image, double nearY, double fromX, double toX, int least = 3,
+                                     int reach = 8) {
+  std::optional<double> best;
+  for (int y = static_cast<int>(nearY) - reach; y <= static_cast<int>(nearY) + reach; ++y) {
+    if (y < 0 || y >= image.height()) continue;
+    int run = 0;
+    for (int x = std::max(0, static_cast<int>(fromX)); x <= std::min(image.width() - 1, static_cast<int>(toX)); ++x) {
+      run = isTickInk(image.pixel(x, y)) ? run + 1 : 0;
+      if (run >= least) {
+        if (!best || std::fabs(y - nearY) < std::fabs(*best - nearY)) best = y;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// The column of the tick mark above a frequency number, near `nearX`.
+inline std::optional<double> tickColumn(const QImage& image, double nearX, double fromY, double toY, int least = 3,
+                                        int reach = 10) {
+  std::optional<double> best;
+  for (int x = static_cast<int>(nearX) - reach; x <= static_cast<int>(nearX) + reach; ++x) {
+    if (x < 0 || x >= image.width()) continue;
+    int run = 0;
+    for (int y = std::max(0, static_cast<int>(fromY)); y <= std::min(image.height() - 1, static_cast<int>(toY)); ++y) {
+      run = isTickInk(image.pixel(x, y)) ? run + 1 : 0;
+      if (run >= least) {
+        if (!best || std::fabs(x - nearX) < std::fabs(*best - nearX)) best = x;
+        break;
+      }
+    }
+  }
+  return best;
+}
+
+// A printed graph's scales as a person reads them: each number beside the
+// level axis names the tick next to it, each number under the frequency axis
+// the tick above it. `levelNumbers` and `frequencyNumbers` are where those
+// numbers stand; `axisX` and `axisY` roughly where the ticks are.
+struct PrintedScales {
+  CaptionScale levels;    // y of a level
+  CaptionScale octaves;   // x of log2(frequency / 125)
+  int levelTicks = 0, frequencyTicks = 0;
+  double lowest = 0, highest = 0;  // the levels printed at the bottom and top
+  double x(double frequency) const { return octaves.at(std::log2(std::max(frequency, 125.0) / 125.0)); }
+  // The frame: 125 Hz to 8 kHz across, the highest to the lowest level down.
+  QRectF frame() const { return QRectF(QPointF(x(125), levels.at(highest)), QPointF(x(8000), levels.at(lowest))); }
+};
+
+inline PrintedScales readPrintedScales(const PdfPage& page, QRectF levelNumbers, QRectF frequencyNumbers) {
+  PrintedScales s;
+  std::vector<std::pair<double, double>> levels, octaves;
+  for (const auto& [word, value] : page.numbersIn(levelNumbers)) {
+    const auto row = tickRow(page.image, word.centreY(), word.box.right() + 1, word.box.right() + 0.15 * page.dpi,
+                             static_cast<int>(page.dpi / 40), static_cast<int>(page.dpi / 20));
+    if (!row) continue;
+    if (s.levelTicks == 0 || value < s.lowest) s.lowest = value;
+    if (s.levelTicks == 0 || value > s.highest) s.highest = value;
+    ++s.levelTicks;
+    levels.push_back({*row + 0.5, value});
+  }
+  for (const auto& [word, value] : page.numbersIn(frequencyNumbers)) {
+    if (value <= 0) continue;
+    const auto column = tickColumn(page.image, word.centreX(), word.box.top() - 0.12 * page.dpi, word.box.top() - 1,
+                                   static_cast<int>(page.dpi / 40), static_cast<int>(page.dpi / 10));
+    if (!column) continue;
+    ++s.frequencyTicks;
+    octaves.push_back({*column + 0.5, std::log2(value / 125)});
+  }
+  s.levels = scaleFromCaptions(levels);
+  s.octaves = scaleFromCaptions(octaves);
+  return s;
+}
+
+}  // namespace orvalis::testing
