@@ -1,6 +1,8 @@
 #include "coupler/Ansi87TestBlock.h"
 
 #include <cmath>
+
+#include "coupler/TestBlockOffsets.h"
 #include <cstddef>
 #include <iterator>
 
@@ -8,8 +10,6 @@ namespace orvalis::sim {
 
 namespace {
 
-constexpr std::size_t kOspl90 = 22;
-constexpr std::size_t kResponse = 112;
 
 struct Anchor {
   double frequency;

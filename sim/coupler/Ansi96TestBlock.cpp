@@ -1,14 +1,14 @@
 #include "coupler/Ansi96TestBlock.h"
 
 #include <cmath>
+
+#include "coupler/TestBlockOffsets.h"
 #include <cstdlib>
 
 namespace orvalis::sim {
 
 namespace {
 
-constexpr std::size_t kOspl90 = 22;
-constexpr std::size_t kResponse = 112;
 constexpr std::size_t kSplits = 281;
 constexpr std::int16_t kEightyPoints = 0x0400;
 
