@@ -14,6 +14,7 @@
 #include <string>
 
 #include "coupler/CouplerTestState.h"
+#include "link/CommandLayer.h"
 #include "shell/graph/GraphCanvas.h"
 #include "shell/helpers/GridModel.h"
 
@@ -132,6 +133,9 @@ void runLoopStep(ControlPanel& panel);
 
 // Reads curve cpCurrentCurve; false when cancelled or not taken.
 bool fetchCPCurve(ControlPanel& panel, bool running);
+// Whether the reply to a panel curve read came whole: it went through and
+// brought the header and every level its point layout places (80 or 64).
+bool wholePanelCurveReply(const ReplyRead& read);
 void FillCPDataCurve(ControlPanel& panel);
 void SetFlex1CurveCol(ControlPanel& panel);
 void FillCPDataGrid(ControlPanel& panel);
