@@ -63,6 +63,15 @@ class InstrumentProcess {
   InstrumentProcess(const InstrumentProcess&) = delete;
   InstrumentProcess& operator=(const InstrumentProcess&) = delete;
   const std::string& devicePath() const { return devicePath_; }
+  // Kills the instrument at once, as pulling its plug does: no reply to the
+  // command under way and no more polls.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
 
   // One line typed at the instrument's keyboard. The instrument takes it on
   // its own time: a caller that needs it done waits for what it changes.

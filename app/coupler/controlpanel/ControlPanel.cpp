@@ -192,13 +192,19 @@ void doPanelCommand(ControlPanel& panel, int index) {
 }
 
 bool startPanelMeasurement(ControlPanel& panel) {
-  if (!readCurrentCurve(panel)) return false;
+  // STOP stops even when the analyzer no longer answers: the loop then ends
+  // its pass and closes, and the operator is not held in it.
+  auto notAnswered = [&panel] {
+    if (panel.loopActive && panel.cpMeasuring) panel.cpMeasuring = false;
+    return false;
+  };
+  if (!readCurrentCurve(panel)) return notAnswered();
   const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
   // The layout decides how the loop runs: it is taken only from a whole reply.
   if (!retryExchange(
           [&] { return sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk && wholePanelCurveReply(getReplyData(port())); },
           BoxIcon::None))
-    return false;
+    return notAnswered();
   const bool eightyPoints = (replyBuffer()[1] & eightyPointMask) == 0x0400;
   if (eightyPoints) {
     const std::optional<std::int16_t> running = readWord(cmdQuery55);
@@ -213,6 +219,10 @@ bool startPanelMeasurement(ControlPanel& panel) {
   pressKey(10);
   // A START while the loop runs only changes the flag: the running loop
   // finishes its pass and then closes. No second loop nests in the first.
+  if (!panel.loopActive && panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves) {
+    panel.boxBeforeLoop = panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)];
+    panel.boxBeforeLoopCurve = panel.cpCurrentCurve;
+  }
   panel.loopActive = true;
   return true;
 }
@@ -273,7 +283,10 @@ bool measuringPass(ControlPanel& panel) {
 void closingPass(ControlPanel& panel) {
   panel.cpMeasuring = false;
   panel.currentCurveSlot = panel.cpCurrentCurve;
-  fetchCPCurve(panel, false);
+  if (!fetchCPCurve(panel, false) && panel.boxBeforeLoop && panel.boxBeforeLoopCurve == panel.cpCurrentCurve &&
+      panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves)
+    panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)] = *panel.boxBeforeLoop;
+  panel.boxBeforeLoop.reset();
   SetCPGraphRange(panel);
   panel.cmdStartCaption = "START";
   panel.timer2Enabled = true;

@@ -55,6 +55,11 @@ struct ControlPanel {
   int currentCurveSlot = 0;
   // The measuring loop has a pass to run (the window's timer runs it).
   bool loopActive = false;
+  // The measured curve's box as it was when the loop started: a closing
+  // fetch that fails puts it back, so a curve whose header and grid column
+  // were not brought up to date is saved as it was before, or not at all.
+  std::optional<PanelCheckBox> boxBeforeLoop;
+  int boxBeforeLoopCurve = 0;
   // The set-up reached remote control; false after an early end.
   bool setUpComplete = false;
 
