@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
@@ -43,7 +44,46 @@ std::string notAnOfficeDatabaseText(const std::string& path) {
          "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.";
 }
 
+namespace {
+
+// What the first bytes of a file say it is.
+enum class FileKind { Empty, NotSqlite, RollbackJournal, WriteAheadLog };
+
+FileKind kindOfFile(const std::string& path) {
+  char header[20] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(header, sizeof header);
+  const std::streamsize got = in.gcount();
+  if (got == 0) return FileKind::Empty;
+  if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return FileKind::NotSqlite;
+  // Bytes 18 and 19 are the write and read versions: 2 in write-ahead mode.
+  return header[18] == 2 ? FileKind::WriteAheadLog : FileKind::RollbackJournal;
+}
+
+}  // namespace
+
 bool holdsOfficeTables(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) Connection::openFile(path, jet::OpenMode::ReadOnly);  // throws its own refusal
+  switch (kindOfFile(path)) {
+    case FileKind::Empty: return false;
+    case FileKind::NotSqlite:
+      throw DbError(ErrorKind::NotADatabase,
+                    "Cannot open database '" + path + "'. It is not a database, or the file is damaged");
+    case FileKind::RollbackJournal: break;
+    case FileKind::WriteAheadLog: {
+      // A read-only connection to a database in write-ahead mode makes the
+      // -wal and -shm files beside it. With no log beside it there is no
+      // work outside the file, which is then read as it lies.
+      const fs::path log = path + "-wal";
+      if (!fs::is_regular_file(log, ec) || fs::file_size(log, ec) == 0) {
+        auto probe = Connection::openUnchanging(path);
+        return probe->tableExists("Client") && probe->tableExists("Test");
+      }
+      break;
+    }
+  }
   auto probe = Connection::openFile(path, jet::OpenMode::ReadOnly);
   return probe->tableExists("Client") && probe->tableExists("Test");
 }
