@@ -46,12 +46,19 @@ void checkDatabaseBeforeCommand(std::string& key) {
       // A file that is there but is no office database (or cannot be read
       // as one) opens no window: the operator is told why and chooses
       // another in the database manager.
+      // The same goes for a file that cannot be opened now (a full disk, a
+      // lock): one box says why, rather than every list of the window.
       try {
         db::recogniseOfficeDatabase(path);
+        db::currentDatabase();
         return;
       } catch (const jet::DbError& e) {
-        messageBox(e.description() + " Please select a proper Orvalis database.", BoxButtons::OK | BoxIcon::Exclamation,
-                   "Warning!");
+        const bool notOffice = e.kind() == jet::ErrorKind::NotADatabase || e.kind() == jet::ErrorKind::FileNotFound ||
+                               e.kind() == jet::ErrorKind::InvalidPath;
+        messageBox(notOffice ? e.description() + " Please select a proper Orvalis database."
+                             : "There might be a database error. Check for the proper database, in Database Tools..." +
+                                   std::to_string(e.number()) + ": " + e.description(),
+                   BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
         key = mainmenu_keys::kDatabase;
         return;
       }
