@@ -163,8 +163,13 @@ class OperatorKeyboard {
         if (n <= 0) return;
         pending.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-          const std::string error = operatorCommand(sim, profile, pending.substr(0, end));
+          const std::string line = pending.substr(0, end);
+          const std::string error = operatorCommand(sim, profile, line);
           std::fprintf(stderr, "yarvix-instrument: %s\n", error.empty() ? "ok" : error.c_str());
+          // After the device path, standard output says which command was
+          // taken, for whoever types at the instrument from a script.
+          std::printf("%s: %s\n", error.empty() ? "taken" : "refused", line.c_str());
+          std::fflush(stdout);
         }
       }
     });

@@ -60,15 +60,9 @@ class FaultRoads : public RoadTest, public ::testing::WithParamInterface<FaultCa
   void breakTheLine(testing::RoadInstrument& instrument, std::int16_t code) {
     switch (GetParam().fault) {
       case Break::Killed: instrument.kill(); return;
-      case Break::Silent: ASSERT_TRUE(instrument.type("fault silence always on " + std::to_string(code))); break;
-      case Break::Short: ASSERT_TRUE(instrument.type("fault short always on " + std::to_string(code))); break;
+      case Break::Silent: ASSERT_TRUE(instrument.command("fault silence always on " + std::to_string(code))); break;
+      case Break::Short: ASSERT_TRUE(instrument.command("fault short always on " + std::to_string(code))); break;
     }
-    // The instrument takes its keyboard on its own time; a person's next
-    // click comes later than that too.
-    QTimer pause;
-    pause.setSingleShot(true);
-    pause.start(300);
-    waitUntil([&] { return !pause.isActive(); }, 5);
   }
   bool said(const char* part) const {
     for (const std::string& text : boxes_.texts())
@@ -250,7 +244,8 @@ void FaultRoads::fittingMeasurement() {
   };
   const int before = measured();
   breakTheLine(*analyzer, cmdReadCurrentCurve);
-  if (GetParam().fault != Break::Killed) ASSERT_TRUE(analyzer->type("fault short always on " + std::to_string(cmdReadCurve)));
+  if (GetParam().fault != Break::Killed)
+    ASSERT_TRUE(analyzer->command("fault short always on " + std::to_string(cmdReadCurve)));
   // The operator stops the measurement once it has run a while.
   QTimer operatorAtTheWindow;
   operatorAtTheWindow.setSingleShot(true);
