@@ -6,9 +6,9 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 # What the sanitizers do when they find something: stop the test with its
-# report. The suppressions file names the outside libraries whose own leaks
-# are not ours to fix.
-SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+# report. The suppressions files name the outside libraries whose own leaks
+# and string reads are not ours to fix (each with its note).
+SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$(CURDIR)/scripts/sanitizer/asan.supp \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 

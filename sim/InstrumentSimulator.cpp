@@ -150,9 +150,9 @@ void InstrumentSimulator::withState(const std::function<void(SimState&)>& use) {
   use(state_);
 }
 
-void InstrumentSimulator::injectFault(Fault fault, int times) {
+void InstrumentSimulator::injectFault(Fault fault, int times, std::optional<std::uint16_t> onlyCode) {
   std::lock_guard lock(mutex_);
-  faults_.push_back({fault, times});
+  faults_.push_back({fault, times, onlyCode});
 }
 
 void InstrumentSimulator::clearFaults() {
@@ -300,10 +300,11 @@ void InstrumentSimulator::writeLine(const std::vector<std::uint8_t>& bytes) {
     std::this_thread::sleep_for(std::chrono::microseconds(done * 10 * 1000000 / lineRate_));
 }
 
-std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll) {
+std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll, std::optional<std::uint16_t> code) {
   std::lock_guard lock(mutex_);
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (isReplyFault(it->fault) == forPoll) continue;
+    if (it->onlyCode && it->onlyCode != code) continue;
     const Fault f = it->fault;
     if (it->times != kAlways && --it->times <= 0) faults_.erase(it);
     return f;
@@ -417,7 +418,7 @@ void InstrumentSimulator::answer(const LoggedPacket& received, std::optional<Qpa
     return;
   }
 
-  const std::optional<Fault> fault = takeFault(false);
+  const std::optional<Fault> fault = takeFault(false, received.packet.code);
   if (!reply || fault == Fault::Silence) return;
 
   if (replyDelayMs_ > 0) std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_.load()));
@@ -426,6 +427,7 @@ void InstrumentSimulator::answer(const LoggedPacket& received, std::optional<Qpa
     bytes = qpak::encode(QpakPacket{qpak::nakCode, {}});
   } else {
     if (fault == Fault::WrongEcho) reply->code = static_cast<std::uint16_t>(reply->code + 1);
+    if (fault == Fault::ShortReply && reply->data.size() > 1) reply->data.resize(1);
     bytes = qpak::encode(*reply);
     if (fault == Fault::BadReplyChecksum) bytes.back() ^= 0x01;
     if (fault == Fault::TruncatedReply) bytes.resize(bytes.size() / 2);

@@ -99,6 +99,7 @@ enum class Fault {
   Silence,           // no reply at all
   TruncatedReply,    // only the first half of the reply's bytes
   WrongEcho,         // reply code differs from the command
+  ShortReply,        // a well-formed reply that stops after its first data word
   // Spoils the next poll.
   GarbageBeforePoll,  // noise bytes on the line just before the poll
 };
@@ -142,7 +143,8 @@ class InstrumentSimulator {
 
   // ---- Faults and line conditions ----
   // times: how many replies (or polls) it spoils; kAlways until clearFaults().
-  void injectFault(Fault fault, int times = 1);
+  // With `onlyCode` a reply fault spoils only the replies to that command.
+  void injectFault(Fault fault, int times = 1, std::optional<std::uint16_t> onlyCode = std::nullopt);
   void clearFaults();
   // After each sync packet the next `polls` polls are alternate polls.
   void setAlternatePollsAfterSync(int polls);
@@ -183,7 +185,7 @@ class InstrumentSimulator {
   bool waitReadable(std::chrono::milliseconds timeout) const;
   void writeLine(const std::vector<std::uint8_t>& bytes);
   void answer(const LoggedPacket& received, std::optional<QpakPacket> reply);
-  std::optional<Fault> takeFault(bool forPoll);
+  std::optional<Fault> takeFault(bool forPoll, std::optional<std::uint16_t> code = std::nullopt);
   void noteReceived(const std::uint8_t* bytes, std::size_t n);
 
   SimulatorConfig config_;
@@ -214,6 +216,7 @@ class InstrumentSimulator {
   struct PendingFault {
     Fault fault;
     int times;
+    std::optional<std::uint16_t> onlyCode;
   };
   std::deque<PendingFault> faults_;
   std::vector<LoggedPacket> log_;

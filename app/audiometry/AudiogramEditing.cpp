@@ -106,9 +106,10 @@ namespace orvalis::audiometry {
 PatientResponse pollPatientResponse() {
   const int port = shellState().audiometerPortIndex;
   sendCommand(cmdAudReadStatus, 0, {}, port);
-  getReplyData(port);
+  // The status is read only so the audiometer moves on to its data.
+  (void)getReplyData(port);
   if (sendCommand(cmdAudReadData, 0, {}, port) > 0) return PatientResponse::LinkFailed;
-  if (!getReplyData(port).ok()) return PatientResponse::LinkFailed;
+  if (getReplyData(port).shortOf(2)) return PatientResponse::LinkFailed;
   return (static_cast<std::uint16_t>(replyBuffer()[1]) & 0x20) ? PatientResponse::Responded : PatientResponse::NotYet;
 }
 

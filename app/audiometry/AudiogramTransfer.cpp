@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "link/AnalyzerInformation.h"
@@ -21,6 +22,7 @@ namespace {
 int port() { return shellState().analyzerPortIndex; }
 
 constexpr const char* kNotValid = "Selected curve is not valid to be sent to the anlyzer.";
+constexpr const char* kNoAnalyzer = "Could not communicate with the analyzer.";
 constexpr const char* kUpgrade = "Selected curve is not valid to be sent to the anlyzer. The Q3K software needs to be upgraded.";
 
 // Brings the analyzer into state 25; false after Cancel.
@@ -40,15 +42,25 @@ bool enterState25(InstrumentModelCode model, std::int16_t stateNow) {
   return true;
 }
 
-void ensureAudiogramMode8() {
+// False when the mode could not be read.
+bool ensureAudiogramMode8() {
   sendSyncCommand(port());
   sendCommand(cmdReadAudiogramMode, 0, {}, port());
-  getReplyData(port());
+  if (getReplyData(port()).shortOf(1)) return false;
   if (replyBuffer()[0] != 8) {
     sendSyncCommand(port());
     sendCommand(cmdSetAudiogramMode, 1, {8}, port());
     sendSyncCommand(port());
   }
+  return true;
+}
+
+// The state the analyzer answers, or nullopt when the answer failed or came short.
+std::optional<std::pair<std::int16_t, std::int16_t>> readAnalyzerState() {
+  sendSyncCommand(port());
+  sendCommand(cmdReadState, 0, {}, port());
+  if (getReplyData(port()).shortOf(2)) return std::nullopt;
+  return std::pair{replyBuffer()[0], replyBuffer()[1]};
 }
 
 }  // namespace
@@ -63,11 +75,12 @@ bool setAnalyzerStateWithRetry(std::int16_t state, std::int16_t parameter) {
   }
 }
 
-void checkCurveSetup(std::int16_t code, std::initializer_list<std::int16_t> setupData) {
+bool checkCurveSetup(std::int16_t code, std::initializer_list<std::int16_t> setupData) {
   sendCommand(cmdReadCurveSetup, 0, {}, port());
-  getReplyData(port());
+  if (getReplyData(port()).shortOf(1)) return false;
   if (replyBuffer()[0] != code)
     sendCommand(cmdSetCurveSetup, static_cast<std::int16_t>(setupData.size()), setupData, port());
+  return true;
 }
 
 std::optional<std::int16_t> cellLevel(const std::string& text) {
@@ -101,10 +114,13 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
       messageBox("This feature is not available with the connected analyzer.");
       return;
     }
-    sendSyncCommand(port());
-    sendCommand(cmdReadState, 0, {}, port());
-    getReplyData(port());
-    if (!enterState25(model, replyBuffer()[0])) return;
+    // The analyzer is stepped only from the state it really answered.
+    const auto stateNow = readAnalyzerState();
+    if (!stateNow) {
+      messageBox(kNoAnalyzer);
+      return;
+    }
+    if (!enterState25(model, stateNow->first)) return;
 
     std::int16_t slot = 1, header1 = 0x08C0;
     int column = 1;
@@ -126,7 +142,10 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
         header1 = 0x0840;
         if (model == modelQ3K && version >= 150) {
           slot = 5;
-          ensureAudiogramMode8();
+          if (!ensureAudiogramMode8()) {
+            messageBox(kNoAnalyzer);
+            return;
+          }
         } else if (model == modelKL82) {
           slot = version < 370 ? 6 : 5;
         } else {
@@ -138,7 +157,10 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
         }
         break;
       case 4:
-        if (model == modelQ3K && version >= 150) ensureAudiogramMode8();
+        if (model == modelQ3K && version >= 150 && !ensureAudiogramMode8()) {
+          messageBox(kNoAnalyzer);
+          return;
+        }
         if (model == modelQ3K && version < 150) messageBox(kUpgrade);
         messageBox(kNotValid);
         return;
@@ -163,7 +185,10 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
                  "software version of your analyzer.");
       return;
     }
-    checkCurveSetup(setup, {setup, 0});
+    if (!checkCurveSetup(setup, {setup, 0})) {
+      messageBox(kNoAnalyzer);
+      return;
+    }
 
     std::vector<std::int16_t> block(25, kNoLevel);
     bool hasData = false;
@@ -184,7 +209,7 @@ void sendAudiogramToAnalyzer(const AudiogramScreen& screen, int ear, int kind) {
       return;
     }
     if (sendCommand(cmdWriteCurveData, 25, block, port()) > 0 || !getReplyData(port()).ok()) {
-      messageBox("Could not communicate with the analyzer.");
+      messageBox(kNoAnalyzer);
       return;
     }
     messageBox("Audiogram curve has been sent to the analyzer.");
@@ -254,15 +279,23 @@ TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
     }
     const InstrumentModelCode model = linkState().analyzerPortModel;
     const bool right = index == 0;
-    sendSyncCommand(port());
-    sendCommand(cmdReadState, 0, {}, port());
-    getReplyData(port());
-    const std::int16_t stateNow = replyBuffer()[0];
-    const std::int16_t subNow = replyBuffer()[1];
+    // The analyzer is stepped only from the state it really answered, and a
+    // setup it did not tell is not overwritten on a guess.
+    const auto answered = readAnalyzerState();
+    if (!answered) {
+      messageBox(kNoAnalyzer);
+      return TargetSend::Refused;
+    }
+    const auto [stateNow, subNow] = *answered;
     const std::int16_t prepareSetup = right ? 1 : 0;
+    auto setupRead = [&](std::int16_t code, std::initializer_list<std::int16_t> data) {
+      if (checkCurveSetup(code, data)) return true;
+      messageBox(kNoAnalyzer);
+      return false;
+    };
     if (model == modelKL82) {
       if (!(stateNow == 6 || subNow == 1)) {
-        checkCurveSetup(prepareSetup, {prepareSetup});
+        if (!setupRead(prepareSetup, {prepareSetup})) return TargetSend::Refused;
         sendSyncCommand(port());
         if (!setAnalyzerStateWithRetry(6, 1)) return TargetSend::Cancelled;
       }
@@ -271,7 +304,7 @@ TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
         sendSyncCommand(port());
         if (!setAnalyzerStateWithRetry(1, 0)) return TargetSend::Cancelled;
       }
-      checkCurveSetup(prepareSetup, {prepareSetup});
+      if (!setupRead(prepareSetup, {prepareSetup})) return TargetSend::Refused;
       sendSyncCommand(port());
       if (!setAnalyzerStateWithRetry(6, 0)) return TargetSend::Cancelled;
     }
@@ -281,9 +314,9 @@ TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
     const bool q3k = model == modelQ3K;
     if (q3k || model == modelKL82) {
       const std::int16_t setup = right ? 2 : 1;
-      checkCurveSetup(setup, {setup, 0});
-    } else {
-      checkCurveSetup(prepareSetup, {prepareSetup});
+      if (!setupRead(setup, {setup, 0})) return TargetSend::Refused;
+    } else if (!setupRead(prepareSetup, {prepareSetup})) {
+      return TargetSend::Refused;
     }
     const auto header2 = static_cast<std::int16_t>(0x0800 | targetRuleBits(rule));
     auto cell = [&](int frequencyIndex) {
@@ -323,7 +356,7 @@ TargetSend SendTargets(const AudiogramScreen& screen, int index, int rule) {
     }
     if (sendCommand(cmdWriteCurveData, static_cast<std::int16_t>(block.size()), block, port()) > 0 ||
         !getReplyData(port()).ok()) {
-      messageBox("Could not communicate with the analyzer.");
+      messageBox(kNoAnalyzer);
       return TargetSend::Refused;
     }
     messageBox("Target curve has been sent to the analyzer.");

@@ -23,7 +23,8 @@ inline constexpr std::int16_t kNoLevel = -32768;
 bool setAnalyzerStateWithRetry(std::int16_t state, std::int16_t parameter);
 
 // Sets the analyzer's curve setup to `code` unless it already is.
-void checkCurveSetup(std::int16_t code, std::initializer_list<std::int16_t> setupData);
+// False when the setup could not be read: nothing is then sent on a guess.
+bool checkCurveSetup(std::int16_t code, std::initializer_list<std::int16_t> setupData);
 
 // A grid cell as a level word: the whole number of dB (halves to even) when
 // the text is a number, else nullopt.

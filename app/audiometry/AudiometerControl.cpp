@@ -85,15 +85,17 @@ void setAUDControlPanelToRegistery() {
   HourglassScope busy;
   const std::string& file = shellState().settingsFilePath;
   const AudiometerPanelSettings& s = audiometerPanelSettings();
-  WriteIniValue(file, kSection, "Left InputSource", IniValue(s.leftInputSource));
-  WriteIniValue(file, kSection, "Right InputSource", IniValue(s.rightInputSource));
-  WriteIniValue(file, kSection, "Left Output Destination", IniValue(s.leftOutputDestination));
-  WriteIniValue(file, kSection, "Right Output Destination", IniValue(s.rightOutputDestination));
-  WriteIniValue(file, kSection, "Left Simulator Selection", IniValue(s.leftSimulatorSelection));
-  WriteIniValue(file, kSection, "Right Simulator Selection", IniValue(s.rightSimulatorSelection));
-  WriteIniValue(file, kSection, "Pulsed", IniValue(s.pulsed));
-  WriteIniValue(file, kSection, "Warble", IniValue(s.warble));
-  WriteIniValue(file, kSection, "Output Reverse", IniValue(s.outputReverse));
+  // The panel's keys go into the settings file in one replace.
+  const std::string section(kSection);
+  WriteIniValues(file, {{section, "Left InputSource", IniValue(s.leftInputSource)},
+                        {section, "Right InputSource", IniValue(s.rightInputSource)},
+                        {section, "Left Output Destination", IniValue(s.leftOutputDestination)},
+                        {section, "Right Output Destination", IniValue(s.rightOutputDestination)},
+                        {section, "Left Simulator Selection", IniValue(s.leftSimulatorSelection)},
+                        {section, "Right Simulator Selection", IniValue(s.rightSimulatorSelection)},
+                        {section, "Pulsed", IniValue(s.pulsed)},
+                        {section, "Warble", IniValue(s.warble)},
+                        {section, "Output Reverse", IniValue(s.outputReverse)}});
 }
 
 std::optional<AudiometerState> readAudiometerState() {
@@ -118,7 +120,8 @@ bool audSaveStateAndTakeControl() {
     setBits(s, kAudControl, true);
     setBits(s, kAudRightOn | kAudLeftOn, false);
   });
-  if (written && sendCommand(cmdAudQuery21, 0, {}, port()) <= 0) getReplyData(port());
+  // The query's answer is awaited so the exchange is over; its words are not used.
+  if (written && sendCommand(cmdAudQuery21, 0, {}, port()) <= 0) (void)getReplyData(port());
   return written;
 }
 
@@ -181,7 +184,7 @@ bool checkAudiometer() {
     if (openInstrumentPort(port(), 0) != 0) return false;
     sendCommand(cmdIdentify, 0, {}, port());
     if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return false;
-    getReplyData(port());
+    if (getReplyData(port()).shortOf(identifyLeastWords)) return false;
     if (replyBuffer()[0] <= 1 && replyBuffer()[5] == 0) return false;
     const InstrumentModelCode code = identifyAnalyzer(port());
     linkState().audiometerPortModel = code;
@@ -195,7 +198,7 @@ bool checkAudiometer() {
 bool isAudiometerReady() {
   HourglassScope busy;
   if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return false;
-  getReplyData(port());
+  if (getReplyData(port()).shortOf(identifyLeastWords)) return false;
   return replyBuffer()[0] > 1 || replyBuffer()[5] != 0;
 }
 

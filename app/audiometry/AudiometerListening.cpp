@@ -28,12 +28,15 @@ bool linkIsLost(LinkErrorCode error) {
   return error == linkNoPoll || error == linkNotReady || error == linkNotOpen || error == linkPortOpenFailed;
 }
 
-// One exchange of a pass; false when the link is lost.
+// One exchange of a pass whose words are not used; false when the link is lost.
 bool exchange(std::int16_t code) {
   const LinkErrorCode sent = sendCommand(code, 0, {}, port());
   if (linkIsLost(sent)) return false;
   return !linkIsLost(getReplyData(port()).error);
 }
+
+// The data words a pass reads.
+constexpr int kAudiometerDataWords = static_cast<int>(std::tuple_size_v<AudiometerData>);
 
 }  // namespace
 
@@ -59,17 +62,18 @@ bool ListeningSession::start() {
     return false;
   }
   sendCommand(cmdIdentify, 0, {}, port());
-  getReplyData(port());
-  const std::int16_t found = replyBuffer()[5];
+  // No answer, or a short one, is no audiometer.
+  const std::int16_t found = replyOrNothing(getReplyData(port()), identifyLeastWords)[identifyModelWord];
   if (found != modelAU47 && found != modelAU49) return false;
   linkState().audiometerPortMessage = std::string(found == modelAU47 ? "Yarvix AU47 Audiometer " : "Yarvix AU49 Audiometer ") +
                                       " found on Comm. Port " + std::to_string(port() + 1);
   if (!readLimits(found)) return false;
+  // These answers are awaited so each exchange is over; their words are not used.
   sendCommand(cmdIdentify, 0, {}, port());
-  getReplyData(port());
+  (void)getReplyData(port());
   for (std::int16_t code : {cmdAudOption20, cmdAudOption1F, cmdAudReadData, cmdAudReadState}) {
     sendCommand(code, 0, {}, port());
-    getReplyData(port());
+    (void)getReplyData(port());
   }
   lastFrequency_ = {};
   frequencyBefore_ = {};
@@ -113,8 +117,10 @@ ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, Aud
   if (linkIsLost(sent)) return lost;
   const ReplyRead data = getReplyData(port());
   if (linkIsLost(data.error)) return lost;
-  if (data.ok())
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
+  // A failed or short reading enters nothing: the pass ends here and the
+  // next one reads again.
+  if (data.shortOf(kAudiometerDataWords)) return PassResult{};
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
   auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
   if (!(otherInput(words[5]) && otherInput(words[11]))) {
     status(ListeningStatus::AfterSkipTest);

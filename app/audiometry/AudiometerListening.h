@@ -64,7 +64,7 @@ class ListeningSession {
     bool stop = false;  // listening ends (a negative frequency)
     // The driver says the audiometer is gone (its port vanished or it
     // stopped polling): listening ends and the operator is told. A single
-    // failed exchange is not this; its pass works on a reply of zeros.
+    // failed or short exchange is not this; its pass enters nothing.
     bool linkLost = false;
     std::array<bool, 2> entered{};  // right, left
   };

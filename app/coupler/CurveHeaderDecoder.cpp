@@ -398,8 +398,9 @@ std::optional<int> getAnalyzerParam(std::int16_t parameterNumber) {
   const int port = shellState().analyzerPortIndex;
   try {
     for (;;) {
-      if (sendCommand(cmdReadParameter, 1, {parameterNumber}, port) == linkOk) {
-        getReplyData(port);
+      // A reply that fails or lacks the setting word is a failed exchange
+      // too: its zeros would read as the 40 dB setting.
+      if (sendCommand(cmdReadParameter, 1, {parameterNumber}, port) == linkOk && !getReplyData(port).shortOf(3)) {
         const std::int16_t setting = replyBuffer()[2];
         return setting == 0 ? 40 : setting == 2 ? 60 : 50;
       }

@@ -69,15 +69,24 @@ bool entersDirectly(std::int16_t model) { return model == modelKL82 || model == 
 
 int StandardTestRun::port() const { return shellState().analyzerPortIndex; }
 
-std::int16_t StandardTestRun::readSubState(bool intoPair) {
+std::optional<std::int16_t> StandardTestRun::readSubState(bool intoPair) {
   sendSyncCommand(port());
-  sendCommand(cmdReadState, 0, {}, port());
-  getReplyData(port());
+  if (sendCommand(cmdReadState, 0, {}, port()) != linkOk) return std::nullopt;
+  if (getReplyData(port()).shortOf(2)) return std::nullopt;
   if (intoPair) {
     couplerTestState().analyzerState = replyBuffer()[0];
     couplerTestState().analyzerSubState = replyBuffer()[1];
   }
   return replyBuffer()[1];
+}
+
+void StandardTestRun::readStateAtLoad() {
+  CouplerTestState& shared = couplerTestState();
+  sendCommand(cmdReadState, 0, {}, port());
+  // No answer is state 0: the load then takes the analyzer to its main state.
+  const ReplyBuffer& words = replyOrNothing(getReplyData(port()), 2);
+  shared.analyzerState = words[0];
+  shared.analyzerSubState = words[1];
 }
 
 bool StandardTestRun::setStateWithRetry(std::int16_t state, std::int16_t subState, bool withCode) {
@@ -120,10 +129,7 @@ bool StandardTestRun::load() {
   idleCount = 0;
 
   if (entersDirectly(model)) {
-    sendCommand(cmdReadState, 0, {}, port());
-    getReplyData(port());
-    shared.analyzerState = replyBuffer()[0];
-    shared.analyzerSubState = replyBuffer()[1];
+    readStateAtLoad();
     if (shared.analyzerState != sequence.testMenuState) sendCommand(cmdSetState, 2, {sequence.testMenuState, 0}, port());
     return true;
   }
@@ -131,10 +137,7 @@ bool StandardTestRun::load() {
   ExitToMainState();
   sendSyncCommand(port());
   sendSyncCommand(port());
-  sendCommand(cmdReadState, 0, {}, port());
-  getReplyData(port());
-  shared.analyzerState = replyBuffer()[0];
-  shared.analyzerSubState = replyBuffer()[1];
+  readStateAtLoad();
   if (shared.analyzerState != 0) return true;
   if (model == modelQ9K || model == modelQ2K) resetAnalyzer();
   sendSyncCommand(port());
@@ -164,7 +167,12 @@ bool StandardTestRun::tick() {
   if (gaugeValue + sequence.gaugeStep <= progressGaugeMax) gaugeValue += sequence.gaugeStep;
   else if (gaugeValue + 1 <= progressGaugeMax) gaugeValue += 1;
 
-  const std::int16_t U = readSubState(true);
+  // A tick whose state read fails or comes short ends here, like one whose
+  // link check fails: its zeros are no state to act on (they would send the
+  // analyzer to its main state in the middle of the sequence).
+  const std::optional<std::int16_t> read = readSubState(true);
+  if (!read) return true;
+  const std::int16_t U = *read;
   const std::int16_t S = shared.analyzerState;
   const std::int16_t M = sequence.testMenuState;
   std::int16_t data[2] = {M, 0};
@@ -249,7 +257,9 @@ bool StandardTestRun::tick() {
   // Link check: a tick whose identification fails starts over next time.
   if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return true;
 
-  const std::int16_t confirmed = readSubState(false);
+  const std::optional<std::int16_t> confirmedRead = readSubState(false);
+  if (!confirmedRead) return true;
+  const std::int16_t confirmed = *confirmedRead;
   if (endSeen && confirmed == sequence.endSubState) return finished();
   if (confirmed == sequence.endSubState) endSeen = true;
 

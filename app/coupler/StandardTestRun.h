@@ -64,7 +64,11 @@ class StandardTestRun {
   bool finished();
   // Sends cmdSetState until it goes through; false when the operator cancels.
   bool setStateWithRetry(std::int16_t state, std::int16_t subState, bool withCode);
-  std::int16_t readSubState(bool intoPair);
+  // The sub-state read (the pair stored when `intoPair`); nullopt when the
+  // exchange failed or its reply came short.
+  std::optional<std::int16_t> readSubState(bool intoPair);
+  // The state pair read at load; a failed or short reply is state 0.
+  void readStateAtLoad();
   int port() const;
 };
 

@@ -1,12 +1,15 @@
 #include "db/OfficeDatabaseFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
@@ -35,6 +38,81 @@ const std::vector<std::string>& tablesEmptiedByCreateDB() {
       "Test",      "AidRepair",   "CliAid",       "HearingAid",      "Client",   "Personel",   "Instrument", "Manufacturer"};
   return tables;
 }
+
+std::string notAnOfficeDatabaseText(const std::string& path) {
+  return "The file '" + path +
+         "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.";
+}
+
+namespace {
+
+// What the first bytes of a file say it is.
+enum class FileKind { Empty, NotSqlite, RollbackJournal, WriteAheadLog };
+
+FileKind kindOfFile(const std::string& path) {
+  char header[20] = {};
+  std::ifstream in(path, std::ios::binary);
+  in.read(header, sizeof header);
+  const std::streamsize got = in.gcount();
+  if (got == 0) return FileKind::Empty;
+  if (got < static_cast<std::streamsize>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return FileKind::NotSqlite;
+  // Bytes 18 and 19 are the write and read versions: 2 in write-ahead mode.
+  return header[18] == 2 ? FileKind::WriteAheadLog : FileKind::RollbackJournal;
+}
+
+}  // namespace
+
+bool holdsOfficeTables(const std::string& path) {
+  std::error_code ec;
+  if (!fs::exists(path, ec)) Connection::openFile(path, jet::OpenMode::ReadOnly);  // throws its own refusal
+  switch (kindOfFile(path)) {
+    case FileKind::Empty: return false;
+    case FileKind::NotSqlite:
+      throw DbError(ErrorKind::NotADatabase,
+                    "Cannot open database '" + path + "'. It is not a database, or the file is damaged");
+    case FileKind::RollbackJournal: break;
+    case FileKind::WriteAheadLog: {
+      // A read-only connection to a database in write-ahead mode makes the
+      // -wal and -shm files beside it. With no log beside it there is no
+      // work outside the file, which is then read as it lies.
+      const fs::path log = path + "-wal";
+      if (!fs::is_regular_file(log, ec) || fs::file_size(log, ec) == 0) {
+        auto probe = Connection::openUnchanging(path);
+        return probe->tableExists("Client") && probe->tableExists("Test");
+      }
+      break;
+    }
+  }
+  auto probe = Connection::openFile(path, jet::OpenMode::ReadOnly);
+  return probe->tableExists("Client") && probe->tableExists("Test");
+}
+
+void recogniseOfficeDatabase(const std::string& path) {
+  if (!holdsOfficeTables(path)) throw DbError(ErrorKind::NotADatabase, notAnOfficeDatabaseText(path));
+}
+
+bool isUsableOfficeDatabase(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) return false;
+  try {
+    recogniseOfficeDatabase(path);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+namespace {
+
+// The program's connections are all to office databases: the registry opens
+// none for writing before the file is known to be one.
+const bool officeRecognitionInstalled = [] {
+  jet::ConnectionRegistry::setRecogniser(recogniseOfficeDatabase);
+  return true;
+}();
+
+}  // namespace
 
 std::shared_ptr<Connection> currentDatabase() {
   return jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
@@ -140,27 +218,128 @@ bool CreateDB(const std::string& path) {
   return true;
 }
 
+namespace {
+
+// The companions SQLite may make beside a database file it writes.
+constexpr const char* kCompanionSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
+void removeWithCompanions(const std::string& path) {
+  std::error_code ec;
+  for (const char* suffix : kCompanionSuffixes) fs::remove(path + suffix, ec);
+}
+
+// Whether `name` is a temporary a copy to `target` makes: the target's name,
+// a dot and six letters or digits, perhaps followed by a companion's suffix.
+bool isCopyTemporaryOf(const std::string& name, const std::string& target) {
+  const std::string prefix = target + ".";
+  if (name.size() < prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+  for (std::size_t i = prefix.size(); i < prefix.size() + 6; ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  const std::string rest = name.substr(prefix.size() + 6);
+  for (const char* suffix : kCompanionSuffixes)
+    if (rest == suffix) return true;
+  return false;
+}
+
+// Holds the target folder's lock while a copy is made into it, so that
+// sweeping the temporaries of killed copies never takes a live copy's file.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder, bool wait) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    int rc;
+    while ((rc = ::flock(fd_, wait ? LOCK_EX : (LOCK_EX | LOCK_NB))) != 0 && errno == EINTR) {
+    }
+    if (rc != 0) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool held() const { return fd_ >= 0; }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes the temporaries of copies to `target` that were killed before they
+// finished. The caller holds the folder's lock.
+int sweepCopyTemporaries(const fs::path& target) {
+  std::error_code ec;
+  int removed = 0;
+  const std::string name = target.filename().string();
+  for (const auto& entry : fs::directory_iterator(target.parent_path(), ec))
+    if (isCopyTemporaryOf(entry.path().filename().string(), name) && fs::remove(entry.path(), ec)) ++removed;
+  return removed;
+}
+
+// The temporary of one copy, removed with its companions on every way out
+// unless it became the target.
+class CopyTemporary {
+ public:
+  explicit CopyTemporary(const fs::path& target) : path_(makeTemporaryBeside(target)) {}
+  ~CopyTemporary() {
+    if (!kept_) removeWithCompanions(path_);
+  }
+  const std::string& path() const { return path_; }
+  void kept() {
+    kept_ = true;
+    // The copy wrote its journal beside the temporary's name.
+    std::error_code ec;
+    for (const char* suffix : kCompanionSuffixes)
+      if (*suffix) fs::remove(path_ + suffix, ec);
+  }
+  CopyTemporary(const CopyTemporary&) = delete;
+  CopyTemporary& operator=(const CopyTemporary&) = delete;
+
+ private:
+  std::string path_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+int removeLeftoverCopyTemporaries(const std::string& target) {
+  std::error_code ec;
+  const fs::path folder = fs::path(target).parent_path();
+  if (folder.empty() || !fs::is_directory(folder, ec)) return 0;
+  // A copy running in another instance holds the lock; its files stay.
+  FolderLock lock(folder, false);
+  if (!lock.held()) return 0;
+  return sweepCopyTemporaries(target);
+}
+
 bool CreateRep(const std::string& from, const std::string& to) {
-  std::string temporary;
   try {
     if (jet::ConnectionRegistry::canonicalKey(from) == jet::ConnectionRegistry::canonicalKey(to))
       throw DbError(ErrorKind::AlreadyExists, "A database cannot be copied onto itself");
     auto source = jet::ConnectionRegistry::shared(from);
-    temporary = makeTemporaryBeside(to);
+    const fs::path folder = fs::path(to).parent_path();
+    FolderLock lock(folder.empty() ? fs::path(".") : folder, true);
+    if (lock.held()) sweepCopyTemporaries(to);
+    CopyTemporary temporary{fs::path(to)};
     // Reading through the connection includes what still stands in the
     // write-ahead log, which a copy of the file would miss.
-    source->compactCopyTo(temporary);
-    keepModeOf(from, temporary);
-    syncPath(temporary, false);
+    source->compactCopyTo(temporary.path());
+    keepModeOf(from, temporary.path());
+    syncPath(temporary.path(), false);
     std::error_code ec;
-    fs::rename(temporary, to, ec);
+    fs::rename(temporary.path(), to, ec);
     if (ec) throw DbError(ErrorKind::Other, "Cannot replace '" + to + "': " + ec.message());
+    temporary.kept();
     syncPath(fs::path(to).parent_path(), true);
     return true;
   } catch (const DbError& e) {
-    std::error_code ec;
-    if (!temporary.empty()) fs::remove(temporary, ec);
     showDatabaseMessage("CreateRep_ERROR: " + e.description() + std::to_string(e.number()));
+    return false;
+  } catch (const std::exception& e) {
+    showDatabaseMessage("CreateRep_ERROR: " + std::string(e.what()) +
+                        std::to_string(jet::errorNumberOf(ErrorKind::Other)));
     return false;
   }
 }

@@ -30,6 +30,24 @@ std::string defaultDatabasePath();
 std::string defaultTemplatePath();
 std::string backupDatabasePath();
 
+// The text that refuses a file without the office tables.
+std::string notAnOfficeDatabaseText(const std::string& path);
+
+// Whether the file has the Client and Test tables, looked at through a
+// read-only open. Throws jet::DbError when it cannot be read as a database.
+bool holdsOfficeTables(const std::string& path);
+
+// Looks at the file without writing to it (a read-only open) and throws
+// jet::DbError when it is not an office database: NotADatabase with
+// `notAnOfficeDatabaseText` when it has no Client and Test tables, or the
+// error of the open (missing, damaged, not a database at all). Every
+// connection the program opens for writing passes this first, so a file of
+// another program is never changed.
+void recogniseOfficeDatabase(const std::string& path);
+
+// Whether `path` names an office database, without a word to the operator.
+bool isUsableOfficeDatabase(const std::string& path);
+
 // Makes a new, empty office database at `path` from the template: a compacted
 // copy of the template with the 24 tables emptied in one transaction; the
 // code tables and the upgrade's tables keep their rows. Refuses an existing
@@ -44,6 +62,10 @@ bool BackUpDatabase(const std::string& from, const std::string& to);
 // target under a temporary name and then renamed over it, so a failed copy
 // leaves the previous file at `to` as it was.
 bool CreateRep(const std::string& from, const std::string& to);
+// Removes what copies to `target` that were killed before they finished left
+// beside it (the temporary and its journal). The start-up runs it for the
+// backup file. The number of files removed.
+int removeLeftoverCopyTemporaries(const std::string& target);
 
 // Start-up: reads the current database path from "DB Files"/"Default"; when
 // it is empty or names a missing file, falls back to the default database

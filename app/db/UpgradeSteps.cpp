@@ -1,4 +1,5 @@
 #include "db/UpgradeSteps.h"
+#include "db/OfficeDatabaseFile.h"
 
 #include <sqlite3.h>
 #include <SQLiteCpp/Database.h>
@@ -325,21 +326,11 @@ void ConvertTextdateToDate(Connection& db) {
   }
 }
 
-namespace {
-
-// Whether the file holds the office tables, looked at without opening it for
-// writing: an empty or foreign file must come out of the check as it went
-// in, without a database header and without a -wal or -shm file beside it.
-// Throws jet::DbError when the file cannot be read as a database.
-bool holdsOfficeTables(const std::string& path) {
-  auto probe = Connection::openFile(path, jet::OpenMode::ReadOnly);
-  return probe->tableExists("Client") && probe->tableExists("Test");
-}
-
-}  // namespace
-
 UpgradeResult upgradeDatabaseAt(const std::string& path) {
   UpgradeResult result;
+  // The file is looked at read-only first: an empty or foreign file comes
+  // out of the check as it went in, without a database header and without a
+  // -wal or -shm file beside it.
   try {
     result.officeDatabase = holdsOfficeTables(path);
   } catch (const DbError& e) {
@@ -348,8 +339,7 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
   }
   result.opened = true;
   if (!result.officeDatabase) {
-    showDatabaseMessage("UpdateDatabase_Error: The file '" + path +
-                        "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.");
+    showDatabaseMessage("UpdateDatabase_Error: " + notAnOfficeDatabaseText(path));
     return result;
   }
   std::shared_ptr<Connection> db;
@@ -358,6 +348,15 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
   } catch (const DbError& e) {
     showDatabaseMessage(stepFailureText("UpdateDatabase", e));
     result.opened = false;
+    return result;
+  }
+  // Said now, when the file opens, rather than first at a save; the steps
+  // would only fail one after the other.
+  if (db->isReadOnly()) {
+    result.readOnly = true;
+    showDatabaseMessage("UpdateDatabase_Error: The office database '" + path +
+                        "' can only be read: the file, its folder or its disk is write-protected. Its records can be "
+                        "looked at, but no change can be saved, and it was not upgraded.");
     return result;
   }
 

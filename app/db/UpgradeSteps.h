@@ -17,6 +17,7 @@ namespace orvalis::db {
 struct UpgradeResult {
   bool opened = false;          // the file could be opened
   bool officeDatabase = false;  // it has the Client and Test tables
+  bool readOnly = false;        // it can only be read: it was not upgraded
   std::vector<std::string> failedSteps;
 };
 

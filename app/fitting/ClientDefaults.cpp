@@ -248,7 +248,9 @@ void setDSLTestRegistry(std::int32_t ear, const DSLEarData& b) {
         {"REDDEntryType(NAL)", nal.NALREDDEntryType[e]},
         {"REUGEntryType(NAL)", nal.NALREUGEntryType[e]},
     };
-    for (const auto& [key, value] : values) WriteIniValue(shellState().settingsFilePath, section, key, IniValue(value));
+    std::vector<IniWrite> writes;
+    for (const auto& [key, value] : values) writes.push_back({std::string(section), key, IniValue(value)});
+    WriteIniValues(shellState().settingsFilePath, writes);
   } catch (const std::exception& ex) {
     fittingBox("setDSLTestRegistry_Error: " + fittingError(ex).description);
   }

@@ -35,8 +35,9 @@ void readInt32(std::int32_t& field, std::string_view key, int fallback) {
   field = settingAsInt16(read(key, fallback));
 }
 
-void write(std::string_view key, const IniValue& value) {
-  WriteIniValue(shellState().settingsFilePath, kSection, key, value);
+// The keys of one save are gathered and put into the settings file together.
+void write(std::vector<IniWrite>& writes, std::string_view key, const IniValue& value) {
+  writes.push_back({std::string(kSection), std::string(key), value});
 }
 
 }  // namespace
@@ -77,26 +78,28 @@ void GetDSLEnvironment() {
 
 void SaveDSLEnvironment() {
   const DSLEnvironment& e = dslEnvironment();
+  std::vector<IniWrite> writes;
   try {
-    write("Graph Symbols", e.GraphSymbols);
-    write("Graph Lines", e.GraphLines);
-    write("Refresh On Click", e.RefreshOnClick);
-    write("share DSL and NAL Measurements", e.ShareDSLAndNAL);
-    write("share DSL With NAL Measurements", e.ShareDSLWithNAL);
-    write("share NAL With DSL Measurements", e.ShareNALWithDSL);
-    write("R - L The Same Parameters", e.RLSameParameters);
-    write("Limiting(NAL)", static_cast<int>(e.NALLimiting));
-    write("Apply Composite Corrections", e.ApplyCompositeCorrections);
-    write("Apply HL Corrections", e.ApplyHLCorrections);
-    write("NAL/DSL Pure Tone Mode", static_cast<int>(e.PureToneMode));
-    write("microphoneExist(NAL)", e.NALMicExist);
-    write("ReferencePosition(NAL)", static_cast<int>(e.NALrefPosition));
-    write("ReferenceMicrophone(NAL)", static_cast<int>(e.NALrefMicrophone));
-    write("TargetType(NAL)", static_cast<int>(e.NALTargetTypeSelection));
-    write("Show Predicted REDD RECD REUR in DSL", e.ShowPredictedInDSL);
-    for (int ear = 0; ear < 4; ++ear) write(kUseBCKey + std::to_string(ear), e.UseBCForNAL[static_cast<std::size_t>(ear)]);
-    WriteIniValue(shellState().settingsFilePath, sections::kOrvalisSystem, "Audiometry: Standard Symbols ",
-                  IniValue(static_cast<int>(reportHeaderGlobals().symbolStandard)));
+    write(writes, "Graph Symbols", e.GraphSymbols);
+    write(writes, "Graph Lines", e.GraphLines);
+    write(writes, "Refresh On Click", e.RefreshOnClick);
+    write(writes, "share DSL and NAL Measurements", e.ShareDSLAndNAL);
+    write(writes, "share DSL With NAL Measurements", e.ShareDSLWithNAL);
+    write(writes, "share NAL With DSL Measurements", e.ShareNALWithDSL);
+    write(writes, "R - L The Same Parameters", e.RLSameParameters);
+    write(writes, "Limiting(NAL)", static_cast<int>(e.NALLimiting));
+    write(writes, "Apply Composite Corrections", e.ApplyCompositeCorrections);
+    write(writes, "Apply HL Corrections", e.ApplyHLCorrections);
+    write(writes, "NAL/DSL Pure Tone Mode", static_cast<int>(e.PureToneMode));
+    write(writes, "microphoneExist(NAL)", e.NALMicExist);
+    write(writes, "ReferencePosition(NAL)", static_cast<int>(e.NALrefPosition));
+    write(writes, "ReferenceMicrophone(NAL)", static_cast<int>(e.NALrefMicrophone));
+    write(writes, "TargetType(NAL)", static_cast<int>(e.NALTargetTypeSelection));
+    write(writes, "Show Predicted REDD RECD REUR in DSL", e.ShowPredictedInDSL);
+    for (int ear = 0; ear < 4; ++ear) write(writes, kUseBCKey + std::to_string(ear), e.UseBCForNAL[static_cast<std::size_t>(ear)]);
+    writes.push_back({std::string(sections::kOrvalisSystem), "Audiometry: Standard Symbols ",
+                      IniValue(static_cast<int>(reportHeaderGlobals().symbolStandard))});
+    WriteIniValues(shellState().settingsFilePath, writes);
   } catch (const std::exception& ex) {
     fittingBox("SaveDSLEnvironment: " + descriptionAndNumber(fittingError(ex)));
   }

@@ -91,15 +91,20 @@ void readItems(std::string_view section, std::vector<Item>& items) {
   }
 }
 
-// Each written key costs the settings file a full atomic rewrite; a key that
-// already holds the value is left alone, so saving an unchanged screen stays
-// quick.
-void writeItems(std::string_view section, const std::vector<Item>& items) {
+// The keys of one section, added to the writes of one command: a save puts
+// all its keys into the settings file in one replace, so a crash in the
+// middle leaves the old keys or all the new ones, never a mixture.
+void addItems(std::vector<IniWrite>& writes, std::string_view section, const std::vector<Item>& items) {
   for (const Item& item : items) {
     const IniValue value = item.flag ? IniValue(*item.flag) : IniValue(static_cast<int>(*item.position));
-    if (ReadIniValue(settingsFile(), section, item.key) == value.text()) continue;
-    WriteIniValue(settingsFile(), section, item.key, value);
+    writes.push_back({std::string(section), item.key, value});
   }
+}
+
+void writeItems(std::string_view section, const std::vector<Item>& items) {
+  std::vector<IniWrite> writes;
+  addItems(writes, section, items);
+  WriteIniValues(settingsFile(), writes);
 }
 
 std::string_view formSection(std::int32_t ear) {
@@ -274,13 +279,15 @@ void readDSLNALFormControlsState() {
 
 void writeDSLNALFormControlsState() {
   try {
+    std::vector<IniWrite> writes;
     for (std::int32_t ear : {1, 2}) {
       DSLSelection& s = selectionOf(ear);
       const std::string section = "DSL NAL Screen Default Settings " + std::to_string(ear);
-      WriteIniValue(settingsFile(), section, "RECD Selection",
-                    IniValue(static_cast<int>(fittingState().nal.NALRECDEntryType[static_cast<std::size_t>(ear)])));
-      writeItems(section, screenDefaultItems(s));
+      writes.push_back({section, "RECD Selection",
+                        IniValue(static_cast<int>(fittingState().nal.NALRECDEntryType[static_cast<std::size_t>(ear)]))});
+      addItems(writes, section, screenDefaultItems(s));
     }
+    WriteIniValues(settingsFile(), writes);
   } catch (const std::exception& e) {
     fittingBox("writeDSLNALFormControlsState_ERR: " + fittingError(e).description);
   }

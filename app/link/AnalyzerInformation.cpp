@@ -27,8 +27,8 @@ bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message) 
     model = modelNone;
     return false;
   }
-  getReplyData(port);
-  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Find);
+  const ReplyBuffer& reply = replyOrNothing(getReplyData(port), identifyLeastWords);
+  const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Find);
   model = identity.model;
   message = identity.label + " found on COM Port " + comNumber(port);
   return true;
@@ -67,8 +67,7 @@ bool getAnalyzerOptions() {
     if (openInstrumentPort(port) != linkOk) return noInstrument();
     sendSyncCommand(port);
     if (sendCommand(cmdIdentify, 0, {}, port) > 0) return noInstrument();
-    getReplyData(port);
-    const ReplyBuffer reply = link.replyBuffer;
+    const ReplyBuffer reply = replyOrNothing(getReplyData(port), identifyLeastWords);
     sendSyncCommand(port);
 
     const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Options);
@@ -95,11 +94,11 @@ bool identifyAudiometerPortInstrument() {
   LinkState& link = linkState();
   const int port = shellState().audiometerPortIndex;
   closeCommPort(static_cast<std::int16_t>(port));
-  // A failed open or send still reads the reply, which then comes back all
-  // zero and decodes as no instrument.
+  // A failed open or send, and a reply that fails or comes short, decode as
+  // no instrument.
   if (openInstrumentPort(port) == linkOk) sendCommand(cmdIdentify, 0, {}, port);
-  getReplyData(port);
-  const PortIdentity identity = decodePortIdentity(replyWords(), PortLabelStyle::Short);
+  const ReplyBuffer& reply = replyOrNothing(getReplyData(port), identifyLeastWords);
+  const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Short);
   link.audiometerPortMessage = identity.label;
   link.audiometerPortModel = identity.model;
   return identity.model != modelNone;

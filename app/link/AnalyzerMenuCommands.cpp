@@ -37,8 +37,8 @@ void levelAnalyzer() {
   if (model == modelNone) return;
   const int port = analyzerPort();
   sendCommand(cmdReadState, 0, {}, port);
-  getReplyData(port);
-  const std::int16_t state = replyBuffer()[0];
+  // No answer reads as state 0, as the link has always given it.
+  const std::int16_t state = replyOrNothing(getReplyData(port), 2)[0];
   if (state != analyzerMainState.state) {
     if (model == modelQ9K || model == modelKL86) {
       ExitToMainState();

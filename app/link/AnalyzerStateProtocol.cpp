@@ -23,8 +23,8 @@ constexpr int maxLeavePasses = 16;
 AnalyzerState readState(int port) {
   sendSyncCommand(port);
   sendCommand(cmdReadState, 0, {}, port);
-  getReplyData(port);
-  const ReplyBuffer& reply = linkState().replyBuffer;
+  // A failed or short answer is state 0, which ends the leaving loop.
+  const ReplyBuffer& reply = replyOrNothing(getReplyData(port), 2);
   return AnalyzerState{reply[0], reply[1]};
 }
 
@@ -71,10 +71,7 @@ void AudComCont1() {
       HourglassScope busy;
       closeCommPort(static_cast<std::int16_t>(port));
       found = openInstrumentPort(port) == linkOk && sendCommand(cmdIdentify, 0, {}, port) <= 0;
-      if (found) {
-        getReplyData(port);
-        name = audiometerCheckName(replyWords());
-      }
+      if (found) name = audiometerCheckName(ReplyWords(replyOrNothing(getReplyData(port), identifyLeastWords)));
     }
     if (found) {
       messageBox(name + " found on COM port " + com, BoxIcon::Information, "Serial Communication");

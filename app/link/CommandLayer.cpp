@@ -245,6 +245,11 @@ ReplyRead getReplyData(int port) {
   return readReply(port);
 }
 
+const ReplyBuffer& replyOrNothing(const ReplyRead& read, int wordsNeeded) {
+  static const ReplyBuffer nothing{};
+  return read.shortOf(wordsNeeded) ? nothing : linkState().replyBuffer;
+}
+
 LinkErrorCode receiveReply() {
   LinkState& link = linkState();
   if (!link.replyPending) return linkOk;

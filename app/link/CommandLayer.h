@@ -50,7 +50,14 @@ struct ReplyRead {
 // `ReplyBuffer`: words 0 to N-1 the data, word N the checksum, zeros after.
 // After a failed exchange or a refusal word (-6, -5, -4) the buffer is all
 // zero.
-ReplyRead getReplyData(int port);
+[[nodiscard]] ReplyRead getReplyData(int port);
+
+// The words of the reply just read when it came whole, with at least
+// `wordsNeeded` data words; else the all-zero words that stand for "no
+// answer". For readers whose zero reading is defined (no instrument, state
+// 0): a failed or short exchange then lends them neither stale nor partial
+// words.
+const ReplyBuffer& replyOrNothing(const ReplyRead& read, int wordsNeeded);
 
 // The reply read behind `sendCommand`'s getReply: works on the current port
 // and gives 0, 9002 to 9007, 9010 or 9011.

@@ -155,7 +155,8 @@ InstrumentModelCode identifyAnalyzer(int port) {
     if (openInstrumentPort(port) != linkOk) return noInstrument();
     if (sendCommand(cmdIdentify, 0, {}, port) > 0) return noInstrument();
     sendCommand(cmdIdentify, 0, {}, port);
-    getReplyData(port);
+    // Words of a reply that failed or came short identify nothing.
+    if (getReplyData(port).shortOf(identifyLeastWords)) return noInstrument();
     const ReplyBuffer& reply = link.replyBuffer;
     const InstrumentModelCode model = modelFromIdentifyReply(replyWords());
     auto analyzerFound = [&](InstrumentModelCode code, const char* modelText) {
@@ -227,7 +228,8 @@ InstrumentModelCode getAnalyzerModel() {
 int readCapabilityFlag(int port) {
   try {
     sendCommand(cmdReadCapabilities, 0, {}, port);
-    getReplyData(port);
+    // Unknown (99) when the flags did not come.
+    if (getReplyData(port).shortOf(2)) return 99;
     const InstrumentModelCode model = linkState().identifiedModelCode;
     if (model == modelKL82 || model == modelQ3K || model == modelQ5K) {
       return (static_cast<std::uint16_t>(linkState().replyBuffer[1]) & 0x4000) != 0 ? 1 : 0;

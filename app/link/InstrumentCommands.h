@@ -142,6 +142,9 @@ inline constexpr int identifyTestBitsWord2 = 2;
 inline constexpr int identifyModelWord = 5;
 inline constexpr int identifyQ5KMarkerWord = 7;
 inline constexpr int identifyReplyWords = 8;
+// The fewest data words an identification reply can be read from: up to the
+// model word (an older instrument may end its reply there).
+inline constexpr int identifyLeastWords = identifyModelWord + 1;
 
 // Words 5 to 8 of the `cmdReadSerialNumber` reply carry the serial number.
 inline constexpr int serialNumberFirstWord = 5;

@@ -49,4 +49,24 @@ bool WriteIniValue(const std::string& file, std::string_view section, std::strin
   }
 }
 
+bool WriteIniValues(const std::string& file, const std::vector<IniWrite>& writes) {
+  try {
+    std::vector<profile::KeyValue> values;
+    values.reserve(writes.size());
+    for (const IniWrite& w : writes)
+      if (!w.value.isNull()) values.push_back({w.section, w.key, w.value.text()});
+    if (values.empty()) return false;
+    return profile::writeValues(file, values);
+  } catch (...) {
+    return false;
+  }
+}
+
+void removeLeftoverSettingsTemporaries(const std::string& file) {
+  try {
+    profile::removeLeftoverTemporaries(file);
+  } catch (...) {
+  }
+}
+
 }  // namespace orvalis

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvalis {
 
@@ -48,5 +49,21 @@ std::string ReadIniValue(const std::string& file, std::string_view section, std:
 // be written (the file is then unchanged).
 bool WriteIniValue(const std::string& file, std::string_view section, std::string_view key,
                    const IniValue& value);
+
+// One key of the keys a command writes together.
+struct IniWrite {
+  std::string section;
+  std::string key;
+  IniValue value;
+};
+
+// Writes the keys of one command in one replace of the file, so a crash
+// leaves either all of them or none. Values without a text form are left
+// out. False when the file could not be written (it is then unchanged).
+bool WriteIniValues(const std::string& file, const std::vector<IniWrite>& writes);
+
+// Removes what settings writers killed before their rename left beside the
+// file; the start-up runs it.
+void removeLeftoverSettingsTemporaries(const std::string& file);
 
 }  // namespace orvalis

@@ -49,7 +49,7 @@ struct Connection::CachedStatement {
 namespace {
 
 [[noreturn]] void throwSqlite(sqlite3* db, int rc, const std::string& path) {
-  throw translateSqliteError(SQLite::Exception(db, rc), path);
+  throw translateSqliteError(SQLite::Exception(db, rc), path, db ? sqlite3_system_errno(db) : 0);
 }
 
 void bindValue(sqlite3_stmt* statement, int index, const Value& v, sqlite3* db, const std::string& path) {
@@ -157,7 +157,8 @@ Connection::~Connection() {
 }
 
 void Connection::rethrow(const std::exception& e) {
-  if (auto sq = dynamic_cast<const SQLite::Exception*>(&e)) throw translateSqliteError(*sq, path_);
+  if (auto sq = dynamic_cast<const SQLite::Exception*>(&e))
+    throw translateSqliteError(*sq, path_, db_ ? sqlite3_system_errno(db_->getHandle()) : 0);
   if (auto de = dynamic_cast<const DbError*>(&e)) throw *de;
   throw DbError(ErrorKind::Other, e.what());
 }
@@ -165,8 +166,9 @@ void Connection::rethrow(const std::exception& e) {
 std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMode mode) {
   checkPathForOpen(path);
   const int flags = mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
+  std::unique_ptr<SQLite::Database> db;
   try {
-    auto db = std::make_unique<SQLite::Database>(path, flags, ConnectionRegistry::busyTimeoutMs());
+    db = std::make_unique<SQLite::Database>(path, flags, ConnectionRegistry::busyTimeoutMs());
     // SQLite reads a file lazily; read its header now so that a file which
     // is not a database is refused here rather than by the first query.
     SQLite::Statement probe(*db, "PRAGMA schema_version");
@@ -178,7 +180,7 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
     }
     return std::shared_ptr<Connection>(new Connection(std::move(db), path));
   } catch (const SQLite::Exception& e) {
-    throw translateSqliteError(e, path);
+    throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
   }
 }
 
@@ -525,9 +527,10 @@ void Connection::compactCopyTo(const std::string& target) {
     statement.bind(1, target);
     statement.exec();
   } catch (const SQLite::Exception& e) {
+    const int systemErrno = sqlite3_system_errno(db_->getHandle());
     // A failed copy must leave no half-written file behind.
     fs::remove(target, ec);
-    throw translateSqliteError(e, target);
+    throw translateSqliteError(e, target, systemErrno);
   }
 }
 

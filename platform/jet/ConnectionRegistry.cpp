@@ -17,8 +17,17 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
   return map;
 }
 std::atomic<int> busyTimeout{5000};
+ConnectionRegistry::Recogniser& recogniser() {
+  static ConnectionRegistry::Recogniser r;
+  return r;
+}
 
 }  // namespace
+
+void ConnectionRegistry::setRecogniser(Recogniser r) {
+  std::lock_guard lock(registryMutex);
+  recogniser() = std::move(r);
+}
 
 int ConnectionRegistry::busyTimeoutMs() { return busyTimeout.load(); }
 void ConnectionRegistry::setBusyTimeoutMs(int ms) { busyTimeout.store(ms); }
@@ -42,6 +51,7 @@ std::shared_ptr<Connection> ConnectionRegistry::shared(const std::string& path) 
     std::error_code ec;
     if (fs::exists(path, ec)) return existing;
   }
+  if (recogniser()) recogniser()(path);
   auto connection = Connection::openFile(path);
   map[key] = connection;
   return connection;

@@ -4,6 +4,7 @@
 // after the operator has switched to another file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,6 +17,13 @@ class ConnectionRegistry {
   // The connection to the file at `path` (found by its canonical path), opened
   // when no one holds it yet. Throws DbError as Connection::openFile does.
   static std::shared_ptr<Connection> shared(const std::string& path);
+
+  // What a file must be before the registry opens it for writing: called
+  // with the path before a new connection is opened, it looks at the file
+  // without writing (a read-only open) and throws DbError to refuse it, so a
+  // file of another kind is never changed by being opened. None by default.
+  using Recogniser = std::function<void(const std::string& path)>;
+  static void setRecogniser(Recogniser recogniser);
 
   // How long a statement waits for another program's lock before it fails.
   static int busyTimeoutMs();

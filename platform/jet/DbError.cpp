@@ -2,6 +2,10 @@
 
 #include <SQLiteCpp/Exception.h>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+
+#include <cerrno>
+#include <filesystem>
 
 namespace orvalis::jet {
 
@@ -32,12 +36,36 @@ namespace {
 
 bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
+// Whether the disk that holds `path` has no room left: SQLite reports a full
+// disk met while it maps or grows its shared-memory file as a plain input and
+// output error.
+bool diskIsFull(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::absolute(path, ec).parent_path();
+  struct statvfs st {};
+  if (folder.empty() || ::statvfs(folder.c_str(), &st) != 0) return false;
+  const unsigned long long room = static_cast<unsigned long long>(st.f_bavail) * st.f_frsize;
+  return room < 64ULL * 1024;
+}
+
+DbError diskFull(const std::string& path, const std::string& message) {
+  return DbError(ErrorKind::DiskFull,
+                 "Not enough space on disk for '" + path + "': the disk is full (" + message + ")");
+}
+
 }  // namespace
 
-DbError translateSqliteError(const SQLite::Exception& e, const std::string& path) {
+DbError translateSqliteError(const SQLite::Exception& e, const std::string& path, int systemErrno) {
   const std::string message = e.what();
   const int code = e.getErrorCode();
   const int extended = e.getExtendedErrorCode();
+  if (code == SQLITE_IOERR || code == SQLITE_CANTOPEN || code == SQLITE_FULL) {
+    if (systemErrno == ENOSPC || systemErrno == EDQUOT || code == SQLITE_FULL || diskIsFull(path))
+      return diskFull(path, message);
+    if (systemErrno == EROFS)
+      return DbError(ErrorKind::ReadOnly,
+                     "Cannot update '" + path + "': the database is read-only (its disk is mounted read-only)");
+  }
   switch (code) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
@@ -48,12 +76,12 @@ DbError translateSqliteError(const SQLite::Exception& e, const std::string& path
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return DbError(ErrorKind::Locked, "Could not use '" + path + "': it is locked by another user or program");
-    case SQLITE_FULL:
-      return DbError(ErrorKind::DiskFull, "Not enough space on disk for '" + path + "'");
     case SQLITE_CANTOPEN:
       return DbError(ErrorKind::InvalidPath, "'" + path + "' is not a valid path, or the file cannot be opened");
     case SQLITE_IOERR:
-      if (extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC || extended == SQLITE_IOERR_TRUNCATE)
+      // Without the system's own error a failed write is most likely a full disk.
+      if (systemErrno == 0 &&
+          (extended == SQLITE_IOERR_WRITE || extended == SQLITE_IOERR_FSYNC || extended == SQLITE_IOERR_TRUNCATE))
         return DbError(ErrorKind::DiskFull, "Could not write '" + path + "': " + message);
       return DbError(ErrorKind::Other, "Disk or network error on '" + path + "': " + message);
     default:

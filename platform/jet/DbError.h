@@ -47,6 +47,9 @@ class DbError : public std::runtime_error {
 int errorNumberOf(ErrorKind kind);
 
 // Turns an SQLite failure into a DbError; `path` names the file in messages.
-DbError translateSqliteError(const SQLite::Exception& e, const std::string& path);
+// `systemErrno` is the error the operating system gave the failing call
+// (sqlite3_system_errno), 0 when unknown: it tells a full disk or a
+// write-protected file from other input and output failures.
+DbError translateSqliteError(const SQLite::Exception& e, const std::string& path, int systemErrno = 0);
 
 }  // namespace orvalis::jet

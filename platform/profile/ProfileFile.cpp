@@ -174,13 +174,17 @@ class FileLock {
   int fd_ = -1;
 };
 
+// A writer's temporary is the file's name, this infix and the writer's
+// process id; it lives only while the writer holds the lock.
+constexpr const char* kTemporaryInfix = ".tmp.";
+
 bool writeAtomically(const std::filesystem::path& file, const Parsed& parsed) {
   std::string content;
   for (const Line& line : parsed.lines) {
     content += line.text;
     content += '\n';
   }
-  std::string tmpPath = file.string() + ".tmp." + std::to_string(::getpid());
+  std::string tmpPath = file.string() + kTemporaryInfix + std::to_string(::getpid());
   int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   const char* data = content.data();
@@ -226,6 +230,37 @@ bool modify(const std::filesystem::path& file, Change change) {
   }
   if (!change(parsed)) return true;  // nothing to change
   return writeAtomically(file, parsed);
+}
+
+// Puts one key into the parsed file; false when it already holds the value.
+bool setValue(Parsed& parsed, std::string_view section, std::string_view key, std::string_view value) {
+  const std::string clean = cleanValue(value);
+  const std::string keyText = cleanValue(key);
+  const std::string sectionText = cleanValue(section);
+  Line line = parseLine(keyText + "=" + clean);
+  long sectionLine = findSection(parsed, sectionText);
+  if (sectionLine < 0) {
+    parsed.lines.push_back(parseLine("[" + sectionText + "]"));
+    parsed.lines.push_back(line);
+    return true;
+  }
+  long keyLine = findKey(parsed, sectionLine, keyText);
+  if (keyLine >= 0) {
+    Line& existing = parsed.lines[static_cast<std::size_t>(keyLine)];
+    if (existing.value == clean) return false;
+    // Keep the key's spelling as it stands in the file.
+    existing = parseLine(existing.name + "=" + clean);
+    return true;
+  }
+  // New key: after the last key line of the section, so blank lines that
+  // separate sections stay where they are.
+  std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
+  std::size_t insertAt = end;
+  while (insertAt > static_cast<std::size_t>(sectionLine) + 1 &&
+         parsed.lines[insertAt - 1].kind == Line::Kind::Other && trimBlanks(parsed.lines[insertAt - 1].text).empty())
+    --insertAt;
+  parsed.lines.insert(parsed.lines.begin() + static_cast<long>(insertAt), line);
+  return true;
 }
 
 }  // namespace
@@ -274,36 +309,32 @@ std::optional<std::string> readRawValue(const std::filesystem::path& file, std::
 
 bool writeValue(const std::filesystem::path& file, std::string_view section, std::string_view key,
                 std::string_view value) {
-  std::string clean = cleanValue(value);
-  std::string keyText = cleanValue(key);
-  std::string sectionText = cleanValue(section);
+  return modify(file, [&](Parsed& parsed) { return setValue(parsed, section, key, value); });
+}
+
+bool writeValues(const std::filesystem::path& file, const std::vector<KeyValue>& values) {
   return modify(file, [&](Parsed& parsed) {
-    Line line = parseLine(keyText + "=" + clean);
-    long sectionLine = findSection(parsed, sectionText);
-    if (sectionLine < 0) {
-      parsed.lines.push_back(parseLine("[" + sectionText + "]"));
-      parsed.lines.push_back(line);
-      return true;
-    }
-    long keyLine = findKey(parsed, sectionLine, keyText);
-    if (keyLine >= 0) {
-      Line& existing = parsed.lines[static_cast<std::size_t>(keyLine)];
-      if (existing.value == clean) return false;
-      // Keep the key's spelling as it stands in the file.
-      existing = parseLine(existing.name + "=" + clean);
-      return true;
-    }
-    // New key: after the last key line of the section, so blank lines that
-    // separate sections stay where they are.
-    std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
-    std::size_t insertAt = end;
-    while (insertAt > static_cast<std::size_t>(sectionLine) + 1 &&
-           parsed.lines[insertAt - 1].kind == Line::Kind::Other &&
-           trimBlanks(parsed.lines[insertAt - 1].text).empty())
-      --insertAt;
-    parsed.lines.insert(parsed.lines.begin() + static_cast<long>(insertAt), line);
-    return true;
+    bool changed = false;
+    for (const KeyValue& v : values) changed = setValue(parsed, v.section, v.key, v.value) || changed;
+    return changed;
   });
+}
+
+int removeLeftoverTemporaries(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  if (!std::filesystem::is_directory(folder, ec)) return 0;
+  FileLock lock(file);
+  if (!lock.held()) return 0;
+  const std::string prefix = file.filename().string() + kTemporaryInfix;
+  int removed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    if (std::filesystem::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
 }
 
 bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key) {

@@ -34,6 +34,24 @@ std::optional<std::string> readRawValue(const std::filesystem::path& file,
 bool writeValue(const std::filesystem::path& file, std::string_view section,
                 std::string_view key, std::string_view value);
 
+// One key of a batch written by `writeValues`.
+struct KeyValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
+// Writes every key of one command in one replace of the file: after a crash
+// the file holds either all of them or none. Keys apply in order (a later
+// write of the same key wins). False when the file could not be written; it
+// is then unchanged.
+bool writeValues(const std::filesystem::path& file, const std::vector<KeyValue>& values);
+
+// Removes the temporaries that writers killed before their rename left beside
+// `file`. Takes the file's lock, so no live writer's temporary is touched.
+// The number removed.
+int removeLeftoverTemporaries(const std::filesystem::path& file);
+
 // Removes one key; true when the file is as asked afterwards (also when the key
 // was not there).
 bool deleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);

@@ -41,6 +41,13 @@ std::int64_t value(const SimState& s, const std::string& key, std::int64_t fallb
   return it == s.values.end() ? fallback : it->second;
 }
 
+// The audiometer's data block is always whole: words not scripted go out as 0.
+constexpr std::size_t kDataBlockWords = 15;
+std::vector<std::uint16_t> wholeDataBlock(std::vector<std::uint16_t> words) {
+  if (words.size() < kDataBlockWords) words.resize(kDataBlockWords, 0);
+  return words;
+}
+
 // Without a response script the data words go out as scripted.
 bool responseUnscripted(const SimState& s) { return value(s, kResponseFrom) <= 0; }
 
@@ -223,13 +230,14 @@ void installAudiometerPanel(InstrumentSimulator& simulator, std::shared_ptr<Soun
     const std::int64_t scripted = value(c.state, kScriptLength);
     if (scripted > 0) {
       const std::int64_t index = std::min(reads, scripted) - 1;
-      return std::optional<QpakPacket>(replyTo(command, c.state.blocks[kScriptBlock + std::to_string(index)]));
+      return std::optional<QpakPacket>(
+          replyTo(command, wholeDataBlock(c.state.blocks[kScriptBlock + std::to_string(index)])));
     }
     const auto it = c.state.blocks.find(scriptedKey(cmdAudReadData));
     std::vector<std::uint16_t> words =
         it == c.state.blocks.end() ? std::vector<std::uint16_t>{} : it->second;
+    words = wholeDataBlock(std::move(words));
     if (responseUnscripted(c.state)) return std::optional<QpakPacket>(replyTo(command, words));
-    if (words.size() < 2) words.resize(2, 0);
     const std::int64_t from = value(c.state, kResponseFrom);
     if (from > 0 && reads >= from) words[1] = static_cast<std::uint16_t>(words[1] | 0x20);
     return std::optional<QpakPacket>(replyTo(command, words));

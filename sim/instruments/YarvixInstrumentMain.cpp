@@ -70,7 +70,8 @@ void usage() {
                "While it runs, standard input takes one command a line:\n"
                "  audiometer: left|right, f HZ, l DB, tone on|off, input tone|white|speech|narrowband|mic,\n"
                "              output phone|bone|speaker|external, response on|off\n"
-               "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state)\n");
+               "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state)\n"
+               "  either:     fault silence|short|nak|checksum|truncate|echo [COUNT|always] [on CODE], fault clear\n");
 }
 
 // The folder of the shipped blocks: beside the program in the build tree,
@@ -99,12 +100,41 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
   return lines;
 }
 
+// A line fault typed at the simulator: "fault KIND [COUNT|always] [on CODE]"
+// spoils the next COUNT replies (1 when not given), only those to command
+// CODE when given; "fault clear" ends them all.
+std::string lineFault(InstrumentSimulator& sim, std::istringstream& in) {
+  std::string kind, count, on;
+  int code = -1;
+  in >> kind >> count >> on >> code;
+  if (!on.empty() && (on != "on" || code < 0 || code > 0xFFFF)) return "fault wants \"on\" and a command code";
+  if (kind == "clear") {
+    sim.clearFaults();
+    return {};
+  }
+  static const std::pair<const char*, Fault> kinds[] = {
+      {"silence", Fault::Silence},   {"short", Fault::ShortReply},         {"nak", Fault::Nak},
+      {"checksum", Fault::BadReplyChecksum}, {"truncate", Fault::TruncatedReply}, {"echo", Fault::WrongEcho}};
+  for (const auto& [name, fault] : kinds) {
+    if (kind != name) continue;
+    int times = 1;
+    if (count == "always") times = InstrumentSimulator::kAlways;
+    else if (!count.empty() && (times = std::atoi(count.c_str())) < 1) return "fault needs a count of 1 or more";
+    sim.injectFault(fault, times,
+                    code >= 0 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(code)) : std::nullopt);
+    return {};
+  }
+  return "fault needs silence, short, nak, checksum, truncate, echo or clear";
+}
+
 // One command typed at the simulator, as the operator works the instrument.
 std::string operatorCommand(InstrumentSimulator& sim, const ModelProfile& profile, const std::string& line) {
-  if (isAudiometer(profile)) return applyAudiometerPanelCommand(sim, line);
   std::istringstream in(line);
   std::string verb;
   in >> verb;
+  // Line faults are the line's, whatever the instrument.
+  if (verb == "fault") return lineFault(sim, in);
+  if (isAudiometer(profile)) return applyAudiometerPanelCommand(sim, line);
   if (verb.empty()) return {};
   if (verb == "unlevel") {
     setAnalyzerLevelled(sim, false);
@@ -135,8 +165,13 @@ class OperatorKeyboard {
         if (n <= 0) return;
         pending.append(buffer, static_cast<std::size_t>(n));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
-          const std::string error = operatorCommand(sim, profile, pending.substr(0, end));
+          const std::string line = pending.substr(0, end);
+          const std::string error = operatorCommand(sim, profile, line);
           std::fprintf(stderr, "yarvix-instrument: %s\n", error.empty() ? "ok" : error.c_str());
+          // After the device path, standard output says which command was
+          // taken, for whoever types at the instrument from a script.
+          std::printf("%s: %s\n", error.empty() ? "taken" : "refused", line.c_str());
+          std::fflush(stdout);
         }
       }
     });

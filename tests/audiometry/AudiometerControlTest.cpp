@@ -118,6 +118,33 @@ TEST_F(AudiometerControl, PanelSettingsDefaultAndRoundTripThroughTheSettingsFile
   EXPECT_TRUE(audiometerPanelSettings().warble);
 }
 
+// A data read that comes short (or fails) is no reading: its pass enters
+// nothing, and the next whole read enters as before.
+TEST_F(AudiometerControl, AShortDataReadEntersNothing) {
+  auto& au = addInstrument(2, "AU47");
+  std::vector<std::uint16_t> both(15, 0);
+  both[1] = 0x0101;
+  both[3] = 1000;
+  both[4] = 4000;
+  both[6] = 1;
+  both[10] = 3000;
+  both[12] = 1;
+  sim::setAudiometerDataScript(au, {std::vector<std::uint16_t>(15, 0), both, both});
+  ListeningSession session;
+  ASSERT_TRUE(session.start());
+  AudiogramScreen screen;
+  AudiometryState state;
+  au.injectFault(sim::Fault::ShortReply, 1, static_cast<std::uint16_t>(cmdAudReadData));
+  const ListeningSession::PassResult cut = session.pass(screen, state, ListeningSwitches{});
+  EXPECT_FALSE(cut.linkLost);
+  EXPECT_EQ(cut.entered, (std::array<bool, 2>{false, false}));
+  EXPECT_EQ(screen.CrvGrid1.textMatrix(6, 1), "");
+  EXPECT_EQ(screen.CrvGrid2.textMatrix(6, 1), "");
+  session.pass(screen, state, ListeningSwitches{});
+  EXPECT_EQ(screen.CrvGrid1.textMatrix(6, 1), "40");
+  EXPECT_EQ(screen.CrvGrid2.textMatrix(6, 1), "30");
+}
+
 TEST_F(AudiometerControl, ListeningPassesShowTheirStatusRowsInOrder) {
   auto& au = addInstrument(2, "AU47");
   auto words = [](std::uint16_t flags, std::int16_t frequency, std::uint16_t input1, std::uint16_t input2) {

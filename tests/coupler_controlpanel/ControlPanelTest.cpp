@@ -140,7 +140,7 @@ TEST_F(ControlPanelTest, AnAnalyzerOutOfItsMainStateIsBroughtBackAndAnotherModel
   // An exchange of our own after the set-up: whatever the set-up sent has
   // reached the analyzer before it.
   ASSERT_EQ(sendCommand(cmdReadState, 0, {}, 0), linkOk);
-  getReplyData(0);
+  ASSERT_TRUE(getReplyData(0).ok());
   EXPECT_EQ(codesOf(fresh(other, 2)), codes({cmdIdentify, cmdReadState})) << "a KL86 stops after its identification";
   EXPECT_EQ(sim::frontPanel(other).remoteControl, 0);
 }

@@ -170,6 +170,8 @@ TEST_F(PolarFetch, TooManyPointsEndTheFetchThroughItsErrorPath) {
 
 TEST_F(PolarFetch, LevelingPutsTheAnalyzerInItsDirectionalStateAndSaysHowItWent) {
   sim::InstrumentSimulator& s = analyzer("Q5K", 1);
+  // The analyzer answers its level status with one word, 0: levelled.
+  sim::setReplyData(s, cmdReadLevelStatus, {0});
   LevelAnalyzerANSI();
   EXPECT_EQ(sim::menuState(s).state, 38);
   const auto log = packetsAfterLast(packets(s), {cmdIdentify});

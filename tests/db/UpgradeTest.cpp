@@ -422,7 +422,7 @@ TEST_F(UpgradeTest, FilesThatAreNoOfficeDatabaseAreNotChanged) {
   auto result = db::upgradeDatabaseAt(other);
   EXPECT_TRUE(result.opened);
   EXPECT_FALSE(result.officeDatabase);
-  EXPECT_EQ(jet::ConnectionRegistry::shared(other)->tableNames(), std::vector<std::string>{"Orders"});
+  EXPECT_EQ(Connection::openFile(other, jet::OpenMode::ReadOnly)->tableNames(), std::vector<std::string>{"Orders"});
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].text.find("not an Orvalis office database"), std::string::npos);
 

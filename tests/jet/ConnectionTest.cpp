@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "jet/Connection.h"
@@ -223,6 +226,31 @@ TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
     EXPECT_EQ(synchronous(*memory), memoryBefore);
   }
   EXPECT_EQ(synchronous(*memory), memoryBefore);
+}
+
+}  // namespace
+
+namespace {
+
+// The operating system's own error tells a full or read-only disk from other
+// input and output failures, which SQLite reports alike.
+TEST(DbErrorTranslation, TheSystemsErrorNamesAFullOrReadOnlyDisk) {
+  struct Case {
+    int code;
+    int systemErrno;
+    orvalis::jet::ErrorKind kind;
+    const char* says;
+  };
+  for (const Case& c : {Case{SQLITE_IOERR, ENOSPC, orvalis::jet::ErrorKind::DiskFull, "the disk is full"},
+                        Case{SQLITE_CANTOPEN, ENOSPC, orvalis::jet::ErrorKind::DiskFull, "the disk is full"},
+                        Case{SQLITE_FULL, 0, orvalis::jet::ErrorKind::DiskFull, "the disk is full"},
+                        Case{SQLITE_IOERR, EROFS, orvalis::jet::ErrorKind::ReadOnly, "read-only"},
+                        Case{SQLITE_IOERR, EIO, orvalis::jet::ErrorKind::Other, "Disk or network error"}}) {
+    const orvalis::jet::DbError e =
+        orvalis::jet::translateSqliteError(SQLite::Exception("disk I/O error", c.code), "/office/Orvalis0.mdb", c.systemErrno);
+    EXPECT_EQ(e.kind(), c.kind) << c.code << " " << c.systemErrno;
+    EXPECT_NE(e.description().find(c.says), std::string::npos) << e.description();
+  }
 }
 
 }  // namespace

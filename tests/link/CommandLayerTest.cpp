@@ -84,7 +84,7 @@ TEST_F(LinkCommandLayer, RefusalWordsEmptyTheBuffer) {
   sim::refuseCommand(sim, cmdReadState);
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   sendCommand(cmdReadTestData, 0, {}, 0);
-  getReplyData(0);
+  ASSERT_TRUE(getReplyData(0).ok());
 
   sendCommand(cmdReadState, 0, {}, 0);
   const ReplyRead read = getReplyData(0);
@@ -229,7 +229,7 @@ TEST_F(LinkCommandLayer, PollParametersAndTheAudiometersStatusAndData) {
   sendCommand(cmdSetPollParameters, 2, {60, 30}, 0);
   sendSyncCommand(0);
   sendCommand(cmdReadPollParameters, 0, {}, 0);
-  getReplyData(0);
+  ASSERT_TRUE(getReplyData(0).ok());
   EXPECT_EQ(replyBuffer()[0], 60);
   EXPECT_EQ(replyBuffer()[1], 30);
   EXPECT_EQ(sim::pollParameters(analyzer), (std::pair<std::int16_t, std::int16_t>{60, 30}));
@@ -241,9 +241,11 @@ TEST_F(LinkCommandLayer, PollParametersAndTheAudiometersStatusAndData) {
   EXPECT_EQ(getReplyData(1).wordCount, 3);
   EXPECT_EQ(replyBuffer()[2], 3);
   sendCommand(cmdAudReadData, 0, {}, 1);
-  EXPECT_EQ(getReplyData(1).wordCount, 2);
+  // The data block comes whole, its words not set as 0.
+  EXPECT_EQ(getReplyData(1).wordCount, 15);
   EXPECT_EQ(replyBuffer()[0], 0x1980);
   EXPECT_EQ(replyBuffer()[1], 55);
+  EXPECT_EQ(replyBuffer()[14], 0);
 }
 
 double cpuSeconds() {

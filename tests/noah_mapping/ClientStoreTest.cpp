@@ -150,8 +150,11 @@ TEST_F(ClientStoreTest, TheMainProgramKeepsPhonesStoresThePolicyAndShowsNoBox) {
 }
 
 TEST_F(ClientStoreTest, AFailingStoreSaysSoAndAddsNoRow) {
-  db()->execute("DROP TABLE Client");
-  db()->execute("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50), CliLastName TEXT(50), CliDel INTEGER NOT NULL DEFAULT 0)");
+  // One connection for both: between them the file has no Client table, and
+  // no new connection would be opened on it.
+  auto office = db();
+  office->execute("DROP TABLE Client");
+  office->execute("CREATE TABLE Client (CliCode INTEGER PRIMARY KEY, CliName TEXT(50), CliLastName TEXT(50), CliDel INTEGER NOT NULL DEFAULT 0)");
   EXPECT_EQ(ImportClientToOrvalis(noahClient("John", "", "Smith"), kTakeExistingClient, moduleVariant()), kNoOfficeClient);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text.rfind("SaveClientToOrvalis_Error: An error occured while saving the record. ", 0), 0u)

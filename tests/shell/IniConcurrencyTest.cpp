@@ -1,9 +1,11 @@
 // The settings file shared by two processes: the main program and the NOAH
 // module write it at the same time, and neither may lose the other's keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "shell/IniSettings.h"
@@ -128,6 +130,51 @@ TEST_F(SharedFileFixture, ReadOnlyOrMissingFolderIsNamedOnce) {
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   EXPECT_TRUE(settingsWriteProblem(file).has_value());
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_all);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of one command go in one replace: the file is replaced once
+// (a new inode), holds all of them afterwards, and is left alone when
+// every key already holds its value.
+TEST_F(SharedFileFixture, TheKeysOfOneCommandGoInOneReplace) {
+  ASSERT_TRUE(WriteIniValue(file, "Other", "Kept", "yes"));
+  struct stat before {};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  std::vector<IniWrite> writes;
+  for (int i = 0; i < 65; ++i) writes.push_back({"Form", "Sel" + std::to_string(i), i % 2 == 0});
+  writes.push_back({"Screen", "Frame", 3});
+  ASSERT_TRUE(WriteIniValues(file, writes));
+  struct stat after {};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadIniValue(file, "Form", "Sel64"), "True");
+  EXPECT_EQ(ReadIniValue(file, "Screen", "Frame"), "3");
+  EXPECT_EQ(ReadIniValue(file, "Other", "Kept"), "yes");
+
+  ASSERT_TRUE(WriteIniValues(file, writes));
+  struct stat again {};
+  ASSERT_EQ(::stat(file.c_str(), &again), 0);
+  EXPECT_EQ(again.st_ino, after.st_ino) << "an unchanged save rewrote the file";
+}
+
+// What writers killed before their rename left beside the file goes at the
+// next start; names that only look alike stay.
+TEST_F(SharedFileFixture, LeftoverTemporariesOfKilledWritersAreRemoved) {
+  ASSERT_TRUE(WriteIniValue(file, "Other", "Kept", "yes"));
+  for (const char* name : {"Orvalis290S.ini.tmp.4242", "Orvalis290S.ini.tmp.17", "Orvalis290S.ini.tmp.notes",
+                           "Other.ini.tmp.4242"})
+    writeFile((home / "NOAHModule" / name).string(), "half a file");
+  removeLeftoverSettingsTemporaries(file);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(home / "NOAHModule"))
+    left.push_back(entry.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"Orvalis290S.ini", "Orvalis290S.ini.lock", "Orvalis290S.ini.tmp.notes",
+                                            "Other.ini.tmp.4242"}));
+  EXPECT_EQ(ReadIniValue(file, "Other", "Kept"), "yes");
 }
 
 }  // namespace

@@ -186,6 +186,22 @@ TEST(Simulator, InjectedFaultsSpoilTheNextReplyOnly) {
   }
 }
 
+TEST(Simulator, AShortReplyStopsAfterItsFirstWordAndMayWaitForItsCommand) {
+  SimulatorConfig config = quickConfig();
+  config.pollInterval = 600ms;
+  InstrumentSimulator sim(config);
+  sim.setHandler(0x51, [](const QpakPacket& c, SimContext&) { return replyTo(c, {1, 2, 3}); });
+  ASSERT_TRUE(sim.start());
+  PcSide pc(sim.devicePath());
+  sim.injectFault(Fault::ShortReply, 1, 0x51);
+  const Bytes other = qpak::encode({0x3C, {}});
+  EXPECT_EQ(pc.answerPoll(other, other.size()), other) << "a fault for 0x51 leaves 0x3C alone";
+  const Bytes shortened = qpak::encode({0x51, {1}});
+  EXPECT_EQ(pc.answerPoll(qpak::encode({0x51, {}}), shortened.size()), shortened);
+  const Bytes whole = qpak::encode({0x51, {1, 2, 3}});
+  EXPECT_EQ(pc.answerPoll(qpak::encode({0x51, {}}), whole.size()), whole);
+}
+
 TEST(Simulator, GarbageComesBeforeThePoll) {
   InstrumentSimulator sim(quickConfig());
   ASSERT_TRUE(sim.start());

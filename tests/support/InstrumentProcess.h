@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ class InstrumentProcess {
     ::close(in[0]);
     keyboard_ = in[1];
     if (FILE* stream = ::fdopen(out[0], "r")) {
+      // Unbuffered: a line is taken off the pipe only when read, so waiting
+      // on the pipe for the next one never misses one held in a buffer.
+      std::setvbuf(stream, nullptr, _IONBF, 0);
       char line[512] = {};
       if (std::fgets(line, sizeof line, stream)) {
         devicePath_ = line;
@@ -63,6 +67,36 @@ class InstrumentProcess {
   InstrumentProcess(const InstrumentProcess&) = delete;
   InstrumentProcess& operator=(const InstrumentProcess&) = delete;
   const std::string& devicePath() const { return devicePath_; }
+  // Kills the instrument at once, as pulling its plug does: no reply to the
+  // command under way and no more polls.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+  // Waits until the instrument says on its output that it took `line`
+  // ("taken: LINE"); false when it refused it or said nothing in `seconds`.
+  bool waitTaken(const std::string& line, int seconds = 30) {
+    if (!stream_) return false;
+    const int fd = ::fileno(stream_);
+    for (int waited = 0; waited < seconds * 10;) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 100) <= 0) {
+        ++waited;
+        continue;
+      }
+      char text[512] = {};
+      if (!std::fgets(text, sizeof text, stream_)) return false;
+      std::string said = text;
+      while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+      if (said == "taken: " + line) return true;
+      if (said == "refused: " + line) return false;
+    }
+    return false;
+  }
 
   // One line typed at the instrument's keyboard. The instrument takes it on
   // its own time: a caller that needs it done waits for what it changes.

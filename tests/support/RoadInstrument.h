@@ -30,6 +30,10 @@ class RoadInstrument {
   const std::string& portLink() const { return link_; }
   // One command typed at the instrument (panel keys, "unlevel", ...).
   bool type(const std::string& line) { return process_.type(line); }
+  // One command typed, and waited for until the instrument has taken it.
+  bool command(const std::string& line) { return process_.type(line) && process_.waitTaken(line); }
+  // The instrument's plug pulled in the middle of whatever it was doing.
+  void kill() { process_.kill(); }
 
  private:
   std::vector<std::string> arguments(const std::string& model, const std::vector<std::string>& options) {

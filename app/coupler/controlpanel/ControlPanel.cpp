@@ -28,13 +28,14 @@ int port() { return shellState().analyzerPortIndex; }
 // the same, so a command is through before the next port reopening (the
 // instrument check closes the port) could drop it.
 void send(std::int16_t code, std::initializer_list<std::int16_t> data = {}) {
-  if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk) getReplyData(port());
+  if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk) (void)getReplyData(port());
 }
 
-// One command and the first word of its reply (0 when the exchange failed).
-std::int16_t readWord(std::int16_t code) {
-  if (sendCommand(code, 0, {}, port()) != linkOk) return 0;
-  getReplyData(port());
+// One command and the first word of its reply; nullopt when the exchange
+// failed or brought no word, which is never read as a 0.
+std::optional<std::int16_t> readWord(std::int16_t code) {
+  if (sendCommand(code, 0, {}, port()) != linkOk) return std::nullopt;
+  if (getReplyData(port()).shortOf(1)) return std::nullopt;
   return replyBuffer()[0];
 }
 
@@ -43,7 +44,11 @@ void pressKey(std::int16_t key) { send(cmdPressKey, {key}); }
 // Reads the analyzer's current curve. A curve beyond the panel's four is not
 // taken: the slots and grids hold four curves only.
 bool readCurrentCurve(ControlPanel& panel) {
-  const std::int16_t status = readWord(cmdReadCurveStatus);
+  // Without an answer the current curve is not known: the operator is told,
+  // rather than the panel falling back to curve 1.
+  std::optional<std::int16_t> read;
+  if (!retryExchange([&] { return (read = readWord(cmdReadCurveStatus)).has_value(); }, BoxIcon::None)) return false;
+  const std::int16_t status = *read;
   if (status < 0 || status >= kCurves) {
     messageBox(kOnlyFourCurves);
     return false;
@@ -53,10 +58,13 @@ bool readCurrentCurve(ControlPanel& panel) {
   return true;
 }
 
-void showFrequency(ControlPanel& panel) { panel.freqTx = std::to_string(readWord(cmdReadFrequency)) + " Hz."; }
+// A reading that did not come leaves the text as it was.
+void showFrequency(ControlPanel& panel) {
+  if (const auto hz = readWord(cmdReadFrequency)) panel.freqTx = std::to_string(*hz) + " Hz.";
+}
 
 void showSourceLevel(ControlPanel& panel) {
-  panel.srcAmpTx = numberText(readWord(cmdReadSourceLevel) / 100.0) + " dB.";
+  if (const auto level = readWord(cmdReadSourceLevel)) panel.srcAmpTx = numberText(*level / 100.0) + " dB.";
 }
 
 void showClock(ControlPanel& panel) {
@@ -135,7 +143,8 @@ bool setUpPanel(ControlPanel& panel) {
   const InstrumentModelCode model = linkState().analyzerPortModel;
   if (model != modelKL82 && model != modelQ3K) return false;
   send(cmdOption56, {0});
-  if (readWord(cmdReadState) != 1) {
+  // An analyzer whose state did not come is taken to the main state too.
+  if (readWord(cmdReadState) != std::optional<std::int16_t>{1}) {
     if (!retryExchange([] { return sendCommand(cmdSetState, 2, {1, 0}, port()) == linkOk; })) return false;
   }
   showFrequency(panel);
@@ -187,14 +196,22 @@ void doPanelCommand(ControlPanel& panel, int index) {
 }
 
 bool startPanelMeasurement(ControlPanel& panel) {
-  if (!readCurrentCurve(panel)) return false;
-  const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
-  if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk; }, BoxIcon::None))
+  // STOP stops even when the analyzer no longer answers: the loop then ends
+  // its pass and closes, and the operator is not held in it.
+  auto notAnswered = [&panel] {
+    if (panel.loopActive && panel.cpMeasuring) panel.cpMeasuring = false;
     return false;
-  getReplyData(port());
+  };
+  if (!readCurrentCurve(panel)) return notAnswered();
+  const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
+  // The layout decides how the loop runs: it is taken only from a whole reply.
+  if (!retryExchange(
+          [&] { return sendCommand(cmdReadCurve, 1, {number}, port()) == linkOk && wholePanelCurveReply(getReplyData(port())); },
+          BoxIcon::None))
+    return notAnswered();
   const bool eightyPoints = (replyBuffer()[1] & eightyPointMask) == 0x0400;
   if (eightyPoints) {
-    const std::int16_t running = readWord(cmdQuery55);
+    const std::optional<std::int16_t> running = readWord(cmdQuery55);
     if (running == 0) panel.cpMeasuring = false;
     if (running == 1) panel.cpMeasuring = true;
     panel.timer2Enabled = panel.cpMeasuring;
@@ -206,6 +223,10 @@ bool startPanelMeasurement(ControlPanel& panel) {
   pressKey(10);
   // A START while the loop runs only changes the flag: the running loop
   // finishes its pass and then closes. No second loop nests in the first.
+  if (!panel.loopActive && panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves) {
+    panel.boxBeforeLoop = panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)];
+    panel.boxBeforeLoopCurve = panel.cpCurrentCurve;
+  }
   panel.loopActive = true;
   return true;
 }
@@ -266,7 +287,10 @@ bool measuringPass(ControlPanel& panel) {
 void closingPass(ControlPanel& panel) {
   panel.cpMeasuring = false;
   panel.currentCurveSlot = panel.cpCurrentCurve;
-  fetchCPCurve(panel, false);
+  if (!fetchCPCurve(panel, false) && panel.boxBeforeLoop && panel.boxBeforeLoopCurve == panel.cpCurrentCurve &&
+      panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves)
+    panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)] = *panel.boxBeforeLoop;
+  panel.boxBeforeLoop.reset();
   SetCPGraphRange(panel);
   panel.cmdStartCaption = "START";
   panel.timer2Enabled = true;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "coupler/CouplerTestState.h"
+#include "link/CommandLayer.h"
 #include "shell/graph/GraphCanvas.h"
 #include "shell/helpers/GridModel.h"
 
@@ -54,6 +55,11 @@ struct ControlPanel {
   int currentCurveSlot = 0;
   // The measuring loop has a pass to run (the window's timer runs it).
   bool loopActive = false;
+  // The measured curve's box as it was when the loop started: a closing
+  // fetch that fails puts it back, so a curve whose header and grid column
+  // were not brought up to date is saved as it was before, or not at all.
+  std::optional<PanelCheckBox> boxBeforeLoop;
+  int boxBeforeLoopCurve = 0;
   // The set-up reached remote control; false after an early end.
   bool setUpComplete = false;
 
@@ -132,6 +138,9 @@ void runLoopStep(ControlPanel& panel);
 
 // Reads curve cpCurrentCurve; false when cancelled or not taken.
 bool fetchCPCurve(ControlPanel& panel, bool running);
+// Whether the reply to a panel curve read came whole: it went through and
+// brought the header and every level its point layout places (80 or 64).
+bool wholePanelCurveReply(const ReplyRead& read);
 void FillCPDataCurve(ControlPanel& panel);
 void SetFlex1CurveCol(ControlPanel& panel);
 void FillCPDataGrid(ControlPanel& panel);

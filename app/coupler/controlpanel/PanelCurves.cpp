@@ -78,16 +78,25 @@ void SetFlex1CurveCol(ControlPanel& panel) {
   for (int r = 1; r <= 8; ++r) panel.flex1.setTextMatrix(r, c, entry.field(kFlexFields[r - 1]).text.value_or(""));
 }
 
+bool wholePanelCurveReply(const ReplyRead& read) {
+  constexpr int kHeaderWords = 9;
+  if (read.shortOf(kHeaderWords)) return false;
+  const int layout = replyBuffer()[1] & eightyPointMask;
+  const int levels = layout == 0x0400 ? 80 : layout == 0 ? 64 : 0;
+  return read.wordCount >= kHeaderWords + levels;
+}
+
 bool fetchCPCurve(ControlPanel& panel, bool running) {
   const int c = panel.cpCurrentCurve;
   if (c < 1 || c > kCurves) return false;
   const int port = shellState().analyzerPortIndex;
-  // A reply that does not come is a failed exchange too: taken as zeros it
-  // would overwrite the slot with a flat curve.
+  // A reply that does not come, or comes short, is a failed exchange too:
+  // taken as zeros it would overwrite the slot with a flat curve, and a short
+  // one would end in its checksum word.
   if (!retryExchange(
           [&] {
             return sendCommand(cmdReadCurve, 1, {static_cast<std::int16_t>(c - 1)}, port) == linkOk &&
-                   getReplyData(port).ok();
+                   wholePanelCurveReply(getReplyData(port));
           },
           BoxIcon::None))
     return false;

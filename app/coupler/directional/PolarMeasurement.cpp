@@ -1,6 +1,7 @@
 #include "coupler/directional/PolarMeasurement.h"
 #include "coupler/CommunicationRetry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -36,7 +37,13 @@ std::int16_t sixtyFourths(std::int16_t v) { return static_cast<std::int16_t>(rou
 int port() { return shellState().analyzerPortIndex; }
 
 // The reply words of the last exchange.
-std::span<const std::int16_t> reply() { return {replyBuffer().data(), replyBuffer().size()}; }
+// The data words of the last reply read with `readWithRetry`: only as many as
+// came, so a decoder that wants more meets the end of the reply, not the
+// checksum word and the zeros after it.
+int lastReplyWords = 0;
+std::span<const std::int16_t> reply() {
+  return {replyBuffer().data(), static_cast<std::size_t>(std::clamp(lastReplyWords, 0, replyBufferWords))};
+}
 
 // The analyzer's own opening screens: an error message (21) or a menu (22).
 // True when the operator chose to leave the analyzer as it is.
@@ -64,18 +71,20 @@ bool handleAnalyzerScreen(std::int16_t state) {
 
 void readPolarAnalyzerState(std::int16_t& state, std::int16_t& subState) {
   if (sendCommand(cmdReadState, 0, {}, port()) != linkOk) return;
-  if (!getReplyData(port()).ok()) return;
+  if (getReplyData(port()).shortOf(2)) return;
   state = replyBuffer()[0];
   subState = replyBuffer()[1];
 }
 
 // Reads one command's reply, offering Retry/Cancel while the link fails.
 // False on Cancel.
-bool readWithRetry(std::int16_t code, std::initializer_list<std::int16_t> data) {
+bool readWithRetry(std::int16_t code, std::initializer_list<std::int16_t> data, int wordsNeeded = 1) {
   return retryExchange(
       [&] {
-        return sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) == linkOk &&
-               getReplyData(port()).ok();
+        if (sendCommand(code, static_cast<std::int16_t>(data.size()), data, port()) != linkOk) return false;
+        const ReplyRead read = getReplyData(port());
+        lastReplyWords = read.ok() ? read.wordCount : 0;
+        return !read.shortOf(wordsNeeded);
       },
       BoxIcon::None, "Can not connect to the analyzer.");
 }
@@ -273,38 +282,39 @@ bool GetPolarTest(PolarTestSession& fetched) {
     const int p = port();
     if (sendCommand(cmdReadState, 0, {}, p) != linkOk) throw NumberedError(9002, "Could not read the analyzer's state.");
     const ReplyRead stateRead = getReplyData(p);
-    if (!stateRead.ok()) throw NumberedError(stateRead.error, "Could not read the analyzer's state.");
+    if (stateRead.shortOf(2)) throw NumberedError(stateRead.error, "Could not read the analyzer's state.");
     CouplerTestState& shared = couplerTestState();
     shared.analyzerState = replyBuffer()[0];
     shared.analyzerSubState = replyBuffer()[1];
     if (shared.analyzerState != kDirectionalState) {
       if (sendCommand(cmdSetState, 2, {kDirectionalState, 0}, p) != linkOk)
         throw NumberedError(9002, "Could not set the analyzer's state.");
-      getReplyData(p);
+      // Awaited so the change is through; the reply carries nothing to use.
+      (void)getReplyData(p);
       sendSyncCommand(p);
     }
     if (sendCommand(cmdSelectCurve, 1, {0}, p) != linkOk) throw NumberedError(9002, "Could not select the curve.");
     sendSyncCommand(p);
 
-    // Unchecked replies: a failed one reads as zeros (right ear off, no gain).
-    sendCommand(cmdReadCurveSetup, 0, {}, p);
-    getReplyData(p);
+    // The ear, the kind of values and the curve settings are read like the
+    // curves: a reply that fails or comes short would file the test under the
+    // wrong ear or read gains as levels, so it is asked for again.
+    auto cancelled = [] {
+      pushArrowPointer();
+      return false;
+    };
+    if (!readWithRetry(cmdReadCurveSetup, {})) return cancelled();
     fetched.SelectedEar = replyBuffer()[0] == 1 ? 1 : 2;
-    sendCommand(cmdReadMeasurement, 0, {}, p);
-    getReplyData(p);
+    if (!readWithRetry(cmdReadMeasurement, {})) return cancelled();
     const bool gain = replyBuffer()[0] != 0;
     for (int n = 1; n <= kPolarCurves; ++n) {
-      sendCommand(cmdReadParameter, 2, {kDirectionalState, static_cast<std::int16_t>(n)}, p);
-      getReplyData(p);
+      if (!readWithRetry(cmdReadParameter, {kDirectionalState, static_cast<std::int16_t>(n)}, 12)) return cancelled();
       applyCurveSettingsReply(fetched, n, reply());
     }
 
     static constexpr std::int16_t kCurveNumbers[] = {4, 5, 6, 7, 8, 24, 25, 26, 27, 28, 44, 45, 46, 47, 48};
     for (std::int16_t number : kCurveNumbers) {
-      if (!readWithRetry(cmdReadCurve, {number})) {
-        pushArrowPointer();
-        return false;
-      }
+      if (!readWithRetry(cmdReadCurve, {number}, 9)) return cancelled();
       if (number <= 8) decodeOutputBlock(fetched, number - 4, reply());
       else if (number <= 28) decodeAngleBlock(fetched, number - 24, reply(), gain);
       else decodeDifferenceBlock(fetched, number - 44, reply());
@@ -381,8 +391,8 @@ void levelAnalyzerPolar() {
   const std::int16_t model = identifyAnalyzer(p);
   if (model == modelNone) return;
   sendCommand(cmdReadState, 0, {}, p);
-  getReplyData(p);
-  const std::int16_t s = replyBuffer()[0];
+  // No answer is state 0, as the link has always given it.
+  const std::int16_t s = replyOrNothing(getReplyData(p), 1)[0];
   if (model == modelQ9K) {
     ExitToMainState();
     sendCommand(cmdStartLeveling, 0, {}, p);
@@ -405,13 +415,12 @@ bool isAnalyzerLeveledANSI() {
     const std::int16_t model = identifyAnalyzer(p);
     if (model == modelNone) return false;
     sendCommand(cmdReadState, 0, {}, p);
-    getReplyData(p);
-    const std::int16_t s = replyBuffer()[0];
+    const std::int16_t s = replyOrNothing(getReplyData(p), 1)[0];
     if (model == modelQ9K) ExitToMainState();
     else enterDirectionalState(model, s);
     sendSyncCommand(p);
     sendCommand(cmdReadLevelStatus, 0, {}, p);
-    if (!getReplyData(p).ok()) return false;
+    if (getReplyData(p).shortOf(1)) return false;
     return replyBuffer()[0] < 2;
   } catch (const std::exception& e) {
     const ErrorInfo info = ErrorInfo::from(e);

@@ -39,13 +39,15 @@ bool sendOrAsk(std::int16_t code, std::initializer_list<std::int16_t> data, cons
       BoxIcon::Critical, text);
 }
 
-// One command with a reply the capture cannot do without.
-ReplyBuffer readingOf(std::int16_t code) {
+// One command with a reply the capture cannot do without, whole: at least
+// `wordsNeeded` data words.
+ReplyBuffer readingOf(std::int16_t code, int wordsNeeded) {
   const int port = shellState().analyzerPortIndex;
   const LinkErrorCode sent = sendCommand(code, 0, {}, port);
   if (sent != linkOk) throw NumberedError(sent, "The analyzer did not take the command.");
   const ReplyRead read = getReplyData(port);
   if (!read.ok()) throw NumberedError(read.error, "The analyzer did not answer.");
+  if (read.shortOf(wordsNeeded)) throw NumberedError(linkNoReply, "The analyzer's answer came short.");
   return replyBuffer();
 }
 
@@ -158,6 +160,18 @@ int pointKindOf(std::int16_t headerWord0) {
   return bits == 0 ? 0 : bits == 0x0400 ? 1 : 2;
 }
 
+bool wholeCurveReply(const ReplyRead& read, int tenValueStart) {
+  constexpr int kHeaderWords = 9;
+  constexpr int kFrequencyCurveWords = 89;
+  if (read.shortOf(kHeaderWords)) return false;
+  // An absent curve says so in words 8 to 10 and brings nothing more to read.
+  const ReplyBuffer& words = replyBuffer();
+  if (read.wordCount >= 11 && words[8] == noValueWord16 && words[9] == noValueWord16 && words[10] == noValueWord16)
+    return true;
+  const int kind = pointKindOf(replyBuffer()[1]);
+  return read.wordCount >= (kind == 2 ? tenValueStart + 10 : kFrequencyCurveWords);
+}
+
 void DoRTCrGrid(ResponseTest& w, int pointKind, bool liveLevels) {
   try {
     int& s = w.graph.usedSlotCount;
@@ -211,13 +225,13 @@ bool GetRtCrv(ResponseTest& w) {
   try {
     if (!FindInstrument()) return false;
     const InstrumentModelCode model = linkState().analyzerPortModel;
-    const ReplyBuffer stateWords = readingOf(cmdReadState);
+    const ReplyBuffer stateWords = readingOf(cmdReadState, 2);
     CouplerTestState& shared = couplerTestState();
     shared.analyzerState = stateWords[0];
     shared.analyzerSubState = stateWords[1];
     const std::int16_t state = stateWords[0];
     const std::int16_t subState = stateWords[1];
-    const std::int16_t measurement = readingOf(cmdReadMeasurement)[0];
+    const std::int16_t measurement = readingOf(cmdReadMeasurement, 1)[0];
 
     const CaptureMode mode = captureModeOf(state, subState, model);
     if (mode == CaptureMode::Unsupported) {
@@ -245,12 +259,18 @@ bool GetRtCrv(ResponseTest& w) {
     const int port = shellState().analyzerPortIndex;
     for (std::size_t position = 0; position < list.size(); ++position) {
       const std::int16_t number = list[position];
-      if (!sendOrAsk(cmdReadCurve, {mode == CaptureMode::Single ? std::int16_t{0} : number},
-                     "Can not connect to the analyzer.")) {
+      const std::int16_t request = mode == CaptureMode::Single ? std::int16_t{0} : number;
+      // A reply that fails or comes short is asked for again like a refused
+      // command: it is never stored as a curve.
+      if (!retryExchange(
+              [&] {
+                return sendCommand(cmdReadCurve, 1, {request}, port) == linkOk &&
+                       wholeCurveReply(getReplyData(port), tenValueStart);
+              },
+              BoxIcon::Critical, "Can not connect to the analyzer.")) {
         w.graph.connectedLive = false;
         return false;
       }
-      getReplyData(port);
       ReplyBuffer reply = replyBuffer();
       const bool absent = reply[8] == noValueWord16 && reply[9] == noValueWord16 && reply[10] == noValueWord16;
       if (absent && !(number == 3 && mode == CaptureMode::RealEar)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coupler/response/ResponseTest.h"
+#include "link/CommandLayer.h"
 #include "link/InstrumentIdentity.h"
 #include "shell/ShellTables.h"
 
@@ -32,6 +33,13 @@ std::vector<std::int16_t> curveListOf(CaptureMode mode, InstrumentModelCode mode
 // How the points of a curve lie: 0 sixty-four points with distortion values,
 // 1 eighty points, 2 ten values at the fitting frequencies.
 int pointKindOf(std::int16_t headerWord0);
+
+// Whether the reply to a curve read just taken came whole: it went through and
+// brought the header and every word its point kind is read from (80 levels,
+// 64 levels with their 16 distortion values, or ten values from
+// `tenValueStart`). A failed or short reply is never a curve: its zeros would
+// read as a flat 64-point curve and its last word is the checksum.
+bool wholeCurveReply(const ReplyRead& read, int tenValueStart = 9);
 
 // Get Curves: reads the analyzer's current curves into the window's next
 // slots. False when the reading ended early with a box of its own (no

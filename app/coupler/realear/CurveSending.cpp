@@ -163,9 +163,14 @@ void SendAllCrv(response::ResponseTest& w, const SendChoice& choice) {
       messageBox("No curves has been selected to send to analyzer");
       return;
     }
-    sendSyncCommand(port);
-    sendCommand(cmdReadState, 0, {}, port);
-    getReplyData(port);
+    // The screen is chosen from the state the analyzer really answered.
+    if (!retryExchange([&] {
+          sendSyncCommand(port);
+          return sendCommand(cmdReadState, 0, {}, port) == linkOk && !getReplyData(port).shortOf(2);
+        })) {
+      testFinishedFlag() = false;
+      return;
+    }
     const std::int16_t state = replyBuffer()[0];
     const std::int16_t subState = replyBuffer()[1];
     couplerTestState().analyzerState = state;
@@ -192,8 +197,9 @@ void SendAllCrv(response::ResponseTest& w, const SendChoice& choice) {
     }
     // The probe screen gets the ear chosen, also when it was showing already.
     if (!choice.multiCurve && choice.probe) {
-      sendCommand(cmdReadCurveSetup, 0, {}, port);
-      getReplyData(port);
+      if (!retryExchange(
+              [&] { return sendCommand(cmdReadCurveSetup, 0, {}, port) == linkOk && !getReplyData(port).shortOf(1); }))
+        return;
       if (replyBuffer()[0] != choice.ear) sendCommand(cmdSetCurveSetup, 1, {choice.ear}, port);
     }
     w.curves.grid4.setRow(w.curves.grid4.fixedRows());

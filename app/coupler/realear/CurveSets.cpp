@@ -56,16 +56,26 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
   const int port = shellState().analyzerPortIndex;
   try {
     int slot = 0;
-    sendCommand(cmdReadCurveStatus, 0, {}, port);
-    getReplyData(port);
+    // The set's group comes from the status word; without it nothing is read.
+    if (!retryExchange([&] {
+          return sendCommand(cmdReadCurveStatus, 0, {}, port) == linkOk && !getReplyData(port).shortOf(1);
+        }))
+      return;
     const std::vector<std::int16_t> requests = visibleSpeechRequests(replyBuffer()[0]);
     const std::int16_t deviationRequest = requests[7];
     for (int i = 0; i < 11; ++i) {
       const std::int16_t word = visibleSpeech ? requests[static_cast<std::size_t>(i)] : static_cast<std::int16_t>(i);
-      if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {word}, port) == linkOk; }, BoxIcon::Critical,
-                         "Can not connect to the analyzer."))
+      // A reply that fails or comes short is asked for again, never stored.
+      if (!retryExchange(
+              [&] {
+                if (sendCommand(cmdReadCurve, 1, {word}, port) != linkOk) return false;
+                const ReplyRead read = getReplyData(port);
+                if (read.shortOf(1)) return false;
+                const std::int16_t id = replyBuffer()[0];
+                return !read.shortOf(id >= 10 && id <= 14 ? 19 : 89);
+              },
+              BoxIcon::Critical, "Can not connect to the analyzer."))
         return;
-      getReplyData(port);
       ReplyBuffer r = replyBuffer();
       const std::int16_t id = r[0];
       const int s = ++slot;

@@ -23,10 +23,11 @@ namespace {
 
 int port() { return shellState().analyzerPortIndex; }
 
-// Sends a command and reads its reply; nullopt when the command was refused.
-std::optional<ReplyBuffer> exchange(std::int16_t code) {
+// Sends a command and reads its reply; nullopt when the command was refused
+// or its reply failed or brought fewer than `wordsNeeded` words.
+std::optional<ReplyBuffer> exchange(std::int16_t code, int wordsNeeded) {
   if (sendCommand(code, 0, {}, port()) != linkOk) return std::nullopt;
-  getReplyData(port());
+  if (getReplyData(port()).shortOf(wordsNeeded)) return std::nullopt;
   return replyBuffer();
 }
 
@@ -68,14 +69,14 @@ LiveChoice liveChoiceOf(InstrumentModelCode model, std::int16_t state, std::int1
 LiveChoice LiveCurveReading::chooseCurve() {
   if (!FindInstrument()) return {1, 0};
   const InstrumentModelCode model = linkState().analyzerPortModel;
-  const auto measurement = exchange(cmdReadMeasurement);
+  const auto measurement = exchange(cmdReadMeasurement, 1);
   if (!measurement) return {0, 0};
-  const auto state = exchange(cmdReadState);
+  const auto state = exchange(cmdReadState, 2);
   if (!state) return {0, 0};
   std::optional<std::int16_t> status;
   const bool realEar = (*state)[0] == 6 || (*state)[0] == 23 || (*state)[0] == 24 || (*state)[0] == 25;
   if (realEar && isModel(model, {modelQ3K, modelQ5K})) {
-    const auto words = exchange(cmdReadCurveStatus);
+    const auto words = exchange(cmdReadCurveStatus, 1);
     if (!words) return {0, 0};
     status = (*words)[0];
   }
@@ -87,8 +88,8 @@ bool LiveCurveReading::start() {
   try {
     w_.graph.connectedLive = true;
     sendCommand(cmdReadState, 0, {}, port());
-    getReplyData(port());
-    const ReplyBuffer words = replyBuffer();
+    // No answer is state 0, and the reading goes on.
+    const ReplyBuffer words = replyOrNothing(getReplyData(port()), 2);
     couplerTestState().analyzerState = words[0];
     couplerTestState().analyzerSubState = words[1];
     if (words[0] == 36) {
@@ -103,6 +104,7 @@ bool LiveCurveReading::start() {
       ++w_.graph.usedSlotCount;
     }
     choice_ = chooseCurve();
+    storedReading_ = false;
     running_ = true;
     return true;
   } catch (const std::exception& e) {
@@ -131,22 +133,29 @@ bool LiveCurveReading::pass() {
 void LiveCurveReading::readCurve() {
   const int n = w_.graph.usedSlotCount;
   if (choice_.curve < 0 || choice_.curve > 255) throw NumberedError(6, "Overflow");
-  if (!retryExchange([&] { return sendCommand(cmdReadCurve, 1, {choice_.curve}, port()) == linkOk; })) {
+  // A reply that fails or comes short is a failed exchange like a refused
+  // command: the operator is told, and Cancel ends the reading with the last
+  // whole curve in the slot and its point layout kept for the grids.
+  if (!retryExchange([&] {
+        return sendCommand(cmdReadCurve, 1, {choice_.curve}, port()) == linkOk &&
+               wholeCurveReply(getReplyData(port()));
+      })) {
     w_.graph.connectedLive = false;
     return;
   }
-  getReplyData(port());
   const ReplyBuffer reply = replyBuffer();
   const int kind = pointKindOf(reply[1]);
-  pointKind_ = kind;
   const int count = kind == 1 ? 80 : kind == 0 ? 64 : 0;
   bool data = false;
   for (int i = 0; i < count; ++i) {
     const std::int16_t word = reply[static_cast<std::size_t>(9 + i)];
     data = data || (word != 0 && word != noValueWord16);
   }
-  // A reading without data leaves the slot as it was.
+  // A reading without data leaves the slot as it was, and with it the point
+  // layout the grids are written with.
   if (!data) return;
+  pointKind_ = kind;
+  storedReading_ = true;
   CurvePoints& points = w_.tables.curveBuffer.at(static_cast<std::size_t>(n - 1));
   for (int i = 0; i < count; ++i) {
     const std::int16_t word = reply[static_cast<std::size_t>(9 + i)];
@@ -175,7 +184,10 @@ void LiveCurveReading::finish() {
   running_ = false;
   w_.graph.connectedLive = false;
   response::SetRange3(w_);
-  DoRTCrGrid(w_, pointKind_, true);
+  // Without a reading that held data the slot and its grid columns stay as
+  // they were: rewriting them with a layout the slot does not hold would cut
+  // an 80-point curve to 64 points.
+  if (storedReading_) DoRTCrGrid(w_, pointKind_, true);
   const int n = w_.graph.usedSlotCount;
   if (w_.curves.list2.size() >= static_cast<std::size_t>(response::kSlots)) w_.curves.list2.erase(w_.curves.list2.begin());
   if (n >= 1 && static_cast<int>(w_.curves.list2.size()) < n) {

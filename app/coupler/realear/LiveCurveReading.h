@@ -53,6 +53,8 @@ class LiveCurveReading {
   response::ResponseTest& w_;
   LiveChoice choice_;
   int pointKind_ = 0;
+  // A reading of this press held data and is in the slot.
+  bool storedReading_ = false;
   bool running_ = false;
 };
 

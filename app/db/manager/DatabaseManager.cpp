@@ -94,8 +94,7 @@ bool DatabaseManager::isOfficeDatabaseFile(const std::string& path, std::string&
   try {
     // Read-only, so that looking at a file that turns out to be something
     // else leaves it exactly as it was.
-    auto db = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
-    if (db->tableExists("Client") && db->tableExists("Test")) return true;
+    if (holdsOfficeTables(path)) return true;
     why = "it has no Client and Test tables.";
   } catch (const jet::DbError& e) {
     why = e.description();

@@ -29,7 +29,9 @@ ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> w
 void syncAnalyzer() { sendSyncCommand(analyzerPort()); }
 
 void releaseAnalyzerPort() {
-  getReplyData(analyzerPort());
+  // The last command's answer is awaited so the port is let go between
+  // exchanges; its words are not used.
+  (void)getReplyData(analyzerPort());
   closeInstrumentPort(analyzerPort());
 }
 

@@ -14,7 +14,7 @@ int analyzerPort();
 // One command with its data words; the link's result.
 LinkErrorCode sendToAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words = {});
 // One command and its reply (in `ReplyBuffer`).
-ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words = {});
+[[nodiscard]] ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words = {});
 void syncAnalyzer();
 // Waits until the last command has gone out, then releases the port: a
 // command only armed when the port closes would never reach the analyzer.

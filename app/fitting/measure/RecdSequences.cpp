@@ -29,8 +29,8 @@ std::int16_t earWord() { return fittingState().session.DSLCurrentEar == 1 ? 1 : 
 
 // Puts the analyzer into its RECD state; false when the operator cancelled.
 bool enterRecdState() {
-  queryAnalyzer(cmdReadState);
-  if (replyBuffer()[0] == kRecdState && replyBuffer()[1] == 0) return true;
+  const ReplyBuffer& state = replyOrNothing(queryAnalyzer(cmdReadState), 2);
+  if (state[0] == kRecdState && state[1] == 0) return true;
   ExitToMainState();
   while (sendToAnalyzer(cmdSetState, {kRecdState, 0}) != linkOk) {
     setScreenPointer(kPointerArrow);
@@ -152,13 +152,16 @@ void RECDtestKL82() {
       sendToAnalyzer(cmdSetRemoteControl, {1});
       bool found = false;
       for (int round = 0; round < 21 && !found; ++round) {
-        queryAnalyzer(cmdReadCurveStatus);
-        if (replyBuffer()[0] + offset == 4) found = true;
+        // A status that did not come is no status: its zero must not pass
+        // for the RECD curve.
+        if (!queryAnalyzer(cmdReadCurveStatus).shortOf(1) && replyBuffer()[0] + offset == 4) found = true;
         else sendToAnalyzer(cmdPressKey, {2});
       }
       if (found) {
         sendToAnalyzer(cmdSelectCurve, {4, 1});
-        queryAnalyzer(cmdReadCurveStatus);
+        found = !queryAnalyzer(cmdReadCurveStatus).shortOf(1);
+      }
+      if (found) {
         const auto curve = static_cast<std::int16_t>(replyBuffer()[0] + offset);
         std::array<float, 10> values{};
         bool got = false;
@@ -258,8 +261,7 @@ void RECDtestPureTone(int runType) {
   if (StillLevelled()) return;
   sendToAnalyzer(cmdOption52, {0});
   yieldRun();
-  queryAnalyzer(cmdQuery35);
-  const std::int16_t query = replyBuffer()[0];
+  const std::int16_t query = replyOrNothing(queryAnalyzer(cmdQuery35), 1)[0];
   yieldRun();
   if (runType == 0 && query == 0) {
     sendToAnalyzer(cmdSetState, {6, 0});

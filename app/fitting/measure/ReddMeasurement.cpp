@@ -77,8 +77,8 @@ void SetUpAnalyzer() {
   try {
     yieldRun();
     const InstrumentModelCode model = linkState().identifiedModelCode;
-    queryAnalyzer(cmdReadState);
-    const std::int16_t state = replyBuffer()[0];
+    // No answer is state 0, as the link has always given it.
+    const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
     if (state == 6) {
       if (model == modelKL82) sendToAnalyzer(cmdSetState, {23, 0});
     } else if (measuresRealEarItself(model)) {
@@ -88,8 +88,7 @@ void SetUpAnalyzer() {
       syncAnalyzer();
       sendToAnalyzer(cmdSetState, {6, 0});
     }
-    queryAnalyzer(cmdQuery35);
-    if (replyBuffer()[0] == 0) {
+    if (replyOrNothing(queryAnalyzer(cmdQuery35), 1)[0] == 0) {
       const InstrumentModelCode again = identifyAnalyzer(analyzerPort());
       sendToAnalyzer(cmdSetState, {static_cast<std::int16_t>(measuresRealEarItself(again) ? 23 : 6), 0});
     }
@@ -178,7 +177,8 @@ float readREDDPoint() {
   yieldRun();
   reddWindow().pnlMsg.Caption = " Reading the measurement data...";
   syncAnalyzer();
-  queryAnalyzer(cmdReadPointMeasurement);
+  // The first reading only starts the measurement; the second is the value.
+  (void)queryAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
   const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
   return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);

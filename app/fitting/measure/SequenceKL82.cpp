@@ -237,8 +237,8 @@ void runKL82(bool nal) {
         side.show(kTooLow);
         return true;
       }
-      queryAnalyzer(cmdReadState);
-      const std::int16_t state = replyBuffer()[0];
+      // No answer is state 0, as the link has always given it.
+      const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
       if (!nal) side.show("Setting the KL82 to the requested test mode...");
       setTestState(side.kind, state);
       if (nal) side.show("Setting the KL82 to the requested test mode...");

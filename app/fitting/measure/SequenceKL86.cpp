@@ -183,8 +183,8 @@ void runKL86(bool nal) {
         side.show(" Source level is too low...");
         return true;
       }
-      queryAnalyzer(cmdReadState);
-      const std::int16_t state = replyBuffer()[0];
+      // No answer is state 0, as the link has always given it.
+      const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
       std::int16_t first = 1;
       if (side.realEar()) {
         first = 6;

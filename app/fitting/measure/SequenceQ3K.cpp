@@ -145,8 +145,8 @@ void runQ3K(bool nal) {
         side.show(kTooLow);
         return;
       }
-      queryAnalyzer(cmdReadState);
-      const std::int16_t state = replyBuffer()[0];
+      // No answer is state 0, as the link has always given it.
+      const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
       side.show("Setting the Yarvix Q3K to the requested test mode...");
       setTestState(side.kind, state);
       if (side.stop) {

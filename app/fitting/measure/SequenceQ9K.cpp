@@ -235,8 +235,8 @@ void runQ9K(bool nal) {
         side.show(" Source level is too low...");
         return true;
       }
-      queryAnalyzer(cmdReadState);
-      const std::int16_t state = replyBuffer()[0];
+      // No answer is state 0, as the link has always given it.
+      const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
       syncAnalyzer();
       if (side.stop) {
         side.stopRoutine();

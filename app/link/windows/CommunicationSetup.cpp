@@ -250,15 +250,14 @@ void CommunicationSetup::checkAudiometer() {
     if (sendCommand(cmdIdentify, 0, {}, port) > 0) {
       text = "No instrument found on COM Port " + comText(port);
     } else {
-      getReplyData(port);
-      const ReplyBuffer& reply = link.replyBuffer;
+      const ReplyBuffer reply = replyOrNothing(getReplyData(port), identifyLeastWords);
       if (reply[identifyVersionWord] > 1 || reply[identifyModelWord] != 0) {
         found = true;
         sendCommand(cmdAudReadStatus, 0, {}, port);
-        getReplyData(port);
-        if (link.replyBuffer[0] > 0) {
+        if (!getReplyData(port).shortOf(1) && link.replyBuffer[0] > 0) {
           sendCommand(cmdAudReadData, 0, {}, port);
-          getReplyData(port);
+          // Read only to take the audiometer's pending data off it.
+          (void)getReplyData(port);
         }
         identifyAudiometerPortInstrument();
         text = link.audiometerPortMessage + " found on COM Port " + comText(port);
@@ -303,7 +302,7 @@ void CommunicationSetup::displayPollData() {
       link.identifiedModelCode = model;
       if (readsPollParameters(model)) {
         sendCommand(cmdReadPollParameters, 0, {}, port);
-        if (getReplyData(port).ok()) {
+        if (!getReplyData(port).shortOf(2)) {
           if (link.replyBuffer[0] != -32768) pollDelay_ = link.replyBuffer[0];
           if (link.replyBuffer[1] != -32768) pollHoldoff_ = link.replyBuffer[1];
         }

@@ -15,9 +15,10 @@ void registerOfficeWindows() {
     try {
       db = db::currentDatabase();
     } catch (const jet::DbError& e) {
-      if (e.kind() == jet::ErrorKind::FileNotFound || e.kind() == jet::ErrorKind::InvalidPath ||
-          e.kind() == jet::ErrorKind::NotADatabase)
-        messageBox("The database name or path is invalid !", BoxIcon::Exclamation, "Warning!");
+      // The path message is for a path that cannot be used; a file that is
+      // there but damaged or of another kind says so in its own words.
+      if (e.kind() == jet::ErrorKind::FileNotFound || e.kind() == jet::ErrorKind::InvalidPath)
+        messageBox("The database name or path is invalid ! " + e.description(), BoxIcon::Exclamation, "Warning!");
       else
         messageBox("Form_Load_Error: " + e.description());
       return nullptr;

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "db/OfficeDatabaseFile.h"
+#include "jet/DbError.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
@@ -40,7 +42,27 @@ void checkDatabaseBeforeCommand(std::string& key) {
   try {
     ShellState& state = shellState();
     const std::string path = state.currentDatabasePath;
-    if (fileExists(path)) return;
+    if (fileExists(path)) {
+      // A file that is there but is no office database (or cannot be read
+      // as one) opens no window: the operator is told why and chooses
+      // another in the database manager.
+      // The same goes for a file that cannot be opened now (a full disk, a
+      // lock): one box says why, rather than every list of the window.
+      try {
+        db::recogniseOfficeDatabase(path);
+        db::currentDatabase();
+        return;
+      } catch (const jet::DbError& e) {
+        const bool notOffice = e.kind() == jet::ErrorKind::NotADatabase || e.kind() == jet::ErrorKind::FileNotFound ||
+                               e.kind() == jet::ErrorKind::InvalidPath;
+        messageBox(notOffice ? e.description() + " Please select a proper Orvalis database."
+                             : "There might be a database error. Check for the proper database, in Database Tools..." +
+                                   std::to_string(e.number()) + ": " + e.description(),
+                   BoxButtons::OK | BoxIcon::Exclamation, "Warning!");
+        key = mainmenu_keys::kDatabase;
+        return;
+      }
+    }
     const std::string fallback = (programFolder() / "Orvalis0.mdb").string();
     if (fileExists(fallback)) {
       messageBox("Database file: " + path + " can not be found. " +

@@ -98,11 +98,23 @@ StartUpResult runStartUpWork() {
   result.loaded = true;
 
   ShellState& state = shellState();
+  // What a run killed in the middle of a settings write or a backup left
+  // behind goes before anything else is written.
+  skipOnFailure([&] {
+    removeLeftoverSettingsTemporaries(state.settingsFilePath);
+    db::removeLeftoverCopyTemporaries(db::backupDatabasePath());
+  });
   pushHourglassPointer();
   skipOnFailure([&] { state.analyzerPortIndex = readInstrumentPortIndex("Analyzer Port"); });
   skipOnFailure([&] { state.audiometerPortIndex = readInstrumentPortIndex("Audiometer Port"); });
   skipOnFailure([&] { result.databaseUsable = db::loadCurrentDatabasePath(); });
-  if (result.databaseUsable) skipOnFailure([] { db::UpdateDatabase(); });
+  // A file that is not an office database (or cannot be read as one) is
+  // refused by the upgrade with its reason; no window opens on it.
+  if (result.databaseUsable)
+    skipOnFailure([&] {
+      const db::UpgradeResult upgrade = db::upgradeDatabaseAt(state.currentDatabasePath);
+      result.databaseUsable = upgrade.opened && upgrade.officeDatabase;
+    });
 
   skipOnFailure([&] {
     std::int32_t clientCode = -1;

@@ -32,7 +32,8 @@ struct StartUpResult {
   // The tables and the settings defaults were set up; false after the
   // "StartUpForm_Load_Error: " box, when no window opens.
   bool loaded = false;
-  // The current database path names a file (after the fallback).
+  // The current database path names an office database (after the
+  // fallback) that the upgrade could open.
   bool databaseUsable = false;
   // The NOAH module handed over a client the database holds: the test menu
   // opens on it and the splash never shows.

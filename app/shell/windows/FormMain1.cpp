@@ -27,6 +27,7 @@
 #include "shell/mainmenu/AnalyzerLinkOperations.h"
 #include "shell/mainmenu/DateFormatChoice.h"
 #include "shell/mainmenu/ExitSequence.h"
+#include "db/OfficeDatabaseFile.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
@@ -43,11 +44,9 @@ constexpr int kStartCounterDone = 10;
 constexpr int kStartCounterWork = 9;
 constexpr auto kSlidePause = std::chrono::milliseconds(6);
 
-bool databaseFileUsable() {
-  const std::string& path = shellState().currentDatabasePath;
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
+// The current file is there and is an office database: anything else
+// sends the operator to the database manager.
+bool databaseFileUsable() { return db::isUsableOfficeDatabase(shellState().currentDatabasePath); }
 
 QToolButton* bigButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* tip) {
   auto* button = nameControl(new QToolButton(parent), name);
