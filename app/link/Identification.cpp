@@ -243,8 +243,9 @@ int readCapabilityFlag(int port) {
 void readSerialNumber(int port) {
   LinkState& link = linkState();
   sendSyncCommand(shellState().analyzerPortIndex);
+  // A failed or short reply keeps the serial number read before.
   sendCommand(cmdReadSerialNumber, 0, {}, port);
-  getReplyData(port);
+  if (getReplyData(port).shortOf(serialNumberFirstWord + serialNumberWords)) return;
   const std::string text = serialTextFromReply(replyWords(), link.identifiedModelCode, link.identifiedVersion);
   if (!text.empty()) ansiSessionAnalyzer().analyzerSerialNo = text;
 }
