@@ -82,7 +82,7 @@ class FaultRoads : public RoadTest, public ::testing::WithParamInterface<FaultCa
 // in. The reading ends with the communication box, and Save stores the last
 // whole curve: 80 points up to 8000 Hz, not a flat or cut one.
 void FaultRoads::liveReading() {
-  auto analyzer = instrument(1, "KL86");
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   ASSERT_TRUE(newAidTest(1));
@@ -110,7 +110,7 @@ void FaultRoads::liveReading() {
 // first prompt. The poll ticks act on no made-up state, the operator cancels
 // the progress window, and Save finds no test to store.
 void FaultRoads::standardTestRun() {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   ASSERT_TRUE(newAidTest(5));
@@ -155,7 +155,7 @@ void FaultRoads::standardTestRun() {
 // marked. STOP still stops, and a curve whose closing read failed is not
 // saved as a curve without its points.
 void FaultRoads::controlPanel() {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
   navigator::runTestMenuCommand("new", 1);
@@ -186,7 +186,7 @@ void FaultRoads::controlPanel() {
 // KL86 whose reply breaks: the operator is told, and no block is written on
 // the strength of a reply that did not come.
 void FaultRoads::audiogramTransfer() {
-  auto analyzer = instrument(1, "KL86");
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
   start();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();
@@ -226,7 +226,7 @@ void FaultRoads::audiogramTransfer() {
 // line breaks before the analyzer gives a curve. Nothing is measured from
 // the broken replies, and the stored fitting test carries no curve of them.
 void FaultRoads::fittingMeasurement() {
-  auto analyzer = instrument(1, "Q3K", {"--state", "23"});
+  auto analyzer = instrument(kFreshFolderCom, "Q3K", {"--state", "23"});
   start();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuDSL")) << said();
