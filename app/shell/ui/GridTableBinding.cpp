@@ -2,6 +2,8 @@
 #include "shell/ui/GridTableBinding.h"
 
 #include <QHeaderView>
+#include <QStyle>
+#include <algorithm>
 
 namespace orvalis::ui {
 
@@ -49,6 +51,11 @@ void GridTableBinding::setEditable(bool editable) {
   refresh();
 }
 
+void GridTableBinding::setShowsAllCells(bool whole) {
+  showsAllCells_ = whole;
+  if (whole) showAllCells(table_);
+}
+
 void GridTableBinding::refresh() {
   if (!model_) return;
   Updating guard(updating_);
@@ -57,6 +64,7 @@ void GridTableBinding::refresh() {
   for (int r = 0; r < model_->rows(); ++r)
     for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
   showSelection();
+  if (showsAllCells_) showAllCells(table_);
 }
 
 void GridTableBinding::showCell(int row, int col) {
@@ -103,6 +111,53 @@ void GridTableBinding::takeCurrentCell(int row, int col) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
   Updating guard(updating_);
   model_->setCurrentCell(row, col);
+}
+
+void fitHeadingCells(QTableWidget* table, int fixedRows) {
+  const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+  const QFontMetrics metrics(table->font());
+  const int rows = std::min(fixedRows, table->rowCount());
+  for (int c = 0; c < table->columnCount(); ++c) {
+    if (table->isColumnHidden(c) || table->columnWidth(c) == 0) continue;
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (!item || table->columnSpan(r, c) > 1) continue;
+      for (const QString& word : item->text().split(' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word) + 2 * margin + 1);
+    }
+    if (widest > table->columnWidth(c)) table->setColumnWidth(c, widest);
+  }
+  for (int r = 0; r < rows; ++r) {
+    int tallest = 0;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (!item || table->isColumnHidden(c) || item->text().isEmpty()) continue;
+      int width = 0;
+      for (int k = 0; k < table->columnSpan(r, c); ++k) width += table->columnWidth(c + k);
+      tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, std::max(1, width - 2 * margin), 10000),
+                                                       Qt::TextWordWrap, item->text())
+                                          .height() +
+                                      2 * margin);
+    }
+    if (tallest > table->rowHeight(r)) table->setRowHeight(r, tallest);
+  }
+}
+
+void showAllCells(QTableWidget* table) {
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  int width = 0, height = 0;
+  for (int c = 0; c < table->columnCount(); ++c)
+    if (!table->isColumnHidden(c)) width += table->columnWidth(c);
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (!table->isRowHidden(r)) height += table->rowHeight(r);
+  if (table->horizontalHeader()->isVisible()) height += table->horizontalHeader()->height();
+  if (table->verticalHeader()->isVisible()) width += table->verticalHeader()->width();
+  const int frame = 2 * table->frameWidth();
+  table->setMinimumSize(width + frame, height + frame);
+  table->setMaximumHeight(height + frame);
+  table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void GridTableBinding::takeSelection() {

@@ -23,6 +23,11 @@ class GridTableBinding : public QObject, private GridModelObserver {
 
   // Whether the operator may type into the non-fixed cells (off by default).
   void setEditable(bool editable);
+
+  // A small grid of a few fixed rows and columns (three frequencies, a
+  // distortion table) is as large as its cells, whole, with no scroll bars:
+  // a grid that shows two of its three columns or half a row is unreadable.
+  void setShowsAllCells(bool whole);
   bool isEditable() const { return editable_; }
 
   QTableWidget* table() const { return table_; }
@@ -48,10 +53,21 @@ class GridTableBinding : public QObject, private GridModelObserver {
   QTableWidget* table_;
   GridModel* model_;
   bool editable_ = false;
+  bool showsAllCells_ = false;
   bool updating_ = false;
 };
 
 // Binds `model` to `table`; the binding is a child of the table.
 GridTableBinding* bindGrid(QTableWidget* table, GridModel* model);
+
+// Widens each column of `table` to the longest word of its heading cells (the
+// first `fixedRows` rows) and makes each heading row as tall as its wrapped
+// captions, so that no heading reads "Thre..." at this platform's fonts.
+// Columns hidden (width 0) stay hidden; cells spanning columns are left to
+// the columns they span.
+void fitHeadingCells(QTableWidget* table, int fixedRows);
+
+// Sizes `table` to show every row and column it has, whole.
+void showAllCells(QTableWidget* table);
 
 }  // namespace orvalis::ui
