@@ -335,6 +335,44 @@ const std::map<QString, Drawer>& drawers() {
          p.setBrush(kPaper);
          p.drawRect(QRectF(10, 9, 11, 13));
        }},
+      {"zoom-in",
+       [](QPainter& p) {
+         // A magnifier over a curve: the curve shown.
+         p.setPen(pen(kRed, 1.8));
+         p.drawPolyline(QPolygonF({{2, 18}, {7, 12}, {11, 15}, {16, 8}}));
+         p.setPen(pen(kInk, 2.2));
+         p.setBrush(QColor(200, 225, 250, 160));
+         p.drawEllipse(QRectF(9, 3, 11, 11));
+         p.setPen(pen(kInk, 3.5));
+         p.drawLine(QPointF(18, 13), QPointF(22, 21));
+       }},
+      {"zoom-fit-best",
+       [](QPainter& p) {
+         // A level: a bar between two stops.
+         p.setPen(pen(kInk, 2));
+         p.drawLine(QPointF(3, 5), QPointF(3, 19));
+         p.drawLine(QPointF(21, 5), QPointF(21, 19));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGreen);
+         p.drawRect(QRectF(5, 10, 14, 4));
+         triangle(p, QPolygonF({{5, 12}, {9, 8}, {9, 16}}), kBlue);
+         triangle(p, QPolygonF({{19, 12}, {15, 8}, {15, 16}}), kBlue);
+       }},
+      {"audio-volume-low",
+       [](QPainter& p) {
+         triangle(p, QPolygonF({{3, 9}, {8, 9}, {13, 4}, {13, 20}, {8, 15}, {3, 15}}), kInk);
+         p.setPen(pen(kBlue, 2));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(10, 7, 8, 10), -60 * 16, 120 * 16);
+       }},
+      {"audio-volume-high",
+       [](QPainter& p) {
+         triangle(p, QPolygonF({{2, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {2, 15}}), kInk);
+         p.setPen(pen(kBlue, 2));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(9, 7, 8, 10), -60 * 16, 120 * 16);
+         p.drawArc(QRectF(9, 3, 13, 18), -60 * 16, 120 * 16);
+       }},
       {"edit-undo",
        [](QPainter& p) {
          p.setPen(pen(kBlue, 2.5));

@@ -17,6 +17,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -513,23 +514,58 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
   return found;
 }
 
-std::vector<QWidget*> shownWindows() {
-  std::vector<QWidget*> plainWindows, modal;
-  QWidget* active = QApplication::activeWindow();
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (!widget->isVisible() || qobject_cast<QMenu*>(widget) || widget->windowType() == Qt::Popup ||
-        widget->windowType() == Qt::ToolTip || widget->windowType() == Qt::Desktop || widget->inherits("QTipLabel") ||
-        widget->inherits("QComboBoxPrivateContainer"))
-      continue;
-    if (widget->isModal()) modal.push_back(widget);
-    else if (widget != active) plainWindows.push_back(widget);
+namespace {
+
+// The top-level windows in the order they last came to the front.
+class WindowOrder : public QObject {
+ public:
+  using QObject::QObject;
+  std::vector<QPointer<QWidget>> order;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::ZOrderChange || type == QEvent::WindowActivate) &&
+        watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+      auto* window = static_cast<QWidget*>(watched);
+      order.erase(std::remove_if(order.begin(), order.end(),
+                                 [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; }),
+                  order.end());
+      order.emplace_back(window);
+    }
+    return QObject::eventFilter(watched, event);
   }
-  if (active && active->isVisible() && !active->isModal() &&
-      std::find(plainWindows.begin(), plainWindows.end(), active) == plainWindows.end() && active->isWindow() &&
-      !qobject_cast<QMenu*>(active))
-    plainWindows.push_back(active);
-  plainWindows.insert(plainWindows.end(), modal.begin(), modal.end());
-  return plainWindows;
+};
+
+WindowOrder*& windowOrder() {
+  static WindowOrder* order = nullptr;
+  return order;
+}
+
+}  // namespace
+
+void trackWindowOrder() {
+  if (windowOrder() || !qApp) return;
+  windowOrder() = new WindowOrder(qApp);
+  qApp->installEventFilter(windowOrder());
+}
+
+std::vector<QWidget*> shownWindows() {
+  auto shown = [](const QWidget* widget) {
+    return widget && widget->isVisible() && !qobject_cast<const QMenu*>(widget) &&
+           widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip &&
+           widget->windowType() != Qt::Desktop && !widget->inherits("QTipLabel") &&
+           !widget->inherits("QComboBoxPrivateContainer");
+  };
+  std::vector<QWidget*> all;
+  if (windowOrder())
+    for (const QPointer<QWidget>& w : windowOrder()->order)
+      if (w && w->isWindow() && shown(w)) all.push_back(w);
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (shown(widget) && std::find(all.begin(), all.end(), widget) == all.end()) all.insert(all.begin(), widget);
+  // Modal windows stand in front of the rest.
+  std::stable_partition(all.begin(), all.end(), [](const QWidget* w) { return !w->isModal(); });
+  return all;
 }
 
 std::vector<std::string> desktopOffences(const QRect& screen) {

@@ -27,8 +27,12 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
 std::vector<std::string> desktopOffences(const QRect& screen);
 
 // The windows shown on the desktop (no menus, tips or pop-ups), the lowest
-// first as far as the platform tells: modal windows and the active window
-// last.
+// first: in the order they were last shown, raised or activated (once
+// `trackWindowOrder` runs), with modal windows in front.
 std::vector<QWidget*> shownWindows();
+
+// Starts following the order in which windows come to the front; the
+// offscreen platform keeps none of its own. Needs a QApplication.
+void trackWindowOrder();
 
 }  // namespace orvalis::testing

@@ -446,6 +446,7 @@ void FrmUjoAud::buildTabs() {
       const int index = n + half;
       auto* decay = nameControl(new QPushButton(impedance), "impDecay1", index);
       decay->setMaximumWidth(30);
+      decay->setToolTip("Decay: + or -; a dot when not marked");
       impDecay_[static_cast<std::size_t>(index)] = decay;
       impLayout->addWidget(decay, r, half == 0 ? 2 : 3);
       connect(decay, &QPushButton::clicked, this, [this, index] {

@@ -5,6 +5,7 @@
 #include <map>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -66,27 +67,41 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto* page1 = new QWidget;
   auto* g1 = new QGridLayout(page1);
-  auto* form = new QFormLayout;
+  // The 22 fields in two columns, each box wide enough for the longest
+  // value a curve header decodes to ("No OES Compensation.").
+  auto* fields = nameControl(new QGroupBox("Curve Parameters"), "SSFrame1");
+  auto* form = new QGridLayout(fields);
+  form->setVerticalSpacing(3);
   for (int i = 0; i < 22; ++i) {
     cprm1_[i] = nameControl(new QLineEdit, "Cprm1", i);
     cprm1_[i]->setReadOnly(true);
-    form->addRow(kFieldLabels[i], cprm1_[i]);
+    cprm1_[i]->setMinimumWidth(190);
+    const int column = 2 * (i / 11), row = i % 11;
+    form->addWidget(new QLabel(kFieldLabels[i]), row, column);
+    form->addWidget(cprm1_[i], row, column + 1);
   }
-  g1->addLayout(form, 0, 0);
+  g1->addWidget(fields, 0, 0);
   list2_ = nameControl(new QListWidget, "List2");
+  // Room for a curve's label ("2.Response. Tone. SPL. 60 dB.").
+  list2_->setMinimumWidth(210);
   g1->addWidget(list2_, 0, 1);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
   g1->addWidget(grid1, 1, 0, 1, 2);
   tabs->addTab(page1, " Curve Parameters");
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");
+  // The client and the aid, each in a panel of its own, whole.
+  status1_ = new QLabel;
+  status2_ = new QLabel;
+  statusBar()->addWidget(status1_);
+  statusBar()->addWidget(status2_, 1);
 
   ansi87::showTestDataStatus();
   auto& d = cw().dataWindow;
-  bindGrid(grid1, &d.grid1);
-  bindGrid(grid3, &d.grid3);
-  bindGrid(grid4, &d.grid4);
-  bindGrid(grid6, &d.grid6);
+  bindGrid(grid1, &d.grid1)->setColumnsFitCells(true);
+  bindGrid(grid3, &d.grid3)->setHeadingsFitted(true, true);
+  bindGrid(grid4, &d.grid4)->setHeadingsFitted(true, true);
+  bindGrid(grid6, &d.grid6)->setHeadingsFitted(true, true);
 
   QMenu* file = nameControl(menuBar()->addMenu("File"), "mnuFile");
   nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, [this] { back(); }), "mnuExit");
@@ -143,7 +158,8 @@ void TestDataWindow::showState() {
   for (const CurveListItem& item : d.list2) list2_->addItem(QString::fromStdString(item.text));
   if (d.list2Index >= 0 && d.list2Index < list2_->count()) list2_->setCurrentRow(d.list2Index);
   for (int i = 0; i < 22; ++i) cprm1_[i]->setText(QString::fromStdString(d.cprm1[static_cast<std::size_t>(i)]));
-  statusBar()->showMessage(QString::fromStdString(cw().dataStatus1 + "   " + cw().dataStatus2));
+  status1_->setText(QString::fromStdString(cw().dataStatus1));
+  status2_->setText(QString::fromStdString(cw().dataStatus2));
 }
 
 bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -56,6 +56,48 @@ void GridTableBinding::setShowsAllCells(bool whole) {
   if (whole) showAllCells(table_);
 }
 
+void GridTableBinding::setHeadingsFitted(bool fitted, bool mergeFirstRow) {
+  headingsFitted_ = fitted;
+  mergeFirstRow_ = mergeFirstRow;
+  fitToTexts();
+}
+
+void GridTableBinding::setColumnsFitCells(bool fit) {
+  columnsFitCells_ = fit;
+  fitToTexts();
+}
+
+void GridTableBinding::fitToTexts() {
+  if (!model_) return;
+  if (headingsFitted_) {
+    if (mergeFirstRow_ && model_->fixedRows() > 0) {
+      table_->clearSpans();
+      for (int c = model_->fixedCols(); c < model_->cols();) {
+        int end = c;
+        while (end + 1 < model_->cols() && !model_->textMatrix(0, c).empty() &&
+               model_->textMatrix(0, end + 1) == model_->textMatrix(0, c))
+          ++end;
+        if (end > c) table_->setSpan(0, c, 1, end - c + 1);
+        c = end + 1;
+      }
+    }
+    fitHeadingCells(table_, model_->fixedRows());
+  }
+  if (columnsFitCells_) {
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const QFontMetrics metrics(table_->font());
+    for (int c = 0; c < table_->columnCount(); ++c) {
+      if (table_->isColumnHidden(c) || table_->columnWidth(c) == 0) continue;
+      int widest = 0;
+      for (int r = model_->fixedRows(); r < table_->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table_->item(r, c))
+          widest = std::max(widest, metrics.horizontalAdvance(item->text().trimmed()) + 2 * margin + 1);
+      if (widest > table_->columnWidth(c)) table_->setColumnWidth(c, widest);
+    }
+  }
+  if (showsAllCells_) showAllCells(table_);
+}
+
 void GridTableBinding::refresh() {
   if (!model_) return;
   Updating guard(updating_);
@@ -64,7 +106,7 @@ void GridTableBinding::refresh() {
   for (int r = 0; r < model_->rows(); ++r)
     for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
   showSelection();
-  if (showsAllCells_) showAllCells(table_);
+  fitToTexts();
 }
 
 void GridTableBinding::showCell(int row, int col) {
@@ -97,7 +139,21 @@ void GridTableBinding::showSelection() {
 }
 
 void GridTableBinding::gridShapeChanged(const GridModel&) { refresh(); }
-void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) { showCell(row, col); }
+void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
+  showCell(row, col);
+  if (headingsFitted_ && row < model_->fixedRows()) {
+    fitToTexts();
+    return;
+  }
+  if (columnsFitCells_ && row >= model_->fixedRows() && !table_->isColumnHidden(col) && table_->columnWidth(col) > 0) {
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const int need =
+        QFontMetrics(table_->font()).horizontalAdvance(QString::fromStdString(model_->textMatrix(row, col)).trimmed()) +
+        2 * margin + 1;
+    if (need > table_->columnWidth(col)) table_->setColumnWidth(col, need);
+  }
+  if (showsAllCells_) showAllCells(table_);
+}
 void GridTableBinding::gridCurrentCellChanged(const GridModel&) { showSelection(); }
 void GridTableBinding::gridSelectionChanged(const GridModel&) { showSelection(); }
 

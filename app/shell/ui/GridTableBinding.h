@@ -28,6 +28,16 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // distortion table) is as large as its cells, whole, with no scroll bars:
   // a grid that shows two of its three columns or half a row is unreadable.
   void setShowsAllCells(bool whole);
+
+  // The heading cells (the model's fixed rows) fitted to their captions as
+  // they change (fitHeadingCells); with `mergeFirstRow`, neighbouring equal
+  // captions of the first row are drawn as one cell ("Curve - 1" over its
+  // two columns).
+  void setHeadingsFitted(bool fitted, bool mergeFirstRow = false);
+
+  // Every column at least as wide as the texts of its cells, so that a value
+  // ("Chamber(Coupler)") is never cut; the grid scrolls across instead.
+  void setColumnsFitCells(bool fit);
   bool isEditable() const { return editable_; }
 
   QTableWidget* table() const { return table_; }
@@ -54,6 +64,10 @@ class GridTableBinding : public QObject, private GridModelObserver {
   GridModel* model_;
   bool editable_ = false;
   bool showsAllCells_ = false;
+  bool headingsFitted_ = false;
+  bool mergeFirstRow_ = false;
+  bool columnsFitCells_ = false;
+  void fitToTexts();
   bool updating_ = false;
 };
 

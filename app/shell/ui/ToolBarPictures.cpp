@@ -92,6 +92,13 @@ const QHash<QString, QString>& wholeKeys() {
       {"remove", "list-remove"},
       {"import", "document-import"},
       {"merge", "edit-paste"},
+      {"nextcurve", "go-next"},
+      {"showcurve", "zoom-in"},
+      {"clearcurves", "edit-clear"},
+      {"sourcetype", "preferences-system"},
+      {"level", "zoom-fit-best"},
+      {"noisereduction", "audio-volume-low"},
+      {"sourcelevel", "audio-volume-high"},
   };
   return keys;
 }
@@ -143,7 +150,7 @@ bool readsAsCaption(const QString& text) {
   if (t.isEmpty()) return false;
   if (t.contains(' ')) return true;
   static const QRegularExpression word("^[A-Z][a-z]+$");
-  return word.match(t).hasMatch();
+  return word.match(t).hasMatch() || isKeyCaption(t);
 }
 
 QColor badgeColour(const QString& name) {
@@ -203,6 +210,11 @@ QStringList keysOf(const QObject* object, const QString& text, const QString& ti
 }
 
 }  // namespace
+
+bool isKeyCaption(const QString& caption) {
+  static const QRegularExpression key("^F\\d{1,2}$");
+  return key.match(caption.trimmed()).hasMatch();
+}
 
 QString commandIconName(const QString& key) {
   const QString word = keyWord(key);

@@ -45,6 +45,10 @@ QIcon commandPicture(const QStringList& keys);
 // alone, with the caption kept as its tip.
 void giveToolBarPictures(QWidget* window);
 
+// Whether a caption names a key of the keyboard ("F1" to "F12"): such a
+// caption stays beside the picture, as the key is what a person presses.
+bool isKeyCaption(const QString& caption);
+
 // Sets a button's picture to that of its command, keeping its caption.
 void giveButtonPicture(QAbstractButton* button, const QString& key);
 

@@ -20,6 +20,8 @@
 #include <QScrollBar>
 #include <QWidgetAction>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -203,14 +205,15 @@ void widenLists(QWidget* window) {
   }
 }
 
-// A box that only shows a value shows its beginning: Qt leaves the cursor,
-// and so the view, at the end of a text it is given, which reads
-// "o OES Compensation." for a value too long for its box.
+// A box given its text by the program shows the text's beginning: Qt leaves
+// the cursor, and so the view, at the end of a text it is given, which reads
+// "o OES Compensation." for a value too long for its box. A box a person is
+// typing into keeps its cursor where it is.
 void showBeginnings(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-    if (!box->isReadOnly() || box->property("orvalisShowsBeginning").toBool()) continue;
+    if (box->property("orvalisShowsBeginning").toBool()) continue;
     box->setProperty("orvalisShowsBeginning", true);
-    box->setCursorPosition(0);
+    if (!box->hasFocus()) box->setCursorPosition(0);
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {
       if (!box->hasFocus()) box->setCursorPosition(0);
     });
@@ -340,7 +343,7 @@ QBoxLayout* boxHolding(QLayout* layout, QWidget* widget, int& index) {
 
 // The buttons that do not fit go to a second row under the first, in order,
 // so that the last commands (Back, Exit) are never behind the extension.
-void splitToolBar(QWidget* window, QToolBar* bar) {
+QToolBar* splitToolBar(QWidget* window, QToolBar* bar) {
   const QList<QAction*> actions = bar->actions();
   const int spacing = bar->layout() ? bar->layout()->spacing() : 0;
   const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
@@ -358,9 +361,15 @@ void splitToolBar(QWidget* window, QToolBar* bar) {
     }
     used += width + spacing;
   }
-  if (first <= 0) return;
+  if (first <= 0) return nullptr;
   auto* row = new QToolBar(bar->windowTitle());
-  row->setObjectName(bar->objectName() + "Row2");
+  QString base = bar->objectName();
+  int number = 2;
+  if (const int at = base.lastIndexOf("Row"); at > 0) {
+    number = base.mid(at + 3).toInt() + 1;
+    base = base.left(at);
+  }
+  row->setObjectName(base + "Row" + QString::number(number));
   row->setMovable(bar->isMovable());
   row->setIconSize(bar->iconSize());
   row->setToolButtonStyle(bar->toolButtonStyle());
@@ -372,7 +381,7 @@ void splitToolBar(QWidget* window, QToolBar* bar) {
     QBoxLayout* box = bar->parentWidget() ? boxHolding(bar->parentWidget()->layout(), bar, index) : nullptr;
     if (!box) {
       delete row;
-      return;
+      return nullptr;
     }
     box->insertWidget(index + 1, row);
   }
@@ -390,18 +399,18 @@ void splitToolBar(QWidget* window, QToolBar* bar) {
     if (auto* button = qobject_cast<QToolButton*>(row->widgetForAction(action))) button->setToolButtonStyle(style);
   }
   row->show();
+  return row;
 }
 
-void fitToolBars(QWidget* window) {
-  const QRect area = layoutScreenArea(window);
-  const int room = area.width() - frameExtra(window).width();
+void fitToolBars(QWidget* window, int room) {
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
     if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal) continue;
     activateLayouts(window);
     int lack = toolBarLack(bar);
     if (lack <= 0) continue;
-    // The window grows toward the screen's width first.
-    if (window->width() < room) {
+    // A window grows toward the screen's width first (an inner window
+    // keeps its place beside the others in its frame).
+    if (window->isWindow() && window->width() < room) {
       const int width = std::min(room, window->width() + lack);
       window->setMaximumWidth(std::max(window->maximumWidth(), width));
       window->resize(width, window->height());
@@ -412,17 +421,65 @@ void fitToolBars(QWidget* window) {
     // its caption as its tip.
     if (lack > 0) {
       for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-        if (button->objectName().startsWith("qt_") || button->icon().isNull()) continue;
+        if (button->objectName().startsWith("qt_") || button->icon().isNull() || isKeyCaption(button->text()))
+          continue;
         if (button->toolTip().isEmpty()) button->setToolTip(button->text());
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
       }
       activateLayouts(window);
       lack = toolBarLack(bar);
     }
-    // Then a second row.
-    if (lack > 0) splitToolBar(window, bar);
+    // Then further rows, as many as the buttons need.
+    QToolBar* row = bar;
+    for (int rows = 1; lack > 0 && rows < 4 && row; ++rows) {
+      row = splitToolBar(window, row);
+      if (!row) break;
+      activateLayouts(window);
+      if (QLayout* layout = row->layout()) layout->activate();
+      lack = toolBarLack(row);
+    }
   }
   activateLayouts(window);
+}
+
+// An inner window of a frame (a control panel's front panel) fitted as a
+// window is, within its frame: its buttons with their pictures, its texts
+// whole, its tool bars showing every command, and itself inside the frame.
+void fitInnerWindow(QMdiSubWindow* sub) {
+  QWidget* content = sub->widget();
+  QMdiArea* area = sub->mdiArea();
+  if (!content || !area) return;
+  giveToolBarPictures(content);
+  growControlsToText(content);
+  const QSize room = area->viewport()->size();
+  if (room.width() > 0) fitToolBars(sub, room.width());
+  if (QLayout* layout = content->layout()) layout->activate();
+  const QSize size = sub->size().expandedTo(sub->minimumSizeHint()).boundedTo(room);
+  sub->resize(size);
+  const QPoint inside(std::clamp(sub->x(), 0, std::max(0, room.width() - size.width())),
+                      std::clamp(sub->y(), 0, std::max(0, room.height() - size.height())));
+  sub->move(inside);
+}
+
+void widenForStatusPanels(QStatusBar* bar) {
+  QWidget* window = bar->window();
+  if (!window || !window->isVisible()) return;
+  int need = 0, panels = 0;
+  for (QLabel* panel : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (!panel->isVisibleTo(bar) || panel->text().isEmpty()) continue;
+    need += panel->sizeHint().width() + 8;
+    ++panels;
+  }
+  if (panels == 0) return;
+  need += bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, bar) + 8;
+  const int lack = need - bar->width();
+  if (lack <= 0) return;
+  const QRect area = layoutScreenArea(window);
+  const int room = area.width() - frameExtra(window).width();
+  const int width = std::min(room, window->width() + lack);
+  if (width <= window->width()) return;
+  window->setMaximumWidth(std::max(window->maximumWidth(), width));
+  window->resize(width, window->height());
 }
 
 // ---- windows that follow their data ----------------------------------------
@@ -437,11 +494,22 @@ class WindowFitter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Show) {
+    if (event->type() == QEvent::Show && !widget->isWindow()) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(widget); sub && !sub->property(kCentredMark).toBool()) {
+        sub->setProperty(kCentredMark, true);
+        fitInnerWindow(sub);
+      }
+    } else if (event->type() == QEvent::Show) {
       if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !widget->inherits("QTipLabel") &&
           !widget->inherits("QComboBoxPrivateContainer") && !widget->inherits("QCalendarPopup") &&
           widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
         fitWindow(widget);
+    } else if (event->type() == QEvent::LayoutRequest && qobject_cast<QStatusBar*>(widget) && widget->isVisible()) {
+      // A status panel given a longer text: the window widens, as far as the
+      // screen lets it, so that the panels read whole.
+      QPointer<QStatusBar> bar(static_cast<QStatusBar*>(widget));
+      QMetaObject::invokeMethod(
+          this, [bar] { if (bar) widenForStatusPanels(bar); }, Qt::QueuedConnection);
     } else if (event->type() == QEvent::Resize && widget->isWindow() && widget->isVisible() &&
                widget->property(kCentredMark).toBool() && !refitting_) {
       // A window whose data made it grow: it stays on the screen, and
@@ -615,7 +683,7 @@ void fitWindow(QWidget* window) {
   if (!window) return;
   giveToolBarPictures(window);
   growControlsToText(window);
-  fitToolBars(window);
+  fitToolBars(window, layoutScreenArea(window).width() - frameExtra(window).width());
   fitWindowToScreen(window);
   if (!window->property(kCentredMark).toBool()) {
     window->setProperty(kCentredMark, true);

@@ -29,6 +29,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/GraphAxisLabels.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -72,10 +73,15 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
                                  "Source Type Selection", "Level", "Select Ear (Right/Left)",
                                  "Select Noise Reduction", "source Amplitude Level (0/65/90)",
                                  "Save Curves to Database", "Display Curve Data", "Print Screen", "Help"};
+  // Each key's picture says what the analyzer does on it.
+  static const char* pictures[12] = {"nextcurve", "showcurve",   "clearcurves", "sourcetype",
+                                     "level",     "setear",      "noisereduction", "sourcelevel",
+                                     "save",      "dataview",    "print",       "help"};
   for (int i = 1; i <= 12; ++i) {
     QAction* a = toolbar->addAction(QString("F%1").arg(i), this, [this, i] { runCommand(i); });
     a->setToolTip(tips[i - 1]);
     a->setObjectName(controlArrayName("Button", i));
+    a->setProperty("commandKey", QString::fromLatin1(pictures[i - 1]));
   }
   layout->addWidget(toolbar);
 
@@ -103,6 +109,8 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
     boxes->addWidget(new QLabel(label), r, c);
     auto* box = nameControl(new QLineEdit, name);
     box->setReadOnly(true);
+    // Room for a long last name or model at this platform's fonts.
+    box->setMinimumWidth(200);
     boxes->addWidget(box, r, c + 1);
     return box;
   };
@@ -406,8 +414,9 @@ CPDataFrm::CPDataFrm(ControlPanel& panel) {
   setWindowTitle("Control Panel Curve Data");
   auto* layout = new QVBoxLayout(this);
   auto* grid = nameControl(new QTableWidget, "Grid4");
-  bindGrid(grid, &panel.grid4);
+  GridTableBinding* binding = bindGrid(grid, &panel.grid4);
   for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, twips(753));
+  binding->setHeadingsFitted(true, true);
   layout->addWidget(grid);
 }
 
@@ -437,13 +446,28 @@ CPanelMDI::CPanelMDI() {
       a->setProperty("windowEntry", true);
     }
   });
-  resize(twips(12200), twips(8000));
+  // The frame takes the screen, as a maximised frame does, so that its
+  // three windows stand in it whole.
+  const QRect area = layoutScreenArea(this);
+  resize(area.width(), area.height());
 }
 
 CPanelMDI::~CPanelMDI() {
   // The children go while the panel they show still exists.
   delete mdi_;
   panel_.canvas = nullptr;
+}
+
+// The graph and the data window on the left, one over the other, the
+// front panel beside them, each as tall as the frame and inside it.
+void CPanelMDI::arrangeChildren() {
+  const QSize room = mdi_->viewport()->size();
+  if (room.isEmpty()) return;
+  const int frontWidth = frontSub_ ? std::min(frontSub_->width(), room.width() / 2) : 0;
+  const int leftWidth = std::max(0, room.width() - frontWidth);
+  for (QMdiSubWindow* sub : {graphSub_, dataSub_})
+    if (sub) sub->setGeometry(0, 0, leftWidth, room.height());
+  if (frontSub_) frontSub_->setGeometry(leftWidth, 0, frontWidth, std::min(room.height(), std::max(frontSub_->height(), room.height())));
 }
 
 QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
@@ -464,8 +488,7 @@ void CPanelMDI::openChildren() {
   dataSub_ = addChild(data_, 0, 7050, 6555);
   graph_ = new CPanelFrm2(panel_);
   graphSub_ = addChild(graph_, 0, 7050, 7245);
-  // The front panel stands beside the graph, however wide the graph opened.
-  frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
+  arrangeChildren();
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
@@ -502,7 +525,7 @@ void CPanelMDI::showControlPanel() {
   // After an exit of the front panel it loads again with its whole set-up.
   front_ = new CPanelfrm(*this, panel_);
   frontSub_ = addChild(front_, 7050, 4950, 7245);
-  if (graphSub_) frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
+  arrangeChildren();
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);

@@ -201,9 +201,9 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   g2->addWidget(grid6_, 3, 1);
   tabs_->addTab(page2, "Test Data  ");
 
-  bindGrid(grid1_, &rw().curves.grid1);
-  bindGrid(grid4_, &rw().curves.grid4);
-  bindGrid(grid6_, &rw().curves.grid6);
+  bindGrid(grid1_, &rw().curves.grid1)->setColumnsFitCells(true);
+  bindGrid(grid4_, &rw().curves.grid4)->setHeadingsFitted(true, true);
+  bindGrid(grid6_, &rw().curves.grid6)->setHeadingsFitted(true, true);
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
   for (QTableWidget* t : {grid4_, grid6_}) t->installEventFilter(this);
 
