@@ -395,13 +395,15 @@ QStringList toolBarIconNames() {
   return names;
 }
 
-QImage drawToolBarIcon(const QString& name) {
-  QImage image(24, 24, QImage::Format_ARGB32);
+QImage drawToolBarIcon(const QString& name, int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   auto it = drawers().find(name);
   if (it == drawers().end()) return {};
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  // Drawn on a 24 x 24 square, at whatever size the picture is.
+  painter.scale(size / 24.0, size / 24.0);
   it->second(painter);
   return image;
 }
@@ -410,8 +412,12 @@ int writeToolBarIcons(const QDir& folder) {
   int failures = 0;
   if (!folder.mkpath(".")) return static_cast<int>(drawers().size());
   for (const QString& name : toolBarIconNames()) {
-    const QImage image = drawToolBarIcon(name);
+    const QImage image = drawToolBarIcon(name, 24);
     if (image.isNull() || !image.save(folder.filePath(name + ".png"), "PNG")) ++failures;
+    // A larger drawing for the large buttons (the main menu's), so that
+    // they are not a small picture blown up.
+    const QImage large = drawToolBarIcon(name, 48);
+    if (large.isNull() || !large.save(folder.filePath(name + "-48.png"), "PNG")) ++failures;
   }
   return failures;
 }

@@ -136,6 +136,15 @@ TEST_F(WindowsWithData, TheOfficeWindowsShowTheLongestTextsWhole) {
   ASSERT_NE(office, nullptr) << said();
   lookAtPages(office, "SSTab1", "frmdataenter");
 
+  // The repair records of the client's aid.
+  ASSERT_TRUE(trigger(office, "mnuAidsRepair")) << said();
+  QWidget* repairs = windows().find("AidRepairFrm");
+  ASSERT_NE(repairs, nullptr) << said();
+  look("AidRepairFrm");
+  repairs->close();
+  letEventsRun();
+
+  findControl<QTabWidget>(office, "SSTab1")->setCurrentIndex(0);
   ASSERT_TRUE(trigger(office, "list")) << said();
   QWidget* list = windows().find("frmList");
   ASSERT_NE(list, nullptr) << said();

@@ -70,6 +70,8 @@ struct ParameterBox {
   int label;
   const char* designCaption;
 };
+// The parameter boxes stand in columns of this many rows.
+constexpr int kParameterRows = 5;
 const ParameterBox kParameters[] = {
     {"HHfa", 52, "HFA SSPL90"},       {"HHfa77", 9, "HFA SSPL90-77"},     {"HRLim", 51, "Response Limit"},
     {"HRtg", 50, "RTG Calc."},        {"HRtgCrv", 1, "Resp. Curve Gain"}, {"HBType", 38, "Batt. Type"},
@@ -92,18 +94,19 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   auto* left = new QVBoxLayout;
   top->addLayout(left, 3);
   auto* parameters = new QGridLayout;
+  parameters_ = parameters;
   parameters->setVerticalSpacing(3);
   left->addLayout(parameters);
-  const int kRows = 5;
   int index = 0;
   for (const ParameterBox& p : kParameters) {
     auto* edit = nameControl(new QLineEdit, p.name);
     edit->setReadOnly(true);
     // Room for the longest value each box shows ("Max: 112.25 dB. At 3100 Hz").
-    const bool wide = std::string(p.name) == "HMSspl" || std::string(p.name) == "HSpaFog";
-    edit->setMinimumWidth(wide ? 200 : 130);
+    const std::string name = p.name;
+    const bool wide = name == "HMSspl" || name == "HSpaFog" || name == "HFogsrc";
+    edit->setMinimumWidth(wide ? 200 : 140);
     label2_[p.label] = nameControl(new QLabel(p.designCaption), "Label2", p.label);
-    const int column = 2 * (index / kRows), row = index % kRows;
+    const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
     parameters->addWidget(label2_[p.label], row, column);
     parameters->addWidget(edit, row, column + 1);
     boxes_[p.name] = edit;
@@ -135,14 +138,14 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   for (const HeaderBox& h : kHeader) {
     auto* edit = nameControl(new QLineEdit, h.name);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(230);
+    edit->setMinimumWidth(200);
     header->addRow(h.caption, edit);
     boxes_[h.name] = edit;
   }
   operator_ = nameControl(new QComboBox, "hOpr");
   analyzer_ = nameControl(new QComboBox, "DBcombo1");
   for (QComboBox* box : {operator_, analyzer_}) {
-    box->setMinimumWidth(230);
+    box->setMinimumWidth(200);
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   }
   header->addRow("Operator", operator_);
@@ -268,6 +271,7 @@ void CouplerTestWindow::showState() {
     auto vis = w.visible.find(grid);
     if (vis != w.visible.end()) findControl<QWidget>(this, grid)->setVisible(vis->second);
   }
+  packParameters();
   selectCode(operator_, cw().perCode);
   selectCode(analyzer_, cw().insCode);
   graph_->showModel();
@@ -280,6 +284,32 @@ void CouplerTestWindow::showState() {
   view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
+}
+
+// The boxes a test kind shows stand together, column by column, without
+// the gaps of the boxes it hides.
+void CouplerTestWindow::packParameters() {
+  if (!parameters_) return;
+  int index = 0;
+  for (const ParameterBox& p : kParameters) {
+    QLineEdit* edit = boxes_[p.name];
+    QLabel* label = label2_[p.label];
+    parameters_->removeWidget(label);
+    parameters_->removeWidget(edit);
+    if (edit->isHidden()) continue;
+    const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
+    parameters_->addWidget(label, row, column);
+    parameters_->addWidget(edit, row, column + 1);
+    ++index;
+  }
+  for (const ParameterBox& p : kParameters)
+    if (boxes_[p.name]->isHidden()) {
+      // Hidden boxes keep a place out of sight, after the shown ones.
+      const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
+      parameters_->addWidget(label2_[p.label], row, column);
+      parameters_->addWidget(boxes_[p.name], row, column + 1);
+      ++index;
+    }
 }
 
 void CouplerTestWindow::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". SNo:  "); }

@@ -194,6 +194,10 @@ QIcon pictureOfName(const QString& name, const QString& key) {
   const QString shipped = shippedPicture(name);
   if (!shipped.isEmpty()) {
     icon = QIcon(shipped);
+    // The larger drawing beside it serves the large buttons.
+    QString large = shipped;
+    large.replace(QRegularExpression("\\.png$"), "-48.png");
+    if (QFileInfo::exists(large)) icon.addFile(large);
     if (!icon.isNull()) return icon;
   }
   return drawnBadge(name, keyWord(key));
