@@ -186,7 +186,9 @@ TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
   ASSERT_TRUE(newAidTest(5));
   window = windows().find("ujoansi2");
   ASSERT_NE(window, nullptr) << said();
-  ASSERT_TRUE(trigger(window, "mnuGet")) << said();
+  ASSERT_TRUE(trigger(window, "mnuRun")) << said();
+  ASSERT_EQ(couplerTestState().testState, 13) << said();
+  ASSERT_TRUE(couplerTestState().testCapturedFlag) << said();
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();
   const std::int64_t acic = navigator::testMenuState().currentTestCode;
   ASSERT_GT(acic, 0) << said();

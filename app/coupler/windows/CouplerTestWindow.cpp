@@ -104,7 +104,7 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
     // Room for the longest value each box shows ("Max: 112.25 dB. At 3100 Hz").
     const std::string name = p.name;
     const bool wide = name == "HMSspl" || name == "HSpaFog" || name == "HFogsrc";
-    edit->setMinimumWidth(wide ? 200 : 140);
+    edit->setMinimumWidth(wide ? 235 : 140);
     label2_[p.label] = nameControl(new QLabel(p.designCaption), "Label2", p.label);
     const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
     parameters->addWidget(label2_[p.label], row, column);

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -41,9 +42,21 @@ const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.
 TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
-  layout->addWidget(nameControl(new QLabel("Hearing Aid Test Data"), "Label1", 0), 0, 0);
+  auto* title = nameControl(new QLabel("Hearing Aid Test Data"), "Label1", 0);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+  title->setFont(titleFont);
+  layout->addWidget(title, 0, 0);
+  layout->setColumnStretch(0, 1);
+  // The client's and the aid's codes: small boxes, as designed.
   cliNo_ = nameControl(new QLineEdit, "CliNo");
   aidNo_ = nameControl(new QLineEdit, "AidNo");
+  for (QLineEdit* code : {cliNo_, aidNo_}) {
+    code->setReadOnly(true);
+    code->setFixedWidth(70);
+  }
+  cliNo_->setToolTip("Client");
+  aidNo_->setToolTip("Aid");
   layout->addWidget(cliNo_, 0, 1);
   layout->addWidget(aidNo_, 0, 2);
   auto* backButton = nameControl(new QPushButton("Back"), "cmdexit2");
@@ -84,9 +97,17 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   list2_ = nameControl(new QListWidget, "List2");
   // Room for a curve's label ("2.Response. Tone. SPL. 60 dB.").
   list2_->setMinimumWidth(210);
-  g1->addWidget(list2_, 0, 1);
+  list2_->setMaximumWidth(300);
+  auto* curves = new QVBoxLayout;
+  curves->addWidget(nameControl(new QLabel("Test Curves"), "Label2", 2));
+  curves->addWidget(list2_, 1);
+  g1->addLayout(curves, 0, 1);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
-  g1->addWidget(grid1, 1, 0, 1, 2);
+  // Room for the heading and the rows of five curves.
+  grid1->setMinimumHeight(190);
+  g1->addWidget(nameControl(new QLabel(" Curve Parameters"), "Label14", 1), 1, 0, 1, 2);
+  g1->addWidget(grid1, 2, 0, 1, 2);
+  g1->setRowStretch(2, 1);
   tabs->addTab(page1, " Curve Parameters");
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");

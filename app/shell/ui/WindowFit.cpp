@@ -205,13 +205,13 @@ void widenLists(QWidget* window) {
   }
 }
 
-// A box given its text by the program shows the text's beginning: Qt leaves
-// the cursor, and so the view, at the end of a text it is given, which reads
-// "o OES Compensation." for a value too long for its box. A box a person is
-// typing into keeps its cursor where it is.
+// A box that only shows a value shows the value's beginning: Qt leaves the
+// cursor, and so the view, at the end of a text it is given, which reads
+// "o OES Compensation." for a value too long for its box. Boxes a person
+// types into keep Qt's own behaviour.
 void showBeginnings(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-    if (box->property("orvalisShowsBeginning").toBool()) continue;
+    if ((!box->isReadOnly() && box->isEnabled()) || box->property("orvalisShowsBeginning").toBool()) continue;
     box->setProperty("orvalisShowsBeginning", true);
     if (!box->hasFocus()) box->setCursorPosition(0);
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {

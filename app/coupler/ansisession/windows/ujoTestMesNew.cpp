@@ -95,9 +95,6 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     // A Cancel waiting in the queue is handled before the prompt goes up.
     QApplication::processEvents();
     if (finished_ || run_->cancelled()) return;
-    // One window before the operator at a time: the prompt stands alone
-    // while it waits, and this window comes back when it is answered.
-    hide();
     showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this, &prompt_);
     if (finished_) return;
     show();

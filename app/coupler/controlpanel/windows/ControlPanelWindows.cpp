@@ -69,6 +69,7 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   auto* layout = new QVBoxLayout(this);
 
   auto* toolbar = nameControl(new QToolBar, "Toolbar1");
+  toolbar->setIconSize(QSize(16, 16));
   static const char* tips[12] = {"Select Curve C1-C5", "Display/ UnDisplay Curve", "Clear Curves",
                                  "Source Type Selection", "Level", "Select Ear (Right/Left)",
                                  "Select Noise Reduction", "source Amplitude Level (0/65/90)",
@@ -98,12 +99,19 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
 
   flex1_ = nameControl(new QTableWidget, "Flex1");
   flex1_->setStyleSheet("QTableWidget { background: rgb(224, 224, 224); }");
-  bindGrid(flex1_, &panel_.flex1);
+  // Its ten rows and five columns whole, in rows as tall as their text.
+  flex1_->verticalHeader()->setDefaultSectionSize(flex1_->fontMetrics().height() + 6);
+  GridTableBinding* flex1Binding = bindGrid(flex1_, &panel_.flex1);
   flex1_->setColumnWidth(0, twips(1000));
   for (int c = 1; c <= 4; ++c) flex1_->setColumnWidth(c, twips(895));
-  flex1_->setMinimumHeight(twips(3300));
+  flex1Binding->setColumnsFitCells(true);
+  flex1Binding->setShowsAllCells(true);
   layout->addWidget(flex1_);
 
+  // The source boxes and the aid beside the pure-tone data, so that the
+  // panel stands whole in its frame.
+  auto* lower = new QHBoxLayout;
+  layout->addLayout(lower);
   auto* boxes = new QGridLayout;
   auto addBox = [&](const char* label, const char* name, int r, int c) {
     boxes->addWidget(new QLabel(label), r, c);
@@ -132,7 +140,7 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   hLName_ = addBox("Last Name:", "HLName", 3, 0);
   hModel_ = addBox("Aid Model:", "HModel", 4, 0);
   hSerial_ = addBox("Serial#", "HSerial", 5, 0);
-  layout->addLayout(boxes);
+  lower->addLayout(boxes);
 
   auto* ptd = nameControl(new QGroupBox("Pure Tone Data"), "PTDFrame");
   auto* ptdLayout = new QGridLayout(ptd);
@@ -144,7 +152,8 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   auto* start2 = nameControl(new QPushButton("Start"), "CMDStart2");
   connect(start2, &QPushButton::clicked, this, [this] { startMeasurement(); });
   ptdLayout->addWidget(start2, r, 0, 1, 2);
-  layout->addWidget(ptd);
+  lower->addWidget(ptd, 0, Qt::AlignTop);
+  layout->addStretch(1);
 
   sbar1_ = nameControl(new QStatusBar, "SBar1");
   panel1_ = new QLabel;
@@ -283,6 +292,9 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setObjectName("CPanelFrm2");
   setWindowTitle("KL82 Control Panel");
   auto* layout = new QGridLayout(this);
+  // The graph takes whatever room the window has; its captions keep theirs.
+  layout->setRowStretch(1, 1);
+  layout->setColumnStretch(1, 1);
   layout->addWidget(nameControl(new QLabel("Amplitude (dB)"), "Label2", 0), 0, 0, 1, 2);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
   graph_->setMinimumSize(twips(6255), twips(4580));
