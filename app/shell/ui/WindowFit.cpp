@@ -641,6 +641,16 @@ void fitWindowToScreen(QWidget* window) {
   const QSize room = area.size() - extra;
   const QSize wanted = window->size().expandedTo(window->minimumSize());
   if (fitsIn(wanted, QRect(QPoint(0, 0), room))) return;
+  // A window whose controls fit the screen though its size does not (a
+  // frame sized to the screen before the desktop added its border) is only
+  // made smaller; the body scrolls only when the controls need more room
+  // than the screen has.
+  const QSize least = window->minimumSize().expandedTo(needOf(window)).expandedTo(
+      window->layout() ? window->minimumSizeHint() : QSize(0, 0));
+  if (fitsIn(least, QRect(QPoint(0, 0), room))) {
+    window->resize(wanted.boundedTo(room));
+    return;
+  }
   scrollBody(window);
   window->setMinimumSize(window->minimumSize().boundedTo(room));
   if (QLayout* layout = window->layout()) {

@@ -440,6 +440,10 @@ CPanelMDI::CPanelMDI() {
   setAttribute(Qt::WA_DeleteOnClose);
   mdi_ = new QMdiArea;
   mdi_->setObjectName("MDIArea");
+  // The frame keeps its size however its inner windows are placed: they are
+  // placed inside it (arrangeChildren), and the frame never grows past the
+  // screen to hold them.
+  mdi_->setMinimumSize(320, 240);
   setCentralWidget(mdi_);
   QMenu* file = menuBar()->addMenu("File");
   nameControl(file->addAction("Exit", this, [this] { exitToTestMenu(); }), "mnu_Exit");
@@ -473,7 +477,8 @@ CPanelMDI::~CPanelMDI() {
 // The graph and the data window on the left, one over the other, the
 // front panel beside them, each as tall as the frame and inside it.
 void CPanelMDI::arrangeChildren() {
-  const QSize room = mdi_->viewport()->size();
+  // A hair inside the frame's edges, where the area needs no scroll bars.
+  const QSize room = mdi_->viewport()->size() - QSize(4, 4);
   if (room.isEmpty()) return;
   const int frontWidth = frontSub_ ? std::min(frontSub_->width(), room.width() / 2) : 0;
   const int leftWidth = std::max(0, room.width() - frontWidth);
