@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
@@ -504,6 +505,18 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
     say(windowName, QString("frame %1x%2 at %3,%4 does not fit the %5x%6 screen")
                         .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())
                         .arg(screen.width()).arg(screen.height()));
+  // A body put in a scroll area is scrolled only where the screen is too
+  // small for it.
+  if (auto* body = window->findChild<QScrollArea*>("orvalisWindowBody", Qt::FindDirectChildrenOnly);
+      body && body->isVisible() && body->widget()) {
+    QWidget* inner = body->widget();
+    const QSize need = inner->layout() ? inner->layout()->minimumSize() : inner->minimumSize();
+    const QSize chrome = frame.size() - body->viewport()->size();
+    if (need.width() + chrome.width() <= screen.width() && need.height() + chrome.height() <= screen.height())
+      say(windowName, QString("scrolls its body though its controls (%1x%2) fit the screen")
+                          .arg(need.width())
+                          .arg(need.height()));
+  }
   checkTexts(window, say);
   checkHeaders(window, say);
   checkItemViews(window, say);

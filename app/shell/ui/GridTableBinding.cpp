@@ -2,6 +2,7 @@
 #include "shell/ui/GridTableBinding.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
@@ -130,12 +131,21 @@ void GridTableBinding::showCell(int row, int col) {
 
 void GridTableBinding::showSelection() {
   if (!model_ || model_->rows() == 0 || model_->cols() == 0) return;
+  const bool fromTheTable = updating_;  // the person moved; the view follows them
   Updating guard(updating_);
+  // The program moving the model's current cell (a loader filling the grid)
+  // leaves the view where it was: a grid opens on its headings and first
+  // column, not scrolled to the last cell written.
+  const int across = table_->horizontalScrollBar()->value();
+  const int down = table_->verticalScrollBar()->value();
   table_->setCurrentCell(model_->row(), model_->col(), QItemSelectionModel::NoUpdate);
   table_->clearSelection();
   table_->setRangeSelected(QTableWidgetSelectionRange(model_->selectionTop(), model_->selectionLeft(),
                                                       model_->selectionBottom(), model_->selectionRight()),
                            true);
+  if (fromTheTable) return;
+  table_->horizontalScrollBar()->setValue(across);
+  table_->verticalScrollBar()->setValue(down);
 }
 
 void GridTableBinding::gridShapeChanged(const GridModel&) { refresh(); }

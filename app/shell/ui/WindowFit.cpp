@@ -28,6 +28,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -62,10 +65,17 @@ bool layoutHolds(const QLayout* layout, const QWidget* widget) {
   return false;
 }
 
+// Widgets that place their own children (a tab widget its pages, a stack
+// the page in front): what they hold is not placed by hand.
+bool placesItsChildren(const QWidget* widget) {
+  return qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QStackedWidget*>(widget) ||
+         qobject_cast<const QSplitter*>(widget) || qobject_cast<const QMdiSubWindow*>(widget);
+}
+
 // A control placed by hand (by its twips), not by a layout.
 bool placedByHand(const QWidget* widget) {
   const QWidget* parent = widget->parentWidget();
-  return parent && !widget->isWindow() && !layoutHolds(parent->layout(), widget);
+  return parent && !widget->isWindow() && !layoutHolds(parent->layout(), widget) && !placesItsChildren(parent);
 }
 
 // Containers whose children are their own business (a grid's cells, a spin
@@ -165,7 +175,8 @@ void growChildren(QWidget* parent) {
 
   // A container laid out by its parent's layout asks that layout for room
   // for its hand-placed controls.
-  if (!parent->isWindow() && !parent->layout() && !placedByHand(parent) && !keepsItsOwnChildren(parent)) {
+  if (!parent->isWindow() && !parent->layout() && !placedByHand(parent) && !keepsItsOwnChildren(parent) &&
+      !placesItsChildren(parent)) {
     const QSize need = needOf(parent);
     if (need.width() > parent->minimumWidth() || need.height() > parent->minimumHeight()) {
       parent->setMaximumSize(parent->maximumSize().expandedTo(need));
