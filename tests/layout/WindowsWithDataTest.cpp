@@ -352,10 +352,26 @@ TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
   lookAtPages(window, "SSTab1", "frmujoaud");
 }
 
-// The fitting window on each of its screens for the client.
+// The fitting window on each of its screens for the client, with the
+// audiogram the audiometer gave, and the NAL curve data.
 TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
+  auto audiometer = instrument(2, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* audiogram = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(audiogram, nullptr) << said();
+  auto* connect = findControl<QPushButton>(audiogram, "IControl");
+  connect->setChecked(true);
+  ASSERT_TRUE(audiometer->type("tone on"));
+  ASSERT_TRUE(audiometer->type("response on"));
+  ASSERT_TRUE(waitUntil([&] { return audiogram->screen().CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, 30)) << said();
+  connect->setChecked(false);
+  letEventsRun();
+  audiogram->runAudioCommand("save");
+  audiogram->runAudioCommand("exit");
+  letEventsRun();
+  if (QWidget* chooser = windows().find("NewCliTestFrm")) chooser->close();
   ASSERT_TRUE(newClientTest("mnuDSL")) << said();
   QWidget* window = windows().find("DSLTestFrm");
   ASSERT_NE(window, nullptr) << said();
@@ -365,6 +381,11 @@ TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
     screens->setCurrentRow(i);
     emit screens->itemClicked(screens->item(i));
     look("DSLTestFrm-" + screens->item(i)->text().toStdString());
+    if (screens->item(i)->text() == "NAL") {
+      ASSERT_TRUE(click(window, "SSCommand14"));
+      look("DSLTestFrm-NAL-curve-data");
+      ASSERT_TRUE(click(window, "SSCommand6"));
+    }
   }
 }
 

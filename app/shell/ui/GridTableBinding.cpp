@@ -138,7 +138,12 @@ void GridTableBinding::showSelection() {
   // column, not scrolled to the last cell written.
   const int across = table_->horizontalScrollBar()->value();
   const int down = table_->verticalScrollBar()->value();
+  // Nor later: a grid on a hidden page would scroll to its current cell
+  // when the page is shown.
+  const bool autoScroll = table_->hasAutoScroll();
+  if (!fromTheTable) table_->setAutoScroll(false);
   table_->setCurrentCell(model_->row(), model_->col(), QItemSelectionModel::NoUpdate);
+  table_->setAutoScroll(autoScroll);
   table_->clearSelection();
   table_->setRangeSelected(QTableWidgetSelectionRange(model_->selectionTop(), model_->selectionLeft(),
                                                       model_->selectionBottom(), model_->selectionRight()),

@@ -216,16 +216,24 @@ void widenLists(QWidget* window) {
   }
 }
 
-// A box that only shows a value shows the value's beginning: Qt leaves the
-// cursor, and so the view, at the end of a text it is given, which reads
-// "o OES Compensation." for a value too long for its box. Boxes a person
-// types into keep Qt's own behaviour.
+// A box given its text by the program shows the text's beginning: Qt leaves
+// the cursor, and so the view, at the end of a text it is given, which reads
+// "o OES Compensation." or "minster Boulevard, Apartment 678" for a value
+// too long for its box. What a person types stays where they type it.
 void showBeginnings(QWidget* window) {
   for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
-    if ((!box->isReadOnly() && box->isEnabled()) || box->property("orvalisShowsBeginning").toBool()) continue;
+    if (box->property("orvalisShowsBeginning").toBool()) continue;
+    if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget())) continue;
     box->setProperty("orvalisShowsBeginning", true);
     if (!box->hasFocus()) box->setCursorPosition(0);
+    // Typing raises textEdited before textChanged; a text set by the program
+    // raises textChanged alone.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box] { box->setProperty("orvalisTyped", true); });
     QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+      if (box->property("orvalisTyped").toBool()) {
+        box->setProperty("orvalisTyped", false);
+        return;
+      }
       if (!box->hasFocus()) box->setCursorPosition(0);
     });
   }
