@@ -148,7 +148,7 @@ TEST_F(WindowsWithData, TheOfficeWindowsShowTheLongestTextsWhole) {
   ASSERT_TRUE(trigger(office, "list")) << said();
   QWidget* list = windows().find("frmList");
   ASSERT_NE(list, nullptr) << said();
-  look("frmList");
+  look("frmList-clients");
   list->close();
   letEventsRun();
 
@@ -159,7 +159,7 @@ TEST_F(WindowsWithData, TheOfficeWindowsShowTheLongestTextsWhole) {
   ASSERT_NE(first, nullptr);
   first->setText("V");
   ASSERT_TRUE(trigger(search, "mnuSearch")) << said();
-  look("ESonSrch");
+  look("ESonSrch-found");
 }
 
 // Window I after its captures: an IEC test started on the analyzer, its
@@ -175,6 +175,10 @@ TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
   ASSERT_TRUE(trigger(window, "mnuRun")) << said();
   ASSERT_TRUE(couplerTestState().testCapturedFlag) << said();
   look("ujoansi2-iec");
+  // Its data arrived without moving it: it stands as it opened, centred.
+  const QRect frame = window->frameGeometry();
+  EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1) << frame.x() << "," << frame.width();
+  EXPECT_LE(std::abs(frame.top() - (kScreen.height() - frame.bottom() - 1)), 1) << frame.y() << "," << frame.height();
   ASSERT_TRUE(trigger(window, "mnuData1"));
   QWidget* data = windows().find("ujoremhit");
   ASSERT_NE(data, nullptr);
@@ -228,7 +232,7 @@ TEST_F(WindowsWithData, TheResponseCurvesWithTheAnalyzersCurves) {
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();
   ASSERT_TRUE(click(window, "SSCommand14")) << said();
   ASSERT_NE(windows().find("Ujoaddcurves"), nullptr) << said();
-  look("Ujoaddcurves");
+  look("Ujoaddcurves-from-response");
 }
 
 // The control panel's frame with its three inner windows after a
@@ -312,11 +316,11 @@ TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
   ASSERT_NE(setup, nullptr) << said();
   ASSERT_TRUE(click(setup, "SSCommand2")) << said();
   ASSERT_TRUE(click(setup, "cmdAdvancedSettings"));
-  look("Ecomset");
+  look("Ecomset-after-check");
   setup->close();
   ASSERT_TRUE(trigger(window, "mnuSetLabel"));
   ASSERT_NE(windows().find("insSetupFrm"), nullptr) << said();
-  look("insSetupFrm");
+  look("insSetupFrm-from-window-I");
   windows().find("insSetupFrm")->close();
   ASSERT_TRUE(trigger(window, "mnuExit"));
   windows().unload("frmujotest");
@@ -326,7 +330,7 @@ TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
   QWidget* manager = windows().find("ujofrmdb");
   ASSERT_NE(manager, nullptr) << said();
   ASSERT_TRUE(trigger(manager, "mnuImportOrvalis"));
-  look("ujofrmdb");
+  look("ujofrmdb-option-chosen");
 }
 
 // The audiogram window with thresholds from the audiometer, on each tab.
