@@ -160,6 +160,7 @@ TEST_F(ModuleInHostTest, TheRoadThroughTheModuleWindow) {
 // The host opens the module's window where a person sees both: not exactly
 // over its own, which would hide that a window has opened.
 TEST_F(ModuleInHostTest, TheHostOpensTheModuleWindowBesideItsOwn) {
+  trackWindowOrder();
   addAnnLee();
   noah::saveStore(*platform, noah::storeFile(home));
   noah::HostWindow host(noah::loadStore(noah::storeFile(home)));

@@ -247,6 +247,8 @@ void HostWindow::placeModuleWindow() {
   }
   move(hostAt + (pos() - host.topLeft()));
   moduleWindow_->move(moduleAt + (moduleWindow_->pos() - moduleWindow_->frameGeometry().topLeft()));
+  // The window just opened is the one in front.
+  moduleWindow_->raise();
 }
 
 void HostWindow::closeModule() {

@@ -23,6 +23,7 @@
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/ToolBarPictures.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -145,8 +146,13 @@ void FrmList::applyLayout() {
   }
   // The window opens wide enough for every column, up to the screen's width.
   const int wanted = total + view_->verticalScrollBar()->sizeHint().width() + 2 * centralWidget()->layout()->contentsMargins().left();
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-  if (width() < wanted) resize(std::min(wanted, screen.width()), height());
+  // The screen as the window fitter sees it (the design screen where the
+  // platform has none of its own).
+  const QRect screen = layoutScreenArea(this);
+  if (width() < wanted) {
+    setMaximumWidth(std::max(maximumWidth(), std::min(wanted, screen.width())));
+    resize(std::min(wanted, screen.width()), height());
+  }
 }
 
 void FrmList::takeLayout() {
