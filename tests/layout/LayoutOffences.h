@@ -7,7 +7,7 @@
 //   - a text wider than the control that paints it (captions, read-only
 //     boxes, lists, tabs, column headers, grid cells, status bars), or cut
 //     by the frame around it; word-wrapped lines that do not fit;
-//   - a small grid that shows part of its rows or columns with no scroll bar
+//   - a small grid that shows only some of its rows or columns, with no scroll bar
 //     to reach the rest;
 //   - two windows on the desktop that lie partly over each other.
 // Each offence names the window and the control.
@@ -23,7 +23,7 @@ namespace orvalis::testing {
 std::vector<std::string> layoutOffences(const QString& windowName, QWidget* window, const QRect& screen);
 
 // Every window shown on the desktop, each by its objectName, and the pairs
-// of them that cover part of each other.
+// of them that lie partly over each other.
 std::vector<std::string> desktopOffences(const QRect& screen);
 
 // The windows shown on the desktop (no menus, tips or pop-ups), the lowest

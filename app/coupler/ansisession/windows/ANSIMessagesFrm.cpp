@@ -75,7 +75,7 @@ void ANSIMessagesFrm::showEvent(QShowEvent* event) {
 
 // The prompt stands below the window that raised it (the measuring window),
 // or above it when the screen has no room below, never over it: a prompt
-// over "Measuring ..." leaves pieces of that window showing round it.
+// over "Measuring ..." leaves bits of that window showing round it.
 void ANSIMessagesFrm::standClearOfOwner() {
   QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
   if (!owner || !owner->isVisible()) return;
