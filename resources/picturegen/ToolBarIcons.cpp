@@ -230,6 +230,159 @@ const std::map<QString, Drawer>& drawers() {
          for (double x : {9.0, 15.0}) p.drawLine(QPointF(x, 3), QPointF(x, 21));
          for (double y : {7.5, 12.0, 16.5}) p.drawLine(QPointF(3, y), QPointF(21, y));
        }},
+      {"applications-science",
+       [](QPainter& p) {
+         // A measuring flask.
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(200, 230, 250));
+         p.drawPolygon(QPolygonF({{9, 2}, {15, 2}, {15, 9}, {21, 20}, {20, 22}, {4, 22}, {3, 20}, {9, 9}}));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGreen);
+         p.drawPolygon(QPolygonF({{6.5, 15}, {17.5, 15}, {20.3, 20.5}, {19.5, 21.2}, {4.5, 21.2}, {3.7, 20.5}}));
+       }},
+      {"network-wired",
+       [](QPainter& p) {
+         // A plug on its lead.
+         p.setPen(pen(kInk, 2));
+         p.drawLine(QPointF(12, 15), QPointF(12, 23));
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(150, 150, 165));
+         p.drawRoundedRect(QRectF(6, 7, 12, 9), 2, 2);
+         p.setPen(pen(kInk, 2.2));
+         p.drawLine(QPointF(9, 2), QPointF(9, 7));
+         p.drawLine(QPointF(15, 2), QPointF(15, 7));
+       }},
+      {"x-office-presentation",
+       [](QPainter& p) {
+         // A chart: an input/output curve over its axes.
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(2, 3, 20, 18));
+         p.setPen(pen(kInk, 1.5));
+         p.drawLine(QPointF(5, 6), QPointF(5, 18));
+         p.drawLine(QPointF(5, 18), QPointF(19, 18));
+         p.setPen(pen(kRed, 2));
+         p.drawPolyline(QPolygonF({{5, 17}, {12, 10}, {19, 8}}));
+       }},
+      {"go-jump",
+       [](QPainter& p) {
+         // A target's rings.
+         p.setBrush(Qt::NoBrush);
+         p.setPen(pen(kRed, 2));
+         p.drawEllipse(QRectF(2.5, 2.5, 19, 19));
+         p.drawEllipse(QRectF(7, 7, 10, 10));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kRed);
+         p.drawEllipse(QRectF(10.5, 10.5, 3, 3));
+       }},
+      {"edit-copy",
+       [](QPainter& p) {
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(3, 3, 12, 14));
+         p.setBrush(QColor(210, 230, 250));
+         p.drawRect(QRectF(9, 7, 12, 14));
+       }},
+      {"object-flip-horizontal",
+       [](QPainter& p) {
+         // Right and left: two halves turned to each other.
+         QPen middle = pen(kInk, 1.2);
+         middle.setStyle(Qt::DashLine);
+         p.setPen(middle);
+         p.drawLine(QPointF(12, 2), QPointF(12, 22));
+         triangle(p, QPolygonF({{10, 12}, {2, 5}, {2, 19}}), kRed);
+         triangle(p, QPolygonF({{14, 12}, {22, 5}, {22, 19}}), kBlue);
+       }},
+      {"preferences-system",
+       [](QPainter& p) {
+         // Sliders.
+         for (int i = 0; i < 3; ++i) {
+           const double y = 5 + 7 * i;
+           p.setPen(pen(kInk, 1.5));
+           p.drawLine(QPointF(3, y), QPointF(21, y));
+           p.setPen(pen(kInk, 1));
+           p.setBrush(i == 1 ? kGold : kBlue);
+           const double x = i == 0 ? 7 : i == 1 ? 15 : 10;
+           p.drawRect(QRectF(x - 2.5, y - 3, 5, 6));
+         }
+       }},
+      {"document-send",
+       [](QPainter& p) {
+         page(p);
+         arrow(p, {6, 16}, {19, 16}, kGreen);
+       }},
+      {"document-revert",
+       [](QPainter& p) {
+         page(p);
+         p.setPen(pen(kBlue, 2.2));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(7, 9, 10, 10), 0, 270 * 16);
+         triangle(p, QPolygonF({{17, 11}, {20, 16}, {14, 16}}), kBlue);
+       }},
+      {"document-import",
+       [](QPainter& p) {
+         page(p);
+         arrow(p, {12, 1}, {12, 15}, kBlue);
+       }},
+      {"edit-paste",
+       [](QPainter& p) {
+         // A clipboard with a sheet on it.
+         p.setPen(pen(kInk, 1.2));
+         p.setBrush(QColor(170, 120, 80));
+         p.drawRoundedRect(QRectF(3, 4, 15, 18), 2, 2);
+         p.setBrush(QColor(150, 150, 160));
+         p.drawRect(QRectF(7, 2, 7, 4));
+         p.setBrush(kPaper);
+         p.drawRect(QRectF(10, 9, 11, 13));
+       }},
+      {"zoom-in",
+       [](QPainter& p) {
+         // A magnifier over a curve: the curve shown.
+         p.setPen(pen(kRed, 1.8));
+         p.drawPolyline(QPolygonF({{2, 18}, {7, 12}, {11, 15}, {16, 8}}));
+         p.setPen(pen(kInk, 2.2));
+         p.setBrush(QColor(200, 225, 250, 160));
+         p.drawEllipse(QRectF(9, 3, 11, 11));
+         p.setPen(pen(kInk, 3.5));
+         p.drawLine(QPointF(18, 13), QPointF(22, 21));
+       }},
+      {"zoom-fit-best",
+       [](QPainter& p) {
+         // A level: a bar between two stops.
+         p.setPen(pen(kInk, 2));
+         p.drawLine(QPointF(3, 5), QPointF(3, 19));
+         p.drawLine(QPointF(21, 5), QPointF(21, 19));
+         p.setPen(Qt::NoPen);
+         p.setBrush(kGreen);
+         p.drawRect(QRectF(5, 10, 14, 4));
+         triangle(p, QPolygonF({{5, 12}, {9, 8}, {9, 16}}), kBlue);
+         triangle(p, QPolygonF({{19, 12}, {15, 8}, {15, 16}}), kBlue);
+       }},
+      {"audio-volume-low",
+       [](QPainter& p) {
+         triangle(p, QPolygonF({{3, 9}, {8, 9}, {13, 4}, {13, 20}, {8, 15}, {3, 15}}), kInk);
+         p.setPen(pen(kBlue, 2));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(10, 7, 8, 10), -60 * 16, 120 * 16);
+       }},
+      {"audio-volume-high",
+       [](QPainter& p) {
+         triangle(p, QPolygonF({{2, 9}, {7, 9}, {12, 4}, {12, 20}, {7, 15}, {2, 15}}), kInk);
+         p.setPen(pen(kBlue, 2));
+         p.setBrush(Qt::NoBrush);
+         p.drawArc(QRectF(9, 7, 8, 10), -60 * 16, 120 * 16);
+         p.drawArc(QRectF(9, 3, 13, 18), -60 * 16, 120 * 16);
+       }},
+      {"edit-undo",
+       [](QPainter& p) {
+         p.setPen(pen(kBlue, 2.5));
+         p.setBrush(Qt::NoBrush);
+         QPainterPath hook;
+         hook.moveTo(20, 19);
+         hook.cubicTo(20, 8, 12, 7, 7, 10);
+         p.drawPath(hook);
+         triangle(p, QPolygonF({{3, 10}, {10, 4}, {11, 14}}), kBlue);
+       }},
   };
   return all;
 }
@@ -242,13 +395,15 @@ QStringList toolBarIconNames() {
   return names;
 }
 
-QImage drawToolBarIcon(const QString& name) {
-  QImage image(24, 24, QImage::Format_ARGB32);
+QImage drawToolBarIcon(const QString& name, int size) {
+  QImage image(size, size, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
   auto it = drawers().find(name);
   if (it == drawers().end()) return {};
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
+  // Drawn on a 24 x 24 square, at whatever size the picture is.
+  painter.scale(size / 24.0, size / 24.0);
   it->second(painter);
   return image;
 }
@@ -257,8 +412,12 @@ int writeToolBarIcons(const QDir& folder) {
   int failures = 0;
   if (!folder.mkpath(".")) return static_cast<int>(drawers().size());
   for (const QString& name : toolBarIconNames()) {
-    const QImage image = drawToolBarIcon(name);
+    const QImage image = drawToolBarIcon(name, 24);
     if (image.isNull() || !image.save(folder.filePath(name + ".png"), "PNG")) ++failures;
+    // A larger drawing for the large buttons (the main menu's), so that
+    // they are not a small picture blown up.
+    const QImage large = drawToolBarIcon(name, 48);
+    if (large.isNull() || !large.save(folder.filePath(name + "-48.png"), "PNG")) ++failures;
   }
   return failures;
 }

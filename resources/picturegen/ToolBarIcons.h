@@ -10,8 +10,9 @@
 namespace orvalis::picturegen {
 
 QStringList toolBarIconNames();
-QImage drawToolBarIcon(const QString& name);
-// Writes every picture as "<name>.png" into `folder`; the number that failed.
+QImage drawToolBarIcon(const QString& name, int size = 24);
+// Writes every picture as "<name>.png" (24 px) and "<name>-48.png" into
+// `folder`; the number that failed.
 int writeToolBarIcons(const QDir& folder);
 
 }  // namespace orvalis::picturegen

@@ -222,7 +222,9 @@ TEST_F(AudiogramWindow, CellsAndBoxesTakeOnlyTheirNotation) {
   decay->click();
   EXPECT_EQ(decay->text(), "-");
   decay->click();
-  EXPECT_EQ(decay->text(), "");
+  // Not marked: a dot on the button, nothing in the record.
+  EXPECT_EQ(decay->text(), QStringLiteral("\u00B7"));
+  EXPECT_EQ(window()->screen().impDecay1[5].caption, "");
   EXPECT_EQ(window()->screen().impDecay1[5].tag, "0");
   // A reflex cell takes NR and no fifth character.
   auto* reflex = findControl<QTableWidget>(window(), "ImpGrid", 1);

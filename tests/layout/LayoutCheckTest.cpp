@@ -33,6 +33,7 @@
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
+#include "layout/WindowPictures.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/graph/CouplerGraphPanel.h"
@@ -153,8 +154,13 @@ TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) 
     if (std::getenv("ORVALIS_LAYOUT_LIST")) std::printf("%s %dx%d\n", name.c_str(), window->width(), window->height());
     for (const std::string& offence : orvalis::testing::layoutOffences(QString::fromStdString(name), window, kScreen))
       offences.push_back(offence);
+    orvalis::testing::saveDesktopPicture(name + "-empty", kScreen);
     windows().unloadAll();
     settle();
+    // A window that asks before it closes (an audiogram with no changes
+    // asks nothing, but a window may hold a timer's question) is put away,
+    // so that the next window's picture shows that window alone.
+    for (QWidget* left : orvalis::testing::shownWindows()) left->hide();
   };
   for (const auto& [name, open] : all) check(name, open);
 

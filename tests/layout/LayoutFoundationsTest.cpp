@@ -16,6 +16,12 @@
 #include <QTest>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <functional>
+#include <set>
 #include <filesystem>
 
 #include "shell/ProgramFolder.h"
@@ -24,6 +30,9 @@
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowFit.h"
 #include "support/QtTestApp.h"
+#include "layout/LayoutOffences.h"
+#include "shell/helpers/GridModel.h"
+#include "shell/ui/GridTableBinding.h"
 
 using namespace orvalis;
 using namespace orvalis::ui;
@@ -132,6 +141,185 @@ TEST_F(LayoutFoundationsTest, ToolBarKeysGetTheirStandardPictures) {
   for (const auto& c : cases) EXPECT_EQ(standardIconName(c.key).toStdString(), c.name) << c.key;
   for (const char* key : {"movefirst", "checkanalyzercommunication", "anythingelse"})
     EXPECT_FALSE(toolBarPicture(key).isNull()) << key;
+}
+
+TEST_F(LayoutFoundationsTest, EachCommandHasAPictureOfItsOwn) {
+  // Window I's and the Office Manager's commands once all showed one gear.
+  const char* commands[] = {"check", "get", "run", "dataview", "dataview2", "exit", "test", "sort", "list",
+                            "save",  "print", "new", "open",   "delete",   "help",  "connect", "target", "color"};
+  std::set<std::string> names;
+  for (const char* command : commands) {
+    const std::string name = standardIconName(command).toStdString();
+    EXPECT_NE(name, "system-run") << command;
+    EXPECT_TRUE(names.insert(name).second) << command << " shares " << name;
+  }
+  // A button is known by its command word, its caption or its control name,
+  // whichever names a command.
+  EXPECT_EQ(commandIconName("SSCommand3"), QString());
+  EXPECT_EQ(commandIconName("Reset List"), QString("view-refresh"));
+  EXPECT_EQ(commandIconName("cmdexit2"), QString("application-exit"));
+}
+
+TEST_F(LayoutFoundationsTest, EveryToolBarButtonIsInViewWithItsPicture) {
+  QMainWindow window;
+  window.resize(500, 300);
+  window.setCentralWidget(new QWidget);
+  QToolBar* bar = window.addToolBar("Toolbar1");
+  bar->setObjectName("Toolbar1");
+  // Many commands with captions, as the test menu has, and a button placed
+  // on the bar as a widget with a key word for its caption, as the fitting
+  // window has, and Back last.
+  for (const char* caption : {"New", "Open", "Delete", "Search", "Sort", "Office", "First", "Previous", "Next",
+                              "Last", "Help", "Save", "Print", "Refresh", "Clear", "Transfer", "Target",
+                              "Check", "Connect", "Settings", "Colour", "List", "Test", "Get Test", "Start Test"})
+    bar->addAction(caption)->setObjectName(QString("Toolbar1.") + caption);
+  auto* placed = new QToolButton(bar);
+  placed->setObjectName("deletecurves");
+  placed->setText("deletecurves");
+  bar->addWidget(placed);
+  bar->addAction("Back")->setObjectName("SSCommand5");
+  window.show();
+  QApplication::processEvents();
+
+  EXPECT_FALSE(placed->icon().isNull()) << "the picture is on the button a person sees";
+  EXPECT_EQ(placed->toolButtonStyle(), Qt::ToolButtonIconOnly);
+  EXPECT_EQ(placed->toolTip(), "deletecurves");
+  EXPECT_TRUE(kScreen.contains(window.frameGeometry()));
+  const QList<QToolBar*> rows = window.findChildren<QToolBar*>();
+  ASSERT_FALSE(rows.empty());
+  for (QToolBar* row : rows) {
+    auto* extension = row->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_FALSE(extension && extension->isVisible()) << row->objectName().toStdString();
+  }
+  auto* back = window.findChild<QAction*>("SSCommand5");
+  ASSERT_NE(back, nullptr);
+  QWidget* backButton = nullptr;
+  for (QToolBar* row : rows)
+    if (QWidget* w = row->widgetForAction(back)) backButton = w;
+  ASSERT_NE(backButton, nullptr);
+  EXPECT_TRUE(backButton->isVisible());
+  EXPECT_FALSE(back->icon().isNull());
+
+  // Keys of a panel keep their captions ("F1"): more than a row holds go to
+  // further rows, the last key in view.
+  QWidget panel;
+  auto* panelLayout = new QVBoxLayout(&panel);
+  auto* keys = new QToolBar;
+  keys->setObjectName("Toolbar1");
+  for (int i = 1; i <= 40; ++i) keys->addAction(QString("F%1").arg(i))->setObjectName(QString("Button(%1)").arg(i));
+  panelLayout->addWidget(keys);
+  panel.show();
+  QApplication::processEvents();
+  QAction* last = panel.findChild<QAction*>("Button(40)");
+  ASSERT_NE(last, nullptr);
+  QWidget* lastButton = nullptr;
+  int bars = 0;
+  for (QToolBar* row : panel.findChildren<QToolBar*>()) {
+    ++bars;
+    if (QWidget* w = row->widgetForAction(last)) lastButton = w;
+    auto* extension = row->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_FALSE(extension && extension->isVisible()) << row->objectName().toStdString();
+  }
+  EXPECT_GT(bars, 1);
+  ASSERT_NE(lastButton, nullptr);
+  EXPECT_TRUE(lastButton->isVisible());
+  EXPECT_EQ(static_cast<QToolButton*>(lastButton)->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
+}
+
+TEST_F(LayoutFoundationsTest, AWindowWhoseDataGrowsStaysOnTheScreenAndCentred) {
+  QMainWindow window;
+  auto* body = new QWidget;
+  auto* layout = new QVBoxLayout(body);
+  auto* status = new QLabel("Client:");
+  layout->addWidget(status);
+  window.setCentralWidget(body);
+  window.resize(400, 300);
+  window.show();
+  QApplication::processEvents();
+  // The data arrives: a caption as long as a long client's line.
+  status->setText(QString("Client: Maximiliane Alexandra Vandenberghe-Oppenheimer ").repeated(3));
+  status->setMinimumWidth(status->sizeHint().width());
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const QRect frame = window.frameGeometry();
+  EXPECT_TRUE(kScreen.contains(frame)) << frame.width();
+  EXPECT_GT(window.width(), 400);
+  EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
+}
+
+TEST_F(LayoutFoundationsTest, ASmallGridShowsItsCellsWholeAndABoxItsValuesBeginning) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  GridModel three(2, 3, 1, 0);
+  three.setTextMatrix(0, 0, "HFA Freq. (Hz)");
+  three.setTextMatrix(1, 0, "1000");
+  auto* grid = new QTableWidget;
+  bindGrid(grid, &three)->setShowsAllCells(true);
+  layout->addWidget(grid);
+  auto* box = new QLineEdit;
+  box->setReadOnly(true);
+  box->setFixedWidth(80);
+  layout->addWidget(box);
+  window.show();
+  QApplication::processEvents();
+  box->setText("No OES Compensation.");
+  EXPECT_EQ(box->cursorPosition(), 0) << "the value reads from its beginning";
+  int width = 0;
+  for (int c = 0; c < 3; ++c) width += grid->columnWidth(c);
+  EXPECT_GE(grid->viewport()->width(), width);
+  EXPECT_GE(grid->viewport()->height(), grid->rowHeight(0) + grid->rowHeight(1));
+}
+
+TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget&)> build;
+    const char* offence;
+  };
+  const Case cases[] = {
+      {"a blank button", [](QWidget& w) { (new QPushButton(&w))->setObjectName("SSCommand7"); },
+       "SSCommand7: button shows neither a picture nor a caption"},
+      {"a cut value",
+       [](QWidget& w) {
+         auto* box = new QLineEdit("Max: 112.25 dB. At 3100 Hz", &w);
+         box->setObjectName("HMSspl");
+         box->setReadOnly(true);
+         box->setGeometry(10, 40, 60, 24);
+       },
+       "HMSspl: shows \"Max: 112.25 dB. At 3100 Hz\" cut"},
+      {"a cut entry of a pane",
+       [](QWidget& w) {
+         auto* list = new QListWidget(&w);
+         list->setObjectName("ListView1");
+         list->addItem("Personnel - Professional");
+         list->setGeometry(10, 80, 60, 60);
+       },
+       "ListView1: entry \"Personnel - Professional\" is cut"},
+      {"an inner frame past its window",
+       [](QWidget& w) {
+         auto* frame = new QGroupBox("Pure Tone Data", &w);
+         frame->setObjectName("PTDFrame");
+         new QLabel("THD (%)", frame);
+         frame->setGeometry(10, 150, 200, 400);
+       },
+       "PTDFrame: runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.setObjectName("checked");
+    window.setFixedSize(300, 300);
+    window.show();
+    QApplication::processEvents();
+    // The controls come after the window was fitted, as data comes: the
+    // check reads them as drawn, not as the fitter would have mended them.
+    c.build(window);
+    for (QWidget* child : window.findChildren<QWidget*>()) child->show();
+    QApplication::processEvents();
+    const auto found = orvalis::testing::layoutOffences("checked", &window, kScreen);
+    std::string all;
+    for (const std::string& f : found) all += f + "\n";
+    EXPECT_NE(all.find(c.offence), std::string::npos) << all;
+  }
 }
 
 TEST_F(LayoutFoundationsTest, TheProgramShipsAPictureForEveryStandardName) {

@@ -3,6 +3,7 @@
 // hand-over and the main program's starts.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -22,6 +23,9 @@
 #include "noah/host/ModuleHost.h"
 #include "noah/host/ModuleInstallationServer.h"
 #include "support/QtTestApp.h"
+#include "HostWindow.h"
+#include "layout/LayoutOffences.h"
+#include "layout/WindowPictures.h"
 
 namespace orvalis::testing {
 namespace {
@@ -151,6 +155,29 @@ TEST_F(ModuleInHostTest, TheRoadThroughTheModuleWindow) {
   auto reloaded = noah::loadStore(noah::storeFile(home));
   EXPECT_EQ(reloaded->clients[0]->memorySessions()->list()[0]->actionList.size(), 2u);
   EXPECT_EQ(reloaded->clients[0]->memorySessions()->list()[0]->actionList[1]->tag(), 42);
+}
+
+// The host opens the module's window where a person sees both: not exactly
+// over its own, which would hide that a window has opened.
+TEST_F(ModuleInHostTest, TheHostOpensTheModuleWindowBesideItsOwn) {
+  trackWindowOrder();
+  addAnnLee();
+  noah::saveStore(*platform, noah::storeFile(home));
+  noah::HostWindow host(noah::loadStore(noah::storeFile(home)));
+  ASSERT_TRUE(host.openModule(95, 34));
+  host.show();
+  QApplication::processEvents();
+  ASSERT_NE(host.moduleWindow(), nullptr);
+  ASSERT_TRUE(host.moduleWindow()->isVisible());
+  const QRect hostFrame = host.frameGeometry(), moduleFrame = host.moduleWindow()->frameGeometry();
+  EXPECT_NE(hostFrame.center(), moduleFrame.center());
+  EXPECT_NE(hostFrame.topLeft(), moduleFrame.topLeft());
+  EXPECT_FALSE(moduleFrame.contains(hostFrame)) << "the host is hidden behind the module";
+  const QRect screen(QPoint(0, 0), QSize(1280, 800));
+  for (const std::string& offence : desktopOffences(screen))
+    EXPECT_EQ(offence.find("cover each other"), std::string::npos) << offence;
+  saveDesktopPicture("NoahHostWindow-with-module-data", screen);
+  host.closeModule();
 }
 
 TEST_F(ModuleInHostTest, TheHostProgramOpensAndClosesTheModule) {

@@ -298,7 +298,10 @@ void FrmUjoAud::showModel() {
       if (edit->text().toStdString() != *text) edit->setText(QString::fromStdString(*text));
   if (audNoteTxt_->toPlainText().toStdString() != screen_.AudNoteTxt)
     audNoteTxt_->setPlainText(QString::fromStdString(screen_.AudNoteTxt));
-  for (std::size_t i = 0; i < impDecay_.size(); ++i) impDecay_[i]->setText(QString::fromStdString(screen_.impDecay1[i].caption));
+  // A decay not marked shows a dot, so that the button never stands blank.
+  for (std::size_t i = 0; i < impDecay_.size(); ++i)
+    impDecay_[i]->setText(screen_.impDecay1[i].caption.empty() ? QStringLiteral("\u00B7")
+                                                                : QString::fromStdString(screen_.impDecay1[i].caption));
   for (std::size_t k = 0; k < 9; ++k) {
     crvLblR_[k]->setChecked(screen_.CrvLblR[k].checked);
     crvLblL_[k]->setChecked(screen_.CrvLblL[k].checked);

@@ -238,6 +238,10 @@ void FrmUjoAud::buildTabs() {
   // 0: the audiograms.
   auto* curves = new QWidget();
   auto* curvesLayout = new QGridLayout(curves);
+  // Both audiograms with their boxes side by side take nearly the screen's
+  // width: narrow margins keep the window within it.
+  curvesLayout->setContentsMargins(4, 4, 4, 4);
+  curvesLayout->setHorizontalSpacing(4);
   auto earColumn = [&](int ear, int column) {
     const bool right = ear == 1;
     auto* title = caption(right ? "Right Ear Audiogram" : "Left Ear Audiogram", curves);
@@ -314,6 +318,9 @@ void FrmUjoAud::buildTabs() {
   buttons->addWidget(stimulus);
   buttons->addWidget(caption("Audiometer Status:", curves));
   audioStatusLbl_ = nameControl(new QLabel(curves), "audioStatusLbl");
+  // The audiometer's state takes two lines rather than the window's width.
+  audioStatusLbl_->setWordWrap(true);
+  audioStatusLbl_->setMinimumWidth(300);
   buttons->addWidget(audioStatusLbl_, 1);
   curvesLayout->addLayout(buttons, 4, 0, 1, 2);
   tabs_->addTab(curves, "Audiometric Curves");
@@ -446,6 +453,7 @@ void FrmUjoAud::buildTabs() {
       const int index = n + half;
       auto* decay = nameControl(new QPushButton(impedance), "impDecay1", index);
       decay->setMaximumWidth(30);
+      decay->setToolTip("Decay: + or -; a dot when not marked");
       impDecay_[static_cast<std::size_t>(index)] = decay;
       impLayout->addWidget(decay, r, half == 0 ? 2 : 3);
       connect(decay, &QPushButton::clicked, this, [this, index] {

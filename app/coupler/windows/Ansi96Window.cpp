@@ -54,9 +54,8 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
   grid1->setMinimumHeight(200);
-  grid2->setMaximumHeight(40);
   bindGrid(grid1, &model.grid1);
-  bindGrid(grid2, &model.grid2);
+  bindGrid(grid2, &model.grid2)->setShowsAllCells(true);
   left->addWidget(grid1);
   left->addWidget(grid2);
   layout->addLayout(left, 0, 0);

@@ -70,6 +70,8 @@ struct ParameterBox {
   int label;
   const char* designCaption;
 };
+// The parameter boxes stand in columns of this many rows.
+constexpr int kParameterRows = 5;
 const ParameterBox kParameters[] = {
     {"HHfa", 52, "HFA SSPL90"},       {"HHfa77", 9, "HFA SSPL90-77"},     {"HRLim", 51, "Response Limit"},
     {"HRtg", 50, "RTG Calc."},        {"HRtgCrv", 1, "Resp. Curve Gain"}, {"HBType", 38, "Batt. Type"},
@@ -80,48 +82,79 @@ const ParameterBox kParameters[] = {
 
 CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   ansi87::FLoad1ujoansi2();
+  // Laid out as designed, on one screen: the parameters in three columns
+  // with their small grids under them and the test's header beside them;
+  // the response graph and the input/output graph below.
   auto* central = new QWidget;
-  auto* layout = new QGridLayout(central);
-  auto* parameters = new QFormLayout;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(6, 4, 6, 2);
+  layout->setSpacing(4);
+  auto* top = new QHBoxLayout;
+  layout->addLayout(top);
+  auto* left = new QVBoxLayout;
+  top->addLayout(left, 3);
+  auto* parameters = new QGridLayout;
+  parameters_ = parameters;
+  parameters->setVerticalSpacing(3);
+  left->addLayout(parameters);
+  int index = 0;
   for (const ParameterBox& p : kParameters) {
     auto* edit = nameControl(new QLineEdit, p.name);
     edit->setReadOnly(true);
-    edit->setMinimumWidth(190);
+    // Room for the longest value each box shows ("Max: 112.25 dB. At 3100 Hz").
+    const std::string name = p.name;
+    const bool wide = name == "HMSspl" || name == "HSpaFog" || name == "HFogsrc";
+    edit->setMinimumWidth(wide ? 235 : 140);
     label2_[p.label] = nameControl(new QLabel(p.designCaption), "Label2", p.label);
-    parameters->addRow(label2_[p.label], edit);
+    const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
+    parameters->addWidget(label2_[p.label], row, column);
+    parameters->addWidget(edit, row, column + 1);
     boxes_[p.name] = edit;
+    ++index;
   }
+  for (int c = 1; c < 6; c += 2) parameters->setColumnStretch(c, 1);
+  // The three averaging frequencies, the distortion and the response range.
+  auto* grids = new QHBoxLayout;
+  left->addLayout(grids);
+  auto* hfa = new QVBoxLayout;
   label2_[40] = nameControl(new QLabel("HFA Freq."), "Label2", 40);
+  hfa->addWidget(label2_[40]);
   auto* grid5 = nameControl(new QTableWidget, "Grid5");
-  grid5->setMaximumHeight(60);
-  parameters->addRow(label2_[40], grid5);
+  hfa->addWidget(grid5);
+  hfa->addStretch(1);
+  grids->addLayout(hfa);
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
-  grid2->setMaximumHeight(130);
-  parameters->addRow(grid2);
+  grids->addWidget(grid2, 0, Qt::AlignTop);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
-  grid1->setMaximumHeight(80);
-  parameters->addRow(grid1);
-  bindGrid(grid5, &cw().testWindow.grid5);
-  bindGrid(grid2, &cw().testWindow.grid2);
-  bindGrid(grid1, &cw().testWindow.grid1);
-  layout->addLayout(parameters, 0, 0);
+  grids->addWidget(grid1, 0, Qt::AlignTop);
+  grids->addStretch(1);
+  bindGrid(grid5, &cw().testWindow.grid5)->setShowsAllCells(true);
+  bindGrid(grid2, &cw().testWindow.grid2)->setShowsAllCells(true);
+  bindGrid(grid1, &cw().testWindow.grid1)->setShowsAllCells(true);
+  left->addStretch(1);
 
   auto* header = new QFormLayout;
+  header->setVerticalSpacing(3);
   for (const HeaderBox& h : kHeader) {
     auto* edit = nameControl(new QLineEdit, h.name);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(200);
     header->addRow(h.caption, edit);
     boxes_[h.name] = edit;
   }
   operator_ = nameControl(new QComboBox, "hOpr");
   analyzer_ = nameControl(new QComboBox, "DBcombo1");
+  for (QComboBox* box : {operator_, analyzer_}) {
+    box->setMinimumWidth(200);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  }
   header->addRow("Operator", operator_);
   header->addRow("Analyzer", analyzer_);
   auto* comment = nameControl(new QLineEdit, "HComment");
   boxes_["HComment"] = comment;
   label2_[18] = nameControl(new QLabel("Comments"), "Label2", 18);
   header->addRow(label2_[18], comment);
-  layout->addLayout(header, 0, 2);
+  top->addLayout(header, 2);
   fillPeopleAndInstruments();
   connect(operator_, &QComboBox::activated, this, [this](int i) {
     const QVariant code = operator_->itemData(i);
@@ -132,27 +165,34 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
     cw().insCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
   });
 
-  label2_[4] = nameControl(new QLabel, "Label2", 4);
-  layout->addWidget(label2_[4], 1, 2);
+  auto* bottom = new QHBoxLayout;
+  layout->addLayout(bottom, 1);
   auto* graphArea = new QGridLayout;
-  layout->addLayout(graphArea, 2, 2, 2, 1);
+  graphArea->setVerticalSpacing(2);
+  bottom->addLayout(graphArea, 3);
   label2_[17] = nameControl(new QLabel("dB SPL"), "Label2", 17);
   graphArea->addWidget(label2_[17], 0, 0);
+  label2_[4] = nameControl(new QLabel, "Label2", 4);
+  graphArea->addWidget(label2_[4], 0, 1, Qt::AlignHCenter);
   graph_ = new CouplerGraphPanel(cw().testWindow, couplerTestState().tables);
   graph_->setShownBoxes(3);  // curves 4 and 5 keep their colours but are never shown
-  graph_->graph()->setMinimumSize(480, 300);
+  // Six rows of 10 dB, each a whole number of pixels high.
+  graph_->graph()->setMinimumWidth(480);
+  graph_->graph()->setFixedHeight(300);
   graphArea->addWidget(graph_, 1, 0, 1, 2);
   label2_[20] = nameControl(new QLabel("Frequency (KHz.)"), "Label2", 20);
   graphArea->addWidget(label2_[20], 2, 0, 1, 2, Qt::AlignRight);
-  // The input/output graph with its two headings, beside the comment.
+  // The input/output graph with its two headings.
   auto* ioArea = new QVBoxLayout;
+  ioArea->setSpacing(2);
   label2_[7] = nameControl(new QLabel(" I/O Curve "), "Label2", 7);
   label2_[8] = nameControl(new QLabel("at 2000 Hz."), "Label2", 8);
   ioArea->addWidget(label2_[7]);
   ioArea->addWidget(label2_[8]);
   ioGraph_ = new IOGraphWidget(cw().testWindow.ioGraph);
+  ioGraph_->setMinimumSize(240, 240);
   ioArea->addWidget(ioGraph_, 1);
-  layout->addLayout(ioArea, 1, 0, 3, 1, Qt::AlignBottom);
+  bottom->addLayout(ioArea, 1);
   setCentralWidget(central);
   status1_ = new QLabel;
   status2_ = new QLabel;
@@ -231,6 +271,7 @@ void CouplerTestWindow::showState() {
     auto vis = w.visible.find(grid);
     if (vis != w.visible.end()) findControl<QWidget>(this, grid)->setVisible(vis->second);
   }
+  packParameters();
   selectCode(operator_, cw().perCode);
   selectCode(analyzer_, cw().insCode);
   graph_->showModel();
@@ -243,6 +284,32 @@ void CouplerTestWindow::showState() {
   view2Menu_->setVisible(ansi96);
   status1_->setText(QString::fromStdString(cw().status1));
   status2_->setText(QString::fromStdString(cw().status2));
+}
+
+// The boxes a test kind shows stand together, column by column, without
+// the gaps of the boxes it hides.
+void CouplerTestWindow::packParameters() {
+  if (!parameters_) return;
+  int index = 0;
+  for (const ParameterBox& p : kParameters) {
+    QLineEdit* edit = boxes_[p.name];
+    QLabel* label = label2_[p.label];
+    parameters_->removeWidget(label);
+    parameters_->removeWidget(edit);
+    if (edit->isHidden()) continue;
+    const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
+    parameters_->addWidget(label, row, column);
+    parameters_->addWidget(edit, row, column + 1);
+    ++index;
+  }
+  for (const ParameterBox& p : kParameters)
+    if (boxes_[p.name]->isHidden()) {
+      // Hidden boxes keep a place out of sight, after the shown ones.
+      const int column = 2 * (index / kParameterRows), row = index % kParameterRows;
+      parameters_->addWidget(label2_[p.label], row, column);
+      parameters_->addWidget(boxes_[p.name], row, column + 1);
+      ++index;
+    }
 }
 
 void CouplerTestWindow::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". SNo:  "); }

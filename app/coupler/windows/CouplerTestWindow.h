@@ -15,6 +15,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+class QGridLayout;
+
 namespace orvalis::ui {
 
 class ChkCurveBoxOwner;
@@ -49,9 +51,11 @@ class CouplerTestWindow : public QMainWindow {
   bool Ansi_Save();
   bool confirmLeave();
   void fillPeopleAndInstruments();
+  void packParameters();
   static void selectCode(QComboBox* box, const std::optional<std::int64_t>& code);
 
   std::map<std::string, QLineEdit*> boxes_;
+  QGridLayout* parameters_ = nullptr;
   std::map<int, QLabel*> label2_;
   QComboBox* operator_;
   QComboBox* analyzer_;

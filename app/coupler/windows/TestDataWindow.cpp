@@ -5,7 +5,9 @@
 #include <map>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
@@ -40,9 +42,21 @@ const char* kFieldLabels[22] = {"1.Crv. Signal Type", "2.Distortion Status", "3.
 TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   auto* central = new QWidget;
   auto* layout = new QGridLayout(central);
-  layout->addWidget(nameControl(new QLabel("Hearing Aid Test Data"), "Label1", 0), 0, 0);
+  auto* title = nameControl(new QLabel("Hearing Aid Test Data"), "Label1", 0);
+  QFont titleFont = title->font();
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+  title->setFont(titleFont);
+  layout->addWidget(title, 0, 0);
+  layout->setColumnStretch(0, 1);
+  // The client's and the aid's codes: small boxes, as designed.
   cliNo_ = nameControl(new QLineEdit, "CliNo");
   aidNo_ = nameControl(new QLineEdit, "AidNo");
+  for (QLineEdit* code : {cliNo_, aidNo_}) {
+    code->setReadOnly(true);
+    code->setFixedWidth(70);
+  }
+  cliNo_->setToolTip("Client");
+  aidNo_->setToolTip("Aid");
   layout->addWidget(cliNo_, 0, 1);
   layout->addWidget(aidNo_, 0, 2);
   auto* backButton = nameControl(new QPushButton("Back"), "cmdexit2");
@@ -66,27 +80,49 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto* page1 = new QWidget;
   auto* g1 = new QGridLayout(page1);
-  auto* form = new QFormLayout;
+  // The 22 fields in two columns, each box wide enough for the longest
+  // value a curve header decodes to ("No OES Compensation.").
+  auto* fields = nameControl(new QGroupBox("Curve Parameters"), "SSFrame1");
+  auto* form = new QGridLayout(fields);
+  form->setVerticalSpacing(3);
   for (int i = 0; i < 22; ++i) {
     cprm1_[i] = nameControl(new QLineEdit, "Cprm1", i);
     cprm1_[i]->setReadOnly(true);
-    form->addRow(kFieldLabels[i], cprm1_[i]);
+    cprm1_[i]->setMinimumWidth(190);
+    const int column = 2 * (i / 11), row = i % 11;
+    form->addWidget(new QLabel(kFieldLabels[i]), row, column);
+    form->addWidget(cprm1_[i], row, column + 1);
   }
-  g1->addLayout(form, 0, 0);
+  g1->addWidget(fields, 0, 0);
   list2_ = nameControl(new QListWidget, "List2");
-  g1->addWidget(list2_, 0, 1);
+  // Room for a curve's label ("2.Response. Tone. SPL. 60 dB.").
+  list2_->setMinimumWidth(210);
+  list2_->setMaximumWidth(300);
+  auto* curves = new QVBoxLayout;
+  curves->addWidget(nameControl(new QLabel("Test Curves"), "Label2", 2));
+  curves->addWidget(list2_, 1);
+  g1->addLayout(curves, 0, 1);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
-  g1->addWidget(grid1, 1, 0, 1, 2);
+  // Room for the heading and the rows of five curves.
+  grid1->setMinimumHeight(190);
+  g1->addWidget(nameControl(new QLabel(" Curve Parameters"), "Label14", 1), 1, 0, 1, 2);
+  g1->addWidget(grid1, 2, 0, 1, 2);
+  g1->setRowStretch(2, 1);
   tabs->addTab(page1, " Curve Parameters");
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");
+  // The client and the aid, each in a panel of its own, whole.
+  status1_ = new QLabel;
+  status2_ = new QLabel;
+  statusBar()->addWidget(status1_);
+  statusBar()->addWidget(status2_, 1);
 
   ansi87::showTestDataStatus();
   auto& d = cw().dataWindow;
-  bindGrid(grid1, &d.grid1);
-  bindGrid(grid3, &d.grid3);
-  bindGrid(grid4, &d.grid4);
-  bindGrid(grid6, &d.grid6);
+  bindGrid(grid1, &d.grid1)->setColumnsFitCells(true);
+  bindGrid(grid3, &d.grid3)->setHeadingsFitted(true, true);
+  bindGrid(grid4, &d.grid4)->setHeadingsFitted(true, true);
+  bindGrid(grid6, &d.grid6)->setHeadingsFitted(true, true);
 
   QMenu* file = nameControl(menuBar()->addMenu("File"), "mnuFile");
   nameControl(file->addAction("Exit", QKeySequence("Ctrl+E"), this, [this] { back(); }), "mnuExit");
@@ -143,7 +179,8 @@ void TestDataWindow::showState() {
   for (const CurveListItem& item : d.list2) list2_->addItem(QString::fromStdString(item.text));
   if (d.list2Index >= 0 && d.list2Index < list2_->count()) list2_->setCurrentRow(d.list2Index);
   for (int i = 0; i < 22; ++i) cprm1_[i]->setText(QString::fromStdString(d.cprm1[static_cast<std::size_t>(i)]));
-  statusBar()->showMessage(QString::fromStdString(cw().dataStatus1 + "   " + cw().dataStatus2));
+  status1_->setText(QString::fromStdString(cw().dataStatus1));
+  status2_->setText(QString::fromStdString(cw().dataStatus2));
 }
 
 bool TestDataWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,8 @@ class QLineEdit;
 class QListWidget;
 class QTableWidget;
 
+class QLabel;
+
 namespace orvalis::ui {
 
 // The report view of a coupler test window that shares this window with
@@ -39,6 +41,8 @@ class TestDataWindow : public QMainWindow {
   QLineEdit* cprm1_[22];
   QLineEdit* cliNo_;
   QLineEdit* aidNo_;
+  QLabel* status1_ = nullptr;
+  QLabel* status2_ = nullptr;
   int lastGridClicked_ = 0;
 };
 

@@ -47,6 +47,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/MenuEntries.h"
@@ -535,9 +536,10 @@ QWidget* DSLTestFrm::buildPage(int page) {
         });
       }
       label(p, "Get RECD", 820, 10, 60);
-      button(p, "SSCommand5", "", 880, 8, 30);
+      // Square buttons that measure: their picture says so beside the caption.
+      giveButtonPicture(button(p, "SSCommand5", "", 880, 8, 30), "get");
       label(p, "Get REDD", 820, 40, 60);
-      button(p, "SSCommand7", "", 880, 38, 30);
+      giveButtonPicture(button(p, "SSCommand7", "", 880, 38, 30), "get");
       button(p, "SSCommand15", " REUG", 820, 70, 90);
       // Whether the REDD, RECD and REUG in use are predicted or measured.
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
@@ -707,6 +709,7 @@ void DSLTestFrm::showGridLook(QTableWidget* table, const GridModel& model, const
         item->setBackground(shaded ? QBrush(QColor(244, 244, 244)) : QBrush(Qt::white));
   }
   if (model.rows() > 2) table->setRowHeight(1, 2 * table->rowHeight(2));
+  fitHeadingCells(table, model.fixedRows());
 }
 
 void DSLTestFrm::showModel() {

@@ -230,7 +230,9 @@ void FrmDataEnter::buildWindow() {
       });
     }
   }
-  resize(1000, 700);
+  // Wide enough for an individual aid's whole line in the aid list, with
+  // its client's name.
+  resize(1260, 700);
 }
 
 void FrmDataEnter::TAB_frmdataenter() {

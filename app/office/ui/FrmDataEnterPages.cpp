@@ -44,15 +44,26 @@ QGroupBox* frame(const QString& name, const QString& caption) { return nameContr
 QWidget* FrmDataEnter::buildClientPage() {
   auto* page = frame("SSFrame1", "");
   auto* grid = new QGridLayout(page);
+  // Three columns of fields, each of its own rows: the tall boxes and the
+  // picture on the right do not stretch the rows of the other two.
+  auto* columns = new QHBoxLayout;
+  auto* leftFields = new QGridLayout;
+  auto* middleFields = new QGridLayout;
+  auto* rightFields = new QGridLayout;
+  for (QGridLayout* fields : {leftFields, middleFields, rightFields}) {
+    fields->setVerticalSpacing(4);
+    columns->addLayout(fields, 1);
+  }
+  grid->addLayout(columns, 0, 0, 1, 6);
   int left = 0, middle = 0, right = 0;
-  field(grid, left, 0, "First name", line("CName", 50));
-  field(grid, left, 0, "Last name", line("LastName", 50));
-  field(grid, left, 0, "Client No", line("CliNo", 20));
-  field(grid, left, 0, "Social Sec. #", socSec("SSec(0)"));
-  field(grid, left, 0, "D.O.B.", picker("BDate"));
-  field(grid, left, 0, "Entry date", picker("RDate"));
-  field(grid, left, 0, "Last visit", picker("LDate"));
-  field(grid, left, 0, "Physician", line("CliPhysician", 50));
+  field(leftFields, left, 0, "First name", line("CName", 50));
+  field(leftFields, left, 0, "Last name", line("LastName", 50));
+  field(leftFields, left, 0, "Client No", line("CliNo", 20));
+  field(leftFields, left, 0, "Social Sec. #", socSec("SSec(0)"));
+  field(leftFields, left, 0, "D.O.B.", picker("BDate"));
+  field(leftFields, left, 0, "Entry date", picker("RDate"));
+  field(leftFields, left, 0, "Last visit", picker("LDate"));
+  field(leftFields, left, 0, "Physician", line("CliPhysician", 50));
   auto* gender = frame("SSFrame17", "");
   auto* genderLayout = new QVBoxLayout(gender);
   clientRibbons_ = new GenderRibbons("mchk1", "fchk1");
@@ -61,37 +72,39 @@ QWidget* FrmDataEnter::buildClientPage() {
     model_->controls().setPressed("fchk1", female);
   });
   genderLayout->addWidget(clientRibbons_);
-  field(grid, left, 0, "Gender", gender);
-  field(grid, left, 0, "Hearing Loss Type", combo("cliLossList"));
+  field(leftFields, left, 0, "Gender", gender);
+  field(leftFields, left, 0, "Hearing Loss Type", combo("cliLossList"));
 
-  field(grid, middle, 1, "Address", line("Text10", 250));
-  field(grid, middle, 1, "City", line("Text8", 20));
-  field(grid, middle, 1, "State", line("Text9", 20));
-  field(grid, middle, 1, "Zip Code", line("Zip", 30));
-  field(grid, middle, 1, "Country", line("Text12", 20));
-  field(grid, middle, 1, "Phone 1", line("PText1(0)", 30));
-  field(grid, middle, 1, "Phone 2", line("PText1(1)", 30));
-  field(grid, middle, 1, "Cell Phone", line("PText1(2)", 30));
-  field(grid, middle, 1, "Office Phone", line("PText1(6)", 30));
-  field(grid, middle, 1, "E-Mail", line("Text16", 50));
+  field(middleFields, middle, 0, "Address", line("Text10", 250));
+  field(middleFields, middle, 0, "City", line("Text8", 20));
+  field(middleFields, middle, 0, "State", line("Text9", 20));
+  field(middleFields, middle, 0, "Zip Code", line("Zip", 30));
+  field(middleFields, middle, 0, "Country", line("Text12", 20));
+  field(middleFields, middle, 0, "Phone 1", line("PText1(0)", 30));
+  field(middleFields, middle, 0, "Phone 2", line("PText1(1)", 30));
+  field(middleFields, middle, 0, "Cell Phone", line("PText1(2)", 30));
+  field(middleFields, middle, 0, "Office Phone", line("PText1(6)", 30));
+  field(middleFields, middle, 0, "E-Mail", line("Text16", 50));
 
-  field(grid, right, 2, "Agent name", line("CliInsAgency", 50));
-  field(grid, right, 2, "Ins. policy No", line("CliInsPolicyNo", 50));
-  field(grid, right, 2, "Ins. group No", line("CliInsGroupNo", 50));
-  field(grid, right, 2, "Ins. agency phone", line("PText1(7)", 30));
-  field(grid, right, 2, "About health condition", memo("Text6"));
-  field(grid, right, 2, "Comments", memo("Text7"));
+  field(rightFields, right, 0, "Agent name", line("CliInsAgency", 50));
+  field(rightFields, right, 0, "Ins. policy No", line("CliInsPolicyNo", 50));
+  field(rightFields, right, 0, "Ins. group No", line("CliInsGroupNo", 50));
+  field(rightFields, right, 0, "Ins. agency phone", line("PText1(7)", 30));
+  field(rightFields, right, 0, "About health condition", memo("Text6"));
+  field(rightFields, right, 0, "Comments", memo("Text7"));
   clientPicture_ = new PictureBox("Pic1", "showCliPic");
   connect(clientPicture_, &PictureBox::clicked, this, [this] { choosePictureFile(); });
   clientPicture_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(clientPicture_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
     if (auto* menu = findChild<QMenu*>("mnuPicture")) menu->popup(QCursor::pos());
   });
-  field(grid, right, 2, "", clientPicture_);
+  field(rightFields, right, 0, "", clientPicture_);
   QLineEdit* path = line("PicText", 150);
   path->setVisible(false);
 
-  int row = std::max({left, middle, right});
+  for (auto [fields, rows] : {std::pair{leftFields, left}, std::pair{middleFields, middle}, std::pair{rightFields, right}})
+    fields->setRowStretch(rows, 1);
+  const int row = 1;
   auto* aids = new QGridLayout;
   aids->addWidget(new QLabel("Client's hearing aids"), 0, 0);
   QListWidget* owned = list("List1");

@@ -2,6 +2,9 @@
 #include "shell/ui/GridTableBinding.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 namespace orvalis::ui {
 
@@ -49,6 +52,53 @@ void GridTableBinding::setEditable(bool editable) {
   refresh();
 }
 
+void GridTableBinding::setShowsAllCells(bool whole) {
+  showsAllCells_ = whole;
+  if (whole) showAllCells(table_);
+}
+
+void GridTableBinding::setHeadingsFitted(bool fitted, bool mergeFirstRow) {
+  headingsFitted_ = fitted;
+  mergeFirstRow_ = mergeFirstRow;
+  fitToTexts();
+}
+
+void GridTableBinding::setColumnsFitCells(bool fit) {
+  columnsFitCells_ = fit;
+  fitToTexts();
+}
+
+void GridTableBinding::fitToTexts() {
+  if (!model_) return;
+  if (headingsFitted_) {
+    if (mergeFirstRow_ && model_->fixedRows() > 0) {
+      table_->clearSpans();
+      for (int c = model_->fixedCols(); c < model_->cols();) {
+        int end = c;
+        while (end + 1 < model_->cols() && !model_->textMatrix(0, c).empty() &&
+               model_->textMatrix(0, end + 1) == model_->textMatrix(0, c))
+          ++end;
+        if (end > c) table_->setSpan(0, c, 1, end - c + 1);
+        c = end + 1;
+      }
+    }
+    fitHeadingCells(table_, model_->fixedRows());
+  }
+  if (columnsFitCells_) {
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const QFontMetrics metrics(table_->font());
+    for (int c = 0; c < table_->columnCount(); ++c) {
+      if (table_->isColumnHidden(c) || table_->columnWidth(c) == 0) continue;
+      int widest = 0;
+      for (int r = model_->fixedRows(); r < table_->rowCount(); ++r)
+        if (const QTableWidgetItem* item = table_->item(r, c))
+          widest = std::max(widest, metrics.horizontalAdvance(item->text().trimmed()) + 2 * margin + 1);
+      if (widest > table_->columnWidth(c)) table_->setColumnWidth(c, widest);
+    }
+  }
+  if (showsAllCells_) showAllCells(table_);
+}
+
 void GridTableBinding::refresh() {
   if (!model_) return;
   Updating guard(updating_);
@@ -57,6 +107,7 @@ void GridTableBinding::refresh() {
   for (int r = 0; r < model_->rows(); ++r)
     for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
   showSelection();
+  fitToTexts();
 }
 
 void GridTableBinding::showCell(int row, int col) {
@@ -80,16 +131,44 @@ void GridTableBinding::showCell(int row, int col) {
 
 void GridTableBinding::showSelection() {
   if (!model_ || model_->rows() == 0 || model_->cols() == 0) return;
+  const bool fromTheTable = updating_;  // the person moved; the view follows them
   Updating guard(updating_);
+  // The program moving the model's current cell (a loader filling the grid)
+  // leaves the view where it was: a grid opens on its headings and first
+  // column, not scrolled to the last cell written.
+  const int across = table_->horizontalScrollBar()->value();
+  const int down = table_->verticalScrollBar()->value();
+  // Nor later: a grid on a hidden page would scroll to its current cell
+  // when the page is shown.
+  const bool autoScroll = table_->hasAutoScroll();
+  if (!fromTheTable) table_->setAutoScroll(false);
   table_->setCurrentCell(model_->row(), model_->col(), QItemSelectionModel::NoUpdate);
+  table_->setAutoScroll(autoScroll);
   table_->clearSelection();
   table_->setRangeSelected(QTableWidgetSelectionRange(model_->selectionTop(), model_->selectionLeft(),
                                                       model_->selectionBottom(), model_->selectionRight()),
                            true);
+  if (fromTheTable) return;
+  table_->horizontalScrollBar()->setValue(across);
+  table_->verticalScrollBar()->setValue(down);
 }
 
 void GridTableBinding::gridShapeChanged(const GridModel&) { refresh(); }
-void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) { showCell(row, col); }
+void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
+  showCell(row, col);
+  if (headingsFitted_ && row < model_->fixedRows()) {
+    fitToTexts();
+    return;
+  }
+  if (columnsFitCells_ && row >= model_->fixedRows() && !table_->isColumnHidden(col) && table_->columnWidth(col) > 0) {
+    const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
+    const int need =
+        QFontMetrics(table_->font()).horizontalAdvance(QString::fromStdString(model_->textMatrix(row, col)).trimmed()) +
+        2 * margin + 1;
+    if (need > table_->columnWidth(col)) table_->setColumnWidth(col, need);
+  }
+  if (showsAllCells_) showAllCells(table_);
+}
 void GridTableBinding::gridCurrentCellChanged(const GridModel&) { showSelection(); }
 void GridTableBinding::gridSelectionChanged(const GridModel&) { showSelection(); }
 
@@ -103,6 +182,53 @@ void GridTableBinding::takeCurrentCell(int row, int col) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
   Updating guard(updating_);
   model_->setCurrentCell(row, col);
+}
+
+void fitHeadingCells(QTableWidget* table, int fixedRows) {
+  const int margin = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+  const QFontMetrics metrics(table->font());
+  const int rows = std::min(fixedRows, table->rowCount());
+  for (int c = 0; c < table->columnCount(); ++c) {
+    if (table->isColumnHidden(c) || table->columnWidth(c) == 0) continue;
+    int widest = 0;
+    for (int r = 0; r < rows; ++r) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (!item || table->columnSpan(r, c) > 1) continue;
+      for (const QString& word : item->text().split(' ', Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word) + 2 * margin + 1);
+    }
+    if (widest > table->columnWidth(c)) table->setColumnWidth(c, widest);
+  }
+  for (int r = 0; r < rows; ++r) {
+    int tallest = 0;
+    for (int c = 0; c < table->columnCount(); ++c) {
+      const QTableWidgetItem* item = table->item(r, c);
+      if (!item || table->isColumnHidden(c) || item->text().isEmpty()) continue;
+      int width = 0;
+      for (int k = 0; k < table->columnSpan(r, c); ++k) width += table->columnWidth(c + k);
+      tallest = std::max(tallest, metrics.boundingRect(QRect(0, 0, std::max(1, width - 2 * margin), 10000),
+                                                       Qt::TextWordWrap, item->text())
+                                          .height() +
+                                      2 * margin);
+    }
+    if (tallest > table->rowHeight(r)) table->setRowHeight(r, tallest);
+  }
+}
+
+void showAllCells(QTableWidget* table) {
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  int width = 0, height = 0;
+  for (int c = 0; c < table->columnCount(); ++c)
+    if (!table->isColumnHidden(c)) width += table->columnWidth(c);
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (!table->isRowHidden(r)) height += table->rowHeight(r);
+  if (table->horizontalHeader()->isVisible()) height += table->horizontalHeader()->height();
+  if (table->verticalHeader()->isVisible()) width += table->verticalHeader()->width();
+  const int frame = 2 * table->frameWidth();
+  table->setMinimumSize(width + frame, height + frame);
+  table->setMaximumHeight(height + frame);
+  table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 }
 
 void GridTableBinding::takeSelection() {

@@ -23,6 +23,21 @@ class GridTableBinding : public QObject, private GridModelObserver {
 
   // Whether the operator may type into the non-fixed cells (off by default).
   void setEditable(bool editable);
+
+  // A small grid of a few fixed rows and columns (three frequencies, a
+  // distortion table) is as large as its cells, whole, with no scroll bars:
+  // a grid that shows two of its three columns or half a row is unreadable.
+  void setShowsAllCells(bool whole);
+
+  // The heading cells (the model's fixed rows) fitted to their captions as
+  // they change (fitHeadingCells); with `mergeFirstRow`, neighbouring equal
+  // captions of the first row are drawn as one cell ("Curve - 1" over its
+  // two columns).
+  void setHeadingsFitted(bool fitted, bool mergeFirstRow = false);
+
+  // Every column at least as wide as the texts of its cells, so that a value
+  // ("Chamber(Coupler)") is never cut; the grid scrolls across instead.
+  void setColumnsFitCells(bool fit);
   bool isEditable() const { return editable_; }
 
   QTableWidget* table() const { return table_; }
@@ -48,10 +63,25 @@ class GridTableBinding : public QObject, private GridModelObserver {
   QTableWidget* table_;
   GridModel* model_;
   bool editable_ = false;
+  bool showsAllCells_ = false;
+  bool headingsFitted_ = false;
+  bool mergeFirstRow_ = false;
+  bool columnsFitCells_ = false;
+  void fitToTexts();
   bool updating_ = false;
 };
 
 // Binds `model` to `table`; the binding is a child of the table.
 GridTableBinding* bindGrid(QTableWidget* table, GridModel* model);
+
+// Widens each column of `table` to the longest word of its heading cells (the
+// first `fixedRows` rows) and makes each heading row as tall as its wrapped
+// captions, so that no heading reads "Thre..." at this platform's fonts.
+// Columns hidden (width 0) stay hidden; cells spanning columns are left to
+// the columns they span.
+void fitHeadingCells(QTableWidget* table, int fixedRows);
+
+// Sizes `table` to show every row and column it has, whole.
+void showAllCells(QTableWidget* table);
 
 }  // namespace orvalis::ui

@@ -25,6 +25,9 @@ std::vector<QAction*> addToolBarButtons(QToolBar* toolbar, std::initializer_list
     QAction* a = toolbar->addAction(b.caption, context, [run, word] { run(word); });
     a->setObjectName(b.name);
     a->setToolTip(b.tip);
+    // The command word names the button's picture where its control name
+    // ("SSCommand3") does not.
+    a->setProperty("commandKey", QString::fromLatin1(word));
     actions.push_back(a);
   }
   return actions;

@@ -1,6 +1,7 @@
 // Tool bar pictures by standard icon names.
 #include "shell/ui/ToolBarPictures.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QFileInfo>
 #include <QHash>
@@ -10,39 +11,106 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
+#include <QWidgetAction>
 #include <array>
 #include <utility>
+#include <vector>
 
 #include "shell/ProgramFolder.h"
 
 namespace orvalis::ui {
 namespace {
 
-// Whole keys the windows use, then words a key may contain, each with its
-// standard name. The words are tried in order, so "deletecurves" is a delete
-// and "checkanalyzercommunication" a check.
+// The property a window may set on an action or button to name its command
+// where neither its caption nor its control name does ("get", "dataview").
+constexpr const char* kCommandProperty = "commandKey";
+
+// Whole keys the windows use, each with the standard name of its command.
+// One command, one name: the pictures of Check, Get Test, Start Test, Data
+// and Exit differ as their commands do.
 const QHash<QString, QString>& wholeKeys() {
   static const QHash<QString, QString> keys = {
-      {"new", "document-new"},         {"open", "document-open"},     {"load", "document-open"},
-      {"save", "document-save"},       {"print", "document-print"},   {"delete", "edit-delete"},
-      {"clear", "edit-clear"},         {"search", "edit-find"},       {"sort", "view-sort-ascending"},
-      {"first", "go-first"},           {"movefirst", "go-first"},     {"previous", "go-previous"},
-      {"moveprevious", "go-previous"}, {"next", "go-next"},           {"movenext", "go-next"},
-      {"last", "go-last"},             {"movelast", "go-last"},       {"help", "help-contents"},
-      {"exit", "application-exit"},    {"back", "go-up"},             {"run", "media-playback-start"},
-      {"get", "go-down"},              {"list", "view-list"},         {"office", "go-home"},
-      {"test", "system-run"},          {"resetlist", "view-refresh"}, {"refresh", "view-refresh"},
-      {"color", "preferences-desktop"}, {"colour", "preferences-desktop"},
+      {"new", "document-new"},
+      {"open", "document-open"},
+      {"load", "document-open"},
+      {"save", "document-save"},
+      {"print", "document-print"},
+      {"delete", "edit-delete"},
+      {"deletecurves", "edit-delete"},
+      {"delcurve", "edit-delete"},
+      {"clear", "edit-clear"},
+      {"search", "edit-find"},
+      {"sort", "view-sort-ascending"},
+      {"first", "go-first"},
+      {"movefirst", "go-first"},
+      {"previous", "go-previous"},
+      {"moveprevious", "go-previous"},
+      {"next", "go-next"},
+      {"movenext", "go-next"},
+      {"last", "go-last"},
+      {"movelast", "go-last"},
+      {"help", "help-contents"},
+      {"exit", "application-exit"},
+      {"back", "application-exit"},
+      {"run", "media-playback-start"},
+      {"start", "media-playback-start"},
+      {"starttest", "media-playback-start"},
+      {"get", "go-down"},
+      {"gettest", "go-down"},
+      {"getcurves", "go-down"},
+      {"list", "view-list"},
+      {"office", "go-home"},
+      {"test", "applications-science"},
+      {"resetlist", "view-refresh"},
+      {"refresh", "view-refresh"},
+      {"color", "preferences-desktop"},
+      {"colour", "preferences-desktop"},
+      {"setcolors", "preferences-desktop"},
+      {"check", "network-transmit-receive"},
+      {"serial", "network-transmit-receive"},
+      {"connect", "network-wired"},
+      {"data", "x-office-spreadsheet"},
+      {"dataview", "x-office-spreadsheet"},
+      {"dataview2", "x-office-presentation"},
+      {"iocurves", "x-office-presentation"},
+      {"target", "go-jump"},
+      {"transfer", "edit-copy"},
+      {"copyear", "edit-copy"},
+      {"setear", "object-flip-horizontal"},
+      {"settings", "preferences-system"},
+      {"send", "document-send"},
+      {"sendcurves", "document-send"},
+      {"set", "document-send"},
+      {"setanalyzer", "document-send"},
+      {"restore", "document-revert"},
+      {"defaults", "document-revert"},
+      {"default", "document-revert"},
+      {"cancel", "edit-undo"},
+      {"add", "list-add"},
+      {"addcurves", "list-add"},
+      {"addremove", "list-add"},
+      {"remove", "list-remove"},
+      {"import", "document-import"},
+      {"merge", "edit-paste"},
+      {"nextcurve", "go-next"},
+      {"showcurve", "zoom-in"},
+      {"clearcurves", "edit-clear"},
+      {"sourcetype", "preferences-system"},
+      {"level", "zoom-fit-best"},
+      {"noisereduction", "audio-volume-low"},
+      {"sourcelevel", "audio-volume-high"},
   };
   return keys;
 }
 
-const std::array<std::pair<const char*, const char*>, 24>& keyWords() {
-  static const std::array<std::pair<const char*, const char*>, 24> words = {{
+// Words a longer key may contain, tried in order, so that
+// "checkanalyzercommunication" is a check and "deleteallcurves" a delete.
+const std::array<std::pair<const char*, const char*>, 23>& keyWords() {
+  static const std::array<std::pair<const char*, const char*>, 23> words = {{
+      {"goback", "application-exit"},
       {"delete", "edit-delete"},
       {"remove", "list-remove"},
       {"clear", "edit-clear"},
-      {"add", "list-add"},
       {"save", "document-save"},
       {"print", "document-print"},
       {"search", "edit-find"},
@@ -55,14 +123,13 @@ const std::array<std::pair<const char*, const char*>, 24>& keyWords() {
       {"help", "help-contents"},
       {"exit", "application-exit"},
       {"check", "network-transmit-receive"},
-      {"connect", "network-transmit-receive"},
       {"communication", "network-transmit-receive"},
-      {"serial", "network-transmit-receive"},
+      {"connect", "network-wired"},
       {"color", "preferences-desktop"},
       {"colour", "preferences-desktop"},
-      {"data", "x-office-spreadsheet"},
       {"open", "document-open"},
       {"new", "document-new"},
+      {"add", "list-add"},
   }};
   return words;
 }
@@ -74,6 +141,16 @@ QString keyWord(const QString& key) {
   word.remove(QRegularExpression("\\(\\d+\\)$"));
   word.remove(QRegularExpression("[^a-z0-9]"));
   return word;
+}
+
+// A caption a person reads ("Get Test", "Save") rather than a key word the
+// program uses ("deletecurves", "SetColors", "delCurve").
+bool readsAsCaption(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return false;
+  if (t.contains(' ')) return true;
+  static const QRegularExpression word("^[A-Z][a-z]+$");
+  return word.match(t).hasMatch() || isKeyCaption(t);
 }
 
 QColor badgeColour(const QString& name) {
@@ -111,14 +188,50 @@ QString shippedPicture(const QString& name) {
   return {};
 }
 
+QIcon pictureOfName(const QString& name, const QString& key) {
+  QIcon icon = QIcon::fromTheme(name);
+  if (!icon.isNull()) return icon;
+  const QString shipped = shippedPicture(name);
+  if (!shipped.isEmpty()) {
+    icon = QIcon(shipped);
+    // The larger drawing beside it serves the large buttons.
+    QString large = shipped;
+    large.replace(QRegularExpression("\\.png$"), "-48.png");
+    if (QFileInfo::exists(large)) icon.addFile(large);
+    if (!icon.isNull()) return icon;
+  }
+  return drawnBadge(name, keyWord(key));
+}
+
+// What an action or button may be known by, the most telling first.
+QStringList keysOf(const QObject* object, const QString& text, const QString& tip) {
+  QStringList keys;
+  const QString property = object->property(kCommandProperty).toString();
+  if (!property.isEmpty()) keys << property;
+  keys << object->objectName() << text << tip;
+  keys.removeAll(QString());
+  return keys;
+}
+
 }  // namespace
 
-QString standardIconName(const QString& key) {
+bool isKeyCaption(const QString& caption) {
+  static const QRegularExpression key("^F\\d{1,2}$");
+  return key.match(caption.trimmed()).hasMatch();
+}
+
+QString commandIconName(const QString& key) {
   const QString word = keyWord(key);
+  if (word.isEmpty()) return {};
   if (auto it = wholeKeys().constFind(word); it != wholeKeys().constEnd()) return *it;
   for (const auto& [part, name] : keyWords())
     if (word.contains(QLatin1String(part))) return QString::fromLatin1(name);
-  return "system-run";
+  return {};
+}
+
+QString standardIconName(const QString& key) {
+  const QString name = commandIconName(key);
+  return name.isEmpty() ? QString("system-run") : name;
 }
 
 QStringList toolBarIconNames() {
@@ -131,32 +244,56 @@ QStringList toolBarIconNames() {
   return names;
 }
 
-QIcon toolBarPicture(const QString& key) {
-  const QString name = standardIconName(key);
-  QIcon icon = QIcon::fromTheme(name);
-  if (!icon.isNull()) return icon;
-  const QString shipped = shippedPicture(name);
-  if (!shipped.isEmpty()) {
-    icon = QIcon(shipped);
-    if (!icon.isNull()) return icon;
-  }
-  return drawnBadge(name, keyWord(key));
+QIcon toolBarPicture(const QString& key) { return pictureOfName(standardIconName(key), key); }
+
+QIcon commandPicture(const QStringList& keys) {
+  for (const QString& key : keys)
+    if (const QString name = commandIconName(key); !name.isEmpty()) return pictureOfName(name, key);
+  return toolBarPicture(keys.isEmpty() ? QString() : keys.front());
+}
+
+void giveButtonPicture(QAbstractButton* button, const QString& key) {
+  if (!button) return;
+  button->setIcon(toolBarPicture(key));
+  if (button->iconSize().width() < 20) button->setIconSize(QSize(20, 20));
 }
 
 void giveToolBarPictures(QWidget* window) {
   if (!window) return;
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    // One bar, one look: captions beside the pictures when every button has
+    // a caption a person reads ("Get Test", "Save"), else pictures alone,
+    // each with its caption or key as its tip.
+    bool allCaptions = true;
+    std::vector<std::pair<QAction*, QToolButton*>> pictured;
     for (QAction* action : bar->actions()) {
-      if (action->isSeparator() || !action->icon().isNull()) continue;
-      const QString key = action->objectName().isEmpty() ? action->text() : action->objectName();
-      action->setIcon(toolBarPicture(key));
-      // A caption of words ("Get Test") stays beside its picture; a bare key
-      // word ("movefirst") is no caption, and the picture with its tip stands
-      // alone.
+      if (action->isSeparator()) continue;
       auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
-      const QString caption = action->text();
-      if (button && !caption.isEmpty() && keyWord(caption) != caption)
-        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+      if (qobject_cast<QWidgetAction*>(action)) {
+        // A button placed on the bar as a widget of its own: its picture
+        // goes on the button a person sees, not on the action around it. A
+        // push button keeps its caption; one without gets its picture.
+        if (auto* push = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+            push && !button && push->text().isEmpty() && push->icon().isNull()) {
+          giveButtonPicture(push, commandIconName(push->objectName()).isEmpty() ? push->toolTip() : push->objectName());
+          continue;
+        }
+        if (!button || !button->icon().isNull() || button->arrowType() != Qt::NoArrow) continue;
+        button->setIcon(commandPicture(keysOf(button, button->text(), button->toolTip())));
+        allCaptions = allCaptions && readsAsCaption(button->text());
+        pictured.emplace_back(nullptr, button);
+        continue;
+      }
+      if (!action->icon().isNull()) continue;
+      action->setIcon(commandPicture(keysOf(action, action->text(), action->toolTip())));
+      allCaptions = allCaptions && readsAsCaption(action->text());
+      pictured.emplace_back(action, button);
+    }
+    for (auto& [action, button] : pictured) {
+      if (!button) continue;
+      const QString caption = action ? action->text() : button->text();
+      if (button->toolTip().isEmpty() || button->toolTip() == caption) button->setToolTip(caption);
+      button->setToolButtonStyle(allCaptions ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly);
     }
   }
 }

@@ -2,6 +2,8 @@
 #include "shell/ui/WindowFit.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPointer>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -14,13 +16,21 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QWidgetAction>
 #include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -55,10 +65,17 @@ bool layoutHolds(const QLayout* layout, const QWidget* widget) {
   return false;
 }
 
+// Widgets that place their own children (a tab widget its pages, a stack
+// the page in front): what they hold is not placed by hand.
+bool placesItsChildren(const QWidget* widget) {
+  return qobject_cast<const QTabWidget*>(widget) || qobject_cast<const QStackedWidget*>(widget) ||
+         qobject_cast<const QSplitter*>(widget) || qobject_cast<const QMdiSubWindow*>(widget);
+}
+
 // A control placed by hand (by its twips), not by a layout.
 bool placedByHand(const QWidget* widget) {
   const QWidget* parent = widget->parentWidget();
-  return parent && !widget->isWindow() && !layoutHolds(parent->layout(), widget);
+  return parent && !widget->isWindow() && !layoutHolds(parent->layout(), widget) && !placesItsChildren(parent);
 }
 
 // Containers whose children are their own business (a grid's cells, a spin
@@ -158,7 +175,8 @@ void growChildren(QWidget* parent) {
 
   // A container laid out by its parent's layout asks that layout for room
   // for its hand-placed controls.
-  if (!parent->isWindow() && !parent->layout() && !placedByHand(parent) && !keepsItsOwnChildren(parent)) {
+  if (!parent->isWindow() && !parent->layout() && !placedByHand(parent) && !keepsItsOwnChildren(parent) &&
+      !placesItsChildren(parent)) {
     const QSize need = needOf(parent);
     if (need.width() > parent->minimumWidth() || need.height() > parent->minimumHeight()) {
       parent->setMaximumSize(parent->maximumSize().expandedTo(need));
@@ -181,6 +199,43 @@ void widenHeaders(QWidget* window) {
       if (header->sectionSize(i) < need && header->sectionResizeMode(i) != QHeaderView::Stretch)
         header->resizeSection(i, need);
     }
+  }
+}
+
+// A list of kinds or pages (a navigator pane) in a layout is as wide as its
+// widest entry: a pane that needs scrolling across to read its entries reads
+// "Audiometri" and "Client & Te".
+void widenLists(QWidget* window) {
+  for (QListView* list : window->findChildren<QListView*>()) {
+    if (placedByHand(list) || !list->isVisibleTo(window)) continue;
+    const QSize need = textNeed(list);
+    if (need.width() <= 0) continue;
+    if (list->minimumWidth() < need.width()) list->setMinimumWidth(need.width());
+    if (list->maximumWidth() < need.width()) list->setMaximumWidth(need.width());
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  }
+}
+
+// A box given its text by the program shows the text's beginning: Qt leaves
+// the cursor, and so the view, at the end of a text it is given, which reads
+// "o OES Compensation." or "minster Boulevard, Apartment 678" for a value
+// too long for its box. What a person types stays where they type it.
+void showBeginnings(QWidget* window) {
+  for (QLineEdit* box : window->findChildren<QLineEdit*>()) {
+    if (box->property("orvalisShowsBeginning").toBool()) continue;
+    if (qobject_cast<QAbstractSpinBox*>(box->parentWidget()) || qobject_cast<QComboBox*>(box->parentWidget())) continue;
+    box->setProperty("orvalisShowsBeginning", true);
+    if (!box->hasFocus()) box->setCursorPosition(0);
+    // Typing raises textEdited before textChanged; a text set by the program
+    // raises textChanged alone.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box] { box->setProperty("orvalisTyped", true); });
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+      if (box->property("orvalisTyped").toBool()) {
+        box->setProperty("orvalisTyped", false);
+        return;
+      }
+      if (!box->hasFocus()) box->setCursorPosition(0);
+    });
   }
 }
 
@@ -277,21 +332,234 @@ QSize frameExtra(const QWidget* window) {
   return extra.isValid() ? extra : QSize(0, 0);
 }
 
+// ---- tool bars that show all their buttons ---------------------------------
+
+int toolBarLack(QToolBar* bar) {
+  if (QLayout* layout = bar->layout()) layout->activate();
+  return bar->sizeHint().width() - bar->width();
+}
+
+void activateLayouts(QWidget* window) {
+  if (QLayout* layout = window->layout()) layout->activate();
+  QCoreApplication::sendPostedEvents(window, QEvent::LayoutRequest);
+}
+
+// The box layout within `layout` that holds `widget`, and its place there.
+QBoxLayout* boxHolding(QLayout* layout, QWidget* widget, int& index) {
+  if (!layout) return nullptr;
+  if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+    const int at = box->indexOf(widget);
+    if (at >= 0) {
+      index = at;
+      return box;
+    }
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLayoutItem* item = layout->itemAt(i); item && item->layout())
+      if (QBoxLayout* found = boxHolding(item->layout(), widget, index)) return found;
+  return nullptr;
+}
+
+// The buttons that do not fit go to a second row under the first, in order,
+// so that the last commands (Back, Exit) are never behind the extension.
+QToolBar* splitToolBar(QWidget* window, QToolBar* bar) {
+  const QList<QAction*> actions = bar->actions();
+  const int spacing = bar->layout() ? bar->layout()->spacing() : 0;
+  const QMargins margins = bar->layout() ? bar->layout()->contentsMargins() : QMargins();
+  int used = margins.left() + margins.right() +
+             bar->style()->pixelMetric(QStyle::PM_ToolBarHandleExtent, nullptr, bar) + 8;
+  int first = -1;
+  for (int i = 0; i < actions.size(); ++i) {
+    QAction* action = actions[i];
+    if (!action->isVisible()) continue;
+    QWidget* shown = bar->widgetForAction(action);
+    const int width = shown ? shown->sizeHint().width() : 8;
+    if (used + width > bar->width()) {
+      first = i;
+      break;
+    }
+    used += width + spacing;
+  }
+  if (first <= 0) return nullptr;
+  auto* row = new QToolBar(bar->windowTitle());
+  QString base = bar->objectName();
+  int number = 2;
+  if (const int at = base.lastIndexOf("Row"); at > 0) {
+    number = base.mid(at + 3).toInt() + 1;
+    base = base.left(at);
+  }
+  row->setObjectName(base + "Row" + QString::number(number));
+  row->setMovable(bar->isMovable());
+  row->setIconSize(bar->iconSize());
+  row->setToolButtonStyle(bar->toolButtonStyle());
+  if (auto* main = qobject_cast<QMainWindow*>(window); main && main->toolBarArea(bar) != Qt::NoToolBarArea) {
+    main->addToolBarBreak(main->toolBarArea(bar));
+    main->addToolBar(main->toolBarArea(bar), row);
+  } else {
+    int index = -1;
+    QBoxLayout* box = bar->parentWidget() ? boxHolding(bar->parentWidget()->layout(), bar, index) : nullptr;
+    if (!box) {
+      delete row;
+      return nullptr;
+    }
+    box->insertWidget(index + 1, row);
+  }
+  for (int i = first; i < actions.size(); ++i) {
+    QAction* action = actions[i];
+    QWidget* placed = nullptr;
+    if (qobject_cast<QWidgetAction*>(action)) placed = bar->widgetForAction(action);
+    const Qt::ToolButtonStyle style =
+        qobject_cast<QToolButton*>(bar->widgetForAction(action))
+            ? static_cast<QToolButton*>(bar->widgetForAction(action))->toolButtonStyle()
+            : bar->toolButtonStyle();
+    bar->removeAction(action);
+    row->addAction(action);
+    if (placed) placed->show();
+    if (auto* button = qobject_cast<QToolButton*>(row->widgetForAction(action))) button->setToolButtonStyle(style);
+  }
+  row->show();
+  return row;
+}
+
+void fitToolBars(QWidget* window, int room) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal) continue;
+    activateLayouts(window);
+    int lack = toolBarLack(bar);
+    if (lack <= 0) continue;
+    // A window grows toward the screen's width first (an inner window
+    // keeps its place beside the others in its frame).
+    if (window->isWindow() && window->width() < room) {
+      const int width = std::min(room, window->width() + lack);
+      window->setMaximumWidth(std::max(window->maximumWidth(), width));
+      window->resize(width, window->height());
+      activateLayouts(window);
+      lack = toolBarLack(bar);
+    }
+    // Then the captions go from the buttons that have pictures; each keeps
+    // its caption as its tip.
+    if (lack > 0) {
+      for (QToolButton* button : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+        if (button->objectName().startsWith("qt_") || button->icon().isNull() || isKeyCaption(button->text()))
+          continue;
+        if (button->toolTip().isEmpty()) button->setToolTip(button->text());
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+      }
+      activateLayouts(window);
+      lack = toolBarLack(bar);
+    }
+    // Then further rows, as many as the buttons need.
+    QToolBar* row = bar;
+    for (int rows = 1; lack > 0 && rows < 4 && row; ++rows) {
+      row = splitToolBar(window, row);
+      if (!row) break;
+      activateLayouts(window);
+      if (QLayout* layout = row->layout()) layout->activate();
+      lack = toolBarLack(row);
+    }
+  }
+  activateLayouts(window);
+}
+
+// An inner window of a frame (a control panel's front panel) fitted as a
+// window is, within its frame: its buttons with their pictures, its texts
+// whole, its tool bars showing every command, and itself inside the frame.
+void fitInnerWindow(QMdiSubWindow* sub) {
+  QWidget* content = sub->widget();
+  QMdiArea* area = sub->mdiArea();
+  if (!content || !area) return;
+  giveToolBarPictures(content);
+  growControlsToText(content);
+  const QSize room = area->viewport()->size();
+  if (room.width() > 0) fitToolBars(sub, room.width());
+  if (QLayout* layout = content->layout()) layout->activate();
+  const QSize size = sub->size().expandedTo(sub->minimumSizeHint()).boundedTo(room);
+  sub->resize(size);
+  const QPoint inside(std::clamp(sub->x(), 0, std::max(0, room.width() - size.width())),
+                      std::clamp(sub->y(), 0, std::max(0, room.height() - size.height())));
+  sub->move(inside);
+}
+
+void widenForStatusPanels(QStatusBar* bar) {
+  QWidget* window = bar->window();
+  if (!window || !window->isVisible()) return;
+  int need = 0, panels = 0;
+  for (QLabel* panel : bar->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (!panel->isVisibleTo(bar) || panel->text().isEmpty()) continue;
+    need += panel->sizeHint().width() + 8;
+    ++panels;
+  }
+  if (panels == 0) return;
+  need += bar->style()->pixelMetric(QStyle::PM_SizeGripSize, nullptr, bar) + 8;
+  const int lack = need - bar->width();
+  if (lack <= 0) return;
+  const QRect area = layoutScreenArea(window);
+  const int room = area.width() - frameExtra(window).width();
+  const int width = std::min(room, window->width() + lack);
+  if (width <= window->width()) return;
+  window->setMaximumWidth(std::max(window->maximumWidth(), width));
+  window->resize(width, window->height());
+}
+
+// ---- windows that follow their data ----------------------------------------
+
+constexpr const char* kCentredAt = "orvalisCentredAt";
+
 class WindowFitter : public QObject {
  public:
   using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      auto* widget = static_cast<QWidget*>(watched);
+    if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && !widget->isWindow()) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(widget); sub && !sub->property(kCentredMark).toBool()) {
+        sub->setProperty(kCentredMark, true);
+        fitInnerWindow(sub);
+      }
+    } else if (event->type() == QEvent::Show) {
       if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !widget->inherits("QTipLabel") &&
           !widget->inherits("QComboBoxPrivateContainer") && !widget->inherits("QCalendarPopup") &&
           widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
         fitWindow(widget);
+    } else if (event->type() == QEvent::LayoutRequest && qobject_cast<QStatusBar*>(widget) && widget->isVisible()) {
+      // A status panel given a longer text: the window widens, as far as the
+      // screen lets it, so that the panels read whole.
+      QPointer<QStatusBar> bar(static_cast<QStatusBar*>(widget));
+      QMetaObject::invokeMethod(
+          this, [bar] { if (bar) widenForStatusPanels(bar); }, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Resize && widget->isWindow() && widget->isVisible() &&
+               widget->property(kCentredMark).toBool() && !refitting_) {
+      // A window whose data made it grow: it stays on the screen, and
+      // centred unless the person has moved it.
+      QPointer<QWidget> window(widget);
+      QMetaObject::invokeMethod(
+          this,
+          [this, window] {
+            if (!window || !window->isVisible()) return;
+            refitting_ = true;
+            followData(window);
+            refitting_ = false;
+          },
+          Qt::QueuedConnection);
     }
     return QObject::eventFilter(watched, event);
   }
+
+ private:
+  static void followData(QWidget* window) {
+    const QRect area = layoutScreenArea(window);
+    const QRect frame = window->frameGeometry();
+    const bool wasCentred = window->pos() == window->property(kCentredAt).toPoint();
+    if (!fitsIn(frame.size(), area)) fitWindowToScreen(window);
+    if (wasCentred || !area.contains(window->frameGeometry())) {
+      centreWindowOnScreen(window);
+      window->setProperty(kCentredAt, window->pos());
+    }
+  }
+
+  bool refitting_ = false;
 };
 
 }  // namespace
@@ -335,13 +603,43 @@ QSize textNeed(const QWidget* control) {
     title.remove('&');
     return QSize(metrics.horizontalAdvance(title) + 16, 0);
   }
+  if (auto* list = qobject_cast<const QListView*>(control)) {
+    const int entries = listEntriesWidth(list);
+    if (entries <= 0) return {};
+    return QSize(entries + list->width() - list->viewport()->width(), 0);
+  }
   return {};
+}
+
+int listEntriesWidth(const QListView* list) {
+  const QAbstractItemModel* model = list->model();
+  if (!model || model->rowCount(list->rootIndex()) == 0) return 0;
+  const QStyle* style = list->style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const bool iconMode = list->viewMode() == QListView::IconMode;
+  int widest = 0;
+  for (int r = 0; r < model->rowCount(list->rootIndex()) && r < 200; ++r) {
+    const QModelIndex index = model->index(r, list->modelColumn(), list->rootIndex());
+    const QString text = index.data(Qt::DisplayRole).toString();
+    QFont font = list->font();
+    if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = f.value<QFont>();
+    int need = QFontMetrics(font).horizontalAdvance(text) + 2 * margin;
+    if (!iconMode && index.data(Qt::DecorationRole).isValid())
+      need += (list->iconSize().width() > 0 ? list->iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize)) +
+              2 * margin;
+    widest = std::max(widest, need);
+  }
+  // An entry lies one spacing in from the list's edge; a list of more entries
+  // than it shows keeps room for its scroll bar.
+  return widest + 2 * list->spacing() + 2;
 }
 
 void growControlsToText(QWidget* window) {
   if (!window) return;
   widenHeaders(window);
   widenTextBoxes(window);
+  widenLists(window);
+  showBeginnings(window);
   growChildren(window);
   // A window of hand-placed controls grows to hold them.
   if (!window->layout() && !qobject_cast<QMainWindow*>(window)) {
@@ -362,6 +660,16 @@ void fitWindowToScreen(QWidget* window) {
   const QSize room = area.size() - extra;
   const QSize wanted = window->size().expandedTo(window->minimumSize());
   if (fitsIn(wanted, QRect(QPoint(0, 0), room))) return;
+  // A window whose controls fit the screen though its size does not (a
+  // frame sized to the screen before the desktop added its border) is only
+  // made smaller; the body scrolls only when the controls need more room
+  // than the screen has.
+  const QSize least = window->minimumSize().expandedTo(needOf(window)).expandedTo(
+      window->layout() ? window->minimumSizeHint() : QSize(0, 0));
+  if (fitsIn(least, QRect(QPoint(0, 0), room))) {
+    window->resize(wanted.boundedTo(room));
+    return;
+  }
   scrollBody(window);
   window->setMinimumSize(window->minimumSize().boundedTo(room));
   if (QLayout* layout = window->layout()) {
@@ -371,7 +679,24 @@ void fitWindowToScreen(QWidget* window) {
   window->setMinimumSize(QSize(std::min(window->minimumWidth(), room.width()),
                                std::min(window->minimumHeight(), room.height())));
   window->setMaximumSize(window->maximumSize().expandedTo(QSize(1, 1)));
-  window->resize(wanted.boundedTo(room));
+  // The window takes the room the screen has, so that the body scrolls only
+  // in the direction the screen is too small for.
+  QSize target = wanted;
+  if (QScrollArea* scroll = bodyScroll(window) ? bodyScroll(window)
+                            : qobject_cast<QMainWindow*>(window)
+                                ? qobject_cast<QScrollArea*>(static_cast<QMainWindow*>(window)->centralWidget())
+                                : nullptr;
+      scroll && scroll->widget()) {
+    QWidget* body = scroll->widget();
+    const QSize bodyNeed = body->minimumSize().expandedTo(body->minimumSizeHint());
+    const QSize chrome = window->size() - scroll->viewport()->size();
+    QSize whole = bodyNeed + chrome;
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    if (whole.height() > room.height()) whole.rwidth() += bar;
+    if (whole.width() > room.width()) whole.rheight() += bar;
+    target = target.expandedTo(whole);
+  }
+  window->resize(target.boundedTo(room));
 }
 
 void centreWindowOnScreen(QWidget* window) {
@@ -387,10 +712,12 @@ void fitWindow(QWidget* window) {
   if (!window) return;
   giveToolBarPictures(window);
   growControlsToText(window);
+  fitToolBars(window, layoutScreenArea(window).width() - frameExtra(window).width());
   fitWindowToScreen(window);
   if (!window->property(kCentredMark).toBool()) {
     window->setProperty(kCentredMark, true);
     centreWindowOnScreen(window);
+    window->setProperty(kCentredAt, window->pos());
   }
 }
 

@@ -15,6 +15,8 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+
+class QListView;
 #include <optional>
 
 namespace orvalis::ui {
@@ -31,6 +33,9 @@ void setLayoutScreenArea(std::optional<QRect> area);
 // The width and height a text-bearing control needs to show its whole text
 // at its font; an empty size for a control that shows no text.
 QSize textNeed(const QWidget* control);
+
+// The width a list's viewport needs to show its widest entry whole.
+int listEntriesWidth(const QListView* list);
 
 // Grows the controls of `window` to their texts, moving their neighbours.
 void growControlsToText(QWidget* window);

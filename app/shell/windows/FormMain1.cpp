@@ -30,6 +30,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "shell/startup/WindowHandOver.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/NavigatorEntries.h"
@@ -48,9 +49,11 @@ constexpr auto kSlidePause = std::chrono::milliseconds(6);
 // sends the operator to the database manager.
 bool databaseFileUsable() { return db::isUsableOfficeDatabase(shellState().currentDatabasePath); }
 
-QToolButton* bigButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const char* tip) {
+QToolButton* bigButton(QWidget* parent, const char* name, const char* command, const char* tip) {
   auto* button = nameControl(new QToolButton(parent), name);
-  button->setIcon(parent->style()->standardIcon(icon));
+  // The pictures of the tool bars, so that one command looks alike in
+  // every window.
+  button->setIcon(toolBarPicture(command));
   button->setIconSize(QSize(40, 40));
   button->setFixedSize(64, 64);
   button->setToolTip(tip);
@@ -102,18 +105,18 @@ void FormMain1::buildControls() {
       struct Button {
         const char* name;
         const char* label;
-        QStyle::StandardPixmap icon;
+        const char* picture;
         const char* tip;
         const char* key;
       };
       const Button table[] = {
-          {"SSCommand2", "Test Menu", QStyle::SP_FileDialogDetailedView, "Open test menu", mainmenu_keys::kTest},
-          {"SSCommand1", "Data Entry", QStyle::SP_DirHomeIcon, "Open data entry menu", mainmenu_keys::kOffice},
-          {"CmdExit", "EXIT", QStyle::SP_DialogCloseButton, "Exit from Orvalis", nullptr},
+          {"SSCommand2", "Test Menu", "test", "Open test menu", mainmenu_keys::kTest},
+          {"SSCommand1", "Data Entry", "office", "Open data entry menu", mainmenu_keys::kOffice},
+          {"CmdExit", "EXIT", "exit", "Exit from Orvalis", nullptr},
       };
       int column = 0;
       for (const Button& b : table) {
-        QToolButton* button = bigButton(central, b.name, b.icon, b.tip);
+        QToolButton* button = bigButton(central, b.name, b.picture, b.tip);
         auto* caption = new QLabel(b.label, central);
         caption->setAlignment(Qt::AlignCenter);
         buttons->addWidget(button, 0, column, Qt::AlignHCenter);

@@ -48,6 +48,10 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
     auto* item = new QListWidgetItem(navigator::launcherItem(i).text, list_);
     item->setData(Qt::UserRole, navigator::launcherItem(i).key);
   }
+  // Every kind in view at once: a kind below the list's edge is a kind a
+  // person does not know is there.
+  list_->setMinimumHeight(list_->sizeHintForRow(0) * list_->count() + 2 * list_->frameWidth() + 4);
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(list_);
   setCentralWidget(central);
   resize(384, 208);

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -33,6 +34,8 @@ using navigator::testMenuState;
 QLineEdit* field(QFormLayout* form, const char* caption, const char* name) {
   auto* edit = nameControl(new QLineEdit, name);
   edit->setReadOnly(true);
+  // Room for a long name or address at this platform's fonts.
+  edit->setMinimumWidth(340);
   form->addRow(caption, edit);
   return edit;
 }
@@ -49,7 +52,12 @@ OutlinePage addOutlinePage(QTabWidget* tabs, const char* title, const char* tree
   auto* pageLayout = new QHBoxLayout(page);
   auto* tree = nameControl(new QTreeWidget, treeName);
   tree->setHeaderHidden(true);
-  pageLayout->addWidget(tree, 2);
+  // A line as wide as its text, reached by scrolling across: an aid's or a
+  // test's line is longer than any pane.
+  tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tree->header()->setStretchLastSection(false);
+  tree->setMinimumWidth(380);
+  pageLayout->addWidget(tree, 3);
   auto* fields = new QFormLayout;
   fields->addRow(new QLabel("CLIENT"));
   pageLayout->addLayout(fields, 1);
@@ -104,6 +112,7 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   aidFields->addRow(nameControl(new QLabel, "StatusBar2"));
   setCentralWidget(central);
   nameControl(statusBar(), "StatusBar1");
+  resize(1000, 640);
 
   auto command = [this](const char* word) { return [this, word] { runCommand(word); }; };
   QMenu* file = menuBar()->addMenu("&File");

@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -225,8 +227,37 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
     moduleWindow_->setParent(nullptr);
     moduleWindow_->installEventFilter(this);
     moduleWindow_->show();
+    placeModuleWindow();
   }
   return true;
+}
+
+void HostWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  placeModuleWindow();
+}
+
+// The module's window stands beside the host's, the two centred together
+// on the screen, or, where the screen is too narrow for both, down and to
+// the right of the host's: never exactly over it, so that a person sees that
+// a second window has opened and can still reach the host.
+void HostWindow::placeModuleWindow() {
+  if (!moduleWindow_ || !isVisible() || !moduleWindow_->isVisible()) return;
+  const QRect host = frameGeometry();
+  const QScreen* screen = this->screen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(host.topLeft(), QSize(1280, 800));
+  const QSize size = moduleWindow_->frameGeometry().size();
+  const int both = host.width() + kModuleGap + size.width();
+  QPoint hostAt = host.topLeft(), moduleAt = host.topLeft() + QPoint(kModuleCascade, kModuleCascade);
+  if (both <= area.width()) {
+    const int left = area.left() + (area.width() - both) / 2;
+    hostAt = QPoint(left, host.top());
+    moduleAt = QPoint(left + host.width() + kModuleGap, host.top());
+  }
+  move(hostAt + (pos() - host.topLeft()));
+  moduleWindow_->move(moduleAt + (moduleWindow_->pos() - moduleWindow_->frameGeometry().topLeft()));
+  // The window just opened is the one in front.
+  moduleWindow_->raise();
 }
 
 void HostWindow::closeModule() {

@@ -55,8 +55,12 @@ class HostWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  static constexpr int kModuleGap = 8;
+  static constexpr int kModuleCascade = 40;
+  void placeModuleWindow();
   void fillClients();
   void fillSessions();
   void fillModules();

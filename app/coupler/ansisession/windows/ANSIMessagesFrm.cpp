@@ -1,6 +1,8 @@
 #include "ansisession/windows/ANSIMessagesFrm.h"
 
 #include <QApplication>
+#include <QShowEvent>
+#include <algorithm>
 #include <QGroupBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -10,6 +12,7 @@
 
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
 
 namespace orvalis::ui {
 
@@ -63,6 +66,27 @@ ANSIMessagesFrm::ANSIMessagesFrm(ansi::AnsiPromptModel prompt, QWidget* parent)
   ansi::prepareMessage(prompt_);
   showPrompt();
   if (prompt_.timerRunning) timer_->start();
+}
+
+void ANSIMessagesFrm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  standClearOfOwner();
+}
+
+// The prompt stands below the window that raised it (the measuring window),
+// or above it when the screen has no room below, never over it: a prompt
+// over "Measuring ..." leaves bits of that window showing round it.
+void ANSIMessagesFrm::standClearOfOwner() {
+  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  if (!owner || !owner->isVisible()) return;
+  const QRect area = layoutScreenArea(this);
+  const QRect by = owner->frameGeometry();
+  const QSize size = frameGeometry().size();
+  const int x = std::clamp(by.center().x() - size.width() / 2, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
+  int y = by.bottom() + 1 + kGap;
+  if (y + size.height() > area.bottom() + 1) y = by.top() - kGap - size.height();
+  if (y < area.top()) return;  // no room either way: the prompt keeps its place
+  move(QPoint(x, y) + (pos() - frameGeometry().topLeft()));
 }
 
 void ANSIMessagesFrm::tick() {

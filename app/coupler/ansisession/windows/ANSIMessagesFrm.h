@@ -24,8 +24,13 @@ class ANSIMessagesFrm : public QDialog {
   // One pass of the live reading, as the timer runs it.
   void tick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
+  static constexpr int kGap = 8;
   void showPrompt();
+  void standClearOfOwner();
 
   ansi::AnsiPromptModel prompt_;
   QLabel* text_ = nullptr;

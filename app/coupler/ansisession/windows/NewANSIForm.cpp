@@ -340,7 +340,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
     return std::nullopt;
   });
   for (int i = 1; i <= 5; ++i) ioInputs_->add(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
-  il->addWidget(ioInputStrip, 1, 0, 1, 2);
+  // Room right of the graph for half of its last input caption.
+  il->setColumnMinimumWidth(2, 12);
+  il->addWidget(ioInputStrip, 1, 0, 1, 3);
   auto* ar = nameControl(new QGroupBox("Attack / Release (ms)"), "AttRelFrame");
   fields_["AttRelFrame"] = ar;
   auto* al = new QGridLayout(ar);

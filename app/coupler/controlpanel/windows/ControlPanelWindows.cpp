@@ -29,6 +29,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/GraphAxisLabels.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -68,14 +69,20 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   auto* layout = new QVBoxLayout(this);
 
   auto* toolbar = nameControl(new QToolBar, "Toolbar1");
+  toolbar->setIconSize(QSize(16, 16));
   static const char* tips[12] = {"Select Curve C1-C5", "Display/ UnDisplay Curve", "Clear Curves",
                                  "Source Type Selection", "Level", "Select Ear (Right/Left)",
                                  "Select Noise Reduction", "source Amplitude Level (0/65/90)",
                                  "Save Curves to Database", "Display Curve Data", "Print Screen", "Help"};
+  // Each key's picture says what the analyzer does on it.
+  static const char* pictures[12] = {"nextcurve", "showcurve",   "clearcurves", "sourcetype",
+                                     "level",     "setear",      "noisereduction", "sourcelevel",
+                                     "save",      "dataview",    "print",       "help"};
   for (int i = 1; i <= 12; ++i) {
     QAction* a = toolbar->addAction(QString("F%1").arg(i), this, [this, i] { runCommand(i); });
     a->setToolTip(tips[i - 1]);
     a->setObjectName(controlArrayName("Button", i));
+    a->setProperty("commandKey", QString::fromLatin1(pictures[i - 1]));
   }
   layout->addWidget(toolbar);
 
@@ -92,17 +99,26 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
 
   flex1_ = nameControl(new QTableWidget, "Flex1");
   flex1_->setStyleSheet("QTableWidget { background: rgb(224, 224, 224); }");
-  bindGrid(flex1_, &panel_.flex1);
+  // Its ten rows and five columns whole, in rows as tall as their text.
+  flex1_->verticalHeader()->setDefaultSectionSize(flex1_->fontMetrics().height() + 6);
+  GridTableBinding* flex1Binding = bindGrid(flex1_, &panel_.flex1);
   flex1_->setColumnWidth(0, twips(1000));
   for (int c = 1; c <= 4; ++c) flex1_->setColumnWidth(c, twips(895));
-  flex1_->setMinimumHeight(twips(3300));
+  flex1Binding->setColumnsFitCells(true);
+  flex1Binding->setShowsAllCells(true);
   layout->addWidget(flex1_);
 
+  // The source boxes and the aid beside the pure-tone data, so that the
+  // panel stands whole in its frame.
+  auto* lower = new QHBoxLayout;
+  layout->addLayout(lower);
   auto* boxes = new QGridLayout;
   auto addBox = [&](const char* label, const char* name, int r, int c) {
     boxes->addWidget(new QLabel(label), r, c);
     auto* box = nameControl(new QLineEdit, name);
     box->setReadOnly(true);
+    // Room for a long last name or model at this platform's fonts.
+    box->setMinimumWidth(200);
     boxes->addWidget(box, r, c + 1);
     return box;
   };
@@ -124,7 +140,7 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   hLName_ = addBox("Last Name:", "HLName", 3, 0);
   hModel_ = addBox("Aid Model:", "HModel", 4, 0);
   hSerial_ = addBox("Serial#", "HSerial", 5, 0);
-  layout->addLayout(boxes);
+  lower->addLayout(boxes);
 
   auto* ptd = nameControl(new QGroupBox("Pure Tone Data"), "PTDFrame");
   auto* ptdLayout = new QGridLayout(ptd);
@@ -136,7 +152,8 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   auto* start2 = nameControl(new QPushButton("Start"), "CMDStart2");
   connect(start2, &QPushButton::clicked, this, [this] { startMeasurement(); });
   ptdLayout->addWidget(start2, r, 0, 1, 2);
-  layout->addWidget(ptd);
+  lower->addWidget(ptd, 0, Qt::AlignTop);
+  layout->addStretch(1);
 
   sbar1_ = nameControl(new QStatusBar, "SBar1");
   panel1_ = new QLabel;
@@ -275,6 +292,9 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setObjectName("CPanelFrm2");
   setWindowTitle("KL82 Control Panel");
   auto* layout = new QGridLayout(this);
+  // The graph takes whatever room the window has; its captions keep theirs.
+  layout->setRowStretch(1, 1);
+  layout->setColumnStretch(1, 1);
   layout->addWidget(nameControl(new QLabel("Amplitude (dB)"), "Label2", 0), 0, 0, 1, 2);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
   graph_->setMinimumSize(twips(6255), twips(4580));
@@ -406,8 +426,9 @@ CPDataFrm::CPDataFrm(ControlPanel& panel) {
   setWindowTitle("Control Panel Curve Data");
   auto* layout = new QVBoxLayout(this);
   auto* grid = nameControl(new QTableWidget, "Grid4");
-  bindGrid(grid, &panel.grid4);
+  GridTableBinding* binding = bindGrid(grid, &panel.grid4);
   for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, twips(753));
+  binding->setHeadingsFitted(true, true);
   layout->addWidget(grid);
 }
 
@@ -419,6 +440,10 @@ CPanelMDI::CPanelMDI() {
   setAttribute(Qt::WA_DeleteOnClose);
   mdi_ = new QMdiArea;
   mdi_->setObjectName("MDIArea");
+  // The frame keeps its size however its inner windows are placed: they are
+  // placed inside it (arrangeChildren), and the frame never grows past the
+  // screen to hold them.
+  mdi_->setMinimumSize(320, 240);
   setCentralWidget(mdi_);
   QMenu* file = menuBar()->addMenu("File");
   nameControl(file->addAction("Exit", this, [this] { exitToTestMenu(); }), "mnu_Exit");
@@ -437,13 +462,29 @@ CPanelMDI::CPanelMDI() {
       a->setProperty("windowEntry", true);
     }
   });
-  resize(twips(12200), twips(8000));
+  // The frame takes the screen, as a maximised frame does, so that its
+  // three windows stand in it whole.
+  const QRect area = layoutScreenArea(this);
+  resize(area.width(), area.height());
 }
 
 CPanelMDI::~CPanelMDI() {
   // The children go while the panel they show still exists.
   delete mdi_;
   panel_.canvas = nullptr;
+}
+
+// The graph and the data window on the left, one over the other, the
+// front panel beside them, each as tall as the frame and inside it.
+void CPanelMDI::arrangeChildren() {
+  // A hair inside the frame's edges, where the area needs no scroll bars.
+  const QSize room = mdi_->viewport()->size() - QSize(4, 4);
+  if (room.isEmpty()) return;
+  const int frontWidth = frontSub_ ? std::min(frontSub_->width(), room.width() / 2) : 0;
+  const int leftWidth = std::max(0, room.width() - frontWidth);
+  for (QMdiSubWindow* sub : {graphSub_, dataSub_})
+    if (sub) sub->setGeometry(0, 0, leftWidth, room.height());
+  if (frontSub_) frontSub_->setGeometry(leftWidth, 0, frontWidth, std::min(room.height(), std::max(frontSub_->height(), room.height())));
 }
 
 QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
@@ -464,8 +505,7 @@ void CPanelMDI::openChildren() {
   dataSub_ = addChild(data_, 0, 7050, 6555);
   graph_ = new CPanelFrm2(panel_);
   graphSub_ = addChild(graph_, 0, 7050, 7245);
-  // The front panel stands beside the graph, however wide the graph opened.
-  frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
+  arrangeChildren();
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);
@@ -502,7 +542,7 @@ void CPanelMDI::showControlPanel() {
   // After an exit of the front panel it loads again with its whole set-up.
   front_ = new CPanelfrm(*this, panel_);
   frontSub_ = addChild(front_, 7050, 4950, 7245);
-  if (graphSub_) frontSub_->move(std::max(frontSub_->x(), graphSub_->geometry().right() + 1), frontSub_->y());
+  arrangeChildren();
   front_->setUp();
   showState();
   mdi_->setActiveSubWindow(frontSub_);

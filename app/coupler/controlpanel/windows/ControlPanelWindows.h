@@ -110,6 +110,8 @@ class CPanelMDI : public QMainWindow {
   controlpanel::ControlPanel& panel() { return panel_; }
   // Shows the front panel (its load sets the analyzer up) and the graph.
   void openChildren();
+  // Places the inner windows side by side inside the frame.
+  void arrangeChildren();
   void showState();
   void showData();
   void showGraphics();

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHeaderView>
 #include <QTreeWidget>
 
 #include "coupler/response/AddCurves.h"
@@ -35,6 +36,10 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(label("List of curves"), 0, 0, 1, 3);
   outCurve_ = nameControl(new QTreeWidget, "OutCurve");
   outCurve_->setHeaderHidden(true);
+  // An aid's line with its client is longer than the pane: it keeps its
+  // length and the list scrolls across.
+  outCurve_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  outCurve_->header()->setStretchLastSection(false);
   layout->addWidget(outCurve_, 1, 0, 1, 3);
   layout->addWidget(label("ADD"), 2, 0);
   auto* add = nameControl(new QToolButton, "SSCommand1");

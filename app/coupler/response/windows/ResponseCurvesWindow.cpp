@@ -103,6 +103,9 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   // ---- tab 0: the graph and the twelve slots ----
   auto* page0 = new QWidget;
   auto* g0 = new QGridLayout(page0);
+  // The graph takes the room the page has; its captions keep theirs.
+  g0->setRowStretch(2, 1);
+  g0->setColumnStretch(1, 1);
   g0->addWidget(nameControl(new QLabel("Hearing Aid Test Curves"), "Label1"), 0, 0, 1, 3);
   g0->addWidget(new QLabel("dB"), 1, 0);
   graph_ = nameControl(new CurveGraphWidget, "picGraph");
@@ -151,11 +154,18 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   grid1_ = nameControl(new QTableWidget, "Grid1");
   g1->addWidget(grid1_, 0, 0, 1, 2);
   auto* frame = nameControl(new QWidget, "SSFrame1");
-  auto* form = new QFormLayout(frame);
+  // The 22 fields in two columns, each box wide enough for the longest
+  // value a curve header decodes to.
+  auto* form = new QGridLayout(frame);
+  form->setVerticalSpacing(3);
   for (int i = 0; i < 22; ++i) {
-    cprm1_[static_cast<std::size_t>(i)] = nameControl(new QLineEdit, "Cprm1", i);
-    cprm1_[static_cast<std::size_t>(i)]->setReadOnly(true);
-    form->addRow(kFieldLabels[i], cprm1_[static_cast<std::size_t>(i)]);
+    auto* box = nameControl(new QLineEdit, "Cprm1", i);
+    box->setReadOnly(true);
+    box->setMinimumWidth(190);
+    cprm1_[static_cast<std::size_t>(i)] = box;
+    const int column = 2 * (i / 11), row = i % 11;
+    form->addWidget(new QLabel(kFieldLabels[i]), row, column);
+    form->addWidget(box, row, column + 1);
   }
   g1->addWidget(frame, 1, 0);
   auto* listArea = new QVBoxLayout;
@@ -201,9 +211,9 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   g2->addWidget(grid6_, 3, 1);
   tabs_->addTab(page2, "Test Data  ");
 
-  bindGrid(grid1_, &rw().curves.grid1);
-  bindGrid(grid4_, &rw().curves.grid4);
-  bindGrid(grid6_, &rw().curves.grid6);
+  bindGrid(grid1_, &rw().curves.grid1)->setColumnsFitCells(true);
+  bindGrid(grid4_, &rw().curves.grid4)->setHeadingsFitted(true, true);
+  bindGrid(grid6_, &rw().curves.grid6)->setHeadingsFitted(true, true);
   for (QTableWidget* t : {grid1_, grid4_, grid6_}) t->viewport()->installEventFilter(this);
   for (QTableWidget* t : {grid4_, grid6_}) t->installEventFilter(this);
 

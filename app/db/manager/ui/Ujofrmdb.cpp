@@ -29,6 +29,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -71,6 +72,13 @@ constexpr std::array<OptionText, db::kManagerOptionCount> kOptions = {{
     {"Create Orvalis Database", "Create new database", "Create new database", "mnuCreateDatabase", "Ctrl+N"},
 }};
 constexpr std::array<const char*, db::kManagerOptionCount> kOptionLabelNames = {"Label5", "Label6", "Label7", "Label8"};
+// The picture of each option's button: open, import the older program's
+// files, merge another database in, create.
+constexpr std::array<const char*, db::kManagerOptionCount> kOptionPictures = {"open", "import", "merge", "new"};
+// A chosen option stands out in the chosen colour, not as a faint fill.
+constexpr const char* kRibbonStyle =
+    "QToolButton { border: 1px solid rgb(64, 64, 64); border-radius: 3px; background: palette(button); }"
+    "QToolButton:checked { border: 2px solid rgb(47, 121, 213); background: rgb(196, 220, 248); }";
 
 // The window's large captions: the heading and the word beside the run button.
 QLabel* largeCaption(const QString& text, QWidget* parent, const QString& name, int index) {
@@ -133,8 +141,9 @@ void Ujofrmdb::buildControls() {
   layout->addWidget(topBar_);
 
   auto* headingRow = new QHBoxLayout();
-  auto* back = nameControl(new QPushButton(QStringLiteral("<"), central), "SSCommand1");
+  auto* back = nameControl(new QPushButton(central), "SSCommand1");
   back->setToolTip("Go back to previous menu");
+  giveButtonPicture(back, "exit");
   connect(back, &QPushButton::clicked, this, [this] { close(); });
   auto* heading = largeCaption("Database Selection and Configuration", central, "Label10", 0);
   headingRow->addWidget(back);
@@ -180,7 +189,9 @@ void Ujofrmdb::buildControls() {
     auto* ribbon = nameControl(new QToolButton(shape), "SSRibbon1", i);
     ribbon->setCheckable(true);
     ribbon->setToolTip(kOptions[i].tip);
-    ribbon->setFixedSize(28, 28);
+    ribbon->setFixedSize(32, 32);
+    giveButtonPicture(ribbon, kOptionPictures[i]);
+    ribbon->setStyleSheet(kRibbonStyle);
     shapeLayout->addWidget(ribbon);
     connect(ribbon, &QToolButton::toggled, this, [this, option](bool pressed) {
       if (showingOptions_) return;
@@ -201,6 +212,7 @@ void Ujofrmdb::buildControls() {
   auto* run = nameControl(new QPushButton(central), "cmdOk");
   run->setToolTip("Run the selected option.");
   run->setFixedSize(36, 36);
+  giveButtonPicture(run, "run");
   connect(run, &QPushButton::clicked, this, [this] { runSelectedOperation(); });
   auto* runLabel = largeCaption("RUN", central, "actlabel", 4);
   runRow->addWidget(run);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -100,6 +101,9 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   connect(pollHoldoff_, qOverload<int>(&QComboBox::activated), this,
           [this](int index) { setup_.pollHoldoffList().selected = index; });
   auto* setAnalyzer = nameControl(new QPushButton(advancedFrame_), "SSCommand7");
+  // Square buttons with their captions beside them: the picture says what
+  // each does on the button itself.
+  giveButtonPicture(setAnalyzer, "send");
   connect(setAnalyzer, &QPushButton::clicked, this, [this] {
     setup_.setPollParameters();
     showState();
@@ -108,6 +112,7 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   advanced->addWidget(nameControl(new QLabel("Set Analyzer", advancedFrame_), "Label5"), 2, 1);
   auto* defaults = nameControl(new QPushButton(advancedFrame_), "SSCommand6");
   defaults->setToolTip("Restore factory default settings");
+  giveButtonPicture(defaults, "defaults");
   connect(defaults, &QPushButton::clicked, this, [this] {
     setup_.setDefaultPollParameters();
     showState();

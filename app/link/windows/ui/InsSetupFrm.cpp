@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -52,11 +53,15 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   layout->addLayout(buttons);
   auto* set = nameControl(new QPushButton(central), "SSCommand1");
   set->setToolTip("Set label as the analyzer's default");
+  // Square buttons with their captions beside them: the picture says what
+  // each does on the button itself.
+  giveButtonPicture(set, "send");
   connect(set, &QPushButton::clicked, this, [this] { setup_.setLabel(); });
   buttons->addWidget(set, 0, 0);
   buttons->addWidget(nameControl(new QLabel("Set", central), "lblSet"), 0, 1);
   auto* restore = nameControl(new QPushButton(central), "SSCommand3");
   restore->setToolTip("Restore analyzer's label to factory settings");
+  giveButtonPicture(restore, "restore");
   connect(restore, &QPushButton::clicked, this, [this] { setup_.restoreFactoryLabel(); });
   buttons->addWidget(restore, 0, 2);
   buttons->addWidget(nameControl(new QLabel("Restore", central), "lblRestore"), 0, 3);

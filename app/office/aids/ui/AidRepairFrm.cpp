@@ -21,6 +21,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -34,34 +35,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 constexpr const char* kNewTip = "Create New Record";
 constexpr const char* kCancelTip = "Clear entered settings without saving the record";
 
-// The tool bar's pictures from the desktop's icon theme, by the command's
-// key, with the style's own as fallback.
-QIcon toolPicture(const QWidget& w, const char* key) {
-  struct Picture {
-    const char* key;
-    const char* theme;
-    QStyle::StandardPixmap fallback;
-  };
-  static const Picture pictures[] = {
-      {"new", "document-new", QStyle::SP_FileIcon},
-      {"cancel", "edit-undo", QStyle::SP_DialogCancelButton},
-      {"Save", "document-save", QStyle::SP_DialogSaveButton},
-      {"Delete", "edit-delete", QStyle::SP_TrashIcon},
-      {"print", "document-print", QStyle::SP_FileDialogDetailedView},
-      {"Search", "edit-find", QStyle::SP_FileDialogContentsView},
-      {"Sort", "view-sort-ascending", QStyle::SP_ArrowUp},
-      {"List", "view-list-details", QStyle::SP_FileDialogListView},
-      {"test", "applications-science", QStyle::SP_ComputerIcon},
-      {"movefirst", "go-first", QStyle::SP_MediaSkipBackward},
-      {"moveprevious", "go-previous", QStyle::SP_MediaSeekBackward},
-      {"movenext", "go-next", QStyle::SP_MediaSeekForward},
-      {"movelast", "go-last", QStyle::SP_MediaSkipForward},
-      {"help", "help-contents", QStyle::SP_DialogHelpButton},
-  };
-  for (const Picture& p : pictures)
-    if (QString(p.key) == key) return QIcon::fromTheme(p.theme, w.style()->standardIcon(p.fallback));
-  return {};
-}
+// The tool bar's pictures: the program's own, by the command's key, as on
+// every other tool bar.
+QIcon toolPicture(const QWidget&, const char* key) { return toolBarPicture(key); }
 }  // namespace
 
 AidRepairFrm* AidRepairFrm::open(office::OfficeManager& office) {
@@ -149,7 +125,7 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
   list->setToolTip("Show Records List");
   connect(list, &QPushButton::clicked, this, [this] { runRepairCommand("list"); });
   auto* exit = nameControl(new QPushButton(this), "cmdexit2");
-  exit->setIcon(QIcon::fromTheme("application-exit", style()->standardIcon(QStyle::SP_DialogCloseButton)));
+  exit->setIcon(toolBarPicture("exit"));
   exit->setToolTip("Go back to previous menu");
   connect(exit, &QPushButton::clicked, this, [this] { runRepairCommand("exit"); });
   auto* top = new QHBoxLayout;

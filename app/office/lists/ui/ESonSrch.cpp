@@ -15,6 +15,7 @@
 
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
@@ -92,16 +93,19 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->setSelectionMode(QAbstractItemView::SingleSelection);
   list_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  // Each of the four columns a quarter of the list: room for a long last
+  // name or client number in each.
+  list_->setMinimumWidth(780);
   connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelected(); });
   right->addWidget(list_);
   auto* buttons = new QHBoxLayout;
-  // Each button shows its picture, with its caption label beneath; the
-  // desktop's icon theme names the pictures, the style draws a fallback.
+  // Each button shows its picture, with its caption label beneath.
   auto button = [&](const char* name, const char* tip, const char* labelName, const char* label, auto slot,
-                    const char* themeIcon, QStyle::StandardPixmap fallback) {
+                    const char* command) {
     auto* column = new QVBoxLayout;
     auto* b = nameControl(new QPushButton, name);
-    b->setIcon(QIcon::fromTheme(themeIcon, style()->standardIcon(fallback)));
+    // The program's pictures, as on every tool bar.
+    b->setIcon(toolBarPicture(command));
     b->setIconSize(QSize(24, 24));
     b->setAccessibleName(label);
     b->setAutoDefault(false);
@@ -114,13 +118,11 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     return l;
   };
   button("CmdSearch", "Clear the criteria entered in the data fields", "Label9", "CLEAR Criteria",
-         [this] { search_.clearCriteria(); }, "edit-clear", QStyle::SP_LineEditClearButton);
-  button("cmdOk", "Start searching", "Label10", "SEARCH", [this] { search_.RunSearch(); }, "edit-find",
-         QStyle::SP_FileDialogContentsView);
+         [this] { search_.clearCriteria(); }, "clear");
+  button("cmdOk", "Start searching", "Label10", "SEARCH", [this] { search_.RunSearch(); }, "search");
   button("SSCommand2", "Clear all matching records from the list", "Label14", "CLEAR List",
-         [this] { search_.SearchClear(); }, "edit-clear-all", QStyle::SP_DialogResetButton);
-  openCaption_ = button("SSCommand1", "Open the selected record", "Label11", "OPEN", [this] { openSelected(); },
-                        "document-open", QStyle::SP_DialogOpenButton);
+         [this] { search_.SearchClear(); }, "clear");
+  openCaption_ = button("SSCommand1", "Open the selected record", "Label11", "OPEN", [this] { openSelected(); }, "open");
   right->addLayout(buttons);
   grid->addLayout(right, 0, 2, 7, 1);
   layout->addLayout(grid);

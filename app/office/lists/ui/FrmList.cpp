@@ -22,6 +22,8 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
+#include "shell/ui/ToolBarPictures.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -65,20 +67,21 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   auto* layout = new QVBoxLayout(central);
   layout->addWidget(nameControl(new QLabel("Record Lists"), "Dcap", 20));
   auto* buttons = new QHBoxLayout;
-  auto button = [&](const char* name, const char* tip, const char* label, auto slot) {
+  auto button = [&](const char* name, const char* tip, const char* label, auto slot, const char* picture) {
     auto* b = nameControl(new QPushButton(label), name);
     b->setToolTip(tip);
+    giveButtonPicture(b, picture);
     connect(b, &QPushButton::clicked, this, slot);
     buttons->addWidget(b);
     return b;
   };
-  button("SSCommand3", "Define criteria to filter the database", "CRITERIA", &FrmList::openCriteria);
-  button("SSCommand1", "Open the selected record", "OPEN", &FrmList::openSelection);
-  sort_ = button("SSCommand35", "Sort the listed records", "", &FrmList::openSort);
+  button("SSCommand3", "Define criteria to filter the database", "CRITERIA", &FrmList::openCriteria, "search");
+  button("SSCommand1", "Open the selected record", "OPEN", &FrmList::openSelection, "open");
+  sort_ = button("SSCommand35", "Sort the listed records", "", &FrmList::openSort, "sort");
   sortLabel_ = nameControl(new QLabel("SORT"), "Label2", 75);
   buttons->addWidget(sortLabel_);
-  button("SSCommand2", "Print the record list", "PRINT", &FrmList::printList);
-  button("cmdexit2", "Go back to previous menu", "EXIT", [this] { close(); });
+  button("SSCommand2", "Print the record list", "PRINT", &FrmList::printList, "print");
+  button("cmdexit2", "Go back to previous menu", "EXIT", [this] { close(); }, "exit");
   buttons->addWidget(nameControl(new QLabel("'Click' here to go to the selected record"), "Label2", 0));
   layout->addLayout(buttons);
   caption_ = nameControl(new QLabel, "LGrdCaption");
@@ -143,8 +146,13 @@ void FrmList::applyLayout() {
   }
   // The window opens wide enough for every column, up to the screen's width.
   const int wanted = total + view_->verticalScrollBar()->sizeHint().width() + 2 * centralWidget()->layout()->contentsMargins().left();
-  const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1280, 800);
-  if (width() < wanted) resize(std::min(wanted, screen.width()), height());
+  // The screen as the window fitter sees it (the design screen where the
+  // platform has none of its own).
+  const QRect screen = layoutScreenArea(this);
+  if (width() < wanted) {
+    setMaximumWidth(std::max(maximumWidth(), std::min(wanted, screen.width())));
+    resize(std::min(wanted, screen.width()), height());
+  }
 }
 
 void FrmList::takeLayout() {

@@ -5,9 +5,12 @@
 #include <QStyle>
 #include <iterator>
 
+#include "shell/ui/ToolBarPictures.h"
+
 namespace orvalis::ui {
 
-QIcon backPicture(const QWidget& window) { return window.style()->standardIcon(QStyle::SP_ArrowBack); }
+// Back and print look as they do on every tool bar of the program.
+QIcon backPicture(const QWidget&) { return toolBarPicture("exit"); }
 
 namespace {
 
@@ -32,7 +35,10 @@ QIcon drawnPrinter() {
 
 }  // namespace
 
-QIcon printPicture(const QWidget&) { return QIcon::fromTheme("document-print", drawnPrinter()); }
+QIcon printPicture(const QWidget&) {
+  const QIcon picture = toolBarPicture("print");
+  return picture.isNull() ? drawnPrinter() : picture;
+}
 
 QIcon accountColumnPicture(const QWidget& window, int column) {
   static constexpr QStyle::StandardPixmap kPictures[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogInfoView,

@@ -1,0 +1,417 @@
+// The windows as a person sees them once their data has arrived: the
+// assembled program started on a fresh program folder whose client and aid
+// carry long texts, the analyzer and the audiometer run as yarvix-instrument
+// programs of their own, each window reached as a person reaches it (menus,
+// tool bars, the test menu's outlines) and looked at after its capture, its
+// stored test or its record has been shown, inner windows included. At each
+// look the whole desktop is checked (LayoutOffences.h) and drawn as a picture
+// under build/test-artefacts/windows/<window>-data.png.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <set>
+
+#include "RoadFixture.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "coupler/CouplerTestState.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "jet/Connection.h"
+#include "layout/LayoutOffences.h"
+#include "layout/WindowPictures.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/windows/FormMain1.h"
+#include "testmenu/TestMenuCommands.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::findControl;
+using ui::windows;
+
+const QRect kScreen(QPoint(0, 0), ui::kDesignScreen);
+
+class WindowsWithData : public RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    testing::trackWindowOrder();
+  }
+  void TearDown() override {
+    std::string list;
+    for (const std::string& offence : offences_) list += "\n  " + offence;
+    EXPECT_TRUE(offences_.empty()) << offences_.size() << " offences:" << list;
+    RoadTest::TearDown();
+  }
+
+  // The program at its main menu, its client and aid with the longest texts
+  // an office keeps, the instruments on COM1 (analyzer) and COM2
+  // (audiometer).
+  void startWithLongTexts() {
+    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_, 1, 2), "");
+    try {
+      auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
+      db->execute(
+          "UPDATE Client SET CliName = ?, CliLastName = ?, CliNo = ?, CliAddress = ?, CliCity = ?, CliState = ?, "
+          "CliZipCode = ?, CliPhone1 = ?, CliComment = ? WHERE CliCode = ?",
+          {"Maximiliane Alexandra", "Vandenberghe-Oppenheimer", "CL-2025-004711",
+           "12345 North Westminster Boulevard, Apartment 678", "Rancho Palos Verdes", "California",
+           "90275-4711", "(310) 555-0123 x4567",
+           "Prefers afternoon appointments", office_.client});
+      db->execute("UPDATE Manufacturer SET ManName = ?", {"GN ReSound Hearing Instruments"});
+      db->execute("UPDATE HearingAid SET AidModel = ?, AidType = ?",
+                  {"Naida Q90 UltraPower", "Behind the ear, power"});
+      db->execute("UPDATE CliAid SET AidSerialNo = ?, HAType = ? WHERE CliAidCode = ?",
+                  {"4711-2025-00098765", "Behind the ear, power", office_.aid});
+      db->insert("Personel", {{"PerName", "Konstantina"}, {"PerLastName", "Papadopoulou-Schmidt"}, {"PerDel", 0}});
+      db->insert("Instrument", {{"InsModel", "KL82"}, {"InsSerialNo", "KL82-2025-0471"}, {"InsType", "Analyzer"},
+                                {"InsDel", 0}});
+    } catch (const std::exception& e) {
+      FAIL() << "the office database: " << e.what();
+    }
+    ASSERT_EQ(startAtTheMainMenu(), "") << said();
+  }
+
+  // The desktop as it stands: checked, and drawn as `name`-data.png.
+  void look(const std::string& name) {
+    letEventsRun();
+    letEventsRun();
+    looked_.insert(name);
+    // A window that stays open behind others (the test menu) is named once
+    // for each thing wrong with it, at the first look that finds it.
+    for (const std::string& offence : testing::desktopOffences(kScreen))
+      if (found_.insert(offence).second) offences_.push_back(name + ": " + offence);
+    testing::saveDesktopPicture(name + "-data", kScreen);
+  }
+
+  // Each page of a tab control, looked at in turn.
+  void lookAtPages(QWidget* window, const char* tabs, const std::string& name) {
+    auto* pages = findControl<QTabWidget>(window, tabs);
+    ASSERT_NE(pages, nullptr) << name;
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      look(name + "-" + std::to_string(i));
+    }
+    pages->setCurrentIndex(0);
+  }
+
+  std::vector<std::string> offences_;
+  std::set<std::string> looked_;
+  std::set<std::string> found_;
+};
+
+// The office's own windows with a client of long texts: the test menu on
+// both tabs, the launcher, the Office Manager on each record kind, the
+// records list and the search with its results.
+TEST_F(WindowsWithData, TheOfficeWindowsShowTheLongestTextsWhole) {
+  startWithLongTexts();
+  QWidget* menu = openTestMenuOnClient(office_);
+  ASSERT_NE(menu, nullptr) << said();
+  // Opening the client's line offers its tests; the person declines.
+  if (QWidget* chooser = windows().find("NewCliTestFrm")) chooser->close();
+  look("frmujotest-clients");
+  auto& state = navigator::testMenuState();
+  state.aidOutline.select(state.aidOutline.find(2, office_.aid));
+  findControl<QTabWidget>(menu, "SSTab1")->setCurrentIndex(1);
+  look("frmujotest-aids");
+
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  ASSERT_NE(windows().find("HitTest2"), nullptr) << said();
+  look("HitTest2");
+  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuExit"));
+
+  ASSERT_TRUE(trigger(menu, "Toolbar1.office")) << said();
+  QWidget* office = windows().find(ui::kOfficeManagerWindow);
+  ASSERT_NE(office, nullptr) << said();
+  lookAtPages(office, "SSTab1", "frmdataenter");
+
+  // The repair records of the client's aid.
+  ASSERT_TRUE(trigger(office, "mnuAidsRepair")) << said();
+  QWidget* repairs = windows().find("AidRepairFrm");
+  ASSERT_NE(repairs, nullptr) << said();
+  look("AidRepairFrm");
+  repairs->close();
+  letEventsRun();
+
+  findControl<QTabWidget>(office, "SSTab1")->setCurrentIndex(0);
+  ASSERT_TRUE(trigger(office, "list")) << said();
+  QWidget* list = windows().find("frmList");
+  ASSERT_NE(list, nullptr) << said();
+  look("frmList-clients");
+  list->close();
+  letEventsRun();
+
+  ASSERT_TRUE(trigger(office, "search")) << said();
+  QWidget* search = windows().find("ESonSrch");
+  ASSERT_NE(search, nullptr) << said();
+  auto* first = findControl<QLineEdit>(search, "CSearch", 1);
+  ASSERT_NE(first, nullptr);
+  first->setText("V");
+  ASSERT_TRUE(trigger(search, "mnuSearch")) << said();
+  look("ESonSrch-found");
+}
+
+// Window I after its captures: an IEC test started on the analyzer, its
+// test-data window on both tabs, an ACIC test stored and opened again.
+TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
+  auto analyzer = instrument(1, "KL86");
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  ASSERT_TRUE(newAidTest(6));
+  QWidget* window = windows().find("ujoansi2");
+  ASSERT_NE(window, nullptr) << said();
+  look("ujoansi2-new");
+  ASSERT_TRUE(trigger(window, "mnuRun")) << said();
+  ASSERT_TRUE(couplerTestState().testCapturedFlag) << said();
+  look("ujoansi2-iec");
+  // Its data arrived without moving it: it stands as it opened, centred.
+  const QRect frame = window->frameGeometry();
+  EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1) << frame.x() << "," << frame.width();
+  EXPECT_LE(std::abs(frame.top() - (kScreen.height() - frame.bottom() - 1)), 1) << frame.y() << "," << frame.height();
+  ASSERT_TRUE(trigger(window, "mnuData1"));
+  QWidget* data = windows().find("ujoremhit");
+  ASSERT_NE(data, nullptr);
+  lookAtPages(data, "SSTab1", "ujoremhit-iec");
+  ASSERT_TRUE(trigger(data, "mnuExit"));
+  ASSERT_TRUE(trigger(window, "mnuSave")) << said();
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+
+  ASSERT_TRUE(newAidTest(5));
+  window = windows().find("ujoansi2");
+  ASSERT_NE(window, nullptr) << said();
+  ASSERT_TRUE(trigger(window, "mnuRun")) << said();
+  ASSERT_EQ(couplerTestState().testState, 13) << said();
+  ASSERT_TRUE(couplerTestState().testCapturedFlag) << said();
+  ASSERT_TRUE(trigger(window, "mnuSave")) << said();
+  const std::int64_t acic = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(acic, 0) << said();
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+  ASSERT_TRUE(openStoredAidTest(acic)) << said();
+  window = windows().find("ujoansi2");
+  ASSERT_NE(window, nullptr) << said();
+  look("ujoansi2-acic-reopened");
+  ASSERT_TRUE(trigger(window, "mnuData1"));
+  lookAtPages(windows().find("ujoremhit"), "SSTab1", "ujoremhit-acic");
+}
+
+// Window II with the ANSI S3.22-1996 test the analyzer holds.
+TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
+  auto analyzer = instrument(1, "KL82");
+  startWithLongTexts();
+  std::string failure;
+  ASSERT_GT(runAnsi96Road(office_, failure), 0) << failure << " " << said();
+  QWidget* window = windows().find("ujoansi2");
+  ASSERT_NE(window, nullptr);
+  look("ujoansi2-ansi96");
+  ASSERT_TRUE(trigger(window, "mnuData2"));
+  ASSERT_NE(windows().find("Ansi96_2"), nullptr) << said();
+  look("Ansi96_2");
+}
+
+// The response curves read from the analyzer, and the stored-curve chooser.
+TEST_F(WindowsWithData, TheResponseCurvesWithTheAnalyzersCurves) {
+  auto analyzer = instrument(1, "KL82");
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  ASSERT_TRUE(newAidTest(1));
+  QWidget* window = windows().find("ujohit2");
+  ASSERT_NE(window, nullptr) << said();
+  ASSERT_TRUE(trigger(window, "mnuGetCurves")) << said();
+  lookAtPages(window, "SSTab1", "ujohit2");
+  ASSERT_TRUE(trigger(window, "mnuSave")) << said();
+  ASSERT_TRUE(click(window, "SSCommand14")) << said();
+  ASSERT_NE(windows().find("Ujoaddcurves"), nullptr) << said();
+  look("Ujoaddcurves-from-response");
+}
+
+// The control panel's frame with its three inner windows after a
+// measurement, and with its data window in front.
+TEST_F(WindowsWithData, TheControlPanelAndItsInnerWindowsAfterAMeasurement) {
+  auto analyzer = instrument(1, "KL82");
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  ASSERT_NE(frame, nullptr) << said();
+  look("CPanelMDI-open");
+  auto* startStop = findControl<QPushButton>(frame, "CmdStart");
+  ASSERT_NE(startStop, nullptr);
+  startStop->click();
+  controlpanel::ControlPanel& panel = frame->panel();
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (const auto& box : panel.crLbl1)
+          if (box.ticked) return true;
+        return false;
+      },
+      60))
+      << said();
+  startStop->click();
+  ASSERT_TRUE(waitUntil([&] { return startStop->text() == "START"; }, 60)) << said();
+  look("CPanelMDI");
+  ASSERT_TRUE(trigger(frame, "mnu_OpenData"));
+  look("CPanelMDI-data");
+}
+
+// A guided ANSI session: each prompt looked at as it stands before the
+// operator, then the session's two tabs with the results.
+TEST_F(WindowsWithData, TheAnsiSessionAndItsPromptsOneAtATime) {
+  auto analyzer = instrument(1, "KL82", {"--unlevelled"});
+  startWithLongTexts();
+  boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
+  boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  ASSERT_TRUE(newAidTest(4));
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr) << said();
+  look("NewANSIForm-new");
+
+  int prompts = 0;
+  QTimer atTheAid;
+  atTheAid.setInterval(10);
+  QObject::connect(&atTheAid, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != "ANSIMessagesFrm" || !modal->isVisible()) return;
+    ++prompts;
+    look("ANSIMessagesFrm-" + std::to_string(prompts));
+    for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
+      auto* button = findControl<QPushButton>(modal, name);
+      if (button && button->isVisible()) {
+        button->click();
+        return;
+      }
+    }
+  });
+  atTheAid.start();
+  ASSERT_TRUE(click(session, "ansiRunButton"));
+  ASSERT_TRUE(waitUntil([&] { return prompts > 0 && !ansi::measuringWindowOpen(); }, 120)) << said();
+  atTheAid.stop();
+  lookAtPages(session, "SSTab1", "NewANSIForm");
+}
+
+// The instrument windows: the communication set-up with its advanced panel
+// after a check, the label window, the database manager with an option chosen.
+TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
+  auto analyzer = instrument(1, "KL82");
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  ASSERT_TRUE(newAidTest(5));
+  QWidget* window = windows().find("ujoansi2");
+  ASSERT_NE(window, nullptr) << said();
+  ASSERT_TRUE(trigger(window, "mnuComSetup"));
+  QWidget* setup = windows().find("Ecomset");
+  ASSERT_NE(setup, nullptr) << said();
+  ASSERT_TRUE(click(setup, "SSCommand2")) << said();
+  ASSERT_TRUE(click(setup, "cmdAdvancedSettings"));
+  look("Ecomset-after-check");
+  setup->close();
+  ASSERT_TRUE(trigger(window, "mnuSetLabel"));
+  ASSERT_NE(windows().find("insSetupFrm"), nullptr) << said();
+  look("insSetupFrm-from-window-I");
+  windows().find("insSetupFrm")->close();
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+  windows().unload("frmujotest");
+  letEventsRun();
+
+  ASSERT_TRUE(trigger(windows().find(ui::kMainMenuWindow), "mainDatabase")) << said();
+  QWidget* manager = windows().find("ujofrmdb");
+  ASSERT_NE(manager, nullptr) << said();
+  ASSERT_TRUE(trigger(manager, "mnuImportOrvalis"));
+  look("ujofrmdb-option-chosen");
+}
+
+// The audiogram window with thresholds from the audiometer, on each tab.
+TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
+  auto audiometer = instrument(2, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  QWidget* window = windows().find(ui::kAudiogramWindow);
+  ASSERT_NE(window, nullptr) << said();
+  auto* connect = findControl<QPushButton>(window, "IControl");
+  ASSERT_NE(connect, nullptr);
+  connect->setChecked(true);
+  ASSERT_TRUE(connect->isChecked()) << said();
+  ASSERT_TRUE(audiometer->type("tone on"));
+  ASSERT_TRUE(audiometer->type("response on"));
+  auto* audiogram = dynamic_cast<ui::FrmUjoAud*>(window);
+  ASSERT_NE(audiogram, nullptr);
+  // The left ear's air threshold at 1000 Hz, as the curve grid lists it.
+  ASSERT_TRUE(waitUntil([&] { return audiogram->screen().CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, 30)) << said();
+  connect->setChecked(false);
+  letEventsRun();
+  lookAtPages(window, "SSTab1", "frmujoaud");
+}
+
+// The fitting window on each of its screens for the client, with the
+// audiogram the audiometer gave, and the NAL curve data.
+TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
+  auto audiometer = instrument(2, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* audiogram = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(audiogram, nullptr) << said();
+  auto* connect = findControl<QPushButton>(audiogram, "IControl");
+  connect->setChecked(true);
+  ASSERT_TRUE(audiometer->type("tone on"));
+  ASSERT_TRUE(audiometer->type("response on"));
+  ASSERT_TRUE(waitUntil([&] { return audiogram->screen().CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, 30)) << said();
+  connect->setChecked(false);
+  letEventsRun();
+  audiogram->runAudioCommand("save");
+  audiogram->runAudioCommand("exit");
+  letEventsRun();
+  if (QWidget* chooser = windows().find("NewCliTestFrm")) chooser->close();
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* window = windows().find("DSLTestFrm");
+  ASSERT_NE(window, nullptr) << said();
+  auto* screens = findControl<QListWidget>(window, "ListView1");
+  ASSERT_NE(screens, nullptr);
+  for (int i = 0; i < screens->count(); ++i) {
+    screens->setCurrentRow(i);
+    emit screens->itemClicked(screens->item(i));
+    look("DSLTestFrm-" + screens->item(i)->text().toStdString());
+    if (screens->item(i)->text() == "NAL") {
+      ASSERT_TRUE(click(window, "SSCommand14"));
+      look("DSLTestFrm-NAL-curve-data");
+      ASSERT_TRUE(click(window, "SSCommand6"));
+    }
+  }
+}
+
+// Every other window the program registers, opened with the office's client
+// and aid current, so that each shows what it reads of them.
+TEST_F(WindowsWithData, EveryRegisteredWindowWithTheOfficeCurrent) {
+  startWithLongTexts();
+  // A window opened only to be looked at is left without saving.
+  boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  for (const QString& name : windows().factoryNames()) {
+    if (name == ui::kMainMenuWindow || name == "frmujotest" || windows().isLoaded(name)) continue;
+    QWidget* window = windows().load(name);
+    if (!window) continue;
+    window->show();
+    look(name.toStdString());
+    windows().unload(name);
+    letEventsRun();
+    for (QWidget* left : testing::shownWindows())
+      if (left->objectName() != "frmujotest" && left->objectName() != ui::kMainMenuWindow) left->hide();
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::roads
