@@ -55,10 +55,9 @@ class WindowsWithData : public RoadTest {
   }
 
   // The program at its main menu, its client and aid with the longest texts
-  // an office keeps, the instruments on COM1 (analyzer) and COM2
-  // (audiometer).
+  // an office keeps, each instrument on the port a fresh folder names.
   void startWithLongTexts() {
-    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_, 1, 2), "");
+    ASSERT_EQ(prepareProgramFolder(folder_.path(), office_), "");
     try {
       auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
       db->execute(
@@ -165,7 +164,7 @@ TEST_F(WindowsWithData, TheOfficeWindowsShowTheLongestTextsWhole) {
 // Window I after its captures: an IEC test started on the analyzer, its
 // test-data window on both tabs, an ACIC test stored and opened again.
 TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
-  auto analyzer = instrument(1, "KL86");
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
   ASSERT_TRUE(newAidTest(6));
@@ -207,7 +206,7 @@ TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
 
 // Window II with the ANSI S3.22-1996 test the analyzer holds.
 TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   startWithLongTexts();
   std::string failure;
   ASSERT_GT(runAnsi96Road(office_, failure), 0) << failure << " " << said();
@@ -221,7 +220,7 @@ TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
 
 // The response curves read from the analyzer, and the stored-curve chooser.
 TEST_F(WindowsWithData, TheResponseCurvesWithTheAnalyzersCurves) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
   ASSERT_TRUE(newAidTest(1));
@@ -238,7 +237,7 @@ TEST_F(WindowsWithData, TheResponseCurvesWithTheAnalyzersCurves) {
 // The control panel's frame with its three inner windows after a
 // measurement, and with its data window in front.
 TEST_F(WindowsWithData, TheControlPanelAndItsInnerWindowsAfterAMeasurement) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
   navigator::runTestMenuCommand("new", 1);
@@ -269,7 +268,7 @@ TEST_F(WindowsWithData, TheControlPanelAndItsInnerWindowsAfterAMeasurement) {
 // A guided ANSI session: each prompt looked at as it stands before the
 // operator, then the session's two tabs with the results.
 TEST_F(WindowsWithData, TheAnsiSessionAndItsPromptsOneAtATime) {
-  auto analyzer = instrument(1, "KL82", {"--unlevelled"});
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--unlevelled"});
   startWithLongTexts();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
@@ -305,7 +304,7 @@ TEST_F(WindowsWithData, TheAnsiSessionAndItsPromptsOneAtATime) {
 // The instrument windows: the communication set-up with its advanced panel
 // after a check, the label window, the database manager with an option chosen.
 TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
-  auto analyzer = instrument(1, "KL82");
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
   ASSERT_TRUE(newAidTest(5));
@@ -335,7 +334,7 @@ TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
 
 // The audiogram window with thresholds from the audiometer, on each tab.
 TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
-  auto audiometer = instrument(2, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();
@@ -359,7 +358,7 @@ TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
 // The fitting window on each of its screens for the client, with the
 // audiogram the audiometer gave, and the NAL curve data.
 TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
-  auto audiometer = instrument(2, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
   startWithLongTexts();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr) << said();
   ASSERT_TRUE(newClientTest("mnuAudio")) << said();
