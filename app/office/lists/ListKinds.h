@@ -34,6 +34,10 @@ struct ListKind {
   std::string liveCondition;
   // The row's own key, which closes every order so equal rows keep one.
   std::string tieBreak;
+  // The table a single-table list reads and its delete flag, for the index
+  // that serves its order; empty for a list of joined rows.
+  std::string indexTable;
+  std::string deleteFlag;
   // Columns that criteria and sort orders may name, bare or qualified.
   db::KnownColumns known;
   std::string sortKey;      // "List Sort Orders" key

@@ -1,5 +1,7 @@
 #include "office/lists/ListQuery.h"
 
+#include "jet/SchemaCatalogue.h"
+
 namespace orvalis::office::lists {
 
 std::string ListQuery::whereClause() const {
@@ -25,7 +27,8 @@ std::string ListQuery::orderByClause(bool reverse) const {
     if (clause.ok) text = clause.sql + ", ";
   }
   if (text.empty()) text = "ORDER BY ";
-  // The tie-break keys, in the direction of the read.
+  // The tie-break keys, the way the last sort key runs in this read.
+  const bool tieDescending = keys.empty() || text == "ORDER BY " ? reverse : keys.back().descending;
   std::string tie;
   std::size_t start = 0;
   while (start <= tieBreak.size()) {
@@ -33,17 +36,21 @@ std::string ListQuery::orderByClause(bool reverse) const {
     std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     while (!part.empty() && part.front() == ' ') part.erase(0, 1);
     if (!tie.empty()) tie += ", ";
-    tie += part + (reverse ? " DESC" : "");
+    tie += part + (tieDescending ? " DESC" : "");
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return text + tie;
 }
 
+bool ListQuery::narrowed() const {
+  for (const auto& clause : criteria)
+    if (!clause.sql.empty()) return true;
+  return false;
+}
+
 std::string ListQuery::pageFrom() const {
-  bool narrowed = false;
-  for (const auto& clause : criteria) narrowed = narrowed || !clause.sql.empty();
-  if (narrowed) return from;
+  if (narrowed()) return from;
   std::string text = from;
   const std::string hint = " NOT INDEXED";
   if (const auto at = text.find(hint); at != std::string::npos) text.erase(at, hint.size());
@@ -60,20 +67,43 @@ db::SeekOrder ListQuery::seekOrder() const {
     }
     parts.push_back({column->sql, key.descending});
   }
+  const bool tieDescending = !parts.empty() && parts.back().descending;
   std::size_t start = 0;
   while (start <= tieBreak.size()) {
     const std::size_t comma = tieBreak.find(',', start);
     std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     while (!part.empty() && part.front() == ' ') part.erase(0, 1);
     while (!part.empty() && part.back() == ' ') part.pop_back();
-    if (!part.empty()) parts.push_back({part, false});
+    if (!part.empty()) parts.push_back({part, tieDescending});
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return db::SeekOrder(std::move(parts));
 }
 
-std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + from + " " + whereClause(); }
+db::OrderIndexRequest ListQuery::orderIndexRequest() const {
+  if (indexTable.empty() || deleteFlag.empty()) return {};
+  db::OrderIndexRequest request{indexTable, deleteFlag, {}, {}};
+  const std::string prefix = indexTable + ".";
+  const db::SeekOrder seek = seekOrder();
+  for (const db::SortPart& p : seek.parts()) {
+    if (p.expression.size() <= prefix.size() || !jet::sameName(p.expression.substr(0, prefix.size()), prefix))
+      return {};
+    request.columns.push_back({p.expression.substr(prefix.size()), p.descending});
+  }
+  // The tie-break closes the list: the table's key, running the way the
+  // last column runs.
+  const std::string key = tieBreak.size() > prefix.size() && tieBreak.find(',') == std::string::npos &&
+                                  jet::sameName(tieBreak.substr(0, prefix.size()), prefix)
+                              ? tieBreak.substr(prefix.size())
+                              : std::string();
+  if (request.columns.empty() || key.empty()) return {};
+  request.key = {key, request.columns.back().descending};
+  if (jet::sameName(request.columns.back().column, key)) request.columns.pop_back();
+  return request;
+}
+
+std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + pageFrom() + " " + whereClause(); }
 
 std::string ListQuery::pageSql(bool reverse) const {
   return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause(reverse) +
