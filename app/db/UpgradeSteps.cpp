@@ -268,8 +268,8 @@ void UpdateDatabaseListIndexes(Connection& db) {
       {"Personel_ListOrder", "Personel", {"PerDel", "PerLastName", "PerName"}},
       {"Client_CliSocSec", "Client", {"CliSocSec"}},
       {"Client_SearchOrder", "Client", {"CliDel", "CliName", "CliLastName"}},
-      {"Client_SearchNo", "Client", {"CliDel", "CliNo"}},
-      {"Client_SearchZipCode", "Client", {"CliDel", "CliZipCode"}},
+      {"Client_SearchNo", "Client", {"CliDel", "CliNo", "CliName", "CliLastName", "CliZipCode"}},
+      {"Client_SearchZipCode", "Client", {"CliDel", "CliZipCode", "CliName", "CliLastName", "CliNo"}},
       {"Client_SearchBirthDate", "Client", {"CliDel", "CliBirthDate"}},
       {"Client_SearchLastVisit", "Client", {"CliDel", "CliLastEntryDate"}},
   };

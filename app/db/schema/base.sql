@@ -62,8 +62,8 @@ CREATE INDEX Client_CliNo ON Client (CliNo);
 CREATE INDEX Client_CliSocSec ON Client (CliSocSec);
 CREATE INDEX Client_ListOrder ON Client (CliDel, CliLastName, CliName, CliCode);
 CREATE INDEX Client_SearchOrder ON Client (CliDel, CliName, CliLastName, CliCode);
-CREATE INDEX Client_SearchNo ON Client (CliDel, CliNo);
-CREATE INDEX Client_SearchZipCode ON Client (CliDel, CliZipCode);
+CREATE INDEX Client_SearchNo ON Client (CliDel, CliNo, CliName, CliLastName, CliZipCode);
+CREATE INDEX Client_SearchZipCode ON Client (CliDel, CliZipCode, CliName, CliLastName, CliNo);
 CREATE INDEX Client_SearchBirthDate ON Client (CliDel, CliBirthDate);
 CREATE INDEX Client_SearchLastVisit ON Client (CliDel, CliLastEntryDate);
 

@@ -58,6 +58,9 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
   a.liveCondition = "HearingAid.AidDel = 0";
   a.tieBreak = "HearingAid.AidCode, CliAid.CliAidCode";
+  a.indexTable = "HearingAid";
+  a.deleteFlag = "AidDel";
+  a.joinedKey = "CliAid.CliAidCode";
   addColumns(a.known, "Manufacturer", {"ManName"});
   addColumns(a.known, "HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize"});
   addColumns(a.known, "CliAid", {"HAType", "AidSerialNo", "AidEar", "HABattSize"});

@@ -83,21 +83,40 @@ db::SeekOrder ListQuery::seekOrder() const {
 
 db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   if (indexTable.empty() || deleteFlag.empty()) return {};
-  db::OrderIndexRequest request{indexTable, deleteFlag, {}, {}};
   const std::string prefix = indexTable + ".";
-  const db::SeekOrder seek = seekOrder();
-  for (const db::SortPart& p : seek.parts()) {
-    if (p.expression.size() <= prefix.size() || !jet::sameName(p.expression.substr(0, prefix.size()), prefix))
-      return {};
-    request.columns.push_back({p.expression.substr(prefix.size()), p.descending});
+  auto ownColumn = [&](const std::string& expression) {
+    return expression.size() > prefix.size() && jet::sameName(expression.substr(0, prefix.size()), prefix)
+               ? expression.substr(prefix.size())
+               : std::string();
+  };
+  // The tie-break: the table's key, then the joined rows' key if any.
+  std::string tie = tieBreak;
+  while (!tie.empty() && tie.back() == ' ') tie.pop_back();
+  while (!tie.empty() && tie.front() == ' ') tie.erase(0, 1);
+  std::string joined;
+  if (const auto comma = tie.find(','); comma != std::string::npos) {
+    joined = tie.substr(comma + 1);
+    tie.erase(comma);
+    while (!joined.empty() && joined.front() == ' ') joined.erase(0, 1);
+    if (joinedKey.empty() || !jet::sameName(joined, joinedKey)) return {};
   }
-  // The tie-break closes the list: the table's key, running the way the
-  // last column runs.
-  const std::string key = tieBreak.size() > prefix.size() && tieBreak.find(',') == std::string::npos &&
-                                  jet::sameName(tieBreak.substr(0, prefix.size()), prefix)
-                              ? tieBreak.substr(prefix.size())
-                              : std::string();
-  if (request.columns.empty() || key.empty()) return {};
+  const std::string key = ownColumn(tie);
+  if (key.empty()) return {};
+
+  db::OrderIndexRequest request{indexTable, deleteFlag, {}, {}};
+  const db::SeekOrder seek = seekOrder();
+  std::vector<db::SortPart> parts = seek.parts();
+  if (!joined.empty()) {
+    // The joined key must close the order, the way the table's key runs.
+    if (parts.size() < 2 || !jet::sameName(parts.back().expression, joined)) return {};
+    parts.pop_back();
+  }
+  for (const db::SortPart& p : parts) {
+    const std::string column = ownColumn(p.expression);
+    if (column.empty()) return {};
+    request.columns.push_back({column, p.descending});
+  }
+  if (request.columns.empty()) return {};
   request.key = {key, request.columns.back().descending};
   if (jet::sameName(request.columns.back().column, key)) request.columns.pop_back();
   return request;

@@ -21,11 +21,12 @@ struct ListQuery {
   std::string from;
   std::string liveCondition;
   std::string tieBreak;  // closes every order: "Client.CliCode"
-  // The one table a list of a single table reads ("Client"), and its delete
-  // flag: an order of its columns is served by an index while the list is
-  // not narrowed. Empty for a list of joined tables.
+  // The table whose index serves an order of its columns while the list is
+  // not narrowed ("Client"), and its delete flag; empty when none can. The
+  // key of rows joined to each of its rows in key order, when there are.
   std::string indexTable;
   std::string deleteFlag;
+  std::string joinedKey;
   db::KnownColumns known;
   std::vector<db::BuiltClause> criteria;
   std::vector<db::SortKey> order;

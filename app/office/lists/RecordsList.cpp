@@ -26,6 +26,7 @@ ListQuery baseListQuery(int kind) {
   q.tieBreak = k.tieBreak;
   q.indexTable = k.indexTable;
   q.deleteFlag = k.deleteFlag;
+  q.joinedKey = k.joinedKey;
   q.known = k.known;
   if (!q.setOrder(listSortOrder(kind))) q.setOrder(k.defaultSort);
   return q;
