@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "jet/SchemaCatalogue.h"
+#include "office/OfficeKinds.h"
 #include "office/OfficeManager.h"
 #include "office/lists/RecordSearch.h"
 #include "office/lists/RecordsList.h"
@@ -120,6 +122,22 @@ void officeMove(benchmark::State& state, int kind, std::string text, bool next) 
   }
 }
 
+// The one-time preparation of an order new to the file: its index made
+// (the order chosen with Sort or Save Settings, or read from the settings
+// on a file that has not had it).
+void makeOrderIndex(benchmark::State& state, std::string text) {
+  auto& o = office();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const jet::Row& r : o.db->query("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE "
+                                         "'Client\\_Order\\_%' ESCAPE '\\'"))
+      o.db->execute("DROP INDEX " + jet::quoteName(r.at(0).asText()));
+    db::RecordSource source(o.db, office::recordSourceDefinition(office::kClient));
+    state.ResumeTiming();
+    source.setSortOrder(text);
+  }
+}
+
 // ---- the records list -------------------------------------------------------
 
 void setListOrder(int kind, const std::string& text) {
@@ -178,6 +196,10 @@ void registerOrders() {
     benchmark::RegisterBenchmark(("Office/Client/MovePrevious/" + o.name).c_str(), officeMove, 0, o.text, false)
         ->Unit(benchmark::kMillisecond);
   }
+  for (const Order& o : {officeClients[17], officeClients[1], officeClients[27]})
+    benchmark::RegisterBenchmark(("Office/Client/MakeOrderIndex/" + o.name).c_str(), makeOrderIndex, o.text)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(3);
   const auto listClients = clientOrders(office::lists::listSortFields(0));
   for (const Order& o : listClients) {
     benchmark::RegisterBenchmark(("List/Client/Open/" + o.name).c_str(), listOpen, 0, o.text)
