@@ -292,5 +292,34 @@ TEST_F(SortOrdersTest, AnOrderChosenInTheEditorHasItsIndexInTheFile) {
   EXPECT_TRUE(db::hasOrderIndex(*db, {"Client", "CliDel", {{"CliPhone1", false}}, {"CliCode", false}}));
 }
 
+// An operator trying order after order leaves a handful of made indexes in
+// the file, the latest among them; an order whose index went is read as
+// before and gets its index again.
+TEST_F(SortOrdersTest, OnlyAHandfulOfMadeOrderIndexesAreKept) {
+  const auto& catalogue = office::lists::officeSortFields(1);
+  auto made = [&] {
+    return count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'Client\\_Order\\_%' "
+                 "ESCAPE '\\'");
+  };
+  auto orderOf = [&](int field) { return Order{catalogue[static_cast<std::size_t>(field)].caption, {field}, true}; };
+  for (int field = 0; field < 10; ++field) {
+    db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
+    source.setSortOrder(settingsText(catalogue, orderOf(field)));
+  }
+  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
+  db::OrderIndexRequest latest{"Client", "CliDel", {{"CliCountry", true}}, {"CliCode", true}};
+  EXPECT_TRUE(db::hasOrderIndex(*db, latest));
+  db::OrderIndexRequest first{"Client", "CliDel", {{"CliName", true}}, {"CliCode", true}};
+  EXPECT_FALSE(db::hasOrderIndex(*db, first));
+
+  const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, orderOf(0), "CliCode");
+  db::RecordSource again(db, office::recordSourceDefinition(office::kClient));
+  again.setSortOrder(settingsText(catalogue, orderOf(0)));
+  again.refresh();
+  expectWalks(again, expected);
+  EXPECT_TRUE(db::hasOrderIndex(*db, first));
+  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
+}
+
 }  // namespace
 }  // namespace orvalis::testing
