@@ -255,17 +255,28 @@ void UpdateDatabaseDSL_NALFields(Connection& db) {
 }
 
 void UpdateDatabaseListIndexes(Connection& db) {
-  static const std::vector<std::pair<std::string, std::vector<std::string>>> indexes = {
-      {"Client", {"CliDel", "CliLastName", "CliName"}},
-      {"HearingAid", {"AidDel", "AidModel"}},
-      {"Manufacturer", {"ManDel", "ManName"}},
-      {"Instrument", {"InsDel", "InsModel"}},
-      {"Personel", {"PerDel", "PerLastName", "PerName"}},
+  // Index, table, and the columns a file must have for it.
+  struct Wanted {
+    const char* name;
+    const char* table;
+    std::vector<std::string> columns;
+  };
+  static const std::vector<Wanted> indexes = {
+      {"Client_ListOrder", "Client", {"CliDel", "CliLastName", "CliName"}},
+      {"HearingAid_ListOrder", "HearingAid", {"AidDel", "AidModel"}},
+      {"Manufacturer_ListOrder", "Manufacturer", {"ManDel", "ManName"}},
+      {"Instrument_ListOrder", "Instrument", {"InsDel", "InsModel"}},
+      {"Personel_ListOrder", "Personel", {"PerDel", "PerLastName", "PerName"}},
+      {"Client_CliSocSec", "Client", {"CliSocSec"}},
+      {"Client_SearchOrder", "Client", {"CliDel", "CliName", "CliLastName"}},
+      {"Client_SearchNo", "Client", {"CliDel", "CliNo", "CliName", "CliLastName", "CliZipCode"}},
+      {"Client_SearchZipCode", "Client", {"CliDel", "CliZipCode", "CliName", "CliLastName", "CliNo"}},
+      {"Client_SearchBirthDate", "Client", {"CliDel", "CliBirthDate"}},
+      {"Client_SearchLastVisit", "Client", {"CliDel", "CliLastEntryDate"}},
   };
   if (db.isReadOnly()) return;
   std::vector<std::string> missing;
-  for (const auto& [table, columns] : indexes) {
-    const std::string name = table + "_ListOrder";
+  for (const auto& [name, table, columns] : indexes) {
     if (!db.scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE", {name})
              .asInteger() == 0)
       continue;

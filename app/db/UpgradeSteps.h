@@ -39,8 +39,10 @@ void UpdateDatabaseTestTable(jet::Connection& db);
 void UpdateDatabaseImportFields(jet::Connection& db);
 void createNewTables(jet::Connection& db);
 void UpdateDatabaseDSL_NALFields(jet::Connection& db);
-// The record lists' order indexes (<table>_ListOrder in the schema) an older
-// file lacks; quiet, and a file that cannot be written is passed over.
+// The record lists' order indexes (<table>_ListOrder in the schema), the
+// client search's and the indexes of the columns a save looks up, where an
+// older file lacks them; quiet, and a file that cannot be written is passed
+// over.
 void UpdateDatabaseListIndexes(jet::Connection& db);
 // Reports a failure of one column's conversion itself and goes on with the
 // next column; throws only when a listed table or column is missing.

@@ -49,11 +49,15 @@ void ClientRecord::showNoClient(bool atBeginning) {
 }
 
 void ClientRecord::showUnbound(const jet::Row* row) {
-  if (!row || source().value("CliName").isNull()) {
-    showNoClient(!row);
+  if (!row) {
+    showNoClient(true);
     return;
   }
-  adding = false;
+  // A client without a first name (older and imported files hold them) is
+  // shown with its own number, dates, gender, picture, aids and balance:
+  // shown as an empty row, the boxes kept the client shown before, which
+  // then read as a change of this one, and moving on asked to save it.
+  if (!source().value("CliName").isNull()) adding = false;
   const jet::Value socSec = source().value("CliSocSec");
   c().setText("SSec(0)", socSec.isNull() || socSec.asText().empty() ? kEmptySocSec : socSec.asText());
 

@@ -1,6 +1,7 @@
-// An office of 100,000 clients for the office benchmarks: 200 models, and
-// every tenth client with an aid and a charge, in a program folder of its own
-// that goes when the process ends.
+// An office of 100,000 clients for the office benchmarks, filled as a real
+// one is (every column a person fills, with its gaps and repeats; about
+// 99,000 aids, 91,000 services, 7,000 repairs), in a program folder of its
+// own that goes when the process ends.
 #pragma once
 
 #include <SQLiteCpp/Database.h>
@@ -14,6 +15,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
+#include "../../tests/support/RealisticOffice.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 
@@ -40,31 +42,9 @@ struct LargeOffice {
     db::layOutOfficeDatabase(folder, error);
     shellState().currentDatabasePath = (folder / db::kDefaultDatabaseName).string();
     db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    jet::Transaction t(*db);
-    SQLite::Database& raw = db->database();
-    // 200 models; every tenth client has an aid and a charge.
-    for (int m = 1; m <= 200; ++m) raw.exec("INSERT INTO HearingAid (AidModel) VALUES ('M" + std::to_string(m) + "')");
-    SQLite::Statement client(raw, "INSERT INTO Client (CliName, CliLastName, CliNo) VALUES (?, ?, ?)");
-    SQLite::Statement aid(raw, "INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, 'L')");
-    SQLite::Statement charge(raw, "INSERT INTO Services (CliCode, SerCharge) VALUES (?, 1000000)");
-    for (int i = 1; i <= 100000; ++i) {
-      client.bind(1, "Name" + std::to_string(i));
-      client.bind(2, "Last" + std::to_string((i * 7919) % 100003));
-      client.bind(3, std::to_string(i));
-      client.exec();
-      client.reset();
-      if (i % 10 == 0) {
-        aid.bind(1, i);
-        aid.bind(2, (i / 10) % 200 + 1);
-        aid.bind(3, "S" + std::to_string(i));
-        aid.exec();
-        aid.reset();
-        charge.bind(1, i);
-        charge.exec();
-        charge.reset();
-      }
-    }
-    t.commit();
+    testing::RealisticOfficeSize size;
+    size.clients = 100000;
+    testing::fillRealisticOffice(*db, size);
   }
   ~LargeOffice() {
     db.reset();

@@ -233,12 +233,14 @@ TEST_F(UpgradeTest, AnOldLayoutDatabaseIsBroughtCurrent) {
   EXPECT_TRUE(messages.empty()) << messageTexts();
 }
 
-// A file laid out before the lists had their order indexes gets them on
-// opening, silently, and the client list's order is then read through its
-// index.
+// A file laid out before the lists had their order indexes (and the client
+// search and the social-security look-up theirs) gets them on opening,
+// silently, and the client list's order is then read through its index.
 TEST_F(UpgradeTest, AFileWithoutTheListOrderIndexesGetsThem) {
-  const std::vector<std::string> indexes = {"Client_ListOrder", "HearingAid_ListOrder", "Manufacturer_ListOrder",
-                                            "Instrument_ListOrder", "Personel_ListOrder"};
+  const std::vector<std::string> indexes = {"Client_ListOrder",       "HearingAid_ListOrder",   "Manufacturer_ListOrder",
+                                            "Instrument_ListOrder",   "Personel_ListOrder",     "Client_CliSocSec",
+                                            "Client_SearchOrder",     "Client_SearchNo",        "Client_SearchZipCode",
+                                            "Client_SearchBirthDate", "Client_SearchLastVisit"};
   auto db = current();
   const std::string laidOut = schemaAndCounts(*db);
   for (const auto& name : indexes) {

@@ -4,6 +4,10 @@
 // aids and removes its tests whole, or changes nothing.
 #include "OfficeFixture.h"
 
+#include <cctype>
+
+#include "support/RealisticOffice.h"
+
 namespace orvalis::testing {
 namespace {
 
@@ -111,6 +115,113 @@ TEST_F(ClientRecordTest, DuplicateQuestionsAskForExactMatchesOfAnyLiveClient) {
       manager->Office_new();  // cancels the pending client
     }
   }
+}
+
+// The same questions on an office filled as a real one is, where the
+// numbers and names are looked up through their indexes: each comes for a
+// live client's number or name, none for a deleted client's or for the
+// client being changed, and a name in other letter case asks nothing.
+TEST_F(ClientRecordTest, OnARealisticOfficeTheQuestionsComeWhereTheyBelong) {
+  RealisticOfficeSize size;
+  size.clients = 600;
+  size.models = 30;
+  fillRealisticOffice(*db, size);
+  // A live client whose name, number and social-security number no other
+  // live client has; a live client sharing a full name; a deleted client's
+  // number that no live client has.
+  const jet::Row single = db->query(
+      "SELECT CliCode, CliName, CliLastName, CliSocSec, CliNo FROM Client c WHERE CliDel = 0 AND CliSocSec GLOB "
+      "'[0-9]*' AND CliNo IS NOT NULL AND CliName IS NOT NULL AND (SELECT count(*) FROM Client d WHERE d.CliDel = 0 "
+      "AND d.CliName = c.CliName AND d.CliLastName = c.CliLastName) = 1 AND (SELECT count(*) FROM Client d WHERE "
+      "d.CliDel = 0 AND d.CliSocSec = c.CliSocSec) = 1 ORDER BY CliCode LIMIT 1")
+                                .at(0);
+  const jet::Row twin = db->query(
+      "SELECT CliCode FROM Client c WHERE CliDel = 0 AND CliName IS NOT NULL AND EXISTS (SELECT 1 FROM Client d "
+      "WHERE d.CliDel = 0 AND d.CliCode <> c.CliCode AND d.CliName = c.CliName COLLATE BINARY AND d.CliLastName = "
+      "c.CliLastName COLLATE BINARY) ORDER BY CliCode LIMIT 1")
+                            .at(0);
+  const jet::Row gone = db->query(
+      "SELECT CliSocSec FROM Client c WHERE CliDel = 1 AND CliSocSec GLOB '[0-9]*' AND NOT EXISTS (SELECT 1 FROM "
+      "Client d WHERE d.CliDel = 0 AND d.CliSocSec = c.CliSocSec) LIMIT 1")
+                            .at(0);
+  const jet::Row other = db->query(
+      "SELECT CliSocSec FROM Client WHERE CliDel = 0 AND CliSocSec GLOB '[0-9]*' AND CliCode <> ? LIMIT 1",
+      {single.at(0)}).at(0);
+  std::string shouted = single.at(1).asText();
+  for (char& ch : shouted) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  ASSERT_NE(shouted, single.at(1).asText());
+
+  const std::string name = " Another Client already have the same full name, Do you want to Continue?";
+  const std::string socSec = " Another Client already have the same social security #, Do you want to Continue?";
+  const std::string number = " Another Client already have the same Client #, Do you want to Continue?";
+  struct Case {
+    std::int64_t shown;  // 0: a new client
+    std::string first, last, ssn, no;
+    std::string question;  // "" when none is asked
+  };
+  const std::string first = single.at(1).asText(), last = single.at(2).asText();
+  const Case cases[] = {
+      {0, "Nadia", "Quintero-Lind", single.at(3).asText(), "", socSec},
+      {0, "Noor", "Quintero-Lind", gone.at(0).asText(), "", ""},
+      {0, first, last, "___-__-____", "", name},
+      {0, shouted, last, "___-__-____", "", ""},
+      {0, "Nell", "Quintero-Lind", "___-__-____", single.at(4).asText(), number},
+      {single.at(0).asInteger(), first, last, single.at(3).asText(), single.at(4).asText(), ""},
+      {single.at(0).asInteger(), first, last, other.at(0).asText(), single.at(4).asText(), socSec},
+      {twin.at(0).asInteger(), "", "", "", "", name},
+  };
+  load();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::to_string(k.shown) + " " + k.first + " " + k.last + " " + k.ssn + " " + k.no);
+    if (k.shown == 0) {
+      manager->Office_new();
+      type("CName", k.first);
+      type("LastName", k.last);
+      type("SSec(0)", k.ssn);
+      type("CliNo", k.no);
+    } else {
+      ASSERT_TRUE(manager->showRecord(kClient, k.shown));
+      if (!k.ssn.empty()) type("SSec(0)", k.ssn);
+    }
+    type("Text8", "Elsewhere");
+    const long long before = count("SELECT COUNT(*) FROM Client");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::No);
+    manager->Office_save();
+    if (k.question.empty()) {
+      EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), before + (k.shown == 0 ? 1 : 0));
+    } else {
+      ASSERT_EQ(boxes.count(), 1u);
+      EXPECT_EQ(boxes.last().text, k.question);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), before) << "No writes nothing";
+      if (k.shown == 0) manager->Office_new();  // cancels the pending client
+      else manager->showRecord(kClient, k.shown);  // leaves the typing unsaved
+      boxes.clear();
+    }
+  }
+}
+
+// A client without a first name (as older and imported files hold) shows
+// its own number, dates and gender, not those of the client shown before,
+// and moving on from it asks nothing.
+TEST_F(ClientRecordTest, AClientWithoutAFirstNameShowsItsOwnValuesAndMovesOnQuietly) {
+  client("Ann", "Abel", {{"CliSocSec", "111-11-1111"}, {"CliBirthDate", "1950-01-02"}, {"CliGender", "1"}});
+  db->insert("Client", {{"CliLastName", "Baker"}, {"CliSocSec", "222-22-2222"}, {"CliBirthDate", "1960-03-04"},
+                        {"CliGender", "0"}});
+  client("Cid", "Cole");
+  load();
+  manager->Office_moveNext();
+  EXPECT_EQ(c().text("LastName"), "Baker");
+  EXPECT_EQ(c().text("CName"), "");
+  EXPECT_EQ(c().text("SSec(0)"), "222-22-2222");
+  EXPECT_EQ(c().text("BDate"), "1960-03-04");
+  EXPECT_TRUE(c().pressed("fchk1"));
+  EXPECT_FALSE(c().pressed("mchk1"));
+  boxes.clear();
+  manager->Office_moveNext();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(c().text("LastName"), "Cole");
 }
 
 TEST_F(ClientRecordTest, QuotesInNamesAndNumbersAreSavedAndFound) {

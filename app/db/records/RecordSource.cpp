@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "jet/SchemaCatalogue.h"
+
 namespace orvalis::db {
 namespace {
 
@@ -32,7 +34,9 @@ bool RecordSource::setSortOrder(std::string_view text) {
       if (!column) return std::nullopt;
       parts.push_back({column->sql, key.descending});
     }
-    parts.push_back({tieBreak, false});
+    // The key runs the way the last column runs, so that one index serves
+    // an order forwards and backwards.
+    parts.push_back({tieBreak, parts.back().descending});
     return parts;
   };
   bool known = true;
@@ -43,7 +47,25 @@ bool RecordSource::setSortOrder(std::string_view text) {
   }
   seek_ = SeekOrder(parts ? std::move(*parts) : std::vector<SortPart>{{tieBreak, false}});
   orderBy_ = seek_.orderBy();
+  seek_.setIndexServed(ensureOrderIndex(*db_, orderIndexRequest()));
   return known;
+}
+
+OrderIndexRequest RecordSource::orderIndexRequest() const {
+  // Only an order of the base table's own columns can have an index; one
+  // that names a joined or computed column is read by sorting.
+  const auto& d = definition_;
+  OrderIndexRequest request{d.table, d.deleteFlag, {}, {}};
+  const std::string prefix = d.table + ".";
+  for (const SortPart& p : seek_.parts()) {
+    if (p.expression.size() <= prefix.size() || !jet::sameName(p.expression.substr(0, prefix.size()), prefix))
+      return {};
+    request.columns.push_back({p.expression.substr(prefix.size()), p.descending});
+  }
+  if (request.columns.empty()) return {};
+  request.key = {d.keyColumn, request.columns.back().descending};
+  if (jet::sameName(request.columns.back().column, d.keyColumn)) request.columns.pop_back();
+  return request;
 }
 
 std::string RecordSource::liveCondition() const {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "db/QueryBuilder.h"
+#include "db/records/OrderIndex.h"
 #include "db/records/SeekOrder.h"
 #include "jet/Connection.h"
 
@@ -50,8 +51,9 @@ class RecordSource {
   // Takes a sort order as the settings file keeps it (" cliLastName, cliName ").
   // An order naming an unknown column gives the default order; false then.
   bool setSortOrder(std::string_view text);
-  // The ORDER BY clause in use (the key column always closes it, so equal
-  // rows keep one order).
+  // The ORDER BY clause in use (the key column always closes it, running the
+  // way the last column runs, so equal rows keep one order). An order of the
+  // table's own columns is served by an index, made on its first use.
   const std::string& orderBy() const { return orderBy_; }
 
   // Runs the query again and makes the first row current (none when empty).
@@ -105,6 +107,8 @@ class RecordSource {
   // it when reverse), or the first of the order without an anchor. False,
   // and nothing changed, when there is none.
   bool seek(const Anchor* from, bool reverse);
+  // The index the order needs; an empty table name when it can have none.
+  OrderIndexRequest orderIndexRequest() const;
   bool makeCurrent(const std::string& where, const std::vector<jet::Value>& params, const std::string& order,
                    int offset = 0);
   void fetchCurrent();

@@ -1,6 +1,18 @@
 #include "db/records/SeekOrder.h"
 
+#include <algorithm>
+
+#include "jet/SchemaCatalogue.h"
+
 namespace orvalis::db {
+
+SeekOrder::SeekOrder(std::vector<SortPart> parts) {
+  for (SortPart& p : parts) {
+    bool named = false;
+    for (const SortPart& q : parts_) named = named || jet::sameName(q.expression, p.expression);
+    if (!named) parts_.push_back(std::move(p));
+  }
+}
 
 std::string SeekOrder::orderBy(bool reverse) const {
   std::string sql;
@@ -44,7 +56,45 @@ std::string same(const std::string& e, const jet::Value& v, std::vector<jet::Val
 
 }  // namespace
 
+std::vector<SeekCondition> SeekOrder::stretchesAfter(const std::vector<jet::Value>& values, bool reverse) const {
+  // Equal on the parts before i and past the row on part i, from the last
+  // part back to the first: the rows nearest the row come first. Past a
+  // value reading backwards (descending) are the smaller values and then
+  // the NULLs; reading forwards, the larger values (after NULL: every value).
+  std::vector<SeekCondition> out;
+  const std::size_t n = std::min(parts_.size(), values.size());
+  for (std::size_t i = n; i-- > 0;) {
+    SeekCondition prefix;
+    for (std::size_t j = 0; j < i; ++j) {
+      prefix.sql += same(parts_[j].expression, values[j], prefix.params) + " AND ";
+    }
+    const std::string& e = parts_[i].expression;
+    const jet::Value& v = values[i];
+    const bool descending = parts_[i].descending != reverse;
+    if (!descending) {
+      SeekCondition c = prefix;
+      if (v.isNull()) {
+        c.sql += e + " IS NOT NULL";
+      } else {
+        c.sql += e + " > ?";
+        c.params.push_back(v);
+      }
+      out.push_back(std::move(c));
+    } else if (!v.isNull()) {
+      SeekCondition smaller = prefix;
+      smaller.sql += e + " < ?";
+      smaller.params.push_back(v);
+      out.push_back(std::move(smaller));
+      SeekCondition nulls = prefix;
+      nulls.sql += e + " IS NULL";
+      out.push_back(std::move(nulls));
+    }
+  }
+  return out;
+}
+
 std::vector<SeekCondition> SeekOrder::after(const std::vector<jet::Value>& values, bool reverse) const {
+  if (indexServed_) return stretchesAfter(values, reverse);
   // The lexicographic "after": equal on the parts before one, later on it.
   SeekCondition rest;
   for (std::size_t i = 0; i < parts_.size() && i < values.size(); ++i) {

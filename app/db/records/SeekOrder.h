@@ -4,9 +4,12 @@
 // instead of counting rows with OFFSET or numbering them all.
 //
 // SQLite sorts NULL before every value, so a row's neighbours are found with
-// NULL-aware comparisons; where the first column's value allows it the
-// condition also carries a plain range on that column, which lets an index
-// on it serve the seek.
+// NULL-aware comparisons. When an index holds the order (see OrderIndex.h),
+// the rows after a row are sought as a few exact stretches of that index,
+// each equal on the columns before one and past the row on that one, read
+// in turn: every stretch begins where the index says, however many rows
+// share a value. Without such an index the rows after are one condition,
+// with a plain range on the first column where its value allows.
 #pragma once
 
 #include <string>
@@ -30,7 +33,9 @@ struct SeekCondition {
 class SeekOrder {
  public:
   SeekOrder() = default;
-  explicit SeekOrder(std::vector<SortPart> parts) : parts_(std::move(parts)) {}
+  // A part naming an expression named before is left out: it cannot change
+  // the order, and an index serves the order only without it.
+  explicit SeekOrder(std::vector<SortPart> parts);
 
   const std::vector<SortPart>& parts() const { return parts_; }
   bool empty() const { return parts_.empty(); }
@@ -44,8 +49,14 @@ class SeekOrder {
   // with orderBy(reverse), each adding rows until enough are read.
   std::vector<SeekCondition> after(const std::vector<jet::Value>& values, bool reverse = false) const;
 
+  // Whether an index holds this order, so that after() gives its stretches.
+  void setIndexServed(bool served) { indexServed_ = served; }
+  bool indexServed() const { return indexServed_; }
+
  private:
+  std::vector<SeekCondition> stretchesAfter(const std::vector<jet::Value>& values, bool reverse) const;
   std::vector<SortPart> parts_;
+  bool indexServed_ = false;
 };
 
 }  // namespace orvalis::db

@@ -19,7 +19,11 @@
 -- the order the upgrade adds them, so every file has the same column order.
 -- Each record list has an index named <table>_ListOrder on its delete flag,
 -- its default sort columns and its key: a page anywhere in the list is then
--- counted to inside that index. The upgrade adds them to older files.
+-- counted to inside that index. The client search has Client_Search<box>
+-- indexes (its order, and each box's column after the delete flag), which
+-- also serve the sort orders of those columns; other orders get an index
+-- made when they are first used (<table>_Order_...). Every column a save
+-- looks up is indexed. The upgrade adds these to older files.
 
 CREATE TABLE Client (
   CliCode INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -55,7 +59,13 @@ CREATE TABLE Client (
 CREATE INDEX Client_CliName ON Client (CliName);
 CREATE INDEX Client_CliLastName ON Client (CliLastName);
 CREATE INDEX Client_CliNo ON Client (CliNo);
+CREATE INDEX Client_CliSocSec ON Client (CliSocSec);
 CREATE INDEX Client_ListOrder ON Client (CliDel, CliLastName, CliName, CliCode);
+CREATE INDEX Client_SearchOrder ON Client (CliDel, CliName, CliLastName, CliCode);
+CREATE INDEX Client_SearchNo ON Client (CliDel, CliNo, CliName, CliLastName, CliZipCode);
+CREATE INDEX Client_SearchZipCode ON Client (CliDel, CliZipCode, CliName, CliLastName, CliNo);
+CREATE INDEX Client_SearchBirthDate ON Client (CliDel, CliBirthDate);
+CREATE INDEX Client_SearchLastVisit ON Client (CliDel, CliLastEntryDate);
 
 CREATE TABLE HearingAid (
   AidCode INTEGER PRIMARY KEY AUTOINCREMENT,

@@ -31,6 +31,8 @@ std::array<ListKind, kListKindCount> makeKinds() {
   c.from = "Client NOT INDEXED";
   c.liveCondition = "Client.CliDel = 0";
   c.tieBreak = "Client.CliCode";
+  c.indexTable = "Client";
+  c.deleteFlag = "CliDel";
   addColumns(c.known, "Client",
              {"CliLastName", "CliName", "CliNo", "CliZipCode", "CliPhone1", "CliSocSec", "CliGender", "CliCity",
               "CliState", "CliCountry", "cliHearingLoss", "CliEmail"});
@@ -56,6 +58,9 @@ std::array<ListKind, kListKindCount> makeKinds() {
       "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
   a.liveCondition = "HearingAid.AidDel = 0";
   a.tieBreak = "HearingAid.AidCode, CliAid.CliAidCode";
+  a.indexTable = "HearingAid";
+  a.deleteFlag = "AidDel";
+  a.joinedKey = "CliAid.CliAidCode";
   addColumns(a.known, "Manufacturer", {"ManName"});
   addColumns(a.known, "HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize"});
   addColumns(a.known, "CliAid", {"HAType", "AidSerialNo", "AidEar", "HABattSize"});
@@ -78,6 +83,8 @@ std::array<ListKind, kListKindCount> makeKinds() {
   m.from = "Manufacturer NOT INDEXED";
   m.liveCondition = "Manufacturer.ManDel = 0";
   m.tieBreak = "Manufacturer.ManCode";
+  m.indexTable = "Manufacturer";
+  m.deleteFlag = "ManDel";
   addColumns(m.known, "Manufacturer",
              {"ManName", "ManType", "ManPhone", "ManCity", "ManState", "ManZipCode", "ManAddress", "ManCountry", "ManEmail"});
   m.sortKey = "Manufacturer";
@@ -97,6 +104,8 @@ std::array<ListKind, kListKindCount> makeKinds() {
   i.from = "Instrument NOT INDEXED LEFT JOIN Manufacturer ON Instrument.ManCode = Manufacturer.ManCode";
   i.liveCondition = "Instrument.InsDel = 0";
   i.tieBreak = "Instrument.InsCode";
+  i.indexTable = "Instrument";
+  i.deleteFlag = "InsDel";
   addColumns(i.known, "Instrument", {"InsModel", "InsType", "InsSerialNo", "InsCalibOpr"});
   addColumns(i.known, "Manufacturer", {"ManName"});
   addColumns(i.known, "Instrument", {"InsCalibDate", "InsManDate"}, ColumnKind::Date);
@@ -118,6 +127,8 @@ std::array<ListKind, kListKindCount> makeKinds() {
   p.from = "Personel NOT INDEXED";
   p.liveCondition = "Personel.PerDel = 0";
   p.tieBreak = "Personel.PerCode";
+  p.indexTable = "Personel";
+  p.deleteFlag = "PerDel";
   addColumns(p.known, "Personel",
              {"PerLastName", "PerName", "PerSocSec", "PerDuty", "PerCity", "PerState", "PerZipCode", "PerGender",
               "PerCountry", "PerPhone1"});

@@ -34,6 +34,13 @@ struct ListKind {
   std::string liveCondition;
   // The row's own key, which closes every order so equal rows keep one.
   std::string tieBreak;
+  // The table whose index serves the list's order and its delete flag;
+  // empty when no index can. A list that joins another table's rows to each
+  // of its rows names that table's key (`joinedKey`): the join reads them in
+  // key order, so an order of the first table's columns is still served.
+  std::string indexTable;
+  std::string deleteFlag;
+  std::string joinedKey;
   // Columns that criteria and sort orders may name, bare or qualified.
   db::KnownColumns known;
   std::string sortKey;      // "List Sort Orders" key

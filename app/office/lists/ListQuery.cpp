@@ -1,5 +1,7 @@
 #include "office/lists/ListQuery.h"
 
+#include "jet/SchemaCatalogue.h"
+
 namespace orvalis::office::lists {
 
 std::string ListQuery::whereClause() const {
@@ -25,7 +27,8 @@ std::string ListQuery::orderByClause(bool reverse) const {
     if (clause.ok) text = clause.sql + ", ";
   }
   if (text.empty()) text = "ORDER BY ";
-  // The tie-break keys, in the direction of the read.
+  // The tie-break keys, the way the last sort key runs in this read.
+  const bool tieDescending = keys.empty() || text == "ORDER BY " ? reverse : keys.back().descending;
   std::string tie;
   std::size_t start = 0;
   while (start <= tieBreak.size()) {
@@ -33,17 +36,21 @@ std::string ListQuery::orderByClause(bool reverse) const {
     std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     while (!part.empty() && part.front() == ' ') part.erase(0, 1);
     if (!tie.empty()) tie += ", ";
-    tie += part + (reverse ? " DESC" : "");
+    tie += part + (tieDescending ? " DESC" : "");
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return text + tie;
 }
 
+bool ListQuery::narrowed() const {
+  for (const auto& clause : criteria)
+    if (!clause.sql.empty()) return true;
+  return false;
+}
+
 std::string ListQuery::pageFrom() const {
-  bool narrowed = false;
-  for (const auto& clause : criteria) narrowed = narrowed || !clause.sql.empty();
-  if (narrowed) return from;
+  if (narrowed()) return from;
   std::string text = from;
   const std::string hint = " NOT INDEXED";
   if (const auto at = text.find(hint); at != std::string::npos) text.erase(at, hint.size());
@@ -60,20 +67,62 @@ db::SeekOrder ListQuery::seekOrder() const {
     }
     parts.push_back({column->sql, key.descending});
   }
+  const bool tieDescending = !parts.empty() && parts.back().descending;
   std::size_t start = 0;
   while (start <= tieBreak.size()) {
     const std::size_t comma = tieBreak.find(',', start);
     std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     while (!part.empty() && part.front() == ' ') part.erase(0, 1);
     while (!part.empty() && part.back() == ' ') part.pop_back();
-    if (!part.empty()) parts.push_back({part, false});
+    if (!part.empty()) parts.push_back({part, tieDescending});
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
   return db::SeekOrder(std::move(parts));
 }
 
-std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + from + " " + whereClause(); }
+db::OrderIndexRequest ListQuery::orderIndexRequest() const {
+  if (indexTable.empty() || deleteFlag.empty()) return {};
+  const std::string prefix = indexTable + ".";
+  auto ownColumn = [&](const std::string& expression) {
+    return expression.size() > prefix.size() && jet::sameName(expression.substr(0, prefix.size()), prefix)
+               ? expression.substr(prefix.size())
+               : std::string();
+  };
+  // The tie-break: the table's key, then the joined rows' key if any.
+  std::string tie = tieBreak;
+  while (!tie.empty() && tie.back() == ' ') tie.pop_back();
+  while (!tie.empty() && tie.front() == ' ') tie.erase(0, 1);
+  std::string joined;
+  if (const auto comma = tie.find(','); comma != std::string::npos) {
+    joined = tie.substr(comma + 1);
+    tie.erase(comma);
+    while (!joined.empty() && joined.front() == ' ') joined.erase(0, 1);
+    if (joinedKey.empty() || !jet::sameName(joined, joinedKey)) return {};
+  }
+  const std::string key = ownColumn(tie);
+  if (key.empty()) return {};
+
+  db::OrderIndexRequest request{indexTable, deleteFlag, {}, {}};
+  const db::SeekOrder seek = seekOrder();
+  std::vector<db::SortPart> parts = seek.parts();
+  if (!joined.empty()) {
+    // The joined key must close the order, the way the table's key runs.
+    if (parts.size() < 2 || !jet::sameName(parts.back().expression, joined)) return {};
+    parts.pop_back();
+  }
+  for (const db::SortPart& p : parts) {
+    const std::string column = ownColumn(p.expression);
+    if (column.empty()) return {};
+    request.columns.push_back({column, p.descending});
+  }
+  if (request.columns.empty()) return {};
+  request.key = {key, request.columns.back().descending};
+  if (jet::sameName(request.columns.back().column, key)) request.columns.pop_back();
+  return request;
+}
+
+std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + pageFrom() + " " + whereClause(); }
 
 std::string ListQuery::pageSql(bool reverse) const {
   return "SELECT " + selectList + " FROM " + from + " " + whereClause() + " " + orderByClause(reverse) +

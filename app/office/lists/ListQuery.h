@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "db/QueryBuilder.h"
+#include "db/records/OrderIndex.h"
 #include "db/records/SeekOrder.h"
 #include "jet/Value.h"
 
@@ -20,6 +21,12 @@ struct ListQuery {
   std::string from;
   std::string liveCondition;
   std::string tieBreak;  // closes every order: "Client.CliCode"
+  // The table whose index serves an order of its columns while the list is
+  // not narrowed ("Client"), and its delete flag; empty when none can. The
+  // key of rows joined to each of its rows in key order, when there are.
+  std::string indexTable;
+  std::string deleteFlag;
+  std::string joinedKey;
   db::KnownColumns known;
   std::vector<db::BuiltClause> criteria;
   std::vector<db::SortKey> order;
@@ -29,6 +36,7 @@ struct ListQuery {
   std::vector<jet::Value> params() const;
   // "ORDER BY ..., tieBreak", or its mirror read from the other end.
   std::string orderByClause(bool reverse = false) const;
+  // Counted through an index when the list is not narrowed.
   std::string countSql() const;
   // A page of rows: binds LIMIT and OFFSET after params().
   std::string pageSql(bool reverse) const;
@@ -37,9 +45,13 @@ struct ListQuery {
   // pass); an unnarrowed list lets the index on its first sort column find
   // the page, which a seek from a neighbouring row then reads directly.
   std::string pageFrom() const;
-  // The list's total order (the sort keys, then the tie-break keys), from
-  // which its pages are sought.
+  // The list's total order (the sort keys, then the tie-break keys running
+  // the way the last sort key runs), from which its pages are sought.
   db::SeekOrder seekOrder() const;
+  bool narrowed() const;
+  // The index that serves the list's order; an empty table name when none
+  // can (a list of joined tables, or an order naming a joined column).
+  db::OrderIndexRequest orderIndexRequest() const;
   // The query as one text, for the program-wide record of what the list
   // was filled with (values shown as "?").
   std::string describe() const;

@@ -9,6 +9,9 @@ void ListSource::refresh() {
   pages_.clear();
   count_ = 0;
   if (!db_) return;
+  // An unnarrowed list of one table reads its order inside an index, made
+  // on the order's first use.
+  seek_.setIndexServed(!query_.narrowed() && db::ensureOrderIndex(*db_, query_.orderIndexRequest()));
   count_ = static_cast<int>(db_->scalar(query_.countSql(), query_.params()).asInteger());
 }
 

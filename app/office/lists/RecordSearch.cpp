@@ -32,7 +32,7 @@ SearchKindTable clients() {
             {"Zip Code", "CliZipCode"},
             {"D.O.B.", "CliBirthDate", true},
             {"Last Visit Date", "CliLastEntryDate", true}}},
-          query("Client.CliCode, Client.CliName, Client.CliLastName, Client.CliNo, Client.CliZipCode", "Client NOT INDEXED",
+          query("Client.CliCode, Client.CliName, Client.CliLastName, Client.CliNo, Client.CliZipCode", "Client",
                 "Client.CliDel = 0", "CliName, CliLastName", "Client.CliCode",
                 {{"CliCode", "Client.CliCode", ColumnKind::Number},
                  {"CliName", "Client.CliName"},
@@ -53,7 +53,7 @@ SearchKindTable aids(bool availableOnly) {
             {"Purchase Date", "HAPurchaseDate", true}}},
           query("CliAid.CliAidCode, Manufacturer.ManName, HearingAid.AidModel, CliAid.HAType, CliAid.AidSerialNo, "
                 "HearingAid.AidCode",
-                "CliAid NOT INDEXED JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                "CliAid NOT INDEXED CROSS JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
                 "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode",
                 availableOnly ? "HearingAid.AidDel = 0 AND CliAid.CliCode IS NULL" : "HearingAid.AidDel = 0",
                 "ManName, AidModel, AidSerialNo", "CliAid.CliAidCode",
@@ -146,9 +146,12 @@ std::map<int, SearchKindTable> makeTables() {
 
 const std::string kDots(29, '.');
 
-// The searched tables are read whole (NOT INDEXED), as the lists' are: a
-// prefix of one letter matches most rows, and reading them through an
-// index on the text column is far slower than one pass over the table.
+// The clients are searched through their indexes: each box's column has
+// one after the delete flag, which counts a prefix's clients inside it, and
+// the search's own order has one, which the first screen is read from. The
+// other kinds' tables are read whole (NOT INDEXED), as the lists' are; the
+// individual aids are read first (CROSS JOIN keeps them the outer loop), so
+// that a model's prefix never reads every aid once per matching model.
 
 }  // namespace
 

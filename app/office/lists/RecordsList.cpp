@@ -24,6 +24,9 @@ ListQuery baseListQuery(int kind) {
   q.from = k.from;
   q.liveCondition = k.liveCondition;
   q.tieBreak = k.tieBreak;
+  q.indexTable = k.indexTable;
+  q.deleteFlag = k.deleteFlag;
+  q.joinedKey = k.joinedKey;
   q.known = k.known;
   if (!q.setOrder(listSortOrder(kind))) q.setOrder(k.defaultSort);
   return q;

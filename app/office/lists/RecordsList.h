@@ -56,6 +56,8 @@ class RecordsList {
   bool sortOffered() const { return openerCode_ != 4; }
 
   ListSource& source() { return source_; }
+  // The database the list was filled from; null before it is filled.
+  std::shared_ptr<jet::Connection> connection() const { return db_; }
   int rowCount() const { return source_.count(); }
   // A cell as the grid shows it: dates in the general date format.
   std::string cellText(int row, int column);

@@ -1,6 +1,8 @@
 #include "office/lists/SortEditor.h"
 
 #include "jet/DbError.h"
+#include "db/records/OrderIndex.h"
+#include "office/OfficeKinds.h"
 #include "office/OfficeManager.h"
 #include "office/lists/RecordsList.h"
 #include "shell/IniSettings.h"
@@ -169,9 +171,37 @@ bool SortEditor::saveSortOrders() {
   const std::string text = settingsText();
   const bool written = WriteIniValue(shellState().settingsFilePath, section, key, IniValue(text));
   if (!written) messageBox("The settings file could not be written. 75");
-  else *target = text;
+  else {
+    *target = text;
+    prepareStoredOrder(text);
+  }
   setScreenPointer(kPointerArrow);
   return written;
+}
+
+void SortEditor::prepareStoredOrder(const std::string& text) {
+  // The order is read at the next start: its index is made now, while the
+  // operator waits on the command, not then.
+  try {
+    switch (loadedOpener_) {
+      case kSortFromOffice:
+        if (office() && loadedKind_ >= 1 && loadedKind_ <= 5) {
+          db::RecordSource prepared(office()->sharedConnection(), recordSourceDefinition(loadedKind_ - 1));
+          prepared.setSortOrder(text);
+        }
+        break;
+      case kSortFromList:
+        if (list() && list()->connection() && loadedKind_ >= 0 && loadedKind_ <= 4) {
+          ListQuery query = baseListQuery(loadedKind_);
+          if (query.setOrder(text)) db::ensureOrderIndex(*list()->connection(), query.orderIndexRequest());
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (const jet::DbError&) {
+    // Only slower at the next start: the order makes its index then.
+  }
 }
 
 void SortEditor::exit() {

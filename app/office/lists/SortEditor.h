@@ -70,12 +70,14 @@ class SortEditor {
 
   // Sort: the opener's records in the chosen order.
   void applySortOrder();
-  // Save Settings: the order written to its section and key, and held.
+  // Save Settings: the order written to its section and key, and held; an
+  // order new to the file gets its index now.
   bool saveSortOrders();
   void exit();
 
  private:
   OfficeManager* office() const { return officeLookup ? officeLookup() : office_; }
+  void prepareStoredOrder(const std::string& text);
   RecordsList* list() const { return listLookup ? listLookup() : list_; }
   int openedBy_ = 0;
   std::vector<std::pair<std::string, int>> kinds_;

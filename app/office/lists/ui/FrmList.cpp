@@ -92,6 +92,12 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
+  // Fitting a column to its contents measures the rows of the first page
+  // only: measuring a thousand rows of a long list reads pages of it again
+  // and again while the window waits to open. (The toolkit takes the count
+  // for a column from one header or the other depending on its version.)
+  for (QHeaderView* header : {view_->horizontalHeader(), view_->verticalHeader()})
+    header->setResizeContentsPrecision(office::lists::ListSource::kPageSize);
   connect(view_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelection(); });
   layout->addWidget(view_);
   tableText_ = nameControl(new QLineEdit, "TableText");

@@ -1,0 +1,325 @@
+// Every order the sort editor offers, on an office filled as a real one is
+// (accented and repeated names, missing first names, dates and zip codes,
+// deleted clients): the Office Manager's record sources walked forwards and
+// backwards, and the records list read page by page in both directions and
+// by jumps, hold the rows of a plain ORDER BY of the same columns, NULLs
+// where SQLite puts them, equal rows by their key. Each field alone both
+// ways, seven fields, and a field named twice. The client orders are read
+// through indexes only: no statement a move or a page runs scans the
+// clients or sorts them.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <algorithm>
+#include <set>
+
+#include "ListsFixture.h"
+#include "db/records/OrderIndex.h"
+#include "office/OfficeKinds.h"
+#include "office/lists/SortCatalogue.h"
+#include "office/lists/SortEditor.h"
+#include "support/RealisticOffice.h"
+
+namespace orvalis::testing {
+namespace {
+
+using office::lists::SortField;
+
+struct Order {
+  std::string name;
+  std::vector<int> fields;  // positions in the kind's catalogue
+  bool descending = false;
+};
+
+// Each field alone both ways, then longer orders of the catalogue's fields.
+std::vector<Order> ordersOf(const std::vector<SortField>& catalogue, const std::vector<std::vector<int>>& longer) {
+  std::vector<Order> out;
+  for (int i = 0; i < static_cast<int>(catalogue.size()); ++i)
+    for (bool descending : {false, true}) out.push_back({catalogue[static_cast<std::size_t>(i)].caption, {i}, descending});
+  for (const auto& fields : longer)
+    for (bool descending : {false, true}) out.push_back({"several", fields, descending});
+  return out;
+}
+
+// The statements a reader runs, as prepared (values as marks).
+class StatementTrace {
+ public:
+  explicit StatementTrace(jet::Connection& db) : handle_(db.database().getHandle()) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementTrace::record, this);
+  }
+  ~StatementTrace() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  const std::set<std::string>& statements() const { return statements_; }
+
+ private:
+  static int record(unsigned, void* self, void* statement, void*) {
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+      static_cast<StatementTrace*>(self)->statements_.insert(sql);
+    return 0;
+  }
+  sqlite3* handle_;
+  std::set<std::string> statements_;
+};
+
+class SortOrdersTest : public ListsFixture {
+ protected:
+  void SetUp() override {
+    ListsFixture::SetUp();
+    RealisticOfficeSize size;
+    size.clients = 700;
+    size.models = 40;
+    size.manufacturers = 9;
+    fillRealisticOffice(*db, size);
+    load();
+  }
+
+  // The kind's live rows in a plain ORDER BY of the same columns, the key
+  // closing it the way the last column runs.
+  std::vector<std::int64_t> plainOrder(const std::string& select, const std::string& fromWhere,
+                                       const std::vector<SortField>& catalogue, const Order& order,
+                                       const std::string& key) {
+    std::string sql = "SELECT " + select + " FROM " + fromWhere + " ORDER BY ";
+    for (int f : order.fields) sql += catalogue[static_cast<std::size_t>(f)].column + (order.descending ? " DESC, " : ", ");
+    std::vector<std::int64_t> keys;
+    for (const jet::Row& r : db->query(sql + key + (order.descending ? " DESC" : "")))
+      keys.push_back(r.at(0).isNull() ? -1 : r.at(0).asInteger());
+    return keys;
+  }
+
+  std::string settingsText(const std::vector<SortField>& catalogue, const Order& order) {
+    std::string text = " ";
+    for (std::size_t i = 0; i < order.fields.size(); ++i)
+      text += (i ? ", " : "") + catalogue[static_cast<std::size_t>(order.fields[i])].column +
+              (order.descending ? " DESC" : "");
+    return text + " ";
+  }
+
+  // A record source walked from its first row to its last and from its
+  // last to its first, by key.
+  void expectWalks(db::RecordSource& source, const std::vector<std::int64_t>& expected) {
+    std::vector<std::int64_t> forwards, backwards;
+    source.moveFirst();
+    for (std::size_t i = 0; i < expected.size() + 1 && source.hasCurrent(); ++i) {
+      forwards.push_back(*source.currentKey());
+      const auto at = source.currentKey();
+      source.moveNext();
+      if (source.currentKey() == at) break;
+    }
+    source.moveLast();
+    for (std::size_t i = 0; i < expected.size() + 1 && source.hasCurrent(); ++i) {
+      backwards.push_back(*source.currentKey());
+      const auto at = source.currentKey();
+      source.movePrevious();
+      if (source.currentKey() == at) break;
+    }
+    std::reverse(backwards.begin(), backwards.end());
+    EXPECT_EQ(forwards, expected);
+    EXPECT_EQ(backwards, expected);
+  }
+
+  // The list's rows by key column, read three ways: scrolling down from the
+  // top, scrolling up from the bottom, and jumping to pages with no
+  // neighbour held.
+  // A row's key: its key column, or for a model with its aid both keys in
+  // one number (a model without aids has no aid key).
+  static std::int64_t keyOf(const jet::Row& r, const std::string& keyColumn) {
+    if (keyColumn == "model and aid") {
+      const jet::Value& aid = r["CliAidCode"];
+      return r["HearingAid.AidCode"].asInteger() * 1000000 + (aid.isNull() ? 0 : aid.asInteger());
+    }
+    const jet::Value& v = r[keyColumn];
+    return v.isNull() ? -1 : v.asInteger();
+  }
+
+  void expectPages(office::lists::RecordsList& list, const std::string& keyColumn,
+                   const std::vector<std::int64_t>& expected) {
+    auto keyAt = [&](int row) -> std::int64_t {
+      const jet::Row* r = list.source().row(row);
+      return r ? keyOf(*r, keyColumn) : -2;
+    };
+    ASSERT_EQ(list.rowCount(), static_cast<int>(expected.size()));
+    std::vector<std::int64_t> down, up(expected.size()), jumps(expected.size(), -3);
+    list.source().refresh();
+    for (int r = 0; r < list.rowCount(); ++r) down.push_back(keyAt(r));
+    list.source().refresh();
+    for (int r = list.rowCount(); r-- > 0;) up[static_cast<std::size_t>(r)] = keyAt(r);
+    constexpr int page = office::lists::ListSource::kPageSize;
+    const int pages = (list.rowCount() + page - 1) / page;
+    for (int p : {pages / 2, 1, pages - 2, 3, pages / 3}) {
+      if (p < 0 || p >= pages) continue;
+      list.source().refresh();
+      for (int r = p * page; r < std::min(list.rowCount(), (p + 1) * page); ++r)
+        jumps[static_cast<std::size_t>(r)] = keyAt(r);
+    }
+    EXPECT_EQ(down, expected);
+    EXPECT_EQ(up, expected);
+    for (std::size_t r = 0; r < expected.size(); ++r) {
+      if (jumps[r] != -3) {
+        EXPECT_EQ(jumps[r], expected[r]) << "row " << r;
+      }
+    }
+  }
+
+  // No statement over the clients scans their table or sorts its rows.
+  void expectIndexOnly(const StatementTrace& trace) {
+    for (const std::string& sql : trace.statements()) {
+      if (sql.find("FROM Client") == std::string::npos) continue;
+      std::string plan;
+      db->forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const jet::Row& r) {
+        plan += r.at(3).asText() + "\n";
+        return true;
+      });
+      EXPECT_EQ(plan.find("SCAN Client"), std::string::npos) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+    }
+  }
+};
+
+TEST_F(SortOrdersTest, TheOfficeManagersClientsInEveryOrderOfTheEditor) {
+  const auto& catalogue = office::lists::officeSortFields(1);
+  // Zip Code, Last Name, First Name, D.O.B., Gender, City, Social Security #;
+  // Gender, Last Name, Gender.
+  for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}})) {
+    SCOPED_TRACE(settingsText(catalogue, order));
+    const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
+    StatementTrace trace(*db);
+    db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
+    EXPECT_TRUE(source.setSortOrder(settingsText(catalogue, order)));
+    source.refresh();
+    expectWalks(source, expected);
+    expectIndexOnly(trace);
+  }
+}
+
+TEST_F(SortOrdersTest, TheClientListInEveryOrderOfTheEditor) {
+  const auto& catalogue = office::lists::listSortFields(0);
+  for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}, {12, 11, 10, 9, 7, 5, 4}})) {
+    SCOPED_TRACE(settingsText(catalogue, order));
+    shellTables().sortOrderTexts.listClient = settingsText(catalogue, order);
+    const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
+    StatementTrace trace(*db);
+    ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+    expectPages(list, "CliCode", expected);
+    expectIndexOnly(trace);
+  }
+}
+
+TEST_F(SortOrdersTest, TheOtherKindsOfTheOfficeManagerInEveryOrderOfTheEditor) {
+  struct Kind {
+    int editorKind;
+    int kind;
+    const char* key;
+    const char* fromWhere;
+  };
+  const Kind kinds[] = {
+      {2, office::kAidModel, "HearingAid.AidCode", "HearingAid WHERE AidDel = 0"},
+      {3, office::kManufacturer, "ManCode", "Manufacturer WHERE ManDel = 0"},
+      {4, office::kInstrument, "InsCode", "Instrument WHERE InsDel = 0"},
+      {5, office::kPersonnel, "PerCode", "Personel WHERE PerDel = 0"},
+  };
+  for (const Kind& k : kinds) {
+    const auto& catalogue = office::lists::officeSortFields(k.editorKind);
+    std::vector<int> all;
+    for (int i = 0; i < static_cast<int>(catalogue.size()) && i < 7; ++i) all.push_back(i);
+    std::reverse(all.begin(), all.end());
+    for (const Order& order : ordersOf(catalogue, {all})) {
+      SCOPED_TRACE(settingsText(catalogue, order));
+      db::RecordSource source(db, office::recordSourceDefinition(k.kind));
+      EXPECT_TRUE(source.setSortOrder(settingsText(catalogue, order)));
+      source.refresh();
+      expectWalks(source, plainOrder(k.key, k.fromWhere, catalogue, order, k.key));
+    }
+  }
+}
+
+TEST_F(SortOrdersTest, TheOtherListsInEveryOrderOfTheEditor) {
+  struct Kind {
+    int kind;
+    const char* keyColumn;  // as the list's rows name it
+    const char* select;
+    const char* fromWhere;
+    const char* key;
+  };
+  const Kind kinds[] = {
+      // Models with their aids: a model without aids is one row without an aid.
+      {1, "model and aid", "HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)",
+       "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Manufacturer ON "
+       "Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0",
+       "HearingAid.AidCode"},
+      {2, "ManCode", "ManCode", "Manufacturer WHERE ManDel = 0", "ManCode"},
+      {3, "InsCode", "InsCode", "Instrument WHERE InsDel = 0", "InsCode"},
+      {4, "PerCode", "PerCode", "Personel WHERE PerDel = 0", "PerCode"},
+  };
+  for (const Kind& k : kinds) {
+    const auto& catalogue = office::lists::listSortFields(k.kind);
+    std::vector<int> all;
+    for (int i = static_cast<int>(catalogue.size()); i-- > 0 && all.size() < 7;) all.push_back(i);
+    for (const Order& order : ordersOf(catalogue, {all, {0, 6}, {5, 0, 6}})) {
+      if (*std::max_element(order.fields.begin(), order.fields.end()) >= static_cast<int>(catalogue.size())) continue;
+      SCOPED_TRACE(std::to_string(k.kind) + settingsText(catalogue, order));
+      std::string* held[] = {nullptr, &shellTables().sortOrderTexts.listAidModel,
+                             &shellTables().sortOrderTexts.listManufacturer,
+                             &shellTables().sortOrderTexts.listInstrument, &shellTables().sortOrderTexts.listPersonnel};
+      *held[k.kind] = settingsText(catalogue, order);
+      ASSERT_TRUE(list.fill(db, k.kind, 1, manager.get()));
+      // The aid list closes its order with the model and then the aid.
+      const std::string key =
+          k.kind == 1 ? std::string(k.key) + (order.descending ? " DESC" : "") + ", CliAid.CliAidCode" : k.key;
+      expectPages(list, k.keyColumn, plainOrder(k.select, k.fromWhere, catalogue, order, key));
+    }
+  }
+}
+
+// Save Settings makes the index of an order new to the file, so that the
+// next start reads in that order at once; Sort made it too.
+TEST_F(SortOrdersTest, AnOrderChosenInTheEditorHasItsIndexInTheFile) {
+  office::lists::SortEditor editor;
+  editor.open(1, {{"Clients", 1}}, 0, manager.get());
+  editor.add(8);  // Zip Code
+  editor.add(6);  // City
+  editor.descending = true;
+  db::OrderIndexRequest zipAndCity{"Client", "CliDel", {{"CliZipCode", true}, {"CliCity", true}}, {"CliCode", true}};
+  EXPECT_FALSE(db::hasOrderIndex(*db, zipAndCity));
+  ASSERT_TRUE(editor.saveSortOrders());
+  EXPECT_TRUE(db::hasOrderIndex(*db, zipAndCity));
+
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  office::lists::SortEditor listEditor;
+  listEditor.open(3, {{"Client ", 1}}, 0, nullptr, &list);
+  listEditor.add(10);  // Phone
+  listEditor.applySortOrder();
+  EXPECT_TRUE(db::hasOrderIndex(*db, {"Client", "CliDel", {{"CliPhone1", false}}, {"CliCode", false}}));
+}
+
+// An operator trying order after order leaves a handful of made indexes in
+// the file, the latest among them; an order whose index went is read as
+// before and gets its index again.
+TEST_F(SortOrdersTest, OnlyAHandfulOfMadeOrderIndexesAreKept) {
+  const auto& catalogue = office::lists::officeSortFields(1);
+  auto made = [&] {
+    return count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'Client\\_Order\\_%' "
+                 "ESCAPE '\\'");
+  };
+  auto orderOf = [&](int field) { return Order{catalogue[static_cast<std::size_t>(field)].caption, {field}, true}; };
+  for (int field = 0; field < 10; ++field) {
+    db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
+    source.setSortOrder(settingsText(catalogue, orderOf(field)));
+  }
+  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
+  db::OrderIndexRequest latest{"Client", "CliDel", {{"CliCountry", true}}, {"CliCode", true}};
+  EXPECT_TRUE(db::hasOrderIndex(*db, latest));
+  db::OrderIndexRequest first{"Client", "CliDel", {{"CliName", true}}, {"CliCode", true}};
+  EXPECT_FALSE(db::hasOrderIndex(*db, first));
+
+  const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, orderOf(0), "CliCode");
+  db::RecordSource again(db, office::recordSourceDefinition(office::kClient));
+  again.setSortOrder(settingsText(catalogue, orderOf(0)));
+  again.refresh();
+  expectWalks(again, expected);
+  EXPECT_TRUE(db::hasOrderIndex(*db, first));
+  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
+}
+
+}  // namespace
+}  // namespace orvalis::testing
