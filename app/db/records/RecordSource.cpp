@@ -6,15 +6,8 @@
 #include "jet/SchemaCatalogue.h"
 
 namespace orvalis::db {
-namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
+using jet::sameName;
 
 RecordSource::RecordSource(std::shared_ptr<jet::Connection> db, RecordSourceDefinition definition)
     : db_(std::move(db)), definition_(std::move(definition)) {
