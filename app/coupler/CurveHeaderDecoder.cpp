@@ -1,5 +1,7 @@
 #include "coupler/CurveHeaderDecoder.h"
 
+#include "coupler/StoredNumbers.h"
+
 #include <stdexcept>
 
 #include "link/CommandLayer.h"
@@ -34,19 +36,6 @@ struct Decoding {
   std::string codeText(int field) const { return entry.field(field).code.asText(); }
   std::string num() const { return std::to_string(n); }
 };
-
-bool isNumericCode(const Value& code) {
-  if (code.isInteger() || code.isReal()) return true;
-  if (code.isText()) return isNumeric(code.asText());
-  return false;
-}
-
-std::optional<double> numericCode(const Value& code) {
-  if (code.isInteger()) return static_cast<double>(code.asInteger());
-  if (code.isReal()) return code.asReal();
-  if (code.isText()) return parseNumber(code.asText());
-  return std::nullopt;
-}
 
 void decodeSignalKind(Decoding& d, std::int16_t w0, std::int16_t w1) {
   const int mask = isModel(d.ctx.analyzerModel, {modelQ9K, modelQ2K}) ? 0x50 : 0x58;
@@ -169,7 +158,7 @@ void labelRealEar(Decoding& d, std::uint8_t slot, std::int16_t analyzerState, st
   auto rearWithLevel = [&](long long code, int levelIndex) {
     d.set(15, n + ". REAR " + D, code);
     sourceLevelFromW4(d, w4);
-    level(levelIndex) = numericCode(d.entry.field(17).code).value_or(0.0);
+    level(levelIndex) = storedNumber(d.entry.field(17).code).value_or(0.0);
   };
   auto target = [&](const char* name, long long code, int levelIndex, const char* separator) {
     d.set(15, n + separator + name, code);
@@ -275,7 +264,7 @@ void decodeValues(Decoding& d, TestDataWords words, int b, const CurveHeaderWord
   if (d.ctx.testState == testStateAnsi96 && d.n == 3) d.set(17, " ", " ");
   else if (!d.sourceLevelSet) sourceLevelFromW4(d, w[4]);
   if (d.ctx.testState != testStateAnsi92) {
-    const std::optional<double> v = numericCode(d.entry.field(17).code);
+    const std::optional<double> v = storedNumber(d.entry.field(17).code);
     if (v && *v != 0) {
       CurveInfoField& label = d.entry.field(15);
       label.text = label.text.value_or(std::string()) + " " + d.entry.field(17).text.value_or(std::string());
@@ -302,7 +291,7 @@ void decodeValues(Decoding& d, TestDataWords words, int b, const CurveHeaderWord
     d.set(20, (v == 0 || v == 1) ? std::string("OFF") : std::to_string(v) + "X", v);
   }
   // Fields 21 and 22, bias of digital-speech signals.
-  const std::optional<double> signal = numericCode(d.entry.field(1).code);
+  const std::optional<double> signal = storedNumber(d.entry.field(1).code);
   if (signal && (*signal == 6 || *signal == 7)) {
     const std::int16_t w8 = wordAt(words, b + 8);
     if (w8 == noValueWord16) {
@@ -335,7 +324,7 @@ void decodeCurveHeader(CurveDecodeContext& context, TestDataWords testData, std:
     CurveInfoEntry& entry = context.tables.curveInfoTable.entry(curveNumber);
     entry = CurveInfoEntry{};
 
-    Decoding d{context, entry, curveNumber};
+    Decoding d{.ctx = context, .entry = entry, .n = curveNumber};
     decodeSignalKind(d, w[0], w[1]);
     decodePointCount(d, w[0]);
     decodeBitFields(d, w[0], w[1]);

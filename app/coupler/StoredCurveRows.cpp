@@ -100,17 +100,21 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
 
 }  // namespace
 
-CurveSaverKind ansi87CurveSaver() { return {80, " dB.", " dB.", true, true}; }
-CurveSaverKind ansi92CurveSaver() { return {60, "dB.", "dB.", false}; }
+CurveSaverKind ansi87CurveSaver() {
+  return {.ioCurveType = 80, .measuredYMeas = " dB.", .ioMeas = " dB.", .distortionRows = true, .roundedPoints = true};
+}
+CurveSaverKind ansi92CurveSaver() {
+  return {.ioCurveType = 60, .measuredYMeas = "dB.", .ioMeas = "dB.", .distortionRows = false};
+}
 CurveSaverKind iecCurveSaver() {
-  CurveSaverKind kind{90, " dB.", " dB.", true};
+  CurveSaverKind kind{.ioCurveType = 90, .measuredYMeas = " dB.", .ioMeas = " dB.", .distortionRows = true};
   // The output decides whether an I/O row is stored, and measured points keep two decimals.
   kind.ioPairPoints = true;
   kind.blankValueRows = true;
   return kind;
 }
 CurveSaverKind ansi96CurveSaver() {
-  CurveSaverKind kind{75, "dB.", "dB.", false};
+  CurveSaverKind kind{.ioCurveType = 75, .measuredYMeas = "dB.", .ioMeas = "dB.", .distortionRows = false};
   for (int n = 1; n <= 5; ++n) kind.ioCurvePairs.push_back({static_cast<std::int16_t>(69 + n), 2 * n});
   kind.ioPairPoints = true;
   return kind;

@@ -110,7 +110,7 @@ TEST(AudiogramPressBurst, NineCirclesAroundTheStimulusInTheEarsColours) {
       ASSERT_EQ(op.kind, GraphOp::Kind::Line);
       const int red = op.colour & 0xFF, blue = (op.colour >> 16) & 0xFF;
       EXPECT_EQ(ear == 1 ? red : blue, 255);
-      if (ear == 2) EXPECT_LE(red, 100);
+      if (ear == 2) { EXPECT_LE(red, 100); }
       const double dx = op.x1 - x, dy = (op.y1 - 40) * kAudiogramScaleWidth / (kAudiogramBottom - kAudiogramTop);
       const double radius = std::hypot(dx, dy);
       if (op.colour != last) radii.push_back(radius);

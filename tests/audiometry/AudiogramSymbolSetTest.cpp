@@ -58,7 +58,7 @@ TEST_F(AudiogramSymbolSet, EachSetGivesItsLegendsInTheLoadOrder) {
     SCOPED_TRACE(c.chosen);
     EXPECT_EQ(chooseSymbolStandard(c.chosen), c.kept);
     EXPECT_EQ(reportHeaderGlobals().symbolStandard, c.kept);
-    if (!c.legends.empty()) EXPECT_EQ(legendFiles(), c.legends);
+    if (!c.legends.empty()) { EXPECT_EQ(legendFiles(), c.legends); }
   }
   EXPECT_EQ(boxes.count(), 0u);
 }

@@ -126,7 +126,7 @@ TEST(Ansi87Block, AcceptedAndRefusedTestIds) {
     const Captured c = capture(testing::ansi87FixtureBlock(k.testId), k.inputs);
     EXPECT_EQ(c.verdict, k.verdict) << k.testId << " in state " << k.inputs.testState;
     EXPECT_EQ(c.testWindow.caption, k.caption) << k.testId;
-    if (k.verdict != CaptureVerdict::Accepted) EXPECT_TRUE(c.dataWindow.list2.empty());
+    if (k.verdict != CaptureVerdict::Accepted) { EXPECT_TRUE(c.dataWindow.list2.empty()); }
   }
   EXPECT_EQ(refusalText(CaptureVerdict::WrongFormat, testStateAnsi87),
             " The data is not in ANSI87 Test format. Test can not be captured. ");

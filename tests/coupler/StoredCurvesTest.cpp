@@ -110,7 +110,7 @@ TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsComment) {
 }
 
 TEST_F(StoredCurves, CurvesComeBackInAscendingTypeWhateverTheOrderTheyWereAdded) {
-  const std::int64_t tst = insertTestRow(*db, {1, 1, testStateIec, "d", "t"});
+  const std::int64_t tst = insertTestRow(*db, {.cliCode = 1, .cliAidCode = 1, .testType = testStateIec, .date = "d", .time = "t"});
   for (int type : {78, 77, 80}) db->insert("CurveParam", {{"TstCode", tst}, {"CurType", type}});
   std::vector<std::int64_t> types;
   for (const StoredCurve& c : readCouplerCurves(*db, tst)) types.push_back(*c.curType);

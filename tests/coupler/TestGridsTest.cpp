@@ -46,7 +46,7 @@ TEST(TestGrids, CurveParameterGridHonoursItsLimitAndNullFields) {
     const int filled = limit == 3 ? 3 : 5;
     EXPECT_EQ(w.grid1.textMatrix(filled, 0), "Curve - " + std::to_string(filled));
     EXPECT_EQ(w.grid1.textMatrix(filled, 22), std::to_string(filled) + "/22");
-    if (filled < 5) EXPECT_EQ(w.grid1.textMatrix(filled + 1, 1), "");
+    if (filled < 5) { EXPECT_EQ(w.grid1.textMatrix(filled + 1, 1), ""); }
     EXPECT_EQ(w.cprm1[0], "1/1");
   }
   TestDataWindowModel w;

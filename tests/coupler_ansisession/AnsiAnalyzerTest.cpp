@@ -284,7 +284,7 @@ TEST_F(AnsiAnalyzer, TheLiveValueIsBlueWithinTheToleranceOfTheTarget) {
     sim::setTestData(s, block);
     sim::setLiveValues(s, c.live);
     ansiSession().ansiType = c.ansiType;
-    AnsiPromptModel prompt{promptTextFor("Set hearing aid gain to match target reference test gain."), true, true};
+    AnsiPromptModel prompt{.promptText = promptTextFor("Set hearing aid gain to match target reference test gain."), .liveMode = true, .showTarget = true};
     prepareMessage(prompt);
     EXPECT_EQ(prompt.targetText, c.targetText);
     EXPECT_TRUE(prompt.frameVisible && prompt.timerRunning && prompt.targetVisible);
@@ -304,7 +304,7 @@ TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetIsNoTarget) {
   sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
   ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
   const std::size_t before = packets(s).size();
-  AnsiPromptModel plain{promptTextFor("Set telecoil Off."), false, true};
+  AnsiPromptModel plain{.promptText = promptTextFor("Set telecoil Off."), .liveMode = false, .showTarget = true};
   prepareMessage(plain);
   readLiveValue(plain);
   EXPECT_EQ(plain.promptText, "Set telecoil Off. Then click 'Continue' ");
@@ -314,7 +314,7 @@ TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetIsNoTarget) {
 
   sim::refuseCommand(s, static_cast<std::uint16_t>(cmdReadTestData));
   boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
-  AnsiPromptModel live{"", true, true};
+  AnsiPromptModel live{.promptText = "", .liveMode = true, .showTarget = true};
   prepareMessage(live);
   EXPECT_EQ(boxes.last().title, "Communication Error");
   EXPECT_EQ(live.targetText, " ");

@@ -405,7 +405,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       ASSERT_LT(top, bottom) << "no symbol at " << (j + 1) * 100 << " Hz";
       EXPECT_NEAR((top + bottom) / 2, y, 1.2 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its level";
       EXPECT_LE(right, frame.right() + 3) << "symbol at " << (j + 1) * 100 << " Hz past the graph";
-      if (j < 77) EXPECT_NEAR((left + right) / 2, x, 3 * perDb) << "symbol at " << (j + 1) * 100 << " Hz";
+      if (j < 77) { EXPECT_NEAR((left + right) / 2, x, 3 * perDb) << "symbol at " << (j + 1) * 100 << " Hz"; }
     }
   }
   // Captions over the graphs and the table's words stand clear of every line

@@ -168,7 +168,7 @@ TEST_F(ControlPanelTest, StartMeasuresTheCurrentCurveUntilStopAndThenListsIt) {
   // While measuring only the current curve is drawn, in its own colour.
   const auto drawn = canvas.sinceLastClear();
   for (const GraphOp& op : drawn)
-    if (op.kind == GraphOp::Kind::Line) EXPECT_EQ(op.colour, panel.crLbl1[0].colour);
+    if (op.kind == GraphOp::Kind::Line) { EXPECT_EQ(op.colour, panel.crLbl1[0].colour); }
   EXPECT_FALSE(canvas.lines(panel.crLbl1[0].colour).empty());
   // Live passes list nothing yet, and the levels moved at each read.
   EXPECT_EQ(panel.grid4.textMatrix(2, 1), "");

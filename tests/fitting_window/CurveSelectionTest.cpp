@@ -44,7 +44,7 @@ TEST_F(CurveSelectionTest, GraphEntryRoundsToFiveDecibelsInTheSelectedColumn) {
   grid.setTextMatrix(2, 2, "");
   Grp_Assess_MouseDown(1, 30);
   for (int r = 2; r < grid.rows(); ++r) {
-    if (r != 5) EXPECT_EQ(grid.textMatrix(r, 2), "") << r;
+    if (r != 5) { EXPECT_EQ(grid.textMatrix(r, 2), "") << r; }
   }
   // Predicted upper limits become measured, and the point goes to column 6.
   w.SSOption5[0].Value = true;

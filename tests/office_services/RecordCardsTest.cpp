@@ -80,7 +80,7 @@ TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
       // Not shorter than it had to be: one more character would not fit.
       const bool more = joined.size() + piece.size() < comment.size();
       if (more && piece.size() < 130)
-        EXPECT_GT(after[i].x1 + p.textWidth(comment.substr(joined.size(), piece.size() + 1)), 1000 - 5);
+        { EXPECT_GT(after[i].x1 + p.textWidth(comment.substr(joined.size(), piece.size() + 1)), 1000 - 5); }
       joined += piece;
     }
     EXPECT_EQ(joined, comment);
@@ -102,7 +102,7 @@ TEST_F(RecordCardsTest, RowOneStartsBelowThePictureWhenThereIsOne) {
   EXPECT_DOUBLE_EQ(boxesDrawn[0].x2, 140);
   EXPECT_DOUBLE_EQ(boxesDrawn[0].y2, 250);
   for (const auto& op : withPicture.operationsOf(Kind::Text))
-    if (op.text == "First Name: ") EXPECT_DOUBLE_EQ(op.y1, 285);
+    if (op.text == "First Name: ") { EXPECT_DOUBLE_EQ(op.y1, 285); }
 }
 
 TEST_F(RecordCardsTest, AidsTwoToALine) {
@@ -349,7 +349,7 @@ TEST(AidCard, HeadBlockThenRowsAtTenOnWholeUnitsThenThePictureFrame) {
     const auto& label = t.at(r.label);
     EXPECT_DOUBLE_EQ(label.x1, 10);
     EXPECT_GT(label.y1, previous);
-    if (!first) EXPECT_DOUBLE_EQ(label.y1, std::round(label.y1));
+    if (!first) { EXPECT_DOUBLE_EQ(label.y1, std::round(label.y1)); }
     first = false;
     previous = label.y1;
     EXPECT_EQ(t.after(r.label), r.value);

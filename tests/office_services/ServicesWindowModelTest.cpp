@@ -177,7 +177,7 @@ TEST_F(ServicesModelTest, EntryCases) {
     EXPECT_EQ(asked, c.questions);
     c.check();
     if (std::string(c.name) != "exact amount" && std::string(c.name) != "payment deleted meanwhile")
-      EXPECT_EQ(count("SELECT COUNT(*) FROM Services") + count("SELECT COUNT(*) FROM Payments"), before);
+      { EXPECT_EQ(count("SELECT COUNT(*) FROM Services") + count("SELECT COUNT(*) FROM Payments"), before); }
   }
 }
 

@@ -106,7 +106,7 @@ TEST_F(ProgramAssemblyTest, EachFittingColourWindowSavesAndAppliesToTheOpenFitti
   for (const HookEntry& hook : programHooks())
     if (hook.name.rfind("fittingWindowHooks()", 0) == 0 || hook.name.rfind("dslRefreshSteps()", 0) == 0 ||
         hook.name.rfind("nalDeletes()", 0) == 0)
-      EXPECT_TRUE(hook.set) << hook.name;
+      { EXPECT_TRUE(hook.set) << hook.name; }
 
   const struct {
     int entry;

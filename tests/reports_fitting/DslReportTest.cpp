@@ -391,7 +391,7 @@ TEST_F(DslCurvesTest, TheLegendFitsThePageBesideItsSymbolsOnLetterAndA4) {
     EXPECT_EQ(legendLines, 11);
     // Every line keeps inside the graph's height.
     for (const Op& text : printed)
-      if (text.x1 > graph.right) EXPECT_LE(text.y1 + printer.textHeight(), graph.bottom + 1) << text.describe();
+      if (text.x1 > graph.right) { EXPECT_LE(text.y1 + printer.textHeight(), graph.bottom + 1) << text.describe(); }
   }
   EXPECT_EQ(boxes.count(), 0u);
 }

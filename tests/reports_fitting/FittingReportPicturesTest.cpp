@@ -136,7 +136,7 @@ class FittingReportPictures : public FittingReportFixture {
     ASSERT_GT(dark, 0) << name << " has no marker at " << f << " Hz";
     const double size = std::max(right - left, bottom - top) + 1;
     EXPECT_LE(std::fabs((top + bottom) / 2 - y), size / 3 + 1) << name << " marker at " << f << " Hz reads off its level";
-    if (f < 8000) EXPECT_LE(std::fabs((left + right) / 2 - x), size / 3 + 1) << name << " marker at " << f << " Hz";
+    if (f < 8000) { EXPECT_LE(std::fabs((left + right) / 2 - x), size / 3 + 1) << name << " marker at " << f << " Hz"; }
   }
 
   // Each legend line: its symbol left of its text, within the line's height,

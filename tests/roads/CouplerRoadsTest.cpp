@@ -82,7 +82,7 @@ TEST_P(WindowIRoads, StartNewTestToAStoredAndReopenedTest) {
   ASSERT_TRUE(openStoredAidTest(test)) << said();
   window = windows().find(c.window);
   ASSERT_NE(window, nullptr) << said();
-  if (c.testType) EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text().toStdString(), c.testType);
+  if (c.testType) { EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text().toStdString(), c.testType); }
 }
 
 INSTANTIATE_TEST_SUITE_P(

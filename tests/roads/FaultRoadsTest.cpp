@@ -245,7 +245,7 @@ void FaultRoads::fittingMeasurement() {
   const int before = measured();
   breakTheLine(*analyzer, cmdReadCurrentCurve);
   if (GetParam().fault != Break::Killed)
-    ASSERT_TRUE(analyzer->command("fault short always on " + std::to_string(cmdReadCurve)));
+    { ASSERT_TRUE(analyzer->command("fault short always on " + std::to_string(cmdReadCurve))); }
   // The operator stops the measurement once it has run a while.
   QTimer operatorAtTheWindow;
   operatorAtTheWindow.setSingleShot(true);

@@ -129,11 +129,6 @@ std::string differences(const std::map<std::string, std::multiset<std::string>>&
 
 void flush() { letEventsRun(); }
 
-office::OfficeManager* officeManager() {
-  auto* w = dynamic_cast<ui::FrmDataEnter*>(windows().find(ui::kOfficeManagerWindow));
-  return w ? &w->model() : nullptr;
-}
-
 // The main menu's Data Entry, then the Office Manager.
 ui::FrmDataEnter* openOfficeManager() {
   if (!click(windows().find(ui::kMainMenuWindow), "SSCommand1")) return nullptr;
@@ -152,7 +147,7 @@ void typeInto(QWidget* window, const char* name, const QString& text) {
 // Keys typed into a control, as the keyboard sends them.
 void typeKeys(QWidget* target, const QString& keys) {
   for (QChar ch : keys) {
-    const int key = ch == '\r' ? Qt::Key_Return : ch.toUpper().unicode();
+    const int key = ch == '\r' ? int(Qt::Key_Return) : int(ch.toUpper().unicode());
     const QString text = ch == '\r' ? QString("\r") : QString(ch);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &press);

@@ -50,7 +50,7 @@ TEST(ShippedBlocks, TheAnsi87AndAcicBlockAgreesWithItsCurves) {
   for (int j = 0; j < 64; ++j) {
     const std::int16_t level = b[22 + static_cast<std::size_t>(j)];
     EXPECT_GT(level, 8000) << "OSPL90 point " << j;
-    if (j > 0) EXPECT_LT(std::abs(level - b[21 + static_cast<std::size_t>(j)]), 300) << "a step at point " << j;
+    if (j > 0) { EXPECT_LT(std::abs(level - b[21 + static_cast<std::size_t>(j)]), 300) << "a step at point " << j; }
     highest = std::max<int>(highest, level);
   }
   EXPECT_EQ((ospl90At(1000) + ospl90At(1600) + ospl90At(2500)) / 3, b[102]);

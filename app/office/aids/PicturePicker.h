@@ -33,7 +33,7 @@ std::filesystem::path pickerStartFolder(int openedBy);
 
 class PicturePicker {
  public:
-  explicit PicturePicker(int openedBy) : openedBy_(openedBy), folder(pickerStartFolder(openedBy).string()) {}
+  explicit PicturePicker(int openedBy) : folder(pickerStartFolder(openedBy).string()), openedBy_(openedBy) {}
   std::string folder;    // the folder list's folder
   std::string fileText;  // PicText1: chosen or typed
 
