@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <QAction>
 #include <QApplication>
@@ -352,9 +353,11 @@ TEST_F(AnsiSettingsWindow, EveryWayOfClosingAppliesWhatWasTyped) {
     auto* operatorBox = findControl<QComboBox>(settings, "HOpr");
     ASSERT_NE(operatorBox, nullptr);
     operatorBox->setEditText("Dana Cole");
+    // Closing may delete the window: it is looked at only through a guard.
+    QPointer<QWidget> closed(settings);
     way.close(settings);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(settings->isVisible());
+    EXPECT_TRUE(closed.isNull() || !closed->isVisible());
     EXPECT_EQ(ansi::ansiSession().operatorName, "Dana Cole");
   }
 }
