@@ -56,6 +56,13 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
   showModel();
 }
 
+// The captions read this panel's model when their widgets move or hide, which
+// happens while the base widget deletes its children: they go first.
+CouplerGraphPanel::~CouplerGraphPanel() {
+  delete levels_;
+  delete frequencies_;
+}
+
 int CouplerGraphPanel::topFromPosition(int position) const { return model_.vsbGraph.min - position; }
 int CouplerGraphPanel::positionFromTop(int top) const { return model_.vsbGraph.min - top; }
 

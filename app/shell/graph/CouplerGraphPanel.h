@@ -26,6 +26,7 @@ class CouplerGraphPanel : public QWidget {
   Q_OBJECT
  public:
   CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& tables, QWidget* parent = nullptr);
+  ~CouplerGraphPanel() override;
 
   // The range from the ticked curves, then labels and redraw (after a
   // capture, a run or an opener filled the tables).

@@ -130,6 +130,12 @@ void NewANSIForm::beginSession() {
 }
 
 NewANSIForm::~NewANSIForm() {
+  // The captions read this window's models when their widgets move or hide,
+  // which happens while the base widget deletes its children: they go first.
+  delete responseLevels_;
+  delete responseFrequencies_;
+  delete ioLevels_;
+  delete ioInputs_;
   // A window deleted late (after a newer one has opened) leaves the newer
   // window's hooks alone. The measuring window's opener keeps no window.
   ansi::AnsiSessionHooks& hooks = ansi::ansiSessionHooks();

@@ -372,6 +372,10 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
 }
 
 CPanelFrm2::~CPanelFrm2() {
+  // The captions read the panel when their widgets move or hide, which
+  // happens while the base widget deletes its children: they go first.
+  delete levels_;
+  delete frequencies_;
   if (panel_.canvas == &graph_->canvas()) panel_.canvas = nullptr;
 }
 
