@@ -1,0 +1,121 @@
+// The capture roads on an analyzer that has given nothing, against
+// yarvix-instrument run as its own program: started with --empty (it has
+// measured nothing: no curve, and each test's block names its test and holds
+// no value), or standing in another test mode. Each capture says so, Save
+// stores no test, and leaving the window offers nothing to save.
+#include <algorithm>
+#include <cctype>
+
+#include "RoadFixture.h"
+#include "link/CommandLayer.h"
+#include "link/LinkState.h"
+#include "shell/ui/ControlNames.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::windows;
+
+struct EmptyAnalyzerRoad {
+  const char* name;
+  const char* model;
+  std::vector<std::string> options;  // yarvix-instrument's, after the model
+  int firstItem;                     // a launcher item opened first (5: window I), or 0
+  int launcherItem;
+  const char* window;
+  const char* get;       // the menu item or button of the capture
+  const char* said;      // what the capture says
+  const char* saveSays;  // what Save says; nullptr: Save says nothing
+  int storedKind;
+};
+void PrintTo(const EmptyAnalyzerRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
+
+class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    // A fresh program has no port open and knows no analyzer yet; an earlier
+    // road's would be taken for this one's.
+    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
+    linkState() = LinkState{};
+  }
+};
+
+bool offersASave(const std::string& text) {
+  std::string lower = text;
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  return lower.find("do you want to save") != std::string::npos;
+}
+
+TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
+  const EmptyAnalyzerRoad& c = GetParam();
+  auto analyzer = instrument(kFreshFolderCom, c.model, c.options);
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  if (c.firstItem) ASSERT_TRUE(newAidTest(c.firstItem));
+  ASSERT_TRUE(newAidTest(c.launcherItem));
+  QWidget* window = windows().find(c.window);
+  ASSERT_NE(window, nullptr) << said();
+  boxes_.clear();
+  ASSERT_TRUE(trigger(window, c.get) || click(window, c.get));
+  // A run puts its prompts to the operator first; what the capture says comes last.
+  ASSERT_GE(boxes_.count(), 1u) << said();
+  EXPECT_EQ(boxes_.texts().back(), c.said) << said();
+
+  boxes_.clear();
+  ASSERT_TRUE(trigger(window, "mnuSave"));
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = ?", c.storedKind), 0) << said();
+  if (c.saveSays) {
+    ASSERT_EQ(boxes_.count(), 1u) << said();
+    EXPECT_EQ(boxes_.texts().front(), c.saveSays);
+  } else {
+    EXPECT_EQ(boxes_.count(), 0u) << said();
+  }
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = ?", c.storedKind), 0) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+
+  // Nothing was measured, so leaving the window loses nothing and asks nothing.
+  boxes_.clear();
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+  for (const std::string& text : boxes_.texts()) EXPECT_FALSE(offersASave(text)) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+}
+
+const std::vector<std::string> kEmpty{"--empty"};
+constexpr const char* kNoMeasuredTest = "The analyzer holds no measured test.";
+constexpr const char* kNoTest = "There is no test to save.";
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRoad, EmptyAnalyzerRoads,
+    ::testing::Values(
+        EmptyAnalyzerRoad{"Response", "KL86", kEmpty, 0, 1, "ujohit2", "mnuGetCurves",
+                          "No curves came from the analyzer.", "there are no measurements to save. ", 3},
+        EmptyAnalyzerRoad{"Directional", "Q5K", kEmpty, 0, 10, "CouplerDirectionalForm", "mnuGetTest",
+                          "The analyzer holds no measured polar curve.",
+                          "There is no polar curve to save: get the polar test from the analyzer first.", 21},
+        // The ANSI session's Get on an analyzer at its main menu, and on one
+        // in the '96 sequence that has run no test.
+        EmptyAnalyzerRoad{"AnsiSessionWrongMode", "KL82", {}, 0, 4, "NewANSIForm", "ansiGetButton",
+                          "Analyzer is not in the correct Test Sequence Mode. ",
+                          "There are no ANSI measurements to save: run the test or get its result from the "
+                          "analyzer first.",
+                          6},
+        EmptyAnalyzerRoad{"AnsiSessionUnmeasured", "KL82", {"--empty", "--state", "18"}, 0, 4, "NewANSIForm",
+                          "ansiGetButton", "The analyzer holds no measured ANSI test.",
+                          "There are no ANSI measurements to save: run the test or get its result from the "
+                          "analyzer first.",
+                          6},
+        // Window I's kinds: Start New Test runs the analyzer's sequence and
+        // reads its block; the ANSI kinds are read with Get Current Test.
+        EmptyAnalyzerRoad{"ACIC", "KL82", kEmpty, 0, 5, "ujoansi2", "mnuRun", kNoMeasuredTest, kNoTest, 13},
+        EmptyAnalyzerRoad{"Ansi87", "KL86", {"--empty", "--state", "2"}, 5, 2, "ujoansi2", "mnuGet", kNoMeasuredTest,
+                          kNoTest, 4},
+        EmptyAnalyzerRoad{"Ansi96", "KL82", kEmpty, 5, 4, "ujoansi2", "mnuGet", kNoMeasuredTest, kNoTest, 6},
+        EmptyAnalyzerRoad{"IEC", "KL86", kEmpty, 0, 6, "ujoansi2", "mnuRun", kNoMeasuredTest, kNoTest, 7},
+        EmptyAnalyzerRoad{"JIS", "KL86", kEmpty, 0, 7, "ujoansi2", "mnuRun", kNoMeasuredTest, kNoTest, 8},
+        EmptyAnalyzerRoad{"Ansi92", "KL86", kEmpty, 0, 3, "FrmAnsi92", "mnuRun", kNoMeasuredTest,
+                          "You need to finish the measurement to save the test.", 5}),
+    [](const ::testing::TestParamInfo<EmptyAnalyzerRoad>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvalis::roads
