@@ -6,14 +6,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include <QCheckBox>
+
 #include "RoadFixture.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
+#include "testmenu/TestMenuCommands.h"
 
 namespace orvalis::roads {
 namespace {
 
+using ui::findControl;
 using ui::windows;
 
 struct EmptyAnalyzerRoad {
@@ -79,6 +84,34 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
   ASSERT_TRUE(trigger(window, "mnuExit"));
   for (const std::string& text : boxes_.texts()) EXPECT_FALSE(offersASave(text)) << said();
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+}
+
+// The control panel on an analyzer with no curve: the curve it opens on
+// gives it nothing, so F9 with a slot marked by hand stores nothing, and
+// with nothing marked says so as before.
+TEST_F(EmptyAnalyzerRoads, AControlPanelWithNoCurveMeasuredStoresNothing) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--empty"});
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  ASSERT_NE(frame, nullptr) << said();
+  for (const auto& box : frame->panel().crLbl1) EXPECT_FALSE(box.ticked);
+
+  boxes_.clear();
+  ASSERT_TRUE(trigger(frame, "Button(9)"));  // F9
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"there are no curves selected to save. "});
+  auto* firstSlot = findControl<QCheckBox>(frame, "CrLbl1", 0);
+  ASSERT_NE(firstSlot, nullptr);
+  firstSlot->click();
+  ASSERT_TRUE(frame->panel().crLbl1[0].ticked);
+  boxes_.clear();
+  ASSERT_TRUE(trigger(frame, "Button(9)"));
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"there are no measurements to save. "});
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+  ASSERT_TRUE(trigger(frame, "mnu_Exit"));
 }
 
 const std::vector<std::string> kEmpty{"--empty"};
