@@ -7,9 +7,13 @@
 #include <cctype>
 
 #include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 
 #include "RoadFixture.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "fitting/measure/MeasurementContext.h"
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
@@ -35,7 +39,7 @@ struct EmptyAnalyzerRoad {
 };
 void PrintTo(const EmptyAnalyzerRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
-class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {
+class FreshLinkRoad : public RoadTest {
  protected:
   void SetUp() override {
     RoadTest::SetUp();
@@ -45,6 +49,8 @@ class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface
     linkState() = LinkState{};
   }
 };
+
+class EmptyAnalyzerRoads : public FreshLinkRoad, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {};
 
 bool offersASave(const std::string& text) {
   std::string lower = text;
@@ -89,7 +95,7 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
 // The control panel on an analyzer with no curve: the curve it opens on
 // gives it nothing, so F9 with a slot marked by hand stores nothing, and
 // with nothing marked says so as before.
-TEST_F(EmptyAnalyzerRoads, AControlPanelWithNoCurveMeasuredStoresNothing) {
+TEST_F(FreshLinkRoad, AControlPanelWithNoCurveMeasuredStoresNothing) {
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--empty"});
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
@@ -113,6 +119,67 @@ TEST_F(EmptyAnalyzerRoads, AControlPanelWithNoCurveMeasuredStoresNothing) {
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
   ASSERT_TRUE(trigger(frame, "mnu_Exit"));
 }
+
+// The fitting window's DSL and NAL measurements on an analyzer with no
+// curve: each pass reads a curve without a value, which stores nothing; when
+// the operator stops, the run says it got no reading. The fitting test
+// itself (the targets and settings) is saved as before, without a measured
+// curve.
+struct EmptyFittingRoad {
+  const char* name;
+  const char* button;
+  int screen;  // the window's screen list item of the method
+};
+void PrintTo(const EmptyFittingRoad& c, std::ostream* os) { *os << c.name; }
+
+class EmptyFittingMeasurement : public FreshLinkRoad, public ::testing::WithParamInterface<EmptyFittingRoad> {};
+
+TEST_P(EmptyFittingMeasurement, StoresNoCurveAndSaysSo) {
+  const EmptyFittingRoad& c = GetParam();
+  auto analyzer = instrument(kFreshFolderCom, "Q3K", {"--empty", "--state", "23"});
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* screens = findControl<QListWidget>(fitting, "ListView1");
+  ASSERT_NE(screens, nullptr);
+  emit screens->itemClicked(screens->item(c.screen - 1));
+  letEventsRun();
+  auto* button = findControl<QPushButton>(fitting, c.button);
+  ASSERT_NE(button, nullptr);
+
+  // The operator presses STOP once the analyzer has answered a few passes.
+  bool stopped = false;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    if (stopped || measure::fittingMeasurement().emptyPasses < 2 || button->text() != "STOP") return;
+    stopped = true;
+    button->click();
+  });
+  operatorAtTheWindow.start();
+  boxes_.clear();
+  button->click();
+  ASSERT_TRUE(waitUntil([&] { return stopped && !measure::fittingMeasurement().running; }, 120)) << said();
+  operatorAtTheWindow.stop();
+  EXPECT_EQ(measure::fittingMeasurement().storedPasses, 0);
+  ASSERT_FALSE(boxes_.texts().empty());
+  EXPECT_EQ(boxes_.texts().back(), measure::kNoReadingText) << said();
+
+  ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client), 1)
+      << said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM DSLTestData WHERE DSLDataType IN (200, 300) AND DSLTstCode > ?", 0), 0)
+      << said();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMethod, EmptyFittingMeasurement,
+                         ::testing::Values(EmptyFittingRoad{"DSL", "measDSLButton", 2},
+                                           EmptyFittingRoad{"NAL", "measNALButton", 3}),
+                         [](const ::testing::TestParamInfo<EmptyFittingRoad>& info) {
+                           return std::string(info.param.name);
+                         });
 
 const std::vector<std::string> kEmpty{"--empty"};
 constexpr const char* kNoMeasuredTest = "The analyzer holds no measured test.";
