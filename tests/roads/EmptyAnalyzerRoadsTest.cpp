@@ -1,22 +1,28 @@
-// The capture roads on an analyzer that has given nothing, against
-// yarvix-instrument run as its own program: started with --empty (it has
-// measured nothing: no curve, and each test's block names its test and holds
-// no value), or standing in another test mode. Each capture says so, Save
-// stores no test, and leaving the window offers nothing to save.
+// The capture roads on an instrument that has given nothing, against
+// yarvix-instrument run as its own program: an analyzer started with --empty
+// (it has measured nothing: no curve, and each test's block names its test
+// and holds no value) or standing in another test mode, and an audiometer
+// whose operator presents nothing. Each capture says so, Save stores no test,
+// and leaving the window offers nothing to save.
 #include <algorithm>
 #include <cctype>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 
 #include "RoadFixture.h"
+#include "audiometry/AudioTestStore.h"
+#include "audiometry/AudiometerListening.h"
+#include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/windows/NavigatorEntries.h"
 #include "testmenu/TestMenuCommands.h"
 
 namespace orvalis::roads {
@@ -180,6 +186,38 @@ INSTANTIATE_TEST_SUITE_P(EachMethod, EmptyFittingMeasurement,
                          [](const ::testing::TestParamInfo<EmptyFittingRoad>& info) {
                            return std::string(info.param.name);
                          });
+
+// Listening to an audiometer whose operator presented nothing: the passes
+// enter no value, so the new audiogram is not stored and closing it asks
+// nothing.
+TEST_F(FreshLinkRoad, AnAudiogramTakenFromASilentAudiometerStoresNothing) {
+  auto audiometer = instrument(kFreshFolderCom, "AU47");
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  auto* ribbon = findControl<QPushButton>(window, "IControl");
+  auto* status = findControl<QLabel>(window, "audioStatusLbl");
+  ASSERT_TRUE(ribbon && status);
+  ribbon->setChecked(true);  // Connect
+  ASSERT_TRUE(ribbon->isChecked()) << "the audiometer was not found: " << said();
+  const QString passDone = audiometry::listeningStatusRow(audiometry::ListeningStatus::PassEnd).caption;
+  ASSERT_TRUE(waitUntil([&] { return status->text() == passDone; }, 30)) << said();
+  ribbon->setChecked(false);
+  letEventsRun();
+
+  boxes_.clear();
+  window->runAudioCommand("save");
+  EXPECT_EQ(boxes_.texts(), std::vector<std::string>{audiometry::kNoAudiogramValueText});
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+  boxes_.clear();
+  window->runAudioCommand("exit");
+  letEventsRun();
+  EXPECT_EQ(boxes_.count(), 0u) << said();
+  EXPECT_EQ(windows().find(ui::kAudiogramWindow), nullptr);
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
+}
 
 const std::vector<std::string> kEmpty{"--empty"};
 constexpr const char* kNoMeasuredTest = "The analyzer holds no measured test.";
