@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
+#include <memory>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +24,7 @@
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/QtMessageBox.h"
 #include "shell/windows/NavigatorEntries.h"
 #include "testmenu/TestMenuCommands.h"
 
@@ -58,6 +61,15 @@ class FreshLinkRoad : public RoadTest {
 
 class EmptyAnalyzerRoads : public FreshLinkRoad, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {};
 
+// The box as the program draws it, for a person to look at.
+void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
+  std::unique_ptr<QMessageBox> box(ui::buildQtMessageBox(request));
+  box->setWindowModality(Qt::NonModal);
+  box->show();  // a box lays its text out as it is shown
+  letEventsRun();
+  box->grab().save(QString::fromStdString((testing::artefactFolder("roads") / ("empty-" + name + ".png")).string()));
+}
+
 bool offersASave(const std::string& text) {
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
@@ -78,6 +90,7 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
   // A run puts its prompts to the operator first; what the capture says comes last.
   ASSERT_GE(boxes_.count(), 1u) << said();
   EXPECT_EQ(boxes_.texts().back(), c.said) << said();
+  keepBoxPicture(boxes_.asked().back(), std::string(c.name) + "-capture");
 
   boxes_.clear();
   ASSERT_TRUE(trigger(window, "mnuSave"));
@@ -85,6 +98,7 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
   if (c.saveSays) {
     ASSERT_EQ(boxes_.count(), 1u) << said();
     EXPECT_EQ(boxes_.texts().front(), c.saveSays);
+    keepBoxPicture(boxes_.asked().front(), std::string(c.name) + "-save");
   } else {
     EXPECT_EQ(boxes_.count(), 0u) << said();
   }
@@ -122,6 +136,7 @@ TEST_F(FreshLinkRoad, AControlPanelWithNoCurveMeasuredStoresNothing) {
   boxes_.clear();
   ASSERT_TRUE(trigger(frame, "Button(9)"));
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{"there are no measurements to save. "});
+  if (boxes_.count()) keepBoxPicture(boxes_.asked().front(), "ControlPanel-save");
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
   ASSERT_TRUE(trigger(frame, "mnu_Exit"));
 }
@@ -172,6 +187,7 @@ TEST_P(EmptyFittingMeasurement, StoresNoCurveAndSaysSo) {
   EXPECT_EQ(measure::fittingMeasurement().storedPasses, 0);
   ASSERT_FALSE(boxes_.texts().empty());
   EXPECT_EQ(boxes_.texts().back(), measure::kNoReadingText) << said();
+  keepBoxPicture(boxes_.asked().back(), std::string(c.name) + "-measurement");
 
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client), 1)
@@ -210,6 +226,7 @@ TEST_F(FreshLinkRoad, AnAudiogramTakenFromASilentAudiometerStoresNothing) {
   boxes_.clear();
   window->runAudioCommand("save");
   EXPECT_EQ(boxes_.texts(), std::vector<std::string>{audiometry::kNoAudiogramValueText});
+  if (boxes_.count()) keepBoxPicture(boxes_.asked().front(), "Audiogram-save");
   EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstCode > ?", 0), 0) << said();
   boxes_.clear();
   window->runAudioCommand("exit");
