@@ -213,6 +213,13 @@ void showSavedTestInTestMenu(const AudiogramScreen& screen, bool wasNew) {
 }  // namespace
 
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
+  // A new audiogram nothing was entered in (listening that heard no
+  // response, a window opened and left) is no test. A stored test emptied by
+  // the operator is an edit of that test and is saved.
+  if (state.isNewAudiogram && holdsNoTestValue(screen)) {
+    messageBox(kNoAudiogramValueText, BoxButtons::OK);
+    return false;
+  }
   try {
     // The date box is rewritten in the general date format, or emptied when
     // it holds no date; the change reaches the screen only with the commit.

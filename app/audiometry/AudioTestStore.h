@@ -22,7 +22,10 @@ namespace orvalis::audiometry {
 // stored), and the test menu moves to the client (and lists a new test). On failure nothing is
 // written, "AudSaveErr1: " + description + ". " + number is shown, and the
 // screen and flags stay as they were. True when the test was written.
+// A new audiogram that holds no value of a test (holdsNoTestValue) is not
+// stored: kNoAudiogramValueText is shown and false returned.
 bool AudioSave(AudiogramScreen& screen, AudiometryState& state);
+inline constexpr const char* kNoAudiogramValueText = "There is nothing to save: the audiogram holds no value.";
 
 // Fills the screen with the stored test `currentTestCode` of the client
 // `currentClientCode`. Clears nothing first. A test without a Test row

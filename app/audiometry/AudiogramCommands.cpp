@@ -49,8 +49,17 @@ void addNewAudiogram(AudiogramScreen& screen, AudiometryState& state) {
   }
 }
 
+namespace {
+
+// A new audiogram that holds no value has nothing to save and is not offered.
+bool audiogramHasValuesToSave(const AudiogramScreen& screen, const AudiometryState& state) {
+  return !(state.isNewAudiogram && holdsNoTestValue(screen));
+}
+
+}  // namespace
+
 bool Audio_New(AudiogramScreen& screen, AudiometryState& state) {
-  if (!state.audiogramStored && state.newAudiogramPending) {
+  if (!state.audiogramStored && state.newAudiogramPending && audiogramHasValuesToSave(screen, state)) {
     const BoxAnswer answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Saving Test");
     if (answer == BoxAnswer::Cancel) return false;
     if (answer == BoxAnswer::Yes && !AudioSave(screen, state)) return false;
@@ -86,8 +95,10 @@ bool Audio_SaveAsNew(AudiogramScreen& screen, AudiometryState& state) {
 
 bool confirmAudiogramClose(AudiogramScreen& screen, AudiometryState& state) {
   BoxAnswer answer = BoxAnswer::No;
-  if (!state.audiogramStored)
+  if (!state.audiogramStored && audiogramHasValuesToSave(screen, state))
     answer = messageBox("Do you want to save the new audiogram test?", BoxButtons::YesNoCancel, "Exiting Audigrams");
+  else if (!state.audiogramStored)
+    answer = BoxAnswer::No;
   else if (dataHasChanged(screen, state))
     answer = messageBox("Do you want to save the changes?", BoxButtons::YesNoCancel, "Exiting Audigrams");
   if (answer == BoxAnswer::Cancel) return false;

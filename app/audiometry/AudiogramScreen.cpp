@@ -174,6 +174,40 @@ void ClearAudiogramScreen(AudiogramScreen& screen) {
     for (std::string& text : *array) text.clear();
 }
 
+namespace {
+
+bool valueCellsEmpty(const GridModel& grid, int firstRow, int firstCol) {
+  for (int row = firstRow; row < grid.rows(); ++row)
+    for (int col = firstCol; col < grid.cols(); ++col)
+      if (!grid.textMatrix(row, col).empty()) return false;
+  return true;
+}
+
+}  // namespace
+
+bool holdsNoTestValue(const AudiogramScreen& s) {
+  for (const GridModel* grid : {&s.CrvGrid1, &s.CrvGrid2, &s.Grid3})
+    if (!valueCellsEmpty(*grid, grid->fixedRows(), grid->fixedCols())) return false;
+  for (const GridModel& reflex : s.ImpGrid)
+    if (!valueCellsEmpty(reflex, 0, 0)) return false;
+  for (const std::string* text : {&s.Text8, &s.Text5, &s.Text12, &s.Text11, &s.CRText, &s.Text4, &s.Text14,
+                                  &s.Text13, &s.Dsc1Val, &s.Dsc2Val, &s.TMedia, &s.STtext1, &s.STtext2,
+                                  &s.TympoPTFreq, &s.AudNoteTxt})
+    if (!text->empty()) return false;
+  auto allEmpty = [](const auto& texts) {
+    for (const std::string& text : texts)
+      if (!text.empty()) return false;
+    return true;
+  };
+  if (!allEmpty(s.spcTxt1) || !allEmpty(s.spcTxt2) || !allEmpty(s.spcDiscTxt1) || !allEmpty(s.spcDiscTxt2))
+    return false;
+  for (const DecayButton& decay : s.impDecay1)
+    if (!decay.caption.empty() || decay.tag != DecayButton{}.tag) return false;
+  for (const auto* texts : {&s.TympoType, &s.TympoPeak, &s.TympoVol, &s.TympoStatic, &s.TympoHeight, &s.TympoGradient})
+    if (!allEmpty(*texts)) return false;
+  return true;
+}
+
 void clearTestValues(AudiogramScreen& screen) {
   ClearAudiogramScreen(screen);
   screen.Dtext1.clear();

@@ -114,4 +114,9 @@ void ClearAudiogramScreen(AudiogramScreen& screen);
 // ClearAudiogramScreen, and the date, time and notes too (a new audiogram).
 void clearTestValues(AudiogramScreen& screen);
 
+// Whether the screen holds none of a test's values: every cell and box that
+// ClearAudiogramScreen empties is empty and there are no notes. The client,
+// date, time, operator and audiometer are no values of the test.
+bool holdsNoTestValue(const AudiogramScreen& screen);
+
 }  // namespace orvalis::audiometry

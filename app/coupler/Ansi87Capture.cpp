@@ -13,6 +13,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/GridHelpers.h"
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/MeasuredContent.h"
 
 namespace orvalis {
 
@@ -344,6 +345,10 @@ bool Ansi87Communication(CouplerTestWindowModel& testWindow, TestDataWindowModel
     const CaptureVerdict verdict = decodeAnsi87Block(block, inputs, tables, w, d);
     if (verdict != CaptureVerdict::Accepted) {
       messageBox(refusalText(verdict, state.testState), BoxButtons::OK | BoxIcon::Exclamation, captureRefusalTitle);
+      return false;
+    }
+    if (!holdsMeasuredPoint(tables, d.grid3)) {
+      sayNoMeasuredTest();
       return false;
     }
     state.tables = std::move(tables);

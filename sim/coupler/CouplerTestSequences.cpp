@@ -1,5 +1,6 @@
 #include "coupler/CouplerTestSequences.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -215,15 +216,50 @@ const std::vector<FixtureBlockFile>& fixtureBlockFiles() {
   return files;
 }
 
+namespace {
+
+// What of a finished block a test that measured nothing still holds: its
+// test id, its set-up words (the test frequencies, the aid type) and the
+// header words of its curves (point layout, source level). By test id.
+struct KeptWords {
+  std::vector<std::int16_t> testIds;
+  std::vector<std::pair<int, int>> ranges;  // first and last word, inclusive
+};
+const std::vector<KeptWords>& keptWordsOfUnmeasuredBlocks() {
+  static const std::vector<KeptWords> kept{
+      {{213}, {{2, 9}, {14, 21}, {104, 111}}},                                       // ANSI S3.22-1987, ACIC
+      {{362}, {{2, 9}, {14, 21}, {104, 111}, {273, 280}}},                           // ANSI S3.22-1996 and -2003
+      {{454}, {{2, 2}, {9, 17}, {97, 105}, {185, 193}, {273, 281}, {361, 369}}},     // ANSI S3.42-1992
+      {{289, 277, 291, 279}, {{2, 4}, {9, 16}, {97, 104}, {187, 194}}}};             // IEC 118-7, JIS
+  return kept;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> unmeasuredTestBlock(const std::vector<std::int16_t>& finished) {
+  constexpr std::size_t kTestIdWord = 2;
+  std::vector<std::int16_t> block(finished.size(), static_cast<std::int16_t>(-32768));
+  if (finished.size() <= kTestIdWord) return block;
+  block[kTestIdWord] = finished[kTestIdWord];
+  for (const KeptWords& kind : keptWordsOfUnmeasuredBlocks()) {
+    if (std::find(kind.testIds.begin(), kind.testIds.end(), finished[kTestIdWord]) == kind.testIds.end()) continue;
+    for (const auto& [first, last] : kind.ranges)
+      for (int w = first; w <= last && w < static_cast<int>(finished.size()); ++w)
+        block[static_cast<std::size_t>(w)] = finished[static_cast<std::size_t>(w)];
+  }
+  return block;
+}
+
 int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder,
-                         InstrumentModelCode model) {
+                         InstrumentModelCode model, bool measured) {
   std::set<std::int16_t> states;
   for (const FixtureBlockFile& file : fixtureBlockFiles()) {
     if (file.onlyFor != modelNone && file.onlyFor != model) continue;
     std::error_code ec;
     const std::filesystem::path path = folder / file.name;
     if (!std::filesystem::is_regular_file(path, ec)) continue;
-    setTestDataOfState(simulator, file.state, readTestDataFixture(path));
+    const std::vector<std::int16_t> block = readTestDataFixture(path);
+    setTestDataOfState(simulator, file.state, measured ? block : unmeasuredTestBlock(block));
     states.insert(file.state);
   }
   return static_cast<int>(states.size());

@@ -41,9 +41,16 @@ struct FixtureBlockFile {
 };
 const std::vector<FixtureBlockFile>& fixtureBlockFiles();
 // Loads every shipped block found in `folder` for its test's state, as the
-// analyzer of `model` sends it; the number of test kinds loaded.
+// analyzer of `model` sends it; the number of test kinds loaded. An analyzer
+// that has measured nothing (`measured` false) answers each test with its
+// block unmeasured (see unmeasuredTestBlock).
 int installFixtureBlocks(InstrumentSimulator& simulator, const std::filesystem::path& folder,
-                         InstrumentModelCode model = modelNone);
+                         InstrumentModelCode model = modelNone, bool measured = true);
+
+// The block of a test the analyzer has not measured: the finished block's
+// test id (word 2), set-up words and curve headers, and the no-value word
+// -32768 in every word that holds a measurement.
+std::vector<std::int16_t> unmeasuredTestBlock(const std::vector<std::int16_t>& finished);
 
 // While the analyzer stands at (state, fromSub), every `afterReads`-th state
 // read finds it moved on to `toSub`, as the analyzer does when it finishes a

@@ -64,7 +64,8 @@ void usage() {
                "--answer-window MS  how long the PC has to start its packet after a poll\n"
                "--port-link PATH  hand out PATH, a link to the device that goes when the simulator stops\n"
                "--unlevelled      the analyzer's test chamber starts unlevelled (RECD and REDD want it so)\n"
-               "--empty           the analyzer's curve memory starts empty: no curves to read\n"
+               "--empty           the analyzer has measured nothing: no curves to read, and each test's\n"
+               "                  block names its test and holds no value\n"
                "--panel COMMANDS  audiometer panel commands to start with, e.g. \"left; f 1000; l 40; tone on\"\n"
                "--panel-script FILE  audiometer panel commands, one a line; \"reads N\" lets N data reads pass\n"
                "While it runs, standard input takes one command a line:\n"
@@ -303,6 +304,9 @@ int main(int argc, char** argv) {
         installYarvixCommandSet(sim);
         installCouplerTestSequences(sim);
         installSequenceParameters(sim);
+        // The ANSI S3.42-1992 test reads the level setting its curves were
+        // measured at; the analyzer's own is 40 dB SPL.
+        setLevelSetting(sim, 0);
         installAnsiAnalyzerSettings(sim);
         if (emptyCurves) installCurveStore(sim);
         else installStockCurves(sim);
@@ -325,8 +329,10 @@ int main(int argc, char** argv) {
           loadTestDataFixture(sim, *testData);
           blocks = "test data from " + testData->string();
         } else {
-          const int installed = fixtures ? installFixtureBlocks(sim, *fixtures, config.profile.modelCode) : 0;
-          blocks = installed > 0 ? std::to_string(installed) + " test data blocks from " + fixtures->string()
+          const int installed =
+              fixtures ? installFixtureBlocks(sim, *fixtures, config.profile.modelCode, !emptyCurves) : 0;
+          blocks = installed > 0 ? std::to_string(installed) + (emptyCurves ? " unmeasured" : "") +
+                                       " test data blocks from " + fixtures->string()
                                  : std::string("no test data blocks found");
         }
         setMenuState(sim, {static_cast<std::int16_t>(startState), 0});

@@ -264,6 +264,7 @@ TEST_F(AudioStore, AClearedBoxOfAStoredTestIsStoredEmpty) {
 }
 
 TEST_F(AudioStore, ADateOrTimeThatIsNoneIsStoredEmpty) {
+  screen.AudNoteTxt = "seen without a date";
   screen.Dtext1 = "soon";
   screen.TText1 = "noonish";
   ASSERT_TRUE(AudioSave(screen, state));
@@ -271,6 +272,50 @@ TEST_F(AudioStore, ADateOrTimeThatIsNoneIsStoredEmpty) {
   EXPECT_TRUE(value("SELECT TstTime FROM Test").isNull());
   EXPECT_EQ(screen.Dtext1, "");
 }
+
+// A new audiogram nothing was entered in is no test; any one value of a test
+// is enough to store it. A stored test the operator emptied is saved.
+struct OneEntry {
+  const char* name;
+  void (*enter)(AudiogramScreen&);
+};
+void PrintTo(const OneEntry& c, std::ostream* os) { *os << c.name; }
+
+class NewAudiogramWithOneEntry : public AudioStore, public ::testing::WithParamInterface<OneEntry> {};
+
+TEST_F(AudioStore, ANewAudiogramWithoutAValueIsNotStoredAndAnEmptiedStoredOneIs) {
+  screen.Dtext1 = "2026/03/04";
+  EXPECT_FALSE(AudioSave(screen, state));
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{kNoAudiogramValueText});
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 0);
+  EXPECT_TRUE(state.isNewAudiogram);
+  EXPECT_FALSE(state.audiogramStored);
+
+  fillSampleTest();
+  ASSERT_TRUE(AudioSave(screen, state));
+  clearTestValues(screen);
+  ASSERT_TRUE(AudioSave(screen, state));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE CurDatYVal IS NOT NULL"), 0);
+}
+
+TEST_P(NewAudiogramWithOneEntry, IsStored) {
+  GetParam().enter(screen);
+  ASSERT_TRUE(AudioSave(screen, state)) << (boxes.count() ? boxes.last().text : "");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKind, NewAudiogramWithOneEntry,
+    ::testing::Values(
+        OneEntry{"Threshold", [](AudiogramScreen& s) { s.CrvGrid1.setTextMatrix(2 + 4, 1, "40"); }},
+        OneEntry{"SoundField", [](AudiogramScreen& s) { s.Grid3.setTextMatrix(3, 2, "35"); }},
+        OneEntry{"Speech", [](AudiogramScreen& s) { s.spcTxt2[3] = "30"; }},
+        OneEntry{"Reflex", [](AudiogramScreen& s) { s.ImpGrid[2].setTextMatrix(0, 1, "NR"); }},
+        OneEntry{"Decay", [](AudiogramScreen& s) { s.impDecay1[1] = {"+", "1"}; }},
+        OneEntry{"Tympanogram", [](AudiogramScreen& s) { s.TympoType[1] = "B"; }},
+        OneEntry{"Notes", [](AudiogramScreen& s) { s.AudNoteTxt = "could not be tested"; }}),
+    [](const ::testing::TestParamInfo<OneEntry>& info) { return std::string(info.param.name); });
 
 TEST_F(AudioStore, AStoredTestWithoutItsAudioTestRowGetsOneOnSave) {
   const auto testCode = static_cast<std::int32_t>(
@@ -301,6 +346,7 @@ TEST_F(AudioStore, OpeningACodeWithoutATestMakesTheNextSaveANewTest) {
   EXPECT_EQ(fresh.Text1, "Ada") << "the client is still shown";
   EXPECT_FALSE(dataHasChanged(fresh, freshState));
   fresh.CliNo = std::to_string(clientCode);
+  fresh.AudNoteTxt = "typed";
   ASSERT_TRUE(AudioSave(fresh, freshState));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
   EXPECT_NE(freshState.currentTestCode, 4711);

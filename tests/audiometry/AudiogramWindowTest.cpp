@@ -359,6 +359,8 @@ TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAbout
   db->insert("Test", {{"CliCode", clientCode}, {"TstTypeNo", 7}});
 
   navigator::newAudiometricTest();
+  // The new audiogram holds an entry of its own, so opening another asks.
+  window()->screen().AudNoteTxt = "seen today";
   window()->runAudioCommand("open");
   auto* list = dynamic_cast<ui::AudOpenTest*>(windows().find("AudOpenTest"));
   ASSERT_NE(list, nullptr);

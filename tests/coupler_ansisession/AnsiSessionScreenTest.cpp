@@ -180,6 +180,10 @@ TEST_F(AnsiScreen, ClosingAsksForAChangedUnstoredSession) {
   EXPECT_TRUE(queryCloseSession(screen));
   EXPECT_EQ(boxes.count(), 0u);
   screen.sessionChanged = true;
+  // A changed session the analyzer gave nothing has nothing to save: no question.
+  EXPECT_TRUE(queryCloseSession(screen));
+  EXPECT_EQ(boxes.count(), 0u);
+  ansiSession().osplMax = 112.0f;
   ansiSession().sessionStatus = 3;
   EXPECT_TRUE(queryCloseSession(screen));
   ansiSession().sessionStatus = 0;

@@ -174,6 +174,78 @@ TEST_F(AnsiSessionStore, ASessionWithoutAnAidSavesNothing) {
   EXPECT_EQ(tests(), 0);
 }
 
+// What makes a session a measured one: any single measured value is enough
+// to store it; the set-up a read writes with every result is not.
+struct OneValue {
+  const char* name;
+  void (*set)(AnsiSession&);
+  bool stored;
+};
+void PrintTo(const OneValue& c, std::ostream* os) { *os << c.name; }
+
+class SessionWithOneValue : public AnsiSessionStore, public ::testing::WithParamInterface<OneValue> {};
+
+TEST_P(SessionWithOneValue, IsStoredOnlyWhenTheValueWasMeasured) {
+  const OneValue& c = GetParam();
+  AnsiSession& s = ansiSession();
+  s.ansiType = ansi1996;
+  s.sessionStatus = 0;
+  c.set(s);
+  EXPECT_EQ(saveANSISession(), c.stored);
+  EXPECT_EQ(tests(), c.stored ? 1 : 0);
+  if (c.stored) {
+    EXPECT_EQ(boxes.count(), 0u);
+  } else {
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, kNothingMeasuredText);
+    EXPECT_EQ(boxes.last().title, "Save Session");
+    EXPECT_EQ(ansiSession().sessionStatus, 0);
+    EXPECT_FALSE(ansiSession().couplerTestSavedFlag);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachValue, SessionWithOneValue,
+    ::testing::Values(
+        OneValue{"Nothing", [](AnsiSession&) {}, false},
+        // What every read writes, measured or not, and the typed notes.
+        OneValue{"SetUpOnly",
+                 [](AnsiSession& s) {
+                   s.distortionFrequency = {500, 800, 1600};
+                   s.distortionSourceLevel = {70, 70, 65};
+                   s.fogSourceLevel = 60.0f;
+                   s.rtgTarget = 37.5f;
+                   s.notes = "aid did not switch on";
+                   s.operatorName = "Kim";
+                 },
+                 false},
+        // A curve marked as holding data whose points are all no value, and
+        // curves of zeros not marked: nothing measured.
+        OneValue{"EmptyCurves",
+                 [](AnsiSession& s) {
+                   s.curves[1].dataState = 5;
+                   s.curves[0].level.fill(0.0f);
+                   s.ioCurves[2].dataState = 5;
+                 },
+                 false},
+        OneValue{"OsplMax", [](AnsiSession& s) { s.osplMax = 112.0f; }, true},
+        OneValue{"ZeroDistortion", [](AnsiSession& s) { s.thd[2] = 0.0f; }, true},
+        OneValue{"F2", [](AnsiSession& s) { s.f2 = 6900; }, true},
+        OneValue{"ResponsePoint",
+                 [](AnsiSession& s) {
+                   s.curves[1].dataState = 5;
+                   s.curves[1].level[15] = 95.0f;
+                 },
+                 true},
+        OneValue{"IOPoint",
+                 [](AnsiSession& s) {
+                   s.ioCurves[2].dataState = 1;
+                   s.ioCurves[2].outputLevel[4] = 99.0f;
+                 },
+                 true},
+        OneValue{"Release", [](AnsiSession& s) { s.attackRelease[3].releaseTime = 50.0f; }, true}),
+    [](const ::testing::TestParamInfo<OneValue>& info) { return std::string(info.param.name); });
+
 TEST_F(AnsiSessionStore, AYesToTheClearQuestionSavesFirstAndAFailedSaveRefusesTheChange) {
   AnsiSessionScreen screen;
   screen.redraw = [] {};

@@ -186,6 +186,7 @@ TEST_F(AnsiSessionWindow, ARefusedSettingChangePutsItsControlBack) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ansi::ansiSession().ansiType, ansi::ansi2003);
   ansi::ansiSession().measurementsCleared = false;
+  ansi::ansiSession().osplMax = 112.0f;
   boxes.thenAnswer(BoxAnswer::Cancel);
   auto* telecoil = findControl<QCheckBox>(window, "ANSITelecoilOpt");
   telecoil->click();
@@ -561,7 +562,8 @@ TEST_F(AnsiSessionWindow, EveryWayOutOfTheRunLeavesTheWindowUsable) {
 }
 
 // Closing the session window while its run waits at a prompt stops the run
-// first, then asks about the session as any close does.
+// first; the cancelled run measured nothing, so there is nothing to offer to
+// save and the window closes.
 TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
   sim::InstrumentSimulator& s = analyzerWithResult();
   sim::installLiveValues(s);
@@ -577,8 +579,7 @@ TEST_F(AnsiSessionWindow, ClosingTheSessionWindowDuringARunStopsTheRunFirst) {
   ASSERT_TRUE(waitForTheRunToEnd());
   EXPECT_TRUE(closed);
   EXPECT_TRUE(noMeasuringWindowLeft());
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"ANSI test measurement has been canceled.",
-                                                     "Do you want to save the new test?"}));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"ANSI test measurement has been canceled."}));
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
   EXPECT_FALSE(windows().isLoaded("NewANSIForm"));
 }

@@ -78,7 +78,10 @@ class AnsiSettingsWindow : public ::testing::Test {
   std::string setting(std::string_view section, const std::string& key) {
     return ReadIniValue(settingsFile, section, key, IniValue(std::string("<none>")));
   }
-  void holdMeasurement() { ansi::ansiSession().measurementsCleared = false; }
+  void holdMeasurement() {
+    ansi::ansiSession().measurementsCleared = false;
+    ansi::ansiSession().osplMax = 112.0f;
+  }
 
   std::unique_ptr<testing::OfficeDatabase> office;
   std::string settingsFile;

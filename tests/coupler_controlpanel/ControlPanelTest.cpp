@@ -432,6 +432,11 @@ TEST_F(ControlPanelTest, SavingStoresTheTickedCurvesForTheAidThePanelWasOpenedFo
   EXPECT_FALSE(controlpanel::SaveCPTest(panel));
   EXPECT_EQ(boxes.last().text, "there are no curves selected to save. ");
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+  // A marked slot the analyzer never filled is no measurement either.
+  panel.crLbl1[2].ticked = true;
+  EXPECT_FALSE(controlpanel::SaveCPTest(panel));
+  EXPECT_EQ(boxes.last().text, "there are no measurements to save. ");
+  EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
   fresh(sim);
   controlpanel::sendRemoteOff();
   EXPECT_EQ(fresh(sim, 1), (std::vector<Packet>{cmd(cmdSetRemoteControl, {0})}));

@@ -283,7 +283,8 @@ TEST_F(IecJisStore, NothingIsStoredWithoutACaptureOrAHearingAid) {
   ansi87::FLoad1ujoansi2();
   couplerWindows().aidCode = aid;
   EXPECT_FALSE(iecjis::SaveIECTest());
-  EXPECT_TRUE(boxes.asked().empty());
+  // Nothing was captured: the save says there is no test, as the program's other saves do.
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no test to save."});
 
   capture(testStateJis, sim::jisFixtureBlock(false));
   couplerWindows().aidCode.reset();

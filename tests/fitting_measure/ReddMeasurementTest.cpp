@@ -102,6 +102,28 @@ TEST_F(ReddMeasurementTest, WriteBeforeARunChangesNothing) {
   EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
 }
 
+// An analyzer whose every reading comes back without a value: the run ends,
+// but there is no REDD to write, and closing offers none.
+TEST_F(ReddMeasurementTest, ARunWithoutASingleReadingWritesNoRedd) {
+  audiometer();
+  auto& an = analyzer("Q5K", 23);
+  sim::setLevelStatusScript(an, {2});
+  sim::setReplyData(an, static_cast<std::uint16_t>(cmdReadPointMeasurement), {0x8000});
+  DSLREDDForm_Load();
+  fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal.fill(7.0f);
+  runREDDTest();
+  EXPECT_TRUE(reddWindow().measurementMade);
+  for (const auto& label : reddWindow().lblval2) EXPECT_EQ(label.Caption, "");
+  boxes.clear();
+  EXPECT_FALSE(writeREDDToDSL());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no REDD measurement to write."});
+  boxes.clear();
+  EXPECT_TRUE(REDDTest_Exit());
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no REDD measurement to write."});
+  EXPECT_FLOAT_EQ(fittingState().DSLEarRight.curve(DSLAudREDD).DSLYDataVal[0], 7.0f);
+  EXPECT_EQ(fittingState().nal.NALREDDEntryType[1], 0);
+}
+
 TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiometer) {
   addInstrument(2, "KL86");
   analyzerInField();

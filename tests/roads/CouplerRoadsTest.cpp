@@ -70,7 +70,10 @@ TEST_P(WindowIRoads, StartNewTestToAStoredAndReopenedTest) {
   QWidget* window = windows().find(c.window);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(trigger(window, "mnuRun"));
-  for (const std::string& text : boxes_.texts()) EXPECT_EQ(text.find("can not be captured"), std::string::npos) << text;
+  for (const std::string& text : boxes_.texts()) {
+    EXPECT_EQ(text.find("can not be captured"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Could not communicate"), std::string::npos) << said();
+  }
   ASSERT_TRUE(trigger(window, "mnuSave"));
   const std::int64_t test = navigator::testMenuState().currentTestCode;
   ASSERT_GT(test, 0) << said();

@@ -1,11 +1,9 @@
 // The curve roads against yarvix-instrument run as its own program: the
 // response curves read from a KL82 (its curve set) and from a KL86 (the one
 // curve of its screen), and the directional test read from a Q5K, each
-// stored with its curves and opened again; and the same roads on an analyzer
-// that holds no curve, which say so and store nothing.
+// stored with its curves and opened again. The same roads on an analyzer
+// that has measured nothing are in EmptyAnalyzerRoadsTest.cpp.
 #include "RoadFixture.h"
-#include "link/CommandLayer.h"
-#include "link/LinkState.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -63,52 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveRoad{"ResponseKL86", "KL86", 1, "ujohit2", "mnuGetCurves", 3, kResponseCurveRows},
                       CurveRoad{"Directional", "Q5K", 10, "CouplerDirectionalForm", "mnuGetTest", 21, kPolarCurveRows}),
     [](const ::testing::TestParamInfo<CurveRoad>& info) { return std::string(info.param.name); });
-
-struct EmptyAnalyzerRoad {
-  const char* name;
-  const char* model;
-  int launcherItem;
-  const char* window;
-  const char* get;
-  const char* said;     // what the reading says
-  int storedKind;
-};
-void PrintTo(const EmptyAnalyzerRoad& c, std::ostream* os) { *os << c.name << " on an empty " << c.model; }
-
-class EmptyAnalyzerRoads : public RoadTest, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {
- protected:
-  void SetUp() override {
-    RoadTest::SetUp();
-    // A fresh program has no port open and knows no analyzer yet; an earlier
-    // road's would be taken for this one's.
-    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
-    linkState() = LinkState{};
-  }
-};
-
-TEST_P(EmptyAnalyzerRoads, SayNoCurveCameAndStoreNothing) {
-  const EmptyAnalyzerRoad& c = GetParam();
-  auto analyzer = instrument(kFreshFolderCom, c.model, {"--empty"});
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(c.launcherItem));
-  QWidget* window = windows().find(c.window);
-  ASSERT_NE(window, nullptr) << said();
-  boxes_.clear();
-  ASSERT_TRUE(trigger(window, c.get));
-  ASSERT_EQ(boxes_.count(), 1u) << said();
-  EXPECT_EQ(boxes_.texts().front(), c.said);
-  ASSERT_TRUE(trigger(window, "mnuSave"));
-  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = ?", c.storedKind), 0) << said();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    EachRoad, EmptyAnalyzerRoads,
-    ::testing::Values(EmptyAnalyzerRoad{"Response", "KL86", 1, "ujohit2", "mnuGetCurves",
-                                        "No curves came from the analyzer.", 3},
-                      EmptyAnalyzerRoad{"Directional", "Q5K", 10, "CouplerDirectionalForm", "mnuGetTest",
-                                        "The analyzer holds no measured polar curve.", 21}),
-    [](const ::testing::TestParamInfo<EmptyAnalyzerRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvalis::roads

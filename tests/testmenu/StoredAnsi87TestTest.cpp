@@ -184,6 +184,8 @@ TEST_F(StoredAnsi87Test, AFailedSaveStoresNothingAndKeepsTheTestUnsaved) {
 TEST_F(StoredAnsi87Test, NothingIsStoredForANewTestNeverCaptured) {
   couplerTestState().newTestFlag = true;
   EXPECT_FALSE(ansi87::SaveAnsi87Test());
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "There is no test to save.");
   EXPECT_EQ(office.rows("SELECT COUNT(*) FROM Test"), 0);
   EXPECT_TRUE(couplerTestState().newTestFlag);
 }

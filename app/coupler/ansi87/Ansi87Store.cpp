@@ -184,7 +184,12 @@ bool SaveAnsi87Test_2() { return saveStoredTestComment("SaveAnsi87Test_2_Error: 
 bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bool()>& saveStored) {
   CouplerTestState& state = couplerTestState();
   HourglassScope busy;
-  if (state.newTestFlag && !state.testCapturedFlag) return false;
+  // A new test nothing was captured for (or whose capture got nothing) has
+  // nothing to store; the operator is told, as the window's other saves do.
+  if (state.newTestFlag && !state.testCapturedFlag) {
+    messageBox(kNoTestToSaveText, BoxButtons::OK | BoxIcon::Information);
+    return false;
+  }
   const bool saved = state.newTestFlag ? saveNew() : saveStored();
   if (!saved) return false;  // the window keeps its unsaved test and may save again
   state.newTestFlag = false;

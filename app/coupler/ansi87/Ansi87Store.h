@@ -35,9 +35,10 @@ std::string stored(const jet::Value& v);
 // date and time boxes take the same moment).
 NewTestRow startNewTestRow(std::int32_t testState);
 
-// The save command's frame: nothing for a new test not captured, else the
-// new test or the stored test's comment; the flags clear and the outlines
-// follow only when the save succeeded.
+// The save command's frame: nothing for a new test not captured (it says
+// kNoTestToSaveText), else the new test or the stored test's comment; the
+// flags clear and the outlines follow only when the save succeeded.
+inline constexpr const char* kNoTestToSaveText = "There is no test to save.";
 bool runCouplerSave(const std::function<bool()>& saveNew, const std::function<bool()>& saveStored);
 // Rewrites the stored test's comment when the box holds one; its failure
 // box starts with `errorPrefix`.

@@ -4,6 +4,7 @@
 
 #include "coupler/Ansi87Capture.h"
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/MeasuredContent.h"
 #include "coupler/TestGrids.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "link/CommandLayer.h"
@@ -261,6 +262,10 @@ bool captureAnsi92Test() {
       FLoad1ujoremhit(c.dataWindow, c.tables, testStateAnsi92);
     const Ansi92Exchanges exchanges{model, state.testState, batteryFromLink, levelFromLink};
     decodeAnsi92Block(*block, exchanges, c);
+    if (!holdsMeasuredPoint(c.tables, c.dataWindow.grid3)) {
+      sayNoMeasuredTest();
+      return false;
+    }
 
     state.tables = std::move(c.tables);
     state.testState = testStateAnsi92;

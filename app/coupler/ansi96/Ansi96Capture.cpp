@@ -13,6 +13,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/GridHelpers.h"
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/MeasuredContent.h"
 #include "coupler/TestGrids.h"
 #include "coupler/ansi96/Ansi96IOCurves.h"
 #include "coupler/ansi96/Ansi96Params.h"
@@ -64,7 +65,8 @@ CaptureVerdict decodeAnsi96Block(const AnalyzerTestData& b, std::int16_t analyze
   for (int k = 202; k <= 210; ++k) {
     const int row = grid3.fixedRows() + k - 202;
     grid3.setTextMatrix(row, 0, std::to_string(50 + 5 * (k - 202)));
-    if (auto out = outputText(word(k))) grid3.setTextMatrix(row, 1, *out);
+    // A point without a value is blank, never the last capture's output.
+    grid3.setTextMatrix(row, 1, outputText(word(k)).value_or(std::string()));
   }
 
   // The five input/output curves.
@@ -133,6 +135,10 @@ bool Ansi96CommunicationOV(ansi87::CouplerWindows& cw) {
     }
     if (decodeAnsi96Block(*block, identifiedAnalyzerModel(), c) != CaptureVerdict::Accepted) {
       messageBox(ansi96RefusalText, BoxButtons::OK | BoxIcon::Exclamation, captureRefusalTitle);
+      return false;
+    }
+    if (!holdsMeasuredPoint(c.tables, c.dataWindow.grid3)) {
+      sayNoMeasuredTest();
       return false;
     }
     state.tables = std::move(c.tables);

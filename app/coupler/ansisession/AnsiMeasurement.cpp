@@ -115,7 +115,10 @@ bool Ansi96Communication(bool startCleared) {
           }
           if (batteryRead) {
             decodeAnsiResultBlock(block, settings.ansiType, model, values, settings);
-            read = true;
+            // A result without a measured value is a test the analyzer has
+            // not run: the session keeps what it showed.
+            read = holdsMeasurement(values);
+            if (!read) messageBox(kNoMeasuredResultText, BoxStyle(), "Measurements");
           }
         }
       }

@@ -44,8 +44,10 @@ bool readANSITestSettings();
 
 // Reads the finished test from the analyzer. The read decodes into a copy of
 // the session (its measured values cleared when `startCleared`) that replaces
-// the session only when the result block was read; true then.
+// the session only when the result block was read and holds a measurement;
+// true then. A block without one is said (kNoMeasuredResultText).
 bool Ansi96Communication(bool startCleared);
+inline constexpr const char* kNoMeasuredResultText = "The analyzer holds no measured ANSI test.";
 
 bool startANSITest();
 void getANSITestNew();

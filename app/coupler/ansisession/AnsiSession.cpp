@@ -315,6 +315,26 @@ void clearMeasurements(AnsiMeasuredValues& v) {
   for (std::size_t i = 0; i < 5; ++i) v.attackRelease[i] = AnsiAttackRelease{frequencies[i], noValue, noValue, 0};
 }
 
+bool holdsMeasurement(const AnsiMeasuredValues& v) {
+  for (float value : {v.hfaOspl90, v.fog, v.osplMax, v.rtgMeasured, v.responseLimit, v.ein, v.hfaSplits, v.rsets,
+                      v.batteryCurrent, v.thd[0], v.thd[1], v.thd[2]})
+    if (value != noValue) return true;
+  if (v.f1 != -999 || v.f2 != -999) return true;
+  // A curve marked empty holds the zeros of its unmeasured points; a stored
+  // curve may hold only the no-value marker. The same for input/output curves.
+  for (const AnsiCurve& c : v.curves)
+    if (c.dataState != 0)
+      for (float level : c.level)
+        if (level != noValue) return true;
+  for (const AnsiIOCurve& c : v.ioCurves)
+    if (c.dataState != 0)
+      for (float output : c.outputLevel)
+        if (output != noValue) return true;
+  for (const AnsiAttackRelease& ar : v.attackRelease)
+    if (ar.attackTime != noValue || ar.releaseTime != noValue) return true;
+  return false;
+}
+
 AnsiMeasuredValues clearedMeasurements() {
   AnsiMeasuredValues v;
   clearMeasurements(v);

@@ -220,6 +220,13 @@ AnsiMeasuredValues clearedMeasurements();
 // frequency of the OSPL90 maximum keep theirs, as a fresh read writes them.
 void clearMeasurements(AnsiMeasuredValues& values);
 
+// Whether the values hold anything the analyzer measured: a point of a
+// response or input/output curve, an attack or release time, or one of the
+// measured results. The test set-up a read writes with every result (the
+// distortion frequencies and input levels, the full-on gain input level) and
+// the gain target are no measurement; a result of 0 is one.
+bool holdsMeasurement(const AnsiMeasuredValues& values);
+
 // While code fills the session window's controls the option handlers do
 // nothing: that is graphEventFlags().suppressControlEvents, which the copy
 // operations above set while they run.

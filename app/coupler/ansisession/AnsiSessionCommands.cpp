@@ -51,6 +51,13 @@ bool analyzerFound() {
 // save keeps the operator's work where it is.
 bool saveSession(AnsiSessionScreen& screen) { return saveScreenSession(screen); }
 
+// Whether leaving the session could lose work: a session that was changed
+// and holds a measurement. One the analyzer gave nothing cannot be saved, so
+// New and closing do not offer it.
+bool workToLose(const AnsiSessionScreen& screen) {
+  return screen.sessionChanged && holdsMeasurement(ansiSession().measured());
+}
+
 }  // namespace
 
 bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int value) {
@@ -58,7 +65,11 @@ bool changeSessionOption(AnsiSessionScreen& screen, SessionOption option, int va
   bindDisplay(screen);
   AnsiSession& s = ansiSession();
   bool go = true;
-  if (!s.measurementsCleared) {
+  // A screen the analyzer gave nothing loses nothing: it is cleared without
+  // a question it could not answer with a save.
+  if (!s.measurementsCleared && !holdsMeasurement(s.measured())) {
+    deleteANSITest(true);
+  } else if (!s.measurementsCleared) {
     const BoxAnswer answer = messageBox(
         "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements?",
         BoxStyle(BoxButtons::YesNoCancel));
@@ -135,7 +146,7 @@ bool createNEWANSITest(AnsiSessionScreen& screen) {
   bindDisplay(screen);
   try {
     AnsiSession& s = ansiSession();
-    if (screen.sessionChanged) {
+    if (workToLose(screen)) {
       const std::string question = s.sessionStatus == 1
                                        ? "This will erase your current work, do you want to save the current session? "
                                        : "Do you want to save the changes to the current session? ";
@@ -167,7 +178,7 @@ bool saveScreenSession(AnsiSessionScreen& screen) {
 
 bool queryCloseSession(AnsiSessionScreen& screen) {
   const AnsiSession& s = ansiSession();
-  if (!screen.sessionChanged || (s.sessionStatus != 0 && s.sessionStatus != 1)) return true;
+  if (!workToLose(screen) || (s.sessionStatus != 0 && s.sessionStatus != 1)) return true;
   const BoxAnswer answer =
       messageBox("Do you want to save the new test?", BoxStyle(BoxButtons::YesNoCancel), "Save Session");
   if (answer == BoxAnswer::No) return true;

@@ -188,6 +188,12 @@ bool saveANSISession() {
   AnsiSession& s = ansiSession();
   if ((s.sessionStatus == 2 || s.sessionStatus == 3) && storedSession() && sameStoredTest(s, *storedSession()))
     return true;
+  // A session the analyzer gave nothing (a Get that found it in another test
+  // mode, or a test it never ran) is no test: nothing is stored for it.
+  if (!holdsMeasurement(s.measured())) {
+    messageBox(kNothingMeasuredText, BoxStyle(), "Save Session");
+    return false;
+  }
   if (s.clientAidCode <= 0) {
     messageBox("There is no Hearing Aid to save this test for.");
     return false;

@@ -24,8 +24,13 @@ std::int32_t hfaSelectionFromFirstFrequency(double frequency);
 std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& session, std::int64_t clientCode,
                                   std::int64_t clientAidCode);
 
+// What Save says of a session that holds nothing the analyzer measured.
+inline constexpr const char* kNothingMeasuredText =
+    "There are no ANSI measurements to save: run the test or get its result from the analyzer first.";
+
 // The session's Save: every save appends a new test for the session's own
-// client and aid. On success the session is marked saved and the test menu
+// client and aid; a session without a measurement is not stored (it says
+// so). On success the session is marked saved and the test menu
 // outlines show the test under its aid; on failure nothing is written, its
 // box is shown and the session's flags stay. True when the test was written.
 bool saveANSISession();

@@ -276,6 +276,12 @@ void AnsiSettingsModel::applyAllChanges() { applyAll(); }
 bool AnsiSettingsModel::confirmClearTestScreen() {
   try {
     if (ansiSession().measurementsCleared) return false;
+    // A screen the analyzer gave nothing loses nothing: it is cleared
+    // without a question it could not answer with a save.
+    if (!holdsMeasurement(ansiSession().measured())) {
+      deleteANSITest(true);
+      return false;
+    }
     const BoxAnswer answer = messageBox(
         "Changing this setting will clear the ANSI test screen. Do you want to save the current measurements? "
         "Click 'Cancel' to abort changes",

@@ -175,7 +175,8 @@ CursorLines PlaceCPCursorLines(double left, double top, double width, double hei
 
 // ---- saving ---------------------------------------------------------------------
 
-// F9: stores the ticked curves as one new test; true when it wrote.
+// F9: stores the ticked curves as one new test; true when it wrote. Nothing
+// ticked, or ticked curves without a point, store nothing and say so.
 bool SaveCPTest(ControlPanel& panel);
 // The rows of one save in one transaction; returns the new TstCode.
 std::int64_t saveCPCurves(ControlPanel& panel);

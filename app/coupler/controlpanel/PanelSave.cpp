@@ -2,6 +2,7 @@
 // panel was opened for: the Test row, then per ticked curve its CurveParam
 // row with the header words, its HitCurve codes and its points as the value
 // grid shows them. One transaction: a failure stores nothing.
+#include <algorithm>
 #include <cstdio>
 #include "coupler/StoredCurveRows.h"
 #include <cstdlib>
@@ -108,6 +109,14 @@ void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tst
   }
 }
 
+// Whether curve k's columns of the value grid hold a point that a save stores.
+bool curveHoldsPoints(const ControlPanel& panel, int k) {
+  const GridModel& g = panel.grid4;
+  for (int r = g.fixedRows(); r < g.rows(); ++r)
+    if (cellValue(g.textMatrix(r, 2 * k - 2)) && cellValue(g.textMatrix(r, 2 * k - 1))) return true;
+  return false;
+}
+
 std::vector<int> tickedCurves(const ControlPanel& panel) {
   std::vector<int> curves;
   for (int k = 1; k <= kCurves; ++k)
@@ -134,8 +143,14 @@ std::int64_t saveCPCurves(ControlPanel& panel) {
 }
 
 bool SaveCPTest(ControlPanel& panel) {
-  if (tickedCurves(panel).empty()) {
+  const std::vector<int> ticked = tickedCurves(panel);
+  if (ticked.empty()) {
     messageBox("there are no curves selected to save. ");
+    return false;
+  }
+  // Marked slots the analyzer never filled are no test: nothing is stored.
+  if (std::none_of(ticked.begin(), ticked.end(), [&](int k) { return curveHoldsPoints(panel, k); })) {
+    messageBox("there are no measurements to save. ");
     return false;
   }
   try {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "coupler/CurveHeaderDecoder.h"
+#include "coupler/MeasuredContent.h"
 #include "coupler/TestGrids.h"
 #include "coupler/iecjis/IecJisCurveGrids.h"
 #include "coupler/iecjis/IecJisParams.h"
@@ -211,6 +212,10 @@ bool IECCom(ansi87::CouplerWindows& cw) {
     const CaptureVerdict verdict = decodeIecJisBlock(*block, kind, model, c);
     if (verdict != CaptureVerdict::Accepted) {
       messageBox(iecJisRefusalText(verdict, kind), BoxButtons::OK);
+      return false;
+    }
+    if (!holdsMeasuredPoint(c.tables, c.dataWindow.grid3)) {
+      sayNoMeasuredTest();
       return false;
     }
     state.tables = std::move(c.tables);

@@ -450,7 +450,7 @@ bool CouplerTestWindow::Ansi_Save() {
     saved = iecjis::SaveIECTest();
   } else {
     // Window I only ever shows the kinds above; anything else holds no test.
-    messageBox("There is no test to save.", BoxButtons::OK | BoxIcon::Information);
+    messageBox(ansi87::kNoTestToSaveText, BoxButtons::OK | BoxIcon::Information);
     return false;
   }
   showState();

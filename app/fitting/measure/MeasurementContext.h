@@ -130,6 +130,10 @@ struct FittingMeasurementState {
   // The last single-frequency reading got no reply at all: the link is gone,
   // which is not the same as a reading without a value.
   bool lastReadLost = false;
+  // The passes of the current run that stored a curve, and those whose
+  // curve held no value and stored nothing.
+  int storedPasses = 0;
+  int emptyPasses = 0;
   MeasurementPanels panels;
   MeasurementHooks hooks;
 
@@ -141,6 +145,11 @@ struct FittingMeasurementState {
 };
 
 FittingMeasurementState& fittingMeasurement();
+
+// What a run that read only curves without a value says when it ends; the
+// curve stored before stays.
+inline constexpr const char* kNoReadingText =
+    "The measurement failed: the analyzer gave no reading. The stored curve was kept.";
 
 // The measured-curve tables' slot of an ear: 2 for the left ear, 1 for any
 // other.

@@ -83,6 +83,7 @@ bool isSpeech(int type) { return type == kIcraSpeech || type == kAnsiSpeech; }
 void dispatch(bool nal, bool digitalSpeechWindow) {
   const Analyzer analyzer = identify();
   FittingMeasurementState& s = fittingMeasurement();
+  s.storedPasses = s.emptyPasses = 0;
   switch (analyzer) {
     case Analyzer::Q9K:
       if (digitalSpeechWindow) {
@@ -105,6 +106,8 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
       messageBox(kWrongAnalyzer, BoxIcon::Critical, kErrorTitle);
       break;
   }
+  // A run whose every reading came back without a value measured nothing.
+  if (s.emptyPasses > 0 && s.storedPasses == 0) messageBox(kNoReadingText);
 }
 
 // Marks the analyzer as held for the life of a run.

@@ -265,9 +265,22 @@ void runREDDTest() {
   w.running = fitting.running = false;
 }
 
+namespace {
+
+// Whether the run gave a REDD value at any frequency.
+bool reddMeasured() {
+  for (const ValueLabel& label : reddWindow().lblval2)
+    if (parseNumber(label.Caption)) return true;
+  return false;
+}
+
+}  // namespace
+
 bool writeREDDToDSL() {
   ReddWindowModel& w = reddWindow();
-  if (!w.measurementMade) {
+  // A run whose every reading came back without a value is no REDD: writing
+  // it would mark the ear's REDD as measured with nothing in it.
+  if (!w.measurementMade || !reddMeasured()) {
     messageBox("There is no REDD measurement to write.");
     return false;
   }
@@ -304,8 +317,10 @@ bool REDDTest_Exit() {
       w.cancelRequested = true;
       return false;
     }
-    if (w.measurementMade && !w.writtenToSession &&
-        messageBox("Do you want to save the REDD test to DSL file? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
+    if (w.measurementMade && !w.writtenToSession && !reddMeasured()) {
+      messageBox("There is no REDD measurement to write.");
+    } else if (w.measurementMade && !w.writtenToSession &&
+               messageBox("Do you want to save the REDD test to DSL file? ", BoxButtons::YesNo) == BoxAnswer::Yes) {
       writeREDDToDSL();
       DSL_FillGrids();
     }

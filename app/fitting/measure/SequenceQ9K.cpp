@@ -196,7 +196,7 @@ bool realEarPureTone(const SequenceSide& side, const Q9KSide& texts) {
     side.stopRoutine();
     side.show("Measurement failed.");
     messageBox(lost ? "The measurement failed: the analyzer stopped answering. The stored curve was kept."
-                    : "The measurement failed: the analyzer gave no reading. The stored curve was kept.");
+                    : kNoReadingText);
     sendToAnalyzer(cmdSetSourceLevel, {0});
     return true;
   }

@@ -1,6 +1,8 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/measure/SequenceSide.h"
 
+#include <algorithm>
+
 #include "fitting/DslEnvironment.h"
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/CurveMath.h"
@@ -39,6 +41,14 @@ void SequenceSide::fastSweep(std::int16_t curve) const { readFastSweepCurve(nal,
 void SequenceSide::currentCurve(std::int16_t curve) const { readCurrentCurve(nal, curve); }
 
 void SequenceSide::store() const {
+  // A curve without a single value is no measurement: storing it would mark
+  // the level's curve measured with nothing in it. The curve before stays.
+  FittingMeasurementState& s = fittingMeasurement();
+  if (std::none_of(measured.begin() + 1, measured.end(), [this](float v) { return v != marker && !isMarker(v); })) {
+    ++s.emptyPasses;
+    return;
+  }
+  ++s.storedPasses;
   if (nal) {
     writeMidLToNAL();
     return;
