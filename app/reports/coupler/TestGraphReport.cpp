@@ -15,6 +15,7 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 namespace {
@@ -198,19 +199,25 @@ struct GraphRun {
       auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
       auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
       auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
+      // A level beyond the page's window runs along the frame's top or
+      // bottom edge: a curve above the window shows where it is, not nothing.
+      const auto unheldY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
       for (int i = 0; i < last; ++i) {
-        if (!has(i) || L(i) < g.bottomLevel() || L(i) > g.top + 20 || F(i) <= 199) continue;
+        if (!has(i) || F(i) <= 199) continue;
         int j = i + 1;
         while (j < last && !has(j)) ++j;
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
         p.setForeColor(box.foreColour);
-        const double x1 = g.graphX(F(i)), y1 = g.graphY(L(i));
-        p.line(x1, y1, g.graphX(F(j)), g.graphY(L(j)), box.foreColour);
+        const double x1 = g.graphX(F(i)), y1 = unheldY(L(i));
+        for (const HeldSegment& piece :
+             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom))
+          p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
         // The curve's number, small and centred on the point inside the
         // frame (at its own size, corner on the point, it read below and
-        // right of the curve); one that cannot be loaded is left out.
-        if (view.crvNum && ((i - s) % 12 == 0 || i == 1))
+        // right of the curve); one that cannot be loaded is left out, and a
+        // point beyond the window has none.
+        if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
           paintReportMarker(p, symbol, x1, y1, kMarkerSize,
                             ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
       }

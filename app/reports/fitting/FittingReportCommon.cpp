@@ -18,6 +18,7 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 
@@ -336,16 +337,10 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
   }
 }
 
-void printBandSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
+void printHeldSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
                       float bottom) {
-  if (y1 >= double(top) + 1 && y1 <= double(bottom) - 1) {
-    p.line(x1, y1, x2, y2, colour);
-    return;
-  }
-  const print::DrawMode mode = p.drawMode();
-  p.setDrawMode(print::DrawMode::NoOp);
-  p.line(x1, y1, x2, y2, colour);
-  p.setDrawMode(mode);
+  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, top, bottom))
+    p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
 }
 
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,
