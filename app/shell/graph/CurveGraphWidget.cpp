@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace orvalis::ui {
 
@@ -82,6 +84,46 @@ QPoint markerCorner(QPointF point, const QRect& inked, QSize graph) {
   top = std::clamp(top, 0.0, std::max(0.0, double(graph.height() - inked.height())));
   return QPoint(static_cast<int>(std::lround(left)) - inked.left(), static_cast<int>(std::lround(top)) - inked.top());
 }
+// Which markers show where markers would pile up. A marker that a later one
+// (painted over it) would cover is left out, so that every marker shown reads
+// whole. Where that would leave a curve with none of its markers (markers are
+// told apart by their picture), one of its markers is shown after all, in
+// place of those over it whose curves keep another marker.
+std::vector<bool> shownMarkers(const std::vector<QRect>& inked, const std::vector<std::string>& paths) {
+  const std::size_t n = inked.size();
+  std::vector<bool> shown(n, false);
+  auto keptOf = [&](const std::string& path) {
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) count += shown[i] && paths[i] == path;
+    return count;
+  };
+  for (std::size_t i = n; i-- > 0;) {
+    shown[i] = true;
+    for (std::size_t j = i + 1; j < n && shown[i]; ++j)
+      if (shown[j] && inked[i].intersects(inked[j])) shown[i] = false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (shown[i] || keptOf(paths[i]) > 0) continue;
+    // The first of this curve's markers whose neighbours can all give way.
+    for (std::size_t k = 0; k < n; ++k) {
+      if (paths[k] != paths[i]) continue;
+      std::vector<std::size_t> over;
+      for (std::size_t j = 0; j < n; ++j)
+        if (shown[j] && inked[k].intersects(inked[j])) over.push_back(j);
+      bool free = true;
+      for (std::size_t j : over) {
+        int giving = 0;
+        for (std::size_t o : over) giving += paths[o] == paths[j];
+        free = free && keptOf(paths[j]) > giving;
+      }
+      if (!free) continue;
+      for (std::size_t j : over) shown[j] = false;
+      shown[k] = true;
+      break;
+    }
+  }
+  return shown;
+}
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
@@ -125,12 +167,18 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     m.inked = inked.translated(m.corner);
     markers[i] = m;
   }
-  std::vector<QRect> kept;
-  for (std::size_t i = markers.size(); i-- > 0;) {
-    if (!markers[i]) continue;
-    for (const QRect& other : kept)
-      if (markers[i]->inked.intersects(other)) markers[i]->shown = false;
-    if (markers[i]->shown) kept.push_back(markers[i]->inked);
+  {
+    std::vector<std::size_t> at;
+    std::vector<QRect> inked;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < markers.size(); ++i)
+      if (markers[i]) {
+        at.push_back(i);
+        inked.push_back(markers[i]->inked);
+        paths.push_back(ops[i].path);
+      }
+    const std::vector<bool> shown = shownMarkers(inked, paths);
+    for (std::size_t k = 0; k < at.size(); ++k) markers[at[k]]->shown = shown[k];
   }
 
   left = 0, top = 0, right = 1, bottom = 1;
