@@ -244,6 +244,30 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
     const std::string name = "REAG target " + std::to_string(c + 1);
     expectInkAt(page, s, inkOf(colours[c]), points, 1, name);
     expectInkInsideFrame(page, s, inkOf(colours[c]), name);
+    // Where the target runs above the window it runs along the top edge,
+    // not lost: about each band whose segments both lie above the window.
+    // (A target drawn later runs along the same edge over it.)
+    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
+    const std::vector<QPointF> edge{QPointF(s.x(125), s.levels.at(s.highest)), QPointF(s.x(8000), s.levels.at(s.highest))};
+    for (std::size_t b = 1; b < 19; ++b) {
+      if (target(c, b - 1) <= s.highest || (b < 18 && target(c, b + 1) <= s.highest)) continue;
+      bool shown = false;
+      for (std::size_t later = c; later < 3; ++later)
+        shown = shown || curveShowsNear(page.image, inkOf(colours[later]), edge, s.x(bands[b]),
+                                        static_cast<int>(page.dpi / 12), 3, frame);
+      EXPECT_TRUE(shown) << name << " at " << bands[b] << " Hz (" << target(c, b) << " dB) should run along the top edge";
+    }
+  }
+  // Target 2 leaves the window between 4 kHz (119 dB) and 5 kHz (122 dB): it
+  // meets the top edge a third of the way, where its true line crosses 120 dB.
+  {
+    const double x4 = s.x(4000), x5 = s.x(5000), cross = x4 + (x5 - x4) / 3;
+    const std::vector<QPointF> held{QPointF(x4, s.levels.at(119)), QPointF(cross, s.levels.at(120)),
+                                    QPointF(x5, s.levels.at(120))};
+    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
+    for (double t : {0.2, 0.55, 0.8})
+      EXPECT_TRUE(curveShowsNear(page.image, inkOf(colours[1]), held, x4 + t * (x5 - x4), 4, 3, frame))
+          << "REAG target 2 between 4 and 5 kHz, " << t << " of the way";
   }
   expectLegendReads(page, {"(Tar."});
 }
