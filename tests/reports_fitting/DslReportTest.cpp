@@ -95,11 +95,14 @@ TEST_F(DslReportTest, LevelAxisFollowsTheEarsDisplay) {
     const std::vector<Op> ops = frames(c.ear);
     const Op* title = findText(ops, c.title);
     ASSERT_TRUE(title);
-    EXPECT_NEAR(title->y1, 330, 1e-3);
     const Op* top = findText(ops, c.topLabel);
     const Op* bottom = findText(ops, c.bottomLabel);
     ASSERT_TRUE(top && bottom);
     EXPECT_LT(top->y1, bottom->y1);
+    // Over the axis (whose top lies at 340), at 330 or a few units higher,
+    // where this platform's font would bring it onto the top level number.
+    EXPECT_LE(title->y1, 330 + 1e-3);
+    EXPECT_GE(title->y1, 320);
   }
 }
 

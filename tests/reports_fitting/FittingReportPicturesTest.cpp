@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,45 @@ class FittingReportPictures : public FittingReportFixture {
     }
   }
 
+  // Where the two graphs meet, every text reads clear of the other texts and
+  // lines: the targets graph's axis title stands above its top level number
+  // and clear of its top tick, the audiometric graph's "HL" likewise, and the
+  // audiometric graph's level numbers stand clear of the targets graph's
+  // right edge.
+  static void expectAxisTextsApart(const PdfPage& page, const PrintedScales& targets, const PrintedScales& audiogram,
+                                   const std::string& title) {
+    const QRectF frame = targets.frame(), panel = audiogram.frame().normalized();  // (0 dB HL at its top)
+    for (const auto& [axisTitle, topNumber, topEdge] :
+         {std::tuple<std::string, double, double>{title, targets.highest, frame.top()},
+          std::tuple<std::string, double, double>{"HL", 0, panel.top()}}) {
+      const std::vector<PdfWord> titles = page.find(axisTitle);
+      ASSERT_FALSE(titles.empty()) << axisTitle;
+      const PdfWord& t = titles.front();
+      EXPECT_LT(t.box.bottom(), topEdge - 2) << "'" << axisTitle << "' on the graph's top tick";
+      for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
+                                                             page.dpi / 2, page.dpi / 5)))
+        if (value == topNumber)
+          EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+    }
+    int numbers = 0;
+    for (const auto& [word, value] : page.numbersIn(QRectF(frame.right() - page.dpi / 10, panel.top() - page.dpi / 20,
+                                                           panel.left() - frame.right() + page.dpi / 10,
+                                                           panel.height() + page.dpi / 10))) {
+      ++numbers;
+      // The ink of its digits, not only their box, clear of the edge line.
+      int left = static_cast<int>(word.box.right()) + 1;
+      for (int y = static_cast<int>(word.box.top()); y <= static_cast<int>(word.box.bottom()); ++y)
+        for (int x = std::max(static_cast<int>(word.box.left()) - 2, static_cast<int>(frame.right()) + 2); x < left; ++x)
+          if (isDark(page.image.pixel(x, y))) {
+            left = x;
+            break;
+          }
+      EXPECT_GT(left, frame.right() + page.dpi / 100) << "the level number " << word.text
+                                                      << " runs into the targets graph's right edge";
+    }
+    EXPECT_EQ(numbers, 8) << "the audiometric graph's level numbers";
+  }
+
   std::string prefix;
   std::vector<std::filesystem::path> written;
 };
@@ -207,6 +247,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   for (int f : kHzOfRows) air.push_back({f, 30 + f / 200});
   expectInkAt(page, a, inkOf(w.CrvLbl3[0].ForeColor), air, 2, "AC threshold");
   expectInkInsideFrame(page, a, inkOf(w.CrvLbl3[0].ForeColor), "AC threshold");
+  expectAxisTextsApart(page, s, a, "SPL");
 }
 
 TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
@@ -270,6 +311,7 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
           << "REAG target 2 between 4 and 5 kHz, " << t << " of the way";
   }
   expectLegendReads(page, {"(Tar."});
+  expectAxisTextsApart(page, s, audiogramScales(page, s.frame().right()), "Gain");
 }
 
 }  // namespace
