@@ -455,6 +455,23 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
     }
   }
 
+  // The tables' words stand clear of the tables' rules at this platform's
+  // fonts: no vertical rule (ink running from above a word to below it)
+  // within a word or touching it.
+  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:"}) {
+    const std::vector<testing::PdfWord> found = page.find(word);
+    ASSERT_FALSE(found.empty()) << word;
+    for (const testing::PdfWord& w : found) {
+      const QRect box = w.box.toAlignedRect();
+      for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
+        bool rule = true;
+        for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(page.image.pixel(px, py)) < 160;
+        EXPECT_FALSE(rule) << "'" << word << "' at (" << box.left() << ", " << box.top() << ") touches a rule";
+        if (rule) break;
+      }
+    }
+  }
+
   // Captions over the graphs and the table's words stand clear of every line
   // and of the curves: no row of a word's box is crossed end to end.
   for (const char* caption : {"SPL(dB)", "Output", "Measurements", "EIN:", "OSPL"}) {
