@@ -22,6 +22,7 @@
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/ui/ControlNames.h"
 #include "support/PdfPage.h"
+#include "testmenu/TestMenuState.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -101,10 +102,15 @@ void printAnOpenedAcicTest(std::int64_t ann, std::int64_t aid, OfficeDatabase& o
   const std::int64_t tst = *ansi87::couplerWindows().storedTestCode;
   office.db->update("Test", {{"TstTypeNo", 13}}, "TstCode", tst);
 
+  // Opened as the test menu opens it: window I's load lays the window out
+  // (its grids' headings, its curve colours) and opens the stored test.
   ansi87::resetCouplerWindows();
-  ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+  couplerTestState().testState = testStateAcic;
+  couplerTestState().newTestFlag = false;
+  navigator::testMenuState().currentTestCode = tst;
+  ansi87::FLoad1ujoansi2();
   ASSERT_EQ(couplerTestState().testState, testStateAcic);
-  ansi87::couplerWindows().testWindow.chkCurve[0].ticked = true;
+  ASSERT_TRUE(ansi87::couplerWindows().testWindow.chkCurve[0].ticked);
 
   reportHeaderGlobals().paperSizeCode = 9;  // chosen in the header settings, not saved
   ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
@@ -163,6 +169,8 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   const CurveBuffer& buffer = couplerTestState().tables.curveBuffer;
   int inWindow = 0;
   for (std::size_t c = 0; c < 2; ++c) {
+    const std::int32_t colour = ansi87::couplerWindows().testWindow.chkCurve[c].foreColour;
+    const QColor ink(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     std::vector<QPointF> polyline;
     std::vector<std::pair<double, double>> points;
     for (const CurvePoint& p : buffer[c])
@@ -175,16 +183,29 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
     for (std::size_t i = 2; i < points.size(); i += 5) {
       const auto [f, level] = points[i];
       inWindow += level > r.lowest && level < r.highest;
-      EXPECT_TRUE(curveShowsNear(page.image, Qt::black, polyline, r.x(f), 6, 0.5 * perDb,
+      EXPECT_TRUE(curveShowsNear(page.image, ink, polyline, r.x(f), 6, 0.5 * perDb,
                                  r.frame().toAlignedRect().adjusted(-2, -2, 2, 2)))
           << "curve " << c + 1 << " at " << f << " Hz should read " << level << " dB";
     }
   }
   EXPECT_GT(inWindow, 20) << "the page's window misses the curves";
   // The 0 dB point lies on the bottom edge.
-  EXPECT_LE(nearestRowDistance(inkRowsAt(page.image, static_cast<int>(r.x(5200)), Qt::black, 2, r.frame().toAlignedRect().adjusted(0, -40, 0, 40)),
+  const std::int32_t first = ansi87::couplerWindows().testWindow.chkCurve[0].foreColour;
+  EXPECT_LE(nearestRowDistance(inkRowsAt(page.image, static_cast<int>(r.x(5200)),
+                                         QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF), 2,
+                                         r.frame().toAlignedRect().adjusted(0, -40, 0, 40)),
                                r.levels.at(r.lowest)),
             6.0);
+  // The distortion table beside the graph under the window's headings, and
+  // the header's date of birth as the curve data report of the test has it.
+  const std::string text = pdfText(testData);
+  for (const char* heading : {"THD (%)", "Dist Frq (Hz)", "Src (dB SPL)"})
+    EXPECT_NE(text.find(heading), std::string::npos) << heading;
+  for (const PdfWord& src : page.find("Src"))
+    for (const PdfWord& hz : page.find("(Hz)"))
+      if (std::fabs(hz.centreY() - src.centreY()) < 10)
+        EXPECT_LT(hz.box.right() + 2, src.box.left()) << "'Dist Frq (Hz)' runs into 'Src (dB SPL)'";
+  EXPECT_NE(text.find("DOB: 1950/03/04"), std::string::npos) << text.substr(0, 400);
 }
 
 // With ORVALIS_PRINT_PDF naming one file, a PRINT that makes two reports

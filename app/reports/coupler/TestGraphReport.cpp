@@ -11,6 +11,7 @@
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
 #include "shell/report/ReportMarkers.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -122,15 +123,25 @@ struct GraphRun {
 
   void gridRows(GridModel* grid, int firstRow, int lastRow, double step2, double step3,
                 const std::function<bool(int)>& bold, const std::function<double(int)>& after) {
+    // At this platform's fonts a heading ("Dist Frq (Hz)") can be wider
+    // than its column: a cell is set a size smaller, down to 5 points, where
+    // it would run into the next column or off the page.
+    const double size = p.font().size;
+    auto cell = [&](const std::string& text, double width, bool endLine) {
+      const std::string fitted = fitToWidth(p, text, width, size, 5);
+      if (endLine) p.print(fitted);
+      else p.printOnLine(fitted);
+      p.setFontSize(size);
+    };
     for (int r = firstRow; r <= lastRow; ++r) {
       quietly([&] {
         p.setFontBold(bold(r));
         p.setCurrentX(x0());
-        p.printOnLine(grid->textMatrix(r, 0));
+        cell(grid->textMatrix(r, 0), step2 - 6, false);
         p.setCurrentX(x0() + step2);
-        p.printOnLine(grid->textMatrix(r, 1));
+        cell(grid->textMatrix(r, 1), step3 - step2 - 6, false);
         p.setCurrentX(x0() + step3);
-        p.print(grid->textMatrix(r, 2));
+        cell(grid->textMatrix(r, 2), g.pageWidth - 10 - (x0() + step3), true);
       });
       p.setCurrentY(p.currentY() + after(r));
     }
