@@ -88,7 +88,7 @@ struct Picture {
   bool curveMark = false;
 };
 
-const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kGreen(0, 128, 0), kPurple(128, 0, 128);
+const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kGreen(0, 128, 0);
 
 std::vector<Picture> pictures() {
   std::vector<Picture> list = {
@@ -125,7 +125,9 @@ std::vector<Picture> pictures() {
       {"NOMskBR.bmp", {"[v"}, kRed},
       {"NOMskAL.bmp", {"#w"}, kBlue},
       {"NOMskBL.bmp", {"]w"}, kBlue},
-      {"LTASS.bmp", {"*"}, kPurple},
+      // The speech spectrum's mark in the blue its curve and key have by
+      // default, so that key, line and marks agree.
+      {"LTASS.bmp", {"*"}, kBlue},
       {"NSymbol.bmp", {"N"}, kGreen},
       // The UK symbol set.
       {"British_AC_R.bmp", {"o"}, kRed},

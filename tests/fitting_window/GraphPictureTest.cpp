@@ -394,7 +394,7 @@ TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
   EXPECT_GT(drawn, 0) << "no DSL target to read";
 
   // Its markers read on their values: the curve numbers on the targets'
-  // points, the red threshold and upper-limit symbols on theirs, the purple
+  // points, the red threshold and upper-limit symbols on theirs, the blue
   // speech-spectrum stars on the first spectrum's; where markers would pile
   // up, those shown stand apart, and every curve keeps one.
   std::vector<std::pair<double, double>> numbered, red;
@@ -406,7 +406,7 @@ TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
   }
   EXPECT_GE(expectMarkersOnPoints(r, isNumberInk, numbered, "curve number"), 4);
   EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return isInk(p, QColor(255, 0, 0)); }, red, "threshold or limit"), 3);
-  EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return isInk(p, QColor(128, 0, 128)); }, columnPoints(w.Gr_LTass, 1),
+  EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }, columnPoints(w.Gr_LTass, 1),
                                   "speech spectrum"),
             6);
 }
