@@ -13,6 +13,7 @@
 #include "fitting/MeasuredCurves.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/graph/LevelWindowClip.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis {
@@ -45,9 +46,20 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
   }
 }
 
-// A symbol picture that cannot be loaded is skipped; the line still goes.
-void symbol(GraphCanvas& canvas, const std::string& path, double x, double y) {
-  if (!path.empty() && dslEnvironment().GraphSymbols) canvas.picture(path, x, y);
+// A curve's symbol, centred on its point so that it reads on its value (a
+// picture painted with its corner on the point, as these once were, reads a
+// few decibels low and to the right). A point beyond the level window has no
+// place for a symbol: its line runs along the edge. A symbol picture that
+// cannot be loaded is skipped; the line still goes.
+void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height) {
+  if (!path.empty() && dslEnvironment().GraphSymbols && insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
+}
+
+// A segment of a curve on a graph `height` units high: levels beyond the
+// window run along its top or bottom edge instead of leaving the picture.
+void heldLine(GraphCanvas& canvas, double x1, double y1, double x2, double y2, double height, GraphColour colour) {
+  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, 0, height))
+    canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
 }
 
 // The cell as a number rounded to one decimal; nothing when empty.
@@ -195,11 +207,11 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
       if (!v) continue;
       const double x0 = fittingGraphX(w, rowFrequency(grid, r));
       const double y0 = *v;
-      symbol(canvas, symbolPath, x0 - 60, y0 - 3);
+      symbol(canvas, symbolPath, x0, y0, 140);
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        canvas.line(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1), colour);
+        heldLine(canvas, x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1), 140, colour);
         break;
       }
     }
@@ -223,10 +235,10 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       if (!v) continue;
       const double x0 = fittingGraphX(w, rowFrequency(grid, r));
       const double y0 = verificationY(*v, gain);
-      if (symbolPlacement)
-        symbol(canvas, symbolPath, x0 - 40, y0 - 1);
-      else
-        symbol(canvas, symbolPath, x0, y0);
+      // Both placements (the number pictures and the threshold and upper
+      // limit symbols) put the symbol's middle on its point.
+      (void)symbolPlacement;
+      symbol(canvas, symbolPath, x0, y0, 80);
       // A curve in the graph's own white (the threshold and upper limit in
       // SPL) shows only its symbols; its line would only rub out the
       // targets it crosses.
@@ -234,8 +246,8 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        canvas.line(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)),
-                    colour);
+        heldLine(canvas, x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)),
+                 80, colour);
         break;
       }
     }
@@ -260,11 +272,11 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
       const double x0 = fittingGraphX(w, (k + 1) * 100.0);
       const double y0 = verificationY(values[k], gain);
       if (std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), k) != std::end(kSymbolSlots))
-        symbol(canvas, symbolPath, x0, y0);
+        symbol(canvas, symbolPath, x0, y0, 80);
       for (int next = k + 1; next < count; ++next) {
         if (!has(next)) continue;
-        canvas.line(x0, y0, fittingGraphX(w, (next + 1) * 100.0), std::nearbyint(verificationY(values[next], gain)),
-                    colour);
+        heldLine(canvas, x0, y0, fittingGraphX(w, (next + 1) * 100.0),
+                 std::nearbyint(verificationY(values[next], gain)), 80, colour);
         break;
       }
     }

@@ -16,6 +16,7 @@
 #include "fitting/NalTabControls.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
 
@@ -181,11 +182,15 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
     if (missing(v)) continue;
     const double x = fittingGraphX(width, frequencyOf(b));
     const double y = nalGraphY(roundHalfEven(v, 1), gainScale);
-    if (symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty()) canvas.picture(symbol, x, y);
+    // The symbol's middle on its point, so that it reads on its value; a
+    // point beyond the 80 dB window has none, its line runs along the edge.
+    if (symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty() && insideLevelWindow(y, 0, 80))
+      canvas.marker(symbol, x, y);
     for (int n = b + 1; n < count; ++n) {
       if (missing(values[n])) continue;
       const double yn = std::nearbyint(nalGraphY(roundHalfEven(values[n], 1), gainScale));
-      canvas.line(x, y, fittingGraphX(width, frequencyOf(n)), yn, colour);
+      for (const HeldSegment& piece : segmentHeldToWindow(x, y, fittingGraphX(width, frequencyOf(n)), yn, 0, 80))
+        canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
       break;
     }
   }

@@ -81,9 +81,14 @@ struct Picture {
   std::vector<std::string> cells;
   QColor colour;
   bool bold = false;
+  // A curve's mark: the letter a little smaller, between two short strokes
+  // of the curve's line, in one square cell. Square, it paints as a marker
+  // no wider than it is high, centred on its point even at the graph's
+  // right edge, and fills the printed legend's square unsquashed.
+  bool curveMark = false;
 };
 
-const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kGreen(0, 128, 0), kPurple(128, 0, 128);
+const QColor kRed(255, 0, 0), kBlue(0, 0, 255), kBlack(0, 0, 0), kGreen(0, 128, 0);
 
 std::vector<Picture> pictures() {
   std::vector<Picture> list = {
@@ -120,7 +125,9 @@ std::vector<Picture> pictures() {
       {"NOMskBR.bmp", {"[v"}, kRed},
       {"NOMskAL.bmp", {"#w"}, kBlue},
       {"NOMskBL.bmp", {"]w"}, kBlue},
-      {"LTASS.bmp", {"*"}, kPurple},
+      // The speech spectrum's mark in the blue its curve and key have by
+      // default, so that key, line and marks agree.
+      {"LTASS.bmp", {"*"}, kBlue},
       {"NSymbol.bmp", {"N"}, kGreen},
       // The UK symbol set.
       {"British_AC_R.bmp", {"o"}, kRed},
@@ -134,9 +141,9 @@ std::vector<Picture> pictures() {
       {"British_BC_R.bmp", {"^"}, kRed},
       {"British_BC_L.bmp", {"^"}, kBlue},
       // Labels of the ANSI session's three curves.
-      {"ANSI_OSPL90Crv.bmp", {"-", "O", "-"}, kBlack},
-      {"ANSI_RESPCrv.bmp", {"-", "R", "-"}, kBlack},
-      {"ANSI_SPLITSCrv.bmp", {"-", "S", "-"}, kBlack},
+      {"ANSI_OSPL90Crv.bmp", {"O"}, kBlack, false, true},
+      {"ANSI_RESPCrv.bmp", {"R"}, kBlack, false, true},
+      {"ANSI_SPLITSCrv.bmp", {"S"}, kBlack, false, true},
       // Frames of the listening animation.
       {"listen1.bmp", {"("}, kBlack},
       {"listen2.bmp", {"(", ")"}, kBlack},
@@ -168,10 +175,20 @@ QImage draw(const Picture& picture) {
   pen.setJoinStyle(Qt::MiterJoin);
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
+  if (picture.curveMark) {
+    painter.drawLine(QPointF(0, 8), QPointF(2, 8));
+    painter.drawLine(QPointF(14, 8), QPointF(16, 8));
+  }
   for (std::size_t c = 0; c < picture.cells.size(); ++c) {
-    // The 10 x 14 box sits in the middle of its 16 x 16 cell.
+    // The 10 x 14 box sits in the middle of its 16 x 16 cell; a curve mark's
+    // letter is 8 x 11 in the middle, room left for its strokes.
     QTransform place;
-    place.translate(cellWidth * static_cast<double>(c) + 3, 1);
+    if (picture.curveMark) {
+      place.translate(4, 2.4);
+      place.scale(0.8, 0.8);
+    } else {
+      place.translate(cellWidth * static_cast<double>(c) + 3, 1);
+    }
     painter.setTransform(place);
     for (char g : picture.cells[c]) {
       const Glyph& glyph = glyphs().at(g);

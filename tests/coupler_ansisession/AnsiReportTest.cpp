@@ -159,8 +159,10 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
     s.curves[i].dataState = 1;
     s.curves[i].level.fill(noValue);
   }
-  // OSPL90: 150 dB at 1000 Hz (the top edge with scroll 10), 120 dB at 2000
-  // Hz and 125 dB at 3000 Hz; SPLITS at 2000 and 3000 Hz.
+  // OSPL90: 170 dB at 500 Hz (above the window with scroll 10), 150 dB at
+  // 1000 Hz (its top edge), 120 dB at 2000 Hz and 125 dB at 3000 Hz; SPLITS
+  // at 2000 and 3000 Hz.
+  s.curves[0].level[4] = 170;
   s.curves[0].level[9] = 150;
   s.curves[0].level[19] = 120;
   s.curves[0].level[29] = 125;
@@ -191,12 +193,18 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
   std::vector<RecordedOperation> curveLines;
   for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
     if (op.pen.width == 7) curveLines.push_back(op);
-  ASSERT_EQ(curveLines.size(), 3u);  // OSPL90 1000 to 2000 and 2000 to 3000 Hz, SPLITS 2000 to 3000 Hz
-  EXPECT_DOUBLE_EQ(curveLines[0].y1, 210);  // 150 dB lies on the top edge...
-  EXPECT_EQ(curveLines[0].pen.mode, print::DrawMode::NoOp);  // ...and its segment leaves no ink
+  // OSPL90 500 to 1000, 1000 to 2000 and 2000 to 3000 Hz, SPLITS 2000 to 3000 Hz
+  ASSERT_EQ(curveLines.size(), 4u);
+  // 170 dB is held on the top edge: the curve runs along it to 1000 Hz...
+  EXPECT_DOUBLE_EQ(curveLines[0].y1, 210);
+  EXPECT_DOUBLE_EQ(curveLines[0].y2, 210);
+  EXPECT_EQ(curveLines[0].pen.mode, print::DrawMode::CopyPen);
+  // ...and comes down from the edge, where 150 dB lies, to 120 dB.
+  EXPECT_DOUBLE_EQ(curveLines[1].y1, 210);
+  EXPECT_DOUBLE_EQ(curveLines[1].y2, 322.5);
   EXPECT_EQ(curveLines[1].pen.mode, print::DrawMode::CopyPen);
   EXPECT_EQ(curveLines[1].colour, 10900520);
-  EXPECT_EQ(curveLines[2].colour, 4210688);
+  EXPECT_EQ(curveLines[3].colour, 4210688);
   // Symbols: none on the edge, at 2000 and 3000 Hz of each curve, one per legend square.
   std::vector<RecordedOperation> symbols = recorder->operationsOf(Kind::Picture);
   EXPECT_EQ(symbols.size(), 6u);
@@ -394,9 +402,12 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       const double x = r.x((j + 1) * 100.0), y = r.levels.at(level(i, j));
       double top = 1e9, bottom = -1e9, left = 1e9, right = -1e9;
       for (int py = static_cast<int>(y - 4 * perDb); py <= static_cast<int>(y + 4 * perDb); ++py)
-        // (not so far right as the input/output graph's numbers)
-        for (int px = static_cast<int>(x - 60); px <= std::min(x + 60, frame.right() + 20); ++px) {
-          if (!testing::isDark(page.image.pixel(px, py)) || px < frame.left() + 4) continue;
+        // (past the edge only as far as shows a symbol crossing it: the input/output
+        // graph's three-digit output numbers stand a few units further right)
+        for (int px = static_cast<int>(x - 60); px <= std::min(x + 60, frame.right() + 10); ++px) {
+          // (the dark teal of the SPLITS curve is its line, not its symbol)
+          const QRgb pixel = page.image.pixel(px, py);
+          if (!testing::isDark(pixel) || testing::isInk(pixel, ink) || px < frame.left() + 4) continue;
           top = std::min<double>(top, py);
           bottom = std::max<double>(bottom, py);
           left = std::min<double>(left, px);
@@ -405,9 +416,62 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
       ASSERT_LT(top, bottom) << "no symbol at " << (j + 1) * 100 << " Hz";
       EXPECT_NEAR((top + bottom) / 2, y, 1.2 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its level";
       EXPECT_LE(right, frame.right() + 3) << "symbol at " << (j + 1) * 100 << " Hz past the graph";
-      if (j < 77) { EXPECT_NEAR((left + right) / 2, x, 3 * perDb) << "symbol at " << (j + 1) * 100 << " Hz"; }
+      // On its frequency too, the last one by the graph's edge included.
+      EXPECT_NEAR((left + right) / 2, x, 1.5 * perDb) << "symbol at " << (j + 1) * 100 << " Hz off its frequency";
     }
   }
+  // The input/output graph read the same way: its output numbers with the
+  // ticks beside them, its input numbers with the ticks above them. Each
+  // curve's ink lies at its stored output for every stored input the axis
+  // holds (50 to 90 dB), and none lies past the axis' end, where the stored
+  // 95 dB inputs have no place.
+  {
+    std::vector<std::pair<double, double>> outputs, inputs;
+    for (const auto& [word, value] : page.numbersIn(QRectF(0.6 * w, 0.19 * h, 0.07 * w, 0.16 * h)))
+      if (const auto row = testing::tickRow(page.image, word.centreY(), word.box.right() + 1, word.box.right() + 40, 8, 15))
+        outputs.push_back({*row + 0.5, value});
+    for (const auto& [word, value] : page.numbersIn(QRectF(0.64 * w, 0.335 * h, 0.18 * w, 0.03 * h)))
+      if (const auto column = testing::tickColumn(page.image, word.centreX(), word.box.top() - 36, word.box.top() - 1, 8, 30))
+        inputs.push_back({*column + 0.5, value});
+    ASSERT_EQ(outputs.size(), 5u);
+    ASSERT_EQ(inputs.size(), 5u);
+    const testing::CaptionScale out = testing::scaleFromCaptions(outputs), in = testing::scaleFromCaptions(inputs);
+    EXPECT_LE(out.worst, 2.0);
+    EXPECT_LE(in.worst, 2.0);
+    // (from the axis' top, 110 dB here, down to its bottom)
+    const QRect ioArea(static_cast<int>(in.at(45)), static_cast<int>(out.at(111)), static_cast<int>(in.at(100) - in.at(45)),
+                       static_cast<int>(out.at(59) - out.at(111)));
+    for (std::size_t k = 0; k < 5; ++k) {
+      const GraphColour c = screen.ioColours[k];
+      const QColor ink(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      for (int i = 0; i <= 8; ++i) {
+        const double input = 50 + 5 * i, output = 70 + 3 * i + 2 * static_cast<double>(k);
+        const int x = static_cast<int>(std::lround(in.at(input))) + (i == 0 ? 2 : i == 8 ? -2 : 0);
+        EXPECT_LE(testing::nearestRowDistance(testing::inkRowsAt(page.image, x, ink, 0, ioArea), out.at(output)), 3.0)
+            << "input/output curve " << k << " at input " << input << " dB";
+      }
+      for (const QPoint& px : testing::inkPixels(page.image, ink, ioArea))
+        ASSERT_LE(px.x(), in.at(90) + 3) << "input/output curve " << k << " past the input axis at row " << px.y();
+    }
+  }
+
+  // The tables' words stand clear of the tables' rules at this platform's
+  // fonts: no vertical rule (ink running from above a word to below it)
+  // within a word or touching it.
+  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:"}) {
+    const std::vector<testing::PdfWord> found = page.find(word);
+    ASSERT_FALSE(found.empty()) << word;
+    for (const testing::PdfWord& w : found) {
+      const QRect box = w.box.toAlignedRect();
+      for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
+        bool rule = true;
+        for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(page.image.pixel(px, py)) < 160;
+        EXPECT_FALSE(rule) << "'" << word << "' at (" << box.left() << ", " << box.top() << ") touches a rule";
+        if (rule) break;
+      }
+    }
+  }
+
   // Captions over the graphs and the table's words stand clear of every line
   // and of the curves: no row of a word's box is crossed end to end.
   for (const char* caption : {"SPL(dB)", "Output", "Measurements", "EIN:", "OSPL"}) {

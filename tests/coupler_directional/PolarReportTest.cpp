@@ -10,6 +10,7 @@
 #include "print/RecordingPrinter.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "support/PdfPage.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
@@ -121,6 +122,51 @@ TEST_F(PolarReport, AThreePageReportAsPdf) {
   PrintPolarTest(pdf, PolarReportInput{session, owner, colours}, false, true);
   EXPECT_EQ(pdf.pageCount(), 3);
   EXPECT_TRUE(std::filesystem::exists(file));
+
+  // Read back: every value of the tables stands clear of the dotted rules
+  // above and below it (its ink two pixels or more from them), on the first
+  // page's rows and the second's narrower ones; the column titles stand
+  // apart.
+  for (int pageNumber : {1, 2}) {
+    SCOPED_TRACE("page " + std::to_string(pageNumber));
+    const testing::PdfPage page = testing::readPdfPage(file, pageNumber, 300);
+    ASSERT_FALSE(page.image.isNull());
+    const auto dark = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 140; };
+    int values = 0;
+    for (const testing::PdfWord& word : page.words) {
+      bool number = false;
+      QString::fromStdString(word.text).toDouble(&number);
+      if (!number || word.box.top() < 0.25 * page.image.height()) continue;
+      const QRect box = word.box.toAlignedRect();
+      std::vector<int> rules, ink;
+      for (int y = box.top() - 8; y <= box.bottom() + 8; ++y) {
+        int strip = 0;
+        for (int x = box.left() - 12; x <= box.left() - 3; ++x) strip += dark(x, y);
+        if (strip >= 2) {
+          rules.push_back(y);
+          continue;
+        }
+        for (int x = box.left(); x <= box.right(); ++x)
+          if (dark(x, y)) {
+            ink.push_back(y);
+            break;
+          }
+      }
+      ++values;
+      for (int y : ink)
+        for (int r : rules)
+          ASSERT_GE(std::abs(y - r), 2) << "'" << word.text << "' at (" << box.left() << ", " << box.top()
+                                        << ") sits on a rule";
+    }
+    EXPECT_GT(values, 100);
+    const std::vector<testing::PdfWord> titles = page.find("dBSPL");
+    for (const testing::PdfWord& title : page.find("(Hz)"))
+      for (const testing::PdfWord& other : page.find("dBGain"))
+        EXPECT_FALSE(title.box.adjusted(0, 0, 2, 0).intersects(other.box)) << "'Freq (Hz)' runs into 'dBGain'";
+    for (const testing::PdfWord& title : page.find("(°)"))
+      for (const testing::PdfWord& other : titles)
+        EXPECT_FALSE(title.box.adjusted(0, 0, 2, 0).intersects(other.box)) << "'Angle (°)' runs into 'dBSPL'";
+  }
 }
 
 }  // namespace

@@ -120,8 +120,10 @@ TEST_F(FittingGraphsTest, GridColumnJoinsItsValuesAndSymbolsMarkThem) {
   EXPECT_EQ(lines[0].penWidth, 2);
   const auto pictures = picturesNow(window().Grp_Assess);
   ASSERT_EQ(pictures.size(), 3u);
-  EXPECT_EQ(pictures[0].x1, fittingGraphX(3150, 500) - 60);
-  EXPECT_EQ(pictures[0].y1, 17);
+  // Each symbol is centred on its point.
+  EXPECT_EQ(pictures[0].x1, fittingGraphX(3150, 500));
+  EXPECT_EQ(pictures[0].y1, 20);
+  EXPECT_TRUE(pictures[0].centred);
 
   // One value: its symbol only; the left ear takes the X.
   grid.setTextMatrix(3, 1, "");

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -218,6 +219,38 @@ class GraphPictureTest : public FittingFixture {
     }
   }
 
+  // The markers of one ink on a graph, each read as a blot of that ink (its
+  // pixels joined side by side or corner to corner) inside the graph, clear
+  // of its left and bottom frame lines. Each blot must stand centred on one
+  // of `points` (frequency, value) within two pixels: a marker off its value
+  // or two markers piled into one blot stand centred on none. By an edge of
+  // the graph, where a whole marker cannot be centred, it stands whole inside
+  // the graph, off its point along that edge by no more than half its size.
+  // Returns how many showed.
+  static int expectMarkersOnPoints(const GraphReading& r, const std::function<bool(QRgb)>& isMarker,
+                                   const std::vector<std::pair<double, double>>& points, const std::string& name) {
+    int blots = 0;
+    for (const QRect& box : inkBlots(r.image, r.graph.adjusted(2, 0, 0, -2), isMarker)) {
+      if (box.width() * box.height() < 12) continue;  // a speck of a line's smoothing, no marker
+      ++blots;
+      const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+      const bool bySide = box.left() <= r.graph.left() + 3 || box.right() >= r.graph.right() - 1;
+      const bool byTopOrBottom = box.top() <= r.graph.top() + 1 || box.bottom() >= r.graph.bottom() - 3;
+      bool onPoint = false;
+      for (auto [f, v] : points) {
+        const double dx = std::fabs(cx - r.x(f)), dy = std::fabs(cy - r.levels.at(v));
+        onPoint = onPoint || ((dy <= 2 || (byTopOrBottom && dy <= box.height() / 2.0 + 1)) &&
+                              (dx <= 2 || (bySide && dx <= box.width() / 2.0 + 3)));  // (two columns by the frame unread)
+      }
+      EXPECT_TRUE(onPoint) << name << " marker at (" << cx - r.graph.left() << ", " << cy - r.graph.top()
+                           << ") in the graph, " << box.width() << " x " << box.height()
+                           << " pixels, stands on no point: it reads "
+                           << r.levels.valueAt(cy) << " dB";
+      EXPECT_TRUE(r.graph.contains(box)) << name << " marker cut by the graph's edge";
+    }
+    return blots;
+  }
+
   void save(const GraphReading& r, const char* name) {
     EXPECT_TRUE(r.image.save(QString::fromStdString((artefactFolder("graphs") / name).string())));
   }
@@ -240,6 +273,16 @@ class GraphPictureTest : public FittingFixture {
   std::shared_ptr<jet::Connection> db;
   std::int64_t client = 0;
   ui::DSLTestFrm* window = nullptr;
+};
+
+// The ink of the curve number pictures: black (the curves' own dark greys
+// and teals are lighter).
+bool isNumberInk(QRgb p) { return qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40; }
+
+// A DSL target's grid and column.
+struct Target {
+  const GridModel* grid;
+  int column;
 };
 
 // The bands of a NAL target that hold a value, with their values as drawn.
@@ -291,6 +334,12 @@ TEST_F(GraphPictureTest, TheNalGraphOpensOnTheTargetsAndReadsThemTrue) {
   saveValues("fitting-nal-coupler-gain.png", targets);
   for (std::size_t k = 0; k < targets.size(); ++k)
     expectCurveAt(r, targets[k], std::vector<ShownCurve>(targets.begin() + static_cast<std::ptrdiff_t>(k) + 1, targets.end()));
+  // The black curve numbers stand on the points they mark (every other band
+  // carries one), none piled on another.
+  std::vector<std::pair<double, double>> numbered;
+  for (const ShownCurve& target : targets)
+    for (std::size_t b = 0; b < target.points.size(); b += 2) numbered.push_back(target.points[b]);
+  EXPECT_GE(expectMarkersOnPoints(r, isNumberInk, numbered, "curve number"), 10);
 
   // The operator's scrolling stays until the next calculation.
   auto* bar = findControl<QScrollBar>(window, "vsbGraph");
@@ -343,6 +392,23 @@ TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
     expectCurveAt(r, shown[k], std::vector<ShownCurve>(shown.begin() + static_cast<std::ptrdiff_t>(k) + 1, shown.end()));
   }
   EXPECT_GT(drawn, 0) << "no DSL target to read";
+
+  // Its markers read on their values: the curve numbers on the targets'
+  // points, the red threshold and upper-limit symbols on theirs, the blue
+  // speech-spectrum stars on the first spectrum's; where markers would pile
+  // up, those shown stand apart, and every curve keeps one.
+  std::vector<std::pair<double, double>> numbered, red;
+  for (std::size_t k = 0; k < 4 && k < shown.size(); ++k)
+    numbered.insert(numbered.end(), shown[k].points.begin(), shown[k].points.end());
+  for (int column : {realEar ? 3 : 4, realEar ? 7 : 9}) {
+    const auto points = columnPoints(w.Gr_DSLAssessment, column);
+    red.insert(red.end(), points.begin(), points.end());
+  }
+  EXPECT_GE(expectMarkersOnPoints(r, isNumberInk, numbered, "curve number"), 4);
+  EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return isInk(p, QColor(255, 0, 0)); }, red, "threshold or limit"), 3);
+  EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }, columnPoints(w.Gr_LTass, 1),
+                                  "speech spectrum"),
+            6);
 }
 
 TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
@@ -377,6 +443,25 @@ TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
   ShownCurve target{inkOf(w.CrvLbl4[2].ForeColor), columnPoints(w.Gr_DSLMidVerification, realEar ? 5 : 6),
                     "DSL target of box 2", false};
   expectCurveAt(r, target);
+
+  // A target above the window runs along its top edge (CRV 4 reaches 92.6 dB
+  // at 2 kHz); no marker stands for a point beyond the window, and those in
+  // it stand on their points.
+  const double top = 160 - w.vsbGraph2.Value;
+  ASSERT_TRUE(w.CrvLbl4[6].Value);
+  const auto high = columnPoints(w.Gr_DSLH_LVerification, realEar ? 5 : 6);
+  std::vector<std::pair<double, double>> numbered;
+  for (const Target& t : {Target{&w.Gr_DSLMidVerification, realEar ? 1 : 2}, Target{&w.Gr_DSLMidVerification, realEar ? 5 : 6},
+                          Target{&w.Gr_DSLMidVerification, realEar ? 9 : 10}, Target{&w.Gr_DSLH_LVerification, realEar ? 5 : 6}})
+    for (auto [f, v] : columnPoints(*t.grid, t.column))
+      if (v <= top && v >= top - 80) numbered.push_back({f, v});
+  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number");
+  for (auto [f, v] : high) {
+    if (v <= top) continue;
+    const int column = static_cast<int>(std::lround(r.x(f)));
+    EXPECT_LE(nearestRowDistance(inkRowsAt(r.image, column, inkOf(w.CrvLbl4[6].ForeColor), 2, r.graph), r.levels.at(top)), 2.0)
+        << "CRV 4's " << v << " dB at " << f << " Hz should run along the top edge";
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "reports/windows/HeaderFrm.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/ui/ControlNames.h"
+#include "support/PdfPage.h"
+#include "testmenu/TestMenuState.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -100,10 +102,15 @@ void printAnOpenedAcicTest(std::int64_t ann, std::int64_t aid, OfficeDatabase& o
   const std::int64_t tst = *ansi87::couplerWindows().storedTestCode;
   office.db->update("Test", {{"TstTypeNo", 13}}, "TstCode", tst);
 
+  // Opened as the test menu opens it: window I's load lays the window out
+  // (its grids' headings, its curve colours) and opens the stored test.
   ansi87::resetCouplerWindows();
-  ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+  couplerTestState().testState = testStateAcic;
+  couplerTestState().newTestFlag = false;
+  navigator::testMenuState().currentTestCode = tst;
+  ansi87::FLoad1ujoansi2();
   ASSERT_EQ(couplerTestState().testState, testStateAcic);
-  ansi87::couplerWindows().testWindow.chkCurve[0].ticked = true;
+  ASSERT_TRUE(ansi87::couplerWindows().testWindow.chkCurve[0].ticked);
 
   reportHeaderGlobals().paperSizeCode = 9;  // chosen in the header settings, not saved
   ui::PrnOptFrm window(couplerTestState().testState, reports::viewOfCouplerTestWindow());
@@ -135,6 +142,70 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
     if (text.rfind("The report was saved as ", 0) == 0) notices.push_back(text);
   ASSERT_EQ(notices.size(), 1u);
   for (const auto& pdf : pdfs) EXPECT_NE(notices[0].find(pdf.string()), std::string::npos) << notices[0];
+}
+
+// The test data page of the opened ACIC test read as a clinician reads it:
+// the response graph's scales from its printed numbers and the ticks beside
+// them, then each curve's ink where its stored levels put it. The graph
+// opens on the window's view of the curves (the window's scroll value, set
+// from the curves when the test was opened), and a level below the window
+// (the block's 0 dB point at 5200 Hz) runs along the frame's bottom edge.
+TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
+  printAnOpenedAcicTest(ann, aid, office);
+  std::filesystem::path testData;
+  for (const auto& entry : std::filesystem::directory_iterator(office.home / "Reports"))
+    if (entry.path().filename().string().rfind("Test Data", 0) == 0) testData = entry.path();
+  ASSERT_FALSE(testData.empty());
+  const PdfPage page = readPdfPage(testData, 1, 300, false);
+  ASSERT_FALSE(page.image.isNull());
+  const double w = page.image.width(), h = page.image.height();
+  const PrintedScales r =
+      readPrintedScales(page, QRectF(0, 0.27 * h, 0.09 * w, 0.41 * h), QRectF(0.08 * w, 0.665 * h, 0.6 * w, 0.035 * h));
+  ASSERT_EQ(r.levelTicks, 9);
+  ASSERT_EQ(r.frequencyTicks, 6);
+  EXPECT_LE(r.levels.worst, 2.0);
+  EXPECT_LE(r.octaves.worst, 3.0);
+  const double perDb = std::fabs(r.levels.slope);
+  const CurveBuffer& buffer = couplerTestState().tables.curveBuffer;
+  int inWindow = 0;
+  for (std::size_t c = 0; c < 2; ++c) {
+    const std::int32_t colour = ansi87::couplerWindows().testWindow.chkCurve[c].foreColour;
+    const QColor ink(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+    std::vector<QPointF> polyline;
+    std::vector<std::pair<double, double>> points;
+    for (const CurvePoint& p : buffer[c])
+      if (p.frequency && p.level && *p.frequency > 199 && *p.level > -32768) {
+        const double held = std::clamp(*p.level, r.lowest, r.highest);
+        polyline.push_back(QPointF(r.x(*p.frequency), r.levels.at(held)));
+        points.push_back({*p.frequency, held});
+      }
+    ASSERT_GT(points.size(), 10u);
+    for (std::size_t i = 2; i < points.size(); i += 5) {
+      const auto [f, level] = points[i];
+      inWindow += level > r.lowest && level < r.highest;
+      EXPECT_TRUE(curveShowsNear(page.image, ink, polyline, r.x(f), 6, 0.5 * perDb,
+                                 r.frame().toAlignedRect().adjusted(-2, -2, 2, 2)))
+          << "curve " << c + 1 << " at " << f << " Hz should read " << level << " dB";
+    }
+  }
+  EXPECT_GT(inWindow, 20) << "the page's window misses the curves";
+  // The 0 dB point lies on the bottom edge.
+  const std::int32_t first = ansi87::couplerWindows().testWindow.chkCurve[0].foreColour;
+  EXPECT_LE(nearestRowDistance(inkRowsAt(page.image, static_cast<int>(r.x(5200)),
+                                         QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF), 2,
+                                         r.frame().toAlignedRect().adjusted(0, -40, 0, 40)),
+                               r.levels.at(r.lowest)),
+            6.0);
+  // The distortion table beside the graph under the window's headings, and
+  // the header's date of birth as the curve data report of the test has it.
+  const std::string text = pdfText(testData);
+  for (const char* heading : {"THD (%)", "Dist Frq (Hz)", "Src (dB SPL)"})
+    EXPECT_NE(text.find(heading), std::string::npos) << heading;
+  for (const PdfWord& src : page.find("Src"))
+    for (const PdfWord& hz : page.find("(Hz)"))
+      if (std::fabs(hz.centreY() - src.centreY()) < 10)
+        EXPECT_LT(hz.box.right() + 2, src.box.left()) << "'Dist Frq (Hz)' runs into 'Src (dB SPL)'";
+  EXPECT_NE(text.find("DOB: 1950/03/04"), std::string::npos) << text.substr(0, 400);
 }
 
 // With ORVALIS_PRINT_PDF naming one file, a PRINT that makes two reports

@@ -35,7 +35,7 @@ class TestGraph : public ReportFixture {
   }
 };
 
-TEST_F(TestGraph, LevelsFollowTheWindowAndPeaksAreClipped) {
+TEST_F(TestGraph, LevelsFollowTheWindowAndPeaksRunAlongTheTopEdge) {
   auto v = couplerView(13);
   v.vsbGraph = 120;
   test.chkCurve[0].ticked = true;
@@ -47,11 +47,24 @@ TEST_F(TestGraph, LevelsFollowTheWindowAndPeaksAreClipped) {
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   EXPECT_NEAR(g.graphX(8000) - g.frameLeft, 801, 0.1);
 
+  // 100 to 150 dB rises through the top edge (140 dB) four fifths of the way
+  // to 350 Hz, runs along the edge while above it and comes down through it
+  // a fifth of the way from 450 to 550 Hz; the last point is a dot.
   const auto lines = linesIn(print::kRed);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameTop);           // up to the top edge
-  EXPECT_DOUBLE_EQ(lines[1].x1, g.graphX(550));        // nothing while above
-  EXPECT_DOUBLE_EQ(lines[2].x1, lines[2].x2);          // the last point is a dot
+  ASSERT_EQ(lines.size(), 7u);
+  const double up = g.graphX(250) + 0.8 * (g.graphX(350) - g.graphX(250));
+  const double down = g.graphX(450) + 0.2 * (g.graphX(550) - g.graphX(450));
+  EXPECT_NEAR(lines[0].x2, up, 1e-9);
+  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameTop);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_DOUBLE_EQ(lines[static_cast<std::size_t>(i)].y1, g.frameTop) << i;
+    EXPECT_DOUBLE_EQ(lines[static_cast<std::size_t>(i)].y2, g.frameTop) << i;
+  }
+  EXPECT_NEAR(lines[1].x1, up, 1e-9);
+  EXPECT_NEAR(lines[3].x2, down, 1e-9);
+  EXPECT_NEAR(lines[4].x1, down, 1e-9);
+  EXPECT_DOUBLE_EQ(lines[4].y2, g.graphY(100));
+  EXPECT_DOUBLE_EQ(lines[6].x1, lines[6].x2);
   const Op* legend = text("  Curve - 1");
   ASSERT_NE(legend, nullptr);
   EXPECT_DOUBLE_EQ(legend->x1, g.frameRight + 120);

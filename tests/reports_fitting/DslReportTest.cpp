@@ -95,11 +95,14 @@ TEST_F(DslReportTest, LevelAxisFollowsTheEarsDisplay) {
     const std::vector<Op> ops = frames(c.ear);
     const Op* title = findText(ops, c.title);
     ASSERT_TRUE(title);
-    EXPECT_NEAR(title->y1, 330, 1e-3);
     const Op* top = findText(ops, c.topLabel);
     const Op* bottom = findText(ops, c.bottomLabel);
     ASSERT_TRUE(top && bottom);
     EXPECT_LT(top->y1, bottom->y1);
+    // Over the axis (whose top lies at 340), at 330 or a few units higher,
+    // where this platform's font would bring it onto the top level number.
+    EXPECT_LE(title->y1, 330 + 1e-3);
+    EXPECT_GE(title->y1, 320);
   }
 }
 
@@ -276,7 +279,7 @@ class DslCurvesTest : public DslReportTest {
   print::RecordingPrinter printer;
 };
 
-TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndHidesSegmentsAtTheEdges) {
+TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdgeAboveTheWindow) {
   std::array<float, 80> curve;
   curve.fill(-999);
   for (int n = 0; n < 80; ++n) curve[static_cast<std::size_t>(n)] = 120;
@@ -287,17 +290,19 @@ TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndHidesSegmentsAt
   const std::vector<Op> ops = printer.operations();
   // 78 points less the one on the edge at a symbol slot: none of the nine is 1100 Hz.
   EXPECT_EQ(ofKind(ops, Op::Kind::Picture).size(), 9u);
+  // The two segments of 1100 Hz each meet the top edge where they cross it
+  // and run along it to the point: 77 segments in 79 pieces, all inked.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  EXPECT_EQ(lines.size(), 77u);
-  int hidden = 0;
+  EXPECT_EQ(lines.size(), 79u);
+  int onTheEdge = 0;
   for (const Op& l : lines) {
     EXPECT_EQ(l.pen.width, 7);
-    if (l.pen.mode == print::DrawMode::NoOp) {
-      ++hidden;
-      EXPECT_FLOAT_EQ(l.y1, 340);  // starts on the top edge
-    }
+    EXPECT_NE(l.pen.mode, print::DrawMode::NoOp);
+    EXPECT_GE(l.y1, 340);
+    EXPECT_GE(l.y2, 340);
+    if (l.y1 == 340 && l.y2 == 340) ++onTheEdge;
   }
-  EXPECT_EQ(hidden, 1);
+  EXPECT_EQ(onTheEdge, 2);
   // 100 Hz lies on the left edge; 120 dB at the middle of 80..160.
   EXPECT_NEAR(lines.front().x1, 30.768, 1e-3);
   EXPECT_NEAR(lines.front().y1, 540, 1e-3);

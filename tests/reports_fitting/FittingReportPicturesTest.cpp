@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,45 @@ class FittingReportPictures : public FittingReportFixture {
     }
   }
 
+  // Where the two graphs meet, every text reads clear of the other texts and
+  // lines: the targets graph's axis title stands above its top level number
+  // and clear of its top tick, the audiometric graph's "HL" likewise, and the
+  // audiometric graph's level numbers stand clear of the targets graph's
+  // right edge.
+  static void expectAxisTextsApart(const PdfPage& page, const PrintedScales& targets, const PrintedScales& audiogram,
+                                   const std::string& title) {
+    const QRectF frame = targets.frame(), panel = audiogram.frame().normalized();  // (0 dB HL at its top)
+    for (const auto& [axisTitle, topNumber, topEdge] :
+         {std::tuple<std::string, double, double>{title, targets.highest, frame.top()},
+          std::tuple<std::string, double, double>{"HL", 0, panel.top()}}) {
+      const std::vector<PdfWord> titles = page.find(axisTitle);
+      ASSERT_FALSE(titles.empty()) << axisTitle;
+      const PdfWord& t = titles.front();
+      EXPECT_LT(t.box.bottom(), topEdge - 2) << "'" << axisTitle << "' on the graph's top tick";
+      for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
+                                                             page.dpi / 2, page.dpi / 5)))
+        if (value == topNumber)
+          EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+    }
+    int numbers = 0;
+    for (const auto& [word, value] : page.numbersIn(QRectF(frame.right() - page.dpi / 10, panel.top() - page.dpi / 20,
+                                                           panel.left() - frame.right() + page.dpi / 10,
+                                                           panel.height() + page.dpi / 10))) {
+      ++numbers;
+      // The ink of its digits, not only their box, clear of the edge line.
+      int left = static_cast<int>(word.box.right()) + 1;
+      for (int y = static_cast<int>(word.box.top()); y <= static_cast<int>(word.box.bottom()); ++y)
+        for (int x = std::max(static_cast<int>(word.box.left()) - 2, static_cast<int>(frame.right()) + 2); x < left; ++x)
+          if (isDark(page.image.pixel(x, y))) {
+            left = x;
+            break;
+          }
+      EXPECT_GT(left, frame.right() + page.dpi / 100) << "the level number " << word.text
+                                                      << " runs into the targets graph's right edge";
+    }
+    EXPECT_EQ(numbers, 8) << "the audiometric graph's level numbers";
+  }
+
   std::string prefix;
   std::vector<std::filesystem::path> written;
 };
@@ -207,6 +247,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   for (int f : kHzOfRows) air.push_back({f, 30 + f / 200});
   expectInkAt(page, a, inkOf(w.CrvLbl3[0].ForeColor), air, 2, "AC threshold");
   expectInkInsideFrame(page, a, inkOf(w.CrvLbl3[0].ForeColor), "AC threshold");
+  expectAxisTextsApart(page, s, a, "SPL");
 }
 
 TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
@@ -244,8 +285,33 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
     const std::string name = "REAG target " + std::to_string(c + 1);
     expectInkAt(page, s, inkOf(colours[c]), points, 1, name);
     expectInkInsideFrame(page, s, inkOf(colours[c]), name);
+    // Where the target runs above the window it runs along the top edge,
+    // not lost: about each band whose segments both lie above the window.
+    // (A target drawn later runs along the same edge over it.)
+    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
+    const std::vector<QPointF> edge{QPointF(s.x(125), s.levels.at(s.highest)), QPointF(s.x(8000), s.levels.at(s.highest))};
+    for (std::size_t b = 1; b < 19; ++b) {
+      if (target(c, b - 1) <= s.highest || (b < 18 && target(c, b + 1) <= s.highest)) continue;
+      bool shown = false;
+      for (std::size_t later = c; later < 3; ++later)
+        shown = shown || curveShowsNear(page.image, inkOf(colours[later]), edge, s.x(bands[b]),
+                                        static_cast<int>(page.dpi / 12), 3, frame);
+      EXPECT_TRUE(shown) << name << " at " << bands[b] << " Hz (" << target(c, b) << " dB) should run along the top edge";
+    }
+  }
+  // Target 2 leaves the window between 4 kHz (119 dB) and 5 kHz (122 dB): it
+  // meets the top edge a third of the way, where its true line crosses 120 dB.
+  {
+    const double x4 = s.x(4000), x5 = s.x(5000), cross = x4 + (x5 - x4) / 3;
+    const std::vector<QPointF> held{QPointF(x4, s.levels.at(119)), QPointF(cross, s.levels.at(120)),
+                                    QPointF(x5, s.levels.at(120))};
+    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
+    for (double t : {0.2, 0.55, 0.8})
+      EXPECT_TRUE(curveShowsNear(page.image, inkOf(colours[1]), held, x4 + t * (x5 - x4), 4, 3, frame))
+          << "REAG target 2 between 4 and 5 kHz, " << t << " of the way";
   }
   expectLegendReads(page, {"(Tar."});
+  expectAxisTextsApart(page, s, audiogramScales(page, s.frame().right()), "Gain");
 }
 
 }  // namespace

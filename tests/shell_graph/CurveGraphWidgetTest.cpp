@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "shell/ProgramFolder.h"
+#include "support/PictureReading.h"
 #include "support/TempProgramFolder.h"
 #include "shell/ShellTables.h"
 #include "shell/graph/CurveGraph.h"
@@ -141,6 +143,57 @@ TEST(CurveGraphWidget, RecordingCanvasListsTheTextsSinceTheLastClear) {
   EXPECT_EQ(texts[0].y1, 4);
   EXPECT_EQ(texts[0].colour, graphRgb(1, 2, 3));
   EXPECT_EQ(texts[0].penWidth, 12);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// The program's own marker pictures painted on the widget and read back off
+// its picture: each stands centred on its point; one at the graph's right
+// edge stands whole inside the graph on its point's level; where two would
+// pile up, the later (painted over) shows, but a curve whose only marker
+// would be covered keeps it in place of a marker of a curve that has another.
+TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  const auto picture = [](const char* file) { return (resourceFolder() / "pictures" / file).string(); };
+
+  ui::CurveGraphWidget widget;
+  widget.resize(400, 200);
+  GraphCanvas& canvas = widget.canvas();
+  canvas.clear();
+  canvas.setScale(0, 0, 100, 50);  // 4 pixels a unit both ways
+  canvas.line(0, 25, 100, 25, graphRgb(0, 0, 255));
+  ASSERT_TRUE(canvas.marker(picture("Num1.bmp"), 50, 25));
+  ASSERT_TRUE(canvas.marker(picture("OSymbolRED.gif"), 100, 10));
+  ASSERT_TRUE(canvas.marker(picture("Num2.bmp"), 30, 20));
+  ASSERT_TRUE(canvas.marker(picture("Num3.bmp"), 30.5, 20.5));  // over the 2, whose only marker it is
+  ASSERT_TRUE(canvas.marker(picture("Num3.bmp"), 70, 40));
+  const QImage image = widget.grab().toImage();
+  image.save(QString::fromStdString((testing::artefactFolder("graphs") / "markers-on-points.png").string()));
+
+  const auto black = [](QRgb p) { return qRed(p) < 60 && qGreen(p) < 60 && qBlue(p) < 60; };
+  const auto red = [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; };
+  const std::vector<QRect> numbers = testing::inkBlots(image, image.rect(), black);
+  const std::vector<QPointF> expected{{200, 100}, {120, 80}, {280, 160}};  // the 1, the 2, the second 3
+  ASSERT_EQ(numbers.size(), expected.size()) << "a number piled on another or left out";
+  for (const QPointF& point : expected) {
+    bool found = false;
+    for (const QRect& blot : numbers)
+      found = found || (std::fabs(blot.left() + blot.width() / 2.0 - point.x()) <= 1 &&
+                        std::fabs(blot.top() + blot.height() / 2.0 - point.y()) <= 1);
+    EXPECT_TRUE(found) << "no number centred on (" << point.x() << ", " << point.y() << ")";
+  }
+  const std::vector<QRect> circles = testing::inkBlots(image, image.rect(), red);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_GE(circles[0].width(), 10) << "the circle at the right edge is cut";  // its picture's ring is 10 wide
+  EXPECT_LE(std::fabs(circles[0].top() + circles[0].height() / 2.0 - 40), 1);
+  EXPECT_GE(circles[0].right(), 396);
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ inline PrintedScales readPrintedScales(const PdfPage& page, QRectF levelNumbers,
   PrintedScales s;
   std::vector<std::pair<double, double>> levels, octaves;
   for (const auto& [word, value] : page.numbersIn(levelNumbers)) {
-    const auto row = tickRow(page.image, word.centreY(), word.box.right() + 1, word.box.right() + 0.15 * page.dpi,
+    const auto row = tickRow(page.image, word.centreY(), word.box.right() + 1, word.box.right() + 0.2 * page.dpi,
                              static_cast<int>(page.dpi / 40), static_cast<int>(page.dpi / 20));
     if (!row) continue;
     if (s.levelTicks == 0 || value < s.lowest) s.lowest = value;

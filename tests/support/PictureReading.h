@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -58,6 +59,41 @@ inline std::vector<QPoint> inkPixels(const QImage& image, QColor ink, QRect area
     for (int x = area.left(); x <= area.right(); ++x)
       if (isInk(image.pixel(x, y), ink)) pixels.push_back(QPoint(x, y));
   return pixels;
+}
+
+// The blots of an ink in `area`: each a set of its pixels joined side by side
+// or corner to corner, given by the box round it. A marker painted on a graph
+// is one blot; two markers piled up are one blot centred on neither.
+inline std::vector<QRect> inkBlots(const QImage& image, QRect area, const std::function<bool(QRgb)>& isInk) {
+  area = area.intersected(image.rect());
+  std::vector<QRect> blots;
+  std::vector<bool> seen(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()), false);
+  auto at = [&](QPoint p) {
+    return static_cast<std::size_t>(p.y() - area.top()) * static_cast<std::size_t>(area.width()) +
+           static_cast<std::size_t>(p.x() - area.left());
+  };
+  for (int y0 = area.top(); y0 <= area.bottom(); ++y0)
+    for (int x0 = area.left(); x0 <= area.right(); ++x0) {
+      const QPoint start(x0, y0);
+      if (seen[at(start)] || !isInk(image.pixel(start))) continue;
+      QRect box(start, QSize(1, 1));
+      std::vector<QPoint> todo{start};
+      seen[at(start)] = true;
+      while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        box |= QRect(p, QSize(1, 1));
+        for (int dx = -1; dx <= 1; ++dx)
+          for (int dy = -1; dy <= 1; ++dy) {
+            const QPoint q(p.x() + dx, p.y() + dy);
+            if (!area.contains(q) || seen[at(q)] || !isInk(image.pixel(q))) continue;
+            seen[at(q)] = true;
+            todo.push_back(q);
+          }
+      }
+      blots.push_back(box);
+    }
+  return blots;
 }
 
 // How far the nearest of `rows` lies from `y`; infinity when there is none.

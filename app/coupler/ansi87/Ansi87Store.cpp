@@ -20,6 +20,7 @@
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/StoredCurveRows.h"
 #include "coupler/TestGrids.h"
+#include "shell/graph/CurveGraph.h"
 
 namespace orvalis::ansi87 {
 namespace {
@@ -433,6 +434,8 @@ bool OPENAnsi87(std::int64_t testCode) {
     const CurveInfoTable& table = state.tables.curveInfoTable;
     for (int i = 1; i <= table.lastCurve(); ++i) d.list2.push_back({table.label(i), i});
     writeCurveParamGrid(1);
+    // The graph opens on the curves opened, in the window and on its report.
+    setAnsiGraphRange(state.tables, w);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

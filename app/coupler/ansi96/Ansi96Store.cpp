@@ -18,6 +18,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/GridHelpers.h"
 #include "testmenu/TestMenuState.h"
+#include "shell/graph/CurveGraph.h"
 
 namespace orvalis::ansi96 {
 namespace {
@@ -250,6 +251,8 @@ bool Ansi96Open(std::int64_t testCode) {
     d.list2.clear();
     for (int i = 1; i <= k; ++i) d.list2.push_back({tables.curveInfoTable.label(i), i});
     ansi87::writeCurveParamGrid(1);
+    // The graph opens on the curves opened, in the window and on its report.
+    setAnsiGraphRange(tables, w);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

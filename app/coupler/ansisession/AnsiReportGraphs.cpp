@@ -6,11 +6,14 @@
 #include <cmath>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ansisession/AnsiReport.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/graph/LevelWindowClip.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportMarkers.h"
 
@@ -63,10 +66,11 @@ double xOffset(double width, int frequency) {
       .value_or(0);
 }
 
-// y of a level: how far it lies below the top label, held to the box.
+// y of a level: how far it lies below the top label. A level beyond the
+// window lies beyond the box here; its segments are held to the box's edge
+// when they are drawn.
 double yOfLevel(const ReportBox& b, int scroll, double level) {
-  float d = static_cast<float>(kLevelSpan - roundHalfEven(level, 1) + 80 - scroll);
-  d = std::clamp(d, 0.0f, static_cast<float>(kLevelSpan));
+  const float d = static_cast<float>(kLevelSpan - roundHalfEven(level, 1) + 80 - scroll);
   return b.Y2 - (kLevelSpan - d) * (b.Y2 - b.Y1) / kLevelSpan;
 }
 
@@ -75,15 +79,12 @@ bool symbolPoint(int i) {
   return std::find(std::begin(points), std::end(points), i) != std::end(points);
 }
 
-// The bottom label of the window's input/output graph.
-int ioLabelBase(const AnsiSessionScreen& screen) {
-  if (const ScreenControl* label = control(screen, "LblY_ANSI_IO(0)")) {
-    char* end = nullptr;
-    const long v = std::strtol(label->caption.c_str(), &end, 10);
-    return end != label->caption.c_str() && *end == '\0' ? static_cast<int>(v) : 50;
-  }
-  return screen.ioTop - 50;
-}
+// The bottom output label of the input/output graph. The window sets its own
+// from the curves by the rule the printed curves are placed by; the page
+// takes it from that same rule and the same curves, so that its numbers name
+// the lines its curves are drawn on even where the window has not redrawn
+// its graph since the curves changed.
+int ioLabelBase() { return reportIOTop(ansiSession()) - 50; }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     p.line(io.X1, io.Y1, io.X1, io.Y2);
     p.line(io.X1, io.Y2, io.X2, io.Y2);
     font(p, 6);
-    const int base = ioLabelBase(screen);
+    const int base = ioLabelBase();
     for (int i = 0; i <= 4; ++i) {
       const double y = io.Y2 - (io.Y2 - io.Y1) / 5 * i;
       p.line(io.X1 - 3, y, io.X1 + 3, y);
@@ -169,30 +170,27 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
     p.setDrawWidth(2 * kCurveWidthCode + 3);
     const double width = b.X2 - b.X1;
     const auto xOf = [&](int i) { return round0(b.X1 + xOffset(width, (i + 1) * 100)); };
+    // The symbols go over the curve once it is drawn: under its line, seven
+    // pixels wide, a symbol of a few decibels loses its letter.
+    std::vector<std::pair<double, double>> symbols;
     for (int i = 0; i < 80; ++i) {
       const double v = values[static_cast<std::size_t>(i)];
       if (v == -999) continue;
       const double x = xOf(i);
       const double y = yOfLevel(b, scroll, v);
-      const bool onEdge = y + 1 > b.Y2 || y - 1 < b.Y1;
-      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols)
-        paintReportMarker(p, picturePath, x, y, kMarkerSize, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
+      if (y + 1 < b.Y2 && y - 1 > b.Y1 && symbolPoint(i) && showSymbols) symbols.push_back({x, y});
       int j = i == 79 ? 79 : i + 1;
       while (values[static_cast<std::size_t>(j)] == -999 && j < 79) ++j;
       const double vj = values[static_cast<std::size_t>(j)];
       if (vj == -999) continue;
-      const double xj = xOf(j);
-      const double yj = yOfLevel(b, scroll, vj);
-      if (onEdge) {
-        // A segment leaving the edge only moves the pen.
-        const print::DrawMode mode = p.drawMode();
-        p.setDrawMode(print::DrawMode::NoOp);
-        p.line(x, y, xj, yj, colour);
-        p.setDrawMode(mode);
-      } else {
-        p.line(x, y, xj, yj, colour);
-      }
+      // Levels above the top label run along the top edge, levels below the
+      // bottom label along the bottom edge: a curve never leaves the graph
+      // and is never lost from it.
+      for (const HeldSegment& piece : segmentHeldToWindow(x, y, xOf(j), yOfLevel(b, scroll, vj), b.Y1, b.Y2))
+        p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
     }
+    for (const auto& [x, y] : symbols)
+      paintReportMarker(p, picturePath, x, y, kMarkerSize, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
   } catch (const std::exception& e) {
     showErrorMessage("PrintYXCurveGraphics_ERR: ", reportErrorInfo(e), true);
   }
@@ -277,18 +275,16 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
       const auto colour = static_cast<print::Colour>(screen.ioColours[c]);
       p.setDrawWidth(2);
       const auto xOf = [&](std::size_t k) { return b.X1 + (b.X2 - b.X1) / 40 * (in[k] - 50); };
-      const auto yOf = [&](std::size_t k) {
-        double y = round0(b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]));
-        if (y < b.Y1) y = round0(b.Y1);
-        if (y > b.Y2) y = round0(b.Y2);
-        return y;
-      };
+      const auto yOf = [&](std::size_t k) { return round0(b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k])); };
       for (std::size_t k = 0; k < 10; ++k) {
         if (in[k] == -999 || out[k] == -999) continue;
         std::size_t m = k == 9 ? 9 : k + 1;
         while (out[m] == -999 && m < 9) ++m;
         if (in[m] == -999 || out[m] == -999) continue;
-        p.line(xOf(k), yOf(k), xOf(m), yOf(m), colour);
+        // Inputs past 90 dB have no place on the axis and are left out at
+        // its end; outputs beyond the axis run along its top or bottom.
+        for (const HeldSegment& piece : segmentHeldToBox(xOf(k), yOf(k), xOf(m), yOf(m), b.X1, b.X2, b.Y1, b.Y2))
+          p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
       }
     }
   } catch (const std::exception& e) {

@@ -6,6 +6,7 @@
 
 #include "ansisession/AnsiReport.h"
 #include "shell/TextConversion.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::ansi {
 
@@ -28,13 +29,32 @@ const ScreenControl& control(const AnsiSessionScreen& screen, const std::string&
 
 std::string caption(const AnsiSessionScreen& screen, const std::string& name) { return control(screen, name).caption; }
 
-// A bold "label:  " and the regular value, which ends the line.
-void row(print::Printer& p, double x, const std::string& label, const std::string& value) {
+// A bold "label:  " and the regular value, which ends the line; a size
+// smaller, down to 5.5 points, where at this platform's fonts the row would
+// run past `right` (into the block's middle rule or its edge).
+void row(print::Printer& p, double x, const std::string& label, const std::string& value, double right) {
+  double size = 7;
+  for (; size > 5.5; size -= 0.5) {
+    font(p, size, true);
+    const double labelWidth = p.textWidth(label + ":  ");
+    font(p, size);
+    if (x + labelWidth + p.textWidth(value) <= right) break;
+  }
   p.setCurrentX(x);
-  font(p, 7, true);
+  font(p, size, true);
   p.printOnLine(label + ":  ");
-  font(p, 7);
+  font(p, size);
   p.print(value);
+  font(p, 7);
+}
+
+// A header word in a column `width` units wide: a size smaller, down to 4.5
+// points, where at this platform's fonts it would run into the next column.
+void printHeader(print::Printer& p, double x, double y, const std::string& text, double width) {
+  font(p, 6, true);
+  p.moveTo(x, y);
+  p.print(fitToWidth(p, text, width, 6, 4.5));
+  font(p, 6, true);
 }
 
 void attackReleaseTable(print::Printer& p, const AnsiSessionScreen& screen, const ReportBox& io) {
@@ -55,13 +75,10 @@ void attackReleaseTable(print::Printer& p, const AnsiSessionScreen& screen, cons
   }
   const double col2 = static_cast<double>(x3 - x0) / 3 + x0;
   const double col3 = static_cast<double>(x3 - x0) * 2 / 3 + x0;
-  font(p, 6, true);
-  p.moveTo(x0 + 1, y0 + 4);
-  p.print("Freq Hz");
-  p.moveTo(col2 + 1, y0 + 4);
-  p.print("Att.(ms)");
-  p.moveTo(col3 + 1, y0 + 4);
-  p.print("Rel.(ms)");
+  const double column = static_cast<double>(x3 - x0) / 3;
+  printHeader(p, x0 + 1, y0 + 4, "Freq Hz", column - 4);
+  printHeader(p, col2 + 1, y0 + 4, "Att.(ms)", column - 4);
+  printHeader(p, col3 + 1, y0 + 4, "Rel.(ms)", column - 4);
   static constexpr int fixed[] = {250, 500, 1000, 2000, 4000};
   for (std::size_t e = 0; e < 5; ++e) {
     const double y = static_cast<double>((y3 - y0) * static_cast<int>(e + 1)) / 6 + (y0 + 4);
@@ -95,25 +112,32 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   p.box(x0, y0, x3, y3);
   p.line(xm, y0 + 20, xm, y3);
 
-  // Left column.
+  // Left column, its rows clear of the middle rule.
   const double left = x0 + 4;
   p.moveTo(left, y0 + 4);
-  row(p, left, caption(screen, "AnsiOSPLMaxLabel"), caption(screen, "AnsiOSPLMax"));
+  row(p, left, caption(screen, "AnsiOSPLMaxLabel"), caption(screen, "AnsiOSPLMax"), x3 - 3);
   p.setCurrentX(left);
   font(p, 7);
   p.print(" ");
   for (const char* name : {"AnsiHFA", "AnsiFOG", "AnsiRTGTarget", "AnsiRTGMeasured", "AnsiEIN"})
-    row(p, left, caption(screen, std::string(name) + "Label"), caption(screen, name));
+    row(p, left, caption(screen, std::string(name) + "Label"), caption(screen, name), xm - 3);
   for (const char* name : {"AnsiHFASPLITS", "AnsiHFARSETS"}) {
     const ScreenControl& label = control(screen, std::string(name) + "Label");
-    if (label.visible) row(p, left, label.caption, caption(screen, name));
+    if (label.visible) row(p, left, label.caption, caption(screen, name), xm - 3);
   }
 
   // Right column: the distortion rows under their header, whose printed
-  // words give the columns.
+  // words give the columns. At this platform's fonts the header, and with
+  // it its columns, is set a size smaller where it would run past the
+  // block's right edge, and a value where it would reach that edge.
   const double c1 = xm + 4;
+  const double right = x3 - 3;
+  double headerSize = 7;
+  for (; headerSize > 5; headerSize -= 0.5) {
+    font(p, headerSize, true);
+    if (c1 + p.textWidth("Freq (Hz)       THD       Source") <= right) break;
+  }
   p.moveTo(c1, y0 + 24);
-  font(p, 7, true);
   p.printOnLine("Freq (Hz) ");
   const double c2 = p.currentX() + 3;
   p.printOnLine("   ");
@@ -125,14 +149,16 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   for (int r = 0; r < 3; ++r) {
     const std::string index = "(" + std::to_string(r) + ")";
     p.setCurrentX(c1);
+    font(p, 7);
     p.printOnLine(s.distortionFrequency[0] == -999
                       ? std::string("   ")
                       : asNumber(std::to_string(s.distortionFrequency[static_cast<std::size_t>(r)])));
     p.setCurrentX(c2);
-    p.printOnLine(caption(screen, "AnsiDistVal" + index));
+    p.printOnLine(fitToWidth(p, caption(screen, "AnsiDistVal" + index), c3 - c2 - 2, 7, 5.5));
     p.setCurrentX(c3);
-    p.print(caption(screen, "AnsiDistSrc" + index));
+    p.print(fitToWidth(p, caption(screen, "AnsiDistSrc" + index), right - c3, 7, 5.5));
   }
+  font(p, 7);
   p.setCurrentX(c1);
   p.print(" ");
   p.setCurrentX(c1);
@@ -144,9 +170,9 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   p.printOnLine(caption(screen, "AnsiF2ValLabel") + ":  ");
   font(p, 7);
   p.print(caption(screen, "AnsiF2Val"));
-  row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"));
+  row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"), right);
   if (control(screen, "AnsiBattCurrentLabel").visible)
-    row(p, c1, caption(screen, "AnsiBattCurrentLabel"), caption(screen, "AnsiBattCurrent"));
+    row(p, c1, caption(screen, "AnsiBattCurrentLabel"), caption(screen, "AnsiBattCurrent"), right);
   if (control(screen, "AnsiBattTypeLabel").visible) {
     p.setCurrentX(c1);
     font(p, 7, true);

@@ -7,6 +7,7 @@
 #include "shell/FrequencyAxis.h"
 #include "shell/TextConversion.h"
 #include "shell/graph/GraphModels.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::ansi {
 
@@ -293,12 +294,17 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
       if (value == noValue) continue;
       const double x1 = xOf((k + 1) * 100);
       const double y1 = yOf(value);
-      if (screen.showGraphSymbols && std::find(symbolPoints.begin(), symbolPoints.end(), k) != symbolPoints.end())
-        canvas.picture(s.curveSymbolPicture[i], x1 - 10, y1 - 1);
+      // The symbol's middle on its point, so that it reads on its value; a
+      // level beyond the 80 dB window has none, and its line runs along the
+      // window's edge instead of leaving the picture.
+      if (screen.showGraphSymbols && std::find(symbolPoints.begin(), symbolPoints.end(), k) != symbolPoints.end() &&
+          insideLevelWindow(y1, 0, 80))
+        canvas.marker(s.curveSymbolPicture[i], x1, y1);
       for (int j = k + 1; j < curvePoints; ++j) {
         const float next = c.level[static_cast<std::size_t>(j)];
         if (next == noValue) continue;
-        canvas.line(x1, y1, xOf((j + 1) * 100), yOf(next), screen.curveColours[i]);
+        for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, xOf((j + 1) * 100), yOf(next), 0, 80))
+          canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, screen.curveColours[i]);
         break;
       }
     }

@@ -12,6 +12,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::directional {
 
@@ -71,18 +72,30 @@ void drawTableBlock(print::Printer& p, const TableBlock& b, const std::array<std
   pen(p, 1, print::LineStyle::Dot);
   for (int r = 1; r < b.rows; ++r) p.line(b.xL, yB + r * b.rowH(), b.xR, yB + r * b.rowH());
   pen(p, 1, print::LineStyle::Solid);
+  // At this platform's fonts a name or title can be wider than its column
+  // ("Freq (Hz)" ran into "dBGain", a name into the frame): each is set a
+  // size smaller, down to 4.5 points, where it would reach its column's end.
   for (std::size_t k = 0; k < kPolarCurves; ++k) {
+    const double x = b.xL + 2 * static_cast<double>(k) * colW + 6;
     font(p, 7);
-    textAt(p, b.xL + 2 * static_cast<double>(k) * colW + 6, b.yT + 2.5, names[k], colourOf(colours[k]));
+    textAt(p, x, b.yT + 2.5, fitToWidth(p, names[k], 2 * colW - 8, 7, 4.5), colourOf(colours[k]));
     font(p, 6);
-    textAt(p, b.xL + 2 * static_cast<double>(k) * colW + 6, b.yT + 15, titles[k][0]);
-    textAt(p, b.xL + (2 * static_cast<double>(k) + 1) * colW + 6, b.yT + 15, titles[k][1]);
+    textAt(p, x, b.yT + 15, fitToWidth(p, titles[k][0], colW - 8, 6, 4.5));
+    font(p, 6);
+    textAt(p, x + colW, b.yT + 15, fitToWidth(p, titles[k][1], colW - 8, 6, 4.5));
   }
 }
 
+// A cell at its place, 1.5 units under its row's top; where this platform's
+// 6-point type would reach the dotted rule under it, raised to the row's top
+// and, if that is not enough, set smaller, so that no value sits on a rule.
 void cellAt(print::Printer& p, const TableBlock& b, int row, int col, const std::string& text) {
-  font(p, 6);
-  textAt(p, b.xL + col * b.colW() + 6, b.yB() + row * b.rowH() + 1.5, text);
+  const double top = b.yB() + row * b.rowH();
+  double size = 6;
+  font(p, size);
+  while (size > 4.5 && p.textHeight(text) > b.rowH() - 0.5) font(p, size -= 0.5);
+  const double y = std::max(top + 0.25, std::min(top + 1.5, top + b.rowH() - 0.5 - p.textHeight(text)));
+  textAt(p, b.xL + col * b.colW() + 6, y, fitToWidth(p, text, b.colW() - 8, size, 4.5));
 }
 
 // The polar points of every curve into one block, from where each stopped.

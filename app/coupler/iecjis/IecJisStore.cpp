@@ -18,6 +18,7 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NumberedError.h"
 #include "testmenu/TestMenuState.h"
+#include "shell/graph/CurveGraph.h"
 
 namespace orvalis::iecjis {
 namespace {
@@ -314,6 +315,8 @@ bool OPEN_IEC(std::int64_t testCode) {
     // row stays empty) and the curve-parameter grid.
     for (int i = 1; i <= tables.curveInfoTable.lastCurve(); ++i) d.list2.push_back({tables.curveInfoTable.label(i), i});
     ansi87::writeCurveParamGrid(1);
+    // The graph opens on the curves opened, in the window and on its report.
+    setAnsiGraphRange(tables, w);
     return true;
   } catch (const std::exception& e) {
     clearMousePointers();

@@ -39,7 +39,10 @@ std::string errorText(const std::exception& e) {
 TestDataInfo testDataInfoOf(const CouplerReportView& view) {
   TestDataInfo info;
   // The client number of the client the open test belongs to.
-  if (const auto owner = readTestOwner(view.clientCode, view.aidCode)) info.clientNo = owner->clientNo;
+  if (const auto owner = readTestOwner(view.clientCode, view.aidCode)) {
+    info.clientNo = owner->clientNo;
+    info.birthDate = owner->birthDate.value_or("");
+  }
   const bool response = responseKind(view.testState);
   if (!response && !couplerKind(view.testState)) return info;
   info.testType = view.box(response ? "DTstType" : "HTType");
@@ -93,7 +96,7 @@ void printClientInformation(print::Printer& p, const TestDataInfo& info) {
 
 void printTestParameters(print::Printer& p, CouplerReportView& view) {
   const TestDataInfo info = testDataInfoOf(view);
-  const ReportClientBlock client{info.clientNo, info.firstName + " " + info.lastName, std::string()};
+  const ReportClientBlock client{info.clientNo, info.firstName + " " + info.lastName, info.birthDate};
   SetGenericOFFICEGraphHeader1(p, " - TEST DATA OUTPUT - ", view.testCaption, client);
   p.setForeColor(print::kBlack);
   p.setCurrentY(80);

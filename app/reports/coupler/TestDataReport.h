@@ -13,6 +13,9 @@ namespace orvalis::reports {
 struct TestDataInfo {
   std::string testType, operatorName, testDate, testTime, analyzer, comment;
   std::string firstName, lastName, clientNo, aidModel, aidSerialNo;
+  // The header's date of birth: the client's, as the curve data report of
+  // the same test prints it.
+  std::string birthDate;
 };
 
 TestDataInfo testDataInfoOf(const CouplerReportView& view);

@@ -11,10 +11,12 @@
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
 #include "shell/report/ReportMarkers.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 namespace {
@@ -121,15 +123,25 @@ struct GraphRun {
 
   void gridRows(GridModel* grid, int firstRow, int lastRow, double step2, double step3,
                 const std::function<bool(int)>& bold, const std::function<double(int)>& after) {
+    // At this platform's fonts a heading ("Dist Frq (Hz)") can be wider
+    // than its column: a cell is set a size smaller, down to 5 points, where
+    // it would run into the next column or off the page.
+    const double size = p.font().size;
+    auto cell = [&](const std::string& text, double width, bool endLine) {
+      const std::string fitted = fitToWidth(p, text, width, size, 5);
+      if (endLine) p.print(fitted);
+      else p.printOnLine(fitted);
+      p.setFontSize(size);
+    };
     for (int r = firstRow; r <= lastRow; ++r) {
       quietly([&] {
         p.setFontBold(bold(r));
         p.setCurrentX(x0());
-        p.printOnLine(grid->textMatrix(r, 0));
+        cell(grid->textMatrix(r, 0), step2 - 6, false);
         p.setCurrentX(x0() + step2);
-        p.printOnLine(grid->textMatrix(r, 1));
+        cell(grid->textMatrix(r, 1), step3 - step2 - 6, false);
         p.setCurrentX(x0() + step3);
-        p.print(grid->textMatrix(r, 2));
+        cell(grid->textMatrix(r, 2), g.pageWidth - 10 - (x0() + step3), true);
       });
       p.setCurrentY(p.currentY() + after(r));
     }
@@ -198,19 +210,25 @@ struct GraphRun {
       auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
       auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
       auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
+      // A level beyond the page's window runs along the frame's top or
+      // bottom edge: a curve above the window shows where it is, not nothing.
+      const auto unheldY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
       for (int i = 0; i < last; ++i) {
-        if (!has(i) || L(i) < g.bottomLevel() || L(i) > g.top + 20 || F(i) <= 199) continue;
+        if (!has(i) || F(i) <= 199) continue;
         int j = i + 1;
         while (j < last && !has(j)) ++j;
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
         p.setForeColor(box.foreColour);
-        const double x1 = g.graphX(F(i)), y1 = g.graphY(L(i));
-        p.line(x1, y1, g.graphX(F(j)), g.graphY(L(j)), box.foreColour);
+        const double x1 = g.graphX(F(i)), y1 = unheldY(L(i));
+        for (const HeldSegment& piece :
+             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom))
+          p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
         // The curve's number, small and centred on the point inside the
         // frame (at its own size, corner on the point, it read below and
-        // right of the curve); one that cannot be loaded is left out.
-        if (view.crvNum && ((i - s) % 12 == 0 || i == 1))
+        // right of the curve); one that cannot be loaded is left out, and a
+        // point beyond the window has none.
+        if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
           paintReportMarker(p, symbol, x1, y1, kMarkerSize,
                             ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
       }

@@ -23,13 +23,18 @@ namespace {
 bool isMeasuredPoint(float v) { return !(v == -999.0f || v == 999.0f || v == -32768.0f); }
 
 // The y of a curve value on the DSL graph: rounded to one decimal, turned into
-// the plotted value of the window's dB window and placed in the box.
+// the plotted value of the window's dB window and placed on the box's scale.
+// A value beyond the window lies beyond the box here; the curve's segments
+// hold it to the edge.
 float dslValueY(float value, bool gain) {
-  const ReportGraphBox& box = dslReportPage().dslGraphBox;
+  const DslReportPage& page = dslReportPage();
+  const ReportGraphBox& box = page.dslGraphBox;
   const double v = oneDecimal(value);
   const int scroll = fittingWindowModel().vsbGraph2.Value;
   const double plotted = gain ? 160 - scroll - dslEnvironment().DSLGainReduce - v : 160 - scroll - v;
-  return dBToDSLPrintY(static_cast<float>(plotted), box.top, box.bottom);
+  const float span = static_cast<float>(page.dslLevelSpan);
+  return box.bottom -
+         (span - static_cast<float>(plotted)) * (box.bottom - box.top) / (span - static_cast<float>(page.dslLevelBase));
 }
 
 double dslX(double frequency) {
@@ -83,7 +88,7 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
       if (next >= 80) continue;
       const double x2 = dslX((next + 1) * 100.0);
       const float y2 = dslValueY(curve[static_cast<std::size_t>(next)], gain);
-      printBandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+      printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurveMEASURED_ERR: " + descriptionColonNumber(e));
@@ -107,7 +112,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
-        printBandSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+        printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
       }
       if (symbolAfter && symbolHere)
         paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);

@@ -43,7 +43,7 @@ void PrintDSLGraphFrames(print::Printer& p, std::int32_t ear) {
   setReportFont(p, 9, true);
   printTextAt(p, d.left + w / 10, d.top - 15, "DSL Targets and Measurements");
   setReportFont(p, 7, false);
-  printTextAt(p, d.left - 5, d.top - 10, axisTitle);
+  printAxisTitle(p, d.left - 5, d.top, axisTitle);
   printTextAt(p, d.right - 3, d.bottom + 20, "Frequency (Hz)");
   printGraphAxes(p, d.left, d.right, d.top, d.bottom);
   setReportFont(p, 8, false);
@@ -54,11 +54,12 @@ void PrintDSLGraphFrames(print::Printer& p, std::int32_t ear) {
   setReportFont(p, 8, true);
   printTextAt(p, a.left + w / 12, a.top - 15, "Audiometric Curves");
   setReportFont(p, 6, false);
-  printTextAt(p, a.left - 5, a.top - 10, "HL (dB)    ");
+  printAxisTitle(p, a.left - 5, a.top, "HL (dB)    ");
   printTextAt(p, a.right - 3, a.bottom + 25, "Frequency (Hz)");
   printGraphAxes(p, a.left, a.right, a.top, a.bottom);
   setReportFont(p, 7, false);
-  printLevelTicks(p, a.left, a.top, a.bottom, 7, 23, [](int i) { return printedNumber(20 * i); });
+  // (its numbers stand between the DSL graph's right edge and its own axis)
+  printLevelTicks(p, a.left, a.top, a.bottom, 7, 23, [](int i) { return printedNumber(20 * i); }, d.right + 3);
   printOctaveTicks(p, a.left, a.right, a.bottom);
 
   p.setCurrentY(d.bottom + 50);

@@ -1,6 +1,9 @@
 #include "reports/fitting/FittingReportCommon.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 #include <stdexcept>
 
 #include "audiometry/TestDateTexts.h"
@@ -18,6 +21,7 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 
@@ -316,15 +320,60 @@ void printGraphAxes(print::Printer& p, float left, float right, float top, float
 }
 
 void printLevelTicks(print::Printer& p, float left, float top, float bottom, int steps, double labelOffset,
-                     const std::function<std::string(int)>& labelOf) {
+                     const std::function<std::string(int)>& labelOf, double leftBound) {
+  // A label's digits (a printed number's blanks aside) stand at the label's
+  // place, or further left where this platform's font would run them into
+  // the tick ("100" beside the audiogram's axis), or further right where they
+  // would start on the graph beside; where neither leaves room, the axis'
+  // numbers are set a size smaller.
+  struct Placed {
+    std::string label;
+    double x = 0;  // where the label (its leading blanks included) starts
+  };
+  // Where a label starts at the font in force; nothing where no place
+  // leaves room (then, at the smallest size, it keeps clear of its tick).
+  auto place = [&](const std::string& label, bool bounded) -> std::optional<Placed> {
+    const std::size_t first = label.find_first_not_of(' ');
+    if (first == std::string::npos) return Placed{label, left - labelOffset};
+    const std::size_t last = label.find_last_not_of(' ');
+    const double lead = p.textWidth(label.substr(0, first));
+    const double digits = p.textWidth(label.substr(first, last - first + 1));
+    double start = std::min(left - labelOffset + lead, left - 4 - digits);
+    if (bounded && start < leftBound) {
+      if (leftBound + digits > left - 4) return std::nullopt;
+      start = leftBound;
+    }
+    return Placed{label, start - lead};
+  };
+  const double size = p.font().size;
+  std::vector<Placed> placed;
+  auto placeAll = [&](bool bounded) {
+    placed.clear();
+    for (int i = 0; i <= steps; ++i) {
+      const std::optional<Placed> at = place(labelOf(i), bounded);
+      if (!at) return false;
+      placed.push_back(*at);
+    }
+    return true;
+  };
+  for (double fitted = size; !placeAll(true);) {
+    fitted -= 0.5;
+    p.setFontSize(fitted);
+    if (fitted <= 5) {
+      placeAll(false);
+      break;
+    }
+  }
   for (int i = 0; i <= steps; ++i) {
     const double y = top + i * (double(bottom) - top) / steps;
     p.line(left - 3, y, left + 3, y);
-    // At its place, or further left where this platform's font would run
-    // the number into its tick ("100" beside the audiogram's axis).
-    const std::string label = labelOf(i);
-    printTextAt(p, std::min(left - labelOffset, left - 4 - p.textWidth(label)), y - 3, label);
+    printTextAt(p, placed[static_cast<std::size_t>(i)].x, y - 3, placed[static_cast<std::size_t>(i)].label);
   }
+  p.setFontSize(size);
+}
+
+void printAxisTitle(print::Printer& p, double x, float top, const std::string& title) {
+  printTextAt(p, x, std::min(double(top) - 10, double(top) - 4 - p.textHeight(title)), title);
 }
 
 void printOctaveTicks(print::Printer& p, float left, float right, float bottom) {
@@ -336,16 +385,10 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
   }
 }
 
-void printBandSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
+void printHeldSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
                       float bottom) {
-  if (y1 >= double(top) + 1 && y1 <= double(bottom) - 1) {
-    p.line(x1, y1, x2, y2, colour);
-    return;
-  }
-  const print::DrawMode mode = p.drawMode();
-  p.setDrawMode(print::DrawMode::NoOp);
-  p.line(x1, y1, x2, y2, colour);
-  p.setDrawMode(mode);
+  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, top, bottom))
+    p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
 }
 
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,

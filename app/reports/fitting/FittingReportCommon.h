@@ -107,14 +107,24 @@ void printGridLines(print::Printer& printer, float left, float right, float top,
 void printGraphAxes(print::Printer& printer, float left, float right, float top, float bottom);
 // Ticks across the left edge at `steps` equal steps from top to bottom (both
 // ends included), each with its label `labelOffset` units left of the edge.
+// Where this platform's font would run a label into its tick, the label ends
+// (its digits, a printed number's trailing blank aside) 4 units before the
+// edge; where its digits would then start left of `leftBound` (the right
+// edge of a graph beside it), the axis' labels are set a size smaller.
 void printLevelTicks(print::Printer& printer, float left, float top, float bottom, int steps, double labelOffset,
-                     const std::function<std::string(int)>& labelOf);
+                     const std::function<std::string(int)>& labelOf, double leftBound = -1e9);
+// A level axis' title above a graph, at (x, top - 10), or higher where this
+// platform's font would bring its foot within 4 units of the graph's top:
+// there the top level number and its tick stand.
+void printAxisTitle(print::Printer& printer, double x, float top, const std::string& title);
 // Ticks across the bottom edge at the six octaves 250 to 8000 Hz, at equal
 // sixths of the width, with their numbers below.
 void printOctaveTicks(print::Printer& printer, float left, float right, float bottom);
-// A curve segment: drawn when its first point lies inside the box less one
-// unit at top and bottom; otherwise the pen only moves to its end.
-void printBandSegment(print::Printer& printer, double x1, double y1, double x2, double y2, print::Colour colour,
+// A curve segment between two points placed without regard to the box: the
+// part inside the box from `top` to `bottom` as it is, what lies above or
+// below it along that edge, so that a level beyond the printed window sits
+// on the edge instead of leaving the page's graph or vanishing from it.
+void printHeldSegment(print::Printer& printer, double x1, double y1, double x2, double y2, print::Colour colour,
                       float top, float bottom);
 // A legend row beside an audiometric box: the curve's name in its colour at
 // 6 pt and its symbol (8 x 7) at (x, y); black afterwards.

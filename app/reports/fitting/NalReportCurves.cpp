@@ -22,13 +22,15 @@ namespace {
 constexpr double kEmpty = 999.0;
 
 // The page y of a value: the window's dB window (scroll and, on a gain graph,
-// the gain reduce value) decides the top of the scale.
+// the gain reduce value) decides the top of the scale. A value beyond the
+// window lies beyond the box here; the curve's segments hold it to the edge.
 float nalValueY(double value, bool gainGraph) {
   const NalReportLayout& l = nalReportLayout();
   const int scaleTop =
       160 - fittingWindowModel().vsbGraph.Value - (gainGraph ? dslEnvironment().NALGainReduce : 0);
-  float q = static_cast<float>(scaleTop - oneDecimal(value));
-  return dBToNALPrintY(q, l.NALGraphTop, l.NALGraphBottom);
+  const float q = static_cast<float>(scaleTop - oneDecimal(value));
+  return l.NALGraphBottom - (static_cast<float>(l.NALScaleMax) - q) * (l.NALGraphBottom - l.NALGraphTop) /
+                                static_cast<float>(l.NALScaleMax - l.NALScaleMin);
 }
 
 double nalX(double frequency) {
@@ -36,10 +38,11 @@ double nalX(double frequency) {
   return xOfFrequency(l.NALGraphLeft, double(l.NALGraphRight) - l.NALGraphLeft, frequency);
 }
 
-// A segment that starts outside the band inside the targets box leaves no mark.
+// A segment of a curve in the targets box; what lies beyond the window runs
+// along the box's top or bottom edge.
 void nalSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour) {
   const NalReportLayout& l = nalReportLayout();
-  printBandSegment(p, x1, y1, x2, y2, colour, l.NALGraphTop, l.NALGraphBottom);
+  printHeldSegment(p, x1, y1, x2, y2, colour, l.NALGraphTop, l.NALGraphBottom);
 }
 
 bool symbolBand(double y) {

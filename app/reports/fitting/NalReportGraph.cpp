@@ -75,7 +75,7 @@ void PrintNALGraphFrames(print::Printer& p) {
     setReportFont(p, 9, true);
     printTextAt(p, left + l.NALPageWidth / 12, top - 15, title);
     setReportFont(p, 6, false);
-    printTextAt(p, left - 5, top - 10, caption);
+    printAxisTitle(p, left - 5, top, caption);
     printTextAt(p, right - 3, bottom + 20, "Frequency (Hz)");
     printGraphAxes(p, left, right, top, bottom);
     setReportFont(p, 8, false);
@@ -88,11 +88,12 @@ void PrintNALGraphFrames(print::Printer& p) {
     setReportFont(p, 9, false);
     printTextAt(p, left + l.NALPageWidth / 12, top - 15, "Audiometric Curves");
     setReportFont(p, 6, false);
-    printTextAt(p, left - 5, top - 10, "HL (dB)    ");
+    printAxisTitle(p, left - 5, top, "HL (dB)    ");
     printTextAt(p, right - 3, bottom + 25, "Frequency (Hz)");
     printGraphAxes(p, left, right, top, bottom);
     setReportFont(p, 7, false);
-    printLevelTicks(p, left, top, bottom, 7, 20, [](int i) { return printedNumber(20 * i); });
+    // (its numbers stand between the targets box's right edge and its own axis)
+    printLevelTicks(p, left, top, bottom, 7, 20, [](int i) { return printedNumber(20 * i); }, l.NALGraphRight + 3);
     printOctaveTicks(p, left, right, bottom);
   }
   p.setCurrentY(l.NALGraphBottom + 50);

@@ -250,13 +250,28 @@ GraphRange graphRangeOf(const CurveBuffer& buffer, const std::vector<int>& curve
   return range;
 }
 
-void SetRange3_1(GraphCanvas& canvas, const CurveTables& tables, AnsiGraphModel& window) {
+namespace {
+GraphRange ansiGraphRange(const CurveTables& tables, const AnsiGraphModel& window) {
   std::vector<int> counted;
   for (int position = 0; position < 5; ++position) {
     const CurveCheckBox& box = window.chkCurve[static_cast<std::size_t>(position)];
     if (!captionMarksNoCurve(box.caption) && box.caption != "<Empty>" && box.ticked) counted.push_back(position);
   }
-  const GraphRange range = graphRangeOf(tables.curveBuffer, counted);
+  return graphRangeOf(tables.curveBuffer, counted);
+}
+}  // namespace
+
+void setAnsiGraphRange(const CurveTables& tables, AnsiGraphModel& window) {
+  const GraphRange range = ansiGraphRange(tables, window);
+  window.vsbGraph.min = range.highestTop;
+  window.vsbGraph.max = range.lowestTop;
+  window.vsbGraph.value = snapToTen(range.highestTop);
+  setLevelLabels(window.lblY, window.vsbGraph.value);
+  window.vsbGraph.enabled = true;
+}
+
+void SetRange3_1(GraphCanvas& canvas, const CurveTables& tables, AnsiGraphModel& window) {
+  const GraphRange range = ansiGraphRange(tables, window);
   // Each change of the scroll bar reaches the window's own scroll handler.
   window.vsbGraph.min = range.highestTop;
   window.vsbGraph.max = range.lowestTop;

@@ -71,6 +71,11 @@ struct GraphRange {
 GraphRange graphRangeOf(const CurveBuffer& buffer, const std::vector<int>& curves);
 
 void SetRange3_1(GraphCanvas& canvas, const CurveTables& tables, AnsiGraphModel& window);
+// The range rule of SetRange3_1 on the window's model alone (scroll bar and
+// level labels, no drawing): what opening a stored test sets, so that every
+// view of the test, the printed graph included, starts on its curves
+// whether or not the window has drawn them yet.
+void setAnsiGraphRange(const CurveTables& tables, AnsiGraphModel& window);
 void SetRange3(GraphCanvas& canvas, const CurveTables& tables, ResponseGraphModel& window);
 void SetRange3_OnLine(GraphCanvas& canvas, const CurveTables& tables, ResponseGraphModel& window);
 

@@ -6,6 +6,12 @@
 #include <QBitmap>
 #include <QPixmap>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace orvalis::ui {
 
 CurveGraphWidget::CurveGraphWidget(QWidget* parent) : QWidget(parent) {
@@ -48,6 +54,76 @@ namespace {
 QPointF mapToWidget(double left, double top, double right, double bottom, QSizeF size, double x, double y) {
   return QPointF(scalePosition(x, left, right, size.width()), scalePosition(y, top, bottom, size.height()));
 }
+
+// A symbol bitmap as the graph paints it: drawn on white, its white is left
+// out, so that a symbol never rubs out the curves it stands over.
+QPixmap symbolPixmap(const std::string& path) {
+  QPixmap pixmap(QString::fromStdString(path));
+  if (!pixmap.isNull() && !pixmap.hasAlphaChannel())
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
+  return pixmap;
+}
+
+// The part of a symbol picture that carries ink: the pictures leave a margin
+// round their glyph, which neither needs room inside the graph nor hides
+// another marker.
+QRect inkedRect(const QPixmap& pixmap) {
+  const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  QRect inked;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0) inked |= QRect(x, y, 1, 1);
+  return inked.isNull() ? image.rect() : inked;
+}
+
+// Where a marker's picture goes: its inked part centred on the point, moved
+// inside the graph as far as the graph's edge would cut it.
+QPoint markerCorner(QPointF point, const QRect& inked, QSize graph) {
+  double left = point.x() - inked.width() / 2.0, top = point.y() - inked.height() / 2.0;
+  left = std::clamp(left, 0.0, std::max(0.0, double(graph.width() - inked.width())));
+  top = std::clamp(top, 0.0, std::max(0.0, double(graph.height() - inked.height())));
+  return QPoint(static_cast<int>(std::lround(left)) - inked.left(), static_cast<int>(std::lround(top)) - inked.top());
+}
+// Which markers show where markers would pile up. A marker that a later one
+// (painted over it) would cover is left out, so that every marker shown reads
+// whole. Where that would leave a curve with none of its markers (markers are
+// told apart by their picture), one of its markers is shown after all, in
+// place of those over it whose curves keep another marker.
+std::vector<bool> shownMarkers(const std::vector<QRect>& inked, const std::vector<std::string>& paths) {
+  const std::size_t n = inked.size();
+  std::vector<bool> shown(n, false);
+  auto keptOf = [&](const std::string& path) {
+    int count = 0;
+    for (std::size_t i = 0; i < n; ++i) count += shown[i] && paths[i] == path;
+    return count;
+  };
+  for (std::size_t i = n; i-- > 0;) {
+    shown[i] = true;
+    for (std::size_t j = i + 1; j < n && shown[i]; ++j)
+      if (shown[j] && inked[i].intersects(inked[j])) shown[i] = false;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (shown[i] || keptOf(paths[i]) > 0) continue;
+    // The first of this curve's markers whose neighbours can all give way.
+    for (std::size_t k = 0; k < n; ++k) {
+      if (paths[k] != paths[i]) continue;
+      std::vector<std::size_t> over;
+      for (std::size_t j = 0; j < n; ++j)
+        if (shown[j] && inked[k].intersects(inked[j])) over.push_back(j);
+      bool free = true;
+      for (std::size_t j : over) {
+        int giving = 0;
+        for (std::size_t o : over) giving += paths[o] == paths[j];
+        free = free && keptOf(paths[j]) > giving;
+      }
+      if (!free) continue;
+      for (std::size_t j : over) shown[j] = false;
+      shown[k] = true;
+      break;
+    }
+  }
+  return shown;
+}
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
@@ -62,7 +138,52 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   double left = 0, top = 0, right = 1, bottom = 1;
   auto map = [&](double x, double y) { return mapToWidget(left, top, right, bottom, size(), x, y); };
-  for (const GraphOp& op : canvas_.sinceLastClear()) {
+  const std::vector<GraphOp> ops = canvas_.sinceLastClear();
+
+  // The markers first: where each goes, and which are left out because a
+  // marker painted later (over it) would cover it, so that every marker
+  // shown reads whole instead of piling into an unreadable block.
+  struct Placed {
+    QPixmap pixmap;
+    QPoint corner;
+    QRect inked;  // on the widget
+    bool shown = true;
+  };
+  std::vector<std::optional<Placed>> markers(ops.size());
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const GraphOp& op = ops[i];
+    if (op.kind == GraphOp::Kind::Scale) {
+      left = op.x1;
+      top = op.y1;
+      right = op.x2;
+      bottom = op.y2;
+    }
+    if (op.kind != GraphOp::Kind::Picture || !op.centred) continue;
+    Placed m;
+    m.pixmap = symbolPixmap(op.path);
+    if (m.pixmap.isNull()) continue;
+    const QRect inked = inkedRect(m.pixmap);
+    m.corner = markerCorner(map(op.x1, op.y1), inked, size());
+    m.inked = inked.translated(m.corner);
+    markers[i] = m;
+  }
+  {
+    std::vector<std::size_t> at;
+    std::vector<QRect> inked;
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < markers.size(); ++i)
+      if (markers[i]) {
+        at.push_back(i);
+        inked.push_back(markers[i]->inked);
+        paths.push_back(ops[i].path);
+      }
+    const std::vector<bool> shown = shownMarkers(inked, paths);
+    for (std::size_t k = 0; k < at.size(); ++k) markers[at[k]]->shown = shown[k];
+  }
+
+  left = 0, top = 0, right = 1, bottom = 1;
+  for (std::size_t i = 0; i < ops.size(); ++i) {
+    const GraphOp& op = ops[i];
     switch (op.kind) {
       case GraphOp::Kind::Clear:
       case GraphOp::Kind::LevelAxis:
@@ -86,12 +207,11 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         break;
       }
       case GraphOp::Kind::Picture: {
-        // The symbol bitmaps are drawn on white: their white is left out, so
-        // that a symbol never rubs out the curves it stands over.
-        QPixmap pixmap(QString::fromStdString(op.path));
-        if (!pixmap.isNull() && !pixmap.hasAlphaChannel())
-          pixmap.setMask(pixmap.createMaskFromColor(Qt::white, Qt::MaskInColor));
-        painter.drawPixmap(map(op.x1, op.y1), pixmap);
+        if (op.centred) {
+          if (markers[i] && markers[i]->shown) painter.drawPixmap(markers[i]->corner, markers[i]->pixmap);
+          break;
+        }
+        painter.drawPixmap(map(op.x1, op.y1), symbolPixmap(op.path));
         break;
       }
       case GraphOp::Kind::Text: {

@@ -31,6 +31,12 @@ bool RecordingCanvas::picture(const std::string& path, double x, double y) {
   return true;
 }
 
+bool RecordingCanvas::marker(const std::string& path, double x, double y) {
+  if (!picture(path, x, y)) return false;
+  ops_.back().centred = true;
+  return true;
+}
+
 void RecordingCanvas::text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {
   ops_.push_back(GraphOp{GraphOp::Kind::Text, x, y, x, y, colour, fontSize, false, text});
 }

@@ -30,6 +30,13 @@ class GraphCanvas {
   // Paints a picture file at its own size with its upper-left corner on
   // (x, y); false when the file cannot be loaded.
   virtual bool picture(const std::string& path, double x, double y) = 0;
+  // Paints a curve's marker picture at its own size centred on the point
+  // (x, y), so that it reads on the value it marks; a marker that would
+  // reach past the picture's edge is kept inside it, and one that would
+  // cover a marker painted after it is left out (the later one is drawn
+  // over it). False when the file cannot be loaded. A canvas that keeps no
+  // markers of its own paints it as a picture.
+  virtual bool marker(const std::string& path, double x, double y) { return picture(path, x, y); }
   // Prints one line of text in a colour and a font size (points) with its
   // upper-left corner on (x, y). A canvas that shows no text ignores it.
   virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
@@ -49,6 +56,7 @@ struct GraphOp {
   int penWidth = 1;  // for a text: its font size
   bool dotted = false;
   std::string path;  // the picture file, or the text printed
+  bool centred = false;  // a picture centred on (x1, y1): a curve's marker
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -60,6 +68,7 @@ class RecordingCanvas : public GraphCanvas {
   void setDotted(bool dotted) override { dotted_ = dotted; }
   void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
   bool picture(const std::string& path, double x, double y) override;
+  bool marker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   void levelAxis(double atTop, double atBottom) override;
   GraphColour foreColour() const override { return foreColour_; }
