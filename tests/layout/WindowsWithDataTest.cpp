@@ -62,11 +62,11 @@ class WindowsWithData : public RoadTest {
       auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
       db->execute(
           "UPDATE Client SET CliName = ?, CliLastName = ?, CliNo = ?, CliAddress = ?, CliCity = ?, CliState = ?, "
-          "CliZipCode = ?, CliPhone1 = ?, CliComment = ? WHERE CliCode = ?",
+          "CliZipCode = ?, CliPhone1 = ?, CliComment = ?, CliGender = ? WHERE CliCode = ?",
           {"Maximiliane Alexandra", "Vandenberghe-Oppenheimer", "CL-2025-004711",
            "12345 North Westminster Boulevard, Apartment 678", "Rancho Palos Verdes", "California",
            "90275-4711", "(310) 555-0123 x4567",
-           "Prefers afternoon appointments", office_.client});
+           "Prefers afternoon appointments", "0", office_.client});
       db->execute("UPDATE Manufacturer SET ManName = ?", {"GN ReSound Hearing Instruments"});
       db->execute("UPDATE HearingAid SET AidModel = ?, AidType = ?",
                   {"Naida Q90 UltraPower", "Behind the ear, power"});

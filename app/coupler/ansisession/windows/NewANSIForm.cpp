@@ -266,6 +266,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
     responseLevels_->add(l);
   }
   gl->addWidget(levelStrip, 1, 0);
+  // Room left of the graph for the level captions and for half of the first
+  // frequency caption, also before the graph is first drawn.
+  gl->setColumnMinimumWidth(0, 28);
   responseLevels_->letCaptionsOverhang();
   responseGraph_->setMinimumSize(520, 300);
   gl->addWidget(responseGraph_, 1, 1);
@@ -291,8 +294,10 @@ QWidget* NewANSIForm::buildAnsiTab() {
   responseFrequencies_ =
       new GraphAxisLabels(responseGraph_, frequencyStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
         if (i < 0 || i >= 7) return std::nullopt;
-        if (const auto at = responseGraph_->pixelOf(ansi::responseFrequencyX(kResponseFrequencies[i]), 0)) return at->x();
-        return std::nullopt;
+        const double x = ansi::responseFrequencyX(kResponseFrequencies[i]);
+        if (const auto at = responseGraph_->pixelOf(x, 0)) return at->x();
+        // Not drawn yet: where the graph will draw that frequency.
+        return scalePosition(x, 0, ansi::responseScaleWidth, responseGraph_->width());
       });
   int n = 1;
   for (const char* caption : {"0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"})
@@ -336,8 +341,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* ioInputStrip = new QWidget;
   ioInputs_ = new GraphAxisLabels(ioGraph_, ioInputStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
     if (i < 0 || i >= 5) return std::nullopt;
-    if (const auto at = ioGraph_->pixelOf(ansi::ioInputX(50 + 10 * i), 0)) return at->x();
-    return std::nullopt;
+    const double x = ansi::ioInputX(50 + 10 * i);
+    if (const auto at = ioGraph_->pixelOf(x, 0)) return at->x();
+    return scalePosition(x, 0, ansi::ioScaleWidth, ioGraph_->width());
   });
   for (int i = 1; i <= 5; ++i) ioInputs_->add(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
   // Room right of the graph for half of its last input caption.
