@@ -482,8 +482,14 @@ void checkInnerWindows(QWidget* window, const std::function<void(const QString&,
     bool holdsControls = false;
     for (QObject* child : control->children())
       if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !qtPart(w)) holdsControls = true;
-    if (!holdsControls || qobject_cast<QAbstractScrollArea*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control))
+    // Boxes, lists and buttons a person works with are cut by the edge of
+    // what holds them as frames are.
+    const bool worksWith = qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+                           qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                           qobject_cast<QAbstractItemView*>(control);
+    if (!worksWith && (!holdsControls || qobject_cast<QAbstractScrollArea*>(control) ||
+                       qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
+                       qobject_cast<QAbstractButton*>(control)))
       continue;
     QWidget* parent = control->parentWidget();
     if (!parent || qtPart(parent) || qobject_cast<QAbstractScrollArea*>(parent)) continue;
@@ -680,7 +686,13 @@ class WindowOrder : public QObject {
       order.erase(std::remove_if(order.begin(), order.end(),
                                  [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; }),
                   order.end());
-      order.emplace_back(window);
+      // A window sent behind the others goes to the bottom; any other change
+      // of order brings the window to the front.
+      // (The program's sendWindowToBack marks the window while it lowers it.)
+      if (type == QEvent::ZOrderChange && window->property("orvalisSentToBack").toBool())
+        order.emplace(order.begin(), window);
+      else
+        order.emplace_back(window);
     }
     return QObject::eventFilter(watched, event);
   }
