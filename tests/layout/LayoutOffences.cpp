@@ -459,6 +459,12 @@ void checkInnerWindows(QWidget* window, const std::function<void(const QString&,
                   .arg(sub->y())
                   .arg(room.width())
                   .arg(room.height()));
+        // Nor may a window in front of it cover its title bar.
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size(); ++i)
+          if (stack[i]->isVisible() && !stack[i]->isMinimized() && stack[i]->geometry().intersects(sub->geometry()))
+            say(controlName(sub->widget() ? sub->widget() : sub),
+                QString("minimised inner window lies behind %1").arg(controlName(stack[i]->widget() ? stack[i]->widget() : stack[i])));
         continue;
       }
       if (!room.contains(sub->geometry()))

@@ -409,6 +409,13 @@ TEST_F(WindowsWithData, EveryRegisteredWindowWithTheOfficeCurrent) {
     letEventsRun();
     for (QWidget* left : testing::shownWindows())
       if (left->objectName() != "frmujotest" && left->objectName() != ui::kMainMenuWindow) left->hide();
+    // The person goes back to the test menu before opening the next window
+    // (a window that hands back to the main menu brought that to the front).
+    if (QWidget* menu = windows().find("frmujotest")) {
+      menu->raise();
+      menu->activateWindow();
+      letEventsRun();
+    }
   }
 }
 

@@ -172,7 +172,7 @@ void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
     const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
     const int need =
         QFontMetrics(table_->font()).horizontalAdvance(QString::fromStdString(model_->textMatrix(row, col)).trimmed()) +
-        2 * margin + 1;
+        2 * margin + 6;
     if (need > table_->columnWidth(col)) table_->setColumnWidth(col, need);
   }
   if (showsAllCells_) showAllCells(table_);
