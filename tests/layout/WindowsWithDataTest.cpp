@@ -212,6 +212,10 @@ TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
   ASSERT_GT(runAnsi96Road(office_, failure), 0) << failure << " " << said();
   QWidget* window = windows().find("ujoansi2");
   ASSERT_NE(window, nullptr);
+  // The person worked in window I (its Get and Save): it is the one in
+  // front, over the session window the launcher's ANSI item opened.
+  window->raise();
+  window->activateWindow();
   look("ujoansi2-ansi96");
   ASSERT_TRUE(trigger(window, "mnuData2"));
   ASSERT_NE(windows().find("Ansi96_2"), nullptr) << said();
