@@ -373,6 +373,22 @@ const std::map<QString, Drawer>& drawers() {
          p.drawArc(QRectF(9, 7, 8, 10), -60 * 16, 120 * 16);
          p.drawArc(QRectF(9, 3, 13, 18), -60 * 16, 120 * 16);
        }},
+      {"edit-clear-list",
+       [](QPainter& p) {
+         // A list with a cross over it: the found rows taken away.
+         p.setPen(pen(kInk, 2));
+         for (double y : {5.0, 10.0, 15.0, 20.0}) p.drawLine(QPointF(3, y), QPointF(15, y));
+         p.setPen(pen(kRed, 2.6));
+         p.drawLine(QPointF(13, 11), QPointF(22, 20));
+         p.drawLine(QPointF(22, 11), QPointF(13, 20));
+       }},
+      {"dialog-ok-apply",
+       [](QPainter& p) {
+         // A tick: the changes taken.
+         p.setPen(pen(kGreen.darker(115), 3.2));
+         p.setBrush(Qt::NoBrush);
+         p.drawPolyline(QPolygonF({{4, 13}, {10, 19}, {20, 5}}));
+       }},
       {"edit-undo",
        [](QPainter& p) {
          p.setPen(pen(kBlue, 2.5));

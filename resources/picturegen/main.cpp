@@ -67,9 +67,11 @@ const std::map<char, Glyph>& glyphs() {
       // down-left for the right ear, down-right for the left ear.
       {'v', {{{{5, 9}, {0, 14}}, {{0, 10}, {0, 14}, {4, 14}}}}},
       {'w', {{{{5, 9}, {10, 14}}, {{10, 10}, {10, 14}, {6, 14}}}}},
-      // Ear-speaker icon frames of the listening animation.
-      {'(', {{{{6, 0}, {3, 7}, {6, 14}}}}},
-      {')', {{{{4, 0}, {7, 7}, {4, 14}}}}},
+      // The listening animation: a loudspeaker, and its sound going out in
+      // one and two waves.
+      {'k', {{{{0, 5}, {3, 5}, {6, 2}, {6, 12}, {3, 9}, {0, 9}, {0, 5}}}}},
+      {'q', {{{{8, 4}, {9.5, 7}, {8, 10}}}}},
+      {'p', {{{{10, 2}, {12, 7}, {10, 12}}}}},
   };
   return table;
 }
@@ -145,9 +147,9 @@ std::vector<Picture> pictures() {
       {"ANSI_RESPCrv.bmp", {"R"}, kBlack, false, true},
       {"ANSI_SPLITSCrv.bmp", {"S"}, kBlack, false, true},
       // Frames of the listening animation.
-      {"listen1.bmp", {"("}, kBlack},
-      {"listen2.bmp", {"(", ")"}, kBlack},
-      {"listen3.bmp", {"(", "+", ")"}, kBlack},
+      {"listen1.bmp", {"k"}, kBlack},
+      {"listen2.bmp", {"kq"}, kBlack},
+      {"listen3.bmp", {"kqp"}, kBlack},
       // Curve slot 1's number has always been a GIF.
       {"Num1.gif", {"1"}, kBlack},
   };

@@ -17,6 +17,10 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QGroupBox>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -302,6 +306,69 @@ TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
          frame->setGeometry(10, 150, 200, 400);
        },
        "PTDFrame: runs"},
+      {"a caption under a button that already shows it",
+       [](QWidget& w) {
+         auto* back = new QPushButton("BACK", &w);
+         back->setGeometry(10, 10, 60, 30);
+         auto* caption = new QLabel("BACK", &w);
+         caption->setObjectName("Label10(74)");
+         caption->setGeometry(10, 42, 60, 16);
+       },
+       "Label10(74): caption \"BACK\" printed under the button"},
+      {"two captions in one place",
+       [](QWidget& w) {
+         auto* first = new QLabel("0.125", &w);
+         first->setObjectName("LblX(1)");
+         first->setGeometry(100, 200, 40, 16);
+         (new QLabel("0.25", &w))->setGeometry(102, 200, 40, 16);
+       },
+       "LblX(1): caption \"0.125\" is printed over \"0.25\""},
+      {"a caption across its frame's line",
+       [](QWidget& w) {
+         auto* frame = new QGroupBox("Current Selected Ear", &w);
+         frame->setObjectName("Frame3");
+         frame->setGeometry(10, 100, 200, 40);
+         auto* ear = new QLabel("RIGHT EAR", &w);
+         ear->setObjectName("Label10(1)");
+         ear->setGeometry(30, 92, 100, 16);
+       },
+       "Label10(1): caption \"RIGHT EAR\" lies across the edge of Frame3"},
+      {"a wide button with only a small picture",
+       [](QWidget& w) {
+         auto* set = new QPushButton(&w);
+         set->setObjectName("SSCommand7");
+         set->setIcon(toolBarPicture("send"));
+         set->setIconSize(QSize(20, 20));
+         set->setGeometry(10, 250, 160, 26);
+       },
+       "SSCommand7: shows a 20 px picture alone"},
+      {"a box cut by the edge of its window",
+       [](QWidget& w) {
+         auto* box = new QComboBox(&w);
+         box->setObjectName("hOpr");
+         box->setGeometry(200, 270, 200, 24);
+       },
+       "hOpr: runs"},
+      {"a minimised inner window behind another",
+       [](QWidget& w) {
+         auto* area = new QMdiArea(&w);
+         area->setGeometry(0, 0, 300, 300);
+         auto* graph = new QWidget;
+         graph->setObjectName("CPanelFrm2");
+         QMdiSubWindow* graphSub = area->addSubWindow(graph);
+         auto* data = new QWidget;
+         data->setObjectName("CPDataFrm");
+         QMdiSubWindow* dataSub = area->addSubWindow(data);
+         // After the controls are shown, as the F10 key does it: the graph
+         // minimised, the data window over the whole area in front.
+         QTimer::singleShot(0, area, [area, graphSub, dataSub] {
+           graphSub->showMinimized();
+           dataSub->showNormal();
+           dataSub->setGeometry(0, 0, 290, 290);
+           area->setActiveSubWindow(dataSub);
+         });
+       },
+       "CPanelFrm2: minimised inner window lies behind CPDataFrm"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -18,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -447,7 +448,25 @@ void checkInnerWindows(QWidget* window, const std::function<void(const QString&,
     if (!area->isVisible() || area->window() != window) continue;
     const QRect room = area->viewport()->rect();
     for (QMdiSubWindow* sub : area->subWindowList()) {
-      if (!sub->isVisible() || sub->isMinimized()) continue;
+      if (!sub->isVisible()) continue;
+      // A minimised inner window is its title bar alone: a person gets the
+      // window back only if that bar is in view.
+      if (sub->isMinimized()) {
+        if (!room.contains(sub->geometry()))
+          say(controlName(sub->widget() ? sub->widget() : sub),
+              QString("minimised inner window at %1,%2 lies out of its %3x%4 frame's view")
+                  .arg(sub->x())
+                  .arg(sub->y())
+                  .arg(room.width())
+                  .arg(room.height()));
+        // Nor may a window in front of it cover its title bar.
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        for (qsizetype i = stack.indexOf(sub) + 1; i < stack.size(); ++i)
+          if (stack[i]->isVisible() && !stack[i]->isMinimized() && stack[i]->geometry().intersects(sub->geometry()))
+            say(controlName(sub->widget() ? sub->widget() : sub),
+                QString("minimised inner window lies behind %1").arg(controlName(stack[i]->widget() ? stack[i]->widget() : stack[i])));
+        continue;
+      }
       if (!room.contains(sub->geometry()))
         say(controlName(sub->widget() ? sub->widget() : sub),
             QString("inner window %1x%2 at %3,%4 runs past its %5x%6 frame")
@@ -469,8 +488,14 @@ void checkInnerWindows(QWidget* window, const std::function<void(const QString&,
     bool holdsControls = false;
     for (QObject* child : control->children())
       if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow() && !qtPart(w)) holdsControls = true;
-    if (!holdsControls || qobject_cast<QAbstractScrollArea*>(control) || qobject_cast<QAbstractSpinBox*>(control) ||
-        qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control))
+    // Boxes, lists and buttons a person works with are cut by the edge of
+    // what holds them as frames are.
+    const bool worksWith = qobject_cast<QComboBox*>(control) || qobject_cast<QLineEdit*>(control) ||
+                           qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                           qobject_cast<QAbstractItemView*>(control);
+    if (!worksWith && (!holdsControls || qobject_cast<QAbstractScrollArea*>(control) ||
+                       qobject_cast<QAbstractSpinBox*>(control) || qobject_cast<QComboBox*>(control) ||
+                       qobject_cast<QAbstractButton*>(control)))
       continue;
     QWidget* parent = control->parentWidget();
     if (!parent || qtPart(parent) || qobject_cast<QAbstractScrollArea*>(parent)) continue;
@@ -490,6 +515,126 @@ void checkInnerWindows(QWidget* window, const std::function<void(const QString&,
               .arg(place.y())
               .arg(room.width())
               .arg(room.height()));
+  }
+}
+
+// Where a control lies in its window.
+QRect placeInWindow(const QWidget* control, const QWidget* window) {
+  return QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+}
+
+// The part of a control a person sees, in its window: its place less what
+// the controls around it (a scroll area's viewport, a frame) cut off.
+QRect seenPlace(const QWidget* control, const QWidget* window) {
+  QRect seen = placeInWindow(control, window);
+  for (const QWidget* up = control->parentWidget(); up && up != window; up = up->parentWidget())
+    seen &= placeInWindow(up, window);
+  return seen;
+}
+
+bool shownText(const QWidget* control, const QWidget* window) {
+  return control->isVisible() && control->window() == window && !qtPart(control) &&
+         !partOfAnotherControl(control, window);
+}
+
+// The rectangle a label paints its text in, within the label.
+QRect labelTextRect(const QLabel* label) {
+  const int m = label->margin();
+  const QRect contents = label->contentsRect().adjusted(m, m, -m, -m);
+  return label->style()
+      ->itemTextRect(label->fontMetrics(), contents, int(label->alignment()), label->isEnabled(), label->text())
+      .intersected(label->rect());
+}
+
+// A plain caption as a person reads it: no accelerator marks, blanks
+// folded, case set aside.
+QString readCaption(const QString& text) { return plain(text).simplified().toLower(); }
+
+// A caption printed beside or under a button that already shows it: the
+// button's face says "BACK" and the label under it "BACK" again, or the face
+// says "Save" and the label under it "Save Settings".
+void checkDoubledCaptions(QWidget* window, const std::function<void(const QString&, const QString&)>& say) {
+  const QList<QLabel*> labels = window->findChildren<QLabel*>();
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+    if (!shownText(button, window) || qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) continue;
+    if (auto* tool = qobject_cast<QToolButton*>(button); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+      continue;
+    const QString caption = readCaption(button->text());
+    if (caption.isEmpty()) continue;
+    const QRect face = seenPlace(button, window);
+    for (QLabel* label : labels) {
+      if (!shownText(label, window) || label->text().isEmpty() || label->buddy() == button) continue;
+      const QRect text = labelTextRect(label).translated(label->mapTo(window, QPoint(0, 0))) & seenPlace(label, window);
+      if (text.isEmpty()) continue;
+      // Close enough to read as the button's own caption.
+      const bool under = text.top() >= face.bottom() - 2 && text.top() - face.bottom() <= 8 &&
+                         text.right() >= face.left() && text.left() <= face.right();
+      const bool beside = text.left() >= face.right() - 2 && text.left() - face.right() <= 8 &&
+                          text.bottom() >= face.top() && text.top() <= face.bottom();
+      if (!under && !beside) continue;
+      const QString words = " " + readCaption(label->text()) + " ";
+      if (words.contains(" " + caption + " "))
+        say(controlName(label), QString("caption \"%1\" printed %2 the button \"%3\", whose face already shows it")
+                                    .arg(label->text())
+                                    .arg(under ? "under" : "beside")
+                                    .arg(plain(button->text())));
+    }
+  }
+}
+
+// Texts painted over one another: two captions in one place, or a caption
+// laid across the edge of a frame so that the frame's line runs through it.
+void checkStackedTexts(QWidget* window, const std::function<void(const QString&, const QString&)>& say) {
+  struct Text {
+    QLabel* label;
+    QRect place;
+  };
+  std::vector<Text> texts;
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!shownText(label, window) || label->text().trimmed().isEmpty() || label->textFormat() == Qt::RichText)
+      continue;
+    const QRect place = labelTextRect(label).translated(label->mapTo(window, QPoint(0, 0))) & seenPlace(label, window);
+    if (!place.isEmpty()) texts.push_back({label, place});
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      const QRect both = texts[i].place & texts[j].place;
+      if (both.width() > 2 && both.height() > 2)
+        say(controlName(texts[i].label), QString("caption \"%1\" is printed over \"%2\"")
+                                             .arg(texts[i].label->text())
+                                             .arg(texts[j].label->text()));
+    }
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!shownText(control, window)) continue;
+    auto* frame = qobject_cast<QFrame*>(control);
+    const bool drawsEdge = qobject_cast<QGroupBox*>(control) ||
+                           (frame && !qobject_cast<QLabel*>(control) && !qobject_cast<QAbstractScrollArea*>(control) &&
+                            frame->frameShape() != QFrame::NoFrame && frame->frameWidth() > 0);
+    if (!drawsEdge) continue;
+    const QRect edge = placeInWindow(control, window);
+    if ((edge & seenPlace(control, window)) != edge) continue;  // its edges are partly out of view
+    for (const Text& text : texts) {
+      if (control->isAncestorOf(text.label) && edge.contains(text.place)) continue;
+      const QRect both = edge & text.place;
+      if (both.isEmpty() || edge.contains(text.place) || text.place.contains(edge)) continue;
+      if (both.height() > 2 && both.width() > 2)
+        say(controlName(text.label),
+            QString("caption \"%1\" lies across the edge of %2").arg(text.label->text()).arg(controlName(control)));
+    }
+  }
+}
+
+// A wide button whose face shows only a small picture: its caption stands
+// somewhere beside it instead of on it.
+void checkBarePictureButtons(QWidget* window, const std::function<void(const QString&, const QString&)>& say) {
+  for (QPushButton* button : window->findChildren<QPushButton*>()) {
+    if (!shownText(button, window) || !plain(button->text()).trimmed().isEmpty()) continue;
+    if (!showsPicture(button->icon(), button->iconSize())) continue;
+    if (button->width() > 2 * button->height() && button->width() > 3 * button->iconSize().width())
+      say(controlName(button), QString("shows a %1 px picture alone on a %2x%3 face, with no caption")
+                                   .arg(button->iconSize().width())
+                                   .arg(button->width())
+                                   .arg(button->height()));
   }
 }
 
@@ -524,6 +669,9 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
   checkStatusBars(window, say);
   checkButtons(window, say);
   checkInnerWindows(window, say);
+  checkDoubledCaptions(window, say);
+  checkStackedTexts(window, say);
+  checkBarePictureButtons(window, say);
   return found;
 }
 
@@ -544,7 +692,13 @@ class WindowOrder : public QObject {
       order.erase(std::remove_if(order.begin(), order.end(),
                                  [window](const QPointer<QWidget>& w) { return w.isNull() || w == window; }),
                   order.end());
-      order.emplace_back(window);
+      // A window sent behind the others goes to the bottom; any other change
+      // of order brings the window to the front.
+      // (The program's sendWindowToBack marks the window while it lowers it.)
+      if (type == QEvent::ZOrderChange && window->property("orvalisSentToBack").toBool())
+        order.emplace(order.begin(), window);
+      else
+        order.emplace_back(window);
     }
     return QObject::eventFilter(watched, event);
   }

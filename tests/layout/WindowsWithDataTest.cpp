@@ -62,11 +62,11 @@ class WindowsWithData : public RoadTest {
       auto db = jet::Connection::openFile((folder_ / "Orvalis0.mdb").string());
       db->execute(
           "UPDATE Client SET CliName = ?, CliLastName = ?, CliNo = ?, CliAddress = ?, CliCity = ?, CliState = ?, "
-          "CliZipCode = ?, CliPhone1 = ?, CliComment = ? WHERE CliCode = ?",
+          "CliZipCode = ?, CliPhone1 = ?, CliComment = ?, CliGender = ? WHERE CliCode = ?",
           {"Maximiliane Alexandra", "Vandenberghe-Oppenheimer", "CL-2025-004711",
            "12345 North Westminster Boulevard, Apartment 678", "Rancho Palos Verdes", "California",
            "90275-4711", "(310) 555-0123 x4567",
-           "Prefers afternoon appointments", office_.client});
+           "Prefers afternoon appointments", "0", office_.client});
       db->execute("UPDATE Manufacturer SET ManName = ?", {"GN ReSound Hearing Instruments"});
       db->execute("UPDATE HearingAid SET AidModel = ?, AidType = ?",
                   {"Naida Q90 UltraPower", "Behind the ear, power"});
@@ -212,6 +212,10 @@ TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
   ASSERT_GT(runAnsi96Road(office_, failure), 0) << failure << " " << said();
   QWidget* window = windows().find("ujoansi2");
   ASSERT_NE(window, nullptr);
+  // The person worked in window I (its Get and Save): it is the one in
+  // front, over the session window the launcher's ANSI item opened.
+  window->raise();
+  window->activateWindow();
   look("ujoansi2-ansi96");
   ASSERT_TRUE(trigger(window, "mnuData2"));
   ASSERT_NE(windows().find("Ansi96_2"), nullptr) << said();
@@ -409,6 +413,13 @@ TEST_F(WindowsWithData, EveryRegisteredWindowWithTheOfficeCurrent) {
     letEventsRun();
     for (QWidget* left : testing::shownWindows())
       if (left->objectName() != "frmujotest" && left->objectName() != ui::kMainMenuWindow) left->hide();
+    // The person goes back to the test menu before opening the next window
+    // (a window that hands back to the main menu brought that to the front).
+    if (QWidget* menu = windows().find("frmujotest")) {
+      menu->raise();
+      menu->activateWindow();
+      letEventsRun();
+    }
   }
 }
 

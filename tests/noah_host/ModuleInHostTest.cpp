@@ -174,6 +174,15 @@ TEST_F(ModuleInHostTest, TheHostOpensTheModuleWindowBesideItsOwn) {
   EXPECT_NE(hostFrame.topLeft(), moduleFrame.topLeft());
   EXPECT_FALSE(moduleFrame.contains(hostFrame)) << "the host is hidden behind the module";
   const QRect screen(QPoint(0, 0), QSize(1280, 800));
+  // The two fit the screen side by side: neither covers the other, both in
+  // view, and the module's window, the one just opened, is in front.
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_FALSE(hostFrame.intersects(moduleFrame)) << "host " << hostFrame.x() << "," << hostFrame.width()
+                                                  << " module " << moduleFrame.x() << "," << moduleFrame.width();
+  EXPECT_TRUE(screen.contains(hostFrame));
+  EXPECT_TRUE(screen.contains(moduleFrame));
+  ASSERT_FALSE(shownWindows().empty());
+  EXPECT_EQ(shownWindows().back(), host.moduleWindow());
   for (const std::string& offence : desktopOffences(screen))
     EXPECT_EQ(offence.find("cover each other"), std::string::npos) << offence;
   saveDesktopPicture("NoahHostWindow-with-module-data", screen);

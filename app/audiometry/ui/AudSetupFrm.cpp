@@ -18,6 +18,7 @@
 #include "link/AnalyzerStateProtocol.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/TabPages.h"
@@ -79,12 +80,18 @@ AudSetupFrm::AudSetupFrm() {
   auto* back = nameControl(new QPushButton("Back", this), "SSCommand8");
   back->setToolTip("Go back to previous menu");
   connect(back, &QPushButton::clicked, this, [this] { close(); });
-  auto* set = nameControl(new QPushButton("Set", this), "SSCommand4");
+  // A picture button, "Set Audiometer" its caption under it.
+  auto* set = nameControl(new QPushButton(this), "SSCommand4");
+  giveButtonPicture(set, "set");
+  set->setIconSize(QSize(24, 24));
+  set->setFixedSize(46, 36);
   set->setToolTip("Apply settings to the audiometer");
   connect(set, &QPushButton::clicked, this, [this] { setAUDControlPanelRegisters(); });
   buttons->addWidget(back);
-  buttons->addWidget(set);
-  buttons->addWidget(new QLabel("Set Audiometer", this));
+  buttons->addWidget(set, 0, Qt::AlignHCenter);
+  auto* setCaption = new QLabel("Set Audiometer", this);
+  setCaption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  buttons->addWidget(setCaption);
   buttons->addStretch();
   middle->addLayout(buttons);
   layout->addLayout(middle);

@@ -314,8 +314,14 @@ void FrmUjoAud::buildTabs() {
     audiometry::audStopOutputs();
   });
   buttons->addWidget(buttonTF_);
+  // The stimulus lamp in a frame of its own, apart from the status caption
+  // that follows it.
   auto* stimulus = nameControl(new QLabel("Stimulus", curves), "stimShape");
+  stimulus->setFrameShape(QFrame::StyledPanel);
+  stimulus->setMargin(2);
+  buttons->addSpacing(8);
   buttons->addWidget(stimulus);
+  buttons->addSpacing(12);
   buttons->addWidget(caption("Audiometer Status:", curves));
   audioStatusLbl_ = nameControl(new QLabel(curves), "audioStatusLbl");
   // The audiometer's state takes two lines rather than the window's width.

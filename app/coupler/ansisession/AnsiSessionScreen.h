@@ -82,6 +82,10 @@ double responseLevelY(int level, int scroll);
 double responseFrequencyX(int frequency);
 double ioOutputY(int level, int top);
 double ioInputX(int level);
+// The widths of the two graphs' scales, where the captions stand before the
+// graphs are first drawn.
+inline constexpr double responseScaleWidth = 1000;
+inline constexpr double ioScaleWidth = 40;
 int ioTopLevel(const AnsiMeasuredValues& values);
 
 void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& canvas);

@@ -180,7 +180,11 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
       ++k;
       const std::string label = tables.curveInfoTable.label(n);
       c.dataWindow.list2.push_back({label, n});
-      box.caption = std::to_string(k) + ". " + label;
+      // The box is numbered among the curves present. The label names its
+      // curve's own number already ("1. OSPL90..."); where that is the same
+      // number it is not written twice, as the stored test's box shows it.
+      const std::string number = std::to_string(k) + ".";
+      box.caption = label.rfind(number, 0) == 0 ? label : number + " " + label;
       box.ticked = true;
       box.visible = true;
     } else {

@@ -18,6 +18,7 @@
 #include "shell/graph/IOGraphWidget.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/GridTableBinding.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -53,8 +54,8 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   left->addWidget(headingLabel("Attack and Release Values", 5));
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
-  grid1->setMinimumHeight(200);
-  bindGrid(grid1, &model.grid1);
+  // Five frequencies under two heading rows: all in view at once.
+  bindGrid(grid1, &model.grid1)->setShowsAllCells(true);
   bindGrid(grid2, &model.grid2)->setShowsAllCells(true);
   left->addWidget(grid1);
   left->addWidget(grid2);
@@ -78,19 +79,26 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   layout->addLayout(boxes, 0, 1);
 
   auto* buttons = new QVBoxLayout;
+  // Picture buttons, each with its caption under it.
   struct Button {
-    const char *name, *caption, *tip;
+    const char *name, *command, *caption, *tip;
     int label;
   };
-  const Button kButtons[3] = {{"SSCommand2", "BACK", "Go back to previous menu", 74},
-                              {"CData", "DATA", "Go to 'Curve Data' menu", 0},
-                              {"SSCommand1", "PRINT", "Print the test", 15}};
+  const Button kButtons[3] = {{"SSCommand2", "back", "BACK", "Go back to previous menu", 74},
+                              {"CData", "data", "DATA", "Go to 'Curve Data' menu", 0},
+                              {"SSCommand1", "print", "PRINT", "Print the test", 15}};
   QPushButton* pushed[3];
   for (int b = 0; b < 3; ++b) {
-    pushed[b] = nameControl(new QPushButton(kButtons[b].caption), kButtons[b].name);
+    pushed[b] = nameControl(new QPushButton, kButtons[b].name);
+    giveButtonPicture(pushed[b], kButtons[b].command);
+    pushed[b]->setIconSize(QSize(24, 24));
+    pushed[b]->setFixedSize(46, 36);
     pushed[b]->setToolTip(kButtons[b].tip);
-    buttons->addWidget(pushed[b]);
-    buttons->addWidget(nameControl(new QLabel(kButtons[b].caption), "Label10", kButtons[b].label));
+    buttons->addWidget(pushed[b], 0, Qt::AlignHCenter);
+    auto* caption = nameControl(new QLabel(kButtons[b].caption), "Label10", kButtons[b].label);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    caption->setStyleSheet("color: rgb(40,84,166)");
+    buttons->addWidget(caption);
   }
   buttons->addStretch(1);
   layout->addLayout(buttons, 0, 2, 2, 1);

@@ -146,7 +146,10 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   analyzer_ = nameControl(new QComboBox, "DBcombo1");
   for (QComboBox* box : {operator_, analyzer_}) {
     box->setMinimumWidth(200);
-    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as the header's boxes: a long name in the list widens the
+    // list when it drops down, not the box past the window's edge.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(16);
   }
   header->addRow("Operator", operator_);
   header->addRow("Analyzer", analyzer_);
@@ -181,7 +184,12 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   graph_->graph()->setFixedHeight(300);
   graphArea->addWidget(graph_, 1, 0, 1, 2);
   label2_[20] = nameControl(new QLabel("Frequency (KHz.)"), "Label2", 20);
-  graphArea->addWidget(label2_[20], 2, 0, 1, 2, Qt::AlignRight);
+  // The axis caption stands under the graph's frequency captions, at the
+  // axis's end, not under the curve boxes beside the graph.
+  if (auto* panelGrid = qobject_cast<QGridLayout*>(graph_->layout()))
+    panelGrid->addWidget(label2_[20], 2, 1, Qt::AlignRight);
+  else
+    graphArea->addWidget(label2_[20], 2, 0, 1, 2, Qt::AlignRight);
   // The input/output graph with its two headings.
   auto* ioArea = new QVBoxLayout;
   ioArea->setSpacing(2);

@@ -6,6 +6,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QLineEdit>
@@ -57,8 +58,15 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   }
   cliNo_->setToolTip("Client");
   aidNo_->setToolTip("Aid");
-  layout->addWidget(cliNo_, 0, 1);
-  layout->addWidget(aidNo_, 0, 2);
+  // Each code box says whose code it holds.
+  auto* codes = new QHBoxLayout;
+  for (auto [caption, box] : {std::pair{"Client", cliNo_}, std::pair{"Aid", aidNo_}}) {
+    auto* label = new QLabel(caption);
+    label->setBuddy(box);
+    codes->addWidget(label);
+    codes->addWidget(box);
+  }
+  layout->addLayout(codes, 0, 1, 1, 2);
   auto* backButton = nameControl(new QPushButton("Back"), "cmdexit2");
   backButton->setToolTip("Go back to previous menu");
   layout->addWidget(backButton, 0, 3);
@@ -76,6 +84,10 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   g0->addWidget(grid3, 1, 1);
   g0->addWidget(nameControl(new QLabel("Distortion Values"), "Label3"), 2, 1);
   g0->addWidget(grid6, 3, 1);
+  // The curve points take the room: the input/output grid has two columns
+  // (twelve for the 1996 test, which scroll across).
+  g0->setColumnStretch(0, 2);
+  g0->setColumnStretch(1, 1);
   tabs->addTab(page0, "Curve Data");
 
   auto* page1 = new QWidget;

@@ -306,6 +306,8 @@ void DSLTestFrm::buildToolBar() {
       [] { run("checkanalyzercommunication"); });
   earButton_ = cmd("EarCmd", "LEFT EAR", "Change Selected Ear",
                    [] { run(fittingState().session.DSLCurrentEar == 1 ? "left" : "right"); });
+  // It chooses the ear, as the bar's ear button does: the same picture.
+  earButton_->setProperty("commandKey", "setear");
   cmd("SSCommand4", "Settings", "Change DSL Configuration", [this] {
     openDSLOptionsForm(this);
     showModel();

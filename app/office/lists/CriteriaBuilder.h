@@ -29,7 +29,8 @@ class CriteriaBuilder {
   void load(const RecordsList& list);
 
   std::string heading = "Enter The List Criteria";
-  std::array<std::string, kCriteriaRows> captions{};  // Lsearch(r)
+  // The records list's design columns until a list is read.
+  std::array<std::string, kCriteriaRows> captions{"Name", "Type", "Phone", "City", "State", "Found. date"};  // Lsearch(r)
   std::array<std::string, kCriteriaRows> fields{};
   std::array<std::string, kCriteriaBoxes> values{};   // CSearch(b)
   std::array<int, kCriteriaBoxes> comparison{};       // List1(b), index in kComparisons

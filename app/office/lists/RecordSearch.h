@@ -93,8 +93,10 @@ class RecordSearch {
   void setUp(std::shared_ptr<jet::Connection> db, int searchKind, int openedBy, OfficeManager* office = nullptr);
 
   int searchKind() const { return kind_; }
-  std::string heading;
-  std::array<std::string, 6> labels{};  // Lsearch(i)
+  // The design captions until a kind of record names its own.
+  std::string heading = "Search For Client or Personnel";
+  std::array<std::string, 6> labels{"First Name", "Last Name",     "Social Security #",
+                                    "Zip Code",   "Date of Birth", "Entry Date"};  // Lsearch(i)
   std::string openCaption = "OPEN";     // Label11
   std::array<std::string, 6> boxes{};   // CSearch(i)
   bool isClearing = false;

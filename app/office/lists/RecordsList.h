@@ -97,7 +97,14 @@ class RecordsList {
   int kind_ = -1;
   std::string tableText_;
   std::string caption_ = "Client Records List";
-  std::array<ListColumn, kGridColumns> columns_{};
+  // The design columns until an opener names its own.
+  std::array<ListColumn, kGridColumns> columns_{{{"Name", "ManName"},
+                                                 {"Type", "ManType"},
+                                                 {"Phone", "ManPhone"},
+                                                 {"City", "ManCity"},
+                                                 {"State", "ManState"},
+                                                 {"Found. date", "ManFoundDate", true},
+                                                 {"Comment", "ManComment"}}};
   int openerCode_ = 0;
   OfficeManager* office_ = nullptr;
   ListQuery base_;

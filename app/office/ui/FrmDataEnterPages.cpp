@@ -50,9 +50,10 @@ QWidget* FrmDataEnter::buildClientPage() {
   auto* leftFields = new QGridLayout;
   auto* middleFields = new QGridLayout;
   auto* rightFields = new QGridLayout;
+  // The middle column holds the address, the longest text of a client.
   for (QGridLayout* fields : {leftFields, middleFields, rightFields}) {
     fields->setVerticalSpacing(4);
-    columns->addLayout(fields, 1);
+    columns->addLayout(fields, fields == middleFields ? 4 : 3);
   }
   grid->addLayout(columns, 0, 0, 1, 6);
   int left = 0, middle = 0, right = 0;
@@ -243,8 +244,18 @@ QWidget* FrmDataEnter::buildInstrumentPage() {
 
 QWidget* FrmDataEnter::buildPersonnelPage() {
   auto* page = frame("SSFrame7", "");
-  auto* grid = new QGridLayout(page);
+  auto* pageLayout = new QHBoxLayout(page);
+  // Three columns of fields, each of its own rows, as on the client page:
+  // the picture on the right does not stretch the rows of the other two.
+  auto* leftFields = new QGridLayout;
+  auto* middleFields = new QGridLayout;
+  auto* rightFields = new QGridLayout;
+  for (QGridLayout* fields : {leftFields, middleFields, rightFields}) {
+    fields->setVerticalSpacing(4);
+    pageLayout->addLayout(fields, 1);
+  }
   int left = 0, middle = 0, right = 0;
+  QGridLayout* grid = leftFields;
   field(grid, left, 0, "First name", line("PName", 50));
   field(grid, left, 0, "Last name", line("PLastName", 50));
   field(grid, left, 0, "Social Sec. #", socSec("SSec(1)"));
@@ -258,24 +269,27 @@ QWidget* FrmDataEnter::buildPersonnelPage() {
     model_->controls().setPressed("fchk2", female);
   });
   field(grid, left, 0, "Gender", personnelRibbons_);
-  field(grid, middle, 1, "Address", line("Text63", 250));
-  field(grid, middle, 1, "City", line("Text65", 30));
-  field(grid, middle, 1, "State", line("Text64", 2));
-  field(grid, middle, 1, "Zip code", line("PZipCode", 30));
-  field(grid, middle, 1, "Country", line("Text62", 30));
-  field(grid, middle, 1, "Phone 1", line("PText1(4)", 30));
-  field(grid, middle, 1, "Phone 2", line("PText1(5)", 30));
-  field(grid, right, 2, "Comments", memo("Text50"));
+  grid = middleFields;
+  field(grid, middle, 0, "Address", line("Text63", 250));
+  field(grid, middle, 0, "City", line("Text65", 30));
+  field(grid, middle, 0, "State", line("Text64", 2));
+  field(grid, middle, 0, "Zip code", line("PZipCode", 30));
+  field(grid, middle, 0, "Country", line("Text62", 30));
+  field(grid, middle, 0, "Phone 1", line("PText1(4)", 30));
+  field(grid, middle, 0, "Phone 2", line("PText1(5)", 30));
+  grid = rightFields;
+  field(grid, right, 0, "Comments", memo("Text50"));
   personnelPicture_ = new PictureBox("Pic2", "showPerPic");
   connect(personnelPicture_, &PictureBox::clicked, this, [this] { choosePictureFile(); });
   personnelPicture_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(personnelPicture_, &QWidget::customContextMenuRequested, this, [this](const QPoint&) {
     if (auto* menu = findChild<QMenu*>("mnuPicture")) menu->popup(QCursor::pos());
   });
-  field(grid, right, 2, "", personnelPicture_);
+  field(grid, right, 0, "", personnelPicture_);
   QLineEdit* path = line("PicText2", 150);
   path->setVisible(false);
-  grid->setRowStretch(std::max({left, middle, right}), 1);
+  for (auto [fields, rows] : {std::pair{leftFields, left}, std::pair{middleFields, middle}, std::pair{rightFields, right}})
+    fields->setRowStretch(rows, 1);
   return page;
 }
 

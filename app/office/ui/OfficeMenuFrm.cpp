@@ -105,7 +105,7 @@ void OfficeMenuFrm::BtTest_Click() {
     }
     if (QWidget* mainMenu = windows().load("formmain1")) {
       mainMenu->show();
-      mainMenu->lower();
+      sendWindowToBack(mainMenu);
     }
     office->raise();
     office->activateWindow();

@@ -54,14 +54,15 @@ CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   auto* commands = new QGridLayout(panels_[1]);
   swatch_ = nameControl(new ColourSwatch(panels_[1]), "picColor");
   swatch_->setToolTip("open up the color palette");
-  auto* saveButton = addCommandButton(panels_[1], "Save", "cmdSave", "Save colors as default settings");
-  auto* resetButton = addCommandButton(panels_[1], "Reset", "cmdReset", "Reset colors to system default");
+  // Save and Reset are pictures with their captions under them.
+  auto* saveButton = addPictureButton(panels_[1], "save", "cmdSave", "Save colors as default settings");
+  auto* resetButton = addPictureButton(panels_[1], "reset", "cmdReset", "Reset colors to system default");
   auto* exitButton = addCommandButton(panels_[1], "Exit", "cmdExit", "Go back to previous menu");
   QLabel* saveLabel = captionLabel("lblSave", "Save Settings", panels_[1]);
   saveLabel->setToolTip("Save your settings to the configuration file");
   commands->addWidget(swatch_, 0, 0);
-  commands->addWidget(saveButton, 0, 1);
-  commands->addWidget(resetButton, 0, 2);
+  commands->addWidget(saveButton, 0, 1, Qt::AlignHCenter);
+  commands->addWidget(resetButton, 0, 2, Qt::AlignHCenter);
   commands->addWidget(captionLabel("lblSwatch", "Select Curve Color", panels_[1]), 1, 0);
   commands->addWidget(saveLabel, 1, 1);
   commands->addWidget(captionLabel("lblReset", "Reset Colors", panels_[1]), 1, 2);

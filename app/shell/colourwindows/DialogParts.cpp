@@ -2,6 +2,7 @@
 #include "shell/colourwindows/DialogParts.h"
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 
 namespace orvalis::ui {
 
@@ -29,6 +30,15 @@ void addHelpMenu(QMenuBar* menus) {
 QPushButton* addCommandButton(QWidget* parent, const QString& caption, const QString& name, const QString& toolTip) {
   auto* button = nameControl(new QPushButton(caption, parent), name);
   if (!toolTip.isEmpty()) button->setToolTip(toolTip);
+  return button;
+}
+
+QPushButton* addPictureButton(QWidget* parent, const QString& command, const QString& name, const QString& toolTip) {
+  auto* button = nameControl(new QPushButton(parent), name);
+  giveButtonPicture(button, command);
+  button->setIconSize(QSize(24, 24));
+  button->setFixedSize(46, 34);
+  button->setToolTip(toolTip);
   return button;
 }
 

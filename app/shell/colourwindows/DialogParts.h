@@ -33,6 +33,10 @@ void addHelpMenu(QMenuBar* menus);
 QPushButton* addCommandButton(QWidget* parent, const QString& caption, const QString& name,
                               const QString& toolTip = QString());
 
+// A picture button whose caption is the label under it: it shows the
+// picture of `command` ("save", "apply", "reset") and carries its tool tip.
+QPushButton* addPictureButton(QWidget* parent, const QString& command, const QString& name, const QString& toolTip);
+
 // A button and a menu entry that do one and the same thing.
 template <class Receiver, class Slot>
 void connectCommand(QPushButton* button, QAction* entry, Receiver* receiver, Slot slot) {

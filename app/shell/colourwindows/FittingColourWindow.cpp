@@ -51,17 +51,22 @@ FittingColourWindow::FittingColourWindow(FittingColourKind kind, QWidget* parent
   layout->addLayout(rows);
 
   auto* commands = new QGridLayout();
-  auto* saveButton = addCommandButton(this, "Save", "cmdSave", "Save colors as default settings");
-  auto* applyButton = addCommandButton(this, "Apply", "cmdApply", "Apply changes");
-  auto* resetButton = addCommandButton(this, "Reset", "cmdReset", "Reset colors to system default");
+  // Save, Apply and Reset are pictures with their captions under them.
+  auto* saveButton = addPictureButton(this, "save", "cmdSave", "Save colors as default settings");
+  auto* applyButton = addPictureButton(this, "apply", "cmdApply", "Apply changes");
+  auto* resetButton = addPictureButton(this, "reset", "cmdReset", "Reset colors to system default");
   auto* exitButton = addCommandButton(this, "Exit", "cmdExit", "Go back to previous menu");
-  commands->addWidget(saveButton, 0, 0);
-  commands->addWidget(applyButton, 0, 1);
-  commands->addWidget(resetButton, 0, 2);
+  commands->addWidget(saveButton, 0, 0, Qt::AlignHCenter);
+  commands->addWidget(applyButton, 0, 1, Qt::AlignHCenter);
+  commands->addWidget(resetButton, 0, 2, Qt::AlignHCenter);
   commands->addWidget(exitButton, 0, 3);
-  commands->addWidget(nameControl(new QLabel("Save Settings", this), "lblSave"), 1, 0);
-  commands->addWidget(nameControl(new QLabel("Apply Changes", this), "lblApply"), 1, 1);
-  commands->addWidget(nameControl(new QLabel("Reset Colors", this), "lblReset"), 1, 2);
+  const std::pair<const char*, const char*> captions[] = {
+      {"Save Settings", "lblSave"}, {"Apply Changes", "lblApply"}, {"Reset Colors", "lblReset"}};
+  for (int c = 0; c < 3; ++c) {
+    auto* caption = nameControl(new QLabel(captions[c].first, this), captions[c].second);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    commands->addWidget(caption, 1, c);
+  }
   layout->addLayout(commands);
 
   connectCommand(saveButton, save, this, &FittingColourWindow::saveAndApply);

@@ -57,14 +57,19 @@ ResponseCrvNamesWindow::ResponseCrvNamesWindow(QWidget* parent) : QDialog(parent
   layout->addWidget(frame);
 
   auto* commands = new QGridLayout();
-  auto* applyButton = addCommandButton(this, "Apply", "cmdApply", "Apply changes");
-  auto* resetButton = addCommandButton(this, "Reset", "cmdReset", "Reset curve names  to the system default");
+  // Apply and Reset are pictures with their captions under them.
+  auto* applyButton = addPictureButton(this, "apply", "cmdApply", "Apply changes");
+  auto* resetButton = addPictureButton(this, "reset", "cmdReset", "Reset curve names  to the system default");
   auto* exitButton = addCommandButton(this, "Exit", "cmdExit");
-  commands->addWidget(applyButton, 0, 0);
-  commands->addWidget(resetButton, 0, 1);
+  commands->addWidget(applyButton, 0, 0, Qt::AlignHCenter);
+  commands->addWidget(resetButton, 0, 1, Qt::AlignHCenter);
   commands->addWidget(exitButton, 0, 2);
-  commands->addWidget(nameControl(new QLabel("Apply Changes", this), "lblApply"), 1, 0);
-  commands->addWidget(nameControl(new QLabel("Reset Labels", this), "lblReset"), 1, 1);
+  const std::pair<const char*, const char*> captions[] = {{"Apply Changes", "lblApply"}, {"Reset Labels", "lblReset"}};
+  for (int c = 0; c < 2; ++c) {
+    auto* caption = nameControl(new QLabel(captions[c].first, this), captions[c].second);
+    caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    commands->addWidget(caption, 1, c);
+  }
   layout->addLayout(commands);
 
   connectCommand(applyButton, apply, this, &ResponseCrvNamesWindow::applyChanges);

@@ -92,7 +92,7 @@ void GridTableBinding::fitToTexts() {
       int widest = 0;
       for (int r = model_->fixedRows(); r < table_->rowCount(); ++r)
         if (const QTableWidgetItem* item = table_->item(r, c))
-          widest = std::max(widest, metrics.horizontalAdvance(item->text().trimmed()) + 2 * margin + 1);
+          widest = std::max(widest, metrics.horizontalAdvance(item->text().trimmed()) + 2 * margin + 6);
       if (widest > table_->columnWidth(c)) table_->setColumnWidth(c, widest);
     }
   }
@@ -145,9 +145,17 @@ void GridTableBinding::showSelection() {
   table_->setCurrentCell(model_->row(), model_->col(), QItemSelectionModel::NoUpdate);
   table_->setAutoScroll(autoScroll);
   table_->clearSelection();
-  table_->setRangeSelected(QTableWidgetSelectionRange(model_->selectionTop(), model_->selectionLeft(),
-                                                      model_->selectionBottom(), model_->selectionRight()),
-                           true);
+  // A selection of the current cell alone is where the program left the
+  // grid, not something a person chose: it is not painted as chosen (a
+  // filled cell in every grid of a window reads as a choice) until the
+  // person works in the grid.
+  const bool currentCellAlone = model_->selectionTop() == model_->selectionBottom() &&
+                                model_->selectionLeft() == model_->selectionRight() &&
+                                model_->selectionTop() == model_->row() && model_->selectionLeft() == model_->col();
+  if (!currentCellAlone || table_->hasFocus())
+    table_->setRangeSelected(QTableWidgetSelectionRange(model_->selectionTop(), model_->selectionLeft(),
+                                                        model_->selectionBottom(), model_->selectionRight()),
+                             true);
   if (fromTheTable) return;
   table_->horizontalScrollBar()->setValue(across);
   table_->verticalScrollBar()->setValue(down);
@@ -164,7 +172,7 @@ void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
     const int margin = table_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table_) + 1;
     const int need =
         QFontMetrics(table_->font()).horizontalAdvance(QString::fromStdString(model_->textMatrix(row, col)).trimmed()) +
-        2 * margin + 1;
+        2 * margin + 6;
     if (need > table_->columnWidth(col)) table_->setColumnWidth(col, need);
   }
   if (showsAllCells_) showAllCells(table_);
@@ -195,7 +203,7 @@ void fitHeadingCells(QTableWidget* table, int fixedRows) {
       const QTableWidgetItem* item = table->item(r, c);
       if (!item || table->columnSpan(r, c) > 1) continue;
       for (const QString& word : item->text().split(' ', Qt::SkipEmptyParts))
-        widest = std::max(widest, metrics.horizontalAdvance(word) + 2 * margin + 1);
+        widest = std::max(widest, metrics.horizontalAdvance(word) + 2 * margin + 6);
     }
     if (widest > table->columnWidth(c)) table->setColumnWidth(c, widest);
   }
@@ -226,9 +234,11 @@ void showAllCells(QTableWidget* table) {
   if (table->horizontalHeader()->isVisible()) height += table->horizontalHeader()->height();
   if (table->verticalHeader()->isVisible()) width += table->verticalHeader()->width();
   const int frame = 2 * table->frameWidth();
+  // As large as its cells and no larger: a grid stretched past its last
+  // column shows a blank block that reads as a missing column.
   table->setMinimumSize(width + frame, height + frame);
-  table->setMaximumHeight(height + frame);
-  table->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+  table->setMaximumSize(width + frame, height + frame);
+  table->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void GridTableBinding::takeSelection() {

@@ -39,6 +39,7 @@ const QHash<QString, QString>& wholeKeys() {
       {"deletecurves", "edit-delete"},
       {"delcurve", "edit-delete"},
       {"clear", "edit-clear"},
+      {"clearlist", "edit-clear-list"},
       {"search", "edit-find"},
       {"sort", "view-sort-ascending"},
       {"first", "go-first"},
@@ -85,6 +86,8 @@ const QHash<QString, QString>& wholeKeys() {
       {"restore", "document-revert"},
       {"defaults", "document-revert"},
       {"default", "document-revert"},
+      {"reset", "document-revert"},
+      {"apply", "dialog-ok-apply"},
       {"cancel", "edit-undo"},
       {"add", "list-add"},
       {"addcurves", "list-add"},
@@ -274,8 +277,22 @@ void giveToolBarPictures(QWidget* window) {
         // goes on the button a person sees, not on the action around it. A
         // push button keeps its caption; one without gets its picture.
         if (auto* push = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
-            push && !button && push->text().isEmpty() && push->icon().isNull()) {
-          giveButtonPicture(push, commandIconName(push->objectName()).isEmpty() ? push->toolTip() : push->objectName());
+            push && !button && push->icon().isNull()) {
+          if (push->text().isEmpty()) {
+            giveButtonPicture(push, commandIconName(push->objectName()).isEmpty() ? push->toolTip() : push->objectName());
+            continue;
+          }
+          // A captioned button on the bar shows its command's picture beside
+          // its caption, as the bar's other buttons show theirs, so that a
+          // command on the bar twice (a key and a button of its own) looks
+          // the same both times.
+          const QStringList keys = keysOf(push, push->text(), push->toolTip());
+          for (const QString& key : keys)
+            if (!commandIconName(key).isEmpty()) {
+              push->setIcon(commandPicture(keys));
+              if (push->iconSize().width() < 20) push->setIconSize(QSize(20, 20));
+              break;
+            }
           continue;
         }
         if (!button || !button->icon().isNull() || button->arrowType() != Qt::NoArrow) continue;

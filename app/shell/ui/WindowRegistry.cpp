@@ -114,4 +114,11 @@ bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
+void sendWindowToBack(QWidget* window) {
+  if (!window) return;
+  window->setProperty(kSentToBackProperty, true);
+  window->lower();
+  window->setProperty(kSentToBackProperty, QVariant());
+}
+
 }  // namespace orvalis::ui

@@ -87,4 +87,12 @@ class WindowRegistry : public QObject {
 // The one registry of the program.
 inline WindowRegistry& windows() { return WindowRegistry::instance(); }
 
+// Sends a window behind the others (the main menu behind the test menu it
+// opened). The desktop's window manager keeps the order; the window carries
+// the property `kSentToBackProperty` while it is lowered, so that whatever
+// follows the order of windows where no manager keeps one (the pictures of
+// the offscreen platform) can tell a step back from a step forward.
+inline constexpr const char* kSentToBackProperty = "orvalisSentToBack";
+void sendWindowToBack(QWidget* window);
+
 }  // namespace orvalis::ui

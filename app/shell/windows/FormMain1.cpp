@@ -313,13 +313,13 @@ bool FormMain1::openTestMenu() {
   if (auto* entry = dynamic_cast<TestMenuEntry*>(window))
     entry->openOnLastClient(navigator::testMenuState().testMenuClientCode, navigator::testMenuState().testMenuClientAidCode);
   windows().show(kTestMenuWindow);
-  lower();
+  sendWindowToBack(this);
   return true;
 }
 
 bool FormMain1::openOfficeMenu() {
   if (!showRegisteredWindow("OfficeMenuFrm", "The office menu")) return false;
-  lower();
+  sendWindowToBack(this);
   return true;
 }
 
@@ -339,7 +339,7 @@ bool FormMain1::openCommunicationSetup() {
     connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     while (watched && watched->isVisible()) loop.processEvents(QEventLoop::WaitForMoreEvents);
   }
-  lower();
+  sendWindowToBack(this);
   return true;
 }
 
@@ -364,7 +364,7 @@ bool FormMain1::openPrinterHeader() { return showRegisteredWindow("HeaderFrm", "
 
 bool FormMain1::openNoahTools() {
   if (!showRegisteredWindow("NOAHModInstall", "The NOAH 3 tools window")) return false;
-  lower();
+  sendWindowToBack(this);
   return true;
 }
 

@@ -11,10 +11,14 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "HostSetup.h"
@@ -244,20 +248,39 @@ void HostWindow::showEvent(QShowEvent* event) {
 void HostWindow::placeModuleWindow() {
   if (!moduleWindow_ || !isVisible() || !moduleWindow_->isVisible()) return;
   const QRect host = frameGeometry();
+  // The offscreen platform has no real screen (its stand-in is 800 pixels
+  // wide); there the windows are laid out for the 1280 x 800 screen the
+  // program's own windows are fitted to, as a person's screen at the least.
   const QScreen* screen = this->screen();
-  const QRect area = screen ? screen->availableGeometry() : QRect(host.topLeft(), QSize(1280, 800));
+  const QRect area = QGuiApplication::platformName() == QLatin1String("offscreen") || !screen
+                         ? QRect(QPoint(0, 0), QSize(1280, 800))
+                         : screen->availableGeometry();
   const QSize size = moduleWindow_->frameGeometry().size();
   const int both = host.width() + kModuleGap + size.width();
   QPoint hostAt = host.topLeft(), moduleAt = host.topLeft() + QPoint(kModuleCascade, kModuleCascade);
   if (both <= area.width()) {
     const int left = area.left() + (area.width() - both) / 2;
-    hostAt = QPoint(left, host.top());
-    moduleAt = QPoint(left + host.width() + kModuleGap, host.top());
+    const int top = area.top() + std::max(0, (area.height() - std::max(host.height(), size.height())) / 2);
+    hostAt = QPoint(left, top);
+    moduleAt = QPoint(left + host.width() + kModuleGap, top);
+  } else {
+    // Cascaded, and kept on the screen.
+    moduleAt.setX(std::clamp(moduleAt.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+    moduleAt.setY(std::clamp(moduleAt.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
   }
   move(hostAt + (pos() - host.topLeft()));
   moduleWindow_->move(moduleAt + (moduleWindow_->pos() - moduleWindow_->frameGeometry().topLeft()));
-  // The window just opened is the one in front.
+  // The window just opened is the one in front and the one a person works
+  // in. The host's own window comes to the front when it is shown, after
+  // this placing; the module's window takes the front back once that has
+  // happened.
   moduleWindow_->raise();
+  QPointer<QWidget> module = moduleWindow_;
+  QTimer::singleShot(0, this, [module] {
+    if (!module || !module->isVisible()) return;
+    module->raise();
+    module->activateWindow();
+  });
 }
 
 void HostWindow::closeModule() {

@@ -65,7 +65,13 @@ ANSIMessagesFrm::ANSIMessagesFrm(ansi::AnsiPromptModel prompt, QWidget* parent)
 
   ansi::prepareMessage(prompt_);
   showPrompt();
-  if (prompt_.timerRunning) timer_->start();
+  // The first reading at once, so that "Measured:" has its value when the
+  // prompt is first seen; then ten a second.
+  if (prompt_.timerRunning) QTimer::singleShot(0, this, [this] {
+      if (!prompt_.timerRunning) return;
+      tick();
+      timer_->start();
+    });
 }
 
 void ANSIMessagesFrm::showEvent(QShowEvent* event) {
@@ -81,6 +87,12 @@ void ANSIMessagesFrm::standClearOfOwner() {
   if (!owner || !owner->isVisible()) return;
   const QRect area = layoutScreenArea(this);
   const QRect by = owner->frameGeometry();
+  // As wide as the measuring window it stands under: the two read as one
+  // column, the prompt's text in lines of that width.
+  if (width() < owner->width()) {
+    setMinimumWidth(owner->width());
+    resize(owner->width(), heightForWidth(owner->width()) > 0 ? heightForWidth(owner->width()) : height());
+  }
   const QSize size = frameGeometry().size();
   const int x = std::clamp(by.center().x() - size.width() / 2, area.left(), std::max(area.left(), area.right() + 1 - size.width()));
   int y = by.bottom() + 1 + kGap;

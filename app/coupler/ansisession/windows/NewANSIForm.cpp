@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <algorithm>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -167,6 +168,14 @@ void NewANSIForm::getMeasurementCurvecolor() {
 QWidget* NewANSIForm::buildAnsiTab() {
   auto* page = new QWidget;
   auto* layout = new QGridLayout(page);
+  // Two columns, each of its own height: the settings and results on the
+  // left, the graphs on the right, so that neither column's first part
+  // pushes the other's second part down.
+  auto* leftColumn = new QVBoxLayout;
+  auto* rightColumn = new QVBoxLayout;
+  layout->addLayout(leftColumn, 1, 0);
+  layout->addLayout(rightColumn, 1, 1);
+  layout->setRowStretch(1, 1);
 
   // Settings of the session.
   auto* settings = new QGroupBox("Test Settings");
@@ -208,11 +217,13 @@ QWidget* NewANSIForm::buildAnsiTab() {
     const ansi::SessionOption which = name[4] == 'T' ? ansi::SessionOption::Telecoil : ansi::SessionOption::Battery;
     connect(box, &QCheckBox::clicked, this, [this, which](bool on) { option(which, on ? 1 : 0); });
   }
-  layout->addWidget(settings, 1, 0);
+  leftColumn->addWidget(settings);
 
   // Measured values.
   auto* results = new QGroupBox;
   auto* rl = new QGridLayout(results);
+  // Rows as tall as their values: the tab stands whole on the screen.
+  rl->setVerticalSpacing(2);
   auto* title = nameControl(new QLabel, "AnsiTestLabel");
   fields_["AnsiTestLabel"] = title;
   rl->addWidget(title, 0, 0, 1, 4);
@@ -221,6 +232,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
     auto* l = nameControl(new QLabel(caption), label);
     auto* v = nameControl(new QLabel, value);
     v->setFrameShape(QFrame::StyledPanel);
+    v->setFixedHeight(v->fontMetrics().height() + 8);
     fields_[label] = l;
     fields_[value] = v;
     rl->addWidget(l, row, 0);
@@ -249,7 +261,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
       rl->addWidget(v, row, col++);
     }
   }
-  layout->addWidget(results, 2, 0, 2, 1);
+  leftColumn->addWidget(results, 1);
 
   // The response graph with its level labels and scroll bar.
   auto* graphBox = new QWidget;
@@ -272,8 +284,11 @@ QWidget* NewANSIForm::buildAnsiTab() {
     responseLevels_->add(l);
   }
   gl->addWidget(levelStrip, 1, 0);
+  // Room left of the graph for the level captions and for half of the first
+  // frequency caption, also before the graph is first drawn.
+  gl->setColumnMinimumWidth(0, 28);
   responseLevels_->letCaptionsOverhang();
-  responseGraph_->setMinimumSize(520, 300);
+  responseGraph_->setMinimumSize(520, 250);
   gl->addWidget(responseGraph_, 1, 1);
   scroll_ = nameControl(new QScrollBar(Qt::Vertical), "vsbGraphANSI");
   scroll_->setRange(0, 120);
@@ -297,8 +312,10 @@ QWidget* NewANSIForm::buildAnsiTab() {
   responseFrequencies_ =
       new GraphAxisLabels(responseGraph_, frequencyStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
         if (i < 0 || i >= 7) return std::nullopt;
-        if (const auto at = responseGraph_->pixelOf(ansi::responseFrequencyX(kResponseFrequencies[i]), 0)) return at->x();
-        return std::nullopt;
+        const double x = ansi::responseFrequencyX(kResponseFrequencies[i]);
+        if (const auto at = responseGraph_->pixelOf(x, 0)) return at->x();
+        // Not drawn yet: where the graph will draw that frequency.
+        return scalePosition(x, 0, ansi::responseScaleWidth, responseGraph_->width());
       });
   int n = 1;
   for (const char* caption : {"0.125 ", "0.25 ", "0.5 ", "1 ", "2", "4 ", "8"})
@@ -317,14 +334,14 @@ QWidget* NewANSIForm::buildAnsiTab() {
     });
   }
   gl->addLayout(curves, 3, 1);
-  layout->addWidget(graphBox, 1, 1, 2, 1);
+  rightColumn->addWidget(graphBox, 1);
 
   // Input/output graph and attack/release times.
   auto* io = nameControl(new QGroupBox("I/O"), "IOCurveFrame");
   fields_["IOCurveFrame"] = io;
   auto* il = new QGridLayout(io);
   ioGraph_ = nameControl(new CurveGraphWidget, "Grp_AnsiIO");
-  ioGraph_->setMinimumSize(240, 200);
+  ioGraph_->setMinimumSize(240, 160);
   auto* ioLevelStrip = new QWidget;
   ioLevels_ = new GraphAxisLabels(ioGraph_, ioLevelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
     const int level = ansi::ioLevelLabels(screen_.ioTop)[static_cast<std::size_t>(i)];
@@ -342,8 +359,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* ioInputStrip = new QWidget;
   ioInputs_ = new GraphAxisLabels(ioGraph_, ioInputStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
     if (i < 0 || i >= 5) return std::nullopt;
-    if (const auto at = ioGraph_->pixelOf(ansi::ioInputX(50 + 10 * i), 0)) return at->x();
-    return std::nullopt;
+    const double x = ansi::ioInputX(50 + 10 * i);
+    if (const auto at = ioGraph_->pixelOf(x, 0)) return at->x();
+    return scalePosition(x, 0, ansi::ioScaleWidth, ioGraph_->width());
   });
   for (int i = 1; i <= 5; ++i) ioInputs_->add(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
   // Room right of the graph for half of its last input caption.
@@ -352,6 +370,9 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* ar = nameControl(new QGroupBox("Attack / Release (ms)"), "AttRelFrame");
   fields_["AttRelFrame"] = ar;
   auto* al = new QGridLayout(ar);
+  // The five frequencies one under another at the top, all in view.
+  al->setVerticalSpacing(4);
+  al->setRowStretch(5, 1);
   for (int i = 0; i < 5; ++i) {
     int col = 0;
     for (const char* name : {"AnsiAttRelFreq", "AnsiAttackVal", "AnsiReleaseVal"}) {
@@ -366,7 +387,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
   auto* lower = new QHBoxLayout;
   lower->addWidget(io);
   lower->addWidget(ar);
-  layout->addLayout(lower, 3, 1);
+  rightColumn->addLayout(lower);
 
   // The measurement buttons head the tab, so that Get, Level and Run are in
   // view when the window opens, however far the tab scrolls.
@@ -393,12 +414,18 @@ QWidget* NewANSIForm::buildDataTab() {
   header_ = nameControl(new QTableWidget(3, 4), "NalCurvesHdrGrid1");
   header_->horizontalHeader()->hide();
   header_->verticalHeader()->hide();
-  header_->setFixedHeight(90);
+  // The headings stand whole over the values, column over column: the
+  // header grid shows its three rows without scrolling, and neither grid
+  // has a column of its own for row numbers.
+  header_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   values_ = nameControl(new QTableWidget(80, 13), "NALCurvesGrid1");
   values_->horizontalHeader()->hide();
+  values_->verticalHeader()->hide();
+  values_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   values_->setContextMenuPolicy(Qt::CustomContextMenu);
-  layout->addWidget(header_);
-  layout->addWidget(values_);
+  layout->addWidget(header_, 0, Qt::AlignLeft);
+  layout->addWidget(values_, 1, Qt::AlignLeft);
   return page;
 }
 
@@ -536,9 +563,34 @@ void NewANSIForm::showScreen() {
     for (int c = 0; c < 13; ++c)
       values_->setItem(r, c, new QTableWidgetItem(QString::fromStdString(screen_.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)])));
   for (int c = 0; c < 13; ++c) values_->setColumnHidden(c, c >= screen_.gridColumns);
+  fitDataGrids();
   responseGraph_->update();
   ioGraph_->update();
   for (GraphAxisLabels* captions : {responseLevels_, responseFrequencies_, ioLevels_, ioInputs_}) captions->place();
+}
+
+void NewANSIForm::fitDataGrids() {
+  // "ANSI Curves" once over all the curve columns.
+  header_->clearSpans();
+  if (header_->columnCount() > 2) header_->setSpan(0, 1, 1, header_->columnCount() - 1);
+  const QFontMetrics metrics(values_->font());
+  int width = 0;
+  for (int c = 0; c < header_->columnCount(); ++c) {
+    int need = 0;
+    for (int r = 1; r < header_->rowCount(); ++r)
+      if (const QTableWidgetItem* item = header_->item(r, c)) need = std::max(need, metrics.horizontalAdvance(item->text()));
+    if (c == 0 && header_->item(0, 0)) need = std::max(need, metrics.horizontalAdvance(header_->item(0, 0)->text()));
+    for (int r = 0; r < values_->rowCount(); ++r)
+      if (const QTableWidgetItem* item = values_->item(r, c)) need = std::max(need, metrics.horizontalAdvance(item->text()));
+    need += 16;
+    header_->setColumnWidth(c, need);
+    values_->setColumnWidth(c, need);
+    width += need;
+  }
+  int height = 0;
+  for (int r = 0; r < header_->rowCount(); ++r) height += header_->rowHeight(r);
+  header_->setFixedSize(width + 2 * header_->frameWidth(), height + 2 * header_->frameWidth());
+  values_->setFixedWidth(width + 2 * values_->frameWidth() + values_->verticalScrollBar()->sizeHint().width());
 }
 
 void NewANSIForm::copySelection() {

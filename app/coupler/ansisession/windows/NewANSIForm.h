@@ -52,6 +52,7 @@ class NewANSIForm : public QMainWindow {
   void showScreen();
   void drawGraphs();
   void copySelection();
+  void fitDataGrids();
   void copyAll();
   void printSession();
   void getMeasurementCurvecolor();

@@ -31,6 +31,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowFit.h"
 #include "shell/ui/GridTableBinding.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -65,6 +66,7 @@ int virtualKeyOf(int qtKey, bool keypad) {
 CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), panel_(panel) {
   setObjectName("CPanelfrm");
   setWindowTitle("KL82 Control Panel");
+  setWindowIcon(toolBarPicture("settings"));
   setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
 
@@ -78,11 +80,14 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   static const char* pictures[12] = {"nextcurve", "showcurve",   "clearcurves", "sourcetype",
                                      "level",     "setear",      "noisereduction", "sourcelevel",
                                      "save",      "dataview",    "print",       "help"};
+  // The key's name under its picture: the twelve keys stand in one row.
+  toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (int i = 1; i <= 12; ++i) {
     QAction* a = toolbar->addAction(QString("F%1").arg(i), this, [this, i] { runCommand(i); });
     a->setToolTip(tips[i - 1]);
     a->setObjectName(controlArrayName("Button", i));
     a->setProperty("commandKey", QString::fromLatin1(pictures[i - 1]));
+    a->setIcon(toolBarPicture(pictures[i - 1]));
   }
   layout->addWidget(toolbar);
 
@@ -98,7 +103,11 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   layout->addLayout(row);
 
   flex1_ = nameControl(new QTableWidget, "Flex1");
-  flex1_->setStyleSheet("QTableWidget { background: rgb(224, 224, 224); }");
+  // The grid's light grey ground, through the palette: a style sheet would
+  // paint its cells with margins of its own and cut their texts.
+  QPalette flexColours = flex1_->palette();
+  flexColours.setColor(QPalette::Base, QColor(224, 224, 224));
+  flex1_->setPalette(flexColours);
   // Its ten rows and five columns whole, in rows as tall as their text.
   flex1_->verticalHeader()->setDefaultSectionSize(flex1_->fontMetrics().height() + 6);
   GridTableBinding* flex1Binding = bindGrid(flex1_, &panel_.flex1);
@@ -163,6 +172,10 @@ CPanelfrm::CPanelfrm(CPanelMDI& frame, ControlPanel& panel) : frame_(frame), pan
   layout->addWidget(sbar1_);
   sbar2_ = nameControl(new QStatusBar, "SBar2");
   layout->addWidget(sbar2_);
+  // Two bars inside an inner window: the window's own frame resizes it, so
+  // neither bar carries a grip of its own.
+  sbar1_->setSizeGripEnabled(false);
+  sbar2_->setSizeGripEnabled(false);
 
   timer2_ = new QTimer(this);
   timer2_->setObjectName("Timer2");
@@ -291,6 +304,7 @@ void CPanelfrm::closeEvent(QCloseEvent* event) {
 CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
   setObjectName("CPanelFrm2");
   setWindowTitle("KL82 Control Panel");
+  setWindowIcon(toolBarPicture("iocurves"));
   auto* layout = new QGridLayout(this);
   // The graph takes whatever room the window has; its captions keep theirs.
   layout->setRowStretch(1, 1);
@@ -428,10 +442,14 @@ void CPanelFrm2::showState() {
 CPDataFrm::CPDataFrm(ControlPanel& panel) {
   setObjectName("CPDataFrm");
   setWindowTitle("Control Panel Curve Data");
+  setWindowIcon(toolBarPicture("data"));
   auto* layout = new QVBoxLayout(this);
   auto* grid = nameControl(new QTableWidget, "Grid4");
   GridTableBinding* binding = bindGrid(grid, &panel.grid4);
-  for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, twips(753));
+  // Each column as wide as its headings read whole on one line ("Curve - 1",
+  // "Freq.(Hz)"): the four curves then fill the window's width.
+  const int headingWidth = grid->fontMetrics().horizontalAdvance("Curve - 1") + 16;
+  for (int c = 0; c < 8; ++c) grid->setColumnWidth(c, std::max(twips(753), headingWidth));
   binding->setHeadingsFitted(true, true);
   layout->addWidget(grid);
 }
@@ -486,14 +504,24 @@ void CPanelMDI::arrangeChildren() {
   if (room.isEmpty()) return;
   const int frontWidth = frontSub_ ? std::min(frontSub_->width(), room.width() / 2) : 0;
   const int leftWidth = std::max(0, room.width() - frontWidth);
+  // Under the left windows a row stays free for the one of them that is
+  // minimised (F10 minimises the graph to show the data): its title bar
+  // stands there in view, where a person gets it back.
+  const QMdiSubWindow* any = graphSub_ ? graphSub_ : dataSub_;
+  const int minimisedRow =
+      any ? any->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, any) + 2 * any->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, any) + 2
+          : 0;
   for (QMdiSubWindow* sub : {graphSub_, dataSub_})
-    if (sub) sub->setGeometry(0, 0, leftWidth, room.height());
+    if (sub) sub->setGeometry(0, 0, leftWidth, std::max(0, room.height() - minimisedRow));
   if (frontSub_) frontSub_->setGeometry(leftWidth, 0, frontWidth, std::min(room.height(), std::max(frontSub_->height(), room.height())));
 }
 
 QMdiSubWindow* CPanelMDI::addChild(QWidget* child, int leftTwips, int widthTwips, int heightTwips) {
   QMdiSubWindow* sub = mdi_->addSubWindow(child);
   sub->setWindowTitle(child->windowTitle());
+  // Each inner window with the picture of what it shows, not the toolkit's
+  // own emblem.
+  sub->setWindowIcon(child->windowIcon());
   sub->setGeometry(twips(leftTwips), 0, twips(widthTwips), twips(heightTwips));
   // Qt's controls are larger than the panel's were: a child never opens
   // smaller than its controls need, or they would lie over one another.

@@ -202,13 +202,20 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
     edit->hide();
     boxes_[hidden] = edit;
   }
-  g2->addWidget(testData, 0, 0, 2, 1);
+  // The test's boxes as wide as a client's or an aid's longest line, at the
+  // top of their column; the two value grids take the rest of the page, the
+  // curve points twice the height of the distortion values.
+  testData->setMaximumWidth(400);
+  g2->addWidget(testData, 0, 0, 4, 1, Qt::AlignTop);
   g2->addWidget(new QLabel(" Test Data"), 0, 1);
   grid4_ = nameControl(new QTableWidget, "Grid4");
   g2->addWidget(grid4_, 1, 1);
   g2->addWidget(nameControl(new QLabel("Distortion Values"), "Label3"), 2, 1);
   grid6_ = nameControl(new QTableWidget, "Grid6");
   g2->addWidget(grid6_, 3, 1);
+  g2->setColumnStretch(1, 1);
+  g2->setRowStretch(1, 2);
+  g2->setRowStretch(3, 1);
   tabs_->addTab(page2, "Test Data  ");
 
   bindGrid(grid1_, &rw().curves.grid1)->setColumnsFitCells(true);

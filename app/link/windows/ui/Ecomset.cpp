@@ -104,21 +104,23 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   // Square buttons with their captions beside them: the picture says what
   // each does on the button itself.
   giveButtonPicture(setAnalyzer, "send");
+  setAnalyzer->setFixedSize(40, 30);
   connect(setAnalyzer, &QPushButton::clicked, this, [this] {
     setup_.setPollParameters();
     showState();
   });
-  advanced->addWidget(setAnalyzer, 2, 0);
-  advanced->addWidget(nameControl(new QLabel("Set Analyzer", advancedFrame_), "Label5"), 2, 1);
+  advanced->addWidget(setAnalyzer, 2, 0, Qt::AlignRight);
+  advanced->addWidget(nameControl(new QLabel("Set Analyzer", advancedFrame_), "Label5"), 2, 1, 1, 2);
   auto* defaults = nameControl(new QPushButton(advancedFrame_), "SSCommand6");
   defaults->setToolTip("Restore factory default settings");
   giveButtonPicture(defaults, "defaults");
+  defaults->setFixedSize(40, 30);
   connect(defaults, &QPushButton::clicked, this, [this] {
     setup_.setDefaultPollParameters();
     showState();
   });
-  advanced->addWidget(defaults, 3, 0);
-  advanced->addWidget(caption("Defaults", "Label1", 5, advancedFrame_), 3, 1);
+  advanced->addWidget(defaults, 3, 0, Qt::AlignRight);
+  advanced->addWidget(caption("Defaults", "Label1", 5, advancedFrame_), 3, 1, 1, 2);
   layout->addWidget(advancedFrame_);
 
   setup_.load();

@@ -56,16 +56,19 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   // Square buttons with their captions beside them: the picture says what
   // each does on the button itself.
   giveButtonPicture(set, "send");
+  set->setFixedSize(40, 30);
   connect(set, &QPushButton::clicked, this, [this] { setup_.setLabel(); });
   buttons->addWidget(set, 0, 0);
   buttons->addWidget(nameControl(new QLabel("Set", central), "lblSet"), 0, 1);
   auto* restore = nameControl(new QPushButton(central), "SSCommand3");
   restore->setToolTip("Restore analyzer's label to factory settings");
   giveButtonPicture(restore, "restore");
+  restore->setFixedSize(40, 30);
   connect(restore, &QPushButton::clicked, this, [this] { setup_.restoreFactoryLabel(); });
   buttons->addWidget(restore, 0, 2);
   buttons->addWidget(nameControl(new QLabel("Restore", central), "lblRestore"), 0, 3);
   auto* exit = nameControl(new QPushButton("Exit", central), "CmdExit");
+  giveButtonPicture(exit, "exit");
   exit->setToolTip("Go to previous menu");
   connect(exit, &QPushButton::clicked, this, [this] { leave(); });
   buttons->addWidget(exit, 0, 4);

@@ -19,6 +19,13 @@ namespace orvalis::ui {
 using office::lists::kCriteriaBoxes;
 using office::lists::kCriteriaRows;
 
+namespace {
+const char* const kCriteriaRibbonLook =
+    "QPushButton { background-color: rgb(192, 192, 192); border: 1px solid rgb(128, 128, 128); padding: 3px 12px; }"
+    "QPushButton:checked { background-color: rgb(128, 128, 255); border: 2px solid rgb(40, 40, 140);"
+    " font-weight: bold; }";
+}  // namespace
+
 ECriter::ECriter(QWidget* parent) : QWidget(parent) {
   setWindowTitle("Orvalis - List Criteria");
   auto* layout = new QVBoxLayout(this);
@@ -54,6 +61,9 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
       auto* orRibbon = nameControl(new QPushButton("OR"), "fchk1", r + 5);
       for (QPushButton* b : {andRibbon, orRibbon}) {
         b->setCheckable(true);
+        // The pressed ribbon light blue, the released one grey: the
+        // chosen join reads as chosen.
+        b->setStyleSheet(kCriteriaRibbonLook);
         pair->addWidget(b);
       }
       // The two ribbons of a pair are one choice.
@@ -86,6 +96,7 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(applyButton);
   buttons->addWidget(exitButton);
   layout->addLayout(buttons);
+  showModel();
 }
 
 void ECriter::loadFor(FrmList& list) {

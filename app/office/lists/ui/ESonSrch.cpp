@@ -107,12 +107,16 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     // The program's pictures, as on every tool bar.
     b->setIcon(toolBarPicture(command));
     b->setIconSize(QSize(24, 24));
+    // A picture button as large as its picture needs, its caption centred
+    // under it.
+    b->setFixedSize(56, 36);
     b->setAccessibleName(label);
     b->setAutoDefault(false);
     b->setToolTip(tip);
     connect(b, &QPushButton::clicked, this, slot);
-    column->addWidget(b);
+    column->addWidget(b, 0, Qt::AlignHCenter);
     auto* l = nameControl(new QLabel(label), labelName);
+    l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     column->addWidget(l);
     buttons->addLayout(column);
     return l;
@@ -121,7 +125,7 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
          [this] { search_.clearCriteria(); }, "clear");
   button("cmdOk", "Start searching", "Label10", "SEARCH", [this] { search_.RunSearch(); }, "search");
   button("SSCommand2", "Clear all matching records from the list", "Label14", "CLEAR List",
-         [this] { search_.SearchClear(); }, "clear");
+         [this] { search_.SearchClear(); }, "clearlist");
   openCaption_ = button("SSCommand1", "Open the selected record", "Label11", "OPEN", [this] { openSelected(); }, "open");
   right->addLayout(buttons);
   grid->addLayout(right, 0, 2, 7, 1);
@@ -134,6 +138,7 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
     close();
   };
   search_.view.showOffice = [] { windows().show(kOfficeManagerWindow); };
+  refresh();
 }
 
 void ESonSrch::refresh() {

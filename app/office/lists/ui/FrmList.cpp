@@ -77,9 +77,10 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   };
   button("SSCommand3", "Define criteria to filter the database", "CRITERIA", &FrmList::openCriteria, "search");
   button("SSCommand1", "Open the selected record", "OPEN", &FrmList::openSelection, "open");
-  sort_ = button("SSCommand35", "Sort the listed records", "", &FrmList::openSort, "sort");
+  // SORT reads on its button, as CRITERIA, OPEN and PRINT do on theirs.
+  sort_ = button("SSCommand35", "Sort the listed records", "SORT", &FrmList::openSort, "sort");
   sortLabel_ = nameControl(new QLabel("SORT"), "Label2", 75);
-  buttons->addWidget(sortLabel_);
+  sortLabel_->setVisible(false);
   button("SSCommand2", "Print the record list", "PRINT", &FrmList::printList, "print");
   button("cmdexit2", "Go back to previous menu", "EXIT", [this] { close(); }, "exit");
   buttons->addWidget(nameControl(new QLabel("'Click' here to go to the selected record"), "Label2", 0));
@@ -129,7 +130,7 @@ void FrmList::refresh() {
   caption_->setText(QString::fromStdString(list_.caption()));
   const bool offered = list_.sortOffered();
   sort_->setVisible(offered);
-  sortLabel_->setVisible(offered);
+  sortLabel_->setVisible(false);
   sortMenu_->setEnabled(offered);
   grid_->reset();
   applyLayout();

@@ -15,6 +15,7 @@
 #include "reports/windows/HeaderFrm.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowRegistry.h"
 #include "reports/coupler/ReportJob.h"
 
@@ -74,7 +75,10 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
     place(box, 390, boxTops[i] + 105, 2385, 270);
     checks_[static_cast<std::size_t>(i)] = box;
   }
-  auto* print = nameControl(new QPushButton("Print", panel), "SSCommand3");
+  // Picture buttons, their captions under them.
+  auto* print = nameControl(new QPushButton(panel), "SSCommand3");
+  giveButtonPicture(print, "print");
+  print->setIconSize(QSize(24, 24));
   print->setToolTip("Start printing the selected documents");
   place(print, 3480, 180, 660, 585);
   auto* printCaption = nameControl(new QLabel("PRINT", panel), "Label10", 15);
@@ -83,9 +87,12 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
   place(printCaption, 3450, 870, 720, 240);
 
   auto* exit = nameControl(new QPushButton("Exit", body), "cmdexit2");
+  giveButtonPicture(exit, "exit");
   exit->setToolTip("Go back to previous menu");
   place(exit, 4680, 120, 825, 585);
-  auto* header = nameControl(new QPushButton("Header", body), "SSCommand1");
+  auto* header = nameControl(new QPushButton(body), "SSCommand1");
+  giveButtonPicture(header, "settings");
+  header->setIconSize(QSize(24, 24));
   header->setToolTip("Configure the company logo and company header for the reports");
   place(header, 4680, 1020, 825, 585);
   auto* headerCaption = nameControl(new QLabel("Configure Header", body), "Label10", 0);
@@ -95,10 +102,13 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
 
   auto* frame = nameControl(new QGroupBox("Current Selected Ear", body), "Frame3", 0);
   frame->setStyleSheet("QGroupBox { " + kBlueText + " }");
-  place(frame, 120, 1590, 4245, 525);
+  place(frame, 120, 1560, 4245, 690);
   auto* ear = nameControl(new QLabel(QString::fromStdString(state_.earLabel), frame), "Label10", 1);
   ear->setStyleSheet("color: rgb(47, 121, 213); font-weight: bold;");
-  place(ear, 360, 210, 1290, 195);
+  // Inside the frame, under its title, not across its line.
+  auto* earRow = new QVBoxLayout(frame);
+  earRow->setContentsMargins(px(240), 2, 4, 2);
+  earRow->addWidget(ear);
   const char* earCaptions[2] = {"Left Ear", "Right Ear"};
   for (int i = 0; i < 2; ++i) {
     auto* option = nameControl(new QCheckBox(earCaptions[i], body), "SSOption1", i);
