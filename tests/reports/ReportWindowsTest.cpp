@@ -203,8 +203,9 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
     EXPECT_NE(text.find(heading), std::string::npos) << heading;
   for (const PdfWord& src : page.find("Src"))
     for (const PdfWord& hz : page.find("(Hz)"))
-      if (std::fabs(hz.centreY() - src.centreY()) < 10)
+      if (std::fabs(hz.centreY() - src.centreY()) < 10) {
         EXPECT_LT(hz.box.right() + 2, src.box.left()) << "'Dist Frq (Hz)' runs into 'Src (dB SPL)'";
+      }
   EXPECT_NE(text.find("DOB: 1950/03/04"), std::string::npos) << text.substr(0, 400);
 }
 

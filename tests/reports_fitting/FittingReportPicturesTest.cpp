@@ -185,8 +185,9 @@ class FittingReportPictures : public FittingReportFixture {
       EXPECT_LT(t.box.bottom(), topEdge - 2) << "'" << axisTitle << "' on the graph's top tick";
       for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
                                                              page.dpi / 2, page.dpi / 5)))
-        if (value == topNumber)
+        if (value == topNumber) {
           EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+        }
     }
     int numbers = 0;
     for (const auto& [word, value] : page.numbersIn(QRectF(frame.right() - page.dpi / 10, panel.top() - page.dpi / 20,

@@ -81,7 +81,9 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
   auto analyzer = instrument(kFreshFolderCom, c.model, c.options);
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  if (c.firstItem) ASSERT_TRUE(newAidTest(c.firstItem));
+  if (c.firstItem) {
+    ASSERT_TRUE(newAidTest(c.firstItem));
+  }
   ASSERT_TRUE(newAidTest(c.launcherItem));
   QWidget* window = windows().find(c.window);
   ASSERT_NE(window, nullptr) << said();
