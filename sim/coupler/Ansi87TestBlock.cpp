@@ -62,14 +62,7 @@ std::int16_t ansi87IoOutput(int i) { return kIoOutput[i]; }
 
 std::vector<std::int16_t> ansi87TestBlock(std::int16_t testId) {
   std::vector<std::int16_t> b(1001, 0);
-  b[2] = testId;
-  b[3] = 1000;  // HFA average: 1000, 1600, 2500 Hz
-  b[4] = 1600;
-  b[5] = 2500;
-  b[6] = 500;  // distortion frequencies
-  b[7] = 800;
-  b[8] = 1600;
-  b[9] = 1;      // AGC aid
+  writeAnsiTestHead(b, testId);
   b[10] = 6000;  // full-on gain source level
   b[11] = 0;     // telecoil off
   b[13] = 3550;  // response curve gain

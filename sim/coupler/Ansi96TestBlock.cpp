@@ -43,14 +43,7 @@ std::int16_t ansi96IoOutput(int n, int i) {
 
 std::vector<std::int16_t> ansi96TestBlock(std::int16_t testId) {
   std::vector<std::int16_t> b(1001, 0);
-  b[2] = testId;
-  b[3] = 1000;  // HFA average: 1000, 1600, 2500 Hz
-  b[4] = 1600;
-  b[5] = 2500;
-  b[6] = 500;  // distortion frequencies
-  b[7] = 800;
-  b[8] = 1600;
-  b[9] = 1;       // AGC aid
+  writeAnsiTestHead(b, testId);
   b[10] = 5000;   // full-on gain source level
   b[11] = 9850;   // telecoil sensitivity
   b[12] = 3750;   // reference test gain target

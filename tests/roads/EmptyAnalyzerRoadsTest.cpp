@@ -121,10 +121,7 @@ TEST_F(FreshLinkRoad, AControlPanelWithNoCurveMeasuredStoresNothing) {
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--empty"});
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  navigator::runTestMenuCommand("new", 1);
-  letEventsRun();
-  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
   ASSERT_NE(frame, nullptr) << said();
   for (const auto& box : frame->panel().crLbl1) EXPECT_FALSE(box.ticked);
 

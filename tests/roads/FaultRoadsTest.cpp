@@ -158,10 +158,7 @@ void FaultRoads::controlPanel() {
   auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  navigator::runTestMenuCommand("new", 1);
-  letEventsRun();
-  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
   ASSERT_NE(frame, nullptr) << said();
   controlpanel::ControlPanel& panel = frame->panel();
   auto* startStop = findControl<QPushButton>(frame, "CmdStart");
@@ -234,15 +231,7 @@ void FaultRoads::fittingMeasurement() {
   ASSERT_NE(fitting, nullptr) << said();
   auto* button = findControl<QPushButton>(fitting, "measDSLButton");
   ASSERT_NE(button, nullptr);
-  auto measured = [] {
-    int n = 0;
-    for (const auto& ear : fittingState().DSLMeasuredCurves)
-      for (const auto& place : ear)
-        for (const auto& level : place)
-          for (const DSLMeasuredCurve& curve : level) n += curve.crvState != 0;
-    return n;
-  };
-  const int before = measured();
+  const int before = dslCurvesMeasured();
   breakTheLine(*analyzer, cmdReadCurrentCurve);
   if (GetParam().fault != Break::Killed)
     { ASSERT_TRUE(analyzer->command("fault short always on " + std::to_string(cmdReadCurve))); }
@@ -255,7 +244,7 @@ void FaultRoads::fittingMeasurement() {
   operatorAtTheWindow.start(3000);
   button->click();
   ASSERT_TRUE(waitUntil([&] { return !measure::fittingMeasurement().running; }, 120)) << said();
-  EXPECT_EQ(measured(), before) << said();
+  EXPECT_EQ(dslCurvesMeasured(), before) << said();
 
   trigger(fitting, "mnuSave");
   EXPECT_EQ(curvesWithoutPoints(), 0) << said();

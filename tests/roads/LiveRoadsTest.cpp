@@ -58,10 +58,7 @@ TEST_F(LiveRoads, TheControlPanelMeasuresAndSavesItsMarkedCurves) {
   auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
   ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  navigator::runTestMenuCommand("new", 1);
-  letEventsRun();
-  ASSERT_TRUE(trigger(windows().find("HitTest2"), "mnuControlPanel")) << said();
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(windows().find("CPanelMDI"));
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
   ASSERT_NE(frame, nullptr) << said();
   controlpanel::ControlPanel& panel = frame->panel();
   auto* startStop = findControl<QPushButton>(frame, "CmdStart");

@@ -28,24 +28,6 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-// How many measured curves the session holds, of either method.
-int dslCurvesMeasured() {
-  int n = 0;
-  for (const auto& ear : fittingState().DSLMeasuredCurves)
-    for (const auto& place : ear)
-      for (const auto& level : place)
-        for (const DSLMeasuredCurve& curve : level) n += curve.crvState != 0;
-  return n;
-}
-int nalCurvesMeasured() {
-  int n = 0;
-  for (const auto& ear : fittingState().NALMeasuredCurves)
-    for (const auto& kind : ear)
-      for (const auto& level : kind)
-        for (const NALMeasuredCurve& curve : level) n += curve.crvState != 0;
-  return n;
-}
-
 struct MeasurementRoad {
   const char* name;
   const char* model;

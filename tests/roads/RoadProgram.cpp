@@ -12,6 +12,7 @@
 #include "ProgramWindows.h"
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
+#include "fitting/FittingState.h"
 #include "jet/Connection.h"
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
@@ -136,6 +137,31 @@ bool newAidTest(int launcherItem) {
   launcher->TestOptions(launcherItem);
   letEventsRun();
   return true;
+}
+
+QWidget* openControlPanelOnNewAidTest() {
+  navigator::runTestMenuCommand("new", 1);
+  letEventsRun();
+  if (!trigger(windows().find("HitTest2"), "mnuControlPanel")) return nullptr;
+  return windows().find("CPanelMDI");
+}
+
+int dslCurvesMeasured() {
+  int n = 0;
+  for (const auto& ear : fittingState().DSLMeasuredCurves)
+    for (const auto& place : ear)
+      for (const auto& level : place)
+        for (const DSLMeasuredCurve& curve : level) n += curve.crvState != 0;
+  return n;
+}
+
+int nalCurvesMeasured() {
+  int n = 0;
+  for (const auto& ear : fittingState().NALMeasuredCurves)
+    for (const auto& kind : ear)
+      for (const auto& level : kind)
+        for (const NALMeasuredCurve& curve : level) n += curve.crvState != 0;
+  return n;
 }
 
 QWidget* openTestMenuOnClient(const RoadOffice& office) {

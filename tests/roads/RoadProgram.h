@@ -45,6 +45,12 @@ QWidget* openTestMenuOnAid(const RoadOffice& office);
 // The test menu's New on the aid tab, then the launcher's item (1 based, as
 // its list shows them).
 bool newAidTest(int launcherItem);
+// The test menu's New on the aid tab, then the launcher's Control Panel
+// command: the control panel's frame, or null.
+QWidget* openControlPanelOnNewAidTest();
+// How many measured curves the fitting session holds, of either method.
+int dslCurvesMeasured();
+int nalCurvesMeasured();
 
 // Lets the program's queued work run, as the event loop does between clicks.
 void letEventsRun();
