@@ -461,15 +461,9 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:"}) {
     const std::vector<testing::PdfWord> found = page.find(word);
     ASSERT_FALSE(found.empty()) << word;
-    for (const testing::PdfWord& w : found) {
-      const QRect box = w.box.toAlignedRect();
-      for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
-        bool rule = true;
-        for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(page.image.pixel(px, py)) < 160;
-        EXPECT_FALSE(rule) << "'" << word << "' at (" << box.left() << ", " << box.top() << ") touches a rule";
-        if (rule) break;
-      }
-    }
+    for (const testing::PdfWord& w : found)
+      EXPECT_FALSE(testing::ruleThrough(page.image, w))
+          << "'" << word << "' at (" << w.box.left() << ", " << w.box.top() << ") touches a rule";
   }
 
   // Captions over the graphs and the table's words stand clear of every line

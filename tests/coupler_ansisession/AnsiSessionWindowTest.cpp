@@ -42,6 +42,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/DrawnGraph.h"
+#include "support/PdfPage.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
@@ -91,7 +92,22 @@ class AnsiSessionWindow : public testing::LinkFixture {
     block[193] = 300;
     block[194] = 5000;
     block[195] = 15000;
+    // A real aid's parameters beside them: full-on gain, noise, response
+    // limit, distortion at 500, 800 and 1600 Hz (the first one past 100 %,
+    // as an aid driven into its limit reads), and attack and release times.
     block[6] = 500;
+    block[7] = 800;
+    block[8] = 1600;
+    block[196] = 240;
+    block[197] = 130;
+    block[10] = 5000;
+    block[103] = 4850;
+    block[200] = 2450;
+    block[192] = 6150;
+    for (int k = 0; k < 5; ++k) {
+      block[static_cast<std::size_t>(263 + k)] = static_cast<std::int16_t>(6 - k);
+      block[static_cast<std::size_t>(268 + k)] = static_cast<std::int16_t>(80 - 10 * k);
+    }
     block[14] = 0x0400;
     block[104] = 0x0400;
     for (int j = 0; j < 80; ++j) {
@@ -376,6 +392,38 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   ::unsetenv("ORVALIS_PRINT_PDF");
   EXPECT_TRUE(std::filesystem::exists(pdf));
   for (const auto& box : boxes.asked()) EXPECT_FALSE(box.text.starts_with("PrintZRBTests_Error")) << box.text;
+
+  // The page's results block read as a person reads it: every value whole,
+  // clear of the block's rules, and each distortion row's values on one
+  // line at one size (a value set smaller on its own stands raised).
+  const testing::PdfPage page = testing::readPdfPage(pdf, 1, 300);
+  ASSERT_FALSE(page.image.isNull());
+  for (const char* value : {"4999", "301", "61.5", "48.5", "24.5", "%", "dB"}) {
+    const std::vector<testing::PdfWord> found = page.find(value);
+    ASSERT_FALSE(found.empty()) << value;
+    for (const testing::PdfWord& w : found)
+      EXPECT_FALSE(testing::ruleThrough(page.image, w))
+          << "'" << value << "' at (" << w.box.left() << ", " << w.box.top() << ") touches a rule";
+  }
+  const std::vector<testing::PdfWord> thd = page.find("THD");
+  ASSERT_EQ(thd.size(), 1u);
+  const std::pair<const char*, std::vector<std::string>> rows[] = {
+      {"500", {">", "100", "%", "70", "dB"}}, {"800", {"2.4", "%", "70", "dB"}}, {"1600", {"1.3", "%", "65", "dB"}}};
+  for (const auto& [frequency, values] : rows) {
+    const testing::PdfWord* first = nullptr;
+    for (const testing::PdfWord& w : page.words)
+      if (w.text == frequency && w.centreY() > thd[0].box.bottom() && w.centreY() < thd[0].box.bottom() + 0.5 * page.dpi &&
+          w.box.left() > thd[0].box.left() - 0.6 * page.dpi)
+        first = &w;
+    ASSERT_NE(first, nullptr) << frequency;
+    std::vector<std::string> read;
+    for (const testing::PdfWord& w : testing::wordsOnLineOf(page, *first, first->box.left() + 1.5 * page.dpi)) {
+      read.push_back(w.text);
+      EXPECT_NEAR(w.box.bottom(), first->box.bottom(), 1.0) << "'" << w.text << "' off the line of " << frequency;
+      EXPECT_NEAR(w.box.height(), first->box.height(), 1.0) << "'" << w.text << "' not the size of " << frequency;
+    }
+    EXPECT_EQ(read, values) << frequency;
+  }
 }
 
 TEST_F(AnsiSessionWindow, TheSettingsWindowsGetInfoAsksTheAnalyzer) {

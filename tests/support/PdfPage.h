@@ -94,6 +94,30 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   return p;
 }
 
+// The column of a vertical rule within a word's box or touching it: ink
+// running from above the word to below it. Nothing when the word stands
+// clear of every rule.
+inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) {
+  const QRect box = word.box.toAlignedRect();
+  for (int px = box.left() - 1; px <= box.right() + 1; ++px) {
+    bool rule = true;
+    for (int py = box.top() - 3; py <= box.bottom() + 3 && rule; ++py) rule = qGray(image.pixel(px, py)) < 160;
+    if (rule) return px;
+  }
+  return std::nullopt;
+}
+
+// The words printed on the line of `first` to its right, up to `toX`: those
+// whose middle lies within the first word's height.
+inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {
+  std::vector<PdfWord> line;
+  for (const PdfWord& w : page.words)
+    if (w.box.left() > first.box.left() && w.box.left() < toX && w.box.center().y() > first.box.top() &&
+        w.box.center().y() < first.box.bottom())
+      line.push_back(w);
+  return line;
+}
+
 // A dark pixel: black or dark grey ink of the frame, ticks, black text and
 // the black symbol pictures (no coloured curve or text).
 inline bool isDark(QRgb pixel) { return qRed(pixel) < 110 && qGreen(pixel) < 110 && qBlue(pixel) < 110; }

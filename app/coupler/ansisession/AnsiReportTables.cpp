@@ -1,6 +1,8 @@
 // The report's parameter tables beside and below the input/output graph: the
 // attack and release times of an AGC aid, and the measured parameters with
 // the distortion rows, as the session window shows them.
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <string>
 
@@ -127,49 +129,90 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   }
 
   // Right column: the distortion rows under their header, whose printed
-  // words give the columns. At this platform's fonts the header, and with
-  // it its columns, is set a size smaller where it would run past the
-  // block's right edge, and a value where it would reach that edge.
+  // words give the columns. At this platform's fonts a value may be wider
+  // than the room the header's words leave it ("> 100 %" under "THD"): the
+  // columns after it then move right by what it lacks, and only where the
+  // last column would run past the block's right edge are the header and the
+  // rows, all alike, set a size smaller. One size for every row keeps a
+  // row's values on one line; a value shrunk alone would stand raised.
   const double c1 = xm + 4;
   const double right = x3 - 3;
-  double headerSize = 7;
-  for (; headerSize > 5; headerSize -= 0.5) {
-    font(p, headerSize, true);
-    if (c1 + p.textWidth("Freq (Hz)       THD       Source") <= right) break;
-  }
-  p.moveTo(c1, y0 + 24);
-  p.printOnLine("Freq (Hz) ");
-  const double c2 = p.currentX() + 3;
-  p.printOnLine("   ");
-  p.printOnLine("THD ");
-  p.printOnLine("   ");
-  const double c3 = p.currentX() + 4;
-  p.print("Source");
-  font(p, 7);
-  for (int r = 0; r < 3; ++r) {
+  std::array<std::string, 3> frequencies, thd, sources;
+  for (std::size_t r = 0; r < 3; ++r) {
     const std::string index = "(" + std::to_string(r) + ")";
+    frequencies[r] = s.distortionFrequency[0] == -999 ? std::string("   ") : asNumber(std::to_string(s.distortionFrequency[r]));
+    thd[r] = caption(screen, "AnsiDistVal" + index);
+    sources[r] = caption(screen, "AnsiDistSrc" + index);
+  }
+  const auto widest = [&p](const std::array<std::string, 3>& texts) {
+    double w = 0;
+    for (const std::string& t : texts) w = std::max(w, p.textWidth(t));
+    return w;
+  };
+  // At each size the header's own spacing is tried first, then the columns
+  // closed up to one blank between the widest entries, before a size less.
+  double size = 7, c2 = 0, c3 = 0, thdHeader = 0;
+  bool fits = false;
+  for (; size >= 5 && !fits; size -= 0.5) {
+    for (const bool closedUp : {false, true}) {
+      font(p, size, true);
+      const double freqHeader = p.textWidth(closedUp ? "Freq (Hz)" : "Freq (Hz) ");
+      const double gap = p.textWidth(closedUp ? " " : "   ");
+      const double thdWord = p.textWidth(closedUp ? "THD" : "THD "), sourceWord = p.textWidth("Source");
+      font(p, size);
+      const double blank = p.textWidth(closedUp ? " " : "  ");
+      c2 = c1 + std::max(freqHeader, widest(frequencies)) + (closedUp ? blank : 3);
+      thdHeader = closedUp ? c2 : c2 - 3 + gap;
+      c3 = std::max(thdHeader + thdWord + gap + (closedUp ? 0 : 4), c2 + widest(thd) + blank);
+      if (c3 + std::max(sourceWord, widest(sources)) <= right) {
+        fits = true;
+        break;
+      }
+    }
+    if (fits) break;
+  }
+  size = std::max(size, 5.0);
+  const double rowsTop = y0 + 24;
+  font(p, size, true);
+  p.moveTo(c1, rowsTop);
+  p.printOnLine("Freq (Hz) ");
+  p.setCurrentX(thdHeader);
+  p.printOnLine("THD ");
+  p.setCurrentX(c3 - 4);
+  p.print("Source");
+  for (std::size_t r = 0; r < 3; ++r) {
+    font(p, size);
     p.setCurrentX(c1);
-    font(p, 7);
-    p.printOnLine(s.distortionFrequency[0] == -999
-                      ? std::string("   ")
-                      : asNumber(std::to_string(s.distortionFrequency[static_cast<std::size_t>(r)])));
+    p.printOnLine(frequencies[r]);
     p.setCurrentX(c2);
-    p.printOnLine(fitToWidth(p, caption(screen, "AnsiDistVal" + index), c3 - c2 - 2, 7, 5.5));
+    p.printOnLine(thd[r]);
     p.setCurrentX(c3);
-    p.print(fitToWidth(p, caption(screen, "AnsiDistSrc" + index), right - c3, 7, 5.5));
+    p.print(cutToWidth(p, sources[r], right - c3));
   }
   font(p, 7);
   p.setCurrentX(c1);
   p.print(" ");
+  // The two frequency limits share one line, a size smaller where at this
+  // platform's fonts its end would reach the block's right edge.
+  const std::string f1Label = caption(screen, "AnsiF1ValLabel") + ":  ", f1 = caption(screen, "AnsiF1Val") + "   ";
+  const std::string f2Label = caption(screen, "AnsiF2ValLabel") + ":  ", f2 = caption(screen, "AnsiF2Val");
+  double limitsSize = 7;
+  for (; limitsSize > 5; limitsSize -= 0.5) {
+    font(p, limitsSize, true);
+    const double labels = p.textWidth(f1Label) + p.textWidth(f2Label);
+    font(p, limitsSize);
+    if (c1 + labels + p.textWidth(f1) + p.textWidth(f2) <= right) break;
+  }
   p.setCurrentX(c1);
-  font(p, 7, true);
-  p.printOnLine(caption(screen, "AnsiF1ValLabel") + ":  ");
+  font(p, limitsSize, true);
+  p.printOnLine(f1Label);
+  font(p, limitsSize);
+  p.printOnLine(f1);
+  font(p, limitsSize, true);
+  p.printOnLine(f2Label);
+  font(p, limitsSize);
+  p.print(cutToWidth(p, f2, right - p.currentX()));
   font(p, 7);
-  p.printOnLine(caption(screen, "AnsiF1Val") + "   ");
-  font(p, 7, true);
-  p.printOnLine(caption(screen, "AnsiF2ValLabel") + ":  ");
-  font(p, 7);
-  p.print(caption(screen, "AnsiF2Val"));
   row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"), right);
   if (control(screen, "AnsiBattCurrentLabel").visible)
     row(p, c1, caption(screen, "AnsiBattCurrentLabel"), caption(screen, "AnsiBattCurrent"), right);
