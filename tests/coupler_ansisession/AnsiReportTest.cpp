@@ -340,10 +340,31 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   s.aidType = aidAgc;
   s.telecoil = true;
   s.battery = true;
-  s.hfaOspl90 = 110.5f;
-  s.osplMax = 118;
+  // A real aid's session: its client, and the parameters the analyzer
+  // reports for the curves below (their high-frequency averages at 1000,
+  // 1600 and 2500 Hz, the OSPL90 peak, gain, noise and distortion).
+  s.aidClientCode = 7;
+  s.clientNumber = "1042";
+  s.clientFirstName = "Ann";
+  s.clientLastName = "Lee";
+  s.clientBirthDate = "1950-03-04";
+  s.hfaOspl90 = 110.2f;
+  s.osplMax = 112;
   s.osplMaxFrequency = 1600;
+  s.fog = 45.5f;
+  s.rtgTarget = 33.2f;
+  s.rtgMeasured = 35.2f;
+  s.ein = 24.5f;
+  s.hfaSplits = 80.2f;
+  s.rsets = -15.0f;
   s.distortionFrequency = {500, 800, 1600};
+  s.thd = {2.4f, 1.3f, 0.9f};
+  s.distortionSourceLevel = {70, 70, 65};
+  s.f1 = 200;
+  s.f2 = 8000;
+  s.responseLimit = 75.2f;
+  s.batteryCurrent = 1.2f;
+  s.batteryType = 12;
   static const char* shipped[3] = {"ANSI_OSPL90Crv.bmp", "ANSI_RESPCrv.bmp", "ANSI_SPLITSCrv.bmp"};
   auto level = [](std::size_t curve, std::size_t j) {
     return 102 + 10 * std::sin(j / 10.0) - 15 * static_cast<double>(curve);
@@ -458,12 +479,29 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   // The tables' words stand clear of the tables' rules at this platform's
   // fonts: no vertical rule (ink running from above a word to below it)
   // within a word or touching it.
-  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:"}) {
+  for (const char* word : {"Hz", "Att.(ms)", "Rel.(ms)", "THD", "Source", "dB", "Current:", "%", "mA", "Zinc-Air"}) {
     const std::vector<testing::PdfWord> found = page.find(word);
     ASSERT_FALSE(found.empty()) << word;
     for (const testing::PdfWord& w : found)
       EXPECT_FALSE(testing::ruleThrough(page.image, w))
           << "'" << word << "' at (" << w.box.left() << ", " << w.box.top() << ") touches a rule";
+  }
+
+  // The client box and the parameter block read as the session holds them,
+  // each value next on its label's line.
+  const std::pair<const char*, std::vector<std::string>> lines[] = {
+      {"No:", {"1042"}},           {"Name:", {"Ann", "Lee"}},          {"DOB:", {"1950/03/04"}},
+      {"HFA:", {"110.2", "dB"}},   {"FOG:", {"45.5", "dB"}},           {"Target:", {"33.2", "dB"}},
+      {"Measured:", {"35.2", "dB"}}, {"EIN:", {"24.5", "dB"}},         {"HFA-SPLITS:", {"80.2", "dB"}},
+      {"STS:", {"-15", "dB"}},     {"800", {"1.3", "%", "70", "dB"}}, {"Limit:", {"75.2", "dB"}},
+      {"Current:", {"1.2", "mA"}}, {"Chmst.:", {"312", "Zinc-Air"}}};
+  for (const auto& [label, values] : lines) {
+    const std::vector<testing::PdfWord> found = page.find(label);
+    ASSERT_EQ(found.size(), 1u) << label;
+    std::vector<std::string> read;
+    for (const testing::PdfWord& w : testing::wordsOnLineOf(page, found[0], found[0].box.right() + page.dpi))
+      if (read.size() < values.size()) read.push_back(w.text);
+    EXPECT_EQ(read, values) << label;
   }
 
   // Captions over the graphs and the table's words stand clear of every line

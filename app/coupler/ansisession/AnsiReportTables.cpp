@@ -150,7 +150,7 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
     return w;
   };
   // At each size the header's own spacing is tried first, then the columns
-  // closed up to one blank between the widest entries, before a size less.
+  // closed up to two blanks after the widest entry, before a size less.
   double size = 7, c2 = 0, c3 = 0, thdHeader = 0;
   bool fits = false;
   for (; size >= 5 && !fits; size -= 0.5) {
@@ -160,7 +160,7 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
       const double gap = p.textWidth(closedUp ? " " : "   ");
       const double thdWord = p.textWidth(closedUp ? "THD" : "THD "), sourceWord = p.textWidth("Source");
       font(p, size);
-      const double blank = p.textWidth(closedUp ? " " : "  ");
+      const double blank = p.textWidth("  ");
       c2 = c1 + std::max(freqHeader, widest(frequencies)) + (closedUp ? blank : 3);
       thdHeader = closedUp ? c2 : c2 - 3 + gap;
       c3 = std::max(thdHeader + thdWord + gap + (closedUp ? 0 : 4), c2 + widest(thd) + blank);
@@ -216,13 +216,7 @@ void parameterBlock(print::Printer& p, const AnsiSessionScreen& screen, const An
   row(p, c1, caption(screen, "AnsiRespLimitLabel"), caption(screen, "AnsiRespLimit"), right);
   if (control(screen, "AnsiBattCurrentLabel").visible)
     row(p, c1, caption(screen, "AnsiBattCurrentLabel"), caption(screen, "AnsiBattCurrent"), right);
-  if (control(screen, "AnsiBattTypeLabel").visible) {
-    p.setCurrentX(c1);
-    font(p, 7, true);
-    p.printOnLine("Batt. Chmst.:  ");
-    font(p, 7);
-    p.print(caption(screen, "AnsiBattType"));
-  }
+  if (control(screen, "AnsiBattTypeLabel").visible) row(p, c1, "Batt. Chmst.", caption(screen, "AnsiBattType"), right);
 }
 
 }  // namespace
