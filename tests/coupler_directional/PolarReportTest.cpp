@@ -5,6 +5,14 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <numbers>
+#include <vector>
+
 #include "coupler/directional/PolarReport.h"
 #include "print/PdfFilePrinter.h"
 #include "print/RecordingPrinter.h"
@@ -110,13 +118,40 @@ TEST_F(PolarReport, AWholeCurveOf361PointsPrintsOnThreePages) {
   EXPECT_EQ(polarReportPageCount(281), 3);
 }
 
+// A directional aid's polar pattern as an analyzer measures it: the output
+// for a 60 dB source, 85 dB SPL from the front and down to 25 dB less
+// towards the back (a hypercardioid), to half a decibel.
+float hypercardioid(double degrees) {
+  const double response = std::fabs(0.25 + 0.75 * std::cos(degrees * std::numbers::pi / 180));
+  return static_cast<float>(std::round(2 * (85 + std::max(-25.0, 20 * std::log10(response)))) / 2);
+}
+
 TEST_F(PolarReport, AThreePageReportAsPdf) {
   testing::qtApp();
-  measure(0, 361);
-  measure(2, 200);
+  // A stored test of a client's aid: curve 1 in 1° steps (a custom
+  // resolution, the only one that fills three pages), curve 3 at the
+  // analyzer's high resolution of 72 points, and curve 1's front-to-back
+  // difference growing from 3 dB at 200 Hz to 15 dB at 8 kHz.
+  owner.clientNumber = "1042";
+  owner.clientFirstName = "Ann";
+  owner.clientLastName = "Lee";
+  owner.clientBirthDate = "1950-03-04";
+  session.polarTestDate = "2024-03-05";
+  session.polarTestTime = "14:30";
+  session.isEmpty = false;
+  const auto pattern = [this](int k, std::int32_t plotType, int step, int points) {
+    PolarCurve& c = session.polarCurves[static_cast<std::size_t>(k)];
+    c.isEmpty = false;
+    c.polarPlotType = plotType;
+    c.resolution = static_cast<std::int16_t>(points);
+    for (int i = 0; i < points; ++i)
+      c.anglePoints[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(i * step), hypercardioid(i * step)};
+  };
+  pattern(0, 10, 1, 361);
+  pattern(2, 2, 5, 72);
   session.polarDifferences[0].isEmptyDifference = false;
   for (int i = 0; i < 79; ++i) session.polarDifferences[0].frequencyPoints[static_cast<std::size_t>(i)] = {
-      static_cast<std::int16_t>(200 + 100 * i), 1.25f * (i % 9)};
+      static_cast<std::int16_t>(200 + 100 * i), static_cast<float>(std::round(4 * (3 + 12 * i / 78.0)) / 4)};
   const auto file = testing::artefactFolder("coupler_directional") / "directional-report.pdf";
   print::PdfFilePrinter pdf(file.string(), "Coupler Directional Test");
   PrintPolarTest(pdf, PolarReportInput{session, owner, colours}, false, true);
@@ -159,6 +194,18 @@ TEST_F(PolarReport, AThreePageReportAsPdf) {
                                         << ") sits on a rule";
     }
     EXPECT_GT(values, 100);
+    // The header names the client, and the first page dates the test.
+    if (pageNumber == 1) {
+      for (const auto& [label, values] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+               {"No:", {"1042"}}, {"Name:", {"Ann", "Lee"}}, {"DOB:", {"1950/03/04"}}, {"DATE:", {"2024/03/05.", "14:30"}}}) {
+        const std::vector<testing::PdfWord> found = page.find(label);
+        ASSERT_EQ(found.size(), 1u) << label;
+        std::vector<std::string> read;
+        for (const testing::PdfWord& w : testing::wordsOnLineOf(page, found[0], found[0].box.right() + page.dpi))
+          read.push_back(w.text);
+        EXPECT_EQ(read, values) << label;
+      }
+    }
     const std::vector<testing::PdfWord> titles = page.find("dBSPL");
     for (const testing::PdfWord& title : page.find("(Hz)"))
       for (const testing::PdfWord& other : page.find("dBGain"))
@@ -167,6 +214,41 @@ TEST_F(PolarReport, AThreePageReportAsPdf) {
       for (const testing::PdfWord& other : titles)
         EXPECT_FALSE(title.box.adjusted(0, 0, 2, 0).intersects(other.box)) << "'Angle (°)' runs into 'dBSPL'";
   }
+
+  // Every angle of curves 1 and 3, read off the three pages, stands on the
+  // row of its own level: 0° to 360° of curve 1 in order (the whole curve),
+  // 0° to 355° of curve 3, each once.
+  std::map<int, std::vector<int>> anglesRead;
+  for (int pageNumber : {1, 2, 3}) {
+    SCOPED_TRACE("page " + std::to_string(pageNumber));
+    const testing::PdfPage page = testing::readPdfPage(file, pageNumber, 300, false);
+    const double unit = page.image.width() / 1000.0, column = 48.5 * unit;
+    for (const double left : {10.0, 495.0}) {
+      for (const int k : {0, 2}) {
+        const double x1 = left * unit + 2 * k * column, x2 = x1 + 2 * column;
+        std::vector<testing::PdfWord> angles;
+        for (const testing::PdfWord& w : page.words)
+          if (w.box.left() > x1 && w.box.left() < x1 + column && w.text.ends_with(kDegree) &&
+              std::all_of(w.text.begin(), w.text.end() - static_cast<std::ptrdiff_t>(std::strlen(kDegree)),
+                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+            angles.push_back(w);
+        std::sort(angles.begin(), angles.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
+        for (const testing::PdfWord& a : angles) {
+          const int degrees = std::stoi(a.text);
+          anglesRead[k].push_back(degrees);
+          const std::vector<testing::PdfWord> level = testing::wordsOnLineOf(page, a, x2);
+          ASSERT_EQ(level.size(), 1u) << "curve " << k + 1 << " at " << a.text;
+          EXPECT_EQ(level[0].text, QString::number(hypercardioid(degrees), 'g', 7).toStdString())
+              << "curve " << k + 1 << " at " << a.text;
+        }
+      }
+    }
+  }
+  std::vector<int> curve1(361), curve3(72);
+  for (int i = 0; i <= 360; ++i) curve1[static_cast<std::size_t>(i)] = i;
+  for (int i = 0; i < 72; ++i) curve3[static_cast<std::size_t>(i)] = 5 * i;
+  EXPECT_EQ(anglesRead[0], curve1);
+  EXPECT_EQ(anglesRead[2], curve3);
 }
 
 }  // namespace
