@@ -20,6 +20,7 @@
 #include "reports/coupler/ReportJob.h"
 #include "reports/windows/HeaderFrm.h"
 #include "reports/windows/PrnOptFrm.h"
+#include "shell/SettingsDefaults.h"
 #include "shell/ui/ControlNames.h"
 #include "support/PdfPage.h"
 #include "testmenu/TestMenuState.h"
@@ -36,6 +37,9 @@ class ReportWindows : public ReportFixture {
     qtApp();
     ReportFixture::SetUp();
     shellState().settingsFilePath = (office.home / "OrvalisS.STD").string();
+    // The start-up's defaults pass, as on a fresh install: among them the
+    // curve colours the test windows and their reports draw in.
+    ASSERT_TRUE(InitIniDefaults());
     reports::reportsMayUseSystemPrinter() = false;
   }
   void TearDown() override { reports::reportsMayUseSystemPrinter() = true; }
@@ -159,8 +163,10 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   const PdfPage page = readPdfPage(testData, 1, 300, false);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
-  const PrintedScales r =
-      readPrintedScales(page, QRectF(0, 0.27 * h, 0.09 * w, 0.41 * h), QRectF(0.08 * w, 0.665 * h, 0.6 * w, 0.035 * h));
+  // (the curves, in their colours, begin on the 80 and 60 dB ticks and leave
+  // only the ticks' outer ends, 3 px here, beside those numbers)
+  const PrintedScales r = readPrintedScales(page, QRectF(0, 0.27 * h, 0.09 * w, 0.41 * h),
+                                            QRectF(0.08 * w, 0.665 * h, 0.6 * w, 0.035 * h), 3);
   ASSERT_EQ(r.levelTicks, 9);
   ASSERT_EQ(r.frequencyTicks, 6);
   EXPECT_LE(r.levels.worst, 2.0);
@@ -196,6 +202,21 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
                                          r.frame().toAlignedRect().adjusted(0, -40, 0, 40)),
                                r.levels.at(r.lowest)),
             6.0);
+  // The two curves are told apart as on the window: each is drawn, and its
+  // key line printed, in its own curve colour of the start-up's defaults.
+  const std::int32_t second = ansi87::couplerWindows().testWindow.chkCurve[1].foreColour;
+  EXPECT_NE(first, second);
+  for (const std::int32_t colour : {first, second}) EXPECT_NE(colour, 0) << "a curve left black";
+  for (int c = 0; c < 2; ++c) {
+    const std::int32_t colour = c == 0 ? first : second;
+    const std::vector<PdfWord> key = page.find(std::to_string(c + 1) + ".Sngl.");
+    ASSERT_EQ(key.size(), 1u) << "the key of curve " << c + 1;
+    EXPECT_GT(inkPixels(page.image, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF),
+                        key[0].box.toAlignedRect())
+                  .size(),
+              20u)
+        << "the key of curve " << c + 1 << " not in its curve's colour";
+  }
   // The distortion table beside the graph under the window's headings, and
   // the header's date of birth as the curve data report of the test has it.
   const std::string text = pdfText(testData);

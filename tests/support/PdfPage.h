@@ -182,12 +182,17 @@ struct PrintedScales {
   QRectF frame() const { return QRectF(QPointF(x(125), levels.at(highest)), QPointF(x(8000), levels.at(lowest))); }
 };
 
-inline PrintedScales readPrintedScales(const PdfPage& page, QRectF levelNumbers, QRectF frequencyNumbers) {
+// `levelTickLeast` is the shortest run of ink read as a level tick, in
+// pixels (a 40th of an inch unless given): a page whose curves start on
+// their ticks leaves less of them to see.
+inline PrintedScales readPrintedScales(const PdfPage& page, QRectF levelNumbers, QRectF frequencyNumbers,
+                                       int levelTickLeast = 0) {
   PrintedScales s;
   std::vector<std::pair<double, double>> levels, octaves;
   for (const auto& [word, value] : page.numbersIn(levelNumbers)) {
     const auto row = tickRow(page.image, word.centreY(), word.box.right() + 1, word.box.right() + 0.2 * page.dpi,
-                             static_cast<int>(page.dpi / 40), static_cast<int>(page.dpi / 20));
+                             levelTickLeast > 0 ? levelTickLeast : static_cast<int>(page.dpi / 40),
+                             static_cast<int>(page.dpi / 20));
     if (!row) continue;
     if (s.levelTicks == 0 || value < s.lowest) s.lowest = value;
     if (s.levelTicks == 0 || value > s.highest) s.highest = value;
