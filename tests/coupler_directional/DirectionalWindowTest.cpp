@@ -11,6 +11,10 @@
 #include <QMouseEvent>
 #include <QTableWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "DirectionalAnalyzer.h"
 #include "LinkHarness.h"
 #include "coupler/directional/PolarMeasurement.h"
@@ -54,10 +58,19 @@ class DirectionalWindow : public testing::LinkFixture {
     sim::installCurveStore(s);
     sim::installDirectionalTest(s);
     sim::setMenuState(s, {38, 0});
+    // The operator measured the right-ear aid with the analyzer set for the
+    // right ear: five curves of 24 angles from 0° in 15° steps, each a
+    // directional aid's pattern (a hypercardioid, down to 25 dB below its
+    // front), the front level rising 1 dB from curve to curve.
+    sim::setCurveSetupEar(s, 1);
     for (int n = 1; n <= 5; ++n) {
       std::vector<int> angles;
       std::vector<std::int16_t> outputs;
-      for (int i = 0; i < 24; ++i) angles.push_back(1 + 15 * i), outputs.push_back(static_cast<std::int16_t>(6000 + 100 * n + 20 * i));
+      for (int i = 0; i < 24; ++i) {
+        const double response = std::fabs(0.25 + 0.75 * std::cos(15 * i * std::numbers::pi / 180));
+        angles.push_back(15 * i);
+        outputs.push_back(static_cast<std::int16_t>(std::lround(10 * (80 + n + std::max(-25.0, 20 * std::log10(response)))) * 10));
+      }
       testing::storePolarCurve(s, home.path(), n, 25, angles, outputs);
     }
     return s;
@@ -99,8 +112,13 @@ TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
   EXPECT_TRUE(directionalWindowState().window.sessionChanged);
   auto* grid0 = control<QTableWidget>(w, "polarCurveGrid(0)");
   ASSERT_NE(grid0->item(0, 0), nullptr);
-  EXPECT_EQ(grid0->item(0, 0)->text(), QString("1") + QChar(0xB0));
-  EXPECT_EQ(grid0->item(0, 1)->text(), "61");
+  EXPECT_EQ(grid0->item(0, 0)->text(), QString("0") + QChar(0xB0));
+  EXPECT_EQ(grid0->item(0, 1)->text(), "81");
+  ASSERT_NE(grid0->item(1, 1), nullptr);
+  EXPECT_EQ(grid0->item(1, 0)->text(), QString("15") + QChar(0xB0));
+  EXPECT_EQ(grid0->item(1, 1)->text(), "80.8");
+  // The title names the ear the analyzer measured, the aid's own here.
+  EXPECT_EQ(control<QLabel>(w, "PolarTestLabel")->text(), "Coupler Directional Test: Right Ear");
   EXPECT_EQ(control<QLineEdit>(w, "crvAmplitude(4)")->text(), "66");
   EXPECT_EQ(control<QLineEdit>(w, "revAngle(0)")->text(), "");  // no difference curve
   EXPECT_EQ(control<QLineEdit>(w, "crvPolarTestType")->text(), QString("Standard, 24 Points (15") + QChar(0xB0) + ")");
@@ -112,11 +130,11 @@ TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
   });
   trigger(w, "mnuCopyAll");
   ASSERT_EQ(copied.size(), 1u);
-  EXPECT_NE(copied[0].find("1\xC2\xB0\t61\t"), std::string::npos);
+  EXPECT_NE(copied[0].find("0\xC2\xB0\t81\t"), std::string::npos);
   press(control<QTableWidget>(w, "polarDifferenceGrid")->viewport(), Qt::LeftButton);
   trigger(w, "mnuCopyAll");
   ASSERT_EQ(copied.size(), 2u);
-  EXPECT_EQ(copied[1].find("61"), std::string::npos);
+  EXPECT_EQ(copied[1].find("81"), std::string::npos);
 
   // A right click on a curve label makes that curve current.
   press(control<QLabel>(w, "polarCrvLabel(3)"), Qt::RightButton);
