@@ -96,9 +96,10 @@ TEST_F(HostRoadTest, FromNothingToTheModuleShowingTheClient) {
     });
     EXPECT_FALSE(early.openModule(95, 34));
     EXPECT_EQ(said.rfind("No module 95/34 is installed. (", 0), 0u) << said;
-    EXPECT_NE(said.find("Tools > NOAH 3 Tools > Install NOAH 3 Module, with the same NOAH_HOST_HOME (now " +
-                        home.string() + ")"),
+    EXPECT_NE(said.find("Tools > NOAH 3 Tools > Install NOAH 3 Module,\nwith the same NOAH_HOST_HOME."),
               std::string::npos)
+        << said;
+    EXPECT_NE(said.find("NOAH_HOST_HOME now:\n" + home.string()), std::string::npos)
         << said;
   }
 

@@ -213,10 +213,12 @@ bool HostWindow::openModule(std::int16_t manufacturerId, std::int16_t localId) {
     module_ = openInstalledModule(manufacturerId, localId, factory_);
   } catch (const NoahError& e) {
     QString text = QString::fromStdString(e.description()) + QString(" (%1)").arg(e.number());
-    // The host installs nothing itself: say where a module comes from.
+    // The host installs nothing itself: say where a module comes from. The
+    // box does not wrap plain text, so the lines are broken here, the folder
+    // on a line of its own.
     if (e.number() == kModuleNotInstalled)
-      text += QString("\n\nA module is installed from its own program: for Orvalis, Tools > NOAH 3 Tools > Install "
-                      "NOAH 3 Module, with the same NOAH_HOST_HOME (now %1). Then open it again.")
+      text += QString("\n\nA module is installed from its own program: for Orvalis,\nTools > NOAH 3 Tools > Install "
+                      "NOAH 3 Module,\nwith the same NOAH_HOST_HOME. Then open it again.\n\nNOAH_HOST_HOME now:\n%1")
                   .arg(QString::fromStdString(hostHome().string()));
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     QMessageBox::warning(this, windowTitle(), text);
