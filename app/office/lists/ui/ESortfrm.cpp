@@ -53,13 +53,15 @@ ESortfrm::ESortfrm(QWidget* parent) : QWidget(parent) {
   descending_ = nameControl(new QPushButton("Descending"), "mchk1");
   for (QPushButton* t : {ascending_, descending_}) t->setCheckable(true);
   // A direction that is down shows its colour (Ascending light blue,
-  // Descending red), so that the chosen one reads as chosen.
+  // Descending red) and a heavier border, so that the chosen one reads as
+  // chosen. Its caption keeps the button's font: a bold one would need more
+  // room than the column gives.
   const QString up =
       "QPushButton { padding: 3px 10px; background-color: rgb(225, 225, 225); border: 1px solid rgb(128, 128, 128); }";
   ascending_->setStyleSheet(up + "QPushButton:checked { background-color: rgb(128, 128, 255);"
-                                 " border: 2px solid rgb(40, 40, 140); font-weight: bold; }");
+                                 " border: 2px solid rgb(40, 40, 140); }");
   descending_->setStyleSheet(up + "QPushButton:checked { background-color: rgb(192, 0, 0); color: white;"
-                                  " border: 2px solid rgb(96, 0, 0); font-weight: bold; }");
+                                  " border: 2px solid rgb(96, 0, 0); }");
   ascending_->setChecked(true);
   grid->addWidget(ascending_, 2, 3);
   grid->addWidget(descending_, 3, 3);
