@@ -203,6 +203,14 @@ TEST_F(LayoutFoundationsTest, EveryToolBarButtonIsInViewWithItsPicture) {
   ASSERT_NE(backButton, nullptr);
   EXPECT_TRUE(backButton->isVisible());
   EXPECT_FALSE(back->icon().isNull());
+  // Made narrower by the person, the window keeps every command in view.
+  window.resize(400, 300);
+  QApplication::processEvents();
+  for (QToolBar* row : window.findChildren<QToolBar*>()) {
+    auto* extension = row->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_FALSE(extension && extension->isVisible()) << row->objectName().toStdString() << " at " << window.width();
+  }
+  EXPECT_TRUE(backButton->isVisible());
 
   // Keys of a panel keep their captions ("F1"): more than a row holds go to
   // further rows, the last key in view.
@@ -349,6 +357,17 @@ TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
          box->setGeometry(200, 270, 200, 24);
        },
        "hOpr: runs"},
+      {"a tool bar narrower than its buttons",
+       [](QWidget& w) {
+         auto* bar = new QToolBar(&w);
+         bar->setObjectName("Toolbar1");
+         for (const char* caption : {"Colour", "New", "Save", "Print", "Serial", "Get", "Help", "Delete Curves",
+                                     "Check", "Get Curves", "Connect", "Send Curves", "Add Curves", "Exit"})
+           bar->addAction(caption);
+         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+         bar->setGeometry(0, 0, 280, 36);
+       },
+       "Toolbar1: commands hidden behind the tool bar's extension: "},
       {"a minimised inner window behind another",
        [](QWidget& w) {
          auto* area = new QMdiArea(&w);

@@ -421,6 +421,20 @@ QToolBar* splitToolBar(QWidget* window, QToolBar* bar) {
   return row;
 }
 
+// A person who makes the window narrower must not push commands (Back,
+// Exit) behind a bar's extension: the window keeps at least the width its
+// bars need, as far as the screen allows.
+void holdToolBarsInView(QWidget* window, int room) {
+  int need = 0;
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal || bar->width() <= 0) continue;
+    if (QLayout* layout = bar->layout()) layout->activate();
+    need = std::max(need, bar->sizeHint().width() + window->width() - bar->width());
+  }
+  need = std::min(need, room);
+  if (need > window->minimumWidth()) window->setMinimumWidth(need);
+}
+
 void fitToolBars(QWidget* window, int room) {
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
     if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal) continue;
@@ -459,6 +473,7 @@ void fitToolBars(QWidget* window, int room) {
     }
   }
   activateLayouts(window);
+  holdToolBarsInView(window, room);
 }
 
 // An inner window of a frame (a control panel's front panel) fitted as a
