@@ -638,6 +638,30 @@ void checkBarePictureButtons(QWidget* window, const std::function<void(const QSt
   }
 }
 
+// A graph a person reads whole: not cut by the window's edge or by the
+// scrolled body it stands in (its axis and its lowest curves would be out of
+// view).
+void checkGraphsWhole(QWidget* window, const std::function<void(const QString&, const QString&)>& say) {
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->window() != window) continue;
+    if (!control->inherits("orvalis::ui::CurveGraphWidget") && !control->inherits("orvalis::ui::IOGraphWidget"))
+      continue;
+    // A graph inside another graph (the I/O graph's own plot) is read with it.
+    bool inner = false;
+    for (const QWidget* up = control->parentWidget(); up && up != window && !inner; up = up->parentWidget())
+      inner = up->inherits("orvalis::ui::CurveGraphWidget") || up->inherits("orvalis::ui::IOGraphWidget");
+    if (inner) continue;
+    const QRect whole = placeInWindow(control, window);
+    const QRect seen = seenPlace(control, window) & window->rect();
+    if (seen.width() < whole.width() - 2 || seen.height() < whole.height() - 2)
+      say(controlName(control), QString("graph shows %1x%2 of its %3x%4 px in the window's first view")
+                                    .arg(seen.width())
+                                    .arg(seen.height())
+                                    .arg(whole.width())
+                                    .arg(whole.height()));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> layoutOffences(const QString& windowName, QWidget* window, const QRect& screen) {
@@ -672,6 +696,7 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
   checkDoubledCaptions(window, say);
   checkStackedTexts(window, say);
   checkBarePictureButtons(window, say);
+  checkGraphsWhole(window, say);
   return found;
 }
 
