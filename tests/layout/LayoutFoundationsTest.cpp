@@ -258,6 +258,50 @@ TEST_F(LayoutFoundationsTest, AWindowWhoseDataGrowsStaysOnTheScreenAndCentred) {
   EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
 }
 
+// Two large windows, one brought in front of the other: the one behind must
+// not stick out around it (its tool bar above, its status bar below), while
+// a small window or a dialog in front is read apart.
+TEST_F(LayoutFoundationsTest, AWindowInFrontOfAnotherOfAboutItsSizeCoversItWhole) {
+  orvalis::testing::trackWindowOrder();
+  auto settle = [] {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  };
+  QMainWindow behind;
+  behind.setObjectName("NewANSIForm");
+  behind.setCentralWidget(new QWidget);
+  behind.resize(1120, 790);
+  behind.show();
+  settle();
+  QMainWindow front;
+  front.setObjectName("ujoansi2");
+  front.setCentralWidget(new QWidget);
+  front.resize(1195, 713);
+  front.show();
+  settle();
+  EXPECT_TRUE(front.frameGeometry().contains(behind.frameGeometry()))
+      << front.width() << "x" << front.height() << " before " << behind.width() << "x" << behind.height();
+  EXPECT_TRUE(kScreen.contains(front.frameGeometry()));
+  EXPECT_EQ(orvalis::testing::overlapOffences(), std::vector<std::string>{});
+
+  QMainWindow small;
+  small.setObjectName("frmList");
+  small.setCentralWidget(new QWidget);
+  small.resize(600, 400);
+  small.show();
+  settle();
+  EXPECT_EQ(small.size(), QSize(600, 400));
+  EXPECT_EQ(orvalis::testing::overlapOffences(), std::vector<std::string>{});
+  small.hide();
+
+  // Placed by hand so that the one behind sticks out: the check names it.
+  front.setGeometry(100, 60, 1000, 600);
+  behind.setGeometry(60, 20, 900, 740);
+  settle();
+  std::string all;
+  for (const std::string& offence : orvalis::testing::overlapOffences()) all += offence + "\n";
+  EXPECT_NE(all.find("NewANSIForm sticks out from behind ujoansi2"), std::string::npos) << all;
+}
+
 TEST_F(LayoutFoundationsTest, ASmallGridShowsItsCellsWholeAndABoxItsValuesBeginning) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
