@@ -149,8 +149,10 @@ TEST_F(LayoutFoundationsTest, ToolBarKeysGetTheirStandardPictures) {
 
 TEST_F(LayoutFoundationsTest, EachCommandHasAPictureOfItsOwn) {
   // Window I's and the Office Manager's commands once all showed one gear.
-  const char* commands[] = {"check", "get", "run", "dataview", "dataview2", "exit", "test", "sort", "list",
-                            "save",  "print", "new", "open",   "delete",   "help",  "connect", "target", "color"};
+  // The directional window's ears and on-top mode once showed three gears.
+  const char* commands[] = {"check", "get",   "run",  "dataview", "dataview2", "exit",    "test",   "sort",
+                            "list",  "save",  "print", "new",     "open",      "delete",  "help",   "connect",
+                            "target", "color", "Right", "Left",   "multicurveontop", "settings"};
   std::set<std::string> names;
   for (const char* command : commands) {
     const std::string name = standardIconName(command).toStdString();
