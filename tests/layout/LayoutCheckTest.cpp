@@ -191,6 +191,9 @@ TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
       {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }, {}},
       {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }, {"ansiGetButton", "ansiRunButton"}},
       {"ImportDBFrm", [] { return windows().load("ImportDBFrm"); }, {"ImpCmd", "exitCmd"}},
+      // The last curve's settings once lay below the window's edge.
+      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>("CouplerDirectionalForm"); },
+       {"ansiGetButton", "CrvLbl4(4)", "revAngle(4)", "polarDiffLabel(4)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -131,7 +132,9 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
     v->addLayout(heads);
     grids_[i] = new QTableWidget;
     grids_[i]->setObjectName(indexed("polarCurveGrid", i));
-    grids_[i]->setMinimumHeight(220);
+    // Four angles in view: the table scrolls through the rest, and the
+    // window keeps room for every curve's settings on one screen.
+    grids_[i]->setMinimumHeight(130);
     grids_[i]->horizontalHeader()->setDefaultSectionSize(60);
     bindings_[i] = new GridTableBinding(grids_[i], &state.window.polarCurveGrid[i]);
     grids_[i]->viewport()->installEventFilter(this);
@@ -153,7 +156,12 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
   }
   differenceGrid_ = new QTableWidget;
   differenceGrid_->setObjectName("polarDifferenceGrid");
-  differenceGrid_->setMinimumHeight(200);
+  // Its seven rows whole, in rows as tall as the captions beside them.
+  differenceGrid_->verticalHeader()->setDefaultSectionSize(24);
+  differenceGrid_->verticalHeader()->setMinimumSectionSize(24);
+  differenceGrid_->setMinimumHeight(7 * 24 + differenceGrid_->horizontalScrollBar()->sizeHint().height() +
+                                    2 * differenceGrid_->frameWidth());
+  dl->setVerticalSpacing(0);
   bindings_[kPolarCurves] = new GridTableBinding(differenceGrid_, &state.window.polarDifferenceGrid);
   differenceGrid_->viewport()->installEventFilter(this);
   dl->addWidget(differenceGrid_, 0, 1, 7, 1);
