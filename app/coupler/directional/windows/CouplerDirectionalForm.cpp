@@ -287,24 +287,28 @@ void CouplerDirectionalForm::buildToolbar() {
   bar->setObjectName("Toolbar1");
   struct Tool {
     const char* key;
+    const char* caption;
     const char* tip;
   };
-  const Tool tools[] = {{"new", "New Test"},
-                        {"open", "Open Test"},
-                        {"save", "Save Test"},
-                        {"print", "Print"},
-                        {"delCurve", "Delete Current Curve"},
-                        {"Refresh", "Refresh targets and graphics"},
-                        {"checkanalyzercommunication", "Check communication with Yarvix hearing aid analyzers"},
-                        {"settings", "Change Test Configuration"},
-                        {"Right", "Change ear to RIGHT"},
-                        {"Left", "Change ear to LEFT"},
-                        {"multicurveontop", "On top window mode"},
-                        {"help", "Help"}};
+  // Each button captioned (the window drops the captions for pictures with
+  // tips where the screen is too narrow); the key goes to the dispatcher.
+  const Tool tools[] = {{"new", "New", "New Test"},
+                        {"open", "Open", "Open Test"},
+                        {"save", "Save", "Save Test"},
+                        {"print", "Print", "Print"},
+                        {"delCurve", "Delete", "Delete Current Curve"},
+                        {"Refresh", "Refresh", "Refresh targets and graphics"},
+                        {"checkanalyzercommunication", "Check", "Check communication with Yarvix hearing aid analyzers"},
+                        {"settings", "Settings", "Change Test Configuration"},
+                        {"Right", "Right", "Change ear to RIGHT"},
+                        {"Left", "Left", "Change ear to LEFT"},
+                        {"multicurveontop", "On Top", "On top window mode"},
+                        {"help", "Help", "Help"}};
   for (const Tool& t : tools) {
-    QAction* a = bar->addAction(t.key);
+    QAction* a = bar->addAction(t.caption);
     a->setObjectName(t.key);
     a->setToolTip(t.tip);
+    a->setProperty("commandKey", QString::fromLatin1(t.key));
     const QString key = QString(t.key).toLower();
     connect(a, &QAction::triggered, this, [this, key] { runPolarFormCommand(key); });
   }
