@@ -40,6 +40,26 @@ void arrow(QPainter& p, QPointF from, QPointF to, const QColor& colour) {
   triangle(p, QPolygonF({to + d * 3, to - d * 4 + n * 5, to - d * 4 - n * 5}), colour);
 }
 
+// The ear's capital in the lower right corner, in the ear's colour, drawn
+// in strokes (the picture maker runs without fonts).
+void earLetter(QPainter& p, char letter, const QColor& colour) {
+  p.setPen(pen(colour, 2.2));
+  p.setBrush(Qt::NoBrush);
+  if (letter == 'L') {
+    p.drawPolyline(QPolygonF({{14, 10}, {14, 21}, {21, 21}}));
+    return;
+  }
+  QPainterPath r;
+  r.moveTo(14, 21);
+  r.lineTo(14, 10);
+  r.lineTo(18, 10);
+  r.cubicTo(21.5, 10, 21.5, 16, 18, 16);
+  r.lineTo(14, 16);
+  r.moveTo(17.5, 16);
+  r.lineTo(21, 21);
+  p.drawPath(r);
+}
+
 using Drawer = std::function<void(QPainter&)>;
 
 const std::map<QString, Drawer>& drawers() {
@@ -282,6 +302,29 @@ const std::map<QString, Drawer>& drawers() {
          p.drawRect(QRectF(3, 3, 12, 14));
          p.setBrush(QColor(210, 230, 250));
          p.drawRect(QRectF(9, 7, 12, 14));
+       }},
+      {"ear-right",
+       [](QPainter& p) {
+         // The right ear's mark on an audiogram, and its letter.
+         p.setPen(pen(kRed, 2.2));
+         p.setBrush(Qt::NoBrush);
+         p.drawEllipse(QPointF(7.5, 7.5), 5, 5);
+         earLetter(p, 'R', kRed);
+       }},
+      {"ear-left",
+       [](QPainter& p) {
+         // The left ear's mark on an audiogram, and its letter.
+         p.setPen(pen(kBlue, 2.2));
+         p.drawLine(QPointF(3, 3), QPointF(12, 12));
+         p.drawLine(QPointF(12, 3), QPointF(3, 12));
+         earLetter(p, 'L', kBlue);
+       }},
+      {"go-top",
+       [](QPainter& p) {
+         // To the top: an arrow up to a bar.
+         p.setPen(pen(kInk, 2.5));
+         p.drawLine(QPointF(4, 4), QPointF(20, 4));
+         arrow(p, {12, 22}, {12, 11}, kBlue);
        }},
       {"object-flip-horizontal",
        [](QPainter& p) {

@@ -16,9 +16,11 @@
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "curves/CurveStore.h"
+#include "layout/LayoutOffences.h"
 #include "link/InstrumentModels.h"
 #include "shell/graph/GraphModels.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuState.h"
@@ -205,13 +207,21 @@ TEST_F(LiveReadingTest, GetCurvesInTheWindowShowsTheRealEarCurves) {
     sim::setCurve(*sim_, n, words);
   }
   ui::registerResponseWindows();
+  // Fitted to the screen when shown, as in the program.
+  ui::installWindowFitter();
   navigator::testMenuState().currentAidCode = aid;
   auto* window = ui::openNewResponseTest(10);
   ASSERT_NE(window, nullptr);
   ui::findControl<QToolButton>(window, "SSCommand13")->click();
   EXPECT_EQ(responseWindow().graph.usedSlotCount, 3);
   EXPECT_TRUE(ui::findControl<QWidget>(window, "CrLbl1", 2)->isVisibleTo(window));
-  window->resize(1100, 700);
+  // Read as a person sees it: at its own size, and when they make it narrower.
+  const QRect screen(QPoint(0, 0), ui::kDesignScreen);
+  for (const QSize narrower : {QSize(), QSize(1100, 700)}) {
+    if (narrower.isValid()) window->resize(narrower);
+    QApplication::processEvents();
+    EXPECT_EQ(testing::layoutOffences("ujohit2", window, screen), std::vector<std::string>{}) << window->width();
+  }
   window->grab().save(
       QString::fromStdString((testing::artefactFolder("coupler_response") / "ujohit2-real-ear-capture.png").string()));
 }

@@ -15,6 +15,7 @@
 #include "coupler/response/windows/ResponseWindowOpeners.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
@@ -41,6 +42,9 @@ class ResponseWindowsTest : public testing::ResponseFixture {
     shellState().settingsFilePath = (office.home / "Orvalis290S.ini").string();
     ui::installTestWindowOpeners();
     ui::registerResponseWindows();
+    // Fitted to the screen when shown, as in the program, so that the
+    // pictures show what a person sees.
+    ui::installWindowFitter();
   }
   void TearDown() override { windows().unloadAll(); }
 

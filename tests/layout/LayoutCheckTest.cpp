@@ -41,6 +41,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowFit.h"
+#include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
 #include "shell_windows/ShellWindowsFixture.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -70,8 +71,15 @@ class LayoutCheckTest : public orvalis::testing::ShellWindowsTest {
     // The database manager registers its two import windows when it loads.
     registerImportWindows();
     registerMergeImportWindow();
+    orvalis::testing::trackWindowOrder();
     ASSERT_TRUE(startProgram());
+    // The start runs to its end, as the main menu's timer ends it: the
+    // splash goes and the main menu shows, before a person opens a window.
+    auto* menu = dynamic_cast<FormMain1*>(windows().find(kMainMenuWindow));
+    ASSERT_NE(menu, nullptr);
+    menu->Timer1_Timer();
     settle();
+    ASSERT_FALSE(windows().isLoaded("frmStartUp"));
   }
   void TearDown() override {
     setLayoutScreenArea(std::nullopt);
@@ -154,6 +162,8 @@ TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) 
     if (std::getenv("ORVALIS_LAYOUT_LIST")) std::printf("%s %dx%d\n", name.c_str(), window->width(), window->height());
     for (const std::string& offence : orvalis::testing::layoutOffences(QString::fromStdString(name), window, kScreen))
       offences.push_back(offence);
+    // Nor may another window stand over it as it is drawn.
+    for (const std::string& offence : orvalis::testing::overlapOffences()) offences.push_back(name + ": " + offence);
     orvalis::testing::saveDesktopPicture(name + "-empty", kScreen);
     windows().unloadAll();
     settle();
@@ -181,6 +191,9 @@ TEST_F(LayoutCheckTest, TheWindowsThatWereHardestToReadOpenWholeAndCentred) {
       {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }, {}},
       {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }, {"ansiGetButton", "ansiRunButton"}},
       {"ImportDBFrm", [] { return windows().load("ImportDBFrm"); }, {"ImpCmd", "exitCmd"}},
+      // The last curve's settings once lay below the window's edge.
+      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>("CouplerDirectionalForm"); },
+       {"ansiGetButton", "CrvLbl4(4)", "revAngle(4)", "polarDiffLabel(4)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

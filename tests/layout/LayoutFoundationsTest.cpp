@@ -149,8 +149,10 @@ TEST_F(LayoutFoundationsTest, ToolBarKeysGetTheirStandardPictures) {
 
 TEST_F(LayoutFoundationsTest, EachCommandHasAPictureOfItsOwn) {
   // Window I's and the Office Manager's commands once all showed one gear.
-  const char* commands[] = {"check", "get", "run", "dataview", "dataview2", "exit", "test", "sort", "list",
-                            "save",  "print", "new", "open",   "delete",   "help",  "connect", "target", "color"};
+  // The directional window's ears and on-top mode once showed three gears.
+  const char* commands[] = {"check", "get",   "run",  "dataview", "dataview2", "exit",    "test",   "sort",
+                            "list",  "save",  "print", "new",     "open",      "delete",  "help",   "connect",
+                            "target", "color", "Right", "Left",   "multicurveontop", "settings"};
   std::set<std::string> names;
   for (const char* command : commands) {
     const std::string name = standardIconName(command).toStdString();
@@ -203,6 +205,14 @@ TEST_F(LayoutFoundationsTest, EveryToolBarButtonIsInViewWithItsPicture) {
   ASSERT_NE(backButton, nullptr);
   EXPECT_TRUE(backButton->isVisible());
   EXPECT_FALSE(back->icon().isNull());
+  // Made narrower by the person, the window keeps every command in view.
+  window.resize(400, 300);
+  QApplication::processEvents();
+  for (QToolBar* row : window.findChildren<QToolBar*>()) {
+    auto* extension = row->findChild<QToolButton*>("qt_toolbar_ext_button");
+    EXPECT_FALSE(extension && extension->isVisible()) << row->objectName().toStdString() << " at " << window.width();
+  }
+  EXPECT_TRUE(backButton->isVisible());
 
   // Keys of a panel keep their captions ("F1"): more than a row holds go to
   // further rows, the last key in view.
@@ -248,6 +258,50 @@ TEST_F(LayoutFoundationsTest, AWindowWhoseDataGrowsStaysOnTheScreenAndCentred) {
   EXPECT_TRUE(kScreen.contains(frame)) << frame.width();
   EXPECT_GT(window.width(), 400);
   EXPECT_LE(std::abs(frame.left() - (kScreen.width() - frame.right() - 1)), 1);
+}
+
+// Two large windows, one brought in front of the other: the one behind must
+// not stick out around it (its tool bar above, its status bar below), while
+// a small window or a dialog in front is read apart.
+TEST_F(LayoutFoundationsTest, AWindowInFrontOfAnotherOfAboutItsSizeCoversItWhole) {
+  orvalis::testing::trackWindowOrder();
+  auto settle = [] {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  };
+  QMainWindow behind;
+  behind.setObjectName("NewANSIForm");
+  behind.setCentralWidget(new QWidget);
+  behind.resize(1120, 790);
+  behind.show();
+  settle();
+  QMainWindow front;
+  front.setObjectName("ujoansi2");
+  front.setCentralWidget(new QWidget);
+  front.resize(1195, 713);
+  front.show();
+  settle();
+  EXPECT_TRUE(front.frameGeometry().contains(behind.frameGeometry()))
+      << front.width() << "x" << front.height() << " before " << behind.width() << "x" << behind.height();
+  EXPECT_TRUE(kScreen.contains(front.frameGeometry()));
+  EXPECT_EQ(orvalis::testing::overlapOffences(), std::vector<std::string>{});
+
+  QMainWindow small;
+  small.setObjectName("frmList");
+  small.setCentralWidget(new QWidget);
+  small.resize(600, 400);
+  small.show();
+  settle();
+  EXPECT_EQ(small.size(), QSize(600, 400));
+  EXPECT_EQ(orvalis::testing::overlapOffences(), std::vector<std::string>{});
+  small.hide();
+
+  // Placed by hand so that the one behind sticks out: the check names it.
+  front.setGeometry(100, 60, 1000, 600);
+  behind.setGeometry(60, 20, 900, 740);
+  settle();
+  std::string all;
+  for (const std::string& offence : orvalis::testing::overlapOffences()) all += offence + "\n";
+  EXPECT_NE(all.find("NewANSIForm sticks out from behind ujoansi2"), std::string::npos) << all;
 }
 
 TEST_F(LayoutFoundationsTest, ASmallGridShowsItsCellsWholeAndABoxItsValuesBeginning) {
@@ -349,6 +403,17 @@ TEST_F(LayoutFoundationsTest, TheCheckNamesWhatAPersonWouldFindWrong) {
          box->setGeometry(200, 270, 200, 24);
        },
        "hOpr: runs"},
+      {"a tool bar narrower than its buttons",
+       [](QWidget& w) {
+         auto* bar = new QToolBar(&w);
+         bar->setObjectName("Toolbar1");
+         for (const char* caption : {"Colour", "New", "Save", "Print", "Serial", "Get", "Help", "Delete Curves",
+                                     "Check", "Get Curves", "Connect", "Send Curves", "Add Curves", "Exit"})
+           bar->addAction(caption);
+         bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+         bar->setGeometry(0, 0, 280, 36);
+       },
+       "Toolbar1: commands hidden behind the tool bar's extension: "},
       {"a minimised inner window behind another",
        [](QWidget& w) {
          auto* area = new QMdiArea(&w);

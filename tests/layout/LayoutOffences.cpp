@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QRadioButton>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -638,6 +639,30 @@ void checkBarePictureButtons(QWidget* window, const std::function<void(const QSt
   }
 }
 
+// A graph a person reads whole: not cut by the window's edge or by the
+// scrolled body it stands in (its axis and its lowest curves would be out of
+// view).
+void checkGraphsWhole(QWidget* window, const std::function<void(const QString&, const QString&)>& say) {
+  for (QWidget* control : window->findChildren<QWidget*>()) {
+    if (!control->isVisible() || control->window() != window) continue;
+    if (!control->inherits("orvalis::ui::CurveGraphWidget") && !control->inherits("orvalis::ui::IOGraphWidget"))
+      continue;
+    // A graph inside another graph (the I/O graph's own plot) is read with it.
+    bool inner = false;
+    for (const QWidget* up = control->parentWidget(); up && up != window && !inner; up = up->parentWidget())
+      inner = up->inherits("orvalis::ui::CurveGraphWidget") || up->inherits("orvalis::ui::IOGraphWidget");
+    if (inner) continue;
+    const QRect whole = placeInWindow(control, window);
+    const QRect seen = seenPlace(control, window) & window->rect();
+    if (seen.width() < whole.width() - 2 || seen.height() < whole.height() - 2)
+      say(controlName(control), QString("graph shows %1x%2 of its %3x%4 px in the window's first view")
+                                    .arg(seen.width())
+                                    .arg(seen.height())
+                                    .arg(whole.width())
+                                    .arg(whole.height()));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> layoutOffences(const QString& windowName, QWidget* window, const QRect& screen) {
@@ -672,6 +697,7 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
   checkDoubledCaptions(window, say);
   checkStackedTexts(window, say);
   checkBarePictureButtons(window, say);
+  checkGraphsWhole(window, say);
   return found;
 }
 
@@ -737,20 +763,44 @@ std::vector<QWidget*> shownWindows() {
 
 std::vector<std::string> desktopOffences(const QRect& screen) {
   std::vector<std::string> found;
-  const std::vector<QWidget*> shown = shownWindows();
-  for (QWidget* window : shown)
+  for (QWidget* window : shownWindows())
     for (const std::string& offence : layoutOffences(window->objectName(), window, screen)) found.push_back(offence);
+  for (const std::string& offence : overlapOffences()) found.push_back(offence);
+  return found;
+}
+
+std::vector<std::string> overlapOffences() {
+  std::vector<std::string> found;
+  const std::vector<QWidget*> shown = shownWindows();
   // Two small windows in front of the program (prompts, progress, set-up
   // boxes) that lie over each other, or any two windows opened one exactly
   // over the other, hide what a person needs to read.
   auto small = [](const QWidget* w) { return qobject_cast<const QDialog*>(w) != nullptr; };
-  for (std::size_t i = 0; i < shown.size(); ++i)
+  auto dialog = [&](const QWidget* w) { return small(w) || w->windowType() == Qt::Dialog; };
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    // What still shows of the window behind, past the windows in front of it.
+    QRegion behindShows(shown[i]->frameGeometry());
+    for (std::size_t k = i + 1; k < shown.size(); ++k) behindShows -= shown[k]->frameGeometry();
     for (std::size_t j = i + 1; j < shown.size(); ++j) {
       const QRect a = shown[i]->frameGeometry(), b = shown[j]->frameGeometry();
       const QRect both = a & b;
       if (both.isEmpty()) continue;
       const bool dialogs = small(shown[i]) && small(shown[j]);
-      const bool sameCorner = (a.topLeft() - b.topLeft()).manhattanLength() <= 8;
+      // (Two windows of one frame hide each other wholly, as windows that
+      // fill the screen do; only the one in front is seen.)
+      const bool sameCorner = (a.topLeft() - b.topLeft()).manhattanLength() <= 8 && a != b;
+      // A window that sticks out from behind another (its tool bar above,
+      // its status bar below) reads as part of the one in front. A window
+      // wholly in front of a larger one, or a dialog standing in front of
+      // the window it serves, is read apart.
+      const bool dialogBeforeItsWindow = dialog(shown[j]) && shown[i]->windowType() == Qt::Window && !small(shown[i]);
+      const bool sticksOut = !behindShows.isEmpty() && !a.contains(b) && !dialogBeforeItsWindow;
+      if (sticksOut && !dialogs && !sameCorner) {
+        found.push_back((shown[i]->objectName() + " sticks out from behind " + shown[j]->objectName() +
+                         QString(": they cover each other over %1x%2 px").arg(both.width()).arg(both.height()))
+                            .toStdString());
+        continue;
+      }
       if (dialogs || sameCorner)
         found.push_back((shown[i]->objectName() + " and " + shown[j]->objectName() +
                          QString(" cover each other (%1x%2 px)%3")
@@ -759,6 +809,7 @@ std::vector<std::string> desktopOffences(const QRect& screen) {
                              .arg(sameCorner ? ", one opened exactly over the other" : ""))
                             .toStdString());
     }
+  }
   return found;
 }
 

@@ -25,6 +25,8 @@ std::vector<std::string> layoutOffences(const QString& windowName, QWidget* wind
 // Every window shown on the desktop, each by its objectName, and the pairs
 // of them that lie partly over each other.
 std::vector<std::string> desktopOffences(const QRect& screen);
+// Only the pairs of shown windows that lie over each other.
+std::vector<std::string> overlapOffences();
 
 // The windows shown on the desktop (no menus, tips or pop-ups), the lowest
 // first: in the order they were last shown, raised or activated (once

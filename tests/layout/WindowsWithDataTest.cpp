@@ -204,6 +204,26 @@ TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
   lookAtPages(windows().find("ujoremhit"), "SSTab1", "ujoremhit-acic");
 }
 
+// The ANSI S3.42-1992 window after its run on the analyzer, and with the
+// stored test opened again: five curves, the I/O curve and every value.
+TEST_F(WindowsWithData, TheAnsi92WindowAfterItsRunAndReopened) {
+  auto analyzer = instrument(kFreshFolderCom, "KL86");
+  startWithLongTexts();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr) << said();
+  ASSERT_TRUE(newAidTest(3));
+  QWidget* window = windows().find("FrmAnsi92");
+  ASSERT_NE(window, nullptr) << said();
+  ASSERT_TRUE(trigger(window, "mnuRun")) << said();
+  look("FrmAnsi92-captured");
+  ASSERT_TRUE(trigger(window, "mnuSave")) << said();
+  const std::int64_t test = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(test, 0) << said();
+  ASSERT_TRUE(trigger(window, "mnuExit"));
+  ASSERT_TRUE(openStoredAidTest(test)) << said();
+  ASSERT_NE(windows().find("FrmAnsi92"), nullptr) << said();
+  look("FrmAnsi92-stored");
+}
+
 // Window II with the ANSI S3.22-1996 test the analyzer holds.
 TEST_F(WindowsWithData, WindowIIWithItsInputOutputCurves) {
   auto analyzer = instrument(kFreshFolderCom, "KL82");

@@ -78,6 +78,14 @@ const QHash<QString, QString>& wholeKeys() {
       {"transfer", "edit-copy"},
       {"copyear", "edit-copy"},
       {"setear", "object-flip-horizontal"},
+      // No standard name pictures an ear: the program's own, drawn as the
+      // audiogram marks them (right ear a red ring, left ear a blue cross).
+      {"right", "ear-right"},
+      {"rightear", "ear-right"},
+      {"left", "ear-left"},
+      {"leftear", "ear-left"},
+      {"multicurveontop", "go-top"},
+      {"ontop", "go-top"},
       {"settings", "preferences-system"},
       {"send", "document-send"},
       {"sendcurves", "document-send"},

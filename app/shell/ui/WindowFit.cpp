@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -421,6 +422,20 @@ QToolBar* splitToolBar(QWidget* window, QToolBar* bar) {
   return row;
 }
 
+// A person who makes the window narrower must not push commands (Back,
+// Exit) behind a bar's extension: the window keeps at least the width its
+// bars need, as far as the screen allows.
+void holdToolBarsInView(QWidget* window, int room) {
+  int need = 0;
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal || bar->width() <= 0) continue;
+    if (QLayout* layout = bar->layout()) layout->activate();
+    need = std::max(need, bar->sizeHint().width() + window->width() - bar->width());
+  }
+  need = std::min(need, room);
+  if (need > window->minimumWidth()) window->setMinimumWidth(need);
+}
+
 void fitToolBars(QWidget* window, int room) {
   for (QToolBar* bar : window->findChildren<QToolBar*>()) {
     if (!bar->isVisibleTo(window) || bar->orientation() != Qt::Horizontal) continue;
@@ -459,6 +474,7 @@ void fitToolBars(QWidget* window, int room) {
     }
   }
   activateLayouts(window);
+  holdToolBarsInView(window, room);
 }
 
 // An inner window of a frame (a control panel's front panel) fitted as a
@@ -505,6 +521,42 @@ void widenForStatusPanels(QStatusBar* bar) {
 
 constexpr const char* kCentredAt = "orvalisCentredAt";
 
+// A program window of its own (not a dialog, a splash or a pop-up).
+bool mainWindowLike(const QWidget* widget) {
+  return widget->isWindow() && widget->windowType() == Qt::Window && !qobject_cast<const QDialog*>(widget) &&
+         !qobject_cast<const QMenu*>(widget);
+}
+
+// A large window brought in front of another of about its size would leave
+// strips of that one (its tool bar above, its status bar below) sticking out
+// from behind, read as part of the window in front. The window in front
+// takes the little more room that covers the other wholly, where the screen
+// has it; a much smaller window in front is read apart and stays as it is.
+void coverWindowsBehind(QWidget* window) {
+  if (!window || !window->isVisible() || !mainWindowLike(window)) return;
+  const QRect area = layoutScreenArea(window);
+  const QRect frame = window->frameGeometry();
+  QRect cover = frame;
+  for (QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == window || !other->isVisible() || !mainWindowLike(other)) continue;
+    const QRect behind = other->frameGeometry();
+    if (!behind.intersects(frame) || frame.contains(behind)) continue;
+    const QRect both = cover | behind;
+    constexpr int kAtMostMorePercent = 15;
+    if (both.width() * 100 > frame.width() * (100 + kAtMostMorePercent) ||
+        both.height() * 100 > frame.height() * (100 + kAtMostMorePercent) || !area.contains(both))
+      continue;
+    cover = both;
+  }
+  if (cover == frame) return;
+  const QSize size = cover.size() - frameExtra(window);
+  if (size.width() > window->maximumWidth() || size.height() > window->maximumHeight()) return;
+  const bool centred = window->pos() == window->property(kCentredAt).toPoint();
+  window->resize(size);
+  window->move(cover.topLeft() + (window->pos() - frame.topLeft()));
+  if (centred) window->setProperty(kCentredAt, window->pos());
+}
+
 class WindowFitter : public QObject {
  public:
   using QObject::QObject;
@@ -521,8 +573,12 @@ class WindowFitter : public QObject {
     } else if (event->type() == QEvent::Show) {
       if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !widget->inherits("QTipLabel") &&
           !widget->inherits("QComboBoxPrivateContainer") && !widget->inherits("QCalendarPopup") &&
-          widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip)
+          widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {
         fitWindow(widget);
+        coverLater(widget);
+      }
+    } else if (event->type() == QEvent::WindowActivate && widget->isWindow()) {
+      coverLater(widget);
     } else if (event->type() == QEvent::LayoutRequest && qobject_cast<QStatusBar*>(widget) && widget->isVisible()) {
       // A status panel given a longer text: the window widens, as far as the
       // screen lets it, so that the panels read whole.
@@ -548,6 +604,13 @@ class WindowFitter : public QObject {
   }
 
  private:
+  // Once the window stands where it was shown or raised.
+  void coverLater(QWidget* widget) {
+    QPointer<QWidget> window(widget);
+    QMetaObject::invokeMethod(
+        this, [window] { coverWindowsBehind(window); }, Qt::QueuedConnection);
+  }
+
   static void followData(QWidget* window) {
     const QRect area = layoutScreenArea(window);
     const QRect frame = window->frameGeometry();

@@ -77,6 +77,11 @@ const ParameterBox kParameters[] = {{"HNspl90", 52}, {"HFong", 9},     {"HAcRef"
                                     {"HAMethod", 48}, {"HAWindow", 11}, {"HNsType", 5},   {"HMAvrg", 6},
                                     {"HFBwidth", 50}, {"HFSmooth", 49}};
 
+// Room for a long name or serial number ("Vandenberghe-Oppenheimer",
+// "4711-2025-00098765"), and for the longest setting ("200 Hz. - 8000 Hz.").
+constexpr int kHeaderBoxWidth = 190;
+constexpr int kValueBoxWidth = 130;
+
 void loadCurveBoxColours() {
   const std::vector<ColourValue> colours = GetCurveColors(5, kScreenAnsi92);
   auto& boxes = ansi92Window().chkCurve;
@@ -128,20 +133,29 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   auto* layout = new QGridLayout(central);
   ansi92::Ansi92WindowModel& w = ansi92Window();
 
-  auto* header = new QFormLayout;
+  // The client, the aid and the test record in two columns of six, and the
+  // measured values and settings in two columns of seven beside them, so
+  // that the graphs below keep the rest of one screen.
+  auto* client = new QFormLayout;
+  auto* record = new QFormLayout;
+  int row = 0;
   for (const Box& b : kHeader) {
     auto* edit = nameControl(new QLineEdit, b.name);
     edit->setReadOnly(true);
-    header->addRow(b.caption, edit);
+    edit->setMinimumWidth(kHeaderBoxWidth);
+    (row++ < 6 ? client : record)->addRow(b.caption, edit);
     boxes_[b.name] = edit;
   }
   operator_ = nameControl(new QComboBox, "hOpr");
   analyzer_ = nameControl(new QComboBox, "DBcombo1");
-  header->addRow("Operator", operator_);
-  header->addRow("Analyzer", analyzer_);
+  operator_->setMinimumWidth(kHeaderBoxWidth);
+  analyzer_->setMinimumWidth(kHeaderBoxWidth);
+  record->addRow("Operator", operator_);
+  record->addRow("Analyzer", analyzer_);
   boxes_["HComment"] = nameControl(new QLineEdit, "HComment");
-  header->addRow("Comment", boxes_["HComment"]);
-  layout->addLayout(header, 0, 0);
+  record->addRow("Comment", boxes_["HComment"]);
+  layout->addLayout(client, 0, 0);
+  layout->addLayout(record, 0, 1);
   fillPeopleAndInstruments();
   connect(operator_, &QComboBox::activated, this, [this](int i) {
     const QVariant code = operator_->itemData(i);
@@ -152,15 +166,19 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
     ansi92Window().insCode = code.isValid() ? std::optional<std::int64_t>(code.toLongLong()) : std::nullopt;
   });
 
-  auto* parameters = new QFormLayout;
+  auto* measured = new QFormLayout;
+  auto* settings = new QFormLayout;
+  row = 0;
   for (const ParameterBox& p : kParameters) {
     auto* edit = nameControl(new QLineEdit, p.name);
     edit->setReadOnly(true);
+    edit->setMinimumWidth(kValueBoxWidth);
     label2_[p.label] = nameControl(new QLabel, "label2", p.label);
-    parameters->addRow(label2_[p.label], edit);
+    (row++ < 7 ? measured : settings)->addRow(label2_[p.label], edit);
     boxes_[p.name] = edit;
   }
-  layout->addLayout(parameters, 0, 1);
+  layout->addLayout(measured, 0, 2);
+  layout->addLayout(settings, 0, 3);
 
   auto* graphArea = new QGridLayout;
   label2_[4] = nameControl(new QLabel, "label2", 4);
@@ -181,8 +199,13 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
     line2_[static_cast<std::size_t>(k)]->setFrameShape(QFrame::HLine);
   }
   graph_->graph()->installEventFilter(this);
-  graphArea->addWidget(label2_[20], 3, 0, 1, 2, Qt::AlignRight);
-  layout->addLayout(graphArea, 1, 1);
+  // The axis caption stands under the graph's frequency captions, at the
+  // axis's end, not under the curve boxes beside the graph.
+  if (auto* panelGrid = qobject_cast<QGridLayout*>(graph_->layout()))
+    panelGrid->addWidget(label2_[20], 2, 1, Qt::AlignRight);
+  else
+    graphArea->addWidget(label2_[20], 3, 0, 1, 2, Qt::AlignRight);
+  layout->addLayout(graphArea, 1, 1, 1, 3);
   auto* ioArea = new QVBoxLayout;
   ioArea->addWidget(nameControl(new QLabel(" I/O Curve "), "Label1", 0));
   ioGraph_ = new IOGraphWidget(w.ioGraph);
@@ -212,7 +235,9 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
   connect(exitButton, &QPushButton::clicked, this, [this] { exitAnsi92Window(); });
   buttons->addWidget(exitButton);
   buttons->addStretch();
-  layout->addLayout(buttons, 0, 2, 2, 1);
+  layout->addLayout(buttons, 0, 4, 2, 1);
+  // The graphs take the height the boxes leave.
+  layout->setRowStretch(1, 1);
   setCentralWidget(central);
 
   status1_ = new QLabel;

@@ -46,6 +46,7 @@
 #include "shell/report/ReportPrinterChoice.h"
 #include "print/ReportPrinter.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/MenuEntries.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -468,15 +469,17 @@ void NewANSIForm::buildMenus() {
   action(help, "Help", "mnuHelp", [this] { runCommand("help"); });
 
   auto* toolbar = nameControl(new QToolBar, "Toolbar1");
-  const std::pair<const char*, const char*> keys[] = {
-      {"new", "New Test"}, {"save", "Save Test"}, {"print", "Print"},
-      {"checkanalyzercommunication", "Check communication with Yarvix hearing aid analyzers"},
-      {"settings", "Change Test Configuration"}, {"help", "Help"}};
-  for (const auto& [key, tip] : keys) {
-    QAction* a = toolbar->addAction(QString(key), this, [this, k = QString(key)] { runCommand(k); });
-    a->setObjectName(QString("Toolbar1_") + key);
-    a->setToolTip(tip);
-  }
+  // Each button captioned as the other test windows caption theirs; the
+  // key goes to the dispatcher.
+  addToolBarButtons(toolbar,
+                    {{"Toolbar1_new", "New", "New Test", "new"},
+                     {"Toolbar1_save", "Save", "Save Test", "save"},
+                     {"Toolbar1_print", "Print", "Print", "print"},
+                     {"Toolbar1_checkanalyzercommunication", "Check",
+                      "Check communication with Yarvix hearing aid analyzers", "checkanalyzercommunication"},
+                     {"Toolbar1_settings", "Settings", "Change Test Configuration", "settings"},
+                     {"Toolbar1_help", "Help", "Help", "help"}},
+                    this, [this](const char* key) { runCommand(QString::fromLatin1(key)); });
   addToolBar(toolbar);
 }
 

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -131,7 +132,9 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
     v->addLayout(heads);
     grids_[i] = new QTableWidget;
     grids_[i]->setObjectName(indexed("polarCurveGrid", i));
-    grids_[i]->setMinimumHeight(220);
+    // Four angles in view: the table scrolls through the rest, and the
+    // window keeps room for every curve's settings on one screen.
+    grids_[i]->setMinimumHeight(130);
     grids_[i]->horizontalHeader()->setDefaultSectionSize(60);
     bindings_[i] = new GridTableBinding(grids_[i], &state.window.polarCurveGrid[i]);
     grids_[i]->viewport()->installEventFilter(this);
@@ -153,7 +156,12 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
   }
   differenceGrid_ = new QTableWidget;
   differenceGrid_->setObjectName("polarDifferenceGrid");
-  differenceGrid_->setMinimumHeight(200);
+  // Its seven rows whole, in rows as tall as the captions beside them.
+  differenceGrid_->verticalHeader()->setDefaultSectionSize(24);
+  differenceGrid_->verticalHeader()->setMinimumSectionSize(24);
+  differenceGrid_->setMinimumHeight(7 * 24 + differenceGrid_->horizontalScrollBar()->sizeHint().height() +
+                                    2 * differenceGrid_->frameWidth());
+  dl->setVerticalSpacing(0);
   bindings_[kPolarCurves] = new GridTableBinding(differenceGrid_, &state.window.polarDifferenceGrid);
   differenceGrid_->viewport()->installEventFilter(this);
   dl->addWidget(differenceGrid_, 0, 1, 7, 1);
@@ -279,24 +287,28 @@ void CouplerDirectionalForm::buildToolbar() {
   bar->setObjectName("Toolbar1");
   struct Tool {
     const char* key;
+    const char* caption;
     const char* tip;
   };
-  const Tool tools[] = {{"new", "New Test"},
-                        {"open", "Open Test"},
-                        {"save", "Save Test"},
-                        {"print", "Print"},
-                        {"delCurve", "Delete Current Curve"},
-                        {"Refresh", "Refresh targets and graphics"},
-                        {"checkanalyzercommunication", "Check communication with Yarvix hearing aid analyzers"},
-                        {"settings", "Change Test Configuration"},
-                        {"Right", "Change ear to RIGHT"},
-                        {"Left", "Change ear to LEFT"},
-                        {"multicurveontop", "On top window mode"},
-                        {"help", "Help"}};
+  // Each button captioned (the window drops the captions for pictures with
+  // tips where the screen is too narrow); the key goes to the dispatcher.
+  const Tool tools[] = {{"new", "New", "New Test"},
+                        {"open", "Open", "Open Test"},
+                        {"save", "Save", "Save Test"},
+                        {"print", "Print", "Print"},
+                        {"delCurve", "Delete", "Delete Current Curve"},
+                        {"Refresh", "Refresh", "Refresh targets and graphics"},
+                        {"checkanalyzercommunication", "Check", "Check communication with Yarvix hearing aid analyzers"},
+                        {"settings", "Settings", "Change Test Configuration"},
+                        {"Right", "Right", "Change ear to RIGHT"},
+                        {"Left", "Left", "Change ear to LEFT"},
+                        {"multicurveontop", "On Top", "On top window mode"},
+                        {"help", "Help", "Help"}};
   for (const Tool& t : tools) {
-    QAction* a = bar->addAction(t.key);
+    QAction* a = bar->addAction(t.caption);
     a->setObjectName(t.key);
     a->setToolTip(t.tip);
+    a->setProperty("commandKey", QString::fromLatin1(t.key));
     const QString key = QString(t.key).toLower();
     connect(a, &QAction::triggered, this, [this, key] { runPolarFormCommand(key); });
   }
