@@ -396,6 +396,46 @@ TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesFollowEveryChange) {
   expectAsPlain("after another program wrote", "Zz", "000");
 }
 
+// The sorted copy is made again only after a change that can touch its
+// rows: a client saved in the Office Manager leaves it as it is; a change
+// SQLite's update hook does not report (a DELETE without WHERE) still
+// counts.
+TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesAreSortedAgainOnlyAfterChangesThatCanTouchThem) {
+  const auto& catalogue = office::lists::listSortFields(1);
+  const Order order{"maker", {5}, false};
+  shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
+  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  auto copiesMadeOpening = [&] {
+    StatementTrace trace(*db);
+    office::lists::RecordsList opened;
+    EXPECT_TRUE(opened.fill(db, 1, 1, manager.get()));
+    int made = 0;
+    for (const std::string& sql : trace.statements()) made += sql.rfind("CREATE TEMP TABLE", 0) == 0 ? 1 : 0;
+    return made;
+  };
+  EXPECT_EQ(copiesMadeOpening(), 0);
+
+  const auto named = db->scalar("SELECT MIN(CliCode) FROM Client WHERE CliDel = 0 AND CliName IS NOT NULL AND "
+                                "CliLastName IS NOT NULL").asInteger();
+  ASSERT_TRUE(manager->showRecord(office::kClient, named));
+  type("PText1(0)", "(555) 123-4567");
+  boxes.clear();
+  manager->Office_save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  ASSERT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliPhone1 = '(555) 123-4567'"), 1);
+  EXPECT_EQ(copiesMadeOpening(), 0) << "a client saved";
+
+  db->execute("DELETE FROM Manufacturer");
+  EXPECT_EQ(copiesMadeOpening(), 1) << "every maker gone";
+  const std::string joined =
+      "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Manufacturer ON "
+      "Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0";
+  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  expectPages(list, "model and aid",
+              plainOrder("HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)", joined, catalogue, order,
+                         "HearingAid.AidCode, CliAid.CliAidCode"));
+}
+
 // Save Settings makes the index of an order new to the file, so that the
 // next start reads in that order at once; Sort made it too.
 TEST_F(SortOrdersTest, AnOrderChosenInTheEditorHasItsIndexInTheFile) {

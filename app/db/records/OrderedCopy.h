@@ -9,9 +9,13 @@
 // The copy lives only in this connection (nothing is added to the office
 // file, which stored files and other programs share). It is made again when
 // it may no longer hold what the query reads: when another connection has
-// committed since it was made (PRAGMA data_version) or this connection has
-// changed any row (its total change count). A copy is therefore never
-// older than the file, at the price of one sort after each change.
+// committed since it was made (PRAGMA data_version), when this connection
+// has changed a row of a table the query names (SQLite's update hook,
+// installed on the connection), or has made a change the hook does not
+// report (its total change count grew past what the hook saw), or when the
+// file's tables were altered (its schema version). A copy is therefore never
+// older than the file; it costs one sort after such a change, while saves
+// of other tables through this connection leave it as it is.
 #pragma once
 
 #include <cstdint>
