@@ -22,12 +22,21 @@ struct Watch {
   std::uint64_t seen = 0;
   std::map<std::string, std::uint64_t> byTable;  // lower-case names
   std::uint64_t epoch = 0;                       // counts the times the hook had to be put back
+  // The count of the table changed last: a statement changes rows of one
+  // table in a run, so most rows cost one comparison.
+  std::string lastTable;
+  std::uint64_t* lastCount = nullptr;
 };
 
 void onRowChanged(void* arg, int, const char*, const char* table, sqlite3_int64) {
   auto* watch = static_cast<Watch*>(arg);
   ++watch->seen;
-  ++watch->byTable[jet::lowerName(table ? table : "")];
+  if (!table) table = "";
+  if (!watch->lastCount || watch->lastTable != table) {
+    watch->lastTable = table;
+    watch->lastCount = &watch->byTable[jet::lowerName(table)];
+  }
+  ++*watch->lastCount;
 }
 
 struct Stamp {
