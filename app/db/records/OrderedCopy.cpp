@@ -72,8 +72,10 @@ struct Registry {
   std::uint64_t named = 0;
 };
 Registry& registry() {
-  static Registry r;
-  return r;
+  // Never destroyed: a connection still open while the program ends keeps
+  // the hook, and with it a pointer into this registry.
+  static Registry* r = new Registry;
+  return *r;
 }
 
 // The connection's copies with the hook in place on it.

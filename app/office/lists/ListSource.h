@@ -11,7 +11,7 @@
 // A list whose order no index can hold (across joined tables) is read from
 // a sorted copy of its rows kept by the connection, by row number; its
 // criteria are run on the copy. The copy is checked before each page is
-// read and made again once anything in the file has changed.
+// read and made again after any change that can touch its rows.
 #pragma once
 
 #include <map>

@@ -154,8 +154,10 @@ const std::string kDots(29, '.');
 // one after the delete flag, which counts a prefix's clients inside it, and
 // the search's own order has one, which the first screen is read from. The
 // hearing aids are searched on a sorted copy of their rows (the order runs
-// across three tables; see ListSource). The other kinds' tables are read
-// whole (NOT INDEXED), as the lists' are.
+// across three tables; see ListSource), read with the aids as the outer
+// loop (CROSS JOIN), so that a model's prefix never reads every aid once
+// per matching model should the copy not serve. The other kinds' tables are
+// read whole (NOT INDEXED), as the lists' are.
 
 }  // namespace
 
