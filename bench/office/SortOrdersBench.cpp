@@ -164,6 +164,26 @@ void listOpen(benchmark::State& state, int kind, std::string text) {
   }
 }
 
+// An order no index holds is read from a sorted copy of the list's rows,
+// made again after a change that can touch them: the list opened right after
+// an aid's row is written again pays that sort once; after a client's row is
+// written it does not.
+void touchAnAid() { office().db->execute("UPDATE CliAid SET HAComment = HAComment WHERE CliAidCode = 1"); }
+void touchAClient() { office().db->execute("UPDATE Client SET CliComment = CliComment WHERE CliCode = 1"); }
+
+void listOpenAfterAChange(benchmark::State& state, int kind, std::string text, bool aid) {
+  auto& o = office();
+  setListOrder(kind, text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    aid ? touchAnAid() : touchAClient();
+    state.ResumeTiming();
+    office::lists::RecordsList list;
+    list.fill(o.db, kind, 1, nullptr);
+    firstScreen(list);
+  }
+}
+
 // One page read where the grid asks for it: 0 the page after one held in
 // the middle (scrolling), 1 a jump to the middle with no page near it held,
 // 2 the last page.
@@ -224,6 +244,13 @@ void registerOrders() {
     benchmark::RegisterBenchmark(("List/Aid/LastPage/" + o.name).c_str(), listPage, 1, o.text, 2)
         ->Unit(benchmark::kMillisecond);
   }
+  for (const std::size_t at : {std::size_t{11}, std::size_t{14}, std::size_t{21}, std::size_t{23}})
+    benchmark::RegisterBenchmark(("List/Aid/OpenAfterAChange/" + aidOrders[at].name).c_str(), listOpenAfterAChange, 1,
+                                 aidOrders[at].text, true)
+        ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark(("List/Aid/OpenAfterAClientChange/" + aidOrders[11].name).c_str(), listOpenAfterAChange,
+                               1, aidOrders[11].text, false)
+      ->Unit(benchmark::kMillisecond);
   // The Office Manager's other kinds: each field both ways, Move Next.
   const char* kinds[] = {nullptr, "Model", "Manufacturer", "Instrument", "Personnel"};
   for (int kind = 1; kind <= 4; ++kind)
@@ -296,6 +323,20 @@ void searchTyping(benchmark::State& state, int kind, int box, std::string text) 
   state.counters["found"] = search.rowCount();
 }
 
+// The first letter typed after a change to the file: the hearing-aid
+// search sorts its rows into a fresh copy once.
+void searchTypingAfterAChange(benchmark::State& state, int kind, int box, std::string text, bool aid) {
+  office::lists::RecordSearch search;
+  search.setUp(office().db, kind, 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    aid ? touchAnAid() : touchAClient();
+    state.ResumeTiming();
+    search.boxChanged(box, text);
+    for (int r = 0; r < 20 && r < search.rowCount(); ++r) benchmark::DoNotOptimize(search.row(r));
+  }
+}
+
 void registerSearches() {
   const std::vector<std::pair<int, std::vector<std::string>>> typed = {
       {0, {"M", "Ma", "Mar", "Mary"}},       {0, {"J", "Jo", "Jos", "José"}},
@@ -315,6 +356,10 @@ void registerSearches() {
       benchmark::RegisterBenchmark(("Search/Aid/Box" + std::to_string(box) + "/" + text).c_str(), searchTyping, 2, box,
                                    text)
           ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Search/Aid/AfterAChange/Box0/S", searchTypingAfterAChange, 2, 0, "S", true)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("Search/Aid/AfterAClientChange/Box0/S", searchTypingAfterAChange, 2, 0, "S", false)
+      ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableView>
 
 #include "ListsFixture.h"
@@ -165,6 +166,52 @@ TEST_F(ListWindowsTest, TheDateOfBirthColumnIsNotCut) {
   EXPECT_GT(grid->columnWidth(last), metrics.horizontalAdvance("9999/99/99"));
   // Every column lies inside the window: nothing to scroll to.
   EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width());
+}
+
+// The hearing-aid list in an order across its tables (maker, then serial
+// number, both descending) shows its rows in that order, and shows another
+// program's renamed maker and changed serial number when opened again.
+TEST_F(ListWindowsTest, TheHearingAidListInMakerOrderShowsAnotherProgramsChanges) {
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto zeta = db->insert("Manufacturer", {{"ManName", "Zeta"}});
+  const auto m1 = db->insert("HearingAid", {{"AidModel", "M1"}, {"ManCode", acme}});
+  const auto m2 = db->insert("HearingAid", {{"AidModel", "M2"}, {"ManCode", zeta}});
+  model("M3");  // no maker and no aids: one row without either
+  const auto s1 = aid(m1, "S1", "L");
+  aid(m1, "S2", "R");
+  aid(m2, "S3", "L");
+  shellTables().sortOrderTexts.listAidModel = " Manufacturer.ManName DESC, CliAid.AidSerialNo DESC ";
+  office_->model().source(office::kAidModel).refresh();
+  office_->model().Office_changeTab(0, 1);
+  auto columnTexts = [&](int c) {
+    office_->model().runOfficeCommand("list", 1);
+    auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+    EXPECT_NE(list, nullptr);
+    QStringList texts;
+    if (!list) return texts;
+    auto* grid = control<QTableView>(list, "LGrd");
+    for (int r = 0; r < grid->model()->rowCount(); ++r) texts << grid->model()->index(r, c).data().toString();
+    return texts;
+  };
+  EXPECT_EQ(columnTexts(0), (QStringList{"Zeta", "Acme", "Acme", ""}));
+  EXPECT_EQ(columnTexts(3), (QStringList{"S3", "S2", "S1", ""}));
+  screenshot(windows().find(FrmList::kWindowName), "frmList-aids-by-maker.png");
+
+  {
+    auto other = jet::Connection::openFile(db->path());
+    other->execute("UPDATE Manufacturer SET ManName = 'Beta' WHERE ManCode = ?", {jet::Value(acme)});
+    other->execute("UPDATE CliAid SET AidSerialNo = 'S9' WHERE CliAidCode = ?", {jet::Value(s1)});
+  }
+  EXPECT_EQ(columnTexts(0), (QStringList{"Zeta", "Beta", "Beta", ""}));
+  EXPECT_EQ(columnTexts(3), (QStringList{"S3", "S9", "S2", ""}));
+  // Open goes to the model of the row's aid, with that aid selected.
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  control<QTableView>(list, "LGrd")->selectRow(1);
+  control<QPushButton>(list, "SSCommand1")->click();
+  EXPECT_EQ(office_->model().source(office::kAidModel).currentKey(), m1);
+  EXPECT_EQ(office_->model().controls().list("aidListBox").selectedData(), s1);
+  EXPECT_TRUE(boxes.asked().empty());
 }
 
 TEST_F(ListWindowsTest, SortWindowSortsTheOfficeManagersClients) {

@@ -6,7 +6,9 @@
 // where SQLite puts them, equal rows by their key. Each field alone both
 // ways, seven fields, and a field named twice. The client orders are read
 // through indexes only: no statement a move or a page runs scans the
-// clients or sorts them.
+// clients or sorts them. The hearing-aid list's orders across its joined
+// tables and the hearing-aid search are read from a sorted copy of their
+// rows, which follows every change to the file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -18,6 +20,8 @@
 #include "ListsFixture.h"
 #include "db/records/OrderIndex.h"
 #include "office/OfficeKinds.h"
+#include "office/aids/IndividualAidRecord.h"
+#include "office/lists/RecordSearch.h"
 #include "office/lists/SortCatalogue.h"
 #include "office/lists/SortEditor.h"
 #include "support/RealisticOffice.h"
@@ -269,6 +273,167 @@ TEST_F(SortOrdersTest, TheOtherListsInEveryOrderOfTheEditor) {
       expectPages(list, k.keyColumn, plainOrder(k.select, k.fromWhere, catalogue, order, key));
     }
   }
+}
+
+// The hearing-aid list in orders across its three tables, and the
+// hearing-aid search, read pages without sorting or joining anything: the
+// rows were sorted once into the connection's copy.
+TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesReadPagesWithoutSorting) {
+  const auto& catalogue = office::lists::listSortFields(1);
+  for (const Order& order : {Order{"maker", {5}, false}, Order{"serial, ear", {6, 7}, true},
+                             Order{"purchase, maker, model", {9, 5, 0}, false}}) {
+    SCOPED_TRACE(settingsText(catalogue, order));
+    shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
+    ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+    StatementTrace trace(*db);
+    constexpr int page = office::lists::ListSource::kPageSize;
+    for (int r : {list.rowCount() / 2, page, list.rowCount() / 2 + page, list.rowCount() - 1, 0})
+      ASSERT_NE(list.source().row(r), nullptr);
+    office::lists::RecordSearch search;
+    search.setUp(db, 2, 1, manager.get());
+    search.boxChanged(3, "sn1");
+    search.boxChanged(0, "a");
+    ASSERT_GT(search.rowCount(), 0);
+    for (const std::string& sql : trace.statements()) {
+      if (sql.find("SELECT") != 0) continue;
+      std::string plan;
+      db->forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const jet::Row& r) {
+        plan += r.at(3).asText() + "\n";
+        return true;
+      });
+      EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("CliAid"), std::string::npos) << sql << "\n" << plan;
+    }
+  }
+}
+
+// After an aid is saved, a maker renamed in the Office Manager, and
+// another program has written, the hearing-aid list (still open, and
+// opened again) and the search list what a plain ORDER BY lists.
+TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesFollowEveryChange) {
+  const auto& catalogue = office::lists::listSortFields(1);
+  const Order order{"maker, serial", {5, 6}, true};
+  shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
+  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  const std::string joined =
+      "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Manufacturer ON "
+      "Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0";
+  office::lists::RecordSearch search;
+  search.setUp(db, 2, 1, manager.get());
+
+  auto listed = [&](office::lists::RecordsList& l) {
+    // Read as an operator scrolls after a change: from a page not held.
+    EXPECT_NE(l.source().row(l.rowCount() - 1), nullptr);
+    std::vector<std::int64_t> keys;
+    for (int r = 0; r < l.rowCount(); ++r) keys.push_back(keyOf(*l.source().row(r), "model and aid"));
+    for (int r = l.rowCount(); r-- > 0;) l.source().row(r);  // the top pages held again
+    return keys;
+  };
+  auto found = [&](int box, const std::string& typed) {
+    search.boxChanged(box, typed);
+    std::vector<std::int64_t> keys;
+    for (int i = 0; i < search.rowCount(); ++i) keys.push_back(search.row(i).key.value_or(-1));
+    search.boxChanged(box, "");
+    return keys;
+  };
+  auto plainSearch = [&](const std::string& column, const std::string& typed) {
+    std::vector<std::int64_t> keys;
+    for (const jet::Row& r :
+         db->query("SELECT CliAid.CliAidCode FROM CliAid JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+                   "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0 "
+                   "AND " + column + " LIKE ? || '%' ORDER BY ManName, AidModel, AidSerialNo, CliAid.CliAidCode",
+                   {jet::Value(typed)}))
+      keys.push_back(r.at(0).asInteger());
+    return keys;
+  };
+  auto expectAsPlain = [&](const std::string& when, const std::string& maker, const std::string& serial) {
+    SCOPED_TRACE(when);
+    const auto expected = plainOrder("HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)", joined,
+                                     catalogue, order, "HearingAid.AidCode DESC, CliAid.CliAidCode");
+    EXPECT_EQ(listed(list), expected);
+    office::lists::RecordsList opened;
+    ASSERT_TRUE(opened.fill(db, 1, 1, manager.get()));
+    EXPECT_EQ(listed(opened), expected);
+    const auto byMaker = plainSearch("Manufacturer.ManName", maker);
+    EXPECT_FALSE(byMaker.empty());
+    EXPECT_EQ(found(0, maker), byMaker);
+    const auto bySerial = plainSearch("CliAid.AidSerialNo", serial);
+    EXPECT_FALSE(bySerial.empty());
+    EXPECT_EQ(found(3, serial), bySerial);
+  };
+  expectAsPlain("as filled", "a", "sn1");
+
+  // An aid saved with a serial number that sorts first, and a new aid.
+  const auto someAid = db->scalar("SELECT MIN(CliAidCode) FROM CliAid").asInteger();
+  auto saved = office::loadIndividualAid(*db, someAid);
+  ASSERT_TRUE(saved.has_value());
+  saved->serial = "00000";
+  ASSERT_TRUE(office::saveIndividualAid(*db, *saved));
+  office::IndividualAid added = *saved;
+  added.cliAidCode = 0;
+  added.serial = "00001";
+  ASSERT_TRUE(office::saveIndividualAid(*db, added));
+  expectAsPlain("after an aid is saved", "a", "0000");
+
+  // A maker renamed in the Office Manager so that its aids sort last.
+  const auto maker = db->scalar("SELECT ManCode FROM HearingAid WHERE AidCode = ?", {saved->aidCode});
+  ASSERT_FALSE(maker.isNull());
+  ASSERT_TRUE(manager->showRecord(office::kManufacturer, maker.asInteger()));
+  type("ComName", "Zzyzx Hearing");
+  boxes.clear();
+  manager->Office_save();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  ASSERT_EQ(db->scalar("SELECT ManName FROM Manufacturer WHERE ManCode = ?", {maker}).asText(), "Zzyzx Hearing");
+  expectAsPlain("after a maker is renamed", "Zz", "0000");
+
+  // Another program changes a serial number, deletes an aid and adds one.
+  {
+    auto other = jet::Connection::openFile(db->path());
+    other->execute("UPDATE CliAid SET AidSerialNo = '0' WHERE CliAidCode = ?", {jet::Value(added.cliAidCode)});
+    other->execute("DELETE FROM CliAid WHERE CliAidCode = ?", {jet::Value(someAid)});
+    other->insert("CliAid", {{"AidCode", saved->aidCode}, {"AidSerialNo", "0002"}});
+  }
+  expectAsPlain("after another program wrote", "Zz", "000");
+}
+
+// The sorted copy is made again only after a change that can touch its
+// rows: a client saved in the Office Manager leaves it as it is; a change
+// SQLite's update hook does not report (a DELETE without WHERE) still
+// counts.
+TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesAreSortedAgainOnlyAfterChangesThatCanTouchThem) {
+  const auto& catalogue = office::lists::listSortFields(1);
+  const Order order{"maker", {5}, false};
+  shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
+  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  auto copiesMadeOpening = [&] {
+    StatementTrace trace(*db);
+    office::lists::RecordsList opened;
+    EXPECT_TRUE(opened.fill(db, 1, 1, manager.get()));
+    int made = 0;
+    for (const std::string& sql : trace.statements()) made += sql.rfind("CREATE TEMP TABLE", 0) == 0 ? 1 : 0;
+    return made;
+  };
+  EXPECT_EQ(copiesMadeOpening(), 0);
+
+  const auto named = db->scalar("SELECT MIN(CliCode) FROM Client WHERE CliDel = 0 AND CliName IS NOT NULL AND "
+                                "CliLastName IS NOT NULL").asInteger();
+  ASSERT_TRUE(manager->showRecord(office::kClient, named));
+  type("PText1(0)", "(555) 123-4567");
+  boxes.clear();
+  manager->Office_save();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  ASSERT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliPhone1 = '(555) 123-4567'"), 1);
+  EXPECT_EQ(copiesMadeOpening(), 0) << "a client saved";
+
+  db->execute("DELETE FROM Manufacturer");
+  EXPECT_EQ(copiesMadeOpening(), 1) << "every maker gone";
+  const std::string joined =
+      "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Manufacturer ON "
+      "Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0";
+  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  expectPages(list, "model and aid",
+              plainOrder("HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)", joined, catalogue, order,
+                         "HearingAid.AidCode, CliAid.CliAidCode"));
 }
 
 // Save Settings makes the index of an order new to the file, so that the

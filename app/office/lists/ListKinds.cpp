@@ -61,6 +61,7 @@ std::array<ListKind, kListKindCount> makeKinds() {
   a.indexTable = "HearingAid";
   a.deleteFlag = "AidDel";
   a.joinedKey = "CliAid.CliAidCode";
+  a.copiesOrder = true;
   addColumns(a.known, "Manufacturer", {"ManName"});
   addColumns(a.known, "HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize"});
   addColumns(a.known, "CliAid", {"HAType", "AidSerialNo", "AidEar", "HABattSize"});

@@ -41,6 +41,9 @@ struct ListKind {
   std::string indexTable;
   std::string deleteFlag;
   std::string joinedKey;
+  // An order no index serves is read from a sorted copy of the rows (the
+  // orders that run across the joined tables).
+  bool copiesOrder = false;
   // Columns that criteria and sort orders may name, bare or qualified.
   db::KnownColumns known;
   std::string sortKey;      // "List Sort Orders" key

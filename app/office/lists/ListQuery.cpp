@@ -122,6 +122,63 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   return request;
 }
 
+std::string ListQuery::copySql() const {
+  std::string sql = "SELECT " + selectList;
+  for (std::size_t i = 0; i < known.all().size(); ++i)
+    sql += ", " + known.all()[i].sql + " AS \"known " + std::to_string(i) + "\"";
+  // Read as the unnarrowed list reads: the planner picks its own way in.
+  std::string base = from;
+  const std::string hint = " NOT INDEXED";
+  if (const auto at = base.find(hint); at != std::string::npos) base.erase(at, hint.size());
+  return sql + " FROM " + base + " WHERE " + liveCondition + " " + seekOrder().orderBy();
+}
+
+namespace {
+
+bool identifierChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+
+}  // namespace
+
+std::string ListQuery::criteriaOnCopy(const std::vector<std::string>& collations) const {
+  // A clause is built from the known columns' expressions, operators and
+  // marks only (values are always bound), so each expression standing whole
+  // is the copy's column of the same number. The longest expression is
+  // tried first at each place; an expression left unmatched makes the
+  // statement fail, and the list is then read from its tables.
+  const auto& columns = known.all();
+  std::string out;
+  for (const auto& clause : criteria) {
+    if (clause.sql.empty()) continue;
+    std::string text;
+    const std::string& sql = clause.sql;
+    for (std::size_t at = 0; at < sql.size();) {
+      std::size_t best = columns.size();
+      const bool startsWord = at == 0 || (!identifierChar(sql[at - 1]) && sql[at - 1] != '.' && sql[at - 1] != '"');
+      if (startsWord) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          const std::string& e = columns[i].sql;
+          if (e.empty() || sql.compare(at, e.size(), e) != 0) continue;
+          const std::size_t end = at + e.size();
+          if (end < sql.size() && (identifierChar(sql[end]) || sql[end] == '.')) continue;
+          if (best == columns.size() || e.size() > columns[best].sql.size()) best = i;
+        }
+      }
+      if (best == columns.size()) {
+        text += sql[at++];
+        continue;
+      }
+      const std::string collation = best < collations.size() ? collations[best] : "BINARY";
+      text += "(\"known " + std::to_string(best) + "\" COLLATE " + collation + ")";
+      at += columns[best].sql.size();
+    }
+    out += " AND (" + text + ")";
+  }
+  return out;
+}
+
 std::string ListQuery::countSql() const { return "SELECT COUNT(*) FROM " + pageFrom() + " " + whereClause(); }
 
 std::string ListQuery::pageSql(bool reverse) const {

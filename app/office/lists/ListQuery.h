@@ -27,6 +27,10 @@ struct ListQuery {
   std::string indexTable;
   std::string deleteFlag;
   std::string joinedKey;
+  // Whether an order no index serves is read from a sorted copy of the
+  // list's rows kept by this connection (see db/records/OrderedCopy.h):
+  // set for the lists whose orders run across joined tables.
+  bool copiesOrder = false;
   db::KnownColumns known;
   std::vector<db::BuiltClause> criteria;
   std::vector<db::SortKey> order;
@@ -52,6 +56,15 @@ struct ListQuery {
   // The index that serves the list's order; an empty table name when none
   // can (a list of joined tables, or an order naming a joined column).
   db::OrderIndexRequest orderIndexRequest() const;
+  // The copy of the list's unnarrowed rows in its order: the select list,
+  // then every known column as "known <n>", so that criteria can be run on
+  // the copy (see criteriaOnCopy).
+  std::string copySql() const;
+  // The WHERE clause's criteria rewritten to the copy's columns, each
+  // compared with its own column's collation (" AND (...)" per clause);
+  // its values are params(). Empty when not narrowed.
+  std::string criteriaOnCopy(const std::vector<std::string>& collations) const;
+
   // The query as one text, for the program-wide record of what the list
   // was filled with (values shown as "?").
   std::string describe() const;

@@ -3,16 +3,66 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "jet/DbError.h"
+
 namespace orvalis::office::lists {
 
 void ListSource::refresh() {
   pages_.clear();
   count_ = 0;
+  copied_ = false;
   if (!db_) return;
   // An unnarrowed list of one table reads its order inside an index, made
-  // on the order's first use.
-  seek_.setIndexServed(!query_.narrowed() && db::ensureOrderIndex(*db_, query_.orderIndexRequest()));
-  count_ = static_cast<int>(db_->scalar(query_.countSql(), query_.params()).asInteger());
+  // on the order's first use; a list whose order no index holds is read
+  // from its sorted copy when it has one.
+  const bool served = !query_.narrowed() && db::ensureOrderIndex(*db_, query_.orderIndexRequest());
+  if (!served && query_.copiesOrder && useCopy()) return;
+  seek_ = query_.seekOrder();
+  seek_.setIndexServed(served);
+  count();
+}
+
+namespace {
+
+// A collation name as the schema gives it, spliced only when it is a plain word.
+std::string plainCollation(const std::string& name) {
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return "BINARY";
+  return name.empty() ? "BINARY" : name;
+}
+
+}  // namespace
+
+bool ListSource::useCopy() {
+  try {
+    copy_ = db::ensureOrderedCopy(*db_, query_.copySql());
+    std::vector<std::string> collations;
+    for (const db::KnownColumn& c : query_.known.all())
+      collations.push_back(plainCollation(db::collationOfColumn(*db_, c.sql)));
+    copyWhere_ = query_.criteriaOnCopy(collations);
+    // Rows are sought by their number in the copy.
+    seek_ = db::SeekOrder({{"rowid", false}});
+    seek_.setIndexServed(true);
+    copied_ = true;
+    count();
+    return true;
+  } catch (const jet::DbError&) {
+    copied_ = false;
+    pages_.clear();
+    return false;
+  }
+}
+
+void ListSource::count() {
+  if (!copied_) {
+    count_ = static_cast<int>(db_->scalar(query_.countSql(), query_.params()).asInteger());
+    return;
+  }
+  count_ = copyWhere_.empty()
+               ? static_cast<int>(copy_.rows)
+               : static_cast<int>(
+                     db_->scalar("SELECT COUNT(*) FROM temp." + copy_.table + " WHERE 1" + copyWhere_, query_.params())
+                         .asInteger());
 }
 
 std::vector<jet::Value> ListSource::sortValuesOf(const jet::Row& row) const {
@@ -25,15 +75,29 @@ std::vector<jet::Value> ListSource::sortValuesOf(const jet::Row& row) const {
 
 std::vector<jet::Row> ListSource::read(const std::vector<jet::Value>* from, bool reverse, int n, int offset) {
   std::vector<jet::Row> rows;
-  std::string select = "SELECT " + query_.selectList;
-  for (std::size_t i = 0; i < seek_.parts().size(); ++i)
-    select += ", " + seek_.parts()[i].expression + " AS \"seek " + std::to_string(i) + "\"";
-  select += " FROM " + query_.pageFrom() + " " + query_.whereClause();
+  std::string select;
+  if (copied_) {
+    select = "SELECT *, rowid AS \"seek 0\" FROM temp." + copy_.table + " WHERE 1" + copyWhere_;
+  } else {
+    select = "SELECT " + query_.selectList;
+    for (std::size_t i = 0; i < seek_.parts().size(); ++i)
+      select += ", " + seek_.parts()[i].expression + " AS \"seek " + std::to_string(i) + "\"";
+    select += " FROM " + query_.pageFrom() + " " + query_.whereClause();
+  }
   const std::string order = " " + seek_.orderBy(reverse) + " LIMIT ?";
   auto collect = [&](const jet::Row& r) {
     rows.push_back(r);
     return true;
   };
+  if (!from && copied_ && copyWhere_.empty()) {
+    // The copy's rows are numbered 1..n in the order: a page anywhere is a
+    // range of numbers, counted by nobody.
+    auto params = query_.params();
+    params.emplace_back(reverse ? copy_.rows - offset : static_cast<std::int64_t>(offset));
+    params.emplace_back(n);
+    db_->forEach(select + (reverse ? " AND rowid <= ?" : " AND rowid > ?") + order, params, collect);
+    return rows;
+  }
   if (!from) {
     auto params = query_.params();
     params.emplace_back(n);
@@ -59,6 +123,13 @@ const jet::Row* ListSource::row(int position) {
   if (!db_ || position < 0 || position >= count_) return nullptr;
   const int page = position / kPageSize;
   auto it = pages_.find(page);
+  if (it == pages_.end() && copied_ && !db::orderedCopyFresh(*db_, copy_)) {
+    // The file changed since the copy was made: the pages held are of the
+    // old rows, so the list is read afresh.
+    refresh();
+    if (position >= count_) return nullptr;
+    it = pages_.end();
+  }
   if (it == pages_.end()) {
     const int start = page * kPageSize;
     const int end = std::min(start + kPageSize, count_);

@@ -7,12 +7,18 @@
 // its way there inside the list's order index (delete flag, sort columns,
 // key), touching no table row it skips. A far page is dropped when too many
 // are held.
+//
+// A list whose order no index can hold (across joined tables) is read from
+// a sorted copy of its rows kept by the connection, by row number; its
+// criteria are run on the copy. The copy is checked before each page is
+// read and made again after any change that can touch its rows.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "db/records/OrderedCopy.h"
 #include "jet/Connection.h"
 #include "office/lists/ListQuery.h"
 
@@ -50,10 +56,17 @@ class ListSource {
   // there are none, skipping `offset` rows.
   std::vector<jet::Row> read(const std::vector<jet::Value>* from, bool reverse, int n, int offset = 0);
   std::vector<jet::Value> sortValuesOf(const jet::Row& row) const;
+  // Reads the list from its sorted copy, made when missing or stale; false
+  // (the list read from its tables) when the copy cannot serve it.
+  bool useCopy();
+  void count();
 
   std::shared_ptr<jet::Connection> db_;
   ListQuery query_;
   db::SeekOrder seek_;
+  bool copied_ = false;
+  db::OrderedCopy copy_;
+  std::string copyWhere_;  // the criteria on the copy's columns
   int count_ = 0;
   std::map<int, std::vector<jet::Row>> pages_;
 };

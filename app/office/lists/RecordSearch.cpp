@@ -44,7 +44,7 @@ SearchKindTable clients() {
 }
 
 SearchKindTable aids(bool availableOnly) {
-  return {"",
+  SearchKindTable table{"",
           {{{"Manufacturer", "ManName"},
             {"Aid Model", "AidModel"},
             {"Aid Type", "HAType"},
@@ -63,6 +63,10 @@ SearchKindTable aids(bool availableOnly) {
                  {"AidSerialNo", "CliAid.AidSerialNo"},
                  {"HAWarrantyDate", "CliAid.HAWarrantyDate", ColumnKind::Date},
                  {"HAPurchaseDate", "CliAid.HAPurchaseDate", ColumnKind::Date}})};
+  // Manufacturer, model and serial number run across three tables: the
+  // letters typed are matched on a sorted copy of the aids.
+  table.query.copiesOrder = true;
+  return table;
 }
 
 SearchKindTable manufacturers() {
@@ -149,9 +153,11 @@ const std::string kDots(29, '.');
 // The clients are searched through their indexes: each box's column has
 // one after the delete flag, which counts a prefix's clients inside it, and
 // the search's own order has one, which the first screen is read from. The
-// other kinds' tables are read whole (NOT INDEXED), as the lists' are; the
-// individual aids are read first (CROSS JOIN keeps them the outer loop), so
-// that a model's prefix never reads every aid once per matching model.
+// hearing aids are searched on a sorted copy of their rows (the order runs
+// across three tables; see ListSource), read with the aids as the outer
+// loop (CROSS JOIN), so that a model's prefix never reads every aid once
+// per matching model should the copy not serve. The other kinds' tables are
+// read whole (NOT INDEXED), as the lists' are.
 
 }  // namespace
 

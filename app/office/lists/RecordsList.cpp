@@ -27,6 +27,7 @@ ListQuery baseListQuery(int kind) {
   q.indexTable = k.indexTable;
   q.deleteFlag = k.deleteFlag;
   q.joinedKey = k.joinedKey;
+  q.copiesOrder = k.copiesOrder;
   q.known = k.known;
   if (!q.setOrder(listSortOrder(kind))) q.setOrder(k.defaultSort);
   return q;
