@@ -34,17 +34,6 @@ std::vector<OrderColumn> indexColumns(const OrderIndexRequest& request) {
   return out;
 }
 
-std::string collationOf(jet::Connection& db, const std::string& table, const std::string& column) {
-  const char* type = nullptr;
-  const char* collation = nullptr;
-  int notNull = 0, primaryKey = 0, autoIncrement = 0;
-  if (sqlite3_table_column_metadata(db.database().getHandle(), nullptr, table.c_str(), column.c_str(), &type,
-                                    &collation, &notNull, &primaryKey, &autoIncrement) != SQLITE_OK ||
-      !collation)
-    return "BINARY";
-  return collation;
-}
-
 struct IndexColumn {
   std::string name;
   bool descending = false;
@@ -170,6 +159,17 @@ bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::string collationOf(jet::Connection& db, const std::string& table, const std::string& column) {
+  const char* type = nullptr;
+  const char* collation = nullptr;
+  int notNull = 0, primaryKey = 0, autoIncrement = 0;
+  if (sqlite3_table_column_metadata(db.database().getHandle(), nullptr, table.c_str(), column.c_str(), &type,
+                                    &collation, &notNull, &primaryKey, &autoIncrement) != SQLITE_OK ||
+      !collation)
+    return "BINARY";
+  return collation;
 }
 
 }  // namespace orvalis::db

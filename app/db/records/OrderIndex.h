@@ -48,4 +48,8 @@ bool hasOrderIndex(jet::Connection& db, const OrderIndexRequest& request);
 // is read in that order without the index, only more slowly.
 bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request);
 
+// The collating sequence a column of a table compares with ("BINARY" where
+// the column declares none or is not found).
+std::string collationOf(jet::Connection& db, const std::string& table, const std::string& column);
+
 }  // namespace orvalis::db

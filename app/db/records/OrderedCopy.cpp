@@ -9,6 +9,7 @@
 #include <set>
 #include <vector>
 
+#include "db/records/OrderIndex.h"
 #include "jet/SchemaCatalogue.h"
 
 namespace orvalis::db {
@@ -210,16 +211,7 @@ bool orderedCopyFresh(jet::Connection& db, const OrderedCopy& copy) {
 std::string collationOfColumn(jet::Connection& db, const std::string& qualified) {
   const auto dot = qualified.find('.');
   if (dot == std::string::npos) return "BINARY";
-  const std::string table = qualified.substr(0, dot);
-  const std::string column = qualified.substr(dot + 1);
-  const char* type = nullptr;
-  const char* collation = nullptr;
-  int notNull = 0, primaryKey = 0, autoIncrement = 0;
-  if (sqlite3_table_column_metadata(db.database().getHandle(), nullptr, table.c_str(), column.c_str(), &type,
-                                    &collation, &notNull, &primaryKey, &autoIncrement) != SQLITE_OK ||
-      !collation)
-    return "BINARY";
-  return collation;
+  return collationOf(db, qualified.substr(0, dot), qualified.substr(dot + 1));
 }
 
 }  // namespace orvalis::db
