@@ -101,6 +101,9 @@ bool OfficeManager::load() {
     ItemList& kinds = controls_.list("ListView1");
     kinds.clear();
     for (int k = 0; k < kKindCount; ++k) kinds.add(kindTexts(k).listText, k + 1);
+    // The list says which kind of record is shown from the first look, as it
+    // does after every change of kind.
+    kinds.select(tab_);
 
     if (newRecordKind == 0 && source(kClient).bof() &&
         messageBox("Do you want to create a new 'client' record?", BoxButtons::YesNo, "Data Input") == BoxAnswer::Yes) {

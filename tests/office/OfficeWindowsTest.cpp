@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -202,6 +203,35 @@ TEST_F(OfficeWindowsTest, TabsChangeThroughTheKindListAndTheViewMenu) {
   emit kinds->itemClicked(kinds->item(0));
   EXPECT_EQ(control<QTabWidget>(window, "SSTab1")->currentIndex(), 0);
   EXPECT_EQ(window->windowTitle(), "Orvalis Office Manager: Client - Patient");
+}
+
+// The kind list, not the tab strip's short captions, says which kind is
+// shown, from the first look on; the bar's own Test, Sort and List buttons
+// read their captions beside the pictures they share with the bar's keys.
+TEST_F(OfficeWindowsTest, TheKindListShowsTheKindAtOnceAndTheBarsOwnButtonsReadTheirCaptions) {
+  client("Ann", "Lee");
+  db->insert("Personel", {{"PerName", "Pat"}, {"PerLastName", "Lee"}});
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  auto* kinds = control<QListWidget>(window, "ListView1");
+  EXPECT_EQ(kinds->currentRow(), 0);
+  ASSERT_NE(kinds->currentItem(), nullptr);
+  EXPECT_TRUE(kinds->currentItem()->isSelected());
+  EXPECT_FALSE(control<QTabWidget>(window, "SSTab1")->tabBar()->isVisible());
+  const std::pair<const char*, const char*> captioned[] = {{"SSCommand9", "Test"}, {"SSCommand2", "Sort"}, {"SSCommand1", "List"}};
+  for (const auto& [name, caption] : captioned) {
+    auto* button = control<QPushButton>(window, name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), caption);
+    EXPECT_TRUE(button->isVisible()) << name;
+  }
+  control<QAction>(window, "mnuPersonnel")->trigger();
+  EXPECT_EQ(kinds->currentRow(), 4);
+  boxes.clear();
+  control<QPushButton>(window, "SSCommand8")->click();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  flushDeletes();
+  EXPECT_FALSE(windows().isLoaded(kOfficeManagerWindow));
 }
 
 TEST_F(OfficeWindowsTest, TheOtherFourTabs) {

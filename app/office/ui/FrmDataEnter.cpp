@@ -12,9 +12,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
 
@@ -204,6 +206,9 @@ void FrmDataEnter::buildWindow() {
   tabs_->addTab(buildManufacturerPage(), "Man");
   tabs_->addTab(buildInstrumentPage(), "ins");
   tabs_->addTab(buildPersonnelPage(), "Per");
+  // The record-kind list beside it switches the kinds by their whole names;
+  // the strip's short captions would only say the same thing cryptically.
+  tabs_->tabBar()->hide();
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     if (!syncing_ && index != model_->tab()) toTab(index);
   });
@@ -331,14 +336,17 @@ void FrmDataEnter::buildToolbar() {
     const char* tip;
     const char* word;
   };
+  // The bar's own command buttons read their captions beside their
+  // pictures, so that Test, Sort and List, which the bar also offers as
+  // picture buttons, read as what they are; the way back is a picture alone.
   for (const Side& side : {Side{"SSCommand9", "Test", "Go to Test Menu", "test"}, Side{"SSCommand2", "Sort", "Sort Records", "sort"},
                            Side{"SSCommand1", "List", "Show Records List", "list"},
-                           Side{"SSCommand8", "Exit", "Go back to previous menu", "exit"}}) {
-    QAction* action = command(side.word);
-    action->setObjectName(side.name);
-    action->setText(side.caption);
-    action->setToolTip(side.tip);
-    bar->addAction(action);
+                           Side{"SSCommand8", "", "Go back to previous menu", "exit"}}) {
+    auto* button = nameControl(new QPushButton(side.caption, bar), side.name);
+    button->setToolTip(side.tip);
+    const std::string word = side.word;
+    connect(button, &QPushButton::clicked, this, [this, word] { model_->runOfficeCommand(word, model_->tab()); });
+    bar->addWidget(button);
   }
 }
 
