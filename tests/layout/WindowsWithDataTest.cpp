@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -379,6 +382,14 @@ TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
   lookAtPages(window, "SSTab1", "frmujoaud");
 }
 
+// Whether the rows a grid shows end at its bottom edge: no row cut in half.
+bool showsWholeRows(QTableWidget* grid) {
+  const int height = grid->viewport()->height();
+  int last = grid->rowAt(height - 1);
+  if (last < 0) return true;  // the rows end above the edge
+  return grid->rowViewportPosition(last) + grid->rowHeight(last) == height;
+}
+
 // The fitting window on each of its screens for the client, with the
 // audiogram the audiometer gave, and the NAL curve data.
 TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
@@ -408,6 +419,26 @@ TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
     screens->setCurrentRow(i);
     emit screens->itemClicked(screens->item(i));
     look("DSLTestFrm-" + screens->item(i)->text().toStdString());
+    if (screens->item(i)->text() == "Audiometry") {
+      // The assessment grid takes the page under the graph: every column in
+      // view and no row shown half.
+      auto* grid = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+      ASSERT_NE(grid, nullptr);
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+      EXPECT_TRUE(showsWholeRows(grid));
+    }
+    if (screens->item(i)->text() == "Info") {
+      auto* grid = findControl<QTableWidget>(window, "Gr_DSLHASpecifications");
+      ASSERT_NE(grid, nullptr);
+      EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+      EXPECT_FALSE(grid->verticalScrollBar()->isVisible()) << "all nine frequencies in view";
+      EXPECT_TRUE(showsWholeRows(grid));
+      // The input level's caption and spin come and go with its box.
+      const bool input = findControl<QLineEdit>(window, "tTxtInput_HA")->isVisible();
+      EXPECT_EQ(findControl<QWidget>(window, "Label19", 1)->isVisible(), input);
+      EXPECT_EQ(findControl<QWidget>(window, "SpinButton5")->isVisible(), input);
+      EXPECT_FALSE(findControl<QStatusBar>(window, "StatusBar2")->isSizeGripEnabled());
+    }
     if (screens->item(i)->text() == "NAL") {
       ASSERT_TRUE(click(window, "SSCommand14"));
       look("DSLTestFrm-NAL-curve-data");

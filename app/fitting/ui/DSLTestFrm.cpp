@@ -19,11 +19,14 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "fitting/CurveColours.h"
 #include "fitting/CurveSelection.h"
@@ -88,6 +91,51 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(x, y, w, 18);
   return l;
+}
+
+// Runs `relayout` whenever the watched page changes size.
+class OnResize : public QObject {
+ public:
+  OnResize(QWidget* page, std::function<void()> relayout) : QObject(page), relayout_(std::move(relayout)) {
+    page->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) relayout_();
+    return false;
+  }
+
+ private:
+  std::function<void()> relayout_;
+};
+
+// Gives a grid as much of `room` as its cells need: every column when they
+// fit across, every row when they fit down, and otherwise as many whole rows
+// as the room holds, so that no row shows half and no empty band is left
+// inside the grid's frame.
+QRect fitGrid(QTableWidget* table, const QRect& room) {
+  const int frame = 2 * table->frameWidth();
+  const int bar = table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+  int across = frame;
+  for (int c = 0; c < table->columnCount(); ++c)
+    if (!table->isColumnHidden(c)) across += table->columnWidth(c);
+  int down = frame;
+  for (int r = 0; r < table->rowCount(); ++r)
+    if (!table->isRowHidden(r)) down += table->rowHeight(r);
+  const bool columnsFit = across <= room.width() && (down <= room.height() || across + bar <= room.width());
+  const int below = columnsFit ? 0 : bar;
+  const bool rowsFit = down + below <= room.height();
+  const int width = std::min(room.width(), across + (rowsFit ? 0 : bar));
+  int height = down;
+  if (!rowsFit) {
+    height = frame;
+    for (int r = 0; r < table->rowCount(); ++r) {
+      if (table->isRowHidden(r)) continue;
+      if (height + table->rowHeight(r) + below > room.height()) break;
+      height += table->rowHeight(r);
+    }
+  }
+  table->setGeometry(room.left(), room.top(), std::max(width, 40), std::max(height + below, 40));
+  return table->geometry();
 }
 
 }  // namespace
@@ -430,13 +478,13 @@ QWidget* DSLTestFrm::buildPage(int page) {
       label(p, "DSL 2cc Coupler Derivations", 4, 2);
       register_(addGrid(p, "Gr_DSLHASpecifications", &w.Gr_DSLHASpecifications, 4, 20, 680, 200),
                 &w.Gr_DSLHASpecifications, &w.Gr_DSLHASpecificationsLook);
-      label(p, "Input (dB)", 700, 20, 90);
-      nameControl(new QLineEdit(p), "tTxtInput_HA")->setGeometry(790, 20, 50, 22);
-      label(p, "Reserve Gain (dB)", 700, 50, 90);
-      nameControl(new QLineEdit(p), "tTxtReserveGain")->setGeometry(790, 50, 50, 22);
+      nameControl(label(p, "Input (dB)", 710, 20, 110), "Label19", 1);
+      nameControl(new QLineEdit(p), "tTxtInput_HA")->setGeometry(820, 20, 50, 22);
+      nameControl(label(p, "Reserve Gain (dB)", 710, 50, 110), "Label19", 0);
+      nameControl(new QLineEdit(p), "tTxtReserveGain")->setGeometry(820, 50, 50, 22);
       buildSpinners(p);
       auto* header = nameControl(new QGroupBox("Test", p), "SSFrame1");
-      header->setGeometry(4, 230, 600, 200);
+      header->setGeometry(4, 230, 600, 180);
       label(header, "Operator", 8, 24, 90);
       operator_ = nameControl(new QComboBox(header), "HOpr");
       operator_->setEditable(true);
@@ -487,12 +535,23 @@ QWidget* DSLTestFrm::buildPage(int page) {
       });
       auto* instruments = new QStatusBar(p);
       instruments->setObjectName("StatusBar2");
+      // A bar inside the page, not the window's edge: nothing to drag.
+      instruments->setSizeGripEnabled(false);
       instruments->setGeometry(4, 440, 700, 22);
       for (int panel = 1; panel <= 2; ++panel) {
         auto* l = nameControl(new QLabel(instruments), "StatusBar2Panel", panel);
         instruments->addWidget(l, 1);
         instrumentPanels_.push_back(l);
       }
+      // The derivations grid shows all its frequencies whole; the test
+      // header and the instruments' bar stand under it.
+      auto* derivations = findControl<QTableWidget>(p, "Gr_DSLHASpecifications");
+      pageFitters_.push_back([p, derivations, header, instruments] {
+        const QRect grid = fitGrid(derivations, QRect(4, 20, 700, std::max(120, p->height() - 20 - 190 - 30)));
+        header->move(4, grid.bottom() + 10);
+        instruments->move(4, header->geometry().bottom() + 6);
+      });
+      new OnResize(p, pageFitters_.back());
       break;
     }
     case 2:
@@ -549,6 +608,11 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
+      // The grid takes the page's width and height under the graph.
+      pageFitters_.push_back([p, grid = assessment_, top = underCaptions + 2] {
+        fitGrid(grid, QRect(4, top, p->width() - 8, p->height() - top - 4));
+      });
+      new OnResize(p, pageFitters_.back());
       break;
     }
     case 4: {
@@ -765,7 +829,10 @@ void DSLTestFrm::showModel() {
     }
   }
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
+  // The input level, its caption and its spin go together.
   findControl<QLineEdit>(this, "tTxtInput_HA")->setVisible(w.tTxtInput_HA.Visible);
+  findControl<QLabel>(this, "Label19", 1)->setVisible(w.tTxtInput_HA.Visible);
+  findControl<QWidget>(this, "SpinButton5")->setVisible(w.tTxtInput_HA.Visible);
   findControl<QLineEdit>(this, "tTxtReserveGain")->setText(q(w.tTxtReserveGain.Text));
   for (std::size_t i = 0; i < crvLbl3_.size(); ++i) {
     crvLbl3_[i]->setText(q(w.CrvLbl3[i].Caption));
@@ -795,6 +862,8 @@ void DSLTestFrm::showModel() {
     if (auto* binding = table->findChild<GridTableBinding*>()) binding->refresh();
     if (shown.second) showGridLook(table, *shown.first, *shown.second);
   }
+  // The headings' heights follow their captions: the grids take their room again.
+  for (const auto& fit : pageFitters_) fit();
   findControl<QScrollBar>(this, "vsbGraph")->setValue(w.vsbGraph.Value);
   findControl<QScrollBar>(this, "vsbGraph2")->setValue(w.vsbGraph2.Value);
   findControl<QPushButton>(this, "measDSLButton")->setText(q(w.measDSLButton));

@@ -106,6 +106,8 @@ class DSLTestFrm : public QMainWindow {
   std::vector<QGroupBox*> nalFrames_;
   std::vector<std::function<void()>> nalRefreshers_;
   std::vector<GraphAxisLabels*> graphCaptions_;
+  // Lay out the pages whose grids take the room the window gives them.
+  std::vector<std::function<void()>> pageFitters_;
   bool showing_ = false;
   bool unloaded_ = false;
 };

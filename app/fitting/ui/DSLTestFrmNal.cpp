@@ -54,7 +54,7 @@ void DSLTestFrm::buildSpinners(QWidget* page) {
                {"SpinButton6", 50, &SpinButton6_SpinDown, &SpinButton6_SpinUp}};
   for (const Spin& spin : spins) {
     auto* holder = nameControl(new QWidget(page), spin.name);
-    holder->setGeometry(842, spin.y, 18, 22);
+    holder->setGeometry(872, spin.y, 18, 22);
     auto* up = nameControl(new QToolButton(holder), "SpinUp");
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(0, 0, 18, 11);
