@@ -51,6 +51,21 @@ class ResponseWindowsTest : public testing::ResponseFixture {
   QWidget* responseWindowWidget() { return windows().find("ujohit2"); }
 };
 
+// A response window that holds no test yet, as it first shows, offers no
+// slot: twelve boxes without captions would read as twelve nameless curves.
+TEST_F(ResponseWindowsTest, AWindowWithNoTestYetShowsNoSlotBoxes) {
+  response::responseWindow() = response::ResponseTest{};
+  for (int slot = 0; slot < response::kSlots; ++slot) EXPECT_FALSE(response::responseWindow().slotUsed(slot)) << slot;
+  QWidget* window = windows().show("ujohit2");
+  ASSERT_NE(window, nullptr);
+  for (int slot = 0; slot < response::kSlots; ++slot) {
+    auto* box = findControl<QCheckBox>(window, "CrLbl1", slot);
+    ASSERT_NE(box, nullptr) << slot;
+    EXPECT_FALSE(box->isVisible()) << slot;
+  }
+  EXPECT_TRUE(findControl<QCheckBox>(window, "CrvNum")->isVisible());
+}
+
 TEST_F(ResponseWindowsTest, ANewTestFromTheLauncherTakesChosenCurvesAndIsStored) {
   const std::int64_t source = office.test(ann, aidB, 3, "2024-01-01", "09:00:00");
   std::vector<std::int64_t> codes;

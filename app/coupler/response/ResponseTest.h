@@ -29,13 +29,24 @@ inline constexpr const char* kEmptySlot = "<Empty>";
 inline constexpr std::int32_t kResponseKind = 3;
 inline constexpr std::int32_t kRealEarKind = 10;
 
+// The twelve slots as a window that holds no test yet shows them: each free,
+// hidden, "<Empty>", as emptying the window for a new test leaves them.
+inline ResponseGraphModel freeResponseSlots() {
+  ResponseGraphModel graph;
+  for (CurveCheckBox& box : graph.crLbl1) {
+    box.caption = kEmptySlot;
+    box.visible = false;
+  }
+  return graph;
+}
+
 struct ResponseTest {
   std::string caption = "Orvalis - Hearing Aid Tests";
   // The kind of the window's test, stored as TstTypeNo by a new save.
   std::int32_t testState = kResponseKind;
   CurveTables tables;
   // CrLbl1(0..11), CrvNum, vsbGraph, LblY, connectedLive, usedSlotCount.
-  ResponseGraphModel graph;
+  ResponseGraphModel graph = freeResponseSlots();
   // Grid1 (parameters), Grid4 (values), Grid6 (distortion), List2, Cprm1.
   TestDataWindowModel curves;
   bool curvesChangedFlag = false;

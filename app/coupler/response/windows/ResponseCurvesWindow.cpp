@@ -363,6 +363,9 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   boxOwner_ = std::make_unique<response::ResponseCurveBoxOwner>(
       rw(), [this] { showState(); }, [this] { return tabs_->currentIndex(); });
   registerCurveBoxOwner(ui::kResponseCurvesWindow, boxOwner_.get());
+  // The slots as the test stands from the first look: a window with no test
+  // yet shows no slot boxes, not twelve boxes without captions.
+  showSlotBoxes();
   resize(1000, 640);
 }
 
@@ -374,6 +377,20 @@ ResponseCurvesWindow::~ResponseCurvesWindow() {
 }
 
 void ResponseCurvesWindow::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". Sn:  "); }
+
+void ResponseCurvesWindow::showSlotBoxes() {
+  const response::ResponseTest& w = rw();
+  for (int i = 0; i < response::kSlots; ++i) {
+    const CurveCheckBox& m = w.graph.crLbl1[static_cast<std::size_t>(i)];
+    QCheckBox* box = crLbl1_[static_cast<std::size_t>(i)];
+    box->setText(QString::fromStdString(m.caption));
+    box->setChecked(m.ticked);
+    box->setVisible(m.visible);
+    QPalette p = box->palette();
+    p.setColor(QPalette::WindowText, qColour(m.foreColour));
+    box->setPalette(p);
+  }
+}
 
 void ResponseCurvesWindow::showState() {
   showing_ = true;
@@ -388,16 +405,7 @@ void ResponseCurvesWindow::showState() {
   for (int i = 0; i < 7; ++i)
     lblY_[static_cast<std::size_t>(i)]->setText(QString::fromStdString(w.graph.lblY[static_cast<std::size_t>(i)]));
   levelCaptions_->place();
-  for (int i = 0; i < response::kSlots; ++i) {
-    const CurveCheckBox& m = w.graph.crLbl1[static_cast<std::size_t>(i)];
-    QCheckBox* box = crLbl1_[static_cast<std::size_t>(i)];
-    box->setText(QString::fromStdString(m.caption));
-    box->setChecked(m.ticked);
-    box->setVisible(m.visible);
-    QPalette p = box->palette();
-    p.setColor(QPalette::WindowText, qColour(m.foreColour));
-    box->setPalette(p);
-  }
+  showSlotBoxes();
   crvNum_->setChecked(w.graph.crvNum);
   mnuCrvNum_->setChecked(w.graph.crvNum);
   list2_->clear();

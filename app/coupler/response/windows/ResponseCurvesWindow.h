@@ -64,6 +64,7 @@ class ResponseCurvesWindow : public QMainWindow {
   void fillPeopleAndInstruments();
   void slotMenu(int slot, const QPoint& at);
   void showSlotParameters();
+  void showSlotBoxes();
   void openAddCurves();
   void liveTick();
 
