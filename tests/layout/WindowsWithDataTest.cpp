@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -185,6 +186,20 @@ TEST_F(WindowsWithData, WindowIAndItsTestDataAfterTheirCaptures) {
   QWidget* data = windows().find("ujoremhit");
   ASSERT_NE(data, nullptr);
   lookAtPages(data, "SSTab1", "ujoremhit-iec");
+  {
+    // The input/output grid is as wide as its two columns; the curve points
+    // have the rest of the page.
+    auto* points = findControl<QTableWidget>(data, "Grid4");
+    auto* io = findControl<QTableWidget>(data, "Grid3");
+    ASSERT_TRUE(points && io);
+    int columns = 0;
+    for (int c = 0; c < io->columnCount(); ++c)
+      if (!io->isColumnHidden(c)) columns += io->columnWidth(c);
+    const int bar = io->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, io);
+    EXPECT_LE(io->width(), columns + 2 * io->frameWidth() + bar) << columns;
+    EXPECT_FALSE(io->horizontalScrollBar()->isVisible());
+    EXPECT_GT(points->width(), 2 * io->width());
+  }
   ASSERT_TRUE(trigger(data, "mnuExit"));
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();
   ASSERT_TRUE(trigger(window, "mnuExit"));

@@ -84,10 +84,16 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   g0->addWidget(grid3, 1, 1);
   g0->addWidget(nameControl(new QLabel("Distortion Values"), "Label3"), 2, 1);
   g0->addWidget(grid6, 3, 1);
-  // The curve points take the room: the input/output grid has two columns
-  // (twelve for the 1996 test, which scroll across).
-  g0->setColumnStretch(0, 2);
-  g0->setColumnStretch(1, 1);
+  // The curve points take the room: the input/output and distortion grids
+  // are as wide as their columns (two for most tests), up to a third of a
+  // wide window (the twelve of the 1996 test scroll across).
+  for (QTableWidget* side : {grid3, grid6}) {
+    side->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    side->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Expanding);
+    side->setMaximumWidth(420);
+  }
+  g0->setColumnStretch(0, 1);
+  g0->setColumnStretch(1, 0);
   tabs->addTab(page0, "Curve Data");
 
   auto* page1 = new QWidget;
