@@ -220,7 +220,7 @@ QRect numberInk(const std::string& file) {
 // three curves, two of them 1.5 dB apart, the third's last number at
 // 7.6 kHz. Every number shown hangs from a point of its curve by its
 // picture's corner (or, where the graph's edge would cut it, is moved just
-// inside), reads whole at its picture's size, stands at least 3 pixels clear
+// inside, a little clear of the edge), reads whole at its picture's size, stands at least 3 pixels clear
 // of any other, and each curve keeps one; scrolled so that the top curve
 // leaves the window, none of its numbers is dragged in after it.
 TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
@@ -285,9 +285,9 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
           const QPointF hung = at + QPointF(own.left(), own.top());
           const bool onPoint = std::fabs(blot.left() - hung.x()) <= 1 && std::fabs(blot.top() - hung.y()) <= 1;
           // Moved just inside where the right or bottom edge would cut it.
-          const bool movedLeft = blot.right() >= image.width() - 2 && std::fabs(blot.top() - hung.y()) <= 1 &&
+          const bool movedLeft = blot.right() >= image.width() - 4 && std::fabs(blot.top() - hung.y()) <= 1 &&
                                  hung.x() + own.width() > image.width();
-          const bool movedUp = blot.bottom() >= image.height() - 2 && std::fabs(blot.left() - hung.x()) <= 1 &&
+          const bool movedUp = blot.bottom() >= image.height() - 4 && std::fabs(blot.left() - hung.x()) <= 1 &&
                                hung.y() + own.height() > image.height();
           const bool movedIn = movedLeft || movedUp;
           if (onPoint || movedIn) curve = c;
@@ -296,7 +296,7 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
       EXPECT_GE(curve, 0) << "a number at (" << blot.x() << ", " << blot.y() << ") of " << blot.width() << " x "
                           << blot.height() << " px hangs from no point whole: cut, piled or off its point";
       if (curve >= 0) ++kept[static_cast<std::size_t>(curve)];
-      EXPECT_TRUE(image.rect().contains(blot));
+      EXPECT_TRUE(image.rect().adjusted(2, 2, -2, -2).contains(blot)) << "a number on or past the graph's edge";
       for (const QRect& other : blots)
         if (other != blot) EXPECT_FALSE(blot.adjusted(-3, -3, 3, 3).intersects(other)) << "two numbers read as one";
     }
@@ -310,7 +310,7 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
   for (const QRect& blot : testing::inkBlots(graph.grab().toImage(), graph.rect().adjusted(3, 0, 0, 0), [](QRgb p) {
          return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90;
        }))
-    atTheEdge = atTheEdge || blot.right() >= graph.width() - 2;
+    atTheEdge = atTheEdge || blot.right() >= graph.width() - 4;
   EXPECT_TRUE(atTheEdge);
 
   // Down 10 dB: the top curve's peaks leave the window, and their numbers with them.

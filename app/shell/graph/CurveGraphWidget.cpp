@@ -78,15 +78,20 @@ QRect inkedRect(const QPixmap& pixmap) {
 
 // Where a marker's picture goes: its inked part centred on the point, or the
 // picture hung from the point by its upper-left corner, then moved inside the
-// graph as far as the graph's edge would cut it.
+// graph as far as the graph's edge would cut it (or, for a hung one, come
+// too close).
 QPoint markerCorner(QPointF point, const QRect& inked, QSize graph, bool centred) {
   double left = point.x() + inked.left(), top = point.y() + inked.top();
   if (centred) {
     left = point.x() - inked.width() / 2.0;
     top = point.y() - inked.height() / 2.0;
   }
-  left = std::clamp(left, 0.0, std::max(0.0, double(graph.width() - inked.width())));
-  top = std::clamp(top, 0.0, std::max(0.0, double(graph.height() - inked.height())));
+  // A number hung from its point and moved inside is kept a little clear of
+  // the edge, so that it does not run into the frame line drawn along it (a
+  // "1" standing on the response graph's floor reads as one mark with it).
+  const double clear = centred ? 0 : 2;
+  left = std::clamp(left, clear, std::max(clear, double(graph.width() - inked.width()) - clear));
+  top = std::clamp(top, clear, std::max(clear, double(graph.height() - inked.height()) - clear));
   return QPoint(static_cast<int>(std::lround(left)) - inked.left(), static_cast<int>(std::lround(top)) - inked.top());
 }
 
