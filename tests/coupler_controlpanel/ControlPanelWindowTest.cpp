@@ -23,6 +23,7 @@
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
 #include "support/DrawnGraph.h"
+#include "support/PictureReading.h"
 #include "support/QtTestApp.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
@@ -381,6 +382,26 @@ TEST_F(ControlPanelWindowTest, GraphCaptionsSitOnTheirGridLines) {
     }
   };
   check();
+  // The axis caption reads as the axis's: right under the frequency
+  // captions, inside the graph's width, no curve box between them.
+  auto* axisCaption = ui::findControl<QLabel>(window, "Label2", 1);
+  ASSERT_NE(axisCaption, nullptr);
+  EXPECT_EQ(axisCaption->text(), "Frequency Values (KHz.)");
+  const QRect caption = testing::labelTextRect(axisCaption, window);
+  const QRect graphArea(graph->mapTo(window, QPoint(0, 0)), graph->size());
+  const int numbersFoot = testing::labelTextRect(ui::findControl<QLabel>(window, "LblX", 3), window).bottom();
+  EXPECT_GT(caption.top(), numbersFoot);
+  EXPECT_GE(caption.left(), graphArea.left());
+  EXPECT_LE(caption.right(), graphArea.right());
+  std::vector<QWidget*> boxes{ui::findControl<QWidget>(window, "CrvNum")};
+  for (int n = 0; n < 4; ++n) boxes.push_back(ui::findControl<QWidget>(window, "CrLbl1", n));
+  for (QWidget* box : boxes) {
+    ASSERT_NE(box, nullptr);
+    const QRect at(box->mapTo(window, QPoint(0, 0)), box->size());
+    const bool between = at.top() >= numbersFoot && at.bottom() < caption.top();
+    const bool beside = at.left() <= caption.right() && at.right() >= caption.left();
+    EXPECT_FALSE(between && beside) << box->objectName().toStdString() << " stands between the axis and its caption";
+  }
   // Scrolled down 20 dB: the captions follow the scale.
   const int before = ui::findControl<QLabel>(window, "LblY", 6)->text().toInt();
   bar->setValue(bar->value() + 20);

@@ -18,6 +18,9 @@
 #include "curves/CurveStore.h"
 #include "layout/LayoutOffences.h"
 #include "link/InstrumentModels.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsDefaults.h"
+#include "shell/ShellTables.h"
 #include "shell/graph/GraphModels.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowFit.h"
@@ -198,6 +201,14 @@ namespace {
 
 TEST_F(LiveReadingTest, GetCurvesInTheWindowShowsTheRealEarCurves) {
   SetGlobalVariables();
+  // As a fresh install starts: the curve colours of the defaults pass, and
+  // the program's own number pictures, so that the picture left for a person
+  // shows the curves as the program draws them.
+  ASSERT_TRUE(InitIniDefaults());
+  for (int n = 1; n <= 12; ++n)
+    shellTables().curveSlotSymbols[static_cast<std::size_t>(n - 1)] =
+        (resourceFolder() / "pictures" / (n == 1 ? std::string("Num1.gif") : "Num" + std::to_string(n) + ".bmp"))
+            .string();
   sim::setMenuState(*sim_, {6, 0});
   sim::setMeasurementWord(*sim_, 0);  // the KL86 reads curves 0, 8, 9 and 10 here
   for (std::int16_t n : {0, 8, 9}) {

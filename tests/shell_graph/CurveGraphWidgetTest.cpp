@@ -6,11 +6,14 @@
 #include <QDir>
 #include <QImage>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "shell/ProgramFolder.h"
 #include "support/PictureReading.h"
 #include "support/TempProgramFolder.h"
+#include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CouplerGraphPanel.h"
@@ -194,6 +197,129 @@ TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
   EXPECT_GE(circles[0].width(), 10) << "the circle at the right edge is cut";  // its picture's ring is 10 wide
   EXPECT_LE(std::fabs(circles[0].top() + circles[0].height() / 2.0 - 40), 1);
   EXPECT_GE(circles[0].right(), 396);
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// The ink of a number picture as the graph paints it: its dark pixels, by
+// where they stand in the picture.
+QRect numberInk(const std::string& file) {
+  const QImage image = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
+  QRect ink;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 0 && qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// The coupler graph's curve numbers read off the painted panel of window I:
+// three curves, two of them 1.5 dB apart, the third's last number at
+// 7.6 kHz. Every number shown hangs from a point of its curve by its
+// picture's corner (or, where the graph's edge would cut it, is moved just
+// inside, a little clear of the edge), reads whole at its picture's size, stands at least 3 pixels clear
+// of any other, and each curve keeps one; scrolled so that the top curve
+// leaves the window, none of its numbers is dragged in after it.
+TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
+  int argc = 1;
+  char name[] = "test";
+  char* argv[] = {name};
+  QApplication app(argc, argv);
+  testing::TempProgramFolder home;
+  std::string error;
+  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
+  shellState().settingsFilePath = settingsFilePathFor(home.path());
+  ProjectLOAD();
+
+  constexpr int kPoints = 64;
+  const auto frequencyOf = [](int j) { return 250.0 * std::pow(32.0, j / 63.0); };
+  const std::array<std::function<double(int)>, 3> levels{
+      [](int j) { return 88.0 + 5 * std::sin(j / 6.0); },
+      [](int j) { return 62.0 + 6 * std::sin(j / 7.0); },
+      [](int j) { return 63.5 + 6 * std::sin(j / 7.0); },
+  };
+  CurveTables tables;
+  tables.redimCurves(3);
+  tables.curveInfoTable.redim(3);
+  for (int c = 0; c < 3; ++c) {
+    tables.curveInfoTable.entry(c + 1).field(13).code = 1;  // 64 points
+    for (int j = 0; j < kPoints; ++j)
+      tables.curveBuffer[static_cast<std::size_t>(c)][static_cast<std::size_t>(j)] = {frequencyOf(j), levels[c](j)};
+  }
+  AnsiGraphModel window;
+  window.chkCurve[0] = {"1.OSPL90.Tone. SPL 90 dB.", true, true, graphRgb(220, 0, 0)};
+  window.chkCurve[1] = {"2.Resp.Tone. SPL 60 dB.", true, true, graphRgb(0, 0, 220)};
+  window.chkCurve[2] = {"3.SPLITS.Tone. SPL", true, true, graphRgb(0, 170, 0)};
+  ui::CouplerGraphPanel panel(window, tables);
+  panel.resize(1000, 360);
+  panel.show();
+  panel.setRangeFromCurves();
+  QApplication::processEvents();
+  ui::CurveGraphWidget& graph = *panel.graph();
+
+  std::array<QRect, 3> ink;
+  for (int c = 0; c < 3; ++c) ink[static_cast<std::size_t>(c)] = numberInk(curveSymbols()[static_cast<std::size_t>(c)]);
+  const auto read = [&](const std::string& picture, int top) {
+    const QImage image = graph.grab().toImage();
+    image.save(QString::fromStdString((testing::artefactFolder("graphs") / picture).string()));
+    // The black of the numbers; the left edge line (black too) left out.
+    const QRect area = image.rect().adjusted(3, 0, 0, 0);
+    const std::vector<QRect> blots = testing::inkBlots(
+        image, area, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; });
+    std::array<int, 3> kept{};
+    for (const QRect& blot : blots) {
+      // The point this number hangs from: one of the curve's numbered points
+      // (the first, and every twelfth from the curve's position).
+      int curve = -1;
+      for (int c = 0; c < 3 && curve < 0; ++c) {
+        const QRect& own = ink[static_cast<std::size_t>(c)];
+        if (blot.size() != own.size()) continue;
+        for (int j = 0; j < kPoints - 1 && curve < 0; ++j) {
+          if (j != 0 && (j < c || (j - c) % 12 != 0)) continue;
+          const double level = levels[c](j);
+          if (level > top) continue;
+          const QPointF at = *graph.pixelOf(freqToX(static_cast<float>(frequencyOf(j))), level);
+          const QPointF hung = at + QPointF(own.left(), own.top());
+          const bool onPoint = std::fabs(blot.left() - hung.x()) <= 1 && std::fabs(blot.top() - hung.y()) <= 1;
+          // Moved just inside where the right or bottom edge would cut it.
+          const bool movedLeft = blot.right() >= image.width() - 4 && std::fabs(blot.top() - hung.y()) <= 1 &&
+                                 hung.x() + own.width() > image.width();
+          const bool movedUp = blot.bottom() >= image.height() - 4 && std::fabs(blot.left() - hung.x()) <= 1 &&
+                               hung.y() + own.height() > image.height();
+          const bool movedIn = movedLeft || movedUp;
+          if (onPoint || movedIn) curve = c;
+        }
+      }
+      EXPECT_GE(curve, 0) << "a number at (" << blot.x() << ", " << blot.y() << ") of " << blot.width() << " x "
+                          << blot.height() << " px hangs from no point whole: cut, piled or off its point";
+      if (curve >= 0) ++kept[static_cast<std::size_t>(curve)];
+      EXPECT_TRUE(image.rect().adjusted(2, 2, -2, -2).contains(blot)) << "a number on or past the graph's edge";
+      for (const QRect& other : blots)
+        if (other != blot) EXPECT_FALSE(blot.adjusted(-3, -3, 3, 3).intersects(other)) << "two numbers read as one";
+    }
+    return kept;
+  };
+
+  const std::array<int, 3> kept = read("coupler-curve-numbers.png", window.vsbGraph.value);
+  for (int c = 0; c < 3; ++c) EXPECT_GE(kept[static_cast<std::size_t>(c)], 1) << "curve " << c + 1 << " kept no number";
+  // Curve 3's number at 7.6 kHz would reach past the right edge: it stands whole, at the edge.
+  bool atTheEdge = false;
+  for (const QRect& blot : testing::inkBlots(graph.grab().toImage(), graph.rect().adjusted(3, 0, 0, 0), [](QRgb p) {
+         return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90;
+       }))
+    atTheEdge = atTheEdge || blot.right() >= graph.width() - 4;
+  EXPECT_TRUE(atTheEdge);
+
+  // Down 10 dB: the top curve's peaks leave the window, and their numbers with them.
+  auto* bar = panel.findChild<QScrollBar*>("vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  bar->setValue(bar->value() + 10);
+  QApplication::processEvents();
+  ASSERT_EQ(window.vsbGraph.value, 90);
+  read("coupler-curve-numbers-scrolled.png", window.vsbGraph.value);
 }
 
 }  // namespace

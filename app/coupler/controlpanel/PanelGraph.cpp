@@ -74,7 +74,7 @@ void drawCPCurves(ControlPanel& panel, int n) {
     if (fi == 0 || fj == 0) continue;
     const double xi = freqToX(static_cast<float>(fi));
     g.line(xi, *pi.level, freqToX(static_cast<float>(fj)), *pj.level, box.colour);
-    if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty()) g.picture(symbol, xi, *pi.level);
+    if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty()) g.cornerMarker(symbol, xi, *pi.level);
   }
   g.setPenWidth(1);
 }

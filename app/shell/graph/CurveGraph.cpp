@@ -115,7 +115,7 @@ void drawAnsiCurve(GraphCanvas& canvas, const CurveTables& tables, const AnsiGra
               if (!window.crvNum) return;
               if (j == 0 || (j - position >= 0 && (j - position) % 12 == 0)) {
                 // A missing picture costs only the picture.
-                canvas.picture(symbols[static_cast<std::size_t>(position)], freqToX(static_cast<float>(*start.frequency)),
+                canvas.cornerMarker(symbols[static_cast<std::size_t>(position)], freqToX(static_cast<float>(*start.frequency)),
                                *start.level);
               }
             });
@@ -143,7 +143,7 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
               [&](int, int count, const CurvePoint& start) {
                 if (!window.crvNum || symbolsOff) return;
                 if (count == 1 || count == 2 || count % step == 0) {
-                  if (!canvas.picture(symbols[static_cast<std::size_t>(slot)],
+                  if (!canvas.cornerMarker(symbols[static_cast<std::size_t>(slot)],
                                       freqToX(static_cast<float>(*start.frequency)), *start.level))
                     throw NumberedError(53, "File not found");
                 }

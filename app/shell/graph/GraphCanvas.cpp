@@ -33,7 +33,14 @@ bool RecordingCanvas::picture(const std::string& path, double x, double y) {
 
 bool RecordingCanvas::marker(const std::string& path, double x, double y) {
   if (!picture(path, x, y)) return false;
+  ops_.back().marker = true;
   ops_.back().centred = true;
+  return true;
+}
+
+bool RecordingCanvas::cornerMarker(const std::string& path, double x, double y) {
+  if (!picture(path, x, y)) return false;
+  ops_.back().marker = true;
   return true;
 }
 

@@ -37,6 +37,11 @@ class GraphCanvas {
   // over it). False when the file cannot be loaded. A canvas that keeps no
   // markers of its own paints it as a picture.
   virtual bool marker(const std::string& path, double x, double y) { return picture(path, x, y); }
+  // A curve's marker placed as a picture is, its upper-left corner on the
+  // point, and otherwise treated as `marker` treats it: kept whole inside the
+  // picture's edges, left out where a marker painted after it would cover
+  // it. The coupler graphs' numbered pictures hang from their points so.
+  virtual bool cornerMarker(const std::string& path, double x, double y) { return picture(path, x, y); }
   // Prints one line of text in a colour and a font size (points) with its
   // upper-left corner on (x, y). A canvas that shows no text ignores it.
   virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
@@ -56,7 +61,8 @@ struct GraphOp {
   int penWidth = 1;  // for a text: its font size
   bool dotted = false;
   std::string path;  // the picture file, or the text printed
-  bool centred = false;  // a picture centred on (x1, y1): a curve's marker
+  bool marker = false;   // a curve's marker: kept inside, left out where covered
+  bool centred = false;  // a marker centred on (x1, y1), not hung from it
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -69,6 +75,7 @@ class RecordingCanvas : public GraphCanvas {
   void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
   bool picture(const std::string& path, double x, double y) override;
   bool marker(const std::string& path, double x, double y) override;
+  bool cornerMarker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   void levelAxis(double atTop, double atBottom) override;
   GraphColour foreColour() const override { return foreColour_; }

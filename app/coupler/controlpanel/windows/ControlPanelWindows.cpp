@@ -352,8 +352,10 @@ CPanelFrm2::CPanelFrm2(ControlPanel& panel) : panel_(panel) {
     });
   }
   crvNum_ = nameControl(new QCheckBox("Show curve numbers"), "CrvNum");
-  boxes->addWidget(crvNum_, 0, 2);
-  boxes->addWidget(nameControl(new QLabel("Frequency Values (KHz.)"), "Label2", 1), 1, 2);
+  // The axis caption stands right under the frequency captions, towards the
+  // axis's end; the curve-number box under it.
+  boxes->addWidget(nameControl(new QLabel("Frequency Values (KHz.)"), "Label2", 1), 0, 2);
+  boxes->addWidget(crvNum_, 1, 2);
   connect(crvNum_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
     panel_.crvNum = on;
