@@ -297,8 +297,11 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
                           << blot.height() << " px hangs from no point whole: cut, piled or off its point";
       if (curve >= 0) ++kept[static_cast<std::size_t>(curve)];
       EXPECT_TRUE(image.rect().adjusted(2, 2, -2, -2).contains(blot)) << "a number on or past the graph's edge";
-      for (const QRect& other : blots)
-        if (other != blot) EXPECT_FALSE(blot.adjusted(-3, -3, 3, 3).intersects(other)) << "two numbers read as one";
+      for (const QRect& other : blots) {
+        if (other != blot) {
+          EXPECT_FALSE(blot.adjusted(-3, -3, 3, 3).intersects(other)) << "two numbers read as one";
+        }
+      }
     }
     return kept;
   };
