@@ -3,6 +3,8 @@
 // (open by kind, delete with every row).
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "OfficeFixture.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "testmenu/OutlineBuilder.h"
@@ -62,8 +64,7 @@ TEST_F(Navigator, PagesThroughSeventyFiveClients) {
 TEST_F(Navigator, PagesThroughFortyHearingAids) {
   const auto model = office.model(office.maker("Acme"), "M1");
   for (int i = 1; i <= 40; ++i) {
-    char serial[8];
-    std::snprintf(serial, sizeof serial, "%02d", i);
+    const std::string serial = (i < 10 ? "0" : "") + std::to_string(i);
     office.aid(nullptr, model, serial, "R");
   }
   testMenuState().data2.load(*office.db, allAidsQuery());
