@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DbfWriter.h"
+#include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "import/older/ImportRun.h"
 #include "import/older/OrvadosImportState.h"
@@ -103,15 +104,6 @@ std::vector<std::string> curveRow(const std::string& code, const char* kind, int
   return values;
 }
 
-std::vector<DbfField> curveFieldList() {
-  std::vector<DbfField> fields = {{"CrvCode", 'C', 10}, {"crvType", 'C', 2}, {"CType", 'N', 4},   {"Flags1", 'C', 8},
-                                  {"hdr1", 'N', 8},     {"hdr2", 'N', 8},    {"SrcAmpl", 'N', 8}, {"PeakVal", 'N', 8},
-                                  {"NoiseRed", 'N', 8}, {"crvRMS", 'N', 8},  {"CrvNum", 'N', 4},  {"Spare1", 'C', 4},
-                                  {"Spare2", 'C', 4}};
-  for (int i = 0; i < 80; ++i) fields.push_back({"P" + std::to_string(i), 'N', 10, 2});
-  return fields;
-}
-
 fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
   const fs::path old = home / "ORVADOS-REAL";
   fs::create_directories(old);
@@ -171,25 +163,9 @@ fs::path makeRealisticFolder(const fs::path& home, RealisticCounts& counts) {
                   {"Battery", 'C', 6}, {"Comment1", 'C', 30}, {"Comment2", 'C', 30}, {"CCode", 'C', 12},
                   {"ACode", 'C', 10},  {"Unused", 'C', 4}});
   DbfWriter tests({{"ACode", 'C', 10}, {"CrvCode", 'C', 10}, {"TestType", 'C', 2}, {"date", 'D', 8}});
-  DbfWriter curves(curveFieldList()), iecCurves(curveFieldList()), ansiCurves(curveFieldList());
-  std::vector<DbfField> iecFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4},  {"Attack", 'N', 8, 2},
-                                     {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
-                                     {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8},  {"IOFreq", 'N', 6},
-                                     {"refFreq", 'N', 6},    {"DistFreq", 'N', 6}, {"TargRtg", 'N', 6, 1}};
-  for (int i = 0; i < 9; ++i) iecFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
-  iecFields.push_back({"MeasRtg", 'N', 6, 1});
-  iecFields.push_back({"Distortion", 'N', 6, 1});
-  DbfWriter iec(iecFields);
-  std::vector<DbfField> ansiFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4}, {"Attack", 'N', 8, 2},
-                                      {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
-                                      {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8}, {"IOFreq", 'N', 6}};
-  for (const char* name : {"avgfreq1", "avgfreq2", "avgfreq3", "dstfreq1", "dstfreq2", "dstfreq3", "Thd1", "Thd2",
-                           "Thd3", "coil", "AvgSSpl", "AvgFog"})
-    ansiFields.push_back({name, 'N', 8, 1});
-  ansiFields.push_back({"Spare", 'C', 2});
-  for (int i = 0; i < 9; ++i) ansiFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
-  for (const char* name : {"RefTestGn", "respLim", "F1", "F2"}) ansiFields.push_back({name, 'N', 8, 1});
-  DbfWriter ansi(ansiFields);
+  DbfWriter curves(testing::curveFields()), iecCurves(testing::curveFields()), ansiCurves(testing::curveFields());
+  DbfWriter iec(testing::iecTestFields());
+  DbfWriter ansi(testing::ansiTestFields());
   static const char* types[] = {"BTE", "ITE", "ITC", "CIC", "RIC"};
   static const char* kinds[] = {"10", "10", "10", "10", "03", "10", "05", "06", "07", "03", "10", "10", "06", "07", "03", "10"};
   int testNo = 0;

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <stdlib.h>
 
+#include "../OffscreenApp.h"
 #include "LargeOffice.h"
 
 #include "office/OfficeManager.h"
@@ -27,17 +28,12 @@ namespace {
 using bench::office;
 
 QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
+  static QApplication& instance = []() -> QApplication& {
+    QApplication& a = bench::offscreenApp();
     ui::registerOfficeListWindows();
     return a;
   }();
-  return *instance;
+  return instance;
 }
 
 office::OfficeManager& manager() {

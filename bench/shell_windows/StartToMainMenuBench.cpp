@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <filesystem>
 
+#include "../OffscreenApp.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "jet/Transaction.h"
@@ -28,18 +29,7 @@ using namespace orvalis;
 
 namespace {
 
-QApplication& app() {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* instance = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    auto* a = new QApplication(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return a;
-  }();
-  return *instance;
-}
+QApplication& app() { return bench::offscreenApp(); }
 
 // A program folder after its first start, with `clients` clients in the database.
 fs::path officeFolder(int clients) {

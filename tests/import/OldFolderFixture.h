@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DbfWriter.h"
+#include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "import/older/ImportRun.h"
 #include "import/older/OrvadosImportState.h"
@@ -41,16 +42,6 @@ class RecordingImportWindow : public import::ImportWindowPort {
   std::function<void()> onEvents;
   int policyOption = 1;
 };
-
-inline std::vector<DbfField> curveFields() {
-  std::vector<DbfField> fields = {{"CrvCode", 'C', 10}, {"crvType", 'C', 2},  {"CType", 'N', 4},
-                                  {"Flags1", 'C', 8},   {"hdr1", 'N', 8},     {"hdr2", 'N', 8},
-                                  {"SrcAmpl", 'N', 8},  {"PeakVal", 'N', 8},  {"NoiseRed", 'N', 8},
-                                  {"crvRMS", 'N', 8},   {"CrvNum", 'N', 4},   {"Spare1", 'C', 4},
-                                  {"Spare2", 'C', 4}};
-  for (int i = 0; i < 80; ++i) fields.push_back({"P" + std::to_string(i), 'N', 10, 2});
-  return fields;
-}
 
 class OldFolderFixture : public ::testing::Test {
  protected:

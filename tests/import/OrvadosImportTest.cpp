@@ -284,29 +284,13 @@ TEST_F(OrvadosImportTest, IecAndAnsiTestsWithTheirParametersAndCurves) {
   instrsTable().row({"Q1", "S9", "", "", "", "", "", "", "A9"}).write(old / "Instrs.dbf");
   testTable().row({"A9", "I1", "07", "20020304"}).row({"A9", "N1", "06", ""}).row({"A9", "X1", "04", ""}).write(old / "Test.dbf");
 
-  std::vector<DbfField> iecFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4},  {"Attack", 'N', 8, 2},
-                                     {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
-                                     {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8},  {"IOFreq", 'N', 6},
-                                     {"refFreq", 'N', 6},    {"DistFreq", 'N', 6}, {"TargRtg", 'N', 6, 1}};
-  for (int i = 0; i < 9; ++i) iecFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
-  iecFields.push_back({"MeasRtg", 'N', 6, 1});
-  iecFields.push_back({"Distortion", 'N', 6, 1});
-  DbfWriter(iecFields)
+  DbfWriter(iecTestFields())
       .row({"I1", "-1", "12.5", "-5", "0", "13", "20", "6050", "2000", "1600", "800", "30", "80", "-32768", "95",
             "-327.68", "", "", "", "", "", "31", "2"})
       .write(old / "IEC.dbf");
   DbfWriter(curveFields()).row(curve({"I1", "ss", "0", "800", "-32768", "0", "0"}, {"40", "41"})).write(old / "IECCrv.dbf");
 
-  std::vector<DbfField> ansiFields = {{"CrvCode", 'C', 10}, {"aidType", 'N', 4}, {"Attack", 'N', 8, 2},
-                                      {"Release", 'N', 8, 2}, {"battype", 'N', 4}, {"Battery", 'N', 4},
-                                      {"EqInput", 'N', 8, 2}, {"FOGSrc", 'N', 8}, {"IOFreq", 'N', 6}};
-  for (const char* name : {"avgfreq1", "avgfreq2", "avgfreq3", "dstfreq1", "dstfreq2", "dstfreq3", "Thd1", "Thd2",
-                           "Thd3", "coil", "AvgSSpl", "AvgFog"})
-    ansiFields.push_back({name, 'N', 8, 1});
-  ansiFields.push_back({"Spare", 'C', 2});
-  for (int i = 0; i < 9; ++i) ansiFields.push_back({"IO" + std::to_string(i), 'N', 10, 2});
-  for (const char* name : {"RefTestGn", "respLim", "F1", "F2"}) ansiFields.push_back({name, 'N', 8, 1});
-  DbfWriter(ansiFields)
+  DbfWriter(ansiTestFields())
       .row({"N1", "2", "0", "12.5", "0", "", "", "6000", "", "1000", "1600", "2500", "500", "800", "1600", "1.5",
             "2", "3", "20", "110", "40", "", "", "", "", "", "", "", "", "", "", "35", "", "200", "5000"})
       .write(old / "Ansi.dbf");

@@ -39,14 +39,14 @@ static void path_of_fd(int fd, char* path, size_t size) {
   path[n > 0 ? n : 0] = '\0';
 }
 
-/* Whether SPEC ("CALL:PATH-PART:VALUE") names CALL and PATH; its value then in VALUE. */
-static int spec_matches(const char* spec, const char* call, const char* path, char* value, size_t size) {
-  if (!spec || !path || !*path) return 0;
-  const char* first = strchr(spec, ':');
+/* Whether RULE ("CALL:PATH-PART:VALUE") names CALL and PATH; its value then in VALUE. */
+static int rule_matches(const char* rule, const char* call, const char* path, char* value, size_t size) {
+  if (!rule || !path || !*path) return 0;
+  const char* first = strchr(rule, ':');
   if (!first) return 0;
   const char* second = strchr(first + 1, ':');
   if (!second) return 0;
-  if ((size_t)(first - spec) != strlen(call) || strncmp(spec, call, strlen(call)) != 0) return 0;
+  if ((size_t)(first - rule) != strlen(call) || strncmp(rule, call, strlen(call)) != 0) return 0;
   char part[512];
   size_t length = (size_t)(second - first - 1);
   if (length >= sizeof part) return 0;
@@ -84,10 +84,10 @@ static int errno_named(const char* name) {
  * gives the errno to fail with (0: go on). */
 static int fault_before(const char* call, const char* path) {
   char value[64];
-  if (spec_matches(getenv("ORVALIS_FAULT_KILL"), call, path, value, sizeof value)) {
+  if (rule_matches(getenv("ORVALIS_FAULT_KILL"), call, path, value, sizeof value)) {
     if (++kill_count >= atoi(value)) raise(SIGKILL);
   }
-  if (spec_matches(getenv("ORVALIS_FAULT_FAIL"), call, path, value, sizeof value)) return errno_named(value);
+  if (rule_matches(getenv("ORVALIS_FAULT_FAIL"), call, path, value, sizeof value)) return errno_named(value);
   return 0;
 }
 
