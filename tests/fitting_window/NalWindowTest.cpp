@@ -212,7 +212,7 @@ TEST_F(NalWindowTest, TheSettingsWindowShowsItsThreeTabs) {
   const char* pictures[] = {"settings_dsl.png", "settings_nal.png", "settings_general.png"};
   for (int tab = 0; tab < 3; ++tab) {
     tabs->setCurrentIndex(tab);
-    picture(&form, pictures[tab], {780, 600});
+    picture(&form, pictures[tab], form.sizeHint());  // as the window opens, not a size of the test's
   }
 
   // An operator's pick goes to the ear's record; a code's choice runs nothing.

@@ -52,7 +52,7 @@ void showCombo(QComboBox* box, const ListControl& list, const std::vector<int>* 
 DSLOptionsForm::DSLOptionsForm(QWidget* parent) : QDialog(parent) {
   setObjectName("DSLOptionsForm");
   setWindowTitle("DSL/NAL Settings");
-  resize(760, 560);
+  resize(840, 560);
   auto* bar = new QMenuBar(this);
   QMenu* file = bar->addMenu("File");
   file->setObjectName("mnuFile");
@@ -72,7 +72,9 @@ DSLOptionsForm::DSLOptionsForm(QWidget* parent) : QDialog(parent) {
   layout->addWidget(body, 1);
 
   tabs_ = nameControl(new QTabWidget(body), "optionsTab");
-  tabs_->setGeometry(4, 4, 740, 380);
+  // Wide enough for the general page's five option groups a row, each with
+  // its caption and both choices whole.
+  tabs_->setGeometry(4, 4, 824, 380);
   tabs_->addTab(buildDslTab(), "DSL Settings");
   tabs_->addTab(buildNalTab(), " NAL-NL1 Settings");
   tabs_->addTab(buildGeneralTab(), "GENERAL");
@@ -142,7 +144,9 @@ QWidget* DSLOptionsForm::buildNalTab() {
   auto option = [this](QWidget* parent, const char* group, int index, const QString& caption, int x, int y,
                        std::function<OptionControl&()> control) {
     auto* button = nameControl(new QRadioButton(caption, parent), group, index);
-    button->setGeometry(x, y, 280, 20);
+    // As wide as its caption: a wider button would widen its group past the
+    // next one on the row.
+    button->setGeometry(x, y, button->sizeHint().width(), 20);
     const std::string name = group;
     connect(button, &QRadioButton::clicked, this, [this, name, index](bool on) {
       if (on) userAction([&] { optionButtonClicked(name, index); });
@@ -201,10 +205,10 @@ QWidget* DSLOptionsForm::buildNalTab() {
     label(f, "Channels", 214, 66, 60);
     auto* channels = nameControl(new QComboBox(f), "CompChCombo" + side);
     channels->setGeometry(214, 86, 130, 22);
-    QGroupBox* recd = frame(f, "Measured RECD", 214, 110, 140, 32);
+    QGroupBox* recd = frame(f, "Measured RECD", 210, 110, 150, 32);
     for (int i = 0; i < 2; ++i) {
       auto* button = nameControl(new QRadioButton(i == 0 ? "HA1" : "HA2/own mold", recd), "measRECDOpt" + side, i);
-      button->setGeometry(4 + 48 * i, 12, i == 0 ? 46 : 90, 18);
+      button->setGeometry(2 + 48 * i, 12, button->sizeHint().width(), 18);
       const std::string group = ("measRECDOpt" + side).toStdString();
       connect(button, &QRadioButton::clicked, this, [this, group, i](bool on) {
         if (on) userAction([&] { optionButtonClicked(group, i); });
@@ -259,7 +263,7 @@ QWidget* DSLOptionsForm::buildGeneralTab() {
                           {"PT Signal Mode", "PTMode", 0},           {"Audiometric Symbols", "SSOption2", 0}};
   int slot = 0;
   for (const Group& g : groups) {
-    QGroupBox* f = frame(page, g.caption, 4 + 148 * (slot % 5), 4 + 52 * (slot / 5), 144, 48);
+    QGroupBox* f = frame(page, g.caption, 4 + 162 * (slot % 5), 4 + 52 * (slot / 5), 158, 48);
     ++slot;
     const std::string name = g.name;
     for (int i = 0; i < 2; ++i) {
