@@ -229,7 +229,7 @@ QWidget* NewANSIForm::buildAnsiTab() {
   fields_["AnsiTestLabel"] = title;
   rl->addWidget(title, 0, 0, 1, 4);
   int row = 1;
-  const auto pair = [&](const char* label, const char* value, const char* caption) {
+  const auto pair = [&](const char* label, const char* value, const char* caption, int columns = 1) {
     auto* l = nameControl(new QLabel(caption), label);
     auto* v = nameControl(new QLabel, value);
     v->setFrameShape(QFrame::StyledPanel);
@@ -237,10 +237,12 @@ QWidget* NewANSIForm::buildAnsiTab() {
     fields_[label] = l;
     fields_[value] = v;
     rl->addWidget(l, row, 0);
-    rl->addWidget(v, row, 1);
+    rl->addWidget(v, row, 1, 1, columns);
     ++row;
   };
-  pair("AnsiOSPLMaxLabel", "AnsiOSPLMax", "OSPL Max");
+  // Its value names the frequency too ("116.8 dB @ 8000 Hz."): it may run
+  // over the empty columns beside it.
+  pair("AnsiOSPLMaxLabel", "AnsiOSPLMax", "OSPL Max", 3);
   pair("AnsiHFALabel", "AnsiHFA", "OSPL90 HFA");
   pair("AnsiFOGLabel", "AnsiFOG", "HFA FOG");
   pair("AnsiRTGTargetLabel", "AnsiRTGTarget", "RTG Target");
