@@ -1,6 +1,9 @@
 # The two entry points of the README: `make run` and `make test`.
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD ?= build-fuzz
+# How long each fuzz harness runs in `make test`.
+FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
@@ -12,7 +15,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:str
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test test-release test-sanitize bench clean
+.PHONY: deps configure build run test test-release test-sanitize test-fuzz bench clean
 
 deps:
 	scripts/install-deps
@@ -23,6 +26,9 @@ $(BUILD)/build.ninja:
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_SANITIZE=ON
 
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVALIS_FUZZ=ON
+
 configure: $(BUILD)/build.ninja
 
 build: deps configure
@@ -31,8 +37,9 @@ build: deps configure
 run: build
 	$(BUILD)/bin/orvalis32
 
-# The whole suite on the release build, then again under the sanitizers.
-test: test-release test-sanitize
+# The whole suite on the release build, then again under the sanitizers,
+# then every reader of outside bytes under the fuzzer.
+test: test-release test-sanitize test-fuzz
 
 test-release: build
 	cd $(BUILD) && $(CTEST)
@@ -43,10 +50,16 @@ test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) $(CTEST)
 
+# Each reader of outside bytes fuzzed for FUZZ_SECONDS (clang's libFuzzer
+# with the sanitizers); a crash, leak, hang or sanitizer report fails it.
+test-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
+
 # The benchmarks are not part of the build the tests need; they are built here.
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE_BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD) $(FUZZ_BUILD)

@@ -57,14 +57,22 @@ const ListeningStatusRow& listeningStatusRow(ListeningStatus row) {
 }
 
 bool ListeningSession::start() {
+  noAudiometer = false;
+  failing_.reset();
   if (openInstrumentPort(port(), 0) != 0) {
     messageBox("Could not initialize, serial port control closed");
     return false;
   }
   sendCommand(cmdIdentify, 0, {}, port());
   // No answer, or a short one, is no audiometer.
-  const std::int16_t found = replyOrNothing(getReplyData(port()), identifyLeastWords)[identifyModelWord];
-  if (found != modelAU47 && found != modelAU49) return false;
+  const ReplyRead identified = getReplyData(port());
+  const std::int16_t found = replyOrNothing(identified, identifyLeastWords)[identifyModelWord];
+  if (found != modelAU47 && found != modelAU49) {
+    // Only silence is told: another instrument that answers whole on the
+    // port is simply no audiometer, and the ribbon springs back.
+    noAudiometer = identified.shortOf(identifyLeastWords);
+    return false;
+  }
   linkState().audiometerPortMessage = std::string(found == modelAU47 ? "Yarvix AU47 Audiometer " : "Yarvix AU49 Audiometer ") +
                                       " found on Comm. Port " + std::to_string(port() + 1);
   if (!readLimits(found)) return false;
@@ -111,6 +119,7 @@ ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, Aud
   status(ListeningStatus::PassStart);
   PassResult lost;
   lost.linkLost = true;
+  const std::int64_t passStart = FailingExchanges::now();
   if (!exchange(cmdAudReadStatus)) return lost;
   AudiometerData words{};
   const LinkErrorCode sent = sendCommand(cmdAudReadData, 0, {}, port());
@@ -118,8 +127,10 @@ ListeningSession::PassResult ListeningSession::pass(AudiogramScreen& screen, Aud
   const ReplyRead data = getReplyData(port());
   if (linkIsLost(data.error)) return lost;
   // A failed or short reading enters nothing: the pass ends here and the
-  // next one reads again.
-  if (data.shortOf(kAudiometerDataWords)) return PassResult{};
+  // next one reads again. Readings failing for about five seconds are an
+  // audiometer that no longer answers.
+  if (data.shortOf(kAudiometerDataWords)) return failing_.failed(passStart) ? lost : PassResult{};
+  failing_.reset();
   for (std::size_t i = 0; i < words.size(); ++i) words[i] = replyBuffer()[i];
   auto otherInput = [](std::int16_t input) { return input >= 1 && input <= 4; };
   if (!(otherInput(words[5]) && otherInput(words[11]))) {

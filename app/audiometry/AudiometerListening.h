@@ -6,6 +6,8 @@
 // marked as no response where the audiometer or the settings say so.
 #pragma once
 
+#include "link/FailingExchanges.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -52,8 +54,11 @@ class ListeningSession {
  public:
   // Opens the audiometer port and identifies the audiometer; false (after
   // the port's own message when it cannot be opened) when no AU47 or AU49
-  // answers, and listening does not start.
+  // answers, and listening does not start. `noAudiometer` then says that
+  // nothing answered the identification whole (the caller tells the
+  // operator); an instrument of another kind answering leaves it false.
   bool start();
+  bool noAudiometer = false;
   // Fills the limits from the settings section of the model (100 AU47, 102
   // AU49), with the model's defaults; false after "ListenToAudiometer_ERR: "
   // when a value has fewer than fourteen numbers.
@@ -63,8 +68,9 @@ class ListeningSession {
   struct PassResult {
     bool stop = false;  // listening ends (a negative frequency)
     // The driver says the audiometer is gone (its port vanished or it
-    // stopped polling): listening ends and the operator is told. A single
-    // failed or short exchange is not this; its pass enters nothing.
+    // stopped polling), or its readings have failed for about five seconds:
+    // listening ends and the operator is told. A single failed or short
+    // exchange is not this; its pass enters nothing.
     bool linkLost = false;
     std::array<bool, 2> entered{};  // right, left
   };
@@ -94,6 +100,8 @@ class ListeningSession {
   std::array<std::int32_t, 2> frequencyBefore_{};
   std::optional<std::string> lastValue_;
   std::array<int, 2> outputChoice_{0, 1};  // channel 1, channel 2: 0 none, 1 phone, 2 bone, 3 speaker, 4 external
+  // Data readings failing without a break (the passes follow each other at once).
+  FailingExchanges failing_{0};
 };
 
 }  // namespace orvalis::audiometry

@@ -31,17 +31,8 @@ void setCell(GridModel& grid, int row, int col, const std::string& text) {
   }
 }
 
-void setAnsiTexts(CouplerTestWindowModel& w, TestDataWindowModel& d) {
-  w.caption = d.caption = "Orvalis - ANSI S3.22 - 87 Test";
-  w.boxes["HTType"] = " ANSI S3.22 - 87";
-  w.label2[4] = " ANSI 87 Test Curves";
-}
-
-void setAcicTexts(CouplerTestWindowModel& w, TestDataWindowModel& d) {
-  w.caption = d.caption = "Orvalis - ACIC Sequence";
-  w.boxes["HTType"] = "ACIC Sequence Test";
-  w.label2[4] = " ACIC Test Curves";
-}
+void setAnsiTexts(CouplerTestWindowModel& w, TestDataWindowModel& d) { showAnsi87KindTexts(testStateAnsi87, w, d); }
+void setAcicTexts(CouplerTestWindowModel& w, TestDataWindowModel& d) { showAnsi87KindTexts(testStateAcic, w, d); }
 
 // One box filled from one word: zero text, unit text, entry.
 void oneValueBox(const AnalyzerTestData& b, TestParamTable& params, CouplerTestWindowModel& w, const char* box,
@@ -59,6 +50,18 @@ void oneValueBox(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
 
 }  // namespace
 
+void showAnsi87KindTexts(std::int32_t kind, CouplerTestWindowModel& w, TestDataWindowModel& d) {
+  if (kind == testStateAnsi87) {
+    w.caption = d.caption = "Orvalis - ANSI S3.22 - 87 Test";
+    w.boxes["HTType"] = " ANSI S3.22 - 87";
+    w.label2[4] = " ANSI 87 Test Curves";
+  } else {
+    w.caption = d.caption = "Orvalis - ACIC Sequence";
+    w.boxes["HTType"] = "ACIC Sequence Test";
+    w.label2[4] = " ACIC Test Curves";
+  }
+}
+
 std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord) {
   for (;;) {
     if (sendCommand(cmdReadTestData, 0, {}, port) == linkOk) {
@@ -68,6 +71,13 @@ std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord) {
         AnalyzerTestData block{};
         std::copy_n(replyBuffer().begin(), testDataWords, block.begin());
         return block;
+      }
+      // An analyzer that answers with its refusal is there and well: the
+      // cable is not the fault, and asking again changes nothing.
+      if (reply.error == linkInstrumentRefused) {
+        setScreenPointer(kPointerDefault);
+        messageBox(testDataRefusedText, BoxButtons::OK | BoxIcon::Exclamation);
+        return std::nullopt;
       }
     }
     if (!askCommunicationRetry()) return std::nullopt;
@@ -84,12 +94,11 @@ void Ansi87Param(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
   auto word = [&](int i) { return b[static_cast<std::size_t>(i)]; };
   params.redim(30);
 
-  // Frequency range F1 and F2.
+  // Frequency range F1 and F2, shown as the analyzer gave them and as they
+  // are stored.
   for (int i = 0; i < 2; ++i) {
     const std::int16_t v = word(193 + i);
-    if (v != noValueWord16) {
-      setCell(w.grid1, 1, i, i == 0 ? " < " + numberText(v + 1) : " > " + numberText(v - 1));
-    }
+    if (v != noValueWord16) setCell(w.grid1, 1, i, (i == 0 ? " < " : " > ") + numberText(v));
     params.entry(i + 1) = static_cast<long long>(v);
     setCell(w.grid1, 0, i, "F" + std::to_string(i + 1) + " (Hz.)");
   }
@@ -110,8 +119,9 @@ void Ansi87Param(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
       setCell(w.grid2, r, 0, numberText(value));
       params.entry(3 * r) = value;
     } else {
+      // A distortion not measured is stored so, never as 0 %.
       setCell(w.grid2, r, 0, thd == 0 ? "0" : "");
-      params.entry(3 * r) = 0;
+      params.entry(3 * r) = thd == 0 ? 0 : static_cast<int>(noValueWord16);
     }
     setCell(w.grid2, r, 1, std::to_string(word(5 + r)));
     params.entry(3 * r + 1) = static_cast<long long>(word(5 + r));
@@ -163,7 +173,7 @@ void Ansi87Param(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
 
   // Battery type.
   if (word(199) == noValueWord16) {
-    params.entry(20) = 0;
+    params.entry(20) = static_cast<int>(noValueWord16);
   } else {
     params.entry(20) = static_cast<long long>(word(199));
     w.boxes["HBType"] = getBattTypeOV(word(199));
@@ -173,8 +183,8 @@ void Ansi87Param(const AnalyzerTestData& b, TestParamTable& params, CouplerTestW
   if (word(211) == noValueWord16) {
     w.boxes["hAttack"] = " ";
     w.boxes["hRelease"] = " ";
-    params.entry(22) = 0;
-    params.entry(23) = 0;
+    params.entry(22) = static_cast<int>(noValueWord16);
+    params.entry(23) = static_cast<int>(noValueWord16);
   } else {
     w.boxes["hAttack"] = std::to_string(word(211)) + " ms at 2000 hz.";
     w.boxes["hRelease"] = std::to_string(word(212)) + " ms";

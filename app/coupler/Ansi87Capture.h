@@ -34,7 +34,13 @@ struct Ansi87Inputs {
 
 // Sends cmdReadTestData on `port` and reads the block, asking Retry/Cancel
 // while the exchange fails or the reply stops short of `highestWord`;
-// nullopt after Cancel.
+// nullopt after Cancel, or after the analyzer refused the read (it is not
+// showing a test), which is said with `testDataRefusedText`.
+// Two lines, each short enough for the box to show whole.
+inline constexpr const char* testDataRefusedText =
+    "The analyzer refused to send the test data: it is not showing this test.\n"
+    "Bring the analyzer to the test's screen, then Get the test again.";
+
 std::optional<AnalyzerTestData> readTestDataBlock(int port, int highestWord);
 
 // The box a refused block gets.
@@ -45,6 +51,11 @@ inline constexpr const char* captureRefusalTitle = "ANSI Test";
 // passes as copies it may throw away). On WrongMode or WrongFormat nothing
 // beyond the re-dimensioned curve buffer has been written. Throws on a
 // run-time failure.
+// The captions and test-type text of window I and the test-data window for
+// an ANSI S3.22-1987 (4) or ACIC (13) test, as the capture writes them and a
+// stored test of the kind shows them again.
+void showAnsi87KindTexts(std::int32_t kind, CouplerTestWindowModel& window, TestDataWindowModel& dataWindow);
+
 CaptureVerdict decodeAnsi87Block(const AnalyzerTestData& block, const Ansi87Inputs& inputs, CurveTables& tables,
                                  CouplerTestWindowModel& testWindow, TestDataWindowModel& dataWindow);
 

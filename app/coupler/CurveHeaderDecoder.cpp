@@ -228,7 +228,9 @@ void labelRealEar(Decoding& d, std::uint8_t slot, std::int16_t analyzerState, st
 }
 
 void labelAnsi92(Decoding& d) {
-  const std::optional<int> setting = d.ctx.readLevelSetting ? d.ctx.readLevelSetting() : std::optional<int>(40);
+  const std::optional<int> setting = d.ctx.knownLevelSetting ? d.ctx.knownLevelSetting
+                                     : d.ctx.readLevelSetting ? d.ctx.readLevelSetting()
+                                                              : std::optional<int>(40);
   const int L = setting.value_or(0);
   d.set(15, d.num() + ". " + std::to_string(L + 10 * (d.n - 1)) + " dB. " + d.shortDescription,
         static_cast<double>(L / 10 + 56 + d.n));

@@ -23,6 +23,8 @@ struct CurveDecodeContext {
   // The analyzer's level setting (parameter 12) for ANSI S3.42-1992 labels:
   // 40, 50 or 60, or nullopt when the operator gave up.
   std::optional<int> (*readLevelSetting)() = nullptr;
+  // The level setting as a stored test keeps it, used instead of asking.
+  std::optional<int> knownLevelSetting;
 };
 
 // Decodes the curve whose header starts at `blockOffset` of `testData` into

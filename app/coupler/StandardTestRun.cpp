@@ -9,6 +9,7 @@
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
 #include "link/LinkState.h"
+#include "coupler/CommunicationRetry.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
@@ -19,8 +20,6 @@ namespace orvalis {
 
 namespace {
 
-constexpr const char* communicationText = "Could not communicate with a Yarvix instrument.";
-constexpr const char* communicationTitle = "Communication Error";
 constexpr const char* promptTelecoil = "Put aid in telecoil mode and position for telecoil measurement.";
 constexpr const char* promptMicrophone = "Put aid in normal microphone mode and return to normal testing position.";
 constexpr const char* promptReferenceGain = "Set Reference Test Gain";
@@ -95,8 +94,8 @@ bool StandardTestRun::setStateWithRetry(std::int16_t state, std::int16_t subStat
     if (result == linkOk) return true;
     normalPointer();
     const std::string text =
-        withCode ? std::string(communicationText) + " sendRESULT: " + std::to_string(result) + ". " : communicationText;
-    if (messageBox(text, BoxButtons::RetryCancel | BoxIcon::Critical, communicationTitle) != BoxAnswer::Retry) {
+        withCode ? std::string(communicationErrorText) + " sendRESULT: " + std::to_string(result) + ". " : communicationErrorText;
+    if (messageBox(text, BoxButtons::RetryCancel | BoxIcon::Critical, communicationErrorTitle) != BoxAnswer::Retry) {
       testFinishedFlag() = false;
       return false;
     }
@@ -127,6 +126,7 @@ bool StandardTestRun::load() {
   lastStep = -1;
   tickCount = 0;
   idleCount = 0;
+  failing.reset();
 
   if (entersDirectly(model)) {
     readStateAtLoad();
@@ -151,6 +151,18 @@ bool StandardTestRun::finished() {
   return false;
 }
 
+bool StandardTestRun::exchangeFailed(std::int64_t startedAt) {
+  if (!failing.failed(startedAt)) return true;
+  normalPointer();
+  if (!askCommunicationRetry()) {
+    testFinishedFlag() = false;
+    return false;
+  }
+  failing.reset();
+  hourglass();
+  return true;
+}
+
 bool StandardTestRun::tick() {
   CouplerTestState& shared = couplerTestState();
   ++tickCount;
@@ -170,8 +182,10 @@ bool StandardTestRun::tick() {
   // A tick whose state read fails or comes short ends here, like one whose
   // link check fails: its zeros are no state to act on (they would send the
   // analyzer to its main state in the middle of the sequence).
+  const std::int64_t tickStart = FailingExchanges::now();
   const std::optional<std::int16_t> read = readSubState(true);
-  if (!read) return true;
+  if (!read) return exchangeFailed(tickStart);
+  failing.reset();
   const std::int16_t U = *read;
   const std::int16_t S = shared.analyzerState;
   const std::int16_t M = sequence.testMenuState;
@@ -255,10 +269,10 @@ bool StandardTestRun::tick() {
   }
 
   // Link check: a tick whose identification fails starts over next time.
-  if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return true;
+  if (sendCommand(cmdIdentify, 0, {}, port()) > 0) return exchangeFailed(tickStart);
 
   const std::optional<std::int16_t> confirmedRead = readSubState(false);
-  if (!confirmedRead) return true;
+  if (!confirmedRead) return exchangeFailed(tickStart);
   const std::int16_t confirmed = *confirmedRead;
   if (endSeen && confirmed == sequence.endSubState) return finished();
   if (confirmed == sequence.endSubState) endSeen = true;

@@ -12,11 +12,17 @@
 #include <optional>
 #include <string>
 
+#include "link/FailingExchanges.h"
+
 namespace orvalis {
 
 inline constexpr int pollTickInterval = 120;  // ms
 inline constexpr int pollTickLimit = 2500;
 inline constexpr int progressGaugeMax = 100;
+// How long the poll's exchanges may fail in a row before the operator is
+// asked: an analyzer switched off or unplugged is said within seconds, not
+// after the 2500-poll time-out with the gauge standing full.
+inline constexpr std::int64_t pollFailureLimitMs = FailingExchanges::kLimitMs;
 
 enum class StepGroup { A, B };
 enum class PollTimer { None, Timer1, Timer2 };
@@ -59,9 +65,15 @@ class StandardTestRun {
   std::int32_t tickCount = 0;
   std::uint8_t idleCount = 0;
   bool endSeen = false;
+  // The poll's exchanges failing without a break.
+  FailingExchanges failing{pollTickInterval};
 
  private:
   bool finished();
+  // A tick whose exchanges failed: polling goes on until they have failed
+  // for about five seconds, then the link box; false when the operator
+  // cancels it.
+  bool exchangeFailed(std::int64_t startedAt);
   // Sends cmdSetState until it goes through; false when the operator cancels.
   bool setStateWithRetry(std::int16_t state, std::int16_t subState, bool withCode);
   // The sub-state read (the pair stored when `intoPair`); nullopt when the

@@ -1,10 +1,13 @@
 #include "coupler/StoredCurveInfo.h"
 
+#include <algorithm>
+#include <array>
 #include <exception>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "coupler/CurveHeaderDecoder.h"
 #include "db/OfficeDatabaseFile.h"
 #include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"
@@ -235,6 +238,47 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
   };
   bias(21, "HcBiasSrc", " dB.");
   bias(22, "HcBiasFreq", " Hz.");
+}
+
+CurveInfoEntry decodeStoredHeader(const CurveHeaderWords& header, std::int16_t curveNumber, std::int32_t testState,
+                                  std::optional<int> levelSetting) {
+  CurveTables scratch;
+  scratch.curveInfoTable.redim(curveNumber);
+  scratch.curveHeaderTable.redim(curveNumber);
+  std::array<std::int16_t, 8> words{};
+  std::copy(header.begin(), header.end(), words.begin());
+  CurveDecodeContext context{scratch, testState, -1, nullptr, nullptr};
+  context.knownLevelSetting = levelSetting;
+  decodeCurveHeader(context, TestDataWords(words), 0, curveNumber, 0, 0, 0);
+  return scratch.curveInfoTable.entry(curveNumber);
+}
+
+void loadStoredCurveInfo(CurveTables& tables, std::int16_t curveNumber, const CurveHeaderWords* header,
+                         const jet::Row* hitCurveRow, jet::Connection& db, std::int32_t testState) {
+  if (hitCurveRow) loadHitCurveParams(tables.curveInfoTable, curveNumber, *hitCurveRow, db, testState);
+  if (!header) return;
+  CurveInfoEntry* entry = nullptr;
+  try {
+    entry = &tables.curveInfoTable.entry(curveNumber);
+  } catch (const std::exception&) {
+    return;
+  }
+  const CurveInfoEntry stored = *entry;
+  // An ANSI S3.42-1992 curve's kind keeps the analyzer's level setting it
+  // was labelled with (kind = setting / 10 + 56 + curve number).
+  std::optional<int> levelSetting;
+  if (testState == testStateAnsi92)
+    if (const std::optional<double> kind = storedNumber(stored.field(15).code))
+      levelSetting = (static_cast<int>(*kind) - 56 - curveNumber) * 10;
+  *entry = decodeStoredHeader(*header, curveNumber, testState, levelSetting);
+  try {
+    tables.curveHeaderTable.at(curveNumber) = *header;
+  } catch (const std::exception&) {
+    // A table without a row for the curve keeps no words; the entry stands.
+  }
+  // The digital-speech bias is in no header word.
+  for (int field : {21, 22})
+    if (entry->field(field).text.value_or("").empty()) entry->field(field) = stored.field(field);
 }
 
 void loadHitCurveParams(std::int16_t curveNumber, const jet::Row& hitCurveRow) {

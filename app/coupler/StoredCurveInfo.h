@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "jet/Connection.h"
 #include "coupler/CouplerTestState.h"
@@ -19,5 +20,20 @@ void loadHitCurveParams(CurveInfoTable& table, std::int16_t curveNumber, const j
 
 // The same on the program-wide table and test kind, against the current database.
 void loadHitCurveParams(std::int16_t curveNumber, const jet::Row& hitCurveRow);
+
+// A stored curve's entry as its capture wrote it: a test that keeps the
+// curve's header words is decoded from them, as the capture decoded them, so
+// its label, number and texts read alike on the second visit; the digital-
+// speech bias, which no header word holds, and every curve stored without
+// header words come from the HitCurve row. `header` is the stored words, null
+// when none were stored; `hitCurveRow` the curve's HitCurve row when it has one.
+// The entry a capture decodes from a curve's eight header words (curve
+// number `curveNumber` of a test of `testState`), decoded alone, without an
+// analyzer to ask.
+CurveInfoEntry decodeStoredHeader(const CurveHeaderWords& header, std::int16_t curveNumber, std::int32_t testState,
+                                  std::optional<int> levelSetting = std::nullopt);
+
+void loadStoredCurveInfo(CurveTables& tables, std::int16_t curveNumber, const CurveHeaderWords* header,
+                         const jet::Row* hitCurveRow, jet::Connection& db, std::int32_t testState);
 
 }  // namespace orvalis

@@ -54,7 +54,7 @@ std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::op
 }
 
 // How a stored point's values are rounded before they are written.
-enum class PointRounding { AsShown, OneDecimal, InputOutput, IOPair, TwoDecimals };
+enum class PointRounding { AsShown, IOPair, TwoDecimals };
 
 double singlePrecision(double v) {
   // The nearest single-precision value, kept as the shortest decimal that reads back as it.
@@ -87,13 +87,6 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
       if (*y != 0) y = parseNumber(formatNumber(*y, "##.##"));
       if (!x || !y) continue;
     }
-    if (rounding == PointRounding::OneDecimal) {
-      x = roundHalfEven(*x, 1);
-      y = roundHalfEven(*y, 1);
-    } else if (rounding == PointRounding::InputOutput) {
-      x = roundToEvenWhole(*x);
-      y = singlePrecision(*y);
-    }
     db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, *y}});
   }
 }
@@ -101,7 +94,10 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
 }  // namespace
 
 CurveSaverKind ansi87CurveSaver() {
-  return {.ioCurveType = 80, .measuredYMeas = " dB.", .ioMeas = " dB.", .distortionRows = true, .roundedPoints = true};
+  // The points are kept as the analyzer gave them and the window shows them
+  // (hundredths of a dB), not cut to one decimal: the second visit reads and
+  // draws what the first showed.
+  return {.ioCurveType = 80, .measuredYMeas = " dB.", .ioMeas = " dB.", .distortionRows = true};
 }
 CurveSaverKind ansi92CurveSaver() {
   return {.ioCurveType = 60, .measuredYMeas = "dB.", .ioMeas = "dB.", .distortionRows = false};
@@ -148,9 +144,7 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
     const std::int64_t io =
         insertCurveParam(db, tstCode, kind.ioCurveType, "Input Amp.", "output Amp.", kind.ioMeas, kind.ioMeas, nullptr);
     insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", io, *grids.ioGrid, 0, 1,
-                 kind.ioPairPoints    ? PointRounding::IOPair
-                 : kind.roundedPoints ? PointRounding::InputOutput
-                                      : PointRounding::AsShown);
+                 kind.ioPairPoints ? PointRounding::IOPair : PointRounding::AsShown);
   }
   for (int c : curveNumbers) {
     const CurveInfoEntry& info = tables.curveInfoTable.entry(c);
@@ -172,9 +166,7 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
     const int xCol = 2 * (c - 1);
     if (grids.curveDataGrid)
       insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, *grids.curveDataGrid, xCol, xCol + 1,
-                   kind.ioPairPoints    ? PointRounding::TwoDecimals
-                   : kind.roundedPoints ? PointRounding::OneDecimal
-                                        : PointRounding::AsShown,
+                   kind.ioPairPoints ? PointRounding::TwoDecimals : PointRounding::AsShown,
                    kind.blankValueRows);
     if (kind.distortionRows && grids.distortionGrid)
       insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, *grids.distortionGrid, xCol, xCol + 1,
@@ -212,8 +204,11 @@ std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tst
     curve.curCode = r["CurCode"].asInteger();
     if (!r["CurType"].isNull()) curve.curType = r["CurType"].asInteger();
     curve.cType = r["CType"].asText();
-    for (int i = 0; i < 8; ++i)
+    curve.headerStored = true;
+    for (int i = 0; i < 8; ++i) {
       curve.header[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(r[curveHeaderColumns[i]].asInteger(0));
+      curve.headerStored = curve.headerStored && !r[curveHeaderColumns[i]].isNull();
+    }
     for (const jet::Row& p : db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? "
                                       "ORDER BY CurCode, CurDatXVal",
                                       {curve.curCode})) {

@@ -29,10 +29,6 @@ struct CurveSaverKind {
   std::string measuredYMeas = " dB.";   // CurYMeas of measured curves
   std::string ioMeas = " dB.";          // CurXMeas and CurYMeas of the input/output curve
   bool distortionRows = true;
-  // Measured points stored to one decimal (halves to even), input levels of
-  // the input/output curve as whole numbers and its output levels to single
-  // precision, as the stored test's columns have always held them.
-  bool roundedPoints = false;
   // Input/output curves kept as column pairs of the input/output grid: the
   // CurType and the input column (the output is the next). Written before
   // the general input/output curve, whose pair is then columns 0 and 1.
@@ -98,6 +94,9 @@ struct StoredCurve {
   std::optional<std::int64_t> curType;
   std::string cType;  // the curve kind's name, empty when CurveType has none
   CurveHeaderWords header{};
+  // Whether the save kept the curve's eight header words (a test written by
+  // an older program or an import may hold none).
+  bool headerStored = false;
   std::vector<CurvePoint> points;       // ascending frequency
   std::vector<CurvePoint> distortion;   // ascending frequency
   std::optional<jet::Row> hitCurve;

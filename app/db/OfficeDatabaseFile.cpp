@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "db/ChangeCounters.h"
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
 #include "db/UpgradeSteps.h"
@@ -396,6 +397,7 @@ void createTemplateDatabase(const std::string& path) {
       createPolarTestTables(*db);
       UpdateDatabaseCurveTypes(*db);
       createNewTables(*db);
+      addChangeCounters(*db);
       transaction.commit();
       // A template is one self-contained file, without a write-ahead log.
       db->execute("PRAGMA journal_mode=DELETE");

@@ -10,6 +10,7 @@
 #include <optional>
 #include <utility>
 
+#include "db/ChangeCounters.h"
 #include "db/CodeTables.h"
 #include "db/DatabaseState.h"
 #include "db/SchemaDefinition.h"
@@ -292,11 +293,19 @@ void UpdateDatabaseListIndexes(Connection& db) {
   transaction.commit();
 }
 
+void UpdateDatabaseChangeCounters(Connection& db) {
+  if (db.isReadOnly()) return;
+  addChangeCounters(db);
+}
+
 bool transferTextToDateType(Connection& db, const std::string& table, const std::string& column) {
   static const std::string temp = "tempDateField";
   try {
     registerDateFunction(db);
     Transaction transaction(db);
+    // A column a trigger names cannot be dropped: the counting triggers go
+    // meanwhile, and the upgrade's last step puts them back.
+    dropChangeCounters(db, table);
     const std::string t = quoteName(table), c = quoteName(column), tc = quoteName(temp);
     if (db.columnExists(table, temp)) db.dropColumn(table, temp);
     db.addColumn(table, temp, "DATE");
@@ -384,6 +393,7 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
       {"ConvertTextdateToDate", ConvertTextdateToDate},
       {"UpdateDatabaseImportFields", UpdateDatabaseImportFields},
       {"UpdateDatabaseListIndexes", UpdateDatabaseListIndexes},
+      {"UpdateDatabaseChangeCounters", UpdateDatabaseChangeCounters},
   };
   for (const auto& [name, step] : steps) {
     if (!step) continue;

@@ -44,6 +44,10 @@ void UpdateDatabaseDSL_NALFields(jet::Connection& db);
 // older file lacks them; quiet, and a file that cannot be written is passed
 // over.
 void UpdateDatabaseListIndexes(jet::Connection& db);
+// The change counters and their triggers (db/ChangeCounters.h) where an
+// older file lacks them; quiet, and a file that cannot be written is passed
+// over (its lists then follow every change to the file).
+void UpdateDatabaseChangeCounters(jet::Connection& db);
 // Reports a failure of one column's conversion itself and goes on with the
 // next column; throws only when a listed table or column is missing.
 void ConvertTextdateToDate(jet::Connection& db);

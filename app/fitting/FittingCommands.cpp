@@ -459,13 +459,15 @@ void DSL_ChangeEar(std::int32_t ear) {
     DSL_ValidateAllData();
     DSL_WriteToTest();
     session().DSLCurrentEar = ear;
+    // The ear's own colours before anything of it is drawn: its threshold
+    // line is never drawn in the other ear's colour.
+    getDSLCurveColors();
     changeDSLSignalFilter(ear, fittingState().earRecord(ear).dslsignalFilter);
     SetDSLNALFormControlsState();
     MakeDSLDLLCalls32();
     DSL_DrawCurves();
     DSL_DisplayCurrentEar();
     session().NALCurrentEar = ear;
-    getDSLCurveColors();
     DslRefreshSteps& steps = dslRefreshSteps();
     if (steps.nalParameterUpdate) steps.nalParameterUpdate();
     if (steps.refreshNalCurves) steps.refreshNalCurves();

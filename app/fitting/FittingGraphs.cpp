@@ -1,5 +1,6 @@
 #include "fitting/FittingGraphs.h"
 
+#include <array>
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -327,9 +328,31 @@ void DSL_Draw_VerificationCurves() {
                                {&w.Gr_DSLMidVerification, 5},
                                {&w.Gr_DSLMidVerification, 9},
                                {&w.Gr_DSLH_LVerification, 5}};
+    // The measured curve of each row as it is drawn: in SPL the level, in
+    // gain the level less its input.
+    std::array<std::array<double, kMeasuredPoints>, 4> measured{};
+    std::array<bool, 4> measuredDrawn{};
+    for (int row = 0; row < 4; ++row) {
+      const StimulusSource source = stimulusSource(ear, row);
+      if (source.type < 0 || source.type > 8) throw NumberedError(9, "Subscript out of range");
+      const auto r = static_cast<std::size_t>(row);
+      measuredDrawn[r] = w.CrvLbl4[2 * r + 1].Value && !(source.level == 0 && gain);
+      const DSLMeasuredCurve& curve =
+          state.DSLMeasuredCurves[static_cast<std::size_t>(ear)][static_cast<std::size_t>(place)]
+                                 [static_cast<std::size_t>(getLevelIndex(source.level))]
+                                 [static_cast<std::size_t>(source.type)];
+      for (std::size_t j = 0; j < static_cast<std::size_t>(kMeasuredPoints); ++j) {
+        const double v = curve.crvValue[j];
+        if (!gain)
+          measured[r][j] = roundHalfEven(v, 1);
+        else
+          measured[r][j] = v == -999 ? -999.0 : roundHalfEven(v - curve.crvInput[j], 1);
+      }
+    }
     {
-      // The level window opens on the targets shown and, in SPL, on the
-      // threshold, upper limit and speech spectrum shown with them.
+      // The level window stands where every curve shown can be read: the
+      // targets, the measured curves and, in SPL, the threshold and the upper
+      // limit; the speech spectrum where room is left.
       std::string shown = std::to_string(ear) + (gain ? "G" : "S") + (realEar ? "R" : "C") +
                           std::to_string(dslEnvironment().DSLGainReduce) + "|";
       ShownLevels values;
@@ -340,12 +363,20 @@ void DSL_Draw_VerificationCurves() {
         shown += std::to_string(source.level) + "/" + std::to_string(source.type) + ":";
         addColumn(*targets[row].grid, targets[row].realEarColumn + (realEar ? 0 : 1), drawn ? &values.primary : nullptr,
                   shown);
+        const auto r = static_cast<std::size_t>(row);
+        shown += measuredDrawn[r] ? "m" : "-";
+        for (double v : measured[r]) {
+          if (v == -999 || v == 999) continue;
+          if (measuredDrawn[r]) values.primary.push_back(v);
+          shown += numberText(v) + ",";
+        }
+        shown += "|";
       }
       if (!gain) {
         const bool measuredLimit = record.DSLupperLimit != 0;
         const int limitColumn = realEar ? (measuredLimit ? 8 : 7) : (measuredLimit ? 10 : 9);
         addColumn(w.Gr_DSLAssessment, realEar ? 3 : 4, w.CrvLbl4[8].Value ? &values.primary : nullptr, shown);
-        addColumn(w.Gr_DSLAssessment, limitColumn, w.CrvLbl4[9].Value ? &values.secondary : nullptr, shown);
+        addColumn(w.Gr_DSLAssessment, limitColumn, w.CrvLbl4[9].Value ? &values.primary : nullptr, shown);
         for (int column = 1; column <= 3; ++column)
           addColumn(w.Gr_LTass, column, w.CrvLbl4[10].Value ? &values.secondary : nullptr, shown);
       }
@@ -368,20 +399,9 @@ void DSL_Draw_VerificationCurves() {
         }
         continue;
       }
-      if (!box.Value || (source.level == 0 && gain)) continue;
-      const DSLMeasuredCurve& curve =
-          state.DSLMeasuredCurves[static_cast<std::size_t>(ear)][static_cast<std::size_t>(place)]
-                                 [static_cast<std::size_t>(getLevelIndex(source.level))]
-                                 [static_cast<std::size_t>(source.type)];
-      double m[kMeasuredPoints];
-      for (std::size_t j = 0; j < static_cast<std::size_t>(kMeasuredPoints); ++j) {
-        const double v = curve.crvValue[j];
-        if (!gain)
-          m[j] = roundHalfEven(v, 1);
-        else
-          m[j] = v == -999 ? -999.0 : roundHalfEven(v - curve.crvInput[j], 1);
-      }
-      DSLGeneric_DrawCurve_MEASURED(m, w.Grp_MLevel, marker.bold, box.ForeColor, 2, gain, kMeasuredPoints);
+      if (!measuredDrawn[static_cast<std::size_t>(row)]) continue;
+      DSLGeneric_DrawCurve_MEASURED(measured[static_cast<std::size_t>(row)].data(), w.Grp_MLevel, marker.bold,
+                                    box.ForeColor, 2, gain, kMeasuredPoints);
     }
     if (gain) return;
     const bool right = ear == 1;

@@ -203,12 +203,15 @@ void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32
     grid.setCol(column);
     for (int k = 0; k < kDslPoints && grid.fixedRows() + k < grid.rows(); ++k) {
       const auto i = static_cast<std::size_t>(k);
-      curve.DSLInputVal[i] = inputCurve.Values[i];
       const auto number = cellNumber(grid.textMatrix(grid.fixedRows() + k, column));
       if (!number) {
+        // A point that held no value and still holds none is left as it
+        // was read: taking the grid back changes only what was changed.
+        if (noValue(curve.DSLYDataVal[i])) continue;
         curve.DSLYDataVal[i] = kDslNoValue;
         curve.DSLInputVal[i] = kDslNoValue;
       } else {
+        curve.DSLInputVal[i] = inputCurve.Values[i];
         curve.DSLYDataVal[i] = static_cast<float>(*number);
       }
     }

@@ -2,9 +2,10 @@
 // The scroll bars' ranges belong to the window, not to the data, so a graph
 // that kept its last position would open a client's 0 to 35 dB gain targets
 // on a 40 to 120 dB window and show nothing. A graph is placed on what it
-// shows when a test is opened or started, an ear is shown, its view or
-// display changes, or a calculation changes its targets; between those, the
-// operator's own scrolling stays.
+// shows when a test is opened, a measurement run starts or brings a curve,
+// an ear is shown, its view or display changes, or a calculation changes its
+// targets; between those, the operator's own scrolling stays. One rule serves
+// them all, so a test opened again stands where its run left it.
 #pragma once
 
 #include <string>
@@ -15,17 +16,18 @@
 namespace orvalis {
 
 // What a graph shows, for placing its window: the values that must be read
-// (targets, thresholds) and those that may fall outside when both cannot be
-// shown (upper limit, speech spectrum).
+// (targets, thresholds, measured curves, upper limit) and those that may fall
+// outside when both cannot be shown (speech spectrum).
 struct ShownLevels {
   std::vector<double> primary, secondary;
   bool empty() const { return primary.empty() && secondary.empty(); }
 };
 
-// The scroll value, a multiple of 10 between the bar's Min and Max, whose
-// window (160 - s - reduce at the top edge, 80 - s - reduce at the bottom)
-// holds the most primary values strictly inside its edges, then the most
-// secondary ones, then has the primary values' middle nearest its own.
+// The scroll value between the bar's Min and Max whose window (160 - s -
+// reduce at the top edge, 80 - s - reduce at the bottom) holds the most
+// primary values strictly inside its edges; then a multiple of 10 before a
+// multiple of 5; then the most secondary values; then the one whose middle
+// is nearest the primary values' middle.
 // Nothing to place (no values): the bar's own value.
 int levelWindowFor(const ShownLevels& values, double reduce, const ScrollControl& bar);
 

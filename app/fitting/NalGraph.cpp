@@ -115,9 +115,21 @@ void drawView(const ViewForm& form) {
         targetValues[k][b] = missing(v) ? v : roundHalfEven(v, 1);
       }
     }
+    auto measured = [&](std::size_t k) -> const NALMeasuredCurve& {
+      return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
+    };
+    // The measured curves the view draws, by the check box that shows each.
+    std::vector<std::pair<int, const NALMeasuredCurve*>> measuredShown;
+    if (form.gain) {
+      for (int c = 3; c < 6; ++c) measuredShown.push_back({c, &measured(static_cast<std::size_t>(c - 3))});
+      if (form.family == NalFamily::RA) measuredShown.push_back({6, &measured(3)});
+    } else {
+      measuredShown.push_back({2, &measured(0)});
+    }
     {
-      // The level window opens on the targets the view shows (all of the
-      // view's targets when none is ticked).
+      // The level window stands where every curve the view shows can be
+      // read: the targets (all of the view's targets when none is ticked)
+      // and the measured curves, as a measurement run places it.
       const bool limitingOff = !form.gain && dslEnvironment().NALLimiting == 0;
       std::string shown = std::to_string(ear) + form.name + std::to_string(dslEnvironment().NALGainReduce) + "|";
       std::vector<double> ticked, all;
@@ -132,7 +144,18 @@ void drawView(const ViewForm& form) {
           if (drawn) ticked.push_back(v);
         }
       }
-      placeLevelWindow(nalLevelWindow(), shown, ShownLevels{ticked.empty() ? all : ticked, {}},
+      std::vector<double> values = ticked.empty() ? all : ticked;
+      for (const auto& [box, curve] : measuredShown) {
+        shown += std::to_string(box) + (boxes[box].Value ? "m" : "-");
+        for (double v : curve->crvValue) {
+          if (missing(v)) continue;
+          const double drawnValue = roundHalfEven(v, 1);
+          shown += std::to_string(drawnValue) + ",";
+          if (boxes[box].Value) values.push_back(drawnValue);
+        }
+        shown += "|";
+      }
+      placeLevelWindow(nalLevelWindow(), shown, ShownLevels{values, {}},
                        form.gain ? dslEnvironment().NALGainReduce : 0, w.vsbGraph);
     }
 
@@ -143,9 +166,6 @@ void drawView(const ViewForm& form) {
     Draw_MeasurementCurveLines(graph, form.gain);
     changeNALLabels(form.gain);
 
-    auto measured = [&](std::size_t k) -> const NALMeasuredCurve& {
-      return nalMeasuredRecord(ear, curves[k].kind, slots[k], types[k] - 5);
-    };
     auto drawTarget = [&](std::size_t k, int box) {
       NAL_DrawCurve(targetValues[k].data(), graph, targetSymbol(static_cast<int>(k)), boxes[box].ForeColor, form.gain);
     };

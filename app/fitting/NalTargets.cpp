@@ -138,6 +138,14 @@ void calcNALTargets() {
     nalFillGaps(a.ac);
     nalFillGaps(a.acOther);
     NALTargetTables& t = s.NALTargets;
+    // Each row's level is the one its amplitude list shows, with targets or
+    // without: the row's measured curve is found by it.
+    for (std::size_t k = 0; k < 3; ++k) {
+      t.reagLevels[e][k] = levelOf(w.NALTargetSrcRA[k]);
+      t.couplerGainLevels[e][k] = levelOf(w.NALTargetSrc2cc[k]);
+      t.reigLevels[e][k] = levelOf(w.NALTargetSrcRI[k]);
+    }
+    t.unaidedLevel[e] = levelOf(w.NALTargetSrcRA[3]);
     if (a.incomplete) {
       for (std::size_t k = 0; k < 3; ++k) {
         t.reigTargets[e][k] = NALTargetTables::emptyBands();

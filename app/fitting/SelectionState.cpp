@@ -208,6 +208,20 @@ void SetDSLNALFormControlsState() {
 }
 
 void getDSLNALFormControlsState() {
+  takeDSLNALFormControlsState();
+  writeDSLNALFormSection(fittingState().session.DSLCurrentEar);
+}
+
+void writeDSLNALFormSection(std::int32_t ear) {
+  try {
+    writeItems(formSection(ear), formItems(selectionOf(ear)));
+  } catch (const std::exception& e) {
+    const FittingError error = fittingError(e);
+    fittingBox("getDSLNALFormControlsState_ERR: " + error.description + " " + std::to_string(error.number));
+  }
+}
+
+void takeDSLNALFormControlsState() {
   try {
     const std::int32_t ear = fittingState().session.DSLCurrentEar;
     DSLSelection& s = selectionOf(ear);
@@ -242,7 +256,6 @@ void getDSLNALFormControlsState() {
         s.SelNALFrame = static_cast<std::int16_t>(f);
         break;
       }
-    writeItems(formSection(ear), formItems(s));
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox("getDSLNALFormControlsState_ERR: " + error.description + " " + std::to_string(error.number));

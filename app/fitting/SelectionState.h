@@ -10,6 +10,10 @@ namespace orvalis {
 
 void SetDSLNALFormControlsState();
 void getDSLNALFormControlsState();
+// Its two halves: the current ear's choices taken from the screen, and one
+// ear's choices written to the settings file as the screen's defaults.
+void takeDSLNALFormControlsState();
+void writeDSLNALFormSection(std::int32_t ear);
 void getDSLNALFormControlsStateREGISTERY(std::int32_t ear);
 void readDSLNALFormControlsState();
 void writeDSLNALFormControlsState();

@@ -98,10 +98,14 @@ void DSL_ShowEarAndClient() {
     w.StatusBar1[2] = "Client: " + state.DSLClient.CliName + " " + state.DSLClient.CliLastName + " " +
                       ". Age(M): " + clientAgeText(state.session.DSLClientAgeMonths);
     w.StatusBar1[3].clear();
-    const LocalDateTime now = programClock().now();
+    // The test's own date and time, the moment it was made; a test whose
+    // date cannot be read shows the present moment, as a new test does.
+    const FittingSession& s = state.session;
+    const std::optional<LocalDateTime> made = parseDateText(s.DSLTestDate + " " + s.DSLTestTime);
+    const LocalDateTime when = made ? *made : programClock().now();
     const std::string dateFormat =
         shellState().generalDateFormat.empty() ? std::string("yyyy/mm/dd") : shellState().generalDateFormat;
-    w.StatusBar1[4] = formatDateTime(now, dateFormat) + ": " + formatDateTime(now, "hh:mm");
+    w.StatusBar1[4] = formatDateTime(when, dateFormat) + ": " + formatDateTime(when, "hh:mm");
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox(std::to_string(error.number) + ". " + error.description);

@@ -1,6 +1,8 @@
 #include "fitting/TestSession.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "fitting/CalculationChain.h"
 #include "fitting/ClientDefaults.h"
@@ -151,8 +153,36 @@ bool clientExists(std::int32_t cliCode) {
   }
 }
 
+// What a save keeps of a stored test, without the keys a rewrite numbers
+// anew and without the last-save stamp itself: equal before and after a save
+// when the save changed nothing.
+std::string storedContent(jet::Connection& db, std::int64_t tstCode) {
+  std::string all;
+  auto add = [&](const char* sql, std::initializer_list<std::string_view> skipped) {
+    for (const jet::Row& r : db.query(sql, {tstCode})) {
+      for (std::size_t i = 0; i < r.size(); ++i) {
+        const std::string& name = r.names()[i];
+        if (std::find(skipped.begin(), skipped.end(), name) != skipped.end()) continue;
+        all += name + "=" + (r.at(i).isNull() ? std::string("NULL") : r.at(i).asText()) + ";";
+      }
+      all += "\n";
+    }
+  };
+  add("SELECT * FROM Test WHERE TstCode = ?", {});
+  add("SELECT * FROM DSLSaveSelections WHERE DSLTstCode = ? ORDER BY DSLEar, DSLSaveSelCode", {"DSLSaveSelCode"});
+  add("SELECT * FROM DSLTest WHERE TstCode = ? ORDER BY DSLDataEar",
+      {"DSLTstCode", "DSLLastSaveDate", "DSLLastSaveTime"});
+  add("SELECT t.DSLDataEar, d.*, p.DSLXDataVal, p.DSLYDataVal, p.DSLInputVal FROM DSLTest t "
+      "JOIN DSLTestData d ON d.DSLTstCode = t.DSLTstCode LEFT JOIN DSLData p ON p.DSLDataCode = d.DSLDataCode "
+      "WHERE t.TstCode = ? ORDER BY t.DSLDataEar, d.DSLDataCode, p.DSLXDataVal",
+      {"DSLDataCode", "DSLTstCode"});
+  return all;
+}
+
 void writeTestRows(jet::Connection& db, std::int64_t tstCode, bool existing) {
-  getDSLNALFormControlsState();
+  // The screen's choices go with the test; they become the screen's
+  // defaults in the settings file only once the test is committed.
+  takeDSLNALFormControlsState();
   SaveDSLNALTestSelections(db, tstCode);
   for (std::int32_t ear : {2, 1}) {
     if (existing)
@@ -359,6 +389,7 @@ void DSL_Test_Save_NEW() {
     restoreHeader(s, before);
     throw;
   }
+  writeDSLNALFormSection(s.DSLCurrentEar);
   showWindowDates();
   // The client's outline lists the new test.
   navigator::ShowInCliOutline(s.DSLCliCode);
@@ -368,18 +399,27 @@ void DSL_Test_Save_EXISTING() {
   FittingSession& s = session();
   const SavedHeader before = headerOf(s);
   try {
-    s.DSLLastSaveDate = todayIso();
-    s.DSLLastSaveTime = nowIso();
     auto db = fittingDatabase();
     jet::Transaction transaction(*db);
+    // The test is rewritten whole; it takes a new last-save stamp only when
+    // the rewrite changed what it holds, so that a test opened and saved
+    // unchanged is stored as it was.
+    const std::string before = storedContent(*db, s.DSLCurrentTstCode);
     if (db->update("Test", testRowFields(), "TstCode", s.DSLCurrentTstCode) == 0)
       throw NumberedError(3021, "The DSL/NAL test was not found");
     writeTestRows(*db, s.DSLCurrentTstCode, true);
+    if (storedContent(*db, s.DSLCurrentTstCode) != before) {
+      s.DSLLastSaveDate = todayIso();
+      s.DSLLastSaveTime = nowIso();
+      db->execute("UPDATE DSLTest SET DSLLastSaveDate = ?, DSLLastSaveTime = ? WHERE TstCode = ?",
+                  {s.DSLLastSaveDate, s.DSLLastSaveTime, s.DSLCurrentTstCode});
+    }
     transaction.commit();
   } catch (...) {
     restoreHeader(s, before);
     throw;
   }
+  writeDSLNALFormSection(s.DSLCurrentEar);
   showWindowDates();
 }
 
@@ -482,8 +522,11 @@ void DSL_OpenNewTest(std::int32_t cliCode, bool emptyTest) {
       r->DSLResInput = 65;
     }
     fittingWindowModel().mnuSaveAsNew.Enabled = false;
-    s.DSLTestDate = s.DSLLastSaveDate = todayIso();
-    s.DSLTestTime = s.DSLLastSaveTime = nowIso();
+    // The test is made now; it has no last save until it is saved.
+    s.DSLTestDate = todayIso();
+    s.DSLTestTime = nowIso();
+    s.DSLLastSaveDate.clear();
+    s.DSLLastSaveTime.clear();
     s.DSLAnalyzerName.clear();
     s.DSLAudiometerName.clear();
     s.DSLOperatorName.clear();

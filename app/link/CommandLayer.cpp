@@ -2,6 +2,7 @@
 #include "link/CommandLayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "link/InstrumentCommands.h"
@@ -17,9 +18,28 @@ constexpr std::int64_t openWatchdogTicks = 100;
 constexpr std::int64_t analyzerTimeoutTicks = 20;
 constexpr std::int64_t audiometerTimeoutTicks = 10;
 constexpr std::int64_t baudSearchWindowMs = 5000;
+// An exchange is never given up sooner than this.
+constexpr std::chrono::milliseconds shortestGivingUp{8000};
+// The slowest rate a line is set to, and the bits a byte takes on it (start,
+// eight data bits, stop).
+constexpr std::int64_t slowestLineRate = 9600;
+constexpr std::int64_t bitsPerByte = 10;
 
 // An exchange is over (or cannot go on) once the driver shows one of these.
 constexpr std::uint16_t exchangeEndedMask = stsDone | stsNotReady | stsNoPoll;
+
+std::function<bool()>& waitInterrupt() {
+  static std::function<bool()> interrupted;
+  return interrupted;
+}
+
+// One turn of a wait on the line: the processor given away for a moment;
+// false when whoever set the interrupt wants the wait ended.
+bool waitTurn() {
+  programClock().pause();
+  const std::function<bool()>& interrupted = waitInterrupt();
+  return !(interrupted && interrupted());
+}
 
 LinkRegisters& driverCall(std::int32_t function, int port) {
   LinkRegisters& r = linkState().registers;
@@ -68,7 +88,7 @@ LinkErrorCode waitBaudSearch(int port) {
     LinkRegisters& r = driverCall(drvBaudSearchStep, port, 0, link.registers.cx);
     if ((static_cast<std::uint16_t>(r.cx) & modeSeeking) == 0) break;
     if (clock.ticksMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
-    clock.pause();
+    if (!waitTurn()) return linkNotReady;
   }
   std::int64_t rate = 0;
   readStatus(port, &rate);
@@ -92,7 +112,7 @@ LinkErrorCode waitLinkReady(int port) {
   LinkErrorCode error = linkOk;
   while (!isLinkReady(port, error)) {
     if (error != linkOk) return error;
-    programClock().pause();
+    if (!waitTurn()) return linkNotReady;
   }
   return linkOk;
 }
@@ -132,16 +152,42 @@ LinkErrorCode sendPacket(std::int16_t code, std::int16_t wordCount, std::span<co
   return linkOk;
 }
 
+// The longest one whole attempt can take on the port: the instrument's time
+// to start answering (the response time-out) and the largest reply the
+// program reads, sent at the line's rate.
+std::chrono::milliseconds wholeAttemptSpan(int port) {
+  std::int64_t rate = 0;
+  readStatus(port, &rate);
+  if (rate <= 0) rate = slowestLineRate;
+  const std::int64_t replyBits = std::int64_t{replyBufferWords + 3} * 2 * bitsPerByte;
+  const std::int64_t responseMs = driverCall(drvSetTimer, port, 0, timerResponse << 8).bx;
+  return std::chrono::milliseconds(std::max<std::int64_t>(responseMs, 0) + replyBits * 1000 / rate);
+}
+
 // Waits until the exchange is over, then says how it ended. The wait does not
 // stop at a failed attempt: the driver keeps the packet armed and sends it
-// again, so only done, not-ready or no-poll end it.
+// again, so only done, not-ready or no-poll end it. But a reply cut short is
+// never failed at all while the instrument's polls keep coming, as the
+// receiver takes them for the rest of the reply, and the caller would wait
+// half a minute without a word. So an exchange that has run as long as two
+// whole attempts at the largest reply can take, and never less than a few
+// seconds, is given up, and the caller's box comes within seconds. The
+// attempts run on the driver's own threads in real time, so this span is
+// measured in real time too.
 LinkErrorCode waitReplyStatus(int port) {
   if (!linkState().linkOpen) return linkNotOpen;
+  using std::chrono::steady_clock;
+  const auto started = steady_clock::now();
+  const auto longest = std::max<steady_clock::duration>(shortestGivingUp, 2 * wholeAttemptSpan(port));
   std::uint16_t status = 0;
   for (;;) {
     status = readStatus(port);
     if ((status & exchangeEndedMask) != 0) break;
-    programClock().pause();
+    if (steady_clock::now() - started >= longest) {
+      driverCall(drvReset, port);
+      return linkExchangeFailed;
+    }
+    if (!waitTurn()) return linkNotReady;
   }
   if (status & stsNotReady) return linkNotReady;
   if (status & stsNoPoll) return linkNoPoll;
@@ -181,6 +227,8 @@ ReplyRead readReply(int port) {
 }
 
 }  // namespace
+
+void setLinkWaitInterrupt(std::function<bool()> interrupted) { waitInterrupt() = std::move(interrupted); }
 
 LinkErrorCode setBaudRate(int port, std::int32_t rate) {
   LinkRegisters& r = linkState().registers;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 
@@ -68,6 +69,12 @@ LinkErrorCode sendSyncCommand(int port);
 
 // Sets the port's line to the code of the rate (see `lineCodeForRate`).
 LinkErrorCode setBaudRate(int port, std::int32_t rate);
+
+// A check made on every turn of the link's waits on the line while it is
+// set: true ends the wait at once, the exchange failing with linkNotReady.
+// A port search sets it, so the operator can end a search that waits on a
+// silent port. An empty function clears it.
+void setLinkWaitInterrupt(std::function<bool()> interrupted);
 
 // Waits between instrument steps; they do not return to the window loop.
 void wait100ms();

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "link/BaudCodes.h"
 #include "link/CommandLayer.h"
@@ -29,6 +30,37 @@ int& devicePortIndex(LinkDevice device) {
   return device == LinkDevice::Audiometer ? shellState().audiometerPortIndex : shellState().analyzerPortIndex;
 }
 
+PortSearchObserver* g_searchObserver = nullptr;
+bool g_searchStopped = false;
+
+bool searchStopRequested() {
+  if (!g_searchStopped && g_searchObserver && g_searchObserver->stopRequested()) g_searchStopped = true;
+  return g_searchStopped;
+}
+
+// A search's span: the observer told of its start and end, and the line's
+// waits asking it whether the operator has ended the search.
+class ObservedSearch {
+ public:
+  ObservedSearch() {
+    g_searchStopped = false;
+    if (!g_searchObserver) return;
+    g_searchObserver->searchStarted();
+    setLinkWaitInterrupt([] { return searchStopRequested(); });
+  }
+  ~ObservedSearch() {
+    if (!g_searchObserver) return;
+    setLinkWaitInterrupt({});
+    g_searchObserver->searchEnded();
+  }
+  ObservedSearch(const ObservedSearch&) = delete;
+  ObservedSearch& operator=(const ObservedSearch&) = delete;
+};
+
+void tellTrying(int port) {
+  if (g_searchObserver) g_searchObserver->tryingPort(port + 1);
+}
+
 int startPortFromSetting(const std::string& text) {
   if (text.empty()) return 1;
   long long value = 0;
@@ -40,6 +72,12 @@ int startPortFromSetting(const std::string& text) {
 }
 
 }  // namespace
+
+PortSearchObserver* setPortSearchObserver(PortSearchObserver* observer) {
+  return std::exchange(g_searchObserver, observer);
+}
+
+bool portSearchStopped() { return g_searchStopped; }
 
 LinkErrorCode identifyInstrument(int port, bool searchingAudiometer, InstrumentModelCode& model) {
   LinkState& link = linkState();
@@ -77,15 +115,26 @@ LinkErrorCode tryInstrumentPort(int port, bool searchingAudiometer) {
 LinkErrorCode scanInstrumentPorts(bool scanAll, int& startPort, int portCount, int passes,
                                   bool searchingAudiometer) {
   LinkErrorCode result = linkNotIdentified;
+  // A try the operator ended leaves its port as a failed open would: closed,
+  // with no packet left armed on it.
+  auto tryPort = [&](int port) {
+    tellTrying(port);
+    result = tryInstrumentPort(port, searchingAudiometer);
+    if (result != linkOk && searchStopRequested()) {
+      closeInstrumentPort(port);
+      return false;
+    }
+    return true;
+  };
   if (!scanAll) {
     for (int attempt = 0; attempt < passes + 1; ++attempt) {
-      result = tryInstrumentPort(startPort - 1, searchingAudiometer);
+      if (!tryPort(startPort - 1)) return result;
       if (result == linkOk) break;
     }
     return result;
   }
   for (int attempt = 0; attempt < portCount * passes; ++attempt) {
-    result = tryInstrumentPort(startPort - 1, searchingAudiometer);
+    if (!tryPort(startPort - 1)) return result;
     if (result == linkOk) break;
     if (++startPort > portCount) startPort = 1;
   }
@@ -96,6 +145,7 @@ LinkErrorCode searchInstrumentPort(int passes, int device) {
   const LinkDevice which = device == 1 ? LinkDevice::Audiometer : LinkDevice::Analyzer;
   LinkState& link = linkState();
   HourglassScope busy;
+  ObservedSearch observed;
   const bool scanAll = shellTables().autoBaudSearch;
   int startPort = scanAll ? startPortFromSetting(readComPortSetting(which)) : devicePortIndex(which) + 1;
   if (startPort < 1) startPort = 1;
@@ -129,7 +179,8 @@ LinkErrorCode checkConnection(LinkDevice device) {
     } else {
       messageBox("Analyzer: " + name + " found on COM Port " + com + " at baud rate: " + rate);
     }
-  } else {
+  } else if (!portSearchStopped()) {
+    // A search the operator ended says nothing more: he knows.
     messageBox(device == LinkDevice::Audiometer ? "Yarvix audiomter cannot be found" : "Yarvix analyzer cannot be found",
                BoxIcon::Exclamation);
   }
@@ -151,12 +202,14 @@ InstrumentModelCode identifyAnalyzer(int port) {
     link.identifiedVersion = -1;
     return modelNone;
   };
+  link.identifyAnswered = false;
   try {
     if (openInstrumentPort(port) != linkOk) return noInstrument();
     if (sendCommand(cmdIdentify, 0, {}, port) > 0) return noInstrument();
     sendCommand(cmdIdentify, 0, {}, port);
     // Words of a reply that failed or came short identify nothing.
     if (getReplyData(port).shortOf(identifyLeastWords)) return noInstrument();
+    link.identifyAnswered = true;
     const ReplyBuffer& reply = link.replyBuffer;
     const InstrumentModelCode model = modelFromIdentifyReply(replyWords());
     auto analyzerFound = [&](InstrumentModelCode code, const char* modelText) {
@@ -198,6 +251,35 @@ InstrumentModelCode identifyAnalyzer(int port) {
     link.identifiedVersion = -1;
     return modelNone;
   }
+}
+
+std::string noAnalyzerText(int port) {
+  LinkState& link = linkState();
+  if (link.identifyAnswered) return {};
+  const std::string com = std::to_string(port + 1);
+  const std::string silent =
+      "The analyzer does not answer on COM Port " + com + ". Please make sure it is switched on and connected.";
+  if (shellTables().autoBaudSearch) return silent;
+  // With the rate search off, an analyzer at another rate is silent too: one
+  // search on this port tells which, and the port then keeps its own rate.
+  const std::int32_t ownCode = baudCodeOfPort(port);
+  const InstrumentModelCode modelBefore = link.identifiedModelCode;
+  const std::int16_t versionBefore = link.identifiedVersion;
+  const std::int16_t levelBefore = link.minimumSourceLevel;
+  shellTables().autoBaudSearch = true;
+  const InstrumentModelCode found = identifyAnalyzer(port);
+  shellTables().autoBaudSearch = false;
+  const std::int32_t foundCode = baudCodeOfPort(port);
+  setBaudCodeOfPort(port, ownCode);
+  closeInstrumentPort(port);
+  link.identifiedModelCode = modelBefore;
+  link.identifiedVersion = versionBefore;
+  link.minimumSourceLevel = levelBefore;
+  link.identifyAnswered = false;
+  if (found == modelNone || isAudiometerModel(found) || foundCode == ownCode) return silent;
+  return "The analyzer on COM Port " + com + " answers at " + std::to_string(getBaudFromCode(foundCode)) +
+         " bit/s, not at the " + std::to_string(getBaudFromCode(ownCode)) +
+         " bit/s set for the port. Please set its Baud Rate in the YARVIX Communication Setup.";
 }
 
 InstrumentModelCode getAnalyzerModel() {

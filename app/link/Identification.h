@@ -11,6 +11,26 @@
 
 namespace orvalis {
 
+// Whoever follows a port search as it runs: told when it starts and ends
+// and which port it tries, and asked on every turn of its waits on the line
+// whether the operator has ended it. The windows install one, so a search
+// over silent ports can be seen and ended.
+class PortSearchObserver {
+ public:
+  virtual ~PortSearchObserver() = default;
+  virtual void searchStarted() {}
+  virtual void tryingPort(int comNumber) = 0;
+  virtual bool stopRequested() = 0;
+  virtual void searchEnded() {}
+};
+
+// Installs the observer of the searches to come (not owned; nullptr for
+// none) and returns the one installed before.
+PortSearchObserver* setPortSearchObserver(PortSearchObserver* observer);
+
+// Whether the last search was ended by the operator before it found anything.
+bool portSearchStopped();
+
 // Sends `cmdIdentify` (up to three tries) and classifies the answer for the
 // kind of device sought; sets `model` and the identified version.
 LinkErrorCode identifyInstrument(int port, bool searchingAudiometer, InstrumentModelCode& model);
@@ -32,6 +52,12 @@ LinkErrorCode checkAudiometerConnection();
 
 // Identifies the instrument on a known port; the model code or -1.
 InstrumentModelCode identifyAnalyzer(int port);
+
+// Why `identifyAnalyzer` found no analyzer on `port`, as the operator is told
+// it: another instrument answered (empty: the caller's own text says so),
+// nothing answers, or, with the rate search off, an analyzer answers at
+// another rate than the port's. The port keeps its rate.
+std::string noAnalyzerText(int port);
 
 // Identifies the instrument on the audiometer port without touching the
 // identity values; a model code or -1.

@@ -27,6 +27,7 @@ inline constexpr std::int32_t drvPacketMode = tovrex::drvPacketMode;
 inline constexpr std::int32_t drvStatus = tovrex::drvStatus;
 inline constexpr std::int32_t drvTransmit = tovrex::drvTransmit;
 inline constexpr std::int32_t drvAcknowledge = tovrex::drvAcknowledge;
+inline constexpr std::int32_t drvReset = tovrex::drvReset;
 inline constexpr std::int32_t drvSetTimer = tovrex::drvSetTimer;
 inline constexpr std::int32_t drvBaudSearchStep = tovrex::drvBaudSearchStep;
 inline constexpr std::int32_t drvPutWord = tovrex::drvPutWord;

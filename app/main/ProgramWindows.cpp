@@ -46,6 +46,8 @@
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/mainmenu/ExitSequence.h"
 #include "shell/ui/WindowRegistry.h"
+#include "jet/ConnectionRegistry.h"
+#include "shell/helpers/BusyPointer.h"
 #include "shell/ShellState.h"
 #include "office/aids/ui/AidWindows.h"
 #include "shell/ShellTables.h"
@@ -244,6 +246,15 @@ void registerProgramWindows() {
   linkStoredCurveChooserToSearch();
   linkRecordsListToRepairs();
   ui::registerColourWindows();
+  // While a statement waits for another workstation's or program's lock on
+  // the office file the hourglass shows; giving up ends in the caller's
+  // message that the file is locked by another user or program.
+  jet::ConnectionRegistry::setLockWaitObserver([](bool waiting) {
+    if (waiting)
+      pushHourglassPointer();
+    else
+      popMousePointer();
+  });
 }
 
 std::vector<HookEntry> programHooks() {
@@ -271,7 +282,8 @@ std::vector<HookEntry> programHooks() {
           .add("standardTestRunner()", ui::standardTestRunner())
           .add("HeaderFrm::picturePicker()", ui::HeaderFrm::picturePicker())
           .add("CouplerDirectionalForm::colourChooser()", ui::CouplerDirectionalForm::colourChooser())
-          .add("nalGraphBackground()", nalGraphBackground(), HookSetBy::ItsWindow),
+          .add("nalGraphBackground()", nalGraphBackground(), HookSetBy::ItsWindow)
+          .add("jet::ConnectionRegistry::lockWaitObserver()", jet::ConnectionRegistry::lockWaitObserver()),
   };
   std::vector<HookEntry> all;
   for (const HookList& list : lists) all.insert(all.end(), list.entries().begin(), list.entries().end());

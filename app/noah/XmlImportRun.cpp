@@ -70,9 +70,10 @@ std::int16_t number16(const pugi::xml_node& element, const char* name) {
   return static_cast<std::int16_t>(wholeNumber(element, name, 16));
 }
 
-// "client 2 (ClientNo 12, Jane Doe)": the client whose element is being read.
+// "client 2 (ClientNo 12, Jane Doe)": the client whose element is being read,
+// counted from 1 as the operator counts the clients of the file.
 std::string clientPlace(const pugi::xml_node& client, std::size_t position) {
-  std::string place = "client " + std::to_string(position);
+  std::string place = "client " + std::to_string(position + 1);
   std::string details;
   const char* number = client.attribute("ClientNo").value();
   if (*number && isValidUtf8(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);

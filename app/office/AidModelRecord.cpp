@@ -51,26 +51,27 @@ bool AidModelRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    jet::Transaction transaction(db());
-    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-    if (!db().query("SELECT 1 FROM HearingAid WHERE AidModel = ? AND AidDel = 0 AND AidCode <> ? LIMIT 1",
-                    {c().text("model"), exclude})
-             .empty()) {
-      messageBox(" You have chosen an existing model name. Duplicate models are not allowed!", BoxIcon::Exclamation,
-                 "Warning!");
-      return false;
-    }
-    // A new maker named in Manfcr is stored with the model, or not at all.
-    const std::string maker = c().text("Manfcr");
-    std::vector<jet::Field> fields = boundFields();
-    fields.push_back({"ManCode", maker.empty() ? jet::Value() : jet::Value(findOrAddManufacturer(db(), maker))});
-    if (wasAdding) {
-      code = db().insert("HearingAid", fields);
-    } else {
-      code = *source().currentKey();
-      db().update("HearingAid", fields, "AidCode", jet::Value(code));
-    }
-    transaction.commit();
+    const bool written = saveRecord("hearing aid model", [&](const db::RowAsRead& asRead) {
+      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+      if (!db().query("SELECT 1 FROM HearingAid WHERE AidModel = ? AND AidDel = 0 AND AidCode <> ? LIMIT 1",
+                      {c().text("model"), exclude})
+               .empty()) {
+        messageBox(" You have chosen an existing model name. Duplicate models are not allowed!", BoxIcon::Exclamation,
+                   "Warning!");
+        return false;
+      }
+      std::vector<jet::Field> fields = boundFields(asRead);
+      // The maker as read stays unless the operator named another; a new
+      // maker named in Manfcr is stored with the model, or not at all.
+      const std::string maker = c().text("Manfcr");
+      if (asRead.empty() || textDiffers(maker, asRead["manName"]))
+        fields.push_back({"ManCode", maker.empty() ? jet::Value() : jet::Value(findOrAddManufacturer(db(), maker))});
+      else
+        fields.push_back(asRead.field("ManCode", false, {}));
+      code = writeRecord(asRead, fields);
+      return true;
+    });
+    if (!written) return false;
   } catch (const jet::DbError& e) {
     messageBox("Aid Model Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;

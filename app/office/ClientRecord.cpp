@@ -82,13 +82,7 @@ void ClientRecord::showUnbound(const jet::Row* row) {
 bool ClientRecord::hasChanged() {
   if (source().bof()) return false;
   if (boundChanged()) return true;
-  const jet::Value socSec = source().value("CliSocSec");
-  const std::string& box = c().text("SSec(0)");
-  if (socSec.isNull() || socSec.asText().empty()) {
-    if (box != kEmptySocSec && !box.empty()) return true;
-  } else if (box != socSec.asText()) {
-    return true;
-  }
+  if (socSecDiffers(c().text("SSec(0)"), source().value("CliSocSec"), false)) return true;
   for (int i = 0; i < 3; ++i)
     if (dateDiffers(c().text(kClientPickers[i]), source().value(kClientDateColumns[i]))) return true;
   if (genderDiffers(source().value("CliGender"), c().pressed("fchk1"), c().pressed("mchk1"))) return true;
@@ -133,35 +127,36 @@ bool ClientRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    jet::Transaction transaction(db());
-    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-    if (!duplicatesAccepted(exclude)) return false;
-    if (!checkSocSecFormat(c().text("SSec(0)"))) {
-      messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
-      return false;
-    }
-    static const char* const kDateNames[] = {"You should enter 'Client Birthdate' in this format: ",
-                                             "You should enter 'Client Entry' date in this format: ",
-                                             "You should enter 'Client last visit' date in this format: "};
-    for (int i = 0; i < 3; ++i) {
-      if (!isValidDate(c().text(kClientPickers[i]))) {
-        messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
+    const bool written = saveRecord("client", [&](const db::RowAsRead& asRead) {
+      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+      if (!duplicatesAccepted(exclude)) return false;
+      if (!checkSocSecFormat(c().text("SSec(0)"))) {
+        messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
         return false;
       }
-    }
-    std::vector<jet::Field> fields = boundFields();
-    const jet::Value gender = c().pressed("fchk1") ? jet::Value("0") : c().pressed("mchk1") ? jet::Value("1") : jet::Value();
-    fields.push_back({"CliGender", gender});
-    for (int i = 0; i < 3; ++i) fields.push_back({kClientDateColumns[i], textOrNull(c().text(kClientPickers[i]))});
-    fields.push_back({"CliSocSec", jet::Value(c().text("SSec(0)"))});
-    fields.push_back({"CliPicture", textOrNull(c().tag("Pic1"))});
-    if (wasAdding) {
-      code = db().insert("Client", fields);
-    } else {
-      code = *source().currentKey();
-      db().update("Client", fields, "CliCode", jet::Value(code));
-    }
-    transaction.commit();
+      static const char* const kDateNames[] = {"You should enter 'Client Birthdate' in this format: ",
+                                               "You should enter 'Client Entry' date in this format: ",
+                                               "You should enter 'Client last visit' date in this format: "};
+      for (int i = 0; i < 3; ++i) {
+        if (!isValidDate(c().text(kClientPickers[i]))) {
+          messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
+          return false;
+        }
+      }
+      // What the operator left alone goes back exactly as it was read.
+      std::vector<jet::Field> fields = boundFields(asRead);
+      addGenderField(fields, asRead, "CliGender", "fchk1", "mchk1");
+      addPickerFields(fields, asRead,
+                      {{"BDate", "CliBirthDate"}, {"RDate", "CliRegDate"}, {"LDate", "CliLastEntryDate"}});
+      const std::string& socSec = c().text("SSec(0)");
+      fields.push_back(
+          asRead.field("CliSocSec", socSecDiffers(socSec, asRead["CliSocSec"], false), jet::Value(socSec)));
+      const std::string& picture = c().tag("Pic1");
+      fields.push_back(asRead.field("CliPicture", textDiffers(picture, asRead["CliPicture"]), textOrNull(picture)));
+      code = writeRecord(asRead, fields);
+      return true;
+    });
+    if (!written) return false;
   } catch (const jet::DbError& e) {
     messageBox("ClientSave_Error: An error occured while saving the record." + std::to_string(e.number()) + ". " +
                e.description());

@@ -22,6 +22,15 @@ void InstrumentRecord::showUnbound(const jet::Row* row) {
   c().setText("DBCombo2", index < 0 ? std::string() : makers.item(index).text);
 }
 
+bool InstrumentRecord::makerDiffers(const jet::Value& stored) {
+  const jet::Value chosen = chosenManufacturer();
+  // A stored code of a maker the list does not hold was shown as no maker;
+  // only choosing one then is a change.
+  const bool shown = !stored.isNull() && c().list("DBCombo2").indexOfData(stored.asInteger()) >= 0;
+  if (!shown) return !chosen.isNull();
+  return chosen.isNull() || chosen.asInteger() != stored.asInteger();
+}
+
 jet::Value InstrumentRecord::chosenManufacturer() {
   const ItemList& makers = c().list("DBCombo2");
   const std::string& name = c().text("DBCombo2");
@@ -36,9 +45,7 @@ bool InstrumentRecord::hasChanged() {
   if (boundChanged()) return true;
   for (int i = 0; i < 2; ++i)
     if (dateDiffers(c().text(kInstrumentPickers[i]), source().value(kInstrumentDateColumns[i]))) return true;
-  const jet::Value stored = source().value("ManCode");
-  const jet::Value chosen = chosenManufacturer();
-  return stored.isNull() ? !chosen.isNull() : chosen.isNull() || chosen.asInteger() != stored.asInteger();
+  return makerDiffers(source().value("ManCode"));
 }
 
 void InstrumentRecord::beginNew() {
@@ -63,34 +70,31 @@ bool InstrumentRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    jet::Transaction transaction(db());
-    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-    if (!db().query("SELECT 1 FROM Instrument WHERE InsModel = ? AND InsSerialNo = ? AND InsDel = 0 AND InsCode <> ? "
-                    "LIMIT 1",
-                    {c().text("TModel"), c().text("TSerialNo"), exclude})
-             .empty()) {
-      messageBox(" Another Instrument already have the same information as name and Serial #:Can Not Save!",
-                 BoxIcon::Exclamation, "Warning!");
-      return false;
-    }
-    static const char* const kDateTexts[] = {
-        "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
-        "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
-    for (int i = 0; i < 2; ++i)
-      if (!isValidDate(c().text(kInstrumentPickers[i]))) {
-        messageBox(kDateTexts[i]);
+    const bool written = saveRecord("test instrument", [&](const db::RowAsRead& asRead) {
+      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+      if (!db().query("SELECT 1 FROM Instrument WHERE InsModel = ? AND InsSerialNo = ? AND InsDel = 0 AND InsCode <> ? "
+                      "LIMIT 1",
+                      {c().text("TModel"), c().text("TSerialNo"), exclude})
+               .empty()) {
+        messageBox(" Another Instrument already have the same information as name and Serial #:Can Not Save!",
+                   BoxIcon::Exclamation, "Warning!");
         return false;
       }
-    std::vector<jet::Field> fields = boundFields();
-    fields.push_back({"ManCode", chosenManufacturer()});
-    for (int i = 0; i < 2; ++i) fields.push_back({kInstrumentDateColumns[i], textOrNull(c().text(kInstrumentPickers[i]))});
-    if (wasAdding) {
-      code = db().insert("Instrument", fields);
-    } else {
-      code = *source().currentKey();
-      db().update("Instrument", fields, "InsCode", jet::Value(code));
-    }
-    transaction.commit();
+      static const char* const kDateTexts[] = {
+          "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
+          "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
+      for (int i = 0; i < 2; ++i)
+        if (!isValidDate(c().text(kInstrumentPickers[i]))) {
+          messageBox(kDateTexts[i]);
+          return false;
+        }
+      std::vector<jet::Field> fields = boundFields(asRead);
+      fields.push_back(asRead.field("ManCode", makerDiffers(asRead["ManCode"]), chosenManufacturer()));
+      addPickerFields(fields, asRead, {{"TDate1(2)", "InsManDate"}, {"TDate1(3)", "InsCalibDate"}});
+      code = writeRecord(asRead, fields);
+      return true;
+    });
+    if (!written) return false;
   } catch (const jet::DbError& e) {
     messageBox("Instrument Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;

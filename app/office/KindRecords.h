@@ -48,6 +48,8 @@ class InstrumentRecord : public OfficeKind {
  private:
   // The code of the manufacturer chosen in DBCombo2; null for none.
   jet::Value chosenManufacturer();
+  // Whether the maker chosen differs from the one shown for `stored`.
+  bool makerDiffers(const jet::Value& stored);
 };
 
 class PersonnelRecord : public OfficeKind {

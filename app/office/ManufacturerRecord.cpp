@@ -34,21 +34,19 @@ bool ManufacturerRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    jet::Transaction transaction(db());
-    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-    if (!db().query("SELECT 1 FROM Manufacturer WHERE ManName = ? AND ManDel = 0 AND ManCode <> ? LIMIT 1",
-                    {c().text("ComName"), exclude})
-             .empty()) {
-      messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation, "Warning!");
-      return false;
-    }
-    if (wasAdding) {
-      code = db().insert("Manufacturer", boundFields());
-    } else {
-      code = *source().currentKey();
-      db().update("Manufacturer", boundFields(), "ManCode", jet::Value(code));
-    }
-    transaction.commit();
+    const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
+      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+      if (!db().query("SELECT 1 FROM Manufacturer WHERE ManName = ? AND ManDel = 0 AND ManCode <> ? LIMIT 1",
+                      {c().text("ComName"), exclude})
+               .empty()) {
+        messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation,
+                   "Warning!");
+        return false;
+      }
+      code = writeRecord(asRead, boundFields(asRead));
+      return true;
+    });
+    if (!written) return false;
   } catch (const jet::DbError& e) {
     messageBox("ManSaveError: " + std::to_string(e.number()) + ". " + e.description());
     return false;

@@ -5,6 +5,7 @@
 #include "shell/ShellState.h"
 #include "shell/MessageBox.h"
 #include "jet/Transaction.h"
+#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
 
@@ -32,12 +33,14 @@ void OfficeKind::beginNew() {
 bool OfficeKind::save() { return false; }
 void OfficeKind::remove() {}
 
+bool OfficeKind::boundDiffers(const Binding& b, const jet::Value& stored) const {
+  const std::string& box = m_.controls().text(b.control);
+  return b.phone ? phoneDiffers(box, stored) : textDiffers(box, stored);
+}
+
 bool OfficeKind::boundChanged() {
-  for (const Binding& b : bindings()) {
-    const jet::Value stored = source().value(b.column);
-    const std::string& box = c().text(b.control);
-    if (b.phone ? phoneDiffers(box, stored) : textDiffers(box, stored)) return true;
-  }
+  for (const Binding& b : bindings())
+    if (boundDiffers(b, source().value(b.column))) return true;
   return false;
 }
 
@@ -45,10 +48,54 @@ void OfficeKind::clearBound() {
   for (const Binding& b : bindings()) c().setText(b.control, "");
 }
 
-std::vector<jet::Field> OfficeKind::boundFields() const {
+db::RowAsRead OfficeKind::rowAsRead() {
+  const jet::Row* row = source().currentRow();
+  if (adding || !row) return {};
+  const db::RecordSourceDefinition& d = source().definition();
+  return db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row);
+}
+
+std::vector<jet::Field> OfficeKind::boundFields(const db::RowAsRead& asRead) const {
   std::vector<jet::Field> fields;
-  for (const Binding& b : bindings()) fields.push_back({b.column, textOrNull(m_.controls().text(b.control))});
+  for (const Binding& b : bindings())
+    fields.push_back(asRead.field(b.column, boundDiffers(b, asRead[b.column]), textOrNull(m_.controls().text(b.control))));
   return fields;
+}
+
+void OfficeKind::addPickerFields(std::vector<jet::Field>& fields, const db::RowAsRead& asRead,
+                                 std::initializer_list<std::pair<const char*, const char*>> pickerColumns) const {
+  for (const auto& [picker, column] : pickerColumns) {
+    const std::string& picked = m_.controls().text(picker);
+    fields.push_back(asRead.field(column, dateDiffers(picked, asRead[column]), textOrNull(picked)));
+  }
+}
+
+void OfficeKind::addGenderField(std::vector<jet::Field>& fields, const db::RowAsRead& asRead, const char* column,
+                                const char* femaleRibbon, const char* maleRibbon) const {
+  const bool female = m_.controls().pressed(femaleRibbon), male = m_.controls().pressed(maleRibbon);
+  fields.push_back(asRead.field(column, genderDiffers(asRead[column], female, male),
+                                female ? jet::Value("0") : male ? jet::Value("1") : jet::Value()));
+}
+
+std::int64_t OfficeKind::writeRecord(const db::RowAsRead& asRead, const std::vector<jet::Field>& fields) {
+  const db::RecordSourceDefinition& d = m_.source(index_).definition();
+  if (adding) return db().insert(d.table, fields);
+  db().update(d.table, fields, d.keyColumn, jet::Value(asRead.key()));
+  return asRead.key();
+}
+
+bool OfficeKind::saveRecord(const std::string& recordName,
+                            const std::function<bool(const db::RowAsRead&)>& write) {
+  if (!adding && !source().currentRow()) {
+    // The row went from the table after the tab showed it.
+    messageBox(otherUserDeletedText(recordName), BoxIcon::Exclamation, kOtherUserTitle);
+    return false;
+  }
+  const db::RowAsRead asRead = rowAsRead();
+  const SaveResult result = saveOverRowAsRead(db(), asRead, recordName, [&] { return write(asRead); });
+  // The other user's record, read again and shown; the typing here goes.
+  if (result == SaveResult::Reload) source().findKey(asRead.key());
+  return result == SaveResult::Written;
 }
 
 bool textDiffers(const std::string& box, const jet::Value& stored) {
@@ -82,6 +129,14 @@ bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown) {
 }
 
 jet::Value textOrNull(const std::string& text) { return text.empty() ? jet::Value() : jet::Value(text); }
+
+bool socSecDiffers(const std::string& box, const jet::Value& stored, bool badFormShownEmpty) {
+  const bool boxEmpty = box.empty() || box == kEmptySocSec;
+  const std::string number = stored.asText();
+  if (stored.isNull() || number.empty()) return !boxEmpty;
+  if (badFormShownEmpty && !checkSocSecFormat(number)) return !boxEmpty;
+  return box != number;
+}
 
 void OfficeKind::showSaved(std::int64_t code, bool wasAdding) {
   codeBeforeNew = code;

@@ -5,12 +5,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "db/RowAsRead.h"
 #include "db/records/RecordSource.h"
 #include "jet/Connection.h"
 #include "office/FormControls.h"
+#include "office/GuardedSave.h"
 
 namespace orvalis::office {
 
@@ -56,8 +61,26 @@ class OfficeKind {
   virtual void showUnbound(const jet::Row* row) { (void)row; }
   bool boundChanged();
   void clearBound();
-  // The bound boxes as fields to write; an empty box writes null.
-  std::vector<jet::Field> boundFields() const;
+  // Whether a bound box differs from the value read for its column.
+  bool boundDiffers(const Binding& binding, const jet::Value& stored) const;
+  // The stored row the tab shows, as it was read when it became current;
+  // empty while a new record is being added.
+  db::RowAsRead rowAsRead();
+  // The bound boxes as fields to write: a changed box writes its text (null
+  // when empty), every other one the value as it was read.
+  std::vector<jet::Field> boundFields(const db::RowAsRead& asRead) const;
+  // The date pickers' fields, and the gender ribbons' field, as boundFields
+  // gives the boxes'.
+  void addPickerFields(std::vector<jet::Field>& fields, const db::RowAsRead& asRead,
+                       std::initializer_list<std::pair<const char*, const char*>> pickerColumns) const;
+  void addGenderField(std::vector<jet::Field>& fields, const db::RowAsRead& asRead, const char* column,
+                      const char* femaleRibbon, const char* maleRibbon) const;
+  // Inserts the new record, or updates the shown one, with `fields`; its key.
+  std::int64_t writeRecord(const db::RowAsRead& asRead, const std::vector<jet::Field>& fields);
+  // Saves the tab's record through `write` over the row as read (see
+  // saveOverRowAsRead); when the operator chose to see another user's
+  // change, the tab shows the record as stored now. True when it wrote.
+  bool saveRecord(const std::string& recordName, const std::function<bool(const db::RowAsRead&)>& write);
   FormControls& c();
   jet::Connection& db();
   // After a save that wrote `code`: a new record leaves adding mode, and the
@@ -86,5 +109,10 @@ std::string storedIsoDate(const jet::Value& stored);
 bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown);
 // Null for the empty text.
 jet::Value textOrNull(const std::string& text);
+// A social-security box against its column: the empty mask and the empty box
+// both stand for a missing number, as a null or empty column does. Where the
+// tab shows the empty mask for a stored number of the wrong form
+// (`badFormShownEmpty`), that mask leaves the number alone.
+bool socSecDiffers(const std::string& box, const jet::Value& stored, bool badFormShownEmpty);
 
 }  // namespace orvalis::office

@@ -48,13 +48,7 @@ bool PersonnelRecord::hasChanged() {
   if (boundChanged()) return true;
   for (int i = 0; i < 3; ++i)
     if (dateDiffers(c().text(kPersonnelPickers[i]), source().value(kPersonnelDateColumns[i]))) return true;
-  const jet::Value socSec = source().value("PerSocSec");
-  const std::string& box = c().text("SSec(1)");
-  if (socSec.isNull() || socSec.asText().empty()) {
-    if (box != kEmptySocSec && !box.empty()) return true;
-  } else if (box != socSec.asText()) {
-    return true;
-  }
+  if (socSecDiffers(c().text("SSec(1)"), source().value("PerSocSec"), true)) return true;
   if (genderDiffers(source().value("PerGender"), c().pressed("fchk2"), c().pressed("mchk2"))) return true;
   return textDiffers(c().tag("Pic2"), source().value("PerPicture"));
 }
@@ -90,40 +84,43 @@ bool PersonnelRecord::save() {
   const bool wasAdding = adding;
   std::int64_t code = 0;
   try {
-    jet::Transaction transaction(db());
-    const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-    if (!db().query("SELECT 1 FROM Personel WHERE PerName = ? AND PerLastName = ? AND PerDel = 0 AND PerCode <> ? "
-                    "LIMIT 1",
-                    {c().text("PName"), c().text("PLastName"), exclude})
-             .empty()) {
-      messageBox(" Another Personel already have the same full name: Can Not Save!", BoxIcon::Exclamation, "Warning!");
-      return false;
-    }
-    if (!checkSocSecFormat(c().text("SSec(1)"))) {
-      messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
-      return false;
-    }
-    static const char* const kDateTexts[] = {
-        "You should enter 'Personnel Birthdate' in this format: 'yyyy/mm/dd'. The record is not saved!",
-        "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
-        "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
-    for (int i = 0; i < 3; ++i)
-      if (!isValidDate(c().text(kPersonnelPickers[i]))) {
-        messageBox(kDateTexts[i]);
+    const bool written = saveRecord("personnel record", [&](const db::RowAsRead& asRead) {
+      const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
+      if (!db().query("SELECT 1 FROM Personel WHERE PerName = ? AND PerLastName = ? AND PerDel = 0 AND PerCode <> ? "
+                      "LIMIT 1",
+                      {c().text("PName"), c().text("PLastName"), exclude})
+               .empty()) {
+        messageBox(" Another Personel already have the same full name: Can Not Save!", BoxIcon::Exclamation,
+                   "Warning!");
         return false;
       }
-    std::vector<jet::Field> fields = boundFields();
-    fields.push_back({"PerGender", c().pressed("fchk2") ? jet::Value("0") : c().pressed("mchk2") ? jet::Value("1") : jet::Value()});
-    fields.push_back({"PerSocSec", jet::Value(c().text("SSec(1)"))});
-    for (int i = 0; i < 3; ++i) fields.push_back({kPersonnelDateColumns[i], textOrNull(c().text(kPersonnelPickers[i]))});
-    fields.push_back({"PerPicture", textOrNull(c().tag("Pic2"))});
-    if (wasAdding) {
-      code = db().insert("Personel", fields);
-    } else {
-      code = *source().currentKey();
-      db().update("Personel", fields, "PerCode", jet::Value(code));
-    }
-    transaction.commit();
+      if (!checkSocSecFormat(c().text("SSec(1)"))) {
+        messageBox("You should enter soc.sec. # in this format: '333-33-3333'. The record is not saved!");
+        return false;
+      }
+      static const char* const kDateTexts[] = {
+          "You should enter 'Personnel Birthdate' in this format: 'yyyy/mm/dd'. The record is not saved!",
+          "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
+          "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
+      for (int i = 0; i < 3; ++i)
+        if (!isValidDate(c().text(kPersonnelPickers[i]))) {
+          messageBox(kDateTexts[i]);
+          return false;
+        }
+      // What the operator left alone goes back exactly as it was read.
+      std::vector<jet::Field> fields = boundFields(asRead);
+      addGenderField(fields, asRead, "PerGender", "fchk2", "mchk2");
+      const std::string& socSec = c().text("SSec(1)");
+      fields.push_back(
+          asRead.field("PerSocSec", socSecDiffers(socSec, asRead["PerSocSec"], true), jet::Value(socSec)));
+      addPickerFields(fields, asRead,
+                      {{"TDate1(4)", "PerBirthDate"}, {"TDate1(5)", "PerStartDate"}, {"TDate1(6)", "PerFinishDate"}});
+      const std::string& picture = c().tag("Pic2");
+      fields.push_back(asRead.field("PerPicture", textDiffers(picture, asRead["PerPicture"]), textOrNull(picture)));
+      code = writeRecord(asRead, fields);
+      return true;
+    });
+    if (!written) return false;
   } catch (const jet::DbError& e) {
     messageBox("Personnel Save Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;

@@ -1,7 +1,10 @@
 // Scripted answers for message boxes.
 #include "shell/ScriptedMessageBoxes.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 namespace orvalis {
 
@@ -32,12 +35,24 @@ std::vector<std::string> ScriptedMessageBoxes::texts() const {
 
 BoxAnswer ScriptedMessageBoxes::respond(const MessageBoxRequest& request) {
   asked_.push_back(request);
+  const int repeatsBefore = std::exchange(unansweredRepeats_, 0);
   for (const Rule& rule : rules_)
     if (request.text.find(rule.textPart) != std::string::npos) return rule.answer;
   if (!queued_.empty()) {
     BoxAnswer a = queued_.front();
     queued_.pop_front();
     return a;
+  }
+  // The default button of a Retry box is Retry: a box that nothing in the
+  // script answers, asked again and again, is a loop the test never ends.
+  // It ends the run at once, naming the box, instead of hanging until the
+  // test runner's time-out says nothing of why.
+  unansweredRepeats_ = request.text == lastUnanswered_ ? repeatsBefore + 1 : 1;
+  lastUnanswered_ = request.text;
+  if (unansweredRepeats_ >= kMostUnansweredRepeats) {
+    std::fprintf(stderr, "The box \"%s\" was asked %d times in a row and the script answers none of them.\n",
+                 request.text.c_str(), unansweredRepeats_);
+    std::abort();
   }
   return defaultAnswer(request.style);
 }

@@ -18,7 +18,8 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   ~ScriptedMessageBoxes() override;
 
   // Queues the answer to the next box. Boxes beyond the queued answers get
-  // the default button of their style.
+  // the default button of their style; one box answered so 200 times in a
+  // row ends the run with its text (a Retry loop the test never answers).
   ScriptedMessageBoxes& thenAnswer(BoxAnswer answer);
 
   // Answers every box whose text contains `textPart` with `answer`, ahead of
@@ -42,6 +43,11 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   std::deque<BoxAnswer> queued_;
   std::vector<Rule> rules_;
   std::vector<MessageBoxRequest> asked_;
+  // Boxes of one text answered by default without a break; past the limit
+  // the run is ended (a Retry loop no script answers).
+  static constexpr int kMostUnansweredRepeats = 200;
+  std::string lastUnanswered_;
+  int unansweredRepeats_ = 0;
   MessageBoxResponderOverride override_;
 };
 

@@ -5,7 +5,10 @@
 // audiograms, 6 000 aids, 12 000 tests of every kind and 2.2 million curve
 // points) should take at most three times as long as a plain copy of the
 // rows it gives, made in the same run; the counters report both and their
-// ratio.
+// ratio, and how long the run's end took from its last unit's progress text
+// to "completed" (the last commit, the closing log entries and the wait until
+// the disk holds the log and the office), with the window's slices of a
+// twentieth of a second.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -16,6 +19,7 @@
 
 #include "DbfWriter.h"
 #include "OldTableLayouts.h"
+#include "ClosingTimer.h"
 #include "db/OfficeDatabaseFile.h"
 #include "import/older/ImportRun.h"
 #include "import/older/OrvadosImportState.h"
@@ -34,6 +38,21 @@ namespace {
 // Answers the closing box without showing it.
 struct QuietBoxes : MessageBoxResponder {
   BoxAnswer respond(const MessageBoxRequest&) override { return BoxAnswer::OK; }
+};
+
+// The window as the run sees it: slices as long as the real window lets the
+// run go, and the moment of each title line kept.
+class TimingWindow : public import::ImportWindowPort {
+ public:
+  void showImportCounts(const std::array<int, 8>&) override {}
+  void setImportTitle(const std::string& text) override { closing.title(text); }
+  void showRunning(bool) override {}
+  void setBusyPointer(bool) override {}
+  void processEvents() override {}
+  int chosenPolicyOption() override { return -1; }  // as without a window: every client added
+  std::int64_t msBetweenInput() const override { return 50; }
+
+  bench::ClosingTimer closing;
 };
 
 fs::path makeOldFolder(const fs::path& home) {
@@ -242,6 +261,8 @@ void BM_ImportRealisticOldFolder(benchmark::State& state) {
   int run = 0;
   double imported = 0, plain = 0;
   long long stored = 0;
+  TimingWindow window;
+  import::orvadosImport().window = &window;
   for (auto _ : state) {
     const std::string office = (home / ("Office" + std::to_string(run++) + ".mdb")).string();
     db::createTemplateDatabase(office);
@@ -263,6 +284,8 @@ void BM_ImportRealisticOldFolder(benchmark::State& state) {
   state.counters["import s"] = imported;
   state.counters["plain copy s"] = plain;
   state.counters["import/plain"] = plain > 0 ? imported / plain : 0;
+  state.counters["closing ms"] = window.closing.closingMs();
+  import::orvadosImport().window = nullptr;
   fs::remove_all(home);
 }
 BENCHMARK(BM_ImportRealisticOldFolder)->Unit(benchmark::kSecond)->Iterations(1);

@@ -32,6 +32,20 @@ std::int32_t currentSessionPositionOf(noah::Sessions& sessions, const std::share
   return 0;
 }
 
+// An office test's moment as a NOAH date; a test stored without a time of
+// day is at 00:00:00, which NOAH's lists read as the day alone.
+noah::NoahDate noahDateOf(const LocalDateTime& when) {
+  return noah::NoahDate{when.year, when.month, when.day, when.hour, when.minute, when.second};
+}
+
+// A NOAH action's create date as the office test's date and time. A date at
+// 00:00:00 carries no time of day: the test gets none rather than midnight.
+TestWhen testWhenOf(const noah::NoahDate& d) {
+  const LocalDateTime when{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
+  const bool timeOfDay = d.hour != 0 || d.minute != 0 || d.second != 0;
+  return TestWhen{when, timeOfDay ? std::optional<LocalDateTime>(when) : std::nullopt};
+}
+
 }  // namespace
 
 void ImportClientForModule(ModuleModel& model, std::int16_t mode) {
@@ -79,7 +93,12 @@ void ImportAudFromOrvalis(ModuleModel& model) {
         continue;
       }
       action->setFlag(0);
-      if (testDate) action->setTestDate(noah::NoahDate{testDate->year, testDate->month, testDate->day, 0, 0, 0});
+      // The audiogram keeps the moment it was made: NOAH lists it by its
+      // create date, and the way back into the office dates the test by it.
+      if (testDate) {
+        action->setCreateDate(noahDateOf(*testDate));
+        action->setTestDate(noahDateOf(*testDate));
+      }
       auto client = model.ModSvr->currentClient();
       auto current = model.ModSvr->currentSession();
       auto sessions = client ? client->sessions() : nullptr;
@@ -136,9 +155,7 @@ void exportAudiogramToOrvalis(ModuleModel& model) {
         messageBox("Audiogram cannot be read correctly from NOAH.");
         continue;
       }
-      const noah::NoahDate d = action->createDate();
-      const LocalDateTime when{d.year, d.month, d.day, d.hour, d.minute, d.second, 0};
-      if (SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, TestWhen::at(when),
+      if (SaveAudiogramToOrvalis(*model.exportRecord, model.exportedClientCode, testWhenOf(action->createDate()),
                                  OfficeVariant::module(model.databasePath)))
         ListOrvalisAudiograms(model);
     }

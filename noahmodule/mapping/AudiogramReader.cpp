@@ -290,14 +290,14 @@ bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t test
   HourglassScope busy;
   try {
     auto db = jet::ConnectionRegistry::shared(databasePath);
-    const auto tests = db->query("SELECT TstComment, TstDate FROM Test WHERE TstCode = ?", {testCode});
+    const auto tests = db->query("SELECT TstComment, TstDate, TstTime FROM Test WHERE TstCode = ?", {testCode});
     if (tests.empty()) {
       messageBox("Test with: " + std::to_string(testCode) + " code number is not found.");
       return false;
     }
     const jet::Value& storedComment = tests[0]["TstComment"];
     if (!storedComment.isNull() && !storedComment.asText().empty()) comment = storedComment.asText();
-    if (const auto date = dateFromStored(tests[0]["TstDate"])) testDate = date;
+    if (const auto date = dateAndTimeFromStored(tests[0]["TstDate"], tests[0]["TstTime"])) testDate = date;
 
     std::size_t thresholds = 0;
     std::size_t ucls = 0;

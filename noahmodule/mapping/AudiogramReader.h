@@ -23,8 +23,8 @@ inline constexpr std::int32_t kToneUclKind = 3;
 inline constexpr std::int32_t kNotCarriedKind = 20;
 
 // Reads test `testCode` from the office database at `databasePath`. The
-// comment is set when the test has one, the date (the day alone) when it has
-// one that converts. False, after a message, when the test is missing or the
+// comment is set when the test has one, the date when it has one that
+// converts, with the test's time of day when it holds one. False, after a message, when the test is missing or the
 // reading failed.
 bool ReadAudiogramFromOrvalis(const std::string& databasePath, std::int32_t testCode, TAudioSession200& record,
                               std::string& comment, std::optional<LocalDateTime>& testDate);

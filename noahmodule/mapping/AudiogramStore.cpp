@@ -43,12 +43,8 @@ class AudiogramWriter {
     const std::string commentDate =
         formatDateTime(today, variant_.isModule() ? std::string("yyyy/mm/dd") : variant_.generalDateFormat);
     jet::Value time;
-    if (when.time) {
-      // The time of day to the minute, as the test lists show it.
-      LocalDateTime t = *when.time;
-      t.second = 0;
-      time = jet::Value(isoTimeText(t));
-    }
+    // The time of day as the record holds it, seconds included.
+    if (when.time) time = jet::Value(isoTimeText(*when.time));
     return db_.insert("Test", {{"CliCode", clientCode},
                                {"TstDate", storedDate(when.date)},
                                {"TstTime", time},

@@ -21,6 +21,12 @@ std::string firstCharacters(const std::string& text, std::size_t count) {
   return text;
 }
 
+// A stored time of day without a date that may stand before it.
+std::string trimmedTimeText(const std::string& text) {
+  const std::size_t blank = text.find_last_of(' ');
+  return blank == std::string::npos ? text : text.substr(blank + 1);
+}
+
 }  // namespace
 
 std::string cutToColumn(jet::Connection& connection, std::string_view table, std::string_view column,
@@ -47,6 +53,17 @@ std::optional<LocalDateTime> dateFromStored(const jet::Value& value) {
   const auto parsed = parseDateText(*iso);
   if (!parsed) return std::nullopt;
   return LocalDateTime{parsed->year, parsed->month, parsed->day, 0, 0, 0, 0};
+}
+
+std::optional<LocalDateTime> dateAndTimeFromStored(const jet::Value& date, const jet::Value& time) {
+  std::optional<LocalDateTime> when = dateFromStored(date);
+  if (!when || time.isNull()) return when;
+  if (const auto parsed = parseDateText(isoDateText(*when) + " " + trimmedTimeText(time.asText()))) {
+    when->hour = parsed->hour;
+    when->minute = parsed->minute;
+    when->second = parsed->second;
+  }
+  return when;
 }
 
 }  // namespace orvalis::noahmodule

@@ -25,5 +25,8 @@ jet::Value storedDate(const std::optional<LocalDateTime>& date);
 
 // A stored date text back as a date (the day only); nothing when it is no date.
 std::optional<LocalDateTime> dateFromStored(const jet::Value& value);
+// The stored date with the stored time of day ("hh:mm" or "hh:mm:ss") when
+// the test holds one; the day alone (at 00:00:00) when it holds none.
+std::optional<LocalDateTime> dateAndTimeFromStored(const jet::Value& date, const jet::Value& time);
 
 }  // namespace orvalis::noahmodule

@@ -1,5 +1,10 @@
 #include "jet/Connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
@@ -7,9 +12,13 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "jet/ConnectionRegistry.h"
+#include "jet/LibrarySetup.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +141,7 @@ class StatementLease {
   // True while a row is there.
   bool step() {
     const int rc = sqlite3_step(handle_);
+    connection_.stoppedWaiting();
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
     throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
@@ -144,7 +154,67 @@ class StatementLease {
 };
 
 Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
-    : db_(std::move(db)), path_(std::move(path)) {}
+    : db_(std::move(db)), path_(std::move(path)) {
+  sqlite3* handle = db_->getHandle();
+  const char* file = sqlite3_db_filename(handle, "main");
+  if (file && *file) turns_ = std::make_unique<WriteTurns>(sqlite3_filename_wal(file));
+  sqlite3_busy_handler(handle, &Connection::waitWhileBusy, this);
+  // A list of a large office read whole (an order sorted in memory, an
+  // index made) reads its pages from memory rather than the file each time.
+  sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+}
+
+namespace {
+
+std::int64_t steadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// Every commit waits until the disk has it. Debian's SQLite does so by
+// default in write-ahead mode, other builds do not: the program decides.
+void makeCommitsDurable(SQLite::Database& db) { db.exec("PRAGMA synchronous = FULL"); }
+
+}  // namespace
+
+int Connection::waitWhileBusy(void* self, int count) {
+  auto& connection = *static_cast<Connection*>(self);
+  if (connection.lockWaitsRefused_ > 0) return 0;
+  const std::int64_t now = steadyMs();
+  if (count == 0 || !connection.waitingForLock_) {
+    connection.busySinceMs_ = now;
+    if (connection.turns_) connection.turns_->waiting();
+    if (!connection.waitingForLock_) {
+      connection.waitingForLock_ = true;
+      ConnectionRegistry::lockWaitChanged(true);
+    }
+  }
+  const std::int64_t left = ConnectionRegistry::busyTimeoutMs() - (now - connection.busySinceMs_);
+  if (left <= 0) return 0;
+  // Short steps: a save waiting behind another workstation's goes on within
+  // a few milliseconds of that one's commit, and a long run that lets this
+  // connection go first waits for it meanwhile.
+  const std::int64_t sleep = count < 20 ? 1 : count < 100 ? 2 : 5;
+  std::this_thread::sleep_for(std::chrono::milliseconds(std::min(sleep, left)));
+  return 1;
+}
+
+void Connection::stoppedWaiting() {
+  if (turns_) turns_->done();
+  if (!waitingForLock_) return;
+  waitingForLock_ = false;
+  ConnectionRegistry::lockWaitChanged(false);
+}
+
+void Connection::letWaitingWritersGo() {
+  if (inTransaction() || !turns_) return;
+  constexpr std::int64_t kLongestTurnMs = 1000;
+  const std::int64_t start = steadyMs();
+  // A waiter takes the lock at its next try, a few milliseconds away; one
+  // that waits for anything else is not kept waiting for long.
+  while (turns_->othersWaiting() && steadyMs() - start < kLongestTurnMs)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 Connection::~Connection() {
   statements_.clear();  // finalized before the database closes
@@ -163,8 +233,32 @@ void Connection::rethrow(const std::exception& e) {
   throw DbError(ErrorKind::Other, e.what());
 }
 
+namespace {
+
+bool hasLogContent(const std::string& path) {
+  std::error_code ec;
+  const fs::path log = path + "-wal";
+  return fs::is_regular_file(log, ec) && fs::file_size(log, ec) > 0;
+}
+
+// Whether this user may write the file itself (its folder aside). Asked
+// without opening it: closing a descriptor of a file would drop every lock
+// this process's other connections hold on it, SQLite's own among them.
+bool fileIsWritable(const std::string& path) {
+  if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return true;
+  return errno != EACCES && errno != EROFS && errno != EPERM;
+}
+
+}  // namespace
+
 std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMode mode) {
+  setUpLibrary();
   checkPathForOpen(path);
+  // A write-protected file is read as it lies: SQLite would open it
+  // read-only all the same, but in write-ahead mode it would leave an empty
+  // -wal and -shm beside it. Only a log with work in it, which must be read
+  // with the file, makes it open the ordinary way.
+  if (!hasLogContent(path) && !fileIsWritable(path)) return openUnchanging(path);
   const int flags = mode == OpenMode::ReadOnly ? SQLite::OPEN_READONLY : SQLite::OPEN_READWRITE;
   std::unique_ptr<SQLite::Database> db;
   try {
@@ -178,6 +272,7 @@ std::shared_ptr<Connection> Connection::openFile(const std::string& path, OpenMo
       SQLite::Statement wal(*db, "PRAGMA journal_mode=WAL");
       wal.executeStep();
     }
+    makeCommitsDurable(*db);
     return std::shared_ptr<Connection>(new Connection(std::move(db), path));
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path, db ? sqlite3_system_errno(db->getHandle()) : 0);
@@ -203,15 +298,10 @@ std::string uriOf(const std::string& path) {
   return uri;
 }
 
-bool hasLogContent(const std::string& path) {
-  std::error_code ec;
-  const fs::path log = path + "-wal";
-  return fs::is_regular_file(log, ec) && fs::file_size(log, ec) > 0;
-}
-
 }  // namespace
 
 std::shared_ptr<Connection> Connection::openUnchanging(const std::string& path) {
+  setUpLibrary();
   checkPathForOpen(path);
   if (hasLogContent(path)) {
     // Read the file with its log from a private folder, where SQLite may
@@ -250,6 +340,7 @@ std::shared_ptr<Connection> Connection::openUnchanging(const std::string& path) 
 }
 
 std::shared_ptr<Connection> Connection::createFile(const std::string& path) {
+  setUpLibrary();
   if (path.empty()) throw DbError(ErrorKind::InvalidPath, "'' is not a valid path");
   std::error_code ec;
   fs::path p(path);
@@ -261,6 +352,7 @@ std::shared_ptr<Connection> Connection::createFile(const std::string& path) {
                                                  ConnectionRegistry::busyTimeoutMs());
     SQLite::Statement wal(*db, "PRAGMA journal_mode=WAL");
     wal.executeStep();
+    makeCommitsDurable(*db);
     return std::shared_ptr<Connection>(new Connection(std::move(db), path));
   } catch (const SQLite::Exception& e) {
     throw translateSqliteError(e, path);
@@ -268,6 +360,7 @@ std::shared_ptr<Connection> Connection::createFile(const std::string& path) {
 }
 
 std::shared_ptr<Connection> Connection::createInMemory() {
+  setUpLibrary();
   try {
     auto db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     return std::shared_ptr<Connection>(new Connection(std::move(db), ":memory:"));
@@ -290,7 +383,11 @@ int Connection::execute(std::string_view sql, const Params& params) {
     const auto before = sqlite3_total_changes64(db_->getHandle());
     while (statement.step()) {
     }
-    return static_cast<int>(sqlite3_total_changes64(db_->getHandle()) - before);
+    // The rows the statement itself changed: those its table's triggers
+    // write besides do not count, and a statement that changed nothing
+    // (a query, a definition) gives none.
+    if (sqlite3_total_changes64(db_->getHandle()) == before) return 0;
+    return static_cast<int>(sqlite3_changes64(db_->getHandle()));
   } catch (const std::exception& e) {
     rethrow(e);
   }
@@ -299,8 +396,10 @@ int Connection::execute(std::string_view sql, const Params& params) {
 void Connection::executeScript(std::string_view sql) {
   try {
     db_->exec(std::string(sql));
+    stoppedWaiting();
     schemaChanged();
   } catch (const std::exception& e) {
+    stoppedWaiting();
     rethrow(e);
   }
 }
@@ -513,6 +612,33 @@ void Connection::dropColumn(std::string_view table, std::string_view column) {
   schemaChanged();
 }
 
+int Connection::changes() const { return sqlite3_changes(db_->getHandle()); }
+
+void Connection::attachUnchanging(const Connection& source, const std::string& alias) {
+  if (inTransaction())
+    throw DbError(ErrorKind::InTransaction, "A database cannot be attached while a transaction is open");
+  // Without URI names the attached file would be opened for writing, and a
+  // name such as file:...?mode=ro taken as a file to make.
+  if (!sqlite3_compileoption_used("USE_URI"))
+    throw DbError(ErrorKind::Other, "The SQLite library reads no URI file names: '" + source.path_ +
+                                        "' cannot be read beside this database");
+  const char* file = sqlite3_db_filename(source.db_->getHandle(), "main");
+  if (!file || !*file) throw DbError(ErrorKind::Other, "'" + source.path_ + "' has no file to read");
+  // A private copy replays its log in its own folder; the chosen file itself
+  // is taken as unchanging while it is read, as `openUnchanging` takes it.
+  const std::string uri = uriOf(file) + (source.privateCopyFolder_.empty() ? "?immutable=1" : "?mode=ro");
+  try {
+    execute("ATTACH DATABASE ? AS " + quoteName(alias), {Value(uri)});
+  } catch (const DbError& e) {
+    throw DbError(e.kind(), "'" + source.path_ + "' cannot be read beside this database: " + e.description());
+  }
+}
+
+void Connection::detach(const std::string& alias) {
+  statements_.clear();  // none of them may still read the attached file
+  execute("DETACH DATABASE " + quoteName(alias));
+}
+
 void Connection::compactCopyTo(const std::string& target) {
   if (inTransaction())
     throw DbError(ErrorKind::InTransaction, "A compacted copy cannot be made while a transaction is open");
@@ -526,7 +652,9 @@ void Connection::compactCopyTo(const std::string& target) {
     SQLite::Statement statement(*db_, "VACUUM INTO ?");
     statement.bind(1, target);
     statement.exec();
+    stoppedWaiting();
   } catch (const SQLite::Exception& e) {
+    stoppedWaiting();
     const int systemErrno = sqlite3_system_errno(db_->getHandle());
     // A failed copy must leave no half-written file behind.
     fs::remove(target, ec);
@@ -556,22 +684,6 @@ void Statement::bindColumn(int index, const Statement& from, int column) {
   if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
 }
 
-void Statement::bindHeld(int index, const HeldValue& value) {
-  int rc;
-  switch (value.type) {
-    case SQLITE_INTEGER: rc = sqlite3_bind_int64(handle_, index, value.integer); break;
-    case SQLITE_FLOAT: rc = sqlite3_bind_double(handle_, index, value.real); break;
-    case SQLITE_TEXT:
-      rc = sqlite3_bind_text(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
-      break;
-    case SQLITE_BLOB:
-      rc = sqlite3_bind_blob(handle_, index, value.bytes.data(), static_cast<int>(value.bytes.size()), SQLITE_STATIC);
-      break;
-    default: rc = sqlite3_bind_null(handle_, index); break;
-  }
-  if (rc != SQLITE_OK) throwSqlite(connection_.db_->getHandle(), rc, connection_.path_);
-}
-
 void Statement::hold(int column, HeldValue& into) const {
   into.type = sqlite3_column_type(handle_, column);
   switch (into.type) {
@@ -591,6 +703,7 @@ void Statement::hold(int column, HeldValue& into) const {
 
 bool Statement::step() {
   const int rc = sqlite3_step(handle_);
+  connection_.stoppedWaiting();
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
   sqlite3* db = connection_.db_->getHandle();
@@ -613,6 +726,8 @@ std::string Statement::columnName(int column) const {
 Value Statement::column(int column) const { return columnValue(handle_, column); }
 
 bool Statement::columnIsText(int column) const { return sqlite3_column_type(handle_, column) == SQLITE_TEXT; }
+
+int Statement::columnType(int column) const { return sqlite3_column_type(handle_, column); }
 
 std::string_view Statement::columnText(int column) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(handle_, column));

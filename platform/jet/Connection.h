@@ -13,12 +13,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Value.h"
+#include "jet/WriteTurns.h"
 
 namespace SQLite {
 class Database;
@@ -62,7 +64,10 @@ class Connection {
   // (kind FileNotFound, or InvalidPath when its folder is missing): opening
   // never creates a file. A file that holds no database is refused at once
   // (NotADatabase). Read-write connections use write-ahead logging and the
-  // registry's busy timeout; a write-protected file opens read-only.
+  // registry's busy timeout; a write-protected file opens read-only. Every
+  // commit waits for the disk (synchronous=FULL), whatever the SQLite
+  // library was built to do by default: a save said done survives a power
+  // cut.
   static std::shared_ptr<Connection> openFile(const std::string& path, OpenMode mode = OpenMode::ReadWrite);
   // Opens a database file only to read it, without ever writing beside it:
   // no -wal or -shm file is made, and a file in a folder the user cannot
@@ -103,6 +108,15 @@ class Connection {
   void checkFields(std::string_view table, const std::vector<Field>& fields);
 
   std::int64_t lastInsertKey() const;
+  // Rows the last statement run on this connection added, changed or removed.
+  int changes() const;
+
+  // Lets this connection's statements read the file `source` reads, as the
+  // schema `alias`, read-only and without writing anything beside the file:
+  // a copy between the two files then runs inside SQLite, row by row
+  // without a round trip through the program. Not inside a transaction.
+  void attachUnchanging(const Connection& source, const std::string& alias);
+  void detach(const std::string& alias);
 
   // Tables and columns with their declared types.
   std::vector<std::string> tableNames();
@@ -119,7 +133,22 @@ class Connection {
   void compactCopyTo(const std::string& target);
 
   bool inTransaction() const { return transactionDepth_ > 0; }
+
+  // Between the slices of a long run, with no transaction open: lets every
+  // connection that waits for the file (another workstation's save) write
+  // first, waiting up to a second for them to take the lock. Returns at
+  // once when nobody waits.
+  void letWaitingWritersGo();
   SQLite::Database& database() { return *db_; }
+
+  // State another layer keeps for this connection (what it has read and
+  // copied), made on first use and gone with the connection.
+  template <class T>
+  T& attached() {
+    std::shared_ptr<void>& slot = attached_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
 
   // Throws TextTooLong when `value` is a text longer than the declared size
   // of `table`.`column` (the same refusal as `insert`).
@@ -130,6 +159,7 @@ class Connection {
   friend class Statement;
   struct CachedStatement;
   friend class StatementLease;
+  friend class WithoutLockWait;
   Connection(std::unique_ptr<SQLite::Database> db, std::string path);
   void prepare(SQLite::Statement& statement, const Params& params);
   const TableInfo& cachedTable(std::string_view table);
@@ -137,10 +167,18 @@ class Connection {
   std::int64_t schemaVersion();
   void schemaChanged() { catalogue_.clear(); }
   [[noreturn]] void rethrow(const std::exception& e);
+  // SQLite's busy handler: says the connection waits (to a long run that
+  // lets waiting writers go first, and to the registry's observer), then
+  // tries again in short steps up to the registry's busy time-out.
+  static int waitWhileBusy(void* connection, int count);
+  // A statement has ended: the connection no longer waits for the file.
+  void stoppedWaiting();
 
   std::unique_ptr<SQLite::Database> db_;
   std::string path_;
   int transactionDepth_ = 0;
+  std::int64_t busySinceMs_ = 0;  // when the statement in hand found the file busy
+  std::unique_ptr<WriteTurns> turns_;  // none for a database without a log
   std::int64_t catalogueVersion_ = -1;
   sqlite3_stmt* schemaVersion_ = nullptr;  // prepared on first use
   std::map<std::string, TableInfo> catalogue_;
@@ -149,6 +187,24 @@ class Connection {
   // Statements prepared once and reused by their SQL text: the imports run
   // the same few statements hundreds of thousands of times.
   std::unordered_map<std::string, std::unique_ptr<CachedStatement>> statements_;
+  std::map<std::type_index, std::shared_ptr<void>> attached_;
+  int lockWaitsRefused_ = 0;  // WithoutLockWait scopes open
+  bool waitingForLock_ = false;
+  std::int64_t lockWaitBeganMs_ = 0;
+};
+
+// While it lives, a statement that finds the file locked by another program
+// fails at once (kind Locked) instead of waiting: for work that can be done
+// another way or later, such as making an index.
+class WithoutLockWait {
+ public:
+  explicit WithoutLockWait(Connection& connection) : connection_(connection) { ++connection_.lockWaitsRefused_; }
+  ~WithoutLockWait() { --connection_.lockWaitsRefused_; }
+  WithoutLockWait(const WithoutLockWait&) = delete;
+  WithoutLockWait& operator=(const WithoutLockWait&) = delete;
+
+ private:
+  Connection& connection_;
 };
 
 // One column value of a statement's row kept after the statement moves on,
@@ -173,8 +229,6 @@ class Statement {
 
   void bind(int index, const Value& value);  // from 1
   void bindColumn(int index, const Statement& from, int column);
-  // Binds without copying: `value` must stay as it is until the run ends.
-  void bindHeld(int index, const HeldValue& value);
   // Keeps a column of the current row in `into` (its storage reused).
   void hold(int column, HeldValue& into) const;
   // Runs to the next row: true while there is one. Throws DbError.
@@ -185,6 +239,9 @@ class Statement {
   std::string columnName(int column) const;
   Value column(int column) const;
   bool columnIsText(int column) const;
+  // SQLite's storage class of a column of the current row: 1 integer,
+  // 2 real, 3 text, 4 blob, 5 null.
+  int columnType(int column) const;
   // The text of a column as UTF-8 bytes (valid until the next step).
   std::string_view columnText(int column) const;
 

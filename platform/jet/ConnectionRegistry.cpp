@@ -17,6 +17,10 @@ std::map<std::string, std::weak_ptr<Connection>>& registry() {
   return map;
 }
 std::atomic<int> busyTimeout{5000};
+ConnectionRegistry::LockWaitObserver& observer() {
+  static ConnectionRegistry::LockWaitObserver o;
+  return o;
+}
 ConnectionRegistry::Recogniser& recogniser() {
   static ConnectionRegistry::Recogniser r;
   return r;
@@ -31,6 +35,12 @@ void ConnectionRegistry::setRecogniser(Recogniser r) {
 
 int ConnectionRegistry::busyTimeoutMs() { return busyTimeout.load(); }
 void ConnectionRegistry::setBusyTimeoutMs(int ms) { busyTimeout.store(ms); }
+
+void ConnectionRegistry::setLockWaitObserver(LockWaitObserver o) { observer() = std::move(o); }
+const ConnectionRegistry::LockWaitObserver& ConnectionRegistry::lockWaitObserver() { return observer(); }
+void ConnectionRegistry::lockWaitChanged(bool waiting) {
+  if (observer()) observer()(waiting);
+}
 
 std::string ConnectionRegistry::canonicalKey(const std::string& path) {
   std::error_code ec;

@@ -29,6 +29,14 @@ class ConnectionRegistry {
   static int busyTimeoutMs();
   static void setBusyTimeoutMs(int ms);
 
+  // Told when a statement begins to wait for another program's lock (true)
+  // and when that statement has run or given up (false): the program shows
+  // the hourglass meanwhile. Called on the thread that runs the statement.
+  using LockWaitObserver = std::function<void(bool waiting)>;
+  static void setLockWaitObserver(LockWaitObserver observer);
+  static const LockWaitObserver& lockWaitObserver();
+  static void lockWaitChanged(bool waiting);
+
   // The key under which a path is shared: the canonical path of an existing
   // file, else the path made absolute.
   static std::string canonicalKey(const std::string& path);

@@ -24,6 +24,7 @@ int errorNumberOf(ErrorKind kind) {
     case ErrorKind::TextTooLong: return 3163;
     case ErrorKind::AlreadyExists: return 3204;
     case ErrorKind::InTransaction: return 3034;
+    case ErrorKind::WrongKind: return 3421;
     case ErrorKind::Other: break;
   }
   return 3000;

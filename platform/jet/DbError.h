@@ -27,6 +27,7 @@ enum class ErrorKind {
   TextTooLong,      // a text longer than its column's declared size
   AlreadyExists,    // a file that must be new already exists
   InTransaction,    // an operation that cannot run inside a transaction
+  WrongKind,        // a value of another kind than its column holds (a word for a number)
 };
 
 class DbError : public std::runtime_error {

@@ -1,5 +1,7 @@
 #include "jet/DbaseFolder.h"
 
+#include "jet/DbaseCodePages.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -148,7 +150,8 @@ struct MemoRead {
 // first end-of-text mark (0x1A). A pointer that is no block number or lies
 // past the end, and a note that runs off the end of the file without its
 // mark (the file was cut short in it), are refused.
-MemoRead memoValue(std::string_view raw, const DbaseField& field, std::size_t recordNumber, const MemoFile* memo) {
+MemoRead memoValue(std::string_view raw, const DbaseField& field, std::size_t recordNumber, const MemoFile* memo,
+                   int codePage) {
   MemoRead read;
   const std::string_view text = trimBlanks(raw);
   if (text.empty()) return read;
@@ -160,7 +163,7 @@ MemoRead memoValue(std::string_view raw, const DbaseField& field, std::size_t re
   };
   if (ec != std::errc() || end != text.data() + text.size() || block < 0) {
     read.pointsToNote = true;
-    return damagedNote(memoFieldPlace(field, recordNumber) + " holds no block number ('" + cp437ToUtf8(text) + "')");
+    return damagedNote(memoFieldPlace(field, recordNumber) + " holds no block number ('" + codePageToUtf8(text, codePage) + "')");
   }
   if (block == 0) return read;
   read.pointsToNote = true;
@@ -174,13 +177,14 @@ MemoRead memoValue(std::string_view raw, const DbaseField& field, std::size_t re
   if (stop == bytes.end())
     return damagedNote("the note of " + memoFieldPlace(field, recordNumber) + " (block " + std::to_string(block) +
                        ") runs to the end of the file without its end mark");
-  read.value = Value(cp437ToUtf8(std::string_view(bytes.data() + start, static_cast<std::size_t>(stop - bytes.begin()) - start)));
+  read.value = Value(codePageToUtf8(
+      std::string_view(bytes.data() + start, static_cast<std::size_t>(stop - bytes.begin()) - start), codePage));
   return read;
 }
 
-Value decodeField(const DbaseField& field, std::string_view raw) {
+Value decodeField(const DbaseField& field, std::string_view raw, int codePage) {
   switch (field.type) {
-    case 'C': return Value(cp437ToUtf8(trimTrailingBlanks(raw)));
+    case 'C': return Value(codePageToUtf8(trimTrailingBlanks(raw), codePage));
     case 'N':
     case 'F': {
       const auto number = dbaseNumber(raw);
@@ -220,39 +224,6 @@ bool isNumericType(char type) { return type == 'N' || type == 'F'; }
 
 }  // namespace
 
-std::string cp437ToUtf8(std::string_view bytes) {
-  static constexpr char16_t kHigh[128] = {
-      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE,
-      0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6,
-      0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA,
-      0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
-      0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
-      0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
-      0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
-      0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4,
-      0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320,
-      0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
-  std::string out;
-  out.reserve(bytes.size());
-  for (char raw : bytes) {
-    const unsigned char c = static_cast<unsigned char>(raw);
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-      continue;
-    }
-    const unsigned cp = kHigh[c - 0x80];
-    if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-  }
-  return out;
-}
-
 std::optional<double> dbaseNumber(std::string_view field) {
   const std::string_view text = trimBlanks(field);
   std::size_t i = 0;
@@ -288,8 +259,12 @@ std::optional<double> dbaseNumber(std::string_view field) {
 }
 
 DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
-                       std::vector<MemoFault> memoFaults)
-    : name_(std::move(name)), fields_(std::move(fields)), rows_(std::move(rows)), memoFaults_(std::move(memoFaults)) {
+                       std::vector<MemoFault> memoFaults, unsigned char languageMark)
+    : name_(std::move(name)),
+      fields_(std::move(fields)),
+      rows_(std::move(rows)),
+      memoFaults_(std::move(memoFaults)),
+      languageMark_(languageMark) {
   // A fault of the whole file lists the records that pointed into it.
   if (!memoFaults_.empty() && memoFaults_.front().row == MemoFault::kWholeMemoFile) {
     for (std::size_t i = 1; i < memoFaults_.size(); ++i) rowsLosingNotes_.push_back(memoFaults_[i].row);
@@ -312,6 +287,13 @@ std::vector<const MemoFault*> DbaseTable::memoFaultsOf(const Row& row) const {
   for (auto it = first; it != memoFaults_.end() && it->row == index; ++it) faults.push_back(&*it);
   return faults;
 }
+
+int DbaseTable::codePage() const {
+  const int named = codePageOfLanguageMark(languageMark_);
+  return named ? named : 437;
+}
+
+bool DbaseTable::languageMarkKnown() const { return isKnownLanguageMark(languageMark_); }
 
 int DbaseTable::fieldIndex(std::string_view name) const {
   const std::string wanted = lowerAscii(name);
@@ -375,6 +357,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::table(std::string_view name) {
   try {
     auto table = readTable(file);
     cache_.emplace(key, table);
+    if (onTableRead_) onTableRead_(*table, file);
     return table;
   } catch (const DbaseError& e) {
     refused_.emplace(key, e);
@@ -396,6 +379,8 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
                                     (static_cast<std::uint32_t>(byteAt(data, 7)) << 24);
   const std::size_t headerLength = byteAt(data, 8) | (byteAt(data, 9) << 8);
   const std::size_t recordLength = byteAt(data, 10) | (byteAt(data, 11) << 8);
+  const auto languageMark = static_cast<unsigned char>(byteAt(data, 29));
+  const int codePage = codePageOfLanguageMark(languageMark) ? codePageOfLanguageMark(languageMark) : 437;
   if (headerLength < kHeaderSize + 1 || headerLength > data.size()) damaged(file, "the header is too short");
 
   std::vector<DbaseField> fields;
@@ -458,10 +443,10 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     for (const auto& f : fields) {
       const std::string_view raw(record + 1 + f.offset, f.length);
       if (f.type != 'M') {
-        values.push_back(decodeField(f, raw));
+        values.push_back(decodeField(f, raw, codePage));
         continue;
       }
-      MemoRead read = memoValue(raw, f, r + 1, memo ? &*memo : nullptr);
+      MemoRead read = memoValue(raw, f, r + 1, memo ? &*memo : nullptr, codePage);
       if (read.fault) {
         memoFaults.push_back({rows.size(), f.name, *read.fault});
       } else if (wholeFileFault && read.pointsToNote && !lostNote) {
@@ -474,7 +459,8 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   }
   // Without a record that points into it, a damaged memo file costs nothing.
   if (wholeFileFault && memoFaults.size() == 1) memoFaults.clear();
-  return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows), std::move(memoFaults));
+  return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows), std::move(memoFaults),
+                                      languageMark);
 }
 
 }  // namespace orvalis::jet

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "jet/Connection.h"
+#include "jet/DbaseCodePages.h"
 #include "jet/Value.h"
 
 namespace orvalis::jet {
@@ -62,7 +64,8 @@ struct MemoFault {
 };
 
 // One decoded table: its fields and its records in file order, deleted
-// records left out. Values: C text (code page 437, trailing blanks dropped),
+// records left out. Values: C text (in the code page the table's language
+// byte names, else 437; trailing blanks dropped),
 // N and F numbers (whole numbers when the field has no decimals; a text
 // that is not a decimal number is null), D the date as "YYYY-MM-DD", L 1 or
 // 0, M the memo text; a blank number, date or truth value, an impossible
@@ -70,9 +73,15 @@ struct MemoFault {
 class DbaseTable {
  public:
   DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
-             std::vector<MemoFault> memoFaults = {});
+             std::vector<MemoFault> memoFaults = {}, unsigned char languageMark = 0);
 
   const std::string& name() const { return name_; }
+  // The language byte of the table's header and the code page its texts
+  // and notes were read in: the page the byte names, else 437. A byte that
+  // names no page read here is not known, and the caller says so.
+  unsigned char languageMark() const { return languageMark_; }
+  int codePage() const;
+  bool languageMarkKnown() const;
   const std::vector<DbaseField>& fields() const { return fields_; }
   const std::vector<Row>& rows() const { return rows_; }
   // Position of a field, matched without regard to case; -1 when absent.
@@ -98,6 +107,7 @@ class DbaseTable {
   std::vector<DbaseField> fields_;
   std::vector<Row> rows_;
   std::vector<MemoFault> memoFaults_;
+  unsigned char languageMark_ = 0;
   std::vector<std::size_t> rowsLosingNotes_;  // sorted; the records a whole-file fault cost notes
   mutable std::map<int, std::unordered_map<std::string, std::vector<std::size_t>>> indexes_;
 };
@@ -118,6 +128,12 @@ class DbaseFolder {
   std::vector<const Row*> rowsWhere(std::string_view table, std::string_view column, const Value& value,
                                     std::string_view orderBy = {});
 
+  // Called once for each table as it is first decoded, with its file: the
+  // caller's chance to say what it should know of the table (a language
+  // byte that names no code page read here).
+  using TableRead = std::function<void(const DbaseTable&, const std::filesystem::path&)>;
+  void onTableRead(TableRead observer) { onTableRead_ = std::move(observer); }
+
   // Decodes one `.dbf` file (and the `.dbt` beside it when the table has memo
   // fields). Throws DbaseError 3049 naming the `.dbf` file and its fault.
   static std::shared_ptr<const DbaseTable> readTable(const std::filesystem::path& dbfFile);
@@ -129,10 +145,8 @@ class DbaseFolder {
   std::filesystem::path folder_;
   std::map<std::string, std::shared_ptr<const DbaseTable>> cache_;  // by lower-case name
   std::map<std::string, DbaseError> refused_;  // damaged files, refused once and remembered
+  TableRead onTableRead_;
 };
-
-// Code page 437 text to UTF-8.
-std::string cp437ToUtf8(std::string_view bytes);
 
 // The number a dBASE numeric field holds: blanks around an optional sign,
 // digits with at most one decimal point, and an optional exponent. Anything

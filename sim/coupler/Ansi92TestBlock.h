@@ -14,13 +14,15 @@
 
 namespace orvalis::sim {
 
-// A finished test: NSPL90 115.5 dB SPL (word 5), FOG noise 32.25 dB, actual
-// reference gain 40.25 dB, settling time 150 ms; curve 1 a 64-point curve
-// with distortion values of 1 to 15 % from its data word 63 on (the
-// sixteenth without a value),
-// curves 2 to 5 80-point curves; each curve averaged 4 times, source level
-// 60 + 10 (n - 1) dB in header word 4; outputs 90 and 95 dB at 50 and 60 dB
-// SPL, none above.
+// A finished test of one compression aid measured with noise at 50, 60, 70,
+// 80 and 90 dB SPL (source level in header word 4): gain 38 dB at 1600 Hz
+// up to 60 dB SPL in, 2:1 above; curve 1 a 64-point curve with distortion
+// values of 1 to 15 % in the data words after its last level (64 to 78),
+// curves 2 to 5 80-point curves, each averaged 4 times. The actual
+// reference gain is the HFA gain at 60 dB SPL, the NSPL90 the HFA output at
+// 90 dB SPL, and the input/output values are each curve's HFA output, as
+// the curves give them; FOG noise 6 dB above the reference gain; settling
+// time 150 ms.
 std::vector<std::int16_t> ansi92TestBlock(std::int16_t testId = 454);
 // The level of point j of curve n (1 to 5) in the block, in hundredths.
 std::int16_t ansi92BlockLevel(int n, int j);

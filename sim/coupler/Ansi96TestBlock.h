@@ -10,11 +10,14 @@
 
 namespace orvalis::sim {
 
-// A finished test of an AGC aid: test id 362, HFA average (1000, 1600,
-// 2500 Hz), reference test gain target 37.5 dB and 37 dB measured, three
-// 80-point curves (OSPL90 peaking at 112 dB SPL at 1600 Hz, the response at
-// 60 dB SPL, SPLITS), the general and five I/O curves at 50 to 90 dB SPL,
-// attack and release times at 250 to 4000 Hz, HFA-SPLITS 97.2 dB.
+// A finished test of an AGC aid, one aid measured once: test id 362, HFA
+// average (1000, 1600, 2500 Hz), three 80-point curves (OSPL90 peaking at
+// 112 dB SPL at 1600 Hz, HFA 109.36 dB; the response at 60 dB SPL at the
+// reference test setting, HFA gain 32.54 dB against its target 32.36 dB;
+// SPLITS, HFA 93.48 dB), the general and five I/O curves at 50 to 90 dB SPL
+// (each meeting the response curve at 60 dB SPL), attack and release times
+// at 250 to 4000 Hz. Every average and gain the block reports is that of its
+// own curves.
 std::vector<std::int16_t> ansi96TestBlock(std::int16_t testId = 362);
 
 // The levels of the block's three curves at point j (0 to 79, (j + 1) x 100

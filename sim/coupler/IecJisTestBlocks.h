@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -73,46 +74,76 @@ class IecJisBlockWriter {
   std::vector<std::int16_t> words_;
 };
 
-// Rising input/output outputs, 10 dB above the input up to a 95 dB knee.
-inline std::array<std::int16_t, 9> iecJisIOOutputs() {
+// One aid's shape: highest at 1600 Hz, falling off an octave at a time on
+// both sides, in hundredths of a dB per hundredth of an octave.
+inline int hundredthsOfOctavesFrom1600(int frequency) {
+  return static_cast<int>(std::lround(100.0 * std::fabs(std::log2(frequency / 1600.0))));
+}
+
+// The input/output outputs at the reference frequency, at the reference
+// test setting, for 50 to 90 dB SPL: the input plus `gain` up to a 65 dB
+// knee, 3:1 above.
+inline std::array<std::int16_t, 9> iecJisIOOutputs(int gain) {
   std::array<std::int16_t, 9> out{};
-  for (int k = 0; k < 9; ++k) out[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(k < 7 ? 6000 + 500 * k : 9500);
+  for (int k = 0; k < 9; ++k) {
+    const int input = 5000 + 500 * k;
+    out[static_cast<std::size_t>(k)] =
+        static_cast<std::int16_t>(input <= 6500 ? input + gain : 6500 + gain + (input - 6500) / 3);
+  }
   return out;
 }
 
-// An IEC test: reference and distortion frequency 1600 Hz, FOG source 60 dB,
-// no analyzer gain (word 7 absent), 1.5 % distortion; an 80-point OSPL90
-// curve peaking at 112 dB at 1600 Hz (block 1), a 64-point full-on gain
-// curve of 88 dB at 1600 Hz with distortion values (block 2), an 80-point
-// response curve (block 3).
+// An IEC test of one aid: reference and distortion frequency 1600 Hz,
+// gain measured at 60 dB SPL in, no analyzer gain (word 7 absent), 1.5 %
+// distortion. Block 1 the OSPL90 curve (80 points, 112 dB at 1600 Hz),
+// block 2 the full-on gain curve (64 points, 105 dB at 1600 Hz: 45 dB of
+// gain, with distortion values), block 3 the response at the reference test
+// setting (80 points), 8 dB under full on: its 97 dB at 1600 Hz make the
+// measured reference test gain (word 8) 37 dB, the OSPL90 there less 75 dB,
+// the gain the program works out from the two curves. The input/output
+// curve meets the response curve at 60 dB SPL.
+inline std::int16_t iecOspl90At(int f) { return static_cast<std::int16_t>(11200 - 6 * hundredthsOfOctavesFrom1600(f)); }
+inline std::int16_t iecFullOnAt(int f) { return static_cast<std::int16_t>(10500 - 9 * hundredthsOfOctavesFrom1600(f)); }
+inline std::int16_t iecResponseAt(int f) { return static_cast<std::int16_t>(iecFullOnAt(f) - 800); }
 inline IecJisBlockWriter iecFixtureBlock(std::int16_t testId = 289) {
   IecJisBlockWriter b(testId);
-  b.set(3, 1600).set(4, 1600).set(5, 1).set(6, 6000).set(7, -32768).set(8, 2600);
+  b.set(3, 1600).set(4, 1600).set(5, 1).set(6, 6000).set(7, -32768);
+  b.set(8, static_cast<std::int16_t>(iecResponseAt(1600) - 6000));
   b.set(185, 120).set(186, 10).set(275, 150).set(276, 2250);
-  b.curve80(0, [](int f) { return static_cast<std::int16_t>(f == 1600 ? 11200 : 10000 + (f < 1600 ? f : 1600) / 2); }, 9000);
+  b.curve80(0, [](int f) { return iecOspl90At(f); }, 9000);
   std::array<std::int16_t, 16> distortion{};
   for (int k = 0; k < 16; ++k) distortion[static_cast<std::size_t>(k)] = static_cast<std::int16_t>(100 + 25 * k);
-  b.curve64(1, [](int f) { return static_cast<std::int16_t>(f == 1600 ? 8800 : 7000); }, 6000, distortion);
-  b.curve80(2, [](int f) { return static_cast<std::int16_t>(f == 1600 ? 8000 : 6500); }, 6000);
-  b.io(iecJisIOOutputs()).attackRelease(5, 50);
+  b.curve64(1, [](int f) { return iecFullOnAt(f); }, 6000, distortion);
+  b.curve80(2, [](int f) { return iecResponseAt(f); }, 6000);
+  b.io(iecJisIOOutputs(iecResponseAt(1600) - 6000)).attackRelease(5, 50);
   return b;
 }
 
-// A JIS test with reference frequency 500 Hz: the response curve is 72, 80
-// and 75 dB at 400, 500 and 600 Hz and 50 dB elsewhere (limit 65 dB, F1 400
-// and F2 600 Hz); OSPL90 110 dB with 100 dB at 500 Hz, full-on gain 40 dB.
-// `kl86Order` puts the response curve in block 1 and the OSPL90 curve in block 3.
+// A JIS test of one aid with reference frequency 1000 Hz: the OSPL90 curve
+// (110 dB at 1600 Hz, 105.92 dB at 1000 Hz), the full-on gain curve at 60 dB
+// SPL in (40 dB of gain at 1600 Hz, 33.88 dB at 1000 Hz) and the response
+// at the reference test setting, 5 dB under full on. The analyzer's
+// reference test gain (word 7) is the OSPL90 at 1000 Hz less 77 dB (28.92
+// dB); the measured one (word 8) the response's gain there (28.88 dB). The
+// response limit, the response at 1000 Hz less 15 dB, is 73.88 dB, which
+// the response reaches from 400 Hz (F1) to 8000 Hz (F2). The input/output
+// curve meets the response curve at 60 dB SPL. `kl86Order` puts the
+// response curve in block 1 and the OSPL90 curve in block 3.
+inline std::int16_t jisOspl90At(int f) { return static_cast<std::int16_t>(11000 - 6 * hundredthsOfOctavesFrom1600(f)); }
+inline std::int16_t jisFullOnAt(int f) { return static_cast<std::int16_t>(10000 - 9 * hundredthsOfOctavesFrom1600(f)); }
+inline std::int16_t jisResponseAt(int f) { return static_cast<std::int16_t>(jisFullOnAt(f) - 500); }
 inline IecJisBlockWriter jisFixtureBlock(bool kl86Order, std::int16_t testId = 291) {
   IecJisBlockWriter b(testId);
-  b.set(3, 500).set(5, 0).set(6, 6000).set(7, 2537).set(8, 0);
+  // An AGC aid (word 5): its input/output curve compresses above its knee.
+  b.set(3, 1000).set(5, 1).set(6, 6000);
+  b.set(7, static_cast<std::int16_t>(jisOspl90At(1000) - 7700));
+  b.set(8, static_cast<std::int16_t>(jisResponseAt(1000) - 6000));
   b.set(185, 90).set(186, 10).set(275, 120).set(276, 150).set(277, 1225).set(278, 2000);
   const int ospl = kl86Order ? 2 : 0, response = kl86Order ? 0 : 2;
-  b.curve80(ospl, [](int f) { return static_cast<std::int16_t>(f == 500 ? 10000 : 11000); }, 9000);
-  b.curve80(1, [](int) { return static_cast<std::int16_t>(4000); }, 6000);
-  b.curve80(response, [](int f) {
-    return static_cast<std::int16_t>(f == 400 ? 7200 : f == 500 ? 8000 : f == 600 ? 7500 : 5000);
-  }, 6000);
-  b.io(iecJisIOOutputs()).attackRelease(5, 60);
+  b.curve80(ospl, [](int f) { return jisOspl90At(f); }, 9000);
+  b.curve80(1, [](int f) { return jisFullOnAt(f); }, 6000);
+  b.curve80(response, [](int f) { return jisResponseAt(f); }, 6000);
+  b.io(iecJisIOOutputs(jisResponseAt(1000) - 6000)).attackRelease(5, 60);
   return b;
 }
 

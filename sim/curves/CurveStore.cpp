@@ -1,5 +1,7 @@
 #include "curves/CurveStore.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -43,6 +45,38 @@ std::string stateCurveKey(std::int64_t state, std::int64_t number) {
 }
 std::uint16_t u16(std::int64_t v) { return static_cast<std::uint16_t>(v); }
 
+// The display the PC chose (cmdSetGainMode [1], cmdSetOutputMode [2]: gain)
+// belongs to the screen it was chosen on: the menu state it was set in.
+constexpr const char* keyGainShown = "curves.gainShown";
+constexpr const char* keyGainState = "curves.gainShown.state";
+// The source level the PC set last, in hundredths of a dB (shared with the
+// fitting measurements and the front panel).
+constexpr const char* keySourceLevel = "panel.level";
+constexpr std::size_t kFirstLevelWord = 9;
+constexpr std::size_t kSourceLevelWord = 5;
+
+std::int64_t valueOr(const SimContext& context, const char* key, std::int64_t fallback) {
+  const auto it = context.state.values.find(key);
+  return it == context.state.values.end() ? fallback : it->second;
+}
+
+std::optional<QpakPacket> keepDisplay(const QpakPacket& command, SimContext& context, std::int64_t gainWord) {
+  if (!command.data.empty()) {
+    context.state.values[keyGainShown] = static_cast<std::int16_t>(command.data[0]) == gainWord ? 1 : 0;
+    context.state.values[keyGainState] = valueOr(context, keyMenuState, 0);
+  }
+  return replyTo(command);
+}
+
+// The analyzer presents gain while it stands on the screen its gain display
+// was chosen on; the measurement word (cmdReadMeasurement) says so unless a
+// test scripted that word itself.
+std::optional<QpakPacket> answerMeasurement(const QpakPacket& command, SimContext& context) {
+  const auto scripted = context.state.values.find(keyMeasurement);
+  if (scripted != context.state.values.end()) return replyTo(command, {u16(scripted->second)});
+  return replyTo(command, {u16(curveShownAsGain(context) ? 1 : 0)});
+}
+
 std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext& context) {
   const std::int16_t number = command.data.empty() ? 0 : static_cast<std::int16_t>(command.data[0]);
   std::vector<std::uint16_t> words(kCurveWords, u16(kNoValue));
@@ -66,6 +100,7 @@ std::optional<QpakPacket> answerReadCurve(const QpakPacket& command, SimContext&
         if (it->second[i] != u16(kNoValue)) words[i] = clampedWord(static_cast<std::int16_t>(it->second[i]) + offset);
       ++reads;
     }
+    showAsDisplayed(words, kFirstLevelWord, context);
   }
   return replyTo(command, std::move(words));
 }
@@ -108,14 +143,22 @@ std::optional<QpakPacket> answerSetCurveSetup(const QpakPacket& command, SimCont
   return replyTo(command);
 }
 
-std::vector<std::int16_t> stockCurve(std::int16_t id, bool eighty, int base) {
+// A stock curve: an aid's response at 60 dB SPL in, smooth as a measured
+// one is, highest (`peak`) at 1600 Hz and falling off an octave at a time
+// on both sides; 80 points at 100 Hz steps, or 64 by the placement rule.
+std::vector<std::int16_t> stockCurve(std::int16_t id, bool eighty, int peak) {
+  static constexpr int kTail[] = {5800, 5900, 6000, 6300, 6500, 6700, 7100, 7500, 8000};
   std::vector<std::int16_t> words(kCurveWords, kNoValue);
   words[0] = id;
   words[1] = eighty ? 0x0400 : 0x0000;
   words[2] = 0x0001;
   words[5] = 6000;
   const int points = eighty ? 80 : 64;
-  for (int i = 0; i < points; ++i) words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(base + 25 * (i % 20));
+  for (int i = 0; i < points; ++i) {
+    const double f = eighty ? (i + 1) * 100.0 : i < 55 ? (i + 2) * 100.0 : kTail[i - 55];
+    const int octaves = static_cast<int>(std::lround(100.0 * std::fabs(std::log2(f / 1600.0))));
+    words[static_cast<std::size_t>(9 + i)] = static_cast<std::int16_t>(peak - 9 * octaves);
+  }
   if (!eighty)
     for (int k = 0; k < 16; ++k) words[static_cast<std::size_t>(73 + k)] = static_cast<std::int16_t>(100 + 10 * k);
   return words;
@@ -123,10 +166,29 @@ std::vector<std::int16_t> stockCurve(std::int16_t id, bool eighty, int base) {
 
 }  // namespace
 
+bool curveShownAsGain(const SimContext& context) {
+  return valueOr(context, keyGainShown, 0) != 0 &&
+         valueOr(context, keyGainState, 0) == valueOr(context, keyMenuState, 0);
+}
+
+void showAsDisplayed(std::vector<std::uint16_t>& words, std::size_t firstLevel, const SimContext& context) {
+  if (!curveShownAsGain(context)) return;
+  // The aid's gain: what it gave out less what went in, the level its curve
+  // was measured at (header word 5 from the first level word's header) or
+  // else the source level the PC set.
+  const std::size_t header = firstLevel - (kFirstLevelWord - kSourceLevelWord);
+  std::int64_t input = header < words.size() ? static_cast<std::int16_t>(words[header]) : kNoValue;
+  if (input == kNoValue || input <= 0) input = valueOr(context, keySourceLevel, 0);
+  for (std::size_t i = firstLevel; i < words.size(); ++i)
+    if (words[i] != u16(kNoValue)) words[i] = clampedWord(static_cast<std::int16_t>(words[i]) - input);
+}
+
 void installCurveStore(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdReadCurve), answerReadCurve);
-  simulator.setHandler(u16(cmdReadMeasurement),
-                       [](const QpakPacket& c, SimContext& ctx) { return answerWord(c, ctx, keyMeasurement); });
+  simulator.setHandler(u16(cmdReadMeasurement), answerMeasurement);
+  simulator.setHandler(u16(cmdSetGainMode), [](const QpakPacket& c, SimContext& ctx) { return keepDisplay(c, ctx, 1); });
+  simulator.setHandler(u16(cmdSetOutputMode),
+                       [](const QpakPacket& c, SimContext& ctx) { return keepDisplay(c, ctx, 2); });
   simulator.setHandler(u16(cmdReadCurveStatus), answerCurveStatus);
   simulator.setHandler(u16(cmdWriteCurveData), answerWriteCurve);
   simulator.setHandler(u16(cmdReadCurveSetup),
@@ -210,9 +272,9 @@ void setCurveStatusScript(InstrumentSimulator& simulator, const std::vector<std:
 
 void installStockCurves(InstrumentSimulator& simulator) {
   installCurveStore(simulator);
-  setCurve(simulator, 0, stockCurve(0, true, 6000));
-  setCurve(simulator, 4, stockCurve(4, true, 5500));
-  setCurve(simulator, 5, stockCurve(5, false, 5000));
+  setCurve(simulator, 0, stockCurve(0, true, 9500));
+  setCurve(simulator, 4, stockCurve(4, true, 9000));
+  setCurve(simulator, 5, stockCurve(5, false, 8500));
 }
 
 }  // namespace orvalis::sim

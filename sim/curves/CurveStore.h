@@ -20,6 +20,15 @@ namespace orvalis::sim {
 
 inline constexpr int kCurveWords = 89;
 
+// Whether the analyzer shows its curves as gain: the PC chose the gain
+// display (cmdSetGainMode [1] or cmdSetOutputMode [2]) on the screen (menu
+// state) it stands on now. A new screen shows levels again.
+bool curveShownAsGain(const SimContext& context);
+// A curve's level words from `firstLevel` on as the analyzer shows them: in
+// the gain display each level less the input level (the curve's own source
+// level in its header, word firstLevel - 4, or else the level the PC set).
+void showAsDisplayed(std::vector<std::uint16_t>& words, std::size_t firstLevel, const SimContext& context);
+
 // Answers cmdReadCurve, cmdReadMeasurement and cmdReadCurveStatus from the
 // store, keeps curves written with cmdWriteCurveData under their destination
 // number, and the probe ear of cmdReadCurveSetup and cmdSetCurveSetup.

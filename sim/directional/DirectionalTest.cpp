@@ -55,9 +55,8 @@ void holdPolarMeasurements(InstrumentSimulator& simulator) {
   struct Polar {
     std::int16_t frequency;
     double front, back;  // output in dB straight ahead and behind
-    double rejection;    // the front-to-back difference at mid frequencies, dB
   };
-  const Polar polars[] = {{1000, 96.0, 82.0, 12.0}, {2000, 98.0, 80.0, 15.0}};
+  const Polar polars[] = {{1000, 96.0, 82.0}, {2000, 98.0, 80.0}};
   for (int n = 1; n <= 2; ++n) {
     const Polar& p = polars[n - 1];
     // Words 2 to 11 of [38, n]: 24 angles, automatic plot signal, delays of
@@ -83,11 +82,15 @@ void holdPolarMeasurements(InstrumentSimulator& simulator) {
     difference[0] = static_cast<std::int16_t>(43 + n);
     difference[1] = k80Points;
     difference[5] = 6500;
+    // Little rejection at the lowest and highest frequencies, most between;
+    // at the polar curve's own frequency the difference between forward (0
+    // degrees) and reverse (180 degrees) is the one its polar curve shows, as
+    // both come from one measurement.
+    auto shape = [](double f) { return std::exp(-std::pow(std::log2(f / 1500.0), 2) / 4.0); };
+    const double rejection = (p.front - p.back - 2.0) / shape(p.frequency);
     for (int j = 1; j <= 79; ++j) {
-      // Little rejection at the lowest and highest frequencies, most between.
       const double f = (j + 1) * 100.0;
-      const double shape = std::exp(-std::pow(std::log2(f / 1500.0), 2) / 4.0);
-      difference[static_cast<std::size_t>(9 + j)] = static_cast<std::int16_t>(std::lround(100.0 * (2.0 + p.rejection * shape)));
+      difference[static_cast<std::size_t>(9 + j)] = static_cast<std::int16_t>(std::lround(100.0 * (2.0 + rejection * shape(f))));
     }
     setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(3 + n), output);
     setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(23 + n), angle);

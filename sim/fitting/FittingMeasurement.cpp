@@ -46,6 +46,7 @@ std::optional<QpakPacket> answerCurrentCurve(const QpakPacket& command, SimConte
   const auto it = context.state.blocks.find("curves.curve." + std::to_string(curve));
   if (it != context.state.blocks.end())
     for (std::size_t i = 1; i < it->second.size() && i - 1 < words.size(); ++i) words[i - 1] = it->second[i];
+  showAsDisplayed(words, 8, context);
   return replyTo(command, std::move(words));
 }
 

@@ -305,8 +305,8 @@ int main(int argc, char** argv) {
         installCouplerTestSequences(sim);
         installSequenceParameters(sim);
         // The ANSI S3.42-1992 test reads the level setting its curves were
-        // measured at; the analyzer's own is 40 dB SPL.
-        setLevelSetting(sim, 0);
+        // measured at: the shipped block's first curve is at 50 dB SPL.
+        setLevelSetting(sim, 1);
         installAnsiAnalyzerSettings(sim);
         if (emptyCurves) installCurveStore(sim);
         else installStockCurves(sim);

@@ -76,9 +76,9 @@ the ANSI session window opens in front (its Get, Level and Run take the guided s
 (or Get Current Test), then File > Save." ;;
   iec) steps="Test Menu; on the Hearing Aids tab pick an aid, New, IEC Test; Tools > Start New Test, then File > Save." ;;
   jis) steps="Test Menu; on the Hearing Aids tab pick an aid, New, JIS Test; Tools > Start New Test, then File > Save." ;;
-  response) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Single-Multi Curve Test; Tools > Get Curves,
+  response) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Response Curves; Tools > Get Curves,
 then File > Save." ;;
-  live) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Single-Multi Curve Test; press Connect (the
+  live) steps="Test Menu; on the Hearing Aids tab pick an aid, New, Response Curves; press Connect (the
 curve follows the analyzer), press it again to keep the reading, then File > Save." ;;
   panel) steps="Test Menu; on the Hearing Aids tab pick an aid, New; in the Hearing Aid Tests window Open > Control Panel;
 START, then STOP once curves are marked; F9 saves the marked curves." ;;
@@ -173,5 +173,8 @@ if [ -n "$check" ]; then
   exit $?
 fi
 echo "Program folder: $program_folder (ports: $setup)"
+echo "A brand-new office has no client and no aid: make them first in the Office Manager, as the README's
+\"A first day\" says (Data Entry, Office Manager: a manufacturer, a hearing-aid model with one aid, a client
+who is given that aid)."
 echo "$steps"
 "$build/bin/orvalis32"

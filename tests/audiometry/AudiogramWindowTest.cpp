@@ -18,6 +18,7 @@
 
 #include "AudiometryFixture.h"
 #include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramCurveCodes.h"
 #include "audiometry/AudiogramDrawing.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
@@ -616,6 +617,62 @@ TEST_F(AudiogramWindow, BothAudiogramsCarryTheirLevelAndFrequencyScales) {
         << caption;
   }
   saveArtefact(window(), "frmujoaud-audiograms.png");
+}
+
+// A symbol on the audiogram's edge (125 Hz on the left line, -20 dB on the
+// top one) shows whole, as one inside does: read off the window's picture.
+TEST_F(AudiogramWindow, SymbolsOnTheEdgesShowWhole) {
+  ProjectLOAD();
+  changeAudiometricSymbols(1);
+  // Four curve kinds with one point each (no line crosses a symbol), their
+  // symbol pictures of the shipped size with the ink in a green block.
+  struct Point {
+    int kind, frequency, level;
+  };
+  const Point points[] = {{0, 1000, 40}, {1, 125, 40}, {3, 8000, -20}, {4, 16000, 120}};
+  const QColor ink(0, 170, 0);
+  QImage symbol(16, 16, QImage::Format_RGB32);
+  symbol.fill(Qt::white);
+  for (int y = 2; y < 14; ++y)
+    for (int x = 3; x < 13; ++x) symbol.setPixelColor(x, y, ink);
+  for (const Point& p : points) {
+    const std::string path = symbolPicture(1, p.kind);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(symbol.save(QString::fromStdString(path), "BMP")) << path;
+  }
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  window()->show();
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);
+  for (auto& box : window()->screen().CrvLblR) box.checked = false;
+  for (const Point& p : points) {
+    const auto column = curveKindColumn(1, p.kind);
+    ASSERT_TRUE(column.has_value());
+    GridModel& grid = window()->screen().grid(column->grid);
+    const int row = grid.fixedRows() + FreqToAudCol(p.frequency) - 1;
+    grid.setTextMatrix(row, gridColumn(window()->screen(), *column), std::to_string(p.level));
+    window()->screen().CrvLblR[static_cast<std::size_t>(p.kind)].checked = true;
+  }
+  window()->redrawBoth();
+  QApplication::processEvents();
+  ui::AudiogramPicture* picture = window()->audiogram(1);
+  QWidget* frame = picture->parentWidget();
+  const QImage shown = frame->grab().toImage();
+  auto inkAround = [&](const Point& p) {
+    const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(p.frequency));
+    const QPoint centre = picture->pos() + QPoint(static_cast<int>(std::lround(x / kAudiogramScaleWidth * picture->width())),
+                                                  static_cast<int>(std::lround((p.level - kAudiogramTop) /
+                                                                               (kAudiogramBottom - kAudiogramTop) *
+                                                                               picture->height())));
+    int count = 0;
+    for (int y = centre.y() - 20; y <= centre.y() + 20; ++y)
+      for (int x0 = centre.x() - 20; x0 <= centre.x() + 20; ++x0)
+        if (shown.rect().contains(x0, y) && shown.pixelColor(x0, y) == ink) ++count;
+    return count;
+  };
+  for (const Point& p : points) EXPECT_EQ(inkAround(p), 10 * 12) << p.frequency << " Hz, " << p.level << " dB";
+  shown.save(QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-edge-symbols.png").string()));
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {

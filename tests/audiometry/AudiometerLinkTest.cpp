@@ -111,6 +111,39 @@ TEST_F(AudiometerLink, ListeningEndsAndSaysSoWhenTheAudiometerIsGone) {
   EXPECT_EQ(boxes.count(), 1u);
 }
 
+// Connect to an audiometer whose identification comes back short: the
+// operator is told, each Retry identifies once more, and Cancel leaves the
+// ribbon up; once it answers whole, Connect listens. An analyzer answering
+// on the port is no audiometer and says nothing (the tone tests).
+TEST_F(AudiometerLink, ConnectWithoutAWholeIdentificationAsksAndEachRetryIdentifiesOnceMore) {
+  auto& au = addInstrument(2, "AU47");
+  au.injectFault(sim::Fault::ShortReply, sim::InstrumentSimulator::kAlways, static_cast<std::uint16_t>(cmdIdentify));
+  boxes.thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Cancel);
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* ribbon = findControl<QPushButton>(window(), "IControl");
+  auto* status = findControl<QLabel>(window(), "audioStatusLbl");
+  ribbon->setChecked(true);
+
+  EXPECT_FALSE(ribbon->isChecked());
+  EXPECT_EQ(status->text().toStdString(), listeningStatusRow(ListeningStatus::RibbonUp).caption);
+  ASSERT_EQ(boxes.count(), 3u);
+  for (const MessageBoxRequest& box : boxes.asked()) {
+    EXPECT_EQ(box.text, "Could not communicate with a Yarvix instrument.");
+    EXPECT_EQ(box.style.buttons, BoxButtons::RetryCancel);
+  }
+  int identifications = 0;
+  for (const testing::Packet& packet : packets(au))
+    if (packet.code == static_cast<std::uint16_t>(cmdIdentify)) ++identifications;
+  EXPECT_EQ(identifications, 3) << "one identification for Connect and one for each Retry";
+
+  au.clearFaults();
+  ribbon->setChecked(true);
+  EXPECT_TRUE(ribbon->isChecked()) << "an AU47 answered whole: listening runs";
+  EXPECT_EQ(boxes.count(), 3u);
+  ribbon->setChecked(false);
+}
+
 TEST_F(AudiometerLink, FailedExchangesWhileTheAudiometerPollsStayUnreported) {
   auto& au = addInstrument(2, "AU47");
   std::vector<std::uint16_t> tone(15, 0);

@@ -42,8 +42,9 @@ TEST(Ansi87Block, ParameterTextsOfAnAnsiTest) {
 
   // Frequency range, distortion and averaging grids.
   EXPECT_EQ(c.testWindow.grid1.textMatrix(0, 0), "F1 (Hz.)");
-  EXPECT_EQ(c.testWindow.grid1.textMatrix(1, 0), " < 201");
-  EXPECT_EQ(c.testWindow.grid1.textMatrix(1, 1), " > 4999");
+  // Shown as the analyzer gave them and as they are stored.
+  EXPECT_EQ(c.testWindow.grid1.textMatrix(1, 0), " < 200");
+  EXPECT_EQ(c.testWindow.grid1.textMatrix(1, 1), " > 5000");
   const char* distortion[3][3] = {{"1.2", "500", "70"}, {"0", "800", "70"}, {"", "1600", "65"}};
   for (int r = 1; r <= 3; ++r)
     for (int col = 0; col < 3; ++col) EXPECT_EQ(c.testWindow.grid2.textMatrix(r, col), distortion[r - 1][col]);
@@ -53,7 +54,8 @@ TEST(Ansi87Block, ParameterTextsOfAnAnsiTest) {
   const TestParamTable& p = c.tables.testParamTable;
   EXPECT_EQ(p.entry(1), jet::Value(200));
   EXPECT_EQ(p.entry(3), jet::Value(1.2));
-  EXPECT_EQ(p.entry(9), jet::Value(0));
+  // A distortion the analyzer did not give is stored as not measured.
+  EXPECT_EQ(p.entry(9), jet::Value(-32768));
   EXPECT_EQ(p.entry(12), jet::Value(1));
   EXPECT_EQ(p.entry(15), jet::Value(35.2));
   EXPECT_TRUE(p.entry(18).isNull());

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "Ansi87Fixture.h"
@@ -116,29 +118,148 @@ TEST_F(ProgressAndCapture, AStalledSequenceTimesOutOnThe2501stPoll) {
   EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
 }
 
-TEST_F(ProgressAndCapture, CancelClosesTheWindowAndLeavesTheTestUnfinished) {
+// The CANCEL button and the Escape key alike, once the analyzer has stalled
+// after the first prompt.
+TEST_F(ProgressAndCapture, CancelOrEscapeClosesTheWindowAndLeavesTheTestUnfinished) {
+  sim::InstrumentSimulator& sim = analyzer("KL82");
+  sim::stallSequenceAt(sim, 15, 1);
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "CANCEL");
+    couplerTestState().testState = testStateAcic;
+    ScriptedMessageBoxes boxes;
+    QTimer operatorHand;
+    operatorHand.setInterval(30);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+      if (boxes.count() < 1) return;
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == "ujotstmes1" && w->isVisible()) {
+          EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+          operatorHand.stop();
+          if (escape) QTest::keyClick(w, Qt::Key_Escape);
+          else w->findChild<QPushButton*>("SSCommand1")->click();
+        }
+      }
+    });
+    operatorHand.start();
+    ui::runStandardTest();
+    EXPECT_FALSE(testFinishedFlag());
+    EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+    EXPECT_EQ(sim::menuState(sim).subState, 1);  // left where the sequence stood
+  }
+}
+
+// The analyzer stops answering its state reads in the middle of the
+// sequence: the poll goes on for about five seconds (of the program's
+// clock), then asks. Retry polls on and asks again only after another five
+// seconds; Cancel ends the run with nothing finished.
+TEST_F(ProgressAndCapture, AnAnalyzerThatStopsAnsweringIsAskedAboutWithinSecondsAndCancelEndsTheRun) {
   sim::InstrumentSimulator& sim = analyzer("KL82");
   sim::stallSequenceAt(sim, 15, 1);
   couplerTestState().testState = testStateAcic;
+  ManualClock clock;
+  setClock(&clock);
   ScriptedMessageBoxes boxes;
-  // CANCEL once the analyzer has stalled after the first prompt.
-  QTimer operatorHand;
-  operatorHand.setInterval(30);
-  QObject::connect(&operatorHand, &QTimer::timeout, [&] {
-    if (boxes.count() < 1) return;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->objectName() == "ujotstmes1" && w->isVisible()) {
-        EXPECT_EQ(w->findChild<QWidget*>("Label1")->property("text").toString(), "CIC Sequence In Progress");
+  boxes.thenAnswer(BoxAnswer::OK).thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Cancel);
+  StandardTestRun run;
+  ASSERT_TRUE(FindInstrument());
+  ASSERT_TRUE(run.load());
+  while (boxes.count() < 1) ASSERT_TRUE(run.tick());
+  ASSERT_EQ(boxes.last().text, telecoil);
+
+  sim.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, static_cast<std::uint16_t>(cmdReadState));
+  const std::int64_t silentFrom = clock.ticksMs();
+  int ticks = 0;
+  while (boxes.count() < 2) {
+    ASSERT_TRUE(run.tick());
+    ++ticks;
+  }
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_EQ(boxes.last().title, "Communication Error");
+  EXPECT_EQ(boxes.last().style.buttons, BoxButtons::RetryCancel);
+  EXPECT_GE(clock.ticksMs() - silentFrom, pollFailureLimitMs);
+  EXPECT_GE(ticks, 1);
+
+  // Retry: polled on, asked again only after another span of failures.
+  const std::int64_t retriedAt = clock.ticksMs();
+  bool polling = true;
+  while (boxes.count() < 3 && polling) polling = run.tick();
+  EXPECT_FALSE(polling);
+  EXPECT_GE(clock.ticksMs() - retriedAt, pollFailureLimitMs);
+  EXPECT_FALSE(testFinishedFlag());
+  run.unload();
+  EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
+}
+
+// With no answer at all and the reads failing at once, the polls
+// themselves count the time: the box comes after about five seconds of them.
+TEST_F(ProgressAndCapture, ReadsThatFailAtOnceAreCountedInPolls) {
+  analyzer("KL82");
+  couplerTestState().testState = testStateAcic;
+  ManualClock clock;
+  setClock(&clock);
+  ScriptedMessageBoxes boxes;
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  StandardTestRun run;
+  ASSERT_TRUE(FindInstrument());
+  ASSERT_TRUE(run.load());
+  // The port goes: every exchange now fails without waiting.
+  closeInstrumentPort(0);
+  int ticks = 1;
+  while (run.tick()) ++ticks;
+  ASSERT_EQ(boxes.count(), 1u) << boxes.last().text;
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  // About five seconds of 120 ms polls, not the 2500 of the time-out.
+  EXPECT_GE(ticks, 2);
+  EXPECT_LE(ticks, static_cast<int>(pollFailureLimitMs / pollTickInterval) + 1);
+  run.unload();
+}
+
+// Each test's caption stands whole in the progress window, as it is shown
+// while the analyzer runs the sequence (the pictures are kept for a look).
+TEST_F(ProgressAndCapture, EachTestsCaptionStandsWholeInTheProgressWindow) {
+  struct Kind {
+    std::int32_t state;
+    const char* model;
+    const char* caption;
+    const char* picture;
+  };
+  const Kind kinds[] = {{testStateAcic, "KL82", "CIC Sequence In Progress", "progress-acic.png"},
+                        {testStateIec, "KL86", "IEC 118-7, 94 Test In Progress", "progress-iec.png"},
+                        {testStateJis, "KL86", "JIS Test In Progress", "progress-jis.png"},
+                        {testStateAnsi92, "KL86", "ANSI S3.42 - 92 Test In Progress", "progress-ansi92.png"},
+                        {testStateAnsi96, "KL82", "ANSI - 96 Test In Progress", "progress-ansi96.png"},
+                        {testStateAnsi87, "KL86", "ANSI s3.22 - 87 Test In Progress", "progress-ansi87.png"}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.caption);
+    simulators.clear();
+    analyzer(kind.model);
+    couplerTestState() = CouplerTestState{};
+    couplerTestState().testState = kind.state;
+    ScriptedMessageBoxes boxes;
+    bool seen = false;
+    QTimer operatorHand;
+    operatorHand.setInterval(30);
+    QObject::connect(&operatorHand, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "ujotstmes1" || !w->isVisible()) continue;
+        auto* label = w->findChild<QLabel*>("Label1");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), kind.caption);
+        // The text's own width fits inside the label's frame, with room to
+        // spare on either side.
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->fontMetrics().averageCharWidth(),
+                  label->contentsRect().width());
+        EXPECT_LE(label->geometry().right(), w->rect().right());
+        w->grab().save(QString::fromStdString((testing::artefactFolder("coupler") / kind.picture).string()));
+        seen = true;
         operatorHand.stop();
         w->findChild<QPushButton*>("SSCommand1")->click();
       }
-    }
-  });
-  operatorHand.start();
-  ui::runStandardTest();
-  EXPECT_FALSE(testFinishedFlag());
-  EXPECT_FALSE(couplerTestState().testWindowOpenFlag);
-  EXPECT_EQ(sim::menuState(sim).subState, 1);  // left where the sequence stood
+    });
+    operatorHand.start();
+    ui::runStandardTest();
+    EXPECT_TRUE(seen);
+  }
 }
 
 TEST_F(ProgressAndCapture, Ansi87OnTheKL86GoesByWayOfTheMainState) {

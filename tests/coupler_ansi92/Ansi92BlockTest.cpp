@@ -12,6 +12,7 @@
 #include "coupler/ansi92/Ansi92Capture.h"
 #include "link/InstrumentModels.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis {
 namespace {
@@ -54,7 +55,12 @@ TEST(Ansi92Block, TheTestIdDecidesWhetherTheBlockIsTaken) {
 
 TEST(Ansi92Block, ParametersBatteryAndFixedSettings) {
   ScriptedMessageBoxes boxes;
-  const Ansi92Capture c = decoded(block(), kl82());
+  // Parameter words that end in a half, to show how they are rounded.
+  AnalyzerTestData b = block();
+  b[4] = 4025;
+  b[5] = 11550;
+  b[6] = 3225;
+  const Ansi92Capture c = decoded(b, kl82());
   const auto& w = c.window;
   EXPECT_EQ(w.caption, "Orvalis -  ANSI s3.42 - 1992 Test");
   EXPECT_EQ(c.dataWindow.caption, "Orvalis -  ANSI s3.42 - 1992 Test");
@@ -85,7 +91,7 @@ TEST(Ansi92Block, ParametersBatteryAndFixedSettings) {
 
   // Absent words leave their boxes blank and their fields empty; a battery
   // query that failed reads as no current and battery code 0.
-  AnalyzerTestData b = block();
+  b = block();
   b[5] = b[8] = -32768;
   const Ansi92Capture bare = decoded(b, {modelKL82, testStateAnsi92, noBatteryReply, level60});
   EXPECT_EQ(bare.window.box("HNspl90"), "");
@@ -154,21 +160,24 @@ TEST(Ansi92Block, FiveCurvesWithTheirPointGridsLabelsAndCodes) {
   // The curve-data grid: frequency and level per point, texts as "##.##".
   const GridModel& g4 = c.dataWindow.grid4;
   EXPECT_EQ(g4.textMatrix(2, 0), "200");
-  EXPECT_EQ(g4.textMatrix(2, 1), "60.");
-  EXPECT_EQ(g4.textMatrix(3, 1), "60.1");
+  EXPECT_EQ(g4.textMatrix(2, 1), formatNumber(sim::ansi92BlockLevel(1, 0) / 100.0, "##.##"));
+  EXPECT_EQ(g4.textMatrix(3, 1), formatNumber(sim::ansi92BlockLevel(1, 1) / 100.0, "##.##"));
   EXPECT_EQ(g4.textMatrix(2 + 78, 2), "8000");
   EXPECT_EQ(g4.textMatrix(2 + 79, 3), "");
   EXPECT_EQ(g4.textMatrix(0, 0), t.curveInfoTable.label(1));
 }
 
-TEST(Ansi92Block, DistortionOfA64PointCurveFromItsDataWord63) {
+// The distortion values follow the 64 levels: the 8000 Hz level (data word
+// 63) is the curve's, and data words 64 to 78 the fifteen values.
+TEST(Ansi92Block, DistortionOfA64PointCurveFromTheWordAfterItsLastLevel) {
   const Ansi92Capture c = decoded(block(), kl82());
   const DistortionPoints& d = c.tables.distortionBuffer.at(0);
   for (int m = 0; m < 15; ++m) {
     EXPECT_DOUBLE_EQ(*d[static_cast<std::size_t>(m)].frequency, (m + 4) * 100.0);
-    EXPECT_DOUBLE_EQ(*d[static_cast<std::size_t>(m)].level, m + 1.0);  // block words 81 to 95
+    EXPECT_DOUBLE_EQ(*d[static_cast<std::size_t>(m)].level, m + 1.0);  // block words 82 to 96
   }
-  EXPECT_DOUBLE_EQ(*d[15].level, kMissingLevel);  // word 96
+  EXPECT_DOUBLE_EQ(*d[15].level, kMissingLevel);  // no word left in the curve's block
+  EXPECT_DOUBLE_EQ(*c.tables.curveBuffer[0][63].level, sim::ansi92BlockLevel(1, 63) / 100.0);  // 8000 Hz
   const GridModel& g6 = c.dataWindow.grid6;
   EXPECT_EQ(g6.textMatrix(2, 0), "400");
   EXPECT_EQ(g6.textMatrix(2, 1), "1.");
@@ -180,8 +189,13 @@ TEST(Ansi92Block, DistortionOfA64PointCurveFromItsDataWord63) {
 }
 
 TEST(Ansi92Block, TheInputOutputGridShowsOnlyMeasuredLevelsAndMeansBetweenThem) {
+  // Three measured points: 90 and 95 dB at 50 and 60 dB SPL, and 80 dB
+  // SPL measured as 0.
   AnalyzerTestData b = block();
-  b[452] = 0;  // 80 dB SPL measured as 0
+  b[449] = 9000;
+  b[450] = 9500;
+  b[451] = b[453] = -32768;
+  b[452] = 0;
   Ansi92Capture c;
   FLoad1ujoremhit(c.dataWindow, c.tables, testStateAnsi92);
   c.dataWindow.grid3.setRows(11);

@@ -31,8 +31,8 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   EXPECT_EQ(box(window, "HTType"), "Ansi 92 Test");
   EXPECT_EQ(box(window, "HModel"), "M1");
   EXPECT_EQ(box(window, "HAMethod"), "");
-  EXPECT_EQ(ansi92::ansi92Window().status1, "Client:  Ann Lee. D.O.B. : 1950/03/04");
-  EXPECT_EQ(ansi92::ansi92Window().status2, "Aid:  Model: M1. S/N: 123. Ear: R");
+  EXPECT_EQ(ansi92::ansi92Window().status1, "Client:  Ann Lee Birthdate: 1950/03/04");
+  EXPECT_EQ(ansi92::ansi92Window().status2, "Hearing Aid:  Model: M1 Type: BTE Serial#: 123 Ear: R");
   EXPECT_EQ(couplerTestState().testState, testStateAnsi92);
 
   // Start Test: checked, run in the progress window, captured.
@@ -43,25 +43,30 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
   EXPECT_EQ(window->windowTitle(), "Orvalis -  ANSI s3.42 - 1992 Test");
   EXPECT_EQ(box(window, "HTType"), "  ANSI s3.42 - 1992");
-  EXPECT_EQ(box(window, "HNspl90"), "115.5 dBSPL.");
+  EXPECT_EQ(box(window, "HNspl90"), "109 dBSPL.");  // the block's 109.04 dB
   EXPECT_EQ(box(window, "HSettime"), "150 ms.");
   EXPECT_EQ(box(window, "HBdrain"), "1.25 mA");
   EXPECT_EQ(box(window, "HBType"), "312 Zinc-Air");
   EXPECT_EQ(box(window, "HCFactor"), "6 dB.");
-  const std::string captions[] = {"1. 60 dB. ", "2. 70 dB. ", "3. 80 dB. ", "4. 90 dB. ", "5. 100 dB. "};
+  // Each curve is named by the input level the block's own curve header
+  // gives it, the level of the analyzer's level setting and 10 dB steps.
+  const std::vector<std::int16_t> block = sim::ansi92TestBlock();
   for (int i = 0; i < 5; ++i) {
+    const int measuredAt = block[9 + 88 * static_cast<std::size_t>(i) + 4] / 100;
+    const std::string caption = std::to_string(i + 1) + ". " + std::to_string(measuredAt) + " dB. ";
     auto* chk = findControl<QCheckBox>(window, "chkCurve", i);
     EXPECT_TRUE(chk->isChecked());
-    EXPECT_EQ(chk->text().toStdString().rfind(captions[i], 0), 0u) << chk->text().toStdString();
+    EXPECT_EQ(chk->text().toStdString().rfind(caption, 0), 0u) << chk->text().toStdString();
   }
   auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
   ASSERT_NE(data, nullptr);
   auto* grid3 = findControl<QTableWidget>(data, "Grid3");
   auto cell = [](QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); };
-  EXPECT_EQ(cell(grid3, 1, 1), "90.");
-  EXPECT_EQ(cell(grid3, 2, 1), "92.5");
-  EXPECT_EQ(cell(grid3, 3, 1), "95.");
-  EXPECT_EQ(cell(grid3, 4, 1), "");
+  // The block's outputs at 50, 60, ... 90 dB SPL, and the means between them.
+  EXPECT_EQ(cell(grid3, 1, 1), "84.04");
+  EXPECT_EQ(cell(grid3, 2, 1), "89.04");
+  EXPECT_EQ(cell(grid3, 3, 1), "94.04");
+  EXPECT_EQ(cell(grid3, 4, 1), "96.54");
   const CurveBuffer captured = couplerTestState().tables.curveBuffer;
   findControl<QLineEdit>(window, "HComment")->setText("first fit");
   saveArtefact(window, "FrmAnsi92-captured.png");
@@ -87,7 +92,7 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   EXPECT_DOUBLE_EQ(hit["HitBattDrain"].asReal(), 1.25);
   const jet::Row pm = office->db->query("SELECT * FROM HitPm3 WHERE HitCode = ?", {hit["HitCode"].asInteger()}).at(0);
   EXPECT_EQ(pm["H3testType"].asInteger(), 5);
-  EXPECT_DOUBLE_EQ(pm["H3Nspl90"].asReal(), 115.5);
+  EXPECT_DOUBLE_EQ(pm["H3Nspl90"].asReal(), 109.0);
   EXPECT_EQ(pm["H3Settime"].asInteger(), 150);
   EXPECT_EQ(pm["H3CrestFactor"].asInteger(), 6);
   EXPECT_EQ(pm["H3MeasAvrg"].asInteger(), 4);
@@ -103,15 +108,16 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
       "SELECT CurDatXVal, CurDatYVal FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 60 "
       "ORDER BY CurDatXVal",
       {tst});
-  ASSERT_EQ(io.size(), 3u);
+  // Every input level has its output: five measured, four means.
+  ASSERT_EQ(io.size(), 9u);
   EXPECT_DOUBLE_EQ(io[1].at(0).asReal(), 55);
-  EXPECT_DOUBLE_EQ(io[1].at(1).asReal(), 92.5);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType BETWEEN 63 AND 67", {tst}), 5);
+  EXPECT_DOUBLE_EQ(io[1].at(1).asReal(), 89.04);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ? AND CurType BETWEEN 62 AND 66", {tst}), 5);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM HitCurve JOIN CurveParam USING (CurCode) WHERE TstCode = ?", {tst}), 5);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 63",
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 62",
                  {tst}),
             64);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 67",
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ? AND CurType = 66",
                  {tst}),
             79);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM CrvDistData"), 0);
@@ -143,11 +149,11 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
-  EXPECT_EQ(window->windowTitle(), "Orvalis - Ansi S3.42 1992 Test");
-  EXPECT_EQ(box(window, "HTType"), "Ansi 1992 Test");
-  EXPECT_EQ(box(window, "HNspl90"), "115.5 dB.");
-  EXPECT_EQ(box(window, "HCFactor"), "6 dB");
-  EXPECT_EQ(box(window, "HBdrain"), "1.25 mA.");
+  EXPECT_EQ(window->windowTitle(), "Orvalis -  ANSI s3.42 - 1992 Test");
+  EXPECT_EQ(box(window, "HTType"), "  ANSI s3.42 - 1992");
+  EXPECT_EQ(box(window, "HNspl90"), "109 dBSPL.");
+  EXPECT_EQ(box(window, "HCFactor"), "6 dB.");
+  EXPECT_EQ(box(window, "HBdrain"), "1.25 mA");
   EXPECT_EQ(box(window, "HBType"), "312 Zinc-Air");
   EXPECT_EQ(box(window, "HMAvrg"), "4X");
   EXPECT_EQ(box(window, "HComment"), "second look");
@@ -168,9 +174,9 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
     EXPECT_DOUBLE_EQ(*pts[0].level, sim::ansi92BlockLevel(i + 1, 0) / 100.0);
   }
   auto* storedGrid3 = findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3");
-  EXPECT_EQ(cell(storedGrid3, 1, 1), "90.");  // stored outputs show with at most one decimal
-  EXPECT_EQ(cell(storedGrid3, 2, 1), "92.5");
-  EXPECT_EQ(cell(storedGrid3, 4, 1), "");
+  EXPECT_EQ(cell(storedGrid3, 1, 1), "84.04");  // stored outputs show as the capture showed them
+  EXPECT_EQ(cell(storedGrid3, 2, 1), "89.04");
+  EXPECT_EQ(cell(storedGrid3, 4, 1), "96.54");
   saveArtefact(window, "FrmAnsi92-stored.png");
 
   // And from the client outline, in a fresh window.
@@ -184,7 +190,7 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   navigator::runTestMenuCommand("open", 0);
   window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(box(window, "HTType"), "Ansi 1992 Test");
+  EXPECT_EQ(box(window, "HTType"), "  ANSI s3.42 - 1992");
   EXPECT_EQ(box(window, "HComment"), "second look");
 }
 

@@ -54,7 +54,9 @@ class Ansi92WindowFixture : public LinkFixture {
     sim::installCouplerTestSequences(a);
     sim::installSequenceParameters(a);
     sim::setTestData(a, sim::ansi92TestBlock());
-    sim::setLevelSetting(a, 2);
+    // The level setting the block's curves were measured at: its first
+    // curve's source level, 50 dB SPL (setting 1), as the analyzer says.
+    sim::setLevelSetting(a, 1);
     sim::setBatteryReply(a, 125, 12);
     return a;
   }

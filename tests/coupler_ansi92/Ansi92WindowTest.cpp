@@ -8,8 +8,10 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
+#include <QLabel>
 
 #include "Ansi92WindowFixture.h"
+#include "coupler/Ansi87Capture.h"
 #include "coupler/ansi92/Ansi92Store.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 #include "coupler/windows/TestProgressWindow.h"
@@ -19,6 +21,10 @@
 #include "print/RecordingPrinter.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/coupler/TestDataReport.h"
+#include "shell/graph/CurveGraphWidget.h"
+#include "shell/graph/IOGraph.h"
+#include "shell/graph/IOGraphWidget.h"
+#include "support/PictureReading.h"
 
 namespace orvalis {
 namespace {
@@ -123,21 +129,28 @@ TEST_F(Ansi92Window, AForeignRefusedOrCancelledBlockKeepsTheCapturedTest) {
   sim::setTestData(a, sim::ansi92TestBlock(0));
   window->runAnsi92Command("get");
   EXPECT_EQ(boxes.count(), 2u);
-  // A reply that fails: Retry/Cancel, and Cancel.
-  sim::refuseCommand(a, static_cast<std::uint16_t>(cmdReadTestData));
+  // A reply that comes short: Retry/Cancel, and Cancel.
+  a.injectFault(sim::Fault::ShortReply, 1, static_cast<std::uint16_t>(cmdReadTestData));
   boxes.thenAnswer(BoxAnswer::Cancel);
   window->runAnsi92Command("get");
   ASSERT_EQ(boxes.count(), 3u);
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  // An analyzer that refuses the read is there and says no: it is told what
+  // the analyzer refused, once, with no Retry that would change nothing.
+  sim::refuseCommand(a, static_cast<std::uint16_t>(cmdReadTestData));
+  window->runAnsi92Command("get");
+  ASSERT_EQ(boxes.count(), 4u);
+  EXPECT_EQ(boxes.last().text, testDataRefusedText);
+  EXPECT_EQ(boxes.last().style.buttons, BoxButtons::OK);
 
   EXPECT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
   EXPECT_TRUE(ansi92::ansi92Flags().ansi92NewTestFlag);
-  EXPECT_EQ(box(window, "HNspl90"), "115.5 dBSPL.");
+  EXPECT_EQ(box(window, "HNspl90"), "109 dBSPL.");
   EXPECT_EQ(couplerTestState().tables.curveInfoTable.label(1), label1);
   EXPECT_EQ(couplerTestState().tables.curveBuffer.size(), 5u);
   window->runAnsi92Command("save");
   EXPECT_EQ(rows("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 5"), 1);
-  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData"), 3 + 64 + 4 * 79);
+  EXPECT_EQ(rows("SELECT COUNT(*) FROM CurveData"), 9 + 64 + 4 * 79);
 }
 
 TEST_F(Ansi92Window, TheQ3KsBlockWithIdZeroIsCapturedAsItIs) {
@@ -148,7 +161,7 @@ TEST_F(Ansi92Window, TheQ3KsBlockWithIdZeroIsCapturedAsItIs) {
   EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
   ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
   EXPECT_EQ(window->windowTitle(), "Orvalis - Ansi 92");
-  EXPECT_EQ(box(window, "HNspl90"), "115.5 dBSPL.");
+  EXPECT_EQ(box(window, "HNspl90"), "109 dBSPL.");
 }
 
 TEST_F(Ansi92Window, AFailedSaveWritesNothingAndExitAsksAgain) {
@@ -212,7 +225,7 @@ TEST_F(Ansi92Window, TheTestDataReportPrintsTheWindowsParameters) {
   EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
   std::vector<std::string> printed;
   for (const auto& op : printer.operationsOf(print::RecordedOperation::Kind::Text)) printed.push_back(op.text);
-  for (const char* expected : {"115.5 dBSPL.", "312 Zinc-Air", "Sngl. CH FFT", "150 ms."})
+  for (const char* expected : {"109 dBSPL.", "312 Zinc-Air", "Sngl. CH FFT", "150 ms."})
     EXPECT_NE(std::find_if(printed.begin(), printed.end(),
                            [&](const std::string& t) { return t.find(expected) != std::string::npos; }),
               printed.end())
@@ -280,7 +293,7 @@ TEST_F(Ansi92Window, TheTickMarksFollowTheCurvePicture) {
   }
 }
 
-TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsReported) {
+TEST_F(Ansi92Window, GetWithoutAnAnalyzerSaysSoAndAMissingStoredTestIsReported) {
   // The launcher's Open menu entry opens the window as its list item does.
   ui::LauncherWindow* l = launcher();
   ASSERT_NE(l, nullptr);
@@ -288,11 +301,15 @@ TEST_F(Ansi92Window, GetWithoutAnAnalyzerDoesNothingAndAMissingStoredTestIsRepor
   auto* window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Orvalis - Ansi 92");
+  // No analyzer answers: the link box, whose Cancel ends the Get.
+  boxes.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
   window->runAnsi92Command("get");
-  EXPECT_EQ(boxes.count(), 0u);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
   EXPECT_FALSE(ansi92::ansi92Flags().ansi92CapturedFlag);
   window->exitAnsi92Window();
 
+  boxes.clear();
   navigator::testMenuState().currentTestCode = 4711;
   couplerTestState().testState = testStateAnsi92;
   ASSERT_TRUE(ui::openStoredAnsi92Test(aid));
@@ -318,8 +335,8 @@ TEST_F(Ansi92Window, StoredTestsWithoutABatteryCodeOrWithASixthCurve) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(boxes.count(), 0u) << boxes.last().text;
   EXPECT_EQ(box(window, "HBType"), "");
-  EXPECT_EQ(box(window, "HNspl90"), "115.5 dB.");
-  EXPECT_EQ(ansi87::couplerWindows().dataWindow.list2.size(), 6u);  // one entry per stored curve
+  EXPECT_EQ(box(window, "HNspl90"), "109 dBSPL.");  // as the capture wrote it
+  EXPECT_EQ(ansi87::couplerWindows().dataWindow.list2.size(), 5u);  // one entry per response curve
   ASSERT_TRUE(window->exitAnsi92Window());
 
   office->db->execute("INSERT INTO CurveParam (TstCode, CurType, CurDel) VALUES (" + std::to_string(tst) + ", 67, 0)");
@@ -340,7 +357,7 @@ TEST_F(Ansi92Window, TheColourPaletteWorksOnTheWindowsCurveBoxes) {
   ASSERT_NE(palette, nullptr);
   auto* list = ui::findControl<QListWidget>(palette, "lstCurves");
   ASSERT_EQ(list->count(), 5);
-  EXPECT_EQ(list->item(1)->text().toStdString().rfind("ANSI 92: 2. 70 dB. ", 0), 0u) << list->item(1)->text().toStdString();
+  EXPECT_EQ(list->item(1)->text().toStdString().rfind("ANSI 92: 2. 60 dB. ", 0), 0u) << list->item(1)->text().toStdString();
   ui::findControl<QAbstractButton>(palette, "cmdReset")->click();
   EXPECT_EQ(ansi92::ansi92Window().chkCurve[0].foreColour, rgbColour(255, 0, 0));
   EXPECT_EQ(ansi92::ansi92Window().chkCurve[3].foreColour, rgbColour(0, 0, 128));
@@ -359,6 +376,47 @@ TEST_F(Ansi92Window, HelpKeysAndTheCtrlBExit) {
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_B, Qt::ControlModifier);
   QApplication::sendEvent(window, &release);
   EXPECT_FALSE(windows().isLoaded("FrmAnsi92"));
+}
+
+}  // namespace
+}  // namespace orvalis
+
+namespace orvalis {
+namespace {
+
+// A test whose I/O curve the analyzer measured at 50 and 60 dB SPL only
+// (90 and 95 dB out), the block's other input levels without a value: the
+// window's I/O graph draws the curve to its 60 dB point and nothing past it,
+// its input and output numbers beside it.
+TEST_F(Ansi92Window, AnIOCurveOfTwoMeasuredLevelsEndsAtItsLastPoint) {
+  sim::InstrumentSimulator& a = analyzer("KL82 v232");
+  std::vector<std::int16_t> block = sim::ansi92TestBlock();
+  block[449] = 9000;
+  block[450] = 9500;
+  block[451] = block[452] = block[453] = -32768;
+  sim::setTestData(a, block);
+  ui::FrmAnsi92* window = newAnsi92Window();
+  window->resize(1280, 800);
+  window->runAnsi92Command("get");
+  ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag) << boxes.last().text;
+  QApplication::processEvents();
+  auto* io = window->findChild<ui::IOGraphWidget*>("IOGraph");
+  ASSERT_NE(io, nullptr);
+  const QImage image = io->plot()->grab().toImage();
+  image.save(QString::fromStdString((testing::artefactFolder("coupler_ansi92") / "ansi92-io-two-levels.png").string()));
+  // Inputs 50, 55 and 60 dB SPL are points 1 to 3 (the 55 dB one their mean).
+  const auto x60 = io->plot()->pixelOf(3, 90);
+  ASSERT_TRUE(x60.has_value());
+  const QColor ink((ioCurveColour) & 0xFF, (ioCurveColour >> 8) & 0xFF, (ioCurveColour >> 16) & 0xFF);
+  const int past = static_cast<int>(std::lround(x60->x())) + 3;
+  EXPECT_FALSE(testing::inkPixels(image, ink, QRect(0, 0, past, image.height())).empty()) << "the curve up to 60 dB SPL";
+  EXPECT_TRUE(testing::inkPixels(image, ink, QRect(past, 0, image.width() - past, image.height())).empty())
+      << "ink past the curve's last point";
+  for (const char* name : {"IOGraph.X(0)", "IOGraph.X(4)", "IOGraph.Y(0)"}) {
+    auto* caption = io->findChild<QLabel*>(name);
+    ASSERT_NE(caption, nullptr) << name;
+    EXPECT_FALSE(caption->text().isEmpty()) << name;
+  }
 }
 
 }  // namespace

@@ -300,7 +300,7 @@ TEST_F(AnsiAnalyzer, TheLiveValueIsBlueWithinTheToleranceOfTheTarget) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
-TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetIsNoTarget) {
+TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetEndsTheRun) {
   sim::InstrumentSimulator& s = analyzer(sim::yarvixProfile("Q3K"), 33);
   ASSERT_EQ(identifySessionAnalyzer(), modelQ3K);
   const std::size_t before = packets(s).size();
@@ -319,6 +319,9 @@ TEST_F(AnsiAnalyzer, APlainPromptSendsNothingAndAGivenUpTargetIsNoTarget) {
   EXPECT_EQ(boxes.last().title, "Communication Error");
   EXPECT_EQ(live.targetText, " ");
   EXPECT_EQ(live.target, noTarget);
+  // Cancel there gives up on the analyzer: the prompt and its run end.
+  EXPECT_TRUE(live.linkGivenUp);
+  EXPECT_FALSE(live.timerRunning);
 }
 
 class AnsiFetch : public AnsiAnalyzer {

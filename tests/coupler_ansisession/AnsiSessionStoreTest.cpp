@@ -310,6 +310,71 @@ TEST_F(StoredAnsiTests, LegacyKindsLoadWithTheirAttackReleaseAt2000Hz) {
   EXPECT_EQ(s.curves[1].level[9], 40.0f);
 }
 
+// The coupler-test window stores an ANSI S3.22-1987 test's curves under the
+// plain curve kind: opened here, the one measured at 90 dB SPL is the SSPL90
+// curve and the other the response curve; without a kept source level the
+// first by number is the SSPL90 curve. A '96 test's plain curve stays out.
+TEST_F(StoredAnsiTests, AnAnsi87TestsPlainCurvesOpenAsItsSsplAndResponseCurves) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<int> sources;  // each stored curve's source level, in storing order; 0: none kept
+    int ssplCurve, responseCurve;  // which stored curve each slot shows; -1: none
+  };
+  const Case cases[] = {
+      {"SSPL90 first", 4, {90, 60}, 0, 1},
+      {"response first", 4, {60, 90}, 1, 0},
+      {"no source levels", 4, {0, 0}, 0, 1},
+      {"a '96 test", 6, {90, 60}, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t tst = addTest(c.kind, 105.5, 35.5);
+    std::vector<float> levels;
+    for (std::size_t i = 0; i < c.sources.size(); ++i) {
+      const float level = 100.0f - 30.0f * static_cast<float>(i);
+      levels.push_back(level);
+      const std::int64_t cur = db->insert("CurveParam", {{"TstCode", tst}, {"CurType", 1}});
+      db->insert("CurveData", {{"CurCode", cur}, {"CurDatXVal", 1000}, {"CurDatYVal", level}});
+      if (c.sources[i]) db->insert("HitCurve", {{"CurCode", cur}, {"HcSrcAmp", c.sources[i]}, {"HcCType", 1}});
+    }
+    startSession();
+    ASSERT_TRUE(getExistingANSITest(tst));
+    const AnsiSession& s = ansiSession();
+    for (auto [slot, curve] : {std::pair{0, c.ssplCurve}, std::pair{1, c.responseCurve}}) {
+      SCOPED_TRACE(slot);
+      EXPECT_EQ(s.curves[slot].dataState, curve < 0 ? 0 : 5);
+      // 1000 Hz is slot 9 of a frequency curve.
+      EXPECT_EQ(s.curves[slot].level[9], curve < 0 ? noValue : levels[static_cast<std::size_t>(curve)]);
+    }
+  }
+}
+
+// The battery test is a setting the analyzer's read-out turns on; a stored
+// test that holds a battery current or chemistry opens with its battery rows
+// shown, whatever the session defaults say; one without them opens without.
+TEST_F(StoredAnsiTests, TheBatteryRowsFollowWhatTheTestStored) {
+  struct Case {
+    jet::Value current, type;
+    bool shown;
+  };
+  const Case cases[] = {{1.25, 13, true}, {-999.0, 61, true}, {-999.0, -999, false}, {-999.0, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current.asText() + " / " + c.type.asText());
+    const std::int64_t tst = addTest(20, 118.0, 30.0);
+    db->execute("UPDATE HitTest SET HitBattDrain = ?, HitbattType = ? WHERE TstCode = ?", {c.current, c.type, tst});
+    addCurve(tst, 77, {{1000, 110}});
+    startSession();
+    ansiSession().battery = !c.shown;  // the defaults say otherwise
+    ASSERT_TRUE(getExistingANSITest(tst));
+    EXPECT_EQ(ansiSession().battery, c.shown);
+    AnsiSessionScreen screen;
+    modifyANSIScreen(screen);
+    EXPECT_EQ(screen["AnsiBattCurrent"].visible, c.shown);
+    EXPECT_EQ(screen["AnsiBattType"].visible, c.shown);
+  }
+}
+
 TEST_F(StoredAnsiTests, TheTargetFollowsTheOsplAverageWhenStoredAsTheMarker) {
   for (const double marker : {0.0, 999.0, -999.0}) {
     const std::int64_t tst = addTest(20, 118.0, marker);
@@ -318,6 +383,58 @@ TEST_F(StoredAnsiTests, TheTargetFollowsTheOsplAverageWhenStoredAsTheMarker) {
     ASSERT_TRUE(getExistingANSITest(tst)) << marker;
     EXPECT_FLOAT_EQ(ansiSession().rtgTarget, 41.0f) << marker;
     EXPECT_EQ(ansiSession().ansiType, ansi2003);
+  }
+}
+
+// The coupler-test window stores an ANSI S3.22 test in the same columns with
+// its own meanings (the full-on gain in HRefGain, the measured reference test
+// gain in HCrvGain, the telecoil sensitivity in HCoilSn, the analyzer's words
+// for F1 and F2) and keeps all three averaging frequencies, never a full-on
+// gain in HAvFog. Opened here each result stands under its own label, with
+// the numbers that window showed; a test the session stored reads as before.
+TEST_F(StoredAnsiTests, EachResultOfATestStoredByTheCouplerTestWindowShowsUnderItsOwnLabel) {
+  const float none = noValue;
+  struct Case {
+    const char* name;
+    int kind;
+    jet::Value refGain, curveGain, avFog, avf2, coil, splits;
+    float fog, rtgMeasured, rtgTarget, hfaSplits, rsets;
+    bool telecoil;
+    std::int16_t f1, f2;
+    const char *f1Label, *f2Label;
+  };
+  const Case cases[] = {
+      {"1987, telecoil", 4, 35.2, 28.8, jet::Value(), 1600, 12.5, jet::Value(), 35.2f, 28.8f, 28.5f, 12.5f, none, true,
+       200, 6900, "F1 <", "F2 >"},
+      {"1996", 6, 46.0, 32.5, jet::Value(), 1600, 98.5, 93.5, 46.0f, 32.5f, 28.5f, 93.5f, 1.0f, true, 201, 6899,
+       "F1 <", "F2 >"},
+      {"1996, no telecoil", 6, 46.0, 32.5, jet::Value(), 1600, 0, -32768, 46.0f, 32.5f, 28.5f, none, none, false, 201,
+       6899, "F1 <", "F2 >"},
+      {"stored by the session", 6, 30.0, 31.0, 40.0, jet::Value(), 0, jet::Value(), 40.0f, 30.0f, 31.0f, none, none,
+       false, 200, 6900, "F1 <", "F2 ="},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t tst = addTest(c.kind, 105.5, c.curveGain);
+    db->execute("UPDATE HitPm1 SET HRefGain = ?, HAvFog = ?, HAvf1 = 1000, HAvf2 = ?, HCoilSn = ?, HSplitsAvg = ?, "
+                "HF1 = 200, HF2 = 6900 WHERE HitCode = (SELECT HitCode FROM HitTest WHERE TstCode = ?)",
+                {c.refGain, c.avFog, c.avf2, c.coil, c.splits, tst});
+    addCurve(tst, 77, {{1000, 110}});
+    startSession();
+    ASSERT_TRUE(getExistingANSITest(tst));
+    const AnsiSession& s = ansiSession();
+    EXPECT_FLOAT_EQ(s.fog, c.fog);
+    EXPECT_FLOAT_EQ(s.rtgMeasured, c.rtgMeasured);
+    EXPECT_FLOAT_EQ(s.rtgTarget, c.rtgTarget);
+    EXPECT_FLOAT_EQ(s.hfaSplits, c.hfaSplits);
+    EXPECT_FLOAT_EQ(s.rsets, c.rsets);
+    EXPECT_EQ(s.telecoil, c.telecoil);
+    AnsiSessionScreen screen;
+    displayANSIParameters(screen);
+    EXPECT_EQ(screen["AnsiF1ValLabel"].caption + " " + screen["AnsiF1Val"].caption,
+              std::string(c.f1Label) + " " + std::to_string(c.f1));
+    EXPECT_EQ(screen["AnsiF2ValLabel"].caption + " " + screen["AnsiF2Val"].caption,
+              std::string(c.f2Label) + " " + std::to_string(c.f2));
   }
 }
 

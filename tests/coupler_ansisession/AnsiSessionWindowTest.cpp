@@ -4,6 +4,7 @@
 // both tabs with curves.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@
 #include "ansisession/windows/ujoTestMesNew.h"
 #include <QPointer>
 #include <QProgressBar>
+#include "coupler/Ansi96TestBlock.h"
 #include "coupler/AnsiLiveValues.h"
 #include "link/InstrumentCommands.h"
 #include "coupler/CouplerTestSequences.h"
@@ -84,38 +86,9 @@ class AnsiSessionWindow : public testing::LinkFixture {
     auto& s = addInstrument(1, sim::yarvixProfile("KL82"));
     sim::installCouplerTestSequences(s);
     sim::setMenuState(s, {18, 0});
-    std::vector<std::int16_t> block(1001, 0);
-    block[102] = 11050;
-    block[12] = -32768;
-    block[13] = 4000;
-    block[361] = 9500;
-    block[193] = 300;
-    block[194] = 5000;
-    block[195] = 15000;
-    // A real aid's parameters beside them: full-on gain, noise, response
-    // limit, distortion at 500, 800 and 1600 Hz (the first one past 100 %,
-    // as an aid driven into its limit reads), and attack and release times.
-    block[6] = 500;
-    block[7] = 800;
-    block[8] = 1600;
-    block[196] = 240;
-    block[197] = 130;
-    block[10] = 5000;
-    block[103] = 4850;
-    block[200] = 2450;
-    block[192] = 6150;
-    for (int k = 0; k < 5; ++k) {
-      block[static_cast<std::size_t>(263 + k)] = static_cast<std::int16_t>(6 - k);
-      block[static_cast<std::size_t>(268 + k)] = static_cast<std::int16_t>(80 - 10 * k);
-    }
-    block[14] = 0x0400;
-    block[104] = 0x0400;
-    for (int j = 0; j < 80; ++j) {
-      block[static_cast<std::size_t>(22 + j)] = static_cast<std::int16_t>(10500 + 15 * j);
-      block[static_cast<std::size_t>(112 + j)] = static_cast<std::int16_t>(8000 + 10 * j);
-    }
-    for (int k = 0; k < 5; ++k)
-      for (int i = 1; i <= 9; ++i) block[static_cast<std::size_t>(213 + 10 * k + i)] = static_cast<std::int16_t>(6000 + 500 * i + 100 * k);
+    // The ANSI S3.22-1996 block the simulated analyzer ships: one aid
+    // measured once, its summary values those of its own curves.
+    const std::vector<std::int16_t> block = sim::ansi96TestBlock();
     sim::setTestData(s, block);
     sim::setReplyData(s, static_cast<std::uint16_t>(cmdReadTestSettings), {0});
     // An AGC aid with telecoil, HFA average, 2000 Hz I/O curve.
@@ -134,6 +107,49 @@ class AnsiSessionWindow : public testing::LinkFixture {
     if (!launcher) return nullptr;
     launcher->TestOptions(item);
     return dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  }
+
+  // The summary values the window shows, recomputed from the curves the
+  // session read, as a person checking the screen against its data tab
+  // would: the HFA averages (1000, 1600 and 2500 Hz) of the OSPL90, response
+  // and SPLITS curves, the gain at 60 dB SPL in, the response limit 20 dB
+  // under the response's HFA, F1 and F2 where the response crosses it, and
+  // a battery current and distortion a working aid has.
+  static void expectSummaryOfItsCurves(QWidget* window) {
+    const ansi::AnsiSession& session = ansi::ansiSession();
+    const auto hfaOf = [&](std::size_t c) {
+      const auto& l = session.curves[c].level;
+      return (static_cast<double>(l[9]) + l[15] + l[24]) / 3.0;
+    };
+    const auto shown = [&](const char* name) {
+      bool ok = false;
+      const double v = text(window, name).split(' ').first().toDouble(&ok);
+      EXPECT_TRUE(ok) << name << ": " << text(window, name).toStdString();
+      return v;
+    };
+    // (the analyzer averages the unrounded levels the session holds to 0.1 dB)
+    constexpr double kRounding = 0.1;
+    EXPECT_NEAR(shown("AnsiHFA"), hfaOf(0), kRounding) << "HFA OSPL90";
+    EXPECT_NEAR(shown("AnsiRTGMeasured"), hfaOf(1) - 60, kRounding) << "reference test gain, 60 dB SPL in";
+    EXPECT_NEAR(shown("AnsiRTGTarget"), shown("AnsiHFA") - 77, kRounding) << "HFA OSPL90 - 77";
+    EXPECT_LE(std::abs(shown("AnsiRTGMeasured") - shown("AnsiRTGTarget")), 1.5) << "the aid set to its target";
+    EXPECT_NEAR(shown("AnsiHFASPLITS"), hfaOf(2), kRounding) << "HFA SPLITS";
+    const double limit = shown("AnsiRespLimit");
+    EXPECT_NEAR(limit, hfaOf(1) - 20, kRounding) << "response limit";
+    const double f1 = shown("AnsiF1Val"), f2 = shown("AnsiF2Val");
+    ASSERT_LT(f1, f2);
+    const auto& response = session.curves[1];
+    for (std::size_t j = 0; j < response.level.size(); ++j) {
+      const double f = response.frequency[j];
+      if (f > f1 && f < f2) EXPECT_GE(response.level[j], limit) << "the response under its limit inside F1-F2 at " << f;
+      if (f > 0 && f < f1) EXPECT_LT(response.level[j], limit) << "the response reaches its limit below F1 at " << f;
+    }
+    EXPECT_GT(shown("AnsiBattCurrent"), 0.2) << "mA";
+    EXPECT_LT(shown("AnsiBattCurrent"), 5.0) << "mA";
+    for (int k = 0; k < 3; ++k) {
+      const std::string name = "AnsiDistVal(" + std::to_string(k) + ")";
+      EXPECT_LT(shown(name.c_str()), 10.0) << name << " %";
+    }
   }
 
   std::unique_ptr<testing::OfficeDatabase> office;
@@ -155,20 +171,21 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
 
   findControl<QPushButton>(window, "ansiGetButton")->click();
   EXPECT_TRUE(window->getSessionChanged());
-  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
-  EXPECT_EQ(text(window, "AnsiRTGTarget"), "33.5 dB");
-  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "95 dB");
-  EXPECT_EQ(text(window, "AnsiHFARSETS"), "-5 dB");
+  EXPECT_EQ(text(window, "AnsiHFA"), "109.4 dB");
+  EXPECT_EQ(text(window, "AnsiRTGTarget"), "32.4 dB");
+  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "93.5 dB");
+  EXPECT_EQ(text(window, "AnsiHFARSETS"), "1 dB");
   EXPECT_EQ(text(window, "AnsiHFARSETSLabel"), "STS");
-  EXPECT_EQ(text(window, "AnsiF1Val"), "301");
-  EXPECT_EQ(text(window, "AnsiDistVal(0)"), "> 100 %");
+  EXPECT_EQ(text(window, "AnsiF1Val"), "201");
+  EXPECT_EQ(text(window, "AnsiDistVal(0)"), "1.2 %");
   EXPECT_EQ(text(window, "AnsiBattType"), "5A zinc");
   EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSITelecoilOpt")->isChecked());
   EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSIAidTypeOpt(2)")->isChecked());
   EXPECT_FALSE(ansi::ansiSession().measurementsCleared);
+  expectSummaryOfItsCurves(window);
   auto* grid = findControl<QTableWidget>(window, "NALCurvesGrid1");
-  EXPECT_EQ(grid->item(0, 1)->text(), "105");
-  EXPECT_EQ(grid->item(0, 2)->text(), "80");
+  EXPECT_EQ(grid->item(0, 1)->text(), "88");
+  EXPECT_EQ(grid->item(0, 2)->text(), "60.5");
   EXPECT_FALSE(grid->isColumnHidden(3));
   auto* header = findControl<QTableWidget>(window, "NalCurvesHdrGrid1");
   EXPECT_EQ(header->item(1, 3)->text(), "3: SPLITS -S-");
@@ -186,10 +203,10 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
     return true;
   });
   findControl<QAction>(window, "mnuCopyAll")->trigger();
-  EXPECT_TRUE(copied.starts_with("100\t105\t80\t\r200\t105.2\t80.1\t0\r")) << copied.substr(0, 60);
+  EXPECT_TRUE(copied.starts_with("100\t88\t60.5\t65\r200\t94\t69.5\t73\r")) << copied.substr(0, 60);
   grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, 1), true);
   findControl<QAction>(window, "mnuCopySelection")->trigger();
-  EXPECT_EQ(copied, "200\t105.2\r300\t105.3");
+  EXPECT_EQ(copied, "200\t94\r300\t97.5");
 
   // Closing a changed, unstored session asks; Cancel keeps it open.
   boxes.thenAnswer(BoxAnswer::Cancel);
@@ -351,8 +368,8 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
                                   "Set aid to mic and place in chamber. Then click 'Continue' "}));
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   // The finished run's results reach the session window.
-  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
-  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "95 dB");
+  EXPECT_EQ(text(window, "AnsiHFA"), "109.4 dB");
+  EXPECT_EQ(text(window, "AnsiHFASPLITS"), "93.5 dB");
   EXPECT_FALSE(ansi::ansiSession().measurementsCleared);
 
   findControl<QAction>(window, "mnuSave")->trigger();
@@ -380,9 +397,9 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   navigator::Open_AidTest();
   auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(text(again, "AnsiHFA"), "110.5 dB");
-  EXPECT_EQ(text(again, "AnsiHFASPLITS"), "95 dB");
-  EXPECT_EQ(text(again, "AnsiF1Val"), "301");
+  EXPECT_EQ(text(again, "AnsiHFA"), "109.4 dB");
+  EXPECT_EQ(text(again, "AnsiHFASPLITS"), "93.5 dB");
+  EXPECT_EQ(text(again, "AnsiF1Val"), "201");
 
   // Print puts the session's report on the report printer (a PDF here).
   const auto pdf = testing::artefactFolder("coupler_ansisession") / "ansi-session-window-print.pdf";
@@ -398,7 +415,7 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   // line at one size (a value set smaller on its own stands raised).
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 300);
   ASSERT_FALSE(page.image.isNull());
-  for (const char* value : {"4999", "301", "61.5", "48.5", "24.5", "%", "dB"}) {
+  for (const char* value : {"7999", "201", "72.5", "46", "24.5", "%", "dB"}) {
     const std::vector<testing::PdfWord> found = page.find(value);
     ASSERT_FALSE(found.empty()) << value;
     for (const testing::PdfWord& w : found)
@@ -408,7 +425,7 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   const std::vector<testing::PdfWord> thd = page.find("THD");
   ASSERT_EQ(thd.size(), 1u);
   const std::pair<const char*, std::vector<std::string>> rows[] = {
-      {"500", {">", "100", "%", "70", "dB"}}, {"800", {"2.4", "%", "70", "dB"}}, {"1600", {"1.3", "%", "65", "dB"}}};
+      {"500", {"1.2", "%", "70", "dB"}}, {"800", {"2.1", "%", "70", "dB"}}, {"1600", {"0.9", "%", "65", "dB"}}};
   for (const auto& [frequency, values] : rows) {
     const testing::PdfWord* first = nullptr;
     for (const testing::PdfWord& w : page.words)
@@ -605,7 +622,7 @@ TEST_F(AnsiSessionWindow, EveryWayOutOfTheRunLeavesTheWindowUsable) {
     ASSERT_TRUE(waitForTheRunToEnd());
     EXPECT_EQ(operatorAtThePrompt.prompts, 3);
   }
-  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(text(window, "AnsiHFA"), "109.4 dB");
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
 }
 
@@ -641,7 +658,7 @@ TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt
   ASSERT_NE(window, nullptr);
   findControl<QPushButton>(window, "ansiGetButton")->click();
   ASSERT_TRUE(window->getSessionChanged());
-  ASSERT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  ASSERT_EQ(text(window, "AnsiHFA"), "109.4 dB");
 
   const std::int64_t bob = office->client("Bob", "Ray");
   const std::int64_t bobsAid = office->aid(bob, office->model(office->maker("Brill"), "B2"), "777", "L");
@@ -657,7 +674,7 @@ TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt
   launchFor(bob, bobsAid);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Do you want to save the new test?");
-  EXPECT_EQ(text(window, "AnsiHFA"), "110.5 dB");
+  EXPECT_EQ(text(window, "AnsiHFA"), "109.4 dB");
   EXPECT_EQ(ansi::ansiSession().clientAidCode, aid);
   EXPECT_EQ(window->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Ann Lee");
 
@@ -670,7 +687,7 @@ TEST_F(AnsiSessionWindow, AnUnsavedSessionAsksBeforeAnotherAidsSessionReplacesIt
   EXPECT_EQ(ansi::ansiSession().clientAidCode, bobsAid);
   EXPECT_FALSE(again->getSessionChanged());
   EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().first()->text(), "Client: Bob Ray");
-  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777");
+  EXPECT_EQ(again->statusBar()->findChildren<QLabel*>().at(1)->text(), "Aid: Brill B2 777. Ear: L");
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 0);
 }
 

@@ -193,6 +193,46 @@ TEST_F(ControlPanelTest, StartMeasuresTheCurrentCurveUntilStopAndThenListsIt) {
   EXPECT_NE(panel.flex1.textMatrix(1, 1), "");
 }
 
+// The analyzer goes silent while it measures: the read asks Retry/Cancel,
+// Retry reads again, Cancel ends the loop there. The panel stands stopped
+// with START, the curve's box as before the loop, and no pass asks again.
+// The timer's instrument check then waits a few seconds between tries.
+TEST_F(ControlPanelTest, CancelOnASilentAnalyzerStopsTheLoop) {
+  auto& sim = analyzer();
+  sim::setCurve(sim, 0, curveWords(0x0400, rampLevels(6000, 80)));
+  ASSERT_TRUE(controlpanel::setUpPanel(panel));
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  ASSERT_TRUE(controlpanel::measuringPass(panel));
+  const controlpanel::PanelCheckBox before = *panel.boxBeforeLoop;
+
+  ManualClock clock;
+  setClock(&clock);
+  sim.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, static_cast<std::uint16_t>(cmdReadCurve));
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Cancel);
+  EXPECT_FALSE(controlpanel::measuringPass(panel));
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+  EXPECT_FALSE(panel.loopActive);
+  EXPECT_FALSE(panel.cpMeasuring);
+  EXPECT_EQ(panel.cmdStartCaption, "START");
+  EXPECT_TRUE(panel.timer2Enabled);
+  EXPECT_EQ(panel.crLbl1[0].caption, before.caption);
+  EXPECT_EQ(panel.crLbl1[0].ticked, before.ticked);
+  controlpanel::runLoopStep(panel);
+  EXPECT_EQ(boxes.count(), 2u);
+
+  const std::size_t sent = sim.packetLog().size();
+  controlpanel::panelTimerTick(panel);
+  EXPECT_EQ(sim.packetLog().size(), sent) << "checked at once after the Cancel";
+  clock.advance(std::chrono::milliseconds(controlpanel::kLostInstrumentCheckMs));
+  sim.clearFaults();
+  controlpanel::panelTimerTick(panel);
+  sim.waitForPackets(sent + 1, std::chrono::milliseconds(3000));
+  EXPECT_GT(sim.packetLog().size(), sent);
+  EXPECT_FALSE(panel.instrumentLost);
+}
+
 TEST_F(ControlPanelTest, TheLiveCurveStaysNearTheMeasuredOneOverManyStartsAndStops) {
   auto& sim = analyzer();
   const std::vector<std::int16_t> levels = rampLevels(9000, 80);  // 90 dB rising a tenth a point

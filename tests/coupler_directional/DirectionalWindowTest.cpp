@@ -7,11 +7,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <numbers>
 
@@ -107,6 +111,9 @@ TEST_F(DirectionalWindow, GetShowsTheCurvesAndCopyTakesTheGridLastClicked) {
   EXPECT_EQ(control<QLabel>(w, "StatusBar1(1)")->text(), "Client: Jane Doe");
   EXPECT_EQ(control<QLabel>(w, "StatusBar1(2)")->text(), "Hearing Aid (RIGHT EAR):Acme D-1 S-9");
   EXPECT_EQ(control<QLabel>(w, "polarCrvLabel(2)")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  // The two buttons beside the title each say what they start.
+  EXPECT_EQ(control<QPushButton>(w, "ansiLevelButton")->text(), "Level");
+  EXPECT_EQ(control<QPushButton>(w, "ansiGetButton")->text(), "Get");
 
   trigger(w, "mnuGetTest");
   EXPECT_TRUE(directionalWindowState().window.sessionChanged);
@@ -199,11 +206,35 @@ TEST_F(DirectionalWindow, AStoredTestOpensAndAMissingOneSaysSo) {
   const std::int64_t tst = db->scalar("SELECT MAX(TstCode) FROM Test").asInteger();
   trigger(w, "mnuFileNew");
   ui::openStoredPolarTest(tst);
-  EXPECT_EQ(directionalWindowState().session.STATE, kStateStored);
+  // What the window said on the way tells a failed Get or Save from a failed opening.
+  std::string said;
+  for (const std::string& text : boxes.texts()) said += "\n  box: " + text;
+  EXPECT_EQ(directionalWindowState().session.STATE, kStateStored) << "test " << tst << said;
   EXPECT_EQ(directionalWindowState().session.polarCurves[0].presentPoints(), 24);
   ui::openStoredPolarTest(tst + 50);
   EXPECT_EQ(boxes.last().text, "Couldn't open the selected Polar Test");
   EXPECT_TRUE(ui::windows().unload("CouplerDirectionalForm"));  // stored: no question
+}
+
+// Print, as a person chooses it from the menu, writes the report and says
+// where it went; a file of an earlier print under the same name (" (2)")
+// is named as not this print's.
+TEST_F(DirectionalWindow, PrintSaysWhereTheReportWent) {
+  q5k();
+  auto* w = open();
+  trigger(w, "mnuGetTest");
+  const std::filesystem::path pdf = home / "polar.pdf";
+  const std::filesystem::path earlier = home / "polar (2).pdf";
+  std::ofstream(earlier) << "an earlier print";
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  const std::size_t before = boxes.count();
+  trigger(w, "mnuPrint");
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  ASSERT_EQ(boxes.count(), before + 1) << boxes.last().text;
+  const std::string told = boxes.last().text;
+  EXPECT_EQ(told.rfind("The report was saved as " + pdf.string(), 0), 0u) << told;
+  EXPECT_NE(told.find("from an earlier print:\n" + earlier.string()), std::string::npos) << told;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // paper set before the first page; and a three-page PDF for a person to see.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -66,6 +68,9 @@ class PolarReport : public ::testing::Test {
 };
 
 TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
+  // Curve 1 holds a curve; the others hold none and describe no settings.
+  session.isEmpty = false;
+  session.polarCurves[0].isEmpty = false;
   session.polarCurves[0].polarPlotType = 1;
   session.polarCurves[0].polarPlotSignal = 1;
   session.polarCurves[0].srcLevel = 65;
@@ -78,6 +83,10 @@ TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
   EXPECT_TRUE(printed("left"));
   EXPECT_TRUE(printed("Acme, D-1, S/N: S-9"));
   EXPECT_TRUE(printed("  "));  // never stored: no date
+  int settingsLines = 0;
+  for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text))
+    settingsLines += op.text.find("Plot Signal:") != std::string::npos;
+  EXPECT_EQ(settingsLines, 1);
   for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text)) {
     if (op.text == "CRV 3: ") {
       EXPECT_EQ(op.colour, print::kRed);
@@ -94,6 +103,45 @@ TEST_F(PolarReport, TheInformationBlockAndSettingsLines) {
   session.SelectedEar = 1;
   print();
   EXPECT_TRUE(printed("Right"));
+}
+
+// The settings line of a curve set up with the longest texts each setting
+// has stays inside the box it is printed in.
+TEST_F(PolarReport, TheLongestSettingsLineStaysInsideItsBox) {
+  auto longestCode = [](const std::function<std::string(std::int32_t)>& text) {
+    std::int32_t best = 0;
+    for (std::int32_t code = -1; code <= 64; ++code)
+      if (text(code).size() > text(best).size()) best = code;
+    return best;
+  };
+  for (int k = 0; k < kPolarCurves; ++k) {
+    PolarCurve& c = session.polarCurves[static_cast<std::size_t>(k)];
+    c.isInStimulousMode = stimulusModeText(true).size() > stimulusModeText(false).size();
+    c.polarPlotType = longestCode([](std::int32_t code) { return plotTypeText(code, 360); });
+    c.resolution = 360;
+    c.polarPlotSignal = longestCode(plotSignalText);
+    c.noiseReduction = longestCode(noiseReductionText);
+    c.srcType = longestCode(sourceTypeText);
+    c.srcFilter = longestCode(sourceFilterText);
+    c.srcLevel = -120;
+    c.testFrequency = 12500;
+    session.polarDifferences[static_cast<std::size_t>(k)].ForwardAngle = -355;
+    session.polarDifferences[static_cast<std::size_t>(k)].ReverseAngle = -355;
+    measure(k, 24);
+  }
+  print();
+  double boxRight = 0;
+  for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Box))
+    boxRight = std::max(boxRight, std::max(op.x1, op.x2));
+  ASSERT_GT(boxRight, 0);
+  int lines = 0;
+  for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text)) {
+    if (op.text.find("Rev:") == std::string::npos) continue;
+    ++lines;
+    recorder->setFont(op.font);
+    EXPECT_LT(op.x1 + recorder->textWidth(op.text), boxRight) << op.describe();
+  }
+  EXPECT_EQ(lines, kPolarCurves);
 }
 
 TEST_F(PolarReport, EightyPointsTakeOnePageAndThe81stHeadsPageTwo) {
@@ -166,27 +214,13 @@ TEST_F(PolarReport, AThreePageReportAsPdf) {
     SCOPED_TRACE("page " + std::to_string(pageNumber));
     const testing::PdfPage page = testing::readPdfPage(file, pageNumber, 300);
     ASSERT_FALSE(page.image.isNull());
-    const auto dark = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 140; };
     int values = 0;
     for (const testing::PdfWord& word : page.words) {
       bool number = false;
       QString::fromStdString(word.text).toDouble(&number);
       if (!number || word.box.top() < 0.25 * page.image.height()) continue;
       const QRect box = word.box.toAlignedRect();
-      std::vector<int> rules, ink;
-      for (int y = box.top() - 8; y <= box.bottom() + 8; ++y) {
-        int strip = 0;
-        for (int x = box.left() - 12; x <= box.left() - 3; ++x) strip += dark(x, y);
-        if (strip >= 2) {
-          rules.push_back(y);
-          continue;
-        }
-        for (int x = box.left(); x <= box.right(); ++x)
-          if (dark(x, y)) {
-            ink.push_back(y);
-            break;
-          }
-      }
+      const auto [rules, ink] = testing::valueAndRuleRows(page, word);
       ++values;
       for (int y : ink)
         for (int r : rules)

@@ -53,16 +53,16 @@ TEST_F(IecJisBlock, AnIecBlockShowsItsParametersGainAndCurves) {
   EXPECT_EQ(c.window1.caption, "Orvalis - IEC 94 Test");
   EXPECT_EQ(c.dataWindow.caption, "Orvalis - IEC 94 Test");
   EXPECT_EQ(box(c, "HTType"), " IEC 118-7, 94 Test");
-  EXPECT_EQ(box(c, "HRtg"), "21 dB.");
+  EXPECT_EQ(box(c, "HRtg"), "37 dB.");
   EXPECT_EQ(box(c, "HHfa77"), "112 dB @ 1600 Hz");
-  EXPECT_EQ(box(c, "HFogsrc"), " 60 @ 1600 Hz 28 dB");
+  EXPECT_EQ(box(c, "HFogsrc"), " 60 @ 1600 Hz 45 dB");
   EXPECT_EQ(box(c, "HSpaFog"), "1.5% : 1600 Hz. at 70 dB.");
   EXPECT_EQ(box(c, "HCoil"), "1.5 %");
   EXPECT_EQ(box(c, "HMSspl"), "Max: 112 dB.at 1600 Hz.");
   EXPECT_EQ(box(c, "hAttack"), "5 ms at 2000 hz.");
   EXPECT_EQ(c.window1.label2.at(8), "at 1600 Hz.");
   const TestParamTable& p = c.tables.testParamTable;
-  EXPECT_EQ(p.entry(15).asReal(), 21);
+  EXPECT_EQ(p.entry(15).asReal(), 37);
   EXPECT_EQ(p.entry(16).asReal(), 1600);
   EXPECT_EQ(p.entry(17).asReal(), 1600);
   EXPECT_EQ(p.entry(25).asReal(), 1600);
@@ -83,7 +83,7 @@ TEST_F(IecJisBlock, AnIecBlockShowsItsParametersGainAndCurves) {
   EXPECT_EQ(g4.textMatrix(17, 0), "1600");
   EXPECT_EQ(g4.textMatrix(17, 1), "112.");
   EXPECT_EQ(g4.textMatrix(16, 2), "1600");
-  EXPECT_EQ(g4.textMatrix(16, 3), "88.");
+  EXPECT_EQ(g4.textMatrix(16, 3), "105.");
   const GridModel& g6 = c.dataWindow.grid6;
   EXPECT_EQ(g6.textMatrix(2, 2), "400");
   EXPECT_EQ(g6.textMatrix(2, 3), "1");
@@ -95,8 +95,8 @@ TEST_F(IecJisBlock, AnIecBlockShowsItsParametersGainAndCurves) {
 
   // The input/output grid from words 278 on.
   EXPECT_EQ(c.dataWindow.grid3.textMatrix(1, 0), "50");
-  EXPECT_EQ(c.dataWindow.grid3.textMatrix(1, 1), "60");
-  EXPECT_EQ(c.dataWindow.grid3.textMatrix(9, 1), "95");
+  EXPECT_EQ(c.dataWindow.grid3.textMatrix(1, 1), "87");
+  EXPECT_EQ(c.dataWindow.grid3.textMatrix(9, 1), "110.3");
 }
 
 TEST_F(IecJisBlock, TheReferenceTestGainByTheWordsThatGiveIt) {
@@ -107,13 +107,16 @@ TEST_F(IecJisBlock, TheReferenceTestGainByTheWordsThatGiveIt) {
     double field15;
   };
   const Case cases[] = {
-      {"input level 60: full-on gain - 7", [](auto&) {}, "21 dB.", 21},
+      {"input level 60: OSPL90 - 75", [](auto&) {}, "37 dB.", 37},
+      // The full-on gain at 1600 Hz (FOG curve word 105 + 14) only 38 dB.
+      {"input level 60, too little gain: full-on gain - 7", [](auto& b) { b.set(105 + 14, 9800); }, "31 dB.", 31},
       {"input level 50: OSPL90 - 75", [](auto& b) { b.set(6, 5000); }, "37 dB.", 37},
       {"a tenth of a dB kept as shown", [](auto& b) { b.set(6, 5000).set(17 + 15, 11230); }, "37.3 dB.", 37.3},
       {"the analyzer's gain, one decimal", [](auto& b) { b.set(7, 2537); }, "25.4 dB.", 25.4},
       {"the analyzer's gain of 0", [](auto& b) { b.set(7, 0); }, "0 dB.", 0},
-      {"no OSPL90 level at the reference frequency", [](auto& b) { b.set(17 + 15, -32768); }, "N/A", 0},
-      {"no reference frequency", [](auto& b) { b.set(3, 0); }, "N/A", 0},
+      // A gain that cannot be worked out is stored as not measured, never 0.
+      {"no OSPL90 level at the reference frequency", [](auto& b) { b.set(17 + 15, -32768); }, "N/A", -32768},
+      {"no reference frequency", [](auto& b) { b.set(3, 0); }, "N/A", -32768},
   };
   for (const Case& k : cases) {
     sim::IecJisBlockWriter b = sim::iecFixtureBlock();
@@ -206,31 +209,31 @@ TEST_F(IecJisBlock, JisResponseLimitAndRangeOnEachAnalyzer) {
     const IecJisCapture c = decoded(testStateJis, sim::jisFixtureBlock(k.kl86Order), k.model);
     EXPECT_EQ(c.window1.caption, "Orvalis - JIS 2000 Test") << k.name;
     EXPECT_EQ(box(c, "HTType"), "JIS - 2000 Test") << k.name;
-    EXPECT_EQ(box(c, "HCoil"), "65 dB ") << k.name;
+    EXPECT_EQ(box(c, "HCoil"), "73.9 dB ") << k.name;
     EXPECT_EQ(c.window1.label2.at(11), "Resp. Limit") << k.name;
     EXPECT_EQ(c.window1.grid1.textMatrix(1, 0), " < 400") << k.name;
-    EXPECT_EQ(c.window1.grid1.textMatrix(1, 1), " > 600") << k.name;
+    EXPECT_EQ(c.window1.grid1.textMatrix(1, 1), " > 8000") << k.name;
     EXPECT_EQ(c.window1.grid1.textMatrix(0, 0), "F1 (Hz.)") << k.name;
     EXPECT_EQ(c.window1.grid1.textMatrix(0, 1), "F2 (Hz.)") << k.name;
-    EXPECT_EQ(box(c, "HHfa"), "100 dB") << k.name;
-    EXPECT_EQ(box(c, "HHfa77"), "100 dB @ 500 Hz") << k.name;
-    EXPECT_EQ(box(c, "HRtg"), "25.4 dB.") << k.name;
+    EXPECT_EQ(box(c, "HHfa"), "99.9 dB") << k.name;
+    EXPECT_EQ(box(c, "HHfa77"), "105.9 dB @ 1000 Hz") << k.name;
+    EXPECT_EQ(box(c, "HRtg"), "28.9 dB.") << k.name;
     const TestParamTable& p = c.tables.testParamTable;
     EXPECT_EQ(p.entry(1).asReal(), 400) << k.name;
-    EXPECT_EQ(p.entry(2).asReal(), 600) << k.name;
-    EXPECT_FLOAT_EQ(static_cast<float>(p.entry(17).asReal()), 65.0f) << k.name;
+    EXPECT_EQ(p.entry(2).asReal(), 8000) << k.name;
+    EXPECT_FLOAT_EQ(static_cast<float>(p.entry(17).asReal()), 73.9f) << k.name;
     // Curve 1 is the OSPL90 curve (source 90 dB) from whichever block held it.
     EXPECT_EQ(c.tables.curveHeaderTable.at(1)[4], 9000) << k.name;
     EXPECT_EQ(c.tables.curveHeaderTable.at(3)[4], 6000) << k.name;
     EXPECT_EQ(c.dataWindow.grid4.textMatrix(0, 1).rfind("1. SSPL90 Src:", 0), 0u) << c.dataWindow.grid4.textMatrix(0, 1);
-    EXPECT_EQ(c.dataWindow.grid4.textMatrix(6, 5), "80.") << k.name;  // response at 500 Hz
+    EXPECT_EQ(c.dataWindow.grid4.textMatrix(6, 5), "79.88") << k.name;  // response at 500 Hz
   }
 }
 
 TEST_F(IecJisBlock, NoResponseLevelAtTheReferenceFrequencyGivesNoLimit) {
   for (std::int16_t level : {std::int16_t{-32768}}) {
     sim::IecJisBlockWriter b = sim::jisFixtureBlock(true);
-    b.set(17 + 4, level);  // the response curve at 500 Hz, block 1 on the KL86
+    b.set(17 + 9, level);  // the response curve at 1000 Hz, block 1 on the KL86
     IecJisCapture c = freshCapture(testStateJis);
     c.window1.grid1.setTextMatrix(1, 0, "earlier");
     ASSERT_EQ(iecjis::decodeIecJisBlock(blockOf(b), testStateJis, modelKL86, c), CaptureVerdict::Accepted);
@@ -238,7 +241,8 @@ TEST_F(IecJisBlock, NoResponseLevelAtTheReferenceFrequencyGivesNoLimit) {
     EXPECT_EQ(c.window1.grid1.textMatrix(1, 0), "earlier");
     EXPECT_EQ(c.window1.grid1.textMatrix(0, 0), "F1 (Hz)");
     EXPECT_TRUE(c.tables.testParamTable.entry(1).isNull());
-    EXPECT_DOUBLE_EQ(c.tables.testParamTable.entry(17).asReal(), 25.4);  // the analyzer's gain, as the parameters left it
+    // No limit is stored as not measured, never as the analyzer's gain.
+    EXPECT_DOUBLE_EQ(c.tables.testParamTable.entry(17).asReal(), -32768);
   }
 }
 

@@ -79,6 +79,8 @@ class IecJisStore : public ::testing::Test {
 TEST_F(IecJisStore, AnIecTestIsStoredWholeAndOpensAgain) {
   capture(testStateIec, sim::iecFixtureBlock());
   couplerWindows().testWindow.boxes["HComment"] = "left aid";
+  const auto captured = couplerWindows().testWindow.boxes;
+  const auto capturedList = couplerWindows().dataWindow.list2;
   ASSERT_TRUE(iecjis::SaveIECTest());
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   const std::int64_t tst = navigator::testMenuState().currentTestCode;
@@ -100,9 +102,9 @@ TEST_F(IecJisStore, AnIecTestIsStoredWholeAndOpensAgain) {
   EXPECT_EQ(pm["HDstFr"].asReal(), 1600);
   EXPECT_EQ(pm["HTHD500"].asReal(), 1.5);
   EXPECT_EQ(pm["HRefFr"].asReal(), 1600);
-  EXPECT_EQ(pm["HTgrtg"].asReal(), 21);
+  EXPECT_EQ(pm["HTgrtg"].asReal(), 37);
   EXPECT_EQ(pm["HRtgCalc"].asReal(), -32768);
-  EXPECT_EQ(pm["HRtgCalc2"].asReal(), 26);
+  EXPECT_EQ(pm["HRtgCalc2"].asReal(), 37);
   for (const char* empty : {"HF1", "HF2", "HRsLim", "HThd800", "HThd1600", "Hdst", "HMsRtg"})
     EXPECT_TRUE(pm[empty].isNull()) << empty;
 
@@ -134,27 +136,28 @@ TEST_F(IecJisStore, AnIecTestIsStoredWholeAndOpensAgain) {
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   const auto& w = couplerWindows().testWindow;
   const auto& d = couplerWindows().dataWindow;
-  EXPECT_EQ(w.caption, "Orvalis - IEC 118-7, 94 Test");
-  EXPECT_EQ(d.caption, "IEC 94 Test");
-  EXPECT_EQ(box("HTType"), "IEC Test");
+  // It reads as the capture wrote it, box by box.
+  EXPECT_EQ(w.caption, "Orvalis - IEC 94 Test");
+  EXPECT_EQ(d.caption, "Orvalis - IEC 94 Test");
+  for (const auto& [name, text] : captured)
+    if (name != "HDate" && name != "HTime" && name != "HComment") EXPECT_EQ(box(name.c_str()), text) << name;
   EXPECT_EQ(box("HComment"), "checked twice");
-  EXPECT_EQ(box("HCoil"), "1.5 %");
-  EXPECT_EQ(box("HSpaFog"), "1.5 % : 1600 Hz. at 70 dB.");
-  EXPECT_EQ(box("HRtg"), "21 dB.");
-  EXPECT_EQ(box("HHfa77"), "112 dB @ 1600 Hz");
-  EXPECT_EQ(box("HFogsrc"), " 60 @ 1600 Hz 28 dB");
-  EXPECT_EQ(box("HMSspl"), "112 dB. At 1600 Hz. Frequency");
+  EXPECT_EQ(box("HTType"), " IEC 118-7, 94 Test");
+  EXPECT_EQ(box("HSpaFog"), "1.5% : 1600 Hz. at 70 dB.");
+  EXPECT_EQ(box("HFogsrc"), " 60 @ 1600 Hz 45 dB");
+  EXPECT_EQ(box("HMSspl"), "Max: 112 dB.at 1600 Hz.");
   EXPECT_EQ(couplerTestState().testState, testStateIec);
   EXPECT_EQ(couplerWindows().shownKind, testStateIec);
-  // Slots in CurType order: 77, 78, then 93; the input/output curve leaves an empty item.
-  ASSERT_EQ(d.list2.size(), 4u);
-  EXPECT_EQ(d.list2[3].text, "");
+  // The curves in the order they were captured and stored (OSPL90, full-on
+  // gain, response); the input/output curve has its own grid.
+  ASSERT_EQ(d.list2.size(), capturedList.size());
+  for (std::size_t i = 0; i < capturedList.size(); ++i) EXPECT_EQ(d.list2[i].text, capturedList[i].text) << i;
   EXPECT_EQ(d.grid4.textMatrix(17, 0), "1600");
-  EXPECT_EQ(d.grid4.textMatrix(17, 1), "112");
-  EXPECT_EQ(d.grid6.textMatrix(2, 4), "400");
-  EXPECT_EQ(d.grid6.textMatrix(2, 5), "1");
+  EXPECT_EQ(d.grid4.textMatrix(17, 1), "112.");
+  EXPECT_EQ(d.grid6.textMatrix(2, 2), "400");
+  EXPECT_EQ(d.grid6.textMatrix(2, 3), "1");
   EXPECT_EQ(d.grid3.textMatrix(1, 0), "50");
-  EXPECT_EQ(d.grid3.textMatrix(9, 1), "95");
+  EXPECT_EQ(d.grid3.textMatrix(9, 1), "110.3");
   EXPECT_TRUE(w.chkCurve[2].ticked);
   EXPECT_FALSE(couplerTestState().newTestFlag);
 }
@@ -165,7 +168,7 @@ TEST_F(IecJisStore, AFrequencyWithABlankValueIsStoredEmptyAndReopensBlank) {
   capture(testStateIec, sim::iecFixtureBlock());
   auto& d = couplerWindows().dataWindow;
   const std::string pointFrequency = d.grid4.textMatrix(17, 0);
-  // The capture keeps the block order (the FOG curve second), the opener CurType order (third).
+  // The FOG curve is the second, captured and opened again alike.
   const std::string distortionFrequency = d.grid6.textMatrix(2, 2);
   ASSERT_EQ(pointFrequency, "1600");
   ASSERT_EQ(distortionFrequency, "400");
@@ -200,9 +203,9 @@ TEST_F(IecJisStore, AFrequencyWithABlankValueIsStoredEmptyAndReopensBlank) {
   const auto& shown = couplerWindows().dataWindow;
   EXPECT_EQ(shown.grid4.textMatrix(17, 0), "1600");
   EXPECT_EQ(shown.grid4.textMatrix(17, 1), "");
-  EXPECT_EQ(shown.grid6.textMatrix(2, 4), "400");
-  EXPECT_EQ(shown.grid6.textMatrix(2, 5), "");
-  EXPECT_EQ(shown.grid6.textMatrix(3, 5), nextDistortion);
+  EXPECT_EQ(shown.grid6.textMatrix(2, 2), "400");
+  EXPECT_EQ(shown.grid6.textMatrix(2, 3), "");
+  EXPECT_EQ(shown.grid6.textMatrix(3, 3), nextDistortion);
 }
 
 TEST_F(IecJisStore, IoRowsAreKeptByTheirOutputAndCurvePointsKeepTwoDecimals) {
@@ -235,32 +238,55 @@ TEST_F(IecJisStore, AJisTestKeepsItsLimitAndRange) {
   const jet::Row pm = office.db->query("SELECT HitPm2.* FROM HitPm2 JOIN HitTest USING (HitCode) WHERE TstCode = ?", {tst}).at(0);
   EXPECT_EQ(pm["HTestType"].asInteger(), 8);
   EXPECT_EQ(pm["HF1"].asReal(), 400);
-  EXPECT_EQ(pm["HF2"].asReal(), 600);
-  EXPECT_EQ(pm["HRsLim"].asReal(), 65);
+  EXPECT_EQ(pm["HF2"].asReal(), 8000);
+  EXPECT_EQ(pm["HRsLim"].asReal(), 73.9);
   EXPECT_TRUE(pm["HDstFr"].isNull());
   EXPECT_EQ(pm["Hdst"].asReal(), 500);
   EXPECT_EQ(pm["HThd800"].asReal(), 1.5);
   EXPECT_EQ(pm["HThd1600"].asReal(), 12.2);
-  EXPECT_EQ(pm["HRefFr"].asReal(), 500);
-  EXPECT_EQ(pm["HRtgCalc2"].asReal(), 0);
+  EXPECT_EQ(pm["HRefFr"].asReal(), 1000);
+  EXPECT_EQ(pm["HRtgCalc2"].asReal(), 28.9);
   EXPECT_EQ(curveTypes(tst), (std::vector<long long>{77, 78, 90, 93}));
 
   reopen(tst);
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   const auto& w = couplerWindows().testWindow;
-  EXPECT_EQ(w.caption, "Orvalis - JIS - 2000 Test");
+  EXPECT_EQ(w.caption, "Orvalis - JIS 2000 Test");
   EXPECT_EQ(couplerWindows().dataWindow.caption, "Orvalis - JIS 2000 Test");
-  EXPECT_EQ(box("HTType"), "JIS Test");
-  EXPECT_EQ(box("HCoil"), "65 dB ");
-  EXPECT_EQ(box("HRLim"), "25.4 dB.");
+  EXPECT_EQ(box("HTType"), "JIS - 2000 Test");
+  EXPECT_EQ(box("HCoil"), "73.9 dB ");
+  EXPECT_EQ(box("HRLim"), "28.9 dB.");
+  EXPECT_EQ(box("hAttack"), "5 ms at 1000 hz.");
   EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 400");
-  EXPECT_EQ(w.grid1.textMatrix(1, 1), " > 600");
-  EXPECT_EQ(w.grid2.textMatrix(3, 0), "12.2");
-  EXPECT_EQ(box("HHfa"), "100 dB ");
-  EXPECT_EQ(box("HHfa77"), "100 dB @ 500 Hz");
-  EXPECT_EQ(box("HFogsrc"), " 60 @ 500 Hz -20 dB");
+  EXPECT_EQ(w.grid1.textMatrix(1, 1), " > 8000");
+  EXPECT_EQ(w.grid2.textMatrix(3, 0), "12.2 %");
+  EXPECT_EQ(box("HHfa"), "99.9 dB");
+  EXPECT_EQ(box("HHfa77"), "105.9 dB @ 1000 Hz");
+  // The full-on gain as the curve gives it (33.88 dB), not -20.
+  EXPECT_EQ(box("HFogsrc"), " 60 @ 1000 Hz 33.9 dB");
   EXPECT_FALSE(w.visible.at("HSpaFog"));
-  EXPECT_EQ(couplerWindows().dataWindow.grid3.textMatrix(1, 1), "60");
+  EXPECT_EQ(couplerWindows().dataWindow.grid3.textMatrix(1, 1), "78.9");
+}
+
+// A reference test gain the capture could not work out reads "N/A" and is
+// stored as not measured; opened again it still reads "N/A", never "0 dB.".
+// Every other box reads as the capture wrote it.
+TEST_F(IecJisStore, AGainNeverMeasuredStaysNotMeasured) {
+  sim::IecJisBlockWriter block = sim::jisFixtureBlock(false);
+  block.set(7, -32768);                                  // the analyzer reports no gain
+  // and no OSPL90 at its reference frequency (1000 Hz) to work it out from
+  block.set(sim::IecJisBlockWriter::kPoints[0] + 9, -32768);
+  capture(testStateJis, block);
+  EXPECT_EQ(box("HRtg"), "N/A");
+  const auto captured = couplerWindows().testWindow.boxes;
+  ASSERT_TRUE(iecjis::SaveIECTest());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(office.rows("SELECT HTgrtg FROM HitPm2 JOIN HitTest USING (HitCode) WHERE TstCode = ?", {tst}), -32768);
+
+  reopen(tst);
+  EXPECT_EQ(box("HRtg"), "N/A");
+  for (const auto& [name, text] : captured)
+    if (name != "HDate" && name != "HTime") EXPECT_EQ(box(name.c_str()), text) << name;
 }
 
 TEST_F(IecJisStore, AFailedSaveStoresNothingAndTheTestStaysUnsaved) {

@@ -108,15 +108,15 @@ TEST_F(IecJisWindows, AnIecTestCapturedOverTheLinkAndSaved) {
   trigger(window, "SSCommand3");  // Get Test
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   EXPECT_EQ(window->windowTitle(), "Orvalis - IEC 94 Test");
-  EXPECT_EQ(box(window, "HRtg"), "21 dB.");
+  EXPECT_EQ(box(window, "HRtg"), "37 dB.");
   EXPECT_EQ(box(window, "HHfa77"), "112 dB @ 1600 Hz");
-  EXPECT_EQ(box(window, "HFogsrc"), " 60 @ 1600 Hz 28 dB");
+  EXPECT_EQ(box(window, "HFogsrc"), " 60 @ 1600 Hz 45 dB");
   EXPECT_EQ(box(window, "HSpaFog"), "1.5% : 1600 Hz. at 70 dB.");
   EXPECT_EQ(box(window, "HCoil"), "1.5 %");
   EXPECT_TRUE(couplerTestState().testCapturedFlag);
   EXPECT_TRUE(couplerTestState().newTestFlag);
   // The input/output graph follows the grid.
-  EXPECT_EQ(firstIOPoint(), 60);
+  EXPECT_EQ(firstIOPoint(), 87);
   bool read = false;
   for (const testing::Packet& p : packets(analyzer)) read = read || p.code == cmdReadTestData;
   EXPECT_TRUE(read);
@@ -129,7 +129,7 @@ TEST_F(IecJisWindows, AnIecTestCapturedOverTheLinkAndSaved) {
   trigger(window, "SSCommand3");
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
-  EXPECT_EQ(box(window, "HRtg"), "21 dB.");
+  EXPECT_EQ(box(window, "HRtg"), "37 dB.");
   EXPECT_TRUE(couplerTestState().testCapturedFlag);
 
   trigger(window, "mnuSave");
@@ -151,9 +151,9 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
   trigger(window, "SSCommand3");
   EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
   EXPECT_EQ(window->windowTitle(), "Orvalis - JIS 2000 Test");
-  EXPECT_EQ(box(window, "HCoil"), "65 dB ");
+  EXPECT_EQ(box(window, "HCoil"), "73.9 dB ");
   EXPECT_EQ(cell(window, "Grid1", 1, 0), " < 400");
-  EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 600");
+  EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 8000");
   EXPECT_EQ(cell(window, "Grid1", 0, 0), "F1 (Hz.)");
 
   // An IEC block in a JIS window is refused; the JIS test stays and is saved.
@@ -161,14 +161,14 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
   trigger(window, "SSCommand3");
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "The data is not compatible with JIS Test. ");
-  EXPECT_EQ(box(window, "HCoil"), "65 dB ");
+  EXPECT_EQ(box(window, "HCoil"), "73.9 dB ");
   EXPECT_TRUE(couplerTestState().testCapturedFlag);
   findControl<QLineEdit>(window, "HComment")->setText("right aid");
   trigger(window, "mnuSave");
   EXPECT_EQ(boxes.count(), 1u) << boxes.last().text;
   const std::int64_t tst = navigator::testMenuState().currentTestCode;
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitPm2 JOIN HitTest USING (HitCode) WHERE TstCode = ? AND HTestType = 8 "
-                         "AND HF1 = 400 AND HF2 = 600 AND HRsLim = 65 AND HDstFr IS NULL",
+                         "AND HF1 = 400 AND HF2 = 8000 AND HRsLim = 73.9 AND HDstFr IS NULL",
                          {tst}),
             1);
   trigger(window, "SSCommand2");
@@ -193,14 +193,15 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
     window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
     ASSERT_NE(window, nullptr) << t.name;
     EXPECT_TRUE(boxes.asked().empty()) << t.name << ": " << boxes.last().text;
-    EXPECT_EQ(window->windowTitle(), "Orvalis - JIS - 2000 Test") << t.name;
-    EXPECT_EQ(box(window, "HTType"), "JIS Test") << t.name;
+    // Captioned as the capture captioned it.
+    EXPECT_EQ(window->windowTitle(), "Orvalis - JIS 2000 Test") << t.name;
+    EXPECT_EQ(box(window, "HTType"), "JIS - 2000 Test") << t.name;
     EXPECT_EQ(box(window, "HComment"), "right aid") << t.name;
-    EXPECT_EQ(box(window, "HCoil"), "65 dB ") << t.name;
+    EXPECT_EQ(box(window, "HCoil"), "73.9 dB ") << t.name;
     EXPECT_EQ(cell(window, "Grid1", 1, 0), " < 400") << t.name;
-    EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 600") << t.name;
+    EXPECT_EQ(cell(window, "Grid1", 1, 1), " > 8000") << t.name;
     EXPECT_TRUE(findControl<QWidget>(window, "IOGraph")->isVisibleTo(window)) << t.name;
-    EXPECT_EQ(firstIOPoint(), 60) << t.name;
+    EXPECT_EQ(firstIOPoint(), 78.9) << t.name;
     auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
     ASSERT_NE(data, nullptr);
     auto* grid4 = findControl<QTableWidget>(data, "Grid4");

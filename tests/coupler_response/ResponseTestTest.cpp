@@ -44,12 +44,12 @@ TEST_F(ResponseTestTest, AStoredRealEarTestOpensWithItsCurvesAndSavesAgainWhole)
   EXPECT_FALSE(w.graph.crLbl1[3].visible);
   EXPECT_EQ(w.graph.usedSlotCount, 3);
   EXPECT_EQ(w.boxes["HComment"], "first fit");
-  EXPECT_EQ(w.status1, "Client:  Ann Lee Birthdate: 1950/03/04");
+  EXPECT_EQ(w.status1, "Client:  Ann Lee. D.O.B. : 1950/03/04");
   EXPECT_EQ(w.curves.grid4.textMatrix(2, 0), "250");
   EXPECT_EQ(w.curves.grid4.textMatrix(2, 1), "60.5");
   EXPECT_EQ(w.curves.grid4.textMatrix(3, 0), "1000");
   EXPECT_EQ(w.curves.grid4.textMatrix(2, 4), "2000");
-  EXPECT_EQ(w.curves.grid4.textMatrix(1, 1), "  (dB)  ");
+  EXPECT_EQ(w.curves.grid4.textMatrix(1, 1), "(dB)");
   EXPECT_EQ(w.curves.grid6.textMatrix(2, 1), "1.5");
   EXPECT_EQ(w.curves.grid1.textMatrix(1, 0), "Curve - 1");
   EXPECT_EQ(w.curves.grid1.textMatrix(2, 0), "Curve - 2");

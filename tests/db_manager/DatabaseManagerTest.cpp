@@ -131,6 +131,27 @@ TEST_F(DatabaseManagerTest, FileThatIsNoOfficeDatabaseIsRefusedAndLeftAsItWas) {
   EXPECT_FALSE(fs::exists(path("Empty.mdb-shm")));
 }
 
+// The file in use is no office database (the start refused it): RUN on it,
+// or with no file chosen, says why and what to do, and changes nothing.
+TEST_F(DatabaseManagerTest, RunOnARefusedCurrentFileSaysWhyAndWhatToDo) {
+  writeFile(folder / "Notes.mdb", "plain text, not a database\n");
+  shellState().currentDatabasePath = path("Notes.mdb");
+  for (const std::string chosen : {"Notes.mdb", ""}) {
+    SCOPED_TRACE("chosen: '" + chosen + "'");
+    DatabaseManager manager = makeManager();
+    boxes.clear();
+    EXPECT_FALSE(manager.run(folderText(), chosen).databaseChanged);
+    ASSERT_EQ(boxes.count(), 1u);
+    const std::string& text = boxes.last().text;
+    EXPECT_NE(text.find("The current database file '" + path("Notes.mdb") + "' is not an Orvalis office database"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("'Create Orvalis Database'"), std::string::npos) << text;
+    EXPECT_EQ(shellState().currentDatabasePath, path("Notes.mdb"));
+  }
+  EXPECT_EQ(readFile(folder / "Notes.mdb"), "plain text, not a database\n");
+}
+
 TEST_F(DatabaseManagerTest, CreateNamesTheFileAndRefusesTheCurrentOne) {
   struct Case {
     std::optional<std::string> answer;

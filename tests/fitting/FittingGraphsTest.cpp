@@ -4,8 +4,10 @@
 #include "FittingFixture.h"
 #include "fitting/FittingGraphGeometry.h"
 #include "fitting/FittingGraphs.h"
+#include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
 #include "fitting/SessionReset.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis::testing {
 namespace {
@@ -146,7 +148,11 @@ TEST_F(FittingGraphsTest, MeasuredCurveBridgesMissingPoints) {
   const auto lines = linesNow(window().Grp_MLevel, kCurve);
   ASSERT_EQ(lines.size(), 77u);
   EXPECT_EQ(lines[0].x1, 0);  // 100 Hz at the left edge
-  EXPECT_EQ(lines[0].y1, 160 - 100);
+  // The level window is placed where the measured curve can be read.
+  const int window2 = window().vsbGraph2.Value;
+  EXPECT_EQ(lines[0].y1, 160 - window2 - 100);
+  EXPECT_GT(lines[0].y1, 0);
+  EXPECT_LT(lines[0].y1, 80);
   bool bridged2000 = false, bridged3000 = false;
   for (const GraphOp& op : lines) {
     bridged2000 = bridged2000 || (op.x1 == fittingGraphX(3600, 1900) && op.x2 == fittingGraphX(3600, 2100));
@@ -160,7 +166,89 @@ TEST_F(FittingGraphsTest, MeasuredCurveBridgesMissingPoints) {
   c.crvInput.fill(65);
   fittingState().DSLEarRight.DSLMidLData = 2;
   DSL_Draw_VerificationCurves();
-  EXPECT_EQ(linesNow(window().Grp_MLevel, kCurve)[0].y1, 160 - 60 - 35);
+  const double gainY = linesNow(window().Grp_MLevel, kCurve)[0].y1;
+  EXPECT_EQ(gainY, 160 - window().vsbGraph2.Value - 60 - 35);
+  EXPECT_GT(gainY, 0);
+  EXPECT_LT(gainY, 80);
+}
+
+// In SPL the upper limit is a curve to read like the targets: with low
+// targets and a high limit that no 80 dB window holds together, the window
+// stands where most of both are read, not on the targets alone with the
+// limit above its top.
+TEST_F(FittingGraphsTest, TheSplLevelWindowTakesTheUpperLimitIn) {
+  FittingWindowModel& w = window();
+  for (CheckControl& box : w.CrvLbl4) box.Value = false;
+  w.CrvLbl4[0].Value = true;  // the first row's targets
+  w.CrvLbl4[9].Value = true;  // the upper limit
+  fittingState().DSLEarRight.DSLupperLimit = 0;  // predicted
+  const double targets[9] = {25, 28, 30, 32, 35, 38, 40, 42, 45};
+  const double limit[9] = {97.6, 100, 103, 105, 108, 110, 112, 114, 115.7};
+  GridModel& verification = w.Gr_DSLMidVerification;
+  GridModel& assessment = w.Gr_DSLAssessment;
+  ASSERT_GE(verification.rows(), verification.fixedRows() + 9);
+  ASSERT_GE(assessment.rows(), assessment.fixedRows() + 9);
+  for (int i = 0; i < 9; ++i) {
+    verification.setTextMatrix(verification.fixedRows() + i, 1, numberText(targets[i]));
+    assessment.setTextMatrix(assessment.fixedRows() + i, 7, numberText(limit[i]));
+  }
+  renewLevelWindows();
+  DSL_Draw_VerificationCurves();
+  const double top = 160 - w.vsbGraph2.Value, bottom = top - 80;
+  int limitInside = 0, targetsInside = 0;
+  for (double v : limit) limitInside += v > bottom && v < top;
+  for (double v : targets) targetsInside += v > bottom && v < top;
+  EXPECT_GE(limitInside, 5) << "window " << bottom << " to " << top;
+  EXPECT_GE(limitInside + targetsInside, 11) << "window " << bottom << " to " << top;
+}
+
+// Every curve shown is read inside the window where one 80 dB window can
+// hold them all: a span that fits 80 dB only off the tens (38 to 113.6, the
+// road's threshold, soft target and upper limit) stands on a five, with its
+// level numbers to match; one that fits on a ten stays on a ten.
+TEST_F(FittingGraphsTest, TheSplLevelWindowHoldsEveryCurveThatFitsInIt) {
+  struct Case {
+    const char* name;
+    double threshold[9], target[9], limit[9];
+    int floor;  // the window's lowest level, as its bottom number reads
+  };
+  const Case cases[] = {
+      {"off the tens",
+       {39, 38, 40, 44, 50, 60, 66, 70, 76},
+       {41.2, 43.6, 43.6, 44.5, 50, 60, 66, 70, 76},
+       {95.9, 103.7, 104.2, 105, 106.9, 111.7, 113.6, 113.6, 112.1},
+       35},
+      {"on a ten",
+       {45, 44, 46, 50, 55, 60, 66, 70, 76},
+       {48, 50, 52, 55, 58, 62, 66, 70, 76},
+       {95.9, 98, 99, 101, 103, 104, 105, 106, 107},
+       40},
+  };
+  FittingWindowModel& w = window();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (CheckControl& box : w.CrvLbl4) box.Value = false;
+    w.CrvLbl4[0].Value = true;  // the first row's targets
+    w.CrvLbl4[8].Value = true;  // the threshold
+    w.CrvLbl4[9].Value = true;  // the upper limit
+    fittingState().DSLEarRight.DSLupperLimit = 0;
+    GridModel& verification = w.Gr_DSLMidVerification;
+    GridModel& assessment = w.Gr_DSLAssessment;
+    for (int i = 0; i < 9; ++i) {
+      verification.setTextMatrix(verification.fixedRows() + i, 1, numberText(c.target[i]));
+      assessment.setTextMatrix(assessment.fixedRows() + i, 3, numberText(c.threshold[i]));
+      assessment.setTextMatrix(assessment.fixedRows() + i, 7, numberText(c.limit[i]));
+    }
+    renewLevelWindows();
+    DSL_Draw_VerificationCurves();
+    const double top = 160 - w.vsbGraph2.Value, bottom = top - 80;
+    for (const double* curve : {c.threshold, c.target, c.limit})
+      for (int i = 0; i < 9; ++i)
+        EXPECT_TRUE(curve[i] > bottom && curve[i] < top) << curve[i] << " outside " << bottom << " to " << top;
+    EXPECT_EQ(bottom, c.floor);
+    EXPECT_EQ(w.LblY_MLevel[1].Caption, std::to_string(c.floor)) << "the bottom number";
+    EXPECT_EQ(w.LblY_MLevel[9].Caption, std::to_string(c.floor + 80)) << "the top number";
+  }
 }
 
 TEST_F(FittingGraphsTest, LtassBoxDrawsThreeCurvesInSplViewOnly) {

@@ -100,10 +100,16 @@ TEST_F(GridTransferTest, WriteToTestReadsTheEnteredColumnsIntoTheCurrentEar) {
   EXPECT_FLOAT_EQ(left.curve(DSLAudThHL).DSLYDataVal[0], 42.6f);
   EXPECT_EQ(left.curve(DSLAudThHL).DSLYDataVal[9], 70.0f);
   EXPECT_EQ(left.curve(DSLAudThHL).DSLYDataVal[1], -999.0f);
-  EXPECT_EQ(left.curve(DSLAudThHL).DSLInputVal[1], -999.0f);
+  // A point that held no value and still holds none is left as it was read.
+  EXPECT_EQ(left.curve(DSLAudThHL).DSLInputVal[1], 0.0f);
   EXPECT_EQ(left.curve(DSLAudULHLm).DSLYDataVal[1], 95.0f);
   EXPECT_EQ(left.curve(DSLAudThSPL_RE).DSLYDataVal[0], -999.0f);
   EXPECT_EQ(right().curve(DSLAudThHL).DSLYDataVal[0], -999.0f);
+  // A value the operator cleared is no value, its input none either.
+  grid.setTextMatrix(11, 1, "");
+  DSL_WriteToTest();
+  EXPECT_EQ(left.curve(DSLAudThHL).DSLYDataVal[9], -999.0f);
+  EXPECT_EQ(left.curve(DSLAudThHL).DSLInputVal[9], -999.0f);
 }
 
 TEST_F(GridTransferTest, WriteToTestTakesOnlyTheDatesThePickersHold) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "MeasureFixture.h"
+#include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/CurveReaders.h"
+#include "instruments/YarvixCommandSet.h"
 #include "link/Identification.h"
 
 namespace orvalis {
@@ -60,6 +62,53 @@ TEST_F(CurveReadersTest, ReplyWordsBecomeSlotValuesOnEitherSide) {
     }
   }
   EXPECT_EQ(boxes.count(), 0u);
+}
+
+// An analyzer asked for gain (the KL86's and KL82's gain mode, the Q3K's
+// output mode) gives the aid's output less its input: a curve measured at
+// 60 dB in reads 35 dB where it gave 95 dB out, on the screen the gain was
+// chosen on; a screen entered afresh shows levels again, and the
+// measurement word says which the analyzer presents.
+TEST_F(CurveReadersTest, TheGainDisplayGivesTheAidsOutputLessItsInput) {
+  struct Case {
+    const char* model;
+    std::int16_t command, gainWord, levelWord;
+  };
+  const Case cases[] = {{"KL86", cmdSetGainMode, 1, 0}, {"Q3K", cmdSetOutputMode, 2, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    simulators.clear();
+    closeInstrumentPort(0);
+    auto& sim = identified(c.model);
+    std::vector<std::int16_t> words = curveWords(2, true, std::vector<std::int16_t>(80, 9500));
+    words[5] = 6000;  // measured at 60 dB SPL in
+    words[12] = -32768;  // a point not measured stays not measured
+    sim::setCurve(sim, 2, words);
+    sim::setCurrentCurveNumber(sim, 2);
+    auto readBoth = [&](float expected) {
+      measure::readFastSweepCurve(true, 2);
+      EXPECT_FLOAT_EQ(fittingMeasurement().nalMeasuredCurve[10], expected) << "fast sweep";
+      EXPECT_FLOAT_EQ(fittingMeasurement().nalMeasuredCurve[3], 999.0f) << "fast sweep";
+      measure::readCurrentCurve(true, 2);
+      EXPECT_FLOAT_EQ(fittingMeasurement().nalMeasuredCurve[10], expected) << "current curve";
+    };
+    auto presentsGain = [] {
+      const ReplyRead read = measure::queryAnalyzer(cmdReadMeasurement);
+      return replyOrNothing(read, 1)[0] != 0;
+    };
+    readBoth(95.0f);
+    EXPECT_FALSE(presentsGain());
+    ASSERT_EQ(measure::sendToAnalyzer(c.command, {c.gainWord}), linkOk);
+    readBoth(35.0f);
+    EXPECT_TRUE(presentsGain());
+    ASSERT_EQ(measure::sendToAnalyzer(c.command, {c.levelWord}), linkOk);
+    readBoth(95.0f);
+    ASSERT_EQ(measure::sendToAnalyzer(c.command, {c.gainWord}), linkOk);
+    readBoth(35.0f);
+    sim::setMenuState(sim, {23, 0});
+    readBoth(95.0f);
+    EXPECT_FALSE(presentsGain());
+  }
 }
 
 TEST_F(CurveReadersTest, TheQ9KReadsTheOtherWayRoundInRealEar) {

@@ -93,7 +93,9 @@ TEST_F(MeasurementStartTest, AnAudiometerOrNoAnalyzerGetsItsBoxAfterTheIdentific
   dslChoice(true, false, 1, 65, 6);
   measure::measDSLButton_Click();
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.last().text, "Please make sure you have the correct  analyzer connected!");
+  // Nothing on the port: said as such, not as a wrong analyzer.
+  EXPECT_EQ(boxes.last().text,
+            "The analyzer does not answer on COM Port 1. Please make sure it is switched on and connected.");
   EXPECT_EQ(boxes.last().title, "Orvalis-DSL:   Error");
   EXPECT_EQ(boxes.last().style.icon, BoxIcon::Critical);
   EXPECT_EQ(fittingWindowModel().measDSLButton, "START");

@@ -1,6 +1,5 @@
 // Storing a measured pass into the fitting session: DSL gain turned into SPL,
-// the sharing with the NAL side, the derived insertion gain, and the scroll
-// rule that keeps the new curve in view.
+// the sharing with the NAL side and the derived insertion gain.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -127,36 +126,6 @@ TEST_F(MeasurementStoringTest, ANalInsertionGainIsStoredAsAidedGainWithTheInsert
   writeMidLToNAL();
   EXPECT_DOUBLE_EQ(insertion.crvValue[10], 999.0);
   EXPECT_EQ(insertion.crvState, 0);
-}
-
-TEST_F(MeasurementStoringTest, TheNewCurveIsScrolledIntoViewOnTheWindowsOwnScrollBars) {
-  // The window's scroll bars carry their range from the start: 0 to 120.
-  for (ScrollControl* bar : {&fittingWindowModel().vsbGraph, &fittingWindowModel().vsbGraph2}) {
-    EXPECT_EQ(bar->Min, 0);
-    EXPECT_EQ(bar->Max, 120);
-  }
-  struct Case {
-    float highest;
-    int offset, value, arrows;
-  };
-  const Case cases[] = {
-      {62, 0, 70, 0},     // T = 100
-      {20, 0, 110, 0},    // T = 140
-      {62, 60, 10, 0},    // T = 40
-      {-150, 0, 33, 0},   // out of range: unchanged
-      {150, 0, 10, 0},    // T = 10: T itself
-      {165, 0, 0, 2},     // T = 0: Min
-      {-60, 0, 120, 1},   // T = 220: Max
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.highest);
-    ScrollControl& bar = fittingWindowModel().vsbGraph2;
-    bar.Value = 33;
-    int arrows = 0;
-    keepCurveInView(bar, arrows, c.highest, c.offset);
-    EXPECT_EQ(bar.Value, c.value);
-    EXPECT_EQ(arrows, c.arrows);
-  }
 }
 
 }  // namespace

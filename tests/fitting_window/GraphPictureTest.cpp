@@ -234,14 +234,20 @@ class GraphPictureTest : public FittingFixture {
       if (box.width() * box.height() < 12) continue;  // a speck of a line's smoothing, no marker
       ++blots;
       const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
-      const bool bySide = box.left() <= r.graph.left() + 3 || box.right() >= r.graph.right() - 1;
-      const bool byTopOrBottom = box.top() <= r.graph.top() + 1 || box.bottom() >= r.graph.bottom() - 3;
+      // A marker kept inside stands a few pixels clear of the graph's edge,
+      // so that it never runs into the frame line along it.
+      constexpr int kClear = 3;
+      const bool bySide = box.left() <= r.graph.left() + 3 + kClear || box.right() >= r.graph.right() - 1 - kClear;
+      const bool byTopOrBottom =
+          box.top() <= r.graph.top() + 1 + kClear || box.bottom() >= r.graph.bottom() - 3 - kClear;
       bool onPoint = false;
       for (auto [f, v] : points) {
         const double dx = std::fabs(cx - r.x(f)), dy = std::fabs(cy - r.levels.at(v));
-        onPoint = onPoint || ((dy <= 2 || (byTopOrBottom && dy <= box.height() / 2.0 + 1)) &&
-                              (dx <= 2 || (bySide && dx <= box.width() / 2.0 + 3)));  // (two columns by the frame unread)
+        onPoint = onPoint || ((dy <= 2 || (byTopOrBottom && dy <= box.height() / 2.0 + 1 + kClear)) &&
+                              (dx <= 2 || (bySide && dx <= box.width() / 2.0 + 3 + kClear)));  // (two columns by the frame unread)
       }
+      EXPECT_GE(box.left(), r.graph.left() + 2) << name << " marker on the graph's left frame line";
+      EXPECT_LE(box.bottom(), r.graph.bottom() - 3) << name << " marker on the graph's floor";
       EXPECT_TRUE(onPoint) << name << " marker at (" << cx - r.graph.left() << ", " << cy - r.graph.top()
                            << ") in the graph, " << box.width() << " x " << box.height()
                            << " pixels, stands on no point: it reads "

@@ -3,8 +3,12 @@
 // texts, searches, and damaged files refused whole with their fault named.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 
 #include "DbfWriter.h"
 #include "jet/DbaseFolder.h"
@@ -257,6 +261,130 @@ TEST_F(DbaseReaderTest, NumericFieldsHoldDecimalNumbersOnly) {
         EXPECT_TRUE(value.isNull()) << field << " " << value.asText();
     }
   }
+}
+
+
+// A table names the code page of its texts in its header's language byte:
+// each page the older program's installations wrote is read in that page,
+// its notes too; a table without a mark, or with one naming a page not read
+// here, is read in page 437, and the second is marked as not known.
+TEST_F(DbaseReaderTest, TextIsReadInTheCodePageTheTableNames) {
+  struct Case {
+    unsigned char mark;
+    int codePage;
+    const char* name;  // as the page writes it
+    const char* note;
+    const char* nameRead;
+    const char* noteRead;
+    bool known;
+  };
+  const Case cases[] = {
+      {0x01, 437, "M\x81ller, J\x94rg", "\x8E" "rztin \xAB", "Müller, Jörg", "Ärztin ½", true},
+      {0x02, 850, "\x9Dsterg\x86rd, \x9Dyvind", "\xB5ngel: \xAB dB", "Østergård, Øyvind", "Ángel: ½ dB", true},
+      {0x64, 852, "Dvo\xFD\xA0k, \x9Dukasz", "\xE6\x9C" "astn\xA0 \xA6ofie", "Dvořák, Łukasz", "Šťastná Žofie", true},
+      {0x66, 865, "\x9Dsterg\x86rd, \x9Dyvind", "\x92r\x9B, \x8F", "Østergård, Øyvind", "Ærø, Å", true},
+      {0xC8, 1250, "Dvo\xF8\xE1k, \xA3ukasz", "\x8A\x9D" "astn\xE1 \x8Eofie", "Dvořák, Łukasz", "Šťastná Žofie", true},
+      {0x03, 1252, "M\xFCller, J\xF6rg", "\xC1ngel \x96 \x80" "5", "Müller, Jörg", "Ángel – €5", true},
+      {0x57, 1252, "Fran\xE7oise \x8Cuvre", "S\xF8\x81", "Françoise Œuvre", "Sø\xC2\x81", true},
+      {0x00, 437, "M\x81ller, J\x94rg", "\xE1", "Müller, Jörg", "ß", true},
+      {0x26, 437, "M\x81ller", "\x9D", "Müller", "¥", false},  // Russian MS-DOS: not read here
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mark));
+    const fs::path folder = dir() / ("mark" + std::to_string(c.mark));
+    fs::create_directories(folder);
+    DbfWriter table({{"CCode", 'C', 6}, {"name", 'C', 30}, {"note", 'M', 10}});
+    table.languageMark(c.mark).row({"C1", c.name, c.note});
+    table.write(folder / "CLIENT.DBF");
+    auto read = DbaseFolder::open(folder)->table("Client");
+    EXPECT_EQ(read->languageMark(), c.mark);
+    EXPECT_EQ(read->codePage(), c.codePage);
+    EXPECT_EQ(read->languageMarkKnown(), c.known);
+    ASSERT_EQ(read->rows().size(), 1u);
+    EXPECT_EQ(read->rows()[0]["name"].asText(), c.nameRead);
+    EXPECT_EQ(read->rows()[0]["note"].asText(), c.noteRead);
+  }
+}
+
+TEST_F(DbaseReaderTest, EachTableIsNamedToItsObserverOnceWhenFirstRead) {
+  DbfWriter table({{"CCode", 'C', 6}});
+  table.languageMark(0x26).row({"C1"});
+  table.write(dir() / "Aud.dbf");
+  auto folder = DbaseFolder::open(dir());
+  std::vector<std::string> seen;
+  folder->onTableRead([&](const jet::DbaseTable& read, const fs::path& file) {
+    seen.push_back(file.filename().string() + (read.languageMarkKnown() ? "" : " unknown"));
+  });
+  folder->table("AUD");
+  folder->table("aud");
+  EXPECT_EQ(seen, std::vector<std::string>{"Aud.dbf unknown"});
+}
+
+// Tables written by another program's dBASE writer (Debian's python3-dbf),
+// in each code page it writes, read back as another program's reader
+// (python3-dbfread) reads them: names, notes with their line ends, numbers
+// and dates.
+TEST_F(DbaseReaderTest, TablesOfAnIndependentWriterReadAsAnIndependentReaderReadsThem) {
+  const char* kPython = "/usr/bin/python3";
+  const std::string script = R"PY(
+import sys, warnings
+warnings.simplefilter('ignore')
+import dbf, dbfread
+folder = sys.argv[1]
+texts = {
+  'cp437': ('Müller, Jörg', 'Ärztin ½\r\nzweite Zeile'),
+  'cp850': ('Østergård, Øyvind', 'Ángel: ½ dB\r\n' + 'x' * 600),
+  'cp852': ('Dvořák, Łukasz', 'Šťastná Žofie'),
+  'cp865': ('Østergård, Øyvind', 'Ærø, Å'),
+  'cp1250': ('Dvořák, Łukasz', 'Šťastná Žofie'),
+  'cp1252': ('Müller, Jörg', 'Ángel – €5'),
+}
+with open(folder + '/expected.txt', 'w', encoding='utf-8', newline='') as out:
+  for page, (name, note) in texts.items():
+    path = folder + '/' + page + '.dbf'
+    t = dbf.Table(path, 'name C(40); note M; level N(6,1); born D', dbf_type='db3', codepage=page)
+    t.open(dbf.READ_WRITE)
+    t.append((name, note, -12.5, dbf.Date(2004, 2, 29)))
+    t.append((name[::-1], '', 7, None))
+    t.close()
+    for r in dbfread.DBF(path, char_decode_errors='strict'):
+      values = [r['NAME'], r['NOTE'] or '', '' if r['LEVEL'] is None else repr(float(r['LEVEL'])),
+                '' if r['BORN'] is None else r['BORN'].isoformat()]
+      out.write(page + '\x1f' + '\x1f'.join(values) + '\x1e')
+)PY";
+  writeFile(dir() / "write_tables.py", script);
+  const std::string command =
+      std::string(kPython) + " " + (dir() / "write_tables.py").string() + " " + dir().string() + " 2>&1";
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  ASSERT_TRUE(pipe);
+  std::string output;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+  ASSERT_EQ(::pclose(pipe.release()), 0) << "python3-dbf and python3-dbfread (scripts/install-deps) wrote no tables:\n"
+                                         << output;
+
+  std::istringstream expected(readFile(dir() / "expected.txt"));
+  auto folder = DbaseFolder::open(dir());
+  std::map<std::string, std::size_t> rowOf;
+  std::string record;
+  int compared = 0;
+  while (std::getline(expected, record, '\x1e')) {
+    std::vector<std::string> values;
+    std::istringstream fields(record);
+    for (std::string v; std::getline(fields, v, '\x1f');) values.push_back(v);
+    values.resize(5);
+    SCOPED_TRACE(values[0]);
+    const auto table = folder->table(values[0]);
+    const auto& row = table->rows().at(rowOf[values[0]]++);
+    EXPECT_TRUE(table->languageMarkKnown());
+    EXPECT_EQ(row["name"].asText(), values[1]);
+    EXPECT_EQ(row["note"].isNull() ? std::string() : row["note"].asText(), values[2]);
+    EXPECT_EQ(row["level"].isNull() ? std::string() : std::to_string(row["level"].asReal()),
+              values[3].empty() ? std::string() : std::to_string(std::stod(values[3])));
+    EXPECT_EQ(row["born"].isNull() ? std::string() : row["born"].asText(), values[4]);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 12);
 }
 
 }  // namespace

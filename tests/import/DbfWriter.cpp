@@ -46,6 +46,7 @@ std::string DbfWriter::dbfBytes(std::string* memoBytes) const {
   put32(out, 4, static_cast<unsigned>(rows_.size()));
   put16(out, 8, headerLength);
   put16(out, 10, static_cast<unsigned>(recordLength));
+  out[29] = static_cast<char>(languageMark_);
   std::size_t at = 32;
   for (const auto& f : fields_) {
     for (std::size_t i = 0; i < f.name.size() && i < 10; ++i) out[at + i] = f.name[i];

@@ -23,6 +23,12 @@ class DbfWriter {
   // One record of raw texts, one per field ("" for blank): C as bytes, N and
   // F as digits, D as "YYYYMMDD", L as "T"/"F", M as the memo text.
   DbfWriter& row(std::vector<std::string> values, bool deleted = false);
+  // The language byte of the header (offset 29), which names the code page
+  // of the table's texts; 0, no mark, unless set.
+  DbfWriter& languageMark(unsigned char mark) {
+    languageMark_ = mark;
+    return *this;
+  }
 
   // The .dbf bytes (and the .dbt beside it when there are memo fields).
   void write(const std::filesystem::path& dbf) const;
@@ -34,6 +40,7 @@ class DbfWriter {
  private:
   std::vector<DbfField> fields_;
   std::vector<std::pair<std::vector<std::string>, bool>> rows_;
+  unsigned char languageMark_ = 0;
 };
 
 }  // namespace orvalis::testing

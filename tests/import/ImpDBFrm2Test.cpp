@@ -104,5 +104,58 @@ TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {
   EXPECT_TRUE(frm->close());
 }
 
+// The office's own backup as the source: after the confirmation, the window
+// says how many charges, payments, tests and repairs the import would add to
+// the clients and aids the office already holds, and No imports nothing.
+// Yes adds them, as the question said.
+TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
+  const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  for (int i = 1; i <= 2; ++i) {
+    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Doe"}});
+    office->insert("Services", {{"CliCode", client}, {"SerCharge", 150000}});
+    office->insert("Payments", {{"CliCode", client}, {"payAmount", 150000}});
+    const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(i)}});
+    office->insert("Test", {{"CliAidCode", aid}, {"CliCode", client}, {"TstTypeNo", 4}});
+  }
+  source.reset();
+  std::filesystem::remove(sourcePath);
+  office->compactCopyTo(sourcePath);
+  const auto rows = [this] {
+    std::vector<long long> counts;
+    for (const char* table : {"Client", "Services", "Payments", "HearingAid", "CliAid", "Test", "AidRepair"})
+      counts.push_back(current(std::string("SELECT COUNT(*) FROM ") + table));
+    return counts;
+  };
+  const auto before = rows();
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  impCmd()->click();
+  ASSERT_EQ(boxes.count(), 2u);
+  const auto question = boxes.last();
+  EXPECT_EQ(question.title, "Importing Orvalis Database");
+  EXPECT_EQ(question.style.defaultButton, 2);  // No
+  EXPECT_NE(question.text.find("'" + sourcePath + "' holds records this database already has"), std::string::npos)
+      << question.text;
+  EXPECT_NE(question.text.find("- 2 clients found here would receive 2 service charges and 2 payments;"), std::string::npos)
+      << question.text;
+  EXPECT_NE(question.text.find("- 2 hearing aids found here would receive 2 tests;"), std::string::npos) << question.text;
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(impCmd()->text(), "Start");
+  EXPECT_FALSE(std::filesystem::exists(home / "ImportOrvalisDB.txt"));  // no run, no log
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::Yes);
+  impCmd()->click();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+}
+
+TEST_F(ImpDBFrm2Test, TheThirdChoiceSaysWhatStillComes) {
+  EXPECT_EQ(findControl<QRadioButton>(frm, "SSOption1", 2)->text().toStdString(),
+            "Do not import the client's records (its hearing aids and their tests still come)");
+  QApplication::processEvents();
+  frm->grab().save(QString::fromStdString((artefactFolder("import") / "ImpDBFrm2-choices.png").string()));
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "MergeFixture.h"
+#include "import/merge/ExistingRecords.h"
+#include "jet/ValueKinds.h"
 
 namespace orvalis::testing {
 namespace {
@@ -67,7 +69,7 @@ TEST_F(MergeImportTest, ExistingClientUnderPolicy11GetsTheServicePaymentAndTest)
   EXPECT_EQ(c[import::merge::kExistingClients], 1);
   EXPECT_EQ(c[import::merge::kClients], 0);
   EXPECT_EQ(c[import::merge::kAudioTests], 1);
-  EXPECT_EQ(c[import::merge::kErrors], 0);
+  EXPECT_EQ(c[import::merge::kErrors], 0) << log();
   EXPECT_NE(log().find("* * *\r\nExisting Client found with the same name. First Name:'Jane' and Last Name: ' Doe'and "
                        "Client No: '101'.  (Only client's tests are imported to the existing client, not a new client "
                        "record).\r\n"),
@@ -285,11 +287,12 @@ TEST_F(MergeImportTest, ATestWhoseRowsCannotBeCopiedIsRolledBackWhole) {
   EXPECT_TRUE(readFile(sourcePath) == before);  // the source is only read
 }
 
-// Curve points and other rows without keys of their own are added many at a
-// time: longer curves than one statement takes, stored out of the order of
-// their index, with values of every kind, come over in stored order with
-// their kinds; a text too long for a column still fails its whole test.
-TEST_F(MergeImportTest, DetailRowsAddedManyAtATimeKeepTheirOrderKindsAndRefusals) {
+// Curve points and other rows without keys of their own are copied a curve
+// at a time: long curves stored out of the order of their index, with
+// numbers of each kind and empty values, come over in stored order with
+// their kinds; a blob where a number belongs and a text too long for its
+// column each fail their whole test, the log naming table, row and column.
+TEST_F(MergeImportTest, DetailRowsKeepTheirOrderAndKindsAndARefusedValueFailsItsTest) {
   const auto ann = sourceClient("Ann", "One", "1");
   const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
   const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
@@ -309,6 +312,11 @@ TEST_F(MergeImportTest, DetailRowsAddedManyAtATimeKeepTheirOrderKindsAndRefusals
   const auto badCurve = coupler(40);
   source->execute("UPDATE HitCurve SET HcDistStat = ? WHERE CurCode = ?", {jet::Value(std::string(300, 'x')), badCurve});
   const auto lastCurve = coupler(101);
+  // A curve of a word's type after one already copied: the whole test goes,
+  // the first curve and the points held for it too.
+  const auto firstOfTwo = coupler(30);
+  const auto twoCurveTest = count(*source, "SELECT TstCode FROM CurveParam WHERE CurCode = ?", {firstOfTwo});
+  source->insert("CurveParam", {{"TstCode", twoCurveTest}, {"CurType", "wide"}});
 
   auto points = [](jet::Connection& db, std::int64_t curve) {
     std::vector<std::string> rows;
@@ -320,21 +328,68 @@ TEST_F(MergeImportTest, DetailRowsAddedManyAtATimeKeepTheirOrderKindsAndRefusals
   };
   const auto sourcePoints = [&] {
     std::map<std::int64_t, std::vector<std::string>> all;
-    for (auto curve : {longCurve, blobCurve, lastCurve}) all[curve] = points(*source, curve);
+    for (auto curve : {longCurve, lastCurve}) all[curve] = points(*source, curve);
     return all;
   }();
+  const auto blobRow = count(*source, "SELECT rowid FROM CurveData WHERE CurCode = ?", {blobCurve});
+  const auto blobTest = count(*source, "SELECT TstCode FROM CurveParam WHERE CurCode = ?", {blobCurve});
   merge();
 
-  EXPECT_EQ(counters()[import::merge::kAidTests], 3);
-  EXPECT_EQ(counters()[import::merge::kErrors], 1) << log();
-  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 250 + 1 + 101);
-  EXPECT_EQ(current("SELECT COUNT(*) FROM HitCurve"), 3);
+  EXPECT_EQ(counters()[import::merge::kAidTests], 2);
+  EXPECT_EQ(counters()[import::merge::kErrors], 3) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 250 + 101);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM HitCurve"), 2);
   const auto copied = office->query("SELECT CurCode FROM CurveParam ORDER BY CurCode");
-  ASSERT_EQ(copied.size(), 3u);
+  ASSERT_EQ(copied.size(), 2u);
   EXPECT_EQ(points(*office, copied[0].at(0).asInteger()), sourcePoints.at(longCurve));
-  EXPECT_EQ(points(*office, copied[1].at(0).asInteger()), sourcePoints.at(blobCurve));
-  EXPECT_EQ(points(*office, copied[2].at(0).asInteger()), sourcePoints.at(lastCurve));
-  EXPECT_EQ(sourcePoints.at(blobCurve).front(), "50|61.5|X'00FF10'");
+  EXPECT_EQ(points(*office, copied[1].at(0).asInteger()), sourcePoints.at(lastCurve));
+  EXPECT_NE(log().find("Error No: 3421. The value X'00FF10' of CurveData.CurDatZVal in row " + std::to_string(blobRow) +
+                       " of the imported database is not a number. The test was rolled back and is not imported. "
+                       "Imported Test Code: " + std::to_string(blobTest) + ". Test Type: 3."),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find(" of CurveParam.CurType in row " + std::to_string(firstOfTwo + 1) +
+                       " of the imported database is not a number. The test was rolled back and is not imported. "
+                       "Imported Test Code: " + std::to_string(twoCurveTest) + ". Test Type: 3."),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("Error No: 3163. The field HitCurve.HcDistStat is too small to accept the amount of data you "
+                       "attempted to add (300 characters, at most 255) in row "),
+            std::string::npos)
+      << log();
+}
+
+// A source of another layout may leave a column empty that the office
+// needs a value in: the curve's test alone is refused and logged, the
+// aid's other tests and their points still come.
+TEST_F(MergeImportTest, AnEmptyValueTheOfficeNeedsFailsOnlyItsTest) {
+  const auto ann = sourceClient("Ann", "One", "1");
+  const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  source->execute("DROP TABLE CurveParam");
+  source->execute("CREATE TABLE CurveParam (CurCode INTEGER PRIMARY KEY AUTOINCREMENT, TstCode INTEGER, "
+                  "CurType SMALLINT, CurDel INTEGER)");
+  std::vector<std::int64_t> tests, curves;
+  for (int i = 0; i < 3; ++i) {
+    tests.push_back(source->insert("Test", {{"CliCode", ann}, {"CliAidCode", aid}, {"TstTypeNo", 3}}));
+    curves.push_back(source->insert("CurveParam", {{"TstCode", tests.back()}, {"CurType", 82},
+                                                   {"CurDel", i == 1 ? jet::Value() : jet::Value(0)}}));
+    for (int p = 1; p <= 3; ++p)
+      source->insert("CurveData", {{"CurCode", curves.back()}, {"CurDatXVal", p * 100}, {"CurDatYVal", 60 + p}});
+  }
+  merge();
+
+  EXPECT_EQ(counters()[import::merge::kAidTests], 2);
+  EXPECT_EQ(counters()[import::merge::kErrors], 1) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveParam WHERE CurDel = 0"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 6);
+  EXPECT_NE(log().find("The field CurveParam.CurDel in row " + std::to_string(curves[1]) +
+                       " of the imported database holds no value, and it needs one. The test was rolled back and is "
+                       "not imported. Imported Test Code: " + std::to_string(tests[1]) + ". Test Type: 3."),
+            std::string::npos)
+      << log();
 }
 
 TEST_F(MergeImportTest, SourcesThatAreNoOfficeDatabase) {
@@ -419,6 +474,153 @@ TEST_F(MergeImportTest, OnlySelectedOfficeDataAndCancelBetweenClients) {
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Manufacturer"), 0);
   EXPECT_EQ(window.titles.back(), "The Import operation is interrupted, before completion...");
+}
+
+// Values of the wrong kind for their column are never stored: a word in a
+// number column fails the test or audiogram it belongs to, a date that is
+// no date leaves the test's date out, an office record keeps every other
+// value; each refusal is logged naming table, row and column, and counted.
+// A number written as text and a date in the form older files kept it are
+// values of the right kind and come over in the stored form.
+TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
+  const auto ann = source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}, {"CliBirthDate", "yesterday"},
+                                             {"CliRegDate", "2004-02-29"}});
+  source->insert("Services", {{"CliCode", ann}, {"SerType", "Fit"}, {"SerCharge", "free"}});
+  source->insert("Services", {{"CliCode", ann}, {"SerType", "Check"}, {"SerCharge", "125000"}});
+  const auto loudAudiogram = audiogram(ann);
+  source->execute("UPDATE AudioParam SET AudSRTHtl = 'n/a' WHERE AudCode IN (SELECT AudCode FROM AudioTest WHERE TstCode = ?)"
+                  " AND AudLineNo = 2", {loudAudiogram});
+  const auto goodAudiogram = audiogram(ann);
+  const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  auto coupler = [&](const jet::Value& date, const jet::Value& level) {
+    const auto test = source->insert("Test", {{"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDate", date}});
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    for (int f : {500, 1000, 2000})
+      source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", f == 1000 ? level : jet::Value(60.5)}});
+    return test;
+  };
+  const auto loud = coupler(jet::Value("2009-05-01"), jet::Value("loud"));
+  const auto undated = coupler(jet::Value("not a date"), jet::Value(61.0));
+  const auto typed = coupler(jet::Value("5/2/2003"), jet::Value(" 62.5 "));
+  const auto loudRow = count(*source, "SELECT rowid FROM CurveData WHERE CurDatYVal = 'loud'");
+  window.chosen.policyOption = 0;
+  merge();
+
+  const auto c = counters();
+  EXPECT_EQ(c[import::merge::kErrors], 5) << log();
+  EXPECT_EQ(c[import::merge::kAidTests], 2);
+  EXPECT_EQ(c[import::merge::kAudioTests], 1);
+  // Nothing of the wrong kind anywhere in the office.
+  for (const auto& table : office->tableNames()) {
+    const jet::TableInfo info = office->tableInfo(table);
+    for (const auto& column : info.columns) {
+      const jet::ColumnKind kind = jet::columnKindOf(column);
+      if (kind == jet::ColumnKind::Any) continue;
+      for (const auto& row : office->query("SELECT " + jet::quoteName(column.name) + " FROM " + jet::quoteName(info.name)))
+        EXPECT_FALSE(jet::wrongKindOf(kind, row.at(0))) << info.name << "." << column.name << " " << row.at(0).asText();
+    }
+  }
+  const auto client = office->query("SELECT CliBirthDate, CliRegDate FROM Client").at(0);
+  EXPECT_TRUE(client.at(0).isNull());
+  EXPECT_EQ(client.at(1).asText(), "2004-02-29");
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE SerCharge IS NULL AND SerType = 'Fit'"), 1);
+  EXPECT_EQ(current("SELECT SerCharge FROM Services WHERE SerType = 'Check'"), 125000);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AudioTest"), 1);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AudioParam"), 2);
+  EXPECT_EQ(office->query("SELECT TstDate FROM Test WHERE TstTypeNo = 3 ORDER BY TstCode").size(), 2u);
+  EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 3 AND TstDate IS NULL").asInteger(), 1);
+  EXPECT_EQ(office->scalar("SELECT TstDate FROM Test WHERE TstDate LIKE '2003%'").asText(), "2003-05-02");
+  EXPECT_EQ(office->scalar("SELECT typeof(CurDatYVal) || ' ' || CurDatYVal FROM CurveData WHERE CurDatXVal = 1000 "
+                           "AND CurDatYVal > 62").asText(),
+            "real 62.5");
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 3 + 6);  // the good audiogram's and two coupler tests' points
+
+  const std::string text = log();
+  for (const std::string& entry :
+       {"Error No: 3421. The value 'yesterday' of Client.CliBirthDate in row " + std::to_string(ann) +
+            " of the imported database is not a date (YYYY-MM-DD)",
+        std::string("Error No: 3421. The value 'free' of Services.SerCharge in row "),
+        std::string("Error No: 3421. The value 'n/a' of AudioParam.AudSRTHtl in row "),
+        "Error No: 3421. The value 'loud' of CurveData.CurDatYVal in row " + std::to_string(loudRow) +
+            " of the imported database is not a number. The test was rolled back and is not imported. Imported Test "
+            "Code: " + std::to_string(loud) + ". Test Type: 3.",
+        "Error No: 3421. The value 'not a date' of Test.TstDate in row " + std::to_string(undated) +
+            " of the imported database is not a date (YYYY-MM-DD). The test is imported without it. Imported Test "
+            "Code: " + std::to_string(undated) + "."})
+    EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
+  EXPECT_NE(text.find("Imported Test Code: " + std::to_string(loudAudiogram) + ". Test Type: 1."), std::string::npos);
+  EXPECT_EQ(text.find("Imported Test Code: " + std::to_string(goodAudiogram) + ". Test Type"), std::string::npos);
+  EXPECT_EQ(text.find("Imported Test Code: " + std::to_string(typed) + "."), std::string::npos);
+}
+
+// What a merge of the office's own backup would add to the records it holds,
+// for each choice: a found client takes charges, payments and tests only
+// under "Add only the tests of client" (at most that under "Prompt what to
+// do"); a found hearing aid takes its tests and repairs under every choice.
+// The counts are what the run then adds.
+TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice) {
+  const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  for (int i = 1; i <= 3; ++i) {
+    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Same"},
+                                                  {"CliNo", std::to_string(100 + i)}});
+    for (int s = 0; s < 2; ++s) office->insert("Services", {{"CliCode", client}, {"SerCharge", 10000 * (i + s)}});
+    office->insert("Payments", {{"CliCode", client}, {"payAmount", 5000}});
+    office->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}});
+    if (i == 3) continue;
+    const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(i)}});
+    for (int kind : {3, 4}) office->insert("Test", {{"CliAidCode", aid}, {"CliCode", client}, {"TstTypeNo", kind}});
+    office->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "fixed"}});
+  }
+  source.reset();
+  std::filesystem::remove(sourcePath);
+  office->compactCopyTo(sourcePath);  // the office's own backup
+  source = jet::Connection::openFile(sourcePath);
+
+  using Tests = MergeChoices::Tests;
+  struct Case {
+    int option;
+    Tests tests;
+    std::vector<int> kinds;
+    long long taking, services, payments, clientTests, aidTests, repairs;
+  };
+  const Case cases[] = {
+      {1, Tests::All, {}, 3, 6, 3, 3, 4, 2},       {0, Tests::All, {}, 0, 0, 0, 0, 4, 2},
+      {2, Tests::All, {}, 0, 0, 0, 0, 4, 2},       {3, Tests::All, {}, 3, 6, 3, 3, 4, 2},
+      {1, Tests::None, {}, 3, 6, 3, 0, 0, 2},      {1, Tests::Selected, {4}, 3, 6, 3, 0, 2, 2},
+      {1, Tests::Selected, {1}, 3, 6, 3, 3, 0, 2},
+  };
+  auto sourceDb = jet::Connection::openUnchanging(sourcePath);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    MergeChoices choices;
+    choices.policyOption = c.option;
+    choices.tests = c.tests;
+    choices.selectedTestKinds = c.kinds;
+    const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, choices);
+    EXPECT_EQ(a.clientsFound, 3);
+    EXPECT_EQ(a.aidsFound, 2);
+    EXPECT_EQ((std::vector<long long>{a.clientsTaking, a.services, a.payments, a.clientTests, a.aidTests, a.repairs}),
+              (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidTests, c.repairs}));
+    EXPECT_EQ(a.eachClientAsked, c.option == 3);
+  }
+  MergeChoices defaults;
+  const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
+  EXPECT_EQ(import::merge::additionsQuestion(a, "/b.mdb"),
+            "The database '/b.mdb' holds records this database already has, and the import would add to them what "
+            "they already hold:\n- 3 clients found here would receive 6 service charges, 3 payments and 3 tests;\n"
+            "- 2 hearing aids found here would receive 4 tests and 2 repairs;\nTests, charges and payments are not "
+            "compared with those already here: a copy of this database would add every one of them a second time. "
+            "Do you want to add them?");
+  sourceDb.reset();
+
+  const long long services = current("SELECT COUNT(*) FROM Services"), tests = current("SELECT COUNT(*) FROM Test");
+  merge();  // the run adds what was counted
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), services + a.services);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Payments"), 3 + a.payments);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), tests + a.clientTests + a.aidTests);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 2 + a.repairs);
 }
 
 }  // namespace

@@ -61,26 +61,6 @@ class OldFolderFixture : public ::testing::Test {
   void run() { import::ImportOrvadosDatabase(source()); }
   std::string source() const { return old.string() + "/"; }
 
-  static DbfWriter clientTable() {
-    return DbfWriter({{"CCode", 'C', 12}, {"name", 'C', 40},  {"Addr1", 'C', 40}, {"Addr2", 'C', 40},
-                      {"Addr3", 'C', 40}, {"Addr4", 'C', 40}, {"phone", 'C', 20}, {"note1", 'C', 40},
-                      {"Note2", 'C', 40}, {"Note3", 'C', 40}, {"Note4", 'C', 40}});
-  }
-  static DbfWriter instrsTable() {
-    return DbfWriter({{"model", 'C', 20},   {"Serial", 'C', 20},   {"Type", 'C', 10},  {"ear", 'C', 1},
-                      {"Battery", 'C', 6},  {"Comment1", 'C', 30}, {"Comment2", 'C', 30},
-                      {"CCode", 'C', 12},   {"ACode", 'C', 10},    {"Unused", 'C', 4}});
-  }
-  static DbfWriter testTable() {
-    return DbfWriter({{"ACode", 'C', 10}, {"CrvCode", 'C', 10}, {"TestType", 'C', 2}, {"date", 'D', 8}});
-  }
-  // A curve record: the header values, then the points from position 13 on.
-  static std::vector<std::string> curve(std::vector<std::string> header, std::vector<std::string> points) {
-    header.resize(13);
-    header.insert(header.end(), points.begin(), points.end());
-    return header;
-  }
-
   long long count(const std::string& sql, const jet::Params& params = {}) {
     return office->scalar(sql, params).asInteger();
   }

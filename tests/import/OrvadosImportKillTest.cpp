@@ -85,42 +85,7 @@ std::vector<std::string> named(const std::string& log, const std::string& start,
 
 class OrvadosImportKillTest : public OldFolderFixture {
  protected:
-  void writeOldFolder() {
-    DbfWriter clients = clientTable();
-    DbfWriter audiograms({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}});
-    std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
-    for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
-    DbfWriter audCurves(crvFields);
-    for (int c = 1; c <= kClients; ++c) {
-      const std::string code = "C" + std::to_string(c);
-      clients.row({code, "Last" + std::to_string(c) + ", First" + std::to_string(c), "12 MAIN ST", "BOSTON, MA 02134"});
-      audiograms.row({code, "U" + std::to_string(c), "20040102"});
-      for (int k = 1; k <= 3; ++k)
-        audCurves.row({"U" + std::to_string(c), std::to_string(k), "10", "15", "20", "25", "30", "35", "40"});
-    }
-    clients.write(old / "Client.dbf");
-    audiograms.write(old / "Aud.dbf");
-    audCurves.write(old / "AudCrvs.dbf");
-    DbfWriter aids = instrsTable();
-    DbfWriter tests = testTable();
-    DbfWriter curves(curveFields());
-    for (int a = 1; a <= kAids; ++a) {
-      const std::string aid = "A" + std::to_string(a);
-      aids.row({"M" + std::to_string(a % 7), "S" + std::to_string(a), "BTE", "L", "13", "", "",
-                "C" + std::to_string(1 + a % kClients), aid});
-      for (int t = 0; t < kTestsPerAid; ++t) {
-        const std::string test = aid + "T" + std::to_string(t);
-        tests.row({aid, test, "10", "20010506"});
-        std::vector<std::string> points;
-        for (int p = 0; p < 64; ++p) points.push_back(std::to_string(40 + p % 20) + ".5");
-        curves.row(curve({test, "SS", "", "400"}, points));
-        curves.row(curve({test, "RS", "", "400"}, points));
-      }
-    }
-    aids.write(old / "Instrs.dbf");
-    tests.write(old / "Test.dbf");
-    curves.write(old / "Curvs.dbf");
-  }
+  void writeOldFolder() { writeOldFolderOfWholeUnits(old, kClients, kAids, kTestsPerAid); }
 
   // Runs the import in a child process on a new office file; the child kills
   // itself at the given moment, or the parent kills it after `delay` (when

@@ -417,6 +417,93 @@ TEST_F(OrvadosImportTest, AudiogramsWithSpeechLinesAndCurves) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData WHERE CurCode = ?", {curves[2].at(0)}), 0);
 }
 
+// A value the office column cannot hold whole is never left out in
+// silence: a note that fits is kept whole; a longer one keeps what its
+// column holds and the log names the client, the column and every character
+// cut, counted as an error; other values of the audiogram come over as usual.
+TEST_F(OrvadosImportTest, ValuesTooLongForTheirColumnKeepWhatFitsAndTheLogSaysWhatWasCut) {
+  clientTable().row({"C1", "Doe, Jane"}).write(old / "Client.dbf");
+  const std::string longNote = std::string(300, 'a') + "\r\n" + std::string(300, 'b') + " Ende.....";  // 612 characters
+  const std::string fittingNote = std::string(200, 'n') + " Jörg";
+  // 300 characters, written in code page 437 as the table has no mark
+  const std::string longSpecialTest = std::string(250, 's') + "\x8E\x99\x9A" + std::string(47, 't');
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}, {"Comment1", 'M', 10}, {"Comment2", 'M', 10},
+             {"Comment3", 'M', 10}, {"SpTest1", 'M', 10}, {"LEsrtHtl", 'N', 4}})
+      .row({"C1", "AU1", "20040229", longNote, "", std::string(200, 'n') + " J\x94rg", longSpecialTest, "35"})
+      .write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}}).write(old / "AudCrvs.dbf");
+  run();
+
+  const auto audio = one("SELECT * FROM AudioTest");
+  const std::string left = longNote + "  ";  // Comment1, Comment2 and Comment5 joined by blanks
+  ASSERT_EQ(left.size(), 614u);
+  EXPECT_EQ(audio["AudCommentL"].asText(), left.substr(0, 255));
+  EXPECT_EQ(audio["AudCommentR"].asText(), fittingNote + "  ");  // whole, with its accent
+  EXPECT_EQ(audio["AudSpcTst1"].asText(), std::string(250, 's') + "ÄÖÜ" + std::string(2, 't'));
+  EXPECT_EQ(count("SELECT AudSRTHtl FROM AudioParam WHERE AudLineNo = 1"), 35);
+  EXPECT_EQ(one("SELECT TstDate FROM Test").at(0).asText(), "2004-02-29");
+
+  EXPECT_EQ(orvadosImport().impErrorCount, 3) << log();  // two cut texts, and no Instrs table
+  EXPECT_EQ(orvadosImport().impAudTestCount, 1);
+  const std::string whose = ". Orvados Client Code: C1. Orvalis Client Code: " +
+                            std::to_string(one("SELECT CliCode FROM Client").at(0).asInteger()) +
+                            ". Orvados Audiogram Code: AU1.\r\n";
+  EXPECT_NE(log().find("* * *\r\nError No: 3163. The field AudioTest.AudCommentL is too small to accept the amount of "
+                       "data you attempted to add (614 characters, at most 255). Its first 255 characters are stored; "
+                       "the 359 characters cut are: '" + left.substr(255) + "'" + whose),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("The field AudioTest.AudSpcTst1 is too small to accept the amount of data you attempted to add "
+                       "(300 characters, at most 255). Its first 255 characters are stored; the 45 characters cut "
+                       "are: '" + std::string(45, 't') + "'" + whose),
+            std::string::npos)
+      << log();
+  EXPECT_EQ(log().find("AudCommentR"), std::string::npos);
+  EXPECT_NE(boxes.last().text.find(" 3 errors were recorded."), std::string::npos);
+}
+
+// An office file of an older layout without a column the audiogram fills:
+// the value cannot be stored anywhere, so the log names it with its client
+// and it is counted; the audiogram comes over without it.
+TEST_F(OrvadosImportTest, AValueTheOfficeHasNoColumnForIsLoggedAndCounted) {
+  office->dropColumn("AudioTest", "AudSpcTst2");
+  clientTable().row({"C1", "Doe, Jane"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"SpTest1", 'M', 10}, {"SpTest2", 'M', 10}})
+      .row({"C1", "AU1", "Weber right", "Weber left"})
+      .write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}}).write(old / "AudCrvs.dbf");
+  run();
+
+  EXPECT_EQ(one("SELECT AudSpcTst1 FROM AudioTest").at(0).asText(), "Weber right");
+  EXPECT_EQ(orvadosImport().impAudTestCount, 1);
+  EXPECT_EQ(orvadosImport().impErrorCount, 2) << log();  // this value, and no Instrs table
+  const std::string text = log();
+  const auto entry = text.find("the table AudioTest has no column AudSpcTst2. The value is not imported.");
+  ASSERT_NE(entry, std::string::npos) << text;
+  const std::string line = text.substr(entry, text.find("\r\n", entry) - entry);
+  EXPECT_NE(line.find(" Orvados Client Code: C1. Orvalis Client Code: "), std::string::npos) << line;
+  EXPECT_NE(line.find("Orvados Audiogram Code: AU1."), std::string::npos) << line;
+}
+
+// The client table's language byte names the code page its names were
+// written in; a byte naming a page not read here is read in page 437 and
+// named once in the log.
+TEST_F(OrvadosImportTest, ClientNamesAreReadInTheCodePageTheirTableNames) {
+  clientTable().languageMark(0x02).row({"C1", "\x9Dsterg\x86rd, \x9Dyvind"}).row({"C2", "Garc\xA1" "a, \xB5ngel"})
+      .write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).languageMark(0x65).write(old / "Aud.dbf");
+  run();
+  EXPECT_EQ(one("SELECT CliName || '|' || CliLastName FROM Client WHERE CliNo = 'C1'").at(0).asText(), "Øyvind|Østergård");
+  EXPECT_EQ(one("SELECT CliName || '|' || CliLastName FROM Client WHERE CliNo = 'C2'").at(0).asText(), "Ángel|García");
+  const std::string entry = "* * *\r\nThe dBASE file '" + (old / "Aud.dbf").string() +
+                            "' names its code page with the language byte 0x65, which is not known here: its texts "
+                            "are read in code page 437.\r\n";
+  const std::string text = log();
+  ASSERT_NE(text.find(entry), std::string::npos) << text;
+  EXPECT_EQ(text.find(entry, text.find(entry) + 1), std::string::npos);  // once, for both clients
+  EXPECT_EQ(text.find("Client.dbf' names its code page"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace orvalis::testing
 

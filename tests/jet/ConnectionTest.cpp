@@ -9,12 +9,17 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/FastCommits.h"
+#include "jet/LibrarySetup.h"
 #include "jet/Transaction.h"
+#include "jet/WriteTurns.h"
 #include "support/TempProgramFolder.h"
 
 namespace fs = std::filesystem;
@@ -140,6 +145,32 @@ TEST_F(ConnectionTest, ALockedFileFailsWithinTheBusyTimeout) {
   t.commit();
 }
 
+// A wait for another program's lock is told to the observer when it begins
+// and again when its statement gives up (or runs); work that can be done
+// another way asks not to wait at all, and is told nothing.
+TEST_F(ConnectionTest, ALockWaitIsToldAndWorkThatNeedNotWaitFailsAtOnce) {
+  ConnectionRegistry::setBusyTimeoutMs(50);
+  std::vector<bool> told;
+  ConnectionRegistry::setLockWaitObserver([&](bool waiting) { told.push_back(waiting); });
+  auto db = Connection::openFile(path);
+  SQLite::Database other(path, SQLite::OPEN_READWRITE);
+  other.exec("BEGIN IMMEDIATE");
+  EXPECT_EQ(errorOf([&] { db->execute("CREATE INDEX Client_Waited ON Client (CliName)"); }).kind(), ErrorKind::Locked);
+  EXPECT_EQ(told, (std::vector<bool>{true, false}));
+  told.clear();
+  {
+    WithoutLockWait atOnce(*db);
+    EXPECT_EQ(errorOf([&] { db->execute("CREATE INDEX Client_Waited ON Client (CliName)"); }).kind(),
+              ErrorKind::Locked);
+  }
+  EXPECT_TRUE(told.empty());
+  other.exec("ROLLBACK");
+  db->execute("CREATE INDEX Client_Waited ON Client (CliName)");
+  EXPECT_TRUE(told.empty());
+  ConnectionRegistry::setLockWaitObserver(nullptr);
+  ConnectionRegistry::setBusyTimeoutMs(5000);
+}
+
 TEST_F(ConnectionTest, AWriteProtectedFileOpensReadOnlyAndRefusesWrites) {
   if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   { Connection::openFile(path)->execute("PRAGMA journal_mode=DELETE"); }
@@ -189,6 +220,48 @@ TEST_F(ConnectionTest, ListsTablesAndColumnsAndChangesColumns) {
   EXPECT_EQ(errorOf([&] { db->dropColumn("Client", "CliCity"); }).kind(), ErrorKind::NoSuchColumn);
 }
 
+// Whatever the SQLite library was built to do, every connection the program
+// opens waits for the disk at each commit (2 is FULL).
+TEST_F(ConnectionTest, EveryConnectionCommitsToTheDiskItself) {
+  const std::string made = (folder / "made.mdb").string();
+  const std::vector<std::pair<const char*, std::function<std::shared_ptr<Connection>()>>> opens = {
+      {"read and write", [&] { return Connection::openFile(path); }},
+      {"read only", [&] { return Connection::openFile(path, OpenMode::ReadOnly); }},
+      {"made new", [&] { return Connection::createFile(made); }},
+      {"shared", [&] { return ConnectionRegistry::shared(path); }},
+  };
+  for (const auto& [how, open] : opens) EXPECT_EQ(open()->scalar("PRAGMA synchronous").asInteger(), 2) << how;
+}
+
+// A long run between its slices lets a connection that waits for the file
+// write first: the waiter's write lands before the run's next one.
+TEST_F(ConnectionTest, AWaitingWriterWritesBeforeTheLongRunTakesTheFileAgain) {
+  auto run = Connection::openFile(path);
+  WriteTurns observer(path + "-wal");
+  EXPECT_FALSE(observer.othersWaiting());
+  std::optional<Transaction> slice(std::in_place, *run);
+  run->insert("Client", {{"CliName", "run1"}});
+  std::thread waiter([&] {
+    auto other = Connection::openFile(path);
+    other->insert("Client", {{"CliName", "save"}});  // waits for the slice
+  });
+  while (!observer.othersWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  slice->commit();
+  slice.reset();
+  run->letWaitingWritersGo();
+  EXPECT_FALSE(observer.othersWaiting());
+  {
+    Transaction next(*run);
+    run->insert("Client", {{"CliName", "run2"}});
+    next.commit();
+  }
+  waiter.join();
+  std::string order;
+  for (const auto& row : run->query("SELECT CliName FROM Client ORDER BY CliCode")) order += row.at(0).asText() + " ";
+  EXPECT_EQ(order, "run1 save run2 ");
+  EXPECT_FALSE(observer.othersWaiting()) << "the waiter's turn ends with its statement";
+}
+
 TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
   auto db = Connection::openFile(path);
   auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
@@ -203,7 +276,8 @@ TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
     FastCommits fast(*db);
     EXPECT_EQ(synchronous(*db), 1);
     EXPECT_GT(checkpointPages(*db), checkpointBefore);
-    EXPECT_EQ(savepointJournal(*db), 2);
+    // In memory: in the library's one block, or else as temporary files.
+    EXPECT_EQ(savepointJournal(*db), savepointJournalsInOneBlock() ? journalBefore : 2);
     Transaction unit(*db);
     db->insert("Client", {{"CliName", "Ann"}});
     {
@@ -216,6 +290,18 @@ TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
   EXPECT_EQ(checkpointPages(*db), checkpointBefore);
   EXPECT_EQ(savepointJournal(*db), journalBefore);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
+
+  // The run's end waits for the disk once, and commits wait for it again.
+  {
+    FastCommits fast(*db);
+    db->insert("Client", {{"CliName", "Cy"}});
+    fast.syncToDisk();
+    EXPECT_EQ(synchronous(*db), before);
+    db->insert("Client", {{"CliName", "Di"}});
+    EXPECT_EQ(synchronous(*db), before);
+  }
+  EXPECT_EQ(synchronous(*db), before);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 3);
 
   // A file without its write-ahead log could be damaged by a power failure
   // under the same setting: it is left as it is.

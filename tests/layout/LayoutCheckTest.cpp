@@ -33,6 +33,7 @@
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
+#include "layout/ProgramWindowList.h"
 #include "layout/WindowPictures.h"
 #include "reports/fitting/ui/FittingPrintFrm.h"
 #include "reports/windows/PrnOptFrm.h"
@@ -97,55 +98,9 @@ class LayoutCheckTest : public orvalis::testing::ShellWindowsTest {
   }
 };
 
-// Windows the program loads by their class through the registry, and the
-// dialogs it makes where they are used.
-struct Opener {
-  const char* name;
-  std::function<QWidget*()> open;
-};
-
-std::vector<Opener> windowsLoadedByClass() {
-  return {
-      {"ujoansi2", [] { return windows().load<CouplerTestWindow>("ujoansi2"); }},
-      {"ujoremhit", [] { return windows().load<TestDataWindow>("ujoremhit"); }},
-      {"Ansi96_2", [] { return windows().load<Ansi96Window>("Ansi96_2"); }},
-      {"FrmAnsi92", [] { return windows().load<FrmAnsi92>("FrmAnsi92"); }},
-      {"HitTest2", [] { return windows().load<LauncherWindow>("HitTest2"); }},
-      {"CPanelMDI", [] { return windows().load<CPanelMDI>("CPanelMDI"); }},
-      {"NewANSIForm", [] { return windows().load<NewANSIForm>(NewANSIForm::kWindowName); }},
-      {"AnsiSettingsForm", [] { return windows().load<AnsiSettingsForm>(AnsiSettingsForm::kWindowName); }},
-      {"CouplerDirectionalForm", [] { return windows().load<CouplerDirectionalForm>("CouplerDirectionalForm"); }},
-      {"AudOpenTest", [] { return windows().load<AudOpenTest>("AudOpenTest"); }},
-      {"DSLTestFrm", [] { return windows().load<DSLTestFrm>("DSLTestFrm"); }},
-      {"DSLOpenTest", [] { return windows().load<DSLOpenTest>("DSLOpenTest"); }},
-      {"FrmRECD", [] { return windows().load<FrmRECD>("FrmRECD"); }},
-      {"DSLREDDForm", [] { return windows().load<DSLREDDForm>("DSLREDDForm"); }},
-      {"measREQ9KFrm", [] { return windows().load<measREQ9KFrm>("measREQ9KFrm"); }},
-      {"frmSDI", [] { return windows().load<frmSDI>("frmSDI"); }},
-      {"PrnOptFrm", [] {
-         auto* w = new PrnOptFrm(4, std::nullopt);
-         windows().adopt("PrnOptFrm", w);
-         return w;
-       }},
-      {"DSLPrintFrm", [] {
-         auto* w = new FittingPrintFrm(reports::FittingReportKind::DSL);
-         windows().adopt("DSLPrintFrm", w);
-         return w;
-       }},
-      {"NALPrintFrm", [] {
-         auto* w = new FittingPrintFrm(reports::FittingReportKind::NAL);
-         windows().adopt("NALPrintFrm", w);
-         return w;
-       }},
-  };
-}
-
 TEST_F(LayoutCheckTest, EveryWindowFitsTheScreenShowsItsTextsAndHasItsPictures) {
   // Every window with a factory, then those loaded by their class.
-  std::vector<std::pair<std::string, std::function<QWidget*()>>> all;
-  for (const QString& name : windows().factoryNames())
-    all.emplace_back(name.toStdString(), [name] { return windows().load(name); });
-  for (const Opener& o : windowsLoadedByClass()) all.emplace_back(o.name, o.open);
+  const std::vector<orvalis::testing::ProgramWindow> all = orvalis::testing::everyProgramWindow();
 
   std::vector<std::string> offences;
   std::size_t opened = 0;

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -326,7 +327,11 @@ void checkItemViews(QWidget* window, const std::function<void(const QString&, co
       QFont font = view->font();
       if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = f.value<QFont>();
       const QFontMetrics metrics(font);
-      const bool picture = index.data(Qt::DecorationRole).isValid();
+      // A null icon takes no room beside the text (a file model gives one
+      // until it has read the folder's picture).
+      const QVariant decoration = index.data(Qt::DecorationRole);
+      const bool picture = decoration.isValid() &&
+                           !(decoration.typeId() == QMetaType::QIcon && decoration.value<QIcon>().isNull());
       const int textNeed = metrics.horizontalAdvance(text) + 2 * textMargin;
       int need = textNeed;
       int room = place.width();

@@ -8,6 +8,9 @@
 // under build/test-artefacts/windows/<window>-data.png.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -87,8 +90,17 @@ class WindowsWithData : public RoadTest {
 
   // The desktop as it stands: checked, and drawn as `name`-data.png.
   void look(const std::string& name) {
-    letEventsRun();
-    letEventsRun();
+    // A window whose page or data made it grow is fitted and centred again
+    // by the program's queued work; the person sees it once it stands still.
+    std::vector<QRect> before;
+    for (int pass = 0; pass < 50; ++pass) {
+      letEventsRun();
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+      std::vector<QRect> now;
+      for (QWidget* shown : testing::shownWindows()) now.push_back(shown->frameGeometry());
+      if (pass > 0 && now == before) break;
+      before = now;
+    }
     looked_.insert(name);
     // A window that stays open behind others (the test menu) is named once
     // for each thing wrong with it, at the first look that finds it.
@@ -103,7 +115,13 @@ class WindowsWithData : public RoadTest {
     ASSERT_NE(pages, nullptr) << name;
     for (int i = 0; i < pages->count(); ++i) {
       pages->setCurrentIndex(i);
+      // The page is looked at once it is on screen, and must still be the
+      // one shown when the look is over: a window that turns to another page
+      // by itself would leave this page unchecked.
+      ASSERT_TRUE(waitUntil([&] { return pages->currentIndex() == i && pages->widget(i)->isVisible(); }, 10))
+          << name << ": page " << i << " never came up";
       look(name + "-" + std::to_string(i));
+      EXPECT_EQ(pages->currentIndex(), i) << name << ": the window left page " << i << " while it was looked at";
     }
     pages->setCurrentIndex(0);
   }
@@ -371,6 +389,23 @@ TEST_F(WindowsWithData, TheInstrumentAndDatabaseWindowsAfterTheirChecks) {
   QWidget* manager = windows().find("ujofrmdb");
   ASSERT_NE(manager, nullptr) << said();
   ASSERT_TRUE(trigger(manager, "mnuImportOrvalis"));
+  // The folder list shows the current database's folder chosen and in view,
+  // once the folders on the way to it have been read.
+  auto* folders = manager->findChild<QTreeView*>("Dir1");
+  ASSERT_NE(folders, nullptr);
+  const QString officeFolder = QFileInfo(QString::fromStdString(shellState().currentDatabasePath)).absolutePath();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto* model = static_cast<const QFileSystemModel*>(folders->model());
+        const QModelIndex current = folders->currentIndex();
+        const QRect row = folders->visualRect(current);
+        return current.isValid() && model->filePath(current) == officeFolder && row.top() >= 0 &&
+               row.bottom() <= folders->viewport()->height();
+      },
+      10))
+      << "the folder list does not show " << officeFolder.toStdString() << " but "
+      << static_cast<const QFileSystemModel*>(folders->model())->filePath(folders->currentIndex()).toStdString()
+      << " at y " << folders->visualRect(folders->currentIndex()).top() << " of " << folders->viewport()->height();
   look("ujofrmdb-option-chosen");
 }
 
@@ -394,7 +429,16 @@ TEST_F(WindowsWithData, TheAudiogramWithItsThresholdsOnEveryTab) {
   ASSERT_TRUE(waitUntil([&] { return audiogram->screen().CrvGrid1.textMatrix(2 + 4, 1) == "40"; }, 30)) << said();
   connect->setChecked(false);
   letEventsRun();
+  // Shortly after it opens, the window turns from its curve data to its
+  // audiograms by itself; a person picks the pages once it has.
+  auto* pages = findControl<QTabWidget>(window, "SSTab1");
+  ASSERT_NE(pages, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return pages->currentIndex() == 0; }, 10)) << said();
+  // The window has room for its widest page from the start: it stands
+  // still, where it was placed, as the pages are turned.
+  const QRect placed = window->frameGeometry();
   lookAtPages(window, "SSTab1", "frmujoaud");
+  EXPECT_EQ(window->frameGeometry(), placed) << "the audiogram window moved or grew with a page";
 }
 
 // Whether the rows a grid shows end at its bottom edge: no row cut in half.

@@ -8,6 +8,12 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include "LinkWindowFixture.h"
 #include "link/windows/ui/Ecomset.h"
@@ -111,6 +117,59 @@ TEST_F(EcomsetTest, SearchStoresThePortAndTheRateItFound) {
   w->close();
   EXPECT_EQ(setting("BaudRates", "BaudRate3"), "99");
   EXPECT_EQ(shellTables().baudCodePerPort[3], 99);
+}
+
+// Nine ports that open but where nothing answers, as a search meets COM
+// ports with no instrument behind them: each waits out the link's time-outs.
+// The Status box says which port is being tried, and Escape ends the search
+// at once, with nothing stored and no "cannot be found" box.
+TEST_F(EcomsetTest, ASearchOverSilentPortsShowsEachPortAndEndsOnEscape) {
+  std::vector<int> masters;
+  for (int n = 1; n <= comPortCount; ++n) {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    ::close(slave);
+    masters.push_back(master);
+    pointComAt(n, name);
+  }
+  shellState().analyzerPortIndex = 0;
+  writeSetting("Com Ports", "Analyzer Port", 1);
+  auto* w = open();
+  findControl<QCheckBox>(w, "autoBaudChkBox")->click();
+
+  // The operator watches the Status box and presses Escape once the search
+  // has moved on to the second port.
+  QStringList shown;
+  std::chrono::steady_clock::time_point escaped{};
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    const QString text = status(w, 0);
+    if (shown.isEmpty() || shown.back() != text) shown << text;
+    if (escaped == std::chrono::steady_clock::time_point{} && text.contains("COM Port 2")) {
+      w->grab().save(QString::fromStdString((artefactFolder("link_windows") / "ecomset-searching.png").string()));
+      escaped = std::chrono::steady_clock::now();
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(w, &escape);
+    }
+  });
+  operatorAtTheWindow.start();
+  click(w, "SSCommand2");
+  operatorAtTheWindow.stop();
+  const auto ended = std::chrono::steady_clock::now();
+  for (int master : masters) ::close(master);
+
+  ASSERT_NE(escaped, std::chrono::steady_clock::time_point{}) << shown.join(" | ").toStdString();
+  EXPECT_LE(ended - escaped, std::chrono::seconds(2));
+  EXPECT_TRUE(shown.contains("Looking for the analyzer on COM Port 1 ... (Esc stops)")) << shown.join(" | ").toStdString();
+  EXPECT_TRUE(shown.contains("Looking for the analyzer on COM Port 2 ... (Esc stops)")) << shown.join(" | ").toStdString();
+  EXPECT_EQ(status(w, 0), "Search stopped at COM Port 2");
+  // The window is still open (Escape ended the search, not the window), and
+  // nothing found is nothing stored.
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(setting("Com Ports", "Analyzer Port"), "1");
+  for (const std::string& text : boxTexts()) EXPECT_EQ(text.find("cannot be found"), std::string::npos) << text;
 }
 
 TEST_F(EcomsetTest, DirectChecksReportWhatAnswersOnTheChosenPorts) {

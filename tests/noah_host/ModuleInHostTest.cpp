@@ -125,8 +125,8 @@ TEST_F(ModuleInHostTest, TheRoadThroughTheModuleWindow) {
   ASSERT_EQ(actions.size(), 2u);
   const auto& added = actions[1];
   EXPECT_EQ(added->tag(), 42);
-  EXPECT_EQ(added->createDate(), (noah::NoahDate{2024, 5, 6, 0, 0, 0}));
-  EXPECT_EQ(added->testDate(), (noah::NoahDate{2004, 3, 15, 0, 0, 0}));
+  EXPECT_EQ(added->createDate(), (noah::NoahDate{2004, 3, 15, 14, 30, 0}));
+  EXPECT_EQ(added->testDate(), (noah::NoahDate{2004, 3, 15, 14, 30, 0}));
   ASSERT_EQ(added->data().size(), kActionDataBytes);
   auto back = std::make_unique<TAudioSession200>();
   actionDataToRecord(added->data(), *back);

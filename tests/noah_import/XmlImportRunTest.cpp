@@ -99,7 +99,7 @@ TEST_F(ImportFixture, AnErrorEndsTheRunAndTakesItBack) {
   const ImportOutcome outcome = import(list);
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(boxes.last().text, "ImportXMLFile_Error: Subscript out of range. 9 Nothing was imported. The import stopped "
-                               "at client 0 (ClientNo 7, C D), element SpeechPoint, line 4.");
+                               "at client 1 (ClientNo 7, C D), element SpeechPoint, line 4.");
   EXPECT_EQ(count("Client") + count("HearingAid") + count("CliAid") + count("Test"), before);
 }
 
@@ -144,7 +144,7 @@ TEST_F(ImportFixture, ABadValueRefusesTheFileAndTheBoxSaysWhere) {
     ASSERT_EQ(boxes.count(), 1u);
     const std::string& box = boxes.last().text;
     EXPECT_EQ(box.rfind("ImportXMLFile_Error: ", 0), 0u) << box;
-    EXPECT_NE(box.find(std::string(c.error) + " Nothing was imported. The import stopped at client 0 (ClientNo 101"),
+    EXPECT_NE(box.find(std::string(c.error) + " Nothing was imported. The import stopped at client 1 (ClientNo 101"),
               std::string::npos)
         << box;
     std::string place = std::string("element ") + c.element + ", attribute " + c.attribute;

@@ -232,7 +232,7 @@ TEST_F(AudiogramReaderTest, ARecordStoredAndReadBackGivesWhatWentIn) {
     EXPECT_EQ(back->SpeechSRTAudiogram[0].measCond.SignalOuput1, so_ACR);
     EXPECT_EQ(back->SpeechUCLAudiogram[0].Curve[0].Intensity1, 950);
     EXPECT_EQ(back->SpeechDLAudiogram[0].Curve[0], (TSpeechPoint{600, 300, 8800, kNoValue}));
-    EXPECT_EQ(*date, (LocalDateTime{2004, 3, 15, 0, 0, 0, 0}));
+    EXPECT_EQ(*date, (LocalDateTime{2004, 3, 15, 14, 30, 0, 0}));
   }
   EXPECT_EQ(boxes.count(), 0u);
 }

@@ -47,7 +47,7 @@ TEST_P(AudiogramStoreTest, AMaskedLeftAirCurveGivesItsTestCurveAndMaskLevels) {
   EXPECT_EQ(test["TstTypeNo"].asInteger(), 1);
   EXPECT_EQ(test["TstDel"].asInteger(), 0);
   EXPECT_EQ(test["TstDate"].asText(), "2004-03-15");
-  EXPECT_EQ(test["TstTime"].asText(), "14:30:00");
+  EXPECT_EQ(test["TstTime"].asText(), "14:30:27");
   EXPECT_EQ(test["TstComment"].asText(), module() ? "Imported from NOAH on 2024/05/06" : "Imported from NOAH on 06/05/2024");
   EXPECT_EQ(count("AudioTest"), 1);
   EXPECT_EQ(curves(), (std::vector<std::string>{"36: 1000/40", "42: 1000/55"}));

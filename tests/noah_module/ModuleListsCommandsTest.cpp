@@ -113,7 +113,7 @@ TEST_F(ModuleListsCommandsTest, AFormat100AudiogramIsConvertedAndDatedByTheListe
   exportAudiogramToOrvalis(model);
   const jet::Row test = db()->query("SELECT * FROM Test").at(0);
   EXPECT_EQ(test["TstDate"].asText(), "2001-06-07");
-  EXPECT_EQ(test["TstTime"].asText(), "08:09:00");
+  EXPECT_EQ(test["TstTime"].asText(), "08:09:10");
   EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), 2);
 }
 
@@ -194,9 +194,51 @@ TEST_F(ModuleListsCommandsTest, ImportWritesEachSelectedTestIntoTheCurrentSessio
   ASSERT_EQ(actions.size(), 2u);
   const auto& added = actions[1];
   EXPECT_EQ(added->tag(), 42);
-  EXPECT_EQ(added->createDate(), (noah::NoahDate{2024, 5, 6, 0, 0, 0}));
+  // Made on a day without a time of day: NOAH gets the day alone.
+  EXPECT_EQ(added->createDate(), (noah::NoahDate{2004, 2, 1, 0, 0, 0}));
   EXPECT_EQ(added->testDate(), (noah::NoahDate{2004, 2, 1, 0, 0, 0}));
   EXPECT_EQ(added->data().size(), kActionDataBytes);
+}
+
+// An audiogram sent to NOAH and brought back keeps the moment it was made,
+// seconds included; one made without a time of day comes back without one.
+TEST_F(ModuleListsCommandsTest, TheRoundTripThroughNoahKeepsTheTimeOfDay) {
+  auto ann = addAnnLee();
+  const auto office = db()->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  auto addTest = [&](const char* date, jet::Value time) {
+    const auto test = db()->insert("Test", {{"CliCode", office}, {"TstTypeNo", 1}, {"TstDate", date}, {"TstTime", time}});
+    const auto curve = db()->insert("CurveParam", {{"TstCode", test}, {"CurType", 35}});
+    db()->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 40}});
+  };
+  addTest("2026-12-14", "10:59:04");
+  addTest("2026-12-15", jet::Value());
+  start();
+  ASSERT_EQ(model.List3.entries.size(), 2u);
+  selectAll(model.List3);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  ImportAudFromOrvalis(model);
+  auto& actions = ann->memorySessions()->list()[0]->actionList;
+  ASSERT_EQ(actions.size(), 3u);
+  EXPECT_EQ(actions[1]->createDate(), (noah::NoahDate{2026, 12, 14, 10, 59, 4}));
+  EXPECT_EQ(actions[1]->testDate(), (noah::NoahDate{2026, 12, 14, 10, 59, 4}));
+  EXPECT_EQ(actions[2]->createDate(), (noah::NoahDate{2026, 12, 15, 0, 0, 0}));
+  model.List2.currentIndex = 0;
+  sessionListClicked(model);
+  ASSERT_EQ(model.List1.texts().size(), 3u);
+  EXPECT_EQ(model.List1.texts()[1], "Audiometric Test from Orvalis. CreateDate: 2026-12-14 10:59:04. ");
+  EXPECT_EQ(model.List1.texts()[2], "Audiometric Test from Orvalis. CreateDate: 2026-12-15. ");
+
+  db()->execute("DELETE FROM Test");
+  for (auto& entry : model.List1.entries) entry.selected = entry.itemData >= 2;
+  model.List1.currentIndex = 1;
+  boxes.thenAnswer(BoxAnswer::Yes);
+  exportAudiogramToOrvalis(model);
+  const auto back = db()->query("SELECT TstDate, TstTime FROM Test ORDER BY TstDate");
+  ASSERT_EQ(back.size(), 2u) << boxes.texts().back();
+  EXPECT_EQ(back[0]["TstDate"].asText(), "2026-12-14");
+  EXPECT_EQ(back[0]["TstTime"].asText(), "10:59:04");
+  EXPECT_EQ(back[1]["TstDate"].asText(), "2026-12-15");
+  EXPECT_TRUE(back[1]["TstTime"].isNull());
 }
 
 }  // namespace

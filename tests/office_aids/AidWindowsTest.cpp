@@ -157,6 +157,44 @@ TEST_F(AidWindowsTest, OfficeManagerAddOpensTheAidWindowAndRepairInfoItsRepairs)
   EXPECT_EQ(manager.controls().list("aidListBox").item(0).text.rfind("  ", 0), 0u);
 }
 
+// Open then Save in the aid and repair windows, nothing changed: each row
+// is written back as it was read, NULLs and empty texts included.
+TEST_F(AidWindowsTest, OpenThenSaveInTheAidAndRepairWindowsLeavesTheirRowsAsTheyWere) {
+  const auto m = model("M1");
+  const auto owner = client("Aaa", "Bbb");
+  const auto stored = db->insert("CliAid", {{"AidCode", m}, {"AidSerialNo", "S1"}, {"AidEar", "r"}, {"CliCode", owner},
+                                            {"HAType", ""}, {"HABattSize", jet::Value()}, {"HAShape", jet::Value()},
+                                            {"HAPicture", jet::Value()}, {"HAComment", ""},
+                                            {"HAWarrantyDate", "2025-01-02"}});
+  db->insert("AidRepair", {{"CliAidCode", stored}, {"RepSentDate", "2025-02-03"}, {"RepComment", ""}});
+  auto rowOf = [&](const char* sql) {
+    std::vector<jet::Value> values;
+    for (const jet::Row& r : db->query(sql, {stored}))
+      for (std::size_t i = 0; i < r.size(); ++i) values.push_back(r.at(i));
+    return values;
+  };
+  const auto aidBefore = rowOf("SELECT * FROM CliAid WHERE CliAidCode = ?");
+  const auto repairBefore = rowOf("SELECT * FROM AidRepair WHERE CliAidCode = ?");
+  office::OfficeManager manager(db);
+  manager.load();
+  manager.setTab(office::kAidModel);
+  ASSERT_TRUE(manager.showRecord(office::kAidModel, m, stored));
+  manager.editHearingAid();
+  auto* w = dynamic_cast<AidDetailsForm*>(windows().find(AidDetailsForm::kWindowName));
+  ASSERT_NE(w, nullptr);
+  boxes.clear();
+  trigger(w, "mnuSave");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(rowOf("SELECT * FROM CliAid WHERE CliAidCode = ?"), aidBefore);
+  manager.OpenRepair();
+  auto* repairs = dynamic_cast<AidRepairFrm*>(windows().find(AidRepairFrm::kWindowName));
+  ASSERT_NE(repairs, nullptr);
+  ASSERT_FALSE(repairs->book().adding());
+  repairs->runRepairCommand("save");
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(rowOf("SELECT * FROM AidRepair WHERE CliAidCode = ?"), repairBefore);
+}
+
 TEST_F(AidWindowsTest, TheAidWindowGoesWithTheOfficeManagerWindowItWorksOn) {
   const auto m = model("M1");
   client("Aaa", "Bbb");

@@ -1,4 +1,5 @@
 #include "AidsFixture.h"
+#include "office/GuardedSave.h"
 #include "office/aids/AidColor.h"
 #include "office/aids/QuickAidEntry.h"
 #include "office/aids/QuickClientEntry.h"
@@ -77,7 +78,11 @@ TEST_F(QuickEntryTest, AnUpdateKeepsAColourChosenInTheAidWindow) {
   QuickAidValues changed = acmeM1();
   changed.ear = "L";
   changed.purchaseDate = "2026-04-05";
+  // The aid was changed since this window saved it: the save asks, and
+  // saving over it leaves the colour, which this window does not show.
+  boxes.thenAnswer(BoxAnswer::Yes);
   ASSERT_TRUE(quickAid.save(changed));
+  EXPECT_EQ(boxes.last().text, office::otherUserChangedText("hearing aid"));
   EXPECT_EQ(value("SELECT HAColor FROM CliAid").asInteger(), 255);
   EXPECT_EQ(value("SELECT AidEar FROM CliAid").asText(), "L");
   EXPECT_EQ(value("SELECT HAPurchaseDate FROM CliAid").asText(), "2026-04-05");
@@ -116,7 +121,11 @@ TEST_F(QuickEntryTest, QuickClientUpdateKeepsTheGenderAndUpdatesItsOwnRow) {
   QuickClientValues v = names("Aaa", "Bbb");
   v.city = "Town";
   EXPECT_TRUE(quickClient.needsSaving(v));
+  // The gender was set elsewhere since this window saved the client: the
+  // save asks, and saving over it leaves the gender, which it does not show.
+  boxes.thenAnswer(BoxAnswer::Yes);
   ASSERT_TRUE(quickClient.save(v));
+  EXPECT_EQ(boxes.last().text, office::otherUserChangedText("client"));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
   EXPECT_EQ(value("SELECT CliGender FROM Client").asText(), "F");
   EXPECT_EQ(value("SELECT CliCity FROM Client").asText(), "Town");

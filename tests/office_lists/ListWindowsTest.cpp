@@ -17,6 +17,7 @@
 #include <QTableView>
 
 #include "ListsFixture.h"
+#include "support/OfficeWriterProcess.h"
 #include "office/lists/ui/ECriter.h"
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/ESortfrm.h"
@@ -80,18 +81,23 @@ TEST_F(ListWindowsTest, ListCommandShowsTheClientListAndOpenGoesBackToTheOfficeM
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
 }
 
-// Print sends the list as it stands to a PDF a person can look at.
-TEST_F(ListWindowsTest, PrintWritesTheListAsADocument) {
+// PRINT sends the list as it stands to a PDF a person can look at, and
+// says where it went.
+TEST_F(ListWindowsTest, PrintWritesTheListAsADocumentAndSaysWhere) {
   office_->model().runOfficeCommand("list", 0);
   auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
   ASSERT_NE(list, nullptr);
   const auto pdf = artefactFolder("office_lists") / "client-list.pdf";
   std::filesystem::remove(pdf);
+  std::filesystem::remove(artefactFolder("office_lists") / "client-list (2).pdf");
   ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
-  list->printList();
+  const std::size_t before = boxes.count();
+  control<QPushButton>(list, "SSCommand2")->click();
   ::unsetenv("ORVALIS_PRINT_PDF");
   EXPECT_TRUE(std::filesystem::exists(pdf));
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
+  ASSERT_EQ(boxes.count(), before + 1);
+  EXPECT_EQ(boxes.last().text, "The report was saved as " + pdf.string());
 }
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
@@ -212,6 +218,27 @@ TEST_F(ListWindowsTest, TheHearingAidListInMakerOrderShowsAnotherProgramsChanges
   EXPECT_EQ(office_->model().source(office::kAidModel).currentKey(), m1);
   EXPECT_EQ(office_->model().controls().list("aidListBox").selectedData(), s1);
   EXPECT_TRUE(boxes.asked().empty());
+}
+
+// Another workstation renames a client shown in the open client list and
+// adds one: the list shows both without being scrolled or opened again.
+TEST_F(ListWindowsTest, TheClientListShowsAnotherWorkstationsCommitsAsTheyCome) {
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  auto* grid = control<QTableView>(list, "LGrd");
+  auto lastNames = [&] {
+    QStringList texts;
+    for (int r = 0; r < grid->model()->rowCount(); ++r) texts << grid->model()->index(r, 0).data().toString();
+    return texts;
+  };
+  ASSERT_EQ(lastNames(), (QStringList{"Adams", "Brown"}));
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliLastName = 'Abbott' WHERE CliName = 'Bob'",
+                                                    "INSERT INTO Client (CliName, CliLastName) VALUES ('Carl', 'Cole')"}));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return grid->model()->rowCount() == 3; }, 10000));
+  EXPECT_EQ(lastNames(), (QStringList{"Abbott", "Adams", "Cole"}));
+  // At the size the window opened at, every column whole.
+  list->grab().save(QString::fromStdString((artefactFolder("office_lists") / "frmList-after-another-workstation.png").string()));
 }
 
 TEST_F(ListWindowsTest, SortWindowSortsTheOfficeManagersClients) {

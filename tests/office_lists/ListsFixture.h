@@ -2,14 +2,62 @@
 // search over a small office: clients, models with aids, a repair.
 #pragma once
 
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+#include <set>
+#include <string>
+
 #include "../office/OfficeFixture.h"
 #include "office/lists/RecordsList.h"
 #include "shell/IniSettings.h"
+#include "support/RealisticOffice.h"
 
 namespace orvalis::testing {
 
+// The statements a reader runs, as prepared (values as marks).
+class StatementTrace {
+ public:
+  explicit StatementTrace(jet::Connection& db) : handle_(db.database().getHandle()) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementTrace::record, this);
+  }
+  ~StatementTrace() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  const std::set<std::string>& statements() const { return statements_; }
+  // Statements that read every hearing aid to sort them: the aid table read
+  // whole beside its models, or the list's joined tables without a key list.
+  int wholeAidReads() const {
+    int n = 0;
+    for (const std::string& sql : statements_) {
+      const bool aidTableWhole = sql.rfind("SELECT CliAid.CliAidCode, CliAid.AidCode", 0) == 0 &&
+                                 sql.size() >= 12 && sql.compare(sql.size() - 12, 12, " FROM CliAid") == 0;
+      const bool joinedWhole = sql.find("FROM HearingAid NOT INDEXED LEFT JOIN CliAid") != std::string::npos &&
+                               sql.find(" IN (") == std::string::npos && sql.rfind("SELECT COUNT", 0) != 0;
+      n += aidTableWhole || joinedWhole;
+    }
+    return n;
+  }
+
+ private:
+  static int record(unsigned, void* self, void* statement, void*) {
+    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+      static_cast<StatementTrace*>(self)->statements_.insert(sql);
+    return 0;
+  }
+  sqlite3* handle_;
+  std::set<std::string> statements_;
+};
+
 class ListsFixture : public OfficeFixture {
  protected:
+  // A small office with every kind of record, read into the program.
+  void loadSmallRealisticOffice() {
+    RealisticOfficeSize size;
+    size.clients = 700;
+    size.models = 40;
+    size.manufacturers = 9;
+    fillRealisticOffice(*db, size);
+    load();
+  }
   // Texts of one grid column, top to bottom.
   std::vector<std::string> column(office::lists::RecordsList& list, int c) {
     std::vector<std::string> out;

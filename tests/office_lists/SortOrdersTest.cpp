@@ -13,9 +13,13 @@
 #include <sqlite3.h>
 
 #include <SQLiteCpp/Database.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "ListsFixture.h"
 #include "db/records/OrderIndex.h"
@@ -24,6 +28,8 @@
 #include "office/lists/RecordSearch.h"
 #include "office/lists/SortCatalogue.h"
 #include "office/lists/SortEditor.h"
+#include "jet/ConnectionRegistry.h"
+#include "support/OfficeWriterProcess.h"
 #include "support/RealisticOffice.h"
 
 namespace orvalis::testing {
@@ -47,35 +53,15 @@ std::vector<Order> ordersOf(const std::vector<SortField>& catalogue, const std::
   return out;
 }
 
-// The statements a reader runs, as prepared (values as marks).
-class StatementTrace {
- public:
-  explicit StatementTrace(jet::Connection& db) : handle_(db.database().getHandle()) {
-    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementTrace::record, this);
-  }
-  ~StatementTrace() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
-  const std::set<std::string>& statements() const { return statements_; }
-
- private:
-  static int record(unsigned, void* self, void* statement, void*) {
-    if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
-      static_cast<StatementTrace*>(self)->statements_.insert(sql);
-    return 0;
-  }
-  sqlite3* handle_;
-  std::set<std::string> statements_;
-};
-
+// Public, so that the walks below run on any connection of the fixture's file.
 class SortOrdersTest : public ListsFixture {
- protected:
+ public:
+  using ListsFixture::count;
+  using ListsFixture::list;
+  using ListsFixture::manager;
   void SetUp() override {
     ListsFixture::SetUp();
-    RealisticOfficeSize size;
-    size.clients = 700;
-    size.models = 40;
-    size.manufacturers = 9;
-    fillRealisticOffice(*db, size);
-    load();
+    loadSmallRealisticOffice();
   }
 
   // The kind's live rows in a plain ORDER BY of the same columns, the key
@@ -166,11 +152,11 @@ class SortOrdersTest : public ListsFixture {
   }
 
   // No statement over the clients scans their table or sorts its rows.
-  void expectIndexOnly(const StatementTrace& trace) {
+  void expectIndexOnly(const StatementTrace& trace, jet::Connection& on) {
     for (const std::string& sql : trace.statements()) {
       if (sql.find("FROM Client") == std::string::npos) continue;
       std::string plan;
-      db->forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const jet::Row& r) {
+      on.forEach("EXPLAIN QUERY PLAN " + sql, {}, [&](const jet::Row& r) {
         plan += r.at(3).asText() + "\n";
         return true;
       });
@@ -180,33 +166,74 @@ class SortOrdersTest : public ListsFixture {
   }
 };
 
-TEST_F(SortOrdersTest, TheOfficeManagersClientsInEveryOrderOfTheEditor) {
+// The Office Manager's clients in every order of the editor, on a
+// connection to the office file as it is: orders read through an index, or
+// past the room order indexes have, in memory.
+void walkEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on) {
   const auto& catalogue = office::lists::officeSortFields(1);
   // Zip Code, Last Name, First Name, D.O.B., Gender, City, Social Security #;
   // Gender, Last Name, Gender.
   for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}})) {
-    SCOPED_TRACE(settingsText(catalogue, order));
-    const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
-    StatementTrace trace(*db);
-    db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
-    EXPECT_TRUE(source.setSortOrder(settingsText(catalogue, order)));
+    SCOPED_TRACE(t.settingsText(catalogue, order));
+    const auto expected = t.plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
+    db::RecordSource source(on, office::recordSourceDefinition(office::kClient));
+    EXPECT_TRUE(source.setSortOrder(t.settingsText(catalogue, order)));
     source.refresh();
-    expectWalks(source, expected);
-    expectIndexOnly(trace);
+    StatementTrace trace(*on);
+    t.expectWalks(source, expected);
+    t.expectIndexOnly(trace, *on);
   }
 }
 
-TEST_F(SortOrdersTest, TheClientListInEveryOrderOfTheEditor) {
+// The client list likewise, page by page and by jumps.
+void pageEveryClientOrder(SortOrdersTest& t, std::shared_ptr<jet::Connection> on) {
   const auto& catalogue = office::lists::listSortFields(0);
   for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}, {12, 11, 10, 9, 7, 5, 4}})) {
-    SCOPED_TRACE(settingsText(catalogue, order));
-    shellTables().sortOrderTexts.listClient = settingsText(catalogue, order);
-    const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
-    StatementTrace trace(*db);
-    ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
-    expectPages(list, "CliCode", expected);
-    expectIndexOnly(trace);
+    SCOPED_TRACE(t.settingsText(catalogue, order));
+    shellTables().sortOrderTexts.listClient = t.settingsText(catalogue, order);
+    const auto expected = t.plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, order, "CliCode");
+    ASSERT_TRUE(t.list.fill(on, 0, 1, t.manager.get()));
+    StatementTrace trace(*on);
+    t.expectPages(t.list, "CliCode", expected);
+    t.expectIndexOnly(trace, *on);
   }
+}
+
+TEST_F(SortOrdersTest, TheOfficeManagersClientsInEveryOrderOfTheEditor) { walkEveryClientOrder(*this, db); }
+
+TEST_F(SortOrdersTest, TheClientListInEveryOrderOfTheEditor) { pageEveryClientOrder(*this, db); }
+
+// A file opened read-only, and one whose write lock another program holds:
+// every order of the editor still gives its rows, moves and pages without
+// scanning or sorting, nothing is written to the file and nothing waits
+// for the lock.
+TEST_F(SortOrdersTest, EveryOrderOfTheEditorOnAFileThatCannotBeWritten) {
+  int waits = 0;
+  jet::ConnectionRegistry::setLockWaitObserver([&](bool waiting) { waits += waiting ? 1 : 0; });
+  const auto indexes = count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
+  {
+    SCOPED_TRACE("read-only");
+    // A copy of the office on a write-protected file (the super-user, whom
+    // file permissions do not bind, opens it read-only by asking).
+    const std::string copy = (folder / "ReadOnlyCopy.mdb").string();
+    db->compactCopyTo(copy);
+    ::chmod(copy.c_str(), 0444);
+    auto readOnly = jet::Connection::openFile(copy, ::geteuid() == 0 ? jet::OpenMode::ReadOnly
+                                                                      : jet::OpenMode::ReadWrite);
+    ASSERT_TRUE(readOnly->isReadOnly());
+    walkEveryClientOrder(*this, readOnly);
+    pageEveryClientOrder(*this, readOnly);
+  }
+  {
+    SCOPED_TRACE("locked by another program");
+    HeldOfficeLock lock(db->path());
+    ASSERT_TRUE(lock.held());
+    walkEveryClientOrder(*this, db);
+    pageEveryClientOrder(*this, db);
+  }
+  jet::ConnectionRegistry::setLockWaitObserver(nullptr);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'"), indexes);
+  EXPECT_EQ(waits, 0);
 }
 
 TEST_F(SortOrdersTest, TheOtherKindsOfTheOfficeManagerInEveryOrderOfTheEditor) {
@@ -255,6 +282,13 @@ TEST_F(SortOrdersTest, TheOtherListsInEveryOrderOfTheEditor) {
       {3, "InsCode", "InsCode", "Instrument WHERE InsDel = 0", "InsCode"},
       {4, "PerCode", "PerCode", "Personel WHERE PerDel = 0", "PerCode"},
   };
+  // Rows a join leaves out or shows alone: an aid without a model, one of a
+  // model the file lacks, the aids of a deleted model; a model without
+  // aids, and one whose maker the file lacks.
+  const auto modelWithAids = db->scalar("SELECT MIN(AidCode) FROM CliAid").asInteger();
+  db->execute("UPDATE HearingAid SET AidDel = 1 WHERE AidCode = ?", {jet::Value(modelWithAids)});
+  db->execute("INSERT INTO CliAid (AidCode, AidSerialNo) VALUES (NULL, 'SN no model'), (987654, 'SN gone model')");
+  db->execute("INSERT INTO HearingAid (ManCode, AidModel, AidDel) VALUES (NULL, 'Alone 1', 0), (4242, 'Alone 2', 0)");
   for (const Kind& k : kinds) {
     const auto& catalogue = office::lists::listSortFields(k.kind);
     std::vector<int> all;
@@ -276,8 +310,8 @@ TEST_F(SortOrdersTest, TheOtherListsInEveryOrderOfTheEditor) {
 }
 
 // The hearing-aid list in orders across its three tables, and the
-// hearing-aid search, read pages without sorting or joining anything: the
-// rows were sorted once into the connection's copy.
+// hearing-aid search, read pages without sorting anything: the rows were
+// sorted once in memory, and a page reads its rows by key.
 TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesReadPagesWithoutSorting) {
   const auto& catalogue = office::lists::listSortFields(1);
   for (const Order& order : {Order{"maker", {5}, false}, Order{"serial, ear", {6, 7}, true},
@@ -285,15 +319,15 @@ TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesReadPagesWithoutSorting) {
     SCOPED_TRACE(settingsText(catalogue, order));
     shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
     ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+    office::lists::RecordSearch search;
+    search.setUp(db, 2, 1, manager.get());
+    search.boxChanged(3, "sn1");
     StatementTrace trace(*db);
     constexpr int page = office::lists::ListSource::kPageSize;
     for (int r : {list.rowCount() / 2, page, list.rowCount() / 2 + page, list.rowCount() - 1, 0})
       ASSERT_NE(list.source().row(r), nullptr);
-    office::lists::RecordSearch search;
-    search.setUp(db, 2, 1, manager.get());
-    search.boxChanged(3, "sn1");
-    search.boxChanged(0, "a");
     ASSERT_GT(search.rowCount(), 0);
+    for (int r = 0; r < search.rowCount(); ++r) search.row(r);
     for (const std::string& sql : trace.statements()) {
       if (sql.find("SELECT") != 0) continue;
       std::string plan;
@@ -302,14 +336,11 @@ TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesReadPagesWithoutSorting) {
         return true;
       });
       EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << sql << "\n" << plan;
-      EXPECT_EQ(plan.find("CliAid"), std::string::npos) << sql << "\n" << plan;
+      EXPECT_EQ(plan.find("SCAN CliAid"), std::string::npos) << sql << "\n" << plan;
     }
   }
 }
 
-// After an aid is saved, a maker renamed in the Office Manager, and
-// another program has written, the hearing-aid list (still open, and
-// opened again) and the search list what a plain ORDER BY lists.
 TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesFollowEveryChange) {
   const auto& catalogue = office::lists::listSortFields(1);
   const Order order{"maker, serial", {5, 6}, true};
@@ -396,22 +427,20 @@ TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesFollowEveryChange) {
   expectAsPlain("after another program wrote", "Zz", "000");
 }
 
-// The sorted copy is made again only after a change that can touch its
-// rows: a client saved in the Office Manager leaves it as it is; a change
-// SQLite's update hook does not report (a DELETE without WHERE) still
-// counts.
+// The order in memory is sorted again only after a change that can touch
+// its rows: a client saved in the Office Manager leaves it as it is; a
+// DELETE without WHERE counts its rows too.
 TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesAreSortedAgainOnlyAfterChangesThatCanTouchThem) {
   const auto& catalogue = office::lists::listSortFields(1);
   const Order order{"maker", {5}, false};
   shellTables().sortOrderTexts.listAidModel = settingsText(catalogue, order);
   ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+  // Openings that read the whole list to sort it.
   auto copiesMadeOpening = [&] {
     StatementTrace trace(*db);
     office::lists::RecordsList opened;
     EXPECT_TRUE(opened.fill(db, 1, 1, manager.get()));
-    int made = 0;
-    for (const std::string& sql : trace.statements()) made += sql.rfind("CREATE TEMP TABLE", 0) == 0 ? 1 : 0;
-    return made;
+    return trace.wholeAidReads();
   };
   EXPECT_EQ(copiesMadeOpening(), 0);
 
@@ -425,15 +454,63 @@ TEST_F(SortOrdersTest, OrdersAcrossTheAidTablesAreSortedAgainOnlyAfterChangesTha
   ASSERT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliPhone1 = '(555) 123-4567'"), 1);
   EXPECT_EQ(copiesMadeOpening(), 0) << "a client saved";
 
-  db->execute("DELETE FROM Manufacturer");
-  EXPECT_EQ(copiesMadeOpening(), 1) << "every maker gone";
+  // Changes to the models' tables alone: each model's columns are read
+  // again and the aids keep theirs, unless a model comes that was not
+  // there, whose aids were never read.
   const std::string joined =
       "HearingAid LEFT JOIN CliAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Manufacturer ON "
       "Manufacturer.ManCode = HearingAid.ManCode WHERE HearingAid.AidDel = 0";
-  ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
-  expectPages(list, "model and aid",
-              plainOrder("HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)", joined, catalogue, order,
-                         "HearingAid.AidCode, CliAid.CliAidCode"));
+  const struct {
+    const char* what;
+    const char* sql;
+    int wholeReads;
+  } changes[] = {
+      {"every maker gone", "DELETE FROM Manufacturer", 0},
+      {"a model with aids deleted", "UPDATE HearingAid SET AidDel = 1 WHERE AidCode = (SELECT MIN(AidCode) FROM CliAid)", 0},
+      {"that model brought back", "UPDATE HearingAid SET AidDel = 0 WHERE AidCode = (SELECT MIN(AidCode) FROM CliAid)", 1},
+      {"a model renamed and a maker added",
+       "UPDATE HearingAid SET AidModel = 'Aaa', ManCode = 77 WHERE AidCode = (SELECT MAX(AidCode) FROM CliAid)", 0},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.what);
+    db->execute(change.sql);
+    if (std::string(change.what).find("maker added") != std::string::npos)
+      db->execute("INSERT INTO Manufacturer (ManCode, ManName, ManDel) VALUES (77, 'Aardvark', 0)");
+    EXPECT_EQ(copiesMadeOpening(), change.wholeReads);
+    ASSERT_TRUE(list.fill(db, 1, 1, manager.get()));
+    expectPages(list, "model and aid",
+                plainOrder("HearingAid.AidCode * 1000000 + COALESCE(CliAid.CliAidCode, 0)", joined, catalogue, order,
+                           "HearingAid.AidCode, CliAid.CliAidCode"));
+  }
+}
+
+// While another workstation writes the file, an order new to it is read
+// in memory, rather than making its index and keeping that workstation's
+// saves waiting while the index is made; once the file has been quiet for
+// a while, the index is made.
+TEST_F(SortOrdersTest, AnOrderIndexIsMadeOnlyWhileNoOtherWorkstationWrites) {
+  constexpr std::chrono::milliseconds quiet{300};
+  const db::OrderIndexRequest byCity{"Client", "CliDel", {{"CliCity", false}}, {"CliCode", false}};
+  const db::OrderIndexRequest byZip{"Client", "CliDel", {{"CliZipCode", false}}, {"CliCode", false}};
+  EXPECT_TRUE(db::ensureOrderIndex(*db, byCity, quiet)) << "nobody else has written";
+
+  auto other = jet::Connection::openFile(db->path());
+  other->execute("UPDATE Client SET CliCity = 'Ashford' WHERE CliCode = 1");
+  EXPECT_FALSE(db::ensureOrderIndex(*db, byZip, quiet));
+  EXPECT_FALSE(db::hasOrderIndex(*db, byZip));
+  // The list in that order meanwhile: in memory, in the right order.
+  const auto& catalogue = office::lists::listSortFields(0);
+  const Order zip{"zip", {8}, false};
+  ASSERT_EQ(catalogue[8].column, "Client.CliZipCode");
+  shellTables().sortOrderTexts.listClient = settingsText(catalogue, zip);
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  EXPECT_TRUE(list.source().readsSortedRows());
+  EXPECT_FALSE(db::hasOrderIndex(*db, byZip));
+  expectPages(list, "CliCode", plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, zip, "CliCode"));
+
+  std::this_thread::sleep_for(quiet + std::chrono::milliseconds(50));
+  EXPECT_TRUE(db::ensureOrderIndex(*db, byZip, quiet)) << "the file quiet again";
+  EXPECT_TRUE(db::hasOrderIndex(*db, byZip));
 }
 
 // Save Settings makes the index of an order new to the file, so that the
@@ -457,33 +534,31 @@ TEST_F(SortOrdersTest, AnOrderChosenInTheEditorHasItsIndexInTheFile) {
   EXPECT_TRUE(db::hasOrderIndex(*db, {"Client", "CliDel", {{"CliPhone1", false}}, {"CliCode", false}}));
 }
 
-// An operator trying order after order leaves a handful of made indexes in
-// the file, the latest among them; an order whose index went is read as
-// before and gets its index again.
-TEST_F(SortOrdersTest, OnlyAHandfulOfMadeOrderIndexesAreKept) {
+// An operator trying every order the editor offers, in the Office Manager
+// and in the client list, leaves made indexes within their room: the file
+// grows by less than a sixth, and the orders past the room are read in
+// memory, as the walks above show.
+TEST_F(SortOrdersTest, MadeOrderIndexesKeepWithinTheirRoom) {
+  auto fileBytes = [&] { return count("PRAGMA page_count") * count("PRAGMA page_size"); };
+  const auto before = fileBytes();
   const auto& catalogue = office::lists::officeSortFields(1);
-  auto made = [&] {
-    return count("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'Client\\_Order\\_%' "
-                 "ESCAPE '\\'");
-  };
-  auto orderOf = [&](int field) { return Order{catalogue[static_cast<std::size_t>(field)].caption, {field}, true}; };
-  for (int field = 0; field < 10; ++field) {
+  for (const Order& order : ordersOf(catalogue, {{8, 1, 0, 4, 3, 6, 2}, {3, 1, 3}})) {
     db::RecordSource source(db, office::recordSourceDefinition(office::kClient));
-    source.setSortOrder(settingsText(catalogue, orderOf(field)));
+    source.setSortOrder(settingsText(catalogue, order));
+    source.refresh();
   }
-  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
-  db::OrderIndexRequest latest{"Client", "CliDel", {{"CliCountry", true}}, {"CliCode", true}};
-  EXPECT_TRUE(db::hasOrderIndex(*db, latest));
-  db::OrderIndexRequest first{"Client", "CliDel", {{"CliName", true}}, {"CliCode", true}};
-  EXPECT_FALSE(db::hasOrderIndex(*db, first));
-
-  const auto expected = plainOrder("CliCode", "Client WHERE CliDel = 0", catalogue, orderOf(0), "CliCode");
-  db::RecordSource again(db, office::recordSourceDefinition(office::kClient));
-  again.setSortOrder(settingsText(catalogue, orderOf(0)));
-  again.refresh();
-  expectWalks(again, expected);
-  EXPECT_TRUE(db::hasOrderIndex(*db, first));
-  EXPECT_EQ(made(), static_cast<long long>(db::kMadeOrderIndexesKept));
+  const auto& listCatalogue = office::lists::listSortFields(0);
+  for (const Order& order : ordersOf(listCatalogue, {{12, 11, 10, 9, 7, 5, 4}})) {
+    shellTables().sortOrderTexts.listClient = settingsText(listCatalogue, order);
+    ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  }
+  const auto made = db::madeOrderIndexes(*db);
+  EXPECT_GT(made.size(), 0u);
+  EXPECT_LE(static_cast<double>(fileBytes()), static_cast<double>(before) * 1.15);
+  double madeBytes = 0;
+  for (const std::string& index : made)
+    madeBytes += db->scalar("SELECT SUM(pgsize) FROM dbstat WHERE name = ?", {jet::Value(index)}).asReal();
+  EXPECT_LE(madeBytes, db::kMadeOrderIndexesShare * (static_cast<double>(fileBytes()) - madeBytes));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// A list row whose record went meanwhile: opening it says so and leaves the
-// record on screen as it was, so a later Move Next and Yes stores nothing
-// the operator did not type.
+// A list row whose record went meanwhile: the list no longer holds it at its
+// next read, so opening the row the operator had chosen finds no record,
+// says so and leaves the record on screen as it was; a later Move Next and
+// Yes stores nothing the operator did not type.
 #include "ListsFixture.h"
 
 namespace orvalis::testing {
@@ -24,9 +25,10 @@ TEST_F(ListsFixture, OpeningTheRowOfADeletedClientKeepsTheShownClientWhole) {
   ASSERT_EQ(m.source(kClient).currentKey(), first);
 
   boxes.clear();
-  list.currentRow = 1;  // Baker
+  list.currentRow = 1;  // Baker, chosen before the delete
   list.openListRecord();
-  EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kRecordGoneMessage});
+  EXPECT_EQ(boxes.texts(), std::vector<std::string>{"There is no record to go!"});
+  EXPECT_EQ(list.rowCount(), 1);
   EXPECT_EQ(m.source(kClient).currentKey(), first);
   EXPECT_EQ(c().text("PText1(0)"), "(555) 111-2222");
   EXPECT_EQ(c().text("SSec(0)"), "111-22-3333");

@@ -37,8 +37,11 @@ TEST(AmountText, StoredAmountsShowWithoutTrailingZeros) {
 }
 
 // The office's number format: a comma locale reads "12,50" and "1.234,5"
-// and shows "12,5"; the point keeps reading as the decimal separator where
-// the text does not use the locale's; groups must be whole.
+// and shows "12,5". A group separator standing between groups of three is
+// one in either format; the point keeps reading as the decimal separator
+// only where the text cannot be read in the locale's own way and does not
+// use the locale's decimal separator. A text that is none of these is
+// refused, never guessed.
 TEST(AmountText, AmountsFollowTheNumberFormatOfTheLocale) {
   const NumberFormat comma{',', '.'};
   const NumberFormat c{'.', ','};
@@ -48,6 +51,15 @@ TEST(AmountText, AmountsFollowTheNumberFormatOfTheLocale) {
     std::optional<std::int64_t> underC;
   } cases[] = {{"12,50", 125000, std::nullopt},
                {"12.50", 125000, 125000},
+               {"1.500", 15000000, 15000},
+               {"1,500", 15000, 15000000},
+               {"1.500.000", 15000000000, std::nullopt},
+               {"1,500,000", std::nullopt, 15000000000},
+               {"0,005", 50, std::nullopt},
+               {"0.005", 50, 50},
+               {"0.500", 5000, 5000},
+               {"012,345", 123450, std::nullopt},
+               {"1.5000", 15000, 15000},
                {"1.234,5", 12345000, std::nullopt},
                {"1,234.5", std::nullopt, 12345000},
                {"1.234.567,25", 12345672500, std::nullopt},

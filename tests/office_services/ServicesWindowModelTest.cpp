@@ -6,7 +6,9 @@
 #include <functional>
 
 #include "db/OfficeDatabaseFile.h"
+#include "office/GuardedSave.h"
 #include "office/services/ClientServices.h"
+#include "office/services/AmountText.h"
 #include "office/services/ServiceEntry.h"
 #include "print/RecordingPrinter.h"
 #include "shell/ScriptedMessageBoxes.h"
@@ -152,6 +154,17 @@ TEST_F(ServicesModelTest, EntryCases) {
          EXPECT_FALSE(e.savePayment());
        },
        {"Please enter a payment amount "}, [] {}},
+      {"an amount the office's format reads no one way",
+       [](ServiceEntry& e) {
+         setOfficeNumberFormat({'.', ','});
+         e.serviceMode = false;
+         e.paymentText = "0,005";
+         e.validatePayment();
+         EXPECT_EQ(e.paymentText, "0");
+         e.paymentText = "1,50,0";
+         EXPECT_FALSE(e.savePayment());
+       },
+       {" Payment amount is not entered properly.)", "Please enter a payment amount "}, [] {}},
       {"payment deleted meanwhile",
        [&](ServiceEntry& e) {
          services->isNewService = services->isNewPayment = false;
@@ -161,7 +174,7 @@ TEST_F(ServicesModelTest, EntryCases) {
          e.paymentText = "30";
          EXPECT_FALSE(e.savePayment());
        },
-       {"$10 payment will be changed to: $30. ", "Record not found in the database. "}, [] {}},
+       {"$10 payment will be changed to: $30. ", otherUserDeletedText("payment")}, [] {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,6 +268,52 @@ TEST_F(ServicesModelTest, PrintsTheStatementOfTheList) {
   EXPECT_EQ(boxes.texts().at(0), "Would you like to print this list? ");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "Payment: "), texts.end());
   EXPECT_NE(std::find(texts.begin(), texts.end(), "60"), texts.end());
+}
+
+std::vector<jet::Value> rowOf(jet::Connection& db, const std::string& table, const std::string& key, std::int64_t code) {
+  const auto rows = db.query("SELECT * FROM " + table + " WHERE " + key + " = ?", {jet::Value(code)});
+  std::vector<jet::Value> values;
+  if (!rows.empty())
+    for (std::size_t i = 0; i < rows.front().size(); ++i) values.push_back(rows.front().at(i));
+  return values;
+}
+
+// Open then Save with nothing changed: no question about a charge or an
+// amount that stays as it is, and each row back as it was read, the
+// payment's time of save and the NULLs and empty texts included.
+TEST_F(ServicesModelTest, OpenThenSaveAsksNothingAndLeavesTheRowsAsTheyWere) {
+  const auto ser = db->insert("Services", {{"CliCode", cli}, {"SerCharge", 1255000}, {"SerType", ""},
+                                           {"SerDate", "2010-02-25"}, {"SerComments", jet::Value()}});
+  const auto pay = db->insert("Payments", {{"CliCode", cli}, {"payAmount", 600000}, {"payDate", "2010-02-26"},
+                                           {"payTime", "10:00"}, {"payComments", jet::Value()}});
+  const auto serBefore = rowOf(*db, "Services", "SerCode", ser);
+  const auto payBefore = rowOf(*db, "Payments", "payCode", pay);
+  services->isNewService = services->isNewPayment = false;
+  for (const auto& [key, kind] : {std::pair{ser, 0}, std::pair{pay, 1}}) {
+    services->OpenClientServices(key, kind);
+    ServiceEntry entry(*services);
+    entry.load();
+    boxes.clear();
+    EXPECT_TRUE(entry.saveEntry());
+    EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  }
+  EXPECT_EQ(rowOf(*db, "Services", "SerCode", ser), serBefore);
+  EXPECT_EQ(rowOf(*db, "Payments", "payCode", pay), payBefore);
+}
+
+TEST_F(ServicesModelTest, ASaveOverAnotherUsersChangeAsks) {
+  const auto ser = db->insert("Services", {{"CliCode", cli}, {"SerCharge", 200000}, {"SerComments", "old"}});
+  services->isNewService = services->isNewPayment = false;
+  services->OpenClientServices(ser, 0);
+  ServiceEntry entry(*services);
+  entry.load();
+  db->execute("UPDATE Services SET SerComments = 'theirs' WHERE SerCode = ?", {jet::Value(ser)});
+  entry.serComments = "mine";
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(entry.SaveService());
+  EXPECT_EQ(boxes.last().text, otherUserChangedText("service"));
+  EXPECT_EQ(entry.serComments, "theirs");
+  EXPECT_EQ(db->scalar("SELECT SerComments FROM Services WHERE SerCode = ?", {jet::Value(ser)}).asText(), "theirs");
 }
 
 }  // namespace

@@ -16,64 +16,13 @@
 
 #include "jet/Connection.h"
 #include "profile/ProfileFile.h"
+#include "FaultProbe.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct ProbeRun {
-  bool killed = false;  // ended by SIGKILL, as the fault asked
-  int exitCode = -1;
-  std::string output;   // the "box: " lines
-  int boxes(const std::string& part) const {
-    int n = 0;
-    for (std::size_t at = 0; (at = output.find("box: ", at)) != std::string::npos; ++at) {
-      const std::size_t end = output.find('\n', at);
-      if (output.substr(at, end - at).find(part) != std::string::npos) ++n;
-    }
-    return n;
-  }
-};
-
-// orvalis-fault-probe FOLDER STEPS..., with the fault library loaded and the
-// variables given.
-ProbeRun runProbe(const fs::path& folder, const std::vector<std::string>& steps,
-                  const std::vector<std::pair<std::string, std::string>>& environment = {}) {
-  int out[2];
-  if (::pipe(out) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], STDOUT_FILENO);
-    ::close(out[0]);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ::setenv("LD_PRELOAD", ORVALIS_FAULT_LIBRARY, 1);
-    // The library comes before the sanitizers' runtime in a sanitizer build.
-    if (const char* asan = std::getenv("ASAN_OPTIONS"))
-      ::setenv("ASAN_OPTIONS", (std::string(asan) + ":verify_asan_link_order=0").c_str(), 1);
-    for (int n = 1; n <= 9; ++n)
-      ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder / "missing/ttyCOM").c_str(), 1);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<std::string> args{ORVALIS_FAULT_PROBE, folder.string()};
-    args.insert(args.end(), steps.begin(), steps.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(out[1]);
-  ProbeRun run;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  run.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::vector<std::string> filesIn(const fs::path& folder) {
   std::vector<std::string> names;
@@ -181,6 +130,30 @@ TEST(KilledSettingsWrite, EachSectionHoldsItsOldKeysOrAllTheNewOnes) {
   EXPECT_GT(killedRuns, 0);
 }
 
+// A fitting Save commits the test to the office first and only then keeps
+// the screen's choices as its defaults in the settings file: killed while
+// the office commits, the settings are as they were before the Save; killed
+// at the settings write, the office already holds the test.
+TEST(KilledFittingSave, TheSettingsChangeOnlyAfterTheTestIsInTheOffice) {
+  struct Kill {
+    const char* at;
+    bool testStored;
+  };
+  for (const Kill& kill : {Kill{"pwrite:Orvalis0.mdb-wal:1", false}, Kill{"write:Orvalis290S.ini.tmp.:1", true}}) {
+    SCOPED_TRACE(kill.at);
+    TempProgramFolder folder;
+    const ProbeRun run =
+        runProbe(folder.path(), {"prepare", "start", "fitting-save"}, {{"ORVALIS_FAULT_ARM_KILL", kill.at}});
+    ASSERT_TRUE(run.killed) << run.output;
+    const auto office = jet::Connection::openUnchanging((folder.path() / "Orvalis0.mdb").string());
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM DSLTest").asInteger() > 0, kill.testStored);
+    if (!kill.testStored) {
+      EXPECT_EQ(settingsIn(folder.path() / "NOAHModule" / "Orvalis290S.ini"),
+                settingsIn(folder.path() / "settings-before.ini"));
+    }
+  }
+}
+
 // An office file the program cannot write: what the start says of it in
 // plain words, and the test menu's one box (not one per list) when the file
 // cannot even be opened.
@@ -189,6 +162,7 @@ struct Unwritable {
   const char* fault;       // ORVALIS_FAULT_FAIL
   const char* atStart;     // words of the start's box
   int testMenuBoxes;       // boxes the Test button adds
+  bool leavesNoCompanions;  // no -wal or -shm beside the file afterwards
 };
 void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
 
@@ -198,6 +172,10 @@ TEST_P(UnwritableOffice, TheStartSaysWhatIsWrongInPlainWords) {
   const Unwritable& c = GetParam();
   TempProgramFolder folder;
   ASSERT_EQ(runProbe(folder.path(), {"prepare", "start"}).exitCode, 0);
+  // Closed as a program that ends cleanly closes it: its log folded in, and
+  // nothing left beside it.
+  { jet::Connection::openFile((folder.path() / "Orvalis0.mdb").string()); }
+  ASSERT_FALSE(fs::exists(folder.path() / "Orvalis0.mdb-wal"));
   const ProbeRun started = runProbe(folder.path(), {"start"}, {{"ORVALIS_FAULT_FAIL", c.fault}});
   ASSERT_EQ(started.exitCode, 0) << started.output;
   EXPECT_EQ(started.boxes(c.atStart), 1) << started.output;
@@ -205,12 +183,17 @@ TEST_P(UnwritableOffice, TheStartSaysWhatIsWrongInPlainWords) {
   const ProbeRun menu = runProbe(folder.path(), {"start", "test-menu"}, {{"ORVALIS_FAULT_FAIL", c.fault}});
   ASSERT_EQ(menu.exitCode, 0) << menu.output;
   EXPECT_EQ(menu.boxes(""), started.boxes("") + c.testMenuBoxes) << menu.output;
+  // A file that could not be written has nothing new beside it.
+  if (c.leavesNoCompanions) {
+    EXPECT_FALSE(fs::exists(folder.path() / "Orvalis0.mdb-wal"));
+    EXPECT_FALSE(fs::exists(folder.path() / "Orvalis0.mdb-shm"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachCause, UnwritableOffice,
-    ::testing::Values(Unwritable{"WriteProtected", "open:Orvalis0.mdb$:EACCES", "can only be read", 0},
-                      Unwritable{"FullDisk", "pwrite:Orvalis0.mdb:ENOSPC", "the disk is full", 1}),
+    ::testing::Values(Unwritable{"WriteProtected", "open:Orvalis0.mdb$:EACCES", "can only be read", 0, true},
+                      Unwritable{"FullDisk", "pwrite:Orvalis0.mdb:ENOSPC", "the disk is full", 1, false}),
     [](const ::testing::TestParamInfo<Unwritable>& info) { return std::string(info.param.name); });
 
 }  // namespace

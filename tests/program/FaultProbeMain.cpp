@@ -8,24 +8,44 @@
 //   test-menu     the main menu's Test button
 //   backup        the main menu's Database, then "Backup database file"
 //   fitting-save  a new DSL/NAL test of the client, a curve box ticked, Save
+//   new-clients=N the main menu's Data Entry, the Office Manager, then N new
+//                 clients ("First<i>", "Last<i>"), each typed and saved
+//   unwaited-commits  not a person's step: the office's connection made to
+//                 commit without waiting for the disk (synchronous=NORMAL),
+//                 for the power-cut test to show what it would lose then
+//   older-import=FOLDER  the database manager on FOLDER, its older-program
+//                 import, the import window's Start
+//   merge=FILE    the database manager on FILE's folder and FILE, its
+//                 Orvalis import, the merge window's Start
 //
-// A kill the test asks for in ORVALIS_FAULT_ARM_KILL is armed just before the
-// last step's own click, so the start before it runs whole. Every box the
+// A kill the test asks for in ORVALIS_FAULT_ARM_KILL, and a failing call in
+// ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
+// so the start before it runs whole. Every box the
 // program shows is printed as "box: TEXT" and answered with its default.
+// A power cut right after the program has said it is done: the process
+// kills itself (SIGKILL) when a box holding ORVALIS_CUT_AT_BOX is shown,
+// or when every step was taken and ORVALIS_CUT_AFTER_STEPS is set.
 // Exits 0 when every step was taken, 1 with the reason otherwise.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "RoadProgram.h"
+#include "db/OfficeDatabaseFile.h"
+#include "db/manager/ui/Ujofrmdb.h"
+#include "jet/Connection.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
 
@@ -38,11 +58,13 @@ class PrintedBoxes : public ScriptedMessageBoxes {
   BoxAnswer respond(const MessageBoxRequest& request) override {
     std::printf("box: %s\n", request.text.c_str());
     std::fflush(stdout);
+    const char* cut = std::getenv("ORVALIS_CUT_AT_BOX");
+    if (cut && *cut && request.text.find(cut) != std::string::npos) ::raise(SIGKILL);
     return ScriptedMessageBoxes::respond(request);
   }
 };
 
-// The kill the test asked for, from now on; the settings file as it stands
+// The kill or failure the test asked for, from now on; the settings file as it stands
 // then is kept beside the folder's files as "settings-before.ini", for the
 // test to compare with what the step leaves.
 void armKill() {
@@ -51,6 +73,53 @@ void armKill() {
   std::filesystem::copy_file(ini, ini.parent_path().parent_path() / "settings-before.ini",
                              std::filesystem::copy_options::overwrite_existing, ec);
   if (const char* kill = std::getenv("ORVALIS_FAULT_ARM_KILL")) ::setenv("ORVALIS_FAULT_KILL", kill, 1);
+  if (const char* fail = std::getenv("ORVALIS_FAULT_ARM_FAIL")) ::setenv("ORVALIS_FAULT_FAIL", fail, 1);
+}
+
+// The Office Manager from the main menu, then `count` new clients.
+std::string newClients(int count) {
+  if (!roads::click(ui::windows().find(ui::kMainMenuWindow), "SSCommand1")) return "no Data Entry button";
+  roads::letEventsRun();
+  if (!roads::click(ui::windows().find("OfficeMenuFrm"), "BtTest")) return "no Office Manager button";
+  roads::letEventsRun();
+  QWidget* office = ui::windows().find(ui::kOfficeManagerWindow);
+  if (!office) return "the Office Manager did not open";
+  armKill();
+  for (int i = 1; i <= count; ++i) {
+    if (!roads::trigger(office, "mnuNew")) return "no New";
+    for (const auto& [control, text] : {std::pair{"CName", "First"}, std::pair{"LastName", "Last"}}) {
+      auto* box = ui::findControl<QLineEdit>(office, control);
+      if (!box) return std::string("no ") + control;
+      box->selectAll();
+      box->insert(QString::fromStdString(text + std::to_string(i)));
+    }
+    if (!roads::trigger(office, "mnuSave")) return "no Save";
+    roads::letEventsRun();
+  }
+  return {};
+}
+
+// The database manager on `folder` (and `file` in its list), the option
+// whose menu item is `option` run, then the import window's Start.
+std::string importThroughTheManager(const std::string& folder, const std::string& file, const char* option,
+                                    const char* importWindow) {
+  if (!roads::trigger(ui::windows().find(ui::kMainMenuWindow), "mainDatabase")) return "no Database item";
+  auto* manager = dynamic_cast<ui::Ujofrmdb*>(ui::windows().find(ui::Ujofrmdb::kWindowName));
+  if (!manager) return "the database manager did not open";
+  manager->showFolder(folder);  // the folder clicked in its tree
+  if (!roads::trigger(manager, option)) return std::string("no ") + option;
+  if (!file.empty()) {
+    auto* list = ui::findControl<QListWidget>(manager, "File1");
+    const auto items = list ? list->findItems(QString::fromStdString(file), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+    if (items.size() != 1) return file + " is not in the file list";
+    list->setCurrentItem(items.front());
+  }
+  if (!roads::click(manager, "cmdOk")) return "no RUN button";
+  roads::letEventsRun();
+  QWidget* window = ui::windows().find(importWindow);
+  if (!window || !window->isVisible()) return std::string("the window ") + importWindow + " did not open";
+  armKill();
+  return roads::click(window, "ImpCmd") ? "" : "no Start button";
 }
 
 std::string step(const std::string& name, const std::filesystem::path& folder, roads::RoadOffice& office) {
@@ -59,6 +128,13 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
     ::setenv("ORVALIS_HOME", folder.c_str(), 1);
     setProgramIdentity(folder);
     return roads::startAtTheMainMenu();
+  }
+  if (name == "unwaited-commits") {
+    // Held to the end: the program's windows share this one connection.
+    static std::shared_ptr<jet::Connection> held;
+    held = db::currentDatabase();
+    held->execute("PRAGMA synchronous = NORMAL");
+    return {};
   }
   if (name == "test-menu") {
     return roads::click(ui::windows().find(ui::kMainMenuWindow), "SSCommand2") ? "" : "no Test button";
@@ -69,6 +145,15 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
     if (!manager) return "the database manager did not open";
     armKill();
     return roads::trigger(manager, "mnuBackup") ? "" : "no backup item";
+  }
+  const std::size_t equals = name.find('=');
+  const std::string verb = name.substr(0, equals), argument = equals == std::string::npos ? "" : name.substr(equals + 1);
+  if (verb == "new-clients") return newClients(std::atoi(argument.c_str()));
+  if (verb == "older-import") return importThroughTheManager(argument, "", "mnuImportOrvados", "ImportDBFrm");
+  if (verb == "merge") {
+    const std::filesystem::path file = argument;
+    return importThroughTheManager(file.parent_path().string(), file.filename().string(), "mnuImportOrvalis",
+                                   "ImpDBFrm2");
   }
   if (name == "fitting-save") {
     office.client = 1;
@@ -107,6 +192,7 @@ int main(int argc, char** argv) {
     }
   }
   std::fflush(stdout);
+  if (status == 0 && std::getenv("ORVALIS_CUT_AFTER_STEPS")) ::raise(SIGKILL);
   // The windows and their timers go with the process; nothing is left to save.
   std::_Exit(status);
 }

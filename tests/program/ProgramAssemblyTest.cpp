@@ -203,7 +203,7 @@ TEST_F(ProgramAssemblyTest, NoCommandOfARegisteredWindowSaysItsPartIsNotInstalle
   navigator::testMenuState().testMenuClientCode = client;
   navigator::testMenuState().testMenuClientAidCode = aid;
   // No analyzer answers: every instrument command gives up at once.
-  boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel).alwaysAnswer("Can not connect", BoxAnswer::Cancel);
   ModalCloser modals;
 
   std::vector<std::string> failures;
@@ -238,7 +238,7 @@ TEST_F(ProgramAssemblyTest, NoCommandOfTheFittingWindowOrWindowISaysItsPartIsNot
   const auto client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}});
   const auto model = db->insert("HearingAid", {{"AidModel", "XT"}});
   const auto aid = db->insert("CliAid", {{"AidCode", model}, {"AidSerialNo", "S9"}, {"CliCode", client}});
-  boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel);
+  boxes_.alwaysAnswer("Could not communicate", BoxAnswer::Cancel).alwaysAnswer("Can not connect", BoxAnswer::Cancel);
   ModalCloser modals;
 
   struct Walked {

@@ -8,6 +8,8 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -18,12 +20,17 @@
 #include "coupler/response/AddCurves.h"
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
+#include "jet/ConnectionRegistry.h"
 #include "office/aids/ui/AidRepairFrm.h"
 #include "office/lists/ui/ESonSrch.h"
+#include "office/lists/ui/ESortfrm.h"
 #include "office/lists/ui/FrmList.h"
 #include "office/ui/FrmDataEnter.h"
 #include "shell/ShellTables.h"
+#include "shell/helpers/RecordingPointerSink.h"
+#include "support/OfficeWriterProcess.h"
 #include "shell/ui/OfficeEntry.h"
+#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -268,6 +275,83 @@ TEST_F(ProgramRoadsTest, TheAudiogramsPrintOptionsShowTheTestsClientAndTheTestMe
   findControl<QAction>(audiogram, "mnuPrint")->trigger();
   EXPECT_EQ(clientLine, "Client:  Ann Able");
   EXPECT_EQ(aidLine, "Hearing Aid:  Model: XT Type: BTE Serial#: S9");
+}
+
+// Another program holds the office file's write lock. The Office Manager's
+// Sort does not wait for it: the clients show in the chosen order at once.
+// A client's save waits for it with the hourglass showing and, given up,
+// says that the office is locked by another user or program; the typing
+// stays on screen.
+TEST_F(ProgramRoadsTest, ALockedOfficeSortsAtOnceAndASaveSaysWhyItWaited) {
+  const auto ann = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Able"}, {"CliZipCode", "10001"}});
+  db->insert("Client", {{"CliName", "Cora"}, {"CliLastName", "Dunn"}, {"CliZipCode", "90001"}});
+  db->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Baker"}, {"CliZipCode", "50001"}});
+  mainMenu()->runMainMenuCommand(mainmenu_keys::kOffice);
+  flushDeletes();
+  findControl<QPushButton>(windows().find("OfficeMenuFrm"), "BtTest")->click();
+  flushDeletes();
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().find(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_EQ(office->model().source(office::kClient).currentKey(), ann);
+
+  int waits = 0;
+  const auto observer = jet::ConnectionRegistry::lockWaitObserver();
+  jet::ConnectionRegistry::setLockWaitObserver([&](bool waiting) {
+    waits += waiting ? 1 : 0;
+    observer(waiting);
+  });
+  jet::ConnectionRegistry::setBusyTimeoutMs(300);
+  RecordingPointerSink pointers;
+  {
+    orvalis::testing::HeldOfficeLock lock(db->path());
+    ASSERT_TRUE(lock.held());
+
+    boxes_.clear();
+    findControl<QAction>(office, "mnuSort")->trigger();
+    auto* sort = windows().find(ESortfrm::kWindowName);
+    ASSERT_NE(sort, nullptr);
+    auto* fields = findControl<QListWidget>(sort, "List1V");
+    const auto zip = fields->findItems("Zip Code", Qt::MatchExactly);
+    ASSERT_EQ(zip.size(), 1);
+    fields->setCurrentItem(zip.front());
+    findControl<QAbstractButton>(sort, "SSCommand1")->click();
+    findControl<QAbstractButton>(sort, "mchk1")->click();
+    findControl<QAbstractButton>(sort, "SSCommand3")->click();
+    EXPECT_EQ(waits, 0);
+    EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+    EXPECT_EQ(findControl<QLineEdit>(office, "CName")->text(), "Cora");
+
+    pointers.shown.clear();
+    auto* phone = findControl<QLineEdit>(office, "PText1(0)");
+    phone->selectAll();
+    QTest::keyClicks(phone, "5551234567");
+    const QString typed = phone->text();
+    findControl<QAction>(office, "mnuSave")->trigger();
+    EXPECT_EQ(waits, 1);
+    EXPECT_NE(std::find(pointers.shown.begin(), pointers.shown.end(), kPointerHourglass), pointers.shown.end());
+    ASSERT_EQ(boxes_.texts().size(), 1u);
+    EXPECT_NE(boxes_.texts().front().find("locked by another user or program"), std::string::npos)
+        << boxes_.texts().front();
+    EXPECT_EQ(phone->text(), typed);
+    // The box as the program draws it, and the window behind it with the
+    // typing kept, for a person to look at.
+    std::unique_ptr<QMessageBox> box(ui::buildQtMessageBox(boxes_.asked().back()));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    QCoreApplication::processEvents();
+    // It reads whole: the text wraps inside the box, nothing runs past its
+    // edge.
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().right() << " " << box->width();
+    EXPECT_LE(label->minimumSizeHint().width(), label->width());
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    const auto pictures = orvalis::testing::artefactFolder("program");
+    box->grab().save(QString::fromStdString((pictures / "locked-office-save-box.png").string()));
+    office->grab().save(QString::fromStdString((pictures / "locked-office-after-save.png").string()));
+  }
+  jet::ConnectionRegistry::setBusyTimeoutMs(5000);
+  jet::ConnectionRegistry::setLockWaitObserver(observer);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Notes printed character by character into a box: indent, line breaks,
-// wrapping at the right edge, stopping at the bottom edge, and failures.
+// wrapping at the right edge between words, stopping at the bottom edge, and failures.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,6 +96,35 @@ TEST_F(TextBox, LongTextWrapsAtTheRightEdgeAndStopsAtTheBottom) {
   ASSERT_EQ(result.size(), 2u);
   EXPECT_EQ(result[0].second, "  abcdef");  // from the margin
   EXPECT_EQ(result[1].second, "ghijklmn");
+}
+
+// Right 200 again: a word that would run past x 179 starts the next line
+// when a line of its own holds it, and the blank before it stays behind.
+TEST_F(TextBox, LinesWrapBetweenWordsNeverInsideOne) {
+  struct Case {
+    bool ansi;
+    const char* text;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {false, "Wax removed.", {"Wax ", "removed."}},
+      {true, "Wax removed.", {"  Wax ", "removed."}},
+      // A blank that meets the edge is dropped, not carried to the next line.
+      {false, "abcdef ghij", {"abcdef", "ghij"}},
+      {false, "a bb ccc dddd", {"a bb ", "ccc dddd"}},
+      // A word wider than the box still breaks at the edge.
+      {false, "ab cdefghijklmn", {"ab cde", "fghijklm", "n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    printer.clearLog();
+    printer.moveTo(100, 500);
+    if (c.ansi) GeneralTextPrintANSI(printer, c.text, 200, 900, 100);
+    else GeneralTextPrint(printer, c.text, 200, 900, 100);
+    std::vector<std::string> printed;
+    for (const auto& line : lines()) printed.push_back(line.second);
+    EXPECT_EQ(printed, c.lines);
+  }
 }
 
 TEST_F(TextBox, TabsAndBackspacesPrintAsBlanks) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "OfficeFixture.h"
+#include "coupler/CouplerTestState.h"
 #include "print/RecordingPrinter.h"
 #include "reports/coupler/CouplerReportView.h"
 #include "shell/ReportHeaderGlobals.h"
@@ -29,11 +30,24 @@ class ReportFixture : public ::testing::Test {
     for (auto& box : responseBoxes) box.caption = "<Empty>";
   }
 
+  // The caption the test's own window gives a test of `kind`, which the
+  // printed pages carry as their title.
+  static std::string captionOfKind(int kind) {
+    switch (kind) {
+      case testStateAnsi87: return "Orvalis - ANSI S3.22 - 87 Test";
+      case testStateAnsi92: return "Orvalis -  ANSI s3.42 - 1992 Test";
+      case testStateAnsi96: return "Orvalis - ANSI S3.22 - 1996 Test";
+      case testStateIec: return "Orvalis - IEC 118-7, 94 Test";
+      case testStateJis: return "Orvalis - JIS Test";
+      default: return "Orvalis - ACIC Sequence Test";
+    }
+  }
+
   // A coupler test (window I and its data window) of `kind`.
   reports::CouplerReportView couplerView(int kind) {
     reports::CouplerReportView v;
     v.testState = kind;
-    v.testCaption = "Orvalis - ACIC Sequence Test";
+    v.testCaption = captionOfKind(kind);
     v.grid1 = &test.grid1;
     v.grid2 = &test.grid2;
     v.grid5 = &test.grid5;

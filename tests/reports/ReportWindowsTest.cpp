@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "Ansi87Fixture.h"
+#include "coupler/Ansi87TestBlock.h"
 #include "ReportFixture.h"
 #include "coupler/Ansi87Capture.h"
 #include "coupler/ansi87/Ansi87Store.h"
@@ -96,7 +97,12 @@ void printAnOpenedAcicTest(std::int64_t ann, std::int64_t aid, OfficeDatabase& o
   couplerTestState().testState = testStateAnsi87;
   CouplerTestState& state = couplerTestState();
   state.tables.distortionBuffer.assign(2, DistortionPoints{});
-  ASSERT_EQ(decodeAnsi87Block(ansi87FixtureBlock(), {testStateAnsi87, 2, modelKL82}, state.tables,
+  // The ACIC block the simulated analyzer ships: one aid measured once, so
+  // every level the page draws is one a person could have measured.
+  const std::vector<std::int16_t> shipped = sim::ansi87TestBlock();
+  AnalyzerTestData block{};
+  std::copy_n(shipped.begin(), std::min(shipped.size(), block.size()), block.begin());
+  ASSERT_EQ(decodeAnsi87Block(block, {testStateAnsi87, 2, modelKL82}, state.tables,
                               ansi87::couplerWindows().testWindow, ansi87::couplerWindows().dataWindow),
             CaptureVerdict::Accepted);
   state.newTestFlag = state.testCapturedFlag = true;
@@ -152,8 +158,8 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
 // the response graph's scales from its printed numbers and the ticks beside
 // them, then each curve's ink where its stored levels put it. The graph
 // opens on the window's view of the curves (the window's scroll value, set
-// from the curves when the test was opened), and a level below the window
-// (the block's 0 dB point at 5200 Hz) runs along the frame's bottom edge.
+// from the curves when the test was opened), and a curve whose levels all
+// lie inside it never reaches the frame's bottom edge.
 TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   printAnOpenedAcicTest(ann, aid, office);
   std::filesystem::path testData;
@@ -195,13 +201,20 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
     }
   }
   EXPECT_GT(inWindow, 20) << "the page's window misses the curves";
-  // The 0 dB point lies on the bottom edge.
+  // Every level of the block lies inside the window, so no curve touches
+  // the floor: nothing drops from a point to the frame's bottom edge.
   const std::int32_t first = ansi87::couplerWindows().testWindow.chkCurve[0].foreColour;
-  EXPECT_LE(nearestRowDistance(inkRowsAt(page.image, static_cast<int>(r.x(5200)),
-                                         QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF), 2,
-                                         r.frame().toAlignedRect().adjusted(0, -40, 0, 40)),
-                               r.levels.at(r.lowest)),
-            6.0);
+  double lowestLevel = 1e9;
+  for (const CurvePoint& p : buffer[0])
+    if (p.frequency && p.level && *p.frequency > 199 && *p.level > -32768) lowestLevel = std::min(lowestLevel, *p.level);
+  ASSERT_GT(lowestLevel, r.lowest + 3) << "the block's first curve lies inside the page's window";
+  int onTheFloor = 0;
+  const QRect frame = r.frame().toAlignedRect();
+  for (int x = static_cast<int>(r.x(250)); x < static_cast<int>(r.x(7900)); ++x)
+    onTheFloor += nearestRowDistance(inkRowsAt(page.image, x, QColor(first & 0xFF, (first >> 8) & 0xFF, (first >> 16) & 0xFF),
+                                               0, frame.adjusted(0, -40, 0, 40)),
+                                     r.levels.at(r.lowest)) < 0.5 * perDb;
+  EXPECT_EQ(onTheFloor, 0) << "columns where the first curve runs on the floor";
   // The two curves are told apart as on the window: each is drawn, and its
   // key line printed, in its own curve colour of the start-up's defaults.
   const std::int32_t second = ansi87::couplerWindows().testWindow.chkCurve[1].foreColour;
@@ -209,7 +222,9 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   for (const std::int32_t colour : {first, second}) EXPECT_NE(colour, 0) << "a curve left black";
   for (int c = 0; c < 2; ++c) {
     const std::int32_t colour = c == 0 ? first : second;
-    const std::vector<PdfWord> key = page.find(std::to_string(c + 1) + ".Sngl.");
+    // The key's first word, as the curve's box on the window reads.
+    const std::string caption = ansi87::couplerWindows().testWindow.chkCurve[static_cast<std::size_t>(c)].caption;
+    const std::vector<PdfWord> key = page.find(caption.substr(0, caption.find(' ')));
     ASSERT_EQ(key.size(), 1u) << "the key of curve " << c + 1;
     EXPECT_GT(inkPixels(page.image, QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF),
                         key[0].box.toAlignedRect())

@@ -102,6 +102,22 @@ TEST_F(TestDataReport, Ansi96RowSixStartsAtTheLeftMargin) {
   EXPECT_NEAR(text("SPA FOG : ")->x1, 1000.0 / 3, 1e-9);
 }
 
+// The IEC page prints the parameters its window shows: the OSPL90 at the
+// reference frequency, and no HFA SSPL90, which an IEC test has not.
+TEST_F(TestDataReport, TheIecPageLeavesOutWhatItsWindowHides) {
+  test.boxes.erase("HHfa");
+  test.label2[9] = "OSPL90 @ Ref. Freq.";
+  test.boxes["HHfa77"] = "112 dB @ 1600 Hz";
+  auto v = view(testStateIec);
+  reports::printTestDataOn(printer, v);
+  EXPECT_TRUE(boxes.asked().empty());
+  EXPECT_EQ(text("HFA SSPL90: "), nullptr);
+  const Op* ospl = text("OSPL90 @ Ref. Freq.: ");
+  ASSERT_NE(ospl, nullptr);
+  EXPECT_NEAR(ospl->x1, 2000.0 / 3, 1e-9);
+  EXPECT_NE(text("112 dB @ 1600 Hz"), nullptr);
+}
+
 TEST_F(TestDataReport, ResponseTestsReadTheirOwnFieldsAndHaveNoParameterBlock) {
   auto v = responseView(10);
   v.boxes = {{"DTstType", "Real Ear"}, {"HIns", "Q9K. SNo:  5"}, {"HName", "Ann"}, {"hOpr", "Jo Smith"}};

@@ -35,74 +35,131 @@ class TestGraph : public ReportFixture {
   }
 };
 
-TEST_F(TestGraph, LevelsFollowTheWindowAndPeaksRunAlongTheTopEdge) {
+TEST_F(TestGraph, LevelsFollowTheWindowWhileItHoldsEveryCurve) {
   auto v = couplerView(13);
   v.vsbGraph = 120;
   test.chkCurve[0].ticked = true;
   test.chkCurve[0].foreColour = print::kRed;
-  const double levels[] = {100, 150, 150, 100, 110};
+  const double levels[] = {100, 130, 130, 100, 110};
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
+  // The window's 60 dB and 20 dB above them hold the curve: the page keeps them.
   EXPECT_EQ(labelsAt(g.frameLeft - 50),
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   EXPECT_NEAR(g.graphX(8000) - g.frameLeft, 801, 0.1);
-
-  // 100 to 150 dB rises through the top edge (140 dB) four fifths of the way
-  // to 350 Hz, runs along the edge while above it and comes down through it
-  // a fifth of the way from 450 to 550 Hz; the last point is a dot.
   const auto lines = linesIn(print::kRed);
-  ASSERT_EQ(lines.size(), 7u);
-  const double up = g.graphX(250) + 0.8 * (g.graphX(350) - g.graphX(250));
-  const double down = g.graphX(450) + 0.2 * (g.graphX(550) - g.graphX(450));
-  EXPECT_NEAR(lines[0].x2, up, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameTop);
-  for (int i = 1; i <= 3; ++i) {
-    EXPECT_DOUBLE_EQ(lines[static_cast<std::size_t>(i)].y1, g.frameTop) << i;
-    EXPECT_DOUBLE_EQ(lines[static_cast<std::size_t>(i)].y2, g.frameTop) << i;
+  ASSERT_EQ(lines.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(lines[i].y1, g.graphY(levels[i])) << i;
+    EXPECT_DOUBLE_EQ(lines[i].y2, g.graphY(levels[i + 1])) << i;
   }
-  EXPECT_NEAR(lines[1].x1, up, 1e-9);
-  EXPECT_NEAR(lines[3].x2, down, 1e-9);
-  EXPECT_NEAR(lines[4].x1, down, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[4].y2, g.graphY(100));
-  EXPECT_DOUBLE_EQ(lines[6].x1, lines[6].x2);
+  EXPECT_DOUBLE_EQ(lines[4].x1, lines[4].x2);  // the last point is a dot
   const Op* legend = text("  Curve - 1");
   ASSERT_NE(legend, nullptr);
   EXPECT_DOUBLE_EQ(legend->x1, g.frameRight + 120);
   EXPECT_DOUBLE_EQ(legend->colour, print::kRed);
 }
 
-TEST_F(TestGraph, CurveNumberSymbolsOfSlotThree) {
-  const auto picture = office.home / "Num3.bmp";
-  std::string bmp(54, '\0');
-  bmp[0] = 'B';
-  bmp[1] = 'M';
-  bmp[14] = 40;
-  bmp[18] = 8;
-  bmp[22] = 8;
-  std::ofstream(picture, std::ios::binary) << bmp;
-  shellTables().curveSlotSymbols[2] = picture.string();
+// Levels the analyzer did not measure (-999) and cells never filled are no
+// points: the curve joins the measured points either side of them, nothing
+// runs down to the floor, and the page keeps the window's levels.
+TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
+  auto v = couplerView(13);
+  v.vsbGraph = 120;
+  test.chkCurve[0].ticked = true;
+  test.chkCurve[0].foreColour = print::kRed;
+  const double levels[] = {100, -999, 110, kMissingLevel, 105};
+  for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
+  const auto g = draw(v);
+  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+            (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
+  const auto lines = linesIn(print::kRed);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_DOUBLE_EQ(lines[0].x1, g.graphX(250));
+  EXPECT_DOUBLE_EQ(lines[0].y1, g.graphY(100));
+  EXPECT_DOUBLE_EQ(lines[0].x2, g.graphX(450));
+  EXPECT_DOUBLE_EQ(lines[0].y2, g.graphY(110));
+  EXPECT_DOUBLE_EQ(lines[1].x2, g.graphX(650));
+  EXPECT_DOUBLE_EQ(lines[1].y2, g.graphY(105));
+  for (const Op& line : lines) {
+    EXPECT_LT(line.y1, g.frameBottom);
+    EXPECT_LT(line.y2, g.frameBottom);
+  }
+}
+
+// A JIS test's full-on gain curve 110 dB under its OSPL90 peak: the
+// window's top (120) would leave the curve's low points under the page's
+// floor, drawn along it as if they were 60 dB. The page's window moves onto
+// the curves, its top the next 10 dB above the highest level (160); what
+// still lies beyond (40 and 50 dB) runs along the floor.
+TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
+  auto v = couplerView(8);
+  v.vsbGraph = 120;
+  test.chkCurve[0].ticked = true;
+  test.chkCurve[0].foreColour = print::kRed;
+  const double levels[] = {40, 150, 150, 40, 50};
+  for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
+  const auto g = draw(v);
+  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+            (std::vector<std::string>{" 160 ", " 150 ", " 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 "}));
+  EXPECT_DOUBLE_EQ(g.graphY(150), g.frameTop + 100);
+
+  // 40 to 150 dB runs along the floor (80 dB) and leaves it four elevenths
+  // of the way to 350 Hz; 150 to 40 dB comes down through it seven
+  // elevenths of the way from 450 to 550 Hz and runs along it to the end.
+  const auto lines = linesIn(print::kRed);
+  ASSERT_EQ(lines.size(), 7u);
+  const double up = g.graphX(250) + 40.0 / 110 * (g.graphX(350) - g.graphX(250));
+  const double down = g.graphX(450) + 70.0 / 110 * (g.graphX(550) - g.graphX(450));
+  EXPECT_DOUBLE_EQ(lines[0].y1, g.frameBottom);
+  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameBottom);
+  EXPECT_NEAR(lines[0].x2, up, 1e-9);
+  EXPECT_NEAR(lines[1].x1, up, 1e-9);
+  EXPECT_DOUBLE_EQ(lines[1].y2, g.graphY(150));
+  EXPECT_NEAR(lines[3].x2, down, 1e-9);
+  EXPECT_DOUBLE_EQ(lines[3].y2, g.frameBottom);
+  for (std::size_t i = 4; i < 7; ++i) {
+    EXPECT_DOUBLE_EQ(lines[i].y1, g.frameBottom) << i;
+    EXPECT_DOUBLE_EQ(lines[i].y2, g.frameBottom) << i;
+  }
+}
+
+// Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on
+// the frame's left edge, held a little inside it): at points 1 and 2, then
+// every twelfth. The one at 7.5 kHz would run past the right edge and is
+// moved inside; the one at 6.3 kHz, two of its widths before it, would read
+// as "3 3" with it and is left out.
+TEST_F(TestGraph, CurveNumbersOfSlotThreeHangFromTheirPoints) {
+  shellTables().curveSlotSymbols[2] = (office.home / "Num3.bmp").string();
   auto v = couplerView(4);
   v.crvNum = true;
   test.chkCurve[2].ticked = true;
   for (int i = 0; i < 80; ++i) curves[2][static_cast<std::size_t>(i)] = {100.0 + 100 * i, 20.0};
   const auto g = draw(v);
-  // Centred on their points (the one at 200 Hz, on the frame's left edge,
-  // held inside the frame), 2 dB high.
-  std::vector<Op> at = printer.operationsOf(Op::Kind::Picture);
-  ASSERT_GE(at.size(), 4u);
-  EXPECT_DOUBLE_EQ(at[0].x1, g.graphX(200));
-  EXPECT_NEAR((at[1].x1 + at[1].x2) / 2, g.graphX(300), 1e-9);
-  EXPECT_NEAR((at[2].x1 + at[2].x2) / 2, g.graphX(1500), 1e-9);
-  EXPECT_NEAR((at[3].x1 + at[3].x2) / 2, g.graphX(2700), 1e-9);
-  for (const Op& op : at) {
-    EXPECT_NEAR((op.y1 + op.y2) / 2, g.graphY(20), 1e-9);
-    EXPECT_NEAR(op.y2 - op.y1, 20, 1e-9);
+  std::vector<Op> numbers;
+  for (const Op& op : texts())
+    if (op.text == "3") numbers.push_back(op);
+  std::string where;
+  for (const Op& n : numbers) where += " " + std::to_string(n.x1 - g.frameLeft);
+  ASSERT_EQ(numbers.size(), 7u) << "numbers at" << where;
+  const double expected[] = {200, 300, 1500, 2700, 3900, 5100, 7500};
+  for (std::size_t k = 0; k < numbers.size(); ++k) {
+    EXPECT_DOUBLE_EQ(numbers[k].y1, g.graphY(20)) << k;
+    if (k + 1 == numbers.size()) continue;
+    EXPECT_GE(numbers[k].x1, g.graphX(expected[k])) << k;
+    // (on the frame's left edge, held a fifth of its height clear of it)
+    EXPECT_LE(numbers[k].x1, std::max(g.graphX(expected[k]), g.frameLeft) + 8) << k;
   }
+  EXPECT_GT(numbers[0].x1, g.frameLeft + 1);  // clear of the frame's left line
+  const Op& last = numbers.back();
+  EXPECT_LT(last.x1, g.graphX(7500));
+  EXPECT_LT(last.x2, g.frameRight) << "the last number inside the frame";
+  EXPECT_GT(last.x1 - numbers[numbers.size() - 2].x2, 2 * (last.x2 - last.x1)) << "two widths from the one before";
 
   printer.clearLog();
   v.crvNum = false;
   draw(v);
-  EXPECT_TRUE(printer.operationsOf(Op::Kind::Picture).empty());
+  for (const Op& op : texts()) EXPECT_NE(op.text, "3");
 }
 
 TEST_F(TestGraph, SingleIOGraphTopsAtTheNextTen) {
@@ -140,7 +197,7 @@ TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
   const auto legend = textsStartingWith("4. ");
   ASSERT_EQ(legend.size(), 1u);
   EXPECT_EQ(textsStartingWith("1. ").size(), 0u);
-  const double ioTop = g.frameBottom + 60;
+  const double ioTop = g.frameBottom + 80;
   EXPECT_DOUBLE_EQ(legend[0].y1, ioTop + 90);
   EXPECT_DOUBLE_EQ(legend[0].x1, left1 + 500 + 100 + 500 + 40);
   EXPECT_NE(text("Curve - 4"), nullptr);

@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,13 @@ namespace orvalis::testing {
 
 using Op = print::RecordedOperation;
 
-inline void writeBmp(const std::string& path, int width, int height) {
+// A 24-bit picture, white, or with the colour `ink` gives a pixel (x from
+// the left, y from the top; none leaves it white).
+struct BmpInk {
+  unsigned char red = 0, green = 0, blue = 0;
+};
+inline void writeBmp(const std::string& path, int width, int height,
+                     const std::function<std::optional<BmpInk>(int, int)>& ink = nullptr) {
   const int rowBytes = (width * 3 + 3) / 4 * 4;
   const int size = 54 + rowBytes * height;
   std::vector<unsigned char> b(static_cast<std::size_t>(size), 0xFF);
@@ -43,6 +51,15 @@ inline void writeBmp(const std::string& path, int width, int height) {
   b[28] = 24;
   b[29] = 0;
   for (int i = 30; i < 54; ++i) b[static_cast<std::size_t>(i)] = 0;
+  // (rows bottom up, each pixel blue, green, red)
+  for (int y = 0; ink && y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (const auto c = ink(x, y)) {
+        unsigned char* px = &b[static_cast<std::size_t>(54 + (height - 1 - y) * rowBytes + 3 * x)];
+        px[0] = c->blue;
+        px[1] = c->green;
+        px[2] = c->red;
+      }
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), size);
 }
 

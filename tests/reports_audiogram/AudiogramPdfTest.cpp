@@ -1,9 +1,15 @@
 // Both audiometric reports rendered to PDF and read back, one test in each
 // symbol standard with every curve kind, no-response marks and filled speech
 // tables. With ORVALIS_PRINT_PDF set the files are kept beside that file.
+// The audiogram page with the right ear's thresholds in drawn symbols is
+// read as a person reads it and left in
+// build/test-artefacts/reports_audiogram/audiogram-symbols.pdf.
 #include <gmock/gmock.h>
 
+#include <QLineF>
+
 #include <cstdlib>
+#include <fstream>
 
 #include "AudiogramFixture.h"
 #include "print/PdfFilePrinter.h"
@@ -11,6 +17,9 @@
 #include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
+#include "support/CurveNumbersRead.h"
+#include "support/PdfPage.h"
+#include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
 namespace {
@@ -83,10 +92,111 @@ TEST_P(AudiogramPdfTest, BothReportsThroughThePrintOptions) {
   EXPECT_THAT(audiogram, HasSubstr("Legends"));
   EXPECT_THAT(audiogram, HasSubstr("W-22"));
   EXPECT_THAT(audiogram, HasSubstr("Hearing Evaluation Report - Audiograms"));
+  // The notes box wraps between words: "removed." stays whole.
+  EXPECT_THAT(audiogram, HasSubstr("removed."));
   EXPECT_THAT(pdfInfo(written[0]), HasSubstr("792 x 612 pts"));
   const std::string curveData = pdfText(written[1]);
   EXPECT_THAT(curveData, HasSubstr("Sound Field Audiometry - Curve Data"));
   EXPECT_THAT(curveData, HasSubstr("*60"));
+}
+
+// A symbol picture the size of the shipped ones (33 by 32 pixels): a green
+// disc on white, its ink centred in it.
+void writeDiscBmp(const std::string& path) {
+  writeBmp(path, 33, 32, [](int x, int y) -> std::optional<BmpInk> {
+    if ((x - 16.0) * (x - 16.0) + (y - 15.5) * (y - 15.5) > 11.0 * 11.0) return std::nullopt;
+    return BmpInk{0, 170, 0};
+  });
+}
+
+// The right ear's air thresholds printed as their symbols, each centred on
+// its value: read off the page against the graph's printed level and
+// frequency numbers (a symbol placed by its corner stood about a decibel low
+// and to the right).
+TEST_F(AudiogramPdfTest, ThresholdSymbolsStandCentredOnTheirValues) {
+  writeDiscBmp(shellTables().picturesFolder + "OSymbol.bmp");
+  const std::vector<std::pair<int, int>> thresholds{{250, 15}, {500, 20}, {1000, 35}, {2000, 50}, {4000, 65}, {8000, 70}};
+  for (auto [f, v] : thresholds) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
+  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-symbols.pdf";
+  std::filesystem::remove(pdf);
+  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return p;
+  };
+  reports::installAudiogramPrintHook();
+  {
+    reports::AudiogramReportWindowScope lent([&] { return source(); });
+    reports::PrintOptionsState state = reports::loadPrintOptions(1);
+    state.options[0].checked = true;  // the audiogram report alone
+    state.options[2].checked = false;
+    reports::runPrintOptions(state, nullptr);
+  }
+  const PdfPage page = readPdfPage(pdf, 1, 200);
+  ASSERT_FALSE(page.image.isNull());
+  const double w = page.image.width(), h = page.image.height();
+  // The right ear's graph: its level numbers down the page's left margin,
+  // each read as the tick right of it (the row near the number where a
+  // short dark mark crosses the axis), its frequency numbers under it, each
+  // the grid line down from it.
+  const QRect graph(QPoint(static_cast<int>(0.08 * w), static_cast<int>(0.13 * h)),
+                    QPoint(static_cast<int>(0.42 * w), static_cast<int>(0.6 * h)));
+  const auto dark = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 160; };
+  const auto notWhite = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 235; };
+  const int reach = static_cast<int>(page.dpi / 12);
+  const QRectF frame = printedFrame(page.image, graph.adjusted(-static_cast<int>(0.03 * w), 0, 0, static_cast<int>(0.03 * h)));
+  ASSERT_FALSE(frame.isEmpty());
+  const int axis = static_cast<int>(frame.left());
+  std::vector<std::pair<double, double>> rows, columns;
+  for (const auto& [word, value] : page.numbersIn(QRectF(0, 0.12 * h, 0.075 * w, 0.5 * h))) {
+    // (the tick's half left of the axis line: its rows of dark pixels)
+    int first = -1, last = -1;
+    for (int y = static_cast<int>(word.centreY()) - reach; y <= static_cast<int>(word.centreY()) + reach; ++y) {
+      int count = 0;
+      for (int x = axis - 6; x <= axis - 3; ++x) count += dark(x, y);
+      if (count >= 3) {
+        if (first < 0) first = y;
+        last = y;
+      }
+    }
+    if (first >= 0) rows.push_back({(first + last + 1) / 2.0, value});
+  }
+  for (const auto& [word, value] : page.numbersIn(QRectF(0.06 * w, 0.6 * h, 0.4 * w, 0.05 * h))) {
+    if (value <= 0) continue;
+    int best = -1, bestCount = 0;
+    for (int x = static_cast<int>(word.centreX()) - reach; x <= static_cast<int>(word.centreX()) + reach; ++x) {
+      int count = 0;
+      for (int y = graph.top(); y <= graph.bottom(); ++y) count += notWhite(x, y);
+      if (count > bestCount) best = x, bestCount = count;
+    }
+    if (bestCount > graph.height() / 4) columns.push_back({best + 0.5, std::log2(value / 125)});
+  }
+  ASSERT_GE(rows.size(), 6u);
+  ASSERT_GE(columns.size(), 6u);
+  const CaptionScale levels = scaleFromCaptions(rows), octaves = scaleFromCaptions(columns);
+  EXPECT_LE(levels.worst, 1.5) << "a level number off its tick";
+  EXPECT_LE(octaves.worst, 1.5) << "a frequency number off its grid line";
+  // Each level number centred on its tick, as a person lines them up.
+  for (const auto& [word, value] : page.numbersIn(QRectF(0, 0.12 * h, 0.075 * w, 0.5 * h)))
+    EXPECT_LE(std::fabs(word.centreY() - levels.at(value)), 0.3 * word.box.height())
+        << "'" << word.text << "' hangs off its tick";
+  const double perDb = std::fabs(levels.slope);
+  ASSERT_GT(perDb, 1.0);
+  const auto green = [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; };
+  const std::vector<QRect> blots = inkBlots(page.image, graph, green);
+  ASSERT_EQ(blots.size(), thresholds.size());
+  for (auto [f, v] : thresholds) {
+    const QPointF at(octaves.at(std::log2(f / 125.0)), levels.at(v));
+    const QRect* nearest = nullptr;
+    for (const QRect& b : blots)
+      if (!nearest || QLineF(QRectF(b).center(), at).length() < QLineF(QRectF(*nearest).center(), at).length())
+        nearest = &b;
+    const QPointF centre = QRectF(*nearest).center();
+    // Within a third of a decibel, and as near across.
+    EXPECT_LE(std::fabs(centre.y() - at.y()), perDb / 3)
+        << f << " Hz: the symbol reads " << levels.valueAt(centre.y()) << " dB, not " << v;
+    EXPECT_LE(std::fabs(centre.x() - at.x()), perDb / 3) << f << " Hz: the symbol stands beside its frequency";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(SymbolStandards, AudiogramPdfTest, ::testing::Values(1, 2));

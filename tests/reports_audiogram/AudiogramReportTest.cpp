@@ -50,11 +50,14 @@ TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->colour, print::kBlue);
 
-  // Level labels -20 to 100 at left - 65, none at 120 (both ears).
+  // Level labels -20 to 100 at left - 65, each centred on its tick, none
+  // at 120 (both ears).
   for (int j = 0; j <= 6; ++j) {
     const Op* label = text(print::asPrintedNumber(std::to_string(-20 + 20 * j)));
     ASSERT_NE(label, nullptr) << j;
     EXPECT_NEAR(label->x1, rightLeft - 65, 0.01);
+    printer.setFont(label->font);
+    EXPECT_NEAR(label->y1 + printer.textHeight(label->text) / 2, yOf(-20 + 20 * j), 0.01) << label->text;
   }
   EXPECT_EQ(text(print::asPrintedNumber("120")), nullptr);
   const std::pair<int, int> labels[] = {{125, 15}, {250, 30}, {500, 25}, {1000, 30},
@@ -164,8 +167,9 @@ TEST_F(AudiogramReportTest, NoResponseGoesToTheTransducerLimitWithItsPicture) {
   const double x = xOf(rightLeft, 1000), y = yOf(110);
   const auto noResponse = pictures("NOhtlAR.bmp");
   ASSERT_EQ(noResponse.size(), 1u);
-  EXPECT_NEAR(noResponse[0].x1, x - 10, 0.01);
-  EXPECT_NEAR(noResponse[0].y1, y - 10, 0.01);
+  // Centred on its value, as every symbol of the report.
+  EXPECT_NEAR((noResponse[0].x1 + noResponse[0].x2) / 2, x, 0.01);
+  EXPECT_NEAR((noResponse[0].y1 + noResponse[0].y2) / 2, y, 0.01);
   EXPECT_TRUE(hasLine(xOf(rightLeft, 500), yOf(30), x, y));
   EXPECT_TRUE(hasLine(x, y, xOf(rightLeft, 2000), yOf(40)));
   EXPECT_TRUE(boxes.texts().empty());
@@ -180,14 +184,16 @@ TEST_F(AudiogramReportTest, StackedSymbolsMoveAsideAndTheFourthIsLeftOut) {
   }
   print();
   const double x = xOf(rightLeft, 1000), y = yOf(50);
-  auto at = [&](const std::string& name, double px, double py) {
+  // The first centred on the value, the second and third beside it, all on
+  // the value's level.
+  auto centredAt = [&](const std::string& name, double px, double py) {
     for (const Op& op : pictures(name))
-      if (std::abs(op.x1 - px) < 0.01 && std::abs(op.y1 - py) < 0.01) return true;
+      if (std::abs((op.x1 + op.x2) / 2 - px) < 0.01 && std::abs((op.y1 + op.y2) / 2 - py) < 0.01) return true;
     return false;
   };
-  EXPECT_TRUE(at("OSymbol.bmp", x - 10, y - 10));
-  EXPECT_TRUE(at("U.gif", x - 30, y - 15));
-  EXPECT_TRUE(at("kucuktur.bmp", x - 60, y - 15));
+  EXPECT_TRUE(centredAt("OSymbol.bmp", x, y));
+  EXPECT_TRUE(centredAt("U.gif", x - 20, y));
+  EXPECT_TRUE(centredAt("kucuktur.bmp", x - 50, y));
   EXPECT_EQ(pictures("TargetR.bmp").size(), 1u);  // the legend cell only
 }
 

@@ -288,8 +288,12 @@ TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdg
   curve[10] = 170;      // above the window: on the top edge
   reports::DSL_PRINTCurveMEASURED(printer, curve, shellTables().fittingCurveMarkers[0].bold, print::kRed, 2, false);
   const std::vector<Op> ops = printer.operations();
-  // 78 points less the one on the edge at a symbol slot: none of the nine is 1100 Hz.
-  EXPECT_EQ(ofKind(ops, Op::Kind::Picture).size(), 9u);
+  // A number at each of the nine symbol frequencies (none is 1100 Hz), the
+  // curve's number in bold type.
+  int numbers = 0;
+  for (const Op& t : texts(ops)) numbers += t.text == "1" && t.font.bold;
+  EXPECT_EQ(numbers, 9);
+  EXPECT_TRUE(ofKind(ops, Op::Kind::Picture).empty());
   // The two segments of 1100 Hz each meet the top edge where they cross it
   // and run along it to the point: 77 segments in 79 pieces, all inked.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
@@ -347,7 +351,9 @@ TEST_F(DslCurvesTest, LegendsFollowTheTickedBoxesAndTheEighthOpensTheSecondColum
   const std::vector<Op> gain = printer.operations();
   EXPECT_FALSE(findText(gain, "Threshold"));
   EXPECT_FALSE(findText(gain, "LTASS"));
-  EXPECT_EQ(texts(gain).size(), 8u);
+  int legendLines = 0;
+  for (const Op& t : texts(gain)) legendLines += t.text.size() > 2;  // not a curve's number
+  EXPECT_EQ(legendLines, 8);
   for (const Op& l : ofKind(gain, Op::Kind::Line)) EXPECT_NE(l.pen.colour, print::kWhite);
 }
 

@@ -7,13 +7,16 @@
 // build/test-artefacts/reports/ (dsl-graph-page-1.png, nal-graph-page-1.png).
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <tuple>
 #include <string>
 #include <vector>
 
 #include "FittingReportFixture.h"
 #include "print/PdfFilePrinter.h"
+#include "support/CurveNumbersRead.h"
 #include "support/PdfPage.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -208,6 +211,17 @@ class FittingReportPictures : public FittingReportFixture {
     EXPECT_EQ(numbers, 8) << "the audiometric graph's level numbers";
   }
 
+  // The curve numbers printed in a graph's frame: each on its own, clear of
+  // the frame's lines, a curve's whose number is in `shown`, and each of
+  // those keeping one.
+  static void expectCurveNumbersRead(const PdfPage& page, const PrintedScales& s, const std::set<int>& shown,
+                                     const std::string& graph) {
+    const QRectF frame = s.frame();
+    const std::vector<PrintedNumber> numbers = printedCurveNumbers(page, frame);
+    for (const std::string& fault : printedNumberFaults(numbers, frame, page.dpi / 100, shown, shown))
+      ADD_FAILURE() << graph << ": " << fault;
+  }
+
   std::string prefix;
   std::vector<std::filesystem::path> written;
 };
@@ -240,6 +254,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   }
   expectMarkerOn(page, s, 1000, 102, 2.5 * unit, "target 1");
   expectLegendReads(page, {"(Tar.", "(Meas."});
+  expectCurveNumbersRead(page, s, {1}, "targets graph");
 
   // The audiometric graph beside it: 0 to 140 dB HL, the thresholds on it.
   const PrintedScales a = audiogramScales(page, s.frame().right());
@@ -312,7 +327,89 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
           << "REAG target 2 between 4 and 5 kHz, " << t << " of the way";
   }
   expectLegendReads(page, {"(Tar."});
+  // Three targets 4 dB apart: their numbers each on its own, none across
+  // the left axis or the right edge.
+  expectCurveNumbersRead(page, s, {1, 2, 3}, "targets graph");
   expectAxisTextsApart(page, s, audiogramScales(page, s.frame().right()), "Gain");
+}
+
+// The DSL page printed after a measurement, its window the run's 10 to 90
+// dB SPL: target 4 (92 to 94 dB at 3 to 6 kHz), the 6 kHz threshold (91 dB)
+// and every upper-limit point (95 to 104 dB) lie above it. Each is on the
+// page: the target's line along the top edge, each threshold and limit mark
+// on the edge over its frequency, none lost.
+TEST_F(FittingReportPictures, TheDslPageKeepsWhatLiesAboveItsWindowOnTheEdge) {
+  prefix = "dsl-graph-page-beyond";
+  FittingWindowModel& w = fittingWindowModel();
+  FittingState& st = fittingState();
+  st.DSLEarRight.DSLMidLData = 1;   // SPL
+  st.DSLEarRight.DSLMidLInput = 1;  // real ear
+  st.DSLEarRight.DSLupperLimit = 0; // predicted
+  w.vsbGraph2.Value = 70;           // 160 - 70 = 90 at the top
+  selectItem(w.DSLSrcType[3], {{"Speech", 5}}, 0);
+  selectItem(w.DSLSrcVal[3], {{"65", 65}}, 0);
+  const std::vector<std::pair<double, double>> target4{{1000, 70}, {2000, 84}, {3000, 92}, {4000, 93}, {6000, 94}};
+  const std::vector<std::pair<double, double>> thresholds{{500, 40}, {1000, 45}, {2000, 60}, {4000, 75}, {6000, 91}};
+  const std::vector<std::pair<double, double>> limits{{500, 95}, {1000, 98}, {2000, 100}, {4000, 103}, {6000, 104}};
+  for (auto [f, v] : target4) setCell(w.Gr_DSLH_LVerification, static_cast<int>(f), 5, std::to_string(int(v)));
+  for (auto [f, v] : thresholds) setCell(w.Gr_DSLAssessment, static_cast<int>(f), 3, std::to_string(int(v)));
+  for (auto [f, v] : limits) setCell(w.Gr_DSLAssessment, static_cast<int>(f), 7, std::to_string(int(v)));
+  // (target 1 and measured curve 1 of the set-up untick: above this window
+  // too, they would run along the same edge over target 4)
+  w.CrvLbl4[0].Value = w.CrvLbl4[1].Value = false;
+  w.CrvLbl4[6] = {w.CrvLbl4[6].Caption, true, true, true, print::rgb(150, 0, 150)};
+  w.CrvLbl4[8] = {w.CrvLbl4[8].Caption, true, true, true, print::rgb(255, 0, 0)};
+  w.CrvLbl4[9] = {w.CrvLbl4[9].Caption, true, true, true, print::rgb(255, 0, 0)};
+  reports::PrintDSLTests(1, true, false);
+  ASSERT_EQ(written.size(), 1u);
+  const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  const PrintedScales s = targetsScales(page);
+  expectScalesRead(s, 9, "targets graph");
+  ASSERT_EQ(s.highest, 90);
+  ASSERT_EQ(s.lowest, 10);
+  const auto held = [&](const std::vector<std::pair<double, double>>& points) {
+    std::vector<std::pair<double, double>> onPage;
+    for (auto [f, v] : points) onPage.push_back({f, std::clamp(v, s.lowest, s.highest)});
+    return onPage;
+  };
+  // Target 4 reads true inside the window and runs along the top edge from
+  // where it leaves it (between 2 and 3 kHz) to its last point; the marks of
+  // the limits standing on that edge cover it only at their own frequencies.
+  expectInkAt(page, s, inkOf(w.CrvLbl4[6].ForeColor), {{1000, 70}, {2000, 84}}, 1, "target 4");
+  {
+    const QRect band(QPoint(static_cast<int>(s.x(2600)), static_cast<int>(s.levels.at(90)) - 3),
+                     QPoint(static_cast<int>(s.x(6000)), static_cast<int>(s.levels.at(90)) + 3));
+    // A dotted line: a dot every few pixels, with no gap wider than a
+    // mark standing over it.
+    int last = band.left(), widest = 0;
+    for (int x = band.left(); x <= band.right(); ++x)
+      if (!inkPixels(page.image, inkOf(w.CrvLbl4[6].ForeColor), QRect(x, band.top(), 1, band.height())).empty()) {
+        widest = std::max(widest, x - last);
+        last = x;
+      }
+    widest = std::max(widest, band.right() - last);
+    EXPECT_LE(widest, static_cast<int>(page.dpi / 6)) << "target 4 does not run along the top edge from 2.6 to 6 kHz";
+  }
+  // The thresholds and limits print as their marks alone (red, the right ear's).
+  const double unit = std::fabs(s.levels.slope);
+  const QRect frame = s.frame().toAlignedRect().adjusted(-2, -2, 2, 2);
+  for (const auto& [name, points] : {std::pair<std::string, std::vector<std::pair<double, double>>>{"threshold", thresholds},
+                                     {"upper limit", limits}})
+    for (auto [f, v] : held(points)) {
+      const QPointF at(s.x(f), s.levels.at(v));
+      const int reach = static_cast<int>(2.5 * unit);
+      const QRect around(QPoint(static_cast<int>(at.x()) - reach, static_cast<int>(at.y()) - reach),
+                         QPoint(static_cast<int>(at.x()) + reach, static_cast<int>(at.y()) + reach));
+      // (a picture's red, however its edges are smoothed)
+      int red = 0;
+      const QRect area = around.intersected(frame);
+      for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+          const QRgb p = page.image.pixel(x, y);
+          red += qRed(p) > 120 && qGreen(p) < 0.5 * qRed(p) && qBlue(p) < 0.5 * qRed(p);
+        }
+      EXPECT_GT(red, 0) << name << " at " << f << " Hz (" << v << " dB on the page) has no mark";
+    }
 }
 
 }  // namespace

@@ -210,8 +210,10 @@ TEST_F(NalReportTest, SevenReagRowsGiveSevenLegendLines) {
   EXPECT_NEAR(legends.front().x1, l.NALGraphRight + 20, 1e-3);
   // Target symbols only at 200, 1250 and 2000 Hz; measured ones at their
   // nine frequencies (here 1000 Hz, the 2000 Hz point has its own).
-  const std::vector<Op> num1 = picturesOf(ops, "Num1.bmp");
-  EXPECT_EQ(num1.size(), 3u + 1u);  // three on the curve, one in the legend
+  EXPECT_EQ(picturesOf(ops, "Num1.bmp").size(), 1u);  // the legend's
+  int numbers = 0;  // the curve's, in type
+  for (const Op& t : texts(ops)) numbers += t.text == "1" && !t.font.bold;
+  EXPECT_EQ(numbers, 3);
   EXPECT_EQ(picturesOf(ops, "NSymbol.bmp").size(), 2u + 1u);
   // Only measured curve 1 and the unaided one have a record of their level;
   // the other two measurements draw nothing but keep their legend lines.

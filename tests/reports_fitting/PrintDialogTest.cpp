@@ -79,7 +79,9 @@ TEST_F(PrintDialogTest, PrintCommandChoosesTheDialogByPageAndCopiesTheClientLine
     EXPECT_EQ(findControl<QLabel>(dialog, "Panels", 1)->toolTip().toStdString(), "Client: Ann Lee. Age(M): Adult");
     EXPECT_TRUE(findControl<QLabel>(dialog, "Panels", 2)->text().isEmpty());
     EXPECT_EQ(findControl<QLabel>(dialog, "Label10", 1)->text().toStdString(), "RIGHT EAR");
-    EXPECT_FALSE(findControl<QCheckBox>(dialog, "CrLbl1", 0)->isChecked());
+    // The report is ticked, so that PRINT prints it at once; the numeric
+    // data stays the operator's choice.
+    EXPECT_TRUE(findControl<QCheckBox>(dialog, "CrLbl1", 0)->isChecked());
     EXPECT_FALSE(findControl<QCheckBox>(dialog, "CrLbl1", 1)->isChecked());
     findControl<QPushButton>(dialog, "cmdexit2")->click();
     EXPECT_FALSE(dialog->isVisible());
@@ -123,6 +125,7 @@ TEST_F(PrintDialogTest, LeftEarDialogPrintsTheLeftEar) {
 TEST_F(PrintDialogTest, NothingTickedAsksForAChoiceAndStaysOpen) {
   ui::FittingPrintFrm* dialog = printCommand(5);
   ASSERT_TRUE(dialog);
+  findControl<QCheckBox>(dialog, "CrLbl1", 0)->click();  // the operator unticks the report
   clickPrint(dialog);
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text, "Please select one of the Printing Options. ");

@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include "RoadFixture.h"
+#include "RoadGraphReading.h"
+#include "shell/TextConversion.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
 #include "db/OfficeDatabaseFile.h"
@@ -74,11 +76,26 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
     EXPECT_EQ(text.find("still not leveled"), std::string::npos) << said();
   }
   EXPECT_FALSE(operatorAtTheAid.prompts.empty());
-  for (const std::string& target : operatorAtTheAid.targets) EXPECT_EQ(target, "37.5 dB");
   const ansi::AnsiSession& values = ansi::ansiSession();
   EXPECT_FLOAT_EQ(values.osplMax, 112.0f) << said();
   EXPECT_EQ(values.osplMaxFrequency, 1600);
-  EXPECT_FLOAT_EQ(values.rtgTarget, 37.5f);
+  // The reference test gain target the analyzer reports is its HFA OSPL90
+  // less 77 dB, and the prompts show it.
+  EXPECT_NEAR(values.rtgTarget, values.hfaOspl90 - 77.0f, 0.011f);
+  for (const std::string& target : operatorAtTheAid.targets)
+    EXPECT_EQ(target, singleText(values.rtgTarget) + " dB");
+
+  // The I/O graph: the five curves' numbers each on its own, and its input
+  // and output numbers on their lines.
+  auto* io = findControl<ui::CurveGraphWidget>(session, "Grp_AnsiIO");
+  expectCurveNumbersReadWell(io, std::vector<std::string>(values.ioNumberPicture.begin(), values.ioNumberPicture.end()),
+                             {1, 2, 3, 4, 5}, std::string("session-") + GetParam());
+  auto* topLabel = findControl<QLabel>(session, "LblY_ANSI_IO", 5);
+  ASSERT_NE(topLabel, nullptr);
+  const double top = topLabel->text().toDouble();
+  expectIOAxisNumbersRead(findControl<QWidget>(session, "IOCurveFrame"), io, "LblY_ANSI_IO", 0, 6,
+                          [top](double output) { return top - output; }, "LblX_ANSI_IO", 1, 5,
+                          [](double input) { return input - 50; }, std::string("session-") + GetParam());
 
   ASSERT_TRUE(trigger(session, "mnuSave")) << said();
   const std::int64_t test = navigator::testMenuState().currentTestCode;

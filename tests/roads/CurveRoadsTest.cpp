@@ -4,6 +4,8 @@
 // stored with its curves and opened again. The same roads on an analyzer
 // that has measured nothing are in EmptyAnalyzerRoadsTest.cpp.
 #include "RoadFixture.h"
+#include "RoadGraphReading.h"
+#include "coupler/response/ResponseTest.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -23,6 +25,27 @@ struct CurveRoad {
 };
 void PrintTo(const CurveRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
+// The response graph opens on its curves: every level of every curve shown
+// lies in the 60 dB the graph shows.
+void expectLevelWindowOnItsCurves(QWidget* window, const std::string& shot) {
+  auto* graph = ui::findControl<ui::CurveGraphWidget>(window, "picGraph");
+  ASSERT_NE(graph, nullptr);
+  const testing::DrawnGraph drawn = testing::drawnOn(*graph);
+  ASSERT_TRUE(drawn.scaled);
+  const response::ResponseTest& w = response::responseWindow();
+  int read = 0;
+  for (std::size_t s = 0; s < w.tables.curveBuffer.size() && s < 12; ++s) {
+    if (!tickedCurves(window, "CrLbl1", 12).count(static_cast<int>(s) + 1)) continue;
+    for (const CurvePoint& p : w.tables.curveBuffer[s]) {
+      if (!p.levelPresent() || *p.level == -999) continue;
+      ++read;
+      EXPECT_LE(*p.level, drawn.top) << shot << ": curve " << s + 1 << " above the graph";
+      EXPECT_GE(*p.level, drawn.bottom) << shot << ": curve " << s + 1 << " below the graph";
+    }
+  }
+  EXPECT_GT(read, 0) << shot;
+}
+
 class CurveRoads : public RoadTest, public ::testing::WithParamInterface<CurveRoad> {};
 
 TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
@@ -40,6 +63,15 @@ TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
   window->resize(1280, 800);
   letEventsRun();
   window->grab().save(QString::fromStdString((testing::artefactFolder("roads") / (std::string(c.name) + ".png")).string()));
+  if (std::string(c.window) == "ujohit2") {
+    // The curves read, numbered, every number on its own; the graph's window
+    // on the curves.
+    const auto& symbols = shellTables().curveSlotSymbols;
+    expectCurveNumbersReadWell(ui::findControl<ui::CurveGraphWidget>(window, "picGraph"),
+                               std::vector<std::string>(symbols.begin(), symbols.end()),
+                               tickedCurves(window, "CrLbl1", 12), c.name);
+    expectLevelWindowOnItsCurves(window, c.name);
+  }
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();
   const std::int64_t test = navigator::testMenuState().currentTestCode;
   ASSERT_GT(test, 0) << said();
@@ -48,6 +80,11 @@ TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
   ASSERT_TRUE(trigger(window, "mnuExit"));
   ASSERT_TRUE(openStoredAidTest(test)) << said();
   ASSERT_NE(windows().find(c.window), nullptr) << said();
+  // Opened again, the graph opens on the stored curves.
+  if (std::string(c.window) == "ujohit2") {
+    letEventsRun();
+    expectLevelWindowOnItsCurves(windows().find(c.window), std::string(c.name) + "-reopened");
+  }
 }
 
 constexpr const char* kResponseCurveRows = "SELECT COUNT(*) FROM CurveData JOIN CurveParam USING (CurCode) WHERE TstCode = ?";

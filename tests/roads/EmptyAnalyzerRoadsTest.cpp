@@ -48,16 +48,6 @@ struct EmptyAnalyzerRoad {
 };
 void PrintTo(const EmptyAnalyzerRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
-class FreshLinkRoad : public RoadTest {
- protected:
-  void SetUp() override {
-    RoadTest::SetUp();
-    // A fresh program has no port open and knows no analyzer yet; an earlier
-    // road's would be taken for this one's.
-    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
-    linkState() = LinkState{};
-  }
-};
 
 class EmptyAnalyzerRoads : public FreshLinkRoad, public ::testing::WithParamInterface<EmptyAnalyzerRoad> {};
 
@@ -158,31 +148,13 @@ TEST_P(EmptyFittingMeasurement, StoresNoCurveAndSaysSo) {
   const EmptyFittingRoad& c = GetParam();
   auto analyzer = instrument(kFreshFolderCom, "Q3K", {"--empty", "--state", "23"});
   start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
-  QWidget* fitting = windows().find("DSLTestFrm");
+  QWidget* fitting = newFittingTestOnScreen(office_, c.screen);
   ASSERT_NE(fitting, nullptr) << said();
-  auto* screens = findControl<QListWidget>(fitting, "ListView1");
-  ASSERT_NE(screens, nullptr);
-  emit screens->itemClicked(screens->item(c.screen - 1));
-  letEventsRun();
-  auto* button = findControl<QPushButton>(fitting, c.button);
-  ASSERT_NE(button, nullptr);
-
   // The operator presses STOP once the analyzer has answered a few passes.
-  bool stopped = false;
-  QTimer operatorAtTheWindow;
-  operatorAtTheWindow.setInterval(20);
-  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
-    if (stopped || measure::fittingMeasurement().emptyPasses < 2 || button->text() != "STOP") return;
-    stopped = true;
-    button->click();
-  });
-  operatorAtTheWindow.start();
   boxes_.clear();
-  button->click();
-  ASSERT_TRUE(waitUntil([&] { return stopped && !measure::fittingMeasurement().running; }, 120)) << said();
-  operatorAtTheWindow.stop();
+  ASSERT_TRUE(measureUntil(findControl<QPushButton>(fitting, c.button),
+                           [] { return measure::fittingMeasurement().emptyPasses >= 2; }))
+      << said();
   EXPECT_EQ(measure::fittingMeasurement().storedPasses, 0);
   ASSERT_FALSE(boxes_.texts().empty());
   EXPECT_EQ(boxes_.texts().back(), measure::kNoReadingText) << said();

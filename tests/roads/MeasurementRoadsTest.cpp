@@ -114,10 +114,7 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const auto stored = countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client);
   ASSERT_EQ(stored, 1) << said();
-  const std::int64_t test =
-      db::currentDatabase()
-          ->scalar("SELECT MAX(TstCode) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", {office_.client})
-          .asInteger();
+  const std::int64_t test = lastFittingTestOf(office_);
   ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
   letEventsRun();
   ASSERT_EQ(windows().find("DSLTestFrm"), nullptr) << said();
@@ -207,10 +204,7 @@ TEST_F(Q9KTransferRoad, DigitalSpeechCurvesTransferredStoredAndOpenedAgain) {
   ASSERT_GT(measured, before) << said();
 
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
-  const std::int64_t test =
-      db::currentDatabase()
-          ->scalar("SELECT MAX(TstCode) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", {office_.client})
-          .asInteger();
+  const std::int64_t test = lastFittingTestOf(office_);
   ASSERT_GT(test, 0) << said();
   ASSERT_TRUE(trigger(fitting, "mnuExit")) << said();
   letEventsRun();

@@ -24,6 +24,7 @@
 #include <map>
 #include <set>
 
+#include "OfficeRows.h"
 #include "RoadFixture.h"
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
@@ -49,111 +50,17 @@ namespace {
 using ui::findControl;
 using ui::windows;
 
-// ---- the office file as rows --------------------------------------------------
-
-struct TableKey {
-  std::string table, column;
-};
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-// Each table's own key: its INTEGER PRIMARY KEY column, which the database numbers.
-std::vector<TableKey> numberedKeys(jet::Connection& db, const std::vector<std::string>& tables) {
-  std::vector<TableKey> keys;
-  for (const std::string& t : tables)
-    for (const jet::Row& c : db.query("PRAGMA table_info([" + t + "])"))
-      if (c["pk"].asInteger() == 1 && lower(c["type"].asText()).find("int") != std::string::npos)
-        keys.push_back({t, c["name"].asText()});
-  return keys;
-}
-
-// Every row of every table, its values as text, the numbered keys (and the
-// columns of the same name elsewhere) replaced by the key's place in order.
-std::map<std::string, std::multiset<std::string>> officeRows() {
-  auto db = db::currentDatabase();
-  std::vector<std::string> tables;
-  for (const jet::Row& r :
-       db->query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))
-    tables.push_back(r["name"].asText());
-  std::map<std::string, std::map<std::string, std::string>> places;  // key column -> value -> place
-  for (const TableKey& k : numberedKeys(*db, tables)) {
-    int place = 0;
-    auto& of = places[lower(k.column)];
-    for (const jet::Row& r : db->query("SELECT [" + k.column + "] FROM [" + k.table + "] ORDER BY [" + k.column + "]"))
-      of[r.at(0).asText()] = k.table + "#" + std::to_string(++place);
-  }
-  std::map<std::string, std::multiset<std::string>> all;
-  for (const std::string& t : tables) {
-    auto& rows = all[t];
-    for (const jet::Row& r : db->query("SELECT * FROM [" + t + "]")) {
-      std::string text;
-      for (std::size_t i = 0; i < r.size(); ++i) {
-        const jet::Value& v = r.at(i);
-        std::string value = v.isNull() ? "NULL" : (v.isText() ? "'" + v.asText() + "'" : v.asText());
-        const auto keyed = places.find(lower(r.names()[i]));
-        if (!v.isNull() && keyed != places.end()) {
-          const auto at = keyed->second.find(v.asText());
-          if (at != keyed->second.end()) value = at->second;
-        }
-        text += r.names()[i] + "=" + value + " ";
-      }
-      rows.insert(text);
-    }
-  }
-  return all;
-}
-
-// What differs, table by table, for a failed comparison.
-std::string differences(const std::map<std::string, std::multiset<std::string>>& before,
-                        const std::map<std::string, std::multiset<std::string>>& after) {
-  std::string said;
-  for (const auto& [table, rows] : after) {
-    const auto was = before.find(table);
-    const std::multiset<std::string> empty;
-    const auto& old = was == before.end() ? empty : was->second;
-    if (old == rows) continue;
-    std::vector<std::string> gone, came;
-    std::set_difference(old.begin(), old.end(), rows.begin(), rows.end(), std::back_inserter(gone));
-    std::set_difference(rows.begin(), rows.end(), old.begin(), old.end(), std::back_inserter(came));
-    said += "\n" + table + ":";
-    for (const std::string& g : gone) said += "\n  - " + g;
-    for (const std::string& c : came) said += "\n  + " + c;
-  }
-  return said;
-}
-
 // ---- the roads of each kind -----------------------------------------------------
 
 void flush() { letEventsRun(); }
 
-// The main menu's Data Entry, then the Office Manager.
-ui::FrmDataEnter* openOfficeManager() {
-  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand1")) return nullptr;
-  if (!click(windows().find("OfficeMenuFrm"), "BtTest")) return nullptr;
-  flush();
-  return dynamic_cast<ui::FrmDataEnter*>(windows().find(ui::kOfficeManagerWindow));
-}
+ui::FrmDataEnter* openOfficeManager() { return dynamic_cast<ui::FrmDataEnter*>(roads::openOfficeManager()); }
 
 void typeInto(QWidget* window, const char* name, const QString& text) {
   auto* box = findControl<QLineEdit>(window, name);
   ASSERT_NE(box, nullptr) << name;
   box->selectAll();
   box->insert(text);
-}
-
-// Keys typed into a control, as the keyboard sends them.
-void typeKeys(QWidget* target, const QString& keys) {
-  for (QChar ch : keys) {
-    const int key = ch == '\r' ? int(Qt::Key_Return) : int(ch.toUpper().unicode());
-    const QString text = ch == '\r' ? QString("\r") : QString(ch);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-  }
 }
 
 void typeMemo(QWidget* window, const char* name, const QString& text) {
@@ -168,9 +75,7 @@ class OpenAndSave : public RoadTest {
     RoadTest::SetUp();
     // Each record starts in a program as fresh as a new process: no test
     // menu position left from an earlier road.
-    navigator::testMenuState() = navigator::TestMenuState{};
-    for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
-    linkState() = LinkState{};
+    freshTestMenuAndLink();
   }
 
   // The office file before the record is opened, then after its Save.
@@ -375,18 +280,7 @@ TEST_F(OpenAndSave, AnAudiogramOfBothEarsOpenedAndSaved) {
   ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuAudio")) << said();
   QWidget* audiogram = windows().find(ui::kAudiogramWindow);
   ASSERT_NE(audiogram, nullptr);
-  // Air-conduction thresholds of both ears typed into their grids, one
-  // frequency row after the other.
-  const char* right[] = {"15", "20", "30", "45", "55", "60", "70"};
-  const char* left[] = {"10", "15", "25", "40", "50", "65", "75"};
-  for (auto [name, values] : {std::pair{"CrvGrid2", right}, std::pair{"CrvGrid1", left}}) {
-    auto* grid = findControl<QTableWidget>(audiogram, name);
-    ASSERT_NE(grid, nullptr) << name;
-    for (int i = 0; i < 7; ++i) {
-      grid->setCurrentCell(2 + i, 1);
-      typeKeys(grid, QString(values[i]) + "\r");
-    }
-  }
+  ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
   ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();
   const std::int64_t test =
       db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 1").asInteger();

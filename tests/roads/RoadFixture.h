@@ -60,6 +60,12 @@ class RoadTest : public ::testing::Test {
     ASSERT_EQ(startAtTheMainMenu(), "") << said();
   }
 
+  // The same on a brand-new folder whose office is empty, as on a first day.
+  void startOnAnEmptyOffice() {
+    ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+    ASSERT_EQ(startAtTheMainMenu(), "") << said();
+  }
+
   // An instrument of its own, as a person starts it.
   std::unique_ptr<testing::RoadInstrument> instrument(int com, const std::string& model,
                                                       const std::vector<std::string>& options = {}) {
@@ -82,6 +88,17 @@ class RoadTest : public ::testing::Test {
 
  private:
   Clock* previousClock_ = nullptr;
+};
+
+// A road whose program knows nothing of an earlier road in the same process:
+// no port open, no analyzer known yet, no test-menu position. An earlier
+// road's would be taken for this one's.
+class FreshLinkRoad : public RoadTest {
+ protected:
+  void SetUp() override {
+    RoadTest::SetUp();
+    freshTestMenuAndLink();
+  }
 };
 
 }  // namespace orvalis::roads

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -13,10 +16,14 @@
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "fitting/FittingState.h"
+#include "fitting/measure/MeasurementContext.h"
 #include "jet/Connection.h"
+#include "link/CommandLayer.h"
+#include "link/LinkState.h"
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
 #include "shell/windows/ProgramStart.h"
@@ -29,11 +36,16 @@ namespace orvalis::roads {
 using ui::findControl;
 using ui::windows;
 
-std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office) {
+std::string prepareEmptyProgramFolder(const std::filesystem::path& folder) {
   ::setenv("ORVALIS_HOME", folder.c_str(), 1);
   setProgramIdentity(folder);
   std::string error;
   if (!orvalis::prepareProgramFolder(folder, error)) return error;
+  return {};
+}
+
+std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office) {
+  if (std::string error = prepareEmptyProgramFolder(folder); !error.empty()) return error;
   try {
     auto db = jet::Connection::openFile((folder / "Orvalis0.mdb").string());
     office.client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"},
@@ -47,6 +59,59 @@ std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice
     return std::string("the office database: ") + e.what();
   }
   return {};
+}
+
+void typeKeys(QWidget* target, const QString& keys) {
+  for (QChar ch : keys) {
+    const int key = ch == '\r' ? int(Qt::Key_Return) : int(ch.toUpper().unicode());
+    const QString text = ch == '\r' ? QString("\r") : QString(ch);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen) {
+  if (!openTestMenuOnClient(office) || !newClientTest("mnuDSL")) return nullptr;
+  QWidget* fitting = windows().find("DSLTestFrm");
+  auto* screens = fitting ? findControl<QListWidget>(fitting, "ListView1") : nullptr;
+  if (!screens || !screens->item(screen - 1)) return nullptr;
+  emit screens->itemClicked(screens->item(screen - 1));
+  letEventsRun();
+  return fitting;
+}
+
+bool measureUntil(QWidget* startButton, const std::function<bool()>& stopNow) {
+  auto* button = qobject_cast<QAbstractButton*>(startButton);
+  if (!button) return false;
+  bool stopped = false;
+  QTimer operatorAtTheWindow;
+  operatorAtTheWindow.setInterval(20);
+  QObject::connect(&operatorAtTheWindow, &QTimer::timeout, [&] {
+    if (stopped || button->text() != "STOP" || !stopNow()) return;
+    stopped = true;
+    button->click();
+  });
+  operatorAtTheWindow.start();
+  button->click();
+  const bool ended = waitUntil([&] { return stopped && !measure::fittingMeasurement().running; }, 120);
+  operatorAtTheWindow.stop();
+  return ended;
+}
+
+bool typeThresholdsOfBothEars(QWidget* audiogram) {
+  const char* right[] = {"15", "20", "30", "45", "55", "60", "70"};
+  const char* left[] = {"10", "15", "25", "40", "50", "65", "75"};
+  for (auto [name, values] : {std::pair{"CrvGrid2", right}, std::pair{"CrvGrid1", left}}) {
+    auto* grid = audiogram ? findControl<QTableWidget>(audiogram, name) : nullptr;
+    if (!grid) return false;
+    for (int i = 0; i < 7; ++i) {
+      grid->setCurrentCell(2 + i, 1);
+      typeKeys(grid, QString(values[i]) + "\r");
+    }
+  }
+  return true;
 }
 
 void letEventsRun() {
@@ -116,6 +181,13 @@ bool click(QWidget* window, const char* control) {
   button->click();
   letEventsRun();
   return true;
+}
+
+QWidget* openOfficeManager() {
+  if (!click(windows().find(ui::kMainMenuWindow), "SSCommand1")) return nullptr;
+  if (!click(windows().find("OfficeMenuFrm"), "BtTest")) return nullptr;
+  letEventsRun();
+  return windows().find(ui::kOfficeManagerWindow);
 }
 
 QWidget* openTestMenuOnAid(const RoadOffice& office) {
@@ -259,6 +331,18 @@ std::int64_t runWindowIKindRoad(const RoadOffice& office, int launcherItem, int 
     return 0;
   }
   return test;
+}
+
+std::int64_t lastFittingTestOf(const RoadOffice& office) {
+  return db::currentDatabase()
+      ->scalar("SELECT MAX(TstCode) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", {office.client})
+      .asInteger(0);
+}
+
+void freshTestMenuAndLink() {
+  navigator::testMenuState() = navigator::TestMenuState{};
+  for (int port = 0; port < 9; ++port) closeInstrumentPort(port);
+  linkState() = LinkState{};
 }
 
 std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {

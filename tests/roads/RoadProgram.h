@@ -8,6 +8,7 @@
 // offscreen against an instrument started outside (run-with-orvalis.sh --check).
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <cstdint>
 #include <filesystem>
@@ -31,6 +32,10 @@ inline constexpr int kFreshFolderCom = 2;
 // wrong.
 std::string prepareProgramFolder(const std::filesystem::path& folder, RoadOffice& office);
 
+// The same with an empty office, as a person's first day finds it: no client,
+// no aid.
+std::string prepareEmptyProgramFolder(const std::filesystem::path& folder);
+
 // main()'s registrations and start-up, ending at the main menu.
 std::string startAtTheMainMenu();
 
@@ -39,6 +44,9 @@ std::string startAtTheMainMenu();
 // list (0 analyzer, 1 audiometer) set to "COM Port - `com`", and the window
 // closed, which stores it. Empty on success, else what went wrong.
 std::string choosePortInCommunicationSetup(int device, int com);
+
+// The main menu's Data Entry, then the Office Manager: its window, or null.
+QWidget* openOfficeManager();
 
 // The main menu's Test button, then the aid's row: the test menu on the aid.
 QWidget* openTestMenuOnAid(const RoadOffice& office);
@@ -51,6 +59,22 @@ QWidget* openControlPanelOnNewAidTest();
 // How many measured curves the fitting session holds, of either method.
 int dslCurvesMeasured();
 int nalCurvesMeasured();
+
+// Keys typed into a control, as the keyboard sends them ("\r" is Return).
+void typeKeys(QWidget* target, const QString& keys);
+
+// A new fitting test of the client from the test menu, on the window's
+// screen `screen` (1 based, as its list shows them): the fitting window, or null.
+QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen);
+
+// The operator's run of a fitting measurement: START pressed, and STOP as
+// soon as `stopNow` holds while the run goes on; waits (up to two minutes,
+// the instrument answers in real time) until the run has ended. Whether it ended.
+bool measureUntil(QWidget* startButton, const std::function<bool()>& stopNow);
+
+// Air-conduction thresholds of both ears typed into the audiogram window's
+// grids, one frequency row after the other; false when a grid is missing.
+bool typeThresholdsOfBothEars(QWidget* audiogram);
 
 // Lets the program's queued work run, as the event loop does between clicks.
 void letEventsRun();
@@ -86,5 +110,12 @@ bool waitUntil(const std::function<bool()>& done, int seconds = 60);
 
 // How many rows a query counts in the current office database.
 long long countRows(const std::string& sql, std::int64_t key);
+
+// The fitting test stored last for the office's client; 0 when there is none.
+std::int64_t lastFittingTestOf(const RoadOffice& office);
+
+// The test menu and the analyzer link as a process just started has them: no
+// test menu position, no port open, left from an earlier road.
+void freshTestMenuAndLink();
 
 }  // namespace orvalis::roads

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QTextDocument>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "support/QtTestApp.h"
+#include "support/TempProgramFolder.h"
 #include "clipboard/Clipboard.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
@@ -136,4 +139,36 @@ TEST_F(ShellUi, CopyingAGridPutsTheExactTextOnTheClipboard) {
   // The copy leaves the arrow showing.
   ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
   EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+}
+
+// A box whose text holds a long path (the refused office file, named with
+// its folder) shows all of its text: wrapped, nothing cut at the side or
+// at the bottom.
+TEST_F(ShellUi, ABoxWithALongPathShowsAllItsText) {
+  const std::string path =
+      "/home/audiologist/Documents/Orvalis/clinic-databases/main-street-office/archive-2024/Orvalis0.mdb";
+  const std::string texts[] = {
+      "UpdateDatabase_Error: The file '" + path +
+          "' is not an Orvalis office database (it has no Client and Test tables). It was not changed.",
+      "Short text.",
+  };
+  int shot = 0;
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    std::unique_ptr<QMessageBox> box(buildQtMessageBox({text, BoxButtons::OK | BoxIcon::Exclamation, "Orvalis"}));
+    box->show();
+    QApplication::processEvents();
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    ASSERT_NE(label, nullptr);
+    // The label lies inside the box and is as tall as its text needs at its
+    // width; the text it shows is the whole text.
+    EXPECT_TRUE(box->rect().contains(label->geometry())) << label->geometry().right() << " " << box->width();
+    EXPECT_GE(label->height(), label->heightForWidth(label->width()));
+    QTextDocument shown;
+    if (label->textFormat() == Qt::RichText) shown.setHtml(label->text());
+    else shown.setPlainText(label->text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), text);
+    box->grab().save(QString::fromStdString(
+        (orvalis::testing::artefactFolder("shell_ui") / ("long-text-box-" + std::to_string(shot++) + ".png")).string()));
+  }
 }

@@ -168,6 +168,32 @@ inline std::optional<double> tickColumn(const QImage& image, double nearX, doubl
   return best;
 }
 
+// The rows about a printed value (eight pixels above and below it): those
+// where a dotted rule crosses the strip just left of it, and those where the
+// value's own ink lies. A table's value is read clear of its rules.
+struct ValueRows {
+  std::vector<int> rules, ink;
+};
+inline ValueRows valueAndRuleRows(const PdfPage& page, const PdfWord& word) {
+  const auto dark = [&](int x, int y) { return qGray(page.image.pixel(x, y)) < 140; };
+  const QRect box = word.box.toAlignedRect();
+  ValueRows rows;
+  for (int y = box.top() - 8; y <= box.bottom() + 8; ++y) {
+    int strip = 0;
+    for (int x = box.left() - 12; x <= box.left() - 3; ++x) strip += dark(x, y);
+    if (strip >= 2) {
+      rows.rules.push_back(y);
+      continue;
+    }
+    for (int x = box.left(); x <= box.right(); ++x)
+      if (dark(x, y)) {
+        rows.ink.push_back(y);
+        break;
+      }
+  }
+  return rows;
+}
+
 // A printed graph's scales as a person reads them: each number beside the
 // level axis names the tick next to it, each number under the frequency axis
 // the tick above it. `levelNumbers` and `frequencyNumbers` are where those

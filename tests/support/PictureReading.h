@@ -62,11 +62,16 @@ inline std::vector<QPoint> inkPixels(const QImage& image, QColor ink, QRect area
 }
 
 // The blots of an ink in `area`: each a set of its pixels joined side by side
-// or corner to corner, given by the box round it. A marker painted on a graph
-// is one blot; two markers piled up are one blot centred on neither.
-inline std::vector<QRect> inkBlots(const QImage& image, QRect area, const std::function<bool(QRgb)>& isInk) {
+// or corner to corner, given by the box round it and how many pixels it has.
+// A marker painted on a graph is one blot; two markers piled up are one blot
+// centred on neither.
+struct InkBlot {
+  QRect box;
+  int pixels = 0;
+};
+inline std::vector<InkBlot> inkBlotsCounted(const QImage& image, QRect area, const std::function<bool(QRgb)>& isInk) {
   area = area.intersected(image.rect());
-  std::vector<QRect> blots;
+  std::vector<InkBlot> blots;
   std::vector<bool> seen(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()), false);
   auto at = [&](QPoint p) {
     return static_cast<std::size_t>(p.y() - area.top()) * static_cast<std::size_t>(area.width()) +
@@ -76,13 +81,14 @@ inline std::vector<QRect> inkBlots(const QImage& image, QRect area, const std::f
     for (int x0 = area.left(); x0 <= area.right(); ++x0) {
       const QPoint start(x0, y0);
       if (seen[at(start)] || !isInk(image.pixel(start))) continue;
-      QRect box(start, QSize(1, 1));
+      InkBlot blot{QRect(start, QSize(1, 1)), 0};
       std::vector<QPoint> todo{start};
       seen[at(start)] = true;
       while (!todo.empty()) {
         const QPoint p = todo.back();
         todo.pop_back();
-        box |= QRect(p, QSize(1, 1));
+        ++blot.pixels;
+        blot.box |= QRect(p, QSize(1, 1));
         for (int dx = -1; dx <= 1; ++dx)
           for (int dy = -1; dy <= 1; ++dy) {
             const QPoint q(p.x() + dx, p.y() + dy);
@@ -91,9 +97,14 @@ inline std::vector<QRect> inkBlots(const QImage& image, QRect area, const std::f
             todo.push_back(q);
           }
       }
-      blots.push_back(box);
+      blots.push_back(blot);
     }
   return blots;
+}
+inline std::vector<QRect> inkBlots(const QImage& image, QRect area, const std::function<bool(QRgb)>& isInk) {
+  std::vector<QRect> boxes;
+  for (const InkBlot& blot : inkBlotsCounted(image, area, isInk)) boxes.push_back(blot.box);
+  return boxes;
 }
 
 // How far the nearest of `rows` lies from `y`; infinity when there is none.

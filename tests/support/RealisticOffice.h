@@ -395,4 +395,42 @@ inline void fillRealisticOffice(jet::Connection& db, const RealisticOfficeSize& 
   transaction.commit();
 }
 
+// Gives every hearing aid of the office `testsPerAid` coupler tests, each
+// with one response curve of `points` points, as a laboratory's office
+// holds them. One transaction.
+inline void addCouplerTests(jet::Connection& db, int testsPerAid, int points, unsigned seed = 20240612) {
+  realistic::Filler f(seed);
+  jet::Transaction transaction(db);
+  SQLite::Database& raw = db.database();
+  SQLite::Statement test(raw, "INSERT INTO Test (CliCode, CliAidCode, TstTypeNo, TstDate, TstTime) VALUES (?, ?, 3, ?, ?)");
+  SQLite::Statement curve(raw, "INSERT INTO CurveParam (TstCode, CurType) VALUES (?, 82)");
+  SQLite::Statement point(raw, "INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal) VALUES (?, ?, ?)");
+  std::vector<std::pair<std::int64_t, std::int64_t>> aids;  // CliAidCode, CliCode (0: available)
+  SQLite::Statement each(raw, "SELECT CliAidCode, IFNULL(CliCode, 0) FROM CliAid ORDER BY CliAidCode");
+  while (each.executeStep()) aids.emplace_back(each.getColumn(0).getInt64(), each.getColumn(1).getInt64());
+  for (const auto& [aid, client] : aids) {
+    for (int t = 0; t < testsPerAid; ++t) {
+      if (client) test.bind(1, client); else test.bind(1);
+      test.bind(2, aid);
+      test.bind(3, f.date(2005, 2024));
+      test.bind(4, std::to_string(f.between(8, 17)) + ":" + std::to_string(f.between(10, 59)) + ":00");
+      test.exec();
+      test.reset();
+      curve.bind(1, raw.getLastInsertRowid());
+      curve.exec();
+      curve.reset();
+      const std::int64_t code = raw.getLastInsertRowid();
+      const double level = f.between(50, 80);
+      for (int p = 0; p < points; ++p) {
+        point.bind(1, code);
+        point.bind(2, 200.0 * std::pow(2.0, p / 12.0));
+        point.bind(3, level + 10.0 * std::sin(p / 7.0));
+        point.exec();
+        point.reset();
+      }
+    }
+  }
+  transaction.commit();
+}
+
 }  // namespace orvalis::testing

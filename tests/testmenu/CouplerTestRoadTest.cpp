@@ -131,8 +131,8 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence");
   EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence Test");
   EXPECT_EQ(findControl<QLineEdit>(window, "HModel")->text(), "M1");
-  EXPECT_EQ(ansi87::couplerWindows().status1, "Client:  Ann Lee. D.O.B. : 1950/03/04");
-  EXPECT_EQ(ansi87::couplerWindows().status2, "Aid:  Model: M1. S/N: 123. Ear: R");
+  EXPECT_EQ(ansi87::couplerWindows().status1, "Client:  Ann Lee Birthdate: 1950/03/04");
+  EXPECT_EQ(ansi87::couplerWindows().status2, "Hearing Aid:  Model: M1 Type: BTE Serial#: 123 Ear: R");
   EXPECT_EQ(couplerTestState().testState, 13);
 
   // Start New Test: identified, the CIC test installed, run in the progress
@@ -178,8 +178,8 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   navigator::runTestMenuCommand("Open", 1);
   window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
   ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence Test");
-  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence");
+  EXPECT_EQ(window->windowTitle(), "Orvalis - ACIC Sequence");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence Test");
   EXPECT_EQ(findControl<QLineEdit>(window, "HComment")->text(), "left aid");
   EXPECT_EQ(findControl<QLineEdit>(window, "HBType")->text(), "13 Silver");
   EXPECT_EQ(findControl<QLineEdit>(window, "HHfa")->text(), "105.5 dBSPL.");
@@ -193,7 +193,7 @@ TEST_F(CouplerTestRoad, AnAcicTestFromNewToReopened) {
   auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
   ASSERT_NE(data, nullptr);
   EXPECT_TRUE(data->isVisible());
-  EXPECT_EQ(findControl<QListWidget>(data, "List2")->count(), 3);
+  EXPECT_EQ(findControl<QListWidget>(data, "List2")->count(), 2);  // the two curves captured
   std::vector<std::string> copied;
   ClipboardWriterOverride clipboard([&](const std::string& text, std::string&) {
     copied.push_back(text);

@@ -95,7 +95,7 @@ TEST_F(InstrumentByHand, AnAcicTestFromTheShippedBlockToAStoredAndReopenedTest) 
   window = windows().find("ujoansi2");
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(ansi87::couplerWindows().storedTestCode, tst);
-  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence");
+  EXPECT_EQ(findControl<QLineEdit>(window, "HTType")->text(), "ACIC Sequence Test");
   EXPECT_EQ(findControl<QLineEdit>(window, "HAidType")->text(), "AGC Aid");
 }
 

@@ -99,7 +99,8 @@ TEST_F(StoredAnsi87Test, OnlyAnAgcAidStoresAnInputOutputCurve) {
     long long ioCurves;
     std::size_t reopenedItems;
   };
-  for (const Case& c : {Case{1, 1, 3}, Case{0, 0, 2}, Case{2, 0, 2}}) {
+  // The input/output curve has its own grid and no item in the curve list.
+  for (const Case& c : {Case{1, 1, 2}, Case{0, 0, 2}, Case{2, 0, 2}}) {
     SCOPED_TRACE(c.aidType);
     ansi87::resetCouplerWindows();
     couplerTestState() = CouplerTestState{};
@@ -119,7 +120,9 @@ TEST_F(StoredAnsi87Test, OnlyAnAgcAidStoresAnInputOutputCurve) {
   }
 }
 
-TEST_F(StoredAnsi87Test, StoredPointsAreRoundedToOneDecimalHalvesToEven) {
+// The points are stored as the grids show them, hundredths included, so
+// that an opened test reads and draws what its capture did.
+TEST_F(StoredAnsi87Test, StoredPointsKeepWhatTheGridsShow) {
   capture();
   auto& grid4 = couplerWindows().dataWindow.grid4;
   ASSERT_EQ(grid4.textMatrix(2, 0), "200");
@@ -128,8 +131,8 @@ TEST_F(StoredAnsi87Test, StoredPointsAreRoundedToOneDecimalHalvesToEven) {
   grid4.setTextMatrix(3, 1, "80.75");
   grid4.setTextMatrix(4, 0, "400.05");
   auto& grid3 = couplerWindows().dataWindow.grid3;
-  grid3.setTextMatrix(1, 0, "50.5");   // an input level is stored as a whole number, halves to even
-  grid3.setTextMatrix(1, 1, "70.15");  // an output level to single precision
+  grid3.setTextMatrix(1, 0, "50.5");
+  grid3.setTextMatrix(1, 1, "70.15");
   ASSERT_TRUE(ansi87::SaveAnsi87Test());
   const std::int64_t tst = navigator::testMenuState().currentTestCode;
   const jet::Value curve1 =
@@ -138,11 +141,11 @@ TEST_F(StoredAnsi87Test, StoredPointsAreRoundedToOneDecimalHalvesToEven) {
     return office.db->scalar("SELECT CurDatYVal FROM CurveData WHERE CurCode = ? AND CurDatXVal = ?", {curve1, frequency})
         .asReal(-1);
   };
-  EXPECT_DOUBLE_EQ(level(200), 98.2);
-  EXPECT_DOUBLE_EQ(level(300), 80.8);
-  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 400", {curve1}), 1);
+  EXPECT_DOUBLE_EQ(level(200), 98.25);
+  EXPECT_DOUBLE_EQ(level(300), 80.75);
+  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 400.05", {curve1}), 1);
   const jet::Value io = office.db->scalar("SELECT CurCode FROM CurveParam WHERE TstCode = ? AND CurType = 80", {tst});
-  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 50 AND CurDatYVal = 70.15",
+  EXPECT_EQ(office.rows("SELECT COUNT(*) FROM CurveData WHERE CurCode = ? AND CurDatXVal = 50.5 AND CurDatYVal = 70.15",
                         {io}),
             1);
 }
@@ -197,30 +200,30 @@ TEST_F(StoredAnsi87Test, TheOpenerShowsTheStoredTest) {
   ansi87::resetCouplerWindows();
   couplerTestState() = CouplerTestState{};
 
-  ASSERT_TRUE(ansi87::OPENAnsi87(tst));
+  ASSERT_TRUE(ansi87::OPENAnsi87(tst)) << boxes.last().text;
   const auto& w = couplerWindows().testWindow;
   const auto& d = couplerWindows().dataWindow;
   EXPECT_EQ(couplerTestState().testState, 4);
   EXPECT_EQ(w.caption, "Orvalis - ANSI S3.22 - 87 Test");
-  EXPECT_EQ(w.boxes.at("HTType"), "ANSI S3.22 - 87");
+  // As the capture wrote it.
+  EXPECT_EQ(w.boxes.at("HTType"), " ANSI S3.22 - 87");
   EXPECT_EQ(w.boxes.at("HComment"), "first fit");
   EXPECT_EQ(w.boxes.at("HBType"), "13 Silver");
-  EXPECT_EQ(w.boxes.at("HBdrain"), "1.2 mA.");
+  EXPECT_EQ(w.boxes.at("HBdrain"), "1.2 mA");
   EXPECT_EQ(w.boxes.at("HAidType"), "AGC Aid");
   EXPECT_EQ(w.boxes.at("HHfa"), "105.5 dBSPL.");
   EXPECT_EQ(w.boxes.at("HHfa77"), "28.5 dB.");
   EXPECT_EQ(w.boxes.at("HCoil"), "OFF");
-  EXPECT_EQ(w.boxes.at("hAttack"), "5 ms.");
+  EXPECT_EQ(w.boxes.at("hAttack"), "5 ms at 2000 hz.");
   EXPECT_EQ(w.label2.at(52), "HFA SSPL90");
-  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 201");
-  EXPECT_EQ(w.grid1.textMatrix(1, 1), " > 4999");
+  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 200");
+  EXPECT_EQ(w.grid1.textMatrix(1, 1), " > 5000");
   EXPECT_EQ(couplerWindows().status1, "Client:  Ann Lee Birthdate: 1950/03/04");
-  EXPECT_EQ(couplerWindows().status2, "Hearing Aid:  Model: M1 Type: BTE Serial#: 123");
+  EXPECT_EQ(couplerWindows().status2, "Hearing Aid:  Model: M1 Type: BTE Serial#: 123 Ear: R");
   EXPECT_TRUE(w.chkCurve[0].ticked);
   EXPECT_TRUE(w.chkCurve[1].ticked);
   EXPECT_FALSE(w.chkCurve[2].ticked);
-  ASSERT_EQ(d.list2.size(), 3u);  // the I/O curve's slot stays empty, last
-  EXPECT_EQ(d.list2[2].text, "");
+  ASSERT_EQ(d.list2.size(), 2u);  // the I/O curve has its own grid
   EXPECT_EQ(d.grid4.textMatrix(2, 0), "200");
   EXPECT_EQ(d.grid3.textMatrix(1, 0), "50");
   EXPECT_EQ(d.grid3.textMatrix(8, 0), "90");  // eight stored points: the zero output was never stored
@@ -247,23 +250,25 @@ TEST_F(StoredAnsi87Test, ATestStoredByHandOpensWithTheStoredNumbers) {
   const auto& w = couplerWindows().testWindow;
   const auto& d = couplerWindows().dataWindow;
   EXPECT_EQ(w.boxes.at("HDate"), "2026/11/02");
-  EXPECT_EQ(w.boxes.at("HMSspl"), "112.5 dB. At 2500 Hz. Frequency");
-  EXPECT_EQ(w.boxes.at("hAttack"), "as loaded");
-  EXPECT_EQ(w.boxes.at("hRelease"), "0 ms.");
+  EXPECT_EQ(w.boxes.at("HMSspl"), "Max: 112.5 dB. at 2500 Hz.");
+  // An attack time the analyzer did not give is shown as the capture shows it.
+  EXPECT_EQ(w.boxes.at("hAttack"), " ");
+  EXPECT_EQ(w.boxes.at("hRelease"), " ");
   EXPECT_EQ(w.boxes.at("HAidType"), "Linear");
   EXPECT_EQ(w.boxes.at("HBType"), "Not Specified");
-  EXPECT_EQ(w.boxes.at("HSpaFog"), "At 60 dB. : 35.25 dB.");
+  EXPECT_EQ(w.boxes.at("HSpaFog"), "At 60 dB. : 35.2 dB.");  // one decimal, as the capture shows it
   EXPECT_EQ(w.boxes.at("HCoil"), "12 dB");
-  EXPECT_EQ(w.boxes.at("HHfa77"), "35. dB.");
+  EXPECT_EQ(w.boxes.at("HHfa77"), "35 dB.");
   EXPECT_EQ(w.label2.at(40), "SPA Freq.");
   EXPECT_EQ(w.label2.at(52), "SPA SSPL90");
   EXPECT_EQ(w.grid5.textMatrix(0, 1), "2500");
-  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 200");
+  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 199");  // as stored
   EXPECT_EQ(w.grid1.textMatrix(1, 1), "");
   EXPECT_EQ(d.grid4.textMatrix(2, 1), "90.5");
   EXPECT_EQ(d.grid4.textMatrix(2 + 62, 0), "6400");
   EXPECT_EQ(d.grid6.textMatrix(2, 1), "1.5");
-  EXPECT_EQ(d.grid4.textMatrix(0, 1), "Src:" + couplerTestState().tables.curveInfoTable.entry(1).field(17).text.value_or(""));
+  // Headed by the curve's label, as the capture heads it.
+  EXPECT_EQ(d.grid4.textMatrix(0, 1), couplerTestState().tables.curveInfoTable.entry(1).field(15).text.value_or(""));
   ASSERT_EQ(d.list2.size(), 1u);
   EXPECT_FALSE(couplerTestState().tables.curveBuffer.at(0)[63].frequency.has_value());
   EXPECT_EQ(couplerTestState().tables.curveBuffer.at(0)[62].level, 90.5);
@@ -289,7 +294,7 @@ TEST_F(StoredAnsi87Test, OddStoredDataOpensWithoutStoppingHalfWay) {
   ASSERT_TRUE(ansi87::OPENAnsi87(tst));
   const auto& w = couplerWindows().testWindow;
   EXPECT_EQ(w.boxes.at("HBType"), "");
-  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 32768");
+  EXPECT_EQ(w.grid1.textMatrix(1, 0), " < 32767");
   for (const auto& box : w.chkCurve) EXPECT_TRUE(box.ticked);
   EXPECT_TRUE(boxes.asked().empty());
 }

@@ -18,6 +18,7 @@
 #include "link/AnalyzerStateProtocol.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -43,6 +44,8 @@ QStringList simulators(bool left) {
 AudSetupFrm::AudSetupFrm() {
   setObjectName("audSetupFrm");
   setWindowTitle("Audiometer Settings");
+  // A dialog: Escape closes it as its close box does.
+  treatAsDialog(this);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QMenuBar(this);
   layout->setMenuBar(bar);

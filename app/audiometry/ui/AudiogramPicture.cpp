@@ -52,15 +52,29 @@ const QPixmap& AudiogramPicture::cachedPicture(const std::string& path) {
   return found.value();
 }
 
+QPointF AudiogramPicture::pixelOf(double x, double y) const {
+  const double w = right_ - left_ == 0 ? 1 : right_ - left_;
+  const double h = bottom_ - top_ == 0 ? 1 : bottom_ - top_;
+  return QPointF((x - left_) / w * image_.width(), (y - top_) / h * image_.height());
+}
+
+void AudiogramPicture::paintOverhangs(QPainter& painter) {
+  const QRectF inside(QPointF(0, 0), QSizeF(image_.size()));
+  for (const GraphOp& op : canvas_.ops) {
+    if (op.kind != GraphOp::Kind::Picture) continue;
+    const QPixmap& symbol = cachedPicture(op.path);
+    const QRectF area(pixelOf(op.x1, op.y1), QSizeF(symbol.size()));
+    if (inside.contains(area)) continue;
+    painter.drawPixmap(area.topLeft() + QPointF(pos()), symbol);
+  }
+}
+
 void AudiogramPicture::render(const GraphOp& op) {
-  auto map = [&](double x, double y) {
-    const double w = right_ - left_ == 0 ? 1 : right_ - left_;
-    const double h = bottom_ - top_ == 0 ? 1 : bottom_ - top_;
-    return QPointF((x - left_) / w * image_.width(), (y - top_) / h * image_.height());
-  };
+  auto map = [&](double x, double y) { return pixelOf(x, y); };
   switch (op.kind) {
     case GraphOp::Kind::Clear:
       image_.fill(Qt::white);
+      if (parentWidget()) parentWidget()->update();
       break;
     case GraphOp::Kind::Scale:
       left_ = op.x1;
@@ -83,7 +97,12 @@ void AudiogramPicture::render(const GraphOp& op) {
     }
     case GraphOp::Kind::Picture: {
       QPainter painter(&image_);
-      painter.drawPixmap(map(op.x1, op.y1), cachedPicture(op.path));
+      const QPixmap& symbol = cachedPicture(op.path);
+      painter.drawPixmap(map(op.x1, op.y1), symbol);
+      // The part past the edges is the frame's to show.
+      const QRectF area(map(op.x1, op.y1), QSizeF(symbol.size()));
+      if (parentWidget() && !QRectF(QPointF(0, 0), QSizeF(image_.size())).contains(area))
+        parentWidget()->update(area.translated(QPointF(pos())).toAlignedRect());
       break;
     }
     case GraphOp::Kind::Text:

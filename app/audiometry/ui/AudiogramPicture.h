@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QWidget>
+
+class QPainter;
 #include <vector>
 
 #include "shell/graph/GraphCanvas.h"
@@ -20,6 +22,11 @@ class AudiogramPicture : public QWidget {
   explicit AudiogramPicture(int side, QWidget* parent = nullptr);
 
   GraphCanvas& canvas() { return canvas_; }
+  // Paints, in the parent's coordinates, the symbols that reach past this
+  // picture's edges: a symbol at 125 Hz or on the top or bottom line stands
+  // half outside the grid, and the frame around the picture shows that half
+  // (the picture itself clips it).
+  void paintOverhangs(QPainter& painter);
   // What is on the picture now, in the order it was drawn.
   const std::vector<GraphOp>& currentOps() const { return canvas_.ops; }
 
@@ -49,6 +56,8 @@ class AudiogramPicture : public QWidget {
 
   // Paints one operation onto the kept image.
   void render(const GraphOp& op);
+  // Where a point of the user scale lies on the picture, in pixels.
+  QPointF pixelOf(double x, double y) const;
   void renderAll();
   const QPixmap& cachedPicture(const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "audiometry/ui/AudiogramScales.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -66,6 +67,11 @@ double AudiogramScales::frameX(double userX) const {
 double AudiogramScales::frameY(double level) const {
   return picture_->y() + (level - audiometry::kAudiogramTop) /
                              (audiometry::kAudiogramBottom - audiometry::kAudiogramTop) * picture_->height();
+}
+
+void AudiogramScales::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  picture_->paintOverhangs(painter);
 }
 
 void AudiogramScales::resizeEvent(QResizeEvent* event) {

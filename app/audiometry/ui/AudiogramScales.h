@@ -26,6 +26,7 @@ class AudiogramScales : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void placeLabels();

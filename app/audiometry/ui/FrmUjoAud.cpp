@@ -53,6 +53,7 @@
 #include "shell/helpers/GridHelpers.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 #include "testmenu/OutlineBuilder.h"
@@ -382,14 +383,9 @@ void FrmUjoAud::selectTabFromList(int item) {
 }
 
 void FrmUjoAud::applyKeyboardOrder() {
-  // A name with no control here is passed over; the rest keep their order.
-  QWidget* previous = nullptr;
-  for (const std::string& name : audiometry::audiogramKeyboardOrder()) {
-    auto* control = findControl<QWidget>(this, QString::fromStdString(name));
-    if (!control || control->focusPolicy() == Qt::NoFocus) continue;
-    if (previous) setTabOrder(previous, control);
-    previous = control;
-  }
+  QStringList order;
+  for (const std::string& name : audiometry::audiogramKeyboardOrder()) order << QString::fromStdString(name);
+  applyTabTable(this, order);
 }
 
 void FrmUjoAud::copyGrid(bool whole) {
@@ -659,13 +655,27 @@ void FrmUjoAud::connectRibbonClicked(bool down) {
     stopListening();
     return;
   }
-  showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonDown);
-  QApplication::processEvents();
-  if (!listening_.start()) {
-    // No AU47 or AU49 answers: the ribbon springs back.
-    if (auto* ribbon = findControl<QPushButton>(this, "IControl")) ribbon->setChecked(false);
-    return;
+  // A Retry below presses the ribbon again while this call still runs: that
+  // press is the next turn of the loop here, not a call inside this one, so
+  // an operator who keeps answering Retry never piles calls up.
+  if (connecting_) return;
+  auto* ribbon = findControl<QPushButton>(this, "IControl");
+  connecting_ = true;
+  bool started = false;
+  for (;;) {
+    showStatus(audioStatusLbl_, audiometry::ListeningStatus::RibbonDown);
+    QApplication::processEvents();
+    started = listening_.start();
+    if (started || !ribbon) break;
+    // No AU47 or AU49 answers: the ribbon springs back; when nothing answers
+    // at all the operator is told as when the audiometer goes while
+    // listening, and Retry connects again.
+    ribbon->setChecked(false);
+    if (!listening_.noAudiometer || closing_ || !askToConnectAgain() || closing_) break;
+    ribbon->setChecked(true);
   }
+  connecting_ = false;
+  if (!started) return;
   showStatus(audioStatusLbl_, audiometry::ListeningStatus::PassStart);
   listening_.onStatus = [this](audiometry::ListeningStatus row) { showStatus(audioStatusLbl_, row); };
   listenTimer_->start(0);
@@ -700,13 +710,15 @@ void FrmUjoAud::listeningPass() {
     // The audiometer is gone: listening ends before the operator is told,
     // and Retry presses the ribbon again.
     ribbon->setChecked(false);
-    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
-                   "Communication Error") == BoxAnswer::Retry &&
-        !closing_)
-      ribbon->setChecked(true);
+    if (askToConnectAgain() && !closing_) ribbon->setChecked(true);
     return;
   }
   if (ribbon->isChecked()) listenTimer_->start(0);
+}
+
+bool FrmUjoAud::askToConnectAgain() {
+  return messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
+                    "Communication Error") == BoxAnswer::Retry;
 }
 
 void FrmUjoAud::stopListening() {
@@ -757,12 +769,14 @@ void FrmUjoAud::graphMoved(int ear, double x, double y) {
 namespace {
 
 // The character code a key gives the typing rules of the grids and boxes:
-// Backspace, Enter (either key) and, where `withTab`, Tab by their codes,
-// otherwise the one character the key types; 0 for a key that types none.
-char typedCharacter(const QKeyEvent& key, bool withTab) {
+// Backspace and Enter (either key) by their codes, otherwise the one
+// character the key types; 0 for a key that types none. Tab types nothing:
+// it takes the focus on to the next control, from a grid too, as the grids
+// of the older program did (the Right arrow moves a cell on).
+char typedCharacter(const QKeyEvent& key) {
   if (key.key() == Qt::Key_Backspace) return audiometry::kBackspace;
   if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) return audiometry::kEnter;
-  if (key.key() == Qt::Key_Tab) return withTab ? audiometry::kTab : 0;
+  if (key.key() == Qt::Key_Tab) return 0;
   const QString text = key.text();
   return text.size() == 1 ? text.at(0).toLatin1() : 0;
 }
@@ -820,7 +834,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
         model.setText("");
         return true;
       }
-      const char c = typedCharacter(*key, true);
+      const char c = typedCharacter(*key);
       if (c == 0) return false;
       const auto move = audiometry::curveGridKey(model, c, replaceOnNextKey_);
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
@@ -831,7 +845,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
   }
   for (std::size_t n = 0; n < impGrid_.size(); ++n) {
     if (watched != impGrid_[n] || event->type() != QEvent::KeyPress) continue;
-    const char c = typedCharacter(*static_cast<QKeyEvent*>(event), true);
+    const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];
     if (audiometry::reflexKey(model, c, replaceOnNextKey_) == audiometry::CellMove::Right && model.col() + 1 < model.cols())
@@ -846,8 +860,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     if (!text) return false;
     const bool textBox = edit->property("speechTextBox").toBool();
     if (event->type() == QEvent::KeyPress) {
-      // Tab keeps its own meaning here: it moves to the next box.
-      const char c = typedCharacter(*static_cast<QKeyEvent*>(event), false);
+      const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
       if (c == 0) return false;
       bool down = false;
       audiometry::speechBoxKey(*text, c, textBox, down);

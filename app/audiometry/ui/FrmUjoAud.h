@@ -107,6 +107,8 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   void connectRibbonClicked(bool down);
   void listeningPass();
   void stopListening();
+  // The box of an audiometer that does not answer; true on Retry.
+  bool askToConnectAgain();
   // A right-button press on curve box `kind` of an ear: that curve is the one to send.
   void chooseCurveToSend(int ear, int kind, const QPoint& at);
   void copyGrid(bool whole);
@@ -122,6 +124,7 @@ class FrmUjoAud : public QWidget, public AudiogramEntry {
   audiometry::ListeningSession listening_;
   QTimer* listenTimer_ = nullptr;
   bool inPass_ = false;
+  bool connecting_ = false;  // the Connect ribbon's start (and its Retries) runs
   // The patient-response wait of each ear, pass by pass.
   void startResponseWait(int ear);
   void responseWaitPass(int ear);

@@ -221,6 +221,7 @@ void FrmUjoAud::buildTabs() {
   layout()->addItem(middle);
   tabList_ = nameControl(new QListWidget(this), "ListView1");
   tabList_->setMaximumWidth(150);
+  tabList_->setAccessibleName("Test pages");
   for (const char* text : {"Audiometric Curves", "Curve Data Values", "Speech Audiometry", "Sound Field Audiometry",
                            "Impedance", "Client & Test Info"})
     tabList_->addItem(text);
@@ -229,6 +230,12 @@ void FrmUjoAud::buildTabs() {
             selectTabFromList(tabList_->row(item) + 1);
             applyKeyboardOrder();
           });
+  // The arrow keys choose a page as a click on it does.
+  connect(tabList_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0 || !tabList_->hasFocus() || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    selectTabFromList(row + 1);
+    applyKeyboardOrder();
+  });
   middle->addWidget(tabList_);
   tabs_ = nameControl(new QTabWidget(this), "SSTab1");
   middle->addWidget(tabs_, 1);
@@ -391,6 +398,7 @@ void FrmUjoAud::buildTabs() {
   auto* field = new QWidget();
   auto* fieldLayout = new QGridLayout(field);
   grid3_ = gridTable(field, "Grid3", &screen_.Grid3);
+  grid3_->setAccessibleName("Sound Field Audiometry");
   fieldLayout->addWidget(grid3_, 0, 0, 1, 2);
   fieldLayout->addWidget(caption("Special Test -1", field), 1, 0);
   fieldLayout->addWidget(box(field, "STtext1", 50), 1, 1);

@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 
+#include "coupler/Ansi87Capture.h"
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Transaction.h"
@@ -16,6 +17,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "shell/helpers/GridHelpers.h"
 #include "coupler/CurveHeaderDecoder.h"
 #include "coupler/StoredCurveInfo.h"
 #include "coupler/StoredCurveRows.h"
@@ -205,15 +207,23 @@ bool SaveAnsi87Test() { return runCouplerSave(SaveAnsi87Test_1, SaveAnsi87Test_2
 
 TestOwners readTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
                           const std::string& aidPrefix) {
-  TestOwners owners{{}, clientPrefix, aidPrefix};
+  const jet::Value aid = db.scalar("SELECT CliAidCode FROM Test WHERE TstCode = ?", {testCode});
+  if (aid.isNull()) return TestOwners{{}, clientPrefix, aidPrefix, std::nullopt};
+  return readAidOwners(db, aid.asInteger(), clientPrefix, aidPrefix);
+}
+
+TestOwners readAidOwners(jet::Connection& db, std::int64_t aidCode, const std::string& clientPrefix,
+                         const std::string& aidPrefix) {
+  TestOwners owners{{}, clientPrefix, aidPrefix, std::nullopt};
   const auto rows = db.query(
-      "SELECT Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, HearingAid.AidType, "
-      "CliAid.AidSerialNo FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
+      "SELECT Client.CliCode, Client.CliName, Client.CliLastName, Client.CliBirthDate, HearingAid.AidModel, "
+      "HearingAid.AidType, CliAid.AidSerialNo, CliAid.AidEar FROM CliAid "
       "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
-      "WHERE Test.TstCode = ?",
-      {testCode});
+      "WHERE CliAid.CliAidCode = ?",
+      {aidCode});
   if (rows.empty()) return owners;
   const jet::Row& o = rows.front();
+  if (!o["CliCode"].isNull()) owners.clientCode = o["CliCode"].asInteger();
   auto take = [&](const char* column, std::string& panel, const char* label, bool isDate) {
     const jet::Value v = o[column];
     if (v.isNull()) return;
@@ -227,19 +237,14 @@ TestOwners readTestOwners(jet::Connection& db, std::int64_t testCode, const std:
   take("AidModel", owners.aidText, " Model: ", false);
   take("AidType", owners.aidText, " Type: ", false);
   take("AidSerialNo", owners.aidText, " Serial#: ", false);
+  // The ear the aid is fitted to, which the test is of.
+  if (!o["AidEar"].isNull() && !o["AidEar"].asText().empty()) take("AidEar", owners.aidText, " Ear: ", false);
   return owners;
 }
 
 void showTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
                     const std::string& aidPrefix) {
-  CouplerWindows& cw = couplerWindows();
-  const TestOwners owners = readTestOwners(db, testCode, clientPrefix, aidPrefix);
-  // Window I has no birth-date or type box; the panels still show both.
-  for (const auto& [column, box] : {std::pair{"CliName", "HName"}, std::pair{"CliLastName", "HLName"},
-                                    std::pair{"AidModel", "HModel"}, std::pair{"AidSerialNo", "Hserial"}})
-    if (const auto it = owners.shown.find(column); it != owners.shown.end()) cw.testWindow.boxes[box] = it->second;
-  cw.status1 = owners.clientText;
-  cw.status2 = owners.aidText;
+  showWindowIOwners(readTestOwners(db, testCode, clientPrefix, aidPrefix));
 }
 
 StoredTestRow readStoredTestRow(const jet::Row& test) {
@@ -286,16 +291,10 @@ bool OPENAnsi87(std::int64_t testCode) {
     showStoredTestRow(testCode, test);
 
     const std::int64_t kind = test["TstTypeNo"].asInteger(0);
-    if (kind == testStateAnsi87) {
-      w.boxes["HTType"] = "ANSI S3.22 - 87";
-      state.testState = cw.shownKind = testStateAnsi87;
-      w.caption = d.caption = "Orvalis - ANSI S3.22 - 87 Test";
-      w.label2[4] = " ANSI 87 Test Curves";
-    } else if (kind == testStateAcic) {
-      w.boxes["HTType"] = "ACIC Sequence";
-      state.testState = cw.shownKind = testStateAcic;
-      w.caption = d.caption = "Orvalis - ACIC Sequence Test";
-      w.label2[4] = " ACIC Test Curves";
+    if (kind == testStateAnsi87 || kind == testStateAcic) {
+      // Captioned as the capture captions the kind.
+      state.testState = cw.shownKind = static_cast<std::int32_t>(kind);
+      showAnsi87KindTexts(state.testState, w, d);
     } else {
       w.boxes["HTType"] = "Unknown";
     }
@@ -307,16 +306,22 @@ bool OPENAnsi87(std::int64_t testCode) {
     const auto hits = db->query("SELECT * FROM HitTest WHERE TstCode = ? ORDER BY HitCode", {testCode});
     if (!hits.empty()) {
       const jet::Row& h = hits.front();
-      if (!h["HitMaxDbVal"].isNull() && !h["HitMaxFrVal"].isNull())
-        w.boxes["HMSspl"] = stored(h["HitMaxDbVal"]) + " dB. At " + stored(h["HitMaxFrVal"]) + " Hz. Frequency";
-      if (!isNoValue(h["HitAttack"])) w.boxes["hAttack"] = stored(h["HitAttack"]) + " ms.";
-      if (!isNoValue(h["HitRelease"])) w.boxes["hRelease"] = stored(h["HitRelease"]) + " ms.";
-      if (!isNoValue(h["HitEqINs"])) w.boxes["HEin"] = stored(h["HitEqINs"]) + " dB.";
-      if (!isNoValue(h["HitfogSrc"])) w.boxes["HFogsrc"] = stored(h["HitfogSrc"]) + " dB.";
+      // Every box reads as the capture wrote it: the same words and units,
+      // and no value where the capture had none.
+      auto valueBox = [](const jet::Value& v, const char* unit) {
+        return isNoValue(v) ? std::string() : stored(v) + unit;
+      };
+      if (!isNoValue(h["HitMaxDbVal"]))
+        w.boxes["HMSspl"] = "Max: " + levelText(h["HitMaxDbVal"].asReal()) + " dB. at " + stored(h["HitMaxFrVal"]) + " Hz.";
+      const bool attack = !isNoValue(h["HitAttack"]);
+      w.boxes["hAttack"] = attack ? stored(h["HitAttack"]) + " ms at 2000 hz." : std::string(" ");
+      w.boxes["hRelease"] = attack ? stored(h["HitRelease"]) + " ms" : std::string(" ");
+      w.boxes["HEin"] = valueBox(h["HitEqINs"], " dB");
+      w.boxes["HFogsrc"] = valueBox(h["HitfogSrc"], " dB.");
       // A missing or out-of-range battery code shows no value instead of stopping the opening.
       const jet::Value batt = int16OrNull(h["HitbattType"]);
-      w.boxes["HBType"] = batt.isNull() ? std::string() : getBattTypeOV(static_cast<std::int16_t>(batt.asInteger()));
-      w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA.";
+      w.boxes["HBType"] = isNoValue(batt) ? std::string() : getBattTypeOV(static_cast<std::int16_t>(batt.asInteger()));
+      w.boxes["HBdrain"] = valueBox(h["HitBattDrain"], " mA");
       switch (h["HitAidType"].isNull() ? -1 : h["HitAidType"].asInteger()) {
         case 1: w.boxes["HAidType"] = "AGC Aid"; break;
         case 0: w.boxes["HAidType"] = "Linear"; break;
@@ -326,14 +331,16 @@ bool OPENAnsi87(std::int64_t testCode) {
       const auto pms = db->query("SELECT * FROM HitPm1 WHERE HitCode = ?", {h["HitCode"].asInteger()});
       if (!pms.empty()) {
         const jet::Row& p = pms.front();
-        w.boxes["HSpaFog"] = "At " + stored(h["HitfogSrc"]) + " dB. : " + stored(p["HRefGain"]) + " dB.";
-        w.boxes["HRtg"] = stored(p["HRefGain"]) + " dB.";
-        w.boxes["HRtgCrv"] = stored(p["HCrvGain"]) + " dB.";
-        w.boxes["HRLim"] = stored(p["HRsLim"]) + " dBSPL.";
+        auto oneDecimal = [](const jet::Value& v) { return numberText(roundHalfEven(v.asReal(), 1)); };
+        if (!isNoValue(h["HitfogSrc"]) && !isNoValue(p["HRefGain"]))
+          w.boxes["HSpaFog"] = "At " + oneDecimal(h["HitfogSrc"]) + " dB. : " + oneDecimal(p["HRefGain"]) + " dB.";
+        w.boxes["HRtg"] = valueBox(p["HRefGain"], " dB.");
+        w.boxes["HRtgCrv"] = valueBox(p["HCrvGain"], " dB.");
+        w.boxes["HRLim"] = valueBox(p["HRsLim"], " dBSPL.");
         w.boxes["HCoil"] = (p["HCoilSn"].asReal(0) == 0 || p["HCoilSn"].asReal() == -32768) ? std::string("OFF")
                                                                                               : stored(p["HCoilSn"]) + " dB";
-        w.boxes["HHfa"] = stored(p["HAvSpl"]) + " dBSPL.";
-        w.boxes["HHfa77"] = (p["HAvSpl"].isNull() ? std::string() : formatNumber(p["HAvSpl"].asReal() - 77, "##.##")) + " dB.";
+        w.boxes["HHfa"] = valueBox(p["HAvSpl"], " dBSPL.");
+        if (!isNoValue(p["HAvSpl"])) w.boxes["HHfa77"] = numberText(roundHalfEven(p["HAvSpl"].asReal() - 77, 1)) + " dB.";
         w.grid5.setTextMatrix(0, 0, stored(p["HAvf1"]));
         w.grid5.setTextMatrix(0, 1, stored(p["HAvf2"]));
         w.grid5.setTextMatrix(0, 2, stored(p["HAvf3"]));
@@ -344,12 +351,13 @@ bool OPENAnsi87(std::int64_t testCode) {
         w.label2[9] = hfa ? "HFA SSPL90-77" : "SPA SSPL90-77";
         const char* cols[3][3] = {{"HThd1", "HThd2", "HThd3"}, {"HDst1", "HDst2", "HDst3"}, {"HSrc1", "HSrc2", "HSrc3"}};
         for (int c = 0; c < 3; ++c)
-          for (int r = 0; r < 3; ++r) w.grid2.setTextMatrix(r + 1, c, stored(p[cols[c][r]]));
-        // Held as wide numbers, so a limit at the top of the 16-bit range shows instead of overflowing.
-        if (!p["HF1"].isNull() && p["HF1"].asInteger() != -32768)
-          w.grid1.setTextMatrix(1, 0, " < " + std::to_string(p["HF1"].asInteger() + 1));
-        if (!p["HF2"].isNull() && p["HF2"].asInteger() != -32768)
-          w.grid1.setTextMatrix(1, 1, " > " + std::to_string(p["HF2"].asInteger() - 1));
+          for (int r = 0; r < 3; ++r) w.grid2.setTextMatrix(r + 1, c, isNoValue(p[cols[c][r]]) ? std::string() : stored(p[cols[c][r]]));
+        // The frequency range as it is stored, as the capture shows it.
+        for (int i = 0; i < 2; ++i) {
+          const jet::Value f = p[i == 0 ? "HF1" : "HF2"];
+          if (!isNoValue(f)) w.grid1.setTextMatrix(1, i, (i == 0 ? " < " : " > ") + stored(f));
+          w.grid1.setTextMatrix(0, i, "F" + std::to_string(i + 1) + " (Hz.)");
+        }
       }
     }
 
@@ -358,18 +366,17 @@ bool OPENAnsi87(std::int64_t testCode) {
     if (!curves.empty()) {
       int graphCurves = 0;
       for (const StoredCurve& c : curves)
-        if (c.curType.value_or(0) != 80) ++graphCurves;
+        if (c.curType.value_or(0) != 80 || c.points.empty()) ++graphCurves;  // as numbered below
       CurveTables& tables = state.tables;
-      const int n = static_cast<int>(curves.size());
+      // Rows and slots for the graph curves; the input/output curve has its grid.
+      const int n = std::min(graphCurves, kGraphCurveSlots);
       tables.curveInfoTable.redim(n);
+      tables.curveHeaderTable.redim(n);
       tables.redimCurves(n);
-      d.grid4.clearAll();
-      d.grid6.clearAll();
+      // The grids keep the headings their layout gave them, as after a capture.
+      clearGridCells(d.grid4);
+      clearGridCells(d.grid6);
       d.grid3.clearAll();
-      for (int c = 0; c < 10; ++c) {
-        d.grid4.setTextMatrix(1, c, c % 2 == 0 ? "Freq.(Hz)" : " (dB)");
-        d.grid6.setTextMatrix(1, c, c % 2 == 0 ? "Freq.(Hz)" : "(%)");
-      }
       d.grid3.setTextMatrix(0, 0, "In(dBSPL)");
       d.grid3.setTextMatrix(0, 1, "Out (dBSPL)");
       int k = 0;
@@ -384,7 +391,7 @@ bool OPENAnsi87(std::int64_t testCode) {
           for (const CurvePoint& p : curve.points) {
             if (row > 10) break;
             if (p.frequency) d.grid3.setTextMatrix(row, 0, numberText(*p.frequency));
-            if (p.level) d.grid3.setTextMatrix(row, 1, numberText(*p.level));
+            if (p.level) d.grid3.setTextMatrix(row, 1, levelText(*p.level));
             ++row;
           }
           setupIOGraph(w.ioGraph, d.grid3);
@@ -393,16 +400,13 @@ bool OPENAnsi87(std::int64_t testCode) {
         ++k;
         // More graph curves than the grids and boxes hold are left out, not a failure half-way.
         if (k > kGraphCurveSlots) break;
-        if (curve.hitCurve) {
-          loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(k), *curve.hitCurve, *db, state.testState);
-          const std::string src = "Src:" + tables.curveInfoTable.entry(k).field(17).text.value_or("");
-          d.grid4.setTextMatrix(0, 2 * k - 1, src);
-          d.grid6.setTextMatrix(0, 2 * k - 1, src);
-        }
+        loadStoredCurveInfo(tables, static_cast<std::int16_t>(k), curve.headerStored ? &curve.header : nullptr,
+                            curve.hitCurve ? &*curve.hitCurve : nullptr, *db, state.testState);
         if (curve.points.empty()) continue;
+        // Headed and written as the capture heads and writes them.
         const std::string label = tables.curveInfoTable.entry(k).field(15).text.value_or("");
-        d.grid4.setTextMatrix(0, 2 * k - 2, label);
-        d.grid6.setTextMatrix(0, 2 * k - 2, label);
+        d.grid4.setTextMatrix(0, 2 * k - 1, label);
+        d.grid6.setTextMatrix(0, 2 * k - 1, label);
         const int points = std::min<int>(static_cast<int>(curve.points.size()), curvePointSlots);
         if (d.grid4.rows() < d.grid4.fixedRows() + points) d.grid4.setRows(d.grid4.fixedRows() + points);
         CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(k - 1));
@@ -410,7 +414,7 @@ bool OPENAnsi87(std::int64_t testCode) {
           const CurvePoint& pt = curve.points[static_cast<std::size_t>(p)];
           const int row = d.grid4.fixedRows() + p;
           if (pt.frequency) d.grid4.setTextMatrix(row, 2 * k - 2, numberText(*pt.frequency));
-          if (pt.level) d.grid4.setTextMatrix(row, 2 * k - 1, numberText(*pt.level));
+          if (pt.level) d.grid4.setTextMatrix(row, 2 * k - 1, levelText(*pt.level));
           slot[static_cast<std::size_t>(p)] = pt;
         }
         const int dist = static_cast<int>(curve.distortion.size());
@@ -419,14 +423,13 @@ bool OPENAnsi87(std::int64_t testCode) {
           const CurvePoint& pt = curve.distortion[static_cast<std::size_t>(q)];
           const int row = d.grid6.fixedRows() + q;
           if (pt.frequency) d.grid6.setTextMatrix(row, 2 * k - 2, numberText(*pt.frequency));
-          if (pt.level) d.grid6.setTextMatrix(row, 2 * k - 1, numberText(*pt.level));
+          if (pt.level) d.grid6.setTextMatrix(row, 2 * k - 1, levelText(*pt.level));
         }
         CurveCheckBox& box = w.chkCurve[static_cast<std::size_t>(k - 1)];
         box.caption = label;
         box.ticked = true;
         box.visible = true;
       }
-      (void)graphCurves;
     }
 
     // Finish: the curve list and the parameter grid.

@@ -63,9 +63,15 @@ void showStoredTestRow(std::int64_t testCode, const jet::Row& test);
 struct TestOwners {
   std::map<std::string, std::string> shown;
   std::string clientText, aidText;
+  // The client the aid belongs to, the test's client.
+  std::optional<std::int64_t> clientCode;
 };
 TestOwners readTestOwners(jet::Connection& db, std::int64_t testCode, const std::string& clientPrefix,
                           const std::string& aidPrefix);
+// The same for the hearing aid `aidCode` (a CliAid code) a new test is made
+// for, so that a test reads alike when captured and when opened again.
+TestOwners readAidOwners(jet::Connection& db, std::int64_t aidCode, const std::string& clientPrefix,
+                         const std::string& aidPrefix);
 
 // The client and aid boxes and the status panels of window I from the
 // stored test's hearing aid; the panels start with the prefixes.

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "coupler/ansi87/Ansi87Store.h"
+#include "db/OfficeDatabaseFile.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/Clock.h"
 #include "shell/colours/CurveColours.h"
@@ -135,66 +136,36 @@ std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, c
   return std::nullopt;
 }
 
+void showTestDataOwners(const TestOwners& owners, std::optional<std::int64_t> aidCode) {
+  CouplerWindows& cw = couplerWindows();
+  cw.dataStatus1 = owners.clientText;
+  cw.dataStatus2 = owners.aidText;
+  cw.dataCliNo = owners.clientCode ? std::to_string(*owners.clientCode) : std::string();
+  cw.dataAidNo = aidCode ? std::to_string(*aidCode) : std::string();
+}
+
+void showWindowIOwners(const TestOwners& owners) {
+  CouplerWindows& cw = couplerWindows();
+  // Window I has no birth-date or type box; the panels still show both.
+  for (const auto& [column, box] : {std::pair{"CliName", "HName"}, std::pair{"CliLastName", "HLName"},
+                                    std::pair{"AidModel", "HModel"}, std::pair{"AidSerialNo", "Hserial"}})
+    if (const auto it = owners.shown.find(column); it != owners.shown.end()) cw.testWindow.boxes[box] = it->second;
+  cw.status1 = owners.clientText;
+  cw.status2 = owners.aidText;
+  showTestDataOwners(owners, cw.aidCode);
+}
+
 void writeStatusBar1() {
   CouplerWindows& cw = couplerWindows();
-  auto& boxes = cw.testWindow.boxes;
-  std::string client = "Client: ";
-  std::string aid = "Aid: ";
-  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  // The aid the window was opened for and its owner, written as an opened
+  // test of theirs shows them; never the test menu's or the office's row.
   try {
-    if (data2.hasCurrent()) {
-      const jet::Row& r = data2.current();
-      auto has = [&](const char* c) { return !r[c].isNull(); };
-      if (has("CliName")) {
-        boxes["HName"] = r["CliName"].asText();
-        client += " " + r["CliName"].asText();
-      }
-      if (has("CliLastName")) {
-        boxes["HLName"] = r["CliLastName"].asText();
-        client += " " + r["CliLastName"].asText();
-      }
-      if (has("CliBirthDate")) {
-        const std::string stored = r["CliBirthDate"].asText();
-        auto when = parseDateText(stored);
-        client += ". D.O.B. : " + (when ? formatDateTime(*when, dateFormat()) : stored);
-      }
-      if (has("AidModel")) {
-        boxes["HModel"] = r["AidModel"].asText();
-        aid = "Aid:  Model: " + r["AidModel"].asText();
-      }
-      if (has("AidSerialNo")) {
-        boxes["Hserial"] = r["AidSerialNo"].asText();
-        aid += ". S/N: " + r["AidSerialNo"].asText();
-      }
-      if (has("AidEar") && !r["AidEar"].asText().empty()) aid += ". Ear: " + r["AidEar"].asText();
-    }
+    if (cw.aidCode) showWindowIOwners(readAidOwners(*db::currentDatabase(), *cw.aidCode, "Client: ", "Hearing Aid: "));
   } catch (const std::exception& e) {
     messageBox("writeStatusBar1_Error: " + ErrorInfo::from(e).description);
   }
-  cw.status1 = client;
-  cw.status2 = aid;
   cw.perCode.reset();
   cw.insCode.reset();
-}
-
-void showTestDataStatus() {
-  CouplerWindows& cw = couplerWindows();
-  cw.dataStatus1 = "Client: ";
-  cw.dataStatus2 = "Hearing Aid: ";
-  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
-  if (!data2.hasCurrent()) return;
-  const jet::Row& r = data2.current();
-  if (!r["CliName"].isNull()) cw.dataStatus1 += " " + r["CliName"].asText();
-  if (!r["CliLastName"].isNull()) cw.dataStatus1 += " " + r["CliLastName"].asText();
-  if (!r["CliBirthDate"].isNull()) {
-    // Stored as ISO text; the operator reads it in the general date format.
-    const std::string stored = r["CliBirthDate"].asText();
-    const auto when = parseDateText(stored);
-    cw.dataStatus1 += " Birthdate: " + (when ? formatDateTime(*when, dateFormat()) : stored);
-  }
-  if (!r["AidModel"].isNull()) cw.dataStatus2 += " Model: " + r["AidModel"].asText();
-  if (!r["AidType"].isNull()) cw.dataStatus2 += " Type: " + r["AidType"].asText();
-  if (!r["AidSerialNo"].isNull()) cw.dataStatus2 += " Serial#: " + r["AidSerialNo"].asText();
 }
 
 }  // namespace orvalis::ansi87

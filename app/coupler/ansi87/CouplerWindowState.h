@@ -67,11 +67,19 @@ int selectedCurveOf(int listIndex);
 // when the analyzer lacks it; nullopt when it may run.
 std::optional<std::string> missingInstalledTestMessage(std::int32_t testState, const AnalyzerInfo& info);
 
-// The identification of the client and aid a new test is for, from the test
-// menu's current hearing aid: the name and aid boxes and both status panels.
+struct TestOwners;
+
+// The identification of the client and aid a new test is for, from the aid
+// the window was opened for: the name and aid boxes and both status panels
+// of window I and of the test-data window.
 void writeStatusBar1();
 
-// The test-data window's status panels from the test menu's current hearing aid.
-void showTestDataStatus();
+// Window I's name and aid boxes and status panels, and the test-data
+// window's, from the test's owners.
+void showWindowIOwners(const TestOwners& owners);
+
+// The test-data window's status panels and its client and aid boxes from
+// the owners of the test it shows (aid `aidCode`).
+void showTestDataOwners(const TestOwners& owners, std::optional<std::int64_t> aidCode);
 
 }  // namespace orvalis::ansi87

@@ -66,7 +66,20 @@ void fillIOGrid(const AnalyzerTestData& b, TestParamTable& params, GridModel& gr
 }
 
 std::pair<float, float> batteryFromLink() { return readCommand19Values(); }
-std::optional<int> levelFromLink() { return getAnalyzerParam(12); }
+
+// Each curve's label reads the analyzer's level setting. Cancel on that read
+// ends the capture: the curves after it do not ask again, and nothing is
+// taken.
+bool& levelReadCancelled() {
+  static bool cancelled = false;
+  return cancelled;
+}
+std::optional<int> levelFromLink() {
+  if (levelReadCancelled()) return std::nullopt;
+  std::optional<int> level = getAnalyzerParam(12);
+  if (!level) levelReadCancelled() = true;
+  return level;
+}
 
 }  // namespace
 
@@ -74,6 +87,12 @@ bool ansi92BlockAccepted(const AnalyzerTestData& b, std::int16_t analyzerModel) 
   const std::int16_t id = b[testIdWord];
   if (id == ansi92TestId) return true;
   return id == 0 && (analyzerModel == modelQ3K || analyzerModel == modelQ5K);
+}
+
+void showAnsi92KindTexts(Ansi92WindowModel& w, TestDataWindowModel& d) {
+  d.caption = w.caption = "Orvalis -  ANSI s3.42 - 1992 Test";
+  w.boxes["HTType"] = "  ANSI s3.42 - 1992";
+  w.label2[4] = "  ANSI 92 Test Curves";
 }
 
 void showAnsi92FixedSettings(Ansi92WindowModel& w) {
@@ -162,7 +181,9 @@ void ANSI92CurveData(const AnalyzerTestData& b, CurveTables& tables, TestDataWin
       if (!eighty) {
         for (int m = 0; m < distortionPointSlots; ++m) {
           const double freq = (m + 4) * 100.0;
-          const double value = levelFromWord(word(b, ansi92FirstDataWord(k) + ansi92DistortionDataWord + m));
+          const int at = ansi92DistortionDataWord + m;
+          const double value =
+              at > ansi92LastDataWord ? kMissingLevel : levelFromWord(word(b, ansi92FirstDataWord(k) + at));
           CurvePoint& p = tables.distortionBuffer[ck][static_cast<std::size_t>(m)];
           p.frequency = freq;
           p.level = value;
@@ -189,11 +210,7 @@ void decodeAnsi92Block(const AnalyzerTestData& b, const Ansi92Exchanges& x, Ansi
   CurveTables& tables = c.tables;
   tables.redimCurves(ansi92CurveCount);
 
-  if (b[testIdWord] == ansi92TestId && x.testState == testStateAnsi92) {
-    c.dataWindow.caption = c.window.caption = "Orvalis -  ANSI s3.42 - 1992 Test";
-    c.window.boxes["HTType"] = "  ANSI s3.42 - 1992";
-    c.window.label2[4] = "  ANSI 92 Test Curves";
-  }
+  if (b[testIdWord] == ansi92TestId && x.testState == testStateAnsi92) showAnsi92KindTexts(c.window, c.dataWindow);
   showAnsi92FixedSettings(c.window);
 
   for (int k = 0; k < ansi92CurveCount; ++k) {
@@ -261,7 +278,9 @@ bool captureAnsi92Test() {
     if (c.dataWindow.grid4.cols() < 10 || curveSlotsFor(testStateAnsi92) > static_cast<int>(c.tables.distortionBuffer.size()))
       FLoad1ujoremhit(c.dataWindow, c.tables, testStateAnsi92);
     const Ansi92Exchanges exchanges{model, state.testState, batteryFromLink, levelFromLink};
+    levelReadCancelled() = false;
     decodeAnsi92Block(*block, exchanges, c);
+    if (levelReadCancelled()) return false;
     if (!holdsMeasuredPoint(c.tables, c.dataWindow.grid3)) {
       sayNoMeasuredTest();
       return false;

@@ -27,8 +27,12 @@ inline constexpr const char* ansi92RefusalText = " The data is not in ANSI92 Tes
 // Header word and first data word of curve slot k (0 to 4).
 inline int ansi92HeaderWord(int k) { return 9 + ansi92CurveWords * k; }
 inline int ansi92FirstDataWord(int k) { return 18 + ansi92CurveWords * k; }
-// The 64-point curve's distortion values start at this data word.
-inline constexpr int ansi92DistortionDataWord = 63;
+// The 64-point curve's distortion values start at the data word after its
+// last level (8000 Hz, data word 63, which is a level and never a
+// distortion value), and fill the curve's block to its last data word (78):
+// fifteen values, 400 to 1800 Hz; the sixteenth slot (1900 Hz) has none.
+inline constexpr int ansi92DistortionDataWord = 64;
+inline constexpr int ansi92LastDataWord = 78;
 
 // What a capture fills, taken as copies of the shown test.
 struct Ansi92Capture {
@@ -58,6 +62,9 @@ void decodeAnsi92Block(const AnalyzerTestData& block, const Ansi92Exchanges& exc
 
 // The fixed measurement-setting texts.
 void showAnsi92FixedSettings(Ansi92WindowModel& window);
+// The captions and test-type text of the window and the test-data window, as
+// the capture writes them and a stored test shows them again.
+void showAnsi92KindTexts(Ansi92WindowModel& window, TestDataWindowModel& dataWindow);
 // The parameter words into the window and the parameter table (fields 10 to
 // 15, 24 and 28); the battery values come from `battery`.
 void showAnsi92Params(const AnalyzerTestData& block, std::pair<float, float> battery, std::int16_t analyzerModel,

@@ -72,18 +72,18 @@ bool hasNumber(const jet::Value& v) {
   return true;
 }
 
-// The client and aid boxes and the status panels from the test's hearing aid.
-void showOwners(jet::Connection& db, std::int64_t testCode, Ansi92WindowModel& w) {
-  const ansi87::TestOwners owners = ansi87::readTestOwners(db, testCode, "Client: ", "Hearing Aid: ");
+}  // namespace
+
+void showAnsi92Owners(const ansi87::TestOwners& owners) {
+  Ansi92WindowModel& w = ansi92Window();
   for (const auto& [column, box] :
        {std::pair{"CliName", "HName"}, std::pair{"CliLastName", "HLName"}, std::pair{"CliBirthDate", "HBirthD"},
         std::pair{"AidModel", "HModel"}, std::pair{"AidType", "HType"}, std::pair{"AidSerialNo", "Hserial"}})
     if (const auto it = owners.shown.find(column); it != owners.shown.end()) w.boxes[box] = it->second;
   w.status1 = owners.clientText;
   w.status2 = owners.aidText;
+  ansi87::showTestDataOwners(owners, w.aidCode);
 }
-
-}  // namespace
 
 void newAnsi92Test() {
   Ansi92WindowModel& w = ansi92Window();
@@ -214,17 +214,17 @@ bool Ansi92Open(std::int64_t testCode) {
     w.boxes["HTime"] = std::move(row.time);
     if (!row.comment.empty()) w.boxes["HComment"] = std::move(row.comment);
 
-    std::string typeText = "Unknown";
     if (test["TstTypeNo"].asInteger(0) == testStateAnsi92) {
-      typeText = "Ansi 1992 Test";
+      // Captioned as the capture captions the test.
       state.testState = testStateAnsi92;
-      w.caption = d.caption = "Orvalis - Ansi S3.42 1992 Test";
-      w.label2[4] = " Ansi 1992 Test Curves";
+      showAnsi92KindTexts(w, d);
+      showAnsi92FixedSettings(w);
+    } else {
+      w.boxes["HTType"] = "Unknown";
     }
-    w.boxes["HTType"] = typeText;
 
     try {
-      showOwners(*db, testCode, w);
+      showAnsi92Owners(ansi87::readTestOwners(*db, testCode, "Client: ", "Hearing Aid: "));
     } catch (const std::exception&) {
       // A client or aid that cannot be read leaves its boxes out.
     }
@@ -238,17 +238,22 @@ bool Ansi92Open(std::int64_t testCode) {
       const double code = batt.isText() ? *parseNumber(batt.asText()) : batt.asReal();
       if (code >= -32768 && code <= 32767) w.boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(code));
     }
-    w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA.";
+    w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA";
 
     const auto pms = db->query("SELECT * FROM HitPm3 WHERE HitCode = ?", {h["HitCode"].asInteger()});
     if (!pms.empty()) {
       const jet::Row& p = pms.front();
-      w.boxes["HNspl90"] = stored(p["H3Nspl90"]) + " dB.";
-      w.boxes["HFong"] = stored(p["H3FOGNs"]) + " dB.";
-      w.boxes["HAcRef"] = stored(p["H3TGRtg"]) + " dB.";
-      w.boxes["HSettime"] = stored(p["H3Settime"]) + " ms.";
-      w.boxes["HMAvrg"] = stored(p["H3MeasAvrg"]) + "X";
-      w.boxes["HCFactor"] = stored(p["H3CrestFactor"]) + " dB";
+      // Written as the capture writes them; a value the analyzer did not
+      // give stays empty.
+      auto box = [&](const char* name, const jet::Value& v, const char* unit) {
+        w.boxes[name] = hasNumber(v) && v.asReal() != -32768 ? stored(v) + unit : std::string();
+      };
+      box("HNspl90", p["H3Nspl90"], " dBSPL.");
+      box("HFong", p["H3FOGNs"], " dB.");
+      box("HAcRef", p["H3TGRtg"], " dB.");
+      box("HSettime", p["H3Settime"], " ms.");
+      box("HMAvrg", p["H3MeasAvrg"], "X");
+      box("HCFactor", p["H3CrestFactor"], " dB.");
     }
 
     // The window has five curve boxes; a sixth curve or a point past the
@@ -260,31 +265,38 @@ bool Ansi92Open(std::int64_t testCode) {
     CurveTables& tables = state.tables;
     if (curves.total > 0) {
       clearGridCells(d.grid4);
-      tables.curveInfoTable.redim(curves.total);
-      tables.redimCurves(curves.total);
+      // Rows and slots for the graph curves; the input/output curve has its grid.
+      const int graphCurves = static_cast<int>(curves.graph.size());
+      tables.curveInfoTable.redim(graphCurves);
+      tables.curveHeaderTable.redim(graphCurves);
+      tables.redimCurves(graphCurves);
       for (const StoredCurve& curve : curves.inputOutput) {
+        // The capture's rows: every input level from 50 to 90 dB SPL, each
+        // stored output on the row of its input.
         d.grid3.setRows(11);
-        std::size_t point = 0;
-        for (int row = d.grid3.fixedRows(); row <= 10 && point < curve.points.size(); ++row, ++point) {
-          const CurvePoint& pt = curve.points[point];
-          if (pt.frequency) d.grid3.setTextMatrix(row, 0, numberText(*pt.frequency));
-          if (pt.level) d.grid3.setTextMatrix(row, 1, formatNumber(*pt.level, ".#"));
+        ClearGridCol(d.grid3, d.grid3.fixedRows(), 1);
+        for (int i = 0; i < 9; ++i) d.grid3.setTextMatrix(d.grid3.fixedRows() + i, 0, std::to_string(50 + 5 * i));
+        for (const CurvePoint& pt : curve.points) {
+          if (!pt.frequency || !pt.level) continue;
+          const int i = static_cast<int>(roundToEvenWhole((*pt.frequency - 50) / 5));
+          if (i < 0 || i > 8) continue;
+          d.grid3.setTextMatrix(d.grid3.fixedRows() + i, 1,
+                                i % 2 == 0 ? (*pt.level == 0 ? std::string("0") : formatNumber(*pt.level, "##.##"))
+                                           : singleText(static_cast<float>(*pt.level)));
         }
         setupIOGraph(w.ioGraph, d.grid3);
       }
       int n = 0;
       for (const StoredCurve& curve : curves.graph) {
         ++n;
-        if (curve.hitCurve) {
-          loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(n), *curve.hitCurve, *db, testStateAnsi92);
-          const std::string src = "Src:" + tables.curveInfoTable.entry(n).field(17).text.value_or("");
-          d.grid4.setTextMatrix(0, 2 * n - 1, src);
-          d.grid6.setTextMatrix(0, 2 * n - 1, src);
-        }
+        loadStoredCurveInfo(tables, static_cast<std::int16_t>(n), curve.headerStored ? &curve.header : nullptr,
+                            curve.hitCurve ? &*curve.hitCurve : nullptr, *db, testStateAnsi92);
         const std::string label = tables.curveInfoTable.entry(n).field(15).text.value_or("");
         if (!curve.points.empty()) {
           ClearGridCol(d.grid4, d.grid4.fixedRows(), 2 * n - 2);
+          // Headed and written as the capture heads and writes them.
           d.grid4.setTextMatrix(0, 2 * n - 2, label);
+          d.grid6.setTextMatrix(0, 2 * n - 2, label);
           const int points = static_cast<int>(curve.points.size());
           if (d.grid4.rows() < d.grid4.fixedRows() + points) d.grid4.setRows(d.grid4.fixedRows() + points);
           CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(n - 1));
@@ -292,7 +304,7 @@ bool Ansi92Open(std::int64_t testCode) {
             const CurvePoint& pt = curve.points[static_cast<std::size_t>(k)];
             const int row = d.grid4.fixedRows() + k;
             if (pt.frequency) d.grid4.setTextMatrix(row, 2 * n - 2, numberText(*pt.frequency));
-            if (pt.level) d.grid4.setTextMatrix(row, 2 * n - 1, numberText(*pt.level));
+            if (pt.level) d.grid4.setTextMatrix(row, 2 * n - 1, levelText(*pt.level));
             slot[static_cast<std::size_t>(k)] = pt;
           }
           tables.curveFlags[static_cast<std::size_t>(n - 1)] = points > 64;

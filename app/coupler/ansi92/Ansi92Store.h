@@ -8,7 +8,15 @@
 
 #include <cstdint>
 
+namespace orvalis::ansi87 {
+struct TestOwners;
+}
+
 namespace orvalis::ansi92 {
+
+// The window's client and aid boxes and status panels, and the test-data
+// window's, from the owners of the test's hearing aid.
+void showAnsi92Owners(const ansi87::TestOwners& owners);
 
 // The window's Save: keeps the operator's entries over `newAnsi92Test` for
 // a captured new test, then `saveAnsi92Test`. True when something was stored.

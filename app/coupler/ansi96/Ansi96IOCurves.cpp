@@ -82,10 +82,10 @@ void findIOCurveMax(const GridModel& g, Ansi96WindowModel& w2) {
         const std::optional<double> input = cellNumber(g, r, 2 * n);
         if (!input) continue;
         const int point = std::clamp(static_cast<int>(std::trunc((std::trunc(*input) - 45) / 5)), 1, ioPoints);
+        // A row without an output holds no point: an empty cell is no level.
         const std::optional<double> output = cellNumber(g, r, 2 * n + 1);
-        const double value = output ? std::clamp(static_cast<double>(static_cast<float>(*output)), axis.bottom, axis.top)
-                                    : axis.bottom;
-        data[point] = value;
+        if (!output) continue;
+        data[point] = std::clamp(static_cast<double>(static_cast<float>(*output)), axis.bottom, axis.top);
       }
     }
     w2.ioGraph1.drawMode = 2;

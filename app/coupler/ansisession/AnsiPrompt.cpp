@@ -38,7 +38,14 @@ void prepareMessage(AnsiPromptModel& p) {
       sendSyncCommand(port);
       return whole;
     });
-    const std::int16_t word = read ? replyBuffer()[12] : noWord;
+    if (!read) {
+      p.target = noTarget;
+      p.targetText = " ";
+      p.linkGivenUp = true;
+      p.timerRunning = false;
+      return;
+    }
+    const std::int16_t word = replyBuffer()[12];
     if (word == 0) {
       p.target = 0.0f;
       p.targetText = "0 dB";
@@ -60,8 +67,21 @@ void readLiveValue(AnsiPromptModel& p) {
     const float tolerance = ansiSession().ansiType == ansi2003 ? 1.5f : 1.0f;
     const int port = shellState().analyzerPortIndex;
     replyBuffer()[0] = 0;
-    sendCommand(cmdReadPointMeasurement, 0, {}, port);
-    const ReplyRead reply = getReplyData(port);
+    const std::int64_t readStart = FailingExchanges::now();
+    const bool sent = sendCommand(cmdReadPointMeasurement, 0, {}, port) == linkOk;
+    const ReplyRead reply = sent ? getReplyData(port) : ReplyRead{linkNotReady};
+    if (reply.shortOf(1)) {
+      if (p.liveFailing.failed(readStart)) {
+        if (askCommunicationRetry()) {
+          p.liveFailing.reset();
+        } else {
+          p.linkGivenUp = true;
+          p.timerRunning = false;
+        }
+      }
+    } else {
+      p.liveFailing.reset();
+    }
     const std::int16_t word = reply.shortOf(1) ? noWord : replyBuffer()[0];
     if (word == noWord) {
       p.measuredText = " ";

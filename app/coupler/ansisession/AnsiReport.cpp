@@ -13,6 +13,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportHeader.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
 
 namespace orvalis::ansi {
@@ -165,7 +166,11 @@ void PrintZRBTests(print::Printer& p, const AnsiSessionScreen& screen, bool newP
       stopIfJobLost(p);
       PrintZRBAnsiPrfGraphlines(p, screen, layout);
       stopIfJobLost(p);
-      PrintZRBAnsiCurves(p, screen, layout);
+      {
+        // The curves' marks print over all three curves, kept apart.
+        ReportGraphLabels labels(p);
+        PrintZRBAnsiCurves(p, screen, layout);
+      }
       stopIfJobLost(p);
       if (anyIOCurveHasData(ansiSession())) printANSIIOCurves(p, screen, layout);
       stopIfJobLost(p);

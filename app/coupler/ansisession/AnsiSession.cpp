@@ -295,6 +295,7 @@ void clearMeasurements(AnsiMeasuredValues& v) {
   v.hfaOspl90 = v.fog = v.osplMax = v.rtgTarget = v.rtgMeasured = v.responseLimit = noValue;
   v.ein = v.hfaSplits = v.rsets = v.batteryCurrent = noValue;
   v.f1 = v.f2 = -999;
+  v.frequencyLimitsAsBounds = false;
   v.distortionFrequency.fill(-999);
   v.distortionSourceLevel.fill(-999);
   v.thd.fill(noValue);

@@ -73,6 +73,9 @@ struct AnsiMeasuredValues {
   std::int16_t f2 = -999;
   float hfaSplits = noValue;
   float rsets = noValue;
+  // F1 and F2 are the bounds "below" and "above" that the coupler-test
+  // window wrote for a test it stored, not values the analyzer reported.
+  bool frequencyLimitsAsBounds = false;
   float batteryCurrent = noValue;
   std::array<std::int16_t, 3> distortionFrequency{-999, -999, -999};
   std::array<std::int16_t, 3> distortionSourceLevel{-999, -999, -999};

@@ -188,13 +188,13 @@ void displayANSIParameters(AnsiSessionScreen& screen) {
     screen["AnsiF1Val"].caption.clear();
   } else {
     screen["AnsiF1Val"].caption = std::to_string(s.f1);
-    screen["AnsiF1ValLabel"].caption = s.f1 > 200 ? "F1 =" : "F1 <";
+    screen["AnsiF1ValLabel"].caption = s.f1 > 200 && !s.frequencyLimitsAsBounds ? "F1 =" : "F1 <";
   }
   if (s.f2 == -999) {
     screen["AnsiF2Val"].caption.clear();
   } else {
     screen["AnsiF2Val"].caption = std::to_string(s.f2);
-    screen["AnsiF2ValLabel"].caption = s.f2 < 8000 ? "F2 =" : "F2 >";
+    screen["AnsiF2ValLabel"].caption = s.f2 < 8000 && !s.frequencyLimitsAsBounds ? "F2 =" : "F2 >";
   }
   screen["AnsiHFARSETS"].caption = valueText(s.rsets, " dB");
   screen["AnsiHFASPLITS"].caption = valueText(s.hfaSplits, " dB");
@@ -344,7 +344,9 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
       const int inJ = whole(c.inputLevel[static_cast<std::size_t>(j)]);
       const int outJ = whole(c.outputLevel[static_cast<std::size_t>(j)]);
       if (inJ != -999 && outJ != -999) canvas.line(x1, y1, inJ - 50, top - outJ, screen.ioColours[k]);
-      if (b == 4 || b == 7 || b == 9) canvas.picture(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
+      // The curve's number hangs beside its point; where the five curves
+      // run together it is left out rather than piled on the others.
+      if (b == 4 || b == 7 || b == 9) canvas.cornerMarker(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
     }
   }
 }

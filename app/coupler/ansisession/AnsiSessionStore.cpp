@@ -1,9 +1,12 @@
 #include "ansisession/AnsiSessionStore.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
@@ -70,10 +73,48 @@ void addPoint(jet::Connection& db, std::int64_t curCode, const jet::Value& x, co
 
 // The OSPL90, response and SPLITS curves in the order they are written.
 constexpr std::pair<int, int> kFrequencyCurves[] = {{0, 77}, {1, 78}, {2, 76}};
+// The curve kind of a curve known by its number alone.
+constexpr std::int64_t plainCurveKind = 1;
 
 // A stored value that stands for "not measured": the session's marker and the
 // two the older windows wrote.
 bool unsetValue(float v) { return v == 999.0f || v == 0.0f || v == noValue; }
+
+// The coupler-test window stores an ANSI S3.22 test in the same rows with
+// other meanings: HRefGain holds the HFA (or SPA) full-on gain its "HFA FOG"
+// box shows, HCrvGain the measured reference test gain ("Resp. Curve Gain"),
+// HCoilSn the telecoil sensitivity, and HF1/HF2 the analyzer's words, which
+// it shows as the bounds "< HF1" and "> HF2" of an ANSI S3.22-1987 test and
+// "< HF1 + 1" and "> HF2 - 1" of a 1996 one. It keeps all three averaging
+// frequencies and never fills HAvFog; the session always writes HAvFog and
+// only the first averaging frequency. Read by the session's meanings, such a
+// test showed its full-on gain as the measured gain and the measured gain as
+// the target.
+bool storedByCouplerTestWindow(const jet::Row& p) { return p["HAvFog"].isNull() && holdsNumber(p["HAvf2"]); }
+
+// What the coupler-test window showed of a test it stored, in the session's
+// places: its telecoil results and its frequency range bounds.
+void readCouplerWindowTelecoilAndLimits(const jet::Row& p, AnsiSession& s) {
+  const int inside = s.ansiType == ansi1987 ? 0 : 1;
+  if (s.f1 != -999 && s.f1 != -32768) s.f1 = static_cast<std::int16_t>(s.f1 + inside);
+  else s.f1 = -999;
+  if (s.f2 != -999 && s.f2 != -32768) s.f2 = static_cast<std::int16_t>(s.f2 - inside);
+  else s.f2 = -999;
+  s.frequencyLimitsAsBounds = true;
+  const jet::Value& coil = p["HCoilSn"];
+  const bool coilMeasured = holdsNumber(coil) && coil.asReal() != 0 && coil.asReal() != -32768;
+  if (s.hfaSplits == -32768) s.hfaSplits = noValue;
+  if (s.hfaSplits == noValue) {
+    // An ANSI S3.22-1987 test's telecoil result is its sensitivity, shown
+    // where the session shows the '87 telecoil.
+    if (coilMeasured) s.hfaSplits = static_cast<float>(coil.asReal());
+  } else if (s.rtgMeasured != noValue) {
+    // The simulated telephone sensitivity the window showed beside SPLITS.
+    s.rsets = static_cast<float>(roundHalfEven(s.hfaSplits - (s.rtgMeasured + 60.0), 1));
+  }
+  // A telecoil result stored is a telecoil measured: its rows are shown.
+  s.telecoil = s.telecoil || s.hfaSplits != noValue;
+}
 
 }  // namespace
 
@@ -253,13 +294,30 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     takeNumber(h, "HitfogSrc", s.fogSourceLevel);
     takeNumber(h, "HitbattType", s.batteryType);
     takeNumber(h, "HitBattDrain", s.batteryCurrent);
+    // The battery test is a setting the analyzer's read-out turned on; what it
+    // measured is stored, the setting is not. A stored battery current or
+    // chemistry shows the battery rows, as the capture showed them.
+    auto storedOtherThan = [&](const char* column, std::initializer_list<double> none) {
+      const jet::Value& v = h[column];
+      if (!holdsNumber(v)) return false;
+      for (double n : none)
+        if (v.asReal() == n) return false;
+      return true;
+    };
+    s.battery = storedOtherThan("HitBattDrain", {-999, -32768}) || storedOtherThan("HitbattType", {-999, -32768, 0});
     takeNumber(h, "HitAidType", s.aidType);
     const std::int64_t hitCode = holdsNumber(h["HitCode"]) ? h["HitCode"].asInteger() : 0;
     const auto pms = db.query("SELECT * FROM HitPm1 WHERE HitCode = ?", {hitCode});
     if (!pms.empty()) {
       const jet::Row& p = pms.front();
-      takeNumber(p, "HRefGain", s.rtgMeasured);
-      takeNumber(p, "HCrvGain", s.rtgTarget);
+      const bool couplerWindowTest = storedByCouplerTestWindow(p);
+      if (couplerWindowTest) {
+        takeNumber(p, "HRefGain", s.fog);
+        takeNumber(p, "HCrvGain", s.rtgMeasured);
+      } else {
+        takeNumber(p, "HRefGain", s.rtgMeasured);
+        takeNumber(p, "HCrvGain", s.rtgTarget);
+      }
       takeNumber(p, "HRsLim", s.responseLimit);
       const jet::Value& coil = p["HCoilSn"];
       s.telecoil = holdsNumber(coil) && coil.asReal() != 0 && coil.asReal() != -32768;
@@ -269,7 +327,7 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
       takeNumber(p, "HAvSpl", s.hfaOspl90);
       // Older tests hold no target; it follows from the OSPL90 average.
       if (unsetValue(s.rtgTarget) && s.hfaOspl90 != noValue) s.rtgTarget = s.hfaOspl90 - 77;
-      takeNumber(p, "HAvFog", s.fog);
+      if (!couplerWindowTest) takeNumber(p, "HAvFog", s.fog);
       for (int i = 0; i < 3; ++i) {
         takeNumber(p, ("HThd" + std::to_string(i + 1)).c_str(), s.thd[i]);
         takeNumber(p, ("HDst" + std::to_string(i + 1)).c_str(), s.distortionFrequency[i]);
@@ -277,6 +335,7 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
       }
       takeNumber(p, "HF1", s.f1);
       takeNumber(p, "HF2", s.f2);
+      if (couplerWindowTest) readCouplerWindowTelecoilAndLimits(p, s);
       bool anyAttackRelease = false;
       for (int n = 1; n <= 5; ++n) {
         AnsiAttackRelease& ar = s.attackRelease[n - 1];
@@ -297,11 +356,12 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
       // 2000 Hz, where their read-out and screen show it.
       if (!anyAttackRelease) {
         AnsiAttackRelease& ar = s.attackRelease[3];
-        if (holdsNumber(h["HitAttack"])) {
+        // -32768 marks a time the analyzer did not give.
+        if (holdsNumber(h["HitAttack"]) && h["HitAttack"].asReal() != -32768) {
           ar.measured = 1;
           ar.attackTime = static_cast<float>(h["HitAttack"].asReal());
         }
-        if (holdsNumber(h["HitRelease"])) {
+        if (holdsNumber(h["HitRelease"]) && h["HitRelease"].asReal() != -32768) {
           ar.measured = 1;
           ar.releaseTime = static_cast<float>(h["HitRelease"].asReal());
         }
@@ -312,6 +372,23 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
   const auto curves =
       db.query("SELECT CurCode, CurType FROM CurveParam WHERE TstCode = ? AND CurDel = 0 ORDER BY CurType, CurCode", {testCode});
   if (curves.empty()) return false;
+  // The coupler-test window stores the curves of an ANSI S3.22-1987 test
+  // under the plain curve kind, by number alone: its SSPL90 curve is the one
+  // measured at 90 dB SPL, the response curve the other (by their numbers
+  // when no source level is kept). Without this they would not be shown.
+  std::vector<std::int64_t> plainCurves;
+  if (s.ansiType == ansi1987)
+    for (const jet::Row& curve : curves)
+      if (curve["CurType"].asInteger(-1) == plainCurveKind) plainCurves.push_back(curve["CurCode"].asInteger());
+  auto plainCurveSlot = [&](std::int64_t curCode) {
+    const auto place = std::find(plainCurves.begin(), plainCurves.end(), curCode);
+    if (place == plainCurves.end()) return -1;
+    const jet::Value source =
+        db.scalar("SELECT HcSrcAmp FROM HitCurve WHERE CurCode = ? ORDER BY HcCType", {curCode});
+    if (holdsNumber(source)) return source.asReal() == 90 ? 0 : 1;
+    const auto n = place - plainCurves.begin();
+    return n < 2 ? static_cast<int>(n) : -1;
+  };
   for (const jet::Row& curve : curves) {
     const std::int64_t curType = curve["CurType"].asInteger(-1);
     const auto points = db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
@@ -320,6 +397,9 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     if (curType == 77 || curType == 81) slot = 0;
     else if (curType == 78 || curType == 82) slot = 1;
     else if (curType == 76) slot = 2;
+    else if (curType == plainCurveKind) slot = plainCurveSlot(curve["CurCode"].asInteger());
+    // A slot a curve of its own kind already filled keeps that curve.
+    if (slot >= 0 && curType == plainCurveKind && s.curves[slot].dataState != 0) slot = -1;
     if (slot >= 0) {
       AnsiCurve& c = s.curves[slot];
       float highest = noValue;

@@ -105,7 +105,16 @@ RunTick AnsiTestRun::tick() {
   if (cancelled_) return RunTick::Continue;
   try {
     std::int16_t state = 0, subState = 0;
-    if (!analyzer_.readState(state, subState)) return RunTick::Continue;
+    // A read that fails once is read again at the next poll; reads failing
+    // for about five seconds are an analyzer that no longer answers.
+    const std::int64_t pollStart = FailingExchanges::now();
+    if (!analyzer_.readState(state, subState)) {
+      if (!failing_.failed(pollStart)) return RunTick::Continue;
+      if (!retryCommunication()) return RunTick::CommunicationCancelled;
+      failing_.reset();
+      return RunTick::Continue;
+    }
+    failing_.reset();
     if (idlePolls_ > 4) {
       idlePolls_ = 0;
       messageBox(isQ9K() ? "Analyzer does not support test." : "Analyzer does not support this test.");

@@ -6,6 +6,8 @@
 // closes when a tick reports an end.
 #pragma once
 
+#include "link/FailingExchanges.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -70,6 +72,9 @@ class AnsiTestRun {
   RunTick tick();
   // Stops the analyzer's sequence; the run then reads no results.
   void cancel();
+  // The operator cancelled a box of an analyzer that does not answer: the
+  // run ends as cancelled, reading no results, with nothing more sent.
+  void giveUp() { cancelled_ = true; }
 
   // The session's test kind (4, 6 or 20); chooses the Q9K's prompts.
   std::int32_t testKind = 6;
@@ -96,6 +101,8 @@ class AnsiTestRun {
   bool endSeen_ = false;
   bool cancelled_ = false;
   int progress_ = 0;
+  // State reads failing without a break (20 ms polls).
+  FailingExchanges failing_{20};
 };
 
 }  // namespace orvalis::ansi

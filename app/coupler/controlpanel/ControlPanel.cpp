@@ -1,6 +1,7 @@
 #include "coupler/controlpanel/ControlPanel.h"
 #include "coupler/CommunicationRetry.h"
 
+#include <cctype>
 #include <exception>
 
 #include "link/AnalyzerInformation.h"
@@ -77,8 +78,29 @@ void showClock(ControlPanel& panel) {
 }
 
 void checkInstrument(ControlPanel& panel) {
-  FindInstrument();
+  panel.lastInstrumentCheckMs = programClock().ticksMs();
+  panel.instrumentLost = !FindInstrument();
   panel.sbar2 = linkState().analyzerPortMessage;
+}
+
+// The loop's end, stopped. When the analyzer did not answer the last read,
+// the measured curve's box goes back to what it was before the loop: a curve
+// whose header and grid column were not brought up to date is saved as it
+// was before, or not at all.
+void endLoop(ControlPanel& panel, bool answered) {
+  panel.cpMeasuring = false;
+  if (!answered && panel.boxBeforeLoop && panel.boxBeforeLoopCurve == panel.cpCurrentCurve &&
+      panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves)
+    panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)] = *panel.boxBeforeLoop;
+  panel.boxBeforeLoop.reset();
+  SetCPGraphRange(panel);
+  panel.cmdStartCaption = "START";
+  panel.timer2Enabled = true;
+  panel.loopActive = false;
+  if (!answered) {
+    panel.instrumentLost = true;
+    panel.lastInstrumentCheckMs = programClock().ticksMs();
+  }
 }
 
 }  // namespace
@@ -128,6 +150,11 @@ void openPanelForTestMenuAid(ControlPanel& panel) {
   if (auto v = text("cliLastName"); v && !v->empty()) panel.hLName = *v;
   if (auto v = text("aidModel")) panel.hModel = *v;
   if (auto v = text("aidSerialNo")) panel.hSerial = *v;
+  // The ear the aid is fitted to, which is the ear its curves are measured for.
+  if (auto v = text("AidEar"); v && !v->empty()) {
+    const char ear = static_cast<char>(std::toupper(static_cast<unsigned char>(v->front())));
+    panel.earText = ear == 'R' ? "Right" : ear == 'L' ? "Left" : *v;
+  }
 }
 
 bool setUpPanel(ControlPanel& panel) {
@@ -203,6 +230,7 @@ bool startPanelMeasurement(ControlPanel& panel) {
     return false;
   };
   if (!readCurrentCurve(panel)) return notAnswered();
+  panel.instrumentLost = false;
   const std::int16_t number = static_cast<std::int16_t>(panel.cpCurrentCurve - 1);
   // The layout decides how the loop runs: it is taken only from a whole reply.
   if (!retryExchange(
@@ -266,7 +294,8 @@ bool panelKeyReleased(ControlPanel& panel, int vk) {
 
 void panelTimerTick(ControlPanel& panel) {
   showClock(panel);
-  checkInstrument(panel);
+  if (!panel.instrumentLost || programClock().ticksMs() - panel.lastInstrumentCheckMs >= kLostInstrumentCheckMs)
+    checkInstrument(panel);
 }
 
 void sendRemoteOff() {
@@ -278,7 +307,10 @@ void sendRemoteOff() {
 
 bool measuringPass(ControlPanel& panel) {
   panel.currentCurveSlot = panel.cpCurrentCurve;
-  fetchCPCurve(panel, panel.cpMeasuring);
+  if (!fetchCPCurve(panel, panel.cpMeasuring)) {
+    endLoop(panel, false);
+    return false;
+  }
   SetCPGraphRange(panel);
   panel.cmdStartCaption = "STOP";
   return panel.cpMeasuring;
@@ -287,20 +319,13 @@ bool measuringPass(ControlPanel& panel) {
 void closingPass(ControlPanel& panel) {
   panel.cpMeasuring = false;
   panel.currentCurveSlot = panel.cpCurrentCurve;
-  if (!fetchCPCurve(panel, false) && panel.boxBeforeLoop && panel.boxBeforeLoopCurve == panel.cpCurrentCurve &&
-      panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves)
-    panel.crLbl1[static_cast<std::size_t>(panel.cpCurrentCurve - 1)] = *panel.boxBeforeLoop;
-  panel.boxBeforeLoop.reset();
-  SetCPGraphRange(panel);
-  panel.cmdStartCaption = "START";
-  panel.timer2Enabled = true;
-  panel.loopActive = false;
+  endLoop(panel, fetchCPCurve(panel, false));
 }
 
 void runLoopStep(ControlPanel& panel) {
   if (!panel.loopActive) return;
   try {
-    if (!measuringPass(panel)) closingPass(panel);
+    if (!measuringPass(panel) && panel.loopActive) closingPass(panel);
   } catch (const std::exception& e) {
     panel.loopActive = false;
     messageBox(std::string("Sorry! an error occured. ") + e.what());

@@ -62,6 +62,12 @@ struct ControlPanel {
   int boxBeforeLoopCurve = 0;
   // The set-up reached remote control; false after an early end.
   bool setUpComplete = false;
+  // The analyzer last failed to answer (a cancelled read, a failed
+  // instrument check): the timer's instrument check then runs only every
+  // few seconds, so the window is not held by identifications that wait out
+  // their time-outs. When (program clock) that check last ran.
+  bool instrumentLost = false;
+  std::int64_t lastInstrumentCheckMs = 0;
 
   CurveTables tables;  // four curves, entries 1 to 4
 
@@ -118,8 +124,10 @@ PanelKey panelKeyFor(int virtualKeyCode);
 // Runs a released key; true when the key asks to exit the panel.
 bool panelKeyReleased(ControlPanel& panel, int virtualKeyCode);
 
-// The 400 ms tick: date, time, ear text and the instrument check.
+// The 400 ms tick: date, time, ear text and the instrument check (every
+// few seconds only while the analyzer is not answering).
 void panelTimerTick(ControlPanel& panel);
+inline constexpr std::int64_t kLostInstrumentCheckMs = 5000;
 
 // Remote control off, errors ignored.
 void sendRemoteOff();
@@ -127,7 +135,9 @@ void sendRemoteOff();
 // ---- the measuring loop ------------------------------------------------------
 
 // One pass: fetch the current curve, range and redraw, caption "STOP".
-// True while another pass is to follow.
+// True while another pass is to follow. A fetch the operator cancels (the
+// analyzer does not answer) ends the loop there, stopped: no closing fetch
+// asks the silent analyzer again.
 bool measuringPass(ControlPanel& panel);
 // The closing pass: fetch with the header and grids, full range, "START".
 void closingPass(ControlPanel& panel);

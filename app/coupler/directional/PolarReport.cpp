@@ -162,7 +162,12 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
       p.printOnLine("CRV " + std::to_string(i + 1) + ": ");
       font(p, 6);
       p.setForeColor(print::kBlack);
-      p.print(printPolarCurveSettings(s, i));
+      // A curve the analyzer gave nothing for has no settings to describe.
+      const bool empty = s.isEmpty || s.polarCurves[static_cast<std::size_t>(i)].isEmpty;
+      // The longest settings run past the box at the line's size: the line
+      // is set smaller, down to 4.5 points, and cut only below that.
+      p.print(empty ? std::string()
+                    : fitToWidth(p, printPolarCurveSettings(s, i), kBoxRight - 4 - p.currentX(), 6, 4.5));
     }
   } catch (const std::exception& e) {
     showErrorMessage("PrnPolarTestInfo_ERR: ", ErrorInfo::from(e), true);
@@ -183,7 +188,8 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
     for (std::size_t k = 0; k < kPolarCurves; ++k) {
       const PolarDifference& d = s.polarDifferences[k];
       names[k] = s.CurveLabel[k];
-      if (d.ForwardAngle != kNoValue && d.ReverseAngle != kNoValue)
+      // An empty difference curve was taken at no angles.
+      if (!s.isEmpty && !d.isEmptyDifference && d.ForwardAngle != kNoValue && d.ReverseAngle != kNoValue)
         names[k] += ", " + angleText(d.ForwardAngle) + "-" + angleText(d.ReverseAngle);
       titles[k] = {"Freq (Hz)", "dBGain"};
     }

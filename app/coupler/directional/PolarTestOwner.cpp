@@ -45,9 +45,15 @@ std::string clientPanelText(const PolarTestOwner& owner) {
   return "Client: " + owner.clientFirstName + " " + owner.clientLastName;
 }
 
-std::string aidPanelText(const PolarTestOwner& owner) {
+std::int32_t earOfAid(const PolarTestOwner& owner) {
+  if (owner.ear == "R" || owner.ear == "r") return 1;
+  if (owner.ear == "L" || owner.ear == "l") return 2;
+  return 0;
+}
+
+std::string aidPanelText(const PolarTestOwner& owner, std::int32_t selectedEar) {
   const std::string aid = owner.manufacturer + " " + owner.model + " " + owner.serialNo;
-  return (owner.ear == "R" ? "Hearing Aid (RIGHT EAR):" : "Hearing Aid (LEFT EAR):") + aid;
+  return (selectedEar == 1 ? "Hearing Aid (RIGHT EAR):" : "Hearing Aid (LEFT EAR):") + aid;
 }
 
 }  // namespace orvalis::directional

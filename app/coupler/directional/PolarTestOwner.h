@@ -24,8 +24,13 @@ struct PolarTestOwner {
 // `clientCode` when the aid has one.
 PolarTestOwner readPolarTestOwner(std::int64_t clientCode, std::int64_t aidCode);
 
-// The status bar texts of the window.
+// The ear the aid is fitted to, as a session ear (1 right, 2 left); 0 when
+// the aid's row names neither.
+std::int32_t earOfAid(const PolarTestOwner& owner);
+
+// The status bar texts of the window. The aid's panel names the test's ear
+// (`selectedEar`, 1 right), the ear its title and report name too.
 std::string clientPanelText(const PolarTestOwner& owner);
-std::string aidPanelText(const PolarTestOwner& owner);
+std::string aidPanelText(const PolarTestOwner& owner, std::int32_t selectedEar);
 
 }  // namespace orvalis::directional

@@ -144,12 +144,29 @@ void DSL_SelectCurve(DirectionalWindowState& state, int index) {
   displayCurrentPolarCurve(state.window, state.session);
 }
 
-void loadPolarWindow(DirectionalWindowState& state) {
+namespace {
+
+// A new test is of the ear its aid is fitted to; an aid without one leaves
+// the session's ear.
+void takeTheAidsEar(DirectionalWindowState& state) {
+  if (const std::int32_t ear = earOfAid(state.owner)) state.session.SelectedEar = ear;
+}
+
+void showOwner(DirectionalWindowState& state) {
   state.window.statusClient = clientPanelText(state.owner);
-  state.window.statusAid = aidPanelText(state.owner);
+  state.window.statusAid = aidPanelText(state.owner, state.session.SelectedEar);
+}
+
+}  // namespace
+
+void loadPolarWindow(DirectionalWindowState& state) {
   setCurvecolor(state.window);
   state.session.currentPolarCurve = 0;
-  if (state.session.STATE == 0 || state.session.STATE == 1) InitializePolarTestSession(state.session);
+  if (state.session.STATE == 0 || state.session.STATE == 1) {
+    InitializePolarTestSession(state.session);
+    takeTheAidsEar(state);
+  }
+  showOwner(state);
 }
 
 void startNewPolarTest(DirectionalWindowState& state, std::int64_t clientCode, std::int64_t aidCode) {
@@ -176,8 +193,7 @@ bool openExistingPolarTest(DirectionalWindowState& state, std::int64_t testCode)
   session.STATE = kStateStored;
   state.session = session;
   state.window.sessionChanged = false;
-  state.window.statusClient = clientPanelText(state.owner);
-  state.window.statusAid = aidPanelText(state.owner);
+  showOwner(state);
   setCurvecolor(state.window);
   state.session.currentPolarCurve = 0;
   DisplayPolarTestSession(state.window, state.session);
@@ -185,7 +201,13 @@ bool openExistingPolarTest(DirectionalWindowState& state, std::int64_t testCode)
 }
 
 void getPolarTestCommand(DirectionalWindowState& state) {
-  if (runPolarTestMeasurement(state.session)) state.window.sessionChanged = true;
+  if (runPolarTestMeasurement(state.session)) {
+    state.window.sessionChanged = true;
+    // The analyzer's probe ear is a setting of its own; the test is of the
+    // ear the aid it is made for is fitted to, in every place it is named.
+    takeTheAidsEar(state);
+  }
+  showOwner(state);
   DisplayPolarTestSession(state.window, state.session);
 }
 
@@ -221,6 +243,8 @@ void createNEWPolarTest(DirectionalWindowState& state) {
   InitializePolarTestSession(state.session);
   state.session.polarTestDate.clear();
   state.session.polarTestTime.clear();
+  takeTheAidsEar(state);
+  showOwner(state);
   DisplayPolarTestSession(state.window, state.session);
 }
 

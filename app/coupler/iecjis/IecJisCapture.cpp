@@ -26,18 +26,22 @@ bool acceptsTestId(std::int32_t testState, std::int16_t id) {
 }
 
 void setWindowTexts(std::int32_t testState, IecJisCapture& c) {
-  const bool iec = testState == testStateIec;
-  c.window1.caption = c.dataWindow.caption = iec ? "Orvalis - IEC 94 Test" : "Orvalis - JIS 2000 Test";
-  c.window1.boxes["HTType"] = iec ? " IEC 118-7, 94 Test" : "JIS - 2000 Test";
-  c.window1.label2[4] = iec ? "IEC 94 Test Curves" : " JIS Test Curves";
-  c.window1.visible["Grid5"] = false;
-  c.window1.visible["Label2(39)"] = iec;
-  c.window1.visible["HSpaFog"] = iec;
+  showIecJisKindTexts(testState, c.window1, c.dataWindow);
 }
 
 std::string single(float v) { return singleText(v); }
 
 }  // namespace
+
+void showIecJisKindTexts(std::int32_t testState, CouplerTestWindowModel& window, TestDataWindowModel& dataWindow) {
+  const bool iec = testState == testStateIec;
+  window.caption = dataWindow.caption = iec ? "Orvalis - IEC 94 Test" : "Orvalis - JIS 2000 Test";
+  window.boxes["HTType"] = iec ? " IEC 118-7, 94 Test" : "JIS - 2000 Test";
+  window.label2[4] = iec ? "IEC 94 Test Curves" : " JIS Test Curves";
+  window.visible["Grid5"] = false;
+  window.visible["Label2(39)"] = iec;
+  window.visible["HSpaFog"] = iec;
+}
 
 std::array<int, 3> slotBlocksFor(std::int32_t testState, std::int16_t analyzerModel) {
   // The Q9K is taken in the KL82's order, for its points and headers alike.
@@ -139,7 +143,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
         }
       }
     } else {
+      // No limit: it is stored as not measured, never as the calculated
+      // gain the parameter step left in its place.
       boxes["HCoil"] = "N/A";
+      tables.testParamTable.entry(17) = static_cast<int>(noValueWord16);
     }
   }
 
@@ -152,8 +159,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
       boxes["HRtg"] = single(rtg) + " dB.";
       tables.testParamTable.entry(15) = singleValue(rtg);
     } else {
+      // A gain that could not be worked out is stored as not measured, as
+      // every other absent parameter is, so that it never reads as 0 dB.
       boxes["HRtg"] = "N/A";
-      tables.testParamTable.entry(15) = 0;
+      tables.testParamTable.entry(15) = static_cast<int>(noValueWord16);
     }
   } else if (reported != 0) {
     const double gain = roundHalfEven(reported / 100.0, 1);

@@ -39,6 +39,11 @@ std::string testTypeName(std::int32_t testState);
 // Works a block into `capture` for the kind `testState`. WrongFormat when the
 // block's test id is not of that kind, WrongMode when the kind is neither
 // IEC nor JIS. Throws on a run-time failure.
+// The captions and test-type text of window I and the test-data window for an
+// IEC (7) or JIS (8) test, as the capture writes them and a stored test of
+// the kind shows them again.
+void showIecJisKindTexts(std::int32_t testState, CouplerTestWindowModel& window, TestDataWindowModel& dataWindow);
+
 CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& block, std::int32_t testState, std::int16_t analyzerModel,
                                  IecJisCapture& capture);
 

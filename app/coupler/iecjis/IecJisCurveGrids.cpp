@@ -19,9 +19,7 @@ float round1(double level) { return static_cast<float>(roundHalfEven(level, 1));
 
 // The distortion value of a word as the sister shows it.
 std::string distortionText(std::int16_t w, Sister sister) {
-  if (w == 0) return "0";
-  if (sister == Sister::Iec) return numberText(roundHalfEven(w / 100.0, 1));
-  return formatNumber(w / 100.0, "##.##");
+  return distortionValueText(sister == Sister::Iec ? testStateIec : testStateJis, w / 100.0);
 }
 
 ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sister sister) {
@@ -81,10 +79,8 @@ ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sist
       d.grid4.setTextMatrix(fixed4 + j, freqCol, numberText(frequency));
     }
 
-    const CurveInfoEntry& info = tables.curveInfoTable.entry(slot + 1);
     const std::string header =
-        sister == Sister::Iec ? info.field(15).text.value_or("")
-                              : std::to_string(slot + 1) + ". " + slotNames[slot] + " Src:" + info.field(17).text.value_or("");
+        curveDataHeading(sister == Sister::Iec ? testStateIec : testStateJis, slot, tables.curveInfoTable.entry(slot + 1));
     d.grid4.setTextMatrix(0, valueCol, header);
     d.grid6.setTextMatrix(0, valueCol, header);
   }
@@ -97,6 +93,18 @@ ReferencePicks fillCurveGrids(const CurveGridInput& in, CurveGridTargets t, Sist
 }
 
 }  // namespace
+
+std::string curveDataHeading(std::int32_t testState, int slot, const CurveInfoEntry& info) {
+  if (testState != testStateJis) return info.field(15).text.value_or("");
+  const char* name = slot >= 0 && slot < iecJisCurveSlots ? slotNames[slot] : "";
+  return std::to_string(slot + 1) + ". " + name + " Src:" + info.field(17).text.value_or("");
+}
+
+std::string distortionValueText(std::int32_t testState, double value) {
+  if (value == 0) return "0";
+  if (testState != testStateJis) return numberText(roundHalfEven(value, 1));
+  return formatNumber(value, "##.##");
+}
 
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);

@@ -46,6 +46,13 @@ struct CurveGridTargets {
 };
 
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
+
+// The heading over curve `slot`'s values (0 based) in the curve-data and
+// distortion grids, as the capture writes it and an opened test shows it:
+// the curve's label for IEC, its number, name and source level for JIS.
+std::string curveDataHeading(std::int32_t testState, int slot, const CurveInfoEntry& info);
+// A distortion value as the grid shows it for the test kind.
+std::string distortionValueText(std::int32_t testState, double value);
 ReferencePicks fillJISCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 
 // Rounds a limit to 0.1 dB in place and stores it in entry 17; false (and

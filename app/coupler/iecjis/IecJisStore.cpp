@@ -1,5 +1,6 @@
 #include "coupler/iecjis/IecJisStore.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,8 @@
 #include "coupler/TestGrids.h"
 #include "coupler/ansi87/Ansi87Store.h"
 #include "coupler/ansi87/CouplerWindowState.h"
+#include "coupler/iecjis/IecJisCapture.h"
+#include "coupler/iecjis/IecJisCurveGrids.h"
 #include "db/OfficeDatabaseFile.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -146,14 +149,11 @@ bool OPEN_IEC(std::int64_t testCode) {
 
       const std::int64_t kind = test["TstTypeNo"].asInteger(0);
       if (kind == testStateIec || kind == testStateJis) {
-        const bool iec = kind == testStateIec;
-        boxes["HTType"] = iec ? "IEC Test" : "JIS Test";
+        // Captioned as the capture captions the kind.
         state.testState = cw.shownKind = static_cast<std::int32_t>(kind);
-        d.caption = iec ? "IEC 94 Test" : "Orvalis - JIS 2000 Test";
-        w.caption = iec ? "Orvalis - IEC 118-7, 94 Test" : "Orvalis - JIS - 2000 Test";
-        w.label2[4] = iec ? " IEC 94 Test Curves" : " JIS Test Curves";
-        w.visible["Label2(39)"] = iec;
-        w.visible["HSpaFog"] = iec;
+        showIecJisKindTexts(state.testState, w, d);
+        if (kind == testStateIec) w.label2[11] = "Dist. Value:";
+        else w.label2[51] = "RTG Calc :";
       } else {
         boxes["HTType"] = "Unknown";
       }
@@ -162,22 +162,36 @@ bool OPEN_IEC(std::int64_t testCode) {
 
       ansi87::showTestOwners(*db, testCode, "Client: ", "Hearing Aid: ");
 
+      // Every box reads as the capture wrote it: the same words, the same
+      // units, and "N/A" or an empty box where the capture had no value.
       const auto hits = db->query("SELECT * FROM HitTest WHERE TstCode = ? ORDER BY HitCode", {testCode});
       if (!hits.empty()) {
         const jet::Row& h = hits.front();
+        const auto pms = db->query("SELECT * FROM HitPm2 WHERE HitCode = ?", {h["HitCode"].asInteger()});
+        const jet::Row* p = pms.empty() ? nullptr : &pms.front();
+        auto pm = [&](const char* column) { return p ? (*p)[column] : jet::Value(); };
+
         if (measured(h["HitMaxDbVal"]))
-          boxes["HMSspl"] = stored(h["HitMaxDbVal"]) + " dB. At " + stored(h["HitMaxFrVal"]) + " Hz. Frequency";
-        if (measured(h["HitAttack"]) && h["HitAttack"].asReal() != 0) boxes["hAttack"] = stored(h["HitAttack"]) + " ms.";
-        if (measured(h["HitRelease"]) && h["HitRelease"].asReal() != 0)
-          boxes["hRelease"] = stored(h["HitRelease"]) + " ms.";
-        if (measured(h["HitEqINs"])) boxes["HEin"] = stored(h["HitEqINs"]) + " dB.";
+          boxes["HMSspl"] = "Max: " + singleText(static_cast<float>(h["HitMaxDbVal"].asReal())) + " dB.at " +
+                            (measured(h["HitMaxFrVal"]) ? stored(h["HitMaxFrVal"]) : std::string()) + " Hz.";
+        if (measured(h["HitRelease"])) {
+          const std::string at = iec ? std::string("2000") : stored(pm("HRefFr"));
+          boxes["hAttack"] = stored(h["HitAttack"]) + " ms at " + at + " hz.";
+          boxes["hRelease"] = stored(h["HitRelease"]) + " ms";
+        } else {
+          boxes["hAttack"] = boxes["hRelease"] = "";
+        }
+        boxes["HEin"] = measured(h["HitEqINs"]) ? stored(h["HitEqINs"]) + " dB" : std::string();
         if (measured(h["HitfogSrc"])) {
           srcLevel = static_cast<std::int16_t>(roundToEvenWhole(h["HitfogSrc"].asReal()));
-          boxes["HFogsrc"] = std::to_string(srcLevel) + " dB.";
+          boxes["HFogsrc"] = stored(h["HitfogSrc"]) + " dB.";
+        } else {
+          boxes["HFogsrc"] = " ";
         }
-        if (measured(h["HitbattType"]))
-          boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(roundToEvenWhole(h["HitbattType"].asReal())));
-        if (measured(h["HitBattDrain"])) boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA.";
+        boxes["HBType"] = measured(h["HitbattType"])
+                              ? getBattTypeOV(static_cast<std::int16_t>(roundToEvenWhole(h["HitbattType"].asReal())))
+                              : std::string(jis ? "N/A" : "");
+        boxes["HBdrain"] = measured(h["HitBattDrain"]) ? stored(h["HitBattDrain"]) + " mA" : std::string(jis ? "N/A" : " ");
         if (measured(h["HitAidType"])) {
           switch (h["HitAidType"].asInteger()) {
             case 1: boxes["HAidType"] = "AGC Aid"; break;
@@ -187,49 +201,62 @@ bool OPEN_IEC(std::int64_t testCode) {
           }
         }
 
-        const auto pms = db->query("SELECT * FROM HitPm2 WHERE HitCode = ?", {h["HitCode"].asInteger()});
-        if (!pms.empty()) {
-          const jet::Row& p = pms.front();
-          if (measured(p["HTgrtg"])) boxes["HRtg"] = stored(p["HTgrtg"]) + " dB.";
-          if (measured(p["HRtgCalc2"])) boxes["HRtgCrv"] = stored(p["HRtgCalc2"]) + " dB.";
-          if (jis && measured(p["HRtgCalc"])) boxes["HRLim"] = stored(p["HRtgCalc"]) + " dB.";
-          if (iec && measured(p["HTHD500"])) {
-            boxes["HSpaFog"] = stored(p["HTHD500"]) + " % : " + stored(p["HDstFr"]) + " Hz. at 70 dB.";
-            boxes["HCoil"] = stored(p["HTHD500"]) + " %";
+        if (p) {
+          auto gainText = [&](const jet::Value& v) {
+            return !measured(v) ? std::string("N/A") : v.asReal() == 0 ? std::string("0 dB.") : stored(v) + " dB.";
+          };
+          boxes["HRtg"] = gainText(pm("HTgrtg"));
+          // A JIS test keeps 0 for a measured gain the analyzer did not give.
+          boxes["HRtgCrv"] = jis && pm("HRtgCalc2").asReal(0) == 0 ? std::string("N/A") : gainText(pm("HRtgCalc2"));
+          if (jis) boxes["HRLim"] = measured(pm("HRtgCalc")) ? gainText(pm("HRtgCalc")) : std::string();
+          if (iec) {
+            const bool thd = measured(pm("HTHD500"));
+            boxes["HCoil"] = thd ? stored(pm("HTHD500")) + " %" : std::string();
+            boxes["HSpaFog"] = thd ? stored(pm("HTHD500")) + "% : " + stored(pm("HDstFr")) + " Hz. at 70 dB." : std::string();
           }
           if (jis) {
             boxes["HSpaFog"] = "";
-            if (measured(p["HRsLim"])) boxes["HCoil"] = stored(p["HRsLim"]) + " dB ";
+            w.label2[11] = "Resp. Limit";
+            boxes["HCoil"] = measured(pm("HRsLim")) ? stored(pm("HRsLim")) + " dB " : std::string("N/A");
             w.grid1.setRow(1);
-            if (measured(p["HF1"])) w.grid1.setTextMatrix(1, 0, " < " + int16Text(p["HF1"]));
-            if (measured(p["HF2"])) w.grid1.setTextMatrix(1, 1, " > " + int16Text(p["HF2"]));
+            for (int k = 0; k < 2; ++k) {
+              const jet::Value f = pm(k == 0 ? "HF1" : "HF2");
+              if (!measured(f)) continue;
+              w.grid1.setTextMatrix(1, k, (k == 0 ? " < " : " > ") + int16Text(f));
+              w.grid1.setTextMatrix(0, k, "F" + std::to_string(k + 1) + " (Hz.)");
+            }
+            const char* thd[3] = {"HTHD500", "HThd800", "HThd1600"};
+            const char* frequencies[3] = {"500", "800", "1600"};
+            for (int r = 1; r <= 3; ++r) {
+              const jet::Value v = pm(thd[r - 1]);
+              w.grid2.setTextMatrix(r, 0, numberText(measured(v) ? roundHalfEven(v.asReal(), 1) : 0.0) + " %");
+              w.grid2.setTextMatrix(r, 1, std::string(frequencies[r - 1]) + " Hz.");
+              w.grid2.setTextMatrix(r, 2, "70 dB.");
+            }
           }
-          if (measured(p["HRefFr"]) && p["HRefFr"].asReal() != 0) {
-            refFreq = static_cast<std::int16_t>(roundToEvenWhole(p["HRefFr"].asReal()));
-            boxes["HHfa77"] = std::to_string(refFreq) + " Hz.";
-            w.label2[8] = "at " + stored(p["HRefFr"]) + " Hz.";
-          }
-          const char* thd[3] = {"HTHD500", "HThd800", "HThd1600"};
-          const char* frequencies[3] = {"500", "800", "1600"};
-          for (int r = 1; r <= 3; ++r) {
-            const jet::Value v = p[thd[r - 1]];
-            if (!v.isNull()) w.grid2.setTextMatrix(r, 0, numberText(roundHalfEven(v.asReal(), 1)));
-            w.grid2.setTextMatrix(r, 1, frequencies[r - 1]);
-            w.grid2.setTextMatrix(r, 2, "70");
+          if (measured(pm("HRefFr")) && pm("HRefFr").asReal() != 0) {
+            refFreq = static_cast<std::int16_t>(roundToEvenWhole(pm("HRefFr").asReal()));
+            w.label2[8] = "at " + stored(pm("HRefFr")) + " Hz.";
           }
         }
       }
 
-      // Curves, in CurType order: the input/output curve fills the
-      // input/output grid and takes no slot; the others fill slots 1, 2, ...
+      // Curves: the input/output curve fills the input/output grid and takes
+      // no slot; the others fill slots 1, 2, ... in the order they were stored.
       // Beyond five curves, 80 points or 16 distortion rows the windows have
       // no room: the read stops with the opening's box instead.
-      const WindowCurves curves = readWindowCurves(
+      WindowCurves curves = readWindowCurves(
           *db, testCode, static_cast<std::int16_t>(ioCurveType), maxGraphCurves, [](std::int64_t type) {
             return type == ioCurveType ? StoredCurveRole::InputOutput : StoredCurveRole::Graph;
           });
+      // The curves take the numbers, boxes and colours they had when the
+      // test was captured, which the save keeps as the order it stores them
+      // in (OSPL90, full-on gain, response), not the order of their kinds.
+      std::stable_sort(curves.graph.begin(), curves.graph.end(),
+                       [](const StoredCurve& a, const StoredCurve& b) { return a.curCode < b.curCode; });
       if (curves.total > 0) {
-        const int n = curves.total;
+        // Rows and slots for the graph curves; the input/output curve has its grid.
+        const int n = static_cast<int>(curves.graph.size());
         clearGridCells(d.grid4);
         tables.curveInfoTable.redim(n);
         tables.curveHeaderTable.redim(n);
@@ -252,12 +279,8 @@ bool OPEN_IEC(std::int64_t testCode) {
           const int m = static_cast<int>(curve.points.size());
           ++k;
 
-          if (curve.hitCurve) {
-            loadHitCurveParams(tables.curveInfoTable, static_cast<std::int16_t>(k), *curve.hitCurve, *db, state.testState);
-            const std::string src = "Src:" + tables.curveInfoTable.entry(k).field(17).text.value_or("");
-            d.grid4.setTextMatrix(0, 2 * k - 1, src);
-            d.grid6.setTextMatrix(0, 2 * k - 1, src);
-          }
+          loadStoredCurveInfo(tables, static_cast<std::int16_t>(k), curve.headerStored ? &curve.header : nullptr,
+                              curve.hitCurve ? &*curve.hitCurve : nullptr, *db, state.testState);
           const CurveInfoEntry& info = tables.curveInfoTable.entry(k);
           const std::string label = info.field(15).text.value_or("");
           const jet::Value typeCode = info.field(15).code;
@@ -268,20 +291,22 @@ bool OPEN_IEC(std::int64_t testCode) {
             const int f = d.grid4.fixedRows();
             ClearGridCol(d.grid4, f, 2 * k - 2);
             ClearGridCol(d.grid6, d.grid6.fixedRows(), 2 * k - 2);
-            d.grid4.setTextMatrix(0, 2 * k - 2, label);
-            d.grid6.setTextMatrix(0, 2 * k - 2, label);
+            // Headed and written as the capture heads and writes them.
+            const std::string heading = curveDataHeading(state.testState, k - 1, info);
+            d.grid4.setTextMatrix(0, 2 * k - 1, heading);
+            d.grid6.setTextMatrix(0, 2 * k - 1, heading);
             if (d.grid4.rows() < f + m) d.grid4.setRows(f + m);
             CurvePoints& slot = tables.curveBuffer.at(static_cast<std::size_t>(k - 1));
             for (int i = 0; i < m; ++i) {
               const CurvePoint& pt = curve.points[static_cast<std::size_t>(i)];
               if (pt.frequency) {
                 d.grid4.setTextMatrix(f + i, 2 * k - 2, numberText(*pt.frequency));
-                const float y = static_cast<float>(pt.level.value_or(0));
+                const float y = static_cast<float>(roundHalfEven(pt.level.value_or(0), 1));
                 if (*pt.frequency == refFreq && code == 77) ospl90AtRef = y;
                 if (*pt.frequency == refFreq && code == 93) fogGainAtRef = y - static_cast<float>(srcLevel);
                 if (*pt.frequency == 500 && code == 77) ospl90At500 = y;
               }
-              if (pt.level) d.grid4.setTextMatrix(f + i, 2 * k - 1, numberText(*pt.level));
+              if (pt.level) d.grid4.setTextMatrix(f + i, 2 * k - 1, levelText(*pt.level));
               slot[static_cast<std::size_t>(i)] = pt;
             }
             tables.curveFlags[static_cast<std::size_t>(k - 1)] = m > 64;
@@ -294,7 +319,7 @@ bool OPEN_IEC(std::int64_t testCode) {
             for (int j = 0; j < p; ++j) {
               const CurvePoint& pt = curve.distortion[static_cast<std::size_t>(j)];
               if (pt.frequency) d.grid6.setTextMatrix(g + j, 2 * k - 2, numberText(*pt.frequency));
-              if (pt.level) d.grid6.setTextMatrix(g + j, 2 * k - 1, numberText(*pt.level));
+              if (pt.level) d.grid6.setTextMatrix(g + j, 2 * k - 1, distortionValueText(state.testState, *pt.level));
             }
           }
 
@@ -304,10 +329,14 @@ bool OPEN_IEC(std::int64_t testCode) {
           box.visible = true;
         }
 
-        boxes["HHfa77"] = singleText(ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
-        boxes["HFogsrc"] = " " + std::to_string(srcLevel) + " @ " + std::to_string(refFreq) + " Hz " +
-                           singleText(fogGainAtRef) + " dB";
-        if (jis) boxes["HHfa"] = singleText(ospl90At500) + " dB ";
+        if (refFreq != 0) {
+          boxes["HHfa77"] = singleText(ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
+          boxes["HFogsrc"] = " " + std::to_string(srcLevel) + " @ " + std::to_string(refFreq) + " Hz " +
+                             singleText(static_cast<float>(roundHalfEven(fogGainAtRef, 1))) + " dB";
+        } else {
+          boxes["HHfa77"] = "N/A";
+        }
+        if (jis) boxes["HHfa"] = ospl90At500 != 0 ? singleText(ospl90At500) + " dB" : std::string();
       }
     }
 

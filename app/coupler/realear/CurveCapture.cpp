@@ -30,6 +30,8 @@ namespace {
 
 using response::ResponseTest;
 
+constexpr const char* kCannotConnect = "Can not connect to the analyzer.";
+
 
 // Sends a command until it goes out; false when the operator cancels.
 bool sendOrAsk(std::int16_t code, std::initializer_list<std::int16_t> data, const char* text) {
@@ -223,7 +225,9 @@ bool GetRtCrv(ResponseTest& w) {
   graphEventFlags().curveReadInProgress = true;
   ReleaseBusy done;
   try {
-    if (!FindInstrument()) return false;
+    // No analyzer on the port is said, as a read it does not answer is:
+    // Retry looks again, Cancel ends the capture with nothing read.
+    if (!retryExchange([] { return FindInstrument(); }, BoxIcon::Critical, kCannotConnect)) return false;
     const InstrumentModelCode model = linkState().analyzerPortModel;
     const ReplyBuffer stateWords = readingOf(cmdReadState, 2);
     CouplerTestState& shared = couplerTestState();
@@ -267,7 +271,7 @@ bool GetRtCrv(ResponseTest& w) {
                 return sendCommand(cmdReadCurve, 1, {request}, port) == linkOk &&
                        wholeCurveReply(getReplyData(port), tenValueStart);
               },
-              BoxIcon::Critical, "Can not connect to the analyzer.")) {
+              BoxIcon::Critical, kCannotConnect)) {
         w.graph.connectedLive = false;
         return false;
       }

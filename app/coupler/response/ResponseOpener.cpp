@@ -32,27 +32,6 @@ std::optional<double> valueOf(const jet::Value& v) {
   return parseNumber(v.asText());
 }
 
-// The client and aid fields and both status panels from the test's owner row.
-void describeTestClientAid(ResponseTest& w, const jet::Row& r) {
-  std::string client = "Client: ";
-  std::string aid = "Hearing Aid: ";
-  auto take = [&](const char* column, const char* box, std::string& text, const std::string& piece, bool date) {
-    const jet::Value& v = r[column];
-    if (v.isNull()) return;
-    std::string shown = v.asText();
-    if (date) shown = navigator::outlineDateText(v);
-    w.boxes[box] = shown;
-    text += piece + shown;
-  };
-  take("CliName", "HName", client, " ", false);
-  take("CliLastName", "HLName", client, " ", false);
-  take("CliBirthDate", "HBirthD", client, " Birthdate: ", true);
-  take("AidModel", "HModel", aid, " Model: ", false);
-  take("AidType", "HType", aid, " Type: ", false);
-  take("AidSerialNo", "Hserial", aid, " Serial#: ", false);
-  w.status1 = client;
-  w.status2 = aid;
-}
 
 }  // namespace
 
@@ -127,12 +106,8 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
       w.caption = "Orvalis: PROBE Test";
     }
 
-    const auto owners = db->query(
-        "SELECT Client.*, CliAid.*, HearingAid.* FROM Test JOIN CliAid ON CliAid.CliAidCode = Test.CliAidCode "
-        "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode LEFT JOIN Client ON Client.CliCode = CliAid.CliCode "
-        "WHERE Test.TstCode = ?",
-        {testCode});
-    if (!owners.empty()) describeTestClientAid(w, owners.front());
+    // The test's aid and its owner, written as when the test was made.
+    describeWindowAid(w);
 
     // The writers give CurRef "a" to "l" by slot, so the curves come back in slot order.
     const auto curves = db->query(
@@ -151,10 +126,10 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
     int pointsLeftOut = 0;
     if (n > 0) {
       w.graph.usedSlotCount = n;
-      clearGridCells(w.curves.grid4);
-      setCurvePairHeaders(w.curves.grid4, w.curves.grid4Layout, "Freq.(Hz)", "  (dB)  ");
-      clearGridCells(w.curves.grid6);
-      setCurvePairHeaders(w.curves.grid6, w.curves.grid6Layout, "Freq.(Hz)", "  %  ");
+      // The grids keep the frequencies and headings their layout gave them,
+      // as after a capture; the stored values take their places.
+      for (GridModel* g : {&w.curves.grid4, &w.curves.grid6})
+        for (int slot = 0; slot < kSlots; ++slot) ClearGridCol(*g, g->fixedRows(), frequencyColumn(slot) + 1);
       for (int j = 1; j <= n; ++j) {
         const jet::Row& curve = curves[static_cast<std::size_t>(j - 1)];
         const int c = frequencyColumn(j - 1);
@@ -164,9 +139,11 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
             ResponseTest::StoredCurveTexts{storedText(curve["CurRef"]), storedText(curve["CurZTitle"]),
                                            storedText(curve["CurComment"]), std::string()};
         CurveHeaderWords& header = w.tables.curveHeaderTable.at(j);
+        bool headerStored = true;
         for (int k = 0; k < 8; ++k) {
           const auto v = valueOf(curve[curveHeaderColumns[k]]);
           header[static_cast<std::size_t>(k)] = v ? static_cast<std::int16_t>(static_cast<int>(*v)) : 0;
+          headerStored = headerStored && v.has_value();
         }
         const std::int64_t curCode = curve["CurCode"].asInteger();
         const auto points = db->query(
@@ -176,22 +153,54 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
         const auto hit = db->query("SELECT * FROM HitCurve WHERE CurCode = ? ORDER BY CurCode, HcCType", {curCode});
         if (!hit.empty()) {
           loadHitCurveParams(w.tables.curveInfoTable, static_cast<std::int16_t>(j), hit.front(), *db, w.testState);
+          // The settings its header words hold read as the capture decoded
+          // them; the label and source level stay those the test stored.
+          if (headerStored) {
+            const CurveInfoEntry decoded = decodeStoredHeader(header, static_cast<std::int16_t>(j), w.testState);
+            CurveInfoEntry& entry = w.tables.curveInfoTable.entry(j);
+            for (int field : {2, 3, 4, 5, 6, 7, 8, 10, 11, 12, 14, 18, 19, 20}) entry.field(field) = decoded.field(field);
+          }
           CurveInfoField& label = w.tables.curveInfoTable.entry(j).field(15);
           if (!name.empty()) label.text = std::to_string(j) + ". " + name;
           const std::string heading = label.text.value_or(std::string());
           w.curves.grid4.setTextMatrix(0, c + 1, heading);
           w.curves.grid6.setTextMatrix(0, c + 1, heading);
         }
+        // A curve's columns are written afresh in both grids, as a capture
+        // writes them: the layout's frequencies stay only in unused slots.
+        for (GridModel* g : {&w.curves.grid4, &w.curves.grid6}) {
+          ClearGridCol(*g, g->fixedRows(), c);
+          ClearGridCol(*g, g->fixedRows(), c + 1);
+        }
         const int m = std::min(static_cast<int>(points.size()), curvePointSlots);
         pointsLeftOut += static_cast<int>(points.size()) - m;
         GridModel& g4 = w.curves.grid4;
         if (g4.rows() < g4.fixedRows() + m) g4.setRows(g4.fixedRows() + m);
         CurvePoints& buffer = w.tables.curveBuffer[static_cast<std::size_t>(j - 1)];
+        // A curve whose stored header places every stored point takes the
+        // capture's rows: each point at the place of its frequency (a point
+        // the analyzer gave no value is not stored, and must not move the
+        // points after it up a row), every frequency of the curve in its
+        // column. Any other curve is written row after row, as it always was.
+        const std::int16_t w0 = header[0];
+        auto placeOf = [&](const std::optional<double>& frequency) {
+          if (frequency)
+            for (int i = 0; i < pointCount(w0); ++i)
+              if (pointFrequency(w0, i) == *frequency) return i;
+          return -1;
+        };
+        bool placed = headerStored;
+        for (int k = 0; k < m && placed; ++k) placed = placeOf(valueOf(points[static_cast<std::size_t>(k)].at(0))) >= 0;
+        if (placed)
+          for (int i = 0; i < pointCount(w0) && g4.fixedRows() + i < g4.rows(); ++i)
+            g4.setTextMatrix(g4.fixedRows() + i, c, numberText(pointFrequency(w0, i)));
         for (int k = 0; k < m; ++k) {
           const jet::Row& p = points[static_cast<std::size_t>(k)];
-          g4.setTextMatrix(g4.fixedRows() + k, c, storedValueText(p.at(0)));
-          g4.setTextMatrix(g4.fixedRows() + k, c + 1, storedValueText(p.at(1)));
-          buffer[static_cast<std::size_t>(k)] = {valueOf(p.at(0)), valueOf(p.at(1))};
+          const int at = placed ? placeOf(valueOf(p.at(0))) : k;
+          if (at >= curvePointSlots || g4.fixedRows() + at >= g4.rows()) continue;
+          g4.setTextMatrix(g4.fixedRows() + at, c, storedValueText(p.at(0)));
+          g4.setTextMatrix(g4.fixedRows() + at, c + 1, storedValueText(p.at(1)));
+          buffer[static_cast<std::size_t>(at)] = {valueOf(p.at(0)), valueOf(p.at(1))};
         }
         GridModel& g6 = w.curves.grid6;
         const int d = static_cast<int>(distortion.size());
@@ -222,7 +231,8 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
       box.visible = true;
       box.ticked = true;
     }
-    writeCurveParamGrid(1, w.curves, w.tables.curveInfoTable, 0);
+    // A row for each curve listed, as the capture writes them.
+    writeCurveParamGrid(1, w.curves, w.tables.curveInfoTable, static_cast<std::int16_t>(n));
     SetRange3(w);
   } catch (const std::exception& e) {
     loadingFailure(ErrorInfo::from(e));

@@ -34,6 +34,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/WindowRegistry.h"
@@ -124,8 +125,10 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   hfa->addStretch(1);
   grids->addLayout(hfa);
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
+  grid2->setAccessibleName("Harmonic distortion");
   grids->addWidget(grid2, 0, Qt::AlignTop);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
+  grid1->setAccessibleName("Response range F1 and F2");
   grids->addWidget(grid1, 0, Qt::AlignTop);
   grids->addStretch(1);
   bindGrid(grid5, &cw().testWindow.grid5)->setShowsAllCells(true);
@@ -254,11 +257,17 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   boxOwner_ = std::make_unique<ChkCurveBoxOwner>(
       kCouplerTestWindow, []() -> ChkCurveBoxOwner::Boxes& { return cw().testWindow.chkCurve; },
       [this] { graph_->showModel(); });
+  TAB_Ansi87();
   showState();
   redrawGraph();
 }
 
 CouplerTestWindow::~CouplerTestWindow() = default;
+
+void CouplerTestWindow::TAB_Ansi87() {
+  applyTabTable(this, {"hOpr", "DBcombo1", "HTType", "HDate", "HTime", "HComment", "chkCurve(0)", "chkCurve(1)",
+                       "chkCurve(2)", "SSCommand1", "CrvNum"});
+}
 
 void CouplerTestWindow::showState() {
   const auto& w = cw().testWindow;

@@ -31,6 +31,8 @@ class CouplerTestWindow : public QMainWindow {
 
   // Shows the window state (boxes, captions, curve boxes, graph).
   void showState();
+  // The window's tab order.
+  void TAB_Ansi87();
   // Takes what the operator typed into the window state.
   void takeEdits();
   // The command dispatcher ("check", "get", "run", "save", "dataview", "exit", ...).

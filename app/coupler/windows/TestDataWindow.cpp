@@ -135,7 +135,6 @@ TestDataWindow::TestDataWindow(QWidget* parent) : QMainWindow(parent) {
   statusBar()->addWidget(status1_);
   statusBar()->addWidget(status2_, 1);
 
-  ansi87::showTestDataStatus();
   auto& d = cw().dataWindow;
   bindGrid(grid1, &d.grid1)->setColumnsFitCells(true);
   bindGrid(grid3, &d.grid3)->setHeadingsFitted(true, true);

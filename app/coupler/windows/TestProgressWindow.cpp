@@ -19,6 +19,9 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
   label1_ = nameControl(new QLabel(this), "Label1");
   label1_->setAlignment(Qt::AlignCenter);
   label1_->setFrameShape(QFrame::Box);
+  // Room inside the frame on either side: the caption never touches it, and
+  // no font draws its first or last letter over it.
+  label1_->setMargin(label1_->fontMetrics().averageCharWidth() * 2);
   gauge1_ = nameControl(new QProgressBar(this), "Gauge1");
   gauge1_->setRange(0, progressGaugeMax);
   gauge1_->setValue(0);
@@ -38,6 +41,8 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
 void TestProgressWindow::runModal() {
   const bool polling = run_.load();
   label1_->setText(QString::fromStdString(run_.caption));
+  // The window is as wide as its caption wants, whatever the caption.
+  adjustSize();
   if (polling) {
     QTimer* chosen = run_.timer == PollTimer::Timer2 ? timer2_ : timer1_;
     QTimer* other = chosen == timer1_ ? timer2_ : timer1_;

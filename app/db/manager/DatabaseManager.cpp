@@ -104,16 +104,24 @@ bool DatabaseManager::isOfficeDatabaseFile(const std::string& path, std::string&
 
 RunOutcome DatabaseManager::openDatabase(const std::string& folder, const std::string& file) {
   RunOutcome outcome;
-  if (file.empty()) return outcome;
-  const std::string path = inFolder(folder, file);
   ShellState& shell = shellState();
+  // Opening nothing, or the file in use again, changes nothing; but where
+  // the file in use is no office database the program has none, and the
+  // operator is told why and what to do rather than left with no answer.
+  std::string why;
+  if (file.empty()) {
+    if (!shell.currentDatabasePath.empty() && !isOfficeDatabaseFile(shell.currentDatabasePath, why))
+      refusedCurrentFile(shell.currentDatabasePath, why);
+    return outcome;
+  }
+  const std::string path = inFolder(folder, file);
   if (path == pathAtOpen_) {
     shell.currentDatabasePath = path;
+    if (!isOfficeDatabaseFile(path, why)) refusedCurrentFile(path, why);
     return outcome;
   }
   // A file that is no office database would leave the program without one;
   // the operator is told and the current database stays.
-  std::string why;
   if (!isOfficeDatabaseFile(path, why)) {
     messageBox("The file '" + path + "' is not an Orvalis office database: " + why +
                    " The current database is still '" + shell.currentDatabasePath + "'.",
@@ -126,6 +134,12 @@ RunOutcome DatabaseManager::openDatabase(const std::string& folder, const std::s
              "Database Change");
   outcome.databaseChanged = true;
   return outcome;
+}
+
+void DatabaseManager::refusedCurrentFile(const std::string& path, const std::string& why) {
+  messageBox("The current database file '" + path + "' is not an Orvalis office database: " + why +
+                 " Select an office database in the 'Database Files' list and press RUN, or make a new one with 'Create Orvalis Database'.",
+             BoxButtons::OK | BoxIcon::Exclamation, "Database Change");
 }
 
 void DatabaseManager::importOrvados(const std::string& folder) {

@@ -100,6 +100,8 @@ class DatabaseManager {
 
  private:
   static int index(ManagerOption o) { return static_cast<int>(o); }
+  // Says why the file in use cannot serve, and what to do.
+  static void refusedCurrentFile(const std::string& path, const std::string& why);
   RunOutcome openDatabase(const std::string& folder, const std::string& file);
   void importOrvados(const std::string& folder);
   void importOrvalis(const std::string& folder, const std::string& file);

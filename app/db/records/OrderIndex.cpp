@@ -7,6 +7,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "db/ChangeCounters.h"
 #include "jet/SchemaCatalogue.h"
 
 namespace orvalis::db {
@@ -74,10 +75,12 @@ bool serves(jet::Connection& db, const std::string& index, const OrderIndexReque
 }
 
 // Orders already found served, by file, table and columns, with the schema
-// version they were found in: a list refreshed again asks nothing of the file.
+// version they were found in: a list refreshed again asks nothing of the
+// file. Orders found to have no room likewise, until the schema changes.
 struct Found {
   std::mutex lock;
   std::map<std::tuple<std::string, std::string>, std::int64_t> versions;
+  std::map<std::tuple<std::string, std::string>, std::int64_t> noRoom;
 };
 Found& found() {
   static Found f;
@@ -98,22 +101,60 @@ bool findServing(jet::Connection& db, const OrderIndexRequest& request, const st
   return false;
 }
 
-// Past the handful kept, the oldest made index of the table goes.
-void dropOldMade(jet::Connection& db, const OrderIndexRequest& request, const std::string& keep) {
-  const std::string prefix = request.table + "_Order_";
-  std::vector<std::string> made;
-  for (const jet::Row& r : db.query("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE "
-                                    "NOCASE ORDER BY rowid",
-                                    {request.table})) {
-    const std::string name = r.at(0).asText();
-    if (name.size() > prefix.size() && sameName(name.substr(0, prefix.size()), prefix) && !sameName(name, keep))
-      made.push_back(name);
+bool isMadeName(const std::string& name) { return jet::lowerName(name).find("_order_") != std::string::npos; }
+
+// Bytes an index on these columns of the table takes: its rows times the
+// size of an entry, read from the first rows of the table (each value, a
+// byte of header each, the key, the cell's own bytes), on pages filled to
+// about nine tenths as an index made in one pass fills them.
+double estimatedIndexBytes(jet::Connection& db, const std::string& table, const std::vector<std::string>& columns) {
+  std::string lengths = "0";
+  for (const std::string& c : columns) lengths += " + COALESCE(length(CAST(" + jet::quoteName(c) + " AS BLOB)), 0) + 1";
+  const double entry =
+      db.scalar("SELECT AVG(" + lengths + ") FROM (SELECT * FROM " + jet::quoteName(table) + " LIMIT 256)")
+          .asReal(0.0) +
+      12.0;
+  const double rows = static_cast<double>(db.scalar("SELECT COUNT(*) FROM " + jet::quoteName(table)).asInteger());
+  return rows * entry / 0.9;
+}
+
+// Bytes an index of the file takes, as SQLite's page statistics count them,
+// or as estimated where the library reads none.
+double indexBytes(jet::Connection& db, const std::string& index) {
+  try {
+    return db.scalar("SELECT SUM(pgsize) FROM dbstat WHERE name = ?", {jet::Value(index)}).asReal(0.0);
+  } catch (const jet::DbError&) {
+    std::vector<std::string> columns;
+    std::string table;
+    for (const jet::Row& r : db.query("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?", {index}))
+      table = r.at(0).asText();
+    for (const jet::Row& c : db.query("SELECT name FROM pragma_index_info(?)", {index}))
+      if (!c.at(0).isNull()) columns.push_back(c.at(0).asText());
+    return table.empty() ? 0.0 : estimatedIndexBytes(db, table, columns);
   }
-  for (std::size_t i = 0; i + kMadeOrderIndexesKept <= made.size(); ++i)
-    db.execute("DROP INDEX IF EXISTS " + jet::quoteName(made[i]));
+}
+
+// Whether an index on these columns fits in the room made indexes have.
+bool fitsTheRoom(jet::Connection& db, const OrderIndexRequest& request, const std::vector<OrderColumn>& wanted) {
+  std::vector<std::string> columns{request.deleteFlag};
+  for (const OrderColumn& c : wanted) columns.push_back(c.column);
+  const double wantedBytes = estimatedIndexBytes(db, request.table, columns);
+  double madeBytes = 0;
+  for (const std::string& index : madeOrderIndexes(db)) madeBytes += indexBytes(db, index);
+  const double fileBytes = static_cast<double>(db.scalar("PRAGMA page_count").asInteger()) *
+                           static_cast<double>(db.scalar("PRAGMA page_size").asInteger());
+  const double rest = fileBytes - madeBytes;
+  return wantedBytes <= kMadeOrderIndexShare * rest && madeBytes + wantedBytes <= kMadeOrderIndexesShare * rest;
 }
 
 }  // namespace
+
+std::vector<std::string> madeOrderIndexes(jet::Connection& db) {
+  std::vector<std::string> made;
+  for (const jet::Row& r : db.query("SELECT name FROM sqlite_master WHERE type = 'index' ORDER BY rowid"))
+    if (isMadeName(r.at(0).asText())) made.push_back(r.at(0).asText());
+  return made;
+}
 
 std::string orderIndexName(const OrderIndexRequest& request) {
   std::string name = request.table + "_Order";
@@ -130,7 +171,7 @@ bool hasOrderIndex(jet::Connection& db, const OrderIndexRequest& request) {
   }
 }
 
-bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request) {
+bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request, std::chrono::milliseconds quiet) {
   if (request.table.empty()) return false;
   try {
     const std::vector<OrderColumn> wanted = indexColumns(request);
@@ -140,15 +181,30 @@ bool ensureOrderIndex(jet::Connection& db, const OrderIndexRequest& request) {
       std::lock_guard<std::mutex> guard(found().lock);
       auto it = found().versions.find(key);
       if (it != found().versions.end() && it->second == version) return true;
+      auto none = found().noRoom.find(key);
+      if (none != found().noRoom.end() && none->second == version) return false;
     }
     bool served = findServing(db, request, wanted);
     if (!served && !db.isReadOnly() && !db.inTransaction()) {
+      // While another workstation writes, its saves are not kept waiting
+      // behind the making: the order is read without the index meanwhile.
+      if (othersWroteWithin(db, quiet)) return false;
+      if (!fitsTheRoom(db, request, wanted)) {
+        std::lock_guard<std::mutex> guard(found().lock);
+        found().noRoom[key] = version;
+        return false;
+      }
       const std::string name = orderIndexName(request);
       std::string sql = "CREATE INDEX IF NOT EXISTS " + jet::quoteName(name) + " ON " + jet::quoteName(request.table) +
                         " (" + jet::quoteName(request.deleteFlag);
       for (const OrderColumn& c : wanted) sql += ", " + jet::quoteName(c.column) + (c.descending ? " DESC" : "");
-      db.execute(sql + ")");
-      dropOldMade(db, request, name);
+      {
+        // Another program's lock is not waited for: the order is read
+        // without its index meanwhile, and the index made when next asked.
+        jet::WithoutLockWait noWaiting(db);
+        db.letWaitingWritersGo();
+        db.execute(sql + ")");
+      }
       served = findServing(db, request, wanted);
     }
     if (served) {
@@ -170,6 +226,16 @@ std::string collationOf(jet::Connection& db, const std::string& table, const std
       !collation)
     return "BINARY";
   return collation;
+}
+
+}  // namespace orvalis::db
+
+namespace orvalis::db {
+
+std::string collationOfColumn(jet::Connection& db, const std::string& qualified) {
+  const auto dot = qualified.find('.');
+  if (dot == std::string::npos) return "BINARY";
+  return collationOf(db, qualified.substr(0, dot), qualified.substr(dot + 1));
 }
 
 }  // namespace orvalis::db

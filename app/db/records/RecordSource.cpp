@@ -40,8 +40,27 @@ bool RecordSource::setSortOrder(std::string_view text) {
   }
   seek_ = SeekOrder(parts ? std::move(*parts) : std::vector<SortPart>{{tieBreak, false}});
   orderBy_ = seek_.orderBy();
-  seek_.setIndexServed(ensureOrderIndex(*db_, orderIndexRequest()));
+  const OrderIndexRequest request = orderIndexRequest();
+  seek_.setIndexServed(ensureOrderIndex(*db_, request));
+  sorted_.reset();
+  if (!seek_.indexServed() && !request.table.empty()) {
+    const auto& d = definition_;
+    // Read whole in one pass over the table rather than row by row through
+    // an index of its delete flag.
+    sorted_ = SortedRowsQuery{d.table + " NOT INDEXED", liveCondition(), seek_.parts(), tieBreak, "", d.table};
+  }
   return known;
+}
+
+std::shared_ptr<const SortedRows> RecordSource::sortedRows() {
+  if (!sorted_) return nullptr;
+  return db::sortedRows(*db_, *sorted_);
+}
+
+bool RecordSource::makeCurrentAt(const SortedRows& rows, std::size_t position) {
+  if (position >= rows.size() || !rows.keys(position).row) return false;
+  current_ = Anchor{*rows.keys(position).row, {}, rows.sortKey(position)};
+  return true;
 }
 
 OrderIndexRequest RecordSource::orderIndexRequest() const {
@@ -103,6 +122,14 @@ bool RecordSource::makeCurrent(const std::string& where, const std::vector<jet::
 }
 
 bool RecordSource::seek(const Anchor* from, bool reverse) {
+  if (auto rows = sortedRows()) {
+    if (!from) return !rows->size() ? false : makeCurrentAt(*rows, reverse ? rows->size() - 1 : 0);
+    // The first row after the anchor, or the last before it, found by its
+    // values: the anchor's own row may have gone meanwhile.
+    const std::size_t after = rows->boundOf(from->sortKey, reverse);
+    if (!reverse) return makeCurrentAt(*rows, after);
+    return after > 0 && makeCurrentAt(*rows, after - 1);
+  }
   const std::string order = seek_.orderBy(reverse);
   if (!from) return makeCurrent({}, {}, order);
   for (const SeekCondition& condition : seek_.after(from->values, reverse))
@@ -144,7 +171,10 @@ void RecordSource::movePrevious() {
 
 void RecordSource::moveTo(int position) {
   current_.reset();
-  if (count_ > 0) {
+  if (auto rows = sortedRows()) {
+    if (rows->size() > 0)
+      makeCurrentAt(*rows, static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(rows->size()) - 1)));
+  } else if (count_ > 0) {
     position = std::clamp(position, 0, count_ - 1);
     // Read from the nearer end; a far jump is the only use of OFFSET here.
     const bool fromEnd = position > count_ - 1 - position;
@@ -158,6 +188,7 @@ void RecordSource::moveTo(int position) {
 
 int RecordSource::position() {
   if (!current_) return -1;
+  if (auto rows = sortedRows()) return static_cast<int>(rows->boundOf(current_->sortKey, true));
   std::int64_t before = 0;
   for (const SeekCondition& condition : seek_.after(current_->values, true)) {
     const auto& d = definition_;
@@ -171,6 +202,16 @@ int RecordSource::position() {
 bool RecordSource::findKey(std::int64_t key) {
   const auto& d = definition_;
   const std::optional<Anchor> before = current_;
+  if (auto rows = sortedRows()) {
+    const auto at = rows->positionOf({key, 0});
+    if (!at || !makeCurrentAt(*rows, *at)) {
+      current_ = before;
+      return false;
+    }
+    fetchCurrent();
+    repositioned();
+    return true;
+  }
   if (!makeCurrent(d.table + "." + d.keyColumn + " = ?", {jet::Value(key)}, "")) {
     current_ = before;
     return false;

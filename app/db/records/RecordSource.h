@@ -4,6 +4,12 @@
 // every move seeks the neighbouring row from those values, and a find reads
 // the row by its key, so a table of any size opens, moves and finds at once.
 //
+// An order of the table's own columns that no index of the file holds (the
+// file cannot be written now, or has no room for another order index) is
+// walked in a sorted copy of the keys and sort values kept in memory
+// (SortedRows.h) instead; the row in view is read from the table all the
+// same.
+//
 // Moves are clamped: Next on the last row and Previous on the first stay
 // where they are. Writing is never done here: the windows' saves write their
 // rows themselves and then find the saved key again (an insert is counted
@@ -22,6 +28,7 @@
 #include "db/QueryBuilder.h"
 #include "db/records/OrderIndex.h"
 #include "db/records/SeekOrder.h"
+#include "db/records/SortedRows.h"
 #include "jet/Connection.h"
 
 namespace orvalis::db {
@@ -102,6 +109,7 @@ class RecordSource {
   struct Anchor {
     std::int64_t key = 0;
     std::vector<jet::Value> values;  // of seek_'s parts
+    std::string sortKey;             // its place in the order held in memory
   };
   // The live row to make current: the first one after the anchor (before
   // it when reverse), or the first of the order without an anchor. False,
@@ -109,6 +117,12 @@ class RecordSource {
   bool seek(const Anchor* from, bool reverse);
   // The index the order needs; an empty table name when it can have none.
   OrderIndexRequest orderIndexRequest() const;
+  // The order walked in memory, brought up to date; null when an index
+  // serves the order or it names a joined column.
+  std::shared_ptr<const SortedRows> sortedRows();
+  // Makes the row at a position of the order in memory current; false,
+  // and nothing changed, past its end.
+  bool makeCurrentAt(const SortedRows& rows, std::size_t position);
   bool makeCurrent(const std::string& where, const std::vector<jet::Value>& params, const std::string& order,
                    int offset = 0);
   void fetchCurrent();
@@ -119,6 +133,7 @@ class RecordSource {
   RecordSourceDefinition definition_;
   std::string orderBy_;
   SeekOrder seek_;
+  std::optional<SortedRowsQuery> sorted_;
   int count_ = 0;
   std::optional<Anchor> current_;
   std::optional<jet::Row> row_;

@@ -248,3 +248,22 @@ CREATE TABLE UnconvertedDates (
   OriginalText TEXT COLLATE NOCASE,
   ConvertedOn DATE
 );
+
+-- Not one of the tables above either: the counters of the office tables
+-- that lists read, advanced by those tables' triggers at every row written
+-- by any program, and a ring of the keys of each table's last rows written
+-- (slot: the count modulo the ring's size). A list's sorted copy follows
+-- them instead of every commit to the file (db/ChangeCounters.h).
+CREATE TABLE TableChanges (
+  TblName TEXT(64) PRIMARY KEY COLLATE NOCASE,
+  TblChanges INTEGER NOT NULL DEFAULT 0
+);
+
+CREATE TABLE RowChanges (
+  RowTable TEXT(64) COLLATE NOCASE,
+  RowSlot INTEGER,
+  RowChange INTEGER,
+  RowOldKey INTEGER,
+  RowNewKey INTEGER,
+  PRIMARY KEY (RowTable, RowSlot)
+);

@@ -1,7 +1,11 @@
 #include "fitting/measure/AnalyzerWire.h"
 
+#include "link/Identification.h"
+#include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
+#include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::measure {
 
@@ -28,11 +32,35 @@ ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> w
 
 void syncAnalyzer() { sendSyncCommand(analyzerPort()); }
 
+bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded) {
+  for (;;) {
+    if (!queryAnalyzer(code, words).shortOf(wordsNeeded)) return true;
+    setScreenPointer(kPointerArrow);
+    if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
+                   "Communication Error") != BoxAnswer::Retry)
+      return false;
+    setScreenPointer(kPointerHourglass);
+  }
+}
+
+std::optional<std::int16_t> readPointMeasurement() {
+  if (!queryWithRetry(cmdReadPointMeasurement, {}, 1)) return std::nullopt;
+  return replyBuffer()[0];
+}
+
+void sayNoAnalyzer() {
+  const std::string why = noAnalyzerText(analyzerPort());
+  messageBox(why.empty() ? "Please make sure you have the correct  analyzer connected!" : why, BoxIcon::Critical,
+             "Orvalis-DSL:   Error");
+}
+
 void releaseAnalyzerPort() {
   // The last command's answer is awaited so the port is let go between
   // exchanges; its words are not used.
   (void)getReplyData(analyzerPort());
   closeInstrumentPort(analyzerPort());
 }
+
+void abandonAnalyzerPort() { closeInstrumentPort(analyzerPort()); }
 
 }  // namespace orvalis::measure

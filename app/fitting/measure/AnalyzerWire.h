@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 #include "link/CommandLayer.h"
 
@@ -16,8 +17,25 @@ LinkErrorCode sendToAnalyzer(std::int16_t code, std::initializer_list<std::int16
 // One command and its reply (in `ReplyBuffer`).
 [[nodiscard]] ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words = {});
 void syncAnalyzer();
+// One command and its reply, asked for again while the exchange fails or the
+// reply brings fewer than `wordsNeeded` words: a failed reading is never
+// taken as "no value". The operator is asked each time (Retry/Cancel); false
+// after Cancel, else the reply is in `ReplyBuffer`.
+bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded);
+// The analyzer's point reading, word 0 of `cmdReadPointMeasurement`'s reply
+// (hundredths of a dB; -32768 when the analyzer has no value); nullopt after
+// Cancel.
+std::optional<std::int16_t> readPointMeasurement();
+
+// After an identification that found no analyzer to measure with: the
+// error box saying why, the wrong instrument as the measurement windows
+// have always said it, no answer or an answer at another rate as such.
+void sayNoAnalyzer();
 // Waits until the last command has gone out, then releases the port: a
 // command only armed when the port closes would never reach the analyzer.
 void releaseAnalyzerPort();
+// After the operator gave up on an analyzer that does not answer: the port
+// is let go at once, with nothing more sent and no answer awaited.
+void abandonAnalyzerPort();
 
 }  // namespace orvalis::measure

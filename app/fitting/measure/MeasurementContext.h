@@ -81,8 +81,6 @@ struct MeasurementPanels {
   StatusPanel pnlMsg{"", 0, 0, false};
   std::int32_t measDSLButtonColour = kIdleButtonColour;
   std::int32_t measNALButtonColour = kIdleButtonColour;
-  // The arrows setting of the graphs' scroll bars: 0 both, 1 and 2 one each.
-  int vsbGraphArrows = 0, vsbGraph2Arrows = 0;
 };
 
 // How the measurements reach the window and the NAL fitting. Each hook may be

@@ -1,6 +1,8 @@
 #include "fitting/measure/MeasurementControl.h"
 
+#include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
+#include "fitting/LevelWindow.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasurementContext.h"
@@ -20,8 +22,6 @@ namespace orvalis::measure {
 namespace {
 
 constexpr const char* kWarningTitle = "Orvalis-DSL:   Warning";
-constexpr const char* kErrorTitle = "Orvalis-DSL:   Error";
-constexpr const char* kWrongAnalyzer = "Please make sure you have the correct  analyzer connected!";
 
 void showModel() {
   if (auto& show = fittingMeasurement().hooks.showModel) show();
@@ -103,7 +103,7 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
       break;
     case Analyzer::Other:
       setScreenPointer(kPointerDefault);
-      messageBox(kWrongAnalyzer, BoxIcon::Critical, kErrorTitle);
+      sayNoAnalyzer();
       break;
   }
   // A run whose every reading came back without a value measured nothing.
@@ -225,6 +225,9 @@ void startDSLTest() {
       // The stop request is cleared before the button reads "STOP", so that a
       // STOP pressed while the analyzer is being reset is kept.
       resetDSLMeasurement();
+      // A run starts on a level window placed on every curve shown.
+      renewLevelWindows();
+      DSL_Draw_VerificationCurves();
       w.measDSLButton = "STOP";
       s.panels.measDSLButtonColour = kRunningButtonColour;
       s.panels.pnlMsg.Visible = true;
@@ -316,6 +319,9 @@ void startNALTest() {
       n.sourceTypeIndex = static_cast<std::int16_t>(n.sourceType - 5);
       n.dslSourceType = findDSLSrcTypeFromNAL(n.sourceType);
       resetNALMeasurement();
+      // A run starts on a level window placed on every curve shown.
+      renewLevelWindows();
+      if (s.hooks.drawNalGroup) s.hooks.drawNalGroup(n.curveGroup == kGroupUnaided ? kGroupAidedGain : n.curveGroup);
       w.measNALButton = "STOP";
       s.panels.measNALButtonColour = kRunningButtonColour;
       fittingWindowModel().pnlMsg2.Visible = true;

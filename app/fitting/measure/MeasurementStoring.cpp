@@ -8,6 +8,7 @@
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
+#include "fitting/LevelWindow.h"
 #include "fitting/MeasuredCurves.h"
 #include "fitting/measure/CurveMath.h"
 #include "fitting/measure/CurveReaders.h"
@@ -21,19 +22,12 @@ namespace orvalis::measure {
 
 namespace {
 
-
 NALMeasuredCurve& nalRecord(int ear, int group, int level, int type) {
   return fittingState()
       .NALMeasuredCurves.at(earSlot(ear))
       .at(static_cast<std::size_t>(group))
       .at(static_cast<std::size_t>(level))
       .at(static_cast<std::size_t>(type));
-}
-
-float highestOf(std::span<const float> values) {
-  float highest = 0;
-  findHIGHESTVal(values, highest);
-  return highest;
 }
 
 }  // namespace
@@ -43,20 +37,6 @@ double valueThroughText(float value, int slot, float marker) {
   const std::optional<double> parsed = parseNumber(singleText(value));
   if (!parsed || *parsed == -999.0 || *parsed == 999.0) return marker;
   return *parsed;
-}
-
-void keepCurveInView(ScrollControl& bar, int& arrows, float highest, int offset) {
-  if (!(highest > -100 && highest < 200)) return;
-  double t = roundToEvenWhole(160.0 - offset - highest);
-  t = roundToEvenWhole(t / 10.0) * 10.0;
-  const int top = static_cast<int>(t);
-  int value;
-  if (bar.Min < top - 30 && top - 30 < bar.Max) value = top - 30;
-  else if (bar.Min < top - 20 && top - 20 < bar.Max) value = top - 20;
-  else if (top < bar.Max) value = top > bar.Min ? top : bar.Min;
-  else value = bar.Max;
-  bar.Value = value;
-  arrows = value == bar.Min ? 2 : value == bar.Max ? 1 : 0;
 }
 
 void writeMidLToDSL(std::int16_t levelKind) {
@@ -92,19 +72,12 @@ void writeMidLToDSL(std::int16_t levelKind) {
       }
     }
     fittingState().earRecord(m.ear) = record;
-    screenLoading() = true;
-    float highest = highestOf(stored.crvValue);
-    int offset = 0;
-    if (isGainKind(m.kind)) {
-      highest -= m.storeSourceLevel;
-      offset = dslEnvironment().DSLGainReduce;
-    }
-    keepCurveInView(fittingWindowModel().vsbGraph2, s.panels.vsbGraph2Arrows, highest, offset);
-    screenLoading() = false;
+    // The level window is placed anew on every curve shown, the new one
+    // with them, as when the test is opened again.
+    dslLevelWindow().renew();
     ReadFromMeasurements();
     DSL_Draw_VerificationCurves();
   } catch (const std::exception& e) {
-    screenLoading() = false;
     messageBox(std::string("writeMidLToDSL_ERR: ") + e.what());
   }
 }
@@ -219,14 +192,9 @@ void writeMidLToNAL() {
     }
     if (!any) insertion.crvState = 0;
   }
-  // The level window follows the new curve before the graph is drawn, so
-  // that the curve and the level captions come from the same window.
-  screenLoading() = true;
-  std::array<float, kSlots> shown{};
-  for (std::size_t i = 0; i < kSlots; ++i) shown[i] = static_cast<float>(record.crvValue[i]);
-  keepCurveInView(fittingWindowModel().vsbGraph, s.panels.vsbGraphArrows, highestOf(shown),
-                  isGainKind(n.kind) ? dslEnvironment().NALGainReduce : 0);
-  screenLoading() = false;
+  // The level window is placed anew on every curve shown, the new one with
+  // them, as when the test is opened again.
+  nalLevelWindow().renew();
   MeasurementHooks& hooks = s.hooks;
   if (group == kGroup2ccGain || group == kGroupAidedGain || group == kGroupInsertionGain || group == kGroupUnaided)
     if (hooks.setNalRowLevel) hooks.setNalRowLevel(ear, group, n.sourceLevel);

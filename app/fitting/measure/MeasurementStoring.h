@@ -1,7 +1,8 @@
 // Storing a pass of a fitting measurement in the fitting session: the DSL
 // measured curves (and the ear's record), their copy on the NAL side, the NAL
 // measured curves with the derived insertion gain and their hand-over to the
-// DSL side, and the scroll rule that keeps the new curve in view.
+// DSL side. The new curve is drawn with the level window placed anew on every
+// curve shown, by the rule the graphs open with.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,6 @@ namespace orvalis::measure {
 void writeMidLToDSL(std::int16_t levelKind);
 void shareDSLMeasurementWithNAL();
 void writeMidLToNAL();
-
-// Scrolls a graph so that a curve whose highest value is `highest` (no value:
-// 0) is in view, for a gain scale offset; sets the arrows setting.
-void keepCurveInView(ScrollControl& bar, int& arrows, float highest, int offset);
 
 // The measured value of a slot through its decimal text: the side's marker
 // for slot 0, a marker value or a text that is not a number.

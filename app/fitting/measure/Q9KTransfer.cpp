@@ -128,8 +128,7 @@ bool identifyForGet(bool nal) {
       return false;
     default:
       setScreenPointer(kPointerArrow);
-      messageBox("Please make sure you have the correct  analyzer connected!", BoxIcon::Critical,
-                 "Orvalis-DSL:   Error");
+      sayNoAnalyzer();
       return false;
   }
 }

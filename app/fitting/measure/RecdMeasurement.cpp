@@ -272,7 +272,7 @@ void runRECDTest() {
   const int runType = w.SSOption1[0] ? 0 : 1;
   if (model != modelQ9K && model != modelKL86 && !measuresRecdItself(model)) {
     setScreenPointer(kPointerDefault);
-    messageBox("Please make sure you have the correct  analyzer connected!", BoxIcon::Critical, "Orvalis-DSL:   Error");
+    sayNoAnalyzer();
     return;
   }
   if (openInstrumentPort(analyzerPort()) != linkOk) {

@@ -88,8 +88,12 @@ void RECDtestKL82();
 void RECDtestPureTone(int runType);
 // Reads curve n into recdValues; false when it was not read.
 bool getCurrentRECDCurve(std::int16_t curve);
-float measureRECDPoint(std::int16_t frequency);
+// One pure-tone point (hundredths of a dB; -32768: no value); nullopt when
+// the operator cancelled a reading that failed.
+std::optional<float> measureRECDPoint(std::int16_t frequency);
 bool StillLevelled();
-void stopRECDRun();
+// Ends a run: the analyzer's signal off and its port released; only the
+// port when the analyzer no longer answers (the operator cancelled its box).
+void stopRECDRun(bool analyzerAnswers = true);
 
 }  // namespace orvalis::measure

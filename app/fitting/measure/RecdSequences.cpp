@@ -169,9 +169,15 @@ void RECDtestKL82() {
           sendToAnalyzer(cmdAction16);
           syncAnalyzer();
           waitSeconds(1);
-          const ReplyRead read = queryAnalyzer(cmdReadCurve, {curve});
+          // A curve read that fails is no curve without values: the
+          // frequency-by-frequency reading would show other levels as the RECD.
+          if (!queryWithRetry(cmdReadCurve, {curve}, 20)) {
+            showRecdRow(std::nullopt, false);
+            setScreenPointer(kPointerArrow);
+            return;
+          }
           for (std::size_t i = 0; i < 10; ++i) {
-            values[i] = read.shortOf(20) ? kNoReading : wholeDb(replyBuffer()[10 + i]);
+            values[i] = wholeDb(replyBuffer()[10 + i]);
             if (values[i] != kNoReading && values[i] != 0) got = true;
           }
           if (got) isAverage = false;
@@ -206,7 +212,7 @@ void RECDtestKL82() {
   }
 }
 
-float measureRECDPoint(std::int16_t frequency) {
+std::optional<float> measureRECDPoint(std::int16_t frequency) {
   StatusPanel& panel = recdWindow().pnlMsg;
   panel.Caption = " Setting the frequency to " + std::to_string(frequency) + " ";
   sendToAnalyzer(cmdSetFrequency, {frequency});
@@ -214,8 +220,9 @@ float measureRECDPoint(std::int16_t frequency) {
   panel.Caption = " Reading the measurement data...";
   sendToAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
-  const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
-  return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);
+  const std::optional<std::int16_t> read = readPointMeasurement();
+  if (!read) return std::nullopt;
+  return static_cast<float>(*read);
 }
 
 bool StillLevelled() {
@@ -237,10 +244,14 @@ bool StillLevelled() {
   }
 }
 
-void stopRECDRun() {
+void stopRECDRun(bool analyzerAnswers) {
   RecdWindowModel& w = recdWindow();
-  sendToAnalyzer(cmdSetSignal, {0});
-  releaseAnalyzerPort();
+  if (analyzerAnswers) {
+    sendToAnalyzer(cmdSetSignal, {0});
+    releaseAnalyzerPort();
+  } else {
+    abandonAnalyzerPort();
+  }
   w.PnlCancelVisible = false;
   w.pnlMsg.Visible = false;
   setScreenPointer(kPointerDefault);
@@ -320,13 +331,22 @@ void RECDtestPureTone(int runType) {
     const std::int16_t f = shellTables().graphFrequencies[i];
     float reading;
     if ((f == 250 || f == 750) && averaged) {
-      const float low = measureRECDPoint(static_cast<std::int16_t>(f - 50));
-      const float high = measureRECDPoint(static_cast<std::int16_t>(f + 50));
+      const std::optional<float> low = measureRECDPoint(static_cast<std::int16_t>(f - 50));
+      const std::optional<float> high = low ? measureRECDPoint(static_cast<std::int16_t>(f + 50)) : std::nullopt;
+      if (!high) {
+        stopRECDRun(false);
+        return;
+      }
       // A missing neighbour leaves the mean empty.
-      reading = (low == kNoReading || high == kNoReading) ? static_cast<float>(kNoReading) : (low + high) / 2.0f;
+      reading = (*low == kNoReading || *high == kNoReading) ? static_cast<float>(kNoReading) : (*low + *high) / 2.0f;
       w.lblval1[i].ForeColor = kRed;
     } else {
-      reading = measureRECDPoint(f);
+      const std::optional<float> point = measureRECDPoint(f);
+      if (!point) {
+        stopRECDRun(false);
+        return;
+      }
+      reading = *point;
     }
     row[i].Caption = reading == kNoReading ? std::string()
                      : reading == 0        ? std::string("0")

@@ -173,21 +173,26 @@ bool resetAudiometerREDD() {
   }
 }
 
-float readREDDPoint() {
+std::optional<float> readREDDPoint() {
   yieldRun();
   reddWindow().pnlMsg.Caption = " Reading the measurement data...";
   syncAnalyzer();
   // The first reading only starts the measurement; the second is the value.
   (void)queryAnalyzer(cmdReadPointMeasurement);
   syncAnalyzer();
-  const ReplyRead read = queryAnalyzer(cmdReadPointMeasurement);
-  return read.shortOf(1) ? static_cast<float>(kNoReading) : static_cast<float>(replyBuffer()[0]);
+  const std::optional<std::int16_t> read = readPointMeasurement();
+  if (!read) return std::nullopt;
+  return static_cast<float>(*read);
 }
 
-void stopREDDTest() {
+void stopREDDTest(bool analyzerAnswers) {
   ReddWindowModel& w = reddWindow();
-  sendToAnalyzer(cmdSetSignal, {0});
-  releaseAnalyzerPort();
+  if (analyzerAnswers) {
+    sendToAnalyzer(cmdSetSignal, {0});
+    releaseAnalyzerPort();
+  } else {
+    abandonAnalyzerPort();
+  }
   w.PnlCancelVisible = w.pnlMsg.Visible = false;
   setScreenPointer(kPointerDefault);
   w.cancelRequested = false;
@@ -200,13 +205,16 @@ void runREDDTest() {
     messageBox("The analyzer is busy with another measurement.");
     return;
   }
-  BaudSearchOff baudSearch;
   setScreenPointer(kPointerHourglass);
   yieldRun();
+  // The analyzer is found as every other window finds it, at the rate the
+  // port's search settles on when the search is on; the run's own exchanges
+  // then go without the search.
   const InstrumentModelCode model = identifyAnalyzer(analyzerPort());
+  BaudSearchOff baudSearch;
   if (!analyzerKnown(model)) {
     setScreenPointer(kPointerDefault);
-    messageBox("Please make sure you have the correct  analyzer connected!", BoxIcon::Critical, "Orvalis-DSL:   Error");
+    sayNoAnalyzer();
     return;
   }
   const InstrumentModelCode audiometer = getAnalyzerModel();
@@ -235,11 +243,21 @@ void runREDDTest() {
         break;
       }
       const std::int16_t f = shellTables().graphFrequencies[i];
-      audiometry::audSetToneLevel(f, w.reddLevel, w.reddEar);
+      // The analyzer reads only once the audiometer has taken the tone: the
+      // write goes out at the audiometer's next poll, and read before that
+      // the probe measures the silence the last reading left.
+      if (audiometry::audSetToneLevel(f, w.reddLevel, w.reddEar))
+        (void)getReplyData(shellState().audiometerPortIndex);
       w.pnlMsg.Caption = "Reading output for Frequency: " + std::to_string(f) + " Hz.";
       if (model == modelQ9K) waitSeconds(0.5f);
-      const float x = readREDDPoint();
+      const std::optional<float> reading = readREDDPoint();
+      if (!reading) {
+        stopREDDTest(false);
+        completed = false;
+        break;
+      }
       audiometry::audSaveStateAndTakeControl();
+      const float x = *reading;
       if (x == kNoReading) {
         w.lblval1[i].Caption.clear();
         w.lblval2[i].Caption.clear();

@@ -4,6 +4,8 @@
 // the level at its probe; the window `DSLREDDForm` shows this model.
 #pragma once
 
+#include <optional>
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -38,8 +40,12 @@ void runREDDTest();
 bool prepareAnalyzerREDD();
 void SetUpAnalyzer();
 bool resetAudiometerREDD();
-float readREDDPoint();
-void stopREDDTest();
+// The probe's level in hundredths of a dB (-32768: no value); nullopt when
+// the operator cancelled a reading that failed.
+std::optional<float> readREDDPoint();
+// Ends a run: the analyzer's signal off and its port released; only the
+// port when the analyzer no longer answers (the operator cancelled its box).
+void stopREDDTest(bool analyzerAnswers = true);
 void clearREDDLabels();
 // The REDD row into the measured ear's REDD curve, the NAL table and the
 // grid; false (with a box) when there is no completed run to write.

@@ -151,6 +151,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   auto* row = new QHBoxLayout(central);
   screens_ = nameControl(new QListWidget(central), "ListView1");
   screens_->setFixedWidth(110);
+  screens_->setAccessibleName("Screens");
   for (int item = 1; item <= 4; ++item) screens_->addItem(q(screenText(item)));
   connect(screens_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { screenClicked(screens_->row(item) + 1); });
@@ -598,15 +599,20 @@ QWidget* DSLTestFrm::buildPage(int page) {
       }
       label(p, "Get RECD", 820, 10, 60);
       // Square buttons that measure: their picture says so beside the caption.
-      giveButtonPicture(button(p, "SSCommand5", "", 880, 8, 30), "get");
+      auto* getRecd = button(p, "SSCommand5", "", 880, 8, 30);
+      giveButtonPicture(getRecd, "get");
+      getRecd->setAccessibleName("Get RECD");
       label(p, "Get REDD", 820, 40, 60);
-      giveButtonPicture(button(p, "SSCommand7", "", 880, 38, 30), "get");
+      auto* getRedd = button(p, "SSCommand7", "", 880, 38, 30);
+      giveButtonPicture(getRedd, "get");
+      getRedd->setAccessibleName("Get REDD");
       button(p, "SSCommand15", " REUG", 820, 70, 90);
       // Whether the REDD, RECD and REUG in use are predicted or measured.
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
+      assessment_->setAccessibleName("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       // The grid takes the page's width and height under the graph.
       pageFitters_.push_back([p, grid = assessment_, top = underCaptions + 2] {

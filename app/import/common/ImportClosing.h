@@ -1,8 +1,14 @@
-// The closing box of an import run, the same for both imports but for the
+// The end of an import run, the same for both imports: what it does to be
+// sure its work is on the disk, and its closing box, the same but for the
 // product whose database was read.
 #pragma once
 
+#include <fstream>
 #include <string>
+
+namespace orvalis::jet {
+class FastCommits;
+}  // namespace orvalis::jet
 
 namespace orvalis::import {
 
@@ -10,5 +16,14 @@ namespace orvalis::import {
 // `logPath` the run's log file. A run with errors says how many.
 std::string importClosingText(const std::string& product, const std::string& sourcePath, const std::string& logPath,
                               bool interrupted, long errorCount);
+
+// Before the run says it is done: waits until the disk holds the log as
+// written so far (its entry in its folder too) and then every commit of
+// the office, so that all the closing box reports survives a power cut.
+// The log first: after a power cut it may name a unit the office lacks,
+// never the other way round. When the disk refuses either, the failure is
+// the run's error (logged and counted) and the answer false: the run must
+// not say it completed.
+bool syncImportToDisk(std::ofstream& log, const std::string& logPath, jet::FastCommits& office);
 
 }  // namespace orvalis::import

@@ -1,9 +1,12 @@
 #include "import/common/RowInsert.h"
 
+#include "shell/TextCut.h"
+
 namespace orvalis::import {
 
 std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table, std::vector<jet::Field> fields,
-                                     const std::function<void(const jet::DbError&)>& onRefused) {
+                                     const std::function<void(const jet::DbError&)>& onRefused,
+                                     const std::function<void(const CutText&, const jet::DbError&)>& onCut) {
   bool whole = true;
   try {
     db.checkFields(table, fields);  // nearly every row fits whole: one check for all its columns
@@ -12,6 +15,7 @@ std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table
     whole = false;
   }
   if (whole) return db.insert(table, fields);
+  const jet::TableInfo info = db.tableInfo(table);
   std::vector<jet::Field> accepted;
   accepted.reserve(fields.size());
   for (auto& field : fields) {
@@ -20,7 +24,17 @@ std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table
       accepted.push_back(std::move(field));
     } catch (const jet::DbError& e) {
       if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
-      onRefused(e);
+      const jet::ColumnInfo* column = info.find(field.name);
+      if (onCut && e.kind() == jet::ErrorKind::TextTooLong && column && column->textSize) {
+        const std::string text = field.value.asText();
+        CutText cut{column->name, static_cast<std::size_t>(*column->textSize), {}, {}};
+        cut.kept = firstCharacters(text, cut.size);
+        cut.cut = text.substr(cut.kept.size());
+        onCut(cut, e);
+        accepted.push_back({field.name, jet::Value(cut.kept)});
+      } else {
+        onRefused(e);
+      }
     }
   }
   return db.insert(table, accepted);

@@ -1,10 +1,13 @@
 // A row added by both imports when its columns may not all fit: each column
 // the office table refuses (no such column, a text too long) is left out and
-// the rest of the row is still added.
+// the rest of the row is still added. Where the caller says so, a text too
+// long for its column is cut to the column's size instead: what fits is
+// stored and the caller hears what was cut.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,9 +15,20 @@
 
 namespace orvalis::import {
 
+// A text cut to its column's size: the column, what was stored and what was not.
+struct CutText {
+  std::string column;
+  std::size_t size = 0;  // the column's size in characters
+  std::string kept;
+  std::string cut;
+};
+
 // Adds the row and returns its key; `onRefused` hears of each column left
-// out. Throws when the table is missing or the row itself cannot be added.
+// out. With `onCut` given, a text too long for its column is cut to fit and
+// `onCut` hears of it, with the refusal it mends. Throws when the table is
+// missing or the row itself cannot be added.
 std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table, std::vector<jet::Field> fields,
-                                     const std::function<void(const jet::DbError&)>& onRefused);
+                                     const std::function<void(const jet::DbError&)>& onRefused,
+                                     const std::function<void(const CutText&, const jet::DbError&)>& onCut = {});
 
 }  // namespace orvalis::import

@@ -1,3 +1,6 @@
+#include <algorithm>
+
+#include "import/common/CommitSlices.h"
 #include "import/common/ExistingClients.h"
 #include "import/merge/MergeSteps.h"
 #include "jet/Transaction.h"
@@ -20,13 +23,13 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
     yieldToWindow();
     showImportProgress(progress);
     try {
-      auto fields = copiedFields(dbs.current, table, row, {key, "CliCode"});
+      auto fields = copiedFields(dbs, table, row, {key, "CliCode"});
       setField(fields, "CliCode", jet::Value(static_cast<long long>(newClient)));
       adjust(row, fields);
-      std::optional<ImportError> refused;
-      const std::int64_t added = insertLeavingOutRefused(dbs.current, table, fields, refused);
+      std::vector<ImportError> refused;
+      const std::int64_t added = insertLeavingOutRefused(dbs, table, fields, row[key].asInteger(), refused);
       adjust.added(row, added);
-      if (refused) reportError(*refused, errorStart, codes);
+      for (const auto& r : refused) reportError(r, errorStart, codes);
     } catch (const std::exception& e) {
       reportError(importErrorOf(e), errorStart, codes);  // the next row is still copied
     }
@@ -57,6 +60,16 @@ struct PaymentAdjust {
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
 
+// A client rolled back: its counts and pending links go with it.
+void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t servicesAwaiting, std::size_t dslAwaiting,
+                      const std::vector<std::int64_t>& recordedServices) {
+  auto& state = mergeImport();
+  restoreCounters(countersBefore);
+  state.servicesAwaitingAid.resize(std::min(state.servicesAwaitingAid.size(), servicesAwaiting));
+  state.dslTestsAwaitingAid.resize(std::min(state.dslTestsAwaitingAid.size(), dslAwaiting));
+  for (std::int64_t service : recordedServices) state.serviceCodes.forget(service);
+}
+
 }  // namespace
 
 void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
@@ -74,16 +87,8 @@ void importClients(MergeDatabases& dbs) {
   auto& state = mergeImport();
   yieldToWindow();
   const MergeChoices choices = currentChoices();
-  state.existingClientPolicy = choices.policyOption >= 0 && choices.policyOption <= 3 ? choices.policyOption + 10 : 10;
-  bool audioTests = false, dslTests = false;
-  if (choices.tests == MergeChoices::Tests::All) {
-    audioTests = dslTests = true;
-  } else if (choices.tests == MergeChoices::Tests::Selected) {
-    for (int kind : choices.selectedTestKinds) {
-      audioTests = audioTests || kind == 1;
-      dslTests = dslTests || kind == 15;
-    }
-  }
+  state.existingClientPolicy = existingClientPolicyOf(choices);
+  const ClientTestsChosen tests = clientTestsChosen(choices);
   std::vector<jet::Row> clients;
   try {
     dbs.current.tableInfo("Client");
@@ -92,9 +97,10 @@ void importClients(MergeDatabases& dbs) {
     reportError(importErrorOf(e), "Client Import: ");
     return;
   }
+  CommitSlices slices(dbs.current, mergeSlices());
   for (const jet::Row& row : clients) {
     if (state.importCancelFlag) break;
-    yieldToWindow();  // a Cancel clicked now stops before this row
+    slices.betweenUnits();  // a Cancel clicked now stops before this row
     if (state.importCancelFlag) break;
     const std::int64_t imported = row["CliCode"].asInteger();
     const std::string first = text(row, "CliName"), last = text(row, "CliLastName"), number = text(row, "CliNo");
@@ -105,6 +111,7 @@ void importClients(MergeDatabases& dbs) {
     const std::array<int, 11> countersBefore = state.counters;
     std::int64_t mapped = 0;
     try {
+      slices.beginUnit();
       jet::Transaction unit(dbs.current);
       const std::int64_t existing = findClientByNameAndNumber(
           dbs.current, first, last, isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored, number);
@@ -137,26 +144,29 @@ void importClients(MergeDatabases& dbs) {
         count(kClients);
         showImportProgress("Importing New Client: " + first + " " + last + ". ");
         writeImportLog("Added - New Client: " + first + " " + last + ". ");
-        std::optional<ImportError> refused;
-        mapped = insertLeavingOutRefused(dbs.current, "Client", copiedFields(dbs.current, "Client", row, {"CliCode"}),
-                                         refused);
-        if (refused) reportError(*refused, "Client Import: ", ". Imported Client Code: " + std::to_string(imported) + ". ");
+        std::vector<ImportError> refused;
+        mapped = insertLeavingOutRefused(dbs, "Client", copiedFields(dbs, "Client", row, {"CliCode"}),
+                                         imported, refused);
+        for (const auto& r : refused)
+          reportError(r, "Client Import: ", ". Imported Client Code: " + std::to_string(imported) + ". ");
       }
       if (mapped > 0) {
         if (dbs.sourceHas("Services")) importServices(dbs, imported, mapped);
         if (dbs.sourceHas("Payments")) importPayments(dbs, imported, mapped);
-        if (audioTests) importClientAudioTests(dbs, imported, mapped);
-        if (dslTests) importClientDSLTests(dbs, imported, mapped);
+        if (tests.audiometric) importClientAudioTests(dbs, imported, mapped);
+        if (tests.dsl) importClientDSLTests(dbs, imported, mapped);
       }
+      copyHeldRowsOfUnit(dbs);
       unit.commit();
+      // Should the slice's commit fail, the client goes as a failed unit goes.
+      slices.unitDone("The client '" + first + " " + last + "' (Imported Client Code: " + std::to_string(imported) + ")",
+                      [countersBefore, servicesAwaiting, dslAwaiting, recordedServices, imported] {
+                        forgetClientUnit(countersBefore, servicesAwaiting, dslAwaiting, recordedServices);
+                        mergeImport().clientCodes.forget(imported);
+                        mergeImport().clientCodes.record(imported, 0);
+                      });
     } catch (const std::exception& e) {
-      // The whole client is rolled back: its counts and pending links go with it.
-      const int errors = state.counters[kErrors];
-      state.counters = countersBefore;
-      state.counters[kErrors] = errors;
-      state.servicesAwaitingAid.resize(servicesAwaiting);
-      state.dslTestsAwaitingAid.resize(dslAwaiting);
-      for (std::int64_t service : recordedServices) state.serviceCodes.forget(service);
+      forgetClientUnit(countersBefore, servicesAwaiting, dslAwaiting, recordedServices);
       mapped = 0;
       reportError(importErrorOf(e), "Client Import: ",
                   ". Imported Client Code: " + std::to_string(imported) + ". " + first + " " + last +

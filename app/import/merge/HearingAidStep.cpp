@@ -1,19 +1,12 @@
+#include <algorithm>
+#include <memory>
+
 #include "import/merge/MergeSteps.h"
 #include "jet/Transaction.h"
 
 namespace orvalis::import::merge {
 
 namespace {
-
-// Whether the tests of each aid come along: any chosen kind but the clients'
-// audiometric tests.
-bool aidTestsChosen(const MergeChoices& choices) {
-  if (choices.tests == MergeChoices::Tests::All) return true;
-  if (choices.tests == MergeChoices::Tests::None) return false;
-  for (int kind : choices.selectedTestKinds)
-    if (kind != 1) return true;
-  return false;
-}
 
 // The model's maker translated through the manufacturer map; none when the
 // source has none or the map holds no pair for it.
@@ -26,13 +19,69 @@ void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t new
   if (!dbs.sourceHas("AidRepair")) return;
   for (const jet::Row& repair : dbs.source.query("SELECT * FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode",
                                                  {jet::Value(static_cast<long long>(sourceAid))})) {
-    auto fields = copiedFields(dbs.current, "AidRepair", repair, {"RepCode", "CliAidCode"});
+    auto fields = copiedFields(dbs, "AidRepair", repair, {"RepCode", "CliAidCode"});
     setField(fields, "CliAidCode", jet::Value(static_cast<long long>(newAid)));
     setField(fields, "ManCode", translatedMaker(repair["ManCode"]));
-    std::optional<ImportError> refused;
-    insertLeavingOutRefused(dbs.current, "AidRepair", fields, refused);
-    if (refused) reportError(*refused, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
-                                                           " was added without the refused value.");
+    std::vector<ImportError> refused;
+    insertLeavingOutRefused(dbs, "AidRepair", fields, repair["RepCode"].asInteger(), refused);
+    for (const auto& r : refused)
+      reportError(r, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
+                                         " was added without the refused value.");
+  }
+}
+
+// One aid of a model, with its repairs and tests, as one unit. Under a model
+// that was already there, an aid with the same serial number is that aid.
+void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, const std::string& name,
+               std::int64_t existingModel, std::int64_t modelCode, bool withTests, const MergeChoices& choices) {
+  auto& state = mergeImport();
+  const std::int64_t sourceAid = aid["CliAidCode"].asInteger();
+  const std::string serial = aid["AidSerialNo"].asText();
+  const std::array<int, 11> countersBefore = state.counters;
+  const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
+  const auto forgetAid = [countersBefore, dslAwaiting, sourceAid] {
+    auto& state = mergeImport();
+    restoreCounters(countersBefore);
+    state.dslTestsAwaitingAid.resize(std::min(state.dslTestsAwaitingAid.size(), dslAwaiting));
+    state.aidCodes.forget(sourceAid);
+  };
+  try {
+    slices.beginUnit();
+    jet::Transaction unit(dbs.current);
+    std::int64_t newAid = 0;
+    if (existingModel > 0)
+      newAid = dbs.current.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? "
+                                  "ORDER BY CliAidCode LIMIT 1",
+                                  {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)})
+                   .asInteger(0);
+    jet::Value owner;
+    if (newAid == 0) {
+      count(kAids);
+      showImportProgress("Importing New Hearing Aid: " + name + ": " + serial + " ...");
+      writeImportLog("Added - New Hearing Aid: " + name + ": " + serial + ".");
+      auto aidFields = copiedFields(dbs, "CliAid", aid, {"CliAidCode"});
+      setField(aidFields, "AidCode", jet::Value(static_cast<long long>(modelCode)));
+      // A client read but not imported maps to 0: the aid is then available.
+      if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
+      setField(aidFields, "CliCode", owner);
+      std::vector<ImportError> aidRefused;
+      newAid = insertLeavingOutRefused(dbs, "CliAid", aidFields, sourceAid, aidRefused);
+      for (const auto& r : aidRefused) reportError(r, "Aid Import: ", ". Aid: " + name + ": " + serial + ". ");
+    } else {
+      owner = dbs.current.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
+                                 {jet::Value(static_cast<long long>(newAid))});
+    }
+    state.aidCodes.record(sourceAid, newAid);
+    importRepairs(dbs, sourceAid, newAid);
+    if (withTests) importAidTests(dbs, sourceAid, newAid, owner, choices);
+    copyHeldRowsOfUnit(dbs);
+    unit.commit();
+    slices.unitDone("The hearing aid '" + name + ": " + serial + "' (Imported Aid Code: " + std::to_string(sourceAid) + ")",
+                    forgetAid);
+  } catch (const std::exception& e) {
+    forgetAid();
+    reportError(importErrorOf(e), "Aid Import: ",
+                ". Aid: " + name + ": " + serial + ". The aid with its repairs and tests was rolled back and is not imported.");
   }
 }
 
@@ -51,98 +100,78 @@ void importHearingAids(MergeDatabases& dbs) {
     reportError(importErrorOf(e), "Aid Import: ");
     return;
   }
+  // A model is one unit and each of its aids, with the aid's repairs and
+  // tests, another: a model with thousands of aids would otherwise hold the
+  // office for seconds. The cancel flag is read before each model only, so
+  // a model begun is finished with all its aids.
+  CommitSlices slices(dbs.current, mergeSlices());
   for (const jet::Row& model : models) {
     if (state.importCancelFlag) break;
-    yieldToWindow();  // a Cancel clicked now stops before this row
+    slices.betweenUnits();  // a Cancel clicked now stops before this row
     if (state.importCancelFlag) break;
     const std::string name = model["AidModel"].asText();
     const std::int64_t sourceModel = model["AidCode"].asInteger();
     const std::array<int, 11> countersBefore = state.counters;
-    const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
-    std::vector<std::int64_t> recordedAids;
+    std::int64_t existing = 0, modelCode = 0;
+    // Cleared when the model is taken back with a slice whose commit failed.
+    auto modelStored = std::make_shared<bool>(true);
     try {
+      slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      const std::int64_t existing =
+      existing =
           dbs.current.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1", {jet::Value(name)})
               .asInteger(0);
-      auto fields = copiedFields(dbs.current, "HearingAid", model, {"AidCode"});
+      auto fields = copiedFields(dbs, "HearingAid", model, {"AidCode"});
       setField(fields, "ManCode", translatedMaker(model["ManCode"]));
-      std::int64_t modelCode = existing;
-      std::optional<ImportError> refused;
+      modelCode = existing;
+      std::vector<ImportError> refused;
       if (existing > 0) {
-        for (auto it = fields.begin(); it != fields.end();) {  // a value the table refuses is left as it was
-          try {
-            dbs.current.checkFields("HearingAid", {*it});
-            ++it;
-          } catch (const std::exception& e) {
-            refused = importErrorOf(e);
-            it = fields.erase(it);
-          }
-        }
+        // A value the table refuses is left as it was.
+        fields = fittedFields(dbs, "HearingAid", std::move(fields), sourceModel, refused);
         if (!fields.empty()) dbs.current.update("HearingAid", fields, "AidCode", existing);
       } else {
         count(kModels);
         showImportProgress("Importing New Hearing Aid Model: " + name + ". ");
         writeImportLog("Added - New Hearing Aid Model: " + name + ". ");
-        modelCode = insertLeavingOutRefused(dbs.current, "HearingAid", fields, refused);
+        modelCode = insertLeavingOutRefused(dbs, "HearingAid", fields, sourceModel, refused);
       }
-      if (refused) reportError(*refused, "Aid Import: ", ". Model: " + name + ". ");
-
-      for (const jet::Row& aid : dbs.source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode",
-                                                  {jet::Value(static_cast<long long>(sourceModel))})) {
-        const std::int64_t sourceAid = aid["CliAidCode"].asInteger();
-        const std::string serial = aid["AidSerialNo"].asText();
-        std::int64_t newAid = 0;
-        if (existing > 0)
-          newAid = dbs.current.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? "
-                                      "ORDER BY CliAidCode LIMIT 1",
-                                      {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)})
-                       .asInteger(0);
-        jet::Value owner;
-        if (newAid == 0) {
-          count(kAids);
-          showImportProgress("Importing New Hearing Aid: " + name + ": " + serial + " ...");
-          writeImportLog("Added - New Hearing Aid: " + name + ": " + serial + ".");
-          auto aidFields = copiedFields(dbs.current, "CliAid", aid, {"CliAidCode"});
-          setField(aidFields, "AidCode", jet::Value(static_cast<long long>(modelCode)));
-          // A client read but not imported maps to 0: the aid is then available.
-          if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
-          setField(aidFields, "CliCode", owner);
-          std::optional<ImportError> aidRefused;
-          newAid = insertLeavingOutRefused(dbs.current, "CliAid", aidFields, aidRefused);
-          if (aidRefused) reportError(*aidRefused, "Aid Import: ", ". Aid: " + name + ": " + serial + ". ");
-        } else {
-          owner = dbs.current.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
-                                     {jet::Value(static_cast<long long>(newAid))});
-        }
-        state.aidCodes.record(sourceAid, newAid);
-        recordedAids.push_back(sourceAid);
-        importRepairs(dbs, sourceAid, newAid);
-        if (withTests) importAidTests(dbs, sourceAid, newAid, owner, choices);
-      }
+      for (const auto& r : refused) reportError(r, "Aid Import: ", ". Model: " + name + ". ");
       unit.commit();
+      slices.unitDone("The hearing aid model '" + name + "' with its aids", [countersBefore, modelStored] {
+        restoreCounters(countersBefore);
+        *modelStored = false;
+      });
     } catch (const std::exception& e) {
-      const int errors = state.counters[kErrors];
-      state.counters = countersBefore;
-      state.counters[kErrors] = errors;
-      state.dslTestsAwaitingAid.resize(dslAwaiting);
-      for (std::int64_t aid : recordedAids) state.aidCodes.forget(aid);
+      restoreCounters(countersBefore);
       reportError(importErrorOf(e), "Aid Import: ",
                   ". Model: " + name + ". The model with its aids was rolled back and is not imported.");
+      continue;
+    }
+
+    for (const jet::Row& aid : dbs.source.query("SELECT * FROM CliAid WHERE AidCode = ? ORDER BY CliAidCode",
+                                                {jet::Value(static_cast<long long>(sourceModel))})) {
+      slices.betweenUnits();
+      if (!*modelStored) break;  // its aids have no model to join
+      importAid(dbs, slices, aid, name, existing, modelCode, withTests, choices);
     }
   }
 }
 
 void fixUpAidCodes(MergeDatabases& dbs) {
   auto& state = mergeImport();
-  for (const auto& [service, sourceAid] : state.servicesAwaitingAid) {
+  // One row a unit, in slices: the rows are many, each a small change.
+  CommitSlices slices(dbs.current, mergeSlices());
+  const auto setAid = [&](const char* table, const char* column, const char* key, std::int64_t row,
+                          std::int64_t sourceAid) {
     const std::int64_t aid = state.aidCodes.lookup(sourceAid);
-    if (aid > 0) dbs.current.update("Services", {{"AidCode", jet::Value(static_cast<long long>(aid))}}, "SerCode", service);
-  }
-  for (const auto& [test, sourceAid] : state.dslTestsAwaitingAid) {
-    const std::int64_t aid = state.aidCodes.lookup(sourceAid);
-    if (aid > 0) dbs.current.update("DSLTest", {{"DSLAidCode", jet::Value(static_cast<long long>(aid))}}, "DSLTstCode", test);
-  }
+    if (aid <= 0) return;
+    slices.betweenUnits();
+    slices.beginUnit();
+    dbs.current.update(table, {{column, jet::Value(static_cast<long long>(aid))}}, key, row);
+    slices.unitDone(std::string("The hearing aid of ") + table + " row " + std::to_string(row));
+  };
+  for (const auto& [service, sourceAid] : state.servicesAwaitingAid) setAid("Services", "AidCode", "SerCode", service, sourceAid);
+  for (const auto& [test, sourceAid] : state.dslTestsAwaitingAid) setAid("DSLTest", "DSLAidCode", "DSLTstCode", test, sourceAid);
 }
 
 }  // namespace orvalis::import::merge

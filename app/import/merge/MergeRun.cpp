@@ -3,6 +3,7 @@
 #include "import/common/ImportClosing.h"
 
 #include <memory>
+#include <optional>
 
 #include "import/merge/MergeSteps.h"
 #include "import/merge/SourceCheck.h"
@@ -83,11 +84,14 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   const bool allOffice = currentChoices().allOfficeData;
 
   std::shared_ptr<jet::Connection> source, current;
+  std::optional<MergeDatabases> opened;
   try {
     source = openSource(sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
+    opened.emplace(*source, *current);
   } catch (const std::exception& e) {
     const ImportError error = importErrorOf(e);
+    opened.reset();
     source.reset();
     current.reset();
     showImportIdle();
@@ -104,7 +108,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     return;
   }
 
-  MergeDatabases dbs(*source, *current);
+  MergeDatabases& dbs = *opened;
   // One disk wait per unit would be most of the run.
   auto fast = std::make_unique<jet::FastCommits>(*current);
   MergeErrorLog errorLog;
@@ -147,23 +151,23 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     reportError(importErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
   }
 
-  fast.reset();
+  opened.reset();  // the current database no longer reads the source
   state.office = nullptr;
-  setRunningImportLog(nullptr);
-  const bool interrupted = state.importCancelFlag;
-  if (interrupted) {
-    writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
-    showImportProgress("The Import operation is interrupted and terminated...");
-  } else {
-    showImportProgress("The Import operation is completed...");
-  }
-  const std::string closing =
-      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
+  bool interrupted = state.importCancelFlag;
+  if (interrupted) writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
   writeCounterSummary();
   writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
   writeImportLog(std::string(54, '-'));
   writeImportLog(std::string(54, '-'));
   writeImportLog("    -    ");
+  // Nothing is said done before the disk holds it.
+  if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;
+  fast.reset();
+  setRunningImportLog(nullptr);
+  showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
+                                 : "The Import operation is completed...");
+  const std::string closing =
+      importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");

@@ -25,6 +25,31 @@ void MergeState::startRun() {
   dslTestsAwaitingAid.clear();
 }
 
+int existingClientPolicyOf(const MergeChoices& choices) {
+  return choices.policyOption >= 0 && choices.policyOption <= 3 ? choices.policyOption + 10 : 10;
+}
+
+ClientTestsChosen clientTestsChosen(const MergeChoices& choices) {
+  ClientTestsChosen chosen;
+  if (choices.tests == MergeChoices::Tests::All) {
+    chosen.audiometric = chosen.dsl = true;
+  } else if (choices.tests == MergeChoices::Tests::Selected) {
+    for (int kind : choices.selectedTestKinds) {
+      chosen.audiometric = chosen.audiometric || kind == 1;
+      chosen.dsl = chosen.dsl || kind == 15;
+    }
+  }
+  return chosen;
+}
+
+bool aidTestsChosen(const MergeChoices& choices) {
+  if (choices.tests == MergeChoices::Tests::All) return true;
+  if (choices.tests == MergeChoices::Tests::None) return false;
+  for (int kind : choices.selectedTestKinds)
+    if (kind != 1) return true;
+  return false;
+}
+
 MergeState& mergeImport() {
   static MergeState state;
   return state;
@@ -71,6 +96,23 @@ void showImportIdle() {
 }
 
 void count(Counter counter) { ++mergeImport().counters[counter]; }
+
+void restoreCounters(const std::array<int, 11>& before) {
+  auto& state = mergeImport();
+  const int errors = state.counters[kErrors];
+  state.counters = before;
+  state.counters[kErrors] = errors;
+}
+
+SliceRun mergeSlices() {
+  SliceRun run;
+  run.sliceMs = [] {
+    const auto* window = mergeImport().window;
+    return window ? window->msBetweenInput() : kUnattendedSliceMs;
+  };
+  run.windowTurn = yieldToWindow;
+  return run;
+}
 
 MergeChoices currentChoices() {
   auto* window = mergeImport().window;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "import/common/CommitSlices.h"
+
 namespace orvalis::jet {
 class Connection;
 }  // namespace orvalis::jet
@@ -26,6 +28,18 @@ struct MergeChoices {
   int policyOption = 1;                  // SSOption1 index chosen, -1 when none
 };
 
+// The choices as the steps read them: the existing-client policy (10 to
+// 13; 10 when no option is chosen), which tests of a client come along
+// (its audiometric tests, kind 1, and its DSL tests, kind 15), and whether
+// the tests of each aid do (any chosen kind but 1).
+int existingClientPolicyOf(const MergeChoices& choices);
+struct ClientTestsChosen {
+  bool audiometric = false;
+  bool dsl = false;
+};
+ClientTestsChosen clientTestsChosen(const MergeChoices& choices);
+bool aidTestsChosen(const MergeChoices& choices);
+
 // What the run needs of its window; tests use a small fake.
 class MergeWindowPort {
  public:
@@ -36,6 +50,10 @@ class MergeWindowPort {
   virtual void setBusyPointer(bool busy) = 0;
   virtual void processEvents() = 0;
   virtual MergeChoices choices() = 0;
+  // How long, in milliseconds, the run may work without letting the window
+  // handle input; 0 asks for a turn between every two units. The run
+  // commits what it has done before each turn.
+  virtual std::int64_t msBetweenInput() const { return 0; }
 };
 
 // Source key to current key. The first pair recorded for a source key wins;
@@ -103,6 +121,11 @@ void yieldToWindow();
 void showImportRunning();
 void showImportIdle();
 void count(Counter counter);
+// The counters as they were before a unit that is taken back; its errors stay counted.
+void restoreCounters(const std::array<int, 11>& before);
+// How the steps commit their units: in slices as long as the window lets
+// the run go without a turn, each turn the window's.
+SliceRun mergeSlices();
 MergeChoices currentChoices();
 
 std::int64_t GetCliCode(std::int64_t imported);

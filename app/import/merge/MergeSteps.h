@@ -25,12 +25,17 @@ void importHearingAids(MergeDatabases& dbs);
 void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
 void importPayments(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
 
-// Tests of one client or aid. Each test is a savepoint: one whose rows
-// cannot all be copied is rolled back whole, logged and counted as an error.
+// Tests of one client or aid. A test whose rows cannot all be copied is
+// taken out again whole, logged and counted as an error.
 void importClientAudioTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
 void importClientDSLTests(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient);
 void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t newAid, const jet::Value& newClient,
                     const MergeChoices& choices);
+
+// Adds the rows without keys of the tests the unit in hand copied (its last
+// step before it is stored); a test whose rows held a value their table
+// refuses is taken out again, whole, reported and counted as an error.
+void copyHeldRowsOfUnit(MergeDatabases& dbs);
 
 // Sets the aid codes of copied services and DSL tests once the aids have
 // their new keys; an aid that was not copied leaves none.

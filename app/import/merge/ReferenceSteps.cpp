@@ -28,12 +28,15 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
   lookup += std::string(" ORDER BY ") + table.key + " LIMIT 1";
 
   const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table.table + " ORDER BY " + table.key);
+  CommitSlices slices(dbs.current, mergeSlices());
   for (const jet::Row& row : rows) {
     if (state.importCancelFlag) break;
-    yieldToWindow();  // a Cancel clicked now stops before this row
+    slices.betweenUnits();  // a Cancel clicked now stops before this row
     if (state.importCancelFlag) break;
     const std::int64_t imported = row[table.key].asInteger();
+    const std::array<int, 11> countersBefore = state.counters;
     try {
+      slices.beginUnit();
       jet::Transaction unit(dbs.current);
       jet::Params params;
       for (const char* column : table.match) params.push_back(jet::Value(text(row, column)));
@@ -45,19 +48,26 @@ void importReferenceTable(MergeDatabases& dbs, const ReferenceTable& table) {
         count(table.counter);
         showImportProgress(table.progress(row));
         writeImportLog(table.logEntry(row));
-        auto fields = copiedFields(dbs.current, table.table, row, {table.key});
+        auto fields = copiedFields(dbs, table.table, row, {table.key});
         if (std::string(table.table) == "Instrument") {
           // The instrument's maker is a key of the source: translated, or none.
           if (const auto maker = codeOf(row["ManCode"])) setField(fields, "ManCode", mappedOrNull(GetManCode(*maker)));
           else setField(fields, "ManCode", jet::Value());
         }
-        std::optional<ImportError> refused;
-        current = insertLeavingOutRefused(dbs.current, table.table, fields, refused);
-        if (refused) reportError(*refused, {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
-                                                   " was added without the refused value.");
+        std::vector<ImportError> refused;
+        current = insertLeavingOutRefused(dbs, table.table, fields, imported, refused);
+        for (const auto& r : refused)
+          reportError(r, {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +
+                                 " was added without the refused value.");
       }
       unit.commit();
       (state.*table.map).record(imported, current);
+      slices.unitDone(std::string(table.table) + " row " + std::to_string(imported), [&table, imported, countersBefore] {
+        auto& state = mergeImport();
+        restoreCounters(countersBefore);
+        (state.*table.map).forget(imported);
+        (state.*table.map).record(imported, 0);
+      });
     } catch (const std::exception& e) {
       (state.*table.map).record(imported, 0);
       reportError(importErrorOf(e), {}, ". " + std::string(table.table) + " row " + std::to_string(imported) +

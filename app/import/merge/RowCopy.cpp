@@ -1,41 +1,289 @@
 #include "import/merge/RowCopy.h"
 
-#include <algorithm>
-#include <cmath>
+#include <sqlite3.h>
 
-#include "import/common/RowInsert.h"
-#include "import/merge/MergeState.h"
+#include <SQLiteCpp/Database.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "db/TextDates.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
+#include "shell/ShellState.h"
+#include "shell/TextCut.h"
 
 namespace orvalis::import::merge {
 
 namespace {
-// Rows added by one statement: a whole curve of the usual 80 points.
-constexpr std::size_t kBatchRows = 100;
+
+// A value as the log shows it: a text's first characters, a blob's first
+// bytes in hexadecimal, a number as written.
+std::string shownValue(int type, const void* bytes, int size) {
+  if (type == SQLITE_BLOB) {
+    std::string shown = "X'";
+    const auto* b = static_cast<const unsigned char*>(bytes);
+    for (int i = 0; i < size && i < 16; ++i) {
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02X", b[i]);
+      shown += hex;
+    }
+    return shown + (size > 16 ? "...'" : "'");
+  }
+  const std::string text(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<std::size_t>(size) : 0);
+  const std::string first = firstCharacters(text, 40);
+  return "'" + first + (first.size() < text.size() ? "..." : "") + "'";
+}
+
+jet::DbError wrongKind(const std::string& table, const std::string& column, std::int64_t row, const std::string& shown,
+                       const std::string& reason) {
+  return jet::DbError(jet::ErrorKind::WrongKind, "The value " + shown + " of " + table + "." + column + " in row " +
+                                                     std::to_string(row) + " of the imported database " + reason);
+}
+
+jet::DbError tooLong(const std::string& table, const std::string& column, std::int64_t row, std::size_t length,
+                     int size) {
+  return jet::DbError(jet::ErrorKind::TextTooLong,
+                      "The field " + table + "." + column +
+                          " is too small to accept the amount of data you attempted to add (" + std::to_string(length) +
+                          " characters, at most " + std::to_string(size) + ") in row " + std::to_string(row) +
+                          " of the imported database");
+}
+
+// orvalis_merge_in_order(parent, rowid): 1, noting each parent whose rows
+// did not come in stored order. A unit's rows are read parent by parent
+// through the index on the parent's key, which for curve points is also
+// ordered by frequency: nearly always the order the points were stored in,
+// and then nothing needs sorting.
+struct OrderWatch {
+  std::int64_t parent = 0;
+  std::int64_t rowid = 0;
+  bool first = true;
+  std::vector<std::int64_t> outOfOrder;  // new parent keys
+};
+
+OrderWatch& orderWatch() {
+  static OrderWatch watch;
+  return watch;
+}
+
+void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  OrderWatch& watch = orderWatch();
+  const std::int64_t parent = sqlite3_value_int64(argv[0]);
+  const std::int64_t rowid = sqlite3_value_int64(argv[1]);
+  if (!watch.first && parent == watch.parent && rowid < watch.rowid &&
+      (watch.outOfOrder.empty() || watch.outOfOrder.back() != parent))
+    watch.outOfOrder.push_back(parent);
+  watch.first = false;
+  watch.parent = parent;
+  watch.rowid = rowid;
+  sqlite3_result_int(context, 1);
+}
+
+// The values refused inside SQLite since they were last collected, each
+// with the new key of the parent whose rows held it.
+std::vector<std::pair<std::int64_t, jet::DbError>>& refusedInSqlite() {
+  static std::vector<std::pair<std::int64_t, jet::DbError>> refused;
+  return refused;
+}
+
+// orvalis_merge_fit(value, table, column, kind, size, rowid, parent,
+// needed): the value when it fits its column; else the refusal is noted and
+// the row gets null there, or 0 where the column needs a value (its test is
+// taken out afterwards). Called only for the values a plain comparison
+// could not pass, so that the points of a curve go through without a call.
+void fitFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
+  const int size = sqlite3_value_bytes(argv[0]);
+  const std::string_view text(bytes ? static_cast<const char*>(bytes) : "", bytes ? static_cast<std::size_t>(size) : 0);
+  const auto name = [&](int i) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+    return std::string(t ? t : "");
+  };
+  const auto kind = static_cast<jet::ColumnKind>(sqlite3_value_int(argv[3]));
+  const int limit = sqlite3_value_int(argv[4]);
+  const std::int64_t row = sqlite3_value_int64(argv[5]);
+  const bool needed = sqlite3_value_int(argv[7]) != 0;
+  std::optional<jet::DbError> refusal;
+  if (type == SQLITE_NULL && needed)
+    refusal = jet::DbError(jet::ErrorKind::Other, "The field " + name(1) + "." + name(2) + " in row " +
+                                                      std::to_string(row) +
+                                                      " of the imported database holds no value, and it needs one");
+  else if (const auto reason = jet::wrongKindOf(kind, type, text))
+    refusal = wrongKind(name(1), name(2), row, shownValue(type, bytes, size), *reason);
+  else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
+    refusal = tooLong(name(1), name(2), row, jet::characterCount(text), limit);
+  if (!refusal) {
+    sqlite3_result_value(context, argv[0]);
+    return;
+  }
+  refusedInSqlite().emplace_back(sqlite3_value_int64(argv[6]), std::move(*refusal));
+  if (needed) sqlite3_result_int(context, 0);
+  else sqlite3_result_null(context);
+}
+
+std::string sqlText(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// A source column as the copy reads it (`column`, qualified as the statement
+// names it), checked where its target column could refuse it: a text or
+// blob compares above every number and a null below it, so no number needs
+// the check; an empty value is looked at only where the column needs one.
+std::string checkedExpression(const std::string& column, const std::string& table, const jet::ColumnInfo& target,
+                              jet::ColumnKind kind, const std::string& parent) {
+  const int size = target.textSize ? *target.textSize : 0;
+  std::string test;
+  if (kind != jet::ColumnKind::Any) test = column + " >= ''";
+  else if (size > 0) test = "length(" + column + ") > " + std::to_string(size);
+  if (target.notNull) test = column + " IS NULL" + (test.empty() ? "" : " OR " + test);
+  if (test.empty()) return column;
+  return "CASE WHEN " + test + " THEN orvalis_merge_fit(" + column + ", " + sqlText(table) + ", " + sqlText(target.name) +
+         ", " + std::to_string(static_cast<int>(kind)) + ", " + std::to_string(size) + ", d.rowid, " + parent + ", " +
+         (target.notNull ? "1" : "0") + ") ELSE " + column + " END";
+}
+
+constexpr const char* kHeldSchema = "orvalis_merge_held";
+
+// The parent keys under which rows are held until the end of their unit:
+// rows without keys of their own, and the curves of tests.
+constexpr std::array<const char*, 6> kHeldParents = {"TstCode", "CurCode", "AudCode", "HitCode", "DSLDataCode",
+                                                      "PolarTstCurvesCode"};
+
 }  // namespace
 
+MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {
+  current.attachUnchanging(source, kSourceSchema);
+  sqlite3* handle = current.database().getHandle();
+  sqlite3_create_function_v2(handle, "orvalis_merge_in_order", 2, SQLITE_UTF8, nullptr, inOrderFunction, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(handle, "orvalis_merge_fit", 8, SQLITE_UTF8, nullptr, fitFunction, nullptr, nullptr,
+                             nullptr);
+  // The held parents live in a database of their own in memory: the temporary
+  // database is emptied whenever the place of temporary files is changed.
+  try {
+    current.execute("ATTACH DATABASE ':memory:' AS " + jet::quoteName(kHeldSchema));
+    for (const char* parent : kHeldParents) {
+      const std::string held = std::string(kHeldSchema) + "." + jet::quoteName(parent);
+      // A parent's new key, its source key and the new key of its test; for
+      // rows copied with new keys of their own, also the new key of their
+      // parent and their row in the source.
+      current.execute("CREATE TABLE " + held +
+                      " (new INTEGER PRIMARY KEY, old INTEGER, test INTEGER, parent INTEGER, row INTEGER)");
+      heldTables_.emplace(parent, held);
+      // Emptied after every unit: prepared once, not read again each time.
+      clearHeld_.push_back(std::make_unique<jet::Statement>(current, "DELETE FROM " + held));
+    }
+  } catch (...) {
+    clearHeld_.clear();
+    try {
+      if (current.scalar("SELECT count(*) FROM pragma_database_list WHERE name = ?", {jet::Value(kHeldSchema)})
+              .asInteger() > 0)
+        current.detach(kHeldSchema);
+    } catch (const std::exception&) {
+    }
+    current.detach(kSourceSchema);
+    throw;
+  }
+}
+
+MergeDatabases::~MergeDatabases() {
+  holding_.clear();
+  copiers_.clear();  // their statements read the source
+  inserts_.clear();
+  clearHeld_.clear();
+  try {
+    current.detach(kHeldSchema);
+    current.detach(kSourceSchema);
+  } catch (const std::exception&) {
+    // The connection keeps reading the source until it closes: only read.
+  }
+}
+
+std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
+  std::vector<std::pair<std::int64_t, jet::DbError>> refusedParents;
+  std::vector<RefusedTest> refused;
+  for (ChildRowCopier* copier : holding_) {
+    refusedParents.clear();
+    copier->copyHeld(refusedParents);
+    if (refusedParents.empty()) continue;
+    const std::string& held = heldTables_.at(copier->parentColumn());
+    for (auto& [parent, refusal] : refusedParents) {
+      const std::int64_t test =
+          current.scalar("SELECT test FROM " + held + " WHERE new = ?", {jet::Value(static_cast<long long>(parent))})
+              .asInteger();
+      bool known = false;
+      for (const auto& r : refused) known = known || r.newTest == test;
+      if (!known) refused.push_back({test, std::move(refusal)});
+    }
+  }
+  for (const auto& clear : clearHeld_) {
+    struct Reset {
+      jet::Statement& s;
+      ~Reset() { s.reset(); }
+    } reset{*clear};
+    clear->step();
+  }
+  return refused;
+}
+
+void MergeDatabases::forgetHeldRowsOf(std::int64_t newTest) {
+  for (const auto& [parent, held] : heldTables_)
+    current.execute("DELETE FROM " + held + " WHERE test = ?", {jet::Value(static_cast<long long>(newTest))});
+}
+
 bool MergeDatabases::sourceHas(const std::string& table) {
-  const std::string key = jet::lowerName(table);
-  auto found = sourceTables_.find(key);
-  if (found == sourceTables_.end()) found = sourceTables_.emplace(key, source.tableExists(table)).first;
+  auto found = sourceTables_.find(table);
+  if (found == sourceTables_.end()) found = sourceTables_.emplace(table, source.tableExists(table)).first;
+  return found->second;
+}
+
+bool MergeDatabases::sourceHasRows(const std::string& table) {
+  auto found = sourceRows_.find(table);
+  if (found == sourceRows_.end()) {
+    const bool rows = sourceHas(table) &&
+                      source.scalar("SELECT EXISTS (SELECT 1 FROM " + jet::quoteName(table) + ")").asInteger() != 0;
+    found = sourceRows_.emplace(table, rows).first;
+  }
   return found->second;
 }
 
 ChildRowCopier& MergeDatabases::childCopier(const std::string& table, const std::string& parentColumn,
-                                            const std::string& keyColumn) {
-  const std::string key = jet::lowerName(table) + "." + jet::lowerName(parentColumn) + "." + jet::lowerName(keyColumn);
+                                            const std::string& keyColumn, bool inBulk) {
+  // The steps name each table and column always alike: the names themselves key the copiers.
+  std::string key = table;
+  key.append(1, '\x1f').append(parentColumn).append(1, '\x1f').append(keyColumn);
   auto found = copiers_.find(key);
-  if (found == copiers_.end())
+  if (found == copiers_.end()) {
+    const auto heldUnder = [this](const std::string& column) {
+      const auto heldTable = heldTables_.find(column);
+      if (heldTable == heldTables_.end())
+        throw jet::DbError(jet::ErrorKind::Other, "No rows are held under '" + column + "'");
+      return heldTable->second;
+    };
+    const bool held = keyColumn.empty() || inBulk;
     found = copiers_
-                .emplace(key, std::make_unique<ChildRowCopier>(source, current, table, parentColumn, keyColumn))
+                .emplace(std::move(key), std::make_unique<ChildRowCopier>(
+                                             source, current, table, parentColumn, keyColumn,
+                                             held ? heldUnder(parentColumn) : std::string(),
+                                             inBulk && !keyColumn.empty() ? heldUnder(keyColumn) : std::string()))
                 .first;
+    if (held) holding_.push_back(found->second.get());
+  }
   return *found->second;
 }
 
 ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
-                               const std::string& parentColumn, const std::string& keyColumn)
-    : current_(current), currentTable_(current.tableInfo(table)), keyed_(!keyColumn.empty()) {
+                               const std::string& parentColumn, const std::string& keyColumn, const std::string& held,
+                               const std::string& heldKeys)
+    : current_(current),
+      currentTable_(current.tableInfo(table)),
+      keyed_(!keyColumn.empty() && heldKeys.empty()),
+      parentColumn_(parentColumn) {
   const jet::TableInfo sourceTable = source.tableInfo(table);
   // A name SQLite cannot resolve in a double-quoted column would be taken as
   // a text, and the copy would find no rows instead of failing.
@@ -43,10 +291,8 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     if (!needed->empty() && !sourceTable.find(*needed))
       throw jet::DbError(jet::ErrorKind::NoSuchColumn,
                          "The imported table '" + sourceTable.name + "' has no column '" + *needed + "'.");
-  std::string selected = keyed_ ? jet::quoteName(keyColumn) : std::string();
-  std::string inserted = jet::quoteName(parentColumn), marks = "?";
   std::vector<std::string> taken{parentColumn};
-  if (keyed_) taken.push_back(keyColumn);  // the current table gives its own keys
+  if (!keyColumn.empty()) taken.push_back(keyColumn);  // the current table's keys are new
   for (const auto& column : sourceTable.columns) {
     const jet::ColumnInfo* target = currentTable_.find(column.name);
     if (!target) continue;  // a column the current table lacks is dropped
@@ -54,82 +300,104 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     for (const auto& name : taken) seen = seen || jet::sameName(name, target->name);
     if (seen) continue;
     taken.push_back(target->name);
-    selected += (selected.empty() ? "" : ", ") + jet::quoteName(column.name);
-    inserted += ", " + jet::quoteName(target->name);
+    checked_.push_back({target, jet::columnKindOf(*target), column.name});
+  }
+  std::string inserted = jet::quoteName(parentColumn), marks = "?";
+  for (const auto& c : checked_) {
+    inserted += ", " + jet::quoteName(c.target->name);
     marks += ", ?";
-    sized_.push_back(target->textSize ? target : nullptr);
   }
-  // With no column to copy but the link, the rows are still counted. Rows
-  // without a key of their own are put in stored order here rather than by
-  // SQLite: their index orders them otherwise (points by frequency), and a
-  // sort of its own for each curve would cost more than reading it.
-  const std::string where = " FROM " + jet::quoteName(sourceTable.name) + " WHERE " + jet::quoteName(parentColumn) + " = ?";
-  if (keyed_)
-    select_ = std::make_unique<jet::Statement>(source, "SELECT " + selected + where + " ORDER BY rowid");
-  else
-    select_ = std::make_unique<jet::Statement>(source, "SELECT rowid" + (selected.empty() ? "" : ", " + selected) + where);
-  insertHead_ = "INSERT INTO " + jet::quoteName(currentTable_.name) + " (" + inserted + ") VALUES ";
-  rowMarks_ = "(" + marks + ")";
-  insert_ = std::make_unique<jet::Statement>(current, insertHead_ + rowMarks_);
-  if (!keyed_) {
-    // Well inside the fewest values one statement may bind (999).
-    const std::size_t values = sized_.size() + 1;
-    batchRows_ = std::max<std::size_t>(1, std::min<std::size_t>(kBatchRows, 999 / values));
+  const std::string into = "INSERT INTO main." + jet::quoteName(currentTable_.name) + " (" + inserted + ") ";
+  const std::string sourceName = std::string(kSourceSchema) + "." + jet::quoteName(sourceTable.name);
+  if (!held.empty())
+    hold_ = std::make_unique<jet::Statement>(current,
+                                             "INSERT OR IGNORE INTO " + held + " (new, old, test) VALUES (?, ?, ?)");
+  if (!heldKeys.empty()) {
+    // The rows of all the parents a unit holds, with new keys above the
+    // largest the table has had, given in the order the rows were stored:
+    // the keys mapped first, for the rows' own held rows, then the rows
+    // copied with them. A statement a row, with the table's counter of keys
+    // read and written each time, would cost more than the rows.
+    const std::string key = jet::quoteName(keyColumn);
+    const std::string name = jet::quoteName(currentTable_.name);
+    const std::string largest = "coalesce((SELECT max(" + key + ") FROM main." + name + "), 0)";
+    const bool counted =
+        current.scalar("SELECT count(*) FROM main.sqlite_master WHERE name = 'sqlite_sequence'").asInteger() > 0;
+    largestKeyText_ = counted ? "SELECT max(coalesce((SELECT seq FROM main.sqlite_sequence WHERE name = " +
+                                    sqlText(currentTable_.name) + "), 0), " + largest + ")"
+                              : "SELECT " + largest;
+    mapKeys_ = std::make_unique<jet::Statement>(
+        current, "INSERT INTO " + heldKeys + " (new, old, test, parent, row) SELECT ?1 + row_number() OVER (ORDER BY h.new, d.rowid), d." +
+                     key + ", h.test, h.new, d.rowid FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON d." +
+                     jet::quoteName(parentColumn) + " = h.old");
+    std::string selected;
+    for (const auto& c : checked_)
+      selected += ", " + checkedExpression("d." + jet::quoteName(c.sourceName), sourceTable.name, *c.target, c.kind, "k.parent");
+    insert_ = std::make_unique<jet::Statement>(
+        current, "INSERT INTO main." + name + " (" + key + ", " + inserted + ") SELECT k.new, k.parent" + selected +
+                     " FROM " + heldKeys + " AS k CROSS JOIN " + sourceName + " AS d ON d.rowid = k.row WHERE k.new > ?1 "
+                     "ORDER BY k.new");
+    return;
+  }
+  if (keyed_) {
+    std::string selected = jet::quoteName(keyColumn);
+    for (const auto& c : checked_) selected += ", " + jet::quoteName(c.sourceName);
+    select_ = std::make_unique<jet::Statement>(source, "SELECT " + selected + " FROM " +
+                                                           jet::quoteName(sourceTable.name) + " WHERE " +
+                                                           jet::quoteName(parentColumn) + " = ? ORDER BY rowid");
+    insert_ = std::make_unique<jet::Statement>(current, into + "VALUES (" + marks + ")");
+    return;
+  }
+  // With no column to copy but the link, the rows are still counted. The
+  // held parents are read in the order they were held (their new keys
+  // rise), each parent's rows through their index; where that is not their
+  // stored order (points stored from the highest frequency down), that
+  // parent's rows are added again sorted.
+  std::string selected, sorted;
+  for (const auto& c : checked_) {
+    const std::string column = "d." + jet::quoteName(c.sourceName);
+    selected += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "h.new");
+    sorted += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "?1");
+  }
+  const std::string parent = "d." + jet::quoteName(parentColumn);
+  insert_ = std::make_unique<jet::Statement>(
+      current, into + "SELECT h.new" + selected + " FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON " +
+                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid)");
+  sortedInsertText_ = into + "SELECT ?1" + sorted + " FROM " + sourceName + " AS d WHERE " + parent +
+                      " = (SELECT old FROM " + held + " WHERE new = ?1) ORDER BY d.rowid";
+}
+
+void ChildRowCopier::checkKeyedValue(const CheckedColumn& checked, int column) const {
+  const int type = select_->columnType(column);
+  if (checked.kind == jet::ColumnKind::Any && !(checked.target->textSize && type == SQLITE_TEXT)) return;
+  const std::string_view text = type == SQLITE_TEXT || type == SQLITE_BLOB ? select_->columnText(column) : std::string_view();
+  const std::int64_t row = select_->column(0).asInteger();
+  if (const auto reason = jet::wrongKindOf(checked.kind, type, text))
+    throw wrongKind(currentTable_.name, checked.target->name, row, shownValue(type, text.data(), static_cast<int>(text.size())),
+                    *reason);
+  if (checked.target->textSize && type == SQLITE_TEXT) {
+    const std::size_t length = jet::characterCount(text);
+    if (length > static_cast<std::size_t>(*checked.target->textSize))
+      throw tooLong(currentTable_.name, checked.target->name, row, length, *checked.target->textSize);
   }
 }
 
-jet::Statement& ChildRowCopier::insertOf(std::size_t rows) {
-  if (rows == 1) return *insert_;
-  auto& statement = batchInserts_[rows];
-  if (!statement) {
-    std::string sql = insertHead_ + rowMarks_;
-    for (std::size_t r = 1; r < rows; ++r) sql += ", " + rowMarks_;
-    statement = std::make_unique<jet::Statement>(current_, sql);
-  }
-  return *statement;
-}
-
-void ChildRowCopier::insertHeld(const HeldRow* rows, std::size_t count, std::int64_t newParent) {
-  jet::Statement& insert = insertOf(count);
-  struct Reset {
-    jet::Statement& s;
-    ~Reset() { s.reset(); }
-  } reset{insert};
-  const std::size_t width = sized_.size();
+void ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, std::int64_t newTest,
+                          const Copied& onCopied) {
   const jet::Value parent(static_cast<long long>(newParent));
-  int index = 1;
-  for (std::size_t r = 0; r < count; ++r) {
-    insert.bind(index++, parent);
-    for (std::size_t i = 0; i < width; ++i) insert.bindHeld(index++, held_[rows[r].first * width + i]);
+  const jet::Value source(static_cast<long long>(sourceParent));
+  if (!keyed_) {
+    struct Reset {
+      jet::Statement& s;
+      ~Reset() { s.reset(); }
+    } reset{*hold_};
+    hold_->bind(1, parent);
+    hold_->bind(2, source);
+    hold_->bind(3, jet::Value(static_cast<long long>(newTest)));
+    hold_->step();
+    holding_ = true;
+    return;
   }
-  insert.step();
-}
-
-int ChildRowCopier::copyHeldRows(std::int64_t newParent) {
-  // All rows of the parent are read and checked first, then added in stored
-  // order a batch at a time: a refused text adds none of them.
-  const std::size_t width = sized_.size();
-  order_.clear();
-  while (select_->step()) {
-    const std::size_t slot = order_.size();
-    if (held_.size() < (slot + 1) * width) held_.resize((slot + 1) * width);
-    for (std::size_t i = 0; i < width; ++i) {
-      const int column = static_cast<int>(i) + 1;  // after the rowid
-      if (sized_[i] && select_->columnIsText(column))
-        current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
-      select_->hold(column, held_[slot * width + i]);
-    }
-    order_.emplace_back(slot, select_->column(0).asInteger());
-  }
-  const auto byStoredOrder = [](const HeldRow& a, const HeldRow& b) { return a.second < b.second; };
-  if (!std::is_sorted(order_.begin(), order_.end(), byStoredOrder))
-    std::sort(order_.begin(), order_.end(), byStoredOrder);
-  for (std::size_t done = 0; done < order_.size(); done += batchRows_)
-    insertHeld(order_.data() + done, std::min(batchRows_, order_.size() - done), newParent);
-  return static_cast<int>(order_.size());
-}
-
-int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied) {
   struct Reset {
     jet::Statement& a;
     jet::Statement& b;
@@ -138,30 +406,64 @@ int ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, cons
       b.reset();
     }
   } reset{*select_, *insert_};
-  select_->bind(1, jet::Value(static_cast<long long>(sourceParent)));
-  if (!keyed_) return copyHeldRows(newParent);
-  const int first = 1;  // the copied columns follow the source key
-  int copied = 0;
+  select_->bind(1, source);
   while (select_->step()) {
-    insert_->bind(1, jet::Value(static_cast<long long>(newParent)));
-    for (std::size_t i = 0; i < sized_.size(); ++i) {
-      const int column = first + static_cast<int>(i);
-      if (sized_[i] && select_->columnIsText(column))
-        current_.checkTextSize(currentTable_, *sized_[i], jet::Value(std::string(select_->columnText(column))));
-      insert_->bindColumn(static_cast<int>(i) + 2, *select_, column);
+    insert_->bind(1, parent);
+    for (std::size_t i = 0; i < checked_.size(); ++i) {
+      const int column = static_cast<int>(i) + 1;  // after the source key
+      checkKeyedValue(checked_[i], column);
+      insert_->bindColumn(column + 1, *select_, column);
     }
     insert_->step();
     insert_->reset();
-    ++copied;
-    if (keyed_ && onCopied) onCopied(select_->column(0).asInteger(), current_.lastInsertKey());
+    if (onCopied) onCopied(select_->column(0).asInteger(), current_.lastInsertKey());
   }
-  return copied;
 }
 
-std::vector<jet::Field> copiedFields(jet::Connection& current, std::string_view table, const jet::Row& row,
+void ChildRowCopier::copyHeld(std::vector<std::pair<std::int64_t, jet::DbError>>& refused) {
+  if (!holding_) return;
+  holding_ = false;
+  orderWatch() = OrderWatch{};
+  refusedInSqlite().clear();
+  const auto step = [](jet::Statement& statement) {
+    struct Reset {
+      jet::Statement& s;
+      ~Reset() { s.reset(); }
+    } reset{statement};
+    statement.step();
+  };
+  if (mapKeys_) {
+    const jet::Value largest = current_.scalar(largestKeyText_);
+    mapKeys_->bind(1, largest);
+    step(*mapKeys_);
+    insert_->bind(1, largest);
+    step(*insert_);
+    for (ChildRowCopier* rows : heldRows_) rows->holding_ = true;
+    for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
+    refusedInSqlite().clear();
+    return;
+  }
+  step(*insert_);
+  const std::vector<std::int64_t> outOfOrder = std::move(orderWatch().outOfOrder);
+  if (!outOfOrder.empty() && !sortedInsert_) sortedInsert_ = std::make_unique<jet::Statement>(current_, sortedInsertText_);
+  for (std::int64_t parent : outOfOrder) {
+    // The parent's key is new: every row under it was added just now.
+    current_.execute("DELETE FROM main." + jet::quoteName(currentTable_.name) + " WHERE " +
+                         jet::quoteName(parentColumn_) + " = ?",
+                     {jet::Value(static_cast<long long>(parent))});
+    std::erase_if(refusedInSqlite(), [parent](const auto& r) { return r.first == parent; });
+    sortedInsert_->bind(1, jet::Value(static_cast<long long>(parent)));
+    step(*sortedInsert_);
+  }
+  for (auto& r : refusedInSqlite()) refused.push_back(std::move(r));
+  refusedInSqlite().clear();
+}
+
+std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,
                                      std::initializer_list<std::string_view> leftOut) {
-  const jet::TableInfo info = current.tableInfo(table);
+  const jet::TableInfo& info = dbs.currentTable(table);
   std::vector<jet::Field> fields;
+  fields.reserve(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::string& name = row.names()[i];
     bool skip = false;
@@ -191,10 +493,98 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
   return nullptr;
 }
 
-std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table, std::vector<jet::Field> fields,
-                                     std::optional<ImportError>& refused) {
-  return import::insertLeavingOutRefused(current, table, std::move(fields),
-                                         [&refused](const jet::DbError& e) { refused = importErrorOf(e); });
+namespace {
+
+// The fields the current table takes, each refusal kept as the database
+// layer's error; each kept field named as the table names its column.
+std::vector<jet::Field> fitted(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                               std::int64_t sourceKey, std::vector<jet::DbError>& refused) {
+  const jet::TableInfo& info = dbs.currentTable(table);
+  std::vector<jet::Field> kept;
+  kept.reserve(fields.size());
+  for (auto& field : fields) {
+    const jet::ColumnInfo* column = info.find(field.name);
+    if (!column) {
+      refused.emplace_back(jet::ErrorKind::NoSuchColumn,
+                           "Item not found in this collection: the table " + info.name + " has no column " + field.name);
+      continue;
+    }
+    const jet::ColumnKind kind = jet::columnKindOf(*column);
+    // A date of an older file, kept as it was typed, is a date all the
+    // same: it takes the stored form, read as the office's windows wrote it.
+    if (kind == jet::ColumnKind::Date && field.value.isText() && jet::wrongKindOf(kind, field.value)) {
+      if (const auto iso = db::textToIsoDate(field.value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)))
+        field.value = jet::Value(*iso);
+    }
+    if (const auto reason = jet::wrongKindOf(kind, field.value)) {
+      const std::string text = field.value.asText();
+      refused.push_back(wrongKind(info.name, column->name, sourceKey,
+                                  shownValue(SQLITE_TEXT, text.data(), static_cast<int>(text.size())), *reason));
+      continue;
+    }
+    try {
+      dbs.current.checkTextSize(info, *column, field.value);
+    } catch (const jet::DbError& e) {
+      refused.push_back(e);
+      continue;
+    }
+    field.name = column->name;
+    kept.push_back(std::move(field));
+  }
+  return kept;
+}
+
+}  // namespace
+
+const jet::TableInfo& MergeDatabases::currentTable(const std::string& table) {
+  auto found = currentTables_.find(table);
+  if (found == currentTables_.end()) found = currentTables_.emplace(table, current.tableInfo(table)).first;
+  return found->second;
+}
+
+std::int64_t MergeDatabases::insertRow(const std::string& table, const std::vector<jet::Field>& fields) {
+  std::string key = table;
+  for (const auto& f : fields) key.append(1, '\x1f').append(f.name);
+  auto& insert = inserts_[key];
+  if (!insert) {
+    std::string columns, marks;
+    for (const auto& f : fields) {
+      columns += (columns.empty() ? "" : ", ") + jet::quoteName(f.name);
+      marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::string name = jet::quoteName(currentTable(table).name);
+    insert = std::make_unique<jet::Statement>(
+        current, fields.empty() ? "INSERT INTO main." + name + " DEFAULT VALUES"
+                                : "INSERT INTO main." + name + " (" + columns + ") VALUES (" + marks + ")");
+  }
+  struct Reset {
+    jet::Statement& s;
+    ~Reset() { s.reset(); }
+  } reset{*insert};
+  for (std::size_t i = 0; i < fields.size(); ++i) insert->bind(static_cast<int>(i) + 1, fields[i].value);
+  insert->step();
+  return current.lastInsertKey();
+}
+
+std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                                     std::int64_t sourceKey, std::vector<ImportError>& refused) {
+  std::vector<jet::DbError> errors;
+  fields = fitted(dbs, table, std::move(fields), sourceKey, errors);
+  for (const auto& e : errors) refused.push_back(importErrorOf(e));
+  return fields;
+}
+
+std::int64_t insertLeavingOutRefused(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                                     std::int64_t sourceKey, std::vector<ImportError>& refused) {
+  return dbs.insertRow(table, fittedFields(dbs, table, std::move(fields), sourceKey, refused));
+}
+
+std::int64_t insertWhole(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                         std::int64_t sourceKey) {
+  std::vector<jet::DbError> refused;
+  fields = fitted(dbs, table, std::move(fields), sourceKey, refused);
+  if (!refused.empty()) throw refused.front();
+  return dbs.insertRow(table, fields);
 }
 
 std::optional<std::int64_t> codeOf(const jet::Value& value) {

@@ -1,6 +1,9 @@
 // Rows of the source database copied into the current one by column name, so
 // that a source of an older layout never puts a value into another column.
-// Keys and links are left out and written by the step that knows them.
+// Keys and links are left out and written by the step that knows them. Every
+// value is checked against the column it goes into: a value of the wrong
+// kind (a word in a number column, a text that is no date in a date column)
+// or a text longer than its column is refused, never stored.
 #pragma once
 
 #include <cstdint>
@@ -17,80 +20,158 @@
 
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/ValueKinds.h"
 
 namespace orvalis::import::merge {
 
+// The name under which the current database's connection reads the source
+// while a merge runs.
+inline constexpr const char* kSourceSchema = "orvalis_source";
+
+// A test whose rows without keys held a value their table refuses: the
+// test is taken out again, whole, and the refusal reported.
+struct RefusedTest {
+  std::int64_t newTest = 0;
+  jet::DbError refusal;
+};
 
 // Copies the rows of one table that hang under a parent row, linked to the
-// parent's new key, with two statements prepared once for the whole run:
-// the detail rows of tests (curve points above all) are most of what a
-// merge copies. Every column both tables have is copied as it is; a text
-// longer than the current column takes is refused as `insert` refuses it.
-// A table with a key of its own gets new keys; each copied row is then
-// handed on with its source key and its new one, for its own detail rows.
-// Rows without a key of their own (the points) are added many at a time,
-// one statement for a whole curve: a statement run per point costs more
-// than the point itself.
+// parent's new key, with statements prepared once for the whole run: the
+// detail rows of tests (curve points above all) are most of what a merge
+// copies. Every column both tables have is copied as it is.
+//
+// A table with a key of its own gets new keys at once; each copied row is
+// handed on with its source key and its new one, for its own detail rows,
+// and a value its column refuses fails the row's test there and then.
+// Rows without a key of their own (the points) are copied inside SQLite,
+// from the source read beside the current database, in one statement for
+// all the parents a unit (a client or a model, with their tests) holds:
+// the parents are held until the unit is done, then `copyHeld` adds their
+// rows, before the unit is stored. A statement for each parent, or each
+// point read into the program and bound back, would cost more than the
+// points. Only values that could be refused (a text or blob where a number
+// belongs, a text longer than its column) are looked at closely; each one
+// refused names its test, which the unit then takes out.
 class ChildRowCopier {
  public:
   using Copied = std::function<void(std::int64_t sourceKey, std::int64_t newKey)>;
-  // `keyColumn` empty: the rows have no key of their own.
+  // `keyColumn` empty: the rows have no key of their own; `held` then names
+  // the table in which the unit's parents wait (new key, source key, test).
+  // With `heldKeys` as well, rows with keys are copied in the same way, all
+  // those of the unit at once, and their new keys wait in `heldKeys` for
+  // the rows held under them.
   ChildRowCopier(jet::Connection& source, jet::Connection& current, const std::string& table,
-                 const std::string& parentColumn, const std::string& keyColumn);
-  // Copies the rows under `sourceParent`, in stored order; how many.
-  int copy(std::int64_t sourceParent, std::int64_t newParent, const Copied& onCopied = {});
+                 const std::string& parentColumn, const std::string& keyColumn, const std::string& held,
+                 const std::string& heldKeys = {});
+  // Copies the rows under `sourceParent`, in stored order; rows without keys
+  // are held, with the test `newTest` they belong to, for `copyHeld`.
+  // Throws the refusal of a value of a row with a key.
+  void copy(std::int64_t sourceParent, std::int64_t newParent, std::int64_t newTest, const Copied& onCopied = {});
+  // Adds the rows of the parents held since the last call, and adds to
+  // `refused` the parents (new keys) whose rows held a refused value.
+  void copyHeld(std::vector<std::pair<std::int64_t, jet::DbError>>& refused);
+  const std::string& parentColumn() const { return parentColumn_; }
+  // Rows held under the keys this copier gives, copied after its own.
+  void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
+  bool hasHeldRows() const { return !heldRows_.empty(); }
 
  private:
+  struct CheckedColumn {
+    const jet::ColumnInfo* target;
+    jet::ColumnKind kind;
+    std::string sourceName;
+  };
+  // Throws the refusal of the keyed row's value at `column` of the select.
+  void checkKeyedValue(const CheckedColumn& checked, int column) const;
+
   jet::Connection& current_;
   jet::TableInfo currentTable_;
-  bool keyed_ = false;                         // the source key is selected first
-  std::vector<const jet::ColumnInfo*> sized_;  // per copied column: its size limit, or null
-  using HeldRow = std::pair<std::size_t, std::int64_t>;  // its place in `held_`, its stored order
-  int copyHeldRows(std::int64_t newParent);
-  // Adds `count` held rows under `newParent` with one statement.
-  void insertHeld(const HeldRow* rows, std::size_t count, std::int64_t newParent);
-  jet::Statement& insertOf(std::size_t rows);
-
+  bool keyed_ = false;                  // the source key is selected first
+  std::vector<CheckedColumn> checked_;  // per copied column
   std::unique_ptr<jet::Statement> select_;
   std::unique_ptr<jet::Statement> insert_;
-  std::string insertHead_, rowMarks_;  // the insert's text before VALUES, and one row's marks
-  std::size_t batchRows_ = 1;          // rows added by one statement at most
-  std::vector<jet::HeldValue> held_;   // the rows read but not yet added, column by column
-  std::vector<HeldRow> order_;
-  std::map<std::size_t, std::unique_ptr<jet::Statement>> batchInserts_;  // by their row count
+  // Rows without keys: their parents held, and the copy of one parent's
+  // rows sorted into stored order.
+  std::unique_ptr<jet::Statement> hold_;
+  bool holding_ = false;
+  std::string parentColumn_;
+  std::string sortedInsertText_;
+  std::unique_ptr<jet::Statement> sortedInsert_;
+  // Rows with keys copied a unit at once.
+  std::unique_ptr<jet::Statement> mapKeys_;
+  std::string largestKeyText_;
+  std::vector<ChildRowCopier*> heldRows_;
 };
 
-// The two databases of a run, and which tables the source holds.
+// The two databases of a run, and which tables the source holds. While it
+// lives, the current database's connection reads the source as well.
 class MergeDatabases {
  public:
-  MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {}
+  MergeDatabases(jet::Connection& source, jet::Connection& current);
+  ~MergeDatabases();
+  MergeDatabases(const MergeDatabases&) = delete;
+  MergeDatabases& operator=(const MergeDatabases&) = delete;
+
   bool sourceHas(const std::string& table);
+  // Whether the source holds the table with at least one row.
+  bool sourceHasRows(const std::string& table);
   // The run's copier of `table`'s rows under `parentColumn`; `keyColumn`
-  // names the rows' own key, empty when they have none.
+  // names the rows' own key, empty when they have none. Rows with keys are
+  // copied `inBulk` at the end of the unit, as rows without keys always are.
   ChildRowCopier& childCopier(const std::string& table, const std::string& parentColumn,
-                              const std::string& keyColumn = {});
+                              const std::string& keyColumn = {}, bool inBulk = false);
+  // Adds the rows without keys of the parents the unit in hand holds; a
+  // unit calls it last, before it is stored. Returns the tests whose rows
+  // held a refused value (each once, with its first refusal).
+  std::vector<RefusedTest> copyHeldRows();
+  // Lets go of the rows held for the test `newTest`, taken out again.
+  void forgetHeldRowsOf(std::int64_t newTest);
+
+  // A table of the current database as the run found it: a merge changes
+  // no table's columns, so each is read once.
+  const jet::TableInfo& currentTable(const std::string& table);
+  // Adds a row whose columns the table has (as `fittedFields` leaves them)
+  // with a statement prepared once for its set of columns; its new key.
+  std::int64_t insertRow(const std::string& table, const std::vector<jet::Field>& fields);
 
   jet::Connection& source;
   jet::Connection& current;
+  // The new key of the test whose rows are being copied.
+  std::int64_t testInHand = 0;
 
  private:
   std::map<std::string, bool> sourceTables_;
+  std::map<std::string, bool> sourceRows_;
   std::map<std::string, std::unique_ptr<ChildRowCopier>> copiers_;
+  std::vector<ChildRowCopier*> holding_;            // copiers of rows without keys, in the order made
+  std::map<std::string, std::string> heldTables_;  // parent column to the table its parents wait in
+  std::vector<std::unique_ptr<jet::Statement>> clearHeld_;
+  std::map<std::string, jet::TableInfo> currentTables_;
+  std::map<std::string, std::unique_ptr<jet::Statement>> inserts_;  // by table and columns
 };
 
 // Every column of `row` that the current `table` has, except those named in
 // `leftOut` (compared without regard to case).
-std::vector<jet::Field> copiedFields(jet::Connection& current, std::string_view table, const jet::Row& row,
+std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,
                                      std::initializer_list<std::string_view> leftOut);
 // Sets (or adds) one field.
 void setField(std::vector<jet::Field>& fields, std::string_view name, jet::Value value);
 const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_view name);
 
-// Adds the row, leaving out each column whose value the table refuses; the
-// refusal is returned so that the caller reports it. Throws when the row
+// The fields of a row of the source's `table` (its key `sourceKey`) that its
+// columns in the current database take: a date in another form is given the
+// stored form; a value of the wrong kind, a text too long and a column the
+// table lacks are left out, each refusal added to `refused`.
+std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                                     std::int64_t sourceKey, std::vector<ImportError>& refused);
+// Adds the row of `fittedFields` and returns its key. Throws when the row
 // itself cannot be added.
-std::int64_t insertLeavingOutRefused(jet::Connection& current, std::string_view table,
-                                     std::vector<jet::Field> fields, std::optional<ImportError>& refused);
+std::int64_t insertLeavingOutRefused(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                                     std::int64_t sourceKey, std::vector<ImportError>& refused);
+// The same for a detail row of a test, which is stored whole or not at all:
+// the first refusal is thrown.
+std::int64_t insertWhole(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+                         std::int64_t sourceKey);
 
 // A source key as a whole number, nullopt when it holds none.
 std::optional<std::int64_t> codeOf(const jet::Value& value);

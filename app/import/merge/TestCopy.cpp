@@ -1,7 +1,11 @@
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Database.h>
+
 #include <functional>
 
+#include "db/TestDeletion.h"
 #include "import/merge/MergeSteps.h"
-#include "jet/Transaction.h"
 
 namespace orvalis::import::merge {
 
@@ -13,19 +17,23 @@ jet::Value key(std::int64_t code) { return jet::Value(static_cast<long long>(cod
 
 // Copies the rows of `table` that hang under a source parent, linked to the
 // parent's new key; rows with a key of their own (`keyColumn`) are handed
-// on with their source and new keys. Every value must fit: a refused one
-// fails the test.
+// on with their source and new keys, rows without one are held for the end
+// of the unit. Every value must fit: a refused one fails the test.
 void copyChildren(MergeDatabases& dbs, const char* table, const char* parentColumn, const char* keyColumn,
                   std::int64_t sourceParent, std::int64_t newParent, const Linked& onCopied = {}) {
-  if (!dbs.sourceHas(table)) return;  // an older source without the table has none of these rows
-  dbs.childCopier(table, parentColumn, keyColumn ? keyColumn : "").copy(sourceParent, newParent, onCopied);
+  if (!dbs.sourceHasRows(table)) return;  // an older source without the table has none of these rows
+  dbs.childCopier(table, parentColumn, keyColumn ? keyColumn : "").copy(sourceParent, newParent, dbs.testInHand, onCopied);
 }
 
+// The curves of every test of the unit are copied at its end, together:
+// most tests have several, and each test a unit.
 void copyCurves(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
-  copyChildren(dbs, "CurveParam", "TstCode", "CurCode", sourceTest, newTest, [&](std::int64_t source, std::int64_t curCode) {
+  if (!dbs.sourceHasRows("CurveParam")) return;
+  ChildRowCopier& curves = dbs.childCopier("CurveParam", "TstCode", "CurCode", true);
+  if (!curves.hasHeldRows())
     for (const char* table : {"CurveData", "CrvDistData", "CrvInSrcData", "HitCurve"})
-      copyChildren(dbs, table, "CurCode", nullptr, source, curCode);
-  });
+      if (dbs.sourceHasRows(table)) curves.thenCopy(dbs.childCopier(table, "CurCode"));
+  curves.copy(sourceTest, newTest, dbs.testInHand);
 }
 
 void importAudioTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t newTest) {
@@ -71,7 +79,7 @@ void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_
   if (!dbs.sourceHas("DSLTest")) return;
   const auto rows = dbs.source.query("SELECT * FROM DSLTest WHERE TstCode = ? ORDER BY rowid", {key(sourceTest)});
   for (const jet::Row& dsl : rows) {
-    std::vector<jet::Field> fields = copiedFields(dbs.current, "DSLTest", dsl, {"DSLTstCode", "TstCode"});
+    std::vector<jet::Field> fields = copiedFields(dbs, "DSLTest", dsl, {"DSLTstCode", "TstCode"});
     setField(fields, "TstCode", key(newTest));
     for (const char* column : {"DSLInsCode_1", "DSLInsCode_2"}) {
       if (!fieldValue(fields, column)) continue;
@@ -79,7 +87,7 @@ void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_
       setField(fields, column, instrument ? mappedOrNull(GetInsCode(*instrument)) : jet::Value());
     }
     if (fieldValue(fields, "DSLAidCode")) setField(fields, "DSLAidCode", jet::Value());
-    const std::int64_t dslCode = dbs.current.insert("DSLTest", fields);
+    const std::int64_t dslCode = insertWhole(dbs, "DSLTest", fields, dsl["DSLTstCode"].asInteger());
     if (const auto aid = codeOf(dsl["DSLAidCode"])) state.dslTestsAwaitingAid.emplace_back(dslCode, *aid);
     copyChildren(dbs, "DSLTestData", "DSLTstCode", "DSLDataCode", dsl["DSLTstCode"].asInteger(), dslCode,
                  [&](std::int64_t data, std::int64_t dataCode) {
@@ -90,7 +98,36 @@ void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_
 
 enum class TestOwner { Aid, Client };
 
-// Copies each selected test with its rows; one test is one savepoint.
+// The tests the unit in hand has copied, by their new keys: what it takes to
+// take one out again.
+struct CopiedTest {
+  std::int64_t sourceTest = 0;
+  int kind = 0;
+  Counter counter = kAidTests;
+};
+
+std::map<std::int64_t, CopiedTest>& testsOfUnit() {
+  static std::map<std::int64_t, CopiedTest> tests;
+  return tests;
+}
+
+void reportTestNotCopied(const ImportError& error, std::int64_t sourceTest, int kind) {
+  reportError(error, {}, ". The test was rolled back and is not imported. Imported Test Code: " +
+                             std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
+}
+
+// Takes out again what a test that failed half-way wrote, whole: its rows,
+// the rows held for it, the test. A savepoint for each test would cost more
+// than most tests copy, and a failed test is rare. A failure that ended the
+// whole transaction (a full disk) fails the unit instead.
+void takeOutFailedTest(MergeDatabases& dbs, std::int64_t newTest) {
+  if (sqlite3_get_autocommit(dbs.current.database().getHandle()) != 0) throw;
+  dbs.forgetHeldRowsOf(newTest);
+  db::deleteTestWithRows(dbs.current, newTest);
+}
+
+// Copies each selected test with its rows; a test that cannot be copied
+// whole is taken out again.
 void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params& params, TestOwner owner,
                std::int64_t newOwner, const jet::Value& aidClient, Counter counter, const char* progress,
                const std::function<void(std::int64_t, std::int64_t, int)>& copyRows) {
@@ -100,8 +137,8 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
     const std::int64_t sourceTest = test["TstCode"].asInteger();
     const int kind = static_cast<int>(test["TstTypeNo"].asInteger());
     const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
+    std::int64_t newTest = 0;
     try {
-      jet::Transaction one(dbs.current);
       std::vector<jet::Field> fields{{"TstTypeNo", test["TstTypeNo"]}};
       if (owner == TestOwner::Aid) {
         fields.push_back({"CliAidCode", key(newOwner)});
@@ -114,15 +151,21 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       const auto person = codeOf(test["PerCode"]);
       if (person && GetPerCode(*person) > 0) fields.push_back({"PerCode", key(GetPerCode(*person))});
       for (const char* column : {"TstDate", "TstTime", "TstComment"}) fields.push_back({column, test[column]});
-      const std::int64_t newTest = dbs.current.insert("Test", fields);
+      // A value of the test's own row that its column refuses (a date that
+      // is no date) is left out: the test and its curves are still its own.
+      std::vector<ImportError> refused;
+      newTest = insertLeavingOutRefused(dbs, "Test", fields, sourceTest, refused);
+      dbs.testInHand = newTest;
       copyRows(sourceTest, newTest, kind);
-      one.commit();
+      testsOfUnit()[newTest] = {sourceTest, kind, counter};
       count(counter);
       showImportProgress(progress);
+      for (const auto& r : refused)
+        reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(sourceTest) + ".");
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
-      reportError(importErrorOf(e), {}, ". The test was rolled back and is not imported. Imported Test Code: " +
-                                           std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
+      if (newTest > 0) takeOutFailedTest(dbs, newTest);
+      reportTestNotCopied(importErrorOf(e), sourceTest, kind);
     }
   }
 }
@@ -160,6 +203,23 @@ void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t 
               if (kind == 15) importDslTestRows(dbs, source, copy);
               else importCouplerTestRows(dbs, source, copy, kind);
             });
+}
+
+void copyHeldRowsOfUnit(MergeDatabases& dbs) {
+  auto& state = mergeImport();
+  for (const RefusedTest& refused : dbs.copyHeldRows()) {
+    const auto found = testsOfUnit().find(refused.newTest);
+    if (found == testsOfUnit().end()) throw refused.refusal;  // no test of this unit: the unit fails
+    const CopiedTest& test = found->second;
+    // Its DSL curves no longer wait for their aid's new key.
+    for (const jet::Row& dsl :
+         dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(refused.newTest)}))
+      std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
+    db::deleteTestWithRows(dbs.current, refused.newTest);
+    --state.counters[test.counter];
+    reportTestNotCopied(importErrorOf(refused.refusal), test.sourceTest, test.kind);
+  }
+  testsOfUnit().clear();
 }
 
 }  // namespace orvalis::import::merge

@@ -92,6 +92,7 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
         break;
     }
   }
+  pending.reportAndClear();  // the last test's failure is said too
 }
 
 void logAidTestsNotImported(jet::DbaseFolder& old, const std::string& oldAidCode) {

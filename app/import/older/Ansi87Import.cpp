@@ -24,7 +24,8 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
   if (tests.empty()) return;
   writeOrvadosImportLog("Added - ANSI 87 Test: Aid Code: " + std::to_string(cliAidCode));
   for (const jet::Row* test : tests) {
-    // Steps that fail inside one test are passed over without an entry.
+    // Steps that fail inside one test are passed over, the test going on;
+    // what they left behind is said once the test is done.
     PendingError passedOver;
     std::vector<jet::Field> hit{{"TstCode", tstCode}};
     copyNumber(hit, *test, "aidType", "HitAidType", anySign);
@@ -66,6 +67,7 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldCurveTypeCode(oldText(*curve, "crvType")), kAnsi87Rules,
                       &passedOver);
+    passedOver.reportAndClear();
   }
 }
 

@@ -71,7 +71,8 @@ std::string joinedNotes(const jet::Row& row, const char* a, const char* b, const
   return oldText(row, a) + " " + oldText(row, b) + " " + oldText(row, c);
 }
 
-void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::string& audCode, std::int64_t tstCode) {
+void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::string& audCode, std::int64_t tstCode,
+                  const std::string& whose) {
   std::vector<const jet::Row*> curves;
   try {
     curves = old.rowsWhere("AudCrvs", "AudCode", jet::Value(audCode));
@@ -98,9 +99,10 @@ void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::str
     }
     try {
       insertCurvePoints(office, curCode, points);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Numbers only: nothing of a curve's points is refused but by the
-      // file itself, and the curve stays as the old one was, without them.
+      // file itself; the curve stays, without them, and the log says so.
+      reportError(importErrorOf(e), {}, ". The points of an audiogram curve are not imported. " + whose);
     }
   }
 }
@@ -144,6 +146,8 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     }
     const std::string audCode = oldText(audCodeValue);
     reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
+    const std::string whose = "Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " +
+                              std::to_string(clientCode) + ". Orvados Audiogram Code: " + audCode + ".";
     ++state.impAudTestCount;
     showImportProgress("Importing Audiometric Test ...");
     writeOrvadosImportLog("Added - Audiometric Test: Client Code: " + std::to_string(clientCode));
@@ -154,7 +158,8 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
                                         {"CliCode", clientCode},
                                         {"TstTypeNo", 1},
                                         {"TstComment", "Imported from MsDOS Orvados"},
-                                        {"TstDel", false}});
+                                        {"TstDel", false}},
+                     nullptr, whose);
     } catch (const std::exception& e) {
       reportError(importErrorOf(e), {}, ". The audiometric test is not imported. Orvados Test Code: " + audCode);
       continue;
@@ -166,7 +171,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
     for (const auto& column : kTrailingColumns) copyWhenPresent(fields, *audiogram, column);
     std::int64_t audioCode = 0;
     try {
-      audioCode = addRow(office, "AudioTest", fields);
+      audioCode = addRow(office, "AudioTest", fields, nullptr, whose);
     } catch (const std::exception& e) {
       reportError(importErrorOf(e), {}, ". The audiometric test's speech results are not imported. Orvalis Test Code: " +
                                           std::to_string(tstCode));
@@ -179,12 +184,14 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
         for (std::size_t i = 0; i < kResultColumns.size(); ++i)
           param.push_back({kResultColumns[i], oldValue(*audiogram, line.oldColumns[i])});
         try {
-          addRow(office, "AudioParam", param);
-        } catch (const std::exception&) {
+          addRow(office, "AudioParam", param, nullptr, whose);
+        } catch (const std::exception& e) {
+          reportError(importErrorOf(e), {},
+                      ". The speech results of line " + std::to_string(line.lineNo) + " are not imported. " + whose);
         }
       }
     }
-    importCurves(old, office, audCode, tstCode);
+    importCurves(old, office, audCode, tstCode, whose);
   }
 }
 

@@ -221,6 +221,7 @@ void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int
     const std::int16_t kind = oldCurveTypeCode(oldText(*curve, "crvType"));
     convertOldCurve(office, *curve, tstCode, kind, kCurveTestRules, &pending);
   }
+  pending.reportAndClear();  // the last curve's failure is said too
 }
 
 }  // namespace orvalis::import

@@ -61,6 +61,7 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldIECCurveTypeCode(oldText(*curve, "crvType")), kIecRules, &pending);
   }
+  pending.reportAndClear();  // the last test's failure is said too
 }
 
 }  // namespace orvalis::import

@@ -1,10 +1,15 @@
 #include "import/older/ImportRun.h"
 
+#include "import/common/CommitSlices.h"
 #include "import/common/ImportClosing.h"
 
 #include <array>
+#include <cstdio>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "import/older/AidTestImport.h"
@@ -39,73 +44,34 @@ OldInstrsRow readInstrsRow(const jet::Row& row) {
           oldText(row, "CCode"),    oldText(row, "ACode"),    oldText(row, "Unused")};
 }
 
-// Without a window to answer to, units are committed together for at most
-// this long: a commit for each unit would be a third of a large run.
-constexpr std::int64_t kUnattendedGroupMs = 100;
-
-// The units of a run (a client or an aid with everything of it), committed
-// several at a time. Each unit is a savepoint of the group's transaction, so
-// a unit that fails is taken back alone and a unit is always stored whole.
-// The group commits before the window gets its turn (another window's save
-// never joins it), at the end of each phase, and when it has lasted as long
-// as the window may wait; a window that wants a turn between every two
-// units gets one commit per unit. The group's log entries are written just
-// before its commit: a run killed between the two leaves the log naming
-// the group's units although the office file lacks them, never the other
-// way round.
-class UnitGroup {
- public:
-  explicit UnitGroup(jet::Connection& office) : office_(office) {}
-  ~UnitGroup() {
-    if (open_) commit();
-  }
-  UnitGroup(const UnitGroup&) = delete;
-  UnitGroup& operator=(const UnitGroup&) = delete;
-
-  // Between two units: commits when the group is due and lets the window
-  // handle its input (a click on Cancel).
-  void betweenUnits() {
-    if (open_ && programClock().ticksMs() - started_ < limitMs()) return;
-    commit();
-    yieldToWindow();
-  }
-  // Opens the group's transaction when none is open; the unit's own
-  // savepoint follows.
-  void beginUnit() {
-    if (open_) return;
-    open_.emplace(office_);
-    started_ = programClock().ticksMs();
-  }
-  // A unit stored in the group, named for the report should the group's
-  // commit fail.
-  void unitDone(std::string what) { units_.push_back(std::move(what)); }
-
-  void commit() {
-    writeHeldImportLogEntries();
-    if (!open_) return;
-    try {
-      open_->commit();
-    } catch (const std::exception& e) {
-      const ImportError error = importErrorOf(e);
-      for (const std::string& what : units_)
-        reportError(error, {}, ". " + what + " was rolled back and is not imported.");
-    }
-    open_.reset();
-    units_.clear();
-    writeHeldImportLogEntries();
-  }
-
- private:
-  std::int64_t limitMs() const {
+// The run's units in slices: the window's turn comes between slices, and
+// the log entries of a slice are written just before its commit: a run
+// killed between the two leaves the log naming the slice's units although
+// the office file lacks them, never the other way round.
+SliceRun orvadosSlices() {
+  SliceRun run;
+  run.sliceMs = [] {
     const auto* window = orvadosImport().window;
-    return window ? window->msBetweenInput() : kUnattendedGroupMs;
-  }
+    return window ? window->msBetweenInput() : kUnattendedSliceMs;
+  };
+  run.beforeCommit = writeHeldImportLogEntries;
+  run.windowTurn = yieldToWindow;
+  return run;
+}
 
-  jet::Connection& office_;
-  std::optional<jet::Transaction> open_;
-  std::int64_t started_ = 0;
-  std::vector<std::string> units_;
-};
+// Reads the older tables a phase looks up unit by unit, and builds their
+// lookups, before the phase's first slice takes the office: read in its
+// first unit, a large table would hold the office for seconds while another
+// workstation's save waits. A table that cannot be read is left for the
+// unit that reads it to report, as it would be without this.
+void readAhead(jet::DbaseFolder& old, std::initializer_list<std::pair<const char*, const char*>> lookups) {
+  for (const auto& [table, column] : lookups) {
+    try {
+      (void)old.rowsWhere(table, column, jet::Value());  // nothing equals null: only the lookup is built
+    } catch (const std::exception&) {
+    }
+  }
+}
 
 void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   auto& state = orvadosImport();
@@ -118,20 +84,21 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     return;
   }
   if (clients->rows().empty()) return;
-  UnitGroup group(office);
+  readAhead(old, {{"Aud", "CCode"}, {"AudCrvs", "AudCode"}});
+  CommitSlices slices(office, orvadosSlices());
   for (const jet::Row& row : clients->rows()) {
-    group.betweenUnits();  // a Cancel clicked now stops before this client
+    slices.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
     const OldClientRow client = readClientRow(row);
     if (client.name.find_first_not_of(' ') == std::string::npos) continue;
     try {
-      group.beginUnit();
+      slices.beginUnit();
       jet::Transaction unit(office);
       reportLostNotes(*clients, row, "Orvados Client Code: " + client.CCode + ". Name: " + client.name);
       const std::int64_t code = importOldClient(office, client);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
-      group.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
+      slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
     } catch (const std::exception& e) {
       reportError(importErrorOf(e));
     }
@@ -150,13 +117,20 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     return;
   }
   if (aids->rows().empty()) return;
-  UnitGroup group(office);
+  readAhead(old, {{"Client", "CCode"},
+                  {"Test", "ACode"},
+                  {"Curvs", "CrvCode"},
+                  {"IEC", "CrvCode"},
+                  {"IECCrv", "CrvCode"},
+                  {"Ansi", "CrvCode"},
+                  {"AnsiCrv", "CrvCode"}});
+  CommitSlices slices(office, orvadosSlices());
   for (const jet::Row& row : aids->rows()) {
-    group.betweenUnits();  // a Cancel clicked now stops before this aid
+    slices.betweenUnits();  // a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
     const OldInstrsRow aid = readInstrsRow(row);
     try {
-      group.beginUnit();
+      slices.beginUnit();
       jet::Transaction unit(office);
       reportLostNotes(*aids, row, "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model);
       const std::int64_t code = importOldHearingAid(office, old, aid);
@@ -165,7 +139,7 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
       else
         logAidTestsNotImported(old, aid.ACode);
       unit.commit();
-      group.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
+      slices.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
     } catch (const std::exception& e) {
       reportError(importErrorOf(e));
     }
@@ -237,24 +211,34 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     return;
   }
 
+  // A table whose language byte names a code page not read here is read in
+  // page 437, the older program's own; its accented letters may then read
+  // as others, and the log says which table.
+  old->onTableRead([](const jet::DbaseTable& table, const std::filesystem::path& file) {
+    if (table.languageMarkKnown()) return;
+    char mark[8];
+    std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
+    writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
+                          ", which is not known here: its texts are read in code page 437.");
+  });
+
   state.office = office.get();
-  {
-    jet::FastCommits fast(*office);  // one disk wait per unit would be most of the run
-    clientPhase(*old, *office);
-    aidPhase(*old, *office);
-  }
+  auto fast = std::make_unique<jet::FastCommits>(*office);  // one disk wait per unit would be most of the run
+  clientPhase(*old, *office);
+  aidPhase(*old, *office);
   state.office = nullptr;
 
-  const bool interrupted = state.importCancelFlag == -1;
-  if (interrupted) {
-    writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
-    showImportProgress("The Import operation is interrupted and terminated...");
-  } else {
-    showImportProgress("The Import operation is completed...");
-  }
+  bool interrupted = state.importCancelFlag == -1;
+  if (interrupted) writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
+  writeClosingEntries();
+  writeHeldImportLogEntries();
+  // Nothing is said done before the disk holds it.
+  if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;
+  fast.reset();
+  showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
+                                 : "The Import operation is completed...");
   const std::string closing =
       importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
-  writeClosingEntries();
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);
   old.reset();

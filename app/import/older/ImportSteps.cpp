@@ -6,6 +6,7 @@
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
 #include "shell/TextConversion.h"
+#include "shell/TextCut.h"
 #include "shell/helpers/NumberedError.h"
 
 namespace orvalis::import {
@@ -18,10 +19,19 @@ bool PendingError::reportAndClear() {
 }
 
 std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vector<jet::Field>& fields,
-                    PendingError* pending) {
-  return insertLeavingOutRefused(db, table, fields, [pending](const jet::DbError& e) {
-    if (pending) pending->set(e);
-  });
+                    PendingError* pending, const std::string& whose) {
+  const std::string record = whose.empty() ? std::string() : " " + whose;
+  return insertLeavingOutRefused(
+      db, table, fields,
+      [pending, &record](const jet::DbError& e) {
+        if (pending) pending->set(e);
+        else reportError(importErrorOf(e), {}, ". The value is not imported." + record);
+      },
+      [&record](const CutText& cut, const jet::DbError& e) {
+        reportError(importErrorOf(e), {},
+                    ". Its first " + std::to_string(cut.size) + " characters are stored; the " +
+                        std::to_string(characterCount(cut.cut)) + " characters cut are: '" + cut.cut + "'." + record);
+      });
 }
 
 void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose) {

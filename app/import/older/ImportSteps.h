@@ -46,12 +46,15 @@ bool attempt(PendingError& pending, F&& step) {
   }
 }
 
-// Adds a row of `fields`, leaving out each column the table refuses (no such
-// column, a text too long). A refused column becomes the pending error when
-// `pending` is given, else it is passed over silently. Returns the new key;
-// throws when the row itself cannot be added.
+// Adds a row of `fields`. A text longer than its column takes is cut to the
+// column's size: what fits is stored, and what was cut is reported at once
+// and counted as an error, `whose` naming the record it came from. Any other
+// column the table refuses (it has no such column) is left out and reported:
+// as the pending error when `pending` is given, else at once. No value is
+// left behind without a word. Returns the new key; throws when the row
+// itself cannot be added.
 std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vector<jet::Field>& fields,
-                    PendingError* pending = nullptr);
+                    PendingError* pending = nullptr, const std::string& whose = {});
 
 // Reports the notes of an old record that its memo file could not give: one
 // entry for each note refused (a missing or damaged memo file once a run).

@@ -58,6 +58,11 @@ AnalyzerName analyzerNameOf(InstrumentModelCode model) {
   }
 }
 
+// A search the operator ended: where it stood, and that the device keeps its port.
+std::string searchStoppedText() {
+  return "Search stopped at COM Port " + comText(linkState().currentPortIndex);
+}
+
 bool readsPollParameters(InstrumentModelCode model) {
   return model == modelQ9K || model == modelKL82 || model == modelKL86 || model == modelQ3K || model == modelQ5K;
 }
@@ -178,11 +183,17 @@ void CommunicationSetup::refreshDeviceLists(int device) {
   state.listFillingFlag = false;
 }
 
+std::string CommunicationSetup::tryingText(int device, int comNumber) {
+  return std::string(device == kAudiometerDevice ? "Looking for the audiometer" : "Looking for the analyzer") +
+         " on COM Port " + std::to_string(comNumber) + " ... (Esc stops)";
+}
+
 void CommunicationSetup::checkAnalyzerButton() {
   if (autoSearch()) {
     const LinkErrorCode result = checkAnalyzerConnection();
     const std::string com = comText(portIndexOf(kAnalyzerDevice));
-    status_[kAnalyzerDevice] = result != linkOk
+    status_[kAnalyzerDevice] = portSearchStopped() ? searchStoppedText()
+                               : result != linkOk
                                    ? "No Yarvix analyzer found on COM Port " + com
                                    : getInstrumentModelName(linkState().identifiedModelCode) + " found on COM Port " + com;
   } else {
@@ -195,7 +206,8 @@ void CommunicationSetup::checkAudiometerButton() {
   if (autoSearch()) {
     const LinkErrorCode result = checkAudiometerConnection();
     const std::string com = comText(portIndexOf(kAudiometerDevice));
-    status_[kAudiometerDevice] = result != linkOk ? "No Yarvix audiometer found on COM Port " + com
+    status_[kAudiometerDevice] = portSearchStopped() ? searchStoppedText()
+                                 : result != linkOk ? "No Yarvix audiometer found on COM Port " + com
                                                   : getInstrumentModelName(linkState().identifiedModelCode) +
                                                         " found on COM Port " + com;
   } else {

@@ -50,6 +50,7 @@ class CommunicationSetup {
 
   // The check buttons: a search over all ports when the automatic search is
   // on, else a check of the chosen port; then the device's lists are refilled.
+  // A search the operator ended leaves the status saying where it stopped.
   void checkAnalyzerButton();
   void checkAudiometerButton();
   void checkAnalyzer();
@@ -67,6 +68,8 @@ class CommunicationSetup {
   ChoiceList& pollDelayList() { return pollDelayList_; }
   ChoiceList& pollHoldoffList() { return pollHoldoffList_; }
   const std::string& statusText(int device) const { return status_[static_cast<std::size_t>(device)]; }
+  // What the Status box shows while a search tries a port.
+  static std::string tryingText(int device, int comNumber);
   std::int16_t pollDelay() const { return pollDelay_; }
   std::int16_t pollHoldoff() const { return pollHoldoff_; }
   bool loading() const { return loading_; }

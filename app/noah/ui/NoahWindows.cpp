@@ -19,6 +19,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -76,6 +77,8 @@ void showIfKnown(const char* name) {
 
 NOAHModInstall::NOAHModInstall(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle("Orvalis - NOAH 3 Tools");
+  // A dialog: Escape closes it as its close box does.
+  treatAsDialog(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -125,6 +128,7 @@ void NOAHModInstall::closeEvent(QCloseEvent* event) {
 
 NoahXMLImport::NoahXMLImport(QWidget* parent) : QMainWindow(parent) {
   setWindowTitle("NOAH XML Import");
+  treatAsDialog(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);

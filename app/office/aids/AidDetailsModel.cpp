@@ -5,6 +5,7 @@
 #include "jet/DbError.h"
 #include "office/AidDeletion.h"
 #include "office/AidLists.h"
+#include "office/GuardedSave.h"
 #include "office/OfficeState.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -62,6 +63,7 @@ void AidDetailsModel::openExistingAid(std::int64_t cliAidCode) {
     if (!aid) return;
     entry = *aid;
     remembered_ = *aid;
+    read_ = readIndividualAidRow(office_.db(), cliAidCode).value_or(db::RowAsRead());
     clientLabel = "Client: None";
     if (aid->cliCode) {
       const auto rows = office_.db().query("SELECT CliName, CliLastName FROM Client WHERE CliCode = ?", {*aid->cliCode});
@@ -79,6 +81,7 @@ void AidDetailsModel::initializeData() {
   entry = IndividualAid{};
   entry.aidCode = model;
   remembered_ = entry;
+  read_ = {};
   clientLabel = "Client: None";
   aidShown_ = false;
 }
@@ -146,15 +149,21 @@ bool AidDetailsModel::saveHearingAid() {
       return false;
     }
   try {
-    if (serialTakenInModel(office_.db(), entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode) &&
-        messageBox(" Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
-                   BoxButtons::YesNo, "Warning!") != BoxAnswer::Yes)
-      return false;
+    const db::RowAsRead asRead = isNew ? db::RowAsRead() : read_;
     IndividualAid toWrite = entry;
     if (isNew) toWrite.cliAidCode = 0;
-    if (!saveIndividualAid(office_.db(), toWrite)) return false;
+    const SaveResult result = saveOverRowAsRead(office_.db(), asRead, "hearing aid", [&] {
+      if (serialTakenInModel(office_.db(), entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode) &&
+          messageBox(" Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
+                     BoxButtons::YesNo, "Warning!") != BoxAnswer::Yes)
+        return false;
+      return saveIndividualAid(office_.db(), toWrite, isNew ? IndividualAid{} : remembered_, asRead);
+    });
+    if (result == SaveResult::Reload) openExistingAid(entry.cliAidCode);
+    if (result != SaveResult::Written) return false;
     entry = toWrite;
     remembered_ = entry;
+    read_ = readIndividualAidRow(office_.db(), entry.cliAidCode).value_or(db::RowAsRead());
   } catch (const jet::DbError& e) {
     messageBox("Saving Hearing Aid Error: " + e.description() + ". " + std::to_string(e.number()),
                BoxIcon::Exclamation);

@@ -64,6 +64,9 @@ class AidDetailsModel {
 
   OfficeManager& office_;
   IndividualAid remembered_;
+  // The shown aid's row as it was read: fields left alone are saved back
+  // as read, and a change by another user meanwhile is asked about.
+  db::RowAsRead read_;
   int addingState_ = 0;
   bool aidShown_ = false;
   bool openedOnListAid_ = false;

@@ -42,20 +42,25 @@ bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::st
              .asInteger() > 0;
 }
 
-bool saveIndividualAid(jet::Connection& db, IndividualAid& aid) {
+std::optional<db::RowAsRead> readIndividualAidRow(jet::Connection& db, std::int64_t cliAidCode) {
+  return db::RowAsRead::read(db, "CliAid", "CliAidCode", "", cliAidCode);
+}
+
+bool saveIndividualAid(jet::Connection& db, IndividualAid& aid, const IndividualAid& shown,
+                       const db::RowAsRead& asRead) {
   const std::vector<jet::Field> fields = {
-      {"AidCode", aid.aidCode},
-      {"CliCode", aid.cliCode ? jet::Value(*aid.cliCode) : jet::Value()},
-      {"AidSerialNo", aid.serial},
-      {"AidEar", aid.ear},
-      {"HAType", aid.type},
-      {"HABattSize", aid.batterySize},
-      {"HAWarrantyDate", textOrNull(aid.warrantyDate)},
-      {"HAPurchaseDate", textOrNull(aid.purchaseDate)},
-      {"HAComment", aid.comment},
-      {"HAShape", aid.shape},
-      {"HAColor", storedAidColor(aid.color)},
-      {"HAPicture", aid.picture},
+      asRead.field("AidCode", aid.aidCode != shown.aidCode, aid.aidCode),
+      asRead.field("CliCode", aid.cliCode != shown.cliCode, aid.cliCode ? jet::Value(*aid.cliCode) : jet::Value()),
+      asRead.field("AidSerialNo", aid.serial != shown.serial, aid.serial),
+      asRead.field("AidEar", aid.ear != shown.ear, aid.ear),
+      asRead.field("HAType", aid.type != shown.type, aid.type),
+      asRead.field("HABattSize", aid.batterySize != shown.batterySize, aid.batterySize),
+      asRead.field("HAWarrantyDate", aid.warrantyDate != shown.warrantyDate, textOrNull(aid.warrantyDate)),
+      asRead.field("HAPurchaseDate", aid.purchaseDate != shown.purchaseDate, textOrNull(aid.purchaseDate)),
+      asRead.field("HAComment", aid.comment != shown.comment, aid.comment),
+      asRead.field("HAShape", aid.shape != shown.shape, aid.shape),
+      asRead.field("HAColor", aid.color != shown.color, storedAidColor(aid.color)),
+      asRead.field("HAPicture", aid.picture != shown.picture, aid.picture),
   };
   jet::Transaction tx(db);
   if (aid.cliAidCode <= 0) {

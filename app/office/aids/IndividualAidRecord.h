@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "db/RowAsRead.h"
 #include "jet/Connection.h"
 #include "office/aids/AidColor.h"
 
@@ -42,10 +43,16 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
 bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
                         std::int64_t exceptCliAidCode);
 
+// The stored aid's row as read, for its save; nothing when there is none.
+// Throws jet::DbError.
+std::optional<db::RowAsRead> readIndividualAidRow(jet::Connection& db, std::int64_t cliAidCode);
+
 // Inserts the aid when its code is 0, else updates its row; empty dates are
-// stored as NULL, empty texts as the empty text, no owner as NULL. Sets the
-// aid's code after an insert. Returns false when the row to update is gone.
-// Throws jet::DbError; nothing is written then.
-bool saveIndividualAid(jet::Connection& db, IndividualAid& aid);
+// stored as NULL, empty texts as the empty text, no owner as NULL. A stored
+// aid's fields that are as `shown` (the aid as it was opened) go back as
+// `asRead` holds them. Sets the aid's code after an insert. Returns false
+// when the row to update is gone. Throws jet::DbError; nothing is written then.
+bool saveIndividualAid(jet::Connection& db, IndividualAid& aid, const IndividualAid& shown = {},
+                       const db::RowAsRead& asRead = {});
 
 }  // namespace orvalis::office

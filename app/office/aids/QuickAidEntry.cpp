@@ -1,6 +1,7 @@
 #include "office/aids/QuickAidEntry.h"
 
 #include "jet/Transaction.h"
+#include "office/GuardedSave.h"
 #include "office/OfficeKind.h"
 #include "office/ManufacturerLookup.h"
 #include "office/aids/AidColor.h"
@@ -26,46 +27,54 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     return false;
   }
   try {
-    jet::Transaction tx(db_);
     std::int64_t model = 0;
-    const auto found =
-        db_.query("SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode", {v.model});
-    if (!found.empty()) {
-      model = found.front().at(0).asInteger();
-    } else {
-      std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
-                                        {"AidSubType", v.type},         {"AidBattType", v.batteryType},
-                                        {"AidBattSize", v.batterySize}};
-      if (!v.manufacturer.empty()) fields.push_back({"ManCode", findOrAddManufacturer(db_, v.manufacturer)});
-      model = db_.insert("HearingAid", fields);
-    }
-    std::vector<jet::Field> aid = {{"AidCode", model},
-                                   {"HAComment", v.comment},
-                                   {"AidSerialNo", v.serial},
-                                   {"AidEar", v.ear},
-                                   {"HABattSize", v.batterySize},
-                                   {"HAType", v.type},
-                                   {"CliCode", clientCode ? jet::Value(*clientCode) : jet::Value()},
-                                   // An emptied picker removes the stored date.
-                                   {"HAWarrantyDate", textOrNull(v.warrantyDate)},
-                                   {"HAPurchaseDate", textOrNull(v.purchaseDate)}};
     std::int64_t code = cliAidCode_;
-    if (!saved_) {
-      if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
-              .asInteger() > 0) {
+    const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
+    const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
+      jet::Transaction tx(db_);
+      const auto found =
+          db_.query("SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode", {v.model});
+      if (!found.empty()) {
+        model = found.front().at(0).asInteger();
+      } else {
+        std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
+                                          {"AidSubType", v.type},         {"AidBattType", v.batteryType},
+                                          {"AidBattSize", v.batterySize}};
+        if (!v.manufacturer.empty()) fields.push_back({"ManCode", findOrAddManufacturer(db_, v.manufacturer)});
+        model = db_.insert("HearingAid", fields);
+      }
+      // A second Save leaves what it did not change as it stored it.
+      std::vector<jet::Field> aid = {
+          asRead.field("AidCode", model != modelCode_, model),
+          asRead.field("HAComment", v.comment != copy_.comment, v.comment),
+          asRead.field("AidSerialNo", v.serial != copy_.serial, v.serial),
+          asRead.field("AidEar", v.ear != copy_.ear, v.ear),
+          asRead.field("HABattSize", v.batterySize != copy_.batterySize, v.batterySize),
+          asRead.field("HAType", v.type != copy_.type, v.type),
+          asRead.field("CliCode", clientCode != savedClient_, clientCode ? jet::Value(*clientCode) : jet::Value()),
+          // An emptied picker removes the stored date.
+          asRead.field("HAWarrantyDate", v.warrantyDate != copy_.warrantyDate, textOrNull(v.warrantyDate)),
+          asRead.field("HAPurchaseDate", v.purchaseDate != copy_.purchaseDate, textOrNull(v.purchaseDate))};
+      if (!saved_) {
+        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
+                .asInteger() > 0) {
+          tx.rollback();
+          messageBox(kQuickAidDuplicateText);
+          return false;
+        }
+        // A colour chosen later in the aid window is kept: only a new row
+        // gets the no-colour value.
+        aid.push_back({"HAColor", kNoAidColor});
+        code = db_.insert("CliAid", aid);
+      } else if (db_.update("CliAid", aid, "CliAidCode", cliAidCode_) == 0) {
         tx.rollback();
-        messageBox(kQuickAidDuplicateText);
         return false;
       }
-      // A colour chosen later in the aid window is kept: only a new row
-      // gets the no-colour value.
-      aid.push_back({"HAColor", kNoAidColor});
-      code = db_.insert("CliAid", aid);
-    } else if (db_.update("CliAid", aid, "CliAidCode", cliAidCode_) == 0) {
-      tx.rollback();
-      return false;
-    }
-    tx.commit();
+      tx.commit();
+      return true;
+    });
+    if (result != SaveResult::Written) return false;
+    written_ = db::RowAsRead::read(db_, "CliAid", "CliAidCode", "", code).value_or(db::RowAsRead());
     saved_ = true;
     cliAidCode_ = code;
     modelCode_ = model;
@@ -80,6 +89,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
 
 void QuickAidEntry::startNew() {
   saved_ = false;
+  written_ = {};
   cliAidCode_ = 0;
   modelCode_ = 0;
   savedClient_.reset();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/RowAsRead.h"
 #include "jet/Connection.h"
 
 namespace orvalis::office {
@@ -68,6 +69,8 @@ class QuickAidEntry {
   std::int64_t modelCode_ = 0;
   std::optional<std::int64_t> savedClient_;
   QuickAidValues copy_;
+  // The aid's row as the last Save left it.
+  db::RowAsRead written_;
 };
 
 }  // namespace orvalis::office

@@ -1,6 +1,7 @@
 #include "office/aids/QuickClientEntry.h"
 
 #include "jet/Transaction.h"
+#include "office/GuardedSave.h"
 #include "office/ClientDuplicates.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -32,29 +33,44 @@ bool QuickClientEntry::save(const QuickClientValues& v) {
                  " . The record is not saved!");
       return false;
     }
-    std::vector<jet::Field> fields = {
-        {"CliName", v.firstName},  {"CliLastName", v.lastName}, {"CliNo", v.number},
-        {"CliAddress", v.address}, {"CliCity", v.city},         {"CliState", v.state},
-        {"CliZipCode", v.zip},     {"CliCountry", v.country},   {"CliPhone1", v.phone},
-        {"CliBirthDate", v.birthDate.empty() ? jet::Value() : jet::Value(v.birthDate)},
-    };
-    jet::Transaction tx(db_);
     std::int64_t code = clientCode_;
-    if (saved_) {
-      // An update leaves the gender as the Office Manager may have set it.
-      if (db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliCode = ?", {clientCode_}).asInteger() ==
-          0) {
-        tx.rollback();
-        saved_ = false;
-        clientCode_ = 0;
-        messageBox(kQuickClientGoneText);
-        return false;
-      }
-      db_.update("Client", fields, "CliCode", clientCode_);
-    } else {
-      code = db_.insert("Client", fields);
+    if (saved_ && db_.scalar("SELECT COUNT(*) FROM Client WHERE CliDel = 0 AND CliCode = ?", {clientCode_})
+                          .asInteger() == 0) {
+      saved_ = false;
+      clientCode_ = 0;
+      written_ = {};
+      messageBox(kQuickClientGoneText);
+      return false;
     }
-    tx.commit();
+    const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
+    const SaveResult result = saveOverRowAsRead(db_, asRead, "client", [&] {
+      // A second Save leaves what it did not change as it stored it, and
+      // the gender as the Office Manager may have set it.
+      const QuickClientValues& was = copy_;
+      std::vector<jet::Field> fields = {
+          asRead.field("CliName", v.firstName != was.firstName, v.firstName),
+          asRead.field("CliLastName", v.lastName != was.lastName, v.lastName),
+          asRead.field("CliNo", v.number != was.number, v.number),
+          asRead.field("CliAddress", v.address != was.address, v.address),
+          asRead.field("CliCity", v.city != was.city, v.city),
+          asRead.field("CliState", v.state != was.state, v.state),
+          asRead.field("CliZipCode", v.zip != was.zip, v.zip),
+          asRead.field("CliCountry", v.country != was.country, v.country),
+          asRead.field("CliPhone1", v.phone != was.phone, v.phone),
+          asRead.field("CliBirthDate", v.birthDate != was.birthDate,
+                       v.birthDate.empty() ? jet::Value() : jet::Value(v.birthDate)),
+      };
+      if (saved_) db_.update("Client", fields, "CliCode", clientCode_);
+      else code = db_.insert("Client", fields);
+      return true;
+    });
+    if (result == SaveResult::Removed) {
+      saved_ = false;
+      clientCode_ = 0;
+      written_ = {};
+    }
+    if (result != SaveResult::Written) return false;
+    written_ = db::RowAsRead::read(db_, "Client", "CliCode", "CliDel", code).value_or(db::RowAsRead());
     saved_ = true;
     clientCode_ = code;
     copy_ = v;
@@ -72,6 +88,7 @@ void QuickClientEntry::startNew() {
   saved_ = false;
   clientCode_ = 0;
   copy_ = {};
+  written_ = {};
 }
 
 }  // namespace orvalis::office

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/RowAsRead.h"
 #include "jet/Connection.h"
 
 namespace orvalis::office {
@@ -49,6 +50,8 @@ class QuickClientEntry {
   bool saved_ = false;
   std::int64_t clientCode_ = 0;
   QuickClientValues copy_;
+  // The client's row as the last Save left it.
+  db::RowAsRead written_;
 };
 
 }  // namespace orvalis::office

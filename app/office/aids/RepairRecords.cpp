@@ -1,6 +1,7 @@
 #include "office/aids/RepairRecords.h"
 
 #include "jet/Transaction.h"
+#include "office/GuardedSave.h"
 #include "office/OfficeKind.h"
 #include "db/QueryBuilder.h"
 #include "shell/ShellTables.h"
@@ -35,16 +36,16 @@ std::string repairOrderBy(std::string_view sortOrder) {
 
 std::vector<RepairRecord> repairsOfAid(jet::Connection& db, std::int64_t cliAidCode, std::string_view sortOrder) {
   std::vector<RepairRecord> out;
-  for (const jet::Row& r : db.query("SELECT RepCode, CliAidCode, ManCode, RepSentDate, RepBackDate, RepComment "
-                                    "FROM AidRepair WHERE CliAidCode = ? " + repairOrderBy(sortOrder),
-                                    {cliAidCode})) {
+  for (jet::Row& r :
+       db.query("SELECT AidRepair.* FROM AidRepair WHERE CliAidCode = ? " + repairOrderBy(sortOrder), {cliAidCode})) {
     RepairRecord rec;
-    rec.repCode = r.at(0).asInteger();
-    rec.cliAidCode = r.at(1).asInteger();
-    if (!r.at(2).isNull()) rec.manCode = r.at(2).asInteger();
-    rec.sentDate = r.at(3).asText();
-    rec.backDate = r.at(4).asText();
-    rec.comment = r.at(5).asText();
+    rec.repCode = r["RepCode"].asInteger();
+    rec.cliAidCode = r["CliAidCode"].asInteger();
+    if (!r["ManCode"].isNull()) rec.manCode = r["ManCode"].asInteger();
+    rec.sentDate = r["RepSentDate"].asText();
+    rec.backDate = r["RepBackDate"].asText();
+    rec.comment = r["RepComment"].asText();
+    rec.asRead = db::RowAsRead("AidRepair", "RepCode", "", std::move(r));
     out.push_back(std::move(rec));
   }
   return out;
@@ -118,22 +119,30 @@ bool RepairBook::save(const RepairEntry& entry) {
     return false;
   }
   try {
-    jet::Transaction tx(db_);
-    std::vector<jet::Field> fields = {
-        {"CliAidCode", cliAidCode_},
-        {"RepSentDate", textOrNull(entry.sentDate)},
-        {"RepBackDate", textOrNull(entry.backDate)},
-        {"RepComment", textOrNull(entry.comment)},
-        {"ManCode", entry.company ? jet::Value(*entry.company) : jet::Value()},
-    };
+    const db::RowAsRead asRead = newRepairPending_ ? db::RowAsRead() : current()->asRead;
     std::int64_t repCode = 0;
-    if (newRepairPending_) {
-      repCode = db_.insert("AidRepair", fields);
-    } else {
-      repCode = current()->repCode;
-      db_.update("AidRepair", fields, "RepCode", repCode);
-    }
-    tx.commit();
+    const SaveResult result = saveOverRowAsRead(db_, asRead, "repair record", [&] {
+      // What the operator left alone goes back exactly as it was read.
+      const std::vector<jet::Field> fields = {
+          asRead.field("CliAidCode", false, cliAidCode_),
+          asRead.field("RepSentDate", dateDiffers(entry.sentDate, asRead["RepSentDate"]), textOrNull(entry.sentDate)),
+          asRead.field("RepBackDate", dateDiffers(entry.backDate, asRead["RepBackDate"]), textOrNull(entry.backDate)),
+          asRead.field("RepComment", textDiffers(entry.comment, asRead["RepComment"]), textOrNull(entry.comment)),
+          asRead.field("ManCode", entry.company != (asRead["ManCode"].isNull()
+                                                        ? std::nullopt
+                                                        : std::optional<std::int64_t>(asRead["ManCode"].asInteger())),
+                       entry.company ? jet::Value(*entry.company) : jet::Value()),
+      };
+      if (newRepairPending_) {
+        repCode = db_.insert("AidRepair", fields);
+      } else {
+        repCode = asRead.key();
+        db_.update("AidRepair", fields, "RepCode", repCode);
+      }
+      return true;
+    });
+    if (result == SaveResult::Reload) reload(asRead.key());
+    if (result != SaveResult::Written) return false;
     newRepairPending_ = false;
     mode_ = 0;
     reload(repCode);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/RowAsRead.h"
 #include "jet/Connection.h"
 
 namespace orvalis::office {
@@ -21,6 +22,9 @@ struct RepairRecord {
   std::string sentDate;  // ISO or empty
   std::string backDate;  // ISO or empty
   std::string comment;
+  // The row as read: what the save leaves alone goes back as read, and a
+  // change by another user meanwhile is asked about.
+  db::RowAsRead asRead;
 };
 
 // What the operator entered in the repair window. The company is chosen

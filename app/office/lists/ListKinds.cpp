@@ -62,6 +62,10 @@ std::array<ListKind, kListKindCount> makeKinds() {
   a.deleteFlag = "AidDel";
   a.joinedKey = "CliAid.CliAidCode";
   a.copiesOrder = true;
+  a.rowFrom =
+      "CliAid NOT INDEXED CROSS JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode "
+      "LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
+  a.grouped = aidsByModel();
   addColumns(a.known, "Manufacturer", {"ManName"});
   addColumns(a.known, "HearingAid", {"AidModel", "AidType", "AidSubType", "AidBattType", "AidBattSize"});
   addColumns(a.known, "CliAid", {"HAType", "AidSerialNo", "AidEar", "HABattSize"});
@@ -170,6 +174,11 @@ std::array<ListKind, kListKindCount> makeKinds() {
 }
 
 }  // namespace
+
+db::GroupedRead aidsByModel() {
+  return {"CliAid", "CliAid.AidCode",
+          "HearingAid LEFT JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode", "HearingAid.AidCode"};
+}
 
 const ListKind& listKind(int kind) {
   static const std::array<ListKind, kListKindCount> kinds = makeKinds();

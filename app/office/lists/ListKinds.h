@@ -10,6 +10,7 @@
 #include <string>
 
 #include "db/QueryBuilder.h"
+#include "db/records/SortedRows.h"
 
 namespace orvalis::office::lists {
 
@@ -41,9 +42,17 @@ struct ListKind {
   std::string indexTable;
   std::string deleteFlag;
   std::string joinedKey;
-  // An order no index serves is read from a sorted copy of the rows (the
-  // orders that run across the joined tables).
+  // Narrowed by criteria, an order no index serves is still read in the
+  // order of the rows sorted in memory (the orders that run across the
+  // joined tables).
   bool copiesOrder = false;
+  // The same rows joined from the table whose key is the last of the
+  // tie-break, where `from` begins with another (a LEFT JOIN): rows are
+  // looked up by that key through it. Empty: `from` serves.
+  std::string rowFrom;
+  // The row table and its groups, where the whole order is best read from
+  // them apart (see db::GroupedRead); empty: read joined.
+  db::GroupedRead grouped;
   // Columns that criteria and sort orders may name, bare or qualified.
   db::KnownColumns known;
   std::string sortKey;      // "List Sort Orders" key
@@ -55,6 +64,10 @@ struct ListKind {
 };
 
 const ListKind& listKind(int kind);
+
+// The hearing-aid rows (CliAid) grouped by their model, whose maker and
+// model columns are read once per model.
+db::GroupedRead aidsByModel();
 // The kind named by a list kind text ("0" to "5"); -1 for any other.
 int listKindOf(const std::string& tableText);
 // The list sort order the program holds for the kind.

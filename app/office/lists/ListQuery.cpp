@@ -4,6 +4,33 @@
 
 namespace orvalis::office::lists {
 
+namespace {
+
+// The tie-break's keys, trimmed.
+std::vector<std::string> tieKeys(const std::string& tieBreak) {
+  std::vector<std::string> keys;
+  std::size_t start = 0;
+  while (start <= tieBreak.size()) {
+    const std::size_t comma = tieBreak.find(',', start);
+    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+    while (!part.empty() && part.back() == ' ') part.pop_back();
+    if (!part.empty()) keys.push_back(part);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return keys;
+}
+
+// The FROM clause without its hint that the base table be read whole.
+std::string unhinted(std::string from) {
+  const std::string hint = " NOT INDEXED";
+  if (const auto at = from.find(hint); at != std::string::npos) from.erase(at, hint.size());
+  return from;
+}
+
+}  // namespace
+
 std::string ListQuery::whereClause() const {
   std::string where = "WHERE " + liveCondition;
   for (const auto& clause : criteria)
@@ -30,15 +57,9 @@ std::string ListQuery::orderByClause(bool reverse) const {
   // The tie-break keys, the way the last sort key runs in this read.
   const bool tieDescending = keys.empty() || text == "ORDER BY " ? reverse : keys.back().descending;
   std::string tie;
-  std::size_t start = 0;
-  while (start <= tieBreak.size()) {
-    std::size_t comma = tieBreak.find(',', start);
-    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
+  for (const std::string& part : tieKeys(tieBreak)) {
     if (!tie.empty()) tie += ", ";
     tie += part + (tieDescending ? " DESC" : "");
-    if (comma == std::string::npos) break;
-    start = comma + 1;
   }
   return text + tie;
 }
@@ -49,13 +70,7 @@ bool ListQuery::narrowed() const {
   return false;
 }
 
-std::string ListQuery::pageFrom() const {
-  if (narrowed()) return from;
-  std::string text = from;
-  const std::string hint = " NOT INDEXED";
-  if (const auto at = text.find(hint); at != std::string::npos) text.erase(at, hint.size());
-  return text;
-}
+std::string ListQuery::pageFrom() const { return narrowed() ? from : unhinted(from); }
 
 db::SeekOrder ListQuery::seekOrder() const {
   std::vector<db::SortPart> parts;
@@ -68,16 +83,7 @@ db::SeekOrder ListQuery::seekOrder() const {
     parts.push_back({column->sql, key.descending});
   }
   const bool tieDescending = !parts.empty() && parts.back().descending;
-  std::size_t start = 0;
-  while (start <= tieBreak.size()) {
-    const std::size_t comma = tieBreak.find(',', start);
-    std::string part = tieBreak.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    while (!part.empty() && part.front() == ' ') part.erase(0, 1);
-    while (!part.empty() && part.back() == ' ') part.pop_back();
-    if (!part.empty()) parts.push_back({part, tieDescending});
-    if (comma == std::string::npos) break;
-    start = comma + 1;
-  }
+  for (const std::string& part : tieKeys(tieBreak)) parts.push_back({part, tieDescending});
   return db::SeekOrder(std::move(parts));
 }
 
@@ -90,17 +96,11 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
                : std::string();
   };
   // The tie-break: the table's key, then the joined rows' key if any.
-  std::string tie = tieBreak;
-  while (!tie.empty() && tie.back() == ' ') tie.pop_back();
-  while (!tie.empty() && tie.front() == ' ') tie.erase(0, 1);
-  std::string joined;
-  if (const auto comma = tie.find(','); comma != std::string::npos) {
-    joined = tie.substr(comma + 1);
-    tie.erase(comma);
-    while (!joined.empty() && joined.front() == ' ') joined.erase(0, 1);
-    if (joinedKey.empty() || !jet::sameName(joined, joinedKey)) return {};
-  }
-  const std::string key = ownColumn(tie);
+  const std::vector<std::string> ties = tieKeys(tieBreak);
+  if (ties.empty() || ties.size() > 2) return {};
+  const std::string joined = ties.size() == 2 ? ties[1] : std::string();
+  if (!joined.empty() && (joinedKey.empty() || !jet::sameName(joined, joinedKey))) return {};
+  const std::string key = ownColumn(ties[0]);
   if (key.empty()) return {};
 
   db::OrderIndexRequest request{indexTable, deleteFlag, {}, {}};
@@ -122,15 +122,28 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   return request;
 }
 
-std::string ListQuery::copySql() const {
-  std::string sql = "SELECT " + selectList;
-  for (std::size_t i = 0; i < known.all().size(); ++i)
-    sql += ", " + known.all()[i].sql + " AS \"known " + std::to_string(i) + "\"";
-  // Read as the unnarrowed list reads: the planner picks its own way in.
-  std::string base = from;
-  const std::string hint = " NOT INDEXED";
-  if (const auto at = base.find(hint); at != std::string::npos) base.erase(at, hint.size());
-  return sql + " FROM " + base + " WHERE " + liveCondition + " " + seekOrder().orderBy();
+db::SortedRowsQuery ListQuery::sortedRowsQuery() const {
+  db::SortedRowsQuery q;
+  // The whole list is read once, in one pass over its base table; its rows
+  // are then read by key, which the hint leaves to the table's own key.
+  q.from = from;
+  q.where = liveCondition;
+  q.order = seekOrder().parts();
+  const std::vector<std::string> keys = tieKeys(tieBreak);
+  if (keys.empty()) return q;
+  q.rowKey = keys.back();
+  if (keys.size() > 1) q.groupKey = keys[keys.size() - 2];
+  if (const auto dot = q.rowKey.find('.'); dot != std::string::npos) q.rowTable = q.rowKey.substr(0, dot);
+  q.rowFrom = rowFrom;
+  q.grouped = grouped;
+  for (const db::KnownColumn& c : known.all()) q.known.push_back(c.sql);
+  return q;
+}
+
+std::string ListQuery::matchingKeysSql() const {
+  const db::SortedRowsQuery q = sortedRowsQuery();
+  return "SELECT " + (q.rowKey.empty() ? std::string("NULL") : q.rowKey) + ", " +
+         (q.groupKey.empty() ? std::string("0") : q.groupKey) + " FROM " + pageFrom() + " " + whereClause();
 }
 
 namespace {
@@ -142,12 +155,12 @@ bool identifierChar(char c) {
 
 }  // namespace
 
-std::string ListQuery::criteriaOnCopy(const std::vector<std::string>& collations) const {
+std::string ListQuery::criteriaOnKnown(const std::vector<std::string>& collations) const {
   // A clause is built from the known columns' expressions, operators and
   // marks only (values are always bound), so each expression standing whole
-  // is the copy's column of the same number. The longest expression is
+  // is the known column of the same number. The longest expression is
   // tried first at each place; an expression left unmatched makes the
-  // statement fail, and the list is then read from its tables.
+  // statement fail, and the list's criteria are then run on its tables.
   const auto& columns = known.all();
   std::string out;
   for (const auto& clause : criteria) {

@@ -12,6 +12,7 @@
 #include "db/QueryBuilder.h"
 #include "db/records/OrderIndex.h"
 #include "db/records/SeekOrder.h"
+#include "db/records/SortedRows.h"
 #include "jet/Value.h"
 
 namespace orvalis::office::lists {
@@ -27,10 +28,16 @@ struct ListQuery {
   std::string indexTable;
   std::string deleteFlag;
   std::string joinedKey;
-  // Whether an order no index serves is read from a sorted copy of the
-  // list's rows kept by this connection (see db/records/OrderedCopy.h):
-  // set for the lists whose orders run across joined tables.
+  // Whether a narrowed list whose order no index serves is still read in
+  // the order of its rows sorted in memory (see db/records/SortedRows.h),
+  // its criteria picking their rows: set for the lists whose orders run
+  // across joined tables, which would otherwise sort every joined row for
+  // each page. An unnarrowed list is read so whenever no index serves it.
   bool copiesOrder = false;
+  // The rows joined from the row table, where `from` is a LEFT JOIN from
+  // another (see ListKind); empty: `from` serves.
+  std::string rowFrom;
+  db::GroupedRead grouped;  // see ListKind
   db::KnownColumns known;
   std::vector<db::BuiltClause> criteria;
   std::vector<db::SortKey> order;
@@ -56,14 +63,19 @@ struct ListQuery {
   // The index that serves the list's order; an empty table name when none
   // can (a list of joined tables, or an order naming a joined column).
   db::OrderIndexRequest orderIndexRequest() const;
-  // The copy of the list's unnarrowed rows in its order: the select list,
-  // then every known column as "known <n>", so that criteria can be run on
-  // the copy (see criteriaOnCopy).
-  std::string copySql() const;
-  // The WHERE clause's criteria rewritten to the copy's columns, each
-  // compared with its own column's collation (" AND (...)" per clause);
-  // its values are params(). Empty when not narrowed.
-  std::string criteriaOnCopy(const std::vector<std::string>& collations) const;
+  // The list's unnarrowed rows in its order, to be sorted in memory: each
+  // row named by the last key of the tie-break and, where a second key
+  // stands before it (the aid list's model), by that one too, its rows
+  // being those of a LEFT JOIN.
+  db::SortedRowsQuery sortedRowsQuery() const;
+  // The keys of the rows the criteria let through, as sortedRowsQuery
+  // names them: "SELECT row key, group key FROM ... WHERE ...", values params().
+  std::string matchingKeysSql() const;
+  // The criteria rewritten to the known columns of the rows sorted in
+  // memory ("known <n>", numbered as `known`), each compared with its own
+  // column's collation (" AND (...)" per clause); values params(). Empty
+  // when not narrowed.
+  std::string criteriaOnKnown(const std::vector<std::string>& collations) const;
 
   // The query as one text, for the program-wide record of what the list
   // was filled with (values shown as "?").

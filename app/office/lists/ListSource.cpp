@@ -2,25 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_set>
 
+#include "db/records/OrderIndex.h"
 #include "jet/DbError.h"
 
 namespace orvalis::office::lists {
-
-void ListSource::refresh() {
-  pages_.clear();
-  count_ = 0;
-  copied_ = false;
-  if (!db_) return;
-  // An unnarrowed list of one table reads its order inside an index, made
-  // on the order's first use; a list whose order no index holds is read
-  // from its sorted copy when it has one.
-  const bool served = !query_.narrowed() && db::ensureOrderIndex(*db_, query_.orderIndexRequest());
-  if (!served && query_.copiesOrder && useCopy()) return;
-  seek_ = query_.seekOrder();
-  seek_.setIndexServed(served);
-  count();
-}
 
 namespace {
 
@@ -33,36 +20,99 @@ std::string plainCollation(const std::string& name) {
 
 }  // namespace
 
-bool ListSource::useCopy() {
+void ListSource::refresh() {
+  pages_.clear();
+  count_ = 0;
+  sorted_.reset();
+  matching_.clear();
+  narrowedSorted_ = false;
+  if (!db_) return;
+  if (tables_.empty()) tables_ = db::tablesNamedIn(*db_, query_.from + " " + query_.liveCondition);
+  // Taken before anything is read: a commit meanwhile is followed at the
+  // next row asked for, never missed.
+  stamp_ = db::changeStamp(*db_, tables_);
+  // An unnarrowed list of one table reads its order inside an index, made
+  // on the order's first use where there is room; past that room, or on a
+  // file that cannot be written, it is read in its order sorted in memory,
+  // as the lists whose orders run across tables are, narrowed or not. A
+  // list with no order index of its own (a search) is read as the planner
+  // finds best.
+  const bool served = !query_.narrowed() && db::ensureOrderIndex(*db_, query_.orderIndexRequest());
+  const bool inMemory = query_.copiesOrder || (!query_.narrowed() && !query_.orderIndexRequest().table.empty());
+  if (!served && inMemory && useSortedRows()) return;
+  seek_ = query_.seekOrder();
+  seek_.setIndexServed(served);
+  count();
+}
+
+void ListSource::follow() {
+  if (tables_.empty() || db::changeStamp(*db_, tables_) == stamp_) return;
+  refresh();
+}
+
+bool ListSource::useSortedRows() {
+  sortedQuery_ = query_.sortedRowsQuery();
+  if (sortedQuery_.rowKey.empty()) return false;
   try {
-    copy_ = db::ensureOrderedCopy(*db_, query_.copySql());
+    sorted_ = db::sortedRows(*db_, sortedQuery_);
+    narrowedSorted_ = query_.narrowed();
+    if (!narrowedSorted_) {
+      count_ = static_cast<int>(sorted_->size());
+      return true;
+    }
+    // The criteria pick their rows, the order keeps its own: they are run
+    // on the copy of the known columns kept with the order, or on the
+    // tables where that cannot be.
     std::vector<std::string> collations;
     for (const db::KnownColumn& c : query_.known.all())
       collations.push_back(plainCollation(db::collationOfColumn(*db_, c.sql)));
-    copyWhere_ = query_.criteriaOnCopy(collations);
-    // Rows are sought by their number in the copy.
-    seek_ = db::SeekOrder({{"rowid", false}});
-    seek_.setIndexServed(true);
-    copied_ = true;
-    count();
+    std::optional<std::vector<std::uint32_t>> picked;
+    try {
+      picked = db::matchingPositions(*db_, sortedQuery_, query_.criteriaOnKnown(collations), query_.params());
+    } catch (const jet::DbError&) {
+      picked.reset();
+    }
+    if (picked) {
+      matching_ = std::move(*picked);
+    } else {
+      std::unordered_set<std::int64_t> rows, groups;
+      db_->forEach(query_.matchingKeysSql(), query_.params(), [&](const jet::Row& r) {
+        if (r.at(0).isNull())
+          groups.insert(r.at(1).asInteger());
+        else
+          rows.insert(r.at(0).asInteger());
+        return true;
+      });
+      for (std::size_t p = 0; p < sorted_->size(); ++p) {
+        const db::RowKeys& k = sorted_->keys(p);
+        if (k.row ? rows.count(*k.row) > 0 : groups.count(k.group) > 0)
+          matching_.push_back(static_cast<std::uint32_t>(p));
+      }
+    }
+    count_ = static_cast<int>(matching_.size());
     return true;
   } catch (const jet::DbError&) {
-    copied_ = false;
-    pages_.clear();
+    sorted_.reset();
+    matching_.clear();
+    narrowedSorted_ = false;
     return false;
   }
 }
 
 void ListSource::count() {
-  if (!copied_) {
-    count_ = static_cast<int>(db_->scalar(query_.countSql(), query_.params()).asInteger());
-    return;
-  }
-  count_ = copyWhere_.empty()
-               ? static_cast<int>(copy_.rows)
-               : static_cast<int>(
-                     db_->scalar("SELECT COUNT(*) FROM temp." + copy_.table + " WHERE 1" + copyWhere_, query_.params())
-                         .asInteger());
+  count_ = static_cast<int>(db_->scalar(query_.countSql(), query_.params()).asInteger());
+}
+
+std::vector<jet::Row> ListSource::readSorted(int start, int end) {
+  std::vector<db::RowKeys> keys;
+  for (int i = start; i < end; ++i)
+    keys.push_back(sorted_->keys(narrowedSorted_ ? matching_[static_cast<std::size_t>(i)] : static_cast<std::size_t>(i)));
+  std::vector<jet::Row> rows;
+  // A row gone since the order was followed is left out; the next row
+  // asked for follows the change.
+  for (auto& r : db::rowsByKeys(*db_, sortedQuery_, query_.selectList, keys))
+    if (r) rows.push_back(std::move(*r));
+  return rows;
 }
 
 std::vector<jet::Value> ListSource::sortValuesOf(const jet::Row& row) const {
@@ -75,29 +125,15 @@ std::vector<jet::Value> ListSource::sortValuesOf(const jet::Row& row) const {
 
 std::vector<jet::Row> ListSource::read(const std::vector<jet::Value>* from, bool reverse, int n, int offset) {
   std::vector<jet::Row> rows;
-  std::string select;
-  if (copied_) {
-    select = "SELECT *, rowid AS \"seek 0\" FROM temp." + copy_.table + " WHERE 1" + copyWhere_;
-  } else {
-    select = "SELECT " + query_.selectList;
-    for (std::size_t i = 0; i < seek_.parts().size(); ++i)
-      select += ", " + seek_.parts()[i].expression + " AS \"seek " + std::to_string(i) + "\"";
-    select += " FROM " + query_.pageFrom() + " " + query_.whereClause();
-  }
+  std::string select = "SELECT " + query_.selectList;
+  for (std::size_t i = 0; i < seek_.parts().size(); ++i)
+    select += ", " + seek_.parts()[i].expression + " AS \"seek " + std::to_string(i) + "\"";
+  select += " FROM " + query_.pageFrom() + " " + query_.whereClause();
   const std::string order = " " + seek_.orderBy(reverse) + " LIMIT ?";
   auto collect = [&](const jet::Row& r) {
     rows.push_back(r);
     return true;
   };
-  if (!from && copied_ && copyWhere_.empty()) {
-    // The copy's rows are numbered 1..n in the order: a page anywhere is a
-    // range of numbers, counted by nobody.
-    auto params = query_.params();
-    params.emplace_back(reverse ? copy_.rows - offset : static_cast<std::int64_t>(offset));
-    params.emplace_back(n);
-    db_->forEach(select + (reverse ? " AND rowid <= ?" : " AND rowid > ?") + order, params, collect);
-    return rows;
-  }
   if (!from) {
     auto params = query_.params();
     params.emplace_back(n);
@@ -120,16 +156,11 @@ std::vector<jet::Row> ListSource::read(const std::vector<jet::Value>* from, bool
 }
 
 const jet::Row* ListSource::row(int position) {
-  if (!db_ || position < 0 || position >= count_) return nullptr;
+  if (!db_ || position < 0) return nullptr;
+  follow();
+  if (position >= count_) return nullptr;
   const int page = position / kPageSize;
   auto it = pages_.find(page);
-  if (it == pages_.end() && copied_ && !db::orderedCopyFresh(*db_, copy_)) {
-    // The file changed since the copy was made: the pages held are of the
-    // old rows, so the list is read afresh.
-    refresh();
-    if (position >= count_) return nullptr;
-    it = pages_.end();
-  }
   if (it == pages_.end()) {
     const int start = page * kPageSize;
     const int end = std::min(start + kPageSize, count_);
@@ -137,7 +168,9 @@ const jet::Row* ListSource::row(int position) {
     std::vector<jet::Row> rows;
     auto before = pages_.find(page - 1);
     auto after = pages_.find(page + 1);
-    if (before != pages_.end() && static_cast<int>(before->second.size()) == kPageSize) {
+    if (sorted_) {
+      rows = readSorted(start, end);
+    } else if (before != pages_.end() && static_cast<int>(before->second.size()) == kPageSize) {
       const auto edge = sortValuesOf(before->second.back());
       rows = read(&edge, false, n);
     } else if (after != pages_.end() && !after->second.empty()) {

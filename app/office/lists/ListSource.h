@@ -8,17 +8,25 @@
 // key), touching no table row it skips. A far page is dropped when too many
 // are held.
 //
-// A list whose order no index can hold (across joined tables) is read from
-// a sorted copy of its rows kept by the connection, by row number; its
-// criteria are run on the copy. The copy is checked before each page is
-// read and made again after any change that can touch its rows.
+// A list whose order no index holds (across joined tables, or while the
+// file cannot be written or has no room for another order index) is read
+// in the order of its rows sorted in memory by the connection
+// (db/records/SortedRows.h): a page is a run of positions there, its rows
+// read by key; a narrowed one of the cross-table lists keeps the positions
+// its criteria let through.
+//
+// Nothing held is shown stale: before a row is given out, the tables the
+// list reads are asked whether anything was written to them since its pages
+// were read (by any program; db/ChangeCounters.h), and the list is counted
+// and read again when so. A commit to another table costs nothing.
 #pragma once
 
 #include <map>
 #include <memory>
 #include <vector>
 
-#include "db/records/OrderedCopy.h"
+#include "db/ChangeCounters.h"
+#include "db/records/SortedRows.h"
 #include "jet/Connection.h"
 #include "office/lists/ListQuery.h"
 
@@ -37,6 +45,7 @@ class ListSource {
   void setQuery(ListQuery query) {
     query_ = std::move(query);
     seek_ = query_.seekOrder();
+    tables_.clear();
   }
   bool hasConnection() const { return db_ != nullptr; }
 
@@ -47,26 +56,38 @@ class ListSource {
   bool empty() const { return count_ == 0; }
 
   // The row at a position, its page read when not held; null past the end.
+  // Counted and read again first when a table it reads has been written.
   const jet::Row* row(int position);
   std::size_t pagesHeld() const { return pages_.size(); }
+  // Whether a table the list reads has been written since it was counted.
+  bool changedSinceRead() { return db_ && !tables_.empty() && db::changeStamp(*db_, tables_) != stamp_; }
+  // Whether the list reads its order from the rows sorted in memory.
+  bool readsSortedRows() const { return sorted_ != nullptr; }
 
  private:
   // Up to `n` rows after the row with these sort values (before it when
   // reverse), in reading order; from the start of the reading order when
   // there are none, skipping `offset` rows.
   std::vector<jet::Row> read(const std::vector<jet::Value>* from, bool reverse, int n, int offset = 0);
+  // The rows at positions [start, end) of the order in memory.
+  std::vector<jet::Row> readSorted(int start, int end);
   std::vector<jet::Value> sortValuesOf(const jet::Row& row) const;
-  // Reads the list from its sorted copy, made when missing or stale; false
-  // (the list read from its tables) when the copy cannot serve it.
-  bool useCopy();
+  // Reads the list in its order sorted in memory; false (the list read from
+  // its tables) when that order cannot serve it.
+  bool useSortedRows();
   void count();
+  // Reads it all again when a table the list reads has been written.
+  void follow();
 
   std::shared_ptr<jet::Connection> db_;
   ListQuery query_;
   db::SeekOrder seek_;
-  bool copied_ = false;
-  db::OrderedCopy copy_;
-  std::string copyWhere_;  // the criteria on the copy's columns
+  std::vector<std::string> tables_;  // the tables the query reads
+  db::ChangeStamp stamp_;            // theirs when the list was counted
+  std::shared_ptr<const db::SortedRows> sorted_;
+  db::SortedRowsQuery sortedQuery_;
+  bool narrowedSorted_ = false;
+  std::vector<std::uint32_t> matching_;  // positions the criteria let through
   int count_ = 0;
   std::map<int, std::vector<jet::Row>> pages_;
 };

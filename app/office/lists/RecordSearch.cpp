@@ -2,6 +2,7 @@
 
 #include "jet/DbError.h"
 #include "office/OfficeManager.h"
+#include "office/lists/ListKinds.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -66,6 +67,7 @@ SearchKindTable aids(bool availableOnly) {
   // Manufacturer, model and serial number run across three tables: the
   // letters typed are matched on a sorted copy of the aids.
   table.query.copiesOrder = true;
+  table.query.grouped = aidsByModel();
   return table;
 }
 

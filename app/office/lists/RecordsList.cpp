@@ -28,6 +28,8 @@ ListQuery baseListQuery(int kind) {
   q.deleteFlag = k.deleteFlag;
   q.joinedKey = k.joinedKey;
   q.copiesOrder = k.copiesOrder;
+  q.rowFrom = k.rowFrom;
+  q.grouped = k.grouped;
   q.known = k.known;
   if (!q.setOrder(listSortOrder(kind))) q.setOrder(k.defaultSort);
   return q;

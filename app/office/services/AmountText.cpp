@@ -10,8 +10,9 @@ constexpr std::int64_t kLargestWhole = 922337203685476LL;
 
 bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
 
-// The whole part: digits, grouped by threes after the first group when the
-// group separator is used at all.
+// The whole part: digits, grouped by threes when the group separator is
+// used at all. A grouped number begins with a group of one to three digits
+// that is no zero ("0,005" is no grouping of 5).
 std::optional<std::int64_t> readWhole(std::string_view text, char group, int& digits) {
   std::int64_t whole = 0;
   digits = 0;
@@ -25,7 +26,7 @@ std::optional<std::int64_t> readWhole(std::string_view text, char group, int& di
       ++digits;
       ++run;
     } else if (group != '\0' && c == group) {
-      if (run == 0 || (grouped && run != 3) || (!grouped && run > 3)) return std::nullopt;
+      if (run == 0 || (grouped && run != 3) || (!grouped && (run > 3 || text.front() == '0'))) return std::nullopt;
       grouped = true;
       run = 0;
     } else {
@@ -34,6 +35,26 @@ std::optional<std::int64_t> readWhole(std::string_view text, char group, int& di
   }
   if (grouped && run != 3) return std::nullopt;
   return whole;
+}
+
+// The text read with one decimal and one group separator ('\0': none).
+std::optional<std::int64_t> readWith(std::string_view text, char decimal, char group) {
+  const std::size_t point = text.find(decimal);
+  if (point != std::string_view::npos && text.find(decimal, point + 1) != std::string_view::npos) return std::nullopt;
+  int wholeDigits = 0;
+  const auto whole = readWhole(text.substr(0, point), group, wholeDigits);
+  if (!whole) return std::nullopt;
+  std::int64_t fraction = 0;
+  int fractionDigits = 0;
+  if (point != std::string_view::npos) {
+    for (char c : text.substr(point + 1)) {
+      if (!isDigit(c) || ++fractionDigits > 4) return std::nullopt;
+      fraction = fraction * 10 + (c - '0');
+    }
+  }
+  if (wholeDigits + fractionDigits == 0) return std::nullopt;
+  for (int d = fractionDigits; d < 4; ++d) fraction *= 10;
+  return *whole * 10000 + fraction;
 }
 }  // namespace
 
@@ -50,31 +71,17 @@ std::optional<std::int64_t> parseAmount(std::string_view text, const NumberForma
     negative = text.front() == '-';
     text.remove_prefix(1);
   }
-  // The point is the program's own decimal separator and keeps being read
-  // as one when the text does not use the locale's.
-  char decimal = format.decimal;
-  char group = format.group;
-  if (decimal != '.' && text.find(decimal) == std::string_view::npos && text.find('.') != std::string_view::npos) {
-    decimal = '.';
-    group = '\0';
-  }
-  const std::size_t point = text.find(decimal);
-  if (point != std::string_view::npos && text.find(decimal, point + 1) != std::string_view::npos) return std::nullopt;
-  int wholeDigits = 0;
-  const auto whole = readWhole(text.substr(0, point), group, wholeDigits);
-  if (!whole) return std::nullopt;
-  std::int64_t fraction = 0;
-  int fractionDigits = 0;
-  if (point != std::string_view::npos) {
-    for (char c : text.substr(point + 1)) {
-      if (!isDigit(c) || ++fractionDigits > 4) return std::nullopt;
-      fraction = fraction * 10 + (c - '0');
-    }
-  }
-  if (wholeDigits + fractionDigits == 0) return std::nullopt;
-  for (int d = fractionDigits; d < 4; ++d) fraction *= 10;
-  const std::int64_t amount = *whole * 10000 + fraction;
-  return negative ? -amount : amount;
+  // The office's own format first: a group separator standing where a
+  // group ends is one ("1.500" is fifteen hundred where the comma is the
+  // decimal separator). Only a text that format cannot read, and that does
+  // not use its decimal separator, may still use the point as the
+  // program's own ("12.50" everywhere). Anything else is no amount: it is
+  // refused, never guessed.
+  std::optional<std::int64_t> amount = readWith(text, format.decimal, format.group);
+  if (!amount && format.decimal != '.' && text.find(format.decimal) == std::string_view::npos)
+    amount = readWith(text, '.', '\0');
+  if (!amount) return std::nullopt;
+  return negative ? -*amount : *amount;
 }
 
 std::string amountText(std::int64_t tenThousandths, const NumberFormat& format) {

@@ -15,11 +15,13 @@ namespace orvalis::office {
 
 // "12.50", "$ 20", "-3.5", ".75" -> ten-thousandths; blanks and a leading
 // "$" are ignored. The format's decimal separator reads the fraction and its
-// thousands separator may group the whole part ("1.234,5" in a comma
-// locale, "1,234.5" in the C one); a text without the format's decimal
-// separator may still use the point for it ("12.50" everywhere). Letters,
-// groups that are not three digits, more than four decimals, an empty text
-// or an amount past the column's range are no amount.
+// thousands separator groups the whole part where it stands between groups
+// of three ("1.234,5" and "1.500" in a comma locale, "1,234.5" and "1,500"
+// in the C one). A text the format cannot read and that does not use its
+// decimal separator may still use the point for it ("12.50" everywhere).
+// Letters, groups that are not three digits or that begin with a zero
+// ("0,005"), more than four decimals, an empty text or an amount past the
+// column's range are no amount: refused, never guessed.
 std::optional<std::int64_t> parseAmount(std::string_view text, const NumberFormat& format = officeNumberFormat());
 
 // Ten-thousandths as plain decimal text with the format's decimal

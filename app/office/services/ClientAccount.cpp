@@ -54,13 +54,15 @@ std::vector<AccountRow> accountRows(jet::Connection& db, std::int64_t cliCode) {
   return rows;
 }
 
-std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& e) {
+std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& e, const ServiceRecord& shown,
+                                        const db::RowAsRead& asRead) {
   jet::Transaction tx(db);
-  std::vector<jet::Field> fields = {{"SerType", e.type},
-                                    {"SerDate", e.isoDate.empty() ? today() : e.isoDate},
-                                    {"SerComments", e.comments},
-                                    {"SerCharge", e.charge}};
-  if (e.aidCode) fields.push_back({"AidCode", *e.aidCode});
+  std::vector<jet::Field> fields = {
+      asRead.field("SerType", e.type != shown.type, e.type),
+      asRead.field("SerDate", e.isoDate != shown.isoDate, e.isoDate.empty() ? today() : e.isoDate),
+      asRead.field("SerComments", e.comments != shown.comments, e.comments),
+      asRead.field("SerCharge", e.charge != shown.charge, e.charge)};
+  if (e.aidCode) fields.push_back(asRead.field("AidCode", e.aidCode != shown.aidCode, *e.aidCode));
   std::int64_t code = 0;
   if (e.serCode) {
     if (db.update("Services", fields, "SerCode", jet::Value(*e.serCode)) == 0) return std::nullopt;
@@ -73,13 +75,16 @@ std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord
   return code;
 }
 
-std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& e) {
+std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& e, const PaymentRecord& shown,
+                                        const db::RowAsRead& asRead) {
   jet::Transaction tx(db);
   // An edited payment stays with the client it was made by.
-  std::vector<jet::Field> fields = {{"payAmount", e.amount},
-                                          {"payComments", e.comments},
-                                          {"payDate", e.isoDate.empty() ? today() : e.isoDate},
-                                          {"payTime", timeOfSave()}};
+  const bool changed = e.amount != shown.amount || e.comments != shown.comments || e.isoDate != shown.isoDate;
+  std::vector<jet::Field> fields = {
+      asRead.field("payAmount", e.amount != shown.amount, e.amount),
+      asRead.field("payComments", e.comments != shown.comments, e.comments),
+      asRead.field("payDate", e.isoDate != shown.isoDate, e.isoDate.empty() ? today() : e.isoDate),
+      asRead.field("payTime", changed, timeOfSave())};
   std::int64_t code = 0;
   if (e.payCode) {
     if (db.update("Payments", fields, "payCode", jet::Value(*e.payCode)) == 0) return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "db/RowAsRead.h"
 #include "jet/Connection.h"
 #include "office/Money.h"
 
@@ -50,9 +51,14 @@ struct PaymentRecord {
 };
 
 // The code of the row written; nullopt when the stored row has gone (nothing
-// is written then). Database errors are thrown with nothing written.
-std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& entry);
-std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& entry);
+// is written then). Database errors are thrown with nothing written. A
+// stored record's fields that are as `shown` (the record as the window
+// opened it) go back as `asRead` holds them; a payment's time of save is
+// written only with a change.
+std::optional<std::int64_t> saveService(jet::Connection& db, const ServiceRecord& entry,
+                                        const ServiceRecord& shown = {}, const db::RowAsRead& asRead = {});
+std::optional<std::int64_t> savePayment(jet::Connection& db, const PaymentRecord& entry,
+                                        const PaymentRecord& shown = {}, const db::RowAsRead& asRead = {});
 
 // False when the row was no longer there.
 bool deleteService(jet::Connection& db, std::int64_t serCode);

@@ -7,6 +7,7 @@
 #include "office/services/ServicesStatement.h"
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::office {
 
@@ -101,8 +102,7 @@ void ClientServices::printTransactions() {
     in.client = {client_.cliNo, client_.name + " " + client_.lastName, client_.birthDate};
     PrnServices(*printer, in);
     // A statement saved as a PDF file says where, as the cards do.
-    const std::string saved = print::reportSavedMessage(*printer);
-    if (!saved.empty()) messageBox(saved);
+    tellWhereReportWent(*printer);
   } catch (const std::exception& e) {
     messageBox(std::string("printTransactions_Error: ") + e.what());
   }

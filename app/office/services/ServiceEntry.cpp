@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "office/GuardedSave.h"
 #include "office/services/AmountText.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -132,6 +133,7 @@ bool ServiceEntry::openExistingService(std::int64_t serCode) {
     aidIndex.reset();
     for (std::size_t i = 0; i < aids.size(); ++i)
       if (!r["AidCode"].isNull() && aids[i].second == r["AidCode"].asInteger()) aidIndex = i;
+    rememberService();
     serviceShown = true;
     services_.isNewService = false;
     return true;
@@ -152,6 +154,7 @@ bool ServiceEntry::openExistingPayment(std::int64_t payCode) {
     storedPayAmount = stored(r["payAmount"]);
     paymentText = amountText(storedPayAmount);
     payComments = storedPayComments = text(r["payComments"]);
+    rememberPayment();
     paymentShown = true;
     services_.isNewPayment = false;
     return true;
@@ -159,6 +162,24 @@ bool ServiceEntry::openExistingPayment(std::int64_t payCode) {
     messageBox(std::string("openExistingPayment_Error: ") + e.what());
     return false;
   }
+}
+
+void ServiceEntry::rememberService() {
+  shownService_ = {};
+  shownService_.type = serType;
+  shownService_.isoDate = serDate;
+  if (aidIndex && *aidIndex < aids.size()) shownService_.aidCode = aids[*aidIndex].second;
+  shownService_.charge = storedSerCharge;
+  shownService_.comments = serComments;
+  serviceRead_ = db::RowAsRead::read(services_.db(), "Services", "SerCode", "", storedSerCode).value_or(db::RowAsRead());
+}
+
+void ServiceEntry::rememberPayment() {
+  shownPayment_ = {};
+  shownPayment_.isoDate = payDate;
+  shownPayment_.amount = storedPayAmount;
+  shownPayment_.comments = payComments;
+  paymentRead_ = db::RowAsRead::read(services_.db(), "Payments", "payCode", "", storedPayCode).value_or(db::RowAsRead());
 }
 
 void ServiceEntry::toggleNewMode() {
@@ -204,10 +225,15 @@ bool ServiceEntry::SaveService() {
     messageBox("No data entered to save! ");
     return false;
   }
-  const std::string question = serviceShown ? "$" + amountText(storedSerCharge) + " service charge will be changed to " +
-                                                  "$" + amountText(charge) + " ."
-                                            : "$ " + amountText(charge) + " will be charged to client.";
-  if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  // A stored service is asked about only when its charge changes: the
+  // question names the charge before and after.
+  if (!serviceShown || charge != storedSerCharge) {
+    const std::string question = serviceShown ? "$" + amountText(storedSerCharge) +
+                                                    " service charge will be changed to " + "$" + amountText(charge) +
+                                                    " ."
+                                              : "$ " + amountText(charge) + " will be charged to client.";
+    if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  }
   if (!services_.isNewService && !serviceShown) {
     messageBox(std::string(" To input a new individual Service, please click NEW button") +
                    " To save the changes on a specific Service, please select it from the list first, and then make "
@@ -225,18 +251,23 @@ bool ServiceEntry::SaveService() {
     if (aidIndex && *aidIndex < aids.size()) record.aidCode = aids[*aidIndex].second;
     record.charge = charge;
     record.comments = serComments;
-    const auto code = office::saveService(services_.db(), record);
+    const db::RowAsRead asRead = services_.isNewService ? db::RowAsRead() : serviceRead_;
+    std::optional<std::int64_t> code;
+    const SaveResult result = saveOverRowAsRead(services_.db(), asRead, "service", [&] {
+      code = office::saveService(services_.db(), record, shownService_, asRead);
+      return code.has_value();
+    });
     setScreenPointer(kPointerArrow);
-    if (!code) {
-      messageBox("Record not found in the database. ");
-      return false;
-    }
+    if (result == SaveResult::Reload) openExistingService(storedSerCode);
+    if (result == SaveResult::Refused) messageBox("Record not found in the database. ");
+    if (result != SaveResult::Written) return false;
     storedSerCode = *code;
     storedSerType = serType;
     storedSerComments = serComments;
     storedSerCharge = charge;
     storedSerDate = text(services_.db().scalar("SELECT SerDate FROM Services WHERE SerCode = ?", {jet::Value(*code)}));
     serDate = isoOf(storedSerDate);
+    rememberService();
     services_.OpenClientServices(storedSerCode, 0);
     serviceShown = true;
     services_.isNewService = false;
@@ -257,11 +288,14 @@ bool ServiceEntry::savePayment() {
     messageBox("Please enter a payment amount ");
     return false;
   }
-  const std::string question = services_.isNewPayment
-                                   ? "$(" + amountText(amount) + ")  will be credited to client."
-                                   : "$" + amountText(storedPayAmount) + " payment will be changed to: $" +
-                                         amountText(amount) + ". ";
-  if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  // A stored payment is asked about only when its amount changes.
+  if (services_.isNewPayment || amount != storedPayAmount) {
+    const std::string question = services_.isNewPayment
+                                     ? "$(" + amountText(amount) + ")  will be credited to client."
+                                     : "$" + amountText(storedPayAmount) + " payment will be changed to: $" +
+                                           amountText(amount) + ". ";
+    if (messageBox(question, BoxStyle(BoxButtons::YesNo)) != BoxAnswer::Yes) return false;
+  }
   setScreenPointer(kPointerHourglass);
   try {
     PaymentRecord record;
@@ -270,17 +304,22 @@ bool ServiceEntry::savePayment() {
     record.isoDate = payDate;
     record.amount = amount;
     record.comments = payComments;
-    const auto code = office::savePayment(services_.db(), record);
+    const db::RowAsRead asRead = services_.isNewPayment ? db::RowAsRead() : paymentRead_;
+    std::optional<std::int64_t> code;
+    const SaveResult result = saveOverRowAsRead(services_.db(), asRead, "payment", [&] {
+      code = office::savePayment(services_.db(), record, shownPayment_, asRead);
+      return code.has_value();
+    });
     setScreenPointer(kPointerArrow);
-    if (!code) {
-      messageBox("Record not found in the database. ");
-      return false;
-    }
+    if (result == SaveResult::Reload) openExistingPayment(storedPayCode);
+    if (result == SaveResult::Refused) messageBox("Record not found in the database. ");
+    if (result != SaveResult::Written) return false;
     storedPayCode = *code;
     storedPayAmount = amount;
     storedPayComments = payComments;
     storedPayDate = text(services_.db().scalar("SELECT payDate FROM Payments WHERE payCode = ?", {jet::Value(*code)}));
     payDate = isoOf(storedPayDate);
+    rememberPayment();
     services_.OpenClientServices(storedPayCode, 1);
     paymentShown = true;
     services_.isNewPayment = false;

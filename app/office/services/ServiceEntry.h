@@ -71,6 +71,15 @@ class ServiceEntry {
   bool openExistingPayment(std::int64_t payCode);
   void openCurrentRow();
 
+  // The stored service and payment as the window opened them, and their
+  // rows as read: what the operator leaves alone goes back as read, and a
+  // change by another user meanwhile is asked about.
+  void rememberService();
+  void rememberPayment();
+  ServiceRecord shownService_;
+  PaymentRecord shownPayment_;
+  db::RowAsRead serviceRead_, paymentRead_;
+
   ClientServices& services_;
 };
 

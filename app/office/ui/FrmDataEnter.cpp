@@ -13,7 +13,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QGuiApplication>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
@@ -27,6 +27,7 @@
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
 #include "shell/ui/Help.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
 #include "shell/MessageBox.h"
@@ -198,7 +199,13 @@ void FrmDataEnter::buildWindow() {
   auto* layout = new QHBoxLayout(central);
   QListWidget* kinds = list("ListView1");
   kinds->setMaximumWidth(160);
+  kinds->setAccessibleName("Record kinds");
   connect(kinds, &QListWidget::itemClicked, this, [this, kinds](QListWidgetItem* item) { toTab(kinds->row(item)); });
+  // The arrow keys choose a kind as a click on it does; a click chooses it
+  // once, when the button is released.
+  connect(kinds, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!syncing_ && row >= 0 && row != model_->tab() && QGuiApplication::mouseButtons() == Qt::NoButton) toTab(row);
+  });
   layout->addWidget(kinds);
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   tabs_->addTab(buildClientPage(), "cli");
@@ -220,11 +227,10 @@ void FrmDataEnter::buildWindow() {
     panels_[static_cast<std::size_t>(i)] = nameControl(new QLabel, "Panels", i + 1);
     bar->addWidget(panels_[static_cast<std::size_t>(i)], i == 0 ? 2 : 1);
   }
-  // The keys the window runs on release; Ctrl+N, S, L and P are the menus'.
-  for (char letter : {'B', 'D', 'O', 'R', 'U', 'X'}) {
-    auto* shortcut = new QShortcut(QKeySequence(QString("Ctrl+") + letter), this);
-    connect(shortcut, &QShortcut::activated, this, [this, letter] { model_->ctrlKey(letter); });
-  }
+  // The window's Ctrl keys run its commands whichever control has the
+  // focus, the editing keys of a text box (Ctrl+X, Ctrl+U) included.
+  windowTakesKeys(this, {"Ctrl+B", "Ctrl+D", "Ctrl+E", "Ctrl+L", "Ctrl+N", "Ctrl+O", "Ctrl+P", "Ctrl+R", "Ctrl+S",
+                         "Ctrl+U", "Ctrl+W", "Ctrl+X"});
   TAB_frmdataenter();
   // A right click on a record frame pops up the Tools menu.
   for (const char* frame : {"SSFrame1", "SSFrame2", "SSFrame3", "SSFrame6", "SSFrame7"}) {
@@ -241,41 +247,45 @@ void FrmDataEnter::buildWindow() {
 }
 
 void FrmDataEnter::TAB_frmdataenter() {
-  static const char* const kOrder[] = {
-      "SSTab1", "CName", "LastName", "CliNo", "SSec(0)", "BDate", "RDate", "LDate", "CliPhysician", "Text10", "Text8",
-      "Text9", "Zip", "Text12", "PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "CliInsAgency", "CliInsPolicyNo",
+  applyTabTable(this, {
+      // the window
+      "SSCommand1", "SSCommand2", "SSTab1",
+      // client
+      "CName", "LastName", "CliNo", "SSec(0)", "BDate", "RDate", "LDate", "CliPhysician", "Text10", "Text8", "Text9",
+      "Zip", "Text12", "PText1(0)", "PText1(1)", "PText1(2)", "PText1(6)", "CliInsAgency", "CliInsPolicyNo",
       "CliInsGroupNo", "PText1(7)", "Text6", "cliLossList", "Text16", "Text7", "fchk1", "mchk1", "List1", "SSCommand6",
-      "SSCommand3", "List2", "Manfcr", "model", "BType1", "AType", "Comment", "SSCommand5", "aidListBox", "SSCommand11",
-      "SSCommand12", "SSCommand13", "SSCommand4", "ComName", "ComType", "Text33", "Text41", "Text43", "Text42",
-      "ComZip", "Text40", "PText1(3)", "Text35", "TModel", "IType1", "TSerialNo", "Text29", "DBCombo2", "text1",
+      "SSCommand3", "List2",
+      // hearing-aid model
+      "Manfcr", "model", "BType1", "AType", "Comment", "SSCommand5", "aidListBox", "SSCommand11", "SSCommand12",
+      "SSCommand13", "SSCommand4",
+      // manufacturer
+      "ComName", "ComType", "Text33", "Text41", "Text43", "Text42", "ComZip", "Text40", "PText1(3)", "Text35",
+      // test instrument
+      "TModel", "IType1", "TSerialNo", "Text29", "DBCombo2", "text1",
+      // personnel
       "PName", "PLastName", "SSec(1)", "Text52", "Text50", "Text63", "Text65", "Text64", "PZipCode", "Text62",
-      "PText1(4)", "PText1(5)", "fchk2", "mchk2"};
-  // A control that is not there is passed over, as the order has always been.
-  QWidget* previous = nullptr;
-  for (const char* name : kOrder) {
-    QWidget* next = findChild<QWidget*>(name);
-    if (!next) continue;
-    if (previous) QWidget::setTabOrder(previous, next);
-    previous = next;
-  }
+      "PText1(4)", "PText1(5)", "fchk2", "mchk2"});
 }
 
 void FrmDataEnter::buildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   mnuNew_ = addMenuCommand(file, "New", "mnuNew", "Ctrl+N", this, [this] { model_->Office_new(); });
   addMenuCommand(file, "Save", "mnuSave", "Ctrl+S", this, [this] { model_->Office_save(); });
-  addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { model_->Office_delete(); });
+  alsoOnKey(addMenuCommand(file, "Delete", "mnuDelete", "F4", this, [this] { model_->Office_delete(); }), "Ctrl+D");
   addMenuCommand(file, "Print", "MnuPrint", "Ctrl+P", this, [this] { model_->runOfficeCommand("print", model_->tab()); });
-  addMenuCommand(file, "Exit", "mnuexit", "Ctrl+E", this, [this] { model_->Office_exit(); });
+  alsoOnKey(addMenuCommand(file, "Exit", "mnuexit", "Ctrl+E", this, [this] { model_->Office_exit(); }), "Ctrl+B");
 
   QMenu* tools = nameControl(menuBar()->addMenu("T&ools"), "mnuTools");
-  addMenuCommand(tools, "Find", "mnuSearch", "F5", this, [this] { model_->runOfficeCommand("search", model_->tab()); });
-  addMenuCommand(tools, "Sort", "mnuSort", "F6", this, [this] { model_->runOfficeCommand("sort", model_->tab()); });
+  alsoOnKey(addMenuCommand(tools, "Find", "mnuSearch", "F5", this,
+                           [this] { model_->runOfficeCommand("search", model_->tab()); }),
+            "Ctrl+R");
+  alsoOnKey(addMenuCommand(tools, "Sort", "mnuSort", "F6", this, [this] { model_->runOfficeCommand("sort", model_->tab()); }),
+            "Ctrl+O");
   addMenuCommand(tools, "List", "mnuList", "Ctrl+L", this, [this] { model_->runOfficeCommand("list", model_->tab()); });
   QMenu* record = tools->addMenu("Record");
   addMenuCommand(record, "Move First", "mnuMoveFirst", "", this, [this] { model_->Office_moveFirst(); });
-  addMenuCommand(record, "Move Previous", "mnuMovePrevious", "", this, [this] { model_->Office_movePrevious(); });
-  addMenuCommand(record, "Move Next", "mnuMoveNext", "", this, [this] { model_->Office_moveNext(); });
+  addMenuCommand(record, "Move Previous", "mnuMovePrevious", "Ctrl+U", this, [this] { model_->Office_movePrevious(); });
+  addMenuCommand(record, "Move Next", "mnuMoveNext", "Ctrl+X", this, [this] { model_->Office_moveNext(); });
   addMenuCommand(record, "Move Last", "mnuMoveLast", "", this, [this] { model_->Office_moveLast(); });
   QMenu* client = tools->addMenu("Client");
   addMenuCommand(client, "Services", "mnuCliServices", "", this, [this] { toTab(0); model_->OpenClientServices(); });
@@ -300,6 +310,9 @@ void FrmDataEnter::buildMenus() {
   const char* names[] = {"mnuClient", "mnuAid", "mnuManufacturer", "mnuInstruments", "mnuPersonnel"};
   const char* captions[] = {"Client", "Hearing Aid", "Manufacturer", "Test Instruments", "Personnel"};
   for (int i = 0; i < 5; ++i) addMenuCommand(view, captions[i], names[i], "", this, [this, i] { toTab(i); });
+  // The tool bar's Test as a menu entry too, so that the test menu is
+  // reached from the menus as from the bar.
+  addMenuCommand(view, "&Test Menu", "mnuTestMenu", "", this, [this] { model_->runOfficeCommand("test", model_->tab()); });
   addMenuCommand(view, "Main Orvalis Menu", "mnuOrvalis", "Ctrl+W", this, [] {
     if (office::officeLinks().showMainMenu) office::officeLinks().showMainMenu();
     else windows().show("formmain1");

@@ -101,6 +101,7 @@ QWidget* FrmDataEnter::buildClientPage() {
   });
   field(rightFields, right, 0, "", clientPicture_);
   QLineEdit* path = line("PicText", 150);
+  path->setParent(this);  // kept by the window, though never shown
   path->setVisible(false);
 
   for (auto [fields, rows] : {std::pair{leftFields, left}, std::pair{middleFields, middle}, std::pair{rightFields, right}})
@@ -171,6 +172,7 @@ QWidget* FrmDataEnter::buildModelPage() {
   auto* aidsFrame = frame("SSFrame4", "Hearing aid list of the current model");
   auto* aids = new QGridLayout(aidsFrame);
   QListWidget* aidList = list("aidListBox");
+  aidList->setAccessibleName("Hearing aids of this model");
   aids->addWidget(aidList, 0, 0, 1, 4);
   QPushButton* add = button("SSCommand11", "Add", "Add hearing aid record.");
   QPushButton* edit = button("SSCommand12", "Edit", "Edit selected hearing aid record");
@@ -287,6 +289,7 @@ QWidget* FrmDataEnter::buildPersonnelPage() {
   });
   field(grid, right, 0, "", personnelPicture_);
   QLineEdit* path = line("PicText2", 150);
+  path->setParent(this);  // kept by the window, though never shown
   path->setVisible(false);
   for (auto [fields, rows] : {std::pair{leftFields, left}, std::pair{middleFields, middle}, std::pair{rightFields, right}})
     fields->setRowStretch(rows, 1);

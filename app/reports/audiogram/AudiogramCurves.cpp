@@ -199,9 +199,15 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
                                             [static_cast<std::size_t>(levelRow)];
         if (code != 10) {
           const std::string picture = point.noResponse ? reportNoResponsePicture(ear, curve) : symbolPath;
-          double px = point.x - 10, py = point.y - 10;
-          if (code == 2) px = point.x - 30, py = point.y - 15;
-          if (code == 3) px = point.x - 60, py = point.y - 15;
+          // The symbol's middle on its value, as the screen and the other
+          // printed graphs place theirs (by its corner it read about a
+          // decibel low and to the right); a second and third symbol at one
+          // place stand beside the first, on the same level.
+          const auto extent = p.pictureExtent(picture);
+          if (!extent) throw print::PrintError("Invalid picture", 481);
+          double px = point.x - extent->first / 2, py = point.y - extent->second / 2;
+          if (code == 2) px -= 20;
+          if (code == 3) px -= 50;
           if (!p.paintPicture(picture, px, py)) throw print::PrintError("Invalid picture", 481);
         }
       }

@@ -85,10 +85,13 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
   p.line(fr.left, fr.top, fr.left, fr.bottom);
   p.line(fr.left, fr.bottom, fr.right, fr.bottom);
   p.setDrawWidth(rememberedWidth);
+  // Each level number centred on its tick: hung from it by its top, it
+  // read as the level a couple of decibels below.
+  const double numberHalf = p.textHeight("0") / 2;
   for (int j = 0; j <= 6; ++j) {
     const double y = fr.top + j * (fr.bottom - fr.top) / 7.0;
     p.line(fr.left - 5, y, fr.left + 5, y);
-    textAt(p, fr.left - 65, y, print::asPrintedNumber(std::to_string(-20 + 20 * j)));
+    textAt(p, fr.left - 65, y - numberHalf, print::asPrintedNumber(std::to_string(-20 + 20 * j)));
   }
   static const int kLabels[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000};
   static const int kOffsets[] = {15, 30, 25, 30, 30, 30, 30, 40};

@@ -107,13 +107,14 @@ std::optional<TestOwner> readTestOwner(const std::optional<std::int64_t>& client
     if (!c["CliBirthDate"].isNull()) owner.birthDate = navigator::outlineDateText(c["CliBirthDate"]);
     if (aidCode) {
       const auto aids = db->query(
-          "SELECT HearingAid.AidModel, HearingAid.AidType, CliAid.AidSerialNo FROM CliAid "
+          "SELECT HearingAid.AidModel, HearingAid.AidType, CliAid.AidSerialNo, CliAid.AidEar FROM CliAid "
           "JOIN HearingAid ON HearingAid.AidCode = CliAid.AidCode WHERE CliAid.CliAidCode = ?",
           {*aidCode});
       if (!aids.empty()) {
         owner.aidModel = optionalText(aids.front()["AidModel"]);
         owner.aidType = optionalText(aids.front()["AidType"]);
         owner.aidSerialNo = optionalText(aids.front()["AidSerialNo"]);
+        owner.aidEar = optionalText(aids.front()["AidEar"]);
       }
     }
     return owner;

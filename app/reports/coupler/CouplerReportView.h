@@ -87,7 +87,7 @@ std::string analyzerShownText(const std::optional<std::int64_t>& insCode);
 struct TestOwner {
   std::string clientNo;
   std::optional<std::string> firstName, lastName, birthDate;  // birth date as shown
-  std::optional<std::string> aidModel, aidType, aidSerialNo;
+  std::optional<std::string> aidModel, aidType, aidSerialNo, aidEar;
 };
 // nullopt when the test has no client or it cannot be read.
 std::optional<TestOwner> readTestOwner(const std::optional<std::int64_t>& clientCode,

@@ -195,9 +195,13 @@ bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveDa
             if (!frequency.empty()) rowHasData = true;
             textAt(p, x + 110, y + 2, g4.textMatrix(r, c + 1).substr(0, 23));
           }
+          // The row's dotted rule runs under its values, clear of their
+          // letters (at this platform's fonts a 10-point value reaches 15
+          // units below its top).
           p.setDrawWidth(1);
           p.setDrawStyle(print::LineStyle::Dot);
-          p.line(2, y + 15, kFrameRight, y + 15);
+          const double rule = std::min(y + 19.0, y + 2 + p.textHeight("0") + 1);
+          p.line(2, rule, kFrameRight, rule);
           p.setDrawStyle(print::LineStyle::Solid);
           if (rowHasData) y += 20;
           if (y > 940) {

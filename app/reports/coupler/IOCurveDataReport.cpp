@@ -1,5 +1,8 @@
 #include "reports/coupler/IOCurveDataReport.h"
 
+#include "shell/report/ReportTextFit.h"
+
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <vector>
@@ -81,10 +84,15 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
     const double right = p.scaleWidth() - 5;
 
     auto heading = [&] {
-      const std::string title = " I/O CURVE DATA OUTPUT - " + data.caption;
+      // The title stands centred, left of the date and time at x 900: a
+      // long test caption moves it left and, where it would still reach
+      // them, makes it smaller rather than print over them.
+      constexpr double kDateLeft = 900, kClear = 10;
       p.setFont(print::Font{p.font().name, 14, true, false, false});
+      const std::string title = fitToWidth(p, " I/O CURVE DATA OUTPUT - " + data.caption, kDateLeft - kClear - 5, 14, 8);
       p.setForeColor(print::rgb(0, 128, 0));
-      p.moveTo(pageWidth / 2.0 - std::round(p.textWidth(title)) / 2.0, 40);
+      const double width = std::round(p.textWidth(title));
+      p.moveTo(std::max(5.0, std::min(pageWidth / 2.0 - width / 2.0, kDateLeft - kClear - width)), 40);
       p.print(title);
       p.setFont(print::Font{p.font().name, 8, false, false, false});
       p.setForeColor(print::kBlack);

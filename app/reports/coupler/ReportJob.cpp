@@ -1,12 +1,11 @@
 #include "reports/coupler/ReportJob.h"
 
-#include <vector>
-
 #include "print/ReportPrinter.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportPrinterChoice.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::reports {
 
@@ -15,26 +14,11 @@ bool& reportsMayUseSystemPrinter() {
   return allowed;
 }
 
-namespace {
-
-// The notices of the reports ended while a SavedReportsNotice lives. With
-// none alive, each job tells its own.
-struct GatheredNotices {
-  int depth = 0;
-  std::vector<std::string> texts;
-};
-GatheredNotices& gathered() {
-  static GatheredNotices g;
-  return g;
-}
-
-}  // namespace
-
 ReportPrinterFactory& reportPrinterFactory() {
   static ReportPrinterFactory factory = [](const std::string& name) {
     // A later report of one PRINT keeps the files of the earlier ones.
-    const bool earlierSaved = gathered().depth > 0 && !gathered().texts.empty();
-    std::unique_ptr<print::Printer> printer = openReportPrinter(name, reportsMayUseSystemPrinter(), earlierSaved);
+    std::unique_ptr<print::Printer> printer =
+        openReportPrinter(name, reportsMayUseSystemPrinter(), earlierReportSavedThisPrint());
     // The paper of the header settings, as they stand while the program runs.
     printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
     return printer;
@@ -44,28 +28,7 @@ ReportPrinterFactory& reportPrinterFactory() {
 
 void sendReportJob(print::Printer& printer) {
   printer.endDoc();
-  const std::string saved = print::reportSavedMessage(printer);
-  if (saved.empty()) return;
-  if (gathered().depth > 0)
-    gathered().texts.push_back(saved);
-  else
-    messageBox(saved);
-}
-
-SavedReportsNotice::SavedReportsNotice() { ++gathered().depth; }
-
-SavedReportsNotice::~SavedReportsNotice() {
-  // A nested notice leaves the telling to the outer one.
-  if (--gathered().depth > 0) return;
-  std::vector<std::string> texts = std::move(gathered().texts);
-  gathered().texts.clear();
-  if (texts.empty()) return;
-  std::string text = texts.front();
-  for (std::size_t i = 1; i < texts.size(); ++i) text += "\n" + texts[i];
-  try {
-    messageBox(text);
-  } catch (...) {
-  }
+  tellWhereReportWent(printer);
 }
 
 long errorNumberOf(const std::exception& e) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "print/Printer.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::reports {
 
@@ -21,19 +22,9 @@ ReportPrinterFactory& reportPrinterFactory();
 // Whether the default factory may use the desktop's printer (tests turn it off).
 bool& reportsMayUseSystemPrinter();
 
-// Ends the job and tells the operator where a saved PDF went.
+// Ends the job and tells the operator where a saved PDF went (gathered
+// for the PRINT under way while a SavedReportsNotice lives).
 void sendReportJob(print::Printer& printer);
-
-// One PRINT can make several reports (the test data and the curve data). While
-// one of these lives, the jobs ended are gathered and the operator is told
-// once, at its end, where every saved report went.
-class SavedReportsNotice {
- public:
-  SavedReportsNotice();
-  ~SavedReportsNotice();
-  SavedReportsNotice(const SavedReportsNotice&) = delete;
-  SavedReportsNotice& operator=(const SavedReportsNotice&) = delete;
-};
 
 // "number" and "description" of a failure, as the error boxes show them.
 long errorNumberOf(const std::exception& e);

@@ -30,6 +30,13 @@ void labelAndValue(print::Printer& p, const std::string& label, const std::strin
     p.printOnLine(value);
 }
 
+// An aid's ear as the office keeps it ("R", "L") in words.
+std::string earText(const std::string& stored) {
+  if (stored == "R" || stored == "r") return "Right";
+  if (stored == "L" || stored == "l") return "Left";
+  return stored;
+}
+
 std::string errorText(const std::exception& e) {
   return "PrintTestData_Error: " + errorDescriptionOf(e) + ". " + std::to_string(errorNumberOf(e));
 }
@@ -42,6 +49,7 @@ TestDataInfo testDataInfoOf(const CouplerReportView& view) {
   if (const auto owner = readTestOwner(view.clientCode, view.aidCode)) {
     info.clientNo = owner->clientNo;
     info.birthDate = owner->birthDate.value_or("");
+    info.aidEar = earText(owner->aidEar.value_or(""));
   }
   const bool response = responseKind(view.testState);
   if (!response && !couplerKind(view.testState)) return info;
@@ -91,6 +99,8 @@ void printClientInformation(print::Printer& p, const TestDataInfo& info) {
   labelAndValue(p, "Hearing Aid Model: ", info.aidModel, true);
   p.moveTo(right, whole(p.currentY() + 1));
   labelAndValue(p, "Hearing Aid Serial #: ", info.aidSerialNo, true);
+  p.moveTo(right, whole(p.currentY() + 1));
+  labelAndValue(p, "Hearing Aid Ear: ", info.aidEar, true);
   p.setCurrentY(bottom + 1);
 }
 

@@ -13,6 +13,8 @@ namespace orvalis::reports {
 struct TestDataInfo {
   std::string testType, operatorName, testDate, testTime, analyzer, comment;
   std::string firstName, lastName, clientNo, aidModel, aidSerialNo;
+  // The ear of the aid the test was made for: "Right", "Left" or as stored.
+  std::string aidEar;
   // The header's date of birth: the client's, as the curve data report of
   // the same test prints it.
   std::string birthDate;

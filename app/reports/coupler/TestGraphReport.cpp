@@ -1,5 +1,6 @@
 #include "reports/coupler/TestGraphReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <functional>
@@ -22,9 +23,9 @@ namespace orvalis::reports {
 namespace {
 
 const print::Colour kDashGrey = print::rgb(191, 191, 191);
-// The curve numbers on the graph: 20 units high on its 2000-unit page, 2 dB
-// of its 10 units per dB.
-constexpr double kMarkerSize = 20;
+// The curve numbers on the graph, in points: about 2 dB of its 10 units per
+// dB on its 2000-unit page.
+constexpr double kNumberPoints = 8;
 
 void textAt(print::Printer& p, double x, double y, const std::string& text, bool endLine) {
   p.moveTo(x, y);
@@ -67,7 +68,9 @@ std::optional<double> numberIn(const GridModel& g, int r, int c) {
   return parseNumber(text);
 }
 
-bool levelHasValue(const CurvePoint& point) { return point.level && *point.level > -32768.0; }
+// A level the analyzer marked as not measured (-999) or a cell never filled
+// is no point: it neither moves the page's window nor is drawn.
+bool levelHasValue(const CurvePoint& point) { return point.levelPresent(); }
 
 struct GraphRun {
   print::Printer& p;
@@ -77,14 +80,15 @@ struct GraphRun {
   int slotCount = 3;
 
   void frame(double start) {
-    g.top = view.vsbGraph;
+    g.top = pageWindowTop();
     g.frameLeft = g.pageWidth / 15;
     g.frameRight = g.frameLeft + 800;
     g.frameTop = start + 40;
     g.frameBottom = start + 840;
     const double left = g.frameLeft, right = g.frameRight, top = g.frameTop, bottom = g.frameBottom;
     setFont(p, 7, false);
-    textAt(p, 0, top - 30, "Amplitude (dB)", true);
+    // (clear of the top level number under it)
+    textAt(p, 0, top - 36, "Amplitude (dB)", true);
     textAt(p, right + 60, bottom + 10, "Frequency (Hz.)", true);
     setFont(p, 8, false);
     p.setDrawStyle(print::LineStyle::Solid);
@@ -116,6 +120,29 @@ struct GraphRun {
     if (view.testState == 4 || view.testState == 8 || view.testState == 13) distortionTable();
     if (view.testState == testStateAnsi96) ansi96Tables();
     p.setCurrentY(keepY);
+  }
+
+  // The page shows the window's 60 dB and 20 dB above them. Where that
+  // leaves a printed curve beyond it (a JIS test's full-on gain 70 dB below
+  // its OSPL90), the page's window moves onto the curves, its top the next
+  // multiple of 10 dB above the highest level, as the window's own range rule
+  // places its graph; what still lies beyond runs along the edge.
+  int pageWindowTop() const {
+    const int windowTop = view.vsbGraph;
+    std::optional<double> highest, lowest;
+    for (int s = 0; s < slotCount && s < static_cast<int>(view.slotBoxes.size()); ++s) {
+      const CurveCheckBox* box = view.slotBoxes[static_cast<std::size_t>(s)];
+      if (!box->ticked || box->caption == kEmptySlotCaption || !view.curves ||
+          s >= static_cast<int>(view.curves->size()))
+        continue;
+      for (const CurvePoint& point : (*view.curves)[static_cast<std::size_t>(s)]) {
+        if (!levelHasValue(point) || point.frequency.value_or(0) <= 199) continue;
+        highest = std::max(highest.value_or(*point.level), *point.level);
+        lowest = std::min(lowest.value_or(*point.level), *point.level);
+      }
+    }
+    if (!highest || (*lowest >= windowTop - 60 && *highest <= windowTop + 20)) return windowTop;
+    return 10 * (static_cast<int>(std::floor(*highest / 10)) + 1) - 20;
   }
 
   double x0() const { return std::nearbyint(g.frameRight + 120); }
@@ -224,13 +251,11 @@ struct GraphRun {
         for (const HeldSegment& piece :
              segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom))
           p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
-        // The curve's number, small and centred on the point inside the
-        // frame (at its own size, corner on the point, it read below and
-        // right of the curve); one that cannot be loaded is left out, and a
-        // point beyond the window has none.
+        // The curve's number hangs from its point inside the frame, as on
+        // the screen; a point beyond the window has none.
         if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
-          paintReportMarker(p, symbol, x1, y1, kMarkerSize,
-                            ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
+          printReportCurveNumber(p, symbol, x1, y1, kNumberPoints,
+                                 ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
       }
     }
     p.moveTo(g.frameRight + 120, g.frameTop + s * 800.0 / 30);
@@ -262,7 +287,9 @@ struct GraphRun {
   }
 
   void setIOLayout() {
-    io.top = g.frameBottom + 60;
+    // Room under the frequency numbers of the graph above for the output
+    // caption over the top output number.
+    io.top = g.frameBottom + 80;
     io.bottom = io.top + 500;
     io.left1 = g.pageWidth / 15;
     io.right1 = io.left1 + 500;
@@ -272,8 +299,9 @@ struct GraphRun {
 
   void outputAxis(double left, double top) {
     p.setForeColor(print::kBlack);
+    setFont(p, 7, false);
+    textAt(p, left - 60, io.top - 32, "Out (dB)", true);
     setFont(p, 8, false);
-    textAt(p, left - 60, io.top - 35, "Out (dB)", true);
     for (int i = 0; i <= 10; ++i) {
       const double y = io.top + 50 * i;
       p.line(left - 5, y, left + 5, y, print::kBlack);
@@ -289,28 +317,33 @@ struct GraphRun {
     return m;
   }
 
-  // One curve from its input and output columns; a missing output lies on the
-  // bottom edge, a missing input leaves a gap.
+  // One curve from its input and output columns. A row holds a point only
+  // when both its input and its output are numbers: an empty cell is no
+  // level, and nothing is drawn for it (the rows of a three-point curve end
+  // at its third point). Neighbouring points are joined; a lone one prints
+  // as a dot.
   void ioCurve(const GridModel& g3, int inCol, int outCol, double left, double top, print::Colour colour,
                const std::string* symbol) {
-    auto X = [&](double input) { return left + 10 * (input - 50); };
-    auto Y = [&](int r) {
+    auto point = [&](int r) -> std::optional<std::pair<double, double>> {
+      const auto in = numberIn(g3, r, inCol);
       const auto out = numberIn(g3, r, outCol);
-      return out ? io.top + 10 * (top - *out) : io.bottom;
+      if (!in || !out) return std::nullopt;
+      return std::pair<double, double>(left + 10 * (*in - 50), io.top + 10 * (top - *out));
     };
     p.setDrawWidth(4);
-    for (int r = g3.fixedRows(); r <= g3.rows() - 2; ++r) {
-      const auto in = numberIn(g3, r, inCol);
-      if (!in) continue;
-      const double x1 = X(*in), y1 = Y(r);
-      double x2 = x1, y2 = y1;
-      if (const auto next = numberIn(g3, r + 1, inCol)) {
-        x2 = X(*next);
-        y2 = Y(r + 1);
+    const int last = g3.rows() - 1;
+    for (int r = g3.fixedRows(); r <= last; ++r) {
+      const auto start = point(r);
+      if (!start) continue;
+      const auto end = r < last ? point(r + 1) : std::nullopt;
+      if (end) {
+        p.line(start->first, start->second, end->first, end->second, colour);
+        if (symbol && r % 2 == 1)
+          printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
+                                 ReportGraphArea{left, io.top, left + 500, io.bottom});
+      } else if (r == g3.fixedRows() || !point(r - 1)) {
+        p.line(start->first, start->second, start->first, start->second, colour);
       }
-      p.line(x1, y1, x2, y2, colour);
-      if (symbol && r % 2 == 1)
-        paintReportMarker(p, *symbol, x2, y2, kMarkerSize, ReportGraphArea{left, io.top, left + 500, io.bottom});
     }
     p.setDrawWidth(1);
   }
@@ -413,6 +446,8 @@ TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double 
     const bool ansiKind = kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 13;
     const bool ioData = ansiKind && view.data && IOGridHasData(*view.data);
     run.frame(start);
+    // Every graph's curve numbers print over all its curves, kept apart.
+    ReportGraphLabels labels(p);
     run.curves();
     if (ioData) {
       if (kind == testStateAnsi96)

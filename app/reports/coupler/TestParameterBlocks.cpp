@@ -126,7 +126,10 @@ void printAnsi96Parameters(print::Printer& p, CouplerReportView& view) {
 
 void printIECParameters(print::Printer& p, CouplerReportView& view) {
   std::vector<Row> rows = ansi87Rows();
-  rows[0] = Row{kEmpty, Pair{52, "HHfa"}, Pair{9, "HHfa77"}};
+  // An IEC test has no HFA SSPL90: its window hides that caption and box,
+  // and the page leaves them out rather than print a caption with no value.
+  // (blank pairs keep the OSPL90 in the right-hand column, where it stood)
+  rows[0] = Row{Pair{-1, nullptr, true}, Pair{-1, nullptr, true}, Pair{9, "HHfa77"}};
   rows[4] = Row{Pair{39, "HSpaFog"}, Pair{16, "HFogsrc"}, kEmpty};
   rows.pop_back();
   startRows(p);

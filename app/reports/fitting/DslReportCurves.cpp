@@ -57,7 +57,13 @@ std::vector<int> filledRows(const GridModel& grid, int column) {
   return rows;
 }
 
-bool insideBand(float y, float top, float bottom) { return top + 1 < y && y < bottom - 1; }
+// Where a point's mark goes: on its value, or, for a value beyond the
+// page's window, on the edge it lies beyond, as its line runs along that
+// edge. A threshold or limit prints as marks alone, and would otherwise be
+// lost from the page.
+float heldMarkY(float y, const ReportGraphBox& box) {
+  return std::clamp(y, std::min(box.top, box.bottom), std::max(box.top, box.bottom));
+}
 
 }  // namespace
 
@@ -80,9 +86,9 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
       if (!isMeasuredPoint(curve[static_cast<std::size_t>(n)])) continue;
       const double x1 = dslX((n + 1) * 100.0);
       const float y1 = dslValueY(curve[static_cast<std::size_t>(n)], gain);
-      if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots) &&
-          insideBand(y1, box.top, box.bottom))
-        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
+      if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots))
+        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
+                         box.bottom);
       int next = n + 1;
       while (next < 80 && !isMeasuredPoint(curve[static_cast<std::size_t>(next)])) ++next;
       if (next >= 80) continue;
@@ -106,16 +112,21 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const double x1 = dslX(rowFrequency(grid, rows[i]));
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
-      const bool symbolHere = symbols && insideBand(y1, box.top, box.bottom);
+      const bool symbolHere = symbols;
       if (!symbolAfter && symbolHere)
-        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
+        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
+                         box.bottom);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
-        printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+        // A curve printed in the paper's white is its marks alone: its
+        // line would show nothing but rub out the curves it crosses, and
+        // where it runs along an edge, every curve held on that edge.
+        if (colour != print::kWhite) printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
       }
       if (symbolAfter && symbolHere)
-        paintCurveMarker(p, symbol, x1, y1, kReportMarkerSize, box.left, box.right, box.top, box.bottom);
+        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
+                         box.bottom);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));

@@ -8,6 +8,7 @@
 #include "fitting/GridTransfer.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/DslReport.h"
+#include "shell/report/ReportMarkers.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
@@ -37,6 +38,8 @@ bool printDSLTestsOn(print::Printer& p, std::int32_t ear, bool printGraphPage, b
       PrnDSLInfo(p, ear);
       PrintDSLGraphFrames(p, ear);
       PrnDSLParameters(p, ear);
+      // Each graph's curve labels print over all its curves, kept apart.
+      ReportGraphLabels labels(p);
       Print_TargetCurves(p, ear);
       Print_HLCurves(p, ear);
     }

@@ -29,6 +29,10 @@ FittingPrintDialogState loadFittingPrintDialog(FittingReportKind kind) {
   state.ear = right ? 1 : 2;
   state.SSOption1 = {!right, right};
   state.earLabel = right ? "RIGHT EAR" : "LEFT EAR";
+  // The report itself is what a print is for: it is ticked when the dialog
+  // opens, so that PRINT prints it at once (with neither ticked, PRINT only
+  // asked for a choice). The numeric data page stays the operator's choice.
+  state.CrLbl1 = {true, false};
   const FittingWindowModel& w = fittingWindowModel();
   state.panel1 = state.panel1Tip = w.StatusBar1[2];
   state.panel2 = state.panel2Tip = w.StatusBar1[3];

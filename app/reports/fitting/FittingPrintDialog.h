@@ -18,7 +18,8 @@ struct FittingPrintDialogState {
   std::string earLabel;  // `Label10(1)`
   // `SSOption1(0)` "Left Ear" and `SSOption1(1)` "Right Ear" (hidden).
   std::array<bool, 2> SSOption1{};
-  // `CrLbl1(0)` "Print Test" and `CrLbl1(1)` "Print Numeric Data".
+  // `CrLbl1(0)` "Print Test" (ticked on opening) and `CrLbl1(1)` "Print
+  // Numeric Data".
   std::array<bool, 2> CrLbl1{};
   // The status bar's two panels (text and tool tip), copied from the fitting
   // window's client line.

@@ -12,6 +12,7 @@
 #include "reports/coupler/ReportJob.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "reports/fitting/NalReport.h"
+#include "shell/report/ReportMarkers.h"
 #include "reports/fitting/NalReportLinks.h"
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ShellTables.h"
@@ -81,8 +82,12 @@ void PrintNALTests(std::int32_t ear, bool printTest, bool printNumericData) {
       PrintNALReportTitle(*printer);
       PrnNALInfo(*printer, ear);
       PrintNALGraphFrames(*printer);
-      NAL_Print_SelectedTargetCurves(*printer, ear);
-      Print_HLCurvesNAL(*printer, ear);
+      {
+        // Each graph's curve labels print over all its curves, kept apart.
+        ReportGraphLabels labels(*printer);
+        NAL_Print_SelectedTargetCurves(*printer, ear);
+        Print_HLCurvesNAL(*printer, ear);
+      }
       sendReportJob(*printer);
       printer.reset();
     }

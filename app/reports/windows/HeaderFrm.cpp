@@ -100,6 +100,7 @@ HeaderFrm::HeaderFrm(QWidget* parent) : QDialog(parent) {
     slotGroup->addButton(slots_[i], i);
     paths_[i] = nameControl(new QLineEdit, "RepLogo", i);
     auto* pick = nameControl(new QPushButton("..."), "SSCommand3", i);
+    pick->setAccessibleName(QString("%1 logo file").arg(kSlotNames[i]));
     pictures_[i] = nameControl(new ClickablePicture([this, i] { pickLogo(i); }), "Pic1", i);
     pictures_[i]->setFixedSize(kPictureSizes[i]);
     pictures_[i]->setScaledContents(true);

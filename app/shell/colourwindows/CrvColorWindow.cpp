@@ -9,6 +9,7 @@
 #include "shell/colourwindows/DialogParts.h"
 #include "shell/colourwindows/QtColours.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 
 namespace orvalis::ui {
 
@@ -21,6 +22,8 @@ QLabel* captionLabel(const QString& name, const QString& text, QWidget* parent) 
 }
 
 }  // namespace
+
+void CrvColorWindow::TAB_CrvColor() { applyTabTable(this, {"lstCurves", "picColor", "cmdSave", "cmdReset", "cmdExit"}); }
 
 CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   makeFixedDialog(*this, "Orvalis - Curve Colors", false);
@@ -69,12 +72,8 @@ CrvColorWindow::CrvColorWindow(QWidget* parent) : QDialog(parent) {
   commands->addWidget(exitButton, 2, 2);
   layout->addWidget(panels_[1]);
 
-  // TAB_CrvColor: list, swatch, Save, Reset, exit.
   swatch_->setFocusPolicy(Qt::StrongFocus);
-  setTabOrder(list_, swatch_);
-  setTabOrder(swatch_, saveButton);
-  setTabOrder(saveButton, resetButton);
-  setTabOrder(resetButton, exitButton);
+  TAB_CrvColor();
 
   connect(list_, &QListWidget::currentRowChanged, this, [this](int row) { showSelected(row); });
   connect(swatch_, &ColourSwatch::clicked, this, &CrvColorWindow::pickColour);

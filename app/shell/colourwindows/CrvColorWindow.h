@@ -26,6 +26,8 @@ class CrvColorWindow : public QDialog {
   void saveCurveColors();  // Save, File "Save Settings"
   void changeToDefaultColors();  // Reset, Tools "Change To Default Color"
   void exitWindow();       // exit button, File "Exit"
+  // The window's tab order.
+  void TAB_CrvColor();
 
  private:
   void showSelected(int row);

@@ -1,6 +1,7 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/graph/QtGraphColour.h"
 #include "shell/graph/GraphAxisLabels.h"
+#include "shell/graph/CurveLabelLayout.h"
 
 #include <QPainter>
 #include <QBitmap>
@@ -76,80 +77,30 @@ QRect inkedRect(const QPixmap& pixmap) {
   return inked.isNull() ? image.rect() : inked;
 }
 
-// Where a marker's picture goes: its inked part centred on the point, or the
-// picture hung from the point by its upper-left corner, then moved inside the
-// graph as far as the graph's edge would cut it (or, for a hung one, come
-// too close).
-QPoint markerCorner(QPointF point, const QRect& inked, QSize graph, bool centred) {
-  double left = point.x() + inked.left(), top = point.y() + inked.top();
-  if (centred) {
-    left = point.x() - inked.width() / 2.0;
-    top = point.y() - inked.height() / 2.0;
-  }
-  // A number hung from its point and moved inside is kept a little clear of
-  // the edge, so that it does not run into the frame line drawn along it (a
-  // "1" standing on the response graph's floor reads as one mark with it).
-  const double clear = centred ? 0 : 2;
-  left = std::clamp(left, clear, std::max(clear, double(graph.width() - inked.width()) - clear));
-  top = std::clamp(top, clear, std::max(clear, double(graph.height() - inked.height()) - clear));
-  return QPoint(static_cast<int>(std::lround(left)) - inked.left(), static_cast<int>(std::lround(top)) - inked.top());
-}
-
-// Whether a marker's point lies on the graph: one beyond its edges marks a
-// level or frequency the graph does not show, and is not brought inside as
-// if it did. A few pixels past the right edge still count: the axis' last
-// frequency (8 kHz) lies just beyond it.
-bool pointOnGraph(QPointF point, QSize graph) {
-  constexpr double slack = 4, rounding = 0.5;
-  return point.x() >= -rounding && point.x() <= graph.width() + slack && point.y() >= -rounding &&
-         point.y() <= graph.height() + rounding;
-}
-
-// Which markers show where markers would pile up. A marker that a later one
-// (painted over it) would cover or touch is left out, so that every marker
-// shown reads whole and on its own. Where that would leave a curve with none of
-// its markers (markers are told apart by their picture), one of its markers is
-// shown after all, in place of those over it whose curves keep another marker.
-std::vector<bool> shownMarkers(const std::vector<QRect>& inked, const std::vector<std::string>& paths) {
-  // Two markers closer than this read as one: a "2" beside a "3" reads 23.
-  constexpr int gap = 3;
-  const auto crowds = [&](std::size_t a, std::size_t b) {
-    return inked[a].adjusted(-gap, -gap, gap, gap).intersects(inked[b]);
-  };
-  const std::size_t n = inked.size();
-  std::vector<bool> shown(n, false);
-  auto keptOf = [&](const std::string& path) {
-    int count = 0;
-    for (std::size_t i = 0; i < n; ++i) count += shown[i] && paths[i] == path;
-    return count;
-  };
-  for (std::size_t i = n; i-- > 0;) {
-    shown[i] = true;
-    for (std::size_t j = i + 1; j < n && shown[i]; ++j)
-      if (shown[j] && crowds(i, j)) shown[i] = false;
-  }
-  for (std::size_t i = 0; i < n; ++i) {
-    if (shown[i] || keptOf(paths[i]) > 0) continue;
-    // The first of this curve's markers whose neighbours can all give way.
-    for (std::size_t k = 0; k < n; ++k) {
-      if (paths[k] != paths[i]) continue;
-      std::vector<std::size_t> over;
-      for (std::size_t j = 0; j < n; ++j)
-        if (shown[j] && crowds(k, j)) over.push_back(j);
-      bool free = true;
-      for (std::size_t j : over) {
-        int giving = 0;
-        for (std::size_t o : over) giving += paths[o] == paths[j];
-        free = free && keptOf(paths[j]) > giving;
-      }
-      if (!free) continue;
-      for (std::size_t j : over) shown[j] = false;
-      shown[k] = true;
-      break;
+// White wherever the picture has ink or touches ink (side or corner), one
+// pixel wider than the picture on every side.
+QImage haloOf(const QPixmap& pixmap) {
+  const QImage ink = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+  QImage halo(ink.width() + 2, ink.height() + 2, QImage::Format_ARGB32);
+  halo.fill(Qt::transparent);
+  for (int y = 0; y < ink.height(); ++y)
+    for (int x = 0; x < ink.width(); ++x) {
+      if (qAlpha(ink.pixel(x, y)) == 0) continue;
+      for (int dy = 0; dy <= 2; ++dy)
+        for (int dx = 0; dx <= 2; ++dx) halo.setPixel(x + dx, y + dy, qRgba(255, 255, 255, 255));
     }
-  }
-  return shown;
+  return halo;
 }
+
+// How the graph's markers keep apart and inside, in pixels: a number stands
+// a little clear of the frame line drawn along an edge (a "1" on the
+// response graph's floor reads as one mark with it), two numbers closer
+// than half a number's width read as one ("2" beside "3" reads 23), and one
+// curve's number again within a few widths reads as a stutter ("3 3") and
+// crowds the curve with marks that say nothing new. A point a few pixels
+// past the right edge is still on the graph: the axis' last frequency
+// (8 kHz) lies just beyond it.
+constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, kRounding = 0.5;
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
@@ -176,6 +127,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     bool shown = true;
   };
   std::vector<std::optional<Placed>> markers(ops.size());
+  std::vector<std::size_t> requested;
+  std::vector<CurveLabelRequest> requests;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const GraphOp& op = ops[i];
     if (op.kind == GraphOp::Kind::Scale) {
@@ -185,27 +138,37 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       bottom = op.y2;
     }
     if (op.kind != GraphOp::Kind::Picture || !op.marker) continue;
-    if (!pointOnGraph(map(op.x1, op.y1), size())) continue;
     Placed m;
     m.pixmap = symbolPixmap(op.path);
     if (m.pixmap.isNull()) continue;
     const QRect inked = inkedRect(m.pixmap);
-    m.corner = markerCorner(map(op.x1, op.y1), inked, size(), op.centred);
-    m.inked = inked.translated(m.corner);
+    const QPointF at = map(op.x1, op.y1);
+    CurveLabelRequest r;
+    // Pictures tell the curves apart: each curve has its own.
+    r.curve = op.path;
+    r.x = op.centred ? at.x() : std::round(at.x());
+    r.y = op.centred ? at.y() : std::round(at.y());
+    r.width = inked.width();
+    r.height = inked.height();
+    r.anchor = op.centred ? LabelAnchor::Centred : LabelAnchor::Hung;
+    r.hangX = inked.left();
+    r.hangY = inked.top();
+    m.inked = inked;
     markers[i] = m;
+    requested.push_back(i);
+    requests.push_back(r);
   }
   {
-    std::vector<std::size_t> at;
-    std::vector<QRect> inked;
-    std::vector<std::string> paths;
-    for (std::size_t i = 0; i < markers.size(); ++i)
-      if (markers[i]) {
-        at.push_back(i);
-        inked.push_back(markers[i]->inked);
-        paths.push_back(ops[i].path);
-      }
-    const std::vector<bool> shown = shownMarkers(inked, paths);
-    for (std::size_t k = 0; k < at.size(); ++k) markers[at[k]]->shown = shown[k];
+    const CurveLabelArea area{0, 0, double(width()), double(height()), kEdgeClear, kRightSlack, kRounding};
+    const std::vector<PlacedLabel> placed = placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap});
+    for (std::size_t k = 0; k < requested.size(); ++k) {
+      Placed& m = *markers[requested[k]];
+      const QPoint inkCorner(static_cast<int>(std::lround(placed[k].box.left)),
+                             static_cast<int>(std::lround(placed[k].box.top)));
+      m.corner = inkCorner - m.inked.topLeft();
+      m.inked = QRect(inkCorner, m.inked.size());
+      m.shown = placed[k].shown;
+    }
   }
 
   // Lines and pictures first, then the markers over every line, so that no
@@ -242,7 +205,14 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         }
         case GraphOp::Kind::Picture: {
           if (op.marker) {
-            if (markers[i] && markers[i]->shown) painter.drawPixmap(markers[i]->corner, markers[i]->pixmap);
+            if (markers[i] && markers[i]->shown) {
+              // A curve's number stands clear of the lines it hangs among:
+              // a hairline of the graph's white round its strokes keeps it
+              // from reading as one mark with a line through it (a black
+              // curve's own number included).
+              if (!op.centred) painter.drawImage(markers[i]->corner - QPoint(1, 1), haloOf(markers[i]->pixmap));
+              painter.drawPixmap(markers[i]->corner, markers[i]->pixmap);
+            }
             break;
           }
           painter.drawPixmap(map(op.x1, op.y1), symbolPixmap(op.path));

@@ -70,7 +70,9 @@ void GraphAxisLabels::place() {
       if (holder != strip_) label->raise();
     } else {
       const int centre = graphOrigin.x() + static_cast<int>(std::lround(*at));
-      label->setGeometry(centre - size.width() / 2, 0, size.width(), std::max(size.height(), strip_->height()));
+      label->setGeometry(centre - size.width() / 2, stripOrigin.y(), size.width(),
+                         std::max(size.height(), strip_->height()));
+      if (holder != strip_) label->raise();
     }
   }
 }

@@ -35,10 +35,11 @@ class GraphAxisLabels : public QObject {
   // Places every caption again (after their texts or the scale changed).
   void place();
 
-  // Level captions centred on the graph's top and bottom edges reach half a
-  // caption past them. A strip that a layout keeps as high as the graph
-  // would cut them in half: with this, the captions stand in the strip's
-  // own holder instead, beside the strip, into the holder's margins.
+  // Level captions centred on the graph's top and bottom edges (and input
+  // captions on its left and right edges) reach half a caption past them. A
+  // strip that a layout keeps as long as the graph would cut them in half:
+  // with this, the captions stand in the strip's own holder instead, over
+  // the strip, reaching into the holder's margins.
   void letCaptionsOverhang();
 
  protected:

@@ -2,11 +2,30 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <optional>
+
+#include "shell/ShellTables.h"
+#include "shell/graph/CurveLabelLayout.h"
 
 namespace orvalis {
 
+struct ReportGraphLabels::Label {
+  std::string path;    // the picture, and which curve the label names
+  CurveNumberText number;  // printed in type when it has digits
+  double size = 0;     // a picture's height in units, a number's in points
+  double x = 0, y = 0;
+  ReportGraphArea area;
+  LabelAnchor anchor = LabelAnchor::Centred;
+};
+
 namespace {
+
+// The labels that wait on each printer, innermost last.
+std::map<const print::Printer*, ReportGraphLabels*>& waiting() {
+  static std::map<const print::Printer*, ReportGraphLabels*> open;
+  return open;
+}
 
 // The marker's width for a height, kept in the picture's own proportion.
 std::optional<double> markerWidth(print::Printer& printer, const std::string& path, double size) {
@@ -16,17 +35,158 @@ std::optional<double> markerWidth(print::Printer& printer, const std::string& pa
   return std::min(3 * size, size * extent->first / extent->second);
 }
 
+bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// One graph's labels placed by the shared rule and printed.
+void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels) {
+  if (labels.empty()) return;
+  const ReportGraphArea& a = labels.front().area;
+  std::vector<CurveLabelRequest> requests;
+  double tallest = 0, widest = 0;
+  const print::Font font = p.font();
+  for (const ReportGraphLabels::Label& l : labels) {
+    CurveLabelRequest r;
+    r.curve = l.path;
+    r.x = l.x;
+    r.y = l.y;
+    r.anchor = l.anchor;
+    if (!l.number.digits.empty()) {
+      p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
+      r.width = p.textWidth(l.number.digits);
+      r.height = p.textHeight(l.number.digits);
+      // Hung a little right of its point, so that it does not sit on the
+      // curve's line where that rises.
+      r.hangX = 0.15 * r.width;
+    } else {
+      r.width = markerWidth(p, l.path, l.size).value_or(0);
+      r.height = l.size;
+    }
+    tallest = std::max(tallest, r.height);
+    widest = std::max(widest, r.width);
+    requests.push_back(r);
+  }
+  p.setFont(font);
+  // Clear of the frame line by a fifth of a label, apart from another by a
+  // sixth (closer, "2" beside "3" reads 23), and one curve's labels three
+  // widths apart (closer, "3 3" reads as a stutter). A point a little past
+  // the right edge (8 kHz) is still on the graph.
+  CurveLabelArea area{a.left, a.top, a.right, a.bottom, 0.2 * tallest, 0.005 * std::abs(a.right - a.left), 0.01};
+  const std::vector<PlacedLabel> placed =
+      placeCurveLabels(requests, area, LabelSpacing{tallest / 6, 3 * widest});
+  const double keepX = p.currentX(), keepY = p.currentY();
+  const print::Colour keepColour = p.foreColor();
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    if (!placed[i].shown) continue;
+    const ReportGraphLabels::Label& l = labels[i];
+    const LabelBox& box = placed[i].box;
+    try {
+      if (!l.number.digits.empty()) {
+        p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
+        p.setForeColor(print::kBlack);
+        p.moveTo(box.left, box.top);
+        p.printOnLine(l.number.digits);
+      } else {
+        p.paintPicture(l.path, box.left, box.top, box.width, box.height);
+      }
+    } catch (const std::exception&) {
+      // A label that cannot be printed is left out; the others still print.
+    }
+  }
+  p.setFont(font);
+  p.setForeColor(keepColour);
+  p.moveTo(keepX, keepY);
+}
+
+}  // namespace
+
+void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
+  auto it = waiting().find(&printer);
+  if (it != waiting().end()) {
+    it->second->labels_.push_back(std::move(label));
+    return;
+  }
+  printPlaced(printer, {label});
+}
+
+ReportGraphLabels::ReportGraphLabels(print::Printer& printer) : printer_(printer) {
+  auto it = waiting().find(&printer);
+  outer_ = it == waiting().end() ? nullptr : it->second;
+  waiting()[&printer] = this;
+}
+
+ReportGraphLabels::~ReportGraphLabels() {
+  try {
+    print();
+  } catch (const std::exception&) {
+  }
+  if (outer_) waiting()[&printer_] = outer_;
+  else waiting().erase(&printer_);
+}
+
+void ReportGraphLabels::print() {
+  std::vector<Label> pending;
+  pending.swap(labels_);
+  // Each graph's box as one.
+  std::vector<bool> done(pending.size(), false);
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    if (done[i]) continue;
+    std::vector<Label> graph;
+    for (std::size_t j = i; j < pending.size(); ++j)
+      if (!done[j] && sameArea(pending[j].area, pending[i].area)) {
+        graph.push_back(pending[j]);
+        done[j] = true;
+      }
+    printPlaced(printer_, graph);
+  }
+}
+
+CurveNumberText curveNumberOfPicture(const std::string& path) {
+  if (path.empty()) return {};
+  const ShellTables& t = shellTables();
+  for (std::size_t i = 0; i < t.curveSlotSymbols.size(); ++i)
+    if (t.curveSlotSymbols[i] == path) return {std::to_string(i + 1), false};
+  for (std::size_t i = 0; i < t.fittingCurveMarkers.size(); ++i) {
+    if (t.fittingCurveMarkers[i].plain == path) return {std::to_string(i + 1), false};
+    if (t.fittingCurveMarkers[i].bold == path) return {std::to_string(i + 1), true};
+  }
+  return {};
+}
+
+namespace {
+
+// A number in type as high as a picture of `size` units: its points.
+double pointsForHeight(print::Printer& p, double size) {
+  const print::Font font = p.font();
+  p.setFont(print::Font{font.name, 10, false, false, false});
+  const double tenPoints = p.textHeight("0");
+  p.setFont(font);
+  return tenPoints > 0 ? std::clamp(10 * size / tenPoints, 4.0, 12.0) : 7.0;
+}
+
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
                        const ReportGraphArea& area) {
   try {
-    const auto width = markerWidth(printer, path, size);
-    if (!width) return false;
-    double left = x - *width / 2, top = y - size / 2;
-    left = std::clamp(left, area.left, std::max(area.left, area.right - *width));
-    top = std::clamp(top, area.top, std::max(area.top, area.bottom - size));
-    return printer.paintPicture(path, left, top, *width, size);
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred};
+    if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
+    else if (!markerWidth(printer, path, size)) return false;
+    addReportLabel(printer, std::move(label));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool printReportCurveNumber(print::Printer& printer, const std::string& path, double x, double y, double size,
+                            const ReportGraphArea& area) {
+  try {
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Hung};
+    if (label.number.digits.empty()) return false;
+    addReportLabel(printer, std::move(label));
+    return true;
   } catch (const std::exception&) {
     return false;
   }

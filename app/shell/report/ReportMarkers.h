@@ -1,12 +1,17 @@
-// The curve markers and legend symbols of the printed graphs. A symbol
+// The curve labels and legend symbols of the printed graphs. A symbol
 // picture painted at its own size with its corner on a point comes out the
 // size of a few decibels on paper and reads that much below and right of the
 // point it marks; at the graph's right edge it runs out of the frame into
-// its neighbour. The reports paint their markers through these: small,
-// centred on the point, and inside the graph's box.
+// its neighbour; and where curves run close their numbers pile up. The
+// reports label their curves through these: small, inside the graph's box
+// and clear of its frame, placed by the rule every graph shares
+// (shell/graph/CurveLabelLayout.h), and a curve's number printed as its
+// number in type, sharp at any scale and readable as text.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "print/Printer.h"
 
@@ -17,12 +22,50 @@ struct ReportGraphArea {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Paints a marker picture `size` units high (its width in proportion, at
-// most three times that) centred on (x, y), moved inside `area` where the
-// point lies nearer its edge than half the marker. Any failure (a missing
-// picture) leaves the marker out; false then.
+// The labels of the graphs a report is drawing. While one lives on a
+// printer, the labels painted on it wait, and when it ends (or is printed)
+// they are printed over every curve drawn meanwhile, each graph's box
+// placed as one: a label left out where it would cover another, and every
+// curve keeping one. Without one a label is printed at once, on its own.
+class ReportGraphLabels {
+ public:
+  explicit ReportGraphLabels(print::Printer& printer);
+  ~ReportGraphLabels();
+  ReportGraphLabels(const ReportGraphLabels&) = delete;
+  ReportGraphLabels& operator=(const ReportGraphLabels&) = delete;
+
+  // Places and prints what waits; the printer's font, colour and position
+  // are left as they were.
+  void print();
+
+  struct Label;
+
+ private:
+  print::Printer& printer_;
+  ReportGraphLabels* outer_;
+  std::vector<Label> labels_;
+  friend void addReportLabel(print::Printer& printer, Label label);
+};
+
+// Paints a curve's mark `size` units high (its width in proportion, at most
+// three times that) centred on (x, y), inside `area`. A picture of one of
+// the program's curve numbers prints as that number. False when the picture
+// cannot be loaded (nothing is painted then).
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
                        const ReportGraphArea& area);
+
+// A curve's number hung from its point (x, y): the number of the program's
+// curve-number picture `path`, in type `size` points high.
+bool printReportCurveNumber(print::Printer& printer, const std::string& path, double x, double y, double size,
+                            const ReportGraphArea& area);
+
+// The number a curve-number picture shows, and whether in bold; empty for
+// any other picture.
+struct CurveNumberText {
+  std::string digits;
+  bool bold = false;
+};
+CurveNumberText curveNumberOfPicture(const std::string& path);
 
 // Paints a legend line's symbol `size` units high with its top-left corner on
 // (x, y) and returns the width it took (0 when there is none to paint), so

@@ -28,6 +28,23 @@ std::vector<std::string> characters(std::string_view text) {
 
 bool isLineBreak(const std::string& c) { return c == "\r" || c == "\n"; }
 bool isTabOrBackspace(const std::string& c) { return c == "\t" || c == "\b"; }
+bool isBlank(const std::string& c) { return c == " " || isLineBreak(c) || isTabOrBackspace(c); }
+
+// Whether the word that starts at `at` belongs on the next line: it would run
+// past the wrap edge from here but fits a line of its own. A word a person
+// reads is never cut in two at the box's edge; one longer than a whole line
+// still breaks where the edge comes, as nothing else can hold it.
+bool wordGoesToNextLine(Printer& printer, const std::vector<std::string>& chars, std::size_t at,
+                        std::int16_t leftMargin, std::int16_t wrapX) {
+  if (at >= chars.size() || isBlank(chars[at])) return false;
+  if (at > 0 && !isBlank(chars[at - 1])) return false;  // not the start of a word
+  // A character prints while the position before it is left of the edge, so
+  // a word fits when everything but its last character ends left of it.
+  std::string head;
+  for (std::size_t i = at; i + 1 < chars.size() && !isBlank(chars[i + 1]); ++i) head += chars[i];
+  const double width = head.empty() ? 0.0 : printer.textWidth(head);
+  return printer.currentX() + width >= wrapX && leftMargin + width < wrapX;
+}
 
 // The limits a character is checked against: a "WW" in from the right edge and
 // one "Wp" line up from the bottom edge, in 16-bit whole numbers.
@@ -47,14 +64,23 @@ void printCharacters(Printer& printer, std::string_view text, std::int16_t right
   std::int16_t ww = 0;
   const Limits limits = limitsFor(printer, right, bottom, ww);
   printer.setCurrentX(printer.currentX() + ww);
-  for (std::string c : characters(text)) {
+  const std::vector<std::string> chars = characters(text);
+  bool lineStarted = false;  // whether the line holds a character yet
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    std::string c = chars[i];
     if (isTabOrBackspace(c)) c = " ";
-    if (printer.currentX() >= limits.wrapX) {
+    const bool wordWraps = lineStarted && wordGoesToNextLine(printer, chars, i, leftMargin, limits.wrapX);
+    if (wordWraps || printer.currentX() >= limits.wrapX) {
       printer.endLine();
       if (printer.currentY() >= limits.stopY) return;
       printer.setCurrentX(leftMargin);
-      printer.printOnLine(c);
-    } else if (isLineBreak(c)) {
+      // A blank where the line ends starts no line of its own.
+      lineStarted = c != " ";
+      if (lineStarted) printer.printOnLine(c);
+      continue;
+    }
+    lineStarted = !isLineBreak(c);
+    if (isLineBreak(c)) {
       printer.endLine();
       printer.setCurrentX(leftMargin);
     } else {
@@ -70,7 +96,12 @@ void printCharactersANSI(Printer& printer, std::string_view text, std::int16_t r
   printer.setCurrentX(leftMargin);
   bool breakPending = false;
   bool first = true;
-  for (std::string c : characters(text)) {
+  bool lineStarted = false;
+  const std::vector<std::string> chars = characters(text);
+  for (std::size_t i = 0; i < chars.size(); ++i) {
+    std::string c = chars[i];
+    const bool wordWraps =
+        lineStarted && !breakPending && wordGoesToNextLine(printer, chars, i, leftMargin, limits.wrapX);
     if (isLineBreak(c)) {
       breakPending = !breakPending;
       c = " ";
@@ -80,15 +111,18 @@ void printCharactersANSI(Printer& printer, std::string_view text, std::int16_t r
       c = "  " + c;
     }
     first = false;
-    if (printer.currentX() >= limits.wrapX) {
+    if (wordWraps || printer.currentX() >= limits.wrapX) {
       printer.endLine();
       if (printer.currentY() >= limits.stopY) return;
       printer.setCurrentX(leftMargin);
+      lineStarted = c != " ";
+      if (!lineStarted) continue;  // a blank where the line ends starts no line of its own
     } else if (breakPending) {
       printer.endLine();
       printer.setCurrentX(leftMargin);
     }
     printer.printOnLine(c);
+    lineStarted = true;
   }
 }
 

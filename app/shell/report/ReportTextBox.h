@@ -1,7 +1,9 @@
 // Free text (notes) printed character by character into a box on the page: the
 // box starts at the printer's current position and ends at the given right and
-// bottom edges; wrapped lines start at the left margin. Text that does not fit
-// above the bottom edge is left out.
+// bottom edges; wrapped lines start at the left margin. A line wraps before a
+// word that would run past the right edge (a word longer than a whole line
+// breaks at the edge), and a blank at a wrap is dropped. Text that does not
+// fit above the bottom edge is left out.
 #pragma once
 
 #include <cstdint>

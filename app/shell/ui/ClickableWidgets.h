@@ -4,6 +4,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace orvalis::ui {
@@ -22,6 +23,7 @@ class ClickableLabel : public QLabel {
   }
 };
 
+// A swatch that takes the focus is pressed with Space or Return too.
 class ColourSwatch : public QFrame {
   Q_OBJECT
  public:
@@ -37,6 +39,14 @@ class ColourSwatch : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
     QFrame::mouseReleaseEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
+      emit clicked();
+      return;
+    }
+    QFrame::keyPressEvent(event);
   }
 };
 

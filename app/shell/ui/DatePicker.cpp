@@ -12,7 +12,17 @@
 namespace orvalis::ui {
 namespace {
 const QDate kNoDate(1753, 1, 1);
-}
+
+// The date field: Tab leaves it as it leaves every other field (the arrow
+// keys move between its day, month and year).
+class DateField : public QDateEdit {
+ public:
+  using QDateEdit::QDateEdit;
+
+ protected:
+  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+}  // namespace
 
 QString qtDatePattern(const QString& pickerPattern) {
   QString pattern = pickerPattern;
@@ -31,13 +41,16 @@ QDate typedDate(const QString& text, const QString& pickerPattern) {
   return QDate::fromString(trimmed, lenient);
 }
 
-DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(this)), edit_(new QDateEdit(this)) {
+DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(this)), edit_(new DateField(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
   layout->addWidget(tick_);
   layout->addWidget(edit_, 1);
   tick_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+  // One stop for the keyboard, as the platform's picker is: the date field,
+  // where Space ticks or clears the box.
+  tick_->setFocusPolicy(Qt::NoFocus);
   edit_->setMinimumDate(kNoDate);
   edit_->setSpecialValueText(" ");
   edit_->setCalendarPopup(true);
@@ -151,6 +164,11 @@ bool DatePicker::typedKey(QKeyEvent* key) {
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !typing_ &&
+        !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
+      tick_->click();
+      return true;
+    }
     if (event->type() == QEvent::KeyPress && typedKey(static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::FocusOut) endTyping();
   }

@@ -17,6 +17,14 @@ QAction* addMenuCommand(QMenu* menu, const QString& caption, const QString& name
   return action;
 }
 
+QAction* alsoOnKey(QAction* entry, const QString& key) {
+  if (!entry) return entry;
+  QList<QKeySequence> keys = entry->shortcuts();
+  keys.append(QKeySequence(key));
+  entry->setShortcuts(keys);
+  return entry;
+}
+
 std::vector<QAction*> addToolBarButtons(QToolBar* toolbar, std::initializer_list<ToolBarButton> buttons,
                                         QObject* context, std::function<void(const char*)> run) {
   std::vector<QAction*> actions;

@@ -22,6 +22,11 @@ QAction* addMenuEntry(QMenu* menu, const QString& caption, const QString& name,
 QAction* addMenuCommand(QMenu* menu, const QString& caption, const QString& name, const QString& shortcut,
                         QObject* context, std::function<void()> command);
 
+// The entry runs on `key` as well as on the shortcut it shows (a window's
+// older key for the same command, Ctrl+B beside Exit's Ctrl+E). Returns the
+// entry.
+QAction* alsoOnKey(QAction* entry, const QString& key);
+
 // One tool-bar button: its control name, caption, tip and the command word
 // the window's dispatcher runs for it.
 struct ToolBarButton {

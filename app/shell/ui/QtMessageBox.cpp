@@ -44,11 +44,35 @@ QMessageBox::StandardButton qtButtonFor(BoxAnswer answer) {
   return QMessageBox::Ok;
 }
 
+namespace {
+
+// Whether a text holds a word (a path, most often) too long for a line.
+bool hasOverlongWord(const QString& text) {
+  constexpr int kLongestWord = 40;
+  int run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongestWord) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 QMessageBox* buildQtMessageBox(const MessageBoxRequest& request, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setObjectName("orvalisMessageBox");
   box->setWindowTitle(QString::fromStdString(request.title));
-  box->setText(QString::fromStdString(request.text));
+  const QString text = QString::fromStdString(request.text);
+  if (hasOverlongWord(text)) {
+    // A box breaks a word wider than itself only in rich text: as plain
+    // text the word runs past the box's edge and the lines after it are cut
+    // off at the bottom.
+    box->setTextFormat(Qt::RichText);
+    box->setText(Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal));
+  } else {
+    box->setText(text);
+  }
   box->setIcon(qtIconFor(request.style.icon));
   box->setWindowModality(Qt::ApplicationModal);
   int count = boxButtonCount(request.style.buttons);

@@ -5,6 +5,8 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/FocusedSelectionStyle.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OverrideCursorSink.h"
 #include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowFit.h"
@@ -14,6 +16,11 @@ namespace orvalis::ui {
 void installShellUi() {
   // Every window fitted to its texts and the screen, and centred, when shown
   // (once there is an application to watch).
+  // Every window named for screen readers, with Tab passed on and the
+  // dialog keys, when shown: installed first, so that it sees a window
+  // after the fitter has given its tool bars their pictures and looks.
+  installKeyboardAccess();
+  showSelectionsByFocus();
   installWindowFitter();
   static bool installed = false;
   if (installed) return;

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -265,6 +266,10 @@ QScrollArea* newBodyScroll() {
   scroll->setObjectName(kBodyScrollName);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
+  // The scroll area only holds the window's controls: Tab goes to them, and
+  // the area follows the focus.
+  scroll->setFocusPolicy(Qt::NoFocus);
+  scroll->viewport()->setFocusPolicy(Qt::NoFocus);
   return scroll;
 }
 
@@ -571,7 +576,11 @@ class WindowFitter : public QObject {
         fitInnerWindow(sub);
       }
     } else if (event->type() == QEvent::Show) {
-      if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !widget->inherits("QTipLabel") &&
+      // A message box sizes itself as it shows, wrapping its text to the
+      // screen: grown to its text's one line beforehand it would run past
+      // the screen's edge, cut off.
+      if (widget->isWindow() && !qobject_cast<QMenu*>(widget) && !qobject_cast<QMessageBox*>(widget) &&
+          !widget->inherits("QTipLabel") &&
           !widget->inherits("QComboBoxPrivateContainer") && !widget->inherits("QCalendarPopup") &&
           widget->windowType() != Qt::Popup && widget->windowType() != Qt::ToolTip) {
         fitWindow(widget);
@@ -704,6 +713,16 @@ void growControlsToText(QWidget* window) {
   widenLists(window);
   showBeginnings(window);
   growChildren(window);
+  // A page behind a tab hears nothing of its controls growing (a hidden
+  // widget tells no layout), so its new size would count only once it is
+  // shown, and the window would grow then, past the place it was given.
+  // Every layout counts its controls afresh, so the window takes the room
+  // its widest page needs from the start.
+  if (QLayout* top = window->layout()) {
+    for (QLayout* layout : window->findChildren<QLayout*>()) layout->invalidate();
+    top->invalidate();
+    top->activate();
+  }
   // A window of hand-placed controls grows to hold them.
   if (!window->layout() && !qobject_cast<QMainWindow*>(window)) {
     const QSize need = needOf(window);

@@ -11,6 +11,7 @@
 
 #include "shell/ShellState.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/ShellWindowSupport.h"
 
@@ -74,6 +75,9 @@ AboutFrm::AboutFrm() {
   auto* exit = nameControl(new QPushButton("OK", this), "cmdexit2");
   exit->setToolTip("Go back to previous menu");
   connect(exit, &QPushButton::clicked, this, &AboutFrm::cmdexit2_Click);
+  // Return presses OK; Escape closes the box as its close box does.
+  setDefaultButton(this, exit);
+  treatAsDialog(this);
   layout->addWidget(exit, 0, Qt::AlignRight);
 
   auto* status = nameControl(new QStatusBar(this), "StatusBar3");

@@ -28,6 +28,7 @@ ClientTestsWindow::ClientTestsWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
   list_->addItems({"Audiometric Test", "DSL/NAL Test"});
+  list_->setAccessibleName("Client tests");
   layout->addWidget(list_);
   setCentralWidget(central);
   resize(253, 186);

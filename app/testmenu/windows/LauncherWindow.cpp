@@ -20,6 +20,7 @@
 #include "shell/ui/Help.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 #include "coupler/ansi92/windows/Ansi92Openers.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
@@ -44,6 +45,7 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
   exitButton->setToolTip("Go back to the previous menu");
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
+  list_->setAccessibleName("Hearing Aid Tests");
   for (int i = 1; i <= navigator::launcherItemCount; ++i) {
     auto* item = new QListWidgetItem(navigator::launcherItem(i).text, list_);
     item->setData(Qt::UserRole, navigator::launcherItem(i).key);
@@ -78,6 +80,11 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
     if (!navigator::launcherCheckState()) return;
     TestOptions(list_->row(item) + 1);
   });
+  // Return on the test kind the arrow keys reached starts it, as a click does.
+  onReturn(list_, [this] {
+    if (QListWidgetItem* item = list_->currentItem()) emit list_->itemClicked(item);
+  });
+  treatAsDialog(this);
 }
 
 void openNewCouplerTest(std::int32_t kind) {
@@ -107,8 +114,6 @@ void openNewCouplerTest(std::int32_t kind) {
   auto* data = windows().load<TestDataWindow>("ujoremhit");
   auto* window = windows().load<CouplerTestWindow>(ui::kCouplerTestWindow);
   ansi87::writeStatusBar1();
-  if (menu.data1.hasCurrent()) cw.dataCliNo = std::to_string(menu.data1.currentCode("CliCode").value_or(0));
-  cw.dataAidNo = std::to_string(menu.currentAidCode);
   auto& w = cw.testWindow;
   struct Captions {
     int n;

@@ -52,7 +52,7 @@ void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   ansi87::resetCouplerWindows();
   couplerTestState().newTestFlag = false;
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
-  cw.dataAidNo = std::to_string(aidNumber);
+  (void)aidNumber;  // the opened test's own aid is read from its row
   if (kind == testStateAcic || kind == testStateIec || kind == testStateJis) {
     // The curve-data grid shows only the kind's curves: two for ACIC, three for IEC and JIS.
     auto& widths = cw.dataWindow.grid4Layout.columnWidths;
@@ -147,8 +147,15 @@ QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
   const std::int64_t aid = aidCode > 0 ? aidCode : s.testMenuClientAidCode;
   if (aid > 0) s.data2.findFirst("CliAidCode", aid);
   s.tab = 0;
-  for (navigator::Outline* o : {&s.clientOutline, &s.aidOutline})
-    if (o->count() > 1) o->select(1);
+  // Each outline highlights the record its fields show: the client and the
+  // aid the menu was opened on, else its first line.
+  auto highlight = [](navigator::Outline& outline, std::optional<std::int64_t> key) {
+    const int line = key ? outline.find(2, *key) : -1;
+    if (line > 0) outline.select(line);
+    else if (outline.count() > 1) outline.select(1);
+  };
+  highlight(s.clientOutline, s.data1.currentCode("CliCode"));
+  highlight(s.aidOutline, s.data2.currentCode("CliAidCode"));
   menu->showState();
   menu->show();
   menu->raise();

@@ -3,7 +3,9 @@
 
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "coupler/ansisession/AnsiClientAid.h"
+#include "coupler/ansi87/Ansi87Store.h"
 #include "coupler/ansi92/Ansi92State.h"
+#include "coupler/ansi92/Ansi92Store.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
 #include "coupler/windows/TestDataWindow.h"
 #include "db/OfficeDatabaseFile.h"
@@ -30,43 +32,14 @@ bool closeCouplerTestWindows() {
 
 void writeStatusBar2() {
   ansi92::Ansi92WindowModel& w = ansi92::ansi92Window();
-  std::string client = "Client: ";
-  std::string aid = "Aid: ";
-  const navigator::RecordSet& data2 = navigator::testMenuState().data2;
+  // The aid the window was opened for and its owner, written as an opened
+  // test of theirs shows them; never the test menu's or the office's row.
   try {
-    if (data2.hasCurrent()) {
-      const jet::Row& r = data2.current();
-      auto has = [&](const char* c) { return !r[c].isNull(); };
-      if (has("CliName")) {
-        w.boxes["HName"] = r["CliName"].asText();
-        client += " " + r["CliName"].asText();
-      }
-      if (has("CliLastName")) {
-        w.boxes["HLName"] = r["CliLastName"].asText();
-        client += " " + r["CliLastName"].asText();
-      }
-      if (has("CliBirthDate")) {
-        const std::string stored = r["CliBirthDate"].asText();
-        const auto when = parseDateText(stored);
-        const std::string shown = when ? formatDateTime(*when, ansi92::generalDateFormatText()) : stored;
-        w.boxes["HBirthD"] = shown;
-        client += ". D.O.B. : " + shown;
-      }
-      if (has("AidModel")) {
-        w.boxes["HModel"] = r["AidModel"].asText();
-        aid += " Model: " + r["AidModel"].asText();
-      }
-      if (has("AidSerialNo")) {
-        w.boxes["Hserial"] = r["AidSerialNo"].asText();
-        aid += ". S/N: " + r["AidSerialNo"].asText();
-      }
-      if (has("AidEar") && !r["AidEar"].asText().empty()) aid += ". Ear: " + r["AidEar"].asText();
-    }
+    if (w.aidCode)
+      ansi92::showAnsi92Owners(ansi87::readAidOwners(*db::currentDatabase(), *w.aidCode, "Client: ", "Hearing Aid: "));
   } catch (const std::exception& e) {
     messageBox("writeStatusBar2_Error: " + ErrorInfo::from(e).description);
   }
-  w.status1 = client;
-  w.status2 = aid;
   w.perCode.reset();
   w.insCode.reset();
 }
@@ -77,14 +50,6 @@ bool openAnsi92TestWindow() {
   ansi92::Ansi92Flags& flags = ansi92::ansi92Flags();
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
   navigator::TestMenuState& menu = navigator::testMenuState();
-  // The ANSI session's client and aid details describe this client and aid,
-  // unless an open session window still owns them for its own test.
-  if (!windows().isLoaded("NewANSIForm")) {
-    if (menu.data1.hasCurrent())
-      ansi::GetANSIClientData(static_cast<std::int32_t>(menu.data1.currentCode("CliCode").value_or(0)));
-    if (menu.data2.hasCurrent())
-      ansi::GetANSIAidData(static_cast<std::int32_t>(menu.data2.currentCode("CliAidCode").value_or(0)));
-  }
   flags.ansi92NewTestFlag = true;
   flags.ansi92SavedFlag = false;
   flags.ansi92CapturedFlag = false;
@@ -103,11 +68,15 @@ bool openAnsi92TestWindow() {
   } catch (const std::exception&) {
     w.clientCode = menu.data2.currentCode("CliCode");
   }
+  // The ANSI session's client and aid details describe this client and aid,
+  // unless an open session window still owns them for its own test.
+  if (!windows().isLoaded("NewANSIForm")) {
+    if (w.clientCode) ansi::GetANSIClientData(static_cast<std::int32_t>(*w.clientCode));
+    if (w.aidCode) ansi::GetANSIAidData(static_cast<std::int32_t>(*w.aidCode));
+  }
 
   auto* data = windows().load<TestDataWindow>("ujoremhit");
   auto* window = windows().load<FrmAnsi92>(ui::kAnsi92Window);
-  if (menu.data1.hasCurrent()) cw.dataCliNo = std::to_string(menu.data1.currentCode("CliCode").value_or(0));
-  cw.dataAidNo = std::to_string(menu.currentAidCode);
   writeStatusBar2();
   cw.dataWindow.caption = "Orvalis - Ansi 1992";
   cw.dataWindow.label3Visible = false;
@@ -131,7 +100,7 @@ bool openStoredAnsi92Test(std::int64_t aidNumber) {
   ansi87::resetCouplerWindows();
   ansi92::resetAnsi92Window();
   ansi87::CouplerWindows& cw = ansi87::couplerWindows();
-  cw.dataAidNo = std::to_string(aidNumber);
+  (void)aidNumber;  // the opened test's own aid is read from its row
   cw.dataWindow.label3Visible = false;
   auto* data = windows().load<TestDataWindow>("ujoremhit");
   auto* window = windows().load<FrmAnsi92>(ui::kAnsi92Window);  // its load opens the stored test

@@ -3,6 +3,8 @@
 #include "coupler/windows/ChkCurveBoxOwner.h"
 #include "coupler/ansi92/windows/FrmAnsi92.h"
 
+#include "coupler/CommunicationRetry.h"
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -47,6 +49,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -293,12 +296,8 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
 FrmAnsi92::~FrmAnsi92() = default;
 
 void FrmAnsi92::TAB_Ansi92() {
-  std::vector<QWidget*> order{operator_, analyzer_, boxes_["HTType"], boxes_["HDate"], boxes_["HTime"],
-                              boxes_["HComment"]};
-  for (int i = 0; i < 5; ++i) order.push_back(findControl<QWidget>(this, "chkCurve", i));
-  order.push_back(findControl<QWidget>(this, "CrvNum"));
-  for (std::size_t i = 1; i < order.size(); ++i)
-    if (order[i - 1] && order[i]) setTabOrder(order[i - 1], order[i]);
+  applyTabTable(this, {"hOpr", "DBcombo1", "HTType", "HDate", "HTime", "HComment", "chkCurve(0)", "chkCurve(1)",
+                       "chkCurve(2)", "chkCurve(3)", "chkCurve(4)", "CrvNum"});
 }
 
 void FrmAnsi92::fillPeopleAndInstruments() { fillOperatorAndAnalyzerBoxes(operator_, analyzer_, ". Sn:  "); }
@@ -369,7 +368,9 @@ void FrmAnsi92::Ansi92_Check() {
 }
 
 void FrmAnsi92::Ansi92_Get() {
-  if (!FindInstrument()) return;
+  // No analyzer answering is said, as a read it does not answer is: Retry
+  // looks again, Cancel ends the Get.
+  if (!retryExchange([] { return FindInstrument(); })) return;
   HourglassScope busy;
   if (ansi92::captureAnsi92Test()) showCapture();
 }

@@ -65,6 +65,7 @@ ANSIMessagesFrm::ANSIMessagesFrm(ansi::AnsiPromptModel prompt, QWidget* parent)
 
   ansi::prepareMessage(prompt_);
   showPrompt();
+  if (prompt_.linkGivenUp) QTimer::singleShot(0, this, &QDialog::reject);
   // The first reading at once, so that "Measured:" has its value when the
   // prompt is first seen; then ten a second.
   if (prompt_.timerRunning) QTimer::singleShot(0, this, [this] {
@@ -104,6 +105,7 @@ void ANSIMessagesFrm::standClearOfOwner() {
 void ANSIMessagesFrm::tick() {
   ansi::readLiveValue(prompt_);
   showPrompt();
+  if (prompt_.linkGivenUp) reject();
 }
 
 void ANSIMessagesFrm::showPrompt() {
@@ -118,7 +120,7 @@ void ANSIMessagesFrm::showPrompt() {
 }
 
 bool showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent,
-                    QPointer<QDialog>* open) {
+                    QPointer<QDialog>* open, bool* linkGivenUp) {
   ansi::AnsiPromptModel prompt;
   prompt.promptText = ansi::promptTextFor(instruction);
   prompt.liveMode = liveMode;
@@ -130,6 +132,7 @@ bool showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarg
   if (open) *open = window.data();
   const int result = window->exec();
   if (open) *open = nullptr;
+  if (linkGivenUp) *linkGivenUp = window && window->prompt().linkGivenUp;
   delete window.data();
   return result == QDialog::Accepted;
 }

@@ -45,7 +45,9 @@ class ANSIMessagesFrm : public QDialog {
 // Shows the prompt modal and returns when the operator has pressed "Continue" (true) or the prompt's
 // owner has closed it (false). While it is up, `open` (when given) points at
 // it, so that the owner can close it when the run ends under it.
+// `linkGivenUp` (when given) says the prompt closed because the operator
+// cancelled the box of an analyzer that no longer answers.
 bool showANSIPrompt(const std::string& instruction, bool liveMode, bool showTarget, QWidget* parent = nullptr,
-                    QPointer<QDialog>* open = nullptr);
+                    QPointer<QDialog>* open = nullptr, bool* linkGivenUp = nullptr);
 
 }  // namespace orvalis::ui

@@ -49,6 +49,7 @@
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::ui {
 
@@ -125,7 +126,9 @@ void NewANSIForm::beginSession() {
     s.aidBatterySizeText = aid.batterySize;
     const ansi::CurrentClientDetails& client = ansi::currentClientDetails();
     statusClient_->setText(QString::fromStdString("Client: " + client.firstName + " " + client.lastName));
-    statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo));
+    // The ear the aid is worn on names which of the client's aids the test is of.
+    statusAid_->setText(QString::fromStdString("Aid: " + aid.manufacturer + " " + aid.model + " " + aid.serialNo +
+                                               (aid.ear.empty() ? std::string() : ". Ear: " + aid.ear)));
   } catch (const std::exception& e) {
     showErrorMessage("form_Load_ERR: ", ErrorInfo::from(e), false);
   }
@@ -347,18 +350,21 @@ QWidget* NewANSIForm::buildAnsiTab() {
   ioGraph_->setMinimumSize(240, 160);
   auto* ioLevelStrip = new QWidget;
   ioLevels_ = new GraphAxisLabels(ioGraph_, ioLevelStrip, Qt::Vertical, [this](int i) -> std::optional<double> {
-    const int level = ansi::ioLevelLabels(screen_.ioTop)[static_cast<std::size_t>(i)];
+    // The five captions of the lines under the top, and the top itself.
+    const int level = i < 5 ? ansi::ioLevelLabels(screen_.ioTop)[static_cast<std::size_t>(i)] : screen_.ioTop;
     if (const auto at = ioGraph_->pixelOf(0, ansi::ioOutputY(level, screen_.ioTop))) return at->y();
     return std::nullopt;
   });
-  for (int i = 0; i <= 4; ++i) {
+  for (int i = 0; i <= 5; ++i) {
     auto* l = nameControl(new QLabel, "LblY_ANSI_IO", i);
     ioLabels_[static_cast<std::size_t>(i)] = l;
     ioLevels_->add(l);
   }
-  il->addWidget(ioLevelStrip, 0, 0);
+  // What the two axes measure, so that a person reads a point off them.
+  il->addWidget(nameControl(new QLabel("Output (dB)"), "LblIOOutput"), 0, 1, Qt::AlignLeft);
+  il->addWidget(ioLevelStrip, 1, 0);
   ioLevels_->letCaptionsOverhang();
-  il->addWidget(ioGraph_, 0, 1);
+  il->addWidget(ioGraph_, 1, 1);
   auto* ioInputStrip = new QWidget;
   ioInputs_ = new GraphAxisLabels(ioGraph_, ioInputStrip, Qt::Horizontal, [this](int i) -> std::optional<double> {
     if (i < 0 || i >= 5) return std::nullopt;
@@ -369,7 +375,8 @@ QWidget* NewANSIForm::buildAnsiTab() {
   for (int i = 1; i <= 5; ++i) ioInputs_->add(nameControl(new QLabel(QString::number(40 + 10 * i)), "LblX_ANSI_IO", i));
   // Room right of the graph for half of its last input caption.
   il->setColumnMinimumWidth(2, 12);
-  il->addWidget(ioInputStrip, 1, 0, 1, 3);
+  il->addWidget(ioInputStrip, 2, 0, 1, 3);
+  il->addWidget(nameControl(new QLabel("Input (dB)"), "LblIOInput"), 3, 1, Qt::AlignHCenter);
   auto* ar = nameControl(new QGroupBox("Attack / Release (ms)"), "AttRelFrame");
   fields_["AttRelFrame"] = ar;
   auto* al = new QGridLayout(ar);
@@ -415,6 +422,7 @@ QWidget* NewANSIForm::buildDataTab() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   header_ = nameControl(new QTableWidget(3, 4), "NalCurvesHdrGrid1");
+  header_->setAccessibleName("Curve headings");
   header_->horizontalHeader()->hide();
   header_->verticalHeader()->hide();
   // The headings stand whole over the values, column over column: the
@@ -423,6 +431,7 @@ QWidget* NewANSIForm::buildDataTab() {
   header_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   values_ = nameControl(new QTableWidget(80, 13), "NALCurvesGrid1");
+  values_->setAccessibleName("Curve values");
   values_->horizontalHeader()->hide();
   values_->verticalHeader()->hide();
   values_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -555,6 +564,7 @@ void NewANSIForm::showScreen() {
   for (std::size_t i = 0; i < levels.size(); ++i) levelLabels_[i]->setText(QString::number(levels[i]));
   const auto io = ansi::ioLevelLabels(screen_.ioTop);
   for (std::size_t i = 0; i < io.size(); ++i) ioLabels_[i]->setText(QString::number(io[i]));
+  ioLabels_[io.size()]->setText(QString::number(screen_.ioTop));
   for (GraphAxisLabels* captions : {responseLevels_, responseFrequencies_, ioLevels_, ioInputs_}) captions->place();
 
   header_->setColumnCount(screen_.gridColumns);
@@ -725,8 +735,7 @@ void NewANSIForm::printSession() {
   try {
     std::unique_ptr<print::Printer> printer = openReportPrinter("ANSI Test Session");
     ansi::PrintZRBTests(*printer, screen_, false, true);
-    const std::string saved = print::reportSavedMessage(*printer);
-    if (!saved.empty()) messageBox(saved);
+    tellWhereReportWent(*printer);
   } catch (const std::exception& e) {
     showErrorMessage("PrintZRBTests_Error: ", ErrorInfo::from(e), true);
   }

@@ -68,7 +68,7 @@ class NewANSIForm : public QMainWindow {
   QTableWidget* header_ = nullptr;
   QTableWidget* values_ = nullptr;
   std::array<QLabel*, 9> levelLabels_{};
-  std::array<QLabel*, 5> ioLabels_{};
+  std::array<QLabel*, 6> ioLabels_{};
   GraphAxisLabels* responseLevels_ = nullptr;
   GraphAxisLabels* responseFrequencies_ = nullptr;
   GraphAxisLabels* ioLevels_ = nullptr;

@@ -95,8 +95,14 @@ ujoTestMesNew::ujoTestMesNew(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt:
     // A Cancel waiting in the queue is handled before the prompt goes up.
     QApplication::processEvents();
     if (finished_ || run_->cancelled()) return;
-    showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this, &prompt_);
+    bool linkGivenUp = false;
+    showANSIPrompt(prompt.text, prompt.liveMode, prompt.showTarget, this, &prompt_, &linkGivenUp);
     if (finished_) return;
+    if (linkGivenUp) {
+      run_->giveUp();
+      finish();
+      return;
+    }
     show();
     raise();
   };
@@ -135,6 +141,9 @@ void ujoTestMesNew::pollTick() {
     if (!run_->cancelled()) poll_->start();
     return;
   }
+  // Cancel in the box of an analyzer that does not answer is a Cancel: the
+  // end reads no results from it.
+  if (result == ansi::RunTick::CommunicationCancelled) run_->giveUp();
   finish();
 }
 

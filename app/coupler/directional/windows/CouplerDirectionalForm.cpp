@@ -39,6 +39,7 @@
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::ui {
 
@@ -105,12 +106,14 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
   title_->setFont(big);
   top->addWidget(title_, 2);
   top->addWidget(label("PolarTestGeneralLabel", "Yarvix Q5K HEARING AID TEST SYSTEM"), 1);
-  auto* level = new QPushButton("Start");
+  // Two buttons side by side both captioned "Start" could not be told apart:
+  // each is named for what it starts, as in the ANSI session window.
+  auto* level = new QPushButton("Level");
   level->setObjectName("ansiLevelButton");
   level->setToolTip("Level Analyzer");
   connect(level, &QPushButton::clicked, this, [] { directional::LevelAnalyzerANSI(); });
   level->setMaximumWidth(120);
-  auto* get = new QPushButton("Start");
+  auto* get = new QPushButton("Get");
   get->setMaximumWidth(120);
   get->setObjectName("ansiGetButton");
   get->setToolTip("Get Polar Test");
@@ -145,26 +148,37 @@ CouplerDirectionalForm::CouplerDirectionalForm() {
   layout->addLayout(tables);
 
   // The difference table.
+  // Each curve takes two rows of the table, its frequencies above its gains;
+  // its name stands beside both and each row's caption beside its own row,
+  // every row in view so that no caption stands beside another's row.
   auto* difference = new QGroupBox("Difference Curves");
   auto* dl = new QGridLayout(difference);
-  dl->addWidget(new QLabel("Frequency (Hz)"), 0, 0);
-  dl->addWidget(new QLabel("dBGain"), 1, 0);
+  constexpr int kRow = 20;
+  differenceGrid_ = new QTableWidget;
+  differenceGrid_->setObjectName("polarDifferenceGrid");
+  differenceGrid_->verticalHeader()->setDefaultSectionSize(kRow);
+  differenceGrid_->verticalHeader()->setMinimumSectionSize(kRow);
+  differenceGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  const int frame = differenceGrid_->frameWidth();
+  const int scrollBar = differenceGrid_->horizontalScrollBar()->sizeHint().height();
+  differenceGrid_->setFixedHeight(2 * kPolarCurves * kRow + scrollBar + 2 * frame);
+  dl->setVerticalSpacing(0);
+  dl->setRowMinimumHeight(0, frame);
   for (int i = 0; i < kPolarCurves; ++i) {
     diffLabels_[i] = label(indexed("polarDiffLabel", i), QString("CRV -%1-").arg(i + 1));
     diffLabels_[i]->installEventFilter(this);
-    dl->addWidget(diffLabels_[i], 2 + i, 0);
+    dl->addWidget(diffLabels_[i], 1 + 2 * i, 0, 2, 1);
+    for (int k = 0; k < 2; ++k) {
+      auto* caption = new QLabel(k == 0 ? "Frequency (Hz)" : "dBGain");
+      caption->setFixedHeight(kRow);
+      dl->addWidget(caption, 1 + 2 * i + k, 1);
+    }
   }
-  differenceGrid_ = new QTableWidget;
-  differenceGrid_->setObjectName("polarDifferenceGrid");
-  // Its seven rows whole, in rows as tall as the captions beside them.
-  differenceGrid_->verticalHeader()->setDefaultSectionSize(24);
-  differenceGrid_->verticalHeader()->setMinimumSectionSize(24);
-  differenceGrid_->setMinimumHeight(7 * 24 + differenceGrid_->horizontalScrollBar()->sizeHint().height() +
-                                    2 * differenceGrid_->frameWidth());
-  dl->setVerticalSpacing(0);
+  dl->setRowMinimumHeight(1 + 2 * kPolarCurves, scrollBar + frame);
   bindings_[kPolarCurves] = new GridTableBinding(differenceGrid_, &state.window.polarDifferenceGrid);
   differenceGrid_->viewport()->installEventFilter(this);
-  dl->addWidget(differenceGrid_, 0, 1, 7, 1);
+  dl->addWidget(differenceGrid_, 0, 2, 2 + 2 * kPolarCurves, 1);
+  dl->setColumnStretch(2, 1);
   layout->addWidget(difference);
 
   // The current curve and each curve's settings.
@@ -430,6 +444,7 @@ void CouplerDirectionalForm::print() {
   try {
     std::unique_ptr<print::Printer> printer = openReportPrinter("Coupler Directional Test");
     directional::PrintPolarTest(*printer, {state.session, state.owner, state.window.curveColour}, false, true);
+    tellWhereReportWent(*printer);
   } catch (const std::exception& e) {
     showErrorMessage("PrintPolarTest_Error: ", ErrorInfo::from(e), true);
   }

@@ -14,6 +14,7 @@
 #include "coupler/response/AddCurves.h"
 #include "coupler/response/windows/ResponseCurvesWindow.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -45,6 +46,8 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   auto* add = nameControl(new QToolButton, "SSCommand1");
   add->setText(">>");
   add->setToolTip("You can add up to 12 curves.");
+  // Read as the command it runs, not as its arrows.
+  add->setAccessibleName("Add selected curve to the basket");
   layout->addWidget(add, 2, 1);
   layout->addWidget(label("Selected Curve"), 2, 2);
   layout->addWidget(label("Selected Curves Basket"), 0, 3, 1, 3);
@@ -54,6 +57,7 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   auto* remove = nameControl(new QToolButton, "SSCommand2");
   remove->setText("<<");
   remove->setToolTip("Disselect the curve.");
+  remove->setAccessibleName("Remove selected curve from the basket");
   layout->addWidget(remove, 2, 3);
   layout->addWidget(label("REMOVE"), 2, 4);
   layout->addWidget(label("Selected Curve"), 2, 5);
@@ -135,7 +139,11 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   response::loadAddCurves(chooser());
   showState();
   resize(760, 480);
+  TAB_Me();
+  treatAsDialog(this);
 }
+
+void AddCurvesWindow::TAB_Me() { applyTabTable(this, {"OutCurve", "SSCommand1", "List1", "SSCommand2"}); }
 
 void AddCurvesWindow::showState() {
   showing_ = true;

@@ -17,6 +17,8 @@ class AddCurvesWindow : public QMainWindow {
   explicit AddCurvesWindow(QWidget* parent = nullptr);
 
   void showState();
+  // The window's tab order.
+  void TAB_Me();
   // "clear", "load", "testtype", "aidtype", "search", "exit", "addcurve",
   // "removecurve", "previous", "next", "help" in any case; others do nothing.
   void runAddCurvesCommand(const QString& key);

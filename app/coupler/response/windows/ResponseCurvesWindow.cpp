@@ -52,6 +52,7 @@
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/helpers/GridHelpers.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/Help.h"
@@ -152,6 +153,7 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   auto* page1 = new QWidget;
   auto* g1 = new QGridLayout(page1);
   grid1_ = nameControl(new QTableWidget, "Grid1");
+  grid1_->setAccessibleName("Curve parameters");
   g1->addWidget(grid1_, 0, 0, 1, 2);
   auto* frame = nameControl(new QWidget, "SSFrame1");
   // The 22 fields in two columns, each box wide enough for the longest
@@ -198,7 +200,7 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   boxes_["HComment"] = comment;
   testForm->addRow("Comment", comment);
   for (const char* hidden : {"CliNo", "AidNo"}) {
-    auto* edit = nameControl(new QLineEdit, hidden);
+    auto* edit = nameControl(new QLineEdit(this), hidden);  // kept by the window, though never shown
     edit->hide();
     boxes_[hidden] = edit;
   }
@@ -347,6 +349,8 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   connect(list2_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (showing_) return;
     rw().curves.list2Index = row;
+    // The arrow keys show a slot's parameters as a click on it does.
+    if (list2_->hasFocus() && QGuiApplication::mouseButtons() == Qt::NoButton) showSlotParameters();
   });
   connect(list2_, &QListWidget::itemClicked, this, [this] { showSlotParameters(); });
   connect(showParameters, &QToolButton::clicked, this, [this] { showSlotParameters(); });
@@ -367,6 +371,14 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   // yet shows no slot boxes, not twelve boxes without captions.
   showSlotBoxes();
   resize(1000, 640);
+  TAB_Ujohit2();
+}
+
+void ResponseCurvesWindow::TAB_Ujohit2() {
+  QStringList order{"CCont", "IControl", "SSCommand13", "SSCommand14", "SSCommand8", "cmdexit2", "CrvNum", "vsbGraph"};
+  for (int i = 0; i < 12; ++i) order << controlArrayName("CrLbl1", i);
+  order << "List2" << "SSCommand6" << "hOpr" << "HIns" << "DTstType" << "HDate" << "HTime" << "HComment";
+  applyTabTable(this, order);
 }
 
 ResponseCurvesWindow::~ResponseCurvesWindow() {

@@ -42,6 +42,8 @@ class ResponseCurvesWindow : public QMainWindow {
 
   // Shows the model: boxes, slots, scroll bar, labels, lists, grids.
   void showState();
+  // The window's tab order.
+  void TAB_Ujohit2();
   // Takes what the operator typed (comment, operator, analyzer) into the model.
   void takeEdits();
   // The tool bar's dispatcher: "check", "color", "print", "save", "get",

@@ -1,5 +1,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileSystemModel>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -163,6 +166,35 @@ void Ujofrmdb::buildControls() {
   folderTree_->setModel(folders_);
   for (int column = 1; column < folders_->columnCount(); ++column) folderTree_->hideColumn(column);
   folderTree_->header()->hide();
+  // The names column is as wide as its longest shown name, so a long folder
+  // name is scrolled to, never cut.
+  folderTree_->header()->setStretchLastSection(false);
+  folderTree_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // The model reads folders as they are shown, so the way to the folder in
+  // use is there only some time after it was asked for: it is chosen and
+  // brought into view again as each folder on that way is read.
+  // The model reads folders as they are shown and sorts them a moment after,
+  // so the way to the folder in use is there, and its row where it stays,
+  // only some time after it was asked for: it is chosen and brought into view
+  // again as each folder on that way is read and each time the rows move.
+  const auto showFolderInUse = [this] {
+    const QModelIndex index = folders_->index(QString::fromStdString(folder_));
+    if (!index.isValid()) return;
+    if (folderTree_->currentIndex() != index) folderTree_->setCurrentIndex(index);
+    folderTree_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Brought into view, a long name would be scrolled to its end; the
+    // folder's name is read from its start.
+    QScrollBar* across = folderTree_->horizontalScrollBar();
+    const int nameStart = folderTree_->visualRect(index).left() + across->value();
+    across->setValue(std::max(0, nameStart - folderTree_->indentation()));
+  };
+  connect(folders_, &QFileSystemModel::directoryLoaded, this,
+          [this, showFolderInUse](const QString& loaded) {
+            const QString wanted = QString::fromStdString(folder_);
+            const QString prefix = loaded.endsWith('/') ? loaded : loaded + '/';
+            if (wanted == loaded || wanted.startsWith(prefix)) showFolderInUse();
+          });
+  connect(folders_, &QAbstractItemModel::layoutChanged, this, showFolderInUse);
   connect(folderTree_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& current) {
             if (!current.isValid()) return;

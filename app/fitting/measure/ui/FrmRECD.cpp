@@ -76,6 +76,10 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     }
     if (r == 2) continue;
     QLineEdit* level = nameControl(new QLineEdit(row), "Text1", r);
+    // The rows stand without a layout: their controls are named for a
+    // screen reader by the row they belong to.
+    const QString rowName = r == 0 ? "Real ear" : "Coupler";
+    level->setAccessibleName(rowName + " source level (dB HL)");
     level->setGeometry(8, 28, 36, 22);
     level->installEventFilter(this);
     levels_[static_cast<std::size_t>(r)] = level;
@@ -91,10 +95,12 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     up->setObjectName("up");
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(0, 0, 16, 13);
+    up->setAccessibleName(rowName + " source level up");
     auto* down = new QToolButton(spin);
     down->setObjectName("down");
     down->setArrowType(Qt::DownArrow);
     down->setGeometry(0, 13, 16, 13);
+    down->setAccessibleName(rowName + " source level down");
     connect(up, &QToolButton::clicked, this, [this, r] {
       measure::levelSpinUp(r);
       showModel();
@@ -105,6 +111,7 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     });
     QRadioButton* option = nameControl(new QRadioButton(row), "SSOption1", r);
     option->setAutoExclusive(false);
+    option->setAccessibleName(rowName + " run");
     option->setGeometry(66, 30, 20, 20);
     runTypes_[static_cast<std::size_t>(r)] = option;
     connect(option, &QRadioButton::clicked, this, [this, r] {

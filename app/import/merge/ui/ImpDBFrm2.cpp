@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "db/DatabaseState.h"
+#include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeRun.h"
 #include "jet/DbError.h"
 #include "shell/MessageBox.h"
@@ -25,6 +26,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
+#include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -61,6 +63,8 @@ QToolButton* ribbon(QWidget* parent, const char* name, int index, const char* te
   button->setText(text);
   button->setToolTip(tip);
   button->setAutoFillBackground(true);
+  // A tool button gives way to its neighbours; its caption is the choice.
+  button->setMinimumSize(button->sizeHint());
   return button;
 }
 
@@ -155,6 +159,12 @@ void ImpDBFrm2::buildControls() {
     auto* item = new QListWidgetItem(row.text, lists_[1]);
     item->setData(Qt::UserRole, row.data);
   }
+  // Every entry in view, as wide as the widest from the start: a scroll bar
+  // appearing later would take the width of the ribbons beside the lists.
+  for (auto* list : lists_) {
+    list->setMinimumHeight(list->sizeHintForRow(0) * list->count() + 2 * list->frameWidth());
+    list->setMinimumWidth(textNeed(list).width());
+  }
   choiceGrid->addWidget(officeChoice_[0], 0, 0);
   choiceGrid->addWidget(officeChoice_[1], 1, 0);
   choiceGrid->addWidget(new QLabel("Office Data Types", choices), 0, 1);
@@ -170,8 +180,12 @@ void ImpDBFrm2::buildControls() {
 
   auto* policy = nameControl(new QGroupBox("For existing client records", central), "Frame1");
   auto* policyGrid = new QGridLayout(policy);
+  // The client's aids are matched by model and serial number, whatever is
+  // chosen for the client: the third choice leaves out the client's own
+  // records, and its caption says what still comes.
   const char* captions[] = {"Add all client information as new", "Add only the tests of client",
-                            "Do not import any information", "Prompt what to do"};
+                            "Do not import the client's records (its hearing aids and their tests still come)",
+                            "Prompt what to do"};
   auto* policyGroup = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
     options_[i] = nameControl(new QRadioButton(captions[i], policy), "SSOption1", i);
@@ -256,7 +270,7 @@ void ImpDBFrm2::clickImpCmd() {
   }
   try {
     const std::string source = db::databaseState().importSourcePath;
-    if (CheckDBImport(source)) merge::ImpOrvalis_DB(source);
+    if (CheckDBImport(source) && merge::confirmAdditionsToExisting(source, choices())) merge::ImpOrvalis_DB(source);
   } catch (const std::exception& e) {
     messageBox("ImpCmd_Click_Error: " + errorText(e), BoxButtons::OK);
   }

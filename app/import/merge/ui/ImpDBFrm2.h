@@ -36,6 +36,8 @@ class ImpDBFrm2 : public QMainWindow, public import::merge::MergeWindowPort {
   void setBusyPointer(bool busy) override;
   void processEvents() override;
   import::merge::MergeChoices choices() override;
+  // A person's click is seen within a twentieth of a second.
+  std::int64_t msBetweenInput() const override { return 50; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;

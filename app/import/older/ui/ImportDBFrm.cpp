@@ -18,6 +18,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
@@ -53,6 +54,8 @@ constexpr int kHelpContext = 57;
 ImportDBFrm::ImportDBFrm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kWindowName);
   setWindowTitle("Orvalis - Import Orvados Database");
+  // A dialog: Escape closes it as its close box does.
+  treatAsDialog(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
   buildControls();
   buildMenus();

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "link/windows/ui/PortSearchFollower.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
@@ -66,6 +67,7 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   auto* checkAnalyzer = nameControl(new QPushButton("Check", this), "SSCommand2");
   checkAnalyzer->setToolTip("Check the communication with the analyzer");
   connect(checkAnalyzer, &QPushButton::clicked, this, [this] {
+    PortSearchFollower follower(showingTrying(kAnalyzerDevice));
     setup_.checkAnalyzerButton();
     showState();
   });
@@ -73,6 +75,7 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
   auto* checkAudiometer = nameControl(new QPushButton("Check", this), "SSCommand1");
   checkAudiometer->setToolTip("Check the communication with the audiometer");
   connect(checkAudiometer, &QPushButton::clicked, this, [this] {
+    PortSearchFollower follower(showingTrying(kAudiometerDevice));
     setup_.checkAudiometerButton();
     showState();
   });
@@ -125,6 +128,12 @@ Ecomset::Ecomset(QWidget* parent) : QDialog(parent) {
 
   setup_.load();
   showState();
+}
+
+std::function<void(int)> Ecomset::showingTrying(int device) {
+  return [this, device](int comNumber) {
+    statusBoxes_[device]->setPlainText(QString::fromStdString(CommunicationSetup::tryingText(device, comNumber)));
+  };
 }
 
 void Ecomset::fillCombo(QComboBox* combo, const ChoiceList& list) {
@@ -187,6 +196,9 @@ void Ecomset::keyReleaseEvent(QKeyEvent* event) {
 
 void registerCommunicationSetupWindow() {
   windows().registerFactory(Ecomset::kWindowName, [] { return new Ecomset(); });
+  // A port search from any window, not only this one's, can be ended with
+  // Escape; this window also shows the port being tried.
+  static PortSearchFollower everySearch;
 }
 
 }  // namespace orvalis::ui

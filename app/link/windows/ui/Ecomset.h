@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "link/windows/CommunicationSetup.h"
 
@@ -34,6 +35,8 @@ class Ecomset : public QDialog {
  private:
   void fillCombo(QComboBox* combo, const ChoiceList& list);
   void comboChosen(ChoiceList& list, int index);
+  // Writes the port a search tries into the device's Status box.
+  std::function<void(int)> showingTrying(int device);
 
   CommunicationSetup setup_;
   std::array<QComboBox*, 2> portCombos_{};

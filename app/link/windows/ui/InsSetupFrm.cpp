@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
@@ -85,6 +86,7 @@ InsSetupFrm::InsSetupFrm(QWidget* parent) : QMainWindow(parent) {
   addMenuCommand(tools, "Print with analyzer", "mnuPrint", "Ctrl+P", this, [this] { setup_.printWithAnalyzer(); });
   QMenu* help = menuBar()->addMenu("Help");
   addMenuCommand(help, "Help", "mnuHelp", "F1", this, [this] { openWindowHelp(this); });
+  treatAsDialog(this);
 }
 
 void InsSetupFrm::leave() {

@@ -20,6 +20,7 @@
 #include "shell/ShellState.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
@@ -168,6 +169,13 @@ AidDetailsForm::AidDetailsForm(office::OfficeManager& office, QWidget* parent)
   model_->changed = [this] { showModel(); };
   resize(382, 434);
   showModel();
+  TAB_AidDetails();
+  treatAsDialog(this);
+}
+
+void AidDetailsForm::TAB_AidDetails() {
+  applyTabTable(this, {"ASerialNo", "AEar", "ASubType", "BSize1", "WDate", "PDate", "AComment", "AShape", "AttachCMD",
+                       "SSCommand4", "cmdexit2"});
 }
 
 AidDetailsForm::~AidDetailsForm() = default;

@@ -33,6 +33,8 @@ class AidDetailsForm : public QWidget {
   // The picture file chosen for the aid; false (and the error box) for a
   // file that is no picture.
   bool setPictureFile(const QString& path);
+  // The window's tab order.
+  void TAB_AidDetails();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -21,6 +21,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/Help.h"
@@ -162,10 +163,8 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
   form->addRow("Repair Company", company_);
   form->addRow("Comments", comment_);
   outer->addLayout(form);
-  setTabOrder(company_, sent_);
-  setTabOrder(sent_, back_);
-  setTabOrder(back_, comment_);
-  setTabOrder(comment_, exit);
+  TAB_AidRepairFrm();
+  treatAsDialog(this);
   book_ = std::make_unique<office::RepairBook>(office.db(), cliAidCode);
   try {
     serial->setText(
@@ -174,6 +173,10 @@ AidRepairFrm::AidRepairFrm(office::OfficeManager& office, std::int64_t cliAidCod
     messageBox("RepLoadERR1: " + std::to_string(e.number()) + ". " + e.description());
   }
   showBook();
+}
+
+void AidRepairFrm::TAB_AidRepairFrm() {
+  applyTabTable(this, {"Manfcr", "TDate1(0)", "TDate1(1)", "AComment", "cmdexit2"});
 }
 
 void AidRepairFrm::fillCompanies() {

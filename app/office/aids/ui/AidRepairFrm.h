@@ -33,6 +33,8 @@ class AidRepairFrm : public QWidget {
   office::RepairBook& book() { return *book_; }
   void runRepairCommand(const QString& key);
   void showBook();
+  // The window's tab order.
+  void TAB_AidRepairFrm();
 
  private:
   office::RepairEntry entered() const;

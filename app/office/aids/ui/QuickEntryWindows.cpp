@@ -24,6 +24,7 @@
 #include "shell/helpers/NotInstalled.h"
 #include "office/aids/ui/ClientSearchOpener.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
 
@@ -142,7 +143,14 @@ ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* par
   form->addRow("Birth Date", birth_);
   outer->addLayout(form);
   aids_ = nameControl(new QListWidget(this), "List1");
+  aids_->setAccessibleName("Client's hearing aids");
   outer->addWidget(aids_);
+  TAB_QuickClient();
+}
+
+void ClientQuickFrm::TAB_QuickClient() {
+  applyTabTable(this, {"CName", "cLastName", "cNo", "cbDate", "cAddress", "cCity", "cState", "cZip", "cCountry",
+                       "PText1", "cmdSearchAID", "SSCommand1", "SSCommand2", "SSCommand3", "SSCommand8"});
 }
 
 office::QuickClientValues ClientQuickFrm::values() const {
@@ -327,6 +335,13 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
   } else {
     showClient("Client: None");
   }
+  TAB_QuickAid();
+}
+
+void AidQuickFrm::TAB_QuickAid() {
+  applyTabTable(this, {"aManufacturer", "aModel", "aSerialNo", "aType", "aEar", "aBattType", "aClass", "WDate",
+                       "aBattSize", "PDate", "aComment", "cmdSearchAID", "SSCommand1", "SSCommand2", "AttachCMD",
+                       "SSCommand8"});
 }
 
 void AidQuickFrm::showClient(const std::string& label) {

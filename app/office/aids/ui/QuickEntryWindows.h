@@ -46,6 +46,8 @@ class ClientQuickFrm : public QWidget {
   void ClientSave();
   void addAidtoQuickClient();
   void openQuickClientTest();
+  // The window's tab order.
+  void TAB_QuickClient();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,8 @@ class AidQuickFrm : public QWidget {
   void aidSave();
   void removeClient();
   void openQuickAidTest();
+  // The window's tab order.
+  void TAB_QuickAid();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

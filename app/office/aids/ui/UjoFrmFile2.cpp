@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/PictureBox.h"
 
@@ -62,17 +63,27 @@ UjoFrmFile2::UjoFrmFile2(int openedBy, QWidget* parent) : QDialog(parent), picke
   outer->addLayout(row);
 
   connect(drives_, &QComboBox::currentTextChanged, this, [this](const QString& drive) { goToFolder(drive); });
-  connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+  // A folder opens on a double click or Return; a file is chosen as the
+  // arrow keys or a click reach it, and loaded on a double click or Return.
+  connect(folders_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
     goToFolder(QDir(QString::fromStdString(picker_.folder)).absoluteFilePath(item->text()));
   });
-  connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+  const auto choose = [this](QListWidgetItem* item) {
+    if (!item) return;
     picker_.chooseFile(item->text().toStdString());
     fileText_->setText(QString::fromStdString(picker_.fileText));
-  });
-  connect(files_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { cmdOk(); });
+  };
+  connect(files_, &QListWidget::itemClicked, this, choose);
+  connect(files_, &QListWidget::currentItemChanged, this, choose);
+  connect(files_, &QListWidget::itemActivated, this, [this](QListWidgetItem*) { cmdOk(); });
   connect(fileText_, &QLineEdit::textEdited, this,
           [this](const QString& text) { picker_.fileText = text.toStdString(); });
   goToFolder(QString::fromStdString(picker_.folder));
+  TAB_UjoFrmFile2();
+}
+
+void UjoFrmFile2::TAB_UjoFrmFile2() {
+  applyTabTable(this, {"File1", "Dir1", "Drive1", "cmdOk", "CmdCansel", "CmdSearch", "Cexit"});
 }
 
 void UjoFrmFile2::goToFolder(const QString& folder) {

@@ -22,6 +22,8 @@ class UjoFrmFile2 : public QDialog {
   void goToFolder(const QString& folder);
   void cmdOk();
   void CmdSearch();
+  // The window's tab order.
+  void TAB_UjoFrmFile2();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

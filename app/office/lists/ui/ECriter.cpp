@@ -12,6 +12,7 @@
 #include "office/lists/ui/FrmList.h"
 #include "shell/MessageBox.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 
 namespace orvalis::ui {
@@ -97,6 +98,15 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
   buttons->addWidget(exitButton);
   layout->addLayout(buttons);
   showModel();
+  TAB_Criteria();
+}
+
+void ECriter::TAB_Criteria() {
+  QStringList order;
+  for (int b = 0; b < static_cast<int>(kCriteriaBoxes); ++b)
+    order << controlArrayName("List1", b) << controlArrayName("CSearch", b);
+  order << "SSCommand2" << "SSCommand1" << "cmdexit2";
+  applyTabTable(this, order);
 }
 
 void ECriter::loadFor(FrmList& list) {
@@ -107,7 +117,16 @@ void ECriter::loadFor(FrmList& list) {
 
 void ECriter::showModel() {
   heading_->setText(QString::fromStdString(criteria_.heading));
-  for (std::size_t r = 0; r < kCriteriaRows; ++r) captions_[r]->setText(QString::fromStdString(criteria_.captions[r]));
+  for (std::size_t r = 0; r < kCriteriaRows; ++r) {
+    const QString caption = QString::fromStdString(criteria_.captions[r]);
+    captions_[r]->setText(caption);
+    // The three comparisons and values of a row are read with the row's
+    // field, for they stand beside one another under one caption.
+    for (std::size_t i = 0; i < 3; ++i) {
+      comparisons_[r * 3 + i]->setAccessibleName(QString("%1 comparison %2").arg(caption).arg(i + 1));
+      values_[r * 3 + i]->setAccessibleName(QString("%1 value %2").arg(caption).arg(i + 1));
+    }
+  }
   for (std::size_t b = 0; b < kCriteriaBoxes; ++b) {
     values_[b]->setText(QString::fromStdString(criteria_.values[b]));
     comparisons_[b]->setCurrentIndex(criteria_.comparison[b]);

@@ -29,6 +29,8 @@ class ECriter : public QWidget {
   office::lists::CriteriaBuilder& model() { return criteria_; }
   void apply();
   void reset();
+  // The window's tab order.
+  void TAB_Criteria();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

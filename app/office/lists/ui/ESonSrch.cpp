@@ -15,6 +15,7 @@
 
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
@@ -97,6 +98,7 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   // name or client number in each.
   list_->setMinimumWidth(780);
   connect(list_, &QTableView::doubleClicked, this, [this](const QModelIndex&) { openSelected(); });
+  onReturn(list_, [this] { openSelected(); });
   right->addWidget(list_);
   auto* buttons = new QHBoxLayout;
   // Each button shows its picture, with its caption label beneath.
@@ -139,6 +141,12 @@ ESonSrch::ESonSrch(QWidget* parent) : QDialog(parent) {
   };
   search_.view.showOffice = [] { windows().show(kOfficeManagerWindow); };
   refresh();
+  TAB_ESonSrch();
+}
+
+void ESonSrch::TAB_ESonSrch() {
+  applyTabTable(this, {"CSearch(0)", "CSearch(1)", "CSearch(2)", "CSearch(3)", "CSearch(4)", "CSearch(5)", "CmdSearch",
+                       "cmdOk", "SSCommand2", "SSCommand1", "cmdexit2"});
 }
 
 void ESonSrch::refresh() {

@@ -26,6 +26,8 @@ class ESonSrch : public QDialog {
   // Shows the model again after it was set up for a kind.
   void refresh();
   void openSelected();
+  // The window's tab order.
+  void TAB_ESonSrch();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

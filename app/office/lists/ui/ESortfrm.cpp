@@ -10,6 +10,7 @@
 
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 
 namespace orvalis::ui {
@@ -75,8 +76,16 @@ ESortfrm::ESortfrm(QWidget* parent) : QWidget(parent) {
     editor_.selectKind(row);
     refresh();
   });
-  connect(fields_, &QListWidget::itemDoubleClicked, this, [this] { add(); });
-  connect(chosen_, &QListWidget::itemDoubleClicked, this, [this] { remove(); });
+  // A double click, or Return on the chosen field, adds or removes it.
+  connect(fields_, &QListWidget::itemActivated, this, [this] { add(); });
+  connect(chosen_, &QListWidget::itemActivated, this, [this] { remove(); });
+  TAB_ESortFrm();
+  treatAsDialog(this);
+}
+
+void ESortfrm::TAB_ESortFrm() {
+  applyTabTable(this, {"List1V", "List2V", "SSCommand1", "SSCommand2", "SSCommand3", "fchk1", "mchk1", "List3",
+                       "cmdexit2"});
 }
 
 void ESortfrm::refresh() {

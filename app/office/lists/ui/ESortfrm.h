@@ -25,6 +25,8 @@ class ESortfrm : public QWidget {
   void remove();
   void sort();
   void save();
+  // The window's tab order.
+  void TAB_ESortFrm();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/MessageBox.h"
@@ -25,20 +26,30 @@
 #include "shell/ui/ToolBarPictures.h"
 #include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::ui {
 
-// The grid's rows: asked for by the view only for the cells it shows.
+// The grid's rows: asked for by the view only for the cells it shows. The
+// list reads itself again when another workstation has written to a table
+// it shows; the grid then takes its new count once the cells in hand are
+// drawn.
 class ListGridModel : public QAbstractTableModel {
  public:
   explicit ListGridModel(office::lists::RecordsList& list, QObject* parent) : QAbstractTableModel(parent), list_(list) {}
-  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : list_.rowCount(); }
+  int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
   int columnCount(const QModelIndex& parent) const override {
     return parent.isValid() ? 0 : office::lists::kGridColumns;
   }
   QVariant data(const QModelIndex& index, int role) const override {
     if (role != Qt::DisplayRole || !index.isValid()) return {};
-    return QString::fromStdString(list_.cellText(index.row(), index.column()));
+    const QString text = QString::fromStdString(list_.cellText(index.row(), index.column()));
+    if (list_.rowCount() != rows_ && !resetAsked_) {
+      resetAsked_ = true;
+      QMetaObject::invokeMethod(const_cast<ListGridModel*>(this), [this] { const_cast<ListGridModel*>(this)->reset(); },
+                                Qt::QueuedConnection);
+    }
+    return text;
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
@@ -48,11 +59,15 @@ class ListGridModel : public QAbstractTableModel {
   }
   void reset() {
     beginResetModel();
+    rows_ = list_.rowCount();
+    resetAsked_ = false;
     endResetModel();
   }
 
  private:
   office::lists::RecordsList& list_;
+  int rows_ = 0;
+  mutable bool resetAsked_ = false;
 };
 
 namespace {
@@ -79,7 +94,7 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   button("SSCommand1", "Open the selected record", "OPEN", &FrmList::openSelection, "open");
   // SORT reads on its button, as CRITERIA, OPEN and PRINT do on theirs.
   sort_ = button("SSCommand35", "Sort the listed records", "SORT", &FrmList::openSort, "sort");
-  sortLabel_ = nameControl(new QLabel("SORT"), "Label2", 75);
+  sortLabel_ = nameControl(new QLabel("SORT", this), "Label2", 75);  // kept by the window, though never shown
   sortLabel_->setVisible(false);
   button("SSCommand2", "Print the record list", "PRINT", &FrmList::printList, "print");
   button("cmdexit2", "Go back to previous menu", "EXIT", [this] { close(); }, "exit");
@@ -88,6 +103,7 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   caption_ = nameControl(new QLabel, "LGrdCaption");
   layout->addWidget(caption_);
   view_ = nameControl(new QTableView, "LGrd");
+  view_->setAccessibleName("Records");
   grid_ = new ListGridModel(list_, this);
   view_->setModel(grid_);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -120,6 +136,16 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   list_.view.hide = [this] { hide(); };
   list_.view.showOffice = [] { windows().show(kOfficeManagerWindow); };
   list_.view.changed = [this] { grid_->reset(); };
+
+  // A colleague's commit to a table the list shows is drawn without the
+  // operator having to scroll: the grid is drawn again when the list says
+  // the file has changed under it (a cheap question while nothing has).
+  auto* watch = new QTimer(this);
+  watch->setInterval(1500);
+  connect(watch, &QTimer::timeout, this, [this] {
+    if (isVisible() && list_.source().changedSinceRead()) view_->viewport()->update();
+  });
+  watch->start();
 }
 
 void FrmList::refresh() {
@@ -203,6 +229,7 @@ void FrmList::printList() {
   try {
     auto printer = openReportPrinter(input.caption);
     office::PrintList(*printer, input);
+    tellWhereReportWent(*printer);
   } catch (const std::exception& e) {
     messageBox(std::string("PrintList_Error: ") + e.what());
   }

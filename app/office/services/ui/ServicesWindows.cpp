@@ -13,6 +13,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/report/ReportSavedNotice.h"
 
 namespace orvalis::ui {
 
@@ -34,8 +35,7 @@ office::ServicesClient clientOf(office::OfficeManager& manager) {
 
 // A card that went into a PDF file says where, as the other reports do.
 void tellWhereTheCardWent(const print::Printer& printer) {
-  const std::string saved = print::reportSavedMessage(printer);
-  if (!saved.empty()) messageBox(saved);
+  tellWhereReportWent(printer);
 }
 
 }  // namespace

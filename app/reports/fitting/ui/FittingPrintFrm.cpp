@@ -73,6 +73,7 @@ FittingPrintFrm::FittingPrintFrm(reports::FittingReportKind kind, QWidget* paren
     auto* box = nameControl(new QCheckBox(captions[i], panel), "CrLbl1", i);
     box->setStyleSheet(kBlueText + " background: white;");
     place(box, 390, boxTops[i] + 105, 2385, 270);
+    box->setChecked(state_.CrLbl1[static_cast<std::size_t>(i)]);
     checks_[static_cast<std::size_t>(i)] = box;
   }
   // Picture buttons, their captions under them.
@@ -169,7 +170,7 @@ void FittingPrintFrm::printChosen() {
   for (std::size_t i = 0; i < 2; ++i) state_.CrLbl1[i] = checks_[i]->isChecked();
   bool printed = false;
   {
-    reports::SavedReportsNotice oneNotice;
+    SavedReportsNotice oneNotice;
     printed = reports::printChosenFittingReports(state_);
   }
   if (printed) close();

@@ -1,0 +1,49 @@
+#include "import/common/CommitSlices.h"
+
+#include "import/common/ImportReporting.h"
+#include "jet/Connection.h"
+#include "shell/Clock.h"
+
+namespace orvalis::import {
+
+CommitSlices::CommitSlices(jet::Connection& office, SliceRun run) : office_(office), run_(std::move(run)) {}
+
+CommitSlices::~CommitSlices() {
+  if (open_) commit();
+}
+
+void CommitSlices::betweenUnits() {
+  if (open_ && programClock().ticksMs() - started_ < limitMs_) return;
+  commit();
+  office_.letWaitingWritersGo();
+  if (run_.windowTurn) run_.windowTurn();
+}
+
+void CommitSlices::beginUnit() {
+  if (open_) return;
+  open_.emplace(office_);
+  started_ = programClock().ticksMs();
+  limitMs_ = run_.sliceMs ? run_.sliceMs() : 0;
+}
+
+void CommitSlices::unitDone(std::string what, std::function<void()> undo) {
+  units_.push_back({std::move(what), std::move(undo)});
+}
+
+void CommitSlices::commit() {
+  if (run_.beforeCommit) run_.beforeCommit();
+  if (!open_) return;
+  try {
+    open_->commit();
+  } catch (const std::exception& e) {
+    for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
+      if (unit->undo) unit->undo();
+    const ImportError error = importErrorOf(e);
+    for (const Unit& unit : units_) reportError(error, {}, ". " + unit.what + " was rolled back and is not imported.");
+  }
+  open_.reset();
+  units_.clear();
+  if (run_.beforeCommit) run_.beforeCommit();
+}
+
+}  // namespace orvalis::import

@@ -1,0 +1,81 @@
+// The units of a long import run (a client or an aid with everything of
+// it), committed in slices. Each unit is a savepoint of its slice's
+// transaction, so a unit that fails is taken back alone and a unit is
+// always stored whole: a run killed at any moment leaves whole units only.
+//
+// A slice commits once it has held the office as long as the run may go
+// without a turn, at the end of each phase, and before every turn. The
+// turn first lets every other connection that waits for the office (a save
+// on another workstation) write, then the window handle its input: the run
+// takes the office again the moment it lets it go, so without the turn a
+// waiting save could wait through many slices and give up. The window's
+// input never joins an open slice (another window's save would be rolled
+// back with a failed slice). A run whose window wants a turn between every
+// two units gets one commit per unit.
+//
+// Should a slice's commit fail, every unit in it is reported to the run's
+// log as rolled back and its effect on the run's own state (counters, code
+// maps) undone, the latest first.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jet/Transaction.h"
+
+namespace orvalis::jet {
+class Connection;
+}  // namespace orvalis::jet
+
+namespace orvalis::import {
+
+// How long a slice holds the office when no window waits for its turn.
+inline constexpr std::int64_t kUnattendedSliceMs = 100;
+
+struct SliceRun {
+  // How long a slice may hold the office, read as each slice is begun; 0
+  // commits each unit alone.
+  std::function<std::int64_t()> sliceMs;
+  // Runs just before each commit (the run's log entries of the slice).
+  std::function<void()> beforeCommit;
+  // The window's turn to handle its input.
+  std::function<void()> windowTurn;
+};
+
+class CommitSlices {
+ public:
+  CommitSlices(jet::Connection& office, SliceRun run);
+  ~CommitSlices();  // commits what is open
+  CommitSlices(const CommitSlices&) = delete;
+  CommitSlices& operator=(const CommitSlices&) = delete;
+
+  // Between two units: commits the slice when it is due, then gives the
+  // turn.
+  void betweenUnits();
+  // Opens the slice's transaction when none is open; the unit's own
+  // savepoint follows.
+  void beginUnit();
+  // A unit stored in the slice, named for the report should the slice's
+  // commit fail, with what takes back its effects on the run's state then.
+  void unitDone(std::string what, std::function<void()> undo = {});
+  // Commits the open slice, if any.
+  void commit();
+
+ private:
+  struct Unit {
+    std::string what;
+    std::function<void()> undo;
+  };
+
+  jet::Connection& office_;
+  SliceRun run_;
+  std::optional<jet::Transaction> open_;
+  std::int64_t started_ = 0;
+  std::int64_t limitMs_ = 0;
+  std::vector<Unit> units_;
+};
+
+}  // namespace orvalis::import

@@ -1,0 +1,41 @@
+// One record save of an office window, made over the row as the window read
+// it. Another workstation may have changed or deleted the row since: the
+// save then writes nothing of its own accord, says so, and lets the operator
+// choose to save over the other user's change, to see the record as stored
+// now, or to go back to his typing. Every office record window saves
+// through here, so no edit is ever lost without a word.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "db/RowAsRead.h"
+#include "jet/Connection.h"
+
+namespace orvalis::office {
+
+enum class SaveResult {
+  Written,   // the record was written
+  Refused,   // the window's own checks stopped it; nothing written
+  Reload,    // another user changed it; the operator wants it shown as stored now
+  Kept,      // another user changed it; the operator went back to his typing
+  Removed,   // another user deleted it; nothing written
+};
+
+// Runs `write` in one transaction. With a row as read (a stored record
+// being changed), the stored row is compared first, inside the transaction,
+// so that nothing can come between the check and the write; a row changed
+// meanwhile is asked about outside the transaction, so that no other
+// workstation waits on the question. `write` returns false to refuse (its
+// own message shown); database errors are thrown, with nothing written.
+// `recordName` names the record in the question ("client", "payment").
+SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
+                             const std::function<bool()>& write);
+
+// The texts of the two boxes, for the windows' tests.
+std::string otherUserChangedText(const std::string& recordName);
+std::string otherUserDeletedText(const std::string& recordName);
+inline constexpr const char* kOtherUserTitle = "Changed by Another User";
+inline constexpr const char* kDeletedByOtherUserTitle = "Deleted by Another User";
+
+}  // namespace orvalis::office

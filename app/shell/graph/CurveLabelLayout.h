@@ -1,0 +1,67 @@
+// Where the numbers and marks that tell a graph's curves apart stand, on a
+// screen and on paper alike. A number hangs from its point (a value's mark
+// is centred on it), is moved inside where the graph's edge would cut it
+// (kept a little clear of the frame line drawn along that edge), and is left
+// out where it would cover or crowd another: two numbers side by side read
+// as one ("2" beside "3" reads 23), and one curve's number hung twice
+// within a few widths reads as a stutter ("3 3"). Every curve keeps at
+// least one, in place of labels of curves that keep another. A label whose
+// point lies beyond the graph marks a value the graph does not show and has
+// no place.
+// Every graph and printed graph that labels its curves places them here;
+// it knows nothing of pixels or pages, only of one unit both ways.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvalis {
+
+struct LabelBox {
+  double left = 0, top = 0, width = 0, height = 0;
+  double right() const { return left + width; }
+  double bottom() const { return top + height; }
+  // Whether the two boxes come within `gap` of each other (touching counts).
+  bool crowds(const LabelBox& other, double gap) const;
+};
+
+enum class LabelAnchor {
+  Hung,     // the label's top-left corner (plus its hang) on the point
+  Centred,  // the label's middle on the point
+};
+
+struct CurveLabelRequest {
+  std::string curve;  // which curve the label names; one curve's labels share it
+  double x = 0, y = 0;            // the point
+  double width = 0, height = 0;   // the label's ink
+  LabelAnchor anchor = LabelAnchor::Hung;
+  // For a hung label: where its ink's top-left stands from the point (a
+  // picture's margin round its glyph, or a nudge off the curve's line).
+  double hangX = 0, hangY = 0;
+};
+
+// The graph's frame, in the units of the points, with the room a label
+// keeps from its edges and how far beyond them a point may lie and still
+// count as on the graph (an axis' last frequency may lie just past it).
+struct CurveLabelArea {
+  double left = 0, top = 0, right = 0, bottom = 0;
+  double clear = 0;
+  double slackX = 0, slackY = 0;
+};
+
+struct LabelSpacing {
+  double gap = 0;           // between any two labels
+  double sameCurveGap = 0;  // between two hung labels of one curve
+};
+
+struct PlacedLabel {
+  bool shown = false;
+  LabelBox box;
+};
+
+// One placed label per request, in the order given; a later label is drawn
+// over an earlier one, so where two crowd the later keeps its place.
+std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& requests, const CurveLabelArea& area,
+                                          const LabelSpacing& spacing);
+
+}  // namespace orvalis

@@ -1,0 +1,573 @@
+// Tab tables, caption names and the dialog keys, shared by every window.
+#include "shell/ui/KeyboardAccess.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace orvalis::ui {
+namespace {
+
+// Marks on the widgets: a name given here from a caption (given again when
+// the caption changes), a window's default button, a window that is a
+// dialog, a window's own keys, the inner control a compound hands its stop
+// to.
+constexpr const char* kCaptionNamed = "orvalisCaptionNamed";
+constexpr const char* kDefaultButton = "orvalisDefaultButton";
+constexpr const char* kDialogWindow = "orvalisDialogWindow";
+constexpr const char* kWindowKeys = "orvalisWindowKeys";
+constexpr const char* kKeyboardStop = "orvalisKeyboardStop";
+
+bool takesTab(const QWidget* w) {
+  return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
+}
+
+QWidget* deepestProxy(QWidget* w) {
+  QWidget* proxy = w->focusProxy();
+  while (proxy && proxy->focusProxy() && proxy->focusProxy() != proxy) proxy = proxy->focusProxy();
+  return proxy;
+}
+
+// Every widget of the window's focus chain that Tab can stop on, in chain
+// order (hidden and disabled ones too: they keep their places for when they
+// show).
+std::vector<QWidget*> keyboardChain(QWidget* window) {
+  std::vector<QWidget*> chain;
+  if (!window) return chain;
+  for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+    if (w->window() == window && takesTab(w)) chain.push_back(w);
+  return chain;
+}
+
+// A control that hands its focus to a control inside it (a tab control to
+// its strip) is taken apart for the keyboard: the inner control is the stop,
+// and the outer one takes no focus of its own. Left whole, the outer control
+// keeps a place of its own in the order, and Tab reaching that place jumps
+// to the inner control wherever the table has put it.
+void takeApart(QWidget* w) {
+  QWidget* proxy = deepestProxy(w);
+  if (!proxy || !w->isAncestorOf(proxy)) return;
+  w->setProperty(kKeyboardStop, QVariant::fromValue<QObject*>(proxy));
+  w->setFocusProxy(nullptr);
+  w->setFocusPolicy(Qt::NoFocus);
+}
+
+void takeCompoundsApart(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>())
+    if (w->window() == window) takeApart(w);
+}
+
+// The control of that name in the window itself, not in a window it owns.
+QWidget* controlOfWindow(QWidget* window, const QString& name) {
+  for (QWidget* w : window->findChildren<QWidget*>(name))
+    if (w->window() == window) return w;
+  return nullptr;
+}
+
+QString plainCaption(QString text) {
+  // A mnemonic's "&" is not read; "&&" stands for one "&".
+  text.replace("&&", "\x01");
+  text.remove('&');
+  text.replace('\x01', '&');
+  text = text.simplified();
+  while (text.endsWith(':')) text.chop(1);
+  return text.trimmed();
+}
+
+QString labelCaption(const QWidget* w) {
+  const auto* label = qobject_cast<const QLabel*>(w);
+  if (!label || label->text().isEmpty()) return {};
+  QString text = label->text();
+  if (Qt::mightBeRichText(text)) {
+    QTextDocument doc;
+    doc.setHtml(text);
+    text = doc.toPlainText();
+  }
+  return plainCaption(text);
+}
+
+// A caption and the label that shows it, when a label does.
+struct Caption {
+  QString text;
+  QLabel* label = nullptr;
+};
+
+Caption captionOfLabel(QWidget* w) {
+  auto* label = qobject_cast<QLabel*>(w);
+  return {labelCaption(label), label};
+}
+
+// Where an item stands in the layouts of a widget: the layout that holds it
+// directly and its index there.
+struct Place {
+  QLayout* layout = nullptr;
+  int index = -1;
+};
+
+// The place of the item that is `w` (a widget) or `inner` (a layout),
+// searched from `layout` down.
+Place placeIn(QLayout* layout, const QWidget* w, const QLayout* inner) {
+  if (!layout) return {};
+  for (int i = 0; i < layout->count(); ++i) {
+    QLayoutItem* item = layout->itemAt(i);
+    if (!item) continue;
+    if ((w && item->widget() == w) || (inner && item->layout() == inner)) return {layout, i};
+    if (QLayout* nested = item->layout())
+      if (Place found = placeIn(nested, w, inner); found.layout) return found;
+  }
+  return {};
+}
+
+QWidget* gridWidget(QGridLayout* grid, int row, int column) {
+  QLayoutItem* item = grid->itemAtPosition(row, column);
+  return item ? item->widget() : nullptr;
+}
+
+bool readable(const QString& text) {
+  return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+Caption joined(const Caption& first, const Caption& second) {
+  if (first.text.isEmpty()) return second;
+  if (second.text.isEmpty()) return first;
+  return {first.text + ' ' + second.text, nullptr};
+}
+
+// The caption of the item at `place`. A field reads the label before it (to
+// its left in a grid, a form's label, the item before it in a box); in a
+// grid whose first row heads its columns, the column's heading too
+// ("Peak Pressure Left"); with no label beside it, the label heading its
+// row and column, or above it. A button that shows no words reads the label
+// after it or under it, as picture buttons carry their captions. A field
+// in a row of fields with no captions of their own reads the row's caption
+// and its number in the row ("EAR PHONE 3").
+Caption placeCaption(const Place& place, bool button) {
+  if (!place.layout) return {};
+  if (auto* form = qobject_cast<QFormLayout*>(place.layout)) {
+    int row = 0;
+    QFormLayout::ItemRole role;
+    form->getItemPosition(place.index, &row, &role);
+    if (QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole); label && label->widget())
+      return captionOfLabel(label->widget());
+    return {};
+  }
+  if (auto* grid = qobject_cast<QGridLayout*>(place.layout)) {
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(place.index, &row, &column, &rowSpan, &columnSpan);
+    if (button) {
+      if (Caption after = captionOfLabel(gridWidget(grid, row, column + columnSpan)); !after.text.isEmpty()) return after;
+      return captionOfLabel(gridWidget(grid, row + rowSpan, column));
+    }
+    // The heading of the column, where the row holds more than one field.
+    Caption heading;
+    int fields = 0;
+    for (int c = 0; c < grid->columnCount(); ++c)
+      if (QWidget* cell = gridWidget(grid, row, c); cell && !qobject_cast<QLabel*>(cell) && cell->focusPolicy() != Qt::NoFocus)
+        ++fields;
+    if (row > 0 && fields > 1) heading = captionOfLabel(gridWidget(grid, 0, column));
+    QWidget* left = nullptr;
+    for (int c = column - 1; c >= 0 && !left; --c) left = gridWidget(grid, row, c);
+    if (Caption beside = captionOfLabel(left); !beside.text.isEmpty()) return joined(beside, heading);
+    // A row that a check box or an option button leads ("CRV 2", "Short")
+    // is that box's row.
+    Caption rowCaption;
+    for (int c = column - 1; c >= 0 && rowCaption.text.isEmpty(); --c) {
+      QWidget* cell = gridWidget(grid, row, c);
+      rowCaption = captionOfLabel(cell);
+      if (auto* box = qobject_cast<QAbstractButton*>(cell); box && box->isCheckable() && readable(box->text()))
+        rowCaption = {plainCaption(box->text()), nullptr};
+    }
+    Caption above;
+    for (int r = row - 1; r >= 0 && above.text.isEmpty(); --r) above = captionOfLabel(gridWidget(grid, r, column));
+    return joined(rowCaption, above);
+  }
+  if (auto* box = qobject_cast<QBoxLayout*>(place.layout)) {
+    const int step = button ? 1 : -1;
+    for (int i = place.index + step; i >= 0 && i < box->count(); i += step) {
+      QLayoutItem* next = box->itemAt(i);
+      if (next->spacerItem()) continue;
+      if (Caption caption = captionOfLabel(next->widget()); !caption.text.isEmpty()) return caption;
+      break;
+    }
+  }
+  return {};
+}
+
+// The caption of `w` from the layouts it stands in.
+Caption layoutCaption(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent) return {};
+  const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
+  const Place place = placeIn(parent->layout(), w, nullptr);
+  if (Caption caption = placeCaption(place, button); !caption.text.isEmpty()) return caption;
+  // A row of fields in a box of their own, captioned as a whole.
+  if (auto* row = qobject_cast<QBoxLayout*>(place.layout); row && !button) {
+    const Caption whole = placeCaption(placeIn(parent->layout(), nullptr, row), false);
+    if (whole.text.isEmpty()) return {};
+    int number = 0, fields = 0;
+    for (int i = 0; i < row->count(); ++i) {
+      QWidget* item = row->itemAt(i)->widget();
+      if (!item || item->focusPolicy() == Qt::NoFocus) continue;
+      ++fields;
+      if (i <= place.index) ++number;
+    }
+    return fields > 1 ? Caption{whole.text + ' ' + QString::number(number), nullptr} : whole;
+  }
+  return {};
+}
+
+Caption buddyCaption(QWidget* window, QWidget* w) {
+  for (QLabel* label : window->findChildren<QLabel*>())
+    if (label->buddy() == w) return {labelCaption(label), label};
+  return {};
+}
+
+// How many stops of the keyboard each widget of the window holds.
+using StopCounts = std::unordered_map<const QWidget*, int>;
+StopCounts stopsInside(QWidget* window) {
+  StopCounts counts;
+  for (QWidget* stop : keyboardChain(window))
+    for (QWidget* w = stop; w && w != window; w = w->parentWidget()) ++counts[w];
+  return counts;
+}
+
+// The caption of `control`: its label's, or a frame's title.
+Caption findCaption(QWidget* control, const StopCounts& stops) {
+  if (!control) return {};
+  QWidget* window = control->window();
+  // A control inside a composite (the date field of a date box) reads the
+  // caption of the composite, as long as it is the composite's only stop.
+  for (QWidget* w = control; w && w != window; w = w->parentWidget()) {
+    if (w != control) {
+      const auto inside = stops.find(w);
+      if (inside == stops.end() || inside->second != 1) break;
+    }
+    if (Caption caption = buddyCaption(window, w); !caption.text.isEmpty()) return caption;
+    if (Caption caption = layoutCaption(w); !caption.text.isEmpty()) return caption;
+    if (auto* box = qobject_cast<QGroupBox*>(w); box && w != control && !box->title().isEmpty())
+      return {plainCaption(box->title()), nullptr};
+  }
+  return {};
+}
+
+bool inToolBar(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QToolBar*>(p)) return true;
+  return false;
+}
+
+// What a screen reader says for the control now.
+QString spokenName(QWidget* w) {
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+  return iface ? iface->text(QAccessible::Name).trimmed() : QString();
+}
+
+void nameFrom(QWidget* w, const QString& caption) {
+  if (caption.isEmpty()) return;
+  w->setAccessibleName(caption);
+  w->setProperty(kCaptionNamed, true);
+}
+
+// A tool bar button that shows only its picture says its command in the
+// words of its tip, not its key word ("movefirst"). False for any other.
+bool nameByTip(QWidget* w) {
+  auto* tool = qobject_cast<QToolButton*>(w);
+  if (!tool || !inToolBar(tool) || tool->toolButtonStyle() != Qt::ToolButtonIconOnly || tool->toolTip().isEmpty())
+    return false;
+  nameFrom(w, plainCaption(tool->toolTip()));
+  return true;
+}
+
+QAbstractButton* buttonMarked(QWidget* window, const char* mark) {
+  return qobject_cast<QAbstractButton*>(window->property(mark).value<QObject*>());
+}
+
+// The controls that take Return themselves: a button presses itself, a
+// multi-line box starts a new line, a list or grid acts on its item, a
+// combo box opens or closes its list.
+bool takesReturn(const QWidget* focus) {
+  if (!focus) return false;
+  if (qobject_cast<const QAbstractButton*>(focus)) return true;
+  if (qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QTextEdit*>(focus)) return true;
+  if (qobject_cast<const QAbstractItemView*>(focus)) return true;
+  return false;
+}
+
+// The program's own windows, not Qt's ready-made dialogs (message boxes,
+// file and colour choosers keep their own keys). A window class of ours
+// without a meta-object of its own reads as the Qt class it is made from.
+bool isOurs(const QWidget* window) {
+  const QString name = QString::fromLatin1(window->metaObject()->className());
+  return name.startsWith("orvalis::") || name == "QWidget" || name == "QMainWindow" || name == "QDialog";
+}
+
+// A menu bar's menus each answer to Alt and a letter: a title without one
+// takes its first letter that no other title of the bar has taken.
+void giveMenuMnemonics(QWidget* window) {
+  for (QMenuBar* bar : window->findChildren<QMenuBar*>()) {
+    if (bar->window() != window->window()) continue;
+    std::set<QChar> taken;
+    const QList<QAction*> entries = bar->actions();
+    for (QAction* entry : entries) {
+      const QString text = entry->text();
+      const qsizetype at = text.indexOf('&');
+      if (at >= 0 && at + 1 < text.size() && text[at + 1] != '&') taken.insert(text[at + 1].toLower());
+    }
+    for (QAction* entry : entries) {
+      QString text = entry->text();
+      if (text.isEmpty() || text.contains('&')) continue;
+      for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar letter = text[i].toLower();
+        if (!letter.isLetterOrNumber() || taken.count(letter)) continue;
+        taken.insert(letter);
+        text.insert(i, '&');
+        entry->setText(text);
+        break;
+      }
+    }
+  }
+}
+
+class KeyboardAccess : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && ((widget->isWindow() && isOurs(widget)) || widget->inherits("QMdiSubWindow"))) {
+      prepare(widget);
+    } else if (event->type() == QEvent::ToolTipChange && widget->property(kCaptionNamed).toBool() &&
+               qobject_cast<QToolButton*>(widget)) {
+      // A button whose tip tells its state ("Cancel creating a new record")
+      // says it as its name too.
+      nameByTip(widget);
+    } else if (event->type() == QEvent::ShortcutOverride && windowKeyFirst(widget, static_cast<QKeyEvent*>(event))) {
+      // Not taken by the control: the window's shortcut runs.
+      event->ignore();
+      return true;
+    } else if (event->type() == QEvent::KeyPress && widget->isWindow() && isOurs(widget)) {
+      return windowKey(widget, static_cast<QKeyEvent*>(event));
+    }
+    return false;
+  }
+
+ private:
+  // `root` is a window, or an inner window of one.
+  static void prepare(QWidget* root) {
+    letTabLeaveControls(root);
+    giveMenuMnemonics(root);
+    nameControlsForScreenReaders(root);
+  }
+
+  static bool windowKeyFirst(QWidget* widget, QKeyEvent* key) {
+    const QVariant keys = widget->window()->property(kWindowKeys);
+    if (!keys.isValid()) return false;
+    const QKeySequence pressed(key->keyCombination());
+    for (const QString& k : keys.toStringList())
+      if (QKeySequence(k) == pressed) return true;
+    return false;
+  }
+
+  // A key that no control took reaches its window.
+  static bool windowKey(QWidget* window, QKeyEvent* key) {
+    if (key->modifiers() & ~(Qt::KeypadModifier)) return false;
+    if (key->key() == Qt::Key_Escape) {
+      // A dialog goes as its close box closes it, with what its close does.
+      if (qobject_cast<QDialog*>(window) || window->property(kDialogWindow).toBool()) {
+        window->close();
+        return true;
+      }
+      return false;
+    }
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      // A focused push button is pressed by Return, as on the desktops the
+      // program runs on; else the window's default button, unless the
+      // focused control takes Return itself.
+      QWidget* focus = QApplication::focusWidget();
+      if (auto* pressed = qobject_cast<QPushButton*>(focus); pressed && pressed->isEnabled()) {
+        pressed->click();
+        return true;
+      }
+      QAbstractButton* button = buttonMarked(window, kDefaultButton);
+      if (!button || !button->isEnabled() || !button->isVisible() || takesReturn(focus)) return false;
+      button->click();
+      return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// The widgets that take the focus for `control`, in their keyboard order:
+// the inner control a compound hands its stop to, the end of its focus-proxy
+// chain, the control itself when it takes the focus, else the focusable
+// controls inside it (a date box's field).
+std::vector<QWidget*> focusStops(QWidget* control) {
+  if (!control) return {};
+  if (auto* stop = qobject_cast<QWidget*>(control->property(kKeyboardStop).value<QObject*>())) return focusStops(stop);
+  if (QWidget* proxy = deepestProxy(control)) return takesTab(proxy) ? std::vector<QWidget*>{proxy} : focusStops(proxy);
+  if (takesTab(control)) return {control};
+  std::vector<QWidget*> inside;
+  for (QWidget* w : keyboardChain(control->window()))
+    if (control->isAncestorOf(w)) inside.push_back(w);
+  return inside;
+}
+
+}  // namespace
+
+void applyTabTable(QWidget* window, const QStringList& table) {
+  if (!window) return;
+  takeCompoundsApart(window);
+  std::vector<QWidget*> order;
+  for (const QString& name : table) {
+    QWidget* control = controlOfWindow(window, name);
+    if (!control) continue;
+    for (QWidget* stop : focusStops(control))
+      if (std::find(order.begin(), order.end(), stop) == order.end()) order.push_back(stop);
+  }
+  for (QWidget* w : keyboardChain(window))
+    if (std::find(order.begin(), order.end(), w) == order.end()) order.push_back(w);
+  if (order.empty()) return;
+  // The first of the table comes first after the window itself: the window
+  // takes a place in its own chain for as long as the first link is made.
+  const Qt::FocusPolicy policy = window->focusPolicy();
+  if (!takesTab(window) && !window->focusProxy()) {
+    window->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(window, order.front());
+    window->setFocusPolicy(policy);
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void nameControlsForScreenReaders(QWidget* window) {
+  if (!window) return;
+  const StopCounts stops = stopsInside(window->window());
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window->window() || w->focusProxy()) continue;
+    const bool ours = w->property(kCaptionNamed).toBool();
+    if (!ours && !w->accessibleName().isEmpty()) continue;
+    // The tool bars' buttons, which take no focus, are named all the same: a
+    // screen reader's user finds them on the bar.
+    if (nameByTip(w) || w->focusPolicy() == Qt::NoFocus) continue;
+    // A button says its own words; a name of signs alone ("...", ">>")
+    // says nothing, and the button is named as if it had none.
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && !ours && readable(plainCaption(button->text())))
+      continue;
+    // The caption the window shows for the control comes first; the name
+    // the toolkit makes up (a frame's title for every box in the frame)
+    // only where there is none.
+    const Caption caption = findCaption(w, stops);
+    if (caption.text.isEmpty() && !ours && readable(spokenName(w))) continue;
+    // A label beside its control becomes its buddy: the screen reader
+    // reads the label as it reads at the time, and the label's mnemonic
+    // (where it has one) takes the focus to the control. A label that
+    // shows an "&" of its own would lose it to a mnemonic: named instead.
+    if (caption.label && !caption.label->buddy() && caption.label->parentWidget() == w->parentWidget() &&
+        !caption.label->text().contains('&')) {
+      caption.label->setBuddy(w);
+      if (ours) {
+        w->setAccessibleName({});
+        w->setProperty(kCaptionNamed, false);
+      }
+      if (!spokenName(w).isEmpty()) continue;
+    }
+    QString text = caption.text;
+    if (text.isEmpty()) text = plainCaption(w->toolTip());
+    if (text.isEmpty()) text = plainCaption(w->whatsThis());
+    nameFrom(w, text);
+  }
+}
+
+void letTabLeaveControls(QWidget* window) {
+  if (!window) return;
+  // A tab control's strip takes the focus, the control around it none:
+  // left to hand its focus on, a control whose strip is hidden (a list
+  // beside it chooses the pages) keeps Tab where it was, and a screen reader
+  // meets an unnamed stop around every page.
+  for (auto* tabs : window->findChildren<QTabWidget*>()) takeApart(tabs);
+  for (auto* view : window->findChildren<QAbstractItemView*>()) view->setTabKeyNavigation(false);
+  // A scroll area that holds controls is no stop of its own: Tab goes to
+  // its controls, and the area scrolls to the one that has the focus.
+  for (auto* area : window->findChildren<QScrollArea*>())
+    if (area->widget() && !area->widget()->findChildren<QWidget*>().isEmpty()) {
+      area->setFocusPolicy(Qt::NoFocus);
+      area->viewport()->setFocusPolicy(Qt::NoFocus);
+    }
+  for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
+  for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
+}
+
+void setDefaultButton(QWidget* window, QAbstractButton* button) {
+  if (window) window->setProperty(kDefaultButton, QVariant::fromValue<QObject*>(button));
+}
+
+namespace {
+
+class ReturnActs : public QObject {
+ public:
+  ReturnActs(QAbstractItemView* view, std::function<void()> act) : QObject(view), act_(std::move(act)) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+      return false;
+    act_();
+    return true;
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+}  // namespace
+
+void onReturn(QAbstractItemView* view, std::function<void()> act) {
+  if (view) view->installEventFilter(new ReturnActs(view, std::move(act)));
+}
+
+void windowTakesKeys(QWidget* window, const QStringList& keys) {
+  if (window) window->setProperty(kWindowKeys, keys);
+}
+
+void treatAsDialog(QWidget* window) {
+  if (window) window->setProperty(kDialogWindow, true);
+}
+
+void installKeyboardAccess() {
+  static KeyboardAccess* access = nullptr;
+  if (access || !qApp) return;
+  access = new KeyboardAccess(qApp);
+  qApp->installEventFilter(access);
+}
+
+}  // namespace orvalis::ui

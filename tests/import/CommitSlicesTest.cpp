@@ -1,0 +1,134 @@
+// The units of a long import in slices: each slice one commit, the turn
+// between slices only, a unit that fails taken back alone, and a slice whose
+// commit fails taken back whole, every unit of it reported and its effects
+// on the run's own state undone, the latest first.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "import/common/CommitSlices.h"
+#include "import/common/ImportReporting.h"
+#include "jet/Connection.h"
+#include "jet/Transaction.h"
+#include "shell/Clock.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+namespace {
+
+class CommitSlicesTest : public ::testing::Test {
+ protected:
+  // The run's log, as the import's own: what it is told of units lost.
+  struct Log : import::ImportErrorLog {
+    std::vector<std::string>* lost;
+    void write(const std::string& text) override { lost->push_back(text); }
+    void countError() override {}
+  };
+
+  void SetUp() override {
+    log_.lost = &lost_;
+    import::setRunningImportLog(&log_);
+    previous_ = setClock(&clock_);
+    db_ = jet::Connection::createFile((folder_ / "office.mdb").string());
+    // A row whose owner is missing when its slice commits makes the commit
+    // fail, as a full disk would.
+    db_->executeScript(
+        "PRAGMA foreign_keys = ON;"
+        "CREATE TABLE Owner (Code INTEGER PRIMARY KEY);"
+        "CREATE TABLE Unit (Code INTEGER PRIMARY KEY, Name TEXT,"
+        " Owner INTEGER REFERENCES Owner (Code) DEFERRABLE INITIALLY DEFERRED);"
+        "INSERT INTO Owner VALUES (1);");
+  }
+  void TearDown() override {
+    setClock(previous_);
+    import::setRunningImportLog(nullptr);
+  }
+
+  import::SliceRun run(std::int64_t sliceMs) {
+    import::SliceRun r;
+    r.sliceMs = [sliceMs] { return sliceMs; };
+    r.windowTurn = [this] {
+      turns_.push_back(db_->scalar("SELECT COUNT(*) FROM Unit").asInteger());
+      EXPECT_FALSE(db_->inTransaction()) << "the window's turn inside a slice";
+    };
+    return r;
+  }
+  // One unit: a row of `owner`, 30 ms of work; `fails` makes the unit itself fail.
+  void unit(import::CommitSlices& slices, const std::string& name, int owner, bool fails = false) {
+    slices.betweenUnits();
+    try {
+      slices.beginUnit();
+      jet::Transaction one(*db_);
+      db_->execute("INSERT INTO Unit (Name, Owner) VALUES (?, ?)", {jet::Value(name), jet::Value(owner)});
+      clock_.advance(std::chrono::milliseconds(30));
+      if (fails) throw std::runtime_error("the unit fails");
+      one.commit();
+      ++counted_;
+      slices.unitDone(name, [this, name] {
+        --counted_;
+        undone_.push_back(name);
+      });
+    } catch (const std::exception&) {
+    }
+  }
+  std::string stored() {
+    std::string names;
+    for (const auto& row : db_->query("SELECT Name FROM Unit ORDER BY Code")) names += row.at(0).asText() + " ";
+    return names;
+  }
+
+  TempProgramFolder folder_;
+  ManualClock clock_;
+  Clock* previous_ = nullptr;
+  std::shared_ptr<jet::Connection> db_;
+  std::vector<long long> turns_;
+  std::vector<std::string> lost_, undone_;
+  Log log_;
+  int counted_ = 0;
+};
+
+TEST_F(CommitSlicesTest, EachUnitAloneWhenTheWindowWantsATurnBetweenEveryTwo) {
+  {
+    import::CommitSlices slices(*db_, run(0));
+    unit(slices, "a", 1);
+    unit(slices, "b", 1, true);
+    unit(slices, "c", 1);
+  }
+  EXPECT_EQ(stored(), "a c ");
+  EXPECT_EQ(turns_, (std::vector<long long>{0, 1, 1}));  // a turn before every unit, each after a commit
+}
+
+TEST_F(CommitSlicesTest, SlicesAsLongAsTheRunMayGoWithoutATurn) {
+  {
+    import::CommitSlices slices(*db_, run(100));
+    for (const char* name : {"a", "b", "c", "d", "e", "f"}) unit(slices, name, 1);
+  }
+  EXPECT_EQ(stored(), "a b c d e f ");
+  // 30 ms a unit: four units to the first slice, the rest to the last.
+  EXPECT_EQ(turns_, (std::vector<long long>{0, 4}));
+  EXPECT_TRUE(lost_.empty());
+}
+
+TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
+  {
+    import::CommitSlices slices(*db_, run(100));
+    unit(slices, "a", 1);
+    unit(slices, "b", 2);  // no owner 2: the slice cannot commit
+    unit(slices, "c", 1);
+    unit(slices, "d", 1);
+    unit(slices, "e", 1);  // the next slice
+  }
+  EXPECT_EQ(stored(), "e ");
+  ASSERT_EQ(lost_.size(), 4u);
+  for (std::size_t i = 0; i < lost_.size(); ++i) {
+    const std::string ending = ". " + std::string(1, static_cast<char>('a' + i)) + " was rolled back and is not imported.";
+    EXPECT_TRUE(lost_[i].starts_with("Error No: ") && lost_[i].ends_with(ending)) << lost_[i];
+  }
+  EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
+  EXPECT_EQ(counted_, 1);
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -1,0 +1,102 @@
+// The assembled program worked from the keyboard alone: real key events sent
+// to the control that has the focus (or to the active window when none has
+// it), as a person's keyboard sends them, and the focus read back by control
+// name. The office holds a client with an aid of a model of a manufacturer.
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <QTest>
+#include <QWidget>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ProgramFixture.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+
+class KeyboardTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    ASSERT_NE(startAtTheMainMenu(), nullptr);
+    db = db::currentDatabase();
+    maker = db->insert("Manufacturer", {{"ManName", "Acme"}, {"ManCity", "Springfield"}, {"ManDel", 0}});
+    model = db->insert("HearingAid", {{"ManCode", maker}, {"AidModel", "M1"}, {"AidType", "BTE"}, {"AidDel", 0}});
+    client = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliNo", "A-1"},
+                                   {"CliBirthDate", "1950-03-04"}, {"CliCity", "Springfield"}, {"CliDel", 0}});
+    aid = db->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "123"}, {"AidEar", "R"}});
+    db->insert("Personel", {{"PerName", "Pat"}, {"PerLastName", "Ray"}, {"PerDel", 0}});
+    db->insert("Instrument", {{"InsModel", "KL82"}, {"InsSerialNo", "9"}, {"ManCode", maker}, {"InsDel", 0}});
+  }
+
+  // The window that has the keyboard now.
+  static QWidget* keyboardWindow() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* focus = QApplication::focusWidget()) return focus->window();
+    return QApplication::activeWindow();
+  }
+
+  // One key pressed and released where the keyboard is: sent to the window
+  // that has the focus, which hands it on as the desktop's keys are (to an
+  // open menu, to the control with the focus, to the window's shortcuts).
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWindow* target = QGuiApplication::focusWindow();
+    if (!target && keyboardWindow()) target = keyboardWindow()->windowHandle();
+    ASSERT_NE(target, nullptr) << "no window has the keyboard";
+    QTest::keyClick(target, key, modifiers);
+    flushDeletes();
+  }
+  // Text typed key by key.
+  static void type(const std::string& text) {
+    for (char c : text) {
+      QWindow* target = QGuiApplication::focusWindow();
+      ASSERT_NE(target, nullptr) << "no window has the keyboard";
+      QTest::keyClick(target, c);
+    }
+    flushDeletes();
+  }
+
+  // The control that has the focus, by its control name (a date box's field
+  // by its date box's name).
+  static std::string focused() {
+    for (QWidget* w = QApplication::focusWidget(); w && !w->isWindow(); w = w->parentWidget())
+      if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_")) return w->objectName().toStdString();
+    return QApplication::focusWidget() ? std::string("(unnamed ") + QApplication::focusWidget()->metaObject()->className() + ")"
+                                       : std::string("(nothing)");
+  }
+
+  // Waits for the window to take the keyboard, as a shown window does.
+  static bool activated(QWidget* window) {
+    if (!window) return false;
+    return QTest::qWaitForWindowActive(window, 10000);
+  }
+
+  // The window as the screen shows it now, focus frame and all, written to
+  // the keyboard pictures under `name`.
+  static void picture(QWidget* window, const std::string& name) {
+    window->grab().save(QString::fromStdString((artefactFolder("keyboard") / (name + ".png")).string()));
+  }
+
+  // The stops Tab can reach in the window as it shows now.
+  static std::set<QWidget*> reachableStops(QWidget* window) {
+    std::set<QWidget*> stops;
+    for (QWidget* w : window->findChildren<QWidget*>())
+      if (w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+          w->isVisible() && w->isEnabled())
+        stops.insert(w);
+    return stops;
+  }
+
+  std::shared_ptr<jet::Connection> db;
+  std::int64_t maker = 0, model = 0, client = 0, aid = 0;
+};
+
+}  // namespace orvalis::testing

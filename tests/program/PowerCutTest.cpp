@@ -1,0 +1,319 @@
+// The power cut: the assembled program (orvalis-fault-probe) takes a
+// person's steps with the fault library keeping every write it makes to
+// its program folder until the file is synced; the process is killed at a
+// chosen moment, and the next start first undoes every write that was
+// never synced, as a disk loses them when the power goes. Cut right after
+// the program said it was done (the closing box of an older import and of
+// a merge, the Save of new clients), everything it said was done is
+// there; cut in the middle of a run, the office is whole and holds whole
+// units only.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DbfWriter.h"
+#include "FaultProbe.h"
+#include "OldTableLayouts.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "jet/Transaction.h"
+#include "support/TempProgramFolder.h"
+
+namespace orvalis::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Environment = std::vector<std::pair<std::string, std::string>>;
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The older program's folder the imports read (OldTableLayouts.h).
+constexpr int kOldClients = 12, kOldAids = 16, kOldTestsPerAid = 2;
+
+void writeOldFolder(const fs::path& old) { writeOldFolderOfWholeUnits(old, kOldClients, kOldAids, kOldTestsPerAid); }
+
+// Another office to merge: clients with a service, a payment and an
+// audiogram each; models with aids, each aid with a coupler test of 80
+// points.
+constexpr int kSourceClients = 20, kSourceModels = 4, kSourceAids = 24;
+
+void writeMergeSource(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  db::createTemplateDatabase(file.string());
+  auto source = jet::Connection::openFile(file.string());
+  jet::Transaction t(*source);
+  for (int c = 1; c <= kSourceClients; ++c) {
+    const auto client = source->insert("Client", {{"CliName", "Merged" + std::to_string(c)},
+                                                  {"CliLastName", "Client" + std::to_string(c)},
+                                                  {"CliNo", std::to_string(1000 + c)}});
+    source->insert("Services", {{"CliCode", client}, {"SerDate", "2009-05-01"}});
+    source->insert("Payments", {{"CliCode", client}, {"payDate", "2009-05-02"}});
+    const auto audiogram = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2009-05-01"}});
+    source->insert("AudioTest", {{"TstCode", audiogram}});
+  }
+  for (int m = 1; m <= kSourceModels; ++m) source->insert("HearingAid", {{"AidModel", "Model" + std::to_string(m)}});
+  for (int a = 1; a <= kSourceAids; ++a) {
+    const auto aid = source->insert("CliAid", {{"CliCode", 1 + a % kSourceClients},
+                                               {"AidCode", 1 + a % kSourceModels},
+                                               {"AidSerialNo", "S" + std::to_string(a)}});
+    const auto test = source->insert(
+        "Test", {{"CliCode", 1 + a % kSourceClients}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDate", "2009-05-01"}});
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    for (int p = 1; p <= 80; ++p)
+      source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", p * 100}, {"CurDatYVal", 60.0 + p % 20}});
+  }
+  t.commit();
+}
+
+class PowerCut : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProbeRun prepared = runProbe(folder_.path(), {"prepare", "start"});
+    ASSERT_EQ(prepared.exitCode, 0) << prepared.output;
+  }
+
+  // The program's writes to its folder are kept from now on until synced.
+  Environment keepingWrites(Environment more = {}) const {
+    more.emplace_back("ORVALIS_POWERCUT_FOLDER", folder_.path().string() + "/");
+    more.emplace_back("ORVALIS_POWERCUT_JOURNAL", journal());
+    return more;
+  }
+  std::string journal() const { return folder_.path().string() + ".unsynced"; }
+
+  // The power comes back: the next start, which first undoes what the disk
+  // would have lost.
+  void startAfterTheCut() {
+    ASSERT_TRUE(fs::exists(journal())) << "nothing was written while the writes were kept";
+    const ProbeRun next = runProbe(folder_.path(), {"start"}, {{"ORVALIS_POWERCUT_UNDO", journal()}});
+    ASSERT_EQ(next.exitCode, 0) << next.output;
+    EXPECT_FALSE(fs::exists(journal()));
+  }
+
+  std::shared_ptr<jet::Connection> office() const {
+    auto db = jet::Connection::openFile(officePath());
+    EXPECT_EQ(db->scalar("PRAGMA integrity_check").asText(), "ok");
+    return db;
+  }
+  std::string officePath() const { return (folder_.path() / "Orvalis0.mdb").string(); }
+  long long count(const std::string& sql) const { return office()->scalar(sql).asInteger(); }
+
+  // The run the step starts, cut the moment its closing box says completed.
+  void cutAtTheClosingBox(const std::string& step) {
+    const ProbeRun run =
+        runProbe(folder_.path(), {"start", step}, keepingWrites({{"ORVALIS_CUT_AT_BOX", "is completed!"}}));
+    ASSERT_TRUE(run.killed) << run.output;
+    ASSERT_EQ(run.boxes("is completed!"), 1) << run.output;
+    startAfterTheCut();
+  }
+  // The run's log names what the run imported and its end.
+  void expectLogClosed(const char* name, int clients) const {
+    const std::string log = fileText(folder_.path() / name);
+    EXPECT_NE(log.find("Total number of imported clients: " + std::to_string(clients)), std::string::npos) << log;
+    EXPECT_NE(log.find("Finish - Import Operation is Finished."), std::string::npos) << log;
+  }
+
+  TempProgramFolder folder_;
+};
+
+TEST(PowerCutShim, UndoesWhatWasWrittenAfterTheLastSyncOnly) {
+  TempProgramFolder folder;
+  const fs::path file = folder.path() / "data";
+  const std::string journal = folder.path().string() + ".unsynced";
+  // Synced: a block of zeros. Not synced: an overwrite of its start and an append.
+  const std::string script = "dd if=/dev/zero of='" + file.string() +
+                             "' bs=512 count=2 conv=fsync status=none && "
+                             "printf 'abc' | dd of='" + file.string() + "' conv=notrunc status=none && "
+                             "printf 'tail' >> '" + file.string() + "' && kill -9 $$";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("LD_PRELOAD", ORVALIS_FAULT_LIBRARY, 1);
+    ::setenv("ORVALIS_POWERCUT_FOLDER", (folder.path().string() + "/").c_str(), 1);
+    ::setenv("ORVALIS_POWERCUT_JOURNAL", journal.c_str(), 1);
+    ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the script ended without its kill";
+  ASSERT_EQ(fs::file_size(file), 1028u);
+  EXPECT_EQ(fileText(file).substr(0, 3), "abc");
+
+  const pid_t next = ::fork();
+  if (next == 0) {
+    ::setenv("LD_PRELOAD", ORVALIS_FAULT_LIBRARY, 1);
+    ::setenv("ORVALIS_POWERCUT_UNDO", journal.c_str(), 1);
+    ::execl("/bin/true", "true", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::waitpid(next, &status, 0);
+  EXPECT_EQ(fileText(file), std::string(1024, '\0'));
+  EXPECT_FALSE(fs::exists(journal));
+}
+
+// Five clients saved, then the power cut. As the program opens the office,
+// every commit waits for the disk and all five are there; a connection
+// made to commit without waiting (what a library built with another
+// default would give) loses every one, so the cut is not too kind to see it.
+struct SaveCut {
+  const char* name;
+  std::vector<std::string> steps;
+  int kept;  // of the five clients
+};
+void PrintTo(const SaveCut& c, std::ostream* os) { *os << c.name; }
+
+class PowerCutAfterSaves : public PowerCut, public ::testing::WithParamInterface<SaveCut> {};
+
+TEST_P(PowerCutAfterSaves, KeepsWhatTheConnectionWaitedFor) {
+  std::vector<std::string> steps = {"start"};
+  steps.insert(steps.end(), GetParam().steps.begin(), GetParam().steps.end());
+  steps.push_back("new-clients=5");
+  const ProbeRun saved = runProbe(folder_.path(), steps, keepingWrites({{"ORVALIS_CUT_AFTER_STEPS", "1"}}));
+  ASSERT_TRUE(saved.killed) << saved.output;
+  EXPECT_EQ(saved.boxes(""), 0) << saved.output;
+  ASSERT_NO_FATAL_FAILURE(startAfterTheCut());
+  int kept = 0;
+  for (int i = 1; i <= 5; ++i)
+    kept += static_cast<int>(count("SELECT COUNT(*) FROM Client WHERE CliName = 'First" + std::to_string(i) +
+                                   "' AND CliLastName = 'Last" + std::to_string(i) + "'"));
+  EXPECT_EQ(kept, GetParam().kept);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1 + GetParam().kept) << "the client the folder began with";
+}
+
+INSTANTIATE_TEST_SUITE_P(Connections, PowerCutAfterSaves,
+                         ::testing::Values(SaveCut{"AsTheProgramOpensIt", {}, 5},
+                                           SaveCut{"MadeNotToWaitForTheDisk", {"unwaited-commits"}, 0}),
+                         [](const ::testing::TestParamInfo<SaveCut>& info) { return std::string(info.param.name); });
+
+// What the older import brings from the folder of writeOldFolder, beside
+// the one client and aid the program folder starts with.
+void expectWholeOldUnits(const std::shared_ptr<jet::Connection>& db, bool all) {
+  const long long clients = db->scalar("SELECT COUNT(*) FROM Client WHERE CliName LIKE 'First%'").asInteger();
+  const long long aids = db->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo LIKE 'S%'").asInteger();
+  if (all) {
+    EXPECT_EQ(clients, kOldClients);
+    EXPECT_EQ(aids, kOldAids);
+  }
+  // Every client imported came with its audiogram, every aid with its tests.
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client c WHERE CliName LIKE 'First%' AND "
+                       "(SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode AND t.TstTypeNo = 1) <> 1")
+                .asInteger(),
+            0);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CliAid a WHERE AidSerialNo LIKE 'S%' AND "
+                       "(SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode) <> ?",
+                       {jet::Value(kOldTestsPerAid)})
+                .asInteger(),
+            0);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveParam p WHERE (SELECT COUNT(*) FROM CurveData d "
+                       "WHERE d.CurCode = p.CurCode) = 0 AND p.TstCode IN (SELECT TstCode FROM Test WHERE TstTypeNo <> 1)")
+                .asInteger(),
+            0);
+}
+
+TEST_F(PowerCut, AnOlderImportSaidCompletedIsAllThereWithItsLog) {
+  const fs::path old = folder_.path() / "ORVADOS";
+  writeOldFolder(old);
+  ASSERT_NO_FATAL_FAILURE(cutAtTheClosingBox("older-import=" + old.string() + "/"));
+  expectWholeOldUnits(office(), true);
+  expectLogClosed("ImportOrvadosDB.txt", kOldClients);
+}
+
+// What the merge brings from the office of writeMergeSource.
+void expectWholeMergeUnits(const std::shared_ptr<jet::Connection>& db, bool all) {
+  if (all) {
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName LIKE 'Merged%'").asInteger(), kSourceClients);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo LIKE 'S%'").asInteger(), kSourceAids);
+    EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM HearingAid WHERE AidModel LIKE 'Model%'").asInteger(), kSourceModels);
+  }
+  // A merged client came with its service, payment and audiogram, a merged
+  // aid with its test and every point of its curve.
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client c WHERE CliName LIKE 'Merged%' AND ("
+                       "(SELECT COUNT(*) FROM Services s WHERE s.CliCode = c.CliCode) <> 1 OR "
+                       "(SELECT COUNT(*) FROM Payments p WHERE p.CliCode = c.CliCode) <> 1 OR "
+                       "(SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode AND t.TstTypeNo = 1) <> 1)")
+                .asInteger(),
+            0);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CliAid a WHERE AidSerialNo LIKE 'S%' AND "
+                       "(SELECT COUNT(*) FROM Test t JOIN CurveParam p USING (TstCode) JOIN CurveData d USING (CurCode) "
+                       "WHERE t.CliAidCode = a.CliAidCode) <> 80")
+                .asInteger(),
+            0);
+}
+
+TEST_F(PowerCut, AMergeSaidCompletedIsAllThereWithItsLog) {
+  const fs::path source = folder_.path() / "Branch" / "Branch.mdb";
+  writeMergeSource(source);
+  ASSERT_NO_FATAL_FAILURE(cutAtTheClosingBox("merge=" + source.string()));
+  expectWholeMergeUnits(office(), true);
+  expectLogClosed("ImportOrvalisDB.txt", kSourceClients);
+}
+
+// A disk that refuses to sync at the end of a run: the run does not say it
+// completed, and its log says why.
+TEST_F(PowerCut, AnImportWhoseWorkTheDiskRefusesToKeepIsNotSaidCompleted) {
+  const fs::path old = folder_.path() / "ORVADOS";
+  writeOldFolder(old);
+  const ProbeRun run = runProbe(folder_.path(), {"start", "older-import=" + old.string() + "/"},
+                                {{"ORVALIS_FAULT_ARM_FAIL", "fsync:Orvalis0.mdb-wal:EIO"}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.boxes("is completed!"), 0) << run.output;
+  EXPECT_EQ(run.boxes("is interrupted!"), 1) << run.output;
+  const std::string log = fileText(folder_.path() / "ImportOrvadosDB.txt");
+  EXPECT_NE(log.find("What was imported may be lost should the power fail."), std::string::npos) << log;
+}
+
+// Cut before the run said it was done: at its tenth write to the office's
+// log, in the middle of its first commit, or as the disk is about to keep
+// the office's log at the end (its second wait for that log, the first
+// being when its first commit began the log afresh), the import log
+// already kept. Whatever the moment, the office is whole and holds whole
+// units, the log names at least what the office holds, and the next start
+// goes on.
+struct MidRunCut {
+  const char* run;
+  const char* name;
+  const char* kill;  // ORVALIS_FAULT_ARM_KILL
+  bool logKept;      // the run's log was on the disk before the cut
+};
+void PrintTo(const MidRunCut& c, std::ostream* os) { *os << c.run << " " << c.name; }
+
+class PowerCutMidRun : public PowerCut, public ::testing::WithParamInterface<MidRunCut> {};
+
+TEST_P(PowerCutMidRun, LeavesAWholeOfficeOfWholeUnits) {
+  const MidRunCut& cut = GetParam();
+  const bool merge = std::string(cut.run) == "merge";
+  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
+  if (merge) {
+    writeMergeSource(source);
+  } else {
+    writeOldFolder(source);
+  }
+  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  const ProbeRun run =
+      runProbe(folder_.path(), {"start", step}, keepingWrites({{"ORVALIS_FAULT_ARM_KILL", cut.kill}}));
+  ASSERT_TRUE(run.killed) << "the run made no such call: " << run.output;
+  EXPECT_EQ(run.boxes("is completed!"), 0) << run.output;
+  ASSERT_NO_FATAL_FAILURE(startAfterTheCut());
+  if (merge)
+    expectWholeMergeUnits(office(), false);
+  else
+    expectWholeOldUnits(office(), false);
+  if (cut.logKept) expectLogClosed(merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt", merge ? kSourceClients : kOldClients);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, PowerCutMidRun,
+    ::testing::Values(MidRunCut{"olderImport", "AtTheClosingSync", "fsync:Orvalis0.mdb-wal:2", true},
+                      MidRunCut{"merge", "AtTheTenthWrite", "pwrite:Orvalis0.mdb-wal:10", false}),
+    [](const ::testing::TestParamInfo<MidRunCut>& info) { return std::string(info.param.run) + info.param.name; });
+
+}  // namespace
+}  // namespace orvalis::testing

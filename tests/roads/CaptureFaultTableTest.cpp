@@ -1,0 +1,634 @@
+// Every kind of capture with its instrument pulled away in the middle, as a
+// person meets it: yarvix-instrument run as its own program is killed, or
+// silenced from its keyboard ("fault silence always"), or gives one short
+// reply to the read the capture cannot do without. Each time the program's
+// box is up within 10 s; it is answered Cancel by clicking its button on the
+// screen, after which the window is usable again within a second, with no
+// box raised after the Cancel, and nothing is stored as if it had come whole.
+//
+// One program and one instrument serve the three breaks of a capture: the
+// short reply first, then the silence (both cleared from the instrument's
+// keyboard afterwards), then the kill.
+#include <QAction>
+#include <QMenu>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "OperatorAtTheBoxes.h"
+#include "RoadFixture.h"
+#include "ansisession/AnsiMeasurement.h"
+#include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/AudiogramDrawing.h"
+#include "audiometry/ui/AudiogramPicture.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
+#include "coupler/response/ResponseTest.h"
+#include "db/OfficeDatabaseFile.h"
+#include "fitting/measure/MeasurementContext.h"
+#include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/ReddMeasurement.h"
+#include "link/CommandLayer.h"
+#include "link/InstrumentCommands.h"
+#include "link/LinkState.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/windows/NavigatorEntries.h"
+#include "testmenu/TestMenuState.h"
+
+namespace orvalis::roads {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using ui::findControl;
+using ui::windows;
+
+enum class Break { Short, Silent, Killed };
+const char* nameOf(Break b) {
+  switch (b) {
+    case Break::Short: return "one short reply";
+    case Break::Silent: return "silenced";
+    case Break::Killed: return "killed";
+  }
+  return "";
+}
+
+// The window's own work after a Cancel (ending the capture, drawing what it
+// holds) runs several times slower in the sanitizer build, which is also
+// compiled with little optimisation: the second a person allows in the
+// program as shipped is stretched there, not dropped. The time to the box
+// is the line's own (the driver's timers), the same in both builds.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kSlowerBuild = 4;
+#else
+constexpr int kSlowerBuild = 1;
+#endif
+
+enum class Capture {
+  Acic, Ansi87, Ansi96, Iec, Jis, Ansi92, ControlPanel, GetCurves, LiveReading, AudiometerListening,
+  AudiogramTransfer, AnsiSession, Directional, DslMeasurement, Recd, Redd
+};
+
+struct CaptureCase {
+  const char* name;
+  Capture capture;
+};
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
+
+// What the program said about a broken line: its link box, or the texts the
+// capture's own Part gives for an analyzer that does not answer.
+constexpr const char* kToldParts[] = {"Could not communicate", "Can not connect", "does not answer",
+                                      "Could not read the analyzer", "Could not initialize"};
+
+bool isToldBox(const std::string& text) {
+  for (const char* part : kToldParts)
+    if (text.find(part) != std::string::npos) return true;
+  return false;
+}
+
+bool isPrompt(const std::string& text) {
+  return text.rfind("Put aid in", 0) == 0 || text.rfind("Set Reference Test Gain", 0) == 0 ||
+         text.find("UNLEVELED") != std::string::npos;
+}
+
+// Rows of a table of the client's or aid's tests.
+long long testsOfAid(std::int64_t aid) { return countRows("SELECT COUNT(*) FROM Test WHERE CliAidCode = ?", aid); }
+
+// Curve rows stored without a single point, or with points cut short of the
+// layout they were read with (a live curve keeps its 80 points to 8000 Hz).
+long long curvesNotWhole() {
+  return db::currentDatabase()
+      ->scalar("SELECT COUNT(*) FROM CurveParam c WHERE (SELECT COUNT(*) FROM CurveData d "
+               "WHERE d.CurCode = c.CurCode) NOT IN (64, 80) AND c.TstCode > ?",
+               {0})
+      .asInteger();
+}
+
+class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInterface<CaptureCase> {
+ protected:
+  void SetUp() override {
+    FreshLinkRoad::SetUp();
+    // Over the scripted answers: from now on the boxes are the real ones.
+    op_ = std::make_unique<OperatorAtTheBoxes>();
+    for (const char* part : kToldParts) op_->answer(part, "Cancel");
+  }
+  void TearDown() override {
+    op_.reset();
+    RoadTest::TearDown();
+  }
+
+  // ---- the instrument and the break -----------------------------------------
+
+  void startAnalyzer(const std::string& model, const std::vector<std::string>& options = {}) {
+    options_ = options;
+    analyzer_ = instrument(kFreshFolderCom, model, options);
+  }
+
+  // The break of this round, at the moment the road has reached. A short
+  // reply (or `shortReplies` of them) or silence spoils the replies to
+  // `code` (any command for -1).
+  void breakTheLine(std::int16_t code, int shortReplies = 1) {
+    brokeAt_ = Clock::now();
+    boxesBefore_ = op_->seen().size();
+    const std::string on = code >= 0 ? " on " + std::to_string(code) : std::string();
+    switch (break_) {
+      case Break::Killed: analyzer_->kill(); return;
+      case Break::Silent: ASSERT_TRUE(analyzer_->command("fault silence always" + on)); return;
+      case Break::Short: ASSERT_TRUE(analyzer_->command("fault short " + std::to_string(shortReplies) + on)); return;
+    }
+  }
+  // The instrument back to health after a short reply or silence.
+  void mendTheLine() {
+    if (break_ != Break::Killed) { ASSERT_TRUE(analyzer_->command("fault clear")); }
+  }
+
+  // ---- what the person sees after the break ----------------------------------
+
+  // The program's box came within 10 s of the break and was answered Cancel;
+  // `ended` (the capture returned, the loop stopped) holds, with no box or
+  // modal window left, within a second of that Cancel.
+  void expectToldAndFreed(const std::function<bool()>& ended) {
+    const OperatorAtTheBoxes::SeenBox* told = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (std::size_t i = boxesBefore_; i < op_->seen().size() && !told; ++i) {
+            if (isToldBox(op_->seen()[i].text) && !op_->seen()[i].answer.empty()) {
+              told = &op_->seen()[i];
+              cancelledBoxes_ = i + 1;
+            }
+          }
+          return told != nullptr;
+        },
+        30))
+        << nameOf(break_) << ": no box said the line was broken: " << op_->said();
+    EXPECT_LE(told->shown - brokeAt_, 10s) << nameOf(break_) << ": the box came after "
+                                            << std::chrono::duration_cast<std::chrono::milliseconds>(told->shown - brokeAt_).count()
+                                            << " ms";
+    // Cancel where the box has one; a box that only tells has its OK.
+    EXPECT_TRUE(told->answer == "Cancel" || told->answer == "OK") << told->answer;
+    const Clock::time_point cancelled = told->answered;
+    ASSERT_TRUE(waitUntil([&] { return ended() && QApplication::activeModalWidget() == nullptr; }, 30))
+        << nameOf(break_) << ": the capture did not end after Cancel: " << op_->said();
+    expectNoBoxSinceCancel();
+    std::fprintf(stderr, "%s, %s: told after %lld ms, free %lld ms after the Cancel\n", GetParam().name,
+                 nameOf(break_),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(told->shown - brokeAt_).count()),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled).count()));
+    EXPECT_LE(Clock::now() - cancelled, 1s * kSlowerBuild) << nameOf(break_) << ": the window was held "
+                                            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled).count()
+                                            << " ms after Cancel";
+    cancelledBoxes_ = op_->seen().size();
+  }
+
+  // No box said the line was broken again since the Cancel.
+  void expectNoBoxSinceCancel() {
+    for (std::size_t i = cancelledBoxes_; i < op_->seen().size(); ++i)
+      EXPECT_FALSE(isToldBox(op_->seen()[i].text)) << nameOf(break_) << ": asked again after Cancel: " << op_->said();
+  }
+
+  // ---- the roads -------------------------------------------------------------
+
+  void standardRun(const char* model, std::vector<std::string> options, int firstItem, int item, const char* window);
+  void controlPanel();
+  void getCurves();
+  void liveReading();
+  void audiometerListening();
+  void audiogramTransfer();
+  void ansiSession();
+  void directional();
+  void dslMeasurement();
+  void recd();
+  void redd();
+
+  void forEachBreak(const std::function<void()>& round) {
+    for (Break b : {Break::Short, Break::Silent, Break::Killed}) {
+      SCOPED_TRACE(nameOf(b));
+      break_ = b;
+      round();
+      if (HasFatalFailure()) return;
+      mendTheLine();
+    }
+    // A loop that asks again after its Cancel would have asked by now.
+    waitUntil([] { return false; }, 2);
+    expectNoBoxSinceCancel();
+  }
+
+  std::unique_ptr<testing::RoadInstrument> analyzer_;
+  std::vector<std::string> options_;
+  std::unique_ptr<OperatorAtTheBoxes> op_;
+  Break break_ = Break::Short;
+  Clock::time_point brokeAt_;
+  std::size_t boxesBefore_ = 0;
+  std::size_t cancelledBoxes_ = 0;
+};
+
+// ---- standard tests ----------------------------------------------------------
+
+// Start New Test: the line breaks at the sequence's first prompt (a short
+// reply spoils the block read once the sequence has ended). The progress
+// window closes on Cancel and Save finds no test to store.
+void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> options, int firstItem, int item,
+                                    const char* windowName) {
+  startAnalyzer(model, options);
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(firstItem)) << said();
+  if (item != firstItem) { ASSERT_TRUE(newAidTest(item)) << said(); }
+  QWidget* window = windows().find(windowName);
+  ASSERT_NE(window, nullptr) << said();
+  forEachBreak([&] {
+    bool broken = false;
+    op_->atBox = [&](const std::string& text) {
+      if (broken || !isPrompt(text)) return;
+      broken = true;
+      breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
+    };
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      trigger(window, "mnuRun");
+      returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << "no prompt came: " << op_->said();
+    expectToldAndFreed([&] { return returned; });
+    op_->atBox = nullptr;
+    ASSERT_TRUE(window->isVisible() && window->isEnabled());
+    trigger(window, "mnuSave");
+    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+  });
+}
+
+// ---- the control panel ---------------------------------------------------------
+
+// START measures; the line breaks once a curve is marked. Cancel stops the
+// loop: START is shown again, and F9 saves no curve of the broken reads.
+void CaptureFaultTable::controlPanel() {
+  startAnalyzer("KL82");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
+  ASSERT_NE(frame, nullptr) << said();
+  controlpanel::ControlPanel& panel = frame->panel();
+  auto* startStop = findControl<QPushButton>(frame, "CmdStart");
+  ASSERT_NE(startStop, nullptr);
+  auto marked = [&] {
+    for (const auto& box : panel.crLbl1)
+      if (box.ticked) return true;
+    return false;
+  };
+  forEachBreak([&] {
+    // START toggles the analyzer's own measurement: on an analyzer still
+    // measuring from before the break, the first START stops it, and the
+    // person presses START again.
+    for (int press = 0; press < 3 && !(panel.cpMeasuring && marked()); ++press) {
+      startStop->click();
+      waitUntil([&] { return (panel.cpMeasuring && marked()) || !panel.loopActive; }, 30);
+    }
+    ASSERT_TRUE(panel.cpMeasuring && marked()) << op_->said();
+    breakTheLine(cmdReadCurve);
+    expectToldAndFreed([&] { return startStop->text() == "START" && !panel.loopActive; });
+    trigger(frame, "Button(9)");  // F9: save the marked curves
+    EXPECT_EQ(curvesNotWhole(), 0) << op_->said();
+  });
+}
+
+// ---- curves read once ------------------------------------------------------------
+
+// Get Curves with the analyzer off, silent, or giving one short answer to
+// its identification: the window says it cannot connect; nothing is read.
+void CaptureFaultTable::getCurves() {
+  startAnalyzer("KL82");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(1));
+  QWidget* window = windows().find("ujohit2");
+  ASSERT_NE(window, nullptr) << said();
+  forEachBreak([&] {
+    breakTheLine(break_ == Break::Short ? cmdIdentify : -1);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      trigger(window, "mnuGetCurves");
+      returned = true;
+    });
+    expectToldAndFreed([&] { return returned; });
+    EXPECT_TRUE(response::responseWindow().curves.list2.empty()) << op_->said();
+    trigger(window, "mnuSave");
+    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+  });
+}
+
+// The directional test's Get with the line broken at its curve reads.
+void CaptureFaultTable::directional() {
+  startAnalyzer("Q5K");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(10));
+  QWidget* window = windows().find("CouplerDirectionalForm");
+  ASSERT_NE(window, nullptr) << said();
+  forEachBreak([&] {
+    breakTheLine(break_ == Break::Short ? cmdReadCurve : -1);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      trigger(window, "mnuGetTest");
+      returned = true;
+    });
+    expectToldAndFreed([&] { return returned; });
+    trigger(window, "mnuSave");
+    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+  });
+}
+
+// ---- following the analyzer --------------------------------------------------------
+
+// The response window follows a KL86 live; the line breaks once a curve is
+// in. Cancel ends the reading; Save keeps the last whole 80-point curve.
+void CaptureFaultTable::liveReading() {
+  startAnalyzer("KL86");
+  start();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(1));
+  QWidget* window = windows().find("ujohit2");
+  ASSERT_NE(window, nullptr) << said();
+  auto* connect = findControl<QToolButton>(window, "IControl");
+  ASSERT_NE(connect, nullptr);
+  response::ResponseTest& w = response::responseWindow();
+  forEachBreak([&] {
+    const std::size_t curves = w.curves.list2.size();
+    connect->click();
+    ASSERT_TRUE(connect->isChecked()) << op_->said();
+    const int slot = w.graph.usedSlotCount;
+    ASSERT_TRUE(waitUntil(
+        [&] { return slot >= 1 && w.tables.curveBuffer[static_cast<std::size_t>(slot - 1)][1].level.has_value(); }, 60))
+        << op_->said();
+    breakTheLine(cmdReadCurve);
+    expectToldAndFreed([&] { return !connect->isChecked(); });
+    EXPECT_EQ(w.curves.list2.size(), curves + 1) << op_->said();
+  });
+  trigger(window, "mnuSave");
+  EXPECT_EQ(curvesNotWhole(), 0) << op_->said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM CurveData d JOIN CurveParam c ON c.CurCode = d.CurCode "
+                      "WHERE c.TstCode > ? AND d.CurDatXVal = 8000",
+                      0),
+            3)
+      << op_->said();
+}
+
+// The audiogram window listens to an AU47; the line breaks while it listens.
+// Cancel releases Connect.
+void CaptureFaultTable::audiometerListening() {
+  startAnalyzer("AU47", {"--panel", "left; f 1000; l 40; output phone"});
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  auto* ribbon = findControl<QPushButton>(window, "IControl");
+  ASSERT_NE(ribbon, nullptr);
+  forEachBreak([&] {
+    // A short answer to Connect's identification; the silence and the kill
+    // while it listens (a single short reading in a pass is read again).
+    if (break_ == Break::Short) breakTheLine(cmdIdentify);
+    ribbon->click();
+    if (break_ != Break::Short) {
+      ASSERT_TRUE(ribbon->isChecked()) << op_->said();
+      waitUntil([] { return false; }, 1);  // listening
+      breakTheLine(-1);
+    }
+    expectToldAndFreed([&] { return !ribbon->isChecked(); });
+  });
+}
+
+// The right ear's level at 1000 Hz sent to a KL86 whose line breaks: the
+// operator is told and nothing is said to have been sent.
+void CaptureFaultTable::audiogramTransfer() {
+  startAnalyzer("KL86");
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  QWidget* graph = window->audiogram(1);
+  const double x = audiometry::audiogramX(static_cast<std::int16_t>(audiometry::kAudiogramScaleWidth), 1000);
+  const QPointF at(x / audiometry::kAudiogramScaleWidth * graph->width(),
+                   (40 - audiometry::kAudiogramTop) / (audiometry::kAudiogramBottom - audiometry::kAudiogramTop) *
+                       graph->height());
+  for (int press = 0; press < 2; ++press) {
+    QMouseEvent down(QEvent::MouseButtonPress, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(graph, &down);
+    QMouseEvent up(QEvent::MouseButtonRelease, at, graph->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(graph, &up);
+    letEventsRun();
+  }
+  ASSERT_EQ(window->screen().CrvGrid2.textMatrix(2 + 4, 1), "40") << said();
+  QWidget* box = findControl<QWidget>(window, "CrvLblR", 0);
+  ASSERT_NE(box, nullptr);
+  QMouseEvent pick(QEvent::MouseButtonPress, QPointF(2, 2), box->mapToGlobal(QPoint(2, 2)), Qt::RightButton,
+                   Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(box, &pick);
+  if (auto* menu = window->findChild<QMenu*>("mnuSendCurves")) menu->hide();
+  forEachBreak([&] {
+    breakTheLine(break_ == Break::Short ? cmdReadState : -1);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      trigger(window, "mnuSendAudiogram");
+      returned = true;
+    });
+    expectToldAndFreed([&] { return returned; });
+    EXPECT_EQ(op_->count("has been sent"), 0) << op_->said();
+  });
+}
+
+// The guided ANSI session; the line breaks at its first prompt.
+void CaptureFaultTable::ansiSession() {
+  startAnalyzer("KL82");
+  start();
+  boxes_.clear();
+  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
+  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  op_->answer("not leveled", "Yes");
+  forEachBreak([&] {
+    bool broken = false;
+    QTimer atThePrompt;
+    atThePrompt.setInterval(10);
+    QObject::connect(&atThePrompt, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
+      if (!broken) {
+        broken = true;
+        breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
+      }
+      // The operator goes on at the prompt, as the session asks.
+      for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
+        auto* button = findControl<QPushButton>(modal, name);
+        if (button && button->isVisible()) {
+          button->click();
+          return;
+        }
+      }
+    });
+    atThePrompt.start();
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      click(session, "ansiRunButton");
+      returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << "no prompt came: " << op_->said();
+    expectToldAndFreed([&] { return returned && !ansi::measuringWindowOpen(); });
+    trigger(session, "mnuSave");
+    EXPECT_EQ(testsOfAid(office_.aid), 0) << op_->said();
+  });
+}
+
+// ---- fitting measurements --------------------------------------------------------------
+
+// The fitting window's DSL measurement on a Q3K in its real-ear state; the
+// line breaks once the measurement runs. Nothing is measured from the
+// broken replies and no curve of them is stored.
+void CaptureFaultTable::dslMeasurement() {
+  startAnalyzer("Q3K", {"--state", "23"});
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  auto* button = findControl<QPushButton>(fitting, "measDSLButton");
+  ASSERT_NE(button, nullptr);
+  forEachBreak([&] {
+    const int before = dslCurvesMeasured();
+    // The run holds START's click until it ends: the line breaks from the
+    // operator's side while it runs.
+    bool broken = false;
+    QTimer whileRunning;
+    whileRunning.setInterval(10);
+    QObject::connect(&whileRunning, &QTimer::timeout, [&] {
+      if (broken || !measure::fittingMeasurement().running) return;
+      broken = true;
+      breakTheLine(break_ == Break::Short ? cmdReadCurrentCurve : -1);
+    });
+    whileRunning.start();
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      button->click();
+      returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return broken; }, 30)) << op_->said();
+    expectToldAndFreed([&] { return returned && !measure::fittingMeasurement().running; });
+    EXPECT_EQ(dslCurvesMeasured(), before) << op_->said();
+  });
+  trigger(fitting, "mnuSave");
+  EXPECT_EQ(curvesNotWhole(), 0) << op_->said();
+}
+
+// The RECD run of a KL82, its line broken before the run.
+void CaptureFaultTable::recd() {
+  startAnalyzer("KL82");
+  start();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuGetRECD"));
+  QWidget* recd = windows().find("FrmRECD");
+  ASSERT_NE(recd, nullptr) << said();
+  forEachBreak([&] {
+    breakTheLine(break_ == Break::Short ? cmdReadCurve : -1);
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      click(recd, "BtTest(2)");
+      returned = true;
+    });
+    expectToldAndFreed([&] { return returned && !measure::recdWindow().running; });
+    for (const auto& label : measure::recdWindow().lblval3) EXPECT_EQ(label.Caption, "") << op_->said();
+  });
+}
+
+// The REDD run of a KL86 with an AU47 beside it. The analyzer is killed or
+// silenced once the run reads the probe at its first frequency; its short
+// answer (a point reading has one word only, which a short reply still
+// brings) comes to the identification that starts the run.
+void CaptureFaultTable::redd() {
+  startAnalyzer("KL86", {"--unlevelled"});
+  auto audiometer = instrument(1, "AU47");
+  start();
+  ASSERT_EQ(choosePortInCommunicationSetup(1, 1), "") << said();
+  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
+  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
+  QWidget* fitting = windows().find("DSLTestFrm");
+  ASSERT_NE(fitting, nullptr) << said();
+  ASSERT_TRUE(trigger(fitting, "mnuGetREDD"));
+  QWidget* redd = windows().find("DSLREDDForm");
+  ASSERT_NE(redd, nullptr) << said();
+  forEachBreak([&] {
+    bool broken = false;
+    // Both identifications of the analyzer answer short (the first is
+    // only sent, the second read).
+    if (break_ == Break::Short) {
+      breakTheLine(cmdIdentify, 2);
+      broken = true;
+    }
+    QTimer whileReading;
+    whileReading.setInterval(5);
+    QObject::connect(&whileReading, &QTimer::timeout, [&] {
+      if (broken || measure::reddWindow().pnlMsg.Caption.rfind("Reading output", 0) != 0) return;
+      broken = true;
+      breakTheLine(-1);
+    });
+    whileReading.start();
+    bool returned = false;
+    QTimer::singleShot(0, [&] {
+      click(redd, "BtTest(2)");
+      returned = true;
+    });
+    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
+    expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+    EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
+  });
+}
+
+TEST_P(CaptureFaultTable, ToldWithinSecondsCancelFreesTheWindowNothingStoredAsWhole) {
+  switch (GetParam().capture) {
+    case Capture::Acic: standardRun("KL82", {}, 5, 5, "ujoansi2"); break;
+    case Capture::Ansi87: standardRun("KL86", {}, 5, 2, "ujoansi2"); break;
+    case Capture::Ansi96: standardRun("KL82", {}, 5, 4, "ujoansi2"); break;
+    case Capture::Iec: standardRun("KL86", {}, 6, 6, "ujoansi2"); break;
+    case Capture::Jis: standardRun("KL86", {}, 7, 7, "ujoansi2"); break;
+    case Capture::Ansi92: standardRun("KL86", {}, 3, 3, "FrmAnsi92"); break;
+    case Capture::ControlPanel: controlPanel(); break;
+    case Capture::GetCurves: getCurves(); break;
+    case Capture::LiveReading: liveReading(); break;
+    case Capture::AudiometerListening: audiometerListening(); break;
+    case Capture::AudiogramTransfer: audiogramTransfer(); break;
+    case Capture::AnsiSession: ansiSession(); break;
+    case Capture::Directional: directional(); break;
+    case Capture::DslMeasurement: dslMeasurement(); break;
+    case Capture::Recd: recd(); break;
+    case Capture::Redd: redd(); break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCapture, CaptureFaultTable,
+    ::testing::Values(CaptureCase{"Acic", Capture::Acic}, CaptureCase{"Ansi87", Capture::Ansi87},
+                      CaptureCase{"Ansi96", Capture::Ansi96}, CaptureCase{"Iec", Capture::Iec},
+                      CaptureCase{"Jis", Capture::Jis}, CaptureCase{"Ansi92", Capture::Ansi92},
+                      CaptureCase{"ControlPanel", Capture::ControlPanel}, CaptureCase{"GetCurves", Capture::GetCurves},
+                      CaptureCase{"LiveReading", Capture::LiveReading},
+                      CaptureCase{"AudiometerListening", Capture::AudiometerListening},
+                      CaptureCase{"AudiogramTransfer", Capture::AudiogramTransfer},
+                      CaptureCase{"AnsiSession", Capture::AnsiSession},
+                      CaptureCase{"Directional", Capture::Directional},
+                      CaptureCase{"DslMeasurement", Capture::DslMeasurement}, CaptureCase{"Recd", Capture::Recd},
+                      CaptureCase{"Redd", Capture::Redd}),
+    [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orvalis::roads
