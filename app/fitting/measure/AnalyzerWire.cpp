@@ -11,7 +11,35 @@ namespace orvalis::measure {
 
 int analyzerPort() { return shellState().analyzerPortIndex; }
 
+namespace {
+
+struct GiveUp {
+  bool givenUp = false;
+  bool signalOffSent = false;
+};
+GiveUp& giveUp() {
+  static GiveUp state;
+  return state;
+}
+
+// True when an exchange may go out: always, unless the run was given up, and
+// then only the first request to turn the signal off.
+bool mayExchange(std::int16_t code) {
+  GiveUp& g = giveUp();
+  if (!g.givenUp) return true;
+  if (code != cmdSetSignal || g.signalOffSent) return false;
+  g.signalOffSent = true;
+  return true;
+}
+
+}  // namespace
+
+void giveUpOnAnalyzer() { giveUp().givenUp = true; }
+bool analyzerGivenUp() { return giveUp().givenUp; }
+void beginAnalyzerRun() { giveUp() = GiveUp{}; }
+
 LinkErrorCode sendToAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> words) {
+  if (!mayExchange(code)) return linkNoReply;
   ReplyBuffer& buffer = replyBuffer();
   std::size_t i = 0;
   for (std::int16_t w : words) buffer[i++] = w;
@@ -30,15 +58,19 @@ ReplyRead queryAnalyzer(std::int16_t code, std::initializer_list<std::int16_t> w
   return getReplyData(analyzerPort());
 }
 
-void syncAnalyzer() { sendSyncCommand(analyzerPort()); }
+void syncAnalyzer() {
+  if (!giveUp().givenUp) sendSyncCommand(analyzerPort());
+}
 
 bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded) {
   for (;;) {
     if (!queryAnalyzer(code, words).shortOf(wordsNeeded)) return true;
     setScreenPointer(kPointerArrow);
     if (messageBox("Could not communicate with a Yarvix instrument.", BoxButtons::RetryCancel | BoxIcon::Critical,
-                   "Communication Error") != BoxAnswer::Retry)
+                   "Communication Error") != BoxAnswer::Retry) {
+      giveUpOnAnalyzer();
       return false;
+    }
     setScreenPointer(kPointerHourglass);
   }
 }
@@ -57,7 +89,7 @@ void sayNoAnalyzer() {
 void releaseAnalyzerPort() {
   // The last command's answer is awaited so the port is let go between
   // exchanges; its words are not used.
-  (void)getReplyData(analyzerPort());
+  if (!giveUp().givenUp) (void)getReplyData(analyzerPort());
   closeInstrumentPort(analyzerPort());
 }
 

@@ -38,4 +38,14 @@ void releaseAnalyzerPort();
 // is let go at once, with nothing more sent and no answer awaited.
 void abandonAnalyzerPort();
 
+// The operator answered Cancel to an analyzer that stopped answering. From
+// then until the next run starts, the run's closing words to the analyzer
+// come down to one request to turn its signal off: every other exchange
+// returns at once instead of waiting out the driver's time-outs again, so the
+// window is free as soon as the box is answered.
+void giveUpOnAnalyzer();
+bool analyzerGivenUp();
+// A new run talks to the analyzer in full again.
+void beginAnalyzerRun();
+
 }  // namespace orvalis::measure

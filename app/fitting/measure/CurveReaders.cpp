@@ -127,6 +127,7 @@ void readFastSweepCurve(bool nal, std::int16_t curveNumber) {
       if (side.stop) return;
       if (attempt >= kFastSweepAttempts) {
         side.stop = true;
+        giveUpOnAnalyzer();
         messageBox("Could not communicate with the Yarvix instrument.", BoxStyle(), "Communication Error");
         return;
       }
@@ -157,6 +158,7 @@ void readCurrentCurve(bool nal, std::int16_t curveNumber) {
           messageBox("Could not communicate with the Yarvix instrument.", BoxButtons::RetryCancel, "Communication Error");
       if (answer == BoxAnswer::Cancel) {
         side.stop = true;
+        giveUpOnAnalyzer();
         return;
       }
     }

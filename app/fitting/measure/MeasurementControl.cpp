@@ -113,7 +113,10 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
 // Marks the analyzer as held for the life of a run.
 class RunningScope {
  public:
-  RunningScope() { fittingMeasurement().running = true; }
+  RunningScope() {
+    fittingMeasurement().running = true;
+    beginAnalyzerRun();
+  }
   ~RunningScope() { fittingMeasurement().running = false; }
   RunningScope(const RunningScope&) = delete;
   RunningScope& operator=(const RunningScope&) = delete;

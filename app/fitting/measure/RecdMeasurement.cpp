@@ -280,6 +280,7 @@ void runRECDTest() {
     return;
   }
   w.running = fitting.running = true;
+  beginAnalyzerRun();
   // Each run starts afresh: no stale RECD values and no stale cancel.
   recdValues().fill(kDslMarker);
   w.cancelRequested = false;

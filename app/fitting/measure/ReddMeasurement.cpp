@@ -227,6 +227,7 @@ void runREDDTest() {
   // The analyzer's identity is the one the sequences go by.
   linkState().identifiedModelCode = model;
   w.running = fitting.running = true;
+  beginAnalyzerRun();
   setScreenPointer(kPointerHourglass);
   w.reddLevel = std::atoi(w.Text1.c_str());
   const bool analyzerReady = prepareAnalyzerREDD();
