@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {{9, 0}, {10, 6000}},
                                       1},
                       // A KL86 standing in its ANSI S3.22-1987 sequence.
-                      WindowIAnsiKind{"ANSI87", "KL86", {"--state", "2"}, 2, 4}),
+                      WindowIAnsiKind{"ANSI87", "KL86", {"--state", "2"}, 2, 4, {}, {}, 2}),
     [](const ::testing::TestParamInfo<WindowIAnsiKind>& info) { return std::string(info.param.name); });
 
 // A curve the control panel measured and saved with F9 opens again in the
