@@ -272,6 +272,20 @@ TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
   std::vector<std::map<int, double>> ioCurves;
   const QString testDate = findControl<QLineEdit>(windowI, "HDate")->text();
   const QString testTime = findControl<QLineEdit>(windowI, "HTime")->text();
+  // The telecoil sensitivity and the full-on gain's input level window I
+  // showed are kept with the test, though the session window of the '96
+  // edition has no box for either ("Telecoil 98.5 dB", "At 50 dB. : ...").
+  {
+    auto db = db::currentDatabase();
+    const jet::Value coil = db->scalar(
+        "SELECT HCoilSn FROM HitPm1 JOIN HitTest USING (HitCode) WHERE HitTest.TstCode = ?", {test});
+    const jet::Value fogSource = db->scalar("SELECT HitfogSrc FROM HitTest WHERE TstCode = ?", {test});
+    const std::vector<double> coilShown = numbersIn(findControl<QLineEdit>(windowI, "HCoil")->text());
+    const std::vector<double> fogShown = numbersIn(findControl<QLineEdit>(windowI, "HSpaFog")->text());
+    ASSERT_FALSE(fogShown.empty());
+    EXPECT_DOUBLE_EQ(fogSource.asReal(-1), fogShown.front());
+    if (!coilShown.empty()) EXPECT_DOUBLE_EQ(coil.asReal(-1), coilShown.front());
+  }
   if (c.kind == testStateAnsi96) {
     // Window I's I/O graph draws the general input/output curve of an AGC
     // aid at once, the curve its save keeps; a linear aid's stays empty.
