@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "coupler/Ansi92TestBlock.h"
 #include "coupler/AnsiAnalyzerSettings.h"
 #include "coupler/AnsiLiveValues.h"
 #include "coupler/AnsiSequenceParameters.h"
@@ -307,6 +308,9 @@ int main(int argc, char** argv) {
         // The ANSI S3.42-1992 test reads the level setting its curves were
         // measured at: the shipped block's first curve is at 50 dB SPL.
         setLevelSetting(sim, 1);
+        // Its battery query: the shipped aid's cell, a 13 silver drawing
+        // 1.2 mA, as the other shipped tests give it.
+        setBatteryReply(sim, 120, 13);
         installAnsiAnalyzerSettings(sim);
         if (emptyCurves) installCurveStore(sim);
         else installStockCurves(sim);
