@@ -24,10 +24,7 @@ class AudiometerRoad : public RoadTest {};
 
 TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
-  start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   auto* ribbon = findControl<QPushButton>(window, "IControl");
   ASSERT_NE(ribbon, nullptr);
