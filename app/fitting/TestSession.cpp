@@ -95,6 +95,13 @@ void showWindowDates() {
   w.tstLSDate.Text = session().DSLLastSaveDate;
 }
 
+// A first save gives the test its date and time: the status bar, which shows
+// the test's own moment, shows the one now stored.
+void showStoredMoment() {
+  showWindowDates();
+  DSL_ShowEarAndClient();
+}
+
 void saveFailed(const std::exception& e) {
   clearMousePointers();
   const FittingError error = fittingError(e);
@@ -390,7 +397,7 @@ void DSL_Test_Save_NEW() {
     throw;
   }
   writeDSLNALFormSection(s.DSLCurrentEar);
-  showWindowDates();
+  showStoredMoment();
   // The client's outline lists the new test.
   navigator::ShowInCliOutline(s.DSLCliCode);
 }

@@ -86,6 +86,10 @@ void QtPagePrinter::startJob() {
   }
   painter_.setRenderHint(QPainter::Antialiasing, true);
   painter_.setRenderHint(QPainter::TextAntialiasing, true);
+  // Pictures on paper are symbols, logos and number pictures of a few
+  // colours: kept exact, not recompressed as photographs (JPEG would blur
+  // their edges and shift their colours).
+  painter_.setRenderHint(QPainter::LosslessImageRendering, true);
 }
 
 void QtPagePrinter::drawText(double x, double y, std::string_view text, const Font& font, Colour colour) {

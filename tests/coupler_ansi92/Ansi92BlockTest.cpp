@@ -27,8 +27,8 @@ AnalyzerTestData block(std::int16_t testId = 454) {
   return b;
 }
 
-std::pair<float, float> battery125Type12() { return {1.25f, 12.0f}; }
-std::pair<float, float> noBatteryReply() { return {0.0f, 0.0f}; }
+ansi92::BatteryReading battery125Type12() { return {1.25f, 12.0f}; }
+ansi92::BatteryReading noBatteryReply() { return {}; }
 std::optional<int> level60() { return 60; }
 std::optional<int> levelCancelled() { return std::nullopt; }
 
@@ -90,7 +90,7 @@ TEST(Ansi92Block, ParametersBatteryAndFixedSettings) {
   EXPECT_EQ(boxes.count(), 0u);
 
   // Absent words leave their boxes blank and their fields empty; a battery
-  // query that failed reads as no current and battery code 0.
+  // query that failed measured nothing: no current, no battery code.
   b = block();
   b[5] = b[8] = -32768;
   const Ansi92Capture bare = decoded(b, {modelKL82, testStateAnsi92, noBatteryReply, level60});
@@ -98,8 +98,10 @@ TEST(Ansi92Block, ParametersBatteryAndFixedSettings) {
   EXPECT_EQ(bare.window.box("HSettime"), "");
   EXPECT_TRUE(bare.tables.testParamTable.entry(10).isNull());
   EXPECT_TRUE(bare.tables.testParamTable.entry(13).isNull());
-  EXPECT_EQ(bare.window.box("HBdrain"), "0 mA");
-  EXPECT_EQ(bare.window.box("HBType"), "None");
+  EXPECT_EQ(bare.window.box("HBdrain"), "");
+  EXPECT_EQ(bare.window.box("HBType"), "");
+  EXPECT_TRUE(bare.tables.testParamTable.entry(14).isNull());
+  EXPECT_TRUE(bare.tables.testParamTable.entry(15).isNull());
 }
 
 TEST(Ansi92Block, TheCaptionsChangeOnlyForId454InTheAnsi92Window) {

@@ -194,6 +194,56 @@ TEST_F(Ansi92Road, NewTestCapturedSavedAndOpenedAgain) {
   EXPECT_EQ(box(window, "HComment"), "second look");
 }
 
+// The battery the analyzer reports, as the capture shows it, as the test
+// stores it and as the stored test shows it when opened again: a current the
+// analyzer did not give stays without a value all the way and never reads as
+// a measured 0 mA.
+TEST_F(Ansi92Road, TheBatteryReadsAsCapturedWhenOpenedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint16_t> reply;  // the words of the analyzer's battery answer
+    const char* current;               // HBdrain, captured and opened
+    const char* type;                  // HBType, captured and opened
+    std::optional<double> storedCurrent;
+    std::optional<long long> storedType;
+  };
+  const Case cases[] = {
+      {"measured", {125, 12}, "1.25 mA", "312 Zinc-Air", 1.25, 12},
+      {"a measured zero", {0, 0}, "0 mA", "None", 0.0, 0},
+      {"no answer", {}, "", "", std::nullopt, std::nullopt},
+      {"current not measured", {0x8000, 10}, "", "312 Silver", std::nullopt, 10},
+  };
+  auto& a = analyzer("KL82 v232");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::setReplyData(a, static_cast<std::uint16_t>(cmdQuery19), c.reply);
+    ui::FrmAnsi92* window = newAnsi92Window();
+    ASSERT_NE(window, nullptr);
+    findControl<QAbstractButton>(window, "SSCommand3")->click();
+    ASSERT_TRUE(ansi92::ansi92Flags().ansi92CapturedFlag);
+    EXPECT_EQ(box(window, "HBdrain"), c.current);
+    EXPECT_EQ(box(window, "HBType"), c.type);
+    findControl<QAction>(window, "mnuSave")->trigger();
+    const std::int64_t tst = navigator::testMenuState().currentTestCode;
+    const jet::Row hit = office->db->query("SELECT * FROM HitTest WHERE TstCode = ?", {tst}).at(0);
+    if (c.storedCurrent) EXPECT_DOUBLE_EQ(hit["HitBattDrain"].asReal(), *c.storedCurrent);
+    else EXPECT_TRUE(hit["HitBattDrain"].isNull());
+    if (c.storedType) EXPECT_EQ(hit["HitbattType"].asInteger(), *c.storedType);
+    else EXPECT_TRUE(hit["HitbattType"].isNull());
+    ASSERT_TRUE(window->exitAnsi92Window());
+
+    auto& menu = navigator::testMenuState();
+    menu.aidOutline.select(menu.aidOutline.find(3, tst));
+    navigator::runTestMenuCommand("open", 1);
+    navigator::runTestMenuCommand("open", 1);
+    window = dynamic_cast<ui::FrmAnsi92*>(windows().find("FrmAnsi92"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(box(window, "HBdrain"), c.current);
+    EXPECT_EQ(box(window, "HBType"), c.type);
+    ASSERT_TRUE(window->exitAnsi92Window());
+  }
+}
+
 TEST_F(Ansi92Road, WindowIWithAnUnsavedCaptureAsksFirstAndCancelOpensNothing) {
   auto& a = analyzer("KL82 v232");
   sim::setTestData(a, [] {

@@ -51,7 +51,7 @@ AnalyzerTestData blockOf(const std::vector<std::int16_t>& words) {
   return block;
 }
 
-std::pair<float, float> batteryReply() { return {1.2f, 13.0f}; }
+ansi92::BatteryReading batteryReply() { return {1.2f, 13.0f}; }
 std::optional<int> levelSetting() { return 50; }
 
 void readCouplerBlock(int reader, std::int16_t model, const std::vector<std::int16_t>& words) {

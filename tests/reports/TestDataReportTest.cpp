@@ -118,6 +118,29 @@ TEST_F(TestDataReport, TheIecPageLeavesOutWhatItsWindowHides) {
   EXPECT_NE(text("112 dB @ 1600 Hz"), nullptr);
 }
 
+// A window caption that ends in its own colon ("FOG:", the IEC window's
+// "Dist. Value:") is printed before its value with that colon alone, never
+// doubled; every other caption gets its colon from the page.
+TEST_F(TestDataReport, ACaptionsOwnColonIsNotDoubled) {
+  struct Case {
+    int kind;
+    const char* caption11;  // the telecoil box's caption the window gives the kind
+    std::vector<const char*> printed;
+    std::vector<const char*> doubled;
+  };
+  for (const Case& c : {Case{6, "Telecoil", {"FOG: ", "Telecoil: "}, {"FOG:: "}},
+                        Case{testStateIec, "Dist. Value:", {"FOG: ", "Dist. Value: "}, {"FOG:: ", "Dist. Value:: "}},
+                        Case{13, "TeleCoil", {"FOG: ", "TeleCoil: ", "HFA SSPL90: "}, {"FOG:: "}}}) {
+    SCOPED_TRACE("a page of kind " + std::to_string(c.kind));
+    test.label2[11] = c.caption11;
+    printer.clearLog();
+    auto v = view(c.kind);
+    reports::printTestDataOn(printer, v);
+    for (const char* t : c.printed) EXPECT_NE(text(t), nullptr) << t;
+    for (const char* t : c.doubled) EXPECT_EQ(text(t), nullptr) << t;
+  }
+}
+
 TEST_F(TestDataReport, ResponseTestsReadTheirOwnFieldsAndHaveNoParameterBlock) {
   auto v = responseView(10);
   v.boxes = {{"DTstType", "Real Ear"}, {"HIns", "Q9K. SNo:  5"}, {"HName", "Ann"}, {"hOpr", "Jo Smith"}};

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <functional>
 #include <map>
@@ -180,6 +182,12 @@ struct WindowIAnsiKind {
   int launcherItem;
   int kind;
   std::vector<SameResult> results;  // besides those every kind shows
+  // Words of the analyzer's shipped ANSI S3.22-1996 block put in place of its
+  // own (word, value), for an aid the shipped block does not hold.
+  std::vector<std::pair<int, int>> words = {};
+  // The session window's aid-type option that shows the stored aid ("Linear
+  // 50", "Linear 60", "AGC", "Adaptive AGC"); -1 where not looked at.
+  int aidOption = -1;
 };
 void PrintTo(const WindowIAnsiKind& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
@@ -194,9 +202,62 @@ std::vector<double> numbersIn(const QString& text) {
   return numbers;
 }
 
+// The shipped ANSI S3.22-1996 block with some words replaced, written where
+// the analyzer reads it with --test-data.
+std::filesystem::path ansi96BlockWith(const std::vector<std::pair<int, int>>& words,
+                                      const std::filesystem::path& folder) {
+  std::ifstream shipped(std::filesystem::path(ORVALIS_YARVIX_INSTRUMENT).parent_path() / "yarvix-instrument-data" /
+                        "ansi96.words");
+  std::vector<long> block;
+  for (std::string line; std::getline(shipped, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream numbers(line);
+    for (long w = 0; numbers >> w;) block.push_back(w);
+  }
+  for (auto [word, value] : words) block.at(static_cast<std::size_t>(word)) = value;
+  const std::filesystem::path file = folder / "changed-ansi96.words";
+  std::ofstream out(file);
+  for (long w : block) out << w << "\n";
+  return file;
+}
+
+// Pixels of a curve's ink on a widget's picture: coloured, not the grey or
+// black of frames, grids and captions.
+int colouredPixels(QWidget* widget) {
+  const QImage picture = widget->grab().toImage();
+  int n = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      n += std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()}) > 80;
+    }
+  return n;
+}
+
+// The input/output curves the test-data window lists: curve n (1 to 5, 250
+// to 4000 Hz) in columns 2n and 2n + 1, as input and output levels.
+std::vector<std::map<int, double>> ioCurvesListed(QTableWidget* grid3) {
+  std::vector<std::map<int, double>> curves(5);
+  for (int n = 1; n <= 5 && 2 * n + 1 < grid3->columnCount(); ++n)
+    for (int r = 0; r < grid3->rowCount(); ++r) {
+      const QTableWidgetItem* in = grid3->item(r, 2 * n);
+      const QTableWidgetItem* out = grid3->item(r, 2 * n + 1);
+      bool input = false, output = false;
+      const double level = in ? in->text().toDouble(&input) : 0;
+      const double shown = out ? out->text().toDouble(&output) : 0;
+      if (input && output) curves[static_cast<std::size_t>(n - 1)][static_cast<int>(level)] = shown;
+    }
+  return curves;
+}
+
 TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
   const WindowIAnsiKind& c = GetParam();
-  auto analyzer = instrument(kFreshFolderCom, c.model, c.options);
+  std::vector<std::string> options = c.options;
+  if (!c.words.empty()) {
+    options.push_back("--test-data");
+    options.push_back(ansi96BlockWith(c.words, folder_.path()).string());
+  }
+  auto analyzer = instrument(kFreshFolderCom, c.model, options);
   start();
   std::string failure;
   const std::int64_t test = runWindowIKindRoad(office_, c.launcherItem, c.kind, failure);
@@ -204,6 +265,48 @@ TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
   QWidget* windowI = windows().find(ui::kCouplerTestWindow);
   ASSERT_NE(windowI, nullptr);
   (void)shownIn({ui::kCouplerTestWindow}, c.name, "window-captured");
+  const bool agcAid = c.aidOption == 2;
+  // What a '96 capture shows beside window I: the attack and release times
+  // of window II (250 to 4000 Hz) and the five input/output curves.
+  std::vector<std::pair<QString, QString>> attackRelease;
+  std::vector<std::map<int, double>> ioCurves;
+  const QString testDate = findControl<QLineEdit>(windowI, "HDate")->text();
+  const QString testTime = findControl<QLineEdit>(windowI, "HTime")->text();
+  // The telecoil sensitivity and the full-on gain's input level window I
+  // showed are kept with the test, though the session window of the '96
+  // edition has no box for either ("Telecoil 98.5 dB", "At 50 dB. : ...").
+  {
+    auto db = db::currentDatabase();
+    const jet::Value coil = db->scalar(
+        "SELECT HCoilSn FROM HitPm1 JOIN HitTest USING (HitCode) WHERE HitTest.TstCode = ?", {test});
+    const jet::Value fogSource = db->scalar("SELECT HitfogSrc FROM HitTest WHERE TstCode = ?", {test});
+    const std::vector<double> coilShown = numbersIn(findControl<QLineEdit>(windowI, "HCoil")->text());
+    const std::vector<double> fogShown = numbersIn(findControl<QLineEdit>(windowI, "HSpaFog")->text());
+    ASSERT_FALSE(fogShown.empty());
+    EXPECT_DOUBLE_EQ(fogSource.asReal(-1), fogShown.front());
+    if (!coilShown.empty()) EXPECT_DOUBLE_EQ(coil.asReal(-1), coilShown.front());
+  }
+  if (c.kind == testStateAnsi96) {
+    // Window I's I/O graph draws the general input/output curve of an AGC
+    // aid at once, the curve its save keeps; a linear aid's stays empty.
+    auto* ioGraph = findControl<QWidget>(windowI, "IOGraph");
+    ASSERT_NE(ioGraph, nullptr);
+    if (agcAid) EXPECT_GT(colouredPixels(ioGraph), 40) << "window I's I/O graph is drawn empty";
+    else EXPECT_EQ(colouredPixels(ioGraph), 0) << "a linear aid's I/O graph shows a curve no save keeps";
+    ASSERT_TRUE(trigger(windowI, "cmdView2")) << said();
+    (void)shownIn({"Ansi96_2", "ujoremhit"}, c.name, "window-captured");
+    auto* times = findControl<QTableWidget>(windows().find("Ansi96_2"), "Grid1");
+    ASSERT_NE(times, nullptr);
+    for (int r = 2; r < times->rowCount(); ++r) {
+      auto cell = [&](int column) { return times->item(r, column) ? times->item(r, column)->text().trimmed() : QString(); };
+      attackRelease.emplace_back(cell(1), cell(2));
+      EXPECT_FALSE(cell(1).isEmpty() || cell(2).isEmpty()) << "window II shows no attack or release time in row " << r;
+    }
+    ioCurves = ioCurvesListed(findControl<QTableWidget>(windows().find("ujoremhit"), "Grid3"));
+    for (std::size_t n = 0; n < ioCurves.size(); ++n) EXPECT_EQ(ioCurves[n].size(), 9u) << "I/O curve " << n + 1;
+    windows().find("Ansi96_2")->hide();
+    windowI->show();
+  }
   // Every result window I showed, under its own caption, and the session
   // window's box that shows the same result: the full-on gain, the reference
   // test gain measured and its target (OSPL90 - 77) each in its own place,
@@ -297,6 +400,46 @@ TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
       EXPECT_NEAR(curve.level[k], db, 0.005) << hz << " Hz";
     }
   }
+  // The aid as it was measured: a linear aid by the input level of its
+  // full-on gain ("Linear 50", "Linear 60"), an AGC aid as one.
+  if (c.aidOption >= 0) {
+    auto* aid = findControl<QAbstractButton>(session, "ANSIAidTypeOpt", c.aidOption);
+    ASSERT_NE(aid, nullptr);
+    EXPECT_TRUE(aid->isChecked()) << "the session shows another aid type than option " << c.aidOption;
+  }
+  if (c.kind == testStateAnsi96 && agcAid) {
+    // Window II's attack and release times, row by row, and its five
+    // input/output curves, each at its own frequency.
+    for (std::size_t i = 0; i < attackRelease.size(); ++i) {
+      SCOPED_TRACE("attack and release row " + std::to_string(i));
+      EXPECT_EQ(numbersIn(sessionText("AnsiAttackVal(" + std::to_string(i) + ")")),
+                numbersIn(attackRelease[i].first));
+      EXPECT_EQ(numbersIn(sessionText("AnsiReleaseVal(" + std::to_string(i) + ")")),
+                numbersIn(attackRelease[i].second));
+    }
+    for (std::size_t n = 0; n < ioCurves.size(); ++n) {
+      const ansi::AnsiIOCurve& io = opened.ioCurves[n];
+      std::map<int, double> held;
+      for (int j = 0; j < 10; ++j)
+        if (io.outputLevel[j] != ansi::noValue) held[static_cast<int>(io.inputLevel[j])] = io.outputLevel[j];
+      EXPECT_EQ(held.size(), ioCurves[n].size()) << "I/O curve " << n + 1;
+      for (auto [input, output] : ioCurves[n])
+        EXPECT_NEAR(held[input], output, 0.005) << "I/O curve " << n + 1 << " at " << input << " dB";
+    }
+  }
+  // The session report prints the test's own date and time, not the day it
+  // was opened again.
+  const std::filesystem::path printed = folder_.path() / "printed" / "report.pdf";
+  std::filesystem::create_directories(printed.parent_path());
+  ::setenv("ORVALIS_PRINT_PDF", printed.c_str(), 1);
+  const bool printedReport = trigger(session, "mnuPrint");
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(printedReport) << said();
+  const std::string report = testing::pdfText(printed);
+  std::filesystem::copy_file(printed, testing::artefactFolder("second-visit") / (std::string(c.name) + "-session-report.pdf"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_NE(report.find(testDate.toStdString()), std::string::npos) << "no " << testDate.toStdString() << " in\n" << report;
+  EXPECT_NE(report.find(testTime.toStdString()), std::string::npos) << "no " << testTime.toStdString() << " in\n" << report;
   expectOpenAndSaveWritesNothing([&] { ASSERT_TRUE(trigger(session, "mnuSave")) << said(); });
 }
 
@@ -308,9 +451,20 @@ INSTANTIATE_TEST_SUITE_P(
                                       4,
                                       6,
                                       // HFA-SPLITS and STS-SPLITS.
-                                      {{"hRelease", "AnsiHFASPLITS"}, {"hAttack", "AnsiHFARSETS"}}},
+                                      {{"hRelease", "AnsiHFASPLITS"}, {"hAttack", "AnsiHFARSETS"}},
+                                      {},
+                                      2},
+                      // A linear aid whose full-on gain was measured at 60 dB SPL.
+                      WindowIAnsiKind{"ANSI96Linear60",
+                                      "KL82",
+                                      {},
+                                      4,
+                                      6,
+                                      {{"hRelease", "AnsiHFASPLITS"}, {"hAttack", "AnsiHFARSETS"}},
+                                      {{9, 0}, {10, 6000}},
+                                      1},
                       // A KL86 standing in its ANSI S3.22-1987 sequence.
-                      WindowIAnsiKind{"ANSI87", "KL86", {"--state", "2"}, 2, 4}),
+                      WindowIAnsiKind{"ANSI87", "KL86", {"--state", "2"}, 2, 4, {}, {}, 2}),
     [](const ::testing::TestParamInfo<WindowIAnsiKind>& info) { return std::string(info.param.name); });
 
 // A curve the control panel measured and saved with F9 opens again in the

@@ -65,7 +65,7 @@ void fillIOGrid(const AnalyzerTestData& b, TestParamTable& params, GridModel& gr
   }
 }
 
-std::pair<float, float> batteryFromLink() { return readCommand19Values(); }
+BatteryReading batteryFromLink() { return readCommand19Values(); }
 
 // Each curve's label reads the analyzer's level setting. Cancel on that read
 // ends the capture: the curves after it do not ask again, and nothing is
@@ -106,22 +106,27 @@ void showAnsi92FixedSettings(Ansi92WindowModel& w) {
   w.boxes["HMBWidth"] = "200 Hz. - 8000 Hz.";
 }
 
-std::pair<float, float> readCommand19Values() {
+BatteryReading readCommand19Values() {
   const int port = shellState().analyzerPortIndex;
   try {
-    if (sendCommand(cmdQuery19, 0, {}, port) != linkOk) return {0.0f, 0.0f};
+    if (sendCommand(cmdQuery19, 0, {}, port) != linkOk) return {};
     const ReplyRead reply = getReplyData(port);
-    if (reply.shortOf(2)) return {0.0f, 0.0f};
+    if (reply.shortOf(2)) return {};
+    BatteryReading reading;
     const std::int16_t current = replyBuffer()[0];
-    const float mA = current == 0 ? 0.0f
-                                  : static_cast<float>(parseNumber(formatNumber(current / 100.0, "##.##")).value_or(0));
-    return {mA, static_cast<float>(replyBuffer()[1])};
+    // -32768 is the analyzer's word for a value it has not measured.
+    if (current != noValueWord16)
+      reading.current = current == 0 ? 0.0f
+                                     : static_cast<float>(
+                                           parseNumber(formatNumber(current / 100.0, "##.##")).value_or(0));
+    reading.type = static_cast<float>(replyBuffer()[1]);
+    return reading;
   } catch (const std::exception&) {
-    return {0.0f, 0.0f};
+    return {};
   }
 }
 
-void showAnsi92Params(const AnalyzerTestData& b, std::pair<float, float> battery, std::int16_t analyzerModel,
+void showAnsi92Params(const AnalyzerTestData& b, const BatteryReading& battery, std::int16_t analyzerModel,
                       TestParamTable& params, Ansi92WindowModel& w) {
   params.redim(28);
   params.entry(24) = 5;
@@ -149,15 +154,21 @@ void showAnsi92Params(const AnalyzerTestData& b, std::pair<float, float> battery
     params.entry(13) = static_cast<long long>(word(b, 8));
   }
 
-  const auto [current, type] = battery;
-  w.boxes["HBdrain"] = singleText(current) + " mA";
-  // Stored as the decimal the analyzer's hundredths read as.
-  params.entry(14) = parseNumber(singleText(current)).value_or(0);
-  if (type == -32768.0f) {
-    params.entry(15) = 0;
+  if (battery.current) {
+    w.boxes["HBdrain"] = singleText(*battery.current) + " mA";
+    // Stored as the decimal the analyzer's hundredths read as.
+    params.entry(14) = parseNumber(singleText(*battery.current)).value_or(0);
   } else {
-    params.entry(15) = static_cast<long long>(type);
-    w.boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(type));
+    w.boxes["HBdrain"].clear();
+  }
+  if (battery.type) {
+    const float type = *battery.type;
+    if (type == -32768.0f) {
+      params.entry(15) = 0;
+    } else {
+      params.entry(15) = static_cast<long long>(type);
+      w.boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(type));
+    }
   }
 
   const int crest = crestFactorOf(analyzerModel);
@@ -226,9 +237,9 @@ void decodeAnsi92Block(const AnalyzerTestData& b, const Ansi92Exchanges& x, Ansi
     }
   }
 
-  const std::pair<float, float> battery = x.readBattery ? x.readBattery() : std::pair<float, float>{0.0f, 0.0f};
-  c.batteryCurrent = battery.first;
-  c.batteryType = battery.second;
+  const BatteryReading battery = x.readBattery ? x.readBattery() : BatteryReading{};
+  c.batteryCurrent = battery.current.value_or(0.0f);
+  c.batteryType = battery.type.value_or(0.0f);
   showAnsi92Params(b, battery, x.analyzerModel, tables.testParamTable, c.window);
 
   fillIOGrid(b, tables.testParamTable, c.dataWindow.grid3);

@@ -34,6 +34,16 @@ inline int ansi92FirstDataWord(int k) { return 18 + ansi92CurveWords * k; }
 inline constexpr int ansi92DistortionDataWord = 64;
 inline constexpr int ansi92LastDataWord = 78;
 
+// The analyzer's battery answer: current in mA and battery type code. A
+// query that failed or came back without its two words measured nothing: the
+// window shows no current and keeps its type box, and the test stores no
+// value for either, so the stored test never reads "0 mA" for a current
+// nobody measured.
+struct BatteryReading {
+  std::optional<float> current;
+  std::optional<float> type;
+};
+
 // What a capture fills, taken as copies of the shown test.
 struct Ansi92Capture {
   CurveTables tables;
@@ -48,8 +58,9 @@ struct Ansi92Exchanges {
   std::int16_t analyzerModel = -1;
   // The program's test kind when the capture starts.
   std::int32_t testState = testStateAnsi92;
-  // cmdQuery19: battery current in mA and battery type code; {0, 0} when it fails.
-  std::pair<float, float> (*readBattery)() = nullptr;
+  // cmdQuery19: battery current in mA and battery type code; nothing when
+  // the analyzer gave none.
+  BatteryReading (*readBattery)() = nullptr;
   // cmdReadParameter [12]: 40, 50 or 60 dB SPL; nullopt after Cancel.
   std::optional<int> (*readLevelSetting)() = nullptr;
 };
@@ -67,10 +78,11 @@ void showAnsi92FixedSettings(Ansi92WindowModel& window);
 void showAnsi92KindTexts(Ansi92WindowModel& window, TestDataWindowModel& dataWindow);
 // The parameter words into the window and the parameter table (fields 10 to
 // 15, 24 and 28); the battery values come from `battery`.
-void showAnsi92Params(const AnalyzerTestData& block, std::pair<float, float> battery, std::int16_t analyzerModel,
+void showAnsi92Params(const AnalyzerTestData& block, const BatteryReading& battery, std::int16_t analyzerModel,
                       TestParamTable& params, Ansi92WindowModel& window);
-// One cmdQuery19 exchange on the analyzer port: {current in mA, type code}, {0, 0} on failure.
-std::pair<float, float> readCommand19Values();
+// One cmdQuery19 exchange on the analyzer port: current in mA and type code,
+// each without a value when the analyzer gave none.
+BatteryReading readCommand19Values();
 // The curve-data and distortion grids and the distortion buffer.
 void ANSI92CurveData(const AnalyzerTestData& block, CurveTables& tables, TestDataWindowModel& dataWindow);
 

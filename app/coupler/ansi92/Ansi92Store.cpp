@@ -238,7 +238,9 @@ bool Ansi92Open(std::int64_t testCode) {
       const double code = batt.isText() ? *parseNumber(batt.asText()) : batt.asReal();
       if (code >= -32768 && code <= 32767) w.boxes["HBType"] = getBattTypeOV(static_cast<std::int16_t>(code));
     }
-    w.boxes["HBdrain"] = stored(h["HitBattDrain"]) + " mA";
+    // A current the capture did not get is stored without a value and shows
+    // no value, as it did at capture.
+    w.boxes["HBdrain"] = hasNumber(h["HitBattDrain"]) ? stored(h["HitBattDrain"]) + " mA" : std::string();
 
     const auto pms = db->query("SELECT * FROM HitPm3 WHERE HitCode = ?", {h["HitCode"].asInteger()});
     if (!pms.empty()) {

@@ -147,6 +147,15 @@ bool Ansi96CommunicationOV(ansi87::CouplerWindows& cw) {
     cw.dataWindow = std::move(c.dataWindow);
     cw.window2 = std::move(c.window2);
     ansi87::takeCapturedTest(cw, testStateAnsi96);
+    // Window I's I/O graph shows the general input/output curve of an AGC
+    // aid at once: it is the curve the save keeps and an opened test draws
+    // there. A linear aid's test keeps none, so its graph stays empty, also
+    // of a test shown before.
+    const jet::Value& aidType = state.ansi96Params.entry(12);
+    if ((aidType.isInteger() || aidType.isReal()) && aidType.asReal() == 1.0)
+      setupIOGraph(cw.testWindow.ioGraph, cw.dataWindow.grid3);
+    else
+      cw.testWindow.ioGraph.resetData();
     setScreenPointer(kPointerDefault);
     return true;
   } catch (const std::exception& e) {

@@ -116,6 +116,16 @@ void readCouplerWindowTelecoilAndLimits(const jet::Row& p, AnsiSession& s) {
   s.telecoil = s.telecoil || s.hfaSplits != noValue;
 }
 
+// The coupler-test window stores a linear aid as aid type 0 and the input
+// level of its full-on gain beside it ("At 60 dB. : ..."); the session tells
+// the two linear aids of its '87 and '96 editions by that level ("Linear 50",
+// "Linear 60"). Read as the plain linear code, a test measured at 60 dB
+// showed as "Linear 50".
+void readCouplerWindowLinearAid(AnsiSession& s) {
+  if (s.aidType != 0 || s.ansiType == ansi2003) return;
+  s.aidType = s.fogSourceLevel == 60.0f ? 7 : 6;
+}
+
 }  // namespace
 
 std::int32_t testKindForEdition(std::int32_t ansiType) {
@@ -335,7 +345,10 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
       }
       takeNumber(p, "HF1", s.f1);
       takeNumber(p, "HF2", s.f2);
-      if (couplerWindowTest) readCouplerWindowTelecoilAndLimits(p, s);
+      if (couplerWindowTest) {
+        readCouplerWindowTelecoilAndLimits(p, s);
+        readCouplerWindowLinearAid(s);
+      }
       bool anyAttackRelease = false;
       for (int n = 1; n <= 5; ++n) {
         AnsiAttackRelease& ar = s.attackRelease[n - 1];
@@ -389,6 +402,14 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     const auto n = place - plainCurves.begin();
     return n < 2 ? static_cast<int>(n) : -1;
   };
+  // A test with the five input/output curves (250 to 4000 Hz) shows them in
+  // their own places; the single general curve the coupler-test window keeps
+  // beside them is none of the five, and taking it as the first one would
+  // put it in the place of the 250 Hz curve.
+  const bool fiveIOCurves = std::any_of(curves.begin(), curves.end(), [](const jet::Row& curve) {
+    const std::int64_t type = curve["CurType"].asInteger(-1);
+    return type >= 70 && type <= 74;
+  });
   for (const jet::Row& curve : curves) {
     const std::int64_t curType = curve["CurType"].asInteger(-1);
     const auto points = db.query("SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurDatXVal",
@@ -426,7 +447,7 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     }
     int io = -1;
     if (curType >= 70 && curType <= 74) io = static_cast<int>(curType - 70);
-    else if (curType == 75 || curType == 80) io = 0;
+    else if ((curType == 75 || curType == 80) && !fiveIOCurves) io = 0;
     if (io < 0) continue;
     AnsiIOCurve& c = s.ioCurves[io];
     if (!points.empty()) c.dataState = 5;

@@ -72,6 +72,13 @@ struct CouplerReportView {
     const auto it = label2.find(index);
     return it == label2.end() ? std::string() : it->second;
   }
+  // A caption as the report prints it before its value: followed by a colon
+  // and a blank, unless the window's caption already ends in its own colon
+  // ("FOG:", "Dist. Value:"), which is not doubled.
+  std::string labelBeforeValue(int index) const {
+    const std::string caption = label(index);
+    return !caption.empty() && caption.back() == ':' ? caption + " " : caption + ": ";
+  }
 };
 
 // Coupler-test window I and its test-data window as they stand.

@@ -204,10 +204,10 @@ struct GraphRun {
     }
     quietly([&] {
       p.setCurrentX(x0());
-      p.printOnLine(view.label(41) + ": ");
+      p.printOnLine(view.labelBeforeValue(41));
       p.print(view.box("hRelease"));
       p.setCurrentX(x0());
-      p.printOnLine(view.label(47) + ": ");
+      p.printOnLine(view.labelBeforeValue(47));
       p.print(view.box("hAttack"));
     });
     p.setCurrentY(p.currentY() + 21);

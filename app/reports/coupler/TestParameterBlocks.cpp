@@ -50,13 +50,13 @@ void printRows(print::Printer& p, CouplerReportView& view, const std::vector<Row
       if (i < 2) {
         if (!present) continue;
         font(true);
-        p.printOnLine(pair.blank ? "  " : label + ": ");
+        p.printOnLine(pair.blank ? "  " : view.labelBeforeValue(pair.label));
         font(false);
         p.printOnLine(value);
         p.setCurrentX(i == 0 ? third : 2 * third);
       } else if (present) {
         font(true);
-        p.printOnLine(label + ": ");
+        p.printOnLine(view.labelBeforeValue(pair.label));
         font(false);
         p.print(value);
       } else {
