@@ -262,10 +262,20 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
 
-  // No word has a frame or box line running through it or along its edge.
+  // No word has a frame or box line running through it or along its edge,
+  // and none is printed over another (a word's box, as the PDF gives it,
+  // holds its font's whole line height: lines of small type set close
+  // touch by their boxes, not by their ink).
   for (const PdfWord& word : page.words)
     EXPECT_FALSE(ruleThrough(page.image, word)) << "'" << word.text << "' at (" << int(word.box.left()) << ", "
                                                 << int(word.box.top()) << ") stands on a line";
+  for (std::size_t i = 0; i < page.words.size(); ++i)
+    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+      const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
+      const QRectF a = ink(page.words[i].box), b = ink(page.words[j].box);
+      EXPECT_FALSE(a.intersects(b)) << "'" << page.words[i].text << "' and '" << page.words[j].text << "' at ("
+                                    << int(a.left()) << ", " << int(a.top()) << ") overlap";
+    }
 
   // The two ear graphs, each read off its own scales: the level numbers
   // with the ticks beside them, the frequency numbers with the ticks above
