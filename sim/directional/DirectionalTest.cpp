@@ -48,31 +48,27 @@ void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear) {
   simulator.withState([&](SimState& s) { s.values[keyEar] = ear; });
 }
 
-void holdPolarMeasurements(InstrumentSimulator& simulator) {
-  constexpr int kAngles = 24;  // every 15 degrees
+void holdPolarMeasurements(InstrumentSimulator& simulator, const std::vector<HeldPolarCurve>& curves) {
   constexpr std::int16_t kCustomCount = 0x1000;
   constexpr std::int16_t k80Points = 0x0400;
-  struct Polar {
-    std::int16_t frequency;
-    double front, back;  // output in dB straight ahead and behind
-  };
-  const Polar polars[] = {{1000, 96.0, 82.0}, {2000, 98.0, 80.0}};
-  for (int n = 1; n <= 2; ++n) {
-    const Polar& p = polars[n - 1];
-    // Words 2 to 11 of [38, n]: 24 angles, automatic plot signal, delays of
-    // 2 and 1, forward 0 and reverse 180 degrees, the test frequency, sequential.
+  for (const HeldPolarCurve& p : curves) {
+    const int n = p.curve;
+    // Words 2 to 11 of [38, n]: the angle count, automatic plot signal,
+    // delays of 2 and 1, forward 0 and reverse 180 degrees, the test
+    // frequency, sequential.
     setDirectionalSettings(simulator, n,
-                           {0, kAngles, 0, 2, 1, 0, 0, static_cast<std::int16_t>(180 * 64), p.frequency, 0});
+                           {0, static_cast<std::int16_t>(p.angles), 0, 2, 1, 0, 0, static_cast<std::int16_t>(180 * 64),
+                            p.frequency, 0});
     std::vector<std::int16_t> header(9, noValueWord);
     header[1] = kCustomCount;  // a tone at the test frequency, the custom count in w5
     header[2] = 0;
     header[5] = 6500;  // 65 dB
-    header[6] = kAngles;
+    header[6] = static_cast<std::int16_t>(p.angles);
     std::vector<std::int16_t> output = header, angle = header;
     output[0] = static_cast<std::int16_t>(3 + n);
     angle[0] = static_cast<std::int16_t>(23 + n);
-    for (int j = 0; j < kAngles; ++j) {
-      const double degrees = 15.0 * j;
+    for (int j = 0; j < p.angles; ++j) {
+      const double degrees = static_cast<double>(p.step) * j;
       // A cardioid: the front level ahead, the back level behind.
       const double level = p.back + (p.front - p.back) * (1.0 + std::cos(degrees * 3.14159265358979 / 180.0)) / 2.0;
       output.push_back(static_cast<std::int16_t>(std::lround(level * 100.0)));
@@ -96,6 +92,10 @@ void holdPolarMeasurements(InstrumentSimulator& simulator) {
     setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(23 + n), angle);
     setCurveOfState(simulator, kDirectionalState, static_cast<std::int16_t>(43 + n), difference);
   }
+}
+
+void holdPolarMeasurements(InstrumentSimulator& simulator) {
+  holdPolarMeasurements(simulator, {{1, 1000, 96.0, 82.0, 24, 15}, {2, 2000, 98.0, 80.0, 24, 15}});
 }
 
 std::vector<std::int16_t> selectedCurves(InstrumentSimulator& simulator) {

@@ -26,11 +26,26 @@ void setCurveSetupEar(InstrumentSimulator& simulator, std::int16_t ear);
 // The curve numbers cmdSelectCurve chose, in order.
 std::vector<std::int16_t> selectedCurves(InstrumentSimulator& simulator);
 
-// What a Q3K or Q5K holds after an operator measured two polar curves in its
-// directional test: the settings of curves 1 and 2 (24 angles, 1 and 2 kHz),
-// their outputs (curves 4 and 5), their angles (24 and 25) and their
-// front-to-back differences (44 and 45), shown while the analyzer stands in
-// the directional state.
+// One polar curve an operator measured: its number (1..5), the test tone's
+// frequency, the output straight ahead and behind (dB SPL), and how many
+// angles it took how many degrees apart (24 at 15 degrees is the standard
+// resolution, 72 at 5 the high one, 361 at 1 a custom whole turn).
+struct HeldPolarCurve {
+  int curve = 1;
+  std::int16_t frequency = 1000;
+  double front = 96.0, back = 82.0;
+  int angles = 24;
+  int step = 15;
+};
+
+// What a Q3K or Q5K holds after an operator measured these polar curves in
+// its directional test: each curve's settings, its outputs (curves 4 to 8),
+// its angles (24 to 28) and its front-to-back difference (44 to 48), shown
+// while the analyzer stands in the directional state. Each is one
+// measurement: a cardioid from the front level to the back one, whose
+// difference curve at the test frequency is the front level less the back.
+void holdPolarMeasurements(InstrumentSimulator& simulator, const std::vector<HeldPolarCurve>& curves);
+// Curves 1 and 2, 24 angles each, at 1 and 2 kHz.
 void holdPolarMeasurements(InstrumentSimulator& simulator);
 
 }  // namespace orvalis::sim

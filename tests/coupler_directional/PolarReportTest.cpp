@@ -1,6 +1,7 @@
 // The directional report through the recording printer: the settings lines,
 // the page breaks of the polar table, a whole 361-point curve, the ear, the
-// paper set before the first page; and a three-page PDF for a person to see.
+// paper set before the first page. The report of a real measurement read off
+// its PDF pages is in PolarReportPdfTest.cpp.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -155,6 +156,23 @@ TEST_F(PolarReport, EightyPointsTakeOnePageAndThe81stHeadsPageTwo) {
   EXPECT_EQ(pageOf(std::string("80") + kDegree), 2);
 }
 
+// "Polar Curves" heads the right half of a page only where a table stands
+// under it: on page 2 once the points run past its left block, never on
+// page 3.
+TEST_F(PolarReport, ARightHeadingStandsOnlyOverATable) {
+  struct Case {
+    int points, page, headings;
+  };
+  for (const Case c : {Case{81, 2, 1}, Case{180, 2, 1}, Case{181, 2, 2}, Case{361, 2, 2}, Case{361, 3, 1}}) {
+    measure(0, c.points);
+    print();
+    int headings = 0;
+    for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text))
+      headings += op.page == c.page && op.text == "Polar Curves";
+    EXPECT_EQ(headings, c.headings) << c.points << " points, page " << c.page;
+  }
+}
+
 TEST_F(PolarReport, AWholeCurveOf361PointsPrintsOnThreePages) {
   measure(1, 361);
   print();
@@ -164,125 +182,6 @@ TEST_F(PolarReport, AWholeCurveOf361PointsPrintsOnThreePages) {
   EXPECT_EQ(pageOf(std::string("360") + kDegree), 3);
   EXPECT_EQ(polarReportPageCount(180), 2);
   EXPECT_EQ(polarReportPageCount(281), 3);
-}
-
-// A directional aid's polar pattern as an analyzer measures it: the output
-// for a 60 dB source, 85 dB SPL from the front and down to 25 dB less
-// towards the back (a hypercardioid), to half a decibel.
-float hypercardioid(double degrees) {
-  const double response = std::fabs(0.25 + 0.75 * std::cos(degrees * std::numbers::pi / 180));
-  return static_cast<float>(std::round(2 * (85 + std::max(-25.0, 20 * std::log10(response)))) / 2);
-}
-
-TEST_F(PolarReport, AThreePageReportAsPdf) {
-  testing::qtApp();
-  // A stored test of a client's aid: curve 1 in 1° steps (a custom
-  // resolution, the only one that fills three pages), curve 3 at the
-  // analyzer's high resolution of 72 points, and curve 1's front-to-back
-  // difference growing from 3 dB at 200 Hz to 15 dB at 8 kHz.
-  owner.clientNumber = "1042";
-  owner.clientFirstName = "Ann";
-  owner.clientLastName = "Lee";
-  owner.clientBirthDate = "1950-03-04";
-  session.polarTestDate = "2024-03-05";
-  session.polarTestTime = "14:30";
-  session.isEmpty = false;
-  const auto pattern = [this](int k, std::int32_t plotType, int step, int points) {
-    PolarCurve& c = session.polarCurves[static_cast<std::size_t>(k)];
-    c.isEmpty = false;
-    c.polarPlotType = plotType;
-    c.resolution = static_cast<std::int16_t>(points);
-    for (int i = 0; i < points; ++i)
-      c.anglePoints[static_cast<std::size_t>(i)] = {static_cast<std::int16_t>(i * step), hypercardioid(i * step)};
-  };
-  pattern(0, 10, 1, 361);
-  pattern(2, 2, 5, 72);
-  session.polarDifferences[0].isEmptyDifference = false;
-  for (int i = 0; i < 79; ++i) session.polarDifferences[0].frequencyPoints[static_cast<std::size_t>(i)] = {
-      static_cast<std::int16_t>(200 + 100 * i), static_cast<float>(std::round(4 * (3 + 12 * i / 78.0)) / 4)};
-  const auto file = testing::artefactFolder("coupler_directional") / "directional-report.pdf";
-  print::PdfFilePrinter pdf(file.string(), "Coupler Directional Test");
-  PrintPolarTest(pdf, PolarReportInput{session, owner, colours}, false, true);
-  EXPECT_EQ(pdf.pageCount(), 3);
-  EXPECT_TRUE(std::filesystem::exists(file));
-
-  // Read back: every value of the tables stands clear of the dotted rules
-  // above and below it (its ink two pixels or more from them), on the first
-  // page's rows and the second's narrower ones; the column titles stand
-  // apart.
-  for (int pageNumber : {1, 2}) {
-    SCOPED_TRACE("page " + std::to_string(pageNumber));
-    const testing::PdfPage page = testing::readPdfPage(file, pageNumber, 300);
-    ASSERT_FALSE(page.image.isNull());
-    int values = 0;
-    for (const testing::PdfWord& word : page.words) {
-      bool number = false;
-      QString::fromStdString(word.text).toDouble(&number);
-      if (!number || word.box.top() < 0.25 * page.image.height()) continue;
-      const QRect box = word.box.toAlignedRect();
-      const auto [rules, ink] = testing::valueAndRuleRows(page, word);
-      ++values;
-      for (int y : ink)
-        for (int r : rules)
-          ASSERT_GE(std::abs(y - r), 2) << "'" << word.text << "' at (" << box.left() << ", " << box.top()
-                                        << ") sits on a rule";
-    }
-    EXPECT_GT(values, 100);
-    // The header names the client, and the first page dates the test.
-    if (pageNumber == 1) {
-      for (const auto& [label, values] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-               {"No:", {"1042"}}, {"Name:", {"Ann", "Lee"}}, {"DOB:", {"1950/03/04"}}, {"DATE:", {"2024/03/05.", "14:30"}}}) {
-        const std::vector<testing::PdfWord> found = page.find(label);
-        ASSERT_EQ(found.size(), 1u) << label;
-        std::vector<std::string> read;
-        for (const testing::PdfWord& w : testing::wordsOnLineOf(page, found[0], found[0].box.right() + page.dpi))
-          read.push_back(w.text);
-        EXPECT_EQ(read, values) << label;
-      }
-    }
-    const std::vector<testing::PdfWord> titles = page.find("dBSPL");
-    for (const testing::PdfWord& title : page.find("(Hz)"))
-      for (const testing::PdfWord& other : page.find("dBGain"))
-        EXPECT_FALSE(title.box.adjusted(0, 0, 2, 0).intersects(other.box)) << "'Freq (Hz)' runs into 'dBGain'";
-    for (const testing::PdfWord& title : page.find("(°)"))
-      for (const testing::PdfWord& other : titles)
-        EXPECT_FALSE(title.box.adjusted(0, 0, 2, 0).intersects(other.box)) << "'Angle (°)' runs into 'dBSPL'";
-  }
-
-  // Every angle of curves 1 and 3, read off the three pages, stands on the
-  // row of its own level: 0° to 360° of curve 1 in order (the whole curve),
-  // 0° to 355° of curve 3, each once.
-  std::map<int, std::vector<int>> anglesRead;
-  for (int pageNumber : {1, 2, 3}) {
-    SCOPED_TRACE("page " + std::to_string(pageNumber));
-    const testing::PdfPage page = testing::readPdfPage(file, pageNumber, 300, false);
-    const double unit = page.image.width() / 1000.0, column = 48.5 * unit;
-    for (const double left : {10.0, 495.0}) {
-      for (const int k : {0, 2}) {
-        const double x1 = left * unit + 2 * k * column, x2 = x1 + 2 * column;
-        std::vector<testing::PdfWord> angles;
-        for (const testing::PdfWord& w : page.words)
-          if (w.box.left() > x1 && w.box.left() < x1 + column && w.text.ends_with(kDegree) &&
-              std::all_of(w.text.begin(), w.text.end() - static_cast<std::ptrdiff_t>(std::strlen(kDegree)),
-                          [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
-            angles.push_back(w);
-        std::sort(angles.begin(), angles.end(), [](const auto& a, const auto& b) { return a.box.top() < b.box.top(); });
-        for (const testing::PdfWord& a : angles) {
-          const int degrees = std::stoi(a.text);
-          anglesRead[k].push_back(degrees);
-          const std::vector<testing::PdfWord> level = testing::wordsOnLineOf(page, a, x2);
-          ASSERT_EQ(level.size(), 1u) << "curve " << k + 1 << " at " << a.text;
-          EXPECT_EQ(level[0].text, QString::number(hypercardioid(degrees), 'g', 7).toStdString())
-              << "curve " << k + 1 << " at " << a.text;
-        }
-      }
-    }
-  }
-  std::vector<int> curve1(361), curve3(72);
-  for (int i = 0; i <= 360; ++i) curve1[static_cast<std::size_t>(i)] = i;
-  for (int i = 0; i < 72; ++i) curve3[static_cast<std::size_t>(i)] = 5 * i;
-  EXPECT_EQ(anglesRead[0], curve1);
-  EXPECT_EQ(anglesRead[2], curve3);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // offscreen over the Office Manager window, on a real office database in a
 // temporary program folder: opened by the Office Manager's commands, found
 // by their control names, clicked as the operator does.
+#include <fstream>
+
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QComboBox>
@@ -98,6 +100,25 @@ TEST_F(ListWindowsTest, PrintWritesTheListAsADocumentAndSaysWhere) {
   EXPECT_GT(std::filesystem::file_size(pdf), 0u);
   ASSERT_EQ(boxes.count(), before + 1);
   EXPECT_EQ(boxes.last().text, "The report was saved as " + pdf.string());
+
+  // Printed again from the menu after another print had left a second file
+  // under the same name: the new print replaces its own file, and the notice
+  // names the other as an earlier print's, not this one's.
+  const auto earlier = artefactFolder("office_lists") / "client-list (2).pdf";
+  std::ofstream(earlier) << "an earlier print";
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  auto* menuPrint = control<QAction>(list, "mnuPrint");
+  ASSERT_NE(menuPrint, nullptr);
+  menuPrint->trigger();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_EQ(boxes.count(), before + 2);
+  EXPECT_EQ(boxes.last().text, "The report was saved as " + pdf.string() +
+                                   "\nThis print made only that file; beside it, from an earlier print:\n" +
+                                   earlier.string());
+  std::string kept;
+  std::getline(std::ifstream(earlier), kept);
+  EXPECT_EQ(kept, "an earlier print");
+  std::filesystem::remove(earlier);
 }
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {

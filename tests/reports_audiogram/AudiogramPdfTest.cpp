@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "AudiogramFixture.h"
 #include "print/PdfFilePrinter.h"
@@ -17,6 +18,7 @@
 #include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
+#include "shell/colours/CurveColours.h"
 #include "support/CurveNumbersRead.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
@@ -200,6 +202,176 @@ TEST_F(AudiogramPdfTest, ThresholdSymbolsStandCentredOnTheirValues) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SymbolStandards, AudiogramPdfTest, ::testing::Values(1, 2));
+
+// The whole audiogram page as a person reads it, with the program's own
+// symbol pictures, the audiogram window's default curve colours, both ears'
+// thresholds, the other curve kinds and a long test date, on Letter and A4
+// paper (the parameter is the paper's code): no word stands on a frame or box
+// line; each ear's graph names both its axes and numbers its level scale
+// from -20 to 120, the floor's number on the floor; the evaluation block
+// stands inside the speech area; every legend cell shows its curve's colour
+// as a square a reader can see. The pages are left in
+// build/test-artefacts/reports_audiogram/audiogram-page-<paper>.pdf.
+class AudiogramPageReading : public AudiogramPdfTest {};
+
+TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFrame) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  for (const auto& entry : std::filesystem::directory_iterator(ORVALIS_PICTURES_DIR))
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), shellTables().picturesFolder + entry.path().filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+  const auto right = defaultCurveColours(kScreenAudiogramRight, 0), left = defaultCurveColours(kScreenAudiogramLeft, 0);
+  ASSERT_TRUE(right && left);
+  for (std::size_t j = 0; j < 9; ++j) {
+    screen.CrvLblR[j] = {true, right->colours[j]};
+    screen.CrvLblL[j] = {true, left->colours[j]};
+  }
+  const std::vector<std::pair<int, std::pair<int, int>>> air{{250, {15, 10}},  {500, {20, 15}},  {1000, {30, 25}},
+                                                             {2000, {45, 40}}, {4000, {55, 50}}, {8000, {70, 75}}};
+  for (const auto& [f, levels] : air) {
+    setCell(screen.CrvGrid2, f, 0, std::to_string(levels.first));
+    setCell(screen.CrvGrid1, f, 0, std::to_string(levels.second));
+    setCell(screen.CrvGrid2, f, 4, std::to_string(levels.first - 5));
+    setCell(screen.CrvGrid1, f, 4, std::to_string(levels.second - 5));
+    setCell(screen.CrvGrid2, f, 3, std::to_string(std::min(levels.first + 60, 115)));
+  }
+  setCell(screen.CrvGrid1, 4000, 3, "*");
+  screen.Dtext1 = "Wednesday, December 16, 2026";
+  screen.TText1 = "10:59:04";
+  screen.AudNoteTxt = "Right ear tested first; the patient heard the 8 kHz tone only at its second presentation.";
+
+  const std::filesystem::path pdf =
+      artefactFolder("reports_audiogram") / ("audiogram-page-" + std::to_string(paper) + ".pdf");
+  std::filesystem::remove(pdf);
+  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return p;
+  };
+  reports::installAudiogramPrintHook();
+  {
+    reports::AudiogramReportWindowScope lent([&] { return source(); });
+    reports::PrintOptionsState state = reports::loadPrintOptions(1);
+    state.options[0].checked = true;
+    state.options[2].checked = false;
+    reports::runPrintOptions(state, nullptr);
+  }
+  for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+  const PdfPage page = readPdfPage(pdf, 1, 150);
+  ASSERT_FALSE(page.image.isNull());
+  const double w = page.image.width(), h = page.image.height();
+
+  // No word has a frame or box line running through it or along its edge,
+  // and none is printed over another (a word's box, as the PDF gives it,
+  // holds its font's whole line height: lines of small type set close
+  // touch by their boxes, not by their ink).
+  for (const PdfWord& word : page.words)
+    EXPECT_FALSE(ruleThrough(page.image, word)) << "'" << word.text << "' at (" << int(word.box.left()) << ", "
+                                                << int(word.box.top()) << ") stands on a line";
+  for (std::size_t i = 0; i < page.words.size(); ++i)
+    for (std::size_t j = i + 1; j < page.words.size(); ++j) {
+      const auto ink = [](const QRectF& box) { return box.adjusted(1, 0.15 * box.height(), -1, -0.15 * box.height()); };
+      const QRectF a = ink(page.words[i].box), b = ink(page.words[j].box);
+      EXPECT_FALSE(a.intersects(b)) << "'" << page.words[i].text << "' and '" << page.words[j].text << "' at ("
+                                    << int(a.left()) << ", " << int(a.top()) << ") overlap";
+    }
+
+  // The two ear graphs, each read off its own scales: the level numbers
+  // with the ticks beside them, the frequency numbers with the ticks above
+  // (each graph found about its title, between the titles and the speech
+  // heading).
+  std::vector<PdfWord> ears = page.find("EAR"), thousands = page.find("1000");
+  ASSERT_EQ(ears.size(), 2u);
+  ASSERT_EQ(thousands.size(), 2u);
+  ASSERT_EQ(page.find("RIGHT").size(), 1u);
+  ASSERT_EQ(page.find("LEFT").size(), 1u);
+  ASSERT_EQ(page.find("Speech").size(), 1u);
+  const auto byX = [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); };
+  std::sort(ears.begin(), ears.end(), byX);
+  std::sort(thousands.begin(), thousands.end(), byX);
+  const double titles[2] = {(page.find("RIGHT")[0].box.left() + ears[0].box.right()) / 2,
+                            (page.find("LEFT")[0].box.left() + ears[1].box.right()) / 2};
+  const double half = (titles[1] - titles[0]) / 2;
+  const double graphsTop = ears[0].box.bottom() + 2, numbersRow = thousands[0].centreY();
+  const double line = page.dpi / 6;  // about a line of small type
+  const auto wordsIn = [&](const std::string& text, QRectF area) {
+    std::vector<PdfWord> found;
+    for (const PdfWord& word : page.find(text))
+      if (area.contains(word.box.center())) found.push_back(word);
+    return found;
+  };
+  for (int e = 0; e < 2; ++e) {
+    SCOPED_TRACE(e == 0 ? "right ear" : "left ear");
+    const double from = titles[e] - half;
+    const QRectF levelArea(QPointF(from - 0.06 * w, graphsTop - line), QPointF(from + 0.01 * w, numbersRow - line / 2));
+    const QRectF frequencyArea(QPointF(from, numbersRow - line / 2), QPointF(titles[e] + half, numbersRow + line / 2));
+    const PrintedScales scales = readPrintedScales(page, levelArea, frequencyArea);
+    ASSERT_GE(scales.levelTicks, 7);
+    ASSERT_GE(scales.frequencyTicks, 7);
+    EXPECT_LE(scales.levels.worst, 1.5) << "a level number off its tick";
+    const QRectF fr(QPointF(scales.x(125), scales.levels.at(-20)), QPointF(scales.octaves.at(7), scales.levels.at(120)));
+    // Level numbers -20 to 120 down its axis; 120 on the floor.
+    std::set<int> levels;
+    for (const auto& [word, value] : page.numbersIn(levelArea)) {
+      levels.insert(static_cast<int>(value));
+      if (value == 120) {
+        EXPECT_NEAR(word.centreY(), fr.bottom(), 0.3 * word.box.height()) << "120 is off the floor";
+      }
+    }
+    EXPECT_EQ(levels, (std::set<int>{-20, 0, 20, 40, 60, 80, 100, 120}));
+    // "Frequency (Hz)" under this graph's frequency numbers, within its width.
+    const QRectF under(QPointF(fr.left(), numbersRow), QPointF(fr.right() + 2, numbersRow + 2 * line));
+    const std::vector<PdfWord> frequency = wordsIn("Frequency", under), hz = wordsIn("(Hz)", under);
+    ASSERT_EQ(frequency.size(), 1u) << "graph " << fr.left() << ", " << fr.top() << " to " << fr.right() << ", "
+                                    << fr.bottom() << "; 'Frequency' at " << page.find("Frequency").at(0).box.left()
+                                    << ", " << page.find("Frequency").at(0).box.top();
+    ASSERT_EQ(hz.size(), 1u);
+    EXPECT_GE(frequency[0].box.top(), thousands[static_cast<std::size_t>(e)].box.bottom());
+    EXPECT_LE(hz[0].box.right(), fr.right() + 2);
+    // "Amplitude (dB)" above this graph's level axis.
+    const QRectF above(QPointF(fr.left() - 2, fr.top() - 2 * line), QPointF(fr.center().x(), fr.top()));
+    EXPECT_EQ(wordsIn("Amplitude", above).size(), 1u);
+  }
+
+  // The evaluation block inside the speech area, clear of its right edge.
+  const InkRun areaRight = longestLineRun(
+      page.image, QRect(QPoint(static_cast<int>(0.9 * w), static_cast<int>(0.7 * h)), QPoint(static_cast<int>(w) - 1, static_cast<int>(h) - 1)),
+      true);
+  ASSERT_GE(areaRight.line, 0);
+  for (const std::string label : {"Evaluation", "Audiometer:", "Operator:"}) {
+    const std::vector<PdfWord> found = page.find(label);
+    ASSERT_FALSE(found.empty()) << label;
+    for (const PdfWord& word : wordsOnLineOf(page, found.back(), w))
+      EXPECT_LT(word.box.right(), areaRight.line - 2) << "'" << word.text << "' runs into the speech area's edge";
+  }
+  EXPECT_FALSE(wordsIn("December", QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
+
+  // Each legend row: its caption, and in both ears' cells a square of the
+  // curve's colour at least a twelfth of an inch across.
+  const PdfWord legends = page.find("Legends:").at(0);
+  const QRect legendArea(QPoint(static_cast<int>(legends.box.left()), static_cast<int>(legends.box.bottom())),
+                         QPoint(static_cast<int>(w) - 1, static_cast<int>(numbersRow)));
+  for (std::size_t j = 0; j < 9; ++j) {
+    for (const auto& [colour, ear] : {std::pair{right->colours[j], "right"}, std::pair{left->colours[j], "left"}}) {
+      const QColor ink(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+      const auto same = [&](QRgb p) {
+        return std::abs(qRed(p) - ink.red()) < 24 && std::abs(qGreen(p) - ink.green()) < 24 &&
+               std::abs(qBlue(p) - ink.blue()) < 24;
+      };
+      int squares = 0;
+      for (const InkBlot& blot : inkBlotsCounted(page.image, legendArea, same))
+        if (blot.box.width() >= page.dpi / 12 && blot.box.height() >= page.dpi / 12 &&
+            blot.pixels >= 0.8 * blot.box.width() * blot.box.height())
+          ++squares;
+      EXPECT_GE(squares, 1) << ear << " ear, curve " << j << ": no colour square in the legend";
+    }
+  }
+  for (const char* caption : {"HTL", "Mask", "UCL", "Aided", "Unaided", "Other", "TARGET"})
+    EXPECT_FALSE(page.find(caption).empty()) << caption;
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, AudiogramPageReading, ::testing::Values(1, 9));
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -1,14 +1,26 @@
 // Listening to the audiometer, against yarvix-instrument run as an AU47 of
 // its own: the operator presents a tone on the audiometer's panel, the
 // patient responds, the program enters the threshold in the audiogram, and
-// the stored audiogram opens again with it.
+// the stored audiogram opens again with it. And an audiogram typed in by
+// hand, printed as a person prints it and read off its page.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 
 #include "RoadFixture.h"
 #include "audiometry/AudiometryState.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/windows/NavigatorEntries.h"
+#include "support/PdfPage.h"
 
 namespace orvalis::roads {
 namespace {
@@ -24,10 +36,7 @@ class AudiometerRoad : public RoadTest {};
 
 TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   auto audiometer = instrument(kFreshFolderCom, "AU47", {"--panel", "left; f 1000; l 40; output phone"});
-  start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   auto* ribbon = findControl<QPushButton>(window, "IControl");
   ASSERT_NE(ribbon, nullptr);
@@ -53,6 +62,76 @@ TEST_F(AudiometerRoad, APresentedToneIsEnteredAsAThresholdAndStored) {
   window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(leftAirAt1000(window), "40");
+}
+
+// Both ears' thresholds typed into a new audiogram, then File > Print with
+// the audiogram report ticked in the print options: the page, printed with
+// the program's own symbols, colours and today's date, draws both ears' air
+// thresholds, names both axes of each ear's graph, numbers each level scale
+// from -20 to 120, and has no word on a frame or box line. Left in build/test-artefacts/roads/audiogram-page.pdf.
+TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
+  const std::filesystem::path printed = folder_.path() / "printed";
+  std::filesystem::create_directories(printed);
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(typeThresholdsOfBothEars(window));
+  // Each ear's air threshold ticked on the curves page, to be shown.
+  auto* pages = findControl<QListWidget>(window, "ListView1");
+  ASSERT_NE(pages, nullptr);
+  emit pages->itemClicked(pages->item(0));
+  for (const char* boxes : {"CrvLblR", "CrvLblL"}) {
+    auto* airThreshold = findControl<QAbstractButton>(window, boxes, 0);
+    ASSERT_NE(airThreshold, nullptr) << boxes;
+    airThreshold->click();
+    ASSERT_TRUE(airThreshold->isChecked()) << boxes;
+  }
+  letEventsRun();
+  ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
+  QTimer operatorAtTheOptions;
+  operatorAtTheOptions.setInterval(20);
+  QObject::connect(&operatorAtTheOptions, &QTimer::timeout, [&] {
+    QWidget* options = QApplication::activeModalWidget();
+    if (!options || options->objectName() != "PrnOptFrm") return;
+    operatorAtTheOptions.stop();
+    for (int i : {0, 2, 3, 4})
+      if (auto* box = findControl<QCheckBox>(options, "CrLbl1", i)) box->setChecked(i == 0);
+    findControl<QPushButton>(options, "SSCommand3")->click();
+  });
+  operatorAtTheOptions.start();
+  ASSERT_TRUE(trigger(window, "mnuPrint"));
+  operatorAtTheOptions.stop();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  ASSERT_TRUE(std::filesystem::exists(printed / "report.pdf")) << said();
+  const std::filesystem::path kept = testing::artefactFolder("roads") / "audiogram-page.pdf";
+  std::filesystem::copy_file(printed / "report.pdf", kept, std::filesystem::copy_options::overwrite_existing);
+
+  const testing::PdfPage page = testing::readPdfPage(kept, 1, 150);
+  ASSERT_FALSE(page.image.isNull());
+  EXPECT_EQ(page.find("Frequency").size(), 2u) << "each ear's graph names its frequency axis";
+  EXPECT_EQ(page.find("Amplitude").size(), 2u) << "each ear's graph names its level axis";
+  std::multiset<std::string> levels;
+  for (const testing::PdfWord& w : page.words)
+    if (w.text == "-20" || w.text == "100" || w.text == "120") levels.insert(w.text);
+  EXPECT_EQ(levels.count("-20"), 2u);
+  EXPECT_EQ(levels.count("120"), 2u) << "a level scale without its floor's number";
+  ASSERT_FALSE(page.find("Evaluation").empty());
+  // Each ear's thresholds drawn in its graph: the right ear's in the left
+  // half of the page, the left ear's beside it, in ink of their own colour.
+  const auto coloured = [](QRgb p) {
+    return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 80 ||
+           std::max({qRed(p), qGreen(p), qBlue(p)}) < 60;
+  };
+  const int w = page.image.width(), h = page.image.height();
+  for (const auto& [from, to] : {std::pair{w / 10, w / 2 - w / 20}, std::pair{w / 2, 4 * w / 5}}) {
+    const QRect graph(QPoint(from, h / 4), QPoint(to, h / 2));  // 0 to about 75 dB
+    int ink = 0;
+    for (int y = graph.top(); y <= graph.bottom(); ++y)
+      for (int x = graph.left(); x <= graph.right(); ++x) ink += coloured(page.image.pixel(x, y));
+    EXPECT_GT(ink, w / 4) << "no threshold curve between x " << from << " and " << to;
+  }
+  for (const testing::PdfWord& word : page.words)
+    EXPECT_FALSE(testing::ruleThrough(page.image, word))
+        << "'" << word.text << "' at (" << int(word.box.left()) << ", " << int(word.box.top()) << ") stands on a line";
 }
 
 }  // namespace

@@ -269,10 +269,8 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
 // loop: START is shown again, and F9 saves no curve of the broken reads.
 void CaptureFaultTable::controlPanel() {
   startAnalyzer("KL82");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
-  ASSERT_NE(frame, nullptr) << said();
+  ui::CPanelMDI* frame = startAtTheControlPanelOfANewAidTest();
+  ASSERT_NE(frame, nullptr);
   controlpanel::ControlPanel& panel = frame->panel();
   auto* startStop = findControl<QPushButton>(frame, "CmdStart");
   ASSERT_NE(startStop, nullptr);
@@ -382,10 +380,7 @@ void CaptureFaultTable::liveReading() {
 // Cancel releases Connect.
 void CaptureFaultTable::audiometerListening() {
   startAnalyzer("AU47", {"--panel", "left; f 1000; l 40; output phone"});
-  start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   auto* ribbon = findControl<QPushButton>(window, "IControl");
   ASSERT_NE(ribbon, nullptr);
@@ -407,10 +402,7 @@ void CaptureFaultTable::audiometerListening() {
 // operator is told and nothing is said to have been sent.
 void CaptureFaultTable::audiogramTransfer() {
   startAnalyzer("KL86");
-  start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   QWidget* graph = window->audiogram(1);
   const double x = audiometry::audiogramX(static_cast<std::int16_t>(audiometry::kAudiogramScaleWidth), 1000);

@@ -109,10 +109,8 @@ TEST_P(EmptyAnalyzerRoads, SayItGotNothingAndStoreNothing) {
 // with nothing marked says so as before.
 TEST_F(FreshLinkRoad, AControlPanelWithNoCurveMeasuredStoresNothing) {
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--empty"});
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
-  ASSERT_NE(frame, nullptr) << said();
+  ui::CPanelMDI* frame = startAtTheControlPanelOfANewAidTest();
+  ASSERT_NE(frame, nullptr);
   for (const auto& box : frame->panel().crLbl1) EXPECT_FALSE(box.ticked);
 
   boxes_.clear();
@@ -179,10 +177,7 @@ INSTANTIATE_TEST_SUITE_P(EachMethod, EmptyFittingMeasurement,
 // nothing.
 TEST_F(FreshLinkRoad, AnAudiogramTakenFromASilentAudiometerStoresNothing) {
   auto audiometer = instrument(kFreshFolderCom, "AU47");
-  start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuAudio")) << said();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(window, nullptr);
   auto* ribbon = findControl<QPushButton>(window, "IControl");
   auto* status = findControl<QLabel>(window, "audioStatusLbl");

@@ -56,10 +56,8 @@ TEST_F(LiveRoads, LiveReadingFollowsTheAnalyzerIntoAStoredCurve) {
 
 TEST_F(LiveRoads, TheControlPanelMeasuresAndSavesItsMarkedCurves) {
   auto analyzer = instrument(kFreshFolderCom, "KL82");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
-  ASSERT_NE(frame, nullptr) << said();
+  ui::CPanelMDI* frame = startAtTheControlPanelOfANewAidTest();
+  ASSERT_NE(frame, nullptr);
   controlpanel::ControlPanel& panel = frame->panel();
   auto* startStop = findControl<QPushButton>(frame, "CmdStart");
   ASSERT_NE(startStop, nullptr);

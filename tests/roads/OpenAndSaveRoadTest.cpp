@@ -276,9 +276,7 @@ TEST_F(OpenAndSave, AFittingTestOfBothEarsOpenedAndSaved) {
 }
 
 TEST_F(OpenAndSave, AnAudiogramOfBothEarsOpenedAndSaved) {
-  start();
-  ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuAudio")) << said();
-  QWidget* audiogram = windows().find(ui::kAudiogramWindow);
+  QWidget* audiogram = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(audiogram, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
   ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();

@@ -1,6 +1,7 @@
 // A road test's set-up: the Qt application, a fresh program folder, a clock
 // that never waits, every COM port pointing nowhere until a road test starts
-// an instrument on it, and boxes answered and recorded. A communication
+// an instrument on it, and boxes answered and recorded; and the ways from the
+// main menu to the windows several roads start in. A communication
 // error is answered Cancel, so a road that cannot reach its instrument ends
 // and says so instead of asking again for ever.
 #pragma once
@@ -12,12 +13,15 @@
 #include <string>
 
 #include "RoadProgram.h"
+#include "audiometry/ui/FrmUjoAud.h"
+#include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "coupler/CouplerTestState.h"
 #include "shell/Clock.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/WindowRegistry.h"
+#include "shell/ui/WindowNames.h"
 #include "support/QtTestApp.h"
 #include "support/RoadInstrument.h"
 #include "support/TempProgramFolder.h"
@@ -64,6 +68,41 @@ class RoadTest : public ::testing::Test {
   void startOnAnEmptyOffice() {
     ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
     ASSERT_EQ(startAtTheMainMenu(), "") << said();
+  }
+
+  // The program started (as start() does) and, as a person goes from the
+  // main menu: the test menu on the office's aid, its New and the
+  // launcher's Control Panel command. The control panel's frame, or null
+  // with the step that failed and the boxes' words told.
+  ui::CPanelMDI* startAtTheControlPanelOfANewAidTest() {
+    start();
+    if (HasFatalFailure()) return nullptr;
+    if (!openTestMenuOnAid(office_)) {
+      ADD_FAILURE() << "the test menu did not open on the aid: " << said();
+      return nullptr;
+    }
+    auto* frame = dynamic_cast<ui::CPanelMDI*>(openControlPanelOnNewAidTest());
+    if (!frame) ADD_FAILURE() << "no control panel opened for a new aid test: " << said();
+    return frame;
+  }
+
+  // The same to the audiogram window of a new test of the office's client:
+  // the test menu on the client, its New and the client tests window's
+  // Audiogram item.
+  ui::FrmUjoAud* startAtTheAudiogramOfANewClientTest() {
+    start();
+    if (HasFatalFailure()) return nullptr;
+    if (!openTestMenuOnClient(office_)) {
+      ADD_FAILURE() << "the test menu did not open on the client: " << said();
+      return nullptr;
+    }
+    if (!newClientTest("mnuAudio")) {
+      ADD_FAILURE() << "New gave no audiogram: " << said();
+      return nullptr;
+    }
+    auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+    if (!window) ADD_FAILURE() << "no audiogram window for a new client test: " << said();
+    return window;
   }
 
   // An instrument of its own, as a person starts it.

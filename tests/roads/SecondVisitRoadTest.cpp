@@ -472,10 +472,8 @@ INSTANTIATE_TEST_SUITE_P(
 // the frequencies and levels the panel's curve data showed.
 TEST_F(SecondVisit, AControlPanelCurveReadsAsThePanelShowedIt) {
   auto analyzer = instrument(kFreshFolderCom, "KL82");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  QWidget* frame = openControlPanelOnNewAidTest();
-  ASSERT_NE(frame, nullptr) << said();
+  QWidget* frame = startAtTheControlPanelOfANewAidTest();
+  ASSERT_NE(frame, nullptr);
   auto* start = findControl<QPushButton>(frame, "CmdStart");
   ASSERT_NE(start, nullptr);
   start->click();
@@ -676,9 +674,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- an audiogram and an office record ------------------------------------------------
 
 TEST_F(SecondVisit, AnAudiogramReadsAsItDidWhenSaved) {
-  start();
-  ASSERT_TRUE(openTestMenuOnClient(office_) && newClientTest("mnuAudio")) << said();
-  QWidget* audiogram = windows().find(ui::kAudiogramWindow);
+  QWidget* audiogram = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(audiogram, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
   // Looked at on the curves page before it is saved, with each ear's air

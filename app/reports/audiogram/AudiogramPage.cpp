@@ -19,6 +19,7 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportRounding.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 using namespace audiogram_detail;
@@ -65,6 +66,15 @@ AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& s
 
 namespace {
 
+// The height of the frame's scale numbers (9 point).
+double numberHeight(print::Printer& p) {
+  const print::Font kept = p.font();
+  setSize(p, 9, false);
+  const double height = p.textHeight("0");
+  p.setFont(kept);
+  return height;
+}
+
 void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int rememberedWidth) {
   const std::string title = right ? "RIGHT EAR" : "LEFT EAR";
   p.setForeColor(right ? print::kRed : print::kBlue);
@@ -74,21 +84,24 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
   textLineAt(p, titleX, fr.top - 30, title);
   p.setForeColor(print::kBlack);
   setSize(p, 7, false);
-  if (right) {
-    // Wholly above the frame, so that it crosses neither the frame's top
-    // edge nor the level number printed there.
-    textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
-    textLineAt(p, fr.right + 80, fr.bottom + 40, "Frequency (Hz)");
-  }
+  // Each graph names both its axes, so that either ear's graph reads on its
+  // own: the level caption wholly above the frame (clear of its top edge and
+  // the level number there), the frequency caption under the frequency
+  // numbers, its end at the frame's right edge, which keeps it clear of the
+  // speech area's heading under the right ear's graph.
+  textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
+  const double captionTop = fr.bottom + 15 + numberHeight(p) + 1;
+  textLineAt(p, fr.right - p.textWidth("Frequency (Hz)"), captionTop, "Frequency (Hz)");
   setSize(p, 9, false);
   p.setDrawWidth(3);
   p.line(fr.left, fr.top, fr.left, fr.bottom);
   p.line(fr.left, fr.bottom, fr.right, fr.bottom);
   p.setDrawWidth(rememberedWidth);
   // Each level number centred on its tick: hung from it by its top, it
-  // read as the level a couple of decibels below.
+  // read as the level a couple of decibels below. The floor (120 dB) is
+  // numbered too, so that values near it read off a scale with both ends.
   const double numberHalf = p.textHeight("0") / 2;
-  for (int j = 0; j <= 6; ++j) {
+  for (int j = 0; j <= 7; ++j) {
     const double y = fr.top + j * (fr.bottom - fr.top) / 7.0;
     p.line(fr.left - 5, y, fr.left + 5, y);
     textAt(p, fr.left - 65, y - numberHalf, print::asPrintedNumber(std::to_string(-20 + 20 * j)));
@@ -150,20 +163,34 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Evaluation Time: ", &f.testTime},
                                                                 {"Audiometer: ", &f.audiometer},
                                                                 {"Operator: ", &f.operatorText}};
-    p.moveTo(blockX + 25, blockY + 20);
+    // The block starts where the layout puts it, or further left where its
+    // widest line would otherwise run into the area's right edge (a date in
+    // a long format did); a value still too wide is cut at that edge. The
+    // notes beside it end where the block begins.
+    const double lineEnd = right - 10;
+    double widest = 0;
     for (const auto& [label, value] : lines) {
-      p.setCurrentX(blockX + 25);
+      p.setFontBold(true);
+      const double labelWidth = p.textWidth(label);
+      p.setFontBold(false);
+      widest = std::max(widest, labelWidth + p.textWidth(*value));
+    }
+    const double blockLeft = std::max(midX + (right - midX) / 4, std::min(blockX + 25.0, lineEnd - widest));
+    p.moveTo(blockLeft, blockY + 20);
+    for (const auto& [label, value] : lines) {
+      p.setCurrentX(blockLeft);
       p.setFontBold(true);
       p.printOnLine(label);
       p.setFontBold(false);
-      p.print(*value);
+      p.print(cutToWidth(p, *value, lineEnd - p.currentX()));
     }
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);
     p.printOnLine("Test Notes: ");
     p.setDrawWidth(1);
     p.setFontBold(false);
-    GeneralTextPrint(p, f.notes, blockX, toInt16(bottom), toInt16(midX + 25));
+    GeneralTextPrint(p, f.notes, toInt16(std::min<double>(blockX, blockLeft - 25)), toInt16(bottom),
+                     toInt16(midX + 25));
     p.setFontBold(false);
     p.setDrawWidth(rememberedWidth);
   } catch (const std::exception& e) {
