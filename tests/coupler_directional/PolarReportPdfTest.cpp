@@ -247,9 +247,8 @@ TEST_F(PolarReportPdf, AStoredMeasurementPrintsOnThreePagesWhoseNumbersAgree) {
     EXPECT_TRUE(named) << "the settings line does not name " << testFrequency.at(k) << " Hz";
   }
 
-  // Each table heading stands over its table: page 1 "Polar Curves" and
-  // "Difference Curves", page 2 two "Polar Curves" (its right block holds
-  // curve 1's points past 180), page 3 only the left one.
+  // Each page's title band names its two halves: page 1 "Polar Curves" and
+  // "Difference Curves", the pages after it "Polar Curves" twice.
   const auto headings = [](const testing::PdfPage& page, const std::string& first) {
     int count = 0;
     for (const testing::PdfWord& w : page.find(first)) {
@@ -261,7 +260,7 @@ TEST_F(PolarReportPdf, AStoredMeasurementPrintsOnThreePagesWhoseNumbersAgree) {
   EXPECT_EQ(headings(pages[0], "Polar"), 1);
   EXPECT_EQ(headings(pages[0], "Difference"), 1);
   EXPECT_EQ(headings(pages[1], "Polar"), 2);
-  EXPECT_EQ(headings(pages[2], "Polar"), 1) << "page 3 heads an empty right half";
+  EXPECT_EQ(headings(pages[2], "Polar"), 2);
 }
 
 }  // namespace

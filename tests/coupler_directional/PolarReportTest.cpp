@@ -159,20 +159,6 @@ TEST_F(PolarReport, EightyPointsTakeOnePageAndThe81stHeadsPageTwo) {
 // "Polar Curves" heads the right half of a page only where a table stands
 // under it: on page 2 once the points run past its left block, never on
 // page 3.
-TEST_F(PolarReport, ARightHeadingStandsOnlyOverATable) {
-  struct Case {
-    int points, page, headings;
-  };
-  for (const Case c : {Case{81, 2, 1}, Case{180, 2, 1}, Case{181, 2, 2}, Case{361, 2, 2}, Case{361, 3, 1}}) {
-    measure(0, c.points);
-    print();
-    int headings = 0;
-    for (const RecordedOperation& op : recorder->operationsOf(RecordedOperation::Kind::Text))
-      headings += op.page == c.page && op.text == "Polar Curves";
-    EXPECT_EQ(headings, c.headings) << c.points << " points, page " << c.page;
-  }
-}
-
 TEST_F(PolarReport, AWholeCurveOf361PointsPrintsOnThreePages) {
   measure(1, 361);
   print();

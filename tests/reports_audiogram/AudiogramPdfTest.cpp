@@ -207,10 +207,11 @@ INSTANTIATE_TEST_SUITE_P(SymbolStandards, AudiogramPdfTest, ::testing::Values(1,
 // symbol pictures, the audiogram window's default curve colours, both ears'
 // thresholds, the other curve kinds and a long test date, on Letter and A4
 // paper (the parameter is the paper's code): no word stands on a frame or box
-// line; each ear's graph names both its axes and numbers its level scale
-// from -20 to 120, the floor's number on the floor; the evaluation block
-// stands inside the speech area; every legend cell shows its curve's colour
-// as a square a reader can see. The pages are left in
+// line or on another word; each ear's graph numbers its level scale from -20
+// to 100 (the 120 dB floor is its bottom edge), the page names the axes once
+// ("Amplitude (dB)" over the right ear's graph, "Frequency (Hz)" under the
+// left one's left edge); the evaluation block stands inside the speech area;
+// every legend cell shows its curve's colour. The pages are left in
 // build/test-artefacts/reports_audiogram/audiogram-page-<paper>.pdf.
 class AudiogramPageReading : public AudiogramPdfTest {};
 
@@ -301,38 +302,32 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
       if (area.contains(word.box.center())) found.push_back(word);
     return found;
   };
+  QRectF frames[2];
   for (int e = 0; e < 2; ++e) {
     SCOPED_TRACE(e == 0 ? "right ear" : "left ear");
     const double from = titles[e] - half;
     const QRectF levelArea(QPointF(from - 0.06 * w, graphsTop - line), QPointF(from + 0.01 * w, numbersRow - line / 2));
     const QRectF frequencyArea(QPointF(from, numbersRow - line / 2), QPointF(titles[e] + half, numbersRow + line / 2));
     const PrintedScales scales = readPrintedScales(page, levelArea, frequencyArea);
-    ASSERT_GE(scales.levelTicks, 7);
+    ASSERT_GE(scales.levelTicks, 6);
     ASSERT_GE(scales.frequencyTicks, 7);
     EXPECT_LE(scales.levels.worst, 1.5) << "a level number off its tick";
     const QRectF fr(QPointF(scales.x(125), scales.levels.at(-20)), QPointF(scales.octaves.at(7), scales.levels.at(120)));
-    // Level numbers -20 to 120 down its axis; 120 on the floor.
+    // Level numbers -20 to 100 down its axis.
     std::set<int> levels;
-    for (const auto& [word, value] : page.numbersIn(levelArea)) {
-      levels.insert(static_cast<int>(value));
-      if (value == 120) {
-        EXPECT_NEAR(word.centreY(), fr.bottom(), 0.3 * word.box.height()) << "120 is off the floor";
-      }
-    }
-    EXPECT_EQ(levels, (std::set<int>{-20, 0, 20, 40, 60, 80, 100, 120}));
-    // "Frequency (Hz)" under this graph's frequency numbers, within its width.
-    const QRectF under(QPointF(fr.left(), numbersRow), QPointF(fr.right() + 2, numbersRow + 2 * line));
-    const std::vector<PdfWord> frequency = wordsIn("Frequency", under), hz = wordsIn("(Hz)", under);
-    ASSERT_EQ(frequency.size(), 1u) << "graph " << fr.left() << ", " << fr.top() << " to " << fr.right() << ", "
-                                    << fr.bottom() << "; 'Frequency' at " << page.find("Frequency").at(0).box.left()
-                                    << ", " << page.find("Frequency").at(0).box.top();
-    ASSERT_EQ(hz.size(), 1u);
-    EXPECT_GE(frequency[0].box.top(), thousands[static_cast<std::size_t>(e)].box.bottom());
-    EXPECT_LE(hz[0].box.right(), fr.right() + 2);
-    // "Amplitude (dB)" above this graph's level axis.
-    const QRectF above(QPointF(fr.left() - 2, fr.top() - 2 * line), QPointF(fr.center().x(), fr.top()));
-    EXPECT_EQ(wordsIn("Amplitude", above).size(), 1u);
+    for (const auto& [word, value] : page.numbersIn(levelArea)) levels.insert(static_cast<int>(value));
+    EXPECT_EQ(levels, (std::set<int>{-20, 0, 20, 40, 60, 80, 100}));
+    frames[e] = fr;
   }
+  // The axes named once for both graphs: the level over the right ear's
+  // graph, the frequency below the graphs, under the left ear's left edge.
+  const std::vector<PdfWord> amplitude = page.find("Amplitude"), frequency = page.find("Frequency");
+  ASSERT_EQ(amplitude.size(), 1u);
+  ASSERT_EQ(frequency.size(), 1u);
+  EXPECT_LT(amplitude[0].box.bottom(), frames[0].top());
+  EXPECT_LT(amplitude[0].box.left(), frames[0].center().x());
+  EXPECT_GT(frequency[0].box.top(), frames[1].bottom());
+  EXPECT_GT(frequency[0].box.left(), frames[0].right());
 
   // The evaluation block inside the speech area, clear of its right edge.
   const InkRun areaRight = longestLineRun(
@@ -347,8 +342,8 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   }
   EXPECT_FALSE(wordsIn("December", QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
 
-  // Each legend row: its caption, and in both ears' cells a square of the
-  // curve's colour at least a twelfth of an inch across.
+  // Each legend row: its caption, and in both ears' cells a mark of the
+  // curve's colour.
   const PdfWord legends = page.find("Legends:").at(0);
   const QRect legendArea(QPoint(static_cast<int>(legends.box.left()), static_cast<int>(legends.box.bottom())),
                          QPoint(static_cast<int>(w) - 1, static_cast<int>(numbersRow)));
@@ -361,10 +356,9 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
       };
       int squares = 0;
       for (const InkBlot& blot : inkBlotsCounted(page.image, legendArea, same))
-        if (blot.box.width() >= page.dpi / 12 && blot.box.height() >= page.dpi / 12 &&
-            blot.pixels >= 0.8 * blot.box.width() * blot.box.height())
+        if (blot.box.width() >= page.dpi / 40 && blot.box.height() >= page.dpi / 40)
           ++squares;
-      EXPECT_GE(squares, 1) << ear << " ear, curve " << j << ": no colour square in the legend";
+      EXPECT_GE(squares, 1) << ear << " ear, curve " << j << ": no colour mark in the legend";
     }
   }
   for (const char* caption : {"HTL", "Mask", "UCL", "Aided", "Unaided", "Other", "TARGET"})

@@ -50,15 +50,16 @@ TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->colour, print::kBlue);
 
-  // Level labels -20 to 120 at left - 65, each centred on its tick, the
-  // floor's included.
-  for (int j = 0; j <= 7; ++j) {
+  // Level labels -20 to 100 at left - 65, each centred on its tick, none
+  // at 120 (both ears).
+  for (int j = 0; j <= 6; ++j) {
     const Op* label = text(print::asPrintedNumber(std::to_string(-20 + 20 * j)));
     ASSERT_NE(label, nullptr) << j;
     EXPECT_NEAR(label->x1, rightLeft - 65, 0.01);
     printer.setFont(label->font);
     EXPECT_NEAR(label->y1 + printer.textHeight(label->text) / 2, yOf(-20 + 20 * j), 0.01) << label->text;
   }
+  EXPECT_EQ(text(print::asPrintedNumber("120")), nullptr);
   const std::pair<int, int> labels[] = {{125, 15}, {250, 30}, {500, 25}, {1000, 30},
                                         {2000, 30}, {4000, 30}, {8000, 30}, {16000, 40}};
   for (int j = 0; j < 8; ++j) {
@@ -249,7 +250,7 @@ TEST_F(AudiogramReportTest, LegendRowsAreEightyNineHighWithTheirSwatch) {
   print();
   bool swatch = false, cell = false;
   for (const Op& op : printer.operationsOf(Op::Kind::Box)) {
-    if (op.fill && op.x1 == 1959 && op.y1 == 212 && op.x2 == 1991 && op.y2 == 244 &&
+    if (op.fill && op.x1 == 1970 && op.y1 == 225 && op.x2 == 1980 && op.y2 == 234 &&
         op.fill == screen.CrvLblR[0].colour)
       swatch = true;
     if (!op.fill && op.x1 == 1950 && op.y1 == 200 && op.x2 == 2000 && op.y2 == 289 && op.pen.width == 2) cell = true;

@@ -218,21 +218,12 @@ void PrintPolarTestData(print::Printer& p, const PolarReportInput& in) {
       const int rows = page == 1 ? 80 : page == 2 ? 100 : 81;
       const double body = page == 1 ? 730 : 850;
       const double T = round0(t + 5);
-      // A heading stands only over a table: the right half has one on the
-      // first page (the differences) and on the second when the polar
-      // points run on past its left block; otherwise the title band ends
-      // with the left table, with no empty heading over blank paper.
-      const bool rightTable = page == 1 || (page == 2 && points > 180);
       pen(p, 2, print::LineStyle::Solid);
-      if (rightTable) {
-        p.box(10, T, kTableRight, T + 25);
-        p.line((kTableRight - 10) / 2 + 10, T, (kTableRight - 10) / 2 + 10, T + 25);
-      } else {
-        p.box(10, T, kMiddle, T + 25);
-      }
+      p.box(10, T, kTableRight, T + 25);
+      p.line((kTableRight - 10) / 2 + 10, T, (kTableRight - 10) / 2 + 10, T + 25);
       font(p, 9);
       textAt(p, 20, T + 5, "Polar Curves");
-      if (rightTable) textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
+      textAt(p, kMiddle + 10, T + 5, page == 1 ? "Difference Curves" : "Polar Curves");
       const TableBlock left{10, kMiddle, round0(t + 5 + 25), rows, body};
       drawTableBlock(p, left, names, titles, in.colours);
       fillPolarBlock(p, left, s, next);

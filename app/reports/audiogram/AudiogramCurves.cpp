@@ -266,11 +266,8 @@ void PrnAudCurve1(print::Printer& p, const AudiogramReportSource& source) {
         const int keptWidth = p.drawWidth();
         p.setDrawWidth(2);
         p.box(cellLeft, rowTop, cellRight, rowBottom);
-        // The curve's colour as a square a person can tell at reading
-        // distance, in the cell's upper part above the symbol (a 10-unit
-        // dot read as a speck, or not at all).
         p.setDrawWidth(4);
-        p.filledBox(cellLeft + 9, rowTop + 12, cellRight - 9, rowTop + 44, boxes[static_cast<std::size_t>(j)].colour);
+        p.filledBox(cellLeft + 20, rowTop + 25, cellRight - 20, rowBottom - 55, boxes[static_cast<std::size_t>(j)].colour);
         p.setDrawWidth(keptWidth);
         p.setForeColor(keptColour);
         try {

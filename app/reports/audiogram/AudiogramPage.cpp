@@ -66,15 +66,6 @@ AudiogramReportFields gatherAudiogramReportFields(const AudiogramReportSource& s
 
 namespace {
 
-// The height of the frame's scale numbers (9 point).
-double numberHeight(print::Printer& p) {
-  const print::Font kept = p.font();
-  setSize(p, 9, false);
-  const double height = p.textHeight("0");
-  p.setFont(kept);
-  return height;
-}
-
 void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int rememberedWidth) {
   const std::string title = right ? "RIGHT EAR" : "LEFT EAR";
   p.setForeColor(right ? print::kRed : print::kBlue);
@@ -84,24 +75,21 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
   textLineAt(p, titleX, fr.top - 30, title);
   p.setForeColor(print::kBlack);
   setSize(p, 7, false);
-  // Each graph names both its axes, so that either ear's graph reads on its
-  // own: the level caption wholly above the frame (clear of its top edge and
-  // the level number there), the frequency caption under the frequency
-  // numbers, its end at the frame's right edge, which keeps it clear of the
-  // speech area's heading under the right ear's graph.
-  textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
-  const double captionTop = fr.bottom + 15 + numberHeight(p) + 1;
-  textLineAt(p, fr.right - p.textWidth("Frequency (Hz)"), captionTop, "Frequency (Hz)");
+  if (right) {
+    // Wholly above the frame, so that it crosses neither the frame's top
+    // edge nor the level number printed there.
+    textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
+    textLineAt(p, fr.right + 80, fr.bottom + 40, "Frequency (Hz)");
+  }
   setSize(p, 9, false);
   p.setDrawWidth(3);
   p.line(fr.left, fr.top, fr.left, fr.bottom);
   p.line(fr.left, fr.bottom, fr.right, fr.bottom);
   p.setDrawWidth(rememberedWidth);
   // Each level number centred on its tick: hung from it by its top, it
-  // read as the level a couple of decibels below. The floor (120 dB) is
-  // numbered too, so that values near it read off a scale with both ends.
+  // read as the level a couple of decibels below.
   const double numberHalf = p.textHeight("0") / 2;
-  for (int j = 0; j <= 7; ++j) {
+  for (int j = 0; j <= 6; ++j) {
     const double y = fr.top + j * (fr.bottom - fr.top) / 7.0;
     p.line(fr.left - 5, y, fr.left + 5, y);
     textAt(p, fr.left - 65, y - numberHalf, print::asPrintedNumber(std::to_string(-20 + 20 * j)));
