@@ -93,6 +93,7 @@ void showWindowDates() {
   FittingWindowModel& w = fittingWindowModel();
   w.tstDate.Text = session().DSLTestDate;
   w.tstLSDate.Text = session().DSLLastSaveDate;
+  showTestDateTime();
 }
 
 void saveFailed(const std::exception& e) {

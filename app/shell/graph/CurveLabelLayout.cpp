@@ -88,6 +88,28 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
       break;
     }
   }
+  // A mark held on an edge stays on that edge: where it would cover another
+  // it steps aside along the edge, a mark's width at a time, left and right
+  // in turn, to the first place clear of every label shown (a step up or
+  // down would read as a value inside the window); with none clear it keeps
+  // its own place.
+  const double low = std::min(area.left, area.right) + area.clear;
+  const double high = std::max(area.left, area.right) - area.clear;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!requests[i].held || !placeable[i] || placed[i].shown) continue;
+    const LabelBox own = placed[i].box;
+    for (int k = 1; k <= 6 && !placed[i].shown; ++k) {
+      const double step = (own.width + spacing.gap) * ((k + 1) / 2) * (k % 2 ? -1 : 1);
+      placed[i].box.left = own.left + step;
+      bool clear = placed[i].box.left >= low && placed[i].box.right() <= high;
+      for (std::size_t j = 0; j < n && clear; ++j) clear = j == i || !placed[j].shown || !crowds(i, j);
+      placed[i].shown = clear;
+    }
+    if (!placed[i].shown) {
+      placed[i].box = own;
+      placed[i].shown = true;
+    }
+  }
   return placed;
 }
 
