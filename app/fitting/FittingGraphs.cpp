@@ -52,12 +52,14 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
 // few decibels low and to the right). A point beyond the level window has
 // no place for a symbol: its line runs along the edge it lies beyond. A
 // curve drawn by its symbols alone (the threshold and upper limit in SPL)
-// would vanish there, so its symbol is `held` on that edge instead. A symbol
-// picture that cannot be loaded is skipped; the line still goes.
+// has nothing else to show, so its symbols are `held`: never given up for
+// a curve number, and one beyond the window kept on the edge it lies
+// beyond. A symbol picture that cannot be loaded is skipped; the line
+// still goes.
 void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool held = false) {
   if (path.empty() || !dslEnvironment().GraphSymbols) return;
-  if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
-  else if (held) canvas.heldMarker(path, x, heldOnGraph(y, height));
+  if (held) canvas.heldMarker(path, x, heldOnGraph(y, height));
+  else if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
 }
 
 // A segment of a curve on a graph `height` units high: levels beyond the

@@ -114,7 +114,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
       const bool symbolHere = symbols;
       // A curve printed by its marks alone keeps every one on the page.
-      const bool held = colour == print::kWhite && heldMarkY(y1, box) != y1;
+      const bool held = colour == print::kWhite;
       if (!symbolAfter && symbolHere)
         paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
                          box.bottom, held);

@@ -60,15 +60,44 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
     for (std::size_t i = 0; i < n; ++i) count += placed[i].shown && requests[i].curve == curve;
     return count;
   };
-  // The later label is drawn over the earlier: it keeps its place.
+  const double upper = std::min(area.top, area.bottom), lower = std::max(area.top, area.bottom);
+  const double low = std::min(area.left, area.right) + area.clear;
+  const double high = std::max(area.left, area.right) - area.clear;
+  // A held mark, the only sign of its value, always shows. One standing on
+  // an edge for a value beyond the graph and crowding another held mark
+  // steps aside along that edge, a mark's width at a time, left and right
+  // in turn, to the first place clear of the held marks (a step up or down
+  // would read as a value inside the window); with none clear it keeps its
+  // own place.
+  for (std::size_t i = 0; i < n; ++i) placed[i].shown = placeable[i] && requests[i].held;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!placed[i].shown) continue;
+    const bool onEdge = requests[i].y <= upper || requests[i].y >= lower;
+    const auto crowdsHeld = [&] {
+      for (std::size_t j = 0; j < n; ++j)
+        if (j != i && placed[j].shown && crowds(i, j)) return true;
+      return false;
+    };
+    if (!onEdge || !crowdsHeld()) continue;
+    const LabelBox own = placed[i].box;
+    bool clear = false;
+    for (int k = 1; k <= 6 && !clear; ++k) {
+      placed[i].box.left = own.left + (own.width + spacing.gap) * ((k + 1) / 2) * (k % 2 ? -1 : 1);
+      clear = placed[i].box.left >= low && placed[i].box.right() <= high && !crowdsHeld();
+    }
+    if (!clear) placed[i].box = own;
+  }
+  // The later label is drawn over the earlier: it keeps its place; every
+  // label gives way to a held mark.
   for (std::size_t i = n; i-- > 0;) {
-    if (!placeable[i]) continue;
+    if (!placeable[i] || requests[i].held) continue;
     placed[i].shown = true;
-    for (std::size_t j = i + 1; j < n && placed[i].shown; ++j)
-      if (placed[j].shown && crowds(i, j)) placed[i].shown = false;
+    for (std::size_t j = 0; j < n && placed[i].shown; ++j)
+      if (j != i && placed[j].shown && (j > i || requests[j].held) && crowds(i, j)) placed[i].shown = false;
   }
   // A curve left without a label takes back one of its own, the first whose
-  // neighbours all belong to curves that keep another label.
+  // neighbours all belong to curves that keep another label (a held mark
+  // never gives way).
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
     for (std::size_t k = 0; k < n; ++k) {
@@ -80,34 +109,12 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
       for (std::size_t j : over) {
         int giving = 0;
         for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
-        free = free && keptOf(requests[j].curve) > giving;
+        free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
       }
       if (!free) continue;
       for (std::size_t j : over) placed[j].shown = false;
       placed[k].shown = true;
       break;
-    }
-  }
-  // A mark held on an edge stays on that edge: where it would cover another
-  // it steps aside along the edge, a mark's width at a time, left and right
-  // in turn, to the first place clear of every label shown (a step up or
-  // down would read as a value inside the window); with none clear it keeps
-  // its own place.
-  const double low = std::min(area.left, area.right) + area.clear;
-  const double high = std::max(area.left, area.right) - area.clear;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!requests[i].held || !placeable[i] || placed[i].shown) continue;
-    const LabelBox own = placed[i].box;
-    for (int k = 1; k <= 6 && !placed[i].shown; ++k) {
-      const double step = (own.width + spacing.gap) * ((k + 1) / 2) * (k % 2 ? -1 : 1);
-      placed[i].box.left = own.left + step;
-      bool clear = placed[i].box.left >= low && placed[i].box.right() <= high;
-      for (std::size_t j = 0; j < n && clear; ++j) clear = j == i || !placed[j].shown || !crowds(i, j);
-      placed[i].shown = clear;
-    }
-    if (!placed[i].shown) {
-      placed[i].box = own;
-      placed[i].shown = true;
     }
   }
   return placed;

@@ -50,8 +50,8 @@ class ReportGraphLabels {
 // Paints a curve's mark `size` units high (its width in proportion, at most
 // three times that) centred on (x, y), inside `area`. A picture of one of
 // the program's curve numbers prints as that number. False when the picture
-// cannot be loaded (nothing is painted then). A mark `held` on the area's
-// edge for a value beyond it is never left out (it steps inward instead).
+// cannot be loaded (nothing is painted then). A mark `held`, the only sign
+// of its value, is never left out (see CurveLabelRequest::held).
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
                        const ReportGraphArea& area, bool held = false);
 
