@@ -92,5 +92,26 @@ TEST(CurveLabelLayout, HeldMarksBeyondOneEdgeStandSideBySideAlongIt) {
   }
 }
 
+TEST(CurveLabelLayout, ACurveWhoseNumbersAllStandOnHeldMarksKeepsOneBesideItsPoint) {
+  // A soft-speech target just above the threshold at every frequency: each
+  // of its numbers would cover a threshold mark; one stands beside its
+  // point instead, clear of every mark, and every mark still shows.
+  std::vector<CurveLabelRequest> requests;
+  for (double x : {100.0, 200.0, 300.0}) requests.push_back(mark("target 1", x, 150, false));
+  for (double x : {100.0, 200.0, 300.0}) requests.push_back(mark("threshold", x, 156, true));
+  const std::vector<PlacedLabel> placed = placeCurveLabels(requests, kArea, kSpacing);
+  int numbers = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (!placed[i].shown) continue;
+    ++numbers;
+    const LabelBox& b = placed[i].box;
+    EXPECT_LE(std::fabs(b.left + b.width / 2 - requests[i].x), b.width + kSpacing.gap) << "number " << i << " far from its point";
+    EXPECT_LE(std::fabs(b.top + b.height / 2 - requests[i].y), 2 * b.height) << "number " << i << " far from its point";
+    for (std::size_t j = 3; j < 6; ++j) EXPECT_FALSE(b.crowds(placed[j].box, 0)) << "number " << i << " covers mark " << j;
+  }
+  EXPECT_EQ(numbers, 1);
+  for (std::size_t j = 3; j < 6; ++j) EXPECT_TRUE(placed[j].shown);
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -97,25 +97,42 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
   }
   // A curve left without a label takes back one of its own, the first whose
   // neighbours all belong to curves that keep another label (a held mark
-  // never gives way).
+  // never gives way). Where every one of its labels stands on a held mark
+  // (a target running just above the threshold), one may stand beside its
+  // point instead of on it: above, below, above right or above left.
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
-    for (std::size_t k = 0; k < n; ++k) {
-      if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
-      std::vector<std::size_t> over;
-      for (std::size_t j = 0; j < n; ++j)
-        if (placed[j].shown && crowds(k, j)) over.push_back(j);
-      bool free = true;
-      for (std::size_t j : over) {
-        int giving = 0;
-        for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
-        free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
+    bool restored = false;
+    for (int side = 0; side <= 4 && !restored; ++side)
+      for (std::size_t k = 0; k < n && !restored; ++k) {
+        if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
+        if (side > 0 && requests[k].held) continue;
+        const LabelBox own = placed[k].box;
+        if (side > 0) {
+          CurveLabelRequest moved = requests[k];
+          moved.anchor = LabelAnchor::Hung;
+          const double w = moved.width, h = moved.height, apart = spacing.gap;
+          moved.hangX = side == 3 ? apart : side == 4 ? -w - apart : -w / 2;
+          moved.hangY = side == 2 ? apart : -h - apart;
+          placed[k].box = boxInside(moved, area);
+        }
+        std::vector<std::size_t> over;
+        for (std::size_t j = 0; j < n; ++j)
+          if (j != k && placed[j].shown && crowds(k, j)) over.push_back(j);
+        bool free = true;
+        for (std::size_t j : over) {
+          int giving = 0;
+          for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
+          free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
+        }
+        if (!free) {
+          placed[k].box = own;
+          continue;
+        }
+        for (std::size_t j : over) placed[j].shown = false;
+        placed[k].shown = true;
+        restored = true;
       }
-      if (!free) continue;
-      for (std::size_t j : over) placed[j].shown = false;
-      placed[k].shown = true;
-      break;
-    }
   }
   return placed;
 }
