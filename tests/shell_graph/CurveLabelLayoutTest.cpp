@@ -44,29 +44,55 @@ struct Case {
   const char* name;
   std::vector<CurveLabelRequest> requests;
   std::vector<bool> shown;
+  std::vector<bool> inPlace;  // standing where its point puts it, not beside it
 };
 
 TEST(CurveLabelLayout, AMarkThatIsItsValuesOnlySignAlwaysShowsAndNumbersGiveWay) {
   const Case cases[] = {
-      // A curve's number hung later over a threshold's mark: the mark stays.
-      {"number over a held mark", {mark("threshold", 100, 150, true), number("target 1", 98, 146)}, {true, false}},
-      // Unheld, the later one keeps its place as before.
-      {"number over an unheld mark", {mark("threshold", 100, 150, false), number("target 1", 98, 146)}, {false, true}},
-      // A curve left with no number does not take one back from a held mark.
-      {"a curve's only number on a held mark",
-       {number("target 1", 98, 146), mark("threshold", 100, 150, true), mark("threshold", 300, 150, true)},
-       {false, true, true}},
+      // A curve's number hung later over a threshold's mark: the mark keeps
+      // its place; the number, its curve's only one, stands beside it.
+      {"number over a held mark",
+       {mark("threshold", 100, 150, true), number("target 1", 98, 146)},
+       {true, true},
+       {true, false}},
+      // Unheld, the later one keeps its place as before, and the earlier,
+      // its curve's only label, stands beside it.
+      {"number over an unheld mark",
+       {mark("threshold", 100, 150, false), number("target 1", 98, 146)},
+       {true, true},
+       {false, true}},
+      // A curve whose other label is free keeps that one; the number on the
+      // held mark is left out.
+      {"a second number on a held mark",
+       {number("target 1", 98, 146), number("target 1", 400, 100), mark("threshold", 100, 150, true)},
+       {false, true, true},
+       {true, true, true}},
       // Two held marks inside the window keep their own places even where
       // they touch: each marks its value.
-      {"two held marks inside", {mark("threshold", 100, 150, true), mark("limit", 104, 152, true)}, {true, true}},
+      {"two held marks inside",
+       {mark("threshold", 100, 150, true), mark("limit", 104, 152, true)},
+       {true, true},
+       {true, true}},
   };
   for (const Case& c : cases) {
     const std::vector<PlacedLabel> placed = placeCurveLabels(c.requests, kArea, kSpacing);
     ASSERT_EQ(placed.size(), c.shown.size()) << c.name;
-    for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_EQ(placed[i].shown, c.shown[i]) << c.name << ", label " << i;
-    for (std::size_t i = 0; i < placed.size(); ++i)
-      if (c.requests[i].held && c.requests[i].y > 0 && c.requests[i].y < 300)
-        EXPECT_NEAR(placed[i].box.left + placed[i].box.width / 2, c.requests[i].x, 0.01) << c.name << ": held inside, moved";
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      EXPECT_EQ(placed[i].shown, c.shown[i]) << c.name << ", label " << i;
+      if (!placed[i].shown) continue;
+      const CurveLabelRequest& r = c.requests[i];
+      const LabelBox& b = placed[i].box;
+      const bool inPlace = r.anchor == LabelAnchor::Centred
+                               ? std::fabs(b.left + b.width / 2 - r.x) < 0.01 && std::fabs(b.top + b.height / 2 - r.y) < 0.01
+                               : std::fabs(b.left - r.x - r.hangX) < 0.01 && std::fabs(b.top - r.y - r.hangY) < 0.01;
+      EXPECT_EQ(inPlace, c.inPlace[i]) << c.name << ", label " << i;
+      // Beside its point, yet near it.
+      EXPECT_LE(std::fabs(b.left + b.width / 2 - r.x), b.width + kSpacing.gap) << c.name << ", label " << i;
+      EXPECT_LE(std::fabs(b.top + b.height / 2 - r.y), 2 * b.height) << c.name << ", label " << i;
+      for (std::size_t j = i + 1; j < placed.size(); ++j)
+        if (placed[j].shown && !(r.held && c.requests[j].held))
+          EXPECT_FALSE(b.crowds(placed[j].box, 0)) << c.name << ": labels " << i << " and " << j << " cover each other";
+    }
   }
 }
 

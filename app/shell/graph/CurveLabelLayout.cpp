@@ -98,8 +98,8 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
   // A curve left without a label takes back one of its own, the first whose
   // neighbours all belong to curves that keep another label (a held mark
   // never gives way). Where every one of its labels stands on a held mark
-  // (a target running just above the threshold), one may stand beside its
-  // point instead of on it: above, below, above right or above left.
+  // (a target running along the threshold), one may stand beside its point
+  // instead of on it: above, below, right or left of it.
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
     bool restored = false;
@@ -111,9 +111,10 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
         if (side > 0) {
           CurveLabelRequest moved = requests[k];
           moved.anchor = LabelAnchor::Hung;
+          // (clear of a mark of its own size centred on the same point)
           const double w = moved.width, h = moved.height, apart = spacing.gap;
-          moved.hangX = side == 3 ? apart : side == 4 ? -w - apart : -w / 2;
-          moved.hangY = side == 2 ? apart : -h - apart;
+          moved.hangX = side == 3 ? w / 2 + apart : side == 4 ? -1.5 * w - apart : -w / 2;
+          moved.hangY = side == 1 ? -1.5 * h - apart : side == 2 ? h / 2 + apart : -h / 2;
           placed[k].box = boxInside(moved, area);
         }
         std::vector<std::size_t> over;
