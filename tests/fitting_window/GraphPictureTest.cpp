@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
 #include "support/PictureReading.h"
+#include "shell/ShellTables.h"
+#include "support/CurveNumbersRead.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
@@ -582,6 +585,21 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
       EXPECT_TRUE(marked) << "the threshold or limit at " << f << " Hz beyond the window has no mark on its edge";
     }
     EXPECT_GT(beyond, 0) << "this window should leave some curve beyond it";
+
+    // Every target with a point in the window keeps a number, read off the
+    // graph's picture, though its points stand on threshold marks.
+    auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_MLevel");
+    const QImage image = graph->grab().toImage();
+    std::vector<NumberPicture> known;
+    for (std::size_t k = 0; k < 4; ++k)
+      known.push_back(numberPicture(static_cast<int>(k) + 1, shellTables().fittingCurveMarkers[k].plain));
+    std::set<int> read;
+    for (const auto& n : readCurveNumbers(image, image.rect(), known).numbers) read.insert(n.number);
+    for (std::size_t k = 0; k < 4; ++k) {
+      bool inView = false;
+      for (auto [f, v] : columnPoints(*lined[k].grid, lined[k].column)) inView = inView || (v > floor && v < top);
+      if (inView) EXPECT_TRUE(read.count(static_cast<int>(k) + 1)) << "target " << k + 1 << " shows no number";
+    }
   }
 }
 
