@@ -1,5 +1,6 @@
 #include "fitting/FittingGraphGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "fitting/DslEnvironment.h"
@@ -113,6 +114,12 @@ void setDSLGraphFrequencyLabels() {
     const FittingError error = fittingError(e);
     fittingBox(std::to_string(error.number) + ". " + error.description);
   }
+}
+
+double heldOnGraph(double y, double height) { return std::clamp(y, 0.0, height); }
+
+std::vector<HeldSegment> segmentHeldOnGraph(double x1, double y1, double x2, double y2, double height) {
+  return segmentHeldToWindow(x1, y1, x2, y2, 0, height - kHeldAboveFloor);
 }
 
 }  // namespace orvalis

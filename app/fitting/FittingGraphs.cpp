@@ -49,17 +49,23 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
 
 // A curve's symbol, centred on its point so that it reads on its value (a
 // picture painted with its corner on the point, as these once were, reads a
-// few decibels low and to the right). A point beyond the level window has no
-// place for a symbol: its line runs along the edge. A symbol picture that
-// cannot be loaded is skipped; the line still goes.
-void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height) {
-  if (!path.empty() && dslEnvironment().GraphSymbols && insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
+// few decibels low and to the right). A point beyond the level window has
+// no place for a symbol: its line runs along the edge it lies beyond. A
+// curve drawn by its symbols alone (the threshold and upper limit in SPL)
+// has nothing else to show, so its symbols are `held`: never given up for
+// a curve number, and one beyond the window kept on the edge it lies
+// beyond. A symbol picture that cannot be loaded is skipped; the line
+// still goes.
+void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool held = false) {
+  if (path.empty() || !dslEnvironment().GraphSymbols) return;
+  if (held) canvas.heldMarker(path, x, heldOnGraph(y, height));
+  else if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
 }
 
 // A segment of a curve on a graph `height` units high: levels beyond the
 // window run along its top or bottom edge instead of leaving the picture.
 void heldLine(GraphCanvas& canvas, double x1, double y1, double x2, double y2, double height, GraphColour colour) {
-  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, 0, height))
+  for (const HeldSegment& piece : segmentHeldOnGraph(x1, y1, x2, y2, height))
     canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
 }
 
@@ -239,7 +245,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       // Both placements (the number pictures and the threshold and upper
       // limit symbols) put the symbol's middle on its point.
       (void)symbolPlacement;
-      symbol(canvas, symbolPath, x0, y0, 80);
+      symbol(canvas, symbolPath, x0, y0, 80, colour == kWhite);
       // A curve in the graph's own white (the threshold and upper limit in
       // SPL) shows only its symbols; its line would only rub out the
       // targets it crosses.

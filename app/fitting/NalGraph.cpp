@@ -209,7 +209,7 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
     for (int n = b + 1; n < count; ++n) {
       if (missing(values[n])) continue;
       const double yn = std::nearbyint(nalGraphY(roundHalfEven(values[n], 1), gainScale));
-      for (const HeldSegment& piece : segmentHeldToWindow(x, y, fittingGraphX(width, frequencyOf(n)), yn, 0, 80))
+      for (const HeldSegment& piece : segmentHeldOnGraph(x, y, fittingGraphX(width, frequencyOf(n)), yn, 80))
         canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
       break;
     }

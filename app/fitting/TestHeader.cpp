@@ -84,6 +84,18 @@ std::string clientAgeText(int ageMonths) {
   return "Adult";
 }
 
+void showTestDateTime() {
+  // The test's own date and time, the moment it was made (a save stamps the
+  // moment it stores); a test whose date cannot be read shows the present
+  // moment, as a new test does.
+  const FittingSession& s = fittingState().session;
+  const std::optional<LocalDateTime> made = parseDateText(s.DSLTestDate + " " + s.DSLTestTime);
+  const LocalDateTime when = made ? *made : programClock().now();
+  const std::string dateFormat =
+      shellState().generalDateFormat.empty() ? std::string("yyyy/mm/dd") : shellState().generalDateFormat;
+  fittingWindowModel().StatusBar1[4] = formatDateTime(when, dateFormat) + ": " + formatDateTime(when, "hh:mm");
+}
+
 void DSL_ShowEarAndClient() {
   try {
     FittingWindowModel& w = fittingWindowModel();
@@ -98,14 +110,7 @@ void DSL_ShowEarAndClient() {
     w.StatusBar1[2] = "Client: " + state.DSLClient.CliName + " " + state.DSLClient.CliLastName + " " +
                       ". Age(M): " + clientAgeText(state.session.DSLClientAgeMonths);
     w.StatusBar1[3].clear();
-    // The test's own date and time, the moment it was made; a test whose
-    // date cannot be read shows the present moment, as a new test does.
-    const FittingSession& s = state.session;
-    const std::optional<LocalDateTime> made = parseDateText(s.DSLTestDate + " " + s.DSLTestTime);
-    const LocalDateTime when = made ? *made : programClock().now();
-    const std::string dateFormat =
-        shellState().generalDateFormat.empty() ? std::string("yyyy/mm/dd") : shellState().generalDateFormat;
-    w.StatusBar1[4] = formatDateTime(when, dateFormat) + ": " + formatDateTime(when, "hh:mm");
+    showTestDateTime();
   } catch (const std::exception& e) {
     const FittingError error = fittingError(e);
     fittingBox(std::to_string(error.number) + ". " + error.description);

@@ -11,6 +11,8 @@ namespace orvalis {
 void initDSLListDatabases();
 void DSL_ShowTestHeader();
 void DSL_ShowEarAndClient();
+// The status bar's date and time panel: the test's own date and time.
+void showTestDateTime();
 // A pick in HOpr, HAnalyzer or HAudiometer (the list's position is already set).
 void HOpr_Click();
 void HAnalyzer_Click();

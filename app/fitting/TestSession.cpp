@@ -93,6 +93,7 @@ void showWindowDates() {
   FittingWindowModel& w = fittingWindowModel();
   w.tstDate.Text = session().DSLTestDate;
   w.tstLSDate.Text = session().DSLLastSaveDate;
+  showTestDateTime();
 }
 
 // A first save gives the test its date and time: the status bar, which shows

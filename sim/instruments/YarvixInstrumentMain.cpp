@@ -58,7 +58,7 @@ void usage() {
                "                         [--version N] [--rate BITS] [--state S]\n"
                "                         [--test-data FILE] [--fixtures DIR] [--answer-window MS]\n"
                "                         [--unlevelled] [--empty] [--panel COMMANDS] [--panel-script FILE]\n"
-               "                         [--port-link PATH]\n"
+               "                         [--port-link PATH] [--curve N FILE]\n"
                "Runs until interrupted; prints the device path to use as TOVREX_COMn.\n"
                "--test-data FILE  the test data block (decimal words, '#' comments) for every test\n"
                "--fixtures DIR    where the shipped blocks of each test kind are\n"
@@ -69,6 +69,8 @@ void usage() {
                "                  block names its test and holds no value\n"
                "--panel COMMANDS  audiometer panel commands to start with, e.g. \"left; f 1000; l 40; tone on\"\n"
                "--panel-script FILE  audiometer panel commands, one a line; \"reads N\" lets N data reads pass\n"
+               "--curve N FILE    the analyzer holds FILE (decimal words, '#' comments: id, header, levels)\n"
+               "                  as its curve N, e.g. the aid a person measures (may be given again)\n"
                "While it runs, standard input takes one command a line:\n"
                "  audiometer: left|right, f HZ, l DB, tone on|off, input tone|white|speech|narrowband|mic,\n"
                "              output phone|bone|speaker|external, response on|off\n"
@@ -225,6 +227,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> panelCommands;
   bool unlevelled = false;
   bool emptyCurves = false;
+  std::vector<std::pair<std::int16_t, std::filesystem::path>> heldCurves;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -273,6 +276,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "yarvix-instrument: %s, %s\n", argv[i], error.c_str());
         return 2;
       }
+    } else if (arg == "--curve" && i + 2 < argc) {
+      const auto number = static_cast<std::int16_t>(std::strtol(argv[++i], nullptr, 10));
+      const std::filesystem::path file = argv[++i];
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(file, ec)) {
+        std::fprintf(stderr, "yarvix-instrument: cannot read curve file %s\n", file.c_str());
+        return 2;
+      }
+      heldCurves.emplace_back(number, file);
     } else if (arg == "--fixtures" && hasValue) {
       fixtures = argv[++i];
     } else if (arg == "--state" && hasValue) {
@@ -327,6 +339,7 @@ int main(int argc, char** argv) {
         setCurrentCurveNumber(sim, 0);
         serveRecdMeasurement(sim, config.profile, kMeasuredRecd);
         if (config.profile.modelCode == modelQ9K && !emptyCurves) holdDigitalSpeechMeasurements(sim);
+        for (const auto& [number, file] : heldCurves) loadCurveFixture(sim, number, file);
         setAnalyzerLevelled(sim, !unlevelled);
         std::string blocks;
         if (testData) {

@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <cmath>
 #include "audiometry/AudiogramTyping.h"
+#include "shell/SettingsDefaults.h"
 #include "shell/SettingsReaders.h"
 #include "shell/startup/WindowHandOver.h"
 #include <QListWidget>
@@ -755,6 +756,63 @@ TEST(AudiogramHeadings, MergeEqualNeighboursOfTheHeadings) {
   // Rows a stored test adds below have no frequency: nothing merges there.
   s.CrvGrid1.setRows(20);
   EXPECT_EQ(cells(s.CrvGrid1), cells(s.CrvGrid2));
+}
+
+// The ear colours a person sees on a fresh program folder: the start-up's
+// default colours, each ear's threshold line read off its picture in that
+// ear's colour (red right, blue left) between its points, never black; and
+// after Copy L->R, without Refresh, the copied line on the right audiogram
+// in the right ear's colour.
+TEST_F(AudiogramWindow, EachEarsThresholdIsDrawnInItsOwnColourAlsoRightAfterCopyEar) {
+  ASSERT_TRUE(InitIniDefaults());
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  const int levels[] = {20, 25, 30, 40, 50, 55, 60, 65, 70, 70};
+  for (int i = 1; i <= 10; ++i) s.CrvGrid1.setTextMatrix(freqRow(i), offsetCol(0), std::to_string(levels[i - 1] + 10));
+  s.CrvLblR[0].checked = s.CrvLblL[0].checked = true;
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);
+  window()->showModel();
+  window()->redrawBoth();
+
+  // The threshold line's segments on one ear's audiogram, read off its
+  // picture half way between their points: the ink there is `ink`'s.
+  auto expectLineIn = [&](int ear, QColor ink, const std::string& when) {
+    QApplication::processEvents();
+    ui::AudiogramPicture* picture = window()->audiogram(ear);
+    const QImage image = picture->grab().toImage();
+    double left = 0, top = 0, right = 1, bottom = 1;
+    int segments = 0;
+    for (const GraphOp& op : picture->currentOps()) {
+      if (op.kind == GraphOp::Kind::Scale) {
+        left = op.x1, top = op.y1, right = op.x2, bottom = op.y2;
+        continue;
+      }
+      // (the threshold's segments: its level lines, not the grid or frame)
+      if (op.kind != GraphOp::Kind::Line || op.penWidth != 2 || op.x1 == op.x2 || op.y1 == op.y2) continue;
+      ++segments;
+      const double px = ((op.x1 + op.x2) / 2 - left) / (right - left) * image.width();
+      const double py = ((op.y1 + op.y2) / 2 - top) / (bottom - top) * image.height();
+      bool inked = false;
+      for (int dy = -3; dy <= 3 && !inked; ++dy)
+        for (int dx = -3; dx <= 3 && !inked; ++dx) {
+          const int x = static_cast<int>(px) + dx, y = static_cast<int>(py) + dy;
+          inked = image.rect().contains(x, y) && testing::isInk(image.pixel(x, y), ink);
+        }
+      EXPECT_TRUE(inked) << when << ": the " << (ear == 1 ? "right" : "left") << " threshold at (" << px << ", " << py
+                         << ") is not in " << ink.name().toStdString();
+    }
+    EXPECT_GE(segments, 5) << when << ": no threshold line read on the " << (ear == 1 ? "right" : "left") << " audiogram";
+  };
+  const QColor red(255, 0, 0), blue(0, 0, 192);
+  expectLineIn(2, blue, "entered");
+  saveArtefact(window(), "frmujoaud-ear-colours.png");
+
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window()->runAudioCommand("copyltor");
+  EXPECT_EQ(s.CrvGrid2.textMatrix(freqRow(4), offsetCol(0)), "50");
+  expectLineIn(1, red, "copied left to right");
+  expectLineIn(2, blue, "copied left to right");
+  saveArtefact(window(), "frmujoaud-ear-colours-copied.png");
 }
 
 }  // namespace

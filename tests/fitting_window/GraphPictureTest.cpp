@@ -14,9 +14,11 @@
 #include <QRadioButton>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -42,6 +44,8 @@
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
 #include "support/PictureReading.h"
+#include "shell/ShellTables.h"
+#include "support/CurveNumbersRead.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
 
@@ -227,8 +231,13 @@ class GraphPictureTest : public FittingFixture {
   // the graph, where a whole marker cannot be centred, it stands whole inside
   // the graph, off its point along that edge by no more than half its size.
   // Returns how many showed.
+  // A point beyond the level window has its mark on the edge it lies
+  // beyond (given in `held` with the edge's level): there it may stand
+  // aside along the edge, by up to two marks' widths, where another mark
+  // holds its place.
   static int expectMarkersOnPoints(const GraphReading& r, const std::function<bool(QRgb)>& isMarker,
-                                   const std::vector<std::pair<double, double>>& points, const std::string& name) {
+                                   const std::vector<std::pair<double, double>>& points, const std::string& name,
+                                   const std::vector<std::pair<double, double>>& held = {}) {
     int blots = 0;
     for (const QRect& box : inkBlots(r.image, r.graph.adjusted(2, 0, 0, -2), isMarker)) {
       if (box.width() * box.height() < 12) continue;  // a speck of a line's smoothing, no marker
@@ -246,6 +255,9 @@ class GraphPictureTest : public FittingFixture {
         onPoint = onPoint || ((dy <= 2 || (byTopOrBottom && dy <= box.height() / 2.0 + 1 + kClear)) &&
                               (dx <= 2 || (bySide && dx <= box.width() / 2.0 + 3 + kClear)));  // (two columns by the frame unread)
       }
+      for (auto [f, edge] : held)
+        onPoint = onPoint || (std::fabs(cy - r.levels.at(edge)) <= box.height() / 2.0 + 1 + kClear &&
+                              std::fabs(cx - r.x(f)) <= 2.5 * box.width() + 2);
       EXPECT_GE(box.left(), r.graph.left() + 2) << name << " marker on the graph's left frame line";
       EXPECT_LE(box.bottom(), r.graph.bottom() - 3) << name << " marker on the graph's floor";
       EXPECT_TRUE(onPoint) << name << " marker at (" << cx - r.graph.left() << ", " << cy - r.graph.top()
@@ -456,17 +468,138 @@ TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
   const double top = 160 - w.vsbGraph2.Value;
   ASSERT_TRUE(w.CrvLbl4[6].Value);
   const auto high = columnPoints(w.Gr_DSLH_LVerification, realEar ? 5 : 6);
-  std::vector<std::pair<double, double>> numbered;
+  std::vector<std::pair<double, double>> numbered, heldNumbers;
   for (const Target& t : {Target{&w.Gr_DSLMidVerification, realEar ? 1 : 2}, Target{&w.Gr_DSLMidVerification, realEar ? 5 : 6},
                           Target{&w.Gr_DSLMidVerification, realEar ? 9 : 10}, Target{&w.Gr_DSLH_LVerification, realEar ? 5 : 6}})
-    for (auto [f, v] : columnPoints(*t.grid, t.column))
+    for (auto [f, v] : columnPoints(*t.grid, t.column)) {
       if (v <= top && v >= top - 80) numbered.push_back({f, v});
-  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number");
+      if (v > top) heldNumbers.push_back({f, top});
+      if (v < top - 80) heldNumbers.push_back({f, top - 80});
+    }
+  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number", heldNumbers);
   for (auto [f, v] : high) {
     if (v <= top) continue;
     const int column = static_cast<int>(std::lround(r.x(f)));
     EXPECT_LE(nearestRowDistance(inkRowsAt(r.image, column, inkOf(w.CrvLbl4[6].ForeColor), 2, r.graph), r.levels.at(top)), 2.0)
         << "CRV 4's " << v << " dB at " << f << " Hz should run along the top edge";
+  }
+}
+
+// Wherever the DSL graph's level window stands, every curve shown stays on
+// the graph: a point inside the window reads at its value; a point beyond it
+// is kept on the edge it lies beyond. A target's or the speech spectrum's
+// line runs along that edge (along the floor just above the frame line, not
+// under it), and a threshold's or upper limit's mark, their only sign on the
+// graph, stands on that edge about its frequency. The windows: 10 to 90 dB
+// (the upper limit and CRV 4 above it), 35 to 115 (where the placement rule
+// leaves a test whose curves span more than 80 dB: the speech spectrum's
+// lower limit below it) and -20 to 60 (most targets above it).
+TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStands) {
+  FittingWindowModel& w = fittingWindowModel();
+  window->screenClicked(2);
+  settle();
+  const bool realEar = fittingState().currentEarRecord().DSLMidLInput == 1;
+  struct Lined {
+    int box;  // the box whose colour the curve takes
+    const GridModel* grid;
+    int column;
+  };
+  const Lined lined[] = {{0, &w.Gr_DSLMidVerification, realEar ? 1 : 2}, {2, &w.Gr_DSLMidVerification, realEar ? 5 : 6},
+                         {4, &w.Gr_DSLMidVerification, realEar ? 9 : 10}, {6, &w.Gr_DSLH_LVerification, realEar ? 5 : 6},
+                         {10, &w.Gr_LTass, 1},  {11, &w.Gr_LTass, 2},  {12, &w.Gr_LTass, 3}};
+  const int marked[] = {realEar ? 3 : 4, realEar ? 7 : 9};  // threshold, upper limit: marks alone
+  for (int box : {0, 2, 4, 6, 8, 9, 10}) ASSERT_TRUE(w.CrvLbl4[static_cast<std::size_t>(box)].Value) << box;
+
+  struct Window {
+    int scroll;
+    const char* picture;
+  };
+  for (const Window& c : {Window{70, "fitting-dsl-window-10-90.png"}, Window{45, "fitting-dsl-window-35-115.png"},
+                          Window{100, "fitting-dsl-window-minus20-60.png"}}) {
+    SCOPED_TRACE(c.picture);
+    w.vsbGraph2.Value = c.scroll;
+    DSL_Draw_VerificationCurves();
+    ASSERT_EQ(w.vsbGraph2.Value, c.scroll) << "a redraw keeps the operator's window";
+    const GraphReading r = read("Grp_MLevel", "LblY_MLevel", 9, "LblX_MLevel", "DSLGraphLabel");
+    save(r, c.picture);
+    const double top = 160 - c.scroll, floor = top - 80;
+    int beyond = 0;
+
+    // Lines: half way between two points (clear of the points' marks), the
+    // curve's ink stands at its value, or on the edge its value lies
+    // beyond; where a curve drawn later runs there too, its ink may stand
+    // over this one's (curves held on one edge run along one row).
+    auto expectedAt = [&](const Lined& l, double x) -> std::optional<std::pair<double, bool>> {
+      const auto points = columnPoints(*l.grid, l.column);
+      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double x0 = r.x(points[i].first), x1 = r.x(points[i + 1].first);
+        if (x < x0 || x > x1 || x1 == x0) continue;
+        const double v = points[i].second + (x - x0) / (x1 - x0) * (points[i + 1].second - points[i].second);
+        return std::pair<double, bool>(r.levels.at(std::clamp(v, floor + 0.5, top)), v > top || v < floor);
+      }
+      return std::nullopt;
+    };
+    for (std::size_t k = 0; k < std::size(lined); ++k) {
+      const Lined& l = lined[k];
+      const QColor ink = inkOf(w.CrvLbl4[static_cast<std::size_t>(l.box)].ForeColor);
+      const auto points = columnPoints(*l.grid, l.column);
+      for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        const double middle = (r.x(points[i].first) + r.x(points[i + 1].first)) / 2;
+        bool seen = false;
+        double expected = 0;
+        for (int dx = -3; dx <= 3 && !seen; ++dx) {
+          const auto at = expectedAt(l, middle + dx);
+          if (!at) continue;
+          expected = at->first;
+          if (dx == 0 && at->second) ++beyond;
+          const int column = static_cast<int>(std::lround(middle + dx));
+          seen = nearestRowDistance(inkRowsAt(r.image, column, ink, 0, r.graph), expected) <= 2.5;
+          for (std::size_t j = k + 1; j < std::size(lined) && !seen; ++j) {
+            const auto later = expectedAt(lined[j], middle + dx);
+            seen = later && std::fabs(later->first - expected) <= 1.5;
+          }
+        }
+        EXPECT_TRUE(seen) << "the curve of box " << l.box << " between " << points[i].first << " and "
+                          << points[i + 1].first << " Hz should run at y " << expected;
+      }
+    }
+
+    // Marks: every red blot stands on a threshold or limit point, or on the
+    // edge for one beyond the window; every point beyond has one there.
+    std::vector<std::pair<double, double>> inside, held;
+    for (int column : marked)
+      for (auto [f, v] : columnPoints(w.Gr_DSLAssessment, column)) {
+        if (v > top) held.push_back({f, top});
+        else if (v < floor) held.push_back({f, floor});
+        else inside.push_back({f, v});
+      }
+    auto isRed = [](QRgb p) { return isInk(p, QColor(255, 0, 0)); };
+    expectMarkersOnPoints(r, isRed, inside, "threshold or limit", held);
+    const auto blots = inkBlots(r.image, r.graph.adjusted(2, 0, 0, -2), isRed);
+    for (auto [f, edge] : held) {
+      ++beyond;
+      bool marked = false;
+      for (const QRect& b : blots)
+        marked = marked || (b.width() * b.height() >= 12 && std::fabs(b.center().x() - r.x(f)) <= 2.5 * b.width() + 2 &&
+                            std::fabs(b.center().y() - r.levels.at(edge)) <= b.height() / 2.0 + 4);
+      EXPECT_TRUE(marked) << "the threshold or limit at " << f << " Hz beyond the window has no mark on its edge";
+    }
+    EXPECT_GT(beyond, 0) << "this window should leave some curve beyond it";
+
+    // Every target with a point in the window keeps a number, read off the
+    // graph's picture, though its points stand on threshold marks.
+    auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_MLevel");
+    const QImage image = graph->grab().toImage();
+    std::vector<NumberPicture> known;
+    for (std::size_t k = 0; k < 4; ++k)
+      known.push_back(numberPicture(static_cast<int>(k) + 1, shellTables().fittingCurveMarkers[k].plain));
+    std::set<int> read;
+    for (const auto& n : readCurveNumbers(image, image.rect(), known).numbers) read.insert(n.number);
+    for (std::size_t k = 0; k < 4; ++k) {
+      bool inView = false;
+      for (auto [f, v] : columnPoints(*lined[k].grid, lined[k].column)) inView = inView || (v > floor && v < top);
+      if (inView) EXPECT_TRUE(read.count(static_cast<int>(k) + 1)) << "target " << k + 1 << " shows no number";
+    }
   }
 }
 

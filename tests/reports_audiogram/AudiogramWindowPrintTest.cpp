@@ -9,11 +9,19 @@
 #include "AudiometryFixture.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/CouplerTestState.h"
+#include "print/PdfFilePrinter.h"
 #include "print/RecordingPrinter.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/windows/PrnOptFrm.h"
+#include "shell/ProgramFolder.h"
+#include "shell/SettingsDefaults.h"
+#include "shell/ShellTables.h"
+#include "shell/ReportHeaderGlobals.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/PdfPage.h"
+#include "support/PictureReading.h"
+#include "support/TempProgramFolder.h"
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
@@ -84,6 +92,61 @@ TEST_F(AudiogramWindowPrint, PrintOpensTheOptionsAndPrintsBothReportsAudiogramFi
   EXPECT_NE(jobs[0].transcript.find("unsaved-srt"), std::string::npos);
   EXPECT_EQ(jobs[1].name, "Audiometric Curve Data");
   EXPECT_NE(jobs[1].transcript.find("\"35\""), std::string::npos);
+}
+
+// On a fresh program folder (the start-up's default colours) the printed
+// audiogram draws each ear's threshold in that ear's colour, read off the
+// page: red in the right ear's graph, blue in the left's, none black; the
+// right ear's curves copied from the left (Copy L->R, no Refresh) print red.
+TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCopyEar) {
+  // The program folder as the program lays it out, its symbol pictures in.
+  std::string error;
+  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
+  ProjectLOAD();
+  ASSERT_TRUE(InitIniDefaults());
+  navigator::newAudiometricTest();
+  auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  ASSERT_NE(window, nullptr);
+  AudiogramScreen& s = window->screen();
+  const int levels[] = {20, 25, 30, 40, 50, 55, 60, 65, 70, 70};
+  for (int i = 0; i < 10; ++i)
+    s.CrvGrid1.setTextMatrix(s.CrvGrid1.fixedRows() + 1 + i, s.CrvGrid1.fixedCols(), std::to_string(levels[i]));
+  s.CrvLblR[0].checked = s.CrvLblL[0].checked = true;
+  window->showModel();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  window->runAudioCommand("copyltor");
+  ASSERT_EQ(s.CrvGrid2.textMatrix(s.CrvGrid2.fixedRows() + 4, s.CrvGrid2.fixedCols()), "40");
+
+  const std::filesystem::path pdf = testing::artefactFolder("reports_audiogram") / "audiogram-ear-colours.pdf";
+  std::filesystem::remove(pdf);
+  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+    if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
+    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return p;
+  };
+  QTimer::singleShot(0, [&] {
+    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+  });
+  window->runAudioCommand("print");
+  const testing::PdfPage page = testing::readPdfPage(pdf, 1, 100);
+  ASSERT_FALSE(page.image.isNull());
+  const double w = page.image.width(), h = page.image.height();
+  // Each ear's graph, below its title and left of the legend box.
+  const QRect right(QPoint(int(0.07 * w), int(0.16 * h)), QPoint(int(0.44 * w), int(0.6 * h)));
+  const QRect left(QPoint(int(0.47 * w), int(0.16 * h)), QPoint(int(0.84 * w), int(0.6 * h)));
+  auto count = [&](const QRect& area, QColor ink) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += testing::isInk(page.image.pixel(x, y), ink);
+    return n;
+  };
+  const QColor red(255, 0, 0), blue(0, 0, 192);
+  // (a threshold line across six octaves: well over a hundred pixels)
+  EXPECT_GT(count(right, red), 100) << "the right ear's threshold is not printed red";
+  EXPECT_GT(count(left, blue), 100) << "the left ear's threshold is not printed blue";
+  EXPECT_LT(count(right, blue), 10) << "the copied right ear prints in the left ear's colour";
+  EXPECT_LT(count(left, red), 10);
 }
 
 }  // namespace

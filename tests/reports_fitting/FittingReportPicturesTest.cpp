@@ -18,6 +18,7 @@
 #include "print/PdfFilePrinter.h"
 #include "support/CurveNumbersRead.h"
 #include "support/PdfPage.h"
+#include "support/PictureReading.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 
@@ -410,6 +411,19 @@ TEST_F(FittingReportPictures, TheDslPageKeepsWhatLiesAboveItsWindowOnTheEdge) {
         }
       EXPECT_GT(red, 0) << name << " at " << f << " Hz (" << v << " dB on the page) has no mark";
     }
+  // Each point above the window keeps a mark of its own on the top edge:
+  // the 6 kHz threshold beside the 6 kHz limit, not hidden under it.
+  std::size_t above = 0;
+  for (const auto& points : {thresholds, limits})
+    for (auto [f, v] : points) above += v > s.highest;
+  const int edge = static_cast<int>(s.levels.at(s.highest));
+  const QRect topBand(QPoint(frame.left(), edge - static_cast<int>(unit)), QPoint(frame.right(), edge + static_cast<int>(3 * unit)));
+  std::size_t marks = 0;
+  for (const QRect& blot : inkBlots(page.image, topBand, [](QRgb p) {
+         return qRed(p) > 120 && qGreen(p) < 0.5 * qRed(p) && qBlue(p) < 0.5 * qRed(p);
+       }))
+    marks += blot.width() * blot.height() >= 6;
+  EXPECT_GE(marks, above) << "a threshold or limit above the window is hidden under another's mark on the top edge";
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "FittingGraphReading.h"
 #include "RoadFixture.h"
+#include "shell/ShellTables.h"
+#include "support/CurveNumbersRead.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "support/TempProgramFolder.h"
 #include <QLabel>
@@ -57,12 +60,52 @@ void expectCaptionsReadTheDrawnScale(QWidget* window, const MeasurementRoad& c) 
 }
 void PrintTo(const MeasurementRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
+// While a run goes on, the graph shows every curve ticked, read off its
+// picture: each ticked target's number, and on the DSL graph in SPL every
+// threshold and upper-limit mark.
+void expectEveryTickedCurveShown(QWidget* window, const MeasurementRoad& c, const std::string& shot) {
+  auto* graph = findControl<ui::CurveGraphWidget>(window, c.graph);
+  ASSERT_NE(graph, nullptr);
+  window->grab().save(QString::fromStdString((testing::artefactFolder("graphs") / (shot + ".png")).string()));
+  if (std::string(c.graph) != "Grp_MLevel") return;
+  const FittingWindowModel& w = fittingWindowModel();
+  std::vector<std::string> pictures;
+  std::set<int> ticked;
+  for (std::size_t k = 0; k < 4; ++k) {
+    pictures.push_back(shellTables().fittingCurveMarkers[k].plain);
+    if (w.CrvLbl4[2 * k].Value) ticked.insert(static_cast<int>(k) + 1);
+  }
+  ASSERT_FALSE(ticked.empty());
+  const QImage image = graph->grab().toImage();
+  std::vector<testing::NumberPicture> known;
+  for (std::size_t i = 0; i < pictures.size(); ++i) known.push_back(testing::numberPicture(static_cast<int>(i) + 1, pictures[i]));
+  std::set<int> read;
+  for (const auto& number : testing::readCurveNumbers(image, image.rect(), known).numbers) read.insert(number.number);
+  for (int n : ticked) EXPECT_TRUE(read.count(n)) << shot << ": target " << n << " is ticked and shows no number";
+  ASSERT_TRUE(w.CrvLbl4[8].Value && w.CrvLbl4[9].Value) << "the threshold and upper limit are ticked on a new test";
+  expectThresholdAndLimitMarked(readGraph(window, *graph, c.levelCaptions, "LblX_MLevel"), shot);
+}
+
 class MeasurementRoads : public RoadTest, public ::testing::WithParamInterface<MeasurementRoad> {};
 
 TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
   const MeasurementRoad& c = GetParam();
   auto analyzer = instrument(kFreshFolderCom, c.model, {"--state", c.state});
   start();
+  // The client's audiogram from an earlier visit: the fitting has targets
+  // and, in SPL, a threshold and an upper limit to show while measuring.
+  {
+    auto db = db::currentDatabase();
+    const std::int64_t audiogram =
+        db->insert("Test", {{"CliCode", office_.client}, {"TstTypeNo", 1}, {"TstDate", "2010-01-05"}});
+    for (int curType : {30, 35}) {
+      const std::int64_t curve = db->insert("CurveParam", {{"TstCode", audiogram}, {"CurType", curType}});
+      const std::pair<int, int> thresholds[] = {{250, 20}, {500, 25}, {1000, 35}, {2000, 45}, {4000, 55}, {8000, 60}};
+      for (auto [f, l] : thresholds)
+        db->execute("INSERT INTO CurveData (CurCode, CurDatXVal, CurDatYVal, CurDatZVal) VALUES (?, ?, ?, 0)",
+                    {curve, f, l});
+    }
+  }
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
   ASSERT_TRUE(newClientTest("mnuDSL")) << said();
   QWidget* fitting = windows().find("DSLTestFrm");
@@ -95,6 +138,7 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
     if (checkedWhileRunning || c.measured() == before || !measure::fittingMeasurement().running) return;
     checkedWhileRunning = true;
     expectCaptionsReadTheDrawnScale(fitting, c);
+    expectEveryTickedCurveShown(fitting, c, "road-" + std::string(c.name) + "-running");
   });
   operatorAtTheWindow.start();
   operatorReading.start();

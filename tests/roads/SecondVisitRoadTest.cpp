@@ -26,9 +26,11 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "OfficeRows.h"
+#include "FittingGraphReading.h"
 #include "RoadFixture.h"
 #include "ansisession/AnsiSession.h"
 #include "coupler/directional/PolarTestSession.h"
@@ -555,8 +557,9 @@ int longestRunAlongAnEdge(ui::CurveGraphWidget& graph, const std::vector<QColor>
   for (const QColor& c : colours)
     if (std::abs(c.red() - c.green()) > 24 || std::abs(c.green() - c.blue()) > 24) hues.push_back(c);
   int longest = 0;
+  // (a line held along the floor runs just above its frame line)
   for (double edge : {topLeft->y(), bottomRight->y()})
-    for (int y = static_cast<int>(std::lround(edge)) - 1; y <= static_cast<int>(std::lround(edge)) + 1; ++y) {
+    for (int y = static_cast<int>(std::lround(edge)) - 3; y <= static_cast<int>(std::lround(edge)) + 1; ++y) {
       if (y < 0 || y >= picture.height()) continue;
       int run = 0;
       for (int x = static_cast<int>(topLeft->x()); x <= static_cast<int>(bottomRight->x()) && x < picture.width(); ++x) {
@@ -585,7 +588,82 @@ struct FittingKind {
   int (*measured)();
   int screen;         // the window's screen list item the operator picks
   const char* graph;  // the graph of that screen
+  const char* levelCaptions, *frequencyCaptions;
+  // The gain (dB, at 100 to 8000 Hz) of the aid on the analyzer's curve 0,
+  // as it measures it at 55 dB in; none: the analyzer's stock curve.
+  std::function<double(double)> aidGain;
 };
+
+// The analyzer's curve 0 holding an aid of `gain` measured at 55 dB SPL in,
+// written as the simulator's curve file: the id, the header (80 points, the
+// input level in word 5) and the output levels in hundredths of a dB.
+std::filesystem::path writeAidCurve(const std::string& name, const std::function<double(double)>& gain) {
+  std::ostringstream words;
+  words << "# " << name << ": curve 0, an aid measured at 55 dB SPL in\n0 1024 1 0 0 5500 0 0 0\n";
+  for (int i = 0; i < 80; ++i)
+    words << std::lround(100 * (55 + gain((i + 1) * 100.0))) << ((i + 1) % 10 == 0 ? "\n" : " ");
+  const std::filesystem::path file = testing::artefactFolder("second-visit") / (name + "-analyzer-curve0.words");
+  testing::writeFile(file, words.str());
+  return file;
+}
+
+// The measured curve a reopened fitting graph draws, as (frequency, value)
+// at the frequencies it marks, and its ink: the first stored measurement.
+struct MeasuredShown {
+  QColor ink;
+  std::vector<std::pair<double, double>> points;
+};
+std::optional<MeasuredShown> measuredCurveShown(bool nal) {
+  const FittingState& st = fittingState();
+  const FittingWindowModel& w = fittingWindowModel();
+  static constexpr int kSlots[] = {4, 9, 14, 19, 29, 39, 59};  // 500 Hz to 6 kHz
+  MeasuredShown shown;
+  if (nal) {
+    const std::size_t ear = st.session.NALCurrentEar == 2 ? 2 : 1;
+    for (const auto& kind : st.NALMeasuredCurves[ear])
+      for (const auto& level : kind)
+        for (const NALMeasuredCurve& curve : level) {
+          if (curve.crvState == 0 || !shown.points.empty()) continue;
+          for (int j : kSlots) shown.points.push_back({(j + 1) * 100.0, curve.crvValue[static_cast<std::size_t>(j)]});
+        }
+    shown.ink = inkOf(w.NALCrv2cc[3].ForeColor);
+  } else {
+    const std::size_t ear = st.session.DSLCurrentEar == 2 ? 2 : 1;
+    const bool gain = fittingState().currentEarRecord().DSLMidLData != 1;
+    for (const auto& place : st.DSLMeasuredCurves[ear])
+      for (const auto& level : place)
+        for (const DSLMeasuredCurve& curve : level) {
+          if (curve.crvState == 0 || !shown.points.empty()) continue;
+          for (int j : kSlots) {
+            const auto k = static_cast<std::size_t>(j);
+            shown.points.push_back({(j + 1) * 100.0, gain ? curve.crvValue[k] - curve.crvInput[k] : curve.crvValue[k]});
+          }
+        }
+    shown.ink = inkOf(w.CrvLbl4[1].ForeColor);
+  }
+  if (shown.points.empty()) return std::nullopt;
+  return shown;
+}
+
+// Reads a reopened graph's measured curve off the window's picture against
+// the level and frequency captions beside and under it: each marked point's
+// ink at its value's place, inside the frame and clear of its edges.
+void expectMeasuredCurveReadsInside(const GraphOnWindow& g, const FittingKind& c, const MeasuredShown& measured) {
+  const QImage& image = g.image;
+  const QRect& frame = g.frame;
+  const testing::CaptionScale& level = g.level;
+  const testing::CaptionScale& octave = g.octave;
+  for (auto [f, v] : measured.points) {
+    const double x = octave.at(std::log2(f / 125)), y = level.at(v);
+    EXPECT_TRUE(y > frame.top() + 3 && y < frame.bottom() - 3)
+        << c.name << ": the measured " << v << " dB at " << f << " Hz lies outside the reopened graph's window ("
+        << level.valueAt(frame.bottom()) << " to " << level.valueAt(frame.top()) << " dB)";
+    bool seen = false;
+    for (int column = static_cast<int>(x) - 3; column <= static_cast<int>(x) + 3 && !seen; ++column)
+      seen = testing::nearestRowDistance(testing::inkRowsAt(image, column, measured.ink, 0, frame), y) <= 2.5;
+    EXPECT_TRUE(seen) << c.name << ": the measured curve should read " << v << " dB at " << f << " Hz (y " << y << ")";
+  }
+}
 void PrintTo(const FittingKind& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
 class FittingKinds : public SecondVisit, public ::testing::WithParamInterface<FittingKind> {
@@ -610,7 +688,9 @@ class FittingKinds : public SecondVisit, public ::testing::WithParamInterface<Fi
 
 TEST_P(FittingKinds, ReadsAsItDidWhenMeasuredWithEveryCurveInsideItsWindow) {
   const FittingKind& c = GetParam();
-  auto analyzer = instrument(kFreshFolderCom, c.model, c.options);
+  std::vector<std::string> options = c.options;
+  if (c.aidGain) options.insert(options.end(), {"--curve", "0", writeAidCurve(c.name, c.aidGain).string()});
+  auto analyzer = instrument(kFreshFolderCom, c.model, options);
   start();
   // The client's audiogram from an earlier visit, so the fitting has targets
   // (a mild loss: gain targets far below the aid's measured gain) and, in
@@ -659,16 +739,29 @@ TEST_P(FittingKinds, ReadsAsItDidWhenMeasuredWithEveryCurveInsideItsWindow) {
   ASSERT_NE(graph, nullptr);
   EXPECT_LT(longestRunAlongAnEdge(*graph, tickedCurveInks()), 12)
       << "a curve of the reopened " << c.name << " graph runs along the edge of its level window";
+  const std::optional<MeasuredShown> measured = measuredCurveShown(std::string(c.graph) == "Grp_NAL");
+  ASSERT_TRUE(measured.has_value()) << "the reopened " << c.name << " test holds no measurement";
+  if (c.aidGain)
+    for (auto [f, v] : measured->points)
+      EXPECT_NEAR(v, c.aidGain(f), 0.05) << c.name << ": the stored measurement is not the analyzer's aid at " << f << " Hz";
+  const GraphOnWindow reopened = readGraph(fitting, *graph, c.levelCaptions, c.frequencyCaptions);
+  expectMeasuredCurveReadsInside(reopened, c, *measured);
+  if (std::string(c.graph) == "Grp_MLevel") expectThresholdAndLimitMarked(reopened, c.name);
   expectOpenAndSaveWritesNothing([&] { ASSERT_TRUE(trigger(fitting, "mnuSave")) << said(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachMethod, FittingKinds,
     ::testing::Values(
-        FittingKind{"DSL", "Q3K", {"--state", "23"}, "measDSLButton", &dslCurvesMeasured, 2, "Grp_MLevel"},
-        FittingKind{"NAL", "Q3K", {"--state", "23"}, "measNALButton", &nalCurvesMeasured, 3, "Grp_NAL"},
-        // An older analyzer whose coupler gain stands far above the targets.
-        FittingKind{"NAL_KL86", "KL86", {}, "measNALButton", &nalCurvesMeasured, 3, "Grp_NAL"}),
+        FittingKind{"DSL", "Q3K", {"--state", "23"}, "measDSLButton", &dslCurvesMeasured, 2, "Grp_MLevel",
+                    "LblY_MLevel", "LblX_MLevel", {}},
+        FittingKind{"NAL", "Q3K", {"--state", "23"}, "measNALButton", &nalCurvesMeasured, 3, "Grp_NAL", "LblY_NAL",
+                    "LblX_NAL", {}},
+        // An older analyzer holding a powerful aid: a coupler gain of 60.2
+        // to 61 dB, far above the mild loss's 0 to 35 dB targets, which
+        // once opened on a -20 to 60 dB window along its top edge.
+        FittingKind{"NAL_KL86", "KL86", {}, "measNALButton", &nalCurvesMeasured, 3, "Grp_NAL", "LblY_NAL", "LblX_NAL",
+                    [](double f) { return std::round(10 * (61.0 - 0.8 * std::min(1.0, std::fabs(std::log2(f / 1600)) / 4))) / 10; }}),
     [](const ::testing::TestParamInfo<FittingKind>& info) { return std::string(info.param.name); });
 
 // ---- an audiogram and an office record ------------------------------------------------

@@ -107,26 +107,26 @@ header3=
 ShowHeader=0
 ShowLogo=0
 [Audio Color Settings R]
-Curve0=&H80000012
+Curve0=&HFF&
 Curve1=&HFF&
-Curve2=&HFF&
-Curve3=&H80&
+Curve2=&H80&
+Curve3=&HC0&
 Curve4=&HC0&
-Curve5=&HC0&
+Curve5=&H2136CB&
 Curve6=&H2136CB&
 Curve7=&H2136CB&
-Curve8=&H2136CB&
+Curve8=&H0
 Curve9=&H0
 [Audio Color Settings L]
-Curve0=&H80000012
+Curve0=&HC00000&
 Curve1=&HC00000&
-Curve2=&HC00000&
-Curve3=&H800080&
+Curve2=&H800080&
+Curve3=&HFF0000&
 Curve4=&HFF0000&
-Curve5=&HFF0000&
+Curve5=&H800000&
 Curve6=&H800000&
 Curve7=&H800000&
-Curve8=&H800000&
+Curve8=&H0
 Curve9=&H0
 [General Color Settings]
 Curve0=&H00404040

@@ -113,9 +113,11 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       const double x1 = dslX(rowFrequency(grid, rows[i]));
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
       const bool symbolHere = symbols;
+      // A curve printed by its marks alone keeps every one on the page.
+      const bool held = colour == print::kWhite;
       if (!symbolAfter && symbolHere)
         paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
-                         box.bottom);
+                         box.bottom, held);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
@@ -126,7 +128,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
       }
       if (symbolAfter && symbolHere)
         paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
-                         box.bottom);
+                         box.bottom, held);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));

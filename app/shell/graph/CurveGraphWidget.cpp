@@ -151,6 +151,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     r.width = inked.width();
     r.height = inked.height();
     r.anchor = op.centred ? LabelAnchor::Centred : LabelAnchor::Hung;
+    r.held = op.held;
     r.hangX = inked.left();
     r.hangY = inked.top();
     m.inked = inked;

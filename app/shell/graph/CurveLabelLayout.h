@@ -38,6 +38,11 @@ struct CurveLabelRequest {
   // For a hung label: where its ink's top-left stands from the point (a
   // picture's margin round its glyph, or a nudge off the curve's line).
   double hangX = 0, hangY = 0;
+  // A mark that is the only sign of its value (a curve drawn by its marks
+  // alone): it is never left out, and other labels give way to it. One on
+  // the graph's edge for a value beyond it steps aside along the edge where
+  // it would cover another such mark.
+  bool held = false;
 };
 
 // The graph's frame, in the units of the points, with the room a label

@@ -38,6 +38,12 @@ bool RecordingCanvas::marker(const std::string& path, double x, double y) {
   return true;
 }
 
+bool RecordingCanvas::heldMarker(const std::string& path, double x, double y) {
+  if (!marker(path, x, y)) return false;
+  ops_.back().held = true;
+  return true;
+}
+
 bool RecordingCanvas::cornerMarker(const std::string& path, double x, double y) {
   if (!picture(path, x, y)) return false;
   ops_.back().marker = true;

@@ -42,6 +42,12 @@ class GraphCanvas {
   // picture's edges, left out where a marker painted after it would cover
   // it. The coupler graphs' numbered pictures hang from their points so.
   virtual bool cornerMarker(const std::string& path, double x, double y) { return picture(path, x, y); }
+  // A marker that is the only sign of its value (a curve drawn by its
+  // markers alone), placed on the picture's edge for a value beyond it:
+  // treated as `marker` treats it, except that it is never left out and
+  // other markers give way to it (on the edge it stands aside where it
+  // would cover another such marker).
+  virtual bool heldMarker(const std::string& path, double x, double y) { return marker(path, x, y); }
   // Prints one line of text in a colour and a font size (points) with its
   // upper-left corner on (x, y). A canvas that shows no text ignores it.
   virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
@@ -63,6 +69,7 @@ struct GraphOp {
   std::string path;  // the picture file, or the text printed
   bool marker = false;   // a curve's marker: kept inside, left out where covered
   bool centred = false;  // a marker centred on (x1, y1), not hung from it
+  bool held = false;     // a marker that is its value's only sign: never left out
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -76,6 +83,7 @@ class RecordingCanvas : public GraphCanvas {
   bool picture(const std::string& path, double x, double y) override;
   bool marker(const std::string& path, double x, double y) override;
   bool cornerMarker(const std::string& path, double x, double y) override;
+  bool heldMarker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   void levelAxis(double atTop, double atBottom) override;
   GraphColour foreColour() const override { return foreColour_; }

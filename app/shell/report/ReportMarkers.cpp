@@ -17,6 +17,7 @@ struct ReportGraphLabels::Label {
   double x = 0, y = 0;
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
+  bool held = false;
 };
 
 namespace {
@@ -52,6 +53,7 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
     r.x = l.x;
     r.y = l.y;
     r.anchor = l.anchor;
+    r.held = l.held;
     if (!l.number.digits.empty()) {
       p.setFont(print::Font{font.name, l.size, l.number.bold, false, false});
       r.width = p.textWidth(l.number.digits);
@@ -168,9 +170,9 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area) {
+                       const ReportGraphArea& area, bool held) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred};
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));

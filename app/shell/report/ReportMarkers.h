@@ -50,9 +50,10 @@ class ReportGraphLabels {
 // Paints a curve's mark `size` units high (its width in proportion, at most
 // three times that) centred on (x, y), inside `area`. A picture of one of
 // the program's curve numbers prints as that number. False when the picture
-// cannot be loaded (nothing is painted then).
+// cannot be loaded (nothing is painted then). A mark `held`, the only sign
+// of its value, is never left out (see CurveLabelRequest::held).
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area);
+                       const ReportGraphArea& area, bool held = false);
 
 // A curve's number hung from its point (x, y): the number of the program's
 // curve-number picture `path`, in type `size` points high.
