@@ -96,13 +96,6 @@ void showWindowDates() {
   showTestDateTime();
 }
 
-// A first save gives the test its date and time: the status bar, which shows
-// the test's own moment, shows the one now stored.
-void showStoredMoment() {
-  showWindowDates();
-  DSL_ShowEarAndClient();
-}
-
 void saveFailed(const std::exception& e) {
   clearMousePointers();
   const FittingError error = fittingError(e);
@@ -398,7 +391,7 @@ void DSL_Test_Save_NEW() {
     throw;
   }
   writeDSLNALFormSection(s.DSLCurrentEar);
-  showStoredMoment();
+  showWindowDates();
   // The client's outline lists the new test.
   navigator::ShowInCliOutline(s.DSLCliCode);
 }
