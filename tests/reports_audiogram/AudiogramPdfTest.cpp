@@ -6,6 +6,8 @@
 // build/test-artefacts/reports_audiogram/audiogram-symbols.pdf.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include <QLineF>
 
 #include <cstdlib>
@@ -63,6 +65,25 @@ class AudiogramPdfTest : public AudiogramFixture, public ::testing::WithParamInt
     screen.CRText = "Wax removed.";
   }
 
+  // The window's File > Print with the audiogram report (and the speech
+  // report when `speech`) ticked in the print options; each document goes
+  // to the next path `nextPdf` gives.
+  void printThroughTheOptions(bool speech, std::function<std::filesystem::path()> nextPdf) {
+    reports::reportPrinterFactory() = [nextPdf](const std::string& name) -> std::unique_ptr<print::Printer> {
+      const std::filesystem::path pdf = nextPdf();
+      std::filesystem::remove(pdf);
+      auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+      p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return p;
+    };
+    reports::installAudiogramPrintHook();
+    reports::AudiogramReportWindowScope lent([&] { return source(); });
+    reports::PrintOptionsState state = reports::loadPrintOptions(1);
+    state.options[0].checked = true;
+    state.options[2].checked = speech;
+    reports::runPrintOptions(state, nullptr);
+  }
+
   std::filesystem::path folder;
   reports::ReportPrinterFactory saved;
 };
@@ -72,20 +93,10 @@ TEST_P(AudiogramPdfTest, BothReportsThroughThePrintOptions) {
   fillEveryCurve();
   std::vector<std::filesystem::path> written;
   const std::string suffix = GetParam() == 1 ? "usa" : "uk";
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+  printThroughTheOptions(true, [&] {
     written.push_back(folder / ("audiometric-" + suffix + "-" + std::to_string(written.size() + 1) + ".pdf"));
-    auto p = std::make_unique<print::PdfFilePrinter>(written.back().string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  reports::installAudiogramPrintHook();
-  {
-    reports::AudiogramReportWindowScope lent([&] { return source(); });
-    reports::PrintOptionsState state = reports::loadPrintOptions(1);
-    state.options[0].checked = true;
-    state.options[2].checked = true;
-    reports::runPrintOptions(state, nullptr);
-  }
+    return written.back();
+  });
   // Only where the two documents went.
   for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
   ASSERT_EQ(written.size(), 2u);
@@ -120,20 +131,7 @@ TEST_F(AudiogramPdfTest, ThresholdSymbolsStandCentredOnTheirValues) {
   const std::vector<std::pair<int, int>> thresholds{{250, 15}, {500, 20}, {1000, 35}, {2000, 50}, {4000, 65}, {8000, 70}};
   for (auto [f, v] : thresholds) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
   const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-symbols.pdf";
-  std::filesystem::remove(pdf);
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
-    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  reports::installAudiogramPrintHook();
-  {
-    reports::AudiogramReportWindowScope lent([&] { return source(); });
-    reports::PrintOptionsState state = reports::loadPrintOptions(1);
-    state.options[0].checked = true;  // the audiogram report alone
-    state.options[2].checked = false;
-    reports::runPrintOptions(state, nullptr);
-  }
+  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
   const PdfPage page = readPdfPage(pdf, 1, 200);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
@@ -244,20 +242,7 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
 
   const std::filesystem::path pdf =
       artefactFolder("reports_audiogram") / ("audiogram-page-" + std::to_string(paper) + ".pdf");
-  std::filesystem::remove(pdf);
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
-    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  reports::installAudiogramPrintHook();
-  {
-    reports::AudiogramReportWindowScope lent([&] { return source(); });
-    reports::PrintOptionsState state = reports::loadPrintOptions(1);
-    state.options[0].checked = true;
-    state.options[2].checked = false;
-    reports::runPrintOptions(state, nullptr);
-  }
+  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
   for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
   const PdfPage page = readPdfPage(pdf, 1, 150);
   ASSERT_FALSE(page.image.isNull());

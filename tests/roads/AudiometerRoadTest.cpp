@@ -77,16 +77,7 @@ TEST_F(AudiometerRoad, ATypedAudiogramPrintsAPageThatReadsWhole) {
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(window));
   // Each ear's air threshold ticked on the curves page, to be shown.
-  auto* pages = findControl<QListWidget>(window, "ListView1");
-  ASSERT_NE(pages, nullptr);
-  emit pages->itemClicked(pages->item(0));
-  for (const char* boxes : {"CrvLblR", "CrvLblL"}) {
-    auto* airThreshold = findControl<QAbstractButton>(window, boxes, 0);
-    ASSERT_NE(airThreshold, nullptr) << boxes;
-    airThreshold->click();
-    ASSERT_TRUE(airThreshold->isChecked()) << boxes;
-  }
-  letEventsRun();
+  ASSERT_TRUE(showEachEarsAirThreshold(window));
   ::setenv("ORVALIS_PRINT_PDF", (printed / "report.pdf").c_str(), 1);
   QTimer operatorAtTheOptions;
   operatorAtTheOptions.setInterval(20);

@@ -114,6 +114,20 @@ bool typeThresholdsOfBothEars(QWidget* audiogram) {
   return true;
 }
 
+bool showEachEarsAirThreshold(QWidget* audiogram) {
+  auto* pages = audiogram ? findControl<QListWidget>(audiogram, "ListView1") : nullptr;
+  if (!pages) return false;
+  emit pages->itemClicked(pages->item(0));
+  for (const char* boxes : {"CrvLblR", "CrvLblL"}) {
+    auto* airThreshold = findControl<QAbstractButton>(audiogram, boxes, 0);
+    if (!airThreshold) return false;
+    airThreshold->click();
+    if (!airThreshold->isChecked()) return false;
+  }
+  letEventsRun();
+  return true;
+}
+
 void letEventsRun() {
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -772,16 +772,7 @@ TEST_F(SecondVisit, AnAudiogramReadsAsItDidWhenSaved) {
   ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
   // Looked at on the curves page before it is saved, with each ear's air
   // threshold ticked to be shown.
-  auto* pages = findControl<QListWidget>(audiogram, "ListView1");
-  ASSERT_NE(pages, nullptr);
-  emit pages->itemClicked(pages->item(0));
-  for (const char* boxes : {"CrvLblR", "CrvLblL"}) {
-    auto* airThreshold = findControl<QAbstractButton>(audiogram, boxes, 0);
-    ASSERT_NE(airThreshold, nullptr) << boxes;
-    airThreshold->click();
-    ASSERT_TRUE(airThreshold->isChecked()) << boxes;
-  }
-  letEventsRun();
+  ASSERT_TRUE(showEachEarsAirThreshold(audiogram));
   ASSERT_TRUE(trigger(audiogram, "mnuaudsave")) << said();
   const std::int64_t test =
       db::currentDatabase()->scalar("SELECT MAX(TstCode) FROM Test WHERE TstTypeNo = 1").asInteger();
