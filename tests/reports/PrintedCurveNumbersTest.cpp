@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <regex>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -39,6 +40,14 @@ double levelOf(int curve, double frequency) {
   const double input = 50 + 10 * curve;
   const double gain = 38 - 9 * std::fabs(std::log2(frequency / 1600));
   return input <= 60 ? input + gain : 60 + gain + (input - 60) / 2;
+}
+
+// Curve colours by curve number (1 first).
+std::map<int, QRgb> coloursByNumber(const print::Colour* colours, int count) {
+  std::map<int, QRgb> byNumber;
+  for (int c = 0; c < count; ++c)
+    byNumber[c + 1] = qRgb(colours[c] & 0xff, (colours[c] >> 8) & 0xff, (colours[c] >> 16) & 0xff);
+  return byNumber;
 }
 
 class PrintedCurveNumbers : public ReportFixture {
@@ -80,14 +89,17 @@ class PrintedCurveNumbers : public ReportFixture {
                                           QPoint(static_cast<int>(area.right() * w), static_cast<int>(area.bottom() * h))));
   }
 
-  static void expectNumbersRead(const PdfPage& page, QRectF frame, const std::set<int>& shown, const std::string& graph) {
+  // `colours`: each curve's colour by its number; no other curve's line
+  // may run through a number.
+  static void expectNumbersRead(const PdfPage& page, QRectF frame, const std::set<int>& shown, const std::string& graph,
+                                const std::map<int, QRgb>& colours) {
     ASSERT_FALSE(frame.isEmpty()) << graph << ": no frame found";
     SCOPED_TRACE(graph + " framed from (" + std::to_string(int(frame.left())) + ", " + std::to_string(int(frame.top())) +
                  ") to (" + std::to_string(int(frame.right())) + ", " + std::to_string(int(frame.bottom())) + ")");
     const std::vector<PrintedNumber> numbers = printedCurveNumbers(page, frame);
     EXPECT_FALSE(numbers.empty()) << graph;
     // Clear of the frame: its line (2 or 3 device pixels) and a little more.
-    for (const std::string& fault : printedNumberFaults(numbers, frame, page.dpi / 60, shown, shown))
+    for (const std::string& fault : printedNumberFaults(numbers, frame, page.dpi / 60, shown, shown, &page.image, colours))
       ADD_FAILURE() << graph << ": " << fault;
   }
 };
@@ -109,7 +121,8 @@ TEST_F(PrintedCurveNumbers, FiveCloseCurvesOfAnAnsi92TestKeepTheirNumbersApart) 
   }
   v.vsbGraph = 120;
   const PdfPage page = print(v, "ansi92-numbers.pdf");
-  expectNumbersRead(page, frameIn(page, QRectF(0.02, 0.25, 0.62, 0.70)), {1, 2, 3, 4, 5}, "ANSI '92 graph");
+  expectNumbersRead(page, frameIn(page, QRectF(0.02, 0.25, 0.62, 0.70)), {1, 2, 3, 4, 5}, "ANSI '92 graph",
+                    coloursByNumber(colours, 5));
 }
 
 TEST_F(PrintedCurveNumbers, TheAnsi96IOGraphsKeepTheirNumbersApart) {
@@ -142,8 +155,11 @@ TEST_F(PrintedCurveNumbers, TheAnsi96IOGraphsKeepTheirNumbersApart) {
     }
   }
   const PdfPage page = print(v, "ansi96-io-numbers.pdf");
-  expectNumbersRead(page, frameIn(page, QRectF(0.02, 0.72, 0.42, 0.99)), {1, 2, 3}, "first I/O graph");
-  expectNumbersRead(page, frameIn(page, QRectF(0.40, 0.72, 0.80, 0.99)), {4, 5}, "second I/O graph");
+  expectNumbersRead(page, frameIn(page, QRectF(0.02, 0.72, 0.42, 0.99)), {1, 2, 3}, "first I/O graph",
+                    coloursByNumber(colours, 3));
+  std::map<int, QRgb> second2;
+  for (int n : {4, 5}) second2[n] = coloursByNumber(colours, 5).at(n);
+  expectNumbersRead(page, frameIn(page, QRectF(0.40, 0.72, 0.80, 0.99)), {4, 5}, "second I/O graph", second2);
 }
 
 // An ANSI S3.42-1992 I/O curve measured at 50, 55 and 60 dB SPL only: the

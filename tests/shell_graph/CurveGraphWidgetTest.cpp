@@ -9,8 +9,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 
 #include "shell/ProgramFolder.h"
+#include "support/CurveNumbersRead.h"
 #include "support/PictureReading.h"
 #include "support/TempProgramFolder.h"
 #include "shell/ShellState.h"
@@ -205,24 +207,15 @@ TEST(CurveGraphWidget, MarkersStandOnTheirPointsWholeAndApart) {
 namespace orvalis {
 namespace {
 
-// The ink of a number picture as the graph paints it: its dark pixels, by
-// where they stand in the picture.
-QRect numberInk(const std::string& file) {
-  const QImage image = QImage(QString::fromStdString(file)).convertToFormat(QImage::Format_ARGB32);
-  QRect ink;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(image.pixel(x, y)) > 0 && qGray(image.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
-  return ink;
-}
-
 // The coupler graph's curve numbers read off the painted panel of window I:
 // three curves, two of them 1.5 dB apart, the third's last number at
-// 7.6 kHz. Every number shown hangs from a point of its curve by its
-// picture's corner (or, where the graph's edge would cut it, is moved just
-// inside, a little clear of the edge), reads whole at its picture's size, stands at least 3 pixels clear
-// of any other, and each curve keeps one; scrolled so that the top curve
-// leaves the window, none of its numbers is dragged in after it.
+// 7.6 kHz. Every number shown reads whole at its picture's size, stands
+// inside the graph clear of its edges, apart from every other number and
+// clear of the other curves' lines, beside a numbered point of its own
+// curve (hung below and right of it, or on another side where that place
+// is taken or crossed, or moved just inside where the edge would cut it);
+// each curve keeps one. Scrolled so that the top curve leaves the window,
+// none of its numbers is dragged in after it.
 TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
   int argc = 1;
   char name[] = "test";
@@ -260,48 +253,50 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
   QApplication::processEvents();
   ui::CurveGraphWidget& graph = *panel.graph();
 
-  std::array<QRect, 3> ink;
-  for (int c = 0; c < 3; ++c) ink[static_cast<std::size_t>(c)] = numberInk(curveSymbols()[static_cast<std::size_t>(c)]);
+  // Where each picture's ink stands in it: a number hangs that far from its point.
+  std::array<QPoint, 3> hang;
+  for (int c = 0; c < 3; ++c) {
+    const QImage picture = QImage(QString::fromStdString(curveSymbols()[static_cast<std::size_t>(c)]));
+    QRect ink;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qGray(picture.pixel(x, y)) < 128) ink |= QRect(x, y, 1, 1);
+    hang[static_cast<std::size_t>(c)] = ink.topLeft();
+  }
+  std::vector<testing::NumberPicture> pictures;
+  for (int c = 0; c < 3; ++c)
+    pictures.push_back(testing::numberPicture(c + 1, curveSymbols()[static_cast<std::size_t>(c)]));
+  const std::map<int, QRgb> colours{{1, qRgb(220, 0, 0)}, {2, qRgb(0, 0, 220)}, {3, qRgb(0, 170, 0)}};
   const auto read = [&](const std::string& picture, int top) {
     const QImage image = graph.grab().toImage();
     image.save(QString::fromStdString((testing::artefactFolder("graphs") / picture).string()));
-    // The black of the numbers; the left edge line (black too) left out.
-    const QRect area = image.rect().adjusted(3, 0, 0, 0);
-    const std::vector<QRect> blots = testing::inkBlots(
-        image, area, [](QRgb p) { return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90; });
+    const testing::ReadNumbers numbers = testing::readCurveNumbers(image, image.rect(), pictures);
+    for (const std::string& fault :
+         testing::curveNumberFaults(numbers, image.rect().adjusted(1, 1, -1, -1), {1, 2, 3}, {1, 2, 3}, &image, colours))
+      ADD_FAILURE() << picture << ": " << fault;
     std::array<int, 3> kept{};
-    for (const QRect& blot : blots) {
-      // The point this number hangs from: one of the curve's numbered points
-      // (the first, and every twelfth from the curve's position).
-      int curve = -1;
-      for (int c = 0; c < 3 && curve < 0; ++c) {
-        const QRect& own = ink[static_cast<std::size_t>(c)];
-        if (blot.size() != own.size()) continue;
-        for (int j = 0; j < kPoints - 1 && curve < 0; ++j) {
-          if (j != 0 && (j < c || (j - c) % 12 != 0)) continue;
-          const double level = levels[c](j);
-          if (level > top) continue;
-          const QPointF at = *graph.pixelOf(freqToX(static_cast<float>(frequencyOf(j))), level);
-          const QPointF hung = at + QPointF(own.left(), own.top());
-          const bool onPoint = std::fabs(blot.left() - hung.x()) <= 1 && std::fabs(blot.top() - hung.y()) <= 1;
-          // Moved just inside where the right or bottom edge would cut it.
-          const bool movedLeft = blot.right() >= image.width() - 4 && std::fabs(blot.top() - hung.y()) <= 1 &&
-                                 hung.x() + own.width() > image.width();
-          const bool movedUp = blot.bottom() >= image.height() - 4 && std::fabs(blot.left() - hung.x()) <= 1 &&
-                               hung.y() + own.height() > image.height();
-          const bool movedIn = movedLeft || movedUp;
-          if (onPoint || movedIn) curve = c;
-        }
+    for (const testing::ReadNumber& n : numbers.numbers) {
+      // Beside one of its curve's numbered points in the window (the first,
+      // and every twelfth from the curve's position): the point within a
+      // few pixels of its box, or the box at the graph's edge where the
+      // point's side of it would be cut.
+      const int c = n.number - 1;
+      bool near = false;
+      for (int j = 0; j < kPoints - 1 && !near; ++j) {
+        if (j != 0 && (j < c || (j - c) % 12 != 0)) continue;
+        const double level = levels[static_cast<std::size_t>(c)](j);
+        if (level > top || level < top - 60) continue;
+        const QPointF at = *graph.pixelOf(freqToX(static_cast<float>(frequencyOf(j))), level);
+        const double dx = std::max({n.box.left() - at.x(), at.x() - n.box.right() - 1, 0.0});
+        const double dy = std::max({n.box.top() - at.y(), at.y() - n.box.bottom() - 1, 0.0});
+        const bool atEdge = n.box.right() >= image.width() - 5 || n.box.bottom() >= image.height() - 5 ||
+                            n.box.left() <= 4 || n.box.top() <= 4;
+        const QPoint h = hang[static_cast<std::size_t>(c)];
+        near = (dx <= h.x() + 2 && dy <= h.y() + 2) || (atEdge && dx <= n.box.width() + 4 && dy <= n.box.height() + 4);
       }
-      EXPECT_GE(curve, 0) << "a number at (" << blot.x() << ", " << blot.y() << ") of " << blot.width() << " x "
-                          << blot.height() << " px hangs from no point whole: cut, piled or off its point";
-      if (curve >= 0) ++kept[static_cast<std::size_t>(curve)];
-      EXPECT_TRUE(image.rect().adjusted(2, 2, -2, -2).contains(blot)) << "a number on or past the graph's edge";
-      for (const QRect& other : blots) {
-        if (other != blot) {
-          EXPECT_FALSE(blot.adjusted(-3, -3, 3, 3).intersects(other)) << "two numbers read as one";
-        }
-      }
+      EXPECT_TRUE(near) << picture << ": number " << n.number << " at (" << n.box.x() << ", " << n.box.y()
+                        << ") stands by no numbered point of its curve";
+      ++kept[static_cast<std::size_t>(c)];
     }
     return kept;
   };
@@ -310,10 +305,9 @@ TEST(CurveGraphWidget, CouplerCurveNumbersHangWholeFromTheirPointsAndApart) {
   for (int c = 0; c < 3; ++c) EXPECT_GE(kept[static_cast<std::size_t>(c)], 1) << "curve " << c + 1 << " kept no number";
   // Curve 3's number at 7.6 kHz would reach past the right edge: it stands whole, at the edge.
   bool atTheEdge = false;
-  for (const QRect& blot : testing::inkBlots(graph.grab().toImage(), graph.rect().adjusted(3, 0, 0, 0), [](QRgb p) {
-         return qRed(p) < 90 && qGreen(p) < 90 && qBlue(p) < 90;
-       }))
-    atTheEdge = atTheEdge || blot.right() >= graph.width() - 4;
+  const QImage shown = graph.grab().toImage();
+  for (const testing::ReadNumber& n : testing::readCurveNumbers(shown, shown.rect(), pictures).numbers)
+    atTheEdge = atTheEdge || n.box.right() >= graph.width() - 12;
   EXPECT_TRUE(atTheEdge);
 
   // Down 10 dB: the top curve's peaks leave the window, and their numbers with them.

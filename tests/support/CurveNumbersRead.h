@@ -106,11 +106,45 @@ inline ReadNumbers readCurveNumbers(const QImage& image, QRect area, const std::
   return read;
 }
 
+// Whether a pixel is a curve's colour `c` as painted, full or smoothed
+// towards the white paper at a line's edge. A grey or black curve cannot be
+// told from the numbers' own black and the frame: it never matches.
+inline bool isCurveInk(QRgb pixel, QRgb c) {
+  const int cr = qRed(c), cg = qGreen(c), cb = qBlue(c);
+  if (std::max({cr, cg, cb}) - std::min({cr, cg, cb}) < 60) return false;
+  const int pr = qRed(pixel), pg = qGreen(pixel), pb = qBlue(pixel);
+  // How much of the colour the pixel holds, from the channel it sets furthest from white.
+  const int room = std::max({255 - cr, 255 - cg, 255 - cb});
+  const int off = std::max({255 - pr, 255 - pg, 255 - pb});
+  const double share = static_cast<double>(off) / room;
+  if (share < 0.4 || share > 1.15) return false;
+  const auto near = [&](int p, int ch) { return std::abs(p - (255 - share * (255 - ch))) <= 30; };
+  return near(pr, cr) && near(pg, cg) && near(pb, cb);
+}
+
+// The pixels of the other curves' lines inside `box`: `colours` holds each
+// curve's colour by its number; the curve `own` may touch its number.
+inline int otherCurvesInkIn(const QImage& image, QRect box, int own, const std::map<int, QRgb>& colours) {
+  int count = 0;
+  box = box.intersected(image.rect());
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left(); x <= box.right(); ++x)
+      for (const auto& [curve, colour] : colours)
+        if (curve != own && isCurveInk(image.pixel(x, y), colour)) {
+          ++count;
+          break;
+        }
+  return count;
+}
+
 // What a person asks of a graph's numbers: each reads on its own, stands
 // clear of the frame, and names a curve shown; every curve shown that has a
-// point in view keeps one. Returns the failures, empty when it reads well.
+// point in view keeps one; with the curves' colours given (by number), no
+// other curve's line runs through a number's box. Returns the failures,
+// empty when it reads well.
 inline std::vector<std::string> curveNumberFaults(const ReadNumbers& read, QRect frame, const std::set<int>& shown,
-                                                  const std::set<int>& mustKeep) {
+                                                  const std::set<int>& mustKeep, const QImage* image = nullptr,
+                                                  const std::map<int, QRgb>& colours = {}) {
   std::vector<std::string> faults;
   const auto where = [](const QRect& r) {
     return "(" + std::to_string(r.x()) + ", " + std::to_string(r.y()) + ") " + std::to_string(r.width()) + "x" +
@@ -124,6 +158,9 @@ inline std::vector<std::string> curveNumberFaults(const ReadNumbers& read, QRect
     if (!shown.count(n.number)) faults.push_back("number " + std::to_string(n.number) + " names no curve shown");
     if (!frame.adjusted(1, 1, -1, -1).contains(n.box))
       faults.push_back("number " + std::to_string(n.number) + " on or past the frame at " + where(n.box));
+    if (image && otherCurvesInkIn(*image, n.box, n.number, colours) > 0)
+      faults.push_back("number " + std::to_string(n.number) + " has another curve's line through it at " +
+                       where(n.box));
     for (std::size_t j = i + 1; j < read.numbers.size(); ++j)
       if (n.box.adjusted(-1, -1, 1, 1).intersects(read.numbers[j].box))
         faults.push_back("numbers " + std::to_string(n.number) + " and " + std::to_string(read.numbers[j].number) +
@@ -204,9 +241,12 @@ inline QRectF printedFrame(const QImage& image, QRect near) {
 // The same questions of printed numbers: apart from one another, inside the
 // frame clear of its lines (`frameLine`: how far into the frame its lines'
 // ink reaches), each a curve shown, every curve that must keep one keeping it.
+// With the page's picture and the curves' colours given (by number), no
+// other curve's line runs through a number's box.
 inline std::vector<std::string> printedNumberFaults(const std::vector<PrintedNumber>& numbers, QRectF frame,
                                                     double frameLine, const std::set<int>& shown,
-                                                    const std::set<int>& mustKeep) {
+                                                    const std::set<int>& mustKeep, const QImage* image = nullptr,
+                                                    const std::map<int, QRgb>& colours = {}) {
   std::vector<std::string> faults;
   std::set<int> kept;
   for (std::size_t i = 0; i < numbers.size(); ++i) {
@@ -218,6 +258,8 @@ inline std::vector<std::string> printedNumberFaults(const std::vector<PrintedNum
     if (!shown.count(n.number)) faults.push_back(name + " names no curve shown");
     if (!frame.adjusted(frameLine, frameLine, -frameLine, -frameLine).contains(n.box))
       faults.push_back(name + " on or past the frame");
+    if (image && otherCurvesInkIn(*image, n.box.toAlignedRect(), n.number, colours) > 0)
+      faults.push_back(name + " has another curve's line through it");
     for (std::size_t j = i + 1; j < numbers.size(); ++j)
       if (n.box.intersects(numbers[j].box))
         faults.push_back(name + " overlaps number " + std::to_string(numbers[j].number));

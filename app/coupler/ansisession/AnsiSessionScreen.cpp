@@ -333,6 +333,7 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
   canvas.setPenWidth(2);
   for (std::size_t k = 0; k < 5; ++k) {
     const AnsiIOCurve& c = s.ioCurves[k];
+    canvas.setCurve(s.ioNumberPicture[k]);
     const auto whole = [](float v) { return v == noValue ? -999 : roundWhole(v); };
     for (int b = 0; b <= 9; ++b) {
       const int in = whole(c.inputLevel[static_cast<std::size_t>(b)]);
@@ -349,6 +350,7 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
       if (b == 4 || b == 7 || b == 9) canvas.cornerMarker(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
     }
   }
+  canvas.setCurve({});
 }
 
 void prepareANSICurveTable(AnsiSessionScreen& screen) {

@@ -63,6 +63,7 @@ void drawCPCurves(ControlPanel& panel, int n) {
   const std::string symbol = symbols[static_cast<std::size_t>(n)];
   const CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(n));
   g.setPenWidth(2);
+  g.setCurve(symbol);
   for (int i = 0; i < curvePointSlots - 1; ++i) {
     const CurvePoint& pi = points[static_cast<std::size_t>(i)];
     if (!hasValue(pi)) continue;
@@ -77,6 +78,7 @@ void drawCPCurves(ControlPanel& panel, int n) {
     if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty()) g.cornerMarker(symbol, xi, *pi.level);
   }
   g.setPenWidth(1);
+  g.setCurve({});
 }
 
 void drawCPGraph(ControlPanel& panel) {

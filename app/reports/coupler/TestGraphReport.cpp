@@ -249,8 +249,11 @@ struct GraphRun {
         p.setForeColor(box.foreColour);
         const double x1 = g.graphX(F(i)), y1 = unheldY(L(i));
         for (const HeldSegment& piece :
-             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom))
+             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom)) {
           p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
+          noteReportCurveLine(p, symbol, piece.x1, piece.y1, piece.x2, piece.y2,
+                              ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
+        }
         // The curve's number hangs from its point inside the frame, as on
         // the screen; a point beyond the window has none.
         if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
@@ -338,6 +341,9 @@ struct GraphRun {
       const auto end = r < last ? point(r + 1) : std::nullopt;
       if (end) {
         p.line(start->first, start->second, end->first, end->second, colour);
+        if (symbol)
+          noteReportCurveLine(p, *symbol, start->first, start->second, end->first, end->second,
+                              ReportGraphArea{left, io.top, left + 500, io.bottom});
         if (symbol && r % 2 == 1)
           printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
                                  ReportGraphArea{left, io.top, left + 500, io.bottom});

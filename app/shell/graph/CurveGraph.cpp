@@ -44,9 +44,12 @@ int partnerOf(const CurvePoints& points, int j) {
 }
 
 // Walks a curve; `onSegment` is called for every drawn segment with the start
-// point and the running count of present start points.
+// point and the running count of present start points. `curve` names the
+// curve as its numbers do (its number picture).
 template <class OnSegment>
-void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColour colour, OnSegment onSegment) {
+void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColour colour, const std::string& curve,
+               OnSegment onSegment) {
+  canvas.setCurve(curve);
   canvas.setPenWidth(2);
   int count = 0;
   for (int j = 0; j <= n - 2; ++j) {
@@ -62,6 +65,7 @@ void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColou
     onSegment(j, count, start);
   }
   canvas.setPenWidth(1);
+  canvas.setCurve({});
 }
 
 void gridLines(GraphCanvas& canvas, int width, int top) {
@@ -111,6 +115,7 @@ void drawAnsiCurve(GraphCanvas& canvas, const CurveTables& tables, const AnsiGra
   const int code = pointsCode(tables, position + 1);
   const int n = (code == 2 || (code != 1 && code != 3 && code != 0)) ? 80 : 64;
   walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(position)], n, box.foreColour,
+            symbols[static_cast<std::size_t>(position)],
             [&](int j, int, const CurvePoint& start) {
               if (!window.crvNum) return;
               if (j == 0 || (j - position >= 0 && (j - position) % 12 == 0)) {
@@ -140,6 +145,7 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
       default: break;
     }
     walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(slot)], n, box.foreColour,
+              symbols[static_cast<std::size_t>(slot)],
               [&](int, int count, const CurvePoint& start) {
                 if (!window.crvNum || symbolsOff) return;
                 if (count == 1 || count == 2 || count % step == 0) {
@@ -151,6 +157,7 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
     return true;
   } catch (const NumberedError& e) {
     canvas.setPenWidth(1);
+    canvas.setCurve({});
     messageBox(std::to_string(e.number()) + ". " + e.what(), BoxButtons::OK);
     return false;
   }

@@ -100,7 +100,9 @@ QImage haloOf(const QPixmap& pixmap) {
 // crowds the curve with marks that say nothing new. A point a few pixels
 // past the right edge is still on the graph: the axis' last frequency
 // (8 kHz) lies just beyond it.
-constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, kRounding = 0.5;
+// A number keeps two pixels off another curve's line (a line of pen width
+// two): closer, the line reads as a stroke of it.
+constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, kRounding = 0.5, kLineClear = 2;
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
@@ -129,6 +131,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   std::vector<std::optional<Placed>> markers(ops.size());
   std::vector<std::size_t> requested;
   std::vector<CurveLabelRequest> requests;
+  std::vector<CurveLine> curveLines;
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const GraphOp& op = ops[i];
     if (op.kind == GraphOp::Kind::Scale) {
@@ -137,6 +140,10 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       right = op.x2;
       bottom = op.y2;
     }
+    if (op.kind == GraphOp::Kind::Line && !op.curve.empty()) {
+      const QPointF from = map(op.x1, op.y1), to = map(op.x2, op.y2);
+      curveLines.push_back({op.curve, from.x(), from.y(), to.x(), to.y()});
+    }
     if (op.kind != GraphOp::Kind::Picture || !op.marker) continue;
     Placed m;
     m.pixmap = symbolPixmap(op.path);
@@ -144,8 +151,9 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     const QRect inked = inkedRect(m.pixmap);
     const QPointF at = map(op.x1, op.y1);
     CurveLabelRequest r;
-    // Pictures tell the curves apart: each curve has its own.
-    r.curve = op.path;
+    // Pictures tell the curves apart: each curve has its own, unless the
+    // drawer named the curve.
+    r.curve = op.curve.empty() ? op.path : op.curve;
     r.x = op.centred ? at.x() : std::round(at.x());
     r.y = op.centred ? at.y() : std::round(at.y());
     r.width = inked.width();
@@ -161,7 +169,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   }
   {
     const CurveLabelArea area{0, 0, double(width()), double(height()), kEdgeClear, kRightSlack, kRounding};
-    const std::vector<PlacedLabel> placed = placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap});
+    const std::vector<PlacedLabel> placed = placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap, kLineClear}, curveLines);
     for (std::size_t k = 0; k < requested.size(); ++k) {
       Placed& m = *markers[requested[k]];
       const QPoint inkCorner(static_cast<int>(std::lround(placed[k].box.left)),

@@ -10,6 +10,24 @@ bool LabelBox::crowds(const LabelBox& other, double gap) const {
          other.top < bottom() + gap;
 }
 
+bool lineMeetsBox(const LabelBox& box, double clear, double x1, double y1, double x2, double y2) {
+  // The part of the line inside the widened box, by its parameter t from
+  // (x1, y1) at 0 to (x2, y2) at 1: the line meets the box when some is left.
+  const double left = box.left - clear, right = box.right() + clear;
+  const double top = box.top - clear, bottom = box.bottom() + clear;
+  double from = 0, to = 1;
+  const auto keep = [&](double towards, double room) {
+    // The line's points with towards * t <= room are inside this side.
+    if (towards == 0) return room >= 0;
+    const double t = room / towards;
+    if (towards < 0) from = std::max(from, t);
+    else to = std::min(to, t);
+    return from <= to;
+  };
+  const double dx = x2 - x1, dy = y2 - y1;
+  return keep(-dx, x1 - left) && keep(dx, right - x1) && keep(-dy, y1 - top) && keep(dy, bottom - y1);
+}
+
 namespace {
 
 bool pointOnGraph(const CurveLabelRequest& r, const CurveLabelArea& area) {
@@ -19,12 +37,7 @@ bool pointOnGraph(const CurveLabelRequest& r, const CurveLabelArea& area) {
          r.y <= lower + area.slackY;
 }
 
-LabelBox boxInside(const CurveLabelRequest& r, const CurveLabelArea& area) {
-  LabelBox box{r.x + r.hangX, r.y + r.hangY, r.width, r.height};
-  if (r.anchor == LabelAnchor::Centred) {
-    box.left = r.x - r.width / 2;
-    box.top = r.y - r.height / 2;
-  }
+LabelBox keptInside(LabelBox box, const CurveLabelArea& area) {
   const double low = std::min(area.left, area.right) + area.clear;
   const double high = std::max(area.left, area.right) - area.clear;
   const double upper = std::min(area.top, area.bottom) + area.clear;
@@ -34,26 +47,73 @@ LabelBox boxInside(const CurveLabelRequest& r, const CurveLabelArea& area) {
   return box;
 }
 
+// Where a label may stand, best first. A mark centred on its value has its
+// one place. A hung number stands first below and right of its point, as
+// it hangs; then above it, to its left, beside it and under or over it,
+// each as near its point as the first.
+std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea& area) {
+  std::vector<LabelBox> places;
+  if (r.anchor == LabelAnchor::Centred) {
+    places.push_back(keptInside({r.x - r.width / 2, r.y - r.height / 2, r.width, r.height}, area));
+    return places;
+  }
+  const double rightOf = r.x + r.hangX, leftOf = r.x - r.hangX - r.width;
+  const double below = r.y + r.hangY, above = r.y - r.hangY - r.height;
+  const double middleX = r.x - r.width / 2, middleY = r.y - r.height / 2;
+  const double lefts[] = {rightOf, rightOf, leftOf, leftOf, rightOf, leftOf, middleX, middleX};
+  const double tops[] = {below, above, below, above, middleY, middleY, below, above};
+  for (std::size_t k = 0; k < std::size(lefts); ++k)
+    places.push_back(keptInside({lefts[k], tops[k], r.width, r.height}, area));
+  return places;
+}
+
+// Where a centred mark, its curve's only label, may stand beside its point
+// instead of on it (where every one of its marks stands on a held mark):
+// above, below, right or left of it, clear of a mark of its own size
+// centred on the point.
+std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLabelArea& area, double apart) {
+  std::vector<LabelBox> places;
+  const double w = r.width, h = r.height;
+  for (int side = 1; side <= 4; ++side) {
+    const double hangX = side == 3 ? w / 2 + apart : side == 4 ? -1.5 * w - apart : -w / 2;
+    const double hangY = side == 1 ? -1.5 * h - apart : side == 2 ? h / 2 + apart : -h / 2;
+    places.push_back(keptInside({r.x + hangX, r.y + hangY, w, h}, area));
+  }
+  return places;
+}
+
 }  // namespace
 
 std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& requests, const CurveLabelArea& area,
-                                          const LabelSpacing& spacing) {
+                                          const LabelSpacing& spacing, const std::vector<CurveLine>& lines) {
   const std::size_t n = requests.size();
   std::vector<PlacedLabel> placed(n);
   std::vector<bool> placeable(n, false);
+  std::vector<std::vector<LabelBox>> places(n);
   for (std::size_t i = 0; i < n; ++i) {
     placeable[i] = pointOnGraph(requests[i], area);
-    placed[i].box = boxInside(requests[i], area);
+    places[i] = placesFor(requests[i], area);
+    placed[i].box = places[i].front();
   }
   // One curve's numbers hung beside it keep the wider spacing; a mark
   // centred on its value marks that value, and stands wherever it is not
   // covered.
-  const auto crowds = [&](std::size_t a, std::size_t b) {
+  const auto gapBetween = [&](std::size_t a, std::size_t b) {
     const bool hungPair = requests[a].anchor == LabelAnchor::Hung && requests[b].anchor == LabelAnchor::Hung;
-    const double gap = hungPair && requests[a].curve == requests[b].curve
-                           ? std::max(spacing.gap, spacing.sameCurveGap)
-                           : spacing.gap;
-    return placed[a].box.crowds(placed[b].box, gap);
+    return hungPair && requests[a].curve == requests[b].curve ? std::max(spacing.gap, spacing.sameCurveGap)
+                                                               : spacing.gap;
+  };
+  const auto crowdsAt = [&](std::size_t a, const LabelBox& box, std::size_t b) {
+    return box.crowds(placed[b].box, gapBetween(a, b));
+  };
+  const auto crowds = [&](std::size_t a, std::size_t b) { return crowdsAt(a, placed[a].box, b); };
+  // A hung number keeps off the other curves' lines; a centred mark stands
+  // on its value whatever runs through it.
+  const auto overLine = [&](std::size_t a, const LabelBox& box) {
+    if (requests[a].anchor != LabelAnchor::Hung) return false;
+    for (const CurveLine& l : lines)
+      if (l.curve != requests[a].curve && lineMeetsBox(box, spacing.lineClear, l.x1, l.y1, l.x2, l.y2)) return true;
+    return false;
   };
   const auto keptOf = [&](const std::string& curve) {
     int count = 0;
@@ -87,53 +147,57 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
     }
     if (!clear) placed[i].box = own;
   }
-  // The later label is drawn over the earlier: it keeps its place; every
-  // label gives way to a held mark.
+  // The later label is drawn over the earlier: it keeps its place, and the
+  // earlier takes the first of its places clear of it, of every held mark
+  // and of the other curves' lines.
   for (std::size_t i = n; i-- > 0;) {
     if (!placeable[i] || requests[i].held) continue;
-    placed[i].shown = true;
-    for (std::size_t j = 0; j < n && placed[i].shown; ++j)
-      if (j != i && placed[j].shown && (j > i || requests[j].held) && crowds(i, j)) placed[i].shown = false;
+    for (const LabelBox& box : places[i]) {
+      if (overLine(i, box)) continue;
+      bool free = true;
+      for (std::size_t j = 0; j < n && free; ++j)
+        if (j != i && placed[j].shown && (j > i || requests[j].held) && crowdsAt(i, box, j)) free = false;
+      if (!free) continue;
+      placed[i].box = box;
+      placed[i].shown = true;
+      break;
+    }
   }
   // A curve left without a label takes back one of its own, the first whose
   // neighbours all belong to curves that keep another label (a held mark
-  // never gives way). Where every one of its labels stands on a held mark
-  // (a target running along the threshold), one may stand beside its point
-  // instead of on it: above, below, right or left of it.
+  // never gives way): clear of the other curves' lines where it can be, over
+  // one only where it cannot. Where every one of its labels stands on a held
+  // mark (a target running along the threshold), a centred one may stand
+  // beside its point instead of on it.
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
     bool restored = false;
-    for (int side = 0; side <= 4 && !restored; ++side)
-      for (std::size_t k = 0; k < n && !restored; ++k) {
-        if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
-        if (side > 0 && requests[k].held) continue;
-        const LabelBox own = placed[k].box;
-        if (side > 0) {
-          CurveLabelRequest moved = requests[k];
-          moved.anchor = LabelAnchor::Hung;
-          // (clear of a mark of its own size centred on the same point)
-          const double w = moved.width, h = moved.height, apart = spacing.gap;
-          moved.hangX = side == 3 ? w / 2 + apart : side == 4 ? -1.5 * w - apart : -w / 2;
-          moved.hangY = side == 1 ? -1.5 * h - apart : side == 2 ? h / 2 + apart : -h / 2;
-          placed[k].box = boxInside(moved, area);
+    for (bool overLines : {false, true})
+      for (int round = 0; round <= 1 && !restored; ++round)
+        for (std::size_t k = 0; k < n && !restored; ++k) {
+          if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
+          if (round == 1 && (requests[k].held || requests[k].anchor != LabelAnchor::Centred)) continue;
+          const std::vector<LabelBox> tries =
+              round == 0 ? places[k] : besidePlacesFor(requests[k], area, spacing.gap);
+          for (const LabelBox& box : tries) {
+            if (!overLines && overLine(k, box)) continue;
+            std::vector<std::size_t> over;
+            for (std::size_t j = 0; j < n; ++j)
+              if (j != k && placed[j].shown && crowdsAt(k, box, j)) over.push_back(j);
+            bool free = true;
+            for (std::size_t j : over) {
+              int giving = 0;
+              for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
+              free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
+            }
+            if (!free) continue;
+            for (std::size_t j : over) placed[j].shown = false;
+            placed[k].box = box;
+            placed[k].shown = true;
+            restored = true;
+            break;
+          }
         }
-        std::vector<std::size_t> over;
-        for (std::size_t j = 0; j < n; ++j)
-          if (j != k && placed[j].shown && crowds(k, j)) over.push_back(j);
-        bool free = true;
-        for (std::size_t j : over) {
-          int giving = 0;
-          for (std::size_t o : over) giving += requests[o].curve == requests[j].curve;
-          free = free && !requests[j].held && keptOf(requests[j].curve) > giving;
-        }
-        if (!free) {
-          placed[k].box = own;
-          continue;
-        }
-        for (std::size_t j : over) placed[j].shown = false;
-        placed[k].shown = true;
-        restored = true;
-      }
   }
   return placed;
 }

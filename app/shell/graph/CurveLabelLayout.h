@@ -8,6 +8,10 @@
 // least one, in place of labels of curves that keep another. A label whose
 // point lies beyond the graph marks a value the graph does not show and has
 // no place.
+// A number hung beside its curve takes another side of its point (above,
+// left) where its first place would cover another curve's line: a line run
+// through a number reads as a stroke of it. Its own curve's line may touch
+// it, as a number hung from its point must.
 // Every graph and printed graph that labels its curves places them here;
 // it knows nothing of pixels or pages, only of one unit both ways.
 #pragma once
@@ -57,7 +61,17 @@ struct CurveLabelArea {
 struct LabelSpacing {
   double gap = 0;           // between any two labels
   double sameCurveGap = 0;  // between two hung labels of one curve
+  double lineClear = 0;     // between a hung label and another curve's line
 };
+
+// One straight piece of a curve's line, in the units of the points.
+struct CurveLine {
+  std::string curve;  // as the curve's labels name it
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// Whether the line from (x1, y1) to (x2, y2) comes within `clear` of the box.
+bool lineMeetsBox(const LabelBox& box, double clear, double x1, double y1, double x2, double y2);
 
 struct PlacedLabel {
   bool shown = false;
@@ -66,7 +80,9 @@ struct PlacedLabel {
 
 // One placed label per request, in the order given; a later label is drawn
 // over an earlier one, so where two crowd the later keeps its place.
+// `lines` are the curves' lines the hung labels keep clear of (other than
+// their own).
 std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& requests, const CurveLabelArea& area,
-                                          const LabelSpacing& spacing);
+                                          const LabelSpacing& spacing, const std::vector<CurveLine>& lines = {});
 
 }  // namespace orvalis

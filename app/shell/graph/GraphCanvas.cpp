@@ -8,6 +8,7 @@ void RecordingCanvas::clear() {
   GraphOp op;
   op.kind = GraphOp::Kind::Clear;
   ops_.push_back(op);
+  curve_.clear();
 }
 
 void RecordingCanvas::setScale(double left, double top, double right, double bottom) {
@@ -22,12 +23,14 @@ void RecordingCanvas::setScale(double left, double top, double right, double bot
 
 void RecordingCanvas::line(double x1, double y1, double x2, double y2, GraphColour colour) {
   ops_.push_back(GraphOp{GraphOp::Kind::Line, x1, y1, x2, y2, colour, penWidth_, dotted_, {}});
+  ops_.back().curve = curve_;
 }
 
 bool RecordingCanvas::picture(const std::string& path, double x, double y) {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return false;
   ops_.push_back(GraphOp{GraphOp::Kind::Picture, x, y, x, y, 0, penWidth_, dotted_, path});
+  ops_.back().curve = curve_;
   return true;
 }
 

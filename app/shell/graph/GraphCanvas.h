@@ -55,6 +55,10 @@ class GraphCanvas {
   // are drawn from now on: the level captions beside the graph read their
   // numbers from it, so that captions and curves never follow two mappings.
   virtual void levelAxis(double atTop, double atBottom) {}
+  // The curve the lines and markers drawn from now on belong to (empty: the
+  // frame, the grid, anything that is no curve). A curve's number keeps off
+  // the other curves' lines, and may touch its own.
+  virtual void setCurve(const std::string& curve) {}
   virtual GraphColour foreColour() const = 0;
 };
 
@@ -70,6 +74,7 @@ struct GraphOp {
   bool marker = false;   // a curve's marker: kept inside, left out where covered
   bool centred = false;  // a marker centred on (x1, y1), not hung from it
   bool held = false;     // a marker that is its value's only sign: never left out
+  std::string curve;     // the curve a line or marker belongs to; empty for none
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -86,6 +91,7 @@ class RecordingCanvas : public GraphCanvas {
   bool heldMarker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
   void levelAxis(double atTop, double atBottom) override;
+  void setCurve(const std::string& curve) override { curve_ = curve; }
   GraphColour foreColour() const override { return foreColour_; }
   void setForeColour(GraphColour colour) { foreColour_ = colour; }
 
@@ -105,6 +111,7 @@ class RecordingCanvas : public GraphCanvas {
   std::vector<GraphOp> ops_;
   int penWidth_ = 1;
   bool dotted_ = false;
+  std::string curve_;
   GraphColour foreColour_ = frameBlack;
 };
 

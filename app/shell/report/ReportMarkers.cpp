@@ -1,6 +1,7 @@
 #include "shell/report/ReportMarkers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <map>
 #include <optional>
@@ -18,6 +19,12 @@ struct ReportGraphLabels::Label {
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
   bool held = false;
+};
+
+struct ReportGraphLabels::Line {
+  ReportGraphArea area;
+  CurveLine line;
+  double halfWidth = 0;  // the ink's half width, in units
 };
 
 namespace {
@@ -40,8 +47,10 @@ bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-// One graph's labels placed by the shared rule and printed.
-void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels) {
+// One graph's labels placed by the shared rule, clear of the other curves'
+// lines, and printed.
+void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
+                 const std::vector<ReportGraphLabels::Line>& lines = {}) {
   if (labels.empty()) return;
   const ReportGraphArea& a = labels.front().area;
   std::vector<CurveLabelRequest> requests;
@@ -74,9 +83,17 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
   // sixth (closer, "2" beside "3" reads 23), and one curve's labels three
   // widths apart (closer, "3 3" reads as a stutter). A point a little past
   // the right edge (8 kHz) is still on the graph.
+  // A number keeps a tenth of its height off another curve's ink.
   CurveLabelArea area{a.left, a.top, a.right, a.bottom, 0.2 * tallest, 0.005 * std::abs(a.right - a.left), 0.01};
-  const std::vector<PlacedLabel> placed =
-      placeCurveLabels(requests, area, LabelSpacing{tallest / 6, 3 * widest});
+  std::vector<CurveLine> curveLines;
+  double halfWidth = 0;
+  for (const ReportGraphLabels::Line& l : lines)
+    if (sameArea(l.area, a)) {
+      curveLines.push_back(l.line);
+      halfWidth = std::max(halfWidth, l.halfWidth);
+    }
+  const std::vector<PlacedLabel> placed = placeCurveLabels(
+      requests, area, LabelSpacing{tallest / 6, 3 * widest, halfWidth + tallest / 10}, curveLines);
   const double keepX = p.currentX(), keepY = p.currentY();
   const print::Colour keepColour = p.foreColor();
   for (std::size_t i = 0; i < labels.size(); ++i) {
@@ -112,6 +129,17 @@ void addReportLabel(print::Printer& printer, ReportGraphLabels::Label label) {
   printPlaced(printer, {label});
 }
 
+void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
+                         double y2, const ReportGraphArea& area) {
+  auto it = waiting().find(&printer);
+  if (it == waiting().end() || curve.empty()) return;
+  // The printer's line width is in device pixels whatever the scale; the
+  // scale spans about the sheet's height (its margins are small).
+  const double pixelsHigh = printer.pageHeight() / 1440.0 * printer.resolution();
+  const double unitsPerPixel = pixelsHigh > 0 ? std::abs(printer.scaleHeight()) / pixelsHigh : 0;
+  it->second->lines_.push_back({area, CurveLine{curve, x1, y1, x2, y2}, printer.drawWidth() * unitsPerPixel / 2});
+}
+
 ReportGraphLabels::ReportGraphLabels(print::Printer& printer) : printer_(printer) {
   auto it = waiting().find(&printer);
   outer_ = it == waiting().end() ? nullptr : it->second;
@@ -130,6 +158,8 @@ ReportGraphLabels::~ReportGraphLabels() {
 void ReportGraphLabels::print() {
   std::vector<Label> pending;
   pending.swap(labels_);
+  std::vector<Line> lines;
+  lines.swap(lines_);
   // Each graph's box as one.
   std::vector<bool> done(pending.size(), false);
   for (std::size_t i = 0; i < pending.size(); ++i) {
@@ -140,7 +170,7 @@ void ReportGraphLabels::print() {
         graph.push_back(pending[j]);
         done[j] = true;
       }
-    printPlaced(printer_, graph);
+    printPlaced(printer_, graph, lines);
   }
 }
 

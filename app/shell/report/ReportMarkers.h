@@ -39,13 +39,24 @@ class ReportGraphLabels {
   void print();
 
   struct Label;
+  struct Line;
 
  private:
   print::Printer& printer_;
   ReportGraphLabels* outer_;
   std::vector<Label> labels_;
+  std::vector<Line> lines_;
   friend void addReportLabel(print::Printer& printer, Label label);
+  friend void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
+                                  double y2, const ReportGraphArea& area);
 };
+
+// A piece of a curve's line just drawn in `area` at the printer's line
+// width: the numbers of the other curves of that graph keep off it. `curve`
+// names the curve as its number does (its number picture). Nothing waits
+// without labels living on the printer.
+void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
+                         double y2, const ReportGraphArea& area);
 
 // Paints a curve's mark `size` units high (its width in proportion, at most
 // three times that) centred on (x, y), inside `area`. A picture of one of
