@@ -89,7 +89,8 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   // and output numbers on their lines.
   auto* io = findControl<ui::CurveGraphWidget>(session, "Grp_AnsiIO");
   expectCurveNumbersReadWell(io, std::vector<std::string>(values.ioNumberPicture.begin(), values.ioNumberPicture.end()),
-                             {1, 2, 3, 4, 5}, std::string("session-") + GetParam());
+                             {1, 2, 3, 4, 5}, std::string("session-") + GetParam(),
+                             curveColoursOfBoxes(session, "AnsiAttRelFreq", {1, 2, 3, 4, 5}));
   auto* topLabel = findControl<QLabel>(session, "LblY_ANSI_IO", 5);
   ASSERT_NE(topLabel, nullptr);
   const double top = topLabel->text().toDouble();

@@ -38,9 +38,10 @@ void expectIOGraphNumbers(ui::IOGraphWidget* io, const std::string& shot) {
 void expectWindowGraphsRead(QWidget* window, const std::string& shot) {
   ASSERT_NE(window, nullptr) << shot;
   const auto& symbols = shellTables().curveSlotSymbols;
+  const std::set<int> shown = tickedCurves(window, "chkCurve", 5);
   expectCurveNumbersReadWell(ui::findControl<ui::CurveGraphWidget>(window, "picGraph"),
-                             std::vector<std::string>(symbols.begin(), symbols.end()),
-                             tickedCurves(window, "chkCurve", 5), shot);
+                             std::vector<std::string>(symbols.begin(), symbols.end()), shown, shot,
+                             curveColoursOfBoxes(window, "chkCurve", shown));
   // (Window I of an ANSI S3.22-1996 test keeps its I/O curves in window II.)
   auto* io = window->findChild<ui::IOGraphWidget*>("IOGraph");
   auto* top = io ? ui::findControl<QLabel>(io, "IOGraph.Y", 0) : nullptr;

@@ -67,9 +67,10 @@ TEST_P(CurveRoads, ReadFromTheAnalyzerStoredAndOpenedAgain) {
     // The curves read, numbered, every number on its own; the graph's window
     // on the curves.
     const auto& symbols = shellTables().curveSlotSymbols;
+    const std::set<int> shown = tickedCurves(window, "CrLbl1", 12);
     expectCurveNumbersReadWell(ui::findControl<ui::CurveGraphWidget>(window, "picGraph"),
-                               std::vector<std::string>(symbols.begin(), symbols.end()),
-                               tickedCurves(window, "CrLbl1", 12), c.name);
+                               std::vector<std::string>(symbols.begin(), symbols.end()), shown, c.name,
+                               curveColoursOfBoxes(window, "CrLbl1", shown));
     expectLevelWindowOnItsCurves(window, c.name);
   }
   ASSERT_TRUE(trigger(window, "mnuSave")) << said();

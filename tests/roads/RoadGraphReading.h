@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,9 +28,11 @@
 namespace orvalis::roads {
 
 // The numbers of `graph` (number n is the picture pictures[n - 1]) for the
-// curves numbered in `shown`.
+// curves numbered in `shown`; with the curves' colours (by number), none
+// has another curve's line through it.
 inline void expectCurveNumbersReadWell(ui::CurveGraphWidget* graph, const std::vector<std::string>& pictures,
-                                       const std::set<int>& shown, const std::string& shot) {
+                                       const std::set<int>& shown, const std::string& shot,
+                                       const std::map<int, QRgb>& colours = {}) {
   ASSERT_NE(graph, nullptr) << shot;
   const QImage image = graph->grab().toImage();
   image.save(QString::fromStdString((testing::artefactFolder("roads") / (shot + "-numbers.png")).string()));
@@ -38,7 +41,7 @@ inline void expectCurveNumbersReadWell(ui::CurveGraphWidget* graph, const std::v
     known.push_back(testing::numberPicture(static_cast<int>(i) + 1, pictures[i]));
   const testing::ReadNumbers read = testing::readCurveNumbers(image, image.rect(), known);
   EXPECT_FALSE(read.numbers.empty()) << shot << ": no curve number read";
-  for (const std::string& fault : testing::curveNumberFaults(read, image.rect(), shown, shown))
+  for (const std::string& fault : testing::curveNumberFaults(read, image.rect(), shown, shown, &image, colours))
     ADD_FAILURE() << shot << ": " << fault;
 }
 
@@ -51,6 +54,16 @@ inline std::set<int> tickedCurves(QWidget* window, const char* boxName, int coun
     if (box && box->isVisibleTo(window) && box->isChecked()) shown.insert(i + 1);
   }
   return shown;
+}
+
+// The colours of the curves `shown` (numbered from 1) as their boxes
+// `boxName`(i - 1) show them.
+inline std::map<int, QRgb> curveColoursOfBoxes(QWidget* window, const char* boxName, const std::set<int>& shown) {
+  std::map<int, QRgb> colours;
+  for (int c : shown)
+    if (auto* box = ui::findControl<QWidget>(window, boxName, c - 1))
+      colours[c] = box->palette().color(QPalette::WindowText).rgb();
+  return colours;
 }
 
 // An input/output graph's axis numbers: the captions named `outputName(i)`

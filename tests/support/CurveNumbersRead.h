@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 #include <string>
@@ -106,34 +107,41 @@ inline ReadNumbers readCurveNumbers(const QImage& image, QRect area, const std::
   return read;
 }
 
-// Whether a pixel is a curve's colour `c` as painted, full or smoothed
-// towards the white paper at a line's edge. A grey or black curve cannot be
-// told from the numbers' own black and the frame: it never matches.
-inline bool isCurveInk(QRgb pixel, QRgb c) {
+// How far a pixel is from a curve's colour `c` as painted, full or
+// smoothed towards the white paper at a line's edge (the largest channel
+// difference); nothing when the pixel holds too little of any colour, or
+// when `c` is a grey or black, which cannot be told from the numbers' own
+// black and the frame.
+inline std::optional<int> curveInkDistance(QRgb pixel, QRgb c) {
   const int cr = qRed(c), cg = qGreen(c), cb = qBlue(c);
-  if (std::max({cr, cg, cb}) - std::min({cr, cg, cb}) < 60) return false;
+  if (std::max({cr, cg, cb}) - std::min({cr, cg, cb}) < 60) return std::nullopt;
   const int pr = qRed(pixel), pg = qGreen(pixel), pb = qBlue(pixel);
   // How much of the colour the pixel holds, from the channel it sets furthest from white.
   const int room = std::max({255 - cr, 255 - cg, 255 - cb});
   const int off = std::max({255 - pr, 255 - pg, 255 - pb});
   const double share = static_cast<double>(off) / room;
-  if (share < 0.4 || share > 1.15) return false;
-  const auto near = [&](int p, int ch) { return std::abs(p - (255 - share * (255 - ch))) <= 30; };
-  return near(pr, cr) && near(pg, cg) && near(pb, cb);
+  if (share < 0.4 || share > 1.15) return std::nullopt;
+  const auto apart = [&](int p, int ch) { return static_cast<int>(std::abs(p - (255 - share * (255 - ch)))); };
+  return std::max({apart(pr, cr), apart(pg, cg), apart(pb, cb)});
 }
 
 // The pixels of the other curves' lines inside `box`: `colours` holds each
-// curve's colour by its number; the curve `own` may touch its number.
+// curve's colour by its number; the curve `own` may touch its number. A
+// pixel counts for the curve whose colour it is nearest, so that the
+// smoothed edge of a number's own navy line is not taken for a blue one.
 inline int otherCurvesInkIn(const QImage& image, QRect box, int own, const std::map<int, QRgb>& colours) {
   int count = 0;
   box = box.intersected(image.rect());
   for (int y = box.top(); y <= box.bottom(); ++y)
-    for (int x = box.left(); x <= box.right(); ++x)
+    for (int x = box.left(); x <= box.right(); ++x) {
+      int nearest = 0, best = 31;  // within 30 of a colour
       for (const auto& [curve, colour] : colours)
-        if (curve != own && isCurveInk(image.pixel(x, y), colour)) {
-          ++count;
-          break;
+        if (const auto d = curveInkDistance(image.pixel(x, y), colour); d && *d < best) {
+          best = *d;
+          nearest = curve;
         }
+      count += nearest != 0 && nearest != own;
+    }
   return count;
 }
 
