@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 
 #include "LinkHarness.h"
@@ -19,6 +20,8 @@
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "roads/RoadGraphReading.h"
+#include "support/ProgramFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
 #include "testmenu/TestMenuCommands.h"
@@ -33,7 +36,9 @@ class Ansi92WindowFixture : public LinkFixture {
     qtApp();
     LinkFixture::SetUp();
     office = std::make_unique<OfficeDatabase>();
-    shellState().settingsFilePath = settingsFile;
+    // As the program starts: its pictures and its settings' curve colours.
+    std::string error;
+    ASSERT_TRUE(setUpProgramFolderAsAtStart(settingsFile, error)) << error;
     ann = office->client("Ann", "Lee");
     aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
     ansi87::resetCouplerWindows();
@@ -81,9 +86,20 @@ class Ansi92WindowFixture : public LinkFixture {
 
   static QString box(QWidget* w, const char* name) { return ui::findControl<QLineEdit>(w, name)->text(); }
   long long rows(const std::string& sql, const jet::Params& params = {}) { return office->rows(sql, params); }
+  // The window's picture; where it shows the curve graph, the graph's
+  // numbers read off it: each on its own, clear of the frame and of the
+  // other curves' lines, every curve shown keeping one.
   static void saveArtefact(QWidget* window, const char* name) {
     window->resize(1100, 720);
+    QApplication::processEvents();
     window->grab().save(QString::fromStdString((artefactFolder("coupler_ansi92") / name).string()));
+    auto* graph = ui::findControl<ui::CurveGraphWidget>(window, "picGraph");
+    if (!graph) return;
+    const auto& symbols = shellTables().curveSlotSymbols;
+    const std::set<int> shown = roads::tickedCurves(window, "chkCurve", 5);
+    const std::string shot = std::filesystem::path(name).stem().string();
+    roads::expectCurveNumbersReadWell(graph, std::vector<std::string>(symbols.begin(), symbols.end()), shown, shot,
+                                      roads::curveColoursOfBoxes(window, "chkCurve", shown));
   }
 
   std::unique_ptr<OfficeDatabase> office;

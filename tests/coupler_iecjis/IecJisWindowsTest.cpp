@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
 
@@ -21,6 +22,8 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "sim/coupler/IecJisTestBlocks.h"
+#include "roads/RoadGraphReading.h"
+#include "support/ProgramFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -38,9 +41,19 @@ void trigger(QWidget* window, const char* action) {
   a->trigger();
 }
 
+// The window's picture, and its graph's curve numbers read off it: each on
+// its own, clear of the frame and of the other curves' lines, every curve
+// shown keeping one.
 void saveArtefact(QWidget* window, const char* name) {
   window->resize(1100, 700);
+  QApplication::processEvents();
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_iecjis") / name).string()));
+  const auto& symbols = shellTables().curveSlotSymbols;
+  const std::set<int> shown = roads::tickedCurves(window, "chkCurve", 5);
+  roads::expectCurveNumbersReadWell(findControl<ui::CurveGraphWidget>(window, "picGraph"),
+                                    std::vector<std::string>(symbols.begin(), symbols.end()), shown,
+                                    std::filesystem::path(name).stem().string(),
+                                    roads::curveColoursOfBoxes(window, "chkCurve", shown));
 }
 
 // The output of the input/output graph's first point (-1 without any).
@@ -62,7 +75,9 @@ class IecJisWindows : public testing::LinkFixture {
     testing::qtApp();
     LinkFixture::SetUp();
     office = std::make_unique<testing::OfficeDatabase>();
-    shellState().settingsFilePath = settingsFile;
+    // As the program starts: its pictures and its settings' curve colours.
+    std::string error;
+    ASSERT_TRUE(testing::setUpProgramFolderAsAtStart(settingsFile, error)) << error;
     ann = office->client("Ann", "Lee");
     aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
     couplerTestState() = CouplerTestState{};

@@ -17,6 +17,8 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowFit.h"
 #include "shell/ui/WindowRegistry.h"
+#include "roads/RoadGraphReading.h"
+#include "support/ProgramFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuCommands.h"
@@ -39,7 +41,10 @@ class ResponseWindowsTest : public testing::ResponseFixture {
   void SetUp() override {
     testing::qtApp();
     ResponseFixture::SetUp();
-    shellState().settingsFilePath = (office.home / "Orvalis290S.ini").string();
+    // As the program starts: its pictures (the curve numbers) and its
+    // settings' curve colours.
+    std::string error;
+    ASSERT_TRUE(testing::setUpProgramFolderAsAtStart((office.home / "Orvalis290S.ini").string(), error)) << error;
     ui::installTestWindowOpeners();
     ui::registerResponseWindows();
     // Fitted to the screen when shown, as in the program, so that the
@@ -128,6 +133,16 @@ TEST_F(ResponseWindowsTest, AStoredRealEarTestOpensFromTheTestMenu) {
   for (int tab = 0; tab < 3; ++tab) {
     tabs->setCurrentIndex(tab);
     saveArtefact(window, "ujohit2-tab" + std::to_string(tab) + ".png");
+    if (tab == 0) {
+      // The graph's curves numbered, each number on its own and clear of
+      // the other curve's line.
+      const auto& symbols = shellTables().curveSlotSymbols;
+      const std::set<int> shown = roads::tickedCurves(window, "CrLbl1", 12);
+      EXPECT_EQ(shown, (std::set<int>{1, 2}));
+      roads::expectCurveNumbersReadWell(findControl<ui::CurveGraphWidget>(window, "picGraph"),
+                                        std::vector<std::string>(symbols.begin(), symbols.end()), shown,
+                                        "ujohit2-real-ear", roads::curveColoursOfBoxes(window, "CrLbl1", shown));
+    }
   }
   findControl<QAction>(window, "mnuExit")->trigger();
   EXPECT_EQ(responseWindowWidget(), nullptr);

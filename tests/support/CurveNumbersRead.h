@@ -108,21 +108,27 @@ inline ReadNumbers readCurveNumbers(const QImage& image, QRect area, const std::
 }
 
 // How far a pixel is from a curve's colour `c` as painted, full or
-// smoothed towards the white paper at a line's edge (the largest channel
-// difference); nothing when the pixel holds too little of any colour, or
-// when `c` is a grey or black, which cannot be told from the numbers' own
-// black and the frame.
+// smoothed at a line's edge towards what lies under it (the white paper or
+// a grid's grey dot): the largest channel difference. Nothing when the
+// pixel holds too little of the colour, or when `c` is a grey or black,
+// which cannot be told from the numbers' own black and the frame.
 inline std::optional<int> curveInkDistance(QRgb pixel, QRgb c) {
   const int cr = qRed(c), cg = qGreen(c), cb = qBlue(c);
   if (std::max({cr, cg, cb}) - std::min({cr, cg, cb}) < 60) return std::nullopt;
   const int pr = qRed(pixel), pg = qGreen(pixel), pb = qBlue(pixel);
-  // How much of the colour the pixel holds, from the channel it sets furthest from white.
-  const int room = std::max({255 - cr, 255 - cg, 255 - cb});
-  const int off = std::max({255 - pr, 255 - pg, 255 - pb});
-  const double share = static_cast<double>(off) / room;
-  if (share < 0.4 || share > 1.15) return std::nullopt;
-  const auto apart = [&](int p, int ch) { return static_cast<int>(std::abs(p - (255 - share * (255 - ch)))); };
-  return std::max({apart(pr, cr), apart(pg, cg), apart(pb, cb)});
+  std::optional<int> nearest;
+  for (const int under : {255, 224, 191}) {
+    // How much of the colour the pixel holds, from the channel it sets furthest from what lies under.
+    const int room = std::max({under - cr, under - cg, under - cb});
+    const int off = std::max({under - pr, under - pg, under - pb});
+    if (room <= 0) continue;
+    const double share = static_cast<double>(off) / room;
+    if (share < 0.4 || share > 1.15) continue;
+    const auto apart = [&](int p, int ch) { return static_cast<int>(std::abs(p - (under - share * (under - ch)))); };
+    const int d = std::max({apart(pr, cr), apart(pg, cg), apart(pb, cb)});
+    if (!nearest || d < *nearest) nearest = d;
+  }
+  return nearest;
 }
 
 // The pixels of the other curves' lines inside `box`: `colours` holds each
@@ -132,6 +138,15 @@ inline std::optional<int> curveInkDistance(QRgb pixel, QRgb c) {
 inline int otherCurvesInkIn(const QImage& image, QRect box, int own, const std::map<int, QRgb>& colours) {
   int count = 0;
   box = box.intersected(image.rect());
+  // Where a line's smoothed edge meets the number's black the two mix into
+  // a darker shade of the line's colour, which reads as a darker curve's:
+  // the pixels touching the number's ink are left out.
+  const auto besideNumberInk = [&](int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.rect().contains(x + dx, y + dy) && isNumberInk(image.pixel(x + dx, y + dy))) return true;
+    return false;
+  };
   for (int y = box.top(); y <= box.bottom(); ++y)
     for (int x = box.left(); x <= box.right(); ++x) {
       int nearest = 0, best = 31;  // within 30 of a colour
@@ -140,7 +155,7 @@ inline int otherCurvesInkIn(const QImage& image, QRect box, int own, const std::
           best = *d;
           nearest = curve;
         }
-      count += nearest != 0 && nearest != own;
+      count += nearest != 0 && nearest != own && !besideNumberInk(x, y);
     }
   return count;
 }
