@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -50,6 +51,11 @@ void saveArtefact(QWidget* window, const char* name) {
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_iecjis") / name).string()));
   const auto& symbols = shellTables().curveSlotSymbols;
   const std::set<int> shown = roads::tickedCurves(window, "chkCurve", 5);
+  // The graph's legend (its curve boxes' captions) reads whole.
+  for (int c : shown) {
+    auto* box = findControl<QCheckBox>(window, "chkCurve", c - 1);
+    EXPECT_EQ(testing::captionCutBy(box), "") << name << ": curve box " << box->text().toStdString();
+  }
   roads::expectCurveNumbersReadWell(findControl<ui::CurveGraphWidget>(window, "picGraph"),
                                     std::vector<std::string>(symbols.begin(), symbols.end()), shown,
                                     std::filesystem::path(name).stem().string(),

@@ -194,6 +194,22 @@ inline std::string cutBy(const QLabel* label) {
   return "";
 }
 
+// Whether a control's caption (a check box's, a button's) shows whole: the
+// control as wide and high as its caption asks, and inside every widget
+// that holds it up to the window. "" when whole, else what cuts it.
+inline std::string captionCutBy(const QWidget* control) {
+  if (!control->isVisible()) return "hidden";
+  const QSize wanted = control->sizeHint();
+  if (control->width() < wanted.width() || control->height() < wanted.height()) return "its own box";
+  const QWidget* window = control->window();
+  const QRect at(control->mapTo(window, QPoint(0, 0)), control->size());
+  for (const QWidget* w = control->parentWidget(); w && w != window; w = w->parentWidget())
+    if (!QRect(w->mapTo(window, QPoint(0, 0)), w->size()).contains(at))
+      return (w->objectName().isEmpty() ? std::string("the unnamed widget") : w->objectName().toStdString()) +
+             " holding it";
+  return "";
+}
+
 // Pairs of labels among `labels` whose texts overlap on the window.
 inline std::vector<std::pair<const QLabel*, const QLabel*>> overlappingTexts(const std::vector<const QLabel*>& labels) {
   std::vector<std::pair<const QLabel*, const QLabel*>> pairs;
