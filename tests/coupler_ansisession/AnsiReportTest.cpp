@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+
+#include <map>
 #include <QImage>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ansisession/AnsiReport.h"
+#include "support/CurveNumbersRead.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiSessionScreen.h"
 #include "coupler/CouplerTestState.h"
@@ -230,6 +233,21 @@ TEST_F(AnsiReport, InputOutputCurvesFollowTheirOwnTop) {
   EXPECT_EQ(reportIOTop(s), 110);
   c.outputLevel[1] = 105;
   EXPECT_EQ(reportIOTop(s), 110);
+  // A top ten over the highest that would leave the lowest point under the
+  // floor comes down as far as the highest allows: 62 and 107 dB out give
+  // 110 (not 120, floor 70); 62 and 115 keep 120, the top over the highest.
+  struct Case {
+    float low, high;
+    int top;
+  } cases[] = {{62, 107, 110}, {62, 115, 120}, {58, 94, 100}, {40, 94, 100}};
+  for (const Case& k : cases) {
+    c.outputLevel[0] = k.low;
+    c.outputLevel[1] = k.high;
+    EXPECT_EQ(reportIOTop(s), k.top) << k.low << " to " << k.high;
+    EXPECT_EQ(ioTopLevel(s.measured()), k.top) << "the window's top, " << k.low << " to " << k.high;
+  }
+  c.outputLevel[0] = 80;
+  c.outputLevel[1] = 105;
   show();
   print();
   std::vector<RecordedOperation> segments;
@@ -376,9 +394,10 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   }
   for (std::size_t k = 0; k < 5; ++k) {
     s.ioCurves[k].dataState = 1;
+    s.ioNumberPicture[k] = (resourceFolder() / "pictures" / ("Num" + std::to_string(k + 1) + ".bmp")).string();
     for (std::size_t i = 0; i < 10; ++i) {
       s.ioCurves[k].inputLevel[i] = 50 + 5 * static_cast<float>(i);
-      s.ioCurves[k].outputLevel[i] = 70 + 3 * static_cast<float>(i) + 2 * static_cast<float>(k);
+      s.ioCurves[k].outputLevel[i] = 70 + 3 * static_cast<float>(i) + 6 * static_cast<float>(k);
     }
     s.attackRelease[k] = AnsiAttackRelease{static_cast<std::int16_t>(250 << k), 5.5f, 60, 1};
   }
@@ -454,26 +473,39 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
     for (const auto& [word, value] : page.numbersIn(QRectF(0.64 * w, 0.335 * h, 0.18 * w, 0.03 * h)))
       if (const auto column = testing::tickColumn(page.image, word.centreX(), word.box.top() - 36, word.box.top() - 1, 8, 30))
         inputs.push_back({*column + 0.5, value});
-    ASSERT_EQ(outputs.size(), 5u);
+    ASSERT_EQ(outputs.size(), 6u) << "every output line numbered, the top one too";
     ASSERT_EQ(inputs.size(), 5u);
     const testing::CaptionScale out = testing::scaleFromCaptions(outputs), in = testing::scaleFromCaptions(inputs);
     EXPECT_LE(out.worst, 2.0);
     EXPECT_LE(in.worst, 2.0);
-    // (from the axis' top, 110 dB here, down to its bottom)
-    const QRect ioArea(static_cast<int>(in.at(45)), static_cast<int>(out.at(111)), static_cast<int>(in.at(100) - in.at(45)),
-                       static_cast<int>(out.at(59) - out.at(111)));
+    // (from the axis' top, 120 dB here, down to its bottom at 70: the lowest
+    // output, which the Part's top of 130 would leave under the floor)
+    const QRect ioArea(static_cast<int>(in.at(45)), static_cast<int>(out.at(121)), static_cast<int>(in.at(100) - in.at(45)),
+                       static_cast<int>(out.at(69) - out.at(121)));
+    // (the page places a point on a whole report unit: within half of one)
+    const double halfUnit = std::fabs(out.at(70) - out.at(120)) / 125 / 2;
+    std::map<int, QRgb> colours;
     for (std::size_t k = 0; k < 5; ++k) {
       const GraphColour c = screen.ioColours[k];
       const QColor ink(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+      colours[static_cast<int>(k) + 1] = ink.rgb();
       for (int i = 0; i <= 8; ++i) {
-        const double input = 50 + 5 * i, output = 70 + 3 * i + 2 * static_cast<double>(k);
+        const double input = 50 + 5 * i, output = 70 + 3 * i + 6 * static_cast<double>(k);
         const int x = static_cast<int>(std::lround(in.at(input))) + (i == 0 ? 2 : i == 8 ? -2 : 0);
-        EXPECT_LE(testing::nearestRowDistance(testing::inkRowsAt(page.image, x, ink, 0, ioArea), out.at(output)), 3.0)
+        EXPECT_LE(testing::nearestRowDistance(testing::inkRowsAt(page.image, x, ink, 0, ioArea), out.at(output)),
+                  1.5 + halfUnit)
             << "input/output curve " << k << " at input " << input << " dB";
       }
       for (const QPoint& px : testing::inkPixels(page.image, ink, ioArea))
         ASSERT_LE(px.x(), in.at(90) + 3) << "input/output curve " << k << " past the input axis at row " << px.y();
     }
+    // Its curves' numbers, as on the screen: each apart from the others,
+    // inside the frame, off the other curves' lines, every curve keeping one.
+    const QRectF ioFrame(QPointF(in.at(50), out.at(120)), QPointF(in.at(90), out.at(70)));
+    const std::vector<testing::PrintedNumber> numbers = testing::printedCurveNumbers(page, ioFrame);
+    for (const std::string& fault :
+         testing::printedNumberFaults(numbers, ioFrame, page.dpi / 100, {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, &page.image, colours))
+      ADD_FAILURE() << "input/output graph: " << fault;
   }
 
   // The tables' words stand clear of the tables' rules at this platform's

@@ -5,6 +5,7 @@
 
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSessionScreen.h"
+#include "shell/ProgramFolder.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/graph/GraphModels.h"
 
@@ -222,6 +223,41 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   ASSERT_EQ(resp.size(), 1u);
   EXPECT_EQ(resp[0].y1, 160 - 100 - screen.graphScroll);
   EXPECT_TRUE(canvas.pictures().empty());
+}
+
+// An input/output curve whose 50 dB point lies 8 dB under the floor the
+// other curves leave (110 down to 60): its line runs along the floor to
+// where it comes in, never below the frame; that point has no number, the
+// points on the graph theirs.
+TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
+  AnsiSession& s = ansiSession();
+  for (std::size_t k = 0; k < 5; ++k) {
+    s.ioNumberPicture[k] = (resourceFolder() / "pictures" / ("Num" + std::to_string(k + 1) + ".bmp")).string();
+    s.ioCurves[k].dataState = 1;
+    for (std::size_t b = 0; b < 10; ++b) {
+      s.ioCurves[k].inputLevel[b] = 50 + 5 * static_cast<float>(b);
+      s.ioCurves[k].outputLevel[b] = 80 + 2 * static_cast<float>(b) + 3 * static_cast<float>(k);
+    }
+  }
+  s.ioCurves[0].outputLevel = {52, 56, 62, 66, 70, 74, 77, 80, 83, 86};
+  s.ioCurves[4].outputLevel[8] = 108;  // the highest drawn: 108 at 90 dB in (95 dB in is not drawn)
+  RecordingCanvas canvas;
+  drawANSIMeasurementIOCurves(screen, canvas);
+  EXPECT_EQ(screen.ioTop, 110) << "(the Part's 120 would leave 52 and 56 under its floor of 70)";
+  const auto low = canvas.lines(screen.ioColours[0]);
+  ASSERT_FALSE(low.empty());
+  for (const GraphOp& l : low) {
+    EXPECT_LE(std::max(l.y1, l.y2), 50.0) << "below the floor";
+    EXPECT_GE(std::min(l.y1, l.y2), 0.0) << "over the top";
+  }
+  EXPECT_DOUBLE_EQ(low.front().y1, 50.0) << "held on the floor";
+  // (a number hangs 1.3 dB over its point)
+  int numbers = 0;
+  for (const GraphOp& p : canvas.pictures()) {
+    EXPECT_LE(p.y1, 50.0 - 1.3) << p.path << " numbered under the floor";
+    numbers += p.path == s.ioNumberPicture[0];
+  }
+  EXPECT_EQ(numbers, 3) << "curve 1 numbered at its fifth, eighth and tenth points, all over the floor";
 }
 
 }  // namespace

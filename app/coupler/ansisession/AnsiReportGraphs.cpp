@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ansisession/AnsiReport.h"
+#include "ansisession/AnsiSessionScreen.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
@@ -43,6 +44,8 @@ std::string asNumber(int v) { return print::asPrintedNumber(std::to_string(v)); 
 // centred on their points and inside the graph, so that each reads on its
 // value and none strikes through the tables beside the graph.
 constexpr double kMarkerSize = 10;
+// The input/output curves' numbers, in type: small beside a graph 100 units wide.
+constexpr double kIONumberPoints = 6;
 
 // A caption over a graph: its bottom two units above the graph's top edge,
 // where no grid line, frame or title band crosses it.
@@ -105,7 +108,9 @@ void PrintZRBAnsiPrfGraphlines(print::Printer& p, const AnsiSessionScreen& scree
     p.line(io.X1, io.Y2, io.X2, io.Y2);
     font(p, 6);
     const int base = ioLabelBase();
-    for (int i = 0; i <= 4; ++i) {
+    // The top line has its tick and number too, so that a person reads the
+    // highest outputs off a number, not by counting lines.
+    for (int i = 0; i <= 5; ++i) {
       const double y = io.Y2 - (io.Y2 - io.Y1) / 5 * i;
       p.line(io.X1 - 3, y, io.X1 + 3, y);
       printLevelNumber(p, io.X1 - 16, y - 4, io.X1 - 3, std::to_string(base + 10 * i));
@@ -234,20 +239,7 @@ void PrintZRBAnsiCurves(print::Printer& p, const AnsiSessionScreen& screen, cons
   }
 }
 
-int reportIOTop(const AnsiMeasuredValues& values) {
-  bool any = false;
-  int highest = 0;
-  for (const AnsiIOCurve& c : values.ioCurves) {
-    for (float out : c.outputLevel) {
-      if (out == noValue) continue;
-      const auto v = static_cast<int>(roundHalfEven(out));
-      if (v < -99 || v > 199) continue;
-      highest = any ? std::max(highest, v) : v;
-      any = true;
-    }
-  }
-  return any ? 10 * static_cast<int>(roundHalfEven(highest / 10.0)) + 10 : 100;
-}
+int reportIOTop(const AnsiMeasuredValues& values) { return ioTopLevel(values); }
 
 void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const AnsiReportLayout& layout) {
   try {
@@ -264,6 +256,10 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
       p.line(b.X1, y, b.X2, y, kGrey);
     }
     const int top = reportIOTop(s);
+    const ReportGraphArea area{b.X1, b.Y1, b.X2, b.Y2};
+    // The curves' numbers print over all five curves, kept apart and off
+    // the other curves' lines.
+    ReportGraphLabels labels(p);
     for (std::size_t c = 0; c < 5; ++c) {
       std::array<int, 10> in{}, out{};
       for (std::size_t k = 0; k < 10; ++k) {
@@ -283,8 +279,17 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
         if (in[m] == -999 || out[m] == -999) continue;
         // Inputs past 90 dB have no place on the axis and are left out at
         // its end; outputs beyond the axis run along its top or bottom.
-        for (const HeldSegment& piece : segmentHeldToBox(xOf(k), yOf(k), xOf(m), yOf(m), b.X1, b.X2, b.Y1, b.Y2))
+        for (const HeldSegment& piece : segmentHeldToBox(xOf(k), yOf(k), xOf(m), yOf(m), b.X1, b.X2, b.Y1, b.Y2)) {
           p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
+          noteReportCurveLine(p, s.ioNumberPicture[c], piece.x1, piece.y1, piece.x2, piece.y2, area);
+        }
+      }
+      // Each curve's number at the points the screen numbers (the fifth,
+      // eighth and tenth), where the point lies on the graph.
+      for (std::size_t k : {std::size_t{4}, std::size_t{7}, std::size_t{9}}) {
+        if (in[k] == -999 || out[k] == -999 || in[k] > 90) continue;
+        const double x = xOf(k), y = b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]);
+        if (insideLevelWindow(y, b.Y1, b.Y2)) printReportCurveNumber(p, s.ioNumberPicture[c], x, y, kIONumberPoints, area);
       }
     }
   } catch (const std::exception& e) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ansisession/AnsiClientAid.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/TextConversion.h"
 #include "shell/graph/GraphModels.h"
+#include "shell/graph/LevelWindowClip.h"
 #include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::ansi {
@@ -255,15 +257,29 @@ double ioInputX(int level) { return level - 50; }
 
 int ioTopLevel(const AnsiMeasuredValues& values) {
   int highest = -999;
+  // The lowest and highest outputs the graph draws (inputs 50 to 90 dB).
+  std::optional<int> lowest, highestDrawn;
   for (const AnsiIOCurve& c : values.ioCurves) {
-    for (float o : c.outputLevel) {
+    for (std::size_t k = 0; k < c.outputLevel.size(); ++k) {
+      const float o = c.outputLevel[k];
       if (o == noValue) continue;
       const int r = roundWhole(o);
       if (r > -100 && r < 200 && r > highest) highest = r;
+      const float in = c.inputLevel[k];
+      if (in != noValue && r > -100 && r < 200 && roundWhole(in) >= 50 && roundWhole(in) <= 90) {
+        lowest = std::min(lowest.value_or(r), r);
+        highestDrawn = std::max(highestDrawn.value_or(r), r);
+      }
     }
   }
-  if (highest > -100 && highest < 200) return 10 * roundWhole(highest / 10.0) + 10;
-  return 100;
+  if (!(highest > -100 && highest < 200)) return 100;
+  const int top = 10 * roundWhole(highest / 10.0) + 10;
+  if (!lowest || *lowest >= top - 50) return top;
+  // The highest top that holds the lowest point drawn, kept over the
+  // highest point drawn.
+  const int holding = 10 * static_cast<int>(std::floor((*lowest + 50) / 10.0));
+  const int overHighest = 10 * static_cast<int>(std::ceil(*highestDrawn / 10.0));
+  return std::min(top, std::max(holding, overHighest));
 }
 
 void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& canvas) {
@@ -344,10 +360,16 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
       while (j < 9 && c.outputLevel[static_cast<std::size_t>(j)] == noValue) ++j;
       const int inJ = whole(c.inputLevel[static_cast<std::size_t>(j)]);
       const int outJ = whole(c.outputLevel[static_cast<std::size_t>(j)]);
-      if (inJ != -999 && outJ != -999) canvas.line(x1, y1, inJ - 50, top - outJ, screen.ioColours[k]);
+      // What lies beyond the graph's floor or top runs along that edge, as
+      // on the page, instead of coming in from outside the frame.
+      if (inJ != -999 && outJ != -999)
+        for (const HeldSegment& piece : segmentHeldToBox(x1, y1, inJ - 50, top - outJ, 0, 40, 0, 50))
+          canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, screen.ioColours[k]);
       // The curve's number hangs beside its point; where the five curves
-      // run together it is left out rather than piled on the others.
-      if (b == 4 || b == 7 || b == 9) canvas.cornerMarker(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
+      // run together it is left out rather than piled on the others. A
+      // point beyond the graph has none.
+      if ((b == 4 || b == 7 || b == 9) && insideLevelWindow(y1, 0, 50))
+        canvas.cornerMarker(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
     }
   }
   canvas.setCurve({});

@@ -32,8 +32,11 @@ struct AnsiSessionScreen {
   // Code of the selected HFA/SPA entry (0: none selected).
   std::int32_t hfaSelectionCode = 0;
   std::array<GraphColour, 3> curveColours{10900520, 32768, 4210688};
-  std::array<GraphColour, 5> ioColours{graphRgb(0, 0, 255), graphRgb(0, 128, 0), graphRgb(255, 0, 0),
-                                       graphRgb(128, 0, 128), graphRgb(0, 128, 128)};
+  // The input/output curves' colours (250 to 4000 Hz): five hues a person
+  // tells apart at a glance, where a teal beside a green and a purple beside
+  // a blue read as one.
+  std::array<GraphColour, 5> ioColours{graphRgb(0, 0, 230), graphRgb(0, 150, 0), graphRgb(220, 0, 0),
+                                       graphRgb(200, 0, 200), graphRgb(230, 120, 0)};
   bool showGraphSymbols = true;
 
   // `vsbGraphANSI`: value, range and arrows (0 both, 1 only up, 2 only down).
@@ -86,6 +89,10 @@ double ioInputX(int level);
 // graphs are first drawn.
 inline constexpr double responseScaleWidth = 1000;
 inline constexpr double ioScaleWidth = 40;
+// The input/output graph's top level, for the screen and the page alike:
+// ten above the highest output, rounded to ten; lowered (never under the
+// highest output) where that would leave a drawn point under the graph's
+// floor, 50 dB down, that a lower top holds.
 int ioTopLevel(const AnsiMeasuredValues& values);
 
 void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& canvas);

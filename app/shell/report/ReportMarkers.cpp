@@ -183,6 +183,16 @@ CurveNumberText curveNumberOfPicture(const std::string& path) {
     if (t.fittingCurveMarkers[i].plain == path) return {std::to_string(i + 1), false};
     if (t.fittingCurveMarkers[i].bold == path) return {std::to_string(i + 1), true};
   }
+  // The program's other number pictures ("Num1.bmp" beside the coupler
+  // graphs' "Num1.gif": the session's input/output curves).
+  {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::size_t digits = 3;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
+    if (name.rfind("Num", 0) == 0 && digits > 3 && (name.substr(digits) == ".bmp" || name.substr(digits) == ".gif"))
+      return {name.substr(3, digits - 3), false};
+  }
   return {};
 }
 
