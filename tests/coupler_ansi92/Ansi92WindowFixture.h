@@ -7,7 +7,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+
+#include <tuple>
 
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
@@ -21,6 +24,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "roads/RoadGraphReading.h"
+#include "support/PictureReading.h"
 #include "support/ProgramFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -95,6 +99,21 @@ class Ansi92WindowFixture : public LinkFixture {
     window->grab().save(QString::fromStdString((artefactFolder("coupler_ansi92") / name).string()));
     auto* graph = ui::findControl<ui::CurveGraphWidget>(window, "picGraph");
     if (!graph) return;
+    // The axis marks beside and under the graph run into none of its captions.
+    for (const auto& [marks, count, captions, captionCount] :
+         {std::tuple{"Line1", 6, "LblX", 6}, std::tuple{"Line2", 7, "LblY", 7}})
+      for (int m = 0; m < count; ++m) {
+        auto* mark = ui::findControl<QWidget>(window, marks, m);
+        if (!mark || !mark->isVisible()) continue;
+        const QRect at(mark->mapTo(window, QPoint(0, 0)), mark->size());
+        for (int c = 0; c < captionCount; ++c) {
+          auto* caption = ui::findControl<QLabel>(window, captions, c);
+          if (!caption || !caption->isVisible() || caption->text().trimmed().isEmpty()) continue;
+          EXPECT_FALSE(at.intersects(labelTextRect(caption, window)))
+              << name << ": " << marks << "(" << m << ") runs into " << captions << "(" << c << ") \""
+              << caption->text().toStdString() << "\"";
+        }
+      }
     const auto& symbols = shellTables().curveSlotSymbols;
     const std::set<int> shown = roads::tickedCurves(window, "chkCurve", 5);
     const std::string shot = std::filesystem::path(name).stem().string();

@@ -160,6 +160,11 @@ inline int otherCurvesInkIn(const QImage& image, QRect box, int own, const std::
   return count;
 }
 
+// A line through a number leaves a run of its pixels in the number's box;
+// one or two are a smoothed edge whose shade two curves' colours share (a
+// blue line's edge over a grey grid dot is a navy one's shade).
+constexpr int kLineThroughPixels = 3;
+
 // What a person asks of a graph's numbers: each reads on its own, stands
 // clear of the frame, and names a curve shown; every curve shown that has a
 // point in view keeps one; with the curves' colours given (by number), no
@@ -181,7 +186,7 @@ inline std::vector<std::string> curveNumberFaults(const ReadNumbers& read, QRect
     if (!shown.count(n.number)) faults.push_back("number " + std::to_string(n.number) + " names no curve shown");
     if (!frame.adjusted(1, 1, -1, -1).contains(n.box))
       faults.push_back("number " + std::to_string(n.number) + " on or past the frame at " + where(n.box));
-    if (image && otherCurvesInkIn(*image, n.box, n.number, colours) > 0)
+    if (image && otherCurvesInkIn(*image, n.box, n.number, colours) >= kLineThroughPixels)
       faults.push_back("number " + std::to_string(n.number) + " has another curve's line through it at " +
                        where(n.box));
     for (std::size_t j = i + 1; j < read.numbers.size(); ++j)
@@ -281,7 +286,7 @@ inline std::vector<std::string> printedNumberFaults(const std::vector<PrintedNum
     if (!shown.count(n.number)) faults.push_back(name + " names no curve shown");
     if (!frame.adjusted(frameLine, frameLine, -frameLine, -frameLine).contains(n.box))
       faults.push_back(name + " on or past the frame");
-    if (image && otherCurvesInkIn(*image, n.box.toAlignedRect(), n.number, colours) > 0)
+    if (image && otherCurvesInkIn(*image, n.box.toAlignedRect(), n.number, colours) >= kLineThroughPixels)
       faults.push_back(name + " has another curve's line through it");
     for (std::size_t j = i + 1; j < numbers.size(); ++j)
       if (n.box.intersects(numbers[j].box))

@@ -96,6 +96,11 @@ void CouplerGraphPanel::setShownBoxes(int count) {
   showModel();
 }
 
+void CouplerGraphPanel::leaveRoomForAxisMarks(int pixels) {
+  frequencies_->setCaptionDrop(pixels);
+  levels_->setCaptionDrop(pixels);
+}
+
 void CouplerGraphPanel::setRangeFromCurves() {
   SetRange3_1(graph_->canvas(), tables_, model_);
   showModel();

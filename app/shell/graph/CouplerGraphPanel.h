@@ -36,6 +36,9 @@ class CouplerGraphPanel : public QWidget {
 
   // Boxes from `count` on are never shown (window I shows three of five).
   void setShownBoxes(int count);
+  // Room along the graph's lower and left edges for axis marks `pixels`
+  // long, between the edge and its captions.
+  void leaveRoomForAxisMarks(int pixels);
 
   CurveGraphWidget* graph() const { return graph_; }
 

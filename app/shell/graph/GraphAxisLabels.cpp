@@ -42,8 +42,8 @@ void GraphAxisLabels::place() {
   // The strip is as wide (or as high) as its widest caption.
   int least = 0;
   for (QLabel* l : labels_) least = std::max(least, axis_ == Qt::Vertical ? l->sizeHint().width() : l->sizeHint().height());
-  if (axis_ == Qt::Vertical && least + 2 > strip_->minimumWidth()) strip_->setMinimumWidth(least + 2);
-  if (axis_ == Qt::Horizontal && least > strip_->minimumHeight()) strip_->setMinimumHeight(least);
+  if (axis_ == Qt::Vertical && least + 2 + drop_ > strip_->minimumWidth()) strip_->setMinimumWidth(least + 2 + drop_);
+  if (axis_ == Qt::Horizontal && least + drop_ > strip_->minimumHeight()) strip_->setMinimumHeight(least + drop_);
   // The graph's origin in the strip's coordinates; until both sit in one
   // window there is nowhere to place them.
   QWidget* window = graph_->window();
@@ -65,16 +65,21 @@ void GraphAxisLabels::place() {
     const QSize size = label->sizeHint();
     if (axis_ == Qt::Vertical) {
       const int centre = graphOrigin.y() + static_cast<int>(std::lround(*at));
-      label->setGeometry(stripOrigin.x(), centre - size.height() / 2, std::max(strip_->width() - 2, size.width()),
-                         size.height());
+      label->setGeometry(stripOrigin.x(), centre - size.height() / 2,
+                         std::max(strip_->width() - 2 - drop_, size.width()), size.height());
       if (holder != strip_) label->raise();
     } else {
       const int centre = graphOrigin.x() + static_cast<int>(std::lround(*at));
-      label->setGeometry(centre - size.width() / 2, stripOrigin.y(), size.width(),
-                         std::max(size.height(), strip_->height()));
+      label->setGeometry(centre - size.width() / 2, stripOrigin.y() + drop_, size.width(),
+                         std::max(size.height(), strip_->height() - drop_));
       if (holder != strip_) label->raise();
     }
   }
+}
+
+void GraphAxisLabels::setCaptionDrop(int pixels) {
+  drop_ = std::max(0, pixels);
+  place();
 }
 
 bool GraphAxisLabels::eventFilter(QObject* watched, QEvent* event) {

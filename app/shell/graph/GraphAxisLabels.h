@@ -41,6 +41,10 @@ class GraphAxisLabels : public QObject {
   // with this, the captions stand in the strip's own holder instead, over
   // the strip, reaching into the holder's margins.
   void letCaptionsOverhang();
+  // Captions under a graph stand `pixels` lower (beside it, `pixels`
+  // further out), leaving the room along its edge for marks drawn there (a
+  // mark run into a caption's digits reads as a stroke of it).
+  void setCaptionDrop(int pixels);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -52,6 +56,7 @@ class GraphAxisLabels : public QObject {
   Position position_;
   std::vector<QLabel*> labels_;
   bool overhang_ = false;
+  int drop_ = 0;
 };
 
 class CurveGraphWidget;

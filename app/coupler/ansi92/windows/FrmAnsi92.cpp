@@ -57,6 +57,12 @@
 #include "testmenu/TestMenuState.h"
 
 namespace orvalis::ui {
+
+namespace {
+// How far the axis marks reach out from the graph's edges, in pixels.
+constexpr int kAxisMarkLength = 6;
+}  // namespace
+
 namespace {
 
 using ansi92::ansi92Flags;
@@ -202,6 +208,8 @@ FrmAnsi92::FrmAnsi92(QWidget* parent) : QMainWindow(parent) {
     line2_[static_cast<std::size_t>(k)]->setFrameShape(QFrame::HLine);
   }
   graph_->graph()->installEventFilter(this);
+  // The axis marks stand between the graph's edges and their captions.
+  graph_->leaveRoomForAxisMarks(kAxisMarkLength + 2);
   // The axis caption stands under the graph's frequency captions, at the
   // axis's end, not under the curve boxes beside the graph.
   if (auto* panelGrid = qobject_cast<QGridLayout*>(graph_->layout()))
@@ -456,7 +464,7 @@ bool FrmAnsi92::eventFilter(QObject* watched, QEvent* event) {
 
 void FrmAnsi92::layoutAnsi92Axes() {
   constexpr int kTwipsPerPixel = 15;
-  constexpr int kMarkLength = 6;
+  constexpr int kMarkLength = kAxisMarkLength;
   const QRect g = graph_->graph()->geometry();
   GraphFrameInput in;
   in.picLeft = g.left() * kTwipsPerPixel;
