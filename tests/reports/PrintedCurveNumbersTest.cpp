@@ -160,6 +160,11 @@ TEST_F(PrintedCurveNumbers, TheAnsi96IOGraphsKeepTheirNumbersApart) {
   std::map<int, QRgb> second2;
   for (int n : {4, 5}) second2[n] = coloursByNumber(colours, 5).at(n);
   expectNumbersRead(page, frameIn(page, QRectF(0.40, 0.72, 0.80, 0.99)), {4, 5}, "second I/O graph", second2);
+  // Beside the graphs, the tables of a test whose attack and release
+  // captions are empty print no colon of their own.
+  for (const PdfWord& w : page.words)
+    EXPECT_NE(w.text.find_first_not_of(':'), std::string::npos)
+        << "a stray '" << w.text << "' at (" << w.box.x() << ", " << w.box.y() << ")";
 }
 
 // An ANSI S3.42-1992 I/O curve measured at 50, 55 and 60 dB SPL only: the

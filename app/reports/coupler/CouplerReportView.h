@@ -74,10 +74,12 @@ struct CouplerReportView {
   }
   // A caption as the report prints it before its value: followed by a colon
   // and a blank, unless the window's caption already ends in its own colon
-  // ("FOG:", "Dist. Value:"), which is not doubled.
+  // ("FOG:", "Dist. Value:"), which is not doubled. No caption, no colon: a
+  // colon alone beside a value is a stray mark.
   std::string labelBeforeValue(int index) const {
     const std::string caption = label(index);
-    return !caption.empty() && caption.back() == ':' ? caption + " " : caption + ": ";
+    if (caption.empty()) return {};
+    return caption.back() == ':' ? caption + " " : caption + ": ";
   }
 };
 

@@ -202,13 +202,16 @@ struct GraphRun {
       });
       p.setCurrentY(p.currentY() + 3);
     }
+    // "Release Time: ..." and "Attack Time: ...": a caption's colon only
+    // after a caption, never a stray mark beside the graph.
+    const auto captioned = [&](int label, const char* box) {
+      p.setCurrentX(x0());
+      p.printOnLine(view.labelBeforeValue(label));
+      p.print(view.box(box));
+    };
     quietly([&] {
-      p.setCurrentX(x0());
-      p.printOnLine(view.labelBeforeValue(41));
-      p.print(view.box("hRelease"));
-      p.setCurrentX(x0());
-      p.printOnLine(view.labelBeforeValue(47));
-      p.print(view.box("hAttack"));
+      captioned(41, "hRelease");
+      captioned(47, "hAttack");
     });
     p.setCurrentY(p.currentY() + 21);
     if (view.grid2)
