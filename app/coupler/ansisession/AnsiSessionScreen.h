@@ -36,7 +36,7 @@ struct AnsiSessionScreen {
   // tells apart at a glance, where a teal beside a green and a purple beside
   // a blue read as one.
   std::array<GraphColour, 5> ioColours{graphRgb(0, 0, 230), graphRgb(0, 150, 0), graphRgb(220, 0, 0),
-                                       graphRgb(200, 0, 200), graphRgb(230, 120, 0)};
+                                       graphRgb(200, 0, 200), graphRgb(240, 150, 0)};
   bool showGraphSymbols = true;
 
   // `vsbGraphANSI`: value, range and arrows (0 both, 1 only up, 2 only down).
