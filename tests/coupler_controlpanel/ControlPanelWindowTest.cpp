@@ -22,6 +22,8 @@
 
 #include "LinkHarness.h"
 #include "OfficeFixture.h"
+#include "roads/RoadGraphReading.h"
+#include "support/ProgramFolderSetUp.h"
 #include "support/DrawnGraph.h"
 #include "support/PictureReading.h"
 #include "support/QtTestApp.h"
@@ -51,6 +53,9 @@ class ControlPanelWindowTest : public testing::LinkFixture {
     LinkFixture::SetUp();
     testing::qtApp();
     office = std::make_unique<testing::OfficeDatabase>();
+    // As the program starts: its number pictures and its settings' colours.
+    std::string error;
+    ASSERT_TRUE(testing::setUpProgramFolderAsAtStart(settingsFile, error)) << error;
     ann = office->client("Ann", "Lee");
     aid = office->aid(ann, office->model(office->maker("Acme"), "M1"), "123", "R");
     auto& aids = navigator::testMenuState().data2;
@@ -140,6 +145,13 @@ TEST_F(ControlPanelWindowTest, StartAndStopRunTheLoopFromTheWindowAndFillTheGrid
   EXPECT_LE(above, g.bottom()) << "the bottom mark stays on the graph";
   frame->grab().save(
       QString::fromStdString((testing::artefactFolder("coupler_controlpanel") / "CPanelMDI-after-measurement.png").string()));
+  // The measured curve numbered, as "Show curve numbers" asks.
+  const auto& symbols = shellTables().curveSlotSymbols;
+  const std::set<int> shown = roads::tickedCurves(frame, "CrLbl1", 4);
+  EXPECT_EQ(shown, (std::set<int>{1}));
+  roads::expectCurveNumbersReadWell(ui::findControl<ui::CurveGraphWidget>(frame, "picGraph"),
+                                    std::vector<std::string>(symbols.begin(), symbols.end()), shown,
+                                    "CPanelMDI-after-measurement", roads::curveColoursOfBoxes(frame, "CrLbl1", shown));
 }
 
 TEST_F(ControlPanelWindowTest, ClosingTheFrameMidLoopSendsOnlyRemoteOff) {

@@ -169,7 +169,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   }
   {
     const CurveLabelArea area{0, 0, double(width()), double(height()), kEdgeClear, kRightSlack, kRounding};
-    const std::vector<PlacedLabel> placed = placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap, kLineClear}, curveLines);
+    const std::vector<PlacedLabel> placed =
+        placeCurveLabels(requests, area, LabelSpacing{kGap, kSameCurveGap, kLineClear}, curveLines);
     for (std::size_t k = 0; k < requested.size(); ++k) {
       Placed& m = *markers[requested[k]];
       const QPoint inkCorner(static_cast<int>(std::lround(placed[k].box.left)),
