@@ -67,10 +67,9 @@ std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea
   return places;
 }
 
-// Where a centred mark, its curve's only label, may stand beside its point
-// instead of on it (where every one of its marks stands on a held mark):
-// above, below, right or left of it, clear of a mark of its own size
-// centred on the point.
+// Where a label, its curve's only one, may stand beside its point when its
+// own places are all taken by held marks: above, below, right or left of
+// it, clear of a mark of its own size centred on the point.
 std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLabelArea& area, double apart) {
   std::vector<LabelBox> places;
   const double w = r.width, h = r.height;
@@ -167,8 +166,8 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
   // neighbours all belong to curves that keep another label (a held mark
   // never gives way): clear of the other curves' lines where it can be, over
   // one only where it cannot. Where every one of its labels stands on a held
-  // mark (a target running along the threshold), a centred one may stand
-  // beside its point instead of on it.
+  // mark (a target running along the threshold), one may stand a little
+  // further beside its point.
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
     bool restored = false;
@@ -176,7 +175,7 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
       for (int round = 0; round <= 1 && !restored; ++round)
         for (std::size_t k = 0; k < n && !restored; ++k) {
           if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
-          if (round == 1 && (requests[k].held || requests[k].anchor != LabelAnchor::Centred)) continue;
+          if (round == 1 && requests[k].held) continue;
           const std::vector<LabelBox> tries =
               round == 0 ? places[k] : besidePlacesFor(requests[k], area, spacing.gap);
           for (const LabelBox& box : tries) {
