@@ -141,8 +141,8 @@ class AnsiSessionWindow : public testing::LinkFixture {
     const auto& response = session.curves[1];
     for (std::size_t j = 0; j < response.level.size(); ++j) {
       const double f = response.frequency[j];
-      if (f > f1 && f < f2) EXPECT_GE(response.level[j], limit) << "the response under its limit inside F1-F2 at " << f;
-      if (f > 0 && f < f1) EXPECT_LT(response.level[j], limit) << "the response reaches its limit below F1 at " << f;
+      if (f > f1 && f < f2) { EXPECT_GE(response.level[j], limit) << "the response under its limit inside F1-F2 at " << f; }
+      if (f > 0 && f < f1) { EXPECT_LT(response.level[j], limit) << "the response reaches its limit below F1 at " << f; }
     }
     EXPECT_GT(shown("AnsiBattCurrent"), 0.2) << "mA";
     EXPECT_LT(shown("AnsiBattCurrent"), 5.0) << "mA";

@@ -140,7 +140,7 @@ TEST_F(IecJisStore, AnIecTestIsStoredWholeAndOpensAgain) {
   EXPECT_EQ(w.caption, "Orvalis - IEC 94 Test");
   EXPECT_EQ(d.caption, "Orvalis - IEC 94 Test");
   for (const auto& [name, text] : captured)
-    if (name != "HDate" && name != "HTime" && name != "HComment") EXPECT_EQ(box(name.c_str()), text) << name;
+    if (name != "HDate" && name != "HTime" && name != "HComment") { EXPECT_EQ(box(name.c_str()), text) << name; }
   EXPECT_EQ(box("HComment"), "checked twice");
   EXPECT_EQ(box("HTType"), " IEC 118-7, 94 Test");
   EXPECT_EQ(box("HSpaFog"), "1.5% : 1600 Hz. at 70 dB.");
@@ -286,7 +286,7 @@ TEST_F(IecJisStore, AGainNeverMeasuredStaysNotMeasured) {
   reopen(tst);
   EXPECT_EQ(box("HRtg"), "N/A");
   for (const auto& [name, text] : captured)
-    if (name != "HDate" && name != "HTime") EXPECT_EQ(box(name.c_str()), text) << name;
+    if (name != "HDate" && name != "HTime") { EXPECT_EQ(box(name.c_str()), text) << name; }
 }
 
 TEST_F(IecJisStore, AFailedSaveStoresNothingAndTheTestStaysUnsaved) {

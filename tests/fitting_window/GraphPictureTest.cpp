@@ -598,7 +598,7 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
     for (std::size_t k = 0; k < 4; ++k) {
       bool inView = false;
       for (auto [f, v] : columnPoints(*lined[k].grid, lined[k].column)) inView = inView || (v > floor && v < top);
-      if (inView) EXPECT_TRUE(read.count(static_cast<int>(k) + 1)) << "target " << k + 1 << " shows no number";
+      if (inView) { EXPECT_TRUE(read.count(static_cast<int>(k) + 1)) << "target " << k + 1 << " shows no number"; }
     }
   }
 }

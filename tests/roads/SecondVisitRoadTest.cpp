@@ -286,7 +286,7 @@ TEST_P(WindowIAnsiKinds, OpensInTheSessionWindowWithTheNumbersWindowIShowed) {
     const std::vector<double> fogShown = numbersIn(findControl<QLineEdit>(windowI, "HSpaFog")->text());
     ASSERT_FALSE(fogShown.empty());
     EXPECT_DOUBLE_EQ(fogSource.asReal(-1), fogShown.front());
-    if (!coilShown.empty()) EXPECT_DOUBLE_EQ(coil.asReal(-1), coilShown.front());
+    if (!coilShown.empty()) { EXPECT_DOUBLE_EQ(coil.asReal(-1), coilShown.front()); }
   }
   if (c.kind == testStateAnsi96) {
     // Window I's I/O graph draws the general input/output curve of an AGC
@@ -741,9 +741,10 @@ TEST_P(FittingKinds, ReadsAsItDidWhenMeasuredWithEveryCurveInsideItsWindow) {
       << "a curve of the reopened " << c.name << " graph runs along the edge of its level window";
   const std::optional<MeasuredShown> measured = measuredCurveShown(std::string(c.graph) == "Grp_NAL");
   ASSERT_TRUE(measured.has_value()) << "the reopened " << c.name << " test holds no measurement";
-  if (c.aidGain)
+  if (c.aidGain) {
     for (auto [f, v] : measured->points)
       EXPECT_NEAR(v, c.aidGain(f), 0.05) << c.name << ": the stored measurement is not the analyzer's aid at " << f << " Hz";
+  }
   const GraphOnWindow reopened = readGraph(fitting, *graph, c.levelCaptions, c.frequencyCaptions);
   expectMeasuredCurveReadsInside(reopened, c, *measured);
   if (std::string(c.graph) == "Grp_MLevel") expectThresholdAndLimitMarked(reopened, c.name);

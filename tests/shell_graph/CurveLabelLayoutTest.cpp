@@ -90,8 +90,9 @@ TEST(CurveLabelLayout, AMarkThatIsItsValuesOnlySignAlwaysShowsAndNumbersGiveWay)
       EXPECT_LE(std::fabs(b.left + b.width / 2 - r.x), b.width + kSpacing.gap) << c.name << ", label " << i;
       EXPECT_LE(std::fabs(b.top + b.height / 2 - r.y), 2 * b.height) << c.name << ", label " << i;
       for (std::size_t j = i + 1; j < placed.size(); ++j)
-        if (placed[j].shown && !(r.held && c.requests[j].held))
+        if (placed[j].shown && !(r.held && c.requests[j].held)) {
           EXPECT_FALSE(b.crowds(placed[j].box, 0)) << c.name << ": labels " << i << " and " << j << " cover each other";
+        }
     }
   }
 }
