@@ -301,11 +301,8 @@ void CaptureFaultTable::controlPanel() {
 // its identification: the window says it cannot connect; nothing is read.
 void CaptureFaultTable::getCurves() {
   startAnalyzer("KL82");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(1));
-  QWidget* window = windows().find("ujohit2");
-  ASSERT_NE(window, nullptr) << said();
+  QWidget* window = startAtTheResponseWindowOfANewAidTest();
+  ASSERT_NE(window, nullptr);
   forEachBreak([&] {
     breakTheLine(break_ == Break::Short ? cmdIdentify : -1);
     bool returned = false;
@@ -347,11 +344,8 @@ void CaptureFaultTable::directional() {
 // in. Cancel ends the reading; Save keeps the last whole 80-point curve.
 void CaptureFaultTable::liveReading() {
   startAnalyzer("KL86");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(1));
-  QWidget* window = windows().find("ujohit2");
-  ASSERT_NE(window, nullptr) << said();
+  QWidget* window = startAtTheResponseWindowOfANewAidTest();
+  ASSERT_NE(window, nullptr);
   auto* connect = findControl<QToolButton>(window, "IControl");
   ASSERT_NE(connect, nullptr);
   response::ResponseTest& w = response::responseWindow();

@@ -24,11 +24,8 @@ class LiveRoads : public RoadTest {};
 TEST_F(LiveRoads, LiveReadingFollowsTheAnalyzerIntoAStoredCurve) {
   // A KL86 on its main screen follows curve 4.
   auto analyzer = instrument(kFreshFolderCom, "KL86");
-  start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(1));
-  QWidget* window = windows().find("ujohit2");
-  ASSERT_NE(window, nullptr) << said();
+  QWidget* window = startAtTheResponseWindowOfANewAidTest();
+  ASSERT_NE(window, nullptr);
   auto* connect = findControl<QToolButton>(window, "IControl");
   ASSERT_NE(connect, nullptr);
   connect->click();

@@ -105,6 +105,24 @@ class RoadTest : public ::testing::Test {
     return window;
   }
 
+  // The same to the response window of a new test of the office's aid: the
+  // test menu on the aid and the launcher's first item.
+  QWidget* startAtTheResponseWindowOfANewAidTest() {
+    start();
+    if (HasFatalFailure()) return nullptr;
+    if (!openTestMenuOnAid(office_)) {
+      ADD_FAILURE() << "the test menu did not open on the aid: " << said();
+      return nullptr;
+    }
+    if (!newAidTest(1)) {
+      ADD_FAILURE() << "New gave no response window: " << said();
+      return nullptr;
+    }
+    QWidget* window = ui::windows().find("ujohit2");
+    if (!window) ADD_FAILURE() << "no response window for a new aid test: " << said();
+    return window;
+  }
+
   // An instrument of its own, as a person starts it.
   std::unique_ptr<testing::RoadInstrument> instrument(int com, const std::string& model,
                                                       const std::vector<std::string>& options = {}) {
