@@ -31,7 +31,14 @@ class ScriptedMessageBoxes : public MessageBoxResponder {
   const MessageBoxRequest& last() const;  // throws std::out_of_range when none
   // The texts of every box asked so far, in order.
   std::vector<std::string> texts() const;
-  void clear() { asked_.clear(); }
+  // Forgets the boxes asked so far, and with them any run of one unanswered
+  // box: a caller that clears between separate runs (a fuzzer between its
+  // inputs) may meet the same box once in each.
+  void clear() {
+    asked_.clear();
+    lastUnanswered_.clear();
+    unansweredRepeats_ = 0;
+  }
 
   BoxAnswer respond(const MessageBoxRequest& request) override;
 

@@ -114,6 +114,18 @@ TEST(MessageBox, ScriptedAnswersThenDefaultButtons) {
   EXPECT_EQ(boxes.count(), 4u);
 }
 
+// The same unanswered box once in each of many separate runs, the boxes
+// forgotten between them, is no loop: the run goes on (a loop would end the
+// process).
+TEST(MessageBox, ClearedBoxesStartTheUnansweredCountAfresh) {
+  ScriptedMessageBoxes boxes;
+  for (int run = 0; run < 500; ++run) {
+    EXPECT_EQ(messageBox("ReadAudiogram_ERROR: Overflow. 6"), BoxAnswer::OK);
+    boxes.clear();
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST(MessageBox, NestedRespondersRestoreTheOuterOne) {
   ScriptedMessageBoxes outer;
   {
