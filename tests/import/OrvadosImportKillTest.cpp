@@ -2,9 +2,9 @@
 // import and is killed (SIGKILL) at chosen moments (inside a unit, between
 // units, right after a unit's commit) and at random moments from outside. Whatever the moment,
 // the office file is whole, every client and aid it holds came with all its
-// tests, and the log names every row the file holds; the log may name the
-// one unit that was being committed when the kill came, never leave a
-// stored one out.
+// tests, and the log names no row the file lacks; the log may lack the
+// units of the one slice whose commit the kill came right after, never
+// name one that is not stored.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,7 +14,7 @@
 #include <chrono>
 #include <map>
 #include <random>
-#include <set>
+#include <algorithm>
 
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
@@ -119,70 +119,66 @@ class OrvadosImportKillTest : public OldFolderFixture {
     auto db = jet::Connection::openFile(file);
     EXPECT_EQ(db->scalar("PRAGMA integrity_check").asText(), "ok");
 
-    // Clients, then aids: the office file holds the first units the log
-    // names, in the log's order; units named after the first one it lacks
-    // were being committed when the kill came, and it lacks them all.
-    std::set<std::string> stored;
-    for (const auto& row : db->query("SELECT CliName, CliLastName FROM Client"))
-      stored.insert(row.at(0).asText() + " " + row.at(1).asText());
+    // Clients, then aids, in the order they were stored: the log names the
+    // first of them, in that order; those it does not name were committed
+    // right before the kill came, and come after all it names.
+    std::vector<std::string> stored;
+    for (const auto& row : db->query("SELECT CliName, CliLastName FROM Client ORDER BY CliCode"))
+      stored.push_back(row.at(0).asText() + " " + row.at(1).asText());
     std::vector<std::string> clientNames;
     for (const auto& entry : named(text, " New Client added. First Name: '", "' and Client No:"))
       clientNames.push_back(entry.substr(0, entry.find('\'')) + " " + entry.substr(entry.rfind('\'') + 1));
     const auto loggedAids = named(text, "Added - New Hearing Aid: ", ".\r\n");
-    std::set<std::string> storedAids;
-    for (const auto& row : db->query("SELECT h.AidModel, c.AidSerialNo FROM CliAid c JOIN HearingAid h USING (AidCode)"))
-      storedAids.insert(row.at(0).asText() + ": " + row.at(1).asText());
-    const auto expectStoredArePrefix = [](const std::vector<std::string>& logged, const std::set<std::string>& held,
-                                          const char* what) {
-      const std::set<std::string> loggedSet(logged.begin(), logged.end());
-      for (const auto& name : held) EXPECT_TRUE(loggedSet.count(name)) << what << " stored, not logged: " << name;
-      bool cut = false;
-      for (const auto& name : logged) {
-        if (!held.count(name)) {
-          cut = true;
-        } else {
-          EXPECT_FALSE(cut) << what << " stored after one that was not: " << name;
-        }
-      }
-      return cut;
+    std::vector<std::string> storedAids;
+    for (const auto& row : db->query("SELECT h.AidModel, c.AidSerialNo FROM CliAid c JOIN HearingAid h USING (AidCode) "
+                                     "ORDER BY c.CliAidCode"))
+      storedAids.push_back(row.at(0).asText() + ": " + row.at(1).asText());
+    // How many of the stored units the log names, all of them first.
+    const auto expectLoggedFirst = [](const std::vector<std::string>& logged, const std::vector<std::string>& held,
+                                      const char* what) {
+      EXPECT_LE(logged.size(), held.size()) << what << "s logged that are not stored";
+      const std::size_t named = std::min(logged.size(), held.size());
+      for (std::size_t i = 0; i < named; ++i) EXPECT_EQ(logged[i], held[i]) << what << " " << i;
+      return named;
     };
-    const bool clientsCut = expectStoredArePrefix(clientNames, stored, "client");
-    if (clientsCut) {
-      EXPECT_TRUE(storedAids.empty()) << "aids stored after a client that was not";
+    const std::size_t clientsNamed = expectLoggedFirst(clientNames, stored, "client");
+    const std::size_t aidsNamed = expectLoggedFirst(loggedAids, storedAids, "aid");
+    if (clientsNamed < stored.size()) {
+      EXPECT_TRUE(storedAids.empty()) << "aids stored while clients stored before them are not logged";
     }
-    expectStoredArePrefix(loggedAids, storedAids, "aid");
 
     // Tests: each stored client and aid came whole, and the log names each
-    // of its tests; a code the file does not hold belongs to the unit cut off.
+    // of its tests unless the log does not name the unit yet; it names no
+    // test the file lacks.
     std::map<long long, long long> audiogramsLogged, curveTestsLogged;
     for (const auto& code : named(text, "Added - Audiometric Test: Client Code: ", "\r\n")) ++audiogramsLogged[std::stoll(code)];
     for (const auto& code : named(text, "Added - Single/Multi Curve Test: Aid Code: ", "\r\n")) ++curveTestsLogged[std::stoll(code)];
+    std::size_t place = 0;
     for (const auto& row : db->query("SELECT c.CliCode, (SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode), "
                                      "(SELECT COUNT(*) FROM CurveParam p JOIN Test t USING (TstCode) "
-                                     "WHERE t.CliCode = c.CliCode) FROM Client c")) {
+                                     "WHERE t.CliCode = c.CliCode) FROM Client c ORDER BY c.CliCode")) {
       EXPECT_EQ(row.at(1).asInteger(), 1) << "client " << row.at(0).asInteger();
       EXPECT_EQ(row.at(2).asInteger(), 3) << "client " << row.at(0).asInteger();
-      EXPECT_EQ(audiogramsLogged[row.at(0).asInteger()], 1) << "client " << row.at(0).asInteger();
+      EXPECT_EQ(audiogramsLogged[row.at(0).asInteger()], place++ < clientsNamed ? 1 : 0) << "client " << row.at(0).asInteger();
     }
+    place = 0;
     for (const auto& row : db->query("SELECT a.CliAidCode, a.CliCode IS NOT NULL, "
                                      "(SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode), "
                                      "(SELECT COUNT(*) FROM CurveData d JOIN CurveParam p USING (CurCode) JOIN Test t "
-                                     "USING (TstCode) WHERE t.CliAidCode = a.CliAidCode) FROM CliAid a")) {
+                                     "USING (TstCode) WHERE t.CliAidCode = a.CliAidCode) FROM CliAid a "
+                                     "ORDER BY a.CliAidCode")) {
       const long long aid = row.at(0).asInteger();
       EXPECT_EQ(row.at(1).asInteger(), 1) << "aid " << aid << " has no owner";
       EXPECT_EQ(row.at(2).asInteger(), kTestsPerAid) << "aid " << aid;
       EXPECT_EQ(row.at(3).asInteger(), kTestsPerAid * 2 * 64) << "aid " << aid;
-      EXPECT_EQ(curveTestsLogged[aid], kTestsPerAid) << "aid " << aid;
+      EXPECT_EQ(curveTestsLogged[aid], place++ < aidsNamed ? kTestsPerAid : 0) << "aid " << aid;
     }
-    const long long clients = db->scalar("SELECT COUNT(*) FROM Client").asInteger();
-    const long long aids = db->scalar("SELECT COUNT(*) FROM CliAid").asInteger();
-    long long extraAudiograms = 0, extraCurveTests = 0;
     for (const auto& [code, n] : audiogramsLogged)
-      if (db->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {code}).asInteger() == 0) extraAudiograms += n;
+      EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {code}).asInteger(), 1)
+          << n << " audiograms logged for client " << code << ", which is not stored";
     for (const auto& [code, n] : curveTestsLogged)
-      if (db->scalar("SELECT COUNT(*) FROM CliAid WHERE CliAidCode = ?", {code}).asInteger() == 0) extraCurveTests += n;
-    EXPECT_LE(extraAudiograms, static_cast<long long>(clientNames.size()) - clients);
-    EXPECT_LE(extraCurveTests, kTestsPerAid * (static_cast<long long>(loggedAids.size()) - aids));
+      EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CliAid WHERE CliAidCode = ?", {code}).asInteger(), 1)
+          << n << " tests logged for aid " << code << ", which is not stored";
   }
 
   int runs_ = 0;

@@ -6,15 +6,16 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "import/common/ExistingClients.h"
+#include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 
 namespace orvalis::jet {
 class Connection;
+class FastCommits;
 }  // namespace orvalis::jet
 
 namespace orvalis::import {
@@ -68,10 +69,10 @@ struct OrvadosImportState {
 
   bool running = false;
   ImportWindowPort* window = nullptr;
-  // The office database while a run writes it.
+  // The office database while a run writes it, and the run's commits.
   jet::Connection* office = nullptr;
-  std::ofstream log;
-  std::string heldEntries;  // log entries of the open unit, not yet written
+  jet::FastCommits* fast = nullptr;
+  ImportLog log;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
@@ -94,11 +95,11 @@ void openOrvadosImportLog();
 void closeOrvadosImportLog();
 // One entry: the line "* * *", then the text, each ended by CR LF. While
 // units are open the entry is held with their others and written with
-// them, in one write, just before they commit.
+// them, in one write, once they have committed.
 void writeOrvadosImportLog(const std::string& text);
-// Writes the entries held for the open units. The run calls it before each
-// commit, so that the log names every row the office file holds even when
-// the program is killed right after a commit.
+// Writes the entries held for the units just committed. The run calls it
+// after each commit, so that the log never names a row the office file
+// lacks, even when the program is killed just before a commit.
 void writeHeldImportLogEntries();
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.
