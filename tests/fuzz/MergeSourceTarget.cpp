@@ -33,7 +33,7 @@ const fs::path& emptyOffice() {
 
 void removeWithLog(const fs::path& file) {
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix, ec);
 }
 
 }  // namespace

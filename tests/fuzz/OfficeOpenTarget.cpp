@@ -6,6 +6,7 @@
 #include "FuzzSupport.h"
 #include "FuzzTarget.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -41,7 +42,7 @@ ORVALIS_FUZZ_TARGET(office_open) {
   fuzz::ScratchOffice& scratch = fuzz::scratchOffice();
   const fs::path file = scratch.folder() / "Opened.mdb";
   std::error_code ec;
-  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(file.string() + suffix, ec);
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(file.string() + suffix, ec);
   fuzz::writeBytes(file, bytes);
   const bool wholeBefore = whole(file);
 
@@ -54,7 +55,7 @@ ORVALIS_FUZZ_TARGET(office_open) {
   if (!opened.officeDatabase) {
     // Refused: not a byte of it changed, and nothing made beside it.
     const std::string after = bytesOf(file);
-    if (after.size() != bytes.size() || !std::equal(bytes.begin(), bytes.end(), after.begin())) __builtin_trap();
+    if (after.size() != bytes.size() || std::memcmp(after.data(), bytes.data(), bytes.size()) != 0) __builtin_trap();
     if (fs::exists(file.string() + "-wal") || fs::exists(file.string() + "-shm")) __builtin_trap();
   } else if (wholeBefore && !whole(file)) {
     __builtin_trap();  // the upgrade damaged a whole file
