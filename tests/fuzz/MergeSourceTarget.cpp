@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <string>
 
-#include "db/OfficeDatabaseFile.h"
 #include "import/merge/MergeRun.h"
 #include "import/merge/MergeState.h"
 #include "jet/Connection.h"
@@ -20,15 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An office as the template makes it, copied afresh for each merge.
-const fs::path& emptyOffice() {
-  static const fs::path file = [] {
-    const fs::path path = orvalis::fuzz::scratchOffice().folder() / "MergeTarget.empty";
-    orvalis::db::createTemplateDatabase(path.string());
-    orvalis::jet::Connection::openFile(path.string())->execute("PRAGMA wal_checkpoint(TRUNCATE)");
-    return path;
-  }();
-  return file;
+// The office each merge goes into: the program folder's template, from
+// which the program makes every new office, copied afresh for each merge.
+fs::path emptyOffice() {
+  orvalis::fuzz::scratchOffice();
+  return orvalis::shellState().templateDatabasePath;
 }
 
 void removeWithLog(const fs::path& file) {
