@@ -170,14 +170,18 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
                          {"CliCode", clientCode > 0 ? jet::Value(clientCode) : jet::Value()},
                          {"TstComment", s.notes}});
 
+  // The battery is stored as the session showed it: with the battery test
+  // off no battery was shown, whatever the analyzer's block held, and the
+  // test opens again with the test off.
+  const bool battery = s.battery;
   const std::int64_t hitCode = db.insert("HitTest", {{"TstCode", tstCode},
                                                      {"HitMaxFrVal", static_cast<int>(s.osplMaxFrequency)},
                                                      {"HitMaxDbVal", number(s.osplMax)},
                                                      {"HitAidType", static_cast<int>(s.aidType)},
                                                      {"HitfogSrc", number(s.fogSourceLevel)},
                                                      {"HitEqINs", number(s.ein)},
-                                                     {"HitbattType", static_cast<int>(s.batteryType)},
-                                                     {"HitBattDrain", number(s.batteryCurrent)}});
+                                                     {"HitbattType", battery ? static_cast<int>(s.batteryType) : -999},
+                                                     {"HitBattDrain", number(battery ? s.batteryCurrent : noValue)}});
 
   std::vector<jet::Field> pm{{"HitCode", hitCode},
                              {"HTestType", kind},
