@@ -475,6 +475,10 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
       ASSERT_TRUE(testMenuOnTheAid(imported)) << said();
       openAndSaveAidTest(test, k.window);
     });
+    if (QWidget* w = windows().find(k.window))
+      w->grab().save(QString::fromStdString(
+          (testing::artefactFolder("open-and-save") / ("older-import-" + std::to_string(k.tstTypeNo) + ".png"))
+              .string()));
     trigger(windows().find(k.window), "mnuExit");
     flush();
   }
