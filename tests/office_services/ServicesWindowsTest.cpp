@@ -164,10 +164,12 @@ TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindow
   // Another workstation books a payment for Ann: both windows show it at
   // their next look at the file.
   const std::string annCode = std::to_string(ann);
-  ASSERT_TRUE(commitFromAnotherProcess(
-      db->path(), {"INSERT INTO Payments (CliCode, payDate, payAmount) VALUES (" + annCode + ", '2024-01-10', 1234500)"}));
-  ASSERT_TRUE(nextLook(office));
-  ASSERT_TRUE(nextLook(form));
+  auto anotherWorkstationBooks = [&](const std::string& date, const std::string& amount) {
+    return commitFromAnotherProcess(db->path(), {"INSERT INTO Payments (CliCode, payDate, payAmount) VALUES (" +
+                                                 annCode + ", '" + date + "', " + amount + ")"}) &&
+           nextLook(office) && nextLook(form);
+  };
+  ASSERT_TRUE(anotherWorkstationBooks("2024-01-10", "1234500"));
   EXPECT_EQ(account->text(), "123.45");
   ASSERT_EQ(list->topLevelItemCount(), 1);
   EXPECT_EQ(list->topLevelItem(0)->text(2), "123.45");
@@ -175,10 +177,7 @@ TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindow
 
   // A second one, while the operator stands on the first: it stays current.
   list->setCurrentItem(list->topLevelItem(0));
-  ASSERT_TRUE(commitFromAnotherProcess(
-      db->path(), {"INSERT INTO Payments (CliCode, payDate, payAmount) VALUES (" + annCode + ", '2024-01-11', 500000)"}));
-  ASSERT_TRUE(nextLook(form));
-  ASSERT_TRUE(nextLook(office));
+  ASSERT_TRUE(anotherWorkstationBooks("2024-01-11", "500000"));
   EXPECT_EQ(account->text(), "173.45");
   ASSERT_EQ(list->topLevelItemCount(), 2);
   EXPECT_EQ(list->topLevelItem(1)->text(2), "50");
