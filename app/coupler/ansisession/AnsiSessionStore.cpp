@@ -308,9 +308,10 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     takeNumber(h, "HitfogSrc", s.fogSourceLevel);
     takeNumber(h, "HitbattType", s.batteryType);
     takeNumber(h, "HitBattDrain", s.batteryCurrent);
-    // The battery test is a setting the analyzer's read-out turned on; what it
-    // measured is stored, the setting is not. A stored battery current or
-    // chemistry shows the battery rows, as the capture showed them.
+    // The battery test is a setting the analyzer's read-out turned on; the
+    // setting is not stored, and a battery is stored only when the session
+    // showed one. A stored battery current or chemistry shows the battery
+    // rows, as the capture showed them.
     auto storedOtherThan = [&](const char* column, std::initializer_list<double> none) {
       const jet::Value& v = h[column];
       if (!holdsNumber(v)) return false;
