@@ -26,25 +26,15 @@ endfunction()
 #
 # In the sanitizer build (ORVALIS_SANITIZE) a binary named in
 # ORVALIS_SANITIZER_SKIPS (tests/CMakeLists.txt, where each says why) is
-# neither built nor run, and every other binary is one ctest test that runs
-# all its cases in one process, as a person runs it to debug: the sanitizers
-# look at the same code, without starting the program and its libraries
-# again for each case, and a case that holds only when started apart fails.
+# neither built nor run.
 function(orvalis_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(environment QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR})
-  if(ORVALIS_SANITIZE)
-    if(name IN_LIST ORVALIS_SANITIZER_SKIPS)
-      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
-      return()
-    endif()
-    add_test(NAME ${name} COMMAND ${ORVALIS_ENV_PROGRAM} ${environment} $<TARGET_FILE:${name}>)
-    # The whole program's cases, some of which wait out an instrument's
-    # time-outs, under the sanitizers' slower code.
-    set_tests_properties(${name} PROPERTIES TIMEOUT 2400)
+  if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
   # The environment goes in through the launcher: a list passed as a test
