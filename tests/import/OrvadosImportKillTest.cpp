@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include "OldFolderFixture.h"
+#include "LogEntries.h"
 
 namespace orvalis::testing {
 namespace {
@@ -72,16 +73,6 @@ class KillingWindow : public import::ImportWindowPort {
   KillAt at_;
   int titles_ = 0, passes_ = 0;
 };
-
-// Every text between `start` and `end` in the entries of the log, in order.
-std::vector<std::string> named(const std::string& log, const std::string& start, const std::string& end) {
-  std::vector<std::string> names;
-  for (auto at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-    const auto from = at + start.size();
-    names.push_back(log.substr(from, log.find(end, from) - from));
-  }
-  return names;
-}
 
 class OrvadosImportKillTest : public OldFolderFixture {
  protected:

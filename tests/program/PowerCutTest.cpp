@@ -18,6 +18,7 @@
 
 #include "DbfWriter.h"
 #include "FaultProbe.h"
+#include "LogEntries.h"
 #include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -247,16 +248,6 @@ void expectWholeMergeUnits(const std::shared_ptr<jet::Connection>& db, bool all)
                        "WHERE t.CliAidCode = a.CliAidCode) <> 80")
                 .asInteger(),
             0);
-}
-
-// Every text between `start` and `end` in the log, in order.
-std::vector<std::string> named(const std::string& log, const std::string& start, const std::string& end) {
-  std::vector<std::string> names;
-  for (auto at = log.find(start); at != std::string::npos; at = log.find(start, at + 1)) {
-    const auto from = at + start.size();
-    names.push_back(log.substr(from, log.find(end, from) - from));
-  }
-  return names;
 }
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
