@@ -32,6 +32,7 @@ GridTableBinding::GridTableBinding(QTableWidget* table, GridModel* model)
   connect(table_, &QTableWidget::currentCellChanged, this,
           [this](int row, int col, int, int) { takeCurrentCell(row, col); });
   connect(table_, &QTableWidget::itemSelectionChanged, this, &GridTableBinding::takeSelection);
+  table_->installEventFilter(this);
   refresh();
 }
 
@@ -186,10 +187,28 @@ void GridTableBinding::takeEdit(QTableWidgetItem* item) {
   model_->setTextMatrix(item->row(), item->column(), item->text().toStdString());
 }
 
+std::pair<int, int> GridTableBinding::outsideHeadings(int row, int col) const {
+  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return {row, col};
+  return {std::clamp(row, model_->fixedRows(), model_->rows() - 1), std::clamp(col, model_->fixedCols(), model_->cols() - 1)};
+}
+
 void GridTableBinding::takeCurrentCell(int row, int col) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
   Updating guard(updating_);
-  model_->setCurrentCell(row, col);
+  const auto [r, c] = outsideHeadings(row, col);
+  model_->setCurrentCell(r, c);
+  if (r != row || c != col) table_->setCurrentCell(r, c);
+}
+
+bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // The person arriving in the grid finds the current cell where the
+  // program left it, which may be a heading (a loader writing the row
+  // labels): it moves off the headings first.
+  if (watched == table_ && event->type() == QEvent::FocusIn && model_) {
+    const auto [r, c] = outsideHeadings(model_->row(), model_->col());
+    if (r != model_->row() || c != model_->col()) model_->setCurrentCell(r, c);
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void fitHeadingCells(QTableWidget* table, int fixedRows) {

@@ -1,12 +1,15 @@
 // Tab tables, caption names and the dialog keys, shared by every window.
 #include "shell/ui/KeyboardAccess.h"
 
+#include "shell/ui/AccessibleComboBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -316,6 +319,56 @@ bool takesReturn(const QWidget* focus) {
   return false;
 }
 
+// A focused push button or tool button (the main menu's big buttons) is
+// pressed by Return, as on the desktops the program runs on.
+bool pressesOnReturn(const QWidget* focus) {
+  const bool button = qobject_cast<const QPushButton*>(focus) || qobject_cast<const QToolButton*>(focus);
+  return button && focus->isEnabled();
+}
+
+// A window's own menu key (Ctrl and a letter or digit) that a text box would
+// take as an editing key of the same name (Ctrl+E, the end of the line, on
+// this platform): the window's command runs, as it does from every other
+// control. The clipboard, undo and select-all keys stay the text box's.
+bool menuKeyOfWindow(const QWidget* focus, const QKeyEvent* key) {
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+  const int k = key->key();
+  if (!((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))) return false;
+  for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                            QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+    if (key->matches(editing)) return false;
+  QWidget* window = focus ? focus->window() : nullptr;
+  if (!window) return false;
+  const QKeySequence pressed(key->keyCombination());
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    if (!action->isEnabled() || action->shortcutContext() == Qt::WidgetShortcut) continue;
+    for (const QKeySequence& shortcut : action->shortcuts())
+      if (shortcut == pressed) return true;
+  }
+  return false;
+}
+
+// A tool button with a menu of its own (the audiogram's colour button)
+// opens it with Alt+Down or F4, as a drop-down list opens.
+bool opensButtonMenu(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  return (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
+         (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+}
+
+QToolButton* buttonWithMenu(QWidget* w) {
+  auto* button = qobject_cast<QToolButton*>(w);
+  return button && button->menu() && button->isEnabled() ? button : nullptr;
+}
+
+// A row of dialog buttons (a message box's Yes and No) hands its focus to
+// its default button, so that a screen reader finds the row focused, an
+// unnamed panel, before the button. The button takes the focus itself.
+void unproxyButtonRows(QWidget* window) {
+  for (QDialogButtonBox* row : window->findChildren<QDialogButtonBox*>())
+    if (row->focusProxy() && row->isAncestorOf(row->focusProxy())) row->setFocusProxy(nullptr);
+}
+
 // The program's own windows, not Qt's ready-made dialogs (message boxes,
 // file and colour choosers keep their own keys). A window class of ours
 // without a meta-object of its own reads as the Qt class it is made from.
@@ -359,6 +412,7 @@ class KeyboardAccess : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget->isWindow()) unproxyButtonRows(widget);
     if (event->type() == QEvent::Show && ((widget->isWindow() && isOurs(widget)) || widget->inherits("QMdiSubWindow"))) {
       prepare(widget);
     } else if (event->type() == QEvent::ToolTipChange && widget->property(kCaptionNamed).toBool() &&
@@ -366,7 +420,18 @@ class KeyboardAccess : public QObject {
       // A button whose tip tells its state ("Cancel creating a new record")
       // says it as its name too.
       nameByTip(widget);
-    } else if (event->type() == QEvent::ShortcutOverride && windowKeyFirst(widget, static_cast<QKeyEvent*>(event))) {
+    } else if (event->type() == QEvent::ShortcutOverride && buttonWithMenu(widget) &&
+               opensButtonMenu(static_cast<QKeyEvent*>(event))) {
+      // The button's own key, not a shortcut of the window.
+      event->accept();
+      return true;
+    } else if (event->type() == QEvent::KeyPress && buttonWithMenu(widget) &&
+               opensButtonMenu(static_cast<QKeyEvent*>(event))) {
+      buttonWithMenu(widget)->showMenu();
+      return true;
+    } else if (event->type() == QEvent::ShortcutOverride &&
+               (windowKeyFirst(widget, static_cast<QKeyEvent*>(event)) ||
+                (isOurs(widget->window()) && menuKeyOfWindow(widget, static_cast<QKeyEvent*>(event))))) {
       // Not taken by the control: the window's shortcut runs.
       event->ignore();
       return true;
@@ -409,8 +474,8 @@ class KeyboardAccess : public QObject {
       // program runs on; else the window's default button, unless the
       // focused control takes Return itself.
       QWidget* focus = QApplication::focusWidget();
-      if (auto* pressed = qobject_cast<QPushButton*>(focus); pressed && pressed->isEnabled()) {
-        pressed->click();
+      if (pressesOnReturn(focus)) {
+        static_cast<QAbstractButton*>(focus)->click();
         return true;
       }
       QAbstractButton* button = buttonMarked(window, kDefaultButton);
@@ -441,6 +506,25 @@ std::vector<QWidget*> focusStops(QWidget* control) {
   return inside;
 }
 
+// The button of the window's tool bars for the command of that name: a
+// table that names a tool bar's command gives its button a stop of the
+// keyboard, as the original's buttons placed on a tool bar had (a tool
+// bar's buttons take none of their own). It carries the command's name.
+QWidget* toolBarButtonOfWindow(QWidget* window, const QString& name) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (bar->window() != window) continue;
+    for (QAction* action : bar->actions()) {
+      if (action->objectName() != name) continue;
+      QWidget* button = bar->widgetForAction(action);
+      if (!button) continue;
+      button->setFocusPolicy(Qt::TabFocus);
+      if (button->objectName().isEmpty()) button->setObjectName(name);
+      return button;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void applyTabTable(QWidget* window, const QStringList& table) {
@@ -449,6 +533,7 @@ void applyTabTable(QWidget* window, const QStringList& table) {
   std::vector<QWidget*> order;
   for (const QString& name : table) {
     QWidget* control = controlOfWindow(window, name);
+    if (!control) control = toolBarButtonOfWindow(window, name);
     if (!control) continue;
     for (QWidget* stop : focusStops(control))
       if (std::find(order.begin(), order.end(), stop) == order.end()) order.push_back(stop);
@@ -533,26 +618,32 @@ namespace {
 
 class ReturnActs : public QObject {
  public:
-  ReturnActs(QAbstractItemView* view, std::function<void()> act) : QObject(view), act_(std::move(act)) {}
+  ReturnActs(QAbstractItemView* view, std::function<void()> act, bool space)
+      : QObject(view), act_(std::move(act)), space_(space) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
-      return false;
+    const bool acts = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || (space_ && key->key() == Qt::Key_Space);
+    if (!acts || (key->modifiers() & ~Qt::KeypadModifier)) return false;
     act_();
     return true;
   }
 
  private:
   std::function<void()> act_;
+  bool space_;
 };
 
 }  // namespace
 
 void onReturn(QAbstractItemView* view, std::function<void()> act) {
-  if (view) view->installEventFilter(new ReturnActs(view, std::move(act)));
+  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), false));
+}
+
+void onReturnOrSpace(QAbstractItemView* view, std::function<void()> act) {
+  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), true));
 }
 
 void windowTakesKeys(QWidget* window, const QStringList& keys) {
@@ -566,6 +657,7 @@ void treatAsDialog(QWidget* window) {
 void installKeyboardAccess() {
   static KeyboardAccess* access = nullptr;
   if (access || !qApp) return;
+  installAccessibleComboBoxes();
   access = new KeyboardAccess(qApp);
   qApp->installEventFilter(access);
 }

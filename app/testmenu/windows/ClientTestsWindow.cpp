@@ -11,6 +11,7 @@
 #include "testmenu/windows/TestMenuWindow.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -43,6 +44,11 @@ ClientTestsWindow::ClientTestsWindow(QWidget* parent) : QMainWindow(parent) {
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     HourglassScope busy;
     TestOptions(list_->row(item) + 1, true);
+  });
+  // Return or Space on the test the arrow keys reached starts it, as a click
+  // does.
+  onReturnOrSpace(list_, [this] {
+    if (QListWidgetItem* item = list_->currentItem()) emit list_->itemClicked(item);
   });
   connect(exitButton, &QPushButton::clicked, this, [] {
     windows().unload("NewCliTestFrm");

@@ -80,8 +80,9 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
     if (!navigator::launcherCheckState()) return;
     TestOptions(list_->row(item) + 1);
   });
-  // Return on the test kind the arrow keys reached starts it, as a click does.
-  onReturn(list_, [this] {
+  // Return or Space on the test kind the arrow keys reached starts it, as a
+  // click does.
+  onReturnOrSpace(list_, [this] {
     if (QListWidgetItem* item = list_->currentItem()) emit list_->itemClicked(item);
   });
   treatAsDialog(this);

@@ -146,6 +146,8 @@ ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* par
   aids_->setAccessibleName("Client's hearing aids");
   outer->addWidget(aids_);
   TAB_QuickClient();
+  // Escape closes the window as its close box does, with its question.
+  treatAsDialog(this);
 }
 
 void ClientQuickFrm::TAB_QuickClient() {
@@ -336,6 +338,7 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     showClient("Client: None");
   }
   TAB_QuickAid();
+  treatAsDialog(this);
 }
 
 void AidQuickFrm::TAB_QuickAid() {

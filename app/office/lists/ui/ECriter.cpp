@@ -99,6 +99,8 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
   layout->addLayout(buttons);
   showModel();
   TAB_Criteria();
+  // Escape leaves the criteria as the close box does.
+  treatAsDialog(this);
 }
 
 void ECriter::TAB_Criteria() {
