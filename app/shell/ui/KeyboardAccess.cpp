@@ -19,12 +19,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -43,6 +45,8 @@ constexpr const char* kDefaultButton = "orvalisDefaultButton";
 constexpr const char* kDialogWindow = "orvalisDialogWindow";
 constexpr const char* kWindowKeys = "orvalisWindowKeys";
 constexpr const char* kKeyboardStop = "orvalisKeyboardStop";
+// A name told apart from another's by its group: the name it had before.
+constexpr const char* kNameBeforeGroup = "orvalisNameBeforeGroup";
 
 bool takesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
@@ -219,11 +223,11 @@ Caption placeCaption(const Place& place, bool button) {
   return {};
 }
 
-// The caption of `w` from the layouts it stands in.
-Caption layoutCaption(QWidget* w) {
+// The caption of `w` from the layouts it stands in; `button` when it is a
+// button or holds one alone (a picture button in a frame of its own).
+Caption layoutCaption(QWidget* w, bool button) {
   QWidget* parent = w->parentWidget();
   if (!parent) return {};
-  const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
   const Place place = placeIn(parent->layout(), w, nullptr);
   if (Caption caption = placeCaption(place, button); !caption.text.isEmpty()) return caption;
   // A row of fields in a box of their own, captioned as a whole.
@@ -248,6 +252,34 @@ Caption buddyCaption(QWidget* window, QWidget* w) {
   return {};
 }
 
+// The caption of a control placed by its position, not by a layout: the
+// label beside it on its left in its row, else the label just above it.
+Caption placedCaption(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent || placeIn(parent->layout(), w, nullptr).layout) return {};
+  const QRect at = w->geometry();
+  QLabel* best = nullptr;
+  int bestGap = 0;
+  for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
+    const QRect l = label->geometry();
+    const int middle = l.center().y();
+    if (middle >= at.top() - 2 && middle <= at.bottom() + 2 && l.right() <= at.left() + 4) {
+      const int gap = at.left() - l.right();
+      if (gap <= 160 && (!best || gap < bestGap)) best = label, bestGap = gap;
+    }
+  }
+  if (!best)
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
+      const QRect l = label->geometry();
+      const bool overAbove = l.bottom() <= at.top() + 2 && l.right() >= at.left() && l.left() <= at.right();
+      const int gap = at.top() - l.bottom();
+      if (overAbove && gap <= 24 && (!best || gap < bestGap)) best = label, bestGap = gap;
+    }
+  return captionOfLabel(best);
+}
+
 // How many stops of the keyboard each widget of the window holds.
 using StopCounts = std::unordered_map<const QWidget*, int>;
 StopCounts stopsInside(QWidget* window) {
@@ -269,7 +301,9 @@ Caption findCaption(QWidget* control, const StopCounts& stops) {
       if (inside == stops.end() || inside->second != 1) break;
     }
     if (Caption caption = buddyCaption(window, w); !caption.text.isEmpty()) return caption;
-    if (Caption caption = layoutCaption(w); !caption.text.isEmpty()) return caption;
+    if (Caption caption = layoutCaption(w, qobject_cast<QAbstractButton*>(control) != nullptr); !caption.text.isEmpty())
+      return caption;
+    if (Caption caption = placedCaption(w); !caption.text.isEmpty()) return caption;
     if (auto* box = qobject_cast<QGroupBox*>(w); box && w != control && !box->title().isEmpty())
       return {plainCaption(box->title()), nullptr};
   }
@@ -302,6 +336,95 @@ bool nameByTip(QWidget* w) {
     return false;
   nameFrom(w, plainCaption(tool->toolTip()));
   return true;
+}
+
+
+// The captions of the groups `control` stands in, the nearest first: the
+// heading of its column where it stands under one in a grid (the ear of an
+// audiogram's column, the device of a set-up's column), the title of a
+// frame around it.
+QStringList groupCaptions(QWidget* control) {
+  QStringList found;
+  // A button read by its own words ("Send") has its caption beside it too.
+  if (auto* button = qobject_cast<QAbstractButton*>(control); button && readable(plainCaption(button->text())))
+    if (Caption beside = layoutCaption(control, true); !beside.text.isEmpty()) found.push_back(beside.text);
+  for (QWidget* w = control; w && !w->isWindow();) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    Place place = placeIn(parent->layout(), w, nullptr);
+    while (place.layout) {
+      if (auto* grid = qobject_cast<QGridLayout*>(place.layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(place.index, &row, &column, &rowSpan, &columnSpan);
+        if (row > 0)
+          if (Caption heading = captionOfLabel(gridWidget(grid, 0, column)); !heading.text.isEmpty())
+            found.push_back(heading.text);
+      }
+      auto* outer = qobject_cast<QLayout*>(place.layout->parent());
+      place = outer ? placeIn(outer, nullptr, place.layout) : Place{};
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(parent); box && !box->title().isEmpty())
+      found.push_back(plainCaption(box->title()));
+    w = parent;
+  }
+  return found;
+}
+
+// Controls of the window that read alike are told apart by their groups:
+// "Baud Rate (Analyzer Port)", "Air - HTL (Right Ear Audiogram)". The first
+// group caption, nearest first, that differs between all of them is said
+// after the name (one of them may have none).
+// Whether two controls can show at once: not on two pages of one tab
+// control or stack of pages.
+bool showTogether(const QWidget* a, const QWidget* b) {
+  for (const QWidget* page = a; page && !page->isWindow(); page = page->parentWidget()) {
+    const auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget());
+    if (!stack || !stack->isAncestorOf(b)) continue;
+    for (const QWidget* other = b; other && other != stack; other = other->parentWidget())
+      if (other->parentWidget() == stack) return other == page;
+  }
+  return true;
+}
+
+void tellApartByGroups(QWidget* window, const std::vector<QWidget*>& controls) {
+  std::unordered_map<std::string, std::vector<QWidget*>> alike;
+  for (QWidget* w : controls) {
+    const QString name = spokenName(w).toLower();
+    if (!name.isEmpty()) alike[name.toStdString()].push_back(w);
+  }
+  for (auto& [name, all] : alike) {
+    // Only controls that show together must be told apart.
+    std::vector<QWidget*> same;
+    for (QWidget* w : all)
+      if (std::any_of(all.begin(), all.end(), [w](QWidget* o) { return o != w && showTogether(w, o); })) same.push_back(w);
+    if (same.size() < 2) continue;
+    std::vector<QStringList> groups;
+    std::size_t deepest = 0;
+    for (QWidget* w : same) {
+      groups.push_back(groupCaptions(w));
+      deepest = std::max<std::size_t>(deepest, static_cast<std::size_t>(groups.back().size()));
+    }
+    for (std::size_t k = 0; k < deepest; ++k) {
+      std::set<QString> seen;
+      int without = 0;
+      bool apart = true;
+      for (const QStringList& g : groups) {
+        const QString caption = static_cast<qsizetype>(k) < g.size() ? g[static_cast<qsizetype>(k)].toLower() : QString();
+        if (caption.isEmpty()) ++without;
+        else if (!seen.insert(caption).second) apart = false;
+      }
+      if (!apart || without > 1) continue;
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        if (static_cast<qsizetype>(k) >= groups[i].size()) continue;
+        QWidget* w = same[i];
+        const QString base = spokenName(w);
+        w->setProperty(kNameBeforeGroup, w->accessibleName());
+        w->setAccessibleName(base + " (" + groups[i][static_cast<qsizetype>(k)] + ")");
+      }
+      break;
+    }
+  }
+  (void)window;
 }
 
 QAbstractButton* buttonMarked(QWidget* window, const char* mark) {
@@ -555,13 +678,22 @@ void applyTabTable(QWidget* window, const QStringList& table) {
 void nameControlsForScreenReaders(QWidget* window) {
   if (!window) return;
   const StopCounts stops = stopsInside(window->window());
+  // Names told apart before are read afresh: captions and groups change
+  // with the record shown.
+  for (QWidget* w : window->window()->findChildren<QWidget*>()) {
+    const QVariant before = w->property(kNameBeforeGroup);
+    if (!before.isValid()) continue;
+    w->setAccessibleName(before.toString());
+    w->setProperty(kNameBeforeGroup, QVariant());
+  }
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->window() != window->window() || w->focusProxy()) continue;
     const bool ours = w->property(kCaptionNamed).toBool();
     if (!ours && !w->accessibleName().isEmpty()) continue;
     // The tool bars' buttons, which take no focus, are named all the same: a
     // screen reader's user finds them on the bar.
-    if (nameByTip(w) || w->focusPolicy() == Qt::NoFocus) continue;
+    // A gauge takes no focus, yet a screen reader reads its value by its name.
+    if (nameByTip(w) || (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QProgressBar*>(w))) continue;
     // A button says its own words; a name of signs alone ("...", ">>")
     // says nothing, and the button is named as if it had none.
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !ours && readable(plainCaption(button->text())))
@@ -589,6 +721,10 @@ void nameControlsForScreenReaders(QWidget* window) {
     if (text.isEmpty()) text = plainCaption(w->whatsThis());
     nameFrom(w, text);
   }
+  std::vector<QWidget*> controls;
+  for (QWidget* w : window->window()->findChildren<QWidget*>())
+    if (w->window() == window->window() && takesTab(w)) controls.push_back(w);
+  tellApartByGroups(window->window(), controls);
 }
 
 void letTabLeaveControls(QWidget* window) {
@@ -606,8 +742,17 @@ void letTabLeaveControls(QWidget* window) {
       area->setFocusPolicy(Qt::NoFocus);
       area->viewport()->setFocusPolicy(Qt::NoFocus);
     }
-  for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
-  for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
+  // A text box's page hands its focus to the box, so that a screen reader
+  // finds the page, an unnamed pane inside the box, focused with it: the
+  // box alone has the focus.
+  for (auto* box : window->findChildren<QPlainTextEdit*>()) {
+    box->setTabChangesFocus(true);
+    if (box->viewport()->focusProxy() == box) box->viewport()->setFocusProxy(nullptr);
+  }
+  for (auto* box : window->findChildren<QTextEdit*>()) {
+    box->setTabChangesFocus(true);
+    if (box->viewport()->focusProxy() == box) box->viewport()->setFocusProxy(nullptr);
+  }
 }
 
 void setDefaultButton(QWidget* window, QAbstractButton* button) {

@@ -29,7 +29,7 @@ ClientTestsWindow::ClientTestsWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
   list_->addItems({"Audiometric Test", "DSL/NAL Test"});
-  list_->setAccessibleName("Client tests");
+  list_->setToolTip("Client tests");
   layout->addWidget(list_);
   setCentralWidget(central);
   resize(253, 186);

@@ -45,7 +45,7 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
   exitButton->setToolTip("Go back to the previous menu");
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
-  list_->setAccessibleName("Hearing Aid Tests");
+  list_->setToolTip("Hearing Aid Tests");
   for (int i = 1; i <= navigator::launcherItemCount; ++i) {
     auto* item = new QListWidgetItem(navigator::launcherItem(i).text, list_);
     item->setData(Qt::UserRole, navigator::launcherItem(i).key);

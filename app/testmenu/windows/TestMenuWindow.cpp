@@ -81,14 +81,14 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   navigation_ = nameControl(new QListWidget, "ListView1");
   navigation_->addItems({"Client - Patient", "Hearing Aid"});
   navigation_->setMaximumHeight(50);
-  navigation_->setAccessibleName("Record kinds");
+  navigation_->setToolTip("Record kinds");
   layout->addWidget(navigation_);
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   layout->addWidget(tabs_);
 
   auto [clientTree, clientFields] = addOutlinePage(tabs_, "Clients", "OutOrvalis");
   clientTree_ = clientTree;
-  clientTree_->setAccessibleName("Clients and their tests");
+  clientTree_->setToolTip("Clients and their tests");
   field(clientFields, "Name", "Text1");
   field(clientFields, "D.O.B.", "Text4");
   field(clientFields, "Client No", "Text3");
@@ -102,7 +102,7 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto [aidTree, aidFields] = addOutlinePage(tabs_, "Hearing Aids", "Outorvalis2");
   aidTree_ = aidTree;
-  aidTree_->setAccessibleName("Hearing aids and their tests");
+  aidTree_->setToolTip("Hearing aids and their tests");
   field(aidFields, "Name", "Text9");
   field(aidFields, "D.O.B.", "Text10");
   aidFields->addRow(new QLabel("HEARING AID"));

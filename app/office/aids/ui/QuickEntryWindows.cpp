@@ -143,7 +143,7 @@ ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* par
   form->addRow("Birth Date", birth_);
   outer->addLayout(form);
   aids_ = nameControl(new QListWidget(this), "List1");
-  aids_->setAccessibleName("Client's hearing aids");
+  aids_->setToolTip("Client's hearing aids");
   outer->addWidget(aids_);
   TAB_QuickClient();
   // Escape closes the window as its close box does, with its question.
