@@ -4,8 +4,9 @@
 // rows and columns are shown as heading cells (shaded, not editable), and
 // the table's own headers are hidden, as the model's fixed cells are the
 // headings. The person's current cell never stands on a heading: the keys
-// that move it (Ctrl+Home, Shift+Tab into the grid) stop at the first cell
-// under and beside them, so no typing reaches a heading or a row label. The binding belongs to the table; a model destroyed first
+// that move it (Ctrl+Home) stop at the first cell under and beside them, so
+// no typing reaches a heading or a row label; arriving by Tab where the
+// program left it, the person starts at the first value cell. The binding belongs to the table; a model destroyed first
 // unbinds it.
 #pragma once
 
@@ -76,6 +77,9 @@ class GridTableBinding : public QObject, private GridModelObserver {
   bool columnsFitCells_ = false;
   void fitToTexts();
   bool updating_ = false;
+  // Whether the current cell is where the person moved it, not where the
+  // program left it.
+  bool personMoved_ = false;
 };
 
 // Binds `model` to `table`; the binding is a child of the table.
