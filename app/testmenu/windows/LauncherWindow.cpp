@@ -134,8 +134,8 @@ void openNewCouplerTest(std::int32_t kind) {
   w.label2[4] = c.title;
   data->showState();
   window->showState();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
 }
 
 namespace {
