@@ -160,6 +160,7 @@ TEST_F(KeyCasesTest, TheKindTheTestMenuShowsChosenIsTheKindNewUses) {
     press(choose == Qt::Key_Down ? Qt::Key_Down : choose);
     EXPECT_EQ(kinds->currentRow(), 1);
     EXPECT_EQ(findControl<QTabWidget>(testMenu, "SSTab1")->currentIndex(), 1) << "the page stayed on the clients";
+    if (choose == Qt::Key_Down) picture(testMenu, "test-menu-hearing-aid-chosen-by-keys");
     press(Qt::Key_N, Qt::ControlModifier);
     flushDeletes();
     EXPECT_TRUE(windows().isLoaded("HitTest2")) << "New did not offer the hearing aid tests";
@@ -170,24 +171,30 @@ TEST_F(KeyCasesTest, TheKindTheTestMenuShowsChosenIsTheKindNewUses) {
 }
 
 TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
-  QWidget* audiogram = newAudiogram();
-  ASSERT_NE(audiogram, nullptr);
-  for (auto [key, modifiers] : {std::pair{Qt::Key_Down, Qt::AltModifier}, std::pair{Qt::Key_F4, Qt::NoModifier}}) {
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    QWidget* audiogram = newAudiogram();
+    ASSERT_NE(audiogram, nullptr);
     auto* colour = findControl<QToolButton>(audiogram, "color");
     ASSERT_NE(colour, nullptr);
     colour->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(focused(), "color");
-    QMenu* opened = nullptr;
-    QTimer::singleShot(0, [&] {
-      opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (opened) opened->close();
+    // The menu waits in a loop of its own: left with Escape from inside it
+    // once it shows, as a person leaves it.
+    bool opened = false;
+    QMenu* menu = colour->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+      opened = true;
+      QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Escape); }, Qt::QueuedConnection);
     });
     press(key, modifiers);
+    QObject::disconnect(watch);
     flushDeletes();
-    ASSERT_NE(opened, nullptr) << "no menu opened";
-    EXPECT_EQ(opened, colour->menu());
+    EXPECT_TRUE(opened) << "the button's menu did not open";
     EXPECT_TRUE(windows().isLoaded(kAudiogramWindow));
+    windows().unloadAll();
+    flushDeletes();
   }
 }
 
@@ -209,6 +216,7 @@ TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
   ASSERT_EQ(focused(), "CrvGrid2");
   type("45");
   EXPECT_EQ(cell(2, 1), "45");
+  picture(audiogram, "audiogram-grid-typed-after-shift-tab");
   for (int row = 15; row < grid->rowCount(); ++row)
     for (int col = 0; col < grid->columnCount(); ++col) EXPECT_TRUE(cell(row, col).isEmpty()) << row << "," << col;
   // The current cell sent home, then typing and Delete: the headings and
@@ -239,6 +247,7 @@ TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
     flushDeletes();
     QWidget* calendar = QApplication::activePopupWidget();
     EXPECT_TRUE(calendar && calendar->findChild<QCalendarWidget*>()) << "the calendar did not open";
+    if (calendar && key == Qt::Key_F4) picture(calendar, "date-picker-calendar-opened-by-f4");
     if (calendar) calendar->close();
     EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
     EXPECT_EQ(birth->isoValue(), "1950-03-04");
