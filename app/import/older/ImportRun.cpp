@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/SameStoredTest.h"
 #include "import/older/AidTestImport.h"
 #include "import/older/AudiogramImport.h"
 #include "import/older/ClientImport.h"
@@ -36,6 +37,13 @@ OldClientRow readClientRow(const jet::Row& row) {
   return {oldText(row, "CCode"), oldText(row, "name"),  oldText(row, "Addr1"), oldText(row, "Addr2"),
           oldText(row, "Addr3"), oldText(row, "Addr4"), oldText(row, "phone"), oldText(row, "note1"),
           oldText(row, "Note2"), oldText(row, "Note3"), oldText(row, "Note4")};
+}
+
+bool isEmptyClientRow(const OldClientRow& row) {
+  for (const std::string* text : {&row.CCode, &row.name, &row.Addr1, &row.Addr2, &row.Addr3, &row.Addr4, &row.phone,
+                                  &row.note1, &row.Note2, &row.Note3, &row.Note4})
+    if (text->find_first_not_of(' ') != std::string::npos) return false;
+  return true;
 }
 
 OldInstrsRow readInstrsRow(const jet::Row& row) {
@@ -90,11 +98,20 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
     slices.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
     const OldClientRow client = readClientRow(row);
-    if (client.name.find_first_not_of(' ') == std::string::npos) continue;
+    // A row without a name is still a client (its code, address, notes and
+    // audiograms); only a row that holds nothing at all is passed over.
+    if (isEmptyClientRow(client) && clients->valueFaultsOf(row).empty() && clients->memoFaultsOf(row).empty()) {
+      writeOrvadosImportLog("An empty row of the old Client table is passed over.");
+      continue;
+    }
+    state.oldClientOfUnit = client.CCode;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
-      reportLostNotes(*clients, row, "Orvados Client Code: " + client.CCode + ". Name: " + client.name);
+      state.firstTestOfUnit = db::nextTestKey(office);
+      const std::string whose = "Orvados Client Code: " + client.CCode + ". Name: " + client.name;
+      reportLostNotes(*clients, row, whose);
+      reportUnreadableValues(*clients, row, whose);
       const std::int64_t code = importOldClient(office, client);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
@@ -129,10 +146,14 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     slices.betweenUnits();  // a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
     const OldInstrsRow aid = readInstrsRow(row);
+    state.oldClientOfUnit = aid.CCode;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
-      reportLostNotes(*aids, row, "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model);
+      state.firstTestOfUnit = db::nextTestKey(office);
+      const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
+      reportLostNotes(*aids, row, whose);
+      reportUnreadableValues(*aids, row, "Orvados Client Code: " + aid.CCode + ". " + whose);
       const std::int64_t code = importOldHearingAid(office, old, aid);
       if (code > 0)
         importOldAidTests(old, office, code, aid.ACode);
@@ -213,11 +234,12 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   // A table whose language byte names a code page not read here is read in
   // page 437, the older program's own; its accented letters may then read
-  // as others, and the log says which table.
+  // as others: an error, and the log says which table.
   old->onTableRead([](const jet::DbaseTable& table, const std::filesystem::path& file) {
     if (table.languageMarkKnown()) return;
     char mark[8];
     std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
+    ++orvadosImport().impErrorCount;
     writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
                           ", which is not known here: its texts are read in code page 437.");
   });
