@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
 #include "import/merge/MergeSteps.h"
 
@@ -104,6 +105,10 @@ struct CopiedTest {
   std::int64_t sourceTest = 0;
   int kind = 0;
   Counter counter = kAidTests;
+  // Values of its Test row left out, and points of its curves: said once
+  // the test is known to stay.
+  std::vector<ImportError> valuesLeftOut;
+  std::vector<ImportError> pointsLeftOut;
 };
 
 std::map<std::int64_t, CopiedTest>& testsOfUnit() {
@@ -157,11 +162,9 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       newTest = insertLeavingOutRefused(dbs, "Test", fields, sourceTest, refused);
       dbs.testInHand = newTest;
       copyRows(sourceTest, newTest, kind);
-      testsOfUnit()[newTest] = {sourceTest, kind, counter};
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, std::move(refused), {}};
       count(counter);
       showImportProgress(progress);
-      for (const auto& r : refused)
-        reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(sourceTest) + ".");
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
       if (newTest > 0) takeOutFailedTest(dbs, newTest);
@@ -205,21 +208,54 @@ void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t 
             });
 }
 
-void copyHeldRowsOfUnit(MergeDatabases& dbs) {
+namespace {
+
+// Takes a test the unit copied out again, whole, with its count.
+void takeOutCopiedTest(MergeDatabases& dbs, std::int64_t newTest, const CopiedTest& test) {
   auto& state = mergeImport();
-  for (const RefusedTest& refused : dbs.copyHeldRows()) {
-    const auto found = testsOfUnit().find(refused.newTest);
-    if (found == testsOfUnit().end()) throw refused.refusal;  // no test of this unit: the unit fails
-    const CopiedTest& test = found->second;
-    // Its DSL curves no longer wait for their aid's new key.
-    for (const jet::Row& dsl :
-         dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(refused.newTest)}))
-      std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
-    db::deleteTestWithRows(dbs.current, refused.newTest);
-    --state.counters[test.counter];
-    reportTestNotCopied(importErrorOf(refused.refusal), test.sourceTest, test.kind);
+  // Its DSL curves no longer wait for their aid's new key.
+  for (const jet::Row& dsl : dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(newTest)}))
+    std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
+  db::deleteTestWithRows(dbs.current, newTest);
+  --state.counters[test.counter];
+}
+
+}  // namespace
+
+void copyHeldRowsOfUnit(MergeDatabases& dbs) {
+  auto& tests = testsOfUnit();
+  struct Clear {
+    std::map<std::int64_t, CopiedTest>& tests;
+    ~Clear() { tests.clear(); }
+  } clear{tests};
+  for (RefusedTest& refused : dbs.copyHeldRows()) {
+    const auto found = tests.find(refused.newTest);
+    if (found == tests.end()) throw refused.refusal;  // no test of this unit: the unit fails
+    if (refused.rowLeftOut) {
+      found->second.pointsLeftOut.push_back(importErrorOf(refused.refusal));
+      continue;
+    }
+    takeOutCopiedTest(dbs, refused.newTest, found->second);
+    reportTestNotCopied(importErrorOf(refused.refusal), found->second.sourceTest, found->second.kind);
+    tests.erase(found);
   }
-  testsOfUnit().clear();
+  // A test the office held before this unit (same owner, kind, date, time
+  // and values) is not added again: a source merged twice, or a merge run
+  // again after it was stopped, adds each test once.
+  const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
+  for (const auto& [newTest, test] : tests) {
+    const std::string codes = "Imported Test Code: " + std::to_string(test.sourceTest) + ". Test Type: " +
+                              std::to_string(test.kind) + ".";
+    if (const std::int64_t earlier = db::earlierSameTest(dbs.current, newTest, firstOfUnit)) {
+      takeOutCopiedTest(dbs, newTest, test);
+      writeImportLog("Existing - The test is already in the current database (Test Code: " + std::to_string(earlier) +
+                     "): it is not imported again. " + codes);
+      continue;
+    }
+    for (const auto& r : test.valuesLeftOut)
+      reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(test.sourceTest) + ".");
+    for (const auto& r : test.pointsLeftOut) reportError(r, {}, ". The point is not imported. " + codes);
+  }
 }
 
 }  // namespace orvalis::import::merge

@@ -31,9 +31,7 @@ std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vect
         else reportError(importErrorOf(e), {}, ". The value is not imported." + record);
       },
       [&record](const CutText& cut, const jet::DbError& e) {
-        reportError(importErrorOf(e), {},
-                    ". Its first " + std::to_string(cut.size) + " characters are stored; the " +
-                        std::to_string(characterCount(cut.cut)) + " characters cut are: '" + cut.cut + "'." + record);
+        reportError(importErrorOf(e), {}, ". " + cutDescription(cut) + "." + record);
       });
 }
 
