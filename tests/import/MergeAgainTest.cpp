@@ -21,10 +21,11 @@ namespace {
 using import::merge::mergeImport;
 
 // The tables a test's rows fill, counted together.
-const char* const kTestTables[] = {"Test",         "AudioTest",    "AudioParam", "CurveParam",  "CurveData",
-                                   "CrvDistData",  "HitCurve",     "HitTest",    "HitPm1",      "HitPm2",
-                                   "DSLTest",      "DSLTestData",  "DSLData",    "PolarTest",   "PolarTestCurves",
-                                   "PolarTestCurveData"};
+const char* const kTestTables[] = {"Test",         "AudioTest",       "AudioParam",         "CurveParam",
+                                   "CurveData",    "CrvDistData",     "CrvInSrcData",       "HitCurve",
+                                   "HitTest",      "HitPm1",          "HitPm2",             "DSLTest",
+                                   "DSLTestData",  "DSLData",         "PolarTest",          "PolarTestCurves",
+                                   "PolarTestCurveData", "PolarTestDifferenceData"};
 
 class MergeAgainTest : public MergeFixture {
  protected:
@@ -48,24 +49,7 @@ class MergeAgainTest : public MergeFixture {
         for (int f : {500, 1000, 2000}) source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 20.5}});
       }
       const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(c)}});
-      for (int kind : {3, 4, 7, 21}) {
-        const auto test = source->insert("Test", {{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", kind},
-                                                  {"TstDate", "2006-01-02"}});
-        if (kind == 4 || kind == 7) {
-          const auto hit = source->insert("HitTest", {{"TstCode", test}, {"HitAttack", 5}});
-          source->insert(kind == 7 ? "HitPm2" : "HitPm1", {{"HitCode", hit}, {"HTestType", kind}});
-        }
-        if (kind == 21) {
-          const auto polar = source->insert("PolarTest", {{"TstCode", test}});
-          const auto polarCurve = source->insert("PolarTestCurves", {{"PolarTstCode", polar}, {"curveNo", 1}});
-          source->insert("PolarTestCurveData", {{"PolarTstCurvesCode", polarCurve}, {"Angle", 0}, {"Output", 90.5}});
-        }
-        const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
-        for (int p = 1; p <= 20; ++p)
-          source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", p * 100}, {"CurDatYVal", 60 + p * 0.5}});
-        source->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 1000}, {"CDDatYVal", 1.5}});
-        source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}});
-      }
+      for (int kind : {3, 4, 7, 21}) sourceAidTest(client, aid, kind, {{"TstDate", "2006-01-02"}});
       const auto dslTest = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 15}, {"TstDate", "2007-03-04"}});
       const auto dsl = source->insert("DSLTest", {{"TstCode", dslTest}, {"DSLAidCode", aid}, {"DSLDataEar", 1}});
       const auto data = source->insert("DSLTestData", {{"DSLTstCode", dsl}, {"DSLDataType", 2}});

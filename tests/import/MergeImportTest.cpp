@@ -102,25 +102,7 @@ TEST_F(MergeImportTest, WholeDatabaseIntoAnEmptyOneKeepsEveryLink) {
   const auto dsl = source->insert("DSLTest", {{"TstCode", dslTest}, {"DSLAidCode", aid}, {"DSLInsCode_1", instrument}});
   const auto dslData = source->insert("DSLTestData", {{"DSLTstCode", dsl}});
   source->insert("DSLData", {{"DSLDataCode", dslData}, {"DSLYDataVal", 5}});
-  for (int kind : {3, 4, 7, 20, 21}) {
-    const auto test = source->insert("Test", {{"CliCode", ann}, {"CliAidCode", aid}, {"TstTypeNo", kind},
-                                              {"PerCode", person}, {"InsCode", instrument}});
-    if (kind != 3 && kind != 21) {
-      const auto hit = source->insert("HitTest", {{"TstCode", test}, {"HitAttack", 5}});
-      source->insert(kind == 7 ? "HitPm2" : "HitPm1", {{"HitCode", hit}, {"HTestType", kind}});
-    }
-    if (kind == 21) {
-      const auto polar = source->insert("PolarTest", {{"TstCode", test}});
-      const auto polarCurve = source->insert("PolarTestCurves", {{"PolarTstCode", polar}, {"curveNo", 1}});
-      source->insert("PolarTestCurveData", {{"PolarTstCurvesCode", polarCurve}, {"Angle", 0}, {"Output", 90.5}});
-      source->insert("PolarTestDifferenceData", {{"PolarTstCurvesCode", polarCurve}, {"frequency", 1000}});
-    }
-    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
-    source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 30}});
-    source->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 1000}});
-    source->insert("CrvInSrcData", {{"CurCode", curve}, {"CISDatXVal", 1000}});
-    source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}});
-  }
+  for (int kind : {3, 4, 7, 20, 21}) sourceAidTest(ann, aid, kind, {{"PerCode", person}, {"InsCode", instrument}});
   const auto impedanceAudio = source->scalar("SELECT MIN(AudCode) FROM AudioTest").asInteger();
   source->insert("AudioImpedance", {{"AudCode", impedanceAudio}, {"ImpDataNo", 1}});
 

@@ -600,6 +600,30 @@ TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
   EXPECT_NE(second.find("Existing - Hearing Aid Test (Multi/Single Curve coupler Test): "), std::string::npos) << second;
 }
 
+// A client row without a name keeps all it holds: it is added under its
+// code, with its address, phone and notes, its audiogram and its aid come
+// to it, and a second import finds it again by that code.
+TEST_F(OrvadosImportTest, AClientWithoutANameIsAddedUnderItsCodeWithItsRecords) {
+  clientTable().row({"C3", "", "45 OAK AVE", "BOSTON, MA 02134", "", "", "555-9876", "deaf left"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}}).row({"C3", "AU3", "20030405"}).write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}, {"L0", 'N', 10, 2}}).row({"AU3", "1", "40"}).write(old / "AudCrvs.dbf");
+  instrsTable().row({"ZX-1", "S1", "", "", "", "", "", "C3", "A1"}).write(old / "Instrs.dbf");
+  for (int option : {0, 1}) {
+    window.policyOption = option;
+    run();
+    const auto client = one("SELECT CliCode, CliName, CliAddress, CliCity, CliPhone1, CliComment FROM Client");
+    EXPECT_EQ(client.at(1).asText(), "Auto:" + client.at(0).asText());
+    EXPECT_EQ(client.at(2).asText(), "45 OAK AVE");
+    EXPECT_EQ(client.at(3).asText(), "BOSTON");
+    EXPECT_EQ(client.at(4).asText(), "555-9876");
+    EXPECT_EQ(client.at(5).asText(), "deaf left   ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {client.at(0)}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode = ?", {client.at(0)}), 1);
+    EXPECT_EQ(orvadosImport().impErrorCount, 0) << log();
+  }
+  EXPECT_EQ(orvadosImport().impExistClientCount, 1);  // found again by its code
+}
+
 // An older folder imported twice, or a run stopped part way and started
 // again, leaves every test once: a test the office already holds for that
 // client or aid (same kind, date, time and values) is passed over with one
