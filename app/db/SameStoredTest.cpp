@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstdio>
+#include <optional>
 #include <map>
 
 #include "jet/Connection.h"
@@ -51,22 +53,25 @@ const std::vector<Level>& testLevels() {
 // A value in a form that tells every two values apart: a whole number
 // reads alike whether stored as an integer or as a real.
 void appendValue(std::string& out, const jet::Value& value) {
+  char number[40];
+  const auto appendNumber = [&](char kind, auto n) {
+    out += kind;
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, n);
+    out.append(number, end);
+  };
   if (value.isNull()) {
     out += 'N';
   } else if (value.isInteger()) {
-    out += 'I' + std::to_string(value.asInteger());
+    appendNumber('I', value.asInteger());
   } else if (value.isReal()) {
-    const double number = value.asReal();
-    if (std::floor(number) == number && std::fabs(number) < 9.0e15) {
-      out += 'I' + std::to_string(static_cast<long long>(number));
-    } else {
-      char text[40];
-      std::snprintf(text, sizeof text, "R%.17g", number);
-      out += text;
-    }
+    const double real = value.asReal();
+    if (std::floor(real) == real && std::fabs(real) < 9.0e15) appendNumber('I', static_cast<long long>(real));
+    else appendNumber('R', real);  // the shortest text that reads back as the same number
   } else {
     const std::string text = value.asText();
-    out += 'T' + std::to_string(text.size()) + ':' + text;
+    appendNumber('T', text.size());
+    out += ':';
+    out += text;
   }
 }
 
@@ -79,9 +84,11 @@ class ContentReader {
     for (const Level& level : levels) {
       if (!has(level.table)) continue;
       std::vector<std::string> rows;
+      Columns columns;
       db_.forEach("SELECT * FROM " + jet::quoteName(level.table) + " WHERE " + jet::quoteName(level.parent) + " = ?",
                   {jet::Value(static_cast<long long>(parentKey))}, [&](const jet::Row& row) {
-                    rows.push_back(rowText(level, row));
+                    if (rows.empty()) columns = columnsOf(level, row.names());
+                    rows.push_back(rowText(level, columns, row));
                     return true;
                   });
       // A row's own rows are read once the table's rows are all in hand: a
@@ -102,28 +109,45 @@ class ContentReader {
     return tables_.emplace(table, db_.tableExists(table)).first->second;
   }
 
-  // The row's values; the key of a row with rows under it kept in front
-  // until they are read.
-  std::string rowText(const Level& level, const jet::Row& row) {
-    std::string key, values;
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string& name = row.names()[i];
+  // Which columns of a level's rows are compared, and where its key stands.
+  struct Columns {
+    std::vector<std::size_t> compared;
+    std::optional<std::size_t> key;
+  };
+  Columns columnsOf(const Level& level, const std::vector<std::string>& names) {
+    Columns columns;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      const std::string& name = names[i];
       if (level.key && jet::sameName(name, level.key)) {
-        key = std::to_string(row.at(i).asInteger()) + '|';
+        columns.key = i;
         continue;
       }
       if (jet::sameName(name, level.parent)) continue;
       bool translated = false;
       for (const char* code : level.translated) translated = translated || jet::sameName(name, code);
       if (translated || (columns_ && !columns_(level.table, name))) continue;
-      values += ',';
-      appendValue(values, row.at(i));
+      columns.compared.push_back(i);
     }
-    return level.children.empty() ? '(' + values + ')' : key + '(' + values;
+    return columns;
+  }
+
+  // The row's values; the key of a row with rows under it kept in front
+  // until they are read.
+  static std::string rowText(const Level& level, const Columns& columns, const jet::Row& row) {
+    std::string text;
+    if (!level.children.empty() && columns.key) text = std::to_string(row.at(*columns.key).asInteger()) + '|';
+    text += '(';
+    for (std::size_t i : columns.compared) {
+      text += ',';
+      appendValue(text, row.at(i));
+    }
+    if (level.children.empty()) text += ')';
+    return text;
   }
 
   std::string childrenOf(const Level& level, std::string& row) {
     const std::size_t bar = row.find('|');
+    if (bar == std::string::npos) return ")";  // a table without its key: no rows to find under it
     const std::int64_t key = std::stoll(row.substr(0, bar));
     row.erase(0, bar + 1);
     return rowsUnder(level.children, key) + ')';
@@ -168,6 +192,31 @@ std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int
   const std::string content = storedTestContent(db, tstCode);
   for (std::int64_t candidate : candidates)
     if (candidate != tstCode && storedTestContent(db, candidate) == content) return candidate;
+  return 0;
+}
+
+bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& table, const std::string& column) {
+  auto found = columns_.find({&db, table});
+  if (found == columns_.end()) {
+    std::vector<std::string> names;
+    if (const auto info = db.findTable(table))
+      for (const auto& c : info->columns) names.push_back(c.name);
+    found = columns_.emplace(std::make_pair(&db, table), std::move(names)).first;
+  }
+  for (const auto& name : found->second)
+    if (jet::sameName(name, column)) return true;
+  return false;
+}
+
+std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below) {
+  const std::vector<std::int64_t> candidates = storedTestsLike(into_, identity, below);
+  if (candidates.empty()) return 0;
+  const ComparedColumns both = [this](const std::string& table, const std::string& column) {
+    return hasColumn(from_, table, column) && hasColumn(into_, table, column);
+  };
+  const std::string content = storedTestContent(from_, fromTest, both);
+  for (std::int64_t candidate : candidates)
+    if (storedTestContent(into_, candidate, both) == content) return candidate;
   return 0;
 }
 

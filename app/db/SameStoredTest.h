@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "jet/Value.h"
@@ -53,5 +55,25 @@ std::int64_t earlierSameTest(jet::Connection& db, std::int64_t tstCode, std::int
 // The key the next test stored will have at least: tests stored before now
 // have keys below it.
 std::int64_t nextTestKey(jet::Connection& db);
+
+// Tests of one database compared with those of another (a merge's source
+// and the office it goes into), by the columns both have: what a copy of
+// the test would hold that the other's test does not is nothing to compare.
+class TestsOfAnotherDatabase {
+ public:
+  TestsOfAnotherDatabase(jet::Connection& from, jet::Connection& into) : from_(from), into_(into) {}
+
+  // The earliest test of `into` with a key below `below` that is the test
+  // `fromTest` of `from` as a copy would store it for `identity` (its owner,
+  // kind, date and time in `into`); 0 when there is none.
+  std::int64_t sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below);
+
+ private:
+  bool hasColumn(jet::Connection& db, const std::string& table, const std::string& column);
+
+  jet::Connection& from_;
+  jet::Connection& into_;
+  std::map<std::pair<const jet::Connection*, std::string>, std::vector<std::string>> columns_;
+};
 
 }  // namespace orvalis::db

@@ -344,6 +344,7 @@ void mergeBesidePlainCopy(benchmark::State& state, void (*fill)(const std::strin
   state.counters["tests"] = counters[import::merge::kAidTests] + counters[import::merge::kAudioTests] +
                             counters[import::merge::kDslTests];
   state.counters["errors"] = counters[import::merge::kErrors];
+  state.counters["closing ms"] = window.closing.closingMs();
   // The same source merged again, as after a run that was stopped: every
   // client and aid is found and every test passed over (the goal: no
   // longer than the first merge).
@@ -356,7 +357,6 @@ void mergeBesidePlainCopy(benchmark::State& state, void (*fill)(const std::strin
   state.counters["merge s"] = merged.wall;
   state.counters["merge/plain"] = plain.wall > 0 ? merged.wall / plain.wall : 0;
   state.counters["merge/plain cpu"] = plain.processor > 0 ? merged.processor / plain.processor : 0;
-  state.counters["closing ms"] = window.closing.closingMs();
   import::merge::mergeImport().window = nullptr;
   fs::remove_all(home);
 }

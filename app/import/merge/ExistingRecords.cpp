@@ -62,6 +62,16 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
 
 }  // namespace
 
+db::TestIdentity currentIdentityOf(jet::Connection& source, std::int64_t sourceTest, const jet::Value& client,
+                                   const jet::Value& aid) {
+  db::TestIdentity identity = db::identityOfStoredTest(source, sourceTest);
+  identity.client = client;
+  identity.aid = aid;
+  const std::string date = storedDateOf(identity.date);
+  identity.date = date.empty() ? jet::Value() : jet::Value(date);
+  return identity;
+}
+
 std::string storedDateOf(const jet::Value& value) {
   if (value.isNull()) return {};
   return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
@@ -92,41 +102,20 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
 namespace {
 
 // Whether the current database holds the source's test `sourceTest` for
-// its client `client` or, for a test of an aid, its aid `aid` already: as
-// the merge compares a copied test, with the values of the columns both
-// databases have.
+// its client `client` or, for a test of an aid, its aid `aid` already, as
+// the merge compares a test before it copies it.
 class HeldTests {
  public:
-  HeldTests(jet::Connection& source, jet::Connection& current) : source_(source), current_(current) {}
+  HeldTests(jet::Connection& source, jet::Connection& current) : source_(source), tests_(source, current) {}
 
   bool held(std::int64_t sourceTest, const jet::Value& client, const jet::Value& aid) {
-    db::TestIdentity identity = db::identityOfStoredTest(source_, sourceTest);
-    identity.client = client;
-    identity.aid = aid;
-    const std::string date = storedDateOf(identity.date);
-    identity.date = date.empty() ? jet::Value() : jet::Value(date);
-    const auto candidates = db::storedTestsLike(current_, identity, std::numeric_limits<std::int64_t>::max());
-    if (candidates.empty()) return false;
-    const db::ComparedColumns both = [this](const std::string& table, const std::string& column) {
-      return has(source_, sourceTables_, table, column) && has(current_, currentTables_, table, column);
-    };
-    const std::string content = db::storedTestContent(source_, sourceTest, both);
-    for (std::int64_t candidate : candidates)
-      if (db::storedTestContent(current_, candidate, both) == content) return true;
-    return false;
+    return tests_.sameAs(sourceTest, currentIdentityOf(source_, sourceTest, client, aid),
+                         std::numeric_limits<std::int64_t>::max()) > 0;
   }
 
  private:
-  using Tables = std::map<std::string, std::optional<jet::TableInfo>>;
-  static bool has(jet::Connection& db, Tables& tables, const std::string& table, const std::string& column) {
-    auto found = tables.find(table);
-    if (found == tables.end()) found = tables.emplace(table, db.findTable(table)).first;
-    return found->second && found->second->find(column);
-  }
-
   jet::Connection& source_;
-  jet::Connection& current_;
-  Tables sourceTables_, currentTables_;
+  db::TestsOfAnotherDatabase tests_;
 };
 
 }  // namespace

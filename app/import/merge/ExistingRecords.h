@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 
+#include "db/SameStoredTest.h"
 #include "jet/Value.h"
 
 #include "import/merge/MergeState.h"
@@ -43,6 +44,12 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
 // read as the office's windows wrote it when the source kept it as typed;
 // empty when it holds none.
 std::string storedDateOf(const jet::Value& value);
+
+// The source's test `sourceTest` as its copy would stand in the current
+// database: for the client `client`, or the aid `aid` (null for a client's
+// test), with its date in the stored form.
+db::TestIdentity currentIdentityOf(jet::Connection& source, std::int64_t sourceTest, const jet::Value& client,
+                                   const jet::Value& aid);
 
 struct AdditionsToExisting {
   long long clientsFound = 0;  // source clients the office already holds

@@ -207,7 +207,8 @@ constexpr std::array<const char*, 6> kHeldParents = {"TstCode", "CurCode", "AudC
 
 }  // namespace
 
-MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {
+MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current)
+    : source(source), current(current), sourceTests(source, current) {
   current.attachUnchanging(source, kSourceSchema);
   sqlite3* handle = current.database().getHandle();
   sqlite3_create_function_v2(handle, "orvalis_merge_in_order", 2, SQLITE_UTF8, nullptr, inOrderFunction, nullptr, nullptr,

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/SameStoredTest.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/ValueKinds.h"
@@ -150,6 +151,8 @@ class MergeDatabases {
   jet::Connection& current;
   // The new key of the test whose rows are being copied.
   std::int64_t testInHand = 0;
+  // The source's tests compared with those the current database holds.
+  db::TestsOfAnotherDatabase sourceTests;
 
  private:
   std::map<std::string, bool> sourceTables_;

@@ -6,6 +6,7 @@
 
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 
 namespace orvalis::import::merge {
@@ -116,9 +117,23 @@ std::map<std::int64_t, CopiedTest>& testsOfUnit() {
   return tests;
 }
 
+// Tests with keys below it were in the current database before the unit
+// in hand began.
+std::int64_t firstTestOfUnit(MergeDatabases& dbs) {
+  return testsOfUnit().empty() ? db::nextTestKey(dbs.current) : testsOfUnit().begin()->first;
+}
+
+std::string testCodes(std::int64_t sourceTest, int kind) {
+  return "Imported Test Code: " + std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".";
+}
+
+std::string alreadyHeldText(std::int64_t earlier, std::int64_t sourceTest, int kind) {
+  return "Existing - The test is already in the current database (Test Code: " + std::to_string(earlier) +
+         "): it is not imported again. " + testCodes(sourceTest, kind);
+}
+
 void reportTestNotCopied(const ImportError& error, std::int64_t sourceTest, int kind) {
-  reportError(error, {}, ". The test was rolled back and is not imported. Imported Test Code: " +
-                             std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
+  reportError(error, {}, ". The test was rolled back and is not imported. " + testCodes(sourceTest, kind));
 }
 
 // Takes out again what a test that failed half-way wrote, whole: its rows,
@@ -144,6 +159,16 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
     const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
     std::int64_t newTest = 0;
     try {
+      // A test the current database held before this unit is not copied
+      // again; what this look misses (a value the copy stores in another
+      // form) the unit's last look finds among the copies.
+      const jet::Value ownerClient = owner == TestOwner::Aid ? aidClient : key(newOwner);
+      const jet::Value ownerAid = owner == TestOwner::Aid ? key(newOwner) : jet::Value();
+      if (const std::int64_t earlier = dbs.sourceTests.sameAs(
+              sourceTest, currentIdentityOf(dbs.source, sourceTest, ownerClient, ownerAid), firstTestOfUnit(dbs))) {
+        writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
+        continue;
+      }
       std::vector<jet::Field> fields{{"TstTypeNo", test["TstTypeNo"]}};
       if (owner == TestOwner::Aid) {
         fields.push_back({"CliAidCode", key(newOwner)});
@@ -244,17 +269,15 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   // again after it was stopped, adds each test once.
   const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
   for (const auto& [newTest, test] : tests) {
-    const std::string codes = "Imported Test Code: " + std::to_string(test.sourceTest) + ". Test Type: " +
-                              std::to_string(test.kind) + ".";
     if (const std::int64_t earlier = db::earlierSameTest(dbs.current, newTest, firstOfUnit)) {
       takeOutCopiedTest(dbs, newTest, test);
-      writeImportLog("Existing - The test is already in the current database (Test Code: " + std::to_string(earlier) +
-                     "): it is not imported again. " + codes);
+      writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));
       continue;
     }
     for (const auto& r : test.valuesLeftOut)
       reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(test.sourceTest) + ".");
-    for (const auto& r : test.pointsLeftOut) reportError(r, {}, ". The point is not imported. " + codes);
+    for (const auto& r : test.pointsLeftOut)
+      reportError(r, {}, ". The point is not imported. " + testCodes(test.sourceTest, test.kind));
   }
 }
 
