@@ -208,8 +208,10 @@ bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& t
   return false;
 }
 
-std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below) {
+std::int64_t TestsOfAnotherDatabase::sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below,
+                                            bool* likeOnes) {
   const std::vector<std::int64_t> candidates = storedTestsLike(into_, identity, below);
+  if (likeOnes) *likeOnes = !candidates.empty();
   if (candidates.empty()) return 0;
   const ComparedColumns both = [this](const std::string& table, const std::string& column) {
     return hasColumn(from_, table, column) && hasColumn(into_, table, column);

@@ -65,8 +65,10 @@ class TestsOfAnotherDatabase {
 
   // The earliest test of `into` with a key below `below` that is the test
   // `fromTest` of `from` as a copy would store it for `identity` (its owner,
-  // kind, date and time in `into`); 0 when there is none.
-  std::int64_t sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below);
+  // kind, date and time in `into`); 0 when there is none. `likeOnes` tells
+  // whether `into` held tests of that owner, kind, date and time at all.
+  std::int64_t sameAs(std::int64_t fromTest, const TestIdentity& identity, std::int64_t below,
+                      bool* likeOnes = nullptr);
 
  private:
   bool hasColumn(jet::Connection& db, const std::string& table, const std::string& column);

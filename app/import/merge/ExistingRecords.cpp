@@ -62,14 +62,9 @@ jet::Value columnOf(const jet::Row& row, std::string_view name) {
 
 }  // namespace
 
-db::TestIdentity currentIdentityOf(jet::Connection& source, std::int64_t sourceTest, const jet::Value& client,
-                                   const jet::Value& aid) {
-  db::TestIdentity identity = db::identityOfStoredTest(source, sourceTest);
-  identity.client = client;
-  identity.aid = aid;
-  const std::string date = storedDateOf(identity.date);
-  identity.date = date.empty() ? jet::Value() : jet::Value(date);
-  return identity;
+db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
+  const std::string date = storedDateOf(sourceTest["TstDate"]);
+  return {client, aid, sourceTest["TstTypeNo"], date.empty() ? jet::Value() : jet::Value(date), sourceTest["TstTime"]};
 }
 
 std::string storedDateOf(const jet::Value& value) {
@@ -106,15 +101,15 @@ namespace {
 // the merge compares a test before it copies it.
 class HeldTests {
  public:
-  HeldTests(jet::Connection& source, jet::Connection& current) : source_(source), tests_(source, current) {}
+  HeldTests(jet::Connection& source, jet::Connection& current) : tests_(source, current) {}
 
-  bool held(std::int64_t sourceTest, const jet::Value& client, const jet::Value& aid) {
-    return tests_.sameAs(sourceTest, currentIdentityOf(source_, sourceTest, client, aid),
+  // `sourceTest`: the test's TstCode, TstTypeNo, TstDate and TstTime.
+  bool held(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid) {
+    return tests_.sameAs(sourceTest["TstCode"].asInteger(), currentIdentityOf(sourceTest, client, aid),
                          std::numeric_limits<std::int64_t>::max()) > 0;
   }
 
  private:
-  jet::Connection& source_;
   db::TestsOfAnotherDatabase tests_;
 };
 
@@ -150,11 +145,10 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
       if (kinds.empty()) continue;
       // A second copy of the client takes every test; the client found,
       // those it does not hold already.
-      for (const jet::Row& test : source.query("SELECT TstCode FROM Test WHERE CliCode = ? AND TstTypeNo IN (" + kinds +
-                                                   ") ORDER BY TstCode",
+      for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
+                                               "AND TstTypeNo IN (" + kinds + ") ORDER BY TstCode",
                                                {jet::Value(static_cast<long long>(code))}))
-        if (additions.clientsAddedAgain ||
-            !heldTests.held(test.at(0).asInteger(), jet::Value(static_cast<long long>(existing)), jet::Value()))
+        if (additions.clientsAddedAgain || !heldTests.held(test, jet::Value(static_cast<long long>(existing)), jet::Value()))
           ++additions.clientTests;
     }
   }
@@ -189,9 +183,10 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
         if (!withTests) continue;
         jet::Params testParams{aid.at(0)};
         testParams.insert(testParams.end(), params.begin(), params.end());
-        for (const jet::Row& test :
-             source.query("SELECT TstCode FROM Test WHERE CliAidCode = ?" + condition + " ORDER BY TstCode", testParams))
-          if (!heldTests.held(test.at(0).asInteger(), jet::Value(), held)) ++additions.aidTests;
+        for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliAidCode = ?" +
+                                                     condition + " ORDER BY TstCode",
+                                                 testParams))
+          if (!heldTests.held(test, jet::Value(), held)) ++additions.aidTests;
       }
     }
   }

@@ -45,11 +45,10 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
 // empty when it holds none.
 std::string storedDateOf(const jet::Value& value);
 
-// The source's test `sourceTest` as its copy would stand in the current
-// database: for the client `client`, or the aid `aid` (null for a client's
-// test), with its date in the stored form.
-db::TestIdentity currentIdentityOf(jet::Connection& source, std::int64_t sourceTest, const jet::Value& client,
-                                   const jet::Value& aid);
+// A source's Test row (its TstTypeNo, TstDate and TstTime) as its copy
+// would stand in the current database: for the client `client`, or the aid
+// `aid` (null for a client's test), with its date in the stored form.
+db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid);
 
 struct AdditionsToExisting {
   long long clientsFound = 0;  // source clients the office already holds

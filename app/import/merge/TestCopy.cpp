@@ -106,6 +106,7 @@ struct CopiedTest {
   std::int64_t sourceTest = 0;
   int kind = 0;
   Counter counter = kAidTests;
+  bool lookAgain = true;  // whether the copy may be a test the current database holds
   // Values of its Test row left out, and points of its curves: said once
   // the test is known to stay.
   std::vector<ImportError> valuesLeftOut;
@@ -164,8 +165,9 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       // form) the unit's last look finds among the copies.
       const jet::Value ownerClient = owner == TestOwner::Aid ? aidClient : key(newOwner);
       const jet::Value ownerAid = owner == TestOwner::Aid ? key(newOwner) : jet::Value();
-      if (const std::int64_t earlier = dbs.sourceTests.sameAs(
-              sourceTest, currentIdentityOf(dbs.source, sourceTest, ownerClient, ownerAid), firstTestOfUnit(dbs))) {
+      bool likeOnes = false;
+      if (const std::int64_t earlier = dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
+                                                              firstTestOfUnit(dbs), &likeOnes)) {
         writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
         continue;
       }
@@ -187,7 +189,10 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       newTest = insertLeavingOutRefused(dbs, "Test", fields, sourceTest, refused);
       dbs.testInHand = newTest;
       copyRows(sourceTest, newTest, kind);
-      testsOfUnit()[newTest] = {sourceTest, kind, counter, std::move(refused), {}};
+      // Only where the look before found tests of that day, or the copy
+      // stored the test's own values otherwise, can the copy be one of them.
+      const bool lookAgain = likeOnes || !refused.empty();
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, std::move(refused), {}};
       count(counter);
       showImportProgress(progress);
     } catch (const std::exception& e) {
@@ -269,7 +274,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
   // again after it was stopped, adds each test once.
   const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
   for (const auto& [newTest, test] : tests) {
-    if (const std::int64_t earlier = db::earlierSameTest(dbs.current, newTest, firstOfUnit)) {
+    if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit) : 0) {
       takeOutCopiedTest(dbs, newTest, test);
       writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));
       continue;
