@@ -600,6 +600,28 @@ TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
   EXPECT_NE(second.find("Existing - Hearing Aid Test (Multi/Single Curve coupler Test): "), std::string::npos) << second;
 }
 
+// A date an older folder keeps as text is read as the office's windows
+// wrote dates; a text that is no date is named and counted, and the
+// audiogram comes without it.
+TEST_F(OrvadosImportTest, ADateKeptAsTextThatIsNoDateIsNamed) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'C', 10}})
+      .row({"C1", "AU1", "2003/04/05"})
+      .row({"C1", "AU2", "31.02.O3"})
+      .write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}}).write(old / "AudCrvs.dbf");
+  run();
+  const auto dates = office->query("SELECT TstDate FROM Test ORDER BY TstCode");
+  ASSERT_EQ(dates.size(), 2u);
+  EXPECT_EQ(dates[0].at(0).asText(), "2003-04-05");
+  EXPECT_TRUE(dates[1].at(0).isNull());
+  EXPECT_EQ(orvadosImport().impErrorCount, 2) << log();  // this date, and no Instrs table
+  EXPECT_NE(log().find("Error No: 3421. The value '31.02.O3' of the field date of the old table Aud is not a date. It "
+                       "is not imported. Orvados Client Code: C1. Orvalis Client Code: "),
+            std::string::npos)
+      << log();
+}
+
 // A client row without a name keeps all it holds: it is added under its
 // code, with its address, phone and notes, its audiogram and its aid come
 // to it, and a second import finds it again by that code.

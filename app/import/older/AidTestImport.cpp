@@ -66,7 +66,7 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
     std::int64_t tstCode = 0;
     try {
       std::vector<jet::Field> fields;
-      fields.push_back({"TstDate", storedDate(oldValue(*test, "date"))});
+      fields.push_back({"TstDate", storedOldDate(*table, *test, "date", oldAidTestPlace(oldAidCode, oldTestCode))});
       fields.push_back({"CliAidCode", cliAidCode});
       fields.push_back({"TstTypeNo", kind->tstTypeNo});
       if (kind->withComment) fields.push_back({"TstComment", "Imported from MsDOS Orvados"});

@@ -167,7 +167,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
 
     std::int64_t tstCode = 0;
     try {
-      tstCode = addRow(office, "Test", {{"TstDate", storedDate(oldValue(*audiogram, "date"))},
+      tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(*table, *audiogram, "date", whose)},
                                         {"CliCode", clientCode},
                                         {"TstTypeNo", 1},
                                         {"TstComment", "Imported from MsDOS Orvados"},

@@ -160,6 +160,17 @@ jet::Value storedDate(const jet::Value& value) {
   return jet::Value(isoDateText(*date));
 }
 
+jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,
+                         const std::string& whose) {
+  const jet::Value value = oldValue(row, field);
+  jet::Value stored = storedDate(value);
+  if (stored.isNull() && value.isText() && value.asText().find_first_not_of(' ') != std::string::npos)
+    reportError({jet::kDbaseUnreadableValue, "The value '" + value.asText() + "' of the field " + std::string(field) +
+                                                 " of the old table " + table.name() + " is not a date"},
+                {}, ". It is not imported. " + whose);
+  return stored;
+}
+
 jet::Value numberValue(double number) {
   if (std::floor(number) == number && std::fabs(number) < 9.0e15) return jet::Value(static_cast<long long>(number));
   return jet::Value(number);

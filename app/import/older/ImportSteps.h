@@ -108,6 +108,12 @@ bool isPresentLevel(const jet::Value& value);
 // value that is no date, and for an empty one.
 jet::Value storedDate(const jet::Value& value);
 
+// The old date of `field` as the office stores it. A text that is no date
+// is named with `whose` and counted (a date field's own faults are named
+// by reportUnreadableValues).
+jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,
+                         const std::string& whose);
+
 // Whole-number value when the number has no fraction, else the number.
 jet::Value numberValue(double number);
 
