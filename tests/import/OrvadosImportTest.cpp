@@ -535,8 +535,8 @@ TEST_F(OrvadosImportTest, ClientNamesAreReadInTheCodePageTheirTableNames) {
 }
 
 // Values the older program's files hold that are not of their field's
-// type ("n/a" and "loud" in number fields, "1O5" as a curve level, the
-// dates 19991332 and 20010229) are each named in the log with the client,
+// type ("n/a", "loud" and "13A" in number fields, "1O5" as a curve level,
+// the dates 19991332 and 20010229) are each named in the log with the client,
 // the old table and field and the text, and counted; where the office keeps
 // the value as text, the text is stored as written. Names keep their
 // apostrophes. Imported a second time, the folder adds no test again and
@@ -550,7 +550,9 @@ TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
   std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
   for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
   DbfWriter(crvFields).row({"AU1", "1", "10", "1O5", "30"}).write(old / "AudCrvs.dbf");
-  instrsTable().row({"ZX-1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+  DbfWriter({{"model", 'C', 20}, {"Serial", 'C', 20}, {"Battery", 'N', 4}, {"CCode", 'C', 12}, {"ACode", 'C', 10}})
+      .row({"ZX-1", "S1", "13A", "C1", "A1"})
+      .write(old / "Instrs.dbf");
   testTable().row({"A1", "T1", "10", "20010229"}).write(old / "Test.dbf");
   DbfWriter(curveFields()).row(curve({"T1", "SS", "", "400"}, {"50", "55"})).write(old / "Curvs.dbf");
   run();
@@ -566,6 +568,7 @@ TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
   EXPECT_TRUE(one("SELECT AudSRTHtl FROM AudioParam WHERE AudLineNo = 1 AND AudCode = ?", {audiogram.at(3)}).at(0).isNull());
   EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p USING (CurCode) WHERE p.CurType = 30"), 2);
   EXPECT_TRUE(one("SELECT TstDate FROM Test WHERE TstTypeNo = 3").at(0).isNull());
+  EXPECT_EQ(one("SELECT HABattSize FROM CliAid").at(0).asText(), "13A");
 
   const std::string audiogramPlace = " Orvados Client Code: C1. Orvalis Client Code: " + client.at(0).asText() +
                                      ". Orvados Audiogram Code: AU1.\r\n";
@@ -580,11 +583,13 @@ TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
       "imported." + audiogramPlace,
       "Error No: 3421. The value '20010229' of the field date of the old table Test (record 1) is not a date. It is not "
       "imported. Orvados Client Code: C1. Orvados Aid Code: A1. Orvados Test Code: T1.\r\n",
+      "Error No: 3421. The value '13A' of the field Battery of the old table Instrs (record 1) is not a number. It is "
+      "stored as it was written. Orvados Client Code: C1. Orvados Aid Code: A1 Orvados Aid Model: ZX-1\r\n",
   };
   const std::string text = log();
   for (const auto& entry : entries) EXPECT_NE(text.find("* * *\r\n" + entry), std::string::npos) << entry << text;
-  EXPECT_EQ(orvadosImport().impErrorCount, 5) << text;
-  EXPECT_NE(boxes.last().text.find(" 5 errors were recorded."), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(orvadosImport().impErrorCount, 6) << text;
+  EXPECT_NE(boxes.last().text.find(" 6 errors were recorded."), std::string::npos) << boxes.last().text;
 
   window.policyOption = 1;  // "Add only the tests of client"
   run();

@@ -33,10 +33,29 @@ namespace orvalis::import {
 
 namespace {
 
-OldClientRow readClientRow(const jet::Row& row) {
-  return {oldText(row, "CCode"), oldText(row, "name"),  oldText(row, "Addr1"), oldText(row, "Addr2"),
-          oldText(row, "Addr3"), oldText(row, "Addr4"), oldText(row, "phone"), oldText(row, "note1"),
-          oldText(row, "Note2"), oldText(row, "Note3"), oldText(row, "Note4")};
+// The texts of an old row: every one goes to a text column of the office,
+// so a value the reader could not read as its field's type is kept as it
+// was written, and named in `kept`.
+class RowTexts {
+ public:
+  RowTexts(const jet::DbaseTable& table, const jet::Row& row) : table_(table), row_(row) {}
+  std::string operator()(const char* field) {
+    if (const auto raw = unreadableText(table_, row_, field)) {
+      kept.push_back(field);
+      return *raw;
+    }
+    return oldText(row_, field);
+  }
+  std::vector<std::string> kept;
+
+ private:
+  const jet::DbaseTable& table_;
+  const jet::Row& row_;
+};
+
+OldClientRow readClientRow(RowTexts& text) {
+  return {text("CCode"), text("name"),  text("Addr1"), text("Addr2"), text("Addr3"), text("Addr4"),
+          text("phone"), text("note1"), text("Note2"), text("Note3"), text("Note4")};
 }
 
 bool isEmptyClientRow(const OldClientRow& row) {
@@ -46,10 +65,9 @@ bool isEmptyClientRow(const OldClientRow& row) {
   return true;
 }
 
-OldInstrsRow readInstrsRow(const jet::Row& row) {
-  return {oldText(row, "model"),    oldText(row, "Serial"),   oldText(row, "Type"),  oldText(row, "ear"),
-          oldText(row, "Battery"),  oldText(row, "Comment1"), oldText(row, "Comment2"),
-          oldText(row, "CCode"),    oldText(row, "ACode"),    oldText(row, "Unused")};
+OldInstrsRow readInstrsRow(RowTexts& text) {
+  return {text("model"),    text("Serial"),   text("Type"),  text("ear"),   text("Battery"),
+          text("Comment1"), text("Comment2"), text("CCode"), text("ACode"), text("Unused")};
 }
 
 // The run's units in slices: the window's turn comes between slices, and
@@ -97,10 +115,11 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   for (const jet::Row& row : clients->rows()) {
     slices.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
-    const OldClientRow client = readClientRow(row);
+    RowTexts texts(*clients, row);
+    const OldClientRow client = readClientRow(texts);
     // A row without a name is still a client (its code, address, notes and
     // audiograms); only a row that holds nothing at all is passed over.
-    if (isEmptyClientRow(client) && clients->valueFaultsOf(row).empty() && clients->memoFaultsOf(row).empty()) {
+    if (isEmptyClientRow(client) && clients->memoFaultsOf(row).empty()) {
       writeOrvadosImportLog("An empty row of the old Client table is passed over.");
       continue;
     }
@@ -111,8 +130,10 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       state.firstTestOfUnit = db::nextTestKey(office);
       const std::string whose = "Orvados Client Code: " + client.CCode + ". Name: " + client.name;
       reportLostNotes(*clients, row, whose);
-      reportUnreadableValues(*clients, row, whose);
+      const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client);
+      // Of a client found here nothing of the row is stored.
+      if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
       slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
@@ -145,7 +166,8 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
   for (const jet::Row& row : aids->rows()) {
     slices.betweenUnits();  // a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
-    const OldInstrsRow aid = readInstrsRow(row);
+    RowTexts texts(*aids, row);
+    const OldInstrsRow aid = readInstrsRow(texts);
     state.oldClientOfUnit = aid.CCode;
     try {
       slices.beginUnit();
@@ -153,8 +175,11 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
       state.firstTestOfUnit = db::nextTestKey(office);
       const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
       reportLostNotes(*aids, row, whose);
-      reportUnreadableValues(*aids, row, "Orvados Client Code: " + aid.CCode + ". " + whose);
+      const int added = state.impAidCount;
       const std::int64_t code = importOldHearingAid(office, old, aid);
+      // Of an aid found here nothing of the row is stored.
+      if (state.impAidCount > added)
+        reportUnreadableValues(*aids, row, "Orvados Client Code: " + aid.CCode + ". " + whose, texts.kept);
       if (code > 0)
         importOldAidTests(old, office, code, aid.ACode);
       else
