@@ -1,6 +1,5 @@
 #include "coupler/StoredCurveRows.h"
 
-
 #include "jet/Transaction.h"
 #include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"

@@ -1,14 +1,14 @@
 // Number, truth-value, colour and date text.
 #include "shell/TextConversion.h"
 
-#include "decimal/DecimalText.h"
-
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
+
+#include "decimal/DecimalText.h"
 
 namespace orvalis {
 namespace {

@@ -1,7 +1,6 @@
 #include "decimal/DecimalText.h"
 
 #include <charconv>
-#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 #include <stdexcept>

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "coupler/CouplerTestState.h"
-#include "decimal/DecimalText.h"
 #include "db/OfficeDatabaseFile.h"
+#include "decimal/DecimalText.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"

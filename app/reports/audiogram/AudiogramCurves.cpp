@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "decimal/DecimalText.h"
 #include "audiometry/AudiogramCoordinates.h"
+#include "decimal/DecimalText.h"
 #include "reports/audiogram/AudiogramReports.h"
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/FrequencyAxis.h"
