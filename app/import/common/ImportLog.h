@@ -5,6 +5,7 @@
 // disk to hold the log whenever it waits for it to hold the office.
 #pragma once
 
+#include <cstddef>
 #include <fstream>
 #include <string>
 
@@ -28,6 +29,12 @@ class ImportLog {
   void write(const std::string& text);
   // Writes the entries held back, in one write.
   void writeHeld();
+  // How much is held back now, and a return to that much: what a step
+  // logged can be taken back when the step turns out to add nothing.
+  std::size_t heldSize() const { return held_.size(); }
+  void rewindHeld(std::size_t size) {
+    if (size <= held_.size()) held_.resize(size);
+  }
 
   // Waits until the disk holds every entry written (the file's entry in
   // its folder too); false when it refuses, its error then in syncError.

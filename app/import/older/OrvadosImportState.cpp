@@ -40,6 +40,17 @@ void writeOrvadosImportLog(const std::string& text) { orvadosImport().log.write(
 
 void writeHeldImportLogEntries() { orvadosImport().log.writeHeld(); }
 
+HeldLogMark markHeldImportLog() {
+  const auto& state = orvadosImport();
+  return {state.log.heldSize(), state.impErrorCount};
+}
+
+void rewindHeldImportLog(const HeldLogMark& mark) {
+  auto& state = orvadosImport();
+  state.log.rewindHeld(mark.entries);
+  state.impErrorCount = mark.errors;
+}
+
 void showImportProgress(const std::string& text) {
   auto& state = orvadosImport();
   if (!state.window) return;

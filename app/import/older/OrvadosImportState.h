@@ -73,6 +73,12 @@ struct OrvadosImportState {
   jet::Connection* office = nullptr;
   jet::FastCommits* fast = nullptr;
   ImportLog log;
+  // The old client code of the unit in hand (the client, or the aid's
+  // owner), named in the log entries about its values.
+  std::string oldClientOfUnit;
+  // The key of the first test the unit in hand may add: tests with lower
+  // keys were in the office before it.
+  std::int64_t firstTestOfUnit = 0;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
@@ -97,6 +103,15 @@ void closeOrvadosImportLog();
 // units are open the entry is held with their others and written with
 // them, in one write, once they have committed.
 void writeOrvadosImportLog(const std::string& text);
+// A place among the entries held for the open unit, with the error count
+// then: what the import of a test logged can be taken back to it when the
+// test turns out to be one the office already holds.
+struct HeldLogMark {
+  std::size_t entries = 0;
+  int errors = 0;
+};
+HeldLogMark markHeldImportLog();
+void rewindHeldImportLog(const HeldLogMark& mark);
 // Writes the entries held for the units just committed. The run calls it
 // after each commit, so that the log never names a row the office file
 // lacks, even when the program is killed just before a commit.
