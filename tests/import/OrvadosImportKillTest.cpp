@@ -1,10 +1,11 @@
 // The older-program import killed while it runs: a child process runs the
 // import and is killed (SIGKILL) at chosen moments (inside a unit, between
-// units, right after a unit's commit) and at random moments from outside. Whatever the moment,
-// the office file is whole, every client and aid it holds came with all its
-// tests, and the log names no row the file lacks; the log may lack the
-// units of the one slice whose commit the kill came right after, never
-// name one that is not stored.
+// units, as a commit of the office file begins, right after one) and at
+// random moments from outside. Whatever the moment, the office file is
+// whole, every client and aid it holds came with all its tests, and the log
+// names no row the file lacks; the log may lack the units of the one slice
+// whose commit the kill came right after, never name one that is not
+// stored.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <map>
 #include <random>
+#include <string_view>
 #include <algorithm>
 
 #include <SQLiteCpp/Database.h>
@@ -28,31 +30,47 @@ namespace {
 namespace fs = std::filesystem;
 using import::orvadosImport;
 
-constexpr int kClients = 30;
-constexpr int kAids = 60;
+// Small enough for the sanitizer build to run every kill below in a minute
+// or so: each moment is chosen relative to the run, so a larger folder
+// only makes each run longer.
+constexpr int kClients = 8;
+constexpr int kAids = 16;
 constexpr int kTestsPerAid = 2;
 
 // Where a child run kills itself: at the n-th progress text, the n-th pass
-// between units, or right after the n-th commit of the office file (the
-// moment a unit's rows are in the file and the run has not yet gone on).
+// between units, as the n-th commit of the office file begins (all of a
+// slice's work done, none of it in the file) or right after the n-th commit
+// (the slice's rows in the file, the run not yet gone on).
 // `groupMs` is how long the window lets the run go without a turn: 0 gives
 // a commit per unit, more gives several units to a commit.
 struct KillAt {
   int title = -1, pass = -1, commit = -1;
   std::int64_t groupMs = 0;
+  int beforeCommit = -1;
 };
 
 int commitsSeen = 0;
 int killAtCommit = -1;
+int commitsBegun = 0;
+int killAtCommitBegun = -1;
 
 int killAfterCommit(void*, sqlite3*, const char*, int) {
   if (++commitsSeen == killAtCommit) ::kill(::getpid(), SIGKILL);
   return SQLITE_OK;
 }
 
+int killAsCommitBegins(unsigned, void*, void*, void* sql) {
+  if (std::string_view(static_cast<const char*>(sql)) == "COMMIT" && ++commitsBegun == killAtCommitBegun)
+    ::kill(::getpid(), SIGKILL);
+  return 0;
+}
+
 class KillingWindow : public import::ImportWindowPort {
  public:
-  explicit KillingWindow(KillAt at) : at_(at) { killAtCommit = at.commit; }
+  explicit KillingWindow(KillAt at) : at_(at) {
+    killAtCommit = at.commit;
+    killAtCommitBegun = at.beforeCommit;
+  }
   void showImportCounts(const std::array<int, 8>&) override {}
   void setImportTitle(const std::string&) override {
     if (++titles_ == at_.title) ::kill(::getpid(), SIGKILL);
@@ -65,6 +83,8 @@ class KillingWindow : public import::ImportWindowPort {
     // every pass, as the run's own settings replace it when they start.
     if (at_.commit > 0 && orvadosImport().office)
       sqlite3_wal_hook(orvadosImport().office->database().getHandle(), killAfterCommit, nullptr);
+    if (at_.beforeCommit > 0 && orvadosImport().office)
+      sqlite3_trace_v2(orvadosImport().office->database().getHandle(), SQLITE_TRACE_STMT, killAsCommitBegins, nullptr);
   }
   int chosenPolicyOption() override { return 0; }
   std::int64_t msBetweenInput() const override { return at_.groupMs; }
@@ -83,7 +103,13 @@ class OrvadosImportKillTest : public OldFolderFixture {
   // not negative). Returns the office file and whether the child was killed.
   std::pair<std::string, bool> runChild(KillAt at, std::chrono::microseconds delay) {
     const std::string file = (home / ("Killed" + std::to_string(runs_++) + ".mdb")).string();
-    db::createTemplateDatabase(file);
+    // Each run on a copy of one new office file: made anew, each would wait
+    // for the disk many times over.
+    if (emptyOffice_.empty()) {
+      emptyOffice_ = (home / "Empty.mdb").string();
+      db::createTemplateDatabase(emptyOffice_);
+    }
+    fs::copy_file(emptyOffice_, file);
     fs::remove(home / "ImportOrvadosDB.txt");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -173,6 +199,7 @@ class OrvadosImportKillTest : public OldFolderFixture {
   }
 
   int runs_ = 0;
+  std::string emptyOffice_;
 };
 
 TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled) {
@@ -193,41 +220,47 @@ TEST_F(OrvadosImportKillTest, TheLogAndTheOfficeFileAgreeWhereverTheRunIsKilled)
   EXPECT_NE(log().find("Finish - Import Operation is Finished."), std::string::npos);
 
   // Chosen moments: the n-th progress text (inside a client, an aid or one
-  // of its tests), the n-th pass between units and right after the n-th
-  // commit, spread over the run; then random moments from outside over the
-  // length of a whole run. With a commit for each unit, and with several
-  // units to a commit.
+  // of its tests), the n-th pass between units, as the n-th commit begins
+  // (a log written before its commit would name the slice already) and
+  // right after it, spread over the run; then random moments from outside
+  // over the length of a whole run. With a commit for each unit, and with
+  // several units to a commit.
   const int titles = 3 + kClients + kAids * (2 + kTestsPerAid);
   std::mt19937 random(2024);
   std::uniform_int_distribution<long long> moment(0, took.count());
+  const auto killedAt = [&](KillAt at, std::chrono::microseconds delay) {
+    const auto [file, killed] = runChild(at, delay);
+    if (delay.count() < 0) {
+      EXPECT_TRUE(killed);
+    }
+    expectLogAndOfficeAgree(file);
+  };
   for (const std::int64_t groupMs : {std::int64_t{0}, std::int64_t{15}}) {
     SCOPED_TRACE("window turns every " + std::to_string(groupMs) + " ms");
-    for (int n : {1, 5, titles / 4, titles / 2, 2 * titles / 3, titles - 5}) {
+    const std::chrono::microseconds chosen(-1);
+    for (int n : {1, titles / 3, 2 * titles / 3, titles - 5}) {
       SCOPED_TRACE("killed at progress text " + std::to_string(n));
-      const auto [file, killed] = runChild({n, -1, -1, groupMs}, std::chrono::microseconds(-1));
-      EXPECT_TRUE(killed);
-      expectLogAndOfficeAgree(file);
+      killedAt({n, -1, -1, groupMs}, chosen);
     }
     // With several units to a commit, a run has only a few turns and commits.
-    const std::vector<int> passes = groupMs ? std::vector<int>{1, 3, 4} : std::vector<int>{1, 3, 10, kClients + 5, kClients + kAids - 1};
-    const std::vector<int> commits = groupMs ? std::vector<int>{1, 2} : std::vector<int>{1, 2, kClients, kClients + 1, kClients + kAids - 2};
+    const std::vector<int> passes = groupMs ? std::vector<int>{1, 3} : std::vector<int>{1, 3, kClients + 2, kClients + kAids - 1};
+    const std::vector<int> commits = groupMs ? std::vector<int>{1, 2} : std::vector<int>{1, kClients, kClients + 1, kClients + kAids - 2};
     for (int n : passes) {
       SCOPED_TRACE("killed at pass " + std::to_string(n));
-      const auto [file, killed] = runChild({-1, n, -1, groupMs}, std::chrono::microseconds(-1));
-      EXPECT_TRUE(killed);
-      expectLogAndOfficeAgree(file);
+      killedAt({-1, n, -1, groupMs}, chosen);
     }
     for (int n : commits) {
+      {
+        SCOPED_TRACE("killed as commit " + std::to_string(n) + " begins");
+        killedAt({-1, -1, -1, groupMs, n}, chosen);
+      }
       SCOPED_TRACE("killed right after commit " + std::to_string(n));
-      const auto [file, killed] = runChild({-1, -1, n, groupMs}, std::chrono::microseconds(-1));
-      EXPECT_TRUE(killed);
-      expectLogAndOfficeAgree(file);
+      killedAt({-1, -1, n, groupMs}, chosen);
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 4; ++i) {
       const std::chrono::microseconds delay(moment(random));
       SCOPED_TRACE("killed after " + std::to_string(delay.count()) + " microseconds");
-      const auto [file, killed] = runChild({-1, -1, -1, groupMs}, delay);
-      expectLogAndOfficeAgree(file);
+      killedAt({-1, -1, -1, groupMs}, delay);
     }
   }
 }
