@@ -196,11 +196,12 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
 
 // A table whose language byte names a code page not read here is read in
 // page 437, the older program's own; its accented letters may then read as
-// others, and the log says which table.
+// others: an error, and the log says which table.
 void noteUnknownCodePage(const jet::DbaseTable& table, const std::filesystem::path& file) {
   if (table.languageMarkKnown()) return;
   char mark[8];
   std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
+  ++orvadosImport().impErrorCount;
   writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
                         ", which is not known here: its texts are read in code page 437.");
 }
@@ -281,18 +282,6 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     closeOrvadosImportLog();
     return;
   }
-
-  // A table whose language byte names a code page not read here is read in
-  // page 437, the older program's own; its accented letters may then read
-  // as others: an error, and the log says which table.
-  old->onTableRead([](const jet::DbaseTable& table, const std::filesystem::path& file) {
-    if (table.languageMarkKnown()) return;
-    char mark[8];
-    std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
-    ++orvadosImport().impErrorCount;
-    writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
-                          ", which is not known here: its texts are read in code page 437.");
-  });
 
   // One disk wait per unit would be most of the run; the log is made as
   // durable as the office at each of the run's sync points.
