@@ -171,19 +171,21 @@ TEST_F(KeyCasesTest, TheKindTheTestMenuShowsChosenIsTheKindNewUses) {
 }
 
 TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
-  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* colour = findControl<QToolButton>(audiogram, "color");
+  ASSERT_NE(colour, nullptr);
+  QMenu* menu = colour->menu();
+  ASSERT_NE(menu, nullptr);
+  colour->setFocus(Qt::TabFocusReason);
+  // Each key twice, in the one window: a menu left with Escape opens again.
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-    QWidget* audiogram = newAudiogram();
-    ASSERT_NE(audiogram, nullptr);
-    auto* colour = findControl<QToolButton>(audiogram, "color");
-    ASSERT_NE(colour, nullptr);
-    colour->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(focused(), "color");
     // The menu waits in a loop of its own: left with Escape from inside it
     // once it shows, as a person leaves it.
     bool opened = false;
-    QMenu* menu = colour->menu();
-    ASSERT_NE(menu, nullptr);
     const auto watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
       opened = true;
       QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Escape); }, Qt::QueuedConnection);
@@ -192,9 +194,8 @@ TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
     QObject::disconnect(watch);
     flushDeletes();
     EXPECT_TRUE(opened) << "the button's menu did not open";
+    EXPECT_FALSE(menu->isVisible()) << "Escape left the menu open";
     EXPECT_TRUE(windows().isLoaded(kAudiogramWindow));
-    windows().unloadAll();
-    flushDeletes();
   }
 }
 
@@ -258,3 +259,29 @@ TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
 }
 
 }  // namespace
+
+// EXPERIMENT (not to be committed): the colour menu with X's own key events.
+TEST_F(KeyCasesTest, ZzColourMenuWithXKeys) {
+  if (qgetenv("QT_QPA_PLATFORM") != "xcb") GTEST_SKIP();
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* colour = findControl<QToolButton>(audiogram, "color");
+  QMenu* menu = colour->menu();
+  colour->setFocus(Qt::TabFocusReason);
+  int shows = 0;
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [&] { ++shows; fprintf(stderr, "menu shows %d\n", shows); });
+  QObject::connect(menu, &QMenu::aboutToHide, menu, [&] { fprintf(stderr, "menu hides\n"); });
+  for (const char* key : {"F4", "alt+Down", "F4", "alt+Down", "F4"}) {
+    fprintf(stderr, "focus before %s: %s, active %s\n", key, focused().c_str(),
+            QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
+    const int before = shows;
+    QTimer::singleShot(50, [key] { system((std::string("xdotool key ") + key).c_str()); });
+    const bool opened = QTest::qWaitFor([&] { return shows > before && menu->isVisible(); }, 5000);
+    fprintf(stderr, "%s opened: %d\n", key, opened);
+    if (opened) {
+      QTimer::singleShot(50, [] { system("xdotool key Escape"); });
+      QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000);
+      QTest::qWait(300);
+    }
+  }
+}
