@@ -184,11 +184,21 @@ TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
     ASSERT_EQ(focused(), "color");
     // The menu waits in a loop of its own: left with Escape from inside it
-    // once it shows, as a person leaves it.
+    // once it shows, as a person leaves it. The window system's own news of
+    // the menu showing (it takes the keyboard) is taken first, as it is long
+    // before a person's next key: a menu closed before that news arrives is
+    // made the keyboard's window after it has gone, and the next key is
+    // lost, on no desktop a person uses.
     bool opened = false;
     const auto watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
       opened = true;
-      QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Escape); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          menu,
+          [] {
+            QCoreApplication::processEvents();
+            press(Qt::Key_Escape);
+          },
+          Qt::QueuedConnection);
     });
     press(key, modifiers);
     QObject::disconnect(watch);
@@ -218,6 +228,16 @@ TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
   type("45");
   EXPECT_EQ(cell(2, 1), "45");
   picture(audiogram, "audiogram-grid-typed-after-shift-tab");
+  // The cell the typing went to shows as chosen; the other ear's grid, only
+  // passed through by Tab, shows no cell chosen (a grey cell beside its
+  // frequencies, read as a choice nobody made).
+  const auto chosen = [](QTableWidget* table) {
+    std::vector<std::pair<int, int>> cells;
+    for (const QModelIndex& index : table->selectionModel()->selectedIndexes()) cells.emplace_back(index.row(), index.column());
+    return cells;
+  };
+  EXPECT_EQ(chosen(grid), (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_TRUE(chosen(findControl<QTableWidget>(audiogram, "CrvGrid1")).empty());
   for (int row = 15; row < grid->rowCount(); ++row)
     for (int col = 0; col < grid->columnCount(); ++col) EXPECT_TRUE(cell(row, col).isEmpty()) << row << "," << col;
   // The current cell sent home, then typing and Delete: the headings and
@@ -259,29 +279,3 @@ TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
 }
 
 }  // namespace
-
-// EXPERIMENT (not to be committed): the colour menu with X's own key events.
-TEST_F(KeyCasesTest, ZzColourMenuWithXKeys) {
-  if (qgetenv("QT_QPA_PLATFORM") != "xcb") GTEST_SKIP();
-  QWidget* audiogram = newAudiogram();
-  ASSERT_NE(audiogram, nullptr);
-  auto* colour = findControl<QToolButton>(audiogram, "color");
-  QMenu* menu = colour->menu();
-  colour->setFocus(Qt::TabFocusReason);
-  int shows = 0;
-  QObject::connect(menu, &QMenu::aboutToShow, menu, [&] { ++shows; fprintf(stderr, "menu shows %d\n", shows); });
-  QObject::connect(menu, &QMenu::aboutToHide, menu, [&] { fprintf(stderr, "menu hides\n"); });
-  for (const char* key : {"F4", "alt+Down", "F4", "alt+Down", "F4"}) {
-    fprintf(stderr, "focus before %s: %s, active %s\n", key, focused().c_str(),
-            QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
-    const int before = shows;
-    QTimer::singleShot(50, [key] { system((std::string("xdotool key ") + key).c_str()); });
-    const bool opened = QTest::qWaitFor([&] { return shows > before && menu->isVisible(); }, 5000);
-    fprintf(stderr, "%s opened: %d\n", key, opened);
-    if (opened) {
-      QTimer::singleShot(50, [] { system("xdotool key Escape"); });
-      QTest::qWaitFor([&] { return !menu->isVisible(); }, 5000);
-      QTest::qWait(300);
-    }
-  }
-}
