@@ -89,9 +89,10 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
 
 // A JIS test's full-on gain curve 110 dB under its OSPL90 peak: the
 // window's top (120) would leave the curve's low points under the page's
-// floor, drawn along it as if they were 60 dB. The page's window moves onto
-// the curves, its top the next 10 dB above the highest level (160); what
-// still lies beyond (40 and 50 dB) runs along the floor.
+// floor. The page's window moves onto the curves, its top the next 10 dB
+// above the highest level (160); what still lies beyond (40 and 50 dB) is
+// not drawn, along the floor or anywhere: an arrow on the floor marks where
+// the curve leaves the window and where it comes back.
 TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   auto v = couplerView(8);
   v.vsbGraph = 120;
@@ -104,24 +105,26 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
             (std::vector<std::string>{" 160 ", " 150 ", " 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 "}));
   EXPECT_DOUBLE_EQ(g.graphY(150), g.frameTop + 100);
 
-  // 40 to 150 dB runs along the floor (80 dB) and leaves it four elevenths
-  // of the way to 350 Hz; 150 to 40 dB comes down through it seven
-  // elevenths of the way from 450 to 550 Hz and runs along it to the end.
-  const auto lines = linesIn(print::kRed);
-  ASSERT_EQ(lines.size(), 7u);
+  // 40 to 150 dB comes up through the floor (80 dB) four elevenths of the
+  // way to 350 Hz; 150 to 40 dB goes down through it seven elevenths of the
+  // way from 450 to 550 Hz.
   const double up = g.graphX(250) + 40.0 / 110 * (g.graphX(350) - g.graphX(250));
   const double down = g.graphX(450) + 70.0 / 110 * (g.graphX(550) - g.graphX(450));
-  EXPECT_DOUBLE_EQ(lines[0].y1, g.frameBottom);
-  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameBottom);
-  EXPECT_NEAR(lines[0].x2, up, 1e-9);
-  EXPECT_NEAR(lines[1].x1, up, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[1].y2, g.graphY(150));
-  EXPECT_NEAR(lines[3].x2, down, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[3].y2, g.frameBottom);
-  for (std::size_t i = 4; i < 7; ++i) {
-    EXPECT_DOUBLE_EQ(lines[i].y1, g.frameBottom) << i;
-    EXPECT_DOUBLE_EQ(lines[i].y2, g.frameBottom) << i;
+  const auto lines = linesIn(print::kRed);
+  std::vector<double> stems;
+  bool rises = false;
+  for (const Op& l : lines) {
+    EXPECT_GE(std::min(l.y1, l.y2), g.frameTop - 1e-9);
+    EXPECT_LE(std::max(l.y1, l.y2), g.frameBottom + 1e-9);
+    EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
+    EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
+    rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
+  EXPECT_TRUE(rises) << "the curve comes up from the floor where it crosses it";
+  ASSERT_EQ(stems.size(), 2u) << "an arrow where the curve comes in and one where it leaves";
+  EXPECT_NEAR(stems[0], up, 1e-9);
+  EXPECT_NEAR(stems[1], down, 1e-9);
 }
 
 // Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on

@@ -279,13 +279,13 @@ class DslCurvesTest : public DslReportTest {
   print::RecordingPrinter printer;
 };
 
-TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdgeAboveTheWindow) {
+TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndIsMarkedWhereItLeavesTheWindow) {
   std::array<float, 80> curve;
   curve.fill(-999);
   for (int n = 0; n < 80; ++n) curve[static_cast<std::size_t>(n)] = 120;
   curve[2] = 999;       // 300 Hz: no point
   curve[3] = -32768;    // 400 Hz: no point
-  curve[10] = 170;      // above the window: on the top edge
+  curve[10] = 170;      // 1100 Hz, above the window
   reports::DSL_PRINTCurveMEASURED(printer, curve, shellTables().fittingCurveMarkers[0].bold, print::kRed, 2, false);
   const std::vector<Op> ops = printer.operations();
   // A number at each of the nine symbol frequencies (none is 1100 Hz), the
@@ -294,19 +294,24 @@ TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdg
   for (const Op& t : texts(ops)) numbers += t.text == "1" && t.font.bold;
   EXPECT_EQ(numbers, 9);
   EXPECT_TRUE(ofKind(ops, Op::Kind::Picture).empty());
-  // The two segments of 1100 Hz each meet the top edge where they cross it
-  // and run along it to the point: 77 segments in 79 pieces, all inked.
+  // The two segments of 1100 Hz each end at the top edge where they cross
+  // it; nothing runs above it or along it. One arrow on the edge there
+  // (the two crossings stand closer than an arrow is wide) says the curve
+  // goes on above: 77 segments and the arrow's three strokes, all inked.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  EXPECT_EQ(lines.size(), 79u);
-  int onTheEdge = 0;
+  EXPECT_EQ(lines.size(), 80u);
+  std::vector<double> stems;
   for (const Op& l : lines) {
     EXPECT_EQ(l.pen.width, 7);
     EXPECT_NE(l.pen.mode, print::DrawMode::NoOp);
     EXPECT_GE(l.y1, 340);
     EXPECT_GE(l.y2, 340);
-    if (l.y1 == 340 && l.y2 == 340) ++onTheEdge;
+    EXPECT_FALSE(l.y1 == 340 && l.y2 == 340 && l.x1 != l.x2) << "a line along the top edge";
+    if (l.x1 == l.x2 && l.y2 == 340 && l.y1 > 340) stems.push_back(l.x1);
   }
-  EXPECT_EQ(onTheEdge, 2);
+  ASSERT_EQ(stems.size(), 1u);
+  const auto& box = reports::dslReportPage().dslGraphBox;
+  EXPECT_NEAR(stems[0], reports::xOfFrequency(box.left, double(box.right) - box.left, 1100), 8);
   // 100 Hz lies on the left edge; 120 dB at the middle of 80..160.
   EXPECT_NEAR(lines.front().x1, 30.768, 1e-3);
   EXPECT_NEAR(lines.front().y1, 540, 1e-3);

@@ -21,7 +21,6 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 
@@ -383,12 +382,6 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
     p.line(x, bottom + 3, x, bottom - 3);
     printTextAt(p, x - 10, bottom + 7, printedNumber(kOctaves[k - 1]));
   }
-}
-
-void printHeldSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
-                      float bottom) {
-  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, top, bottom))
-    p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
 }
 
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,

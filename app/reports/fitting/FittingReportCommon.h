@@ -120,12 +120,6 @@ void printAxisTitle(print::Printer& printer, double x, float top, const std::str
 // Ticks across the bottom edge at the six octaves 250 to 8000 Hz, at equal
 // sixths of the width, with their numbers below.
 void printOctaveTicks(print::Printer& printer, float left, float right, float bottom);
-// A curve segment between two points placed without regard to the box: the
-// part inside the box from `top` to `bottom` as it is, what lies above or
-// below it along that edge, so that a level beyond the printed window sits
-// on the edge instead of leaving the page's graph or vanishing from it.
-void printHeldSegment(print::Printer& printer, double x1, double y1, double x2, double y2, print::Colour colour,
-                      float top, float bottom);
 // A legend row beside an audiometric box: the curve's name in its colour at
 // 6 pt and its symbol (8 x 7) at (x, y); black afterwards.
 void printCurveLegend(print::Printer& printer, double x, double y, const std::string& legend,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/Printer.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
 
@@ -78,6 +79,22 @@ struct CurveNumberText {
   bool bold = false;
 };
 CurveNumberText curveNumberOfPicture(const std::string& path);
+
+// The sign on a printed graph's edge that a curve goes on beyond it (see
+// LevelWindowClip.h): a small arrow in the curve's colour, its tip on the
+// edge at the mark's place, pointing out of the graph, the same size on
+// every page, kept inside `area` across. Drawn solid at the printer's line
+// width; its style and colour are left as they were.
+void printBeyondMark(print::Printer& printer, const BeyondMark& mark, print::Colour colour,
+                     const ReportGraphArea& area);
+
+// A curve printed through its graph's level window, `area` the graph's box
+// (its top and bottom the window's edges): the pieces inside in `colour` at
+// the printer's line width, each noted for the labels of `curve` (its number
+// picture; none when empty), and the beyond marks. With `sidesCut` what lies
+// left or right of the box is left out too.
+CurveThroughWindow printedCurve(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
+                                const std::string& curve = {}, bool sidesCut = false);
 
 // Paints a legend line's symbol `size` units high with its top-left corner on
 // (x, y) and returns the width it took (0 when there is none to paint), so
