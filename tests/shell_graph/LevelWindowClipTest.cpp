@@ -104,5 +104,25 @@ TEST(LevelWindowClip, PiecesApartAreMarkedEachOnTheirOwn) {
   EXPECT_EQ(d.marks[3].x, 50);
 }
 
+// A drawer that rounds one end of its segments and not the other may end a
+// segment on the floor and start the next just below it: the curve leaves
+// the window there, and is marked there.
+TEST(LevelWindowClip, ACurveLeavingBetweenTwoSegmentsIsMarkedWhereItLeaves) {
+  Drawn d;
+  CurveThroughWindow curve(
+      0, 80, [&](double x1, double y1, double x2, double y2) { d.lines.push_back({x1, y1, x2, y2}); },
+      [&](const BeyondMark& m) { d.marks.push_back(m); });
+  curve.segment(0, 70, 10, 80);
+  curve.segment(10, 80.3, 20, 90);
+  curve.segment(20, 90, 30, 70);
+  curve.finish();
+  ASSERT_EQ(d.marks.size(), 2u);
+  EXPECT_EQ(d.marks[0].x, 10);
+  EXPECT_EQ(d.marks[0].y, 80);
+  EXPECT_FALSE(d.marks[0].pastLowY);
+  EXPECT_NEAR(d.marks[1].x, 25, 1e-9);
+  EXPECT_EQ(d.lines.size(), 2u);
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -104,33 +104,32 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
     }
     return std::nullopt;
   };
-  // No run along an edge where the curve lies beyond it: columns whose ink
-  // stands on the edge row, in a row longer than an arrow's head is wide.
-  const double clear = size.head + 3;
-  int run = 0;
-  double runFrom = 0;
+  // No line along an edge where the curve lies beyond it: the columns whose
+  // ink stands on the edge row there, grouped across gaps of a few pixels
+  // (a dotted line's), span no more than a few arrows side by side.
+  const double clear = size.head + 3, longest = 3 * (2 * size.head + 1);
+  std::vector<int> inked;
   for (int c = static_cast<int>(std::ceil(left)); c <= static_cast<int>(std::floor(right)); ++c) {
     const auto y = at(c), yBefore = at(c - clear), yAfter = at(c + clear);
     const bool wanted = y && yBefore && yAfter && beyond(*y) && beyond(*yBefore) && beyond(*yAfter) &&
                         edgeOf(*y) == edgeOf(*yBefore) && edgeOf(*y) == edgeOf(*yAfter);
+    if (!wanted) continue;
+    const int e = static_cast<int>(std::lround(edgeOf(*y)));
     bool onEdge = false;
-    if (wanted) {
-      const int e = static_cast<int>(std::lround(edgeOf(*y)));
-      for (int r = e - 3; r <= e + 3 && !onEdge; ++r)
-        onEdge = r >= 0 && r < image.height() && c >= 0 && c < image.width() && isInk(image.pixel(c, r), curve.ink);
+    for (int r = e - 3; r <= e + 3 && !onEdge; ++r)
+      onEdge = r >= 0 && r < image.height() && c >= 0 && c < image.width() && isInk(image.pixel(c, r), curve.ink);
+    if (onEdge) inked.push_back(c);
+  }
+  for (std::size_t i = 0; i < inked.size();) {
+    std::size_t j = i;
+    while (j + 1 < inked.size() && inked[j + 1] - inked[j] <= 4) ++j;
+    if (inked[j] - inked[i] > longest) {
+      std::ostringstream out;
+      out << curve.name << " runs along the window's edge from x " << inked[i] << " to " << inked[j]
+          << " where it lies beyond it";
+      faults.push_back(out.str());
     }
-    if (onEdge) {
-      if (run == 0) runFrom = c;
-      ++run;
-    } else {
-      if (run > 2 * size.head + 4) {
-        std::ostringstream out;
-        out << curve.name << " runs along the window's edge from x " << runFrom << " to " << runFrom + run
-            << " where it lies beyond it";
-        faults.push_back(out.str());
-      }
-      run = 0;
-    }
+    i = j + 1;
   }
   // An arrow where the curve leaves or enters the window, or by its two
   // ends where it never enters.

@@ -71,11 +71,7 @@ void pointMark(print::Printer& p, const std::string& symbol, double x, float y, 
   }
   if (!held) return;
   const BeyondMark edge = beyondMarkOf(x, y, box.top, box.bottom);
-  paintCurveMarker(p, symbol, x, edge.y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, true);
-  // The arrow beside the mark, clear of it.
-  BeyondMark beside = edge;
-  beside.x += kReportMarkerSize;
-  printBeyondMark(p, beside, print::kBlack, areaOf(box));
+  paintCurveMarker(p, symbol, x, edge.y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, true, true);
 }
 
 }  // namespace

@@ -418,8 +418,8 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held) {
-  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
+                      float right, float top, float bottom, bool held, bool beyondWindow) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held, beyondWindow);
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {

@@ -224,22 +224,36 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     }
   }
 
-  // A beyond mark stands beside the markers it would cover, and one of a
-  // colour on an edge where another of it already stands is the same sign.
+  // A beyond mark stands beside the markers and the other curves' marks it
+  // would cover (to their right, or left by the picture's right edge), and
+  // one of a colour on an edge where another of it already stands is the
+  // same sign.
   {
     std::vector<const Arrow*> kept;
     for (auto& arrow : arrows) {
       if (!arrow) continue;
-      for (const auto& m : markers) {
-        if (!m || !m->shown || !arrow->box().intersects(QRectF(m->inked))) continue;
-        const double right = m->inked.right() + 3 + kArrowHead;
-        arrow->x = right + kArrowHead + 1 < width() ? right : m->inked.left() - 3 - kArrowHead;
-      }
       for (const Arrow* other : kept)
         if (other->colour == arrow->colour && other->outward == arrow->outward &&
             std::fabs(other->tipY - arrow->tipY) < 1 && std::fabs(other->x - arrow->x) < kArrowApart)
           arrow->shown = false;
-      if (arrow->shown) kept.push_back(&*arrow);
+      if (!arrow->shown) continue;
+      std::vector<QRectF> taken;
+      for (const auto& m : markers)
+        if (m && m->shown) taken.push_back(QRectF(m->inked).adjusted(-1, -1, 1, 1));
+      for (const Arrow* other : kept) taken.push_back(other->box().adjusted(-1, -1, 1, 1));
+      const double start = arrow->x;
+      for (int step = 1, side = 1; step < 64; ++step) {
+        const auto covered = std::find_if(taken.begin(), taken.end(),
+                                          [&](const QRectF& r) { return r.intersects(arrow->box()); });
+        if (covered == taken.end()) break;
+        arrow->x = side > 0 ? covered->right() + kArrowHead + 1 : covered->left() - kArrowHead - 1;
+        if (arrow->x + kArrowHead + 1 > width()) {
+          side = -1;
+          arrow->x = start;
+        }
+        if (arrow->x - kArrowHead < 0) break;
+      }
+      kept.push_back(&*arrow);
     }
   }
 

@@ -80,11 +80,17 @@ void CurveThroughWindow::segment(double x1, double y1, double x2, double y2) {
     y2 = y1 + (y2 - y1) * (right_ - x1) / (x2 - x1);
     x2 = right_;
   }
+  const bool startInside = insideLevelWindow(y1, low_, high_);
   if (!inPiece_) {
     inPiece_ = true;
     pieceInside_ = false;
     firstX_ = x1;
     firstY_ = y1;
+  } else if (startInside != insideLevelWindow(lastY_, low_, high_)) {
+    // The segment starts on the other side of an edge than the one before
+    // ended (a drawer that rounds one end of its segments and not the
+    // other): the curve leaves or enters the window between them.
+    giveMark(beyondMarkOf(x1, startInside ? lastY_ : y1, low_, high_));
   }
   lastX_ = x2;
   lastY_ = y2;

@@ -20,6 +20,7 @@ struct ReportGraphLabels::Label {
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
   bool held = false;
+  bool beyondWindow = false;  // on the edge for a value beyond it: an arrow beside
 };
 
 struct ReportGraphLabels::Line {
@@ -110,6 +111,8 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
+      if (l.beyondWindow) printBeyondMark(p, BeyondMark{box.left + box.width + 0.4 * box.height, l.y, false},
+                                          print::kBlack, a);
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -211,9 +214,10 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held) {
+                       const ReportGraphArea& area, bool held, bool beyondWindow) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held,
+                                   beyondWindow};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));
@@ -238,6 +242,7 @@ bool printReportCurveNumber(print::Printer& printer, const std::string& path, do
 namespace {
 // How long a beyond mark stands on paper, and how far its head spreads.
 constexpr double kBeyondMarkPoints = 7, kBeyondHeadPoints = 2.5;
+constexpr int kBeyondMarkMinimumWidth = 4;  // device pixels
 
 double unitsPerPoint(const print::Printer& p) {
   const double points = p.pageHeight() / 20.0;
@@ -254,10 +259,14 @@ void printBeyondMark(print::Printer& p, const BeyondMark& mark, print::Colour co
   const double outward = other < mark.y ? 1 : -1;
   const double x = std::clamp(mark.x, std::min(area.left, area.right) + head, std::max(area.left, area.right) - head);
   const print::LineStyle style = p.drawStyle();
+  const int width = p.drawWidth();
   p.setDrawStyle(print::LineStyle::Solid);
+  // As heavy as a curve's line, and never a hairline beside a thin dotted one.
+  p.setDrawWidth(std::max(width, kBeyondMarkMinimumWidth));
   p.line(x, mark.y - outward * length, x, mark.y, colour);
   p.line(x - head, mark.y - outward * head, x, mark.y, colour);
   p.line(x + head, mark.y - outward * head, x, mark.y, colour);
+  p.setDrawWidth(width);
   p.setDrawStyle(style);
 }
 

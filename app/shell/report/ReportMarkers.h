@@ -63,9 +63,12 @@ void noteReportCurveLine(print::Printer& printer, const std::string& curve, doub
 // three times that) centred on (x, y), inside `area`. A picture of one of
 // the program's curve numbers prints as that number. False when the picture
 // cannot be loaded (nothing is painted then). A mark `held`, the only sign
-// of its value, is never left out (see CurveLabelRequest::held).
+// of its value, is never left out (see CurveLabelRequest::held). A mark
+// `beyondWindow` stands for a value beyond the graph's window, on the edge
+// at y: a black beyond mark (printBeyondMark) stands beside it where it is
+// placed, so that it is not read as the edge's level.
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held = false);
+                       const ReportGraphArea& area, bool held = false, bool beyondWindow = false);
 
 // A curve's number hung from its point (x, y): the number of the program's
 // curve-number picture `path`, in type `size` points high.
