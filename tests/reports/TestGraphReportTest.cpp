@@ -3,6 +3,7 @@
 // input/output graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -178,6 +179,45 @@ TEST_F(TestGraph, SingleIOGraphTopsAtTheNextTen) {
   const double left = g.pageWidth / 15;
   EXPECT_EQ(labelsAt(left - 50, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
   EXPECT_NE(text("Out (dB)"), nullptr);
+}
+
+// A tall header leaves the I/O graph under the response frame less than
+// its 500 units: it is drawn as large as the page leaves room for, its
+// input numbers inside the printable area (the scale's 2000 units), and its
+// curve on the scale its ticks and numbers give.
+TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
+  data.grid3 = GridModel(10, 2, 1, 0);
+  for (int r = 1; r < 10; ++r) {
+    data.grid3.setTextMatrix(r, 0, std::to_string(45 + 5 * r));
+    data.grid3.setTextMatrix(r, 1, std::to_string(70 + 3 * r));
+  }
+  auto v = couplerView(13);
+  const auto g = reports::PrnGraphII_1(v, printer, 700);
+  const double left = g.pageWidth / 15;
+  const std::vector<std::string> inputs{" 55 ", " 65 ", " 75 ", " 85 ", " 95 "};
+  std::vector<Op> inputNumbers;
+  for (const Op& op : texts()) {
+    printer.setFont(op.font);
+    EXPECT_LE(op.y1 + printer.textHeight(op.text), 2000) << "'" << op.text << "' past the printable area";
+    if (std::find(inputs.begin(), inputs.end(), op.text) != inputs.end() && op.y1 > g.frameBottom + 80)
+      inputNumbers.push_back(op);
+  }
+  ASSERT_EQ(inputNumbers.size(), 5u);
+  // The numbers stand 20 units left of their ticks, ten dB apart.
+  const double perDb = (inputNumbers[1].x1 - inputNumbers[0].x1) / 10;
+  EXPECT_LT(perDb, 10) << "the graph is smaller than its 500 units";
+  EXPECT_GT(perDb, 3);
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    EXPECT_NEAR(inputNumbers[i].x1 + 20, left + perDb * (5 + 10 * static_cast<double>(i)), 1e-6) << inputs[i];
+  // The curve's first point, 50 dB in and 73 out, on that scale.
+  bool found = false;
+  for (const Op& l : printer.operationsOf(Op::Kind::Line))
+    if (l.pen.width == 4 && std::fabs(l.x1 - left) < 1e-6) {
+      found = true;
+      const double top = g.frameBottom + 80;
+      EXPECT_NEAR(l.y1, top + perDb * (100 - 73), 1e-6);  // the output axis tops at 100
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
