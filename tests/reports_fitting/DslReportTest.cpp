@@ -439,15 +439,27 @@ TEST_F(DslCurvesTest, HearingLevelsKeepToTheAudiometricBox) {
   setCell(w.Gr_DSLAssessment, 1000, 1, "30");  // AC, not ticked
   reports::Print_HLCurves(printer, 1);
   const std::vector<Op> ops = printer.operations();
+  // 150 dB HL at 500 Hz lies under the box, -10 at 4 kHz over it: the line
+  // between runs from where it comes in at the bottom edge to where it goes
+  // out at the top, each edge marked by an arrow pointing out; neither
+  // point has a symbol, and nothing runs along an edge.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_FLOAT_EQ(lines[0].y1, 540);  // 150 dB HL on the bottom edge
-  EXPECT_FLOAT_EQ(lines[0].y2, 340);  // -10 on the top edge
-  EXPECT_EQ(lines[0].pen.width, 3);
+  std::vector<Op> curve;
+  int stems = 0;
+  for (const Op& l : lines) {
+    EXPECT_GE(std::min(l.y1, l.y2), 340 - 1e-3);
+    EXPECT_LE(std::max(l.y1, l.y2), 540 + 1e-3);
+    EXPECT_FALSE((l.y1 == 340 && l.y2 == 340) || (l.y1 == 540 && l.y2 == 540)) << "along an edge";
+    if (l.x1 == l.x2 && (l.y2 == 340 || l.y2 == 540)) ++stems;
+    else if (std::fabs(l.y1 - 540) < 1e-3 && std::fabs(l.y2 - 340) < 1e-3) curve.push_back(l);
+  }
+  ASSERT_EQ(curve.size(), 1u);
+  EXPECT_EQ(curve[0].pen.width, 3);
+  EXPECT_EQ(stems, 2);
   const Op* legend = findText(ops, "BC (HL)");
   ASSERT_TRUE(legend);
   EXPECT_NEAR(legend->y1, 355, 1e-3);
-  EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 3u);  // two points and the legend
+  EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 1u);  // the legend's: both points lie beyond the box
 }
 
 TEST_F(DslCurvesTest, MissingSymbolPictureIsLeftOut) {

@@ -148,16 +148,22 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
     const bool symbols = dslEnvironment().GraphSymbols;
     const std::vector<int> rows = filledRows(grid, column);
     auto point = [&](int row) {
-      float level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
+      const auto level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
       const double x = xOfFrequency(box.left, double(box.right) - box.left, rowFrequency(grid, row));
       return std::pair<double, double>(x, dBToPrintY(level, box.top, box.bottom));
     };
+    // A level beyond the box's 0 to 140 dB has no symbol: its curve is
+    // marked where it leaves the box.
+    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto [x1, y1] = point(rows[i]);
-      if (symbols) paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
+      if (symbols && insideLevelWindow(y1, box.top, box.bottom))
+        paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
       if (i + 1 < rows.size()) {
         const auto [x2, y2] = point(rows[i + 1]);
-        p.line(x1, y1, x2, y2, colour);
+        drawn.segment(x1, y1, x2, y2);
+      } else if (rows.size() == 1 && !insideLevelWindow(y1, box.top, box.bottom)) {
+        drawn.point(x1, y1);  // a lone level beyond the box: its mark alone
       }
     }
   } catch (const std::exception& e) {

@@ -394,11 +394,7 @@ void printCurveLegend(print::Printer& p, double x, double y, const std::string& 
   p.setForeColor(print::kBlack);
 }
 
-float dBToPrintY(float& level, float y0, float y140) {
-  if (level < 0) level = 0;
-  if (level > 140) level = 140;
-  return y140 - (y140 - y0) * (140.0f - level) / 140.0f;
-}
+float dBToPrintY(float level, float y0, float y140) { return y140 - (y140 - y0) * (140.0f - level) / 140.0f; }
 
 // ---- symbols ----------------------------------------------------------------------
 

@@ -125,9 +125,10 @@ void printOctaveTicks(print::Printer& printer, float left, float right, float bo
 void printCurveLegend(print::Printer& printer, double x, double y, const std::string& legend,
                       const std::string& symbol, print::Colour colour);
 
-// The y of a hearing level on an audiometric box: the level is first held to
-// 0..140 (in place); 0 lies at y0, 140 at y140.
-float dBToPrintY(float& level, float y0, float y140);
+// The y of a hearing level on an audiometric box: 0 lies at y0, 140 at y140;
+// a level beyond 0..140 lies beyond the box (its curve is marked where it
+// leaves it, never held to the edge as if it read 0 or 140).
+float dBToPrintY(float level, float y0, float y140);
 
 // The x of a frequency on a logarithmic 125..8000 Hz axis from `left` over
 // `width` units (frequencies below 125 Hz on the left edge).
