@@ -176,8 +176,8 @@ void setupIOGraph(IOGraphModel& g, GridModel& grid) {
         }
         g.thisPoint = p;
         const std::optional<double> output = parseNumber(grid.textMatrix(row, 1));
-        if (output && p <= 9)
-          g.graphData[p] = *output < bottom ? bottom : *output > top ? top : *output;
+        // The level as measured: one beyond the axis is the graph's to mark.
+        if (output && p <= 9) g.graphData[p] = *output;
       });
     }
   }
