@@ -356,6 +356,13 @@ TEST_F(PrintedCurveNumbers, TheAnsi92CurveDataPagesReadClear) {
     EXPECT_LT(w.box.right(), dateLeft - 2) << "the title's '" << w.text << "' runs over the date and time";
   }
   EXPECT_GE(titleWords, 5);
+  // The curve is a high-frequency average, measured at no one frequency:
+  // the table names none, as the test's window names none.
+  for (const PdfWord& w : page.words) {
+    EXPECT_NE(w.text, "measured") << "the I/O table names a frequency the test's window does not";
+    EXPECT_NE(w.text, "2000") << "the I/O table names a frequency the test's window does not";
+  }
+  EXPECT_FALSE(page.find("Input").empty()) << "the I/O table's column titles";
 }
 
 }  // namespace
