@@ -13,7 +13,7 @@ namespace orvalis {
 namespace {
 
 struct Drawn {
-  std::vector<HeldSegment> lines;
+  std::vector<SegmentPiece> lines;
   std::vector<BeyondMark> marks;
 };
 
@@ -30,7 +30,7 @@ Drawn through(const std::vector<std::pair<double, double>>& points, double markG
   return d;
 }
 
-bool alongAnEdge(const HeldSegment& s) { return (s.y1 == 0 && s.y2 == 0) || (s.y1 == 80 && s.y2 == 80); }
+bool alongAnEdge(const SegmentPiece& s) { return (s.y1 == 0 && s.y2 == 0) || (s.y1 == 80 && s.y2 == 80); }
 
 TEST(LevelWindowClip, WhatLiesBeyondIsMarkedWhereTheCurveLeavesNeverDrawnAlongTheFrame) {
   struct Case {
@@ -61,7 +61,7 @@ TEST(LevelWindowClip, WhatLiesBeyondIsMarkedWhereTheCurveLeavesNeverDrawnAlongTh
       EXPECT_EQ(d.marks[i].pastLowY, c.marks[i].pastLowY) << c.name << " mark " << i;
     }
     double from = 1e9, to = -1e9;
-    for (const HeldSegment& s : d.lines) {
+    for (const SegmentPiece& s : d.lines) {
       EXPECT_GE(s.y1, 0) << c.name;
       EXPECT_LE(s.y1, 80) << c.name;
       EXPECT_GE(s.y2, 0) << c.name;

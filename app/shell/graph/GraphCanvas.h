@@ -46,10 +46,10 @@ class GraphCanvas {
   // it. The coupler graphs' numbered pictures hang from their points so.
   virtual bool cornerMarker(const std::string& path, double x, double y) { return picture(path, x, y); }
   // A marker that is the only sign of its value (a curve drawn by its
-  // markers alone), placed on the picture's edge for a value beyond it:
-  // treated as `marker` treats it, except that it is never left out and
-  // other markers give way to it (on the edge it stands aside where it
-  // would cover another such marker).
+  // markers alone), placed on the picture's edge for a value beyond it,
+  // with a beyond mark there that says so: treated as `marker` treats it,
+  // except that it is never left out and other markers give way to it (on
+  // the edge it stands aside where it would cover another such marker).
   virtual bool heldMarker(const std::string& path, double x, double y) { return marker(path, x, y); }
   // A sign on the picture's edge at (x, y) that the curve drawn in `colour`
   // goes on beyond that edge, past it on the side of the smaller y

@@ -14,7 +14,8 @@
 
 namespace orvalis {
 
-struct HeldSegment {
+// A straight piece of a curve's line, from (x1, y1) to (x2, y2).
+struct SegmentPiece {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
@@ -30,7 +31,7 @@ struct BeyondMark {
 // when it lies wholly beyond) and a mark where it crosses an edge.
 struct SegmentInWindow {
   bool hasInside = false;
-  HeldSegment inside;
+  SegmentPiece inside;
   std::vector<BeyondMark> marks;
 };
 SegmentInWindow segmentInWindow(double x1, double y1, double x2, double y2, double edgeA, double edgeB);
