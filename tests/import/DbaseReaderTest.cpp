@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "DbfWriter.h"
+#include "decimal/DecimalText.h"
 #include "jet/DbaseFolder.h"
 #include "support/TempProgramFolder.h"
 
@@ -456,8 +457,9 @@ with open(folder + '/expected.txt', 'w', encoding='utf-8', newline='') as out:
     EXPECT_TRUE(table->languageMarkKnown());
     EXPECT_EQ(row["name"].asText(), values[1]);
     EXPECT_EQ(row["note"].isNull() ? std::string() : row["note"].asText(), values[2]);
-    EXPECT_EQ(row["level"].isNull() ? std::string() : std::to_string(row["level"].asReal()),
-              values[3].empty() ? std::string() : std::to_string(std::stod(values[3])));
+    // python writes the level with a point, whatever the language.
+    EXPECT_EQ(row["level"].isNull() ? std::nullopt : std::optional<double>(row["level"].asReal()),
+              values[3].empty() ? std::nullopt : decimal::readWhole(values[3]));
     EXPECT_EQ(row["born"].isNull() ? std::string() : row["born"].asText(), values[4]);
     ++compared;
   }

@@ -2,9 +2,11 @@
 
 #include <cctype>
 #include <cmath>
+#include <stdexcept>
 
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "decimal/DecimalText.h"
 #include "import/common/RowInsert.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
@@ -141,7 +143,10 @@ std::optional<double> numericOf(const jet::Value& value) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   if (!readsAsNumber(text)) return std::nullopt;
-  return std::stod(text);
+  const double number = decimal::readFront(text).value;
+  // Too many digits for a double: refused as the standard conversion refuses it.
+  if (!std::isfinite(number)) throw std::out_of_range("numericOf: " + text);
+  return number;
 }
 
 bool isPresentLevel(const jet::Value& value) {

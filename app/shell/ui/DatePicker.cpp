@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -54,6 +55,10 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(t
   // One stop for the keyboard, as the platform's picker is: the date field,
   // where Space ticks or clears the box.
   tick_->setFocusPolicy(Qt::NoFocus);
+  // The settings' date formats name months in English, as every list and
+  // report writes them; the picker shows and reads them the same in any
+  // language the desktop runs in.
+  edit_->setLocale(QLocale::c());
   edit_->setMinimumDate(kNoDate);
   edit_->setSpecialValueText(" ");
   edit_->setCalendarPopup(true);
