@@ -2,6 +2,7 @@
 // labels, and what is drawn for a curve with a gap, recorded on a canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -192,6 +193,23 @@ TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
   // Numbers at points 0 and 12, ... of position 0: point 0 (50 dB) only.
   ASSERT_EQ(canvas.pictures().size(), 1u);
   EXPECT_EQ(canvas.pictures()[0].y1, 50);
+}
+
+// An 80-point curve's 100 Hz point lies left of the axis (200 Hz at its
+// left edge): below the window there, it gives no arrow, which the picture
+// would show on the left edge as if the curve at 200 Hz lay below.
+TEST(CurveGraphDrawing, WhatLiesLeftOfTheAxisGivesNoBeyondMark) {
+  OneCurve g(2);
+  for (int j = 0; j < 80; ++j) g.level(j, j == 0 ? 50.0 : 70.0, 100.0 * (j + 1));
+  g.window.vsbGraph.value = 120;  // 60 to 120 dB
+  RecordingCanvas canvas;
+  drawAnsiCurve(canvas, g.tables, g.window, 0, {});
+  EXPECT_TRUE(canvas.beyondMarks().empty());
+  const auto lines = canvas.lines(graphRgb(255, 0, 0));
+  ASSERT_FALSE(lines.empty());
+  double leftmost = 1e9;
+  for (const GraphOp& l : lines) leftmost = std::min({leftmost, l.x1, l.x2});
+  EXPECT_DOUBLE_EQ(leftmost, 0);
 }
 
 TEST(CurveGraphRange, LiveRangeFollowsOnlyTheNewestShownCurve) {

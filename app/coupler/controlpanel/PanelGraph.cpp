@@ -64,10 +64,11 @@ void drawCPCurves(ControlPanel& panel, int n) {
   const CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(n));
   g.setPenWidth(2);
   g.setCurve(symbol);
-  // What lies beyond the 60 dB window is marked where the curve leaves it;
-  // a number stands only on a level the window shows.
+  // What lies beyond the 60 dB window is marked where the curve leaves it,
+  // on the axis (not left of 200 Hz); a number stands only on a level the
+  // window shows.
   const double top = panel.vsbGraph.value;
-  CurveThroughWindow drawn(top, top - 60, canvasLines(g, box.colour), canvasBeyondMarks(g, box.colour));
+  CurveThroughWindow drawn(top, top - 60, canvasLines(g, box.colour), canvasBeyondMarks(g, box.colour), 0, 0);
   for (int i = 0; i < curvePointSlots - 1; ++i) {
     const CurvePoint& pi = points[static_cast<std::size_t>(i)];
     if (!hasValue(pi)) continue;

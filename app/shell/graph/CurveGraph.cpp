@@ -46,14 +46,17 @@ int partnerOf(const CurvePoints& points, int j) {
 // Walks a curve through the graph's 60 dB window below `top`; `onSegment`
 // is called for every drawn segment with the start point and the running
 // count of present start points. `curve` names the curve as its numbers do
-// (its number picture).
+// (its number picture). What lies left of 200 Hz (an 80-point curve's 100
+// Hz) is off the axis: where it runs beyond the window there says nothing
+// about a level the graph shows. (8000 Hz, just past the right edge, is
+// left to the picture to clip.)
 template <class OnSegment>
 void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColour colour, const std::string& curve,
                int top, OnSegment onSegment) {
   canvas.setCurve(curve);
   canvas.setPenWidth(2);
   {
-    CurveThroughWindow drawn(top, top - 60, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
+    CurveThroughWindow drawn(top, top - 60, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour), 0, 0);
     int count = 0;
     for (int j = 0; j <= n - 2; ++j) {
       const CurvePoint& start = points[static_cast<std::size_t>(j)];
