@@ -23,6 +23,7 @@
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "support/BeyondMarksRead.h"
+#include "support/CouplerGraphReading.h"
 #include "support/PictureReading.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -63,31 +64,15 @@ class CouplerGraphPicture : public ::testing::Test {
     window.crvNum = false;
   }
 
-  // Reads the panel off its picture: the levels from LblY(0..6), the
-  // frequencies from LblX(0..5) (250 Hz to 8 kHz, one octave apart).
+  // Reads the panel off its picture (support/CouplerGraphReading.h).
   void read() {
-    panel->grab();  // lays the panel out and paints it
-    QApplication::processEvents();
-    image = panel->grab().toImage();
-    auto* graph = panel->graph();
-    graphRect = QRect(graph->mapTo(panel.get(), QPoint(0, 0)), graph->size());
-    std::vector<std::pair<double, double>> levelPairs, octavePairs;
-    captions.clear();
-    for (int i = 0; i <= 6; ++i) {
-      const QLabel* label = panel->findChild<QLabel*>(QString("LblY(%1)").arg(i));
-      ASSERT_NE(label, nullptr);
-      captions.push_back(label);
-      levelPairs.push_back({testing::labelTextRect(label, panel.get()).center().y() + 0.5, label->text().toDouble()});
-    }
-    for (int i = 0; i < 6; ++i) {
-      const QLabel* label = panel->findChild<QLabel*>(QString("LblX(%1)").arg(i));
-      ASSERT_NE(label, nullptr);
-      captions.push_back(label);
-      octavePairs.push_back({testing::labelTextRect(label, panel.get()).center().x() + 0.5,
-                             std::log2(label->text().trimmed().toDouble() * 1000 / 250)});
-    }
-    levels = testing::scaleFromCaptions(levelPairs);
-    octaves = testing::scaleFromCaptions(octavePairs);
+    const testing::CouplerGraphReading r = testing::readCouplerGraph(*panel);
+    ASSERT_EQ(r.captions.size(), 13u);
+    image = r.image;
+    graphRect = r.graph;
+    captions = r.captions;
+    levels = r.levels;
+    octaves = r.octaves;
   }
 
   void expectCaptionsWholeAndApart() {
