@@ -60,6 +60,20 @@ inline std::vector<EdgeCrossing> edgeCrossings(const CurveAcrossWindow& c, doubl
   return found;
 }
 
+// Whether column c holds an arrow's stem on the edge row `edge` (`outward`
+// +1 down the picture, -1 up): pixels that `inked` takes for ink from the
+// edge inwards most of an arrow's length.
+template <class Inked>
+bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward, const BeyondArrowSize& s) {
+  int run = 0, best = 0;
+  for (int k = -3; k <= static_cast<int>(s.length) + 3; ++k) {
+    const int r = edge - outward * k;
+    run = c >= 0 && r >= 0 && c < image.width() && r < image.height() && inked(image.pixel(c, r)) ? run + 1 : 0;
+    best = std::max(best, run);
+  }
+  return best >= 0.6 * s.length;
+}
+
 // Whether an arrow of `ink` stands on the edge row `edge` about column x,
 // pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
 // reaching the edge, and its head spread to both sides just inside.
@@ -70,13 +84,7 @@ inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, in
   const int e = static_cast<int>(std::lround(edge));
   const int headPx = static_cast<int>(std::lround(s.head));
   for (int c = static_cast<int>(std::lround(x - s.reach)); c <= static_cast<int>(std::lround(x + s.reach)); ++c) {
-    // The stem: ink in this column from the edge inwards most of its length.
-    int run = 0, best = 0;
-    for (int k = -3; k <= static_cast<int>(s.length) + 3; ++k) {
-      run = inkAt(c, e - outward * k) ? run + 1 : 0;
-      best = std::max(best, run);
-    }
-    if (best < 0.6 * s.length) continue;
+    if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s)) continue;
     const auto headSide = [&](int side) {
       for (int dx = headPx - 2; dx <= headPx + 2; ++dx)
         for (int k = 0; k <= headPx + 3; ++k)
@@ -106,8 +114,19 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
   };
   // No line along an edge where the curve lies beyond it: the columns whose
   // ink stands on the edge row there, grouped across gaps of a few pixels
-  // (a dotted line's), span no more than a few arrows side by side.
+  // (a dotted line's), span no more than a few arrows side by side. The
+  // heads of arrows standing side by side, of any colour (their smoothed
+  // fringes read as this curve's ink beside a dark one), are no line: a
+  // column beside an arrow's stem, a dark upright run from the edge inwards
+  // (light grid lines are not dark), is left out.
   const double clear = size.head + 3, longest = 3 * (2 * size.head + 1);
+  const auto dark = [](QRgb p) { return 765 - qRed(p) - qGreen(p) - qBlue(p) > 240; };
+  const auto besideAStem = [&](int c, int e, int outward) {
+    const int head = static_cast<int>(std::lround(size.head)) + 1;
+    for (int k = c - head; k <= c + head; ++k)
+      if (arrowStemAt(image, dark, k, e, outward, size)) return true;
+    return false;
+  };
   std::vector<int> inked;
   for (int c = static_cast<int>(std::ceil(left)); c <= static_cast<int>(std::floor(right)); ++c) {
     const auto y = at(c), yBefore = at(c - clear), yAfter = at(c + clear);
@@ -118,7 +137,7 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
     bool onEdge = false;
     for (int r = e - 3; r <= e + 3 && !onEdge; ++r)
       onEdge = r >= 0 && r < image.height() && c >= 0 && c < image.width() && isInk(image.pixel(c, r), curve.ink);
-    if (onEdge) inked.push_back(c);
+    if (onEdge && !besideAStem(c, e, e == static_cast<int>(std::lround(bottom)) ? 1 : -1)) inked.push_back(c);
   }
   for (std::size_t i = 0; i < inked.size();) {
     std::size_t j = i;
