@@ -60,12 +60,17 @@ TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
     EXPECT_NEAR(label->y1 + printer.textHeight(label->text) / 2, yOf(-20 + 20 * j), 0.01) << label->text;
   }
   EXPECT_EQ(text(print::asPrintedNumber("120")), nullptr);
-  const std::pair<int, int> labels[] = {{125, 15}, {250, 30}, {500, 25}, {1000, 30},
-                                        {2000, 30}, {4000, 30}, {8000, 30}, {16000, 40}};
+  // Frequency labels 125 to 16000 under the frame, each number's digits
+  // centred on its grid line.
+  const int frequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000};
   for (int j = 0; j < 8; ++j) {
-    const Op* label = text(print::asPrintedNumber(std::to_string(labels[j].first)));
+    const std::string digits = std::to_string(frequencies[j]);
+    const Op* label = text(print::asPrintedNumber(digits));
     ASSERT_NE(label, nullptr);
-    EXPECT_NEAR(label->x1, rightLeft + 2 * j * 800.0 / 14 - labels[j].second, 0.01) << labels[j].first;
+    printer.setFont(label->font);
+    EXPECT_NEAR(label->x1 + printer.textWidth(" ") + printer.textWidth(digits) / 2, rightLeft + 2 * j * 800.0 / 14,
+                0.01)
+        << digits;
     EXPECT_EQ(label->y1, 1015);
   }
 

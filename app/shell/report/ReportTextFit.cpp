@@ -21,4 +21,11 @@ std::string fitToWidth(print::Printer& printer, const std::string& text, double 
   return cutToWidth(printer, text, width);
 }
 
+double startCentredOn(const print::Printer& printer, const std::string& text, double x) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return x - printer.textWidth(text) / 2;
+  const std::size_t last = text.find_last_not_of(' ');
+  return x - printer.textWidth(text.substr(0, first)) - printer.textWidth(text.substr(first, last - first + 1)) / 2;
+}
+
 }  // namespace orvalis

@@ -20,4 +20,11 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 std::string fitToWidth(print::Printer& printer, const std::string& text, double width, double points,
                        double smallest);
 
+// Where `text` starts when its middle stands on `x`, from its printed width
+// in the printer's current font: a scale's number centred on its tick or
+// grid line whatever the family in use. The blanks about a printed number
+// ("asPrintedNumber") are left out of its middle, so that its digits are
+// what stands centred.
+double startCentredOn(const print::Printer& printer, const std::string& text, double x);
+
 }  // namespace orvalis
