@@ -397,7 +397,9 @@ void printCurveLegend(print::Printer& p, double x, double y, const std::string& 
   p.setForeColor(colour);
   p.moveTo(x + 10, y);
   p.print(legend);
-  paintSymbolScaled(p, symbol, x, y, 8, 7);
+  // The symbol stands in the middle of its line's height, whatever the
+  // family's height: hung from the line's top it rose above a taller line.
+  paintSymbolScaled(p, symbol, x, y + (p.textHeight(legend) - 7) / 2, 8, 7);
   p.setForeColor(print::kBlack);
 }
 
