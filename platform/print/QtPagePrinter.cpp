@@ -63,8 +63,8 @@ QFont QtPagePrinter::qtFont(const Font& font) const {
 // machine with ghostscript's fonts) would print each line lower and run each
 // block of lines longer than the page was laid out for, onto its frames and
 // off its paper. A line is set as high as the letters of the font in use
-// reach (the tallest and deepest of Latin-1, a twentieth to spare), never
-// higher than the font declares.
+// reach (the tallest and deepest of Latin-1), never higher than the font
+// declares.
 QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDevice& device) const {
   const QString key = font.key() + QLatin1Char('@') + QString::number(device.logicalDpiY());
   auto found = lineBoxes_.find(key);
@@ -77,10 +77,9 @@ QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDev
     tallest = std::max(tallest, -ink.top());
     deepest = std::max(deepest, ink.bottom());
   }
-  constexpr double kSpare = 1.05;
   LineBox box;
-  box.ascent = tallest > 0 ? std::min(metrics.ascent(), kSpare * tallest) : metrics.ascent();
-  box.descent = deepest > 0 ? std::min(metrics.descent(), kSpare * deepest) : metrics.descent();
+  box.ascent = tallest > 0 ? std::min(metrics.ascent(), tallest) : metrics.ascent();
+  box.descent = deepest > 0 ? std::min(metrics.descent(), deepest) : metrics.descent();
   box.leading = std::max(0.0, metrics.lineSpacing() - metrics.ascent() - metrics.descent());
   return lineBoxes_.emplace(key, box).first->second;
 }

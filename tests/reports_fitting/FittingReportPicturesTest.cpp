@@ -202,7 +202,10 @@ class FittingReportPictures : public FittingReportFixture {
       for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
                                                              page.dpi / 2, page.dpi / 5)))
         if (value == topNumber) {
-          EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+          // (their letters, not the boxes their family declares round them)
+          const auto titleInk = inkRowsOf(page.image, t), numberInk = inkRowsOf(page.image, word);
+          ASSERT_TRUE(titleInk && numberInk) << axisTitle;
+          EXPECT_LT(titleInk->second, numberInk->first) << "'" << axisTitle << "' over the number " << word.text;
         }
     }
     int numbers = 0;

@@ -107,6 +107,22 @@ inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) 
   return std::nullopt;
 }
 
+// The rows of a word's own ink: its box narrowed to the rows where its
+// letters leave ink. A family's box (as the PDF gives it) can stand a good
+// part of a line above and below its letters (URW's Nimbus Sans); what a
+// reader sees touch or not is the ink. Nothing when the box holds no ink.
+inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const PdfWord& word) {
+  const QRect box = word.box.toAlignedRect().intersected(image.rect());
+  std::optional<std::pair<int, int>> rows;
+  for (int py = box.top(); py <= box.bottom(); ++py)
+    for (int px = box.left(); px <= box.right(); ++px)
+      if (qGray(image.pixel(px, py)) < 160) {
+        rows = rows ? std::pair<int, int>{rows->first, py} : std::pair<int, int>{py, py};
+        break;
+      }
+  return rows;
+}
+
 // The words printed on the line of `first` to its right, up to `toX`: those
 // whose middle lies within the first word's height.
 inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {
