@@ -62,24 +62,35 @@ QFont QtPagePrinter::qtFont(const Font& font) const {
 // fifth of a line more, so that a page set in Nimbus Sans (the "Arial" of a
 // machine with ghostscript's fonts) would print each line lower and run each
 // block of lines longer than the page was laid out for, onto its frames and
-// off its paper. A line is set as high as the letters of the font in use
-// reach (the tallest and deepest of Latin-1), never higher than the font
-// declares.
+// off its paper. A line is set as high as the letters of its family reach
+// (the tallest and deepest of Latin-1, in its regular and its bold face:
+// a line of the reports mixes both), never higher than the font declares.
+// The letters are measured large, where no rounding to the device's pixels
+// adds to them.
 QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDevice& device) const {
   const QString key = font.key() + QLatin1Char('@') + QString::number(device.logicalDpiY());
   auto found = lineBoxes_.find(key);
   if (found != lineBoxes_.end()) return found->second;
-  const QFontMetricsF metrics(font, &device);
-  double tallest = 0, deepest = 0;
-  for (char16_t c = 0x21; c <= 0xFF; ++c) {
-    if (c >= 0x7F && c <= 0xA0) continue;
-    const QRectF ink = metrics.boundingRect(QChar(c));
-    tallest = std::max(tallest, -ink.top());
-    deepest = std::max(deepest, ink.bottom());
+  constexpr int kLarge = 1000;
+  double tallest = 0, deepest = 0;  // in ems
+  for (const bool bold : {false, true}) {
+    QFont large = font;
+    large.setPixelSize(kLarge);
+    large.setBold(bold);
+    large.setUnderline(false);
+    const QFontMetricsF letters(large);
+    for (char16_t c = 0x21; c <= 0xFF; ++c) {
+      if (c >= 0x7F && c <= 0xA0) continue;
+      const QRectF ink = letters.boundingRect(QChar(c));
+      tallest = std::max(tallest, -ink.top() / kLarge);
+      deepest = std::max(deepest, ink.bottom() / kLarge);
+    }
   }
+  const QFontMetricsF metrics(font, &device);
+  const double em = font.pointSizeF() > 0 ? font.pointSizeF() * device.logicalDpiY() / 72.0 : font.pixelSize();
   LineBox box;
-  box.ascent = tallest > 0 ? std::min(metrics.ascent(), tallest) : metrics.ascent();
-  box.descent = deepest > 0 ? std::min(metrics.descent(), deepest) : metrics.descent();
+  box.ascent = tallest > 0 ? std::min(metrics.ascent(), tallest * em) : metrics.ascent();
+  box.descent = deepest > 0 ? std::min(metrics.descent(), deepest * em) : metrics.descent();
   box.leading = std::max(0.0, metrics.lineSpacing() - metrics.ascent() - metrics.descent());
   return lineBoxes_.emplace(key, box).first->second;
 }
