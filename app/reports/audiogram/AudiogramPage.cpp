@@ -159,8 +159,9 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Operator: ", &f.operatorText}};
     // The block starts where the layout puts it, or further left where its
     // widest line would otherwise run into the area's right edge (a date in
-    // a long format did); a value still too wide is cut at that edge. The
-    // notes beside it end where the block begins.
+    // a long format did); a value still too wide is set a size smaller, down
+    // to 5 points, and only then cut at that edge (a date cut there read
+    // as another year). The notes beside it end where the block begins.
     const double lineEnd = right - 10;
     double widest = 0;
     for (const auto& [label, value] : lines) {
@@ -176,7 +177,8 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
       p.setFontBold(true);
       p.printOnLine(label);
       p.setFontBold(false);
-      p.print(cutToWidth(p, *value, lineEnd - p.currentX()));
+      p.print(fitToWidth(p, *value, lineEnd - p.currentX(), 7, 5));
+      p.setFontSize(7);
     }
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);
