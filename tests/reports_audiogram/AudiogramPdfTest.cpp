@@ -325,8 +325,9 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
     for (const PdfWord& word : wordsOnLineOf(page, found.back(), w))
       EXPECT_LT(word.box.right(), areaRight.line - 2) << "'" << word.text << "' runs into the speech area's edge";
   }
-  for (const char* word : {"December", "2026"})
+  for (const char* word : {"December", "2026"}) {
     EXPECT_FALSE(wordsIn(word, QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
+  }
 
   // Each legend row: its caption, and in both ears' cells a mark of the
   // curve's colour.
