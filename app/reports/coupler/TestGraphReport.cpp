@@ -99,21 +99,19 @@ struct GraphRun {
     for (int k = 0; k <= 16; ++k) {
       const double y = top + 50 * k;
       p.line(left - 5, y, left + 5, y, print::kBlack);
-      if (k % 2 == 0) textAt(p, left - 50, y - 800.0 / 75, printedNumber(g.top + 20 - 5 * k), true);
+      if (k % 2 == 0) levelNumber(left, y, printedNumber(g.top + 20 - 5 * k));
       dashedAlongX(p, y, left, 101, 8, 4);
     }
     static const struct {
       int k;
       const char* label;
-      double offset;
-    } kFrequencyLabels[] = {{1, "250", 25}, {4, "500", 20}, {7, "1000", 30}, {10, "2000", 30}, {13, "4000", 30},
-                            {16, "8000", 25}};
+    } kFrequencyLabels[] = {{1, "250"}, {4, "500"}, {7, "1000"}, {10, "2000"}, {13, "4000"}, {16, "8000"}};
     for (int k = 0; k <= 16; ++k) {
       const double x = left + 50 * k;
       p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       dashedAlongY(p, x, top, 101, 8, 4);
       for (const auto& f : kFrequencyLabels)
-        if (f.k == k) textAt(p, x - f.offset, bottom + 10, f.label, true);
+        if (f.k == k) textAt(p, startCentredOn(p, f.label, x), bottom + 10, f.label, true);
     }
     setFont(p, 7, false);
     const double keepY = p.currentY();
@@ -143,6 +141,13 @@ struct GraphRun {
     }
     if (!highest || (*lowest >= windowTop - 60 && *highest <= windowTop + 20)) return windowTop;
     return 10 * (static_cast<int>(std::floor(*highest / 10)) + 1) - 20;
+  }
+
+  // A level number beside the tick at (left, y): its middle on the tick, and
+  // its digits where the layout puts them (50 units left of the axis) or
+  // further left where the family's wider digits would reach the tick.
+  void levelNumber(double left, double y, const std::string& label) {
+    textAt(p, std::min(left - 50, startEndingAt(p, label, left - 9)), y - p.textHeight(label) / 2, label, true);
   }
 
   double x0() const { return std::nearbyint(g.frameRight + 120); }
@@ -286,7 +291,10 @@ struct GraphRun {
       const double x = left + 50 * i;
       p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       dashedAlongY(p, x, top, 51, 10, 5);
-      if (i % 2 == 1) textAt(p, x - 20, bottom + labelDrop, printedNumber(50 + 5 * i), true);
+      if (i % 2 == 1) {
+        const std::string label = printedNumber(50 + 5 * i);
+        textAt(p, startCentredOn(p, label, x), bottom + labelDrop, label, true);
+      }
       if (i == 10 && inLabel) textAt(p, x, bottom + labelDrop, "In (dB)", true);
     }
     for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + 50 * i, left, 51, 10, 5);
@@ -311,7 +319,7 @@ struct GraphRun {
     for (int i = 0; i <= 10; ++i) {
       const double y = io.top + 50 * i;
       p.line(left - 5, y, left + 5, y, print::kBlack);
-      if (i % 2 == 0) textAt(p, left - 50, y - 500.0 / 60, printedNumber(top - 5 * i), true);
+      if (i % 2 == 0) levelNumber(left, y, printedNumber(top - 5 * i));
     }
   }
 
