@@ -124,7 +124,8 @@ void readCounters(jet::Connection& db, CounterWatch& watch) {
 const std::vector<CountedTable>& countedTables() {
   static const std::vector<CountedTable> tables = {
       {"Client", "CliCode"},      {"HearingAid", "AidCode"}, {"CliAid", "CliAidCode"}, {"Manufacturer", "ManCode"},
-      {"Instrument", "InsCode"}, {"Personel", "PerCode"},   {"AidRepair", "RepCode"}};
+      {"Instrument", "InsCode"}, {"Personel", "PerCode"},   {"AidRepair", "RepCode"},
+      {"Services", "SerCode"},   {"Payments", "payCode"}};
   return tables;
 }
 

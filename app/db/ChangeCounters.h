@@ -1,10 +1,11 @@
-// What has changed in the office tables that lists and record sources read,
+// What has changed in the office tables that lists, record sources and
+// balances read,
 // counted by the file itself. Each such table has triggers that advance its
 // counter in TableChanges at every row written, by any program, and note the
 // row's key in RowChanges, a ring of the last changes of each table. A
-// sorted copy of a list compares the counters of the tables it reads with
-// those it was made at: a payment, a test or any other table's write costs
-// it nothing, and a few rows changed are brought up to date by their keys
+// sorted copy of a list, or a balance shown, compares the counters of the
+// tables it reads with those it was made at: a write to any other table
+// costs it nothing, and a few rows changed are brought up to date by their keys
 // instead of sorting everything again.
 //
 // A file without the counters (one that could not be upgraded, being
@@ -61,6 +62,34 @@ struct ChangeStamp {
 // connection: the counters are read again only after a commit of another
 // connection or a change of this one.
 ChangeStamp changeStamp(jet::Connection& db, const std::vector<std::string>& tables);
+
+// A copy read from some tables of the file (a list's rows, a balance an
+// open window shows) and whether any of them has been written since: by
+// another workstation, another program or this connection. A copy that
+// reads no table never changes.
+class TablesRead {
+ public:
+  TablesRead() = default;
+  explicit TablesRead(std::vector<std::string> tables) : tables_(std::move(tables)) {}
+  const std::vector<std::string>& tables() const { return tables_; }
+  bool empty() const { return tables_.empty(); }
+  // Notes the tables' counts now. Taken before the copy is read, so that a
+  // commit made while it is read is followed at the next look, never missed.
+  void reading(jet::Connection& db) {
+    stamp_ = changeStamp(db, tables_);
+    taken_ = true;
+  }
+  // Whether a table has been written since the copy was read; true while
+  // it has never been read.
+  bool changedSince(jet::Connection& db) const {
+    return !tables_.empty() && (!taken_ || changeStamp(db, tables_) != stamp_);
+  }
+
+ private:
+  std::vector<std::string> tables_;
+  ChangeStamp stamp_;
+  bool taken_ = false;
+};
 
 // Whether another connection (another workstation, another program) has
 // committed to the file within `within`, as far as this connection has

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "jet/Connection.h"
@@ -54,5 +55,7 @@ struct Balance {
 // The services charged to a client and the payments made, from `Services`
 // and `Payments`.
 Balance clientBalance(jet::Connection& db, std::int64_t cliCode);
+// The tables a balance is reckoned from, which a window showing one follows.
+inline std::vector<std::string> balanceTables() { return {"Services", "Payments"}; }
 
 }  // namespace orvalis::office

@@ -707,17 +707,43 @@ bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {
   return false;
 }
 
+namespace {
+
+void showBalance(FormControls& controls, const Balance& balance) {
+  controls.setText("cliAccount", centsText(balance.balanceCents()));
+  controls.setColour("cliAccount", balance.owes() ? rgb(255, 0, 0) : rgb(19, 68, 196));
+}
+
+}  // namespace
+
 std::int64_t OfficeManager::FindClientBalance(std::int64_t cliCode) {
   try {
+    balanceClient_ = cliCode;
+    balanceRead_ = db::TablesRead(balanceTables());
+    balanceRead_.reading(*db_);
     const Balance balance = clientBalance(*db_, cliCode);
-    controls_.setText("cliAccount", centsText(balance.balanceCents()));
-    controls_.setColour("cliAccount", balance.owes() ? rgb(255, 0, 0) : rgb(19, 68, 196));
+    showBalance(controls_, balance);
     return balance.balanceCents();
   } catch (const jet::DbError& e) {
     controls_.setText("cliAccount", "0");
     controls_.setColour("cliAccount", rgb(19, 68, 196));
     messageBox("FindClientBalance_Error: " + e.description());
     return 0;
+  }
+}
+
+bool OfficeManager::followBalance() {
+  try {
+    if (!balanceClient_ || newRecordKind != 0 || !balanceRead_.changedSince(*db_)) return false;
+    db::RecordSource& clients = source(kClient);
+    if (!clients.hasCurrent() || clients.currentKey() != balanceClient_) return false;
+    db::TablesRead now(balanceTables());
+    now.reading(*db_);
+    showBalance(controls_, clientBalance(*db_, *balanceClient_));
+    balanceRead_ = now;
+    return true;
+  } catch (const std::exception&) {
+    return false;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "db/ChangeCounters.h"
 #include "db/records/RecordSource.h"
 #include "jet/Connection.h"
 #include "office/AidLists.h"
@@ -129,6 +130,11 @@ class OfficeManager {
   bool findClientOfAid(std::int64_t cliAidCode, AidOwner& owner);
   // Shows the balance in `cliAccount`; returns it in cents.
   std::int64_t FindClientBalance(std::int64_t cliCode);
+  // A colleague's charge or payment for the client shown: the balance is
+  // reckoned again when Services or Payments has been written since it was
+  // shown; true when it was. Quiet: a read that fails keeps what is shown
+  // and is tried again at the next look.
+  bool followBalance();
 
   // ---- lists of other tabs' records -------------------------------------
   // Manfcr and DBCombo2 list the live manufacturers, text1 the personnel.
@@ -164,6 +170,9 @@ class OfficeManager {
   std::array<std::unique_ptr<db::RecordSource>, kKindCount> sources_;
   std::array<std::unique_ptr<OfficeKind>, kKindCount> kinds_;
   int tab_ = 0;
+  // The client whose balance `cliAccount` shows, and the tables as they were then.
+  std::optional<std::int64_t> balanceClient_;
+  db::TablesRead balanceRead_;
 };
 
 // The picker patterns of the general date formats, and today's ISO date.

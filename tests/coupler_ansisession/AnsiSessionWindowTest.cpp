@@ -81,9 +81,9 @@ class AnsiSessionWindow : public testing::LinkFixture {
     LinkFixture::TearDown();
   }
 
-  // A KL82 standing in the 1996 sequence with a finished test.
-  sim::InstrumentSimulator& analyzerWithResult() {
-    auto& s = addInstrument(1, sim::yarvixProfile("KL82"));
+  // A KL82 (or another model) standing in the 1996 sequence with a finished test.
+  sim::InstrumentSimulator& analyzerWithResult(const char* model = "KL82") {
+    auto& s = addInstrument(1, sim::yarvixProfile(model));
     sim::installCouplerTestSequences(s);
     sim::setMenuState(s, {18, 0});
     // The ANSI S3.22-1996 block the simulated analyzer ships: one aid
@@ -329,6 +329,79 @@ TEST_F(AnsiSessionWindow, SaveStoresTheTestUnderItsAidAndTheMenuOpensItAgain) {
   ui::openExistingANSITest(tst + 100, ann, aid);
   EXPECT_EQ(boxes.last().text, "Couldn't open the selected ANSI Test");
 }
+
+// The battery rows of a stored session read as the capture showed them: a
+// battery test left off stores no battery whatever the analyzer's block
+// holds, and a type the analyzer never reported stays empty.
+struct BatteryCase {
+  const char* name;
+  const char* model;
+  std::vector<std::uint16_t> batteryReply;  // none: a model that is not asked
+  bool ticked;                              // the Battery box before Get
+  bool shown;
+  const char* type;
+};
+void PrintTo(const BatteryCase& c, std::ostream* os) { *os << c.name; }
+
+class AnsiSessionBattery : public AnsiSessionWindow, public ::testing::WithParamInterface<BatteryCase> {
+ protected:
+  struct Battery {
+    bool ticked, shown;
+    QString current, type;
+  };
+  static Battery batteryOf(QWidget* window) {
+    return Battery{findControl<QAbstractButton>(window, "ANSIBatteryOpt")->isChecked(),
+                   !findControl<QLabel>(window, "AnsiBattCurrent")->isHidden() &&
+                       !findControl<QLabel>(window, "AnsiBattType")->isHidden(),
+                   text(window, "AnsiBattCurrent"), text(window, "AnsiBattType")};
+  }
+};
+
+TEST_P(AnsiSessionBattery, ReadsAgainAsTheCaptureShowedIt) {
+  const BatteryCase& c = GetParam();
+  auto& analyzer = analyzerWithResult(c.model);
+  if (!c.batteryReply.empty()) sim::setReplyData(analyzer, static_cast<std::uint16_t>(cmdQuery179), c.batteryReply);
+  ui::NewANSIForm* window = openFromLauncher(4);
+  ASSERT_NE(window, nullptr);
+  auto* box = findControl<QAbstractButton>(window, "ANSIBatteryOpt");
+  if (box->isChecked() != c.ticked) box->click();
+  ASSERT_EQ(box->isChecked(), c.ticked);
+  findControl<QPushButton>(window, "ansiGetButton")->click();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const Battery captured = batteryOf(window);
+  EXPECT_EQ(captured.shown, c.shown);
+  EXPECT_EQ(captured.ticked, c.shown);
+  if (c.shown) {
+    EXPECT_FALSE(captured.current.isEmpty());
+    EXPECT_EQ(captured.type.toStdString(), c.type);
+  }
+  findControl<QAction>(window, "mnuSave")->trigger();
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  ASSERT_GT(tst, 0);
+  windows().unloadAll();
+
+  ansi::ansiSession() = ansi::AnsiSession{};
+  ui::openExistingANSITest(tst, ann, aid);
+  auto* again = dynamic_cast<ui::NewANSIForm*>(windows().find("NewANSIForm"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const Battery reopened = batteryOf(again);
+  EXPECT_EQ(reopened.ticked, captured.ticked);
+  EXPECT_EQ(reopened.shown, captured.shown);
+  if (captured.shown) {
+    EXPECT_EQ(reopened.current.toStdString(), captured.current.toStdString());
+    EXPECT_EQ(reopened.type.toStdString(), captured.type.toStdString());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBattery, AnsiSessionBattery,
+    ::testing::Values(BatteryCase{"KL82ReportingA5AZinc", "KL82", {22, 0}, false, true, "5A zinc"},
+                      BatteryCase{"KL82ReportingNoBattery", "KL82", {0, 0}, true, false, ""},
+                      BatteryCase{"KL86WithTheBatteryTestOff", "KL86", {}, false, false, ""},
+                      BatteryCase{"KL86WithTheBatteryTestOn", "KL86", {}, true, true, ""}),
+    [](const ::testing::TestParamInfo<BatteryCase>& info) { return std::string(info.param.name); });
 
 // The road a person takes: the launcher's "ANSI 96 Test", Run with every
 // prompt answered, the results read when the measuring window closes, Save,

@@ -1,5 +1,6 @@
 // The client services window and its entry window offscreen, opened from
-// the Office Manager on a real office database; a statement to a PDF file;
+// the Office Manager on a real office database, following another
+// workstation's payments; a statement to a PDF file;
 // the aid and repair windows' Print, read from their controls by name.
 #include <QAction>
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -23,8 +25,10 @@
 #include "office/services/ui/ServicesWindows.h"
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeWindows.h"
+#include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -58,6 +62,15 @@ class ServicesWindowsTest : public OfficeFixture {
     W* found = findControl<W>(window, name);
     EXPECT_NE(found, nullptr) << name;
     return found;
+  }
+  // The window's next look at the office file: its commit watch has run
+  // its pass when the tick reaches this spy, connected after the window's own.
+  bool nextLook(QWidget* window) {
+    auto* watch = window->findChild<QTimer*>(kCommitWatchName);
+    EXPECT_NE(watch, nullptr);
+    if (!watch) return false;
+    QSignalSpy tick(watch, &QTimer::timeout);
+    return tick.wait(60000);
   }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
@@ -131,6 +144,60 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
 // The cards print what the windows show, saved or not, into the report
 // printer (here a PDF); the repair window refuses while adding a repair.
+TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindows) {
+  const auto ann = client("Ann", "Lee");
+  client("Bob", "Moss");
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  auto* account = control<QLineEdit>(office, "cliAccount");
+  EXPECT_EQ(account->text(), "0");
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  auto* list = control<QTreeWidget>(form, "ListView1");
+  auto* balance = control<QLabel>(form, "balanceTxt");
+  EXPECT_EQ(list->topLevelItemCount(), 0);
+  EXPECT_EQ(balance->text(), "0");
+
+  // Another workstation books a payment for Ann: both windows show it at
+  // their next look at the file.
+  const std::string annCode = std::to_string(ann);
+  auto anotherWorkstationBooks = [&](const std::string& date, const std::string& amount) {
+    return commitFromAnotherProcess(db->path(), {"INSERT INTO Payments (CliCode, payDate, payAmount) VALUES (" +
+                                                 annCode + ", '" + date + "', " + amount + ")"}) &&
+           nextLook(office) && nextLook(form);
+  };
+  ASSERT_TRUE(anotherWorkstationBooks("2024-01-10", "1234500"));
+  EXPECT_EQ(account->text(), "123.45");
+  ASSERT_EQ(list->topLevelItemCount(), 1);
+  EXPECT_EQ(list->topLevelItem(0)->text(2), "123.45");
+  EXPECT_EQ(balance->text(), "123.45");
+
+  // A second one, while the operator stands on the first: it stays current.
+  list->setCurrentItem(list->topLevelItem(0));
+  ASSERT_TRUE(anotherWorkstationBooks("2024-01-11", "500000"));
+  EXPECT_EQ(account->text(), "173.45");
+  ASSERT_EQ(list->topLevelItemCount(), 2);
+  EXPECT_EQ(list->topLevelItem(1)->text(2), "50");
+  ASSERT_NE(list->currentItem(), nullptr);
+  EXPECT_EQ(list->currentItem()->text(2), "123.45");
+  EXPECT_EQ(balance->text(), "173.45");
+  screenshot(form, "CliServicesForm-after-another-workstation");
+  screenshot(office, "frmdataenter-balance-after-another-workstation");
+
+  // Only a write to the account's tables reads the account again.
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliNo = 'B7' WHERE CliCode <> " + annCode}));
+  EXPECT_FALSE(form->model().followAccount());
+  EXPECT_FALSE(office->model().followBalance());
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"DELETE FROM Payments WHERE payAmount = 500000"}));
+  EXPECT_TRUE(form->model().followAccount());
+  EXPECT_TRUE(office->model().followBalance());
+  EXPECT_EQ(form->model().balanceText, "123.45");
+  EXPECT_EQ(office->model().controls().text("cliAccount"), "123.45");
+}
+
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
   const auto ann = client("Ann", "Lee");
   const auto tiny = model("Tiny");

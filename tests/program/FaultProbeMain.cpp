@@ -31,7 +31,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QListWidget>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,7 +38,6 @@
 
 #include "RoadProgram.h"
 #include "db/OfficeDatabaseFile.h"
-#include "db/manager/ui/Ujofrmdb.h"
 #include "jet/Connection.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/ShellState.h"
@@ -99,29 +97,6 @@ std::string newClients(int count) {
   return {};
 }
 
-// The database manager on `folder` (and `file` in its list), the option
-// whose menu item is `option` run, then the import window's Start.
-std::string importThroughTheManager(const std::string& folder, const std::string& file, const char* option,
-                                    const char* importWindow) {
-  if (!roads::trigger(ui::windows().find(ui::kMainMenuWindow), "mainDatabase")) return "no Database item";
-  auto* manager = dynamic_cast<ui::Ujofrmdb*>(ui::windows().find(ui::Ujofrmdb::kWindowName));
-  if (!manager) return "the database manager did not open";
-  manager->showFolder(folder);  // the folder clicked in its tree
-  if (!roads::trigger(manager, option)) return std::string("no ") + option;
-  if (!file.empty()) {
-    auto* list = ui::findControl<QListWidget>(manager, "File1");
-    const auto items = list ? list->findItems(QString::fromStdString(file), Qt::MatchExactly) : QList<QListWidgetItem*>{};
-    if (items.size() != 1) return file + " is not in the file list";
-    list->setCurrentItem(items.front());
-  }
-  if (!roads::click(manager, "cmdOk")) return "no RUN button";
-  roads::letEventsRun();
-  QWidget* window = ui::windows().find(importWindow);
-  if (!window || !window->isVisible()) return std::string("the window ") + importWindow + " did not open";
-  armKill();
-  return roads::click(window, "ImpCmd") ? "" : "no Start button";
-}
-
 std::string step(const std::string& name, const std::filesystem::path& folder, roads::RoadOffice& office) {
   if (name == "prepare") return roads::prepareProgramFolder(folder, office);
   if (name == "start") {
@@ -149,11 +124,12 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
   const std::size_t equals = name.find('=');
   const std::string verb = name.substr(0, equals), argument = equals == std::string::npos ? "" : name.substr(equals + 1);
   if (verb == "new-clients") return newClients(std::atoi(argument.c_str()));
-  if (verb == "older-import") return importThroughTheManager(argument, "", "mnuImportOrvados", "ImportDBFrm");
+  if (verb == "older-import")
+    return roads::importThroughTheDatabaseManager(argument, "", "mnuImportOrvados", "ImportDBFrm", armKill);
   if (verb == "merge") {
     const std::filesystem::path file = argument;
-    return importThroughTheManager(file.parent_path().string(), file.filename().string(), "mnuImportOrvalis",
-                                   "ImpDBFrm2");
+    return roads::importThroughTheDatabaseManager(file.parent_path().string(), file.filename().string(),
+                                                  "mnuImportOrvalis", "ImpDBFrm2", armKill);
   }
   if (name == "fitting-save") {
     office.client = 1;

@@ -1,9 +1,9 @@
 // The office file as rows, for the roads that open a stored record and save
 // it again: every table's rows with their values as text. A save that
 // rewrites a test's curves gives them new keys; the rows number every
-// table's own keys, and the columns that name them, by their order, so a
-// rewrite that stores what it read compares equal and any changed value
-// does not.
+// table's own keys, and the columns that name them, by their order (a
+// test's rows within their test), so a rewrite that stores what it read
+// compares equal and any changed value does not.
 #pragma once
 
 #include <algorithm>
@@ -25,6 +25,7 @@ namespace office_rows_detail {
 
 struct TableKey {
   std::string table, column;
+  bool ofATest = false;  // the table's rows name their test (TstCode)
 };
 
 inline std::string lower(std::string s) {
@@ -35,10 +36,14 @@ inline std::string lower(std::string s) {
 // Each table's own key: its INTEGER PRIMARY KEY column, which the database numbers.
 inline std::vector<TableKey> numberedKeys(jet::Connection& db, const std::vector<std::string>& tables) {
   std::vector<TableKey> keys;
-  for (const std::string& t : tables)
-    for (const jet::Row& c : db.query("PRAGMA table_info([" + t + "])"))
+  for (const std::string& t : tables) {
+    const auto columns = db.query("PRAGMA table_info([" + t + "])");
+    bool ofATest = false;
+    for (const jet::Row& c : columns) ofATest = ofATest || lower(c["name"].asText()) == "tstcode";
+    for (const jet::Row& c : columns)
       if (c["pk"].asInteger() == 1 && lower(c["type"].asText()).find("int") != std::string::npos)
-        keys.push_back({t, c["name"].asText()});
+        keys.push_back({t, c["name"].asText(), ofATest && lower(c["name"].asText()) != "tstcode"});
+  }
   return keys;
 }
 
@@ -57,7 +62,10 @@ inline OfficeRows officeRows() {
   for (const TableKey& k : numberedKeys(*db, tables)) {
     int place = 0;
     auto& of = places[lower(k.column)];
-    for (const jet::Row& r : db->query("SELECT [" + k.column + "] FROM [" + k.table + "] ORDER BY [" + k.column + "]"))
+    // Rows of a test are numbered by their test first, so that one test's
+    // rows written again in their own order keep their places among the others'.
+    const std::string order = (k.ofATest ? "[TstCode], [" : "[") + k.column + "]";
+    for (const jet::Row& r : db->query("SELECT [" + k.column + "] FROM [" + k.table + "] ORDER BY " + order))
       of[r.at(0).asText()] = k.table + "#" + std::to_string(++place);
   }
   OfficeRows all;

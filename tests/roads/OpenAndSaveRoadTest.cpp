@@ -1,6 +1,7 @@
-// Every kind of stored record a window opens, stored as a person stores it,
-// opened again in its window and saved without a change: the office file
-// holds the same rows afterwards as before. The instrument kinds run
+// Every kind of stored record a window opens, stored as a person stores it
+// or brought in by the older program's import, opened again in its window
+// and saved without a change: the office file holds the same rows
+// afterwards as before. The instrument kinds run
 // against yarvix-instrument as its own program.
 //
 // A save that rewrites a test's curves gives them new keys; the comparison
@@ -25,6 +26,7 @@
 #include <set>
 
 #include "OfficeRows.h"
+#include "OldTableLayouts.h"
 #include "RoadFixture.h"
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
@@ -117,6 +119,17 @@ class OpenAndSave : public RoadTest {
   bool testMenuOnTheClient() {
     if (QWidget* menu = windows().find(ui::kTestMenuWindow); menu && menu->isVisible()) return true;
     return openTestMenuOnClient(office_) != nullptr;
+  }
+
+  // The test menu on an aid: where closing one of its test windows leaves a
+  // person, or the main menu's Test.
+  bool testMenuOnTheAid(const RoadOffice& office) {
+    QWidget* menu = windows().find(ui::kTestMenuWindow);
+    if (!menu || !menu->isVisible()) return openTestMenuOnAid(office) != nullptr;
+    auto& outline = navigator::testMenuState().aidOutline;
+    const int row = outline.find(2, office.aid);
+    if (row >= 0) outline.select(row);
+    return row >= 0;
   }
 
   // ---- coupler tests ----
@@ -381,6 +394,94 @@ TEST_F(OpenAndSave, ADirectionalTestOpenedAndSaved) {
       << said();
   ASSERT_TRUE(trigger(polar, "mnuExit"));
   expectUnchangedBy([&] { openAndSaveAidTest(test, "CouplerDirectionalForm"); });
+}
+
+// The older program's folder with one client and one aid, and a test of each
+// kind the older import brings: curve tests (a coupler test, a real-ear test,
+// a target) whose curves hold the raw flag words and levels the older
+// program kept and no header words, an ANSI S3.22-1987 and an IEC test with
+// their parameters and curves.
+void writeOlderFolder(const std::filesystem::path& old) {
+  using testing::curve;
+  using testing::DbfWriter;
+  std::filesystem::create_directories(old);
+  testing::clientTable().row({"C1", "Vance, Ida", "8 ELM ST", "DAYTON, OH 45402"}).write(old / "Client.dbf");
+  testing::instrsTable().row({"Q5", "S-OLD", "BTE", "R", "13", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+  testing::testTable()
+      .row({"A1", "T10", "10", "20030405"})
+      .row({"A1", "T03", "03", "20030406"})
+      .row({"A1", "T05", "05", "20030407"})
+      .row({"A1", "T06", "06", "20030408"})
+      .row({"A1", "T07", "07", "20030409"})
+      .write(old / "Test.dbf");
+  std::vector<std::string> levels, gains;
+  for (int p = 0; p < 64; ++p) {
+    levels.push_back(std::to_string(80 + p % 30) + ".5");
+    gains.push_back(std::to_string(20 + p % 15));
+  }
+  DbfWriter curves(testing::curveFields());
+  for (const char* test : {"T10", "T03", "T05"}) {
+    // kind, subtype, flags, two header words, source, peak, noise, RMS, number
+    curves.row(curve({test, "SS", "2", "400", "12", "7", "90", "110", "0", "3", "1"}, levels));
+    curves.row(curve({test, "RS", "", "400", "", "", "60", "", "", "", "2"}, gains));
+  }
+  curves.write(old / "Curvs.dbf");
+  DbfWriter(testing::ansiTestFields())
+      .row({"T06", "2", "0", "12.5", "0", "", "", "6000", "", "1000", "1600", "2500", "500", "800", "1600", "1.5",
+            "2", "3", "20", "110", "40", "", "", "", "", "", "", "", "", "", "", "35", "", "200", "5000"})
+      .write(old / "Ansi.dbf");
+  DbfWriter(testing::curveFields())
+      .row(curve({"T06", "SS", "2", "400", "", "", "90", "112", "", "4", "1"}, levels))
+      .row(curve({"T06", "RS", "", "400", "", "", "60", "", "", "", "2"}, gains))
+      .write(old / "AnsiCrv.dbf");
+  DbfWriter(testing::iecTestFields())
+      .row({"T07", "-1", "12.5", "-5", "0", "13", "20", "6050", "2000", "1600", "800", "30", "80", "-32768", "95",
+            "-327.68", "", "", "", "", "", "31", "2"})
+      .write(old / "IEC.dbf");
+  DbfWriter(testing::curveFields())
+      .row(curve({"T07", "SS", "0", "800", "-32768", "0", "0", "108"}, levels))
+      .row(curve({"T07", "RS", "0", "400", "", "", "60"}, gains))
+      .write(old / "IECCrv.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).write(old / "Aud.dbf");
+}
+
+TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
+  start();
+  const std::filesystem::path old = folder_.path() / "ORVADOS";
+  writeOlderFolder(old);
+  ASSERT_EQ(importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm"), "") << said();
+  // Back to the main menu: the import window's exit, then the manager's.
+  ASSERT_TRUE(click(windows().find("ImportDBFrm"), "exitCmd")) << said();
+  ASSERT_TRUE(trigger(windows().find("ujofrmdb"), "mnuExit")) << said();
+  flush();
+  auto db = db::currentDatabase();
+  const auto owner = db->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
+  ASSERT_EQ(owner.size(), 1u) << said();
+  const RoadOffice imported{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
+
+  struct Kind {
+    int tstTypeNo;
+    const char* window;
+  };
+  for (const Kind& k : {Kind{3, ui::kResponseCurvesWindow}, Kind{10, ui::kResponseCurvesWindow},
+                        Kind{2, ui::kResponseCurvesWindow}, Kind{4, "NewANSIForm"}, Kind{7, "ujoansi2"}}) {
+    SCOPED_TRACE(k.tstTypeNo);
+    const std::int64_t test =
+        db->scalar("SELECT TstCode FROM Test WHERE CliAidCode = ? AND TstTypeNo = ?", {imported.aid, k.tstTypeNo})
+            .asInteger();
+    ASSERT_GT(test, 0) << said();
+    ASSERT_GT(countRows("SELECT COUNT(*) FROM CurveParam WHERE TstCode = ?", test), 0) << said();
+    expectUnchangedBy([&] {
+      ASSERT_TRUE(testMenuOnTheAid(imported)) << said();
+      openAndSaveAidTest(test, k.window);
+    });
+    if (QWidget* w = windows().find(k.window))
+      w->grab().save(QString::fromStdString(
+          (testing::artefactFolder("open-and-save") / ("older-import-" + std::to_string(k.tstTypeNo) + ".png"))
+              .string()));
+    trigger(windows().find(k.window), "mnuExit");
+    flush();
+  }
 }
 
 TEST_F(OpenAndSave, AResponseTestOpenedAndSaved) {

@@ -15,6 +15,7 @@
 #include "ProgramWindows.h"
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/manager/ui/Ujofrmdb.h"
 #include "fitting/FittingState.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "jet/Connection.h"
@@ -197,6 +198,27 @@ bool click(QWidget* window, const char* control) {
   return true;
 }
 
+std::string importThroughTheDatabaseManager(const std::string& folder, const std::string& file, const char* option,
+                                            const char* importWindow, const std::function<void()>& beforeStart) {
+  if (!trigger(windows().find(ui::kMainMenuWindow), "mainDatabase")) return "no Database item";
+  auto* manager = dynamic_cast<ui::Ujofrmdb*>(windows().find(ui::Ujofrmdb::kWindowName));
+  if (!manager) return "the database manager did not open";
+  manager->showFolder(folder);  // the folder clicked in its tree
+  if (!trigger(manager, option)) return std::string("no ") + option;
+  if (!file.empty()) {
+    auto* list = ui::findControl<QListWidget>(manager, "File1");
+    const auto items = list ? list->findItems(QString::fromStdString(file), Qt::MatchExactly) : QList<QListWidgetItem*>{};
+    if (items.size() != 1) return file + " is not in the file list";
+    list->setCurrentItem(items.front());
+  }
+  if (!click(manager, "cmdOk")) return "no RUN button";
+  letEventsRun();
+  QWidget* window = windows().find(importWindow);
+  if (!window || !window->isVisible()) return std::string("the window ") + importWindow + " did not open";
+  if (beforeStart) beforeStart();
+  return click(window, "ImpCmd") ? "" : "no Start button";
+}
+
 QWidget* openOfficeManager() {
   if (!click(windows().find(ui::kMainMenuWindow), "SSCommand1")) return nullptr;
   if (!click(windows().find("OfficeMenuFrm"), "BtTest")) return nullptr;
@@ -209,7 +231,9 @@ QWidget* openTestMenuOnAid(const RoadOffice& office) {
   QWidget* menu = windows().find("frmujotest");
   if (!menu) return nullptr;
   auto& state = navigator::testMenuState();
-  const int row = state.aidOutline.find(2, office.aid);
+  int row = state.aidOutline.find(2, office.aid);
+  // An aid of a client the menu does not stand on: that client's row first.
+  if (row < 0 && openTestMenuOnClient(office)) row = state.aidOutline.find(2, office.aid);
   if (row < 0) return nullptr;
   state.aidOutline.select(row);
   return menu;

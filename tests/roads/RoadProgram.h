@@ -45,10 +45,19 @@ std::string startAtTheMainMenu();
 // closed, which stores it. Empty on success, else what went wrong.
 std::string choosePortInCommunicationSetup(int device, int com);
 
+// The main menu's Database, the database manager on `folder` (as clicked
+// in its tree), the option whose menu item is `option`, `file` chosen in
+// its file list when given, RUN, then the import window `importWindow`'s
+// Start; `beforeStart` runs just before that click. Empty when Start was
+// clicked, else what went wrong.
+std::string importThroughTheDatabaseManager(const std::string& folder, const std::string& file, const char* option,
+                                            const char* importWindow, const std::function<void()>& beforeStart = {});
+
 // The main menu's Data Entry, then the Office Manager: its window, or null.
 QWidget* openOfficeManager();
 
-// The main menu's Test button, then the aid's row: the test menu on the aid.
+// The main menu's Test button, then the aid's row (after its client's row,
+// when the menu stands on another client): the test menu on the aid.
 QWidget* openTestMenuOnAid(const RoadOffice& office);
 // The test menu's New on the aid tab, then the launcher's item (1 based, as
 // its list shows them).

@@ -108,6 +108,10 @@ bool Ansi96Communication(bool startCleared) {
         if (exchangeWithRetry(cmdReadTestData, 0, {}, resultBlockWordsNeeded, true)) {
           const std::vector<std::int16_t> block(replyBuffer().begin(), replyBuffer().end());
           const std::int16_t model = session.analyzerModelCode;
+          // The battery type shown with the result is the analyzer's own
+          // report: a model that reports none leaves the field empty rather
+          // than showing the settings' code as if it had been measured.
+          settings.batteryType = -999;
           bool batteryRead = true;
           if (model == modelKL82 || model == modelQ3K || model == modelQ5K) {
             batteryRead = exchangeWithRetry(cmdQuery179, 0, {}, 2, true);

@@ -170,14 +170,18 @@ std::int64_t writeAnsiSessionTest(jet::Connection& db, AnsiSession& s, std::int6
                          {"CliCode", clientCode > 0 ? jet::Value(clientCode) : jet::Value()},
                          {"TstComment", s.notes}});
 
+  // The battery is stored as the session showed it: with the battery test
+  // off no battery was shown, whatever the analyzer's block held, and the
+  // test opens again with the test off.
+  const bool battery = s.battery;
   const std::int64_t hitCode = db.insert("HitTest", {{"TstCode", tstCode},
                                                      {"HitMaxFrVal", static_cast<int>(s.osplMaxFrequency)},
                                                      {"HitMaxDbVal", number(s.osplMax)},
                                                      {"HitAidType", static_cast<int>(s.aidType)},
                                                      {"HitfogSrc", number(s.fogSourceLevel)},
                                                      {"HitEqINs", number(s.ein)},
-                                                     {"HitbattType", static_cast<int>(s.batteryType)},
-                                                     {"HitBattDrain", number(s.batteryCurrent)}});
+                                                     {"HitbattType", battery ? static_cast<int>(s.batteryType) : -999},
+                                                     {"HitBattDrain", number(battery ? s.batteryCurrent : noValue)}});
 
   std::vector<jet::Field> pm{{"HitCode", hitCode},
                              {"HTestType", kind},
@@ -304,9 +308,10 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
     takeNumber(h, "HitfogSrc", s.fogSourceLevel);
     takeNumber(h, "HitbattType", s.batteryType);
     takeNumber(h, "HitBattDrain", s.batteryCurrent);
-    // The battery test is a setting the analyzer's read-out turned on; what it
-    // measured is stored, the setting is not. A stored battery current or
-    // chemistry shows the battery rows, as the capture showed them.
+    // The battery test is a setting the analyzer's read-out turned on; the
+    // setting is not stored, and a battery is stored only when the session
+    // showed one. A stored battery current or chemistry shows the battery
+    // rows, as the capture showed them.
     auto storedOtherThan = [&](const char* column, std::initializer_list<double> none) {
       const jet::Value& v = h[column];
       if (!holdsNumber(v)) return false;

@@ -94,6 +94,7 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
     w.insCode = code(test["InsCode"]);
     w.clientCode = code(test["CliCode"]);
     w.aidCode = code(test["CliAidCode"]);
+    w.openedTest = ResponseTest::OpenedTest{test, w.boxes["HComment"], w.perCode, w.insCode};
     if (w.clientCode) w.boxes["CliNo"] = std::to_string(*w.clientCode);
     if (w.aidCode) w.boxes["AidNo"] = std::to_string(*w.aidCode);
 
@@ -118,11 +119,8 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
     const int stored = static_cast<int>(curves.size());
     const int n = std::min(stored, kSlots);
     std::array<std::string, kSlots> names;
-    w.storedTexts = {};
-    auto storedText = [](const jet::Value& v) -> std::optional<std::string> {
-      if (v.isNull()) return std::nullopt;
-      return v.asText();
-    };
+    w.opened = {};
+    const bool inputSourceTable = db->tableExists("CrvInSrcData");
     int pointsLeftOut = 0;
     if (n > 0) {
       w.graph.usedSlotCount = n;
@@ -135,9 +133,6 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
         const int c = frequencyColumn(j - 1);
         const std::string name = storedCurveName(curve["CurComment"], curve["CurZTitle"]);
         names[static_cast<std::size_t>(j - 1)] = name;
-        w.storedTexts[static_cast<std::size_t>(j - 1)] =
-            ResponseTest::StoredCurveTexts{storedText(curve["CurRef"]), storedText(curve["CurZTitle"]),
-                                           storedText(curve["CurComment"]), std::string()};
         CurveHeaderWords& header = w.tables.curveHeaderTable.at(j);
         bool headerStored = true;
         for (int k = 0; k < 8; ++k) {
@@ -146,11 +141,17 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
           headerStored = headerStored && v.has_value();
         }
         const std::int64_t curCode = curve["CurCode"].asInteger();
-        const auto points = db->query(
-            "SELECT CurDatXVal, CurDatYVal FROM CurveData WHERE CurCode = ? ORDER BY CurCode, CurDatXVal", {curCode});
-        const auto distortion = db->query(
-            "SELECT CDDatXVal, CDDatYVal FROM CrvDistData WHERE CurCode = ? ORDER BY CurCode, CDDatXVal", {curCode});
+        const auto points =
+            db->query("SELECT * FROM CurveData WHERE CurCode = ? ORDER BY CurCode, CurDatXVal", {curCode});
+        const auto distortion =
+            db->query("SELECT * FROM CrvDistData WHERE CurCode = ? ORDER BY CurCode, CDDatXVal", {curCode});
         const auto hit = db->query("SELECT * FROM HitCurve WHERE CurCode = ? ORDER BY CurCode, HcCType", {curCode});
+        auto& opened = w.opened[static_cast<std::size_t>(j - 1)];
+        opened.emplace(ResponseTest::OpenedCurve{
+            {}, {}, {}, db->query("SELECT * FROM CurveParam WHERE CurCode = ?", {curCode}).front(), hit,
+            inputSourceTable ? db->query("SELECT * FROM CrvInSrcData WHERE CurCode = ?", {curCode})
+                             : std::vector<jet::Row>{},
+            {}, {}});
         if (!hit.empty()) {
           loadHitCurveParams(w.tables.curveInfoTable, static_cast<std::int16_t>(j), hit.front(), *db, w.testState);
           // The settings its header words hold read as the capture decoded
@@ -190,26 +191,39 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
           return -1;
         };
         bool placed = headerStored;
-        for (int k = 0; k < m && placed; ++k) placed = placeOf(valueOf(points[static_cast<std::size_t>(k)].at(0))) >= 0;
+        for (int k = 0; k < m && placed; ++k)
+          placed = placeOf(valueOf(points[static_cast<std::size_t>(k)]["CurDatXVal"])) >= 0;
         if (placed)
           for (int i = 0; i < pointCount(w0) && g4.fixedRows() + i < g4.rows(); ++i)
             g4.setTextMatrix(g4.fixedRows() + i, c, numberText(pointFrequency(w0, i)));
         for (int k = 0; k < m; ++k) {
           const jet::Row& p = points[static_cast<std::size_t>(k)];
-          const int at = placed ? placeOf(valueOf(p.at(0))) : k;
+          const jet::Value& x = p["CurDatXVal"];
+          const jet::Value& y = p["CurDatYVal"];
+          const int at = placed ? placeOf(valueOf(x)) : k;
           if (at >= curvePointSlots || g4.fixedRows() + at >= g4.rows()) continue;
-          g4.setTextMatrix(g4.fixedRows() + at, c, storedValueText(p.at(0)));
-          g4.setTextMatrix(g4.fixedRows() + at, c + 1, storedValueText(p.at(1)));
-          buffer[static_cast<std::size_t>(at)] = {valueOf(p.at(0)), valueOf(p.at(1))};
+          g4.setTextMatrix(g4.fixedRows() + at, c, storedValueText(x));
+          g4.setTextMatrix(g4.fixedRows() + at, c + 1, storedValueText(y));
+          buffer[static_cast<std::size_t>(at)] = {valueOf(x), valueOf(y)};
+          opened->levels[g4.fixedRows() + at].stored.push_back(p);
         }
         GridModel& g6 = w.curves.grid6;
         const int d = static_cast<int>(distortion.size());
         if (g6.rows() < g6.fixedRows() + d) g6.setRows(g6.fixedRows() + d);
         for (int k = 0; k < d; ++k) {
           const jet::Row& p = distortion[static_cast<std::size_t>(k)];
-          if (!p.at(0).isNull()) g6.setTextMatrix(g6.fixedRows() + k, c, storedValueText(p.at(0)));
-          if (!p.at(1).isNull()) g6.setTextMatrix(g6.fixedRows() + k, c + 1, storedValueText(p.at(1)));
+          const jet::Value& x = p["CDDatXVal"];
+          const jet::Value& y = p["CDDatYVal"];
+          if (!x.isNull()) g6.setTextMatrix(g6.fixedRows() + k, c, storedValueText(x));
+          if (!y.isNull()) g6.setTextMatrix(g6.fixedRows() + k, c + 1, storedValueText(y));
+          opened->distortion[g6.fixedRows() + k].stored.push_back(p);
         }
+        // The cells as they show the stored points.
+        for (auto [grid, shown] : {std::pair{&g4, &opened->levels}, std::pair{&g6, &opened->distortion}})
+          for (auto& [row, cells] : *shown) {
+            cells.frequency = grid->textMatrix(row, c);
+            cells.value = grid->textMatrix(row, c + 1);
+          }
       }
     }
     if (stored > kSlots || pointsLeftOut > 0) {
@@ -227,7 +241,11 @@ void OPENSingleTest(ResponseTest& w, std::int64_t testCode) {
       CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(i - 1)];
       const std::string& name = names[static_cast<std::size_t>(i - 1)];
       box.caption = name.empty() ? label : std::to_string(i) + ". " + name;
-      if (auto& texts = w.storedTexts[static_cast<std::size_t>(i - 1)]) texts->caption = box.caption;
+      if (auto& opened = w.opened[static_cast<std::size_t>(i - 1)]) {
+        opened->caption = box.caption;
+        opened->info = w.tables.curveInfoTable.entry(i);
+        opened->header = w.tables.curveHeaderTable.at(i);
+      }
       box.visible = true;
       box.ticked = true;
     }

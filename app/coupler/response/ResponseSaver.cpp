@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <map>
 
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestDeletion.h"
+#include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -57,9 +59,47 @@ double singlePrecision(double v) {
   return std::strtod(text, nullptr);
 }
 
+using OpenedCurve = ResponseTest::OpenedCurve;
+
+// A row as it was read, for the curve's new code: every column the file
+// holds, as it holds it.
+std::vector<Field> rowAsRead(const jet::Row& row, std::int64_t curCode) {
+  std::vector<Field> fields;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string& name = row.names()[i];
+    fields.push_back({name, jet::sameName(name, "CurCode") ? Value(curCode) : row.at(i)});
+  }
+  return fields;
+}
+
+// The slot's curve when it is still the one the open put there: its header
+// words and every code of its curve information as they were. A curve read
+// or added in its place differs in them.
+const OpenedCurve* unchangedOpenedCurve(const ResponseTest& w, int slot) {
+  const auto& opened = w.opened[static_cast<std::size_t>(slot)];
+  if (!opened) return nullptr;
+  const int n = slot + 1;
+  if (w.tables.curveHeaderTable.at(n) != opened->header) return nullptr;
+  const CurveInfoEntry& info = w.tables.curveInfoTable.entry(n);
+  for (int k = 1; k <= curveInfoFields; ++k)
+    if (!(info.field(k).code == opened->info.field(k).code)) return nullptr;
+  return &*opened;
+}
+
+// A grid's points of one slot: a row that still shows what the open put
+// there goes back as the stored rows it showed; any other row by the grid rule.
 void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
-                  std::int64_t curCode, const GridModel& grid, int slot) {
+                  std::int64_t curCode, const GridModel& grid, int slot,
+                  const std::map<int, OpenedCurve::ShownPoints>* shown) {
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+    if (shown) {
+      const auto it = shown->find(row);
+      if (it != shown->end() && it->second.frequency == grid.textMatrix(row, frequencyColumn(slot)) &&
+          it->second.value == grid.textMatrix(row, valueColumn(slot))) {
+        for (const jet::Row& stored : it->second.stored) db.insert(table, rowAsRead(stored, curCode));
+        continue;
+      }
+    }
     const std::optional<double> x = storedPointValue(grid.textMatrix(row, frequencyColumn(slot)));
     if (!x) continue;
     const std::optional<double> y = storedPointValue(grid.textMatrix(row, valueColumn(slot)));
@@ -104,24 +144,37 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   const CurveInfoEntry& info = w.tables.curveInfoTable.entry(n);
   const CurveHeaderWords& header = w.tables.curveHeaderTable.at(n);
   const std::string& caption = w.graph.crLbl1[static_cast<std::size_t>(slot)].caption;
-  Value curRef = std::string(1, static_cast<char>('a' + slot));
-  Value zTitle = storedLabel(caption, 20);
-  Value comment = storedLabel(caption, 50);
-  // An opened curve still in its slot keeps the texts it was stored with.
-  const auto& opened = w.storedTexts[static_cast<std::size_t>(slot)];
-  if (resave && opened && opened->caption == caption) {
-    auto text = [](const std::optional<std::string>& t) { return t ? Value(*t) : Value(); };
-    curRef = text(opened->curRef);
-    zTitle = text(opened->zTitle);
-    comment = text(opened->comment);
+
+  // An opened curve still in its slot is written back as it was read; only
+  // a new label changes its texts, and only a point row whose cells were
+  // edited is written from the grid.
+  if (const OpenedCurve* opened = resave ? unchangedOpenedCurve(w, slot) : nullptr) {
+    std::vector<Field> curve;
+    for (Field& f : rowAsRead(opened->curveParam, 0)) {
+      if (jet::sameName(f.name, "CurCode")) continue;
+      if (jet::sameName(f.name, "TstCode")) f.value = tstCode;
+      if (opened->caption != caption) {
+        if (jet::sameName(f.name, "CurRef")) f.value = std::string(1, static_cast<char>('a' + slot));
+        if (jet::sameName(f.name, "CurZTitle")) f.value = storedLabel(caption, 20);
+        if (jet::sameName(f.name, "CurComment")) f.value = storedLabel(caption, 50);
+      }
+      curve.push_back(std::move(f));
+    }
+    const std::int64_t curCode = db.insert("CurveParam", curve);
+    for (const jet::Row& hit : opened->hitCurves) db.insert("HitCurve", rowAsRead(hit, curCode));
+    for (const jet::Row& source : opened->inputSource) db.insert("CrvInSrcData", rowAsRead(source, curCode));
+    insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, w.curves.grid4, slot, &opened->levels);
+    insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, w.curves.grid6, slot, &opened->distortion);
+    return;
   }
+
   std::vector<Field> curve{{"TstCode", tstCode},
                            {"CurType", storedCode(15, info.field(15).code)},
-                           {"CurRef", curRef},
+                           {"CurRef", std::string(1, static_cast<char>('a' + slot))},
                            {"CurXTitle", "Frequency"},
                            {"CurYTitle", "Amplitude"},
-                           {"CurZTitle", zTitle},
-                           {"CurComment", comment},
+                           {"CurZTitle", storedLabel(caption, 20)},
+                           {"CurComment", storedLabel(caption, 50)},
                            {"CurXMeas", "Hz."},
                            {"CurYMeas", "dB."},
                            {"CurOther", ""},
@@ -142,8 +195,8 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   if (numberOf(info.field(16).code)) codes.push_back({kHitCurveColumns[15], storedCode(16, info.field(16).code)});
   db.insert("HitCurve", codes);
 
-  insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, w.curves.grid4, slot);
-  insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, w.curves.grid6, slot);
+  insertPoints(db, "CurveData", "CurDatXVal", "CurDatYVal", curCode, w.curves.grid4, slot, nullptr);
+  insertPoints(db, "CrvDistData", "CDDatXVal", "CDDatYVal", curCode, w.curves.grid6, slot, nullptr);
 }
 
 bool saveSingleTestAsNew(ResponseTest& w) {
@@ -193,12 +246,18 @@ bool SavesingleTest_2(ResponseTest& w) {
     const std::vector<int> slots = slotsToSave(w);
     {
       jet::Transaction transaction(*db);
-      // An empty comment stays no comment, as a new test stores it.
+      // An empty comment stays no comment, as a new test stores it; what
+      // the window still shows as the open read it goes back as it was read.
       const std::string& comment = w.boxes["HComment"];
+      const auto& opened = w.openedTest;
+      auto asRead = [&](const char* column, bool unchanged, Value entered) {
+        return Field{column, opened && unchanged ? opened->row[column] : std::move(entered)};
+      };
       db->update("Test",
-                 {{"TstComment", comment.empty() ? Value() : Value(comment)},
-                  {"PerCode", Value(w.perCode)},
-                  {"InsCode", Value(w.insCode)}},
+                 {asRead("TstComment", opened && opened->comment == comment,
+                         comment.empty() ? Value() : Value(comment)),
+                  asRead("PerCode", opened && opened->perCode == w.perCode, Value(w.perCode)),
+                  asRead("InsCode", opened && opened->insCode == w.insCode, Value(w.insCode))},
                  "TstCode", tst);
       db::deleteCurvesOfTest(*db, tst);
       for (int slot : slots) writeSlotRows(*db, w, tst, slot, true);

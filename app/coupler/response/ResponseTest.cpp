@@ -138,6 +138,8 @@ void initializeNewTest(ResponseTest& w) {
     w.tables.distortionBuffer.assign(kSlots, DistortionPoints{});
     w.tables.curveInfoTable.redim(kSlots);
     w.tables.curveHeaderTable.redim(kSlots);
+    w.openedTest.reset();
+    w.opened = {};
     makeProbeFrm(w);
   } catch (const std::exception& e) {
     messageBox("initializeNewTest_ERR: " + ErrorInfo::from(e).description);
@@ -320,6 +322,7 @@ void SingleTstClear(ResponseTest& w) {
       box.ticked = false;
       box.visible = false;
       box.caption = kEmptySlot;
+      w.opened[static_cast<std::size_t>(slot)].reset();
       for (GridModel* g : {&w.curves.grid4, &w.curves.grid6}) {
         ClearGridCol(*g, g->fixedRows(), frequencyColumn(slot));
         ClearGridCol(*g, g->fixedRows(), valueColumn(slot));

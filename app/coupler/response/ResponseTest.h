@@ -16,8 +16,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "coupler/CouplerWindowModels.h"
+#include "jet/Connection.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveTables.h"
 #include "shell/graph/GraphCanvas.h"
@@ -64,14 +66,31 @@ struct ResponseTest {
   std::optional<std::int64_t> clientCode, aidCode;
   // The Test row the window shows; nullopt while the test is new.
   std::optional<std::int64_t> storedTestCode;
-  // The texts each opened curve was stored with (another window may have
-  // written them its own way), kept with the caption the slot showed: a
-  // curve saved again unchanged writes back what it was read with.
-  struct StoredCurveTexts {
-    std::optional<std::string> curRef, zTitle, comment;
-    std::string caption;
+  // The Test row the open read, and what the window showed of it then.
+  struct OpenedTest {
+    jet::Row row;
+    std::string comment;
+    std::optional<std::int64_t> perCode, insCode;
   };
-  std::array<std::optional<StoredCurveTexts>, kSlots> storedTexts{};
+  std::optional<OpenedTest> openedTest;
+  // Each opened curve's rows as they were read, with what its slot showed of
+  // them: another program may have stored a curve its own way (an import's
+  // raw flag words, no header words, texts and points as it wrote them), and
+  // a save writes back, as read, what the window still shows as it was.
+  struct OpenedCurve {
+    std::string caption;
+    CurveInfoEntry info;
+    CurveHeaderWords header{};
+    jet::Row curveParam;
+    std::vector<jet::Row> hitCurves, inputSource;
+    // The stored points shown on a grid row, with the row's two cells then.
+    struct ShownPoints {
+      std::string frequency, value;
+      std::vector<jet::Row> stored;
+    };
+    std::map<int, ShownPoints> levels, distortion;  // by row of Grid4, Grid6
+  };
+  std::array<std::optional<OpenedCurve>, kSlots> opened{};
   std::string status1 = "Client: ", status2 = "Hearing Aid: ";
 
   // Where the graph routines draw: the window's picture, or a recording.

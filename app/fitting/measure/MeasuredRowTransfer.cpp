@@ -33,6 +33,9 @@ void writeMeasuredRowToSession(const MeasuredRow& row) {
   *row.entryType = 1;
   state.mirrorRecdChoice(row.ear);
   screenLoading() = false;
+  // What was written is reckoned at once: the targets, limits and marks
+  // follow the measured values, as they do when the test is opened again.
+  DSL_Refresh();
 }
 
 }  // namespace orvalis::measure

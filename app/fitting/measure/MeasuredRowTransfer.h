@@ -1,6 +1,7 @@
 // Writing a measured RECD or REDD row into the fitting session: the ear's DSL
 // curve, the NAL calculator's individual values, the assessment grid when
-// that ear is shown, and the NAL options that say the values were measured.
+// that ear is shown, and the NAL options that say the values were measured;
+// then the session is reckoned again from them.
 #pragma once
 
 #include <array>

@@ -27,10 +27,8 @@ void ListSource::refresh() {
   matching_.clear();
   narrowedSorted_ = false;
   if (!db_) return;
-  if (tables_.empty()) tables_ = db::tablesNamedIn(*db_, query_.from + " " + query_.liveCondition);
-  // Taken before anything is read: a commit meanwhile is followed at the
-  // next row asked for, never missed.
-  stamp_ = db::changeStamp(*db_, tables_);
+  if (read_.empty()) read_ = db::TablesRead(db::tablesNamedIn(*db_, query_.from + " " + query_.liveCondition));
+  read_.reading(*db_);
   // An unnarrowed list of one table reads its order inside an index, made
   // on the order's first use where there is room; past that room, or on a
   // file that cannot be written, it is read in its order sorted in memory,
@@ -46,8 +44,7 @@ void ListSource::refresh() {
 }
 
 void ListSource::follow() {
-  if (tables_.empty() || db::changeStamp(*db_, tables_) == stamp_) return;
-  refresh();
+  if (read_.changedSince(*db_)) refresh();
 }
 
 bool ListSource::useSortedRows() {

@@ -45,7 +45,7 @@ class ListSource {
   void setQuery(ListQuery query) {
     query_ = std::move(query);
     seek_ = query_.seekOrder();
-    tables_.clear();
+    read_ = db::TablesRead();
   }
   bool hasConnection() const { return db_ != nullptr; }
 
@@ -60,7 +60,7 @@ class ListSource {
   const jet::Row* row(int position);
   std::size_t pagesHeld() const { return pages_.size(); }
   // Whether a table the list reads has been written since it was counted.
-  bool changedSinceRead() { return db_ && !tables_.empty() && db::changeStamp(*db_, tables_) != stamp_; }
+  bool changedSinceRead() { return db_ && read_.changedSince(*db_); }
   // Whether the list reads its order from the rows sorted in memory.
   bool readsSortedRows() const { return sorted_ != nullptr; }
 
@@ -82,8 +82,7 @@ class ListSource {
   std::shared_ptr<jet::Connection> db_;
   ListQuery query_;
   db::SeekOrder seek_;
-  std::vector<std::string> tables_;  // the tables the query reads
-  db::ChangeStamp stamp_;            // theirs when the list was counted
+  db::TablesRead read_;  // the tables the query reads, as they were when it was counted
   std::shared_ptr<const db::SortedRows> sorted_;
   db::SortedRowsQuery sortedQuery_;
   bool narrowedSorted_ = false;

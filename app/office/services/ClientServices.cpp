@@ -20,18 +20,44 @@ void ClientServices::showTotals(const Balance& b) {
   balanceColour = b.owes() ? kOwesColour : kInCreditColour;
 }
 
+void ClientServices::showAccount(std::vector<AccountRow> rows, const Balance& balance, std::int64_t key, int kind) {
+  rows_ = std::move(rows);
+  selected_.reset();
+  for (std::size_t i = 0; i < rows_.size() && key != 0; ++i)
+    if (rows_[i].key == key && rows_[i].service == (kind == 0)) selected_ = i;
+  if (!selected_ && !rows_.empty()) selected_ = 0;
+  showTotals(balance);
+}
+
 void ClientServices::OpenClientServices(std::int64_t key, int kind) {
   try {
-    rows_ = accountRows(*db_, client_.cliCode);
-    selected_.reset();
-    for (std::size_t i = 0; i < rows_.size() && key != 0; ++i)
-      if (rows_[i].key == key && rows_[i].service == (kind == 0)) selected_ = i;
-    if (!selected_ && !rows_.empty()) selected_ = 0;
-    showTotals(clientBalance(*db_, client_.cliCode));
+    db::TablesRead read(balanceTables());
+    read.reading(*db_);
+    auto rows = accountRows(*db_, client_.cliCode);
+    showAccount(std::move(rows), clientBalance(*db_, client_.cliCode), key, kind);
+    accountRead_ = read;
   } catch (const std::exception& e) {
     messageBox(std::string("OpenClientServices_Error: ") + e.what());
   }
   notify();
+}
+
+bool ClientServices::followAccount() {
+  try {
+    if (!accountRead_.changedSince(*db_)) return false;
+    const AccountRow* shown = currentRow();
+    const std::int64_t key = shown ? shown->key : 0;
+    const int kind = shown && !shown->service ? 1 : 0;
+    db::TablesRead read(balanceTables());
+    read.reading(*db_);
+    auto rows = accountRows(*db_, client_.cliCode);
+    showAccount(std::move(rows), clientBalance(*db_, client_.cliCode), key, kind);
+    accountRead_ = read;
+  } catch (const std::exception&) {
+    return false;
+  }
+  notify();
+  return true;
 }
 
 std::int64_t ClientServices::FindClientBalance() {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "db/ChangeCounters.h"
 #include "jet/Connection.h"
 #include "office/services/ClientAccount.h"
 #include "print/Printer.h"
@@ -57,6 +58,11 @@ class ClientServices {
   void OpenClientServices(std::int64_t key = 0, int kind = 0);
   // The totals from the database; returns the balance in cents.
   std::int64_t FindClientBalance();
+  // A colleague's charge or payment: list and totals are read again when
+  // Services or Payments has been written since the list was, the row shown
+  // staying current; true when they were. Quiet: a read that fails keeps
+  // what is shown and is tried again at the next look.
+  bool followAccount();
 
   void addService();
   void editService();
@@ -67,6 +73,8 @@ class ClientServices {
 
  private:
   void showTotals(const Balance& balance);
+  // The account as read, the row of `kind` with `key` selected, else the first.
+  void showAccount(std::vector<AccountRow> rows, const Balance& balance, std::int64_t key, int kind);
   void notify() {
     if (changed) changed();
   }
@@ -75,6 +83,7 @@ class ClientServices {
   ServicesClient client_;
   std::vector<AccountRow> rows_;
   std::optional<std::size_t> selected_;
+  db::TablesRead accountRead_;  // the account's tables as they were when the list was read
 };
 
 inline constexpr int kServiceRowColour = 255 + 256 * 128;       // RGB(255, 128, 0)

@@ -23,6 +23,7 @@
 #include "office/OfficeState.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/GenderRibbons.h"
@@ -61,6 +62,10 @@ FrmDataEnter::FrmDataEnter(std::shared_ptr<jet::Connection> db, QWidget* parent)
   model_->view.pictureLoads = [](const std::string& path) { return PictureBox::canShow(q(path)); };
   model_->changed = [this] { showModel(); };
   buildWindow();
+  // A colleague's charge or payment for the client shown reaches the balance box.
+  watchCommits(this, [this] {
+    if (model_->followBalance()) showModel();
+  });
 }
 
 FrmDataEnter::~FrmDataEnter() { model_->changed = nullptr; }

@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "shell/MessageBox.h"
@@ -20,6 +19,7 @@
 #include "office/OfficeState.h"
 #include "office/lists/ui/ListWindows.h"
 #include "shell/ShellState.h"
+#include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
@@ -139,13 +139,10 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
 
   // A colleague's commit to a table the list shows is drawn without the
   // operator having to scroll: the grid is drawn again when the list says
-  // the file has changed under it (a cheap question while nothing has).
-  auto* watch = new QTimer(this);
-  watch->setInterval(1500);
-  connect(watch, &QTimer::timeout, this, [this] {
-    if (isVisible() && list_.source().changedSinceRead()) view_->viewport()->update();
+  // the file has changed under it.
+  watchCommits(this, [this] {
+    if (list_.source().changedSinceRead()) view_->viewport()->update();
   });
-  watch->start();
 }
 
 void FrmList::refresh() {

@@ -11,6 +11,7 @@
 
 #include "office/services/ui/ButtonPictures.h"
 #include "shell/ShellState.h"
+#include "shell/ui/CommitWatch.h"
 #include "shell/ui/Help.h"
 #include "office/services/ui/ServiceDetailsForm.h"
 #include "shell/report/ReportPrinterChoice.h"
@@ -129,6 +130,9 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
 
   status_->setText(QString::fromStdString(m.statusText()));
   m.OpenClientServices();
+  // A colleague's charge or payment for this client is listed and counted
+  // while the window is open; followAccount shows the model when it read.
+  watchCommits(this, [this] { model_->followAccount(); });
 }
 
 void CliServicesForm::showModel() {
