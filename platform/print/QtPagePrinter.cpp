@@ -56,17 +56,19 @@ QFont QtPagePrinter::qtFont(const Font& font) const {
 }
 
 // Every family declares the room a line of its type takes above and below
-// the base line. Windows' families (Arial, Liberation Sans, DejaVu Sans)
-// declare about what their accented capitals and descenders take; URW's
-// families, made for PostScript, declare the box of every mark they hold, a
-// fifth of a line more, so that a page set in Nimbus Sans (the "Arial" of a
-// machine with ghostscript's fonts) would print each line lower and run each
-// block of lines longer than the page was laid out for, onto its frames and
-// off its paper. A line is set as high as the letters of its family reach
-// (the tallest and deepest of Latin-1, in its regular and its bold face:
-// a line of the reports mixes both), never higher than the font declares.
-// The letters are measured large, where no rounding to the device's pixels
-// adds to them.
+// the base line, and they differ: URW's families, made for PostScript,
+// declare the box of every mark they hold, a fifth of a line more than their
+// letters take, so that a page set in Nimbus Sans (the "Arial" of a machine
+// with ghostscript's fonts) printed each line lower and ran each block of
+// lines longer than the page was laid out for, onto its frames and off its
+// paper; DejaVu Sans declares less than its accented capitals take, so that
+// they met the descenders of the line above. A line is set as high as the
+// letters of its family reach (the tallest and deepest of Latin-1, in its
+// regular and its bold face: a line of the reports mixes both), with the
+// family's own gap between lines, and never less than Arial's (a thirtieth
+// of the size): the same as Arial's line for Liberation Sans, made to its
+// measures. The letters are measured large, where no rounding to the
+// device's pixels adds to them.
 QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDevice& device) const {
   const QString key = font.key() + QLatin1Char('@') + QString::number(device.logicalDpiY());
   auto found = lineBoxes_.find(key);
@@ -88,10 +90,11 @@ QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDev
   }
   const QFontMetricsF metrics(font, &device);
   const double em = font.pointSizeF() > 0 ? font.pointSizeF() * device.logicalDpiY() / 72.0 : font.pixelSize();
+  constexpr double kLeastGap = 1.0 / 30;
   LineBox box;
-  box.ascent = tallest > 0 ? std::min(metrics.ascent(), tallest * em) : metrics.ascent();
-  box.descent = deepest > 0 ? std::min(metrics.descent(), deepest * em) : metrics.descent();
-  box.leading = std::max(0.0, metrics.lineSpacing() - metrics.ascent() - metrics.descent());
+  box.ascent = tallest > 0 ? tallest * em : metrics.ascent();
+  box.descent = deepest > 0 ? deepest * em : metrics.descent();
+  box.leading = std::max(kLeastGap * em, metrics.lineSpacing() - metrics.ascent() - metrics.descent());
   return lineBoxes_.emplace(key, box).first->second;
 }
 

@@ -247,6 +247,7 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   const PdfPage page = readPdfPage(pdf, 1, 150);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
 
   // No word has a frame or box line running through it or along its edge,
   // and none is printed over another (a word's box, as the PDF gives it,

@@ -248,6 +248,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   ASSERT_EQ(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   EXPECT_EQ(s.highest, 160);

@@ -123,6 +123,24 @@ inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const P
   return rows;
 }
 
+// The words whose letters leave the printable area: the sheet less the
+// printer's quarter inch on every side (a page set in a family with taller
+// lines than it was laid out for ran off its foot). Across, a word's box;
+// up and down, its ink.
+inline std::vector<std::string> wordsOffThePrintableArea(const PdfPage& page) {
+  const double margin = 0.25 * page.dpi;
+  const QRectF printable = QRectF(page.image.rect()).adjusted(margin, margin, -margin, -margin);
+  std::vector<std::string> off;
+  for (const PdfWord& word : page.words) {
+    const auto ink = inkRowsOf(page.image, word);
+    const double top = ink ? ink->first : word.box.top(), bottom = ink ? ink->second + 1 : word.box.bottom();
+    if (word.box.left() < printable.left() - 1 || word.box.right() > printable.right() + 1 ||
+        top < printable.top() - 1 || bottom > printable.bottom() + 1)
+      off.push_back(word.text + " at (" + std::to_string(int(word.box.left())) + ", " + std::to_string(int(top)) + ")");
+  }
+  return off;
+}
+
 // The words printed on the line of `first` to its right, up to `toX`: those
 // whose middle lies within the first word's height.
 inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {

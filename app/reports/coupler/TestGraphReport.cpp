@@ -96,11 +96,12 @@ struct GraphRun {
     p.line(left, top, left, bottom, print::kBlack);
     p.line(left, bottom, right, bottom, print::kBlack);
     p.setDrawWidth(1);
+    // (each tick over the grey dashes of its grid line, not under them)
     for (int k = 0; k <= 16; ++k) {
       const double y = top + 50 * k;
+      dashedAlongX(p, y, left, 101, 8, 4);
       p.line(left - 5, y, left + 5, y, print::kBlack);
       if (k % 2 == 0) levelNumber(left, y, printedNumber(g.top + 20 - 5 * k));
-      dashedAlongX(p, y, left, 101, 8, 4);
     }
     static const struct {
       int k;
@@ -108,8 +109,8 @@ struct GraphRun {
     } kFrequencyLabels[] = {{1, "250"}, {4, "500"}, {7, "1000"}, {10, "2000"}, {13, "4000"}, {16, "8000"}};
     for (int k = 0; k <= 16; ++k) {
       const double x = left + 50 * k;
-      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       dashedAlongY(p, x, top, 101, 8, 4);
+      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       for (const auto& f : kFrequencyLabels)
         if (f.k == k) textAt(p, startCentredOn(p, f.label, x), bottom + 10, f.label, true);
     }
@@ -289,8 +290,8 @@ struct GraphRun {
     p.setDrawWidth(1);
     for (int i = 0; i <= 10; ++i) {
       const double x = left + 50 * i;
-      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       dashedAlongY(p, x, top, 51, 10, 5);
+      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       if (i % 2 == 1) {
         const std::string label = printedNumber(50 + 5 * i);
         textAt(p, startCentredOn(p, label, x), bottom + labelDrop, label, true);
@@ -453,6 +454,28 @@ double ioAxisTop(double maximum) {
   return floored < maximum ? floored + 10 : maximum;
 }
 
+namespace {
+
+// How much taller the block's scale is set than its 2000 units so that the
+// block stays on the paper: 1, or more where the lines above it, in a family
+// whose lines are taller than the page was laid out for, leave it less room
+// than it takes. Its graphs then come out that much shorter; its type keeps
+// its size. The block takes 840 units for the response graph, and under it
+// either the frequency numbers or the input/output graphs with theirs.
+double blockStretch(print::Printer& p, double start, bool ioData, double ioNumbersDrop) {
+  p.setFont(print::Font{p.font().name, 8, false, false, false});
+  const double numbers = p.textHeight("0");
+  const double drawn = 40 + 800 + (ioData ? 80 + 500 + ioNumbersDrop : 10);
+  constexpr double kSpare = 2;
+  const double room = 2000 - start - numbers;
+  if (room <= 0 || start + drawn + numbers + kSpare <= 2000) return 1;
+  // With the scale r times as tall, the block's start and its type's height
+  // in units grow r times and its drawn parts keep their units.
+  return (drawn + kSpare) / room;
+}
+
+}  // namespace
+
 TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double start) {
   HourglassScope busy;
   GraphRun run{p, view, {}, {}, graphSlotCount(view.testState)};
@@ -462,6 +485,11 @@ TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double 
     const std::int32_t kind = view.testState;
     const bool ansiKind = kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 13;
     const bool ioData = ansiKind && view.data && IOGridHasData(*view.data);
+    const double stretch = blockStretch(p, start, ioData, kind == testStateAnsi96 ? 15 : 10);
+    if (stretch > 1) {
+      p.setScale(0, 0, run.g.pageWidth, 2000 * stretch);
+      start *= stretch;
+    }
     run.frame(start);
     // Every graph's curve numbers print over all its curves, kept apart.
     ReportGraphLabels labels(p);
