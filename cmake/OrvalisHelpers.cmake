@@ -30,7 +30,8 @@ endfunction()
 function(orvalis_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport orvalis_testsupport_language
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(environment QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR})
   if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)
@@ -55,4 +56,26 @@ function(orvalis_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY ORVALIS_BENCHMARKS ${name})
+endfunction()
+
+# The language of the locale run: one that writes a decimal comma, compiled
+# into the build folder so the run does not depend on what the machine has
+# generated (the `locales` package gives its sources).
+set(ORVALIS_COMMA_LOCALE de_DE.UTF-8)
+set(ORVALIS_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+
+# orvalis_add_locale_run(<test program> [FILTER <gtest filter>])
+# The test program run again, whole, in the comma language (label "locale"),
+# with every program and instrument it starts in that language too.
+function(orvalis_add_locale_run program)
+  cmake_parse_arguments(L "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(L_FILTER)
+    set(filter --gtest_filter=${L_FILTER})
+  endif()
+  add_test(NAME ${ORVALIS_COMMA_LOCALE}.${program}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${ORVALIS_COMMA_LOCALE} LOCPATH=${ORVALIS_LOCALE_DIR}
+            QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+            $<TARGET_FILE:${program}> ${filter})
+  set_tests_properties(${ORVALIS_COMMA_LOCALE}.${program} PROPERTIES LABELS locale TIMEOUT 300)
 endfunction()

@@ -422,7 +422,7 @@ QWidget* NewANSIForm::buildDataTab() {
   auto* page = new QWidget;
   auto* layout = new QVBoxLayout(page);
   header_ = nameControl(new QTableWidget(3, 4), "NalCurvesHdrGrid1");
-  header_->setAccessibleName("Curve headings");
+  header_->setToolTip("Curve headings");
   header_->horizontalHeader()->hide();
   header_->verticalHeader()->hide();
   // The headings stand whole over the values, column over column: the
@@ -431,7 +431,7 @@ QWidget* NewANSIForm::buildDataTab() {
   header_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   header_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   values_ = nameControl(new QTableWidget(80, 13), "NALCurvesGrid1");
-  values_->setAccessibleName("Curve values");
+  values_->setToolTip("Curve values");
   values_->horizontalHeader()->hide();
   values_->verticalHeader()->hide();
   values_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
