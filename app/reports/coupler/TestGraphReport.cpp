@@ -84,9 +84,7 @@ struct GraphRun {
     g.frameTop = start + 40;
     g.frameBottom = start + 840;
     const double left = g.frameLeft, right = g.frameRight, top = g.frameTop, bottom = g.frameBottom;
-    setFont(p, 7, false);
-    // (clear of the top level number under it)
-    textAt(p, 0, top - 36, "Amplitude (dB)", true);
+    axisCaption(0, top, 36, "Amplitude (dB)");
     textAt(p, right + 60, bottom + 10, "Frequency (Hz.)", true);
     setFont(p, 8, false);
     p.setDrawStyle(print::LineStyle::Solid);
@@ -140,6 +138,17 @@ struct GraphRun {
     }
     if (!highest || (*lowest >= windowTop - 60 && *highest <= windowTop + 20)) return windowTop;
     return 10 * (static_cast<int>(std::floor(*highest / 10)) + 1) - 20;
+  }
+
+  // A level axis's caption over its top number, in 7 points: `above` units
+  // over the axis's top where the layout puts it, or higher where the
+  // family's lines are taller than the layout's (or the page's scale is
+  // stretched), so that its line ends where the number's begins.
+  void axisCaption(double x, double top, double above, const std::string& caption) {
+    setFont(p, 8, false);
+    const double numberHalf = p.textHeight("0") / 2;
+    setFont(p, 7, false);
+    textAt(p, x, std::min(top - above, top - numberHalf - p.textHeight(caption)), caption, true);
   }
 
   // A level number beside the tick at (left, y): its middle on the tick, and
@@ -312,8 +321,7 @@ struct GraphRun {
 
   void outputAxis(double left, double top) {
     p.setForeColor(print::kBlack);
-    setFont(p, 7, false);
-    textAt(p, left - 60, io.top - 32, "Out (dB)", true);
+    axisCaption(left - 60, io.top, 32, "Out (dB)");
     setFont(p, 8, false);
     for (int i = 0; i <= 10; ++i) {
       const double y = io.top + 50 * i;
