@@ -168,6 +168,7 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   ASSERT_FALSE(testData.empty());
   const PdfPage page = readPdfPage(testData, 1, 300, false);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
   // The graph found by its captions, wherever the lines above it end: its
   // level numbers under "Amplitude (dB)" down to its frequency numbers, those

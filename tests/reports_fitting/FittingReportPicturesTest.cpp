@@ -306,6 +306,7 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
   reports::PrintNALTests(1, true, false);
   ASSERT_GE(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.
