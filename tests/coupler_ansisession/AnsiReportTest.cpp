@@ -448,6 +448,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
 
   const testing::PdfPage page = testing::readPdfPage(file, 1, 300);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
   // The numbers left of the response graph and under it.
   const testing::PrintedScales r = testing::readPrintedScales(page, QRectF(0, 0.15 * h, 0.075 * w, 0.4 * h),

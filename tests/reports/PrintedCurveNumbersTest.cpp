@@ -70,6 +70,7 @@ class PrintedCurveNumbers : public ReportFixture {
     }
     for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
     PdfPage page = readPdfPage(pdf, 1, kDpi);
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << name << ": " << off << " off the paper";
     // The page's title names the test's own kind, as its window does.
     std::string words;
     for (const PdfWord& w : page.words) words += w.text + " ";

@@ -28,10 +28,18 @@ class TestGraph : public ReportFixture {
       if (op.colour == colour && op.pen.width == 10) found.push_back(op);
     return found;
   }
-  std::vector<std::string> labelsAt(double x, double below = -1) const {
+  // The numbers printed beside an axis at `axis`, top to bottom, below
+  // `below`: each at the layout's 50 units left of the axis, or further left
+  // where its digits would otherwise reach the tick, and never past it.
+  std::vector<std::string> levelNumbersBeside(double axis, double below = -1) {
     std::vector<std::string> found;
-    for (const Op& op : texts())
-      if (std::abs(op.x1 - x) < 1e-6 && op.y1 > below) found.push_back(op.text);
+    for (const Op& op : texts()) {
+      if (op.y1 <= below || op.x1 > axis - 50 + 1e-6 || op.x1 < axis - 80) continue;
+      if (op.text.find_first_not_of(" -0123456789") != std::string::npos) continue;
+      found.push_back(op.text);
+      printer.setFont(op.font);
+      EXPECT_LE(op.x1 + printer.textWidth(op.text), axis - 5 + printer.textWidth(" ")) << op.text << " reaches the tick";
+    }
     return found;
   }
 };
@@ -45,7 +53,7 @@ TEST_F(TestGraph, LevelsFollowTheWindowWhileItHoldsEveryCurve) {
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
   // The window's 60 dB and 20 dB above them hold the curve: the page keeps them.
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   EXPECT_NEAR(g.graphX(8000) - g.frameLeft, 801, 0.1);
   const auto lines = linesIn(print::kRed);
@@ -72,7 +80,7 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
   const double levels[] = {100, -999, 110, kMissingLevel, 105};
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   const auto lines = linesIn(print::kRed);
   ASSERT_EQ(lines.size(), 3u);
@@ -102,7 +110,7 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   const double levels[] = {40, 150, 150, 40, 50};
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 160 ", " 150 ", " 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 "}));
   EXPECT_DOUBLE_EQ(g.graphY(150), g.frameTop + 100);
 
@@ -177,7 +185,7 @@ TEST_F(TestGraph, SingleIOGraphTopsAtTheNextTen) {
   auto v = couplerView(13);
   const auto g = draw(v);
   const double left = g.pageWidth / 15;
-  EXPECT_EQ(labelsAt(left - 50, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
+  EXPECT_EQ(levelNumbersBeside(left, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
   EXPECT_NE(text("Out (dB)"), nullptr);
 }
 
@@ -236,7 +244,7 @@ TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
   v.ansi96 = reports::Ansi96SecondWindowView{&attack, &maxRow, {&ioBoxes[0], &ioBoxes[1], &ioBoxes[2], &ioBoxes[3], &ioBoxes[4]}};
   const auto g = draw(v);
   const double left1 = g.pageWidth / 15;
-  EXPECT_EQ(labelsAt(left1 - 50, g.frameBottom + 20), (std::vector<std::string>{" 0 ", "-10 ", "-20 ", "-30 ", "-40 ", "-50 "}));
+  EXPECT_EQ(levelNumbersBeside(left1, g.frameBottom + 20), (std::vector<std::string>{" 0 ", "-10 ", "-20 ", "-30 ", "-40 ", "-50 "}));
   const auto legend = textsStartingWith("4. ");
   ASSERT_EQ(legend.size(), 1u);
   EXPECT_EQ(textsStartingWith("1. ").size(), 0u);

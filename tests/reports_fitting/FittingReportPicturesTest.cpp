@@ -153,8 +153,14 @@ class FittingReportPictures : public FittingReportFixture {
   }
 
   // Each legend line: its symbol left of its text, within the line's height,
-  // and no symbol over a text.
+  // and no symbol over a text. (A family whose word boxes are taller than
+  // its lines, Nimbus Sans, has the boxes of neighbouring lines meet: the
+  // rows looked at for a line's symbol end where the next line's box
+  // begins.)
   static void expectLegendReads(const PdfPage& page, const std::vector<std::string>& starts) {
+    std::vector<QRectF> lines;
+    for (const std::string& start : starts)
+      for (const PdfWord& word : page.find(start)) lines.push_back(word.box);
     for (const std::string& start : starts) {
       const std::vector<PdfWord> words = page.find(start);
       ASSERT_FALSE(words.empty()) << "legend line " << start;
@@ -168,7 +174,13 @@ class FittingReportPictures : public FittingReportFixture {
         // line's height (they do not run into the lines above and below).
         int symbol = 0, outside = 0;
         const int margin = box.height() / 4;
-        for (int py = box.top() - margin; py <= box.bottom() + margin; ++py)
+        int from = box.top() - margin, to = box.bottom() + margin;
+        for (const QRectF& other : lines)
+          if (std::fabs(other.left() - word.box.left()) < 1 && other != word.box) {
+            if (other.top() > word.box.bottom()) to = std::min(to, static_cast<int>(other.top()) - 1);
+            if (other.bottom() < word.box.top()) from = std::max(from, static_cast<int>(other.bottom()) + 1);
+          }
+        for (int py = from; py <= to; ++py)
           for (int px = box.left() - box.height() * 3 / 2; px < box.left(); ++px) {
             if (!isDark(page.image.pixel(px, py))) continue;
             ++symbol;
@@ -198,7 +210,10 @@ class FittingReportPictures : public FittingReportFixture {
       for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
                                                              page.dpi / 2, page.dpi / 5)))
         if (value == topNumber) {
-          EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+          // (their letters, not the boxes their family declares round them)
+          const auto titleInk = inkRowsOf(page.image, t), numberInk = inkRowsOf(page.image, word);
+          ASSERT_TRUE(titleInk && numberInk) << axisTitle;
+          EXPECT_LT(titleInk->second, numberInk->first) << "'" << axisTitle << "' over the number " << word.text;
         }
     }
     int numbers = 0;
@@ -241,6 +256,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   ASSERT_EQ(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   EXPECT_EQ(s.highest, 160);
@@ -298,6 +314,7 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
   reports::PrintNALTests(1, true, false);
   ASSERT_GE(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.

@@ -83,6 +83,7 @@ void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, con
   std::filesystem::copy_file(testData, kept, std::filesystem::copy_options::overwrite_existing);
   const testing::PdfPage page = testing::readPdfPage(kept, 1, 300);
   ASSERT_FALSE(page.image.isNull()) << name;
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << name << " printed: " << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
   // The graph's frame from its axis lines (on Letter or A4 alike), its level
   // numbers left of it.

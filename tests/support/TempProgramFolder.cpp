@@ -43,7 +43,13 @@ fs::path sourceDir() {
 }
 
 fs::path artefactFolder(const std::string& suite) {
-  fs::path folder = buildDir() / "test-artefacts" / suite;
+  fs::path folder = buildDir() / "test-artefacts";
+  // A run under another font set leaves its pages in a folder of its own:
+  // it runs beside the usual run of the same test, and neither may read the
+  // other's half-written file.
+  if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && *fonts)
+    folder /= "fonts-" + fs::path(fonts).stem().string();
+  folder /= suite;
   fs::create_directories(folder);
   return folder;
 }

@@ -378,7 +378,7 @@ void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()
   });
 }
 
-int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+QWidget* DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
                             const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
                             const LabelControl* x) {
   // Where a point of the graph's user scale lies on it: as last drawn, or,
@@ -439,7 +439,7 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
   }
   graphCaptions_.push_back(levels);
   graphCaptions_.push_back(frequencies);
-  return frequencyStrip->geometry().bottom() + 1;
+  return frequencyStrip;
 }
 
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
@@ -565,8 +565,8 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(40, kGraphTop, 524, 212);
-      const int underCaptions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
-                                            &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
+      QWidget* captions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
+                                      &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
       assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
@@ -612,11 +612,14 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
-      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
+      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, captions->geometry().bottom() + 3, 800, 230);
       assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
-      // The grid takes the page's width and height under the graph.
-      pageFitters_.push_back([p, grid = assessment_, top = underCaptions + 2] {
+      // The grid takes the page's width and height under the graph's
+      // frequency captions, where their strip ends once the window has
+      // grown it to the captions' family.
+      pageFitters_.push_back([p, grid = assessment_, captions] {
+        const int top = captions->geometry().bottom() + 3;
         fitGrid(grid, QRect(4, top, p->width() - 8, p->height() - top - 4));
       });
       new OnResize(p, pageFitters_.back());
@@ -627,7 +630,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       levelGraph_->setGeometry(40, kGraphTop, 524, 274);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
-                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data()) + 6;
+                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
@@ -699,7 +702,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, kGraphTop, 524, 274);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
-                                  "LblX_NAL", w.LblX_NAL.data()) + 6;
+                                  "LblX_NAL", w.LblX_NAL.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
       auto* measure = button(p, "measNALButton", "START", 4, row, 90);

@@ -21,6 +21,8 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/report/ReportTextFit.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 
@@ -332,11 +334,8 @@ void printLevelTicks(print::Printer& p, float left, float top, float bottom, int
   // Where a label starts at the font in force; nothing where no place
   // leaves room (then, at the smallest size, it keeps clear of its tick).
   auto place = [&](const std::string& label, bool bounded) -> std::optional<Placed> {
-    const std::size_t first = label.find_first_not_of(' ');
-    if (first == std::string::npos) return Placed{label, left - labelOffset};
-    const std::size_t last = label.find_last_not_of(' ');
-    const double lead = p.textWidth(label.substr(0, first));
-    const double digits = p.textWidth(label.substr(first, last - first + 1));
+    if (label.find_first_not_of(' ') == std::string::npos) return Placed{label, left - labelOffset};
+    const auto [lead, digits] = printedCharacters(p, label);
     double start = std::min(left - labelOffset + lead, left - 4 - digits);
     if (bounded && start < leftBound) {
       if (leftBound + digits > left - 4) return std::nullopt;
@@ -390,7 +389,9 @@ void printCurveLegend(print::Printer& p, double x, double y, const std::string& 
   p.setForeColor(colour);
   p.moveTo(x + 10, y);
   p.print(legend);
-  paintSymbolScaled(p, symbol, x, y, 8, 7);
+  // The symbol stands in the middle of its line's height, whatever the
+  // family's height: hung from the line's top it rose above a taller line.
+  paintSymbolScaled(p, symbol, x, y + (p.textHeight(legend) - 7) / 2, 8, 7);
   p.setForeColor(print::kBlack);
 }
 

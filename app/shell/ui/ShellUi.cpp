@@ -2,6 +2,7 @@
 #include "shell/ui/ShellUi.h"
 
 #include "clipboard/Clipboard.h"
+#include "print/FontFamilies.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
@@ -25,6 +26,10 @@ void installShellUi() {
   static bool installed = false;
   if (installed) return;
   installed = true;
+
+  // The families the windows name are drawn in the ones installed with the
+  // program, as the pages are printed.
+  print::useInstalledFamilies();
 
   static QtMessageBoxResponder boxes;
   if (!platformMessageBoxResponder()) setPlatformMessageBoxResponder(&boxes);
