@@ -204,19 +204,26 @@ TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
   const double left = g.pageWidth / 15;
   const std::vector<std::string> inputs{" 55 ", " 65 ", " 75 ", " 85 ", " 95 "};
   std::vector<Op> inputNumbers;
+  // The page's foot in the block's scale: the block may be set taller than
+  // 2000 units to fit, and its graphs then come out shorter on the paper.
+  const double foot = printer.scaleTop() + printer.scaleHeight();
   for (const Op& op : texts()) {
     printer.setFont(op.font);
-    EXPECT_LE(op.y1 + printer.textHeight(op.text), 2000) << "'" << op.text << "' past the printable area";
+    EXPECT_LE(op.y1 + printer.textHeight(op.text), foot) << "'" << op.text << "' past the printable area";
     if (std::find(inputs.begin(), inputs.end(), op.text) != inputs.end() && op.y1 > g.frameBottom + 80)
       inputNumbers.push_back(op);
   }
   ASSERT_EQ(inputNumbers.size(), 5u);
-  // The numbers stand 20 units left of their ticks, ten dB apart.
-  const double perDb = (inputNumbers[1].x1 - inputNumbers[0].x1) / 10;
-  EXPECT_LT(perDb, 10) << "the graph is smaller than its 500 units";
+  // The numbers stand centred under their ticks, ten dB apart.
+  auto centre = [&](const Op& op) {
+    printer.setFont(op.font);
+    return op.x1 + printer.textWidth(op.text) / 2;
+  };
+  const double perDb = (centre(inputNumbers[1]) - centre(inputNumbers[0])) / 10;
+  EXPECT_LT(perDb * 2000 / foot, 10) << "the graph is smaller on the paper than its 500 units";
   EXPECT_GT(perDb, 3);
   for (std::size_t i = 0; i < inputs.size(); ++i)
-    EXPECT_NEAR(inputNumbers[i].x1 + 20, left + perDb * (5 + 10 * static_cast<double>(i)), 1e-6) << inputs[i];
+    EXPECT_NEAR(centre(inputNumbers[i]), left + perDb * (5 + 10 * static_cast<double>(i)), 1e-6) << inputs[i];
   // The curve's first point, 50 dB in and 73 out, on that scale.
   bool found = false;
   for (const Op& l : printer.operationsOf(Op::Kind::Line))
