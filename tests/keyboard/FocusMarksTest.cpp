@@ -163,6 +163,16 @@ TEST_F(FocusMarksTest, EveryKindOfControlShowsTheFocusAllRoundItsEdge) {
       // Chosen with Space first: the red face the ribbon wears when down.
       {"gender-ribbon-down", [&] { return officeManager(); }, "fchk1", [&] { press(Qt::Key_Space); }},
       {"push-button", [&] { return officeManager(); }, "SSCommand10", {}},
+      // A button the window draws with a look of its own (the sort's
+      // direction, down in its colour).
+      {"styled-push-button",
+       [&]() -> QWidget* {
+         if (!officeManager()) return nullptr;
+         press(Qt::Key_F6);
+         QWidget* sort = windows().find("ESortfrm");
+         return activated(sort) ? sort : nullptr;
+       },
+       "fchk1", {}},
       {"option-button",
        [&] {
          mainMenu()->runMainMenuCommand(mainmenu_keys::kPrint);

@@ -46,10 +46,10 @@ class RingStyle : public QProxyStyle {
 
 class FocusRing : public QFocusFrame {
  public:
-  explicit FocusRing(QWidget* window) : QFocusFrame(window) {
+  // `style` outlives every ring: a widget's style must stay while it goes.
+  FocusRing(QWidget* window, RingStyle* style) : QFocusFrame(window) {
     setObjectName("orvalisFocusRing");
-    style_.setParent(this);
-    setStyle(&style_);
+    setStyle(style);
   }
 
  protected:
@@ -62,9 +62,6 @@ class FocusRing : public QFocusFrame {
     painter.setClipRegion(QRegion(outer) - QRegion(inner));
     painter.fillRect(outer, colour);
   }
-
- private:
-  RingStyle style_;
 };
 
 // The control the ring goes round: the focused widget, or the control
@@ -97,11 +94,13 @@ void showFocusRing() {
   // The ring is a child of the window it shows in and goes with it; the
   // next control to take the focus gets a new one.
   static QPointer<FocusRing> ring;
+  static auto* style = new RingStyle;
+  style->setParent(qApp);
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
     QWidget* control = ringedControl(now);
     if (!ring) {
       if (!control) return;
-      ring = new FocusRing(control->window());
+      ring = new FocusRing(control->window(), style);
     }
     ring->setWidget(control);
   });
