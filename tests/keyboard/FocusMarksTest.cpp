@@ -76,36 +76,11 @@ EdgeChange edgeChange(const QImage& with, const std::vector<QImage>& without, co
 
 class FocusMarksTest : public orvalis::testing::KeyboardTest {
  protected:
-  // Tab round the window until `control` (or, for a name that ends in
-  // "(", one of its array) has the focus.
-  bool tabTo(const std::string& control) {
-    const auto reached = [&] {
-      const std::string now = focused();
-      return control.back() == '(' ? now.rfind(control, 0) == 0 : now == control;
-    };
-    for (int i = 0; i < 120 && !reached(); ++i) press(Qt::Key_Tab);
-    return reached();
-  }
-  QWidget* officeManager() {
-    activated(mainMenu());
-    press(Qt::Key_D, Qt::ControlModifier);
-    if (!activated(windows().find("OfficeMenuFrm"))) return nullptr;
-    press(Qt::Key_F, Qt::ControlModifier);
-    QWidget* office = windows().find(kOfficeManagerWindow);
-    return activated(office) ? office : nullptr;
-  }
-  QWidget* newAudiogram() {
-    QWidget* testMenu = openTestMenuOn(client);
-    if (!testMenu) return nullptr;
-    findControl<QAction>(testMenu, "mhnew")->trigger();
-    findControl<QAction>(windows().find("NewCliTestFrm"), "mnuAudio")->trigger();
-    flushDeletes();
-    QWidget* audiogram = windows().find(kAudiogramWindow);
-    if (!activated(audiogram)) return nullptr;
-    // The window settles on its audiograms once its start timer has run.
-    auto* settling = audiogram->findChild<QTimer*>("Timer1");
-    if (settling && !QTest::qWaitFor([&] { return !settling->isActive(); }, 30000)) return nullptr;
-    return audiogram;
+  // The printer header window from the main menu's Print.
+  QWidget* printerHeader() {
+    mainMenu()->runMainMenuCommand(mainmenu_keys::kPrint);
+    QWidget* header = windows().find("HeaderFrm");
+    return activated(header) ? header : nullptr;
   }
 
   // The control that has the focus now, pictured in its window as it shows
@@ -173,20 +148,8 @@ TEST_F(FocusMarksTest, EveryKindOfControlShowsTheFocusAllRoundItsEdge) {
          return activated(sort) ? sort : nullptr;
        },
        "fchk1", {}},
-      {"option-button",
-       [&] {
-         mainMenu()->runMainMenuCommand(mainmenu_keys::kPrint);
-         QWidget* header = windows().find("HeaderFrm");
-         return activated(header) ? header : nullptr;
-       },
-       "selPic(", {}},
-      {"check-box",
-       [&] {
-         mainMenu()->runMainMenuCommand(mainmenu_keys::kPrint);
-         QWidget* header = windows().find("HeaderFrm");
-         return activated(header) ? header : nullptr;
-       },
-       "Check2", {}},
+      {"option-button", [&] { return printerHeader(); }, "selPic(", {}},
+      {"check-box", [&] { return printerHeader(); }, "Check2", {}},
       {"grid",
        [&]() -> QWidget* {
          QWidget* audiogram = newAudiogram();
