@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
@@ -42,6 +43,8 @@ namespace {
 // to.
 constexpr const char* kCaptionNamed = "orvalisCaptionNamed";
 constexpr const char* kDefaultButton = "orvalisDefaultButton";
+// The push button of a window that shows itself as the one Return presses.
+constexpr const char* kReturnTarget = "orvalisReturnTarget";
 constexpr const char* kDialogWindow = "orvalisDialogWindow";
 constexpr const char* kWindowKeys = "orvalisWindowKeys";
 constexpr const char* kKeyboardStop = "orvalisKeyboardStop";
@@ -542,6 +545,23 @@ bool pressesOnReturn(const QWidget* focus) {
   return button && focus->isEnabled();
 }
 
+// The push button that Return presses now shows it, as a dialog's buttons
+// do: the focused push button, else the window's default button while the
+// focus is on a control that leaves Return to the window. A dialog's own
+// buttons follow its focus by themselves.
+void showReturnTarget(QWidget* focus) {
+  if (!focus || qobject_cast<QDialog*>(focus->window())) return;
+  QWidget* window = focus->window();
+  auto* target = qobject_cast<QPushButton*>(focus);
+  if (!target && !takesReturn(focus)) target = qobject_cast<QPushButton*>(buttonMarked(window, kDefaultButton));
+  // Held weakly: a button may go before its window does.
+  auto* shown = qobject_cast<QPushButton*>(window->property(kReturnTarget).value<QPointer<QObject>>().data());
+  if (shown == target) return;
+  if (shown) shown->setDefault(false);
+  if (target) target->setDefault(true);
+  window->setProperty(kReturnTarget, QVariant::fromValue(QPointer<QObject>(target)));
+}
+
 // A window's own menu key (Ctrl and a letter or digit) that a text box would
 // take as an editing key of the same name (Ctrl+E, the end of the line, on
 // this platform): the window's command runs, as it does from every other
@@ -914,6 +934,7 @@ void installKeyboardAccess() {
   installAccessibleComboBoxes();
   access = new KeyboardAccess(qApp);
   qApp->installEventFilter(access);
+  QObject::connect(qApp, &QApplication::focusChanged, access, [](QWidget*, QWidget* now) { showReturnTarget(now); });
 }
 
 }  // namespace orvalis::ui

@@ -6,6 +6,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/FocusRing.h"
 #include "shell/ui/FocusedSelectionStyle.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OverrideCursorSink.h"
@@ -22,6 +23,7 @@ void installShellUi() {
   // after the fitter has given its tool bars their pictures and looks.
   installKeyboardAccess();
   showSelectionsByFocus();
+  showFocusRing();
   installWindowFitter();
   static bool installed = false;
   if (installed) return;
