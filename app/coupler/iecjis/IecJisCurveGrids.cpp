@@ -106,6 +106,16 @@ std::string distortionValueText(std::int32_t testState, double value) {
   return formatNumber(value, "##.##");
 }
 
+std::string referenceLevelText(std::optional<float> ospl90AtRef, int refFreq) {
+  if (!ospl90AtRef) return "N/A";
+  return singleText(*ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
+}
+
+std::string fullOnGainText(int sourceLevel, int refFreq, std::optional<float> fullOnGain) {
+  const std::string gain = fullOnGain ? singleText(round1(*fullOnGain)) + " dB" : std::string("N/A");
+  return " " + std::to_string(sourceLevel) + " @ " + std::to_string(refFreq) + " Hz " + gain;
+}
+
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);
 }
