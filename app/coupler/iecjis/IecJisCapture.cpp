@@ -151,10 +151,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   }
 
   // The reference test gain: the analyzer's, or worked out from the curves.
-  const std::optional<float> measuredGain =
+  // The full-on gain at the reference frequency; none without a level there.
+  const std::optional<float> fullOnGain =
       picks.outputAtRef ? std::optional<float>(static_cast<float>(roundHalfEven(singleValue(*picks.outputAtRef) - inputLevel, 1)))
                         : std::nullopt;
-  const float fullOnGain = measuredGain.value_or(static_cast<float>(-inputLevel));
   const std::int16_t reported = b[7];
   if (reported == noValueWord16) {
     float rtg = 0;
@@ -178,7 +178,7 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
 
   if (refFreq && *refFreq != 0) {
     boxes["HHfa77"] = referenceLevelText(picks.ospl90AtRef, *refFreq);
-    boxes["HFogsrc"] = fullOnGainText(inputLevel, *refFreq, measuredGain);
+    boxes["HFogsrc"] = fullOnGainText(inputLevel, *refFreq, fullOnGain);
   } else {
     boxes["HHfa77"] = "N/A";
   }

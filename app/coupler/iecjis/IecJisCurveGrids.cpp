@@ -169,7 +169,8 @@ bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit) {
   }
 }
 
-bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float& rtg, const CurveBuffer& curves) {
+bool calcRTG(int inputLevel, std::optional<float> fullOnGain, std::optional<int> refFreq, float& rtg,
+             const CurveBuffer& curves) {
   rtg = -32768.0f;
   if (!refFreq || curves.empty()) return false;
   // A reference frequency the OSPL90 curve has no level at gives no gain,
@@ -183,8 +184,13 @@ bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float
   }
   if (!level || *level == kMissingLevel) return false;
   const float d = static_cast<float>(*level) - 75.0f;
-  if (inputLevel == 60) rtg = (d + 7.0f >= fullOnGain) ? fullOnGain - 7.0f : d;
-  else rtg = d;
+  if (inputLevel == 60) {
+    // Without a full-on gain curve level there is nothing to compare with.
+    if (!fullOnGain) return false;
+    rtg = (d + 7.0f >= *fullOnGain) ? *fullOnGain - 7.0f : d;
+  } else {
+    rtg = d;
+  }
   return true;
 }
 

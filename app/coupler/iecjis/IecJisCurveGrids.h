@@ -71,7 +71,9 @@ bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params);
 bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit);
 
 // The reference test gain from the OSPL90 curve (slot 0) at the reference
-// frequency: false (rtg -32768) when the curve has no level there.
-bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float& rtg, const CurveBuffer& curves);
+// frequency: false (rtg -32768) when the curve has no level there, or when
+// the input level of 60 dB needs a full-on gain and there is none.
+bool calcRTG(int inputLevel, std::optional<float> fullOnGain, std::optional<int> refFreq, float& rtg,
+             const CurveBuffer& curves);
 
 }  // namespace orvalis::iecjis
