@@ -3,6 +3,7 @@
 // input/output graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -89,9 +90,10 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
 
 // A JIS test's full-on gain curve 110 dB under its OSPL90 peak: the
 // window's top (120) would leave the curve's low points under the page's
-// floor, drawn along it as if they were 60 dB. The page's window moves onto
-// the curves, its top the next 10 dB above the highest level (160); what
-// still lies beyond (40 and 50 dB) runs along the floor.
+// floor. The page's window moves onto the curves, its top the next 10 dB
+// above the highest level (160); what still lies beyond (40 and 50 dB) is
+// not drawn, along the floor or anywhere: an arrow on the floor marks where
+// the curve leaves the window and where it comes back.
 TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   auto v = couplerView(8);
   v.vsbGraph = 120;
@@ -104,24 +106,26 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
             (std::vector<std::string>{" 160 ", " 150 ", " 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 "}));
   EXPECT_DOUBLE_EQ(g.graphY(150), g.frameTop + 100);
 
-  // 40 to 150 dB runs along the floor (80 dB) and leaves it four elevenths
-  // of the way to 350 Hz; 150 to 40 dB comes down through it seven
-  // elevenths of the way from 450 to 550 Hz and runs along it to the end.
-  const auto lines = linesIn(print::kRed);
-  ASSERT_EQ(lines.size(), 7u);
+  // 40 to 150 dB comes up through the floor (80 dB) four elevenths of the
+  // way to 350 Hz; 150 to 40 dB goes down through it seven elevenths of the
+  // way from 450 to 550 Hz.
   const double up = g.graphX(250) + 40.0 / 110 * (g.graphX(350) - g.graphX(250));
   const double down = g.graphX(450) + 70.0 / 110 * (g.graphX(550) - g.graphX(450));
-  EXPECT_DOUBLE_EQ(lines[0].y1, g.frameBottom);
-  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameBottom);
-  EXPECT_NEAR(lines[0].x2, up, 1e-9);
-  EXPECT_NEAR(lines[1].x1, up, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[1].y2, g.graphY(150));
-  EXPECT_NEAR(lines[3].x2, down, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[3].y2, g.frameBottom);
-  for (std::size_t i = 4; i < 7; ++i) {
-    EXPECT_DOUBLE_EQ(lines[i].y1, g.frameBottom) << i;
-    EXPECT_DOUBLE_EQ(lines[i].y2, g.frameBottom) << i;
+  const auto lines = linesIn(print::kRed);
+  std::vector<double> stems;
+  bool rises = false;
+  for (const Op& l : lines) {
+    EXPECT_GE(std::min(l.y1, l.y2), g.frameTop - 1e-9);
+    EXPECT_LE(std::max(l.y1, l.y2), g.frameBottom + 1e-9);
+    EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
+    EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
+    rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
+  EXPECT_TRUE(rises) << "the curve comes up from the floor where it crosses it";
+  ASSERT_EQ(stems.size(), 2u) << "an arrow where the curve comes in and one where it leaves";
+  EXPECT_NEAR(stems[0], up, 1e-9);
+  EXPECT_NEAR(stems[1], down, 1e-9);
 }
 
 // Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on
@@ -175,6 +179,45 @@ TEST_F(TestGraph, SingleIOGraphTopsAtTheNextTen) {
   const double left = g.pageWidth / 15;
   EXPECT_EQ(labelsAt(left - 50, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
   EXPECT_NE(text("Out (dB)"), nullptr);
+}
+
+// A tall header leaves the I/O graph under the response frame less than
+// its 500 units: it is drawn as large as the page leaves room for, its
+// input numbers inside the printable area (the scale's 2000 units), and its
+// curve on the scale its ticks and numbers give.
+TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
+  data.grid3 = GridModel(10, 2, 1, 0);
+  for (int r = 1; r < 10; ++r) {
+    data.grid3.setTextMatrix(r, 0, std::to_string(45 + 5 * r));
+    data.grid3.setTextMatrix(r, 1, std::to_string(70 + 3 * r));
+  }
+  auto v = couplerView(13);
+  const auto g = reports::PrnGraphII_1(v, printer, 700);
+  const double left = g.pageWidth / 15;
+  const std::vector<std::string> inputs{" 55 ", " 65 ", " 75 ", " 85 ", " 95 "};
+  std::vector<Op> inputNumbers;
+  for (const Op& op : texts()) {
+    printer.setFont(op.font);
+    EXPECT_LE(op.y1 + printer.textHeight(op.text), 2000) << "'" << op.text << "' past the printable area";
+    if (std::find(inputs.begin(), inputs.end(), op.text) != inputs.end() && op.y1 > g.frameBottom + 80)
+      inputNumbers.push_back(op);
+  }
+  ASSERT_EQ(inputNumbers.size(), 5u);
+  // The numbers stand 20 units left of their ticks, ten dB apart.
+  const double perDb = (inputNumbers[1].x1 - inputNumbers[0].x1) / 10;
+  EXPECT_LT(perDb, 10) << "the graph is smaller than its 500 units";
+  EXPECT_GT(perDb, 3);
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    EXPECT_NEAR(inputNumbers[i].x1 + 20, left + perDb * (5 + 10 * static_cast<double>(i)), 1e-6) << inputs[i];
+  // The curve's first point, 50 dB in and 73 out, on that scale.
+  bool found = false;
+  for (const Op& l : printer.operationsOf(Op::Kind::Line))
+    if (l.pen.width == 4 && std::fabs(l.x1 - left) < 1e-6) {
+      found = true;
+      const double top = g.frameBottom + 80;
+      EXPECT_NEAR(l.y1, top + perDb * (100 - 73), 1e-6);  // the output axis tops at 100
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {

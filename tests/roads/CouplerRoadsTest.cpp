@@ -107,6 +107,14 @@ void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, con
   if (*highest - *lowest <= r.highest - r.lowest) {
     EXPECT_GE(*lowest, r.lowest) << name << ": a level under the page's floor that its window could hold";
   }
+  // Every word, the I/O graph's input numbers under it included, stands
+  // inside the printable area (the sheet less its quarter-inch margins): a
+  // tall header does not push a scale off the paper.
+  const double margin = 0.25 * page.dpi;
+  for (const testing::PdfWord& word : page.words)
+    EXPECT_TRUE(word.box.top() >= margin - 1 && word.box.bottom() <= h - margin + 1)
+        << name << " printed '" << word.text << "' past the printable area, at y " << word.box.top() << " to "
+        << word.box.bottom() << " of " << h;
   // No printed word runs into another (the I/O graph's captions under the
   // frequency numbers of the graph over it, a table's heading into the
   // next). A word's box is its font's full line, with room above and under

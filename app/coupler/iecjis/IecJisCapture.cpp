@@ -179,8 +179,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   if (refFreq && *refFreq != 0) {
     boxes["HHfa77"] = referenceLevelText(picks.ospl90AtRef, *refFreq);
     boxes["HFogsrc"] = fullOnGainText(inputLevel, *refFreq, fullOnGain);
+    c.window1.label2[16] = kFogAtReferenceCaption;
   } else {
     boxes["HHfa77"] = "N/A";
+    c.window1.label2[16] = kFogSourceCaption;
   }
 
   // The curve list and the curve boxes, numbered among the curves present.

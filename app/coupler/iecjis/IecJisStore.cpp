@@ -357,10 +357,15 @@ bool OPEN_IEC(std::int64_t testCode) {
         if (refFreq != 0) {
           boxes["HHfa77"] = referenceLevelText(ospl90AtRef, refFreq);
           // Without a full-on gain curve only the source level is known.
-          if (fogGainAtRef || srcMeasured)
+          if (fogGainAtRef || srcMeasured) {
             boxes["HFogsrc"] = fullOnGainText(srcLevel, refFreq, fogGainAtRef);
+            w.label2[16] = kFogAtReferenceCaption;
+          } else {
+            w.label2[16] = kFogSourceCaption;
+          }
         } else {
           boxes["HHfa77"] = "N/A";
+          w.label2[16] = kFogSourceCaption;
         }
         if (jis) boxes["HHfa"] = ospl90At500 != 0 ? singleText(ospl90At500) + " dB" : std::string();
       }

@@ -17,7 +17,6 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 namespace {
@@ -124,7 +123,7 @@ struct GraphRun {
   // leaves a printed curve beyond it (a JIS test's full-on gain 70 dB below
   // its OSPL90), the page's window moves onto the curves, its top the next
   // multiple of 10 dB above the highest level, as the window's own range rule
-  // places its graph; what still lies beyond runs along the edge.
+  // places its graph; what still lies beyond is marked where it leaves.
   int pageWindowTop() const {
     const int windowTop = view.vsbGraph;
     std::optional<double> highest, lowest;
@@ -238,28 +237,24 @@ struct GraphRun {
       auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
       auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
       auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
-      // A level beyond the page's window runs along the frame's top or
-      // bottom edge: a curve above the window shows where it is, not nothing.
-      const auto unheldY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
+      // A level beyond the page's window is marked on the frame's top or
+      // bottom edge where the curve leaves the window, never drawn along it.
+      const auto pageY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
+      const ReportGraphArea area{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom};
+      p.setForeColor(box.foreColour);
+      CurveThroughWindow drawn = printedCurve(p, box.foreColour, area, symbol);
       for (int i = 0; i < last; ++i) {
         if (!has(i) || F(i) <= 199) continue;
         int j = i + 1;
         while (j < last && !has(j)) ++j;
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
-        p.setForeColor(box.foreColour);
-        const double x1 = g.graphX(F(i)), y1 = unheldY(L(i));
-        for (const HeldSegment& piece :
-             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom)) {
-          p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
-          noteReportCurveLine(p, symbol, piece.x1, piece.y1, piece.x2, piece.y2,
-                              ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
-        }
+        const double x1 = g.graphX(F(i)), y1 = pageY(L(i));
+        drawn.segment(x1, y1, g.graphX(F(j)), pageY(L(j)));
         // The curve's number hangs from its point inside the frame, as on
         // the screen; a point beyond the window has none.
         if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
-          printReportCurveNumber(p, symbol, x1, y1, kNumberPoints,
-                                 ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
+          printReportCurveNumber(p, symbol, x1, y1, kNumberPoints, area);
       }
     }
     p.moveTo(g.frameRight + 120, g.frameTop + s * 800.0 / 30);
@@ -273,32 +268,39 @@ struct GraphRun {
   // ---- input/output graphs
 
   void ioAxes(double left, double labelDrop, bool inLabel) {
-    const double top = io.top, bottom = io.bottom, right = left + 500;
+    const double top = io.top, bottom = io.bottom, right = left + io.side;
     setFont(p, 8, false);
     p.setForeColor(print::kBlack);
     p.setDrawWidth(3);
     p.line(left, top, left, bottom, print::kBlack);
     p.line(left, bottom, right, bottom, print::kBlack);
     p.setDrawWidth(1);
+    const double step = io.side / 10, dash = io.side / 100;
     for (int i = 0; i <= 10; ++i) {
-      const double x = left + 50 * i;
+      const double x = left + step * i;
       p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
-      dashedAlongY(p, x, top, 51, 10, 5);
+      dashedAlongY(p, x, top, 51, 2 * dash, dash);
       if (i % 2 == 1) textAt(p, x - 20, bottom + labelDrop, printedNumber(50 + 5 * i), true);
       if (i == 10 && inLabel) textAt(p, x, bottom + labelDrop, "In (dB)", true);
     }
-    for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + 50 * i, left, 51, 10, 5);
+    for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + step * i, left, 51, 2 * dash, dash);
   }
 
   void setIOLayout() {
     // Room under the frequency numbers of the graph above for the output
     // caption over the top output number.
     io.top = g.frameBottom + 80;
-    io.bottom = io.top + 500;
+    // Each graph is 500 units square, or as large as the page leaves room
+    // for down to its input numbers: a tall header must not push the input
+    // scale off the printable area.
+    setFont(p, 8, false);
+    const double room = 2000 - io.top - 15 - p.textHeight("95") - 2;
+    io.side = std::clamp(room, 150.0, 500.0);
+    io.bottom = io.top + io.side;
     io.left1 = g.pageWidth / 15;
-    io.right1 = io.left1 + 500;
+    io.right1 = io.left1 + io.side;
     io.left2 = io.right1 + 100;
-    io.right2 = io.left2 + 500;
+    io.right2 = io.left2 + io.side;
   }
 
   void outputAxis(double left, double top) {
@@ -307,7 +309,7 @@ struct GraphRun {
     textAt(p, left - 60, io.top - 32, "Out (dB)", true);
     setFont(p, 8, false);
     for (int i = 0; i <= 10; ++i) {
-      const double y = io.top + 50 * i;
+      const double y = io.top + io.side / 10 * i;
       p.line(left - 5, y, left + 5, y, print::kBlack);
       if (i % 2 == 0) textAt(p, left - 50, y - 500.0 / 60, printedNumber(top - 5 * i), true);
     }
@@ -332,7 +334,8 @@ struct GraphRun {
       const auto in = numberIn(g3, r, inCol);
       const auto out = numberIn(g3, r, outCol);
       if (!in || !out) return std::nullopt;
-      return std::pair<double, double>(left + 10 * (*in - 50), io.top + 10 * (top - *out));
+      const double perDb = io.side / 50;
+      return std::pair<double, double>(left + perDb * (*in - 50), io.top + perDb * (top - *out));
     };
     p.setDrawWidth(4);
     const int last = g3.rows() - 1;
@@ -344,10 +347,10 @@ struct GraphRun {
         p.line(start->first, start->second, end->first, end->second, colour);
         if (symbol)
           noteReportCurveLine(p, *symbol, start->first, start->second, end->first, end->second,
-                              ReportGraphArea{left, io.top, left + 500, io.bottom});
+                              ReportGraphArea{left, io.top, left + io.side, io.bottom});
         if (symbol && r % 2 == 1)
           printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
-                                 ReportGraphArea{left, io.top, left + 500, io.bottom});
+                                 ReportGraphArea{left, io.top, left + io.side, io.bottom});
       } else if (r == g3.fixedRows() || !point(r - 1)) {
         p.line(start->first, start->second, start->first, start->second, colour);
       }

@@ -21,7 +21,6 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 
@@ -385,12 +384,6 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
   }
 }
 
-void printHeldSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
-                      float bottom) {
-  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, top, bottom))
-    p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
-}
-
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,
                       print::Colour colour) {
   setReportFont(p, 6, false);
@@ -401,11 +394,7 @@ void printCurveLegend(print::Printer& p, double x, double y, const std::string& 
   p.setForeColor(print::kBlack);
 }
 
-float dBToPrintY(float& level, float y0, float y140) {
-  if (level < 0) level = 0;
-  if (level > 140) level = 140;
-  return y140 - (y140 - y0) * (140.0f - level) / 140.0f;
-}
+float dBToPrintY(float level, float y0, float y140) { return y140 - (y140 - y0) * (140.0f - level) / 140.0f; }
 
 // ---- symbols ----------------------------------------------------------------------
 
@@ -425,8 +414,8 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held) {
-  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
+                      float right, float top, float bottom, bool held, bool beyondWindow) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held, beyondWindow);
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {
