@@ -117,6 +117,8 @@ TEST_F(IecJisBlock, TheReferenceTestGainByTheWordsThatGiveIt) {
       // A gain that cannot be worked out is stored as not measured, never 0.
       {"no OSPL90 level at the reference frequency", [](auto& b) { b.set(17 + 15, -32768); }, "N/A", -32768},
       {"no reference frequency", [](auto& b) { b.set(3, 0); }, "N/A", -32768},
+      // At input level 60 the gain needs the full-on gain curve's level at 1600 Hz.
+      {"no full-on gain level at the reference frequency", [](auto& b) { b.set(105 + 14, -32768); }, "N/A", -32768},
   };
   for (const Case& k : cases) {
     sim::IecJisBlockWriter b = sim::iecFixtureBlock();
@@ -124,6 +126,12 @@ TEST_F(IecJisBlock, TheReferenceTestGainByTheWordsThatGiveIt) {
     const IecJisCapture c = decoded(testStateIec, b);
     EXPECT_EQ(box(c, "HRtg"), k.hrtg) << k.name;
     EXPECT_DOUBLE_EQ(c.tables.testParamTable.entry(15).asReal(), k.field15) << k.name;
+  }
+  // Without the full-on gain curve's level the FOG box gives the source alone, never a gain.
+  {
+    sim::IecJisBlockWriter b = sim::iecFixtureBlock();
+    b.set(105 + 14, -32768);
+    EXPECT_EQ(box(decoded(testStateIec, b), "HFogsrc"), " 60 @ 1600 Hz N/A");
   }
   // Without a reference frequency the OSPL90 box says so and the FOG box keeps the parameter's text.
   sim::IecJisBlockWriter b = sim::iecFixtureBlock();

@@ -278,6 +278,7 @@ TEST_F(IecJisStore, AGainNeverMeasuredStaysNotMeasured) {
   block.set(sim::IecJisBlockWriter::kPoints[0] + 9, -32768);
   capture(testStateJis, block);
   EXPECT_EQ(box("HRtg"), "N/A");
+  EXPECT_EQ(box("HHfa77"), "N/A");  // no OSPL90 level at 1000 Hz, never "0 dB"
   const auto captured = couplerWindows().testWindow.boxes;
   ASSERT_TRUE(iecjis::SaveIECTest());
   const std::int64_t tst = navigator::testMenuState().currentTestCode;

@@ -415,17 +415,27 @@ void writeOlderFolder(const std::filesystem::path& old) {
       .row({"A1", "T06", "06", "20030408"})
       .row({"A1", "T07", "07", "20030409"})
       .write(old / "Test.dbf");
+  // Levels and gains of a curve test, raised by `lift` dB so that each
+  // opened test's curves are told from the others'.
+  auto curveLevels = [](int lift, std::vector<std::string>& levels, std::vector<std::string>& gains) {
+    levels.clear();
+    gains.clear();
+    for (int p = 0; p < 64; ++p) {
+      levels.push_back(std::to_string(80 + lift + p % 30) + ".5");
+      gains.push_back(std::to_string(20 + lift + p % 15));
+    }
+  };
   std::vector<std::string> levels, gains;
-  for (int p = 0; p < 64; ++p) {
-    levels.push_back(std::to_string(80 + p % 30) + ".5");
-    gains.push_back(std::to_string(20 + p % 15));
-  }
   DbfWriter curves(testing::curveFields());
+  int lift = 0;
   for (const char* test : {"T10", "T03", "T05"}) {
+    curveLevels(lift, levels, gains);
+    lift += 10;
     // kind, subtype, flags, two header words, source, peak, noise, RMS, number
     curves.row(curve({test, "SS", "2", "400", "12", "7", "90", "110", "0", "3", "1"}, levels));
     curves.row(curve({test, "RS", "", "400", "", "", "60", "", "", "", "2"}, gains));
   }
+  curveLevels(0, levels, gains);
   curves.write(old / "Curvs.dbf");
   DbfWriter(testing::ansiTestFields())
       .row({"T06", "2", "0", "12.5", "0", "", "", "6000", "", "1000", "1600", "2500", "500", "800", "1600", "1.5",
@@ -486,10 +496,38 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
       EXPECT_EQ(status->text().toStdString(),
                 "Client: " + client[0]["CliName"].asText() + " " + client[0]["CliLastName"].asText());
     }
-    if (QWidget* w = windows().find(k.window))
-      w->grab().save(QString::fromStdString(
-          (testing::artefactFolder("open-and-save") / ("older-import-" + std::to_string(k.tstTypeNo) + ".png"))
-              .string()));
+    if (k.tstTypeNo == 7) {
+      // Every parameter the older program kept reads as it is stored: the
+      // OSPL90 curve's level at the reference frequency (94.5 dB at 1600 Hz),
+      // the measured gain, the distortion at its frequency and the
+      // frequency of the input/output curve; with no full-on gain curve
+      // the gain is not measured, never 0 dB.
+      QWidget* w = windows().find(k.window);
+      ASSERT_NE(w, nullptr);
+      const std::pair<const char*, const char*> shown[] = {
+          {"HHfa77", "94.5 dB @ 1600 Hz"}, {"HFogsrc", " 60 @ 1600 Hz N/A"}, {"HRtg", "30 dB."},
+          {"HRtgCrv", "31 dB."},           {"HCoil", "2 %"},                 {"HSpaFog", "2% : 800 Hz. at 70 dB."}};
+      for (const auto& [name, text] : shown) {
+        auto* box = findControl<QLineEdit>(w, name);
+        ASSERT_NE(box, nullptr) << name;
+        EXPECT_EQ(box->text().toStdString(), text) << name;
+      }
+      auto* ioFrequency = findControl<QLabel>(w, "Label2", 8);
+      ASSERT_NE(ioFrequency, nullptr);
+      EXPECT_EQ(ioFrequency->text().toStdString(), "at 2000 Hz.");
+    }
+    const std::filesystem::path pictures = testing::artefactFolder("open-and-save");
+    const std::string picture = "older-import-" + std::to_string(k.tstTypeNo);
+    if (QWidget* w = windows().find(k.window)) {
+      w->grab().save(QString::fromStdString((pictures / (picture + ".png")).string()));
+      // The response window's test data: its kind, date and values.
+      if (auto* tabs = findControl<QTabWidget>(w, "SSTab1"); tabs && std::string(k.window) == ui::kResponseCurvesWindow) {
+        tabs->setCurrentIndex(2);
+        flush();
+        w->grab().save(QString::fromStdString((pictures / (picture + "-data.png")).string()));
+        tabs->setCurrentIndex(0);
+      }
+    }
     trigger(windows().find(k.window), "mnuExit");
     flush();
   }

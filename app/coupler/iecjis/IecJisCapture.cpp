@@ -151,7 +151,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   }
 
   // The reference test gain: the analyzer's, or worked out from the curves.
-  const float fullOnGain = static_cast<float>(roundHalfEven(singleValue(picks.outputAtRef) - inputLevel, 1));
+  // The full-on gain at the reference frequency; none without a level there.
+  const std::optional<float> fullOnGain =
+      picks.outputAtRef ? std::optional<float>(static_cast<float>(roundHalfEven(singleValue(*picks.outputAtRef) - inputLevel, 1)))
+                        : std::nullopt;
   const std::int16_t reported = b[7];
   if (reported == noValueWord16) {
     float rtg = 0;
@@ -174,8 +177,8 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   }
 
   if (refFreq && *refFreq != 0) {
-    boxes["HHfa77"] = single(picks.ospl90AtRef) + " dB @ " + std::to_string(*refFreq) + " Hz";
-    boxes["HFogsrc"] = " " + std::to_string(inputLevel) + " @ " + std::to_string(*refFreq) + " Hz " + single(fullOnGain) + " dB";
+    boxes["HHfa77"] = referenceLevelText(picks.ospl90AtRef, *refFreq);
+    boxes["HFogsrc"] = fullOnGainText(inputLevel, *refFreq, fullOnGain);
     c.window1.label2[16] = kFogAtReferenceCaption;
   } else {
     boxes["HHfa77"] = "N/A";

@@ -106,6 +106,16 @@ std::string distortionValueText(std::int32_t testState, double value) {
   return formatNumber(value, "##.##");
 }
 
+std::string referenceLevelText(std::optional<float> ospl90AtRef, int refFreq) {
+  if (!ospl90AtRef) return "N/A";
+  return singleText(*ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
+}
+
+std::string fullOnGainText(int sourceLevel, int refFreq, std::optional<float> fullOnGain) {
+  const std::string gain = fullOnGain ? singleText(round1(*fullOnGain)) + " dB" : std::string("N/A");
+  return " " + std::to_string(sourceLevel) + " @ " + std::to_string(refFreq) + " Hz " + gain;
+}
+
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);
 }
@@ -159,7 +169,8 @@ bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit) {
   }
 }
 
-bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float& rtg, const CurveBuffer& curves) {
+bool calcRTG(int inputLevel, std::optional<float> fullOnGain, std::optional<int> refFreq, float& rtg,
+             const CurveBuffer& curves) {
   rtg = -32768.0f;
   if (!refFreq || curves.empty()) return false;
   // A reference frequency the OSPL90 curve has no level at gives no gain,
@@ -173,8 +184,13 @@ bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float
   }
   if (!level || *level == kMissingLevel) return false;
   const float d = static_cast<float>(*level) - 75.0f;
-  if (inputLevel == 60) rtg = (d + 7.0f >= fullOnGain) ? fullOnGain - 7.0f : d;
-  else rtg = d;
+  if (inputLevel == 60) {
+    // Without a full-on gain curve level there is nothing to compare with.
+    if (!fullOnGain) return false;
+    rtg = (d + 7.0f >= *fullOnGain) ? *fullOnGain - 7.0f : d;
+  } else {
+    rtg = d;
+  }
   return true;
 }
 

@@ -31,8 +31,9 @@ struct CurveGridInput {
 };
 
 struct ReferencePicks {
-  float ospl90AtRef = 0;   // slot 0 at the reference frequency
-  float outputAtRef = 0;   // slot 1 at the reference frequency
+  // Slots 0 and 1 at the reference frequency; none where the curve has no level there.
+  std::optional<float> ospl90AtRef;
+  std::optional<float> outputAtRef;
   float ospl90At500 = 0;   // JIS: slot 0 at 500 Hz
   // JIS: slot 2 at the reference frequency minus 15 dB; none when the
   // response curve has no level there.
@@ -44,6 +45,12 @@ struct CurveGridTargets {
   CouplerTestWindowModel& window;
   TestDataWindowModel& dataWindow;
 };
+
+// "OSPL90 @ Ref. Freq." and "FOG:" as the capture writes them and an opened
+// test shows them: the level or gain with its reference frequency, "N/A"
+// where the curve gives none.
+std::string referenceLevelText(std::optional<float> ospl90AtRef, int refFreq);
+std::string fullOnGainText(int sourceLevel, int refFreq, std::optional<float> fullOnGain);
 
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 
@@ -64,7 +71,9 @@ bool calcJISRespLimit(std::optional<float>& limit, TestParamTable& params);
 bool calcJISF1F2(int& f1, int& f2, const CurveBuffer& curves, float limit);
 
 // The reference test gain from the OSPL90 curve (slot 0) at the reference
-// frequency: false (rtg -32768) when the curve has no level there.
-bool calcRTG(int inputLevel, float fullOnGain, std::optional<int> refFreq, float& rtg, const CurveBuffer& curves);
+// frequency: false (rtg -32768) when the curve has no level there, or when
+// the input level of 60 dB needs a full-on gain and there is none.
+bool calcRTG(int inputLevel, std::optional<float> fullOnGain, std::optional<int> refFreq, float& rtg,
+             const CurveBuffer& curves);
 
 }  // namespace orvalis::iecjis

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,16 @@ bool measured(const jet::Value& v) {
   if (v.isText() && !parseNumber(v.asText())) return false;
   return v.asReal() != -32768.0;
 }
+
+// The OSPL90 curve: 77 as the analyzer's header names it, 91 as the older
+// program's import files its SSPL90 curves.
+bool isOspl90Curve(std::int64_t code) { return code == 77 || code == 91; }
+constexpr std::int64_t fogCurveType = 93;
+
+// The first of two stored values that holds a measurement: the program's
+// own capture and the older program's import keep some parameters in
+// different columns of the same row.
+jet::Value firstMeasured(const jet::Value& a, const jet::Value& b) { return measured(a) ? a : b; }
 
 std::string int16Text(const jet::Value& v) {
   return std::to_string(static_cast<std::int16_t>(roundToEvenWhole(v.asReal())));
@@ -139,7 +150,10 @@ bool OPEN_IEC(std::int64_t testCode) {
 
     auto db = db::currentDatabase();
     std::int16_t refFreq = 0, srcLevel = 0;
-    float ospl90AtRef = 0, fogGainAtRef = 0, ospl90At500 = 0;
+    bool srcMeasured = false;
+    // Read off the curves; none when the test has no such level.
+    std::optional<float> ospl90AtRef, fogGainAtRef;
+    float ospl90At500 = 0;
 
     const auto tests = db->query("SELECT * FROM Test WHERE TstDel = 0 AND TstCode = ?", {testCode});
     if (!tests.empty()) {
@@ -184,6 +198,7 @@ bool OPEN_IEC(std::int64_t testCode) {
         boxes["HEin"] = measured(h["HitEqINs"]) ? stored(h["HitEqINs"]) + " dB" : std::string();
         if (measured(h["HitfogSrc"])) {
           srcLevel = static_cast<std::int16_t>(roundToEvenWhole(h["HitfogSrc"].asReal()));
+          srcMeasured = true;
           boxes["HFogsrc"] = stored(h["HitfogSrc"]) + " dB.";
         } else {
           boxes["HFogsrc"] = " ";
@@ -206,13 +221,17 @@ bool OPEN_IEC(std::int64_t testCode) {
             return !measured(v) ? std::string("N/A") : v.asReal() == 0 ? std::string("0 dB.") : stored(v) + " dB.";
           };
           boxes["HRtg"] = gainText(pm("HTgrtg"));
+          // The measured gain and the distortion are where the capture puts
+          // them, or where the older program's import put them.
+          const jet::Value measuredGain = firstMeasured(pm("HRtgCalc2"), pm("HMsRtg"));
           // A JIS test keeps 0 for a measured gain the analyzer did not give.
-          boxes["HRtgCrv"] = jis && pm("HRtgCalc2").asReal(0) == 0 ? std::string("N/A") : gainText(pm("HRtgCalc2"));
+          boxes["HRtgCrv"] = jis && measuredGain.asReal(0) == 0 ? std::string("N/A") : gainText(measuredGain);
           if (jis) boxes["HRLim"] = measured(pm("HRtgCalc")) ? gainText(pm("HRtgCalc")) : std::string();
           if (iec) {
-            const bool thd = measured(pm("HTHD500"));
-            boxes["HCoil"] = thd ? stored(pm("HTHD500")) + " %" : std::string();
-            boxes["HSpaFog"] = thd ? stored(pm("HTHD500")) + "% : " + stored(pm("HDstFr")) + " Hz. at 70 dB." : std::string();
+            const jet::Value distortion = firstMeasured(pm("HTHD500"), pm("Hdst"));
+            const bool thd = measured(distortion);
+            boxes["HCoil"] = thd ? stored(distortion) + " %" : std::string();
+            boxes["HSpaFog"] = thd ? stored(distortion) + "% : " + stored(pm("HDstFr")) + " Hz. at 70 dB." : std::string();
           }
           if (jis) {
             boxes["HSpaFog"] = "";
@@ -239,6 +258,10 @@ bool OPEN_IEC(std::int64_t testCode) {
             w.label2[8] = "at " + stored(pm("HRefFr")) + " Hz.";
           }
         }
+        // The input/output curve's own frequency where the test keeps one
+        // (the older program's tests do); the capture's curve is taken at
+        // the reference frequency.
+        if (measured(h["HitIOFr"]) && h["HitIOFr"].asReal() != 0) w.label2[8] = "at " + stored(h["HitIOFr"]) + " Hz.";
       }
 
       // Curves: the input/output curve fills the input/output grid and takes
@@ -302,9 +325,11 @@ bool OPEN_IEC(std::int64_t testCode) {
               if (pt.frequency) {
                 d.grid4.setTextMatrix(f + i, 2 * k - 2, numberText(*pt.frequency));
                 const float y = static_cast<float>(roundHalfEven(pt.level.value_or(0), 1));
-                if (*pt.frequency == refFreq && code == 77) ospl90AtRef = y;
-                if (*pt.frequency == refFreq && code == 93) fogGainAtRef = y - static_cast<float>(srcLevel);
-                if (*pt.frequency == 500 && code == 77) ospl90At500 = y;
+                // A point without a level gives no reading.
+                if (pt.level && *pt.frequency == refFreq && isOspl90Curve(code)) ospl90AtRef = y;
+                if (pt.level && *pt.frequency == refFreq && code == fogCurveType)
+                  fogGainAtRef = y - static_cast<float>(srcLevel);
+                if (*pt.frequency == 500 && isOspl90Curve(code)) ospl90At500 = y;
               }
               if (pt.level) d.grid4.setTextMatrix(f + i, 2 * k - 1, levelText(*pt.level));
               slot[static_cast<std::size_t>(i)] = pt;
@@ -330,10 +355,14 @@ bool OPEN_IEC(std::int64_t testCode) {
         }
 
         if (refFreq != 0) {
-          boxes["HHfa77"] = singleText(ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
-          boxes["HFogsrc"] = " " + std::to_string(srcLevel) + " @ " + std::to_string(refFreq) + " Hz " +
-                             singleText(static_cast<float>(roundHalfEven(fogGainAtRef, 1))) + " dB";
-          w.label2[16] = kFogAtReferenceCaption;
+          boxes["HHfa77"] = referenceLevelText(ospl90AtRef, refFreq);
+          // Without a full-on gain curve only the source level is known.
+          if (fogGainAtRef || srcMeasured) {
+            boxes["HFogsrc"] = fullOnGainText(srcLevel, refFreq, fogGainAtRef);
+            w.label2[16] = kFogAtReferenceCaption;
+          } else {
+            w.label2[16] = kFogSourceCaption;
+          }
         } else {
           boxes["HHfa77"] = "N/A";
           w.label2[16] = kFogSourceCaption;
