@@ -153,6 +153,9 @@ TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiome
 // the DSL measurement's): a level status that does not come is said in the
 // link box, never taken for a chamber to level or unlevel. Cancel gives the
 // run up, and nothing is asked again; Retry reads the status once more.
+// (A short reply brings the one status word whole, and the link asks a
+// silent analyzer again by itself before it fails: only lasting silence
+// reaches the box.)
 TEST_F(ReddMeasurementTest, ALevelStatusThatDoesNotComeIsSaidNeverPromptedAbout) {
   struct Check {
     const char* name;
@@ -174,19 +177,12 @@ TEST_F(ReddMeasurementTest, ALevelStatusThatDoesNotComeIsSaidNeverPromptedAbout)
     beginAnalyzerRun();
     an.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, status);
     boxes.clear();
-    boxes.thenAnswer(BoxAnswer::Cancel);
+    boxes.thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Cancel);
     EXPECT_TRUE(c.run());
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Could not communicate with a Yarvix instrument."});
+    const std::string told = "Could not communicate with a Yarvix instrument.";
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{told, told})) << "Retry reads the status again";
     EXPECT_TRUE(c.run()) << "asked again after the Cancel";
-    EXPECT_EQ(boxes.count(), 1u);
-
-    an.clearFaults();
-    beginAnalyzerRun();
-    an.injectFault(sim::Fault::Silence, 1, status);
-    boxes.clear();
-    boxes.thenAnswer(BoxAnswer::Retry);
-    EXPECT_FALSE(c.run());
-    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"Could not communicate with a Yarvix instrument."});
+    EXPECT_EQ(boxes.count(), 2u);
   }
 }
 

@@ -593,7 +593,7 @@ void CaptureFaultTable::redd() {
 
 // The REDD run with its line broken while it prepares the analyzer, before
 // the check that the chamber is not levelled: killed or silenced as the
-// preparation starts, or one short answer to the level status. A status
+// preparation starts, or the level status alone left unanswered. A status
 // that does not come is said as the broken line it is, once, and the run
 // ends; it is never taken for a levelled chamber to prompt about again and
 // again. Write then finds nothing to write.
@@ -605,8 +605,12 @@ void CaptureFaultTable::reddSetUp() {
   const auto reddBefore = fitting.DSLEarRight.curve(DSLAudREDD).DSLYDataVal;
   forEachBreak([&] {
     bool broken = false;
+    // The status is one word, which a short reply still brings whole: in
+    // this round the analyzer answers everything but the level status.
     if (break_ == Break::Short) {
+      break_ = Break::Silent;
       breakTheLine(cmdReadLevelStatus);
+      break_ = Break::Short;
       broken = true;
     }
     QTimer whilePreparing;
