@@ -2,6 +2,11 @@
 
 include(GoogleTest)
 
+# Each test goes through the system's env to take its environment: it starts
+# in a third of the time `cmake -E env` does, which the release suite pays
+# once for each of its two thousand tests.
+find_program(ORVALIS_ENV_PROGRAM env REQUIRED)
+
 # Adds every immediate sub-folder of the current folder that has a CMakeLists.txt,
 # in alphabetical order, so new groups join the build without editing a parent.
 function(orvalis_add_subfolders)
@@ -18,15 +23,26 @@ endfunction()
 # orvalis_add_gtest(<name> SOURCES <files...> LIBS <targets...>)
 # One GoogleTest binary; its cases are discovered when ctest runs. Windows run
 # offscreen and every test gets its own program folder from the fixtures.
+#
+# In the sanitizer build (ORVALIS_SANITIZE) a binary named in
+# ORVALIS_SANITIZER_SKIPS (tests/CMakeLists.txt, where each says why) is
+# neither built nor run.
 function(orvalis_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} orvalis_testsupport orvalis_testsupport_language
+                        GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(environment QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR})
+  if(ORVALIS_SANITIZE AND name IN_LIST ORVALIS_SANITIZER_SKIPS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   # The environment goes in through the launcher: a list passed as a test
   # property loses all but its first entry on the way through discovery.
+  list(JOIN environment ";" environment_list)
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "${CMAKE_COMMAND};-E;env;QT_QPA_PLATFORM=offscreen;ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR};ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    "${ORVALIS_ENV_PROGRAM};${environment_list}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -40,4 +56,26 @@ function(orvalis_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   set_property(GLOBAL APPEND PROPERTY ORVALIS_BENCHMARKS ${name})
+endfunction()
+
+# The language of the locale run: one that writes a decimal comma, compiled
+# into the build folder so the run does not depend on what the machine has
+# generated (the `locales` package gives its sources).
+set(ORVALIS_COMMA_LOCALE de_DE.UTF-8)
+set(ORVALIS_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
+
+# orvalis_add_locale_run(<test program> [FILTER <gtest filter>])
+# The test program run again, whole, in the comma language (label "locale"),
+# with every program and instrument it starts in that language too.
+function(orvalis_add_locale_run program)
+  cmake_parse_arguments(L "" "FILTER" "" ${ARGN})
+  set(filter)
+  if(L_FILTER)
+    set(filter --gtest_filter=${L_FILTER})
+  endif()
+  add_test(NAME ${ORVALIS_COMMA_LOCALE}.${program}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${ORVALIS_COMMA_LOCALE} LOCPATH=${ORVALIS_LOCALE_DIR}
+            QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+            $<TARGET_FILE:${program}> ${filter})
+  set_tests_properties(${ORVALIS_COMMA_LOCALE}.${program} PROPERTIES LABELS locale TIMEOUT 300)
 endfunction()

@@ -1,8 +1,5 @@
 #include "coupler/StoredCurveRows.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "jet/Transaction.h"
 #include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"
@@ -56,13 +53,6 @@ std::int64_t insertCurveParam(jet::Connection& db, std::int64_t tstCode, std::op
 // How a stored point's values are rounded before they are written.
 enum class PointRounding { AsShown, IOPair, TwoDecimals };
 
-double singlePrecision(double v) {
-  // The nearest single-precision value, kept as the shortest decimal that reads back as it.
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
-  return std::strtod(text, nullptr);
-}
-
 void insertPoints(jet::Connection& db, const char* table, const char* xColumn, const char* yColumn,
                   std::int64_t curCode, const GridModel& grid, int xCol, int yCol,
                   PointRounding rounding = PointRounding::AsShown, bool blankValueRows = false) {
@@ -74,7 +64,7 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
       if (!y) continue;
       Value input;
       if (x) input = roundToEvenWhole(*x);
-      db.insert(table, {{"CurCode", curCode}, {xColumn, input}, {yColumn, singlePrecision(*y)}});
+      db.insert(table, {{"CurCode", curCode}, {xColumn, input}, {yColumn, singlePrecisionValue(*y)}});
       continue;
     }
     if (x && !y && blankValueRows) {

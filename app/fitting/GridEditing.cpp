@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "decimal/DecimalText.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
@@ -29,7 +30,7 @@ std::optional<double> plainNumber(const std::string& text) {
     else return std::nullopt;
   }
   if (!digits) return std::nullopt;
-  return std::strtod(text.c_str(), nullptr);
+  return decimal::readFront(text).value;
 }
 
 int currentEarCode() { return fittingState().session.DSLCurrentEar == 1 ? 1 : 2; }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <system_error>
 
+#include "db/SameStoredTest.h"
+#include "db/TestDeletion.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "mapping/AudiogramStore.h"
@@ -205,8 +207,9 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
 
 class Run {
  public:
-  Run(const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome, std::string& place)
-      : isChecked_(isChecked), outcome_(outcome), place_(place) {}
+  Run(jet::Connection& db, const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome,
+      std::string& place)
+      : db_(db), isChecked_(isChecked), outcome_(outcome), place_(place) {}
 
   void client(const pugi::xml_node& client, std::size_t position) {
     place_ = clientPlace(client, position);
@@ -214,9 +217,18 @@ class Run {
     if (!isChecked_(wholeNumber(client, "ClientNo", 32))) return;
     aidCount_ = 0;
     unnamedModels_ = 0;
+    firstTestOfClient_ = db::nextTestKey(db_);
     ClientTransferRecord record = clientRecord(client, position);
-    clientCode_ = SaveClientToOrvalis(record, kAskBeforeDuplicate, OfficeVariant::mainProgram());
+    std::vector<CutClientText> cuts;
+    clientCode_ = SaveClientToOrvalis(record, kAskBeforeDuplicate, OfficeVariant::mainProgram(), &cuts);
     if (clientCode_ == kNoOfficeClient) ++outcome_.failedStores;
+    if (!cuts.empty()) {
+      std::string text = place_ + ":";
+      for (std::size_t i = 0; i < cuts.size(); ++i)
+        text += (i == 0 ? " " : ", ") + cuts[i].column + " (" + std::to_string(cuts[i].characters) + " characters, " +
+                std::to_string(cuts[i].kept) + " kept)";
+      outcome_.cutTexts.push_back(text);
+    }
     const pugi::xml_node holder = client.first_child();
     if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return;
     for (pugi::xml_node session : holder.children())
@@ -243,9 +255,15 @@ class Run {
     } else if (type == 1 && format == 200) {
       TAudioSession200& record = importAudioRecord();
       readAudiogramAction(action, record);
+      std::int64_t stored = 0;
       if (clientCode_ != kNoOfficeClient &&
-          !SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram()))
+          !SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored))
         ++outcome_.failedStores;
+      // The client held this audiogram already: the export was imported before.
+      if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
+        db::deleteTestWithRows(db_, stored);
+        ++outcome_.audiogramsHeld;
+      }
     } else if (type == 1 && format == 100) {
       ++outcome_.format100Audiograms;
     }
@@ -267,12 +285,14 @@ class Run {
     if (!SaveXMLAidToOrvalis(aid)) ++outcome_.failedStores;
   }
 
+  jet::Connection& db_;
   const std::function<bool(std::int32_t)>& isChecked_;
   ImportOutcome& outcome_;
   std::string& place_;  // the client being read, for the error box
   std::int32_t clientCode_ = kNoOfficeClient;
   std::int32_t aidCount_ = 0;
   std::int16_t unnamedModels_ = 0;
+  std::int64_t firstTestOfClient_ = 0;  // tests with lower keys were stored before this client
 };
 
 std::string closingSentence(const ImportOutcome& outcome) {
@@ -281,6 +301,19 @@ std::string closingSentence(const ImportOutcome& outcome) {
     extra += " " + std::to_string(outcome.failedStores) + " record(s) could not be stored.";
   if (outcome.format100Audiograms > 0)
     extra += " " + std::to_string(outcome.format100Audiograms) + " audiogram(s) in format 100 were passed over.";
+  if (outcome.audiogramsHeld > 0)
+    extra += " " + std::to_string(outcome.audiogramsHeld) +
+             " audiogram(s) already in the database (same client, date, time and values) were passed over.";
+  if (!outcome.cutTexts.empty()) {
+    // A list a person reads: the first few clients, and how many more.
+    constexpr std::size_t kShown = 10;
+    extra += " Texts too long for their fields were cut to fit: ";
+    for (std::size_t i = 0; i < outcome.cutTexts.size() && i < kShown; ++i)
+      extra += (i == 0 ? "" : "; ") + outcome.cutTexts[i];
+    if (outcome.cutTexts.size() > kShown)
+      extra += "; and " + std::to_string(outcome.cutTexts.size() - kShown) + " more client(s)";
+    extra += ".";
+  }
   return extra;
 }
 
@@ -312,7 +345,7 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     }
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     jet::Transaction transaction(*db);
-    Run run(isClientChecked, outcome, place);
+    Run run(*db, isClientChecked, outcome, place);
     std::size_t position = 0;
     for (const pugi::xpath_node& client : clients) run.client(client.node(), position++);
     transaction.commit();

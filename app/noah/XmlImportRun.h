@@ -1,5 +1,7 @@
 // The NOAH XML import run: every checked client of an export stored with its
-// hearing aids and format-200 audiograms, in one transaction. A store that
+// hearing aids and format-200 audiograms, in one transaction. An audiogram
+// the client holds already (the same export imported again) is passed over,
+// and a text cut to its column is named in the closing message. A store that
 // fails says so and leaves nothing of itself; an error that ends the run
 // takes the whole run back.
 #pragma once
@@ -7,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace orvalis::noahxml {
 
@@ -15,6 +18,10 @@ struct ImportOutcome {
   bool completed = false;       // the run reached its closing message
   int failedStores = 0;         // clients, aids and audiograms that could not be stored
   int format100Audiograms = 0;  // audiogram actions of format 100, passed over
+  int audiogramsHeld = 0;       // audiograms the client held already (an export imported again), passed over
+  // The texts stored cut to their columns: "client 2 (ClientNo 12, Jane
+  // Doe): CliAddress (300 characters, 250 kept)".
+  std::vector<std::string> cutTexts;
 };
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked);

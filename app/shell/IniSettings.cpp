@@ -1,17 +1,14 @@
 // ReadIniValue / WriteIniValue over the private-profile layer.
 #include "shell/IniSettings.h"
 
-#include <cstdio>
-
+#include "decimal/DecimalText.h"
 #include "profile/ProfileFile.h"
 
 namespace orvalis {
 
 IniValue::IniValue(double value) {
   // Fifteen significant digits, as the program has always turned numbers into text.
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15g", value);
-  text_ = std::string(buf);
+  text_ = decimal::format(value, 'g', 15);
 }
 
 const std::string& IniValue::text() const {

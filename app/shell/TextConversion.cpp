@@ -2,12 +2,13 @@
 #include "shell/TextConversion.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <vector>
+
+#include "decimal/DecimalText.h"
 
 namespace orvalis {
 namespace {
@@ -24,10 +25,8 @@ Decimal toDecimal(double value, int significant = 15) {
   Decimal d;
   if (value == 0 || !std::isfinite(value)) return d;
   d.negative = value < 0;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(value));
-  // buf: "d.ddddde+XX"
-  std::string text(buf);
+  // "d.ddddde+XX"
+  const std::string text = decimal::format(std::fabs(value), 'e', significant - 1);
   std::size_t e = text.find('e');
   for (std::size_t i = 0; i < e; ++i)
     if (std::isdigit(static_cast<unsigned char>(text[i]))) d.digits += text[i];
@@ -76,7 +75,7 @@ void roundDecimal(Decimal& d, int decimals, Halves halves) {
 double fromDecimal(const Decimal& d) {
   if (d.digits.empty()) return 0.0;
   std::string text = std::string(d.negative ? "-" : "") + "0." + d.digits + "e" + std::to_string(d.intDigits);
-  return std::strtod(text.c_str(), nullptr);
+  return decimal::readFront(text).value;
 }
 
 // Digit i (0 = first significant) of the integer or fraction part.
@@ -85,11 +84,7 @@ char digitAt(const Decimal& d, int position) {
   return d.digits[static_cast<std::size_t>(position)];
 }
 
-std::string exponentText(double value, int significant) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", significant, value);
-  return buf;
-}
+std::string exponentText(double value, int significant) { return decimal::format(value, 'G', significant); }
 
 std::string shortestText(double value, int significant) {
   if (value == 0 || std::isnan(value)) return "0";
@@ -195,6 +190,10 @@ std::string numberText(double value) { return shortestText(value, 15); }
 
 std::string singleText(float value) { return shortestText(static_cast<double>(value), 7); }
 
+double singlePrecisionValue(double value) {
+  return decimal::readFront(decimal::format(static_cast<double>(static_cast<float>(value)), 'g', 7)).value;
+}
+
 std::string formatNumber(double value, std::string_view pattern) {
   std::size_t point = pattern.find('.');
   std::string_view intPart = pattern.substr(0, point);
@@ -281,8 +280,7 @@ std::optional<double> parseNumber(std::string_view text) {
     if (expDigits == 0) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  errno = 0;
-  double value = std::strtod(t.c_str(), nullptr);
+  const double value = decimal::readFront(t).value;
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }

@@ -25,6 +25,11 @@ std::string numberText(double value);
 // as a float (65.4f) shows as "65.4".
 std::string singleText(float value);
 
+// A value as single precision keeps it: the float nearest it, read back from
+// its 7 significant digits, so 62.38 is stored as 62.38 and not as the
+// 62.380001068115234 the float is.
+double singlePrecisionValue(double value);
+
 // A number through a format pattern of '#' and '0' digit places with an
 // optional '.' and ',' grouping: "##.##", "#.##", ".#", "0.0", "0.00", "0",
 // "###", "0000000", "#,##0.00". A '0' place always shows a digit, a '#' place

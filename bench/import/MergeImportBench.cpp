@@ -9,7 +9,8 @@
 // and how long the run's end took from its last unit's progress text to
 // "completed" (the last commit, the closing log entries and the wait until
 // the disk holds the log and the office), with the window's slices of a
-// twentieth of a second.
+// twentieth of a second; then how long the same source merged again takes,
+// every test of it passed over as one the office holds already.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
@@ -343,11 +344,19 @@ void mergeBesidePlainCopy(benchmark::State& state, void (*fill)(const std::strin
   state.counters["tests"] = counters[import::merge::kAidTests] + counters[import::merge::kAudioTests] +
                             counters[import::merge::kDslTests];
   state.counters["errors"] = counters[import::merge::kErrors];
+  state.counters["closing ms"] = window.closing.closingMs();
+  // The same source merged again, as after a run that was stopped: every
+  // client and aid is found and every test passed over (the goal: no
+  // longer than the first merge).
+  const auto againStart = std::chrono::steady_clock::now();
+  import::merge::ImpOrvalis_DB(sourcePath);
+  state.counters["again s"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - againStart).count();
+  state.counters["tests again"] = counters[import::merge::kAidTests] + counters[import::merge::kAudioTests] +
+                                  counters[import::merge::kDslTests];
   state.counters["plain copy s"] = plain.wall;
   state.counters["merge s"] = merged.wall;
   state.counters["merge/plain"] = plain.wall > 0 ? merged.wall / plain.wall : 0;
   state.counters["merge/plain cpu"] = plain.processor > 0 ? merged.processor / plain.processor : 0;
-  state.counters["closing ms"] = window.closing.closingMs();
   import::merge::mergeImport().window = nullptr;
   fs::remove_all(home);
 }

@@ -249,7 +249,7 @@ std::int16_t FindSpeechSRTAudCode(const TMeasCond& m, std::int32_t& ear, std::in
 }
 
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
-                            const OfficeVariant& variant) {
+                            const OfficeVariant& variant, std::int64_t* storedTest) {
   HourglassScope busy;
   if (clientCode == kNoExportedClient) return false;
   Progress progress;
@@ -336,6 +336,7 @@ bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientC
       lineWritten[static_cast<std::size_t>(line.line)] = true;
     }
     transaction.commit();
+    if (storedTest) *storedTest = testCode;
     return true;
   } catch (...) {
     const Failure failure = currentFailure();

@@ -29,9 +29,10 @@ struct TestWhen {
 
 // Stores the record for the office client. False when the client code is
 // -32767 (nothing is opened, no message) or a failure stopped the store
-// (reported; nothing of the test is left in the database).
+// (reported; nothing of the test is left in the database). `storedTest`,
+// when given, receives the new test's code.
 bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientCode, const TestWhen& when,
-                            const OfficeVariant& variant);
+                            const OfficeVariant& variant, std::int64_t* storedTest = nullptr);
 
 // True when no point of the tone audiogram carries a measured level.
 bool FindIFNoDATA(const TToneTHRAudiogram& audiogram);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "jet/Connection.h"
+#include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
@@ -36,9 +37,13 @@ std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const Client
   return static_cast<std::int32_t>(code.asInteger());
 }
 
-std::int32_t insertClient(jet::Connection& db, const ClientTransferRecord& record, const OfficeVariant& variant) {
+std::int32_t insertClient(jet::Connection& db, const ClientTransferRecord& record, const OfficeVariant& variant,
+                          std::vector<CutClientText>* cuts) {
   auto cut = [&](const char* column, const std::string& text) {
-    return jet::Field{column, cutToColumn(db, "Client", column, text)};
+    std::string stored = cutToColumn(db, "Client", column, text);
+    if (cuts && stored.size() < text.size())
+      cuts->push_back({column, jet::characterCount(text), jet::characterCount(stored)});
+    return jet::Field{column, std::move(stored)};
   };
   std::vector<jet::Field> fields{
       cut("CliName", record.name),          cut("CliLastName", record.lastName),
@@ -70,7 +75,8 @@ bool checkPhoneFormat(const std::string& phone) {
   return true;
 }
 
-std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant) {
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
+                                 std::vector<CutClientText>* cuts) {
   HourglassScope busy;
   if (record.name.empty() || record.lastName.empty()) {
     messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
@@ -95,7 +101,7 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode
       for (std::string* phone : {&record.phone1, &record.phone2, &record.cellPhone, &record.officePhone})
         if (!checkPhoneFormat(*phone)) phone->clear();
     }
-    const std::int32_t code = insertClient(*db, record, variant);
+    const std::int32_t code = insertClient(*db, record, variant, cuts);
     transaction.commit();
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mapping/OfficeVariant.h"
 #include "noah/NoahPlatform.h"
@@ -38,6 +39,13 @@ struct ClientTransferRecord {
   std::int16_t gender = 0;  // 1, 2 or another value
 };
 
+// A text of the record cut to the size of its column.
+struct CutClientText {
+  std::string column;
+  std::size_t characters = 0;  // the text's
+  std::size_t kept = 0;        // the column's size
+};
+
 inline constexpr std::int16_t kAskBeforeDuplicate = 0;
 inline constexpr std::int16_t kTakeExistingClient = 1;
 inline constexpr std::int32_t kNoOfficeClient = -1;
@@ -53,8 +61,10 @@ bool checkPhoneFormat(const std::string& phone);
 // CliCode, or -1 when nothing was stored or taken (missing names, a failure,
 // both already reported). The module's build empties phones that fail the
 // check and confirms the store; the main program's keeps phones, stores the
-// policy number and shows nothing after a store.
-std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant);
+// policy number and shows nothing after a store. A text longer than its
+// column is stored cut to it; `cuts`, when given, hears of each.
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
+                                 std::vector<CutClientText>* cuts = nullptr);
 
 // The module's copy of a NOAH client: fills the record from the client object
 // and stores it. Returns the office client code, or -1.

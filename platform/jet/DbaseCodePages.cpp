@@ -1,6 +1,13 @@
 #include "jet/DbaseCodePages.h"
 
+#include <iconv.h>
+
 #include <array>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 
 namespace orvalis::jet {
 
@@ -80,68 +87,190 @@ constexpr std::array<char16_t, 128> kCp1252 = {
     0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, 0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4,
     0x00F5, 0x00F6, 0x00F7, 0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF};
 
-const std::array<char16_t, 128>& upperHalfOf(int codePage) {
+// The pages read by a table of our own above.
+const std::array<char16_t, 128>* ownUpperHalfOf(int codePage) {
   switch (codePage) {
-    case 850: return kCp850;
-    case 852: return kCp852;
-    case 865: return kCp865;
-    case 1250: return kCp1250;
-    case 1252: return kCp1252;
-    default: return kCp437;
+    case 437: return &kCp437;
+    case 850: return &kCp850;
+    case 852: return &kCp852;
+    case 865: return &kCp865;
+    case 1250: return &kCp1250;
+    case 1252: return &kCp1252;
+    default: return nullptr;
   }
 }
 
-void appendUtf8(std::string& out, char16_t cp) {
+void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
+  } else if (cp < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
-}  // namespace
+// The language bytes of dBASE, FoxPro and Visual FoxPro tables and the
+// code pages they name.
+struct MarkedPage {
+  unsigned char mark;
+  int codePage;
+};
+constexpr MarkedPage kMarkedPages[] = {
+    {0x01, 437},   {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},   {0x09, 437},   {0x0A, 850},
+    {0x0B, 437},   {0x0D, 437},   {0x0E, 850},   {0x0F, 437},   {0x10, 850},   {0x11, 437},   {0x12, 850},
+    {0x13, 932},   {0x14, 850},   {0x15, 437},   {0x16, 850},   {0x17, 865},   {0x18, 437},   {0x19, 437},
+    {0x1A, 850},   {0x1B, 437},   {0x1C, 863},   {0x1D, 850},   {0x1F, 852},   {0x22, 852},   {0x23, 852},
+    {0x24, 860},   {0x25, 850},   {0x26, 866},   {0x37, 850},   {0x40, 852},   {0x4D, 936},   {0x4E, 949},
+    {0x4F, 950},   {0x50, 874},   {0x57, 1252},  {0x58, 1252},  {0x59, 1252},  {0x64, 852},   {0x65, 866},
+    {0x66, 865},   {0x67, 861},   {0x68, 895},   {0x69, 620},   {0x6A, 737},   {0x6B, 857},   {0x6C, 863},
+    {0x78, 950},   {0x79, 949},   {0x7A, 936},   {0x7B, 932},   {0x7C, 874},   {0x7D, 1255},  {0x7E, 1256},
+    {0x86, 737},   {0x87, 852},   {0x88, 857},   {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250},
+    {0xC9, 1251},  {0xCA, 1254},  {0xCB, 1253},  {0xCC, 1257},
+};
 
-int codePageOfLanguageMark(unsigned char mark) {
-  switch (mark) {
-    // U.S., Dutch, Finnish, French, German, Italian, Swedish, Spanish and
-    // English OEM
-    case 0x01: case 0x09: case 0x0B: case 0x0D: case 0x0F: case 0x11: case 0x15: case 0x18: case 0x19: case 0x1B:
-      return 437;
-    // International MS-DOS and the secondary OEM pages of those countries
-    case 0x02: case 0x0A: case 0x0E: case 0x10: case 0x12: case 0x14: case 0x16: case 0x1A: case 0x1D: case 0x25:
-    case 0x37:
-      return 850;
-    // Eastern European MS-DOS, Czech, Hungarian, Polish, Romanian, Slovenian OEM
-    case 0x1F: case 0x22: case 0x23: case 0x40: case 0x64: case 0x87:
-      return 852;
-    // Danish, Norwegian and Nordic OEM
-    case 0x08: case 0x17: case 0x66:
-      return 865;
-    case 0xC8:  // Eastern European Windows
-      return 1250;
-    // Windows ANSI, Western European and Spanish ANSI
-    case 0x03: case 0x57: case 0x58: case 0x59:
-      return 1252;
-    default:
-      return 0;
+// The name the C library's converters know a page by.
+std::string converterNameOf(int codePage) {
+  switch (codePage) {
+    case 10000: return "MACINTOSH";
+    case 10006: return "MAC-GREEK";
+    case 10007: return "MAC-CYRILLIC";
+    case 10029: return "MAC-CENTRALEUROPE";
+    case 895: return "KAMENICKY";
+    case 620: return "MAZOVIA";
+    default: return "CP" + std::to_string(codePage);
   }
 }
 
-bool isKnownLanguageMark(unsigned char mark) { return mark == 0 || codePageOfLanguageMark(mark) != 0; }
+bool isMultiByte(int codePage) { return codePage == 932 || codePage == 936 || codePage == 949 || codePage == 950; }
+
+// One page read through the C library's converter: a single-byte page
+// through its upper half, built once; a multi-byte page text by text.
+class ConvertedPage {
+ public:
+  explicit ConvertedPage(int codePage) : multiByte_(isMultiByte(codePage)) {
+    converter_ = iconv_open("UTF-32LE", converterNameOf(codePage).c_str());
+    if (converter_ == reinterpret_cast<iconv_t>(-1)) return;
+    readable_ = true;
+    if (multiByte_) return;
+    for (int byte = 0x80; byte < 0x100; ++byte) {
+      const std::optional<char32_t> one = convertOne(static_cast<char>(byte));
+      // A byte the page leaves unassigned keeps its number, as Windows reads it.
+      upper_[static_cast<std::size_t>(byte - 0x80)] = one.value_or(static_cast<char32_t>(byte));
+    }
+  }
+  ~ConvertedPage() {
+    if (readable_) iconv_close(converter_);
+  }
+  ConvertedPage(const ConvertedPage&) = delete;
+  ConvertedPage& operator=(const ConvertedPage&) = delete;
+
+  bool readable() const { return readable_; }
+
+  void append(std::string& out, std::string_view bytes) {
+    if (!multiByte_) {
+      for (char raw : bytes) {
+        const auto c = static_cast<unsigned char>(raw);
+        if (c < 0x80) out.push_back(static_cast<char>(c));
+        else appendUtf8(out, upper_[c - 0x80]);
+      }
+      return;
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (true) {
+      char32_t wide[256];
+      char* outPlace = reinterpret_cast<char*>(wide);
+      std::size_t outLeft = sizeof wide;
+      // With the text read, the call that lets go what the converter holds.
+      const bool atEnd = inLeft == 0;
+      const std::size_t result = atEnd ? iconv(converter_, nullptr, nullptr, &outPlace, &outLeft)
+                                       : iconv(converter_, &in, &inLeft, &outPlace, &outLeft);
+      const std::size_t made = (sizeof wide - outLeft) / sizeof(char32_t);
+      for (std::size_t i = 0; i < made; ++i) appendUtf8(out, wide[i]);
+      if (atEnd && (result != static_cast<std::size_t>(-1) || errno != E2BIG)) break;
+      if (!atEnd && result == static_cast<std::size_t>(-1) && errno != E2BIG) {
+        // A byte that starts no character, or a character cut off at the
+        // end of the field: marked, and the reading goes on after it.
+        appendUtf8(out, U'\uFFFD');
+        ++in;
+        --inLeft;
+        iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+      }
+    }
+  }
+
+ private:
+  std::optional<char32_t> convertOne(char byte) {
+    char* in = &byte;
+    std::size_t inLeft = 1;
+    char32_t wide[2] = {};
+    char* outPlace = reinterpret_cast<char*>(wide);
+    std::size_t outLeft = sizeof wide;
+    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(converter_, &in, &inLeft, &outPlace, &outLeft) == static_cast<std::size_t>(-1)) return std::nullopt;
+    // Some converters hold a letter back until they know no accent follows
+    // (Hebrew, Vietnamese): the end of the text lets it go.
+    iconv(converter_, nullptr, nullptr, &outPlace, &outLeft);
+    if (outLeft != sizeof wide - sizeof(char32_t)) return std::nullopt;
+    return wide[0];
+  }
+
+  bool multiByte_;
+  bool readable_ = false;
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);
+  std::array<char32_t, 128> upper_{};
+  std::mutex mutex_;
+};
+
+ConvertedPage* convertedPage(int codePage) {
+  static std::mutex mutex;
+  static std::map<int, std::unique_ptr<ConvertedPage>> pages;
+  const std::lock_guard<std::mutex> lock(mutex);
+  auto& page = pages[codePage];
+  if (!page) page = std::make_unique<ConvertedPage>(codePage);
+  return page->readable() ? page.get() : nullptr;
+}
+
+}  // namespace
+
+int codePageOfLanguageMark(unsigned char mark) {
+  for (const MarkedPage& marked : kMarkedPages)
+    if (marked.mark == mark) return marked.codePage;
+  return 0;
+}
+
+bool isReadableCodePage(int codePage) {
+  return ownUpperHalfOf(codePage) != nullptr || (codePage > 0 && convertedPage(codePage) != nullptr);
+}
+
+bool isKnownLanguageMark(unsigned char mark) { return mark == 0 || isReadableCodePage(codePageOfLanguageMark(mark)); }
 
 std::string codePageToUtf8(std::string_view bytes, int codePage) {
-  const auto& upper = upperHalfOf(codePage);
   std::string out;
   out.reserve(bytes.size());
+  const std::array<char16_t, 128>* upper = ownUpperHalfOf(codePage);
+  if (!upper) {
+    if (ConvertedPage* page = codePage > 0 ? convertedPage(codePage) : nullptr) {
+      page->append(out, bytes);
+      return out;
+    }
+    upper = &kCp437;
+  }
   for (char raw : bytes) {
     const auto c = static_cast<unsigned char>(raw);
     if (c < 0x80) out.push_back(static_cast<char>(c));
-    else appendUtf8(out, upper[c - 0x80]);
+    else appendUtf8(out, (*upper)[c - 0x80]);
   }
   return out;
 }

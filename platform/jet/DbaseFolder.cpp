@@ -70,6 +70,7 @@ bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 Value dateValue(std::string_view raw) {
   const std::string text(trimBlanks(raw));
+  if (text.empty() || text == "00000000") return Value();  // no date: zeros are how some writers leave it blank
   if (text.size() != 8 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return Value();
   const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6, 2));
@@ -85,6 +86,19 @@ Value logicalValue(char c) {
     case 'T': case 't': case 'Y': case 'y': return Value(true);
     case 'F': case 'f': case 'N': case 'n': return Value(false);
     default: return Value();
+  }
+}
+
+// A field that holds something but gave no value: "?" is how dBASE leaves a
+// truth value unknown, and blanks are nothing.
+bool unreadable(const DbaseField& field, std::string_view raw, const Value& value) {
+  if (!value.isNull()) return false;
+  const std::string_view text = trimBlanks(raw);
+  switch (field.type) {
+    case 'N': case 'F': return !text.empty();
+    case 'D': return !text.empty() && text != "00000000";
+    case 'L': return !text.empty() && text != "?";
+    default: return false;
   }
 }
 
@@ -259,12 +273,14 @@ std::optional<double> dbaseNumber(std::string_view field) {
 }
 
 DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
-                       std::vector<MemoFault> memoFaults, unsigned char languageMark)
+                       std::vector<MemoFault> memoFaults, unsigned char languageMark,
+                       std::vector<ValueFault> valueFaults)
     : name_(std::move(name)),
       fields_(std::move(fields)),
       rows_(std::move(rows)),
       memoFaults_(std::move(memoFaults)),
-      languageMark_(languageMark) {
+      languageMark_(languageMark),
+      valueFaults_(std::move(valueFaults)) {
   // A fault of the whole file lists the records that pointed into it.
   if (!memoFaults_.empty() && memoFaults_.front().row == MemoFault::kWholeMemoFile) {
     for (std::size_t i = 1; i < memoFaults_.size(); ++i) rowsLosingNotes_.push_back(memoFaults_[i].row);
@@ -272,12 +288,27 @@ DbaseTable::DbaseTable(std::string name, std::vector<DbaseField> fields, std::ve
   }
 }
 
+std::optional<std::size_t> DbaseTable::indexOf(const Row& row) const {
+  const std::less<const Row*> before;
+  if (rows_.empty() || before(&row, rows_.data()) || !before(&row, rows_.data() + rows_.size())) return std::nullopt;
+  return static_cast<std::size_t>(&row - rows_.data());
+}
+
+std::vector<const ValueFault*> DbaseTable::valueFaultsOf(const Row& row) const {
+  std::vector<const ValueFault*> faults;
+  const auto index = valueFaults_.empty() ? std::nullopt : indexOf(row);
+  if (!index) return faults;
+  const auto first = std::partition_point(valueFaults_.begin(), valueFaults_.end(),
+                                          [&](const ValueFault& f) { return f.row < *index; });
+  for (auto it = first; it != valueFaults_.end() && it->row == *index; ++it) faults.push_back(&*it);
+  return faults;
+}
+
 std::vector<const MemoFault*> DbaseTable::memoFaultsOf(const Row& row) const {
   std::vector<const MemoFault*> faults;
-  const std::less<const Row*> before;
-  if (memoFaults_.empty() || rows_.empty() || before(&row, rows_.data()) || !before(&row, rows_.data() + rows_.size()))
-    return faults;
-  const auto index = static_cast<std::size_t>(&row - rows_.data());
+  const auto found = memoFaults_.empty() ? std::nullopt : indexOf(row);
+  if (!found) return faults;
+  const std::size_t index = *found;
   if (memoFaults_.front().row == MemoFault::kWholeMemoFile) {
     if (std::binary_search(rowsLosingNotes_.begin(), rowsLosingNotes_.end(), index)) faults.push_back(&memoFaults_.front());
     return faults;
@@ -290,7 +321,7 @@ std::vector<const MemoFault*> DbaseTable::memoFaultsOf(const Row& row) const {
 
 int DbaseTable::codePage() const {
   const int named = codePageOfLanguageMark(languageMark_);
-  return named ? named : 437;
+  return named && isReadableCodePage(named) ? named : 437;
 }
 
 bool DbaseTable::languageMarkKnown() const { return isKnownLanguageMark(languageMark_); }
@@ -380,7 +411,8 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   const std::size_t headerLength = byteAt(data, 8) | (byteAt(data, 9) << 8);
   const std::size_t recordLength = byteAt(data, 10) | (byteAt(data, 11) << 8);
   const auto languageMark = static_cast<unsigned char>(byteAt(data, 29));
-  const int codePage = codePageOfLanguageMark(languageMark) ? codePageOfLanguageMark(languageMark) : 437;
+  const int namedPage = codePageOfLanguageMark(languageMark);
+  const int codePage = namedPage && isReadableCodePage(namedPage) ? namedPage : 437;
   if (headerLength < kHeaderSize + 1 || headerLength > data.size()) damaged(file, "the header is too short");
 
   std::vector<DbaseField> fields;
@@ -432,6 +464,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   std::vector<Row> rows;
   rows.reserve(recordCount);
   std::vector<MemoFault> memoFaults;
+  std::vector<ValueFault> valueFaults;
   if (memo && memo->fault) memoFaults.push_back({MemoFault::kWholeMemoFile, {}, *memo->fault});
   const bool wholeFileFault = !memoFaults.empty();
   for (std::uint32_t r = 0; r < recordCount; ++r) {
@@ -443,7 +476,10 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     for (const auto& f : fields) {
       const std::string_view raw(record + 1 + f.offset, f.length);
       if (f.type != 'M') {
-        values.push_back(decodeField(f, raw, codePage));
+        Value value = decodeField(f, raw, codePage);
+        if (unreadable(f, raw, value))
+          valueFaults.push_back({rows.size(), r + 1, f.name, f.type, codePageToUtf8(trimBlanks(raw), codePage)});
+        values.push_back(std::move(value));
         continue;
       }
       MemoRead read = memoValue(raw, f, r + 1, memo ? &*memo : nullptr, codePage);
@@ -460,7 +496,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   // Without a record that points into it, a damaged memo file costs nothing.
   if (wholeFileFault && memoFaults.size() == 1) memoFaults.clear();
   return std::make_shared<DbaseTable>(file.stem().string(), std::move(fields), std::move(rows), std::move(memoFaults),
-                                      languageMark);
+                                      languageMark, std::move(valueFaults));
 }
 
 }  // namespace orvalis::jet

@@ -44,6 +44,7 @@ class DbaseError : public std::runtime_error {
 inline constexpr int kDbaseObjectNotFound = 3011;  // no such table file in the folder
 inline constexpr int kDbaseFolderNotFound = 3044;  // the folder does not exist
 inline constexpr int kDbaseDamagedFile = 3049;     // the file is truncated or damaged
+inline constexpr int kDbaseUnreadableValue = 3421;  // a value that is not of its field's type
 
 struct DbaseField {
   std::string name;
@@ -63,17 +64,31 @@ struct MemoFault {
   std::string description;  // names the memo file and the fault
 };
 
+// A value of a number, date or truth field that holds something that is no
+// number, date or truth value ("n/a", "1O5", the date 19991332): read as
+// null, and named here with the text it holds, so that the caller can say
+// what was not imported, or keep the text where text can be kept.
+struct ValueFault {
+  std::size_t row = 0;     // the record's place among the table's rows
+  std::size_t record = 0;  // the record's number in the file, from 1
+  std::string field;
+  char type = 'N';
+  std::string raw;  // the field's text without its surrounding blanks, in the table's code page
+};
+
 // One decoded table: its fields and its records in file order, deleted
 // records left out. Values: C text (in the code page the table's language
 // byte names, else 437; trailing blanks dropped),
-// N and F numbers (whole numbers when the field has no decimals; a text
-// that is not a decimal number is null), D the date as "YYYY-MM-DD", L 1 or
-// 0, M the memo text; a blank number, date or truth value, an impossible
-// date and a note that could not be read are null.
+// N and F numbers (whole numbers when the field has no decimals), D the
+// date as "YYYY-MM-DD", L 1 or 0, M the memo text; a blank number, date or
+// truth value (a date of zeros too) and a note that could not be read are
+// null, and so is a value that cannot be read, which is also named among
+// the table's value faults.
 class DbaseTable {
  public:
   DbaseTable(std::string name, std::vector<DbaseField> fields, std::vector<Row> rows,
-             std::vector<MemoFault> memoFaults = {}, unsigned char languageMark = 0);
+             std::vector<MemoFault> memoFaults = {}, unsigned char languageMark = 0,
+             std::vector<ValueFault> valueFaults = {});
 
   const std::string& name() const { return name_; }
   // The language byte of the table's header and the code page its texts
@@ -102,12 +117,21 @@ class DbaseTable {
   // fault per refused note of the record.
   std::vector<const MemoFault*> memoFaultsOf(const Row& row) const;
 
+  // Every value that could not be read, in record order.
+  const std::vector<ValueFault>& valueFaults() const { return valueFaults_; }
+  // Those of `row` (one of this table's rows), in field order.
+  std::vector<const ValueFault*> valueFaultsOf(const Row& row) const;
+
  private:
+  // The place of `row` among the rows, or none when it is not one of them.
+  std::optional<std::size_t> indexOf(const Row& row) const;
+
   std::string name_;
   std::vector<DbaseField> fields_;
   std::vector<Row> rows_;
   std::vector<MemoFault> memoFaults_;
   unsigned char languageMark_ = 0;
+  std::vector<ValueFault> valueFaults_;
   std::vector<std::size_t> rowsLosingNotes_;  // sorted; the records a whole-file fault cost notes
   mutable std::map<int, std::unordered_map<std::string, std::vector<std::size_t>>> indexes_;
 };

@@ -5,8 +5,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+
+#include "decimal/DecimalText.h"
 
 namespace orvalis::jet {
 
@@ -17,9 +18,7 @@ std::int64_t Value::asInteger(std::int64_t fallback) const {
     std::int64_t out = 0;
     auto [end, ec] = std::from_chars(p->data(), p->data() + p->size(), out);
     if (ec == std::errc() && end == p->data() + p->size()) return out;
-    char* endp = nullptr;
-    double d = std::strtod(p->c_str(), &endp);
-    if (!p->empty() && endp && *endp == '\0') return static_cast<std::int64_t>(std::llround(d));
+    if (const auto d = decimal::readWhole(*p)) return static_cast<std::int64_t>(std::llround(*d));
   }
   return fallback;
 }
@@ -28,9 +27,7 @@ double Value::asReal(double fallback) const {
   if (auto p = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*p);
   if (auto p = std::get_if<double>(&data_)) return *p;
   if (auto p = std::get_if<std::string>(&data_)) {
-    char* endp = nullptr;
-    double d = std::strtod(p->c_str(), &endp);
-    if (!p->empty() && endp && *endp == '\0') return d;
+    if (const auto d = decimal::readWhole(*p)) return *d;
   }
   return fallback;
 }
@@ -38,11 +35,7 @@ double Value::asReal(double fallback) const {
 std::string Value::asText() const {
   if (auto p = std::get_if<std::string>(&data_)) return *p;
   if (auto p = std::get_if<std::int64_t>(&data_)) return std::to_string(*p);
-  if (auto p = std::get_if<double>(&data_)) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", *p);
-    return buf;
-  }
+  if (auto p = std::get_if<double>(&data_)) return decimal::format(*p, 'g', 15);
   return std::string();
 }
 

@@ -1,8 +1,8 @@
 #include "print/RecordingPrinter.h"
 
-#include <cstdio>
 #include <sstream>
 
+#include "decimal/DecimalText.h"
 #include "print/PaperSizes.h"
 #include "print/PictureFile.h"
 
@@ -20,9 +20,7 @@ std::size_t characterCount(std::string_view text) {
 }
 
 std::string number(double value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4f", value);
-  std::string text = buffer;
+  std::string text = decimal::format(value, 'f', 4);
   text.erase(text.find_last_not_of('0') + 1);
   if (!text.empty() && text.back() == '.') text.pop_back();
   if (text == "-0") text = "0";

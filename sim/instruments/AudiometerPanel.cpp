@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "decimal/DecimalText.h"
 #include "instruments/SoundField.h"
 #include "link/InstrumentCommands.h"
 
@@ -105,9 +106,9 @@ std::string applyOne(SimState& s, const std::string& command) {
     if (!hz || *hz < 125 || *hz > 12000) return "frequency needs a number of Hz: " + command;
     s.values[kFrontFrequency] = *hz;
   } else if (verb == "level" || verb == "l") {
-    char* end = nullptr;
-    const double db = w.size() > 1 ? std::strtod(w[1].c_str(), &end) : 0.0;
-    if (w.size() < 2 || end == w[1].c_str() || *end != '\0' || db < -10 || db > 130)
+    const std::optional<double> level = w.size() > 1 ? decimal::readWhole(w[1]) : std::nullopt;
+    const double db = level.value_or(0.0);
+    if (!level || db < -10 || db > 130)
       return "level needs a number of dB: " + command;
     // A half step is sent as the next whole 5 dB step with the half-step flag.
     const long hundredths = std::lround(db * 100);

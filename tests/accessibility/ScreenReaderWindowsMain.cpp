@@ -1,36 +1,68 @@
 // orvalis-screen-reader-windows: the assembled program, started on a fresh
 // program folder with a client and an aid, opening every window it has in
-// turn (and every page of each window's tab controls), for a screen reader
-// to read through the accessibility bus. For each view it writes to its
-// standard output
-//   VIEW <tab> window name <tab> what shows
+// turn (every page of each window's tab controls, and of the pages a list
+// chooses), then from some windows the boxes and pickers a person meets
+// there (the questions of deleting, leaving or moving away from a change,
+// the picture picker, the target and options windows), shown as the person
+// sees them, for a screen reader to read through the accessibility bus. For
+// each view it writes to its standard output
+//   VIEW <tab> window name <tab> what shows <tab> the title of the one
+//        window read (a box or picker in front of its window), or nothing
 //   CONTROL <tab> control name <tab> x <tab> y <tab> width <tab> height
-//     (one line for each focusable control on the screen, its place on
-//      the screen, so that the reader can say which control it means)
+//           <tab> the words it shows itself <tab> its value
+//     (one line for each focusable control on the screen, and each gauge,
+//      its place on the screen, so that the reader can say which control
+//      it means; a button's own caption and a control's tip, and what a
+//      field, a list or a gauge holds now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input; then the
-// next view. DONE ends the list. Run by check-screen-reader-names.py.
+// next view. A box is then answered with the button that changes nothing
+// (Cancel, No), a picker closed. DONE ends the list. Run by
+// check-screen-reader-names.py.
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
 #include <QSocketNotifier>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <set>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "RoadProgram.h"
 #include "ProgramWindows.h"
+#include "coupler/windows/TestProgressWindow.h"
 #include "import/merge/ui/ImpDBFrm2.h"
 #include "import/older/ui/ImportDBFrm.h"
 #include "layout/LayoutOffences.h"
 #include "layout/ProgramWindowList.h"
+#include "shell/MessageBox.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
@@ -67,20 +99,54 @@ bool readerGoesOn() {
   return !ended;
 }
 
-bool announce(const std::string& window, const std::string& view) {
-  std::cout << "VIEW\t" << window << '\t' << view << '\n';
-  for (QWidget* shown : testing::shownWindows())
+std::string oneLine(QString text) {
+  text.replace('\t', ' ').replace('\n', ' ').replace('\r', ' ');
+  return text.toStdString();
+}
+
+// The words a control shows of itself: a button's caption, and its tip.
+std::string ownCaption(const QWidget* w) {
+  QString text;
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w)) text = button->text().remove('&');
+  for (const QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+    if (!p->toolTip().isEmpty()) {
+      text += ' ' + p->toolTip();
+      break;
+    }
+  return oneLine(text.trimmed());
+}
+
+// What a control holds now, as a person reads it off the screen.
+std::string valueOf(const QWidget* w) {
+  if (const auto* box = qobject_cast<const QComboBox*>(w)) return oneLine(box->currentText());
+  if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+    // The field of a drop-down list one may type into is the list's.
+    if (const auto* box = qobject_cast<const QComboBox*>(edit->parentWidget())) return oneLine(box->currentText());
+    return oneLine(edit->text());
+  }
+  if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return oneLine(spin->text());
+  if (const auto* text = qobject_cast<const QPlainTextEdit*>(w)) return oneLine(text->toPlainText());
+  if (const auto* text = qobject_cast<const QTextEdit*>(w)) return oneLine(text->toPlainText());
+  if (const auto* gauge = qobject_cast<const QProgressBar*>(w)) return std::to_string(gauge->value());
+  return {};
+}
+
+bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr) {
+  std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
+  for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
-      if (w->window() != shown || w->focusPolicy() == Qt::NoFocus || w->focusProxy() || !w->isVisible()) continue;
+      if (w->window() != shown || w->focusProxy() || !w->isVisible()) continue;
+      if (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QProgressBar*>(w)) continue;
       const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
       std::cout << "CONTROL\t" << controlName(w) << '\t' << at.x() << '\t' << at.y() << '\t' << at.width() << '\t'
-                << at.height() << '\n';
+                << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
   std::cout << "READY" << std::endl;
   return readerGoesOn();
 }
 
-// The window as it opens, then each further page of its tab controls.
+// The window as it opens, then each further page of its tab controls and
+// of the pages a list beside them chooses.
 bool readWindow(const std::string& name, QWidget* window) {
   if (!announce(name, "as it opens")) return false;
   for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
@@ -95,7 +161,118 @@ bool readWindow(const std::string& name, QWidget* window) {
     tabs->setCurrentIndex(first);
     settle();
   }
+  for (QStackedWidget* pages : window->findChildren<QStackedWidget*>()) {
+    // (A tab control's own pages were read above.)
+    if (!pages->isVisible() || pages->window() != window || qobject_cast<QTabWidget*>(pages->parentWidget())) continue;
+    const int first = pages->currentIndex();
+    for (int i = 0; i < pages->count(); ++i) {
+      if (i == first) continue;
+      pages->setCurrentIndex(i);
+      settle();
+      if (!announce(name, "page " + std::to_string(i + 1) + " of " + pages->objectName().toStdString())) return false;
+    }
+    pages->setCurrentIndex(first);
+    settle();
+  }
   return true;
+}
+
+// The button of a box that changes nothing: its Escape button, else No,
+// else its last.
+QAbstractButton* harmlessAnswer(QMessageBox* box) {
+  if (QAbstractButton* escape = box->escapeButton()) return escape;
+  QAbstractButton* last = nullptr;
+  for (QAbstractButton* b : box->buttons()) {
+    if (box->standardButton(b) == QMessageBox::No || box->standardButton(b) == QMessageBox::Cancel) return b;
+    last = b;
+  }
+  return last;
+}
+
+// Reads each box or picker that opens while `step` runs, as it shows, and
+// closes it after the reader has read it: boxes as the person sees them, not
+// answered by the script.
+bool readWhatOpens(const std::string& window, const std::string& road, const std::function<void()>& step) {
+  MessageBoxResponderOverride real(platformMessageBoxResponder());
+  bool going = true;
+  std::set<QWidget*> read;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || read.count(modal) || !modal->isVisible()) return;
+    read.insert(modal);
+    QPointer<QWidget> guard(modal);
+    watch.stop();
+    settle();
+    const std::string what = (qobject_cast<QMessageBox*>(modal) ? "box " : "window ") + oneLine(modal->windowTitle()) +
+                             " (" + road + ")";
+    if (going && guard) going = announce(window, what, guard);
+    if (guard) {
+      if (auto* box = qobject_cast<QMessageBox*>(guard.data())) {
+        if (QAbstractButton* answer = harmlessAnswer(box)) answer->click();
+      } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+        dialog->reject();
+      } else {
+        modal->close();
+      }
+    }
+    watch.start();
+  });
+  watch.start();
+  step();
+  settle();
+  watch.stop();
+  return going;
+}
+
+// A box or picker a person meets in a window, and the step that opens it.
+struct Road {
+  std::string window;
+  std::string what;
+  std::function<void(QWidget*)> step;
+};
+
+void trigger(QWidget* window, const char* action) {
+  if (auto* a = ui::findControl<QAction>(window, action)) a->trigger();
+}
+
+std::vector<Road> roads() {
+  return {
+      {ui::kOfficeManagerWindow, "delete the client", [](QWidget* w) { trigger(w, "mnuDelete"); }},
+      {ui::kOfficeManagerWindow, "the picture picker", [](QWidget* w) { trigger(w, "mnuLoadPictureFile"); }},
+      {ui::kOfficeManagerWindow, "move on from a change",
+       [](QWidget* w) {
+         if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
+           name->setFocus(Qt::TabFocusReason);
+           QTest::keyClicks(name, "x");
+         }
+         trigger(w, "mnuMoveNext");
+       }},
+      {"ClientQuickFrm", "leave a change",
+       [](QWidget* w) {
+         if (auto* name = ui::findControl<QLineEdit>(w, "CName")) {
+           name->setFocus(Qt::TabFocusReason);
+           QTest::keyClicks(name, "Zed");
+         }
+         w->close();
+       }},
+      {ui::kAudiogramWindow, "the target curves", [](QWidget* w) { trigger(w, "mnuCTrgC"); }},
+      {ui::kAudiogramWindow, "leave a new audiogram",
+       [](QWidget* w) {
+         if (auto* grid = ui::findControl<QTableWidget>(w, "CrvGrid2")) {
+           grid->setFocus(Qt::TabFocusReason);
+           QTest::keyClicks(grid, "40");
+         }
+         w->close();
+       }},
+      {ui::kResponseCurvesWindow, "send curves", [](QWidget* w) { trigger(w, "mnuSendCurves"); }},
+      {ui::kFittingWindow, "the settings", [](QWidget* w) { trigger(w, "mnuOptions"); }},
+      {"CliServicesForm", "a new service",
+       [](QWidget* w) {
+         if (auto* add = ui::findControl<QAbstractButton>(w, "SSCommand11")) add->click();
+       }},
+  };
 }
 
 std::string run() {
@@ -114,7 +291,15 @@ std::string run() {
     testing::trackWindowOrder();
     // One window at a time: the main menu stands aside until its turn.
     if (QWidget* menu = ui::windows().find(ui::kMainMenuWindow)) menu->hide();
-    for (const testing::ProgramWindow& w : testing::everyProgramWindow()) {
+    std::vector<testing::ProgramWindow> all = testing::everyProgramWindow();
+    // The progress window of a running test, with its gauge.
+    all.push_back({"ujotstmes1", [] {
+                     auto* w = new ui::TestProgressWindow;
+                     ui::windows().adopt("ujotstmes1", w);
+                     return static_cast<QWidget*>(w);
+                   }});
+    const std::vector<Road> boxRoads = roads();
+    for (const testing::ProgramWindow& w : all) {
       QWidget* window = w.open();
       if (!window) {
         failure = w.name + " did not open";
@@ -127,6 +312,20 @@ std::string run() {
         failure = "the reader stopped";
         break;
       }
+      for (const Road& road : boxRoads) {
+        if (road.window != w.name) continue;
+        QPointer<QWidget> open = ui::windows().find(QString::fromStdString(w.name));
+        if (!open) open = w.open();
+        if (!open) continue;
+        open->show();
+        open->activateWindow();
+        settle();
+        if (!readWhatOpens(w.name, road.what, [&] { road.step(open); })) {
+          failure = "the reader stopped";
+          break;
+        }
+      }
+      if (!failure.empty()) break;
       ui::windows().unloadAll();
       settle();
       for (QWidget* left : testing::shownWindows()) left->hide();

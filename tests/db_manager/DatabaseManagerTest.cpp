@@ -10,6 +10,7 @@
 #include "ManagerFixture.h"
 #include "db/DatabaseState.h"
 #include "db/manager/DatabaseManager.h"
+#include "support/BoundByFilePermissions.h"
 
 namespace orvalis::testing {
 namespace {
@@ -195,20 +196,19 @@ TEST_F(DatabaseManagerTest, CreateNamesTheFileAndRefusesTheCurrentOne) {
 }
 
 TEST_F(DatabaseManagerTest, CreateWhereNoFileCanBeWrittenMakesNothing) {
-  // A "folder" that is a file cannot take a new database, whoever asks.
+  // A "folder" that is a file cannot take a new database, whoever asks; nor
+  // can a folder without write access, asked by a user held to it.
   writeFile(folder / "NotAFolder", "x");
-  std::vector<std::string> targets = {(folder / "NotAFolder").string()};
-  // A folder without write access, where the test's user is held to it.
   fs::create_directories(folder / "Locked");
   ::chmod((folder / "Locked").c_str(), 0555);
-  if (::access((folder / "Locked").c_str(), W_OK) != 0) targets.push_back((folder / "Locked").string());
-  for (const std::string& target : targets) {
+  for (const std::string& target : {(folder / "NotAFolder").string(), (folder / "Locked").string()}) {
     SCOPED_TRACE(target);
     DatabaseManager manager = makeManager();
     manager.chooseOption(ManagerOption::Create);
     nameAnswer = "Clinic";
     boxes.clear();
-    auto outcome = manager.run(target, "");
+    db::RunOutcome outcome;
+    boundByFilePermissions([&] { outcome = manager.run(target, ""); });
     EXPECT_FALSE(outcome.databaseCreated);
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().title, "Creating New Database. ");

@@ -10,6 +10,7 @@
 #include "fitting/measure/RecdMeasurement.h"
 #include "panel/FrontPanel.h"
 #include "shell/ProgramFolder.h"
+#include "support/BoundByFilePermissions.h"
 
 namespace orvalis {
 namespace {
@@ -176,14 +177,12 @@ TEST_F(RecdMeasurementTest, TheCouplerFileKeepsTheLastCouplerRun) {
   EXPECT_EQ(recdWindow().Text1[1], "70");
 
   // A folder that cannot be written keeps the old file.
-  if (::geteuid() != 0) {
-    std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
-    recdWindow().lblval2[0].Caption = "99";
-    EXPECT_FALSE(SaveToFile());
-    EXPECT_EQ(boxes.last().text.rfind("SaveToFile_ERR: ", 0), 0u);
-    std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
-    EXPECT_EQ(std::filesystem::file_size(couplerFile()), 40u);
-  }
+  std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::remove);
+  recdWindow().lblval2[0].Caption = "99";
+  testing::boundByFilePermissions([] { EXPECT_FALSE(SaveToFile()); });
+  EXPECT_EQ(boxes.last().text.rfind("SaveToFile_ERR: ", 0), 0u);
+  std::filesystem::permissions(programFolder(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  EXPECT_EQ(std::filesystem::file_size(couplerFile()), 40u);
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "DbfWriter.h"
+#include "decimal/DecimalText.h"
 #include "jet/DbaseFolder.h"
 #include "support/TempProgramFolder.h"
 
@@ -263,11 +264,62 @@ TEST_F(DbaseReaderTest, NumericFieldsHoldDecimalNumbersOnly) {
   }
 }
 
+// A number, date or truth field that holds something the reader cannot
+// read gives no value, and the table names it with the text it holds, its
+// record (deleted records counted, as the file counts them) and its field;
+// blanks, a date of zeros and an unknown truth value ("?") are nothing.
+TEST_F(DbaseReaderTest, ValuesThatCannotBeReadAreNamedWithTheirText) {
+  struct Case {
+    char type;
+    const char* text;
+    const char* value;  // as read, "" for none
+    bool named;
+  };
+  const std::vector<Case> cases = {
+      {'N', "loud", "", true},          {'N', "n/a", "", true},          {'N', "1O5", "", true},
+      {'N', " 42", "42", false},        {'N', "", "", false},            {'N', "******", "", true},
+      {'D', "19991332", "", true},      {'D', "20010229", "", true},     {'D', "20000229", "2000-02-29", false},
+      {'D', "00000000", "", false},     {'D', "", "", false},            {'D', "2001-5-6", "", true},
+      {'L', "X", "", true},             {'L', "?", "", false},           {'L', "y", "1", false},
+  };
+  DbfWriter table({{"Code", 'C', 4}, {"Level", 'N', 6}, {"Born", 'D', 8}, {"Aided", 'L', 1}});
+  table.row({"gone", "bad", "bad", "X"}, true);  // a deleted record is no row, but keeps its number
+  for (const Case& c : cases) {
+    std::vector<std::string> values{"x", "", "", ""};
+    values[c.type == 'N' ? 1 : c.type == 'D' ? 2 : 3] = c.text;
+    table.row(values);
+  }
+  table.write(dir() / "Aud.dbf");
+  const auto read = DbaseFolder::open(dir())->table("Aud");
+  ASSERT_EQ(read->rows().size(), cases.size());
+  std::vector<std::string> expected;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.text);
+    const char* field = c.type == 'N' ? "Level" : c.type == 'D' ? "Born" : "Aided";
+    const Value& value = read->rows()[i][field];
+    EXPECT_EQ(value.isNull() ? std::string() : value.asText(), c.value);
+    const auto faults = read->valueFaultsOf(read->rows()[i]);
+    ASSERT_EQ(faults.size(), c.named ? 1u : 0u);
+    if (c.named) {
+      EXPECT_EQ(faults[0]->field, field);
+      EXPECT_EQ(faults[0]->type, c.type);
+      EXPECT_EQ(faults[0]->raw, c.text);
+      EXPECT_EQ(faults[0]->record, i + 2);
+      expected.push_back(c.text);
+    }
+  }
+  std::vector<std::string> named;
+  for (const auto& fault : read->valueFaults()) named.push_back(fault.raw);
+  EXPECT_EQ(named, expected);
+}
+
 
 // A table names the code page of its texts in its header's language byte:
-// each page the older program's installations wrote is read in that page,
-// its notes too; a table without a mark, or with one naming a page not read
-// here, is read in page 437, and the second is marked as not known.
+// each page a language byte can name is read in that page, its notes too,
+// where this system can read it; a table without a mark, or with one naming
+// a page not read here, is read in page 437, and the second is marked as
+// not known.
 TEST_F(DbaseReaderTest, TextIsReadInTheCodePageTheTableNames) {
   struct Case {
     unsigned char mark;
@@ -287,7 +339,15 @@ TEST_F(DbaseReaderTest, TextIsReadInTheCodePageTheTableNames) {
       {0x03, 1252, "M\xFCller, J\xF6rg", "\xC1ngel \x96 \x80" "5", "Müller, Jörg", "Ángel – €5", true},
       {0x57, 1252, "Fran\xE7oise \x8Cuvre", "S\xF8\x81", "Françoise Œuvre", "Sø\xC2\x81", true},
       {0x00, 437, "M\x81ller, J\x94rg", "\xE1", "Müller, Jörg", "ß", true},
-      {0x26, 437, "M\x81ller", "\x9D", "Müller", "¥", false},  // Russian MS-DOS: not read here
+      // Pages the C library's converters read: Russian MS-DOS and Windows,
+      // Japanese Shift-JIS (two bytes a letter), the Macintosh's own page.
+      {0x26, 866, "\x88\xA2\xA0\xAD\xAE\xA2", "\xF0\xA6", "Иванов", "Ёж", true},
+      {0xC9, 1251, "\xCF\xE5\xF2\xF0\xEE\xE2", "\xA8\xE6", "Петров", "Ёж", true},
+      {0x7B, 932, "\x93\xFA\x96\x7B", "\x82\xA0\x81", "日本", "あ\xEF\xBF\xBD", true},
+      {0x04, 10000, "M\x9Fller", "\xA7", "Müller", "ß", true},
+      // Kamenicky, and a byte that names no page: read as 437, said not known.
+      {0x68, 437, "M\x81ller", "\x9D", "Müller", "¥", false},
+      {0x30, 437, "M\x81ller", "\x9D", "Müller", "¥", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mark));
@@ -308,7 +368,7 @@ TEST_F(DbaseReaderTest, TextIsReadInTheCodePageTheTableNames) {
 
 TEST_F(DbaseReaderTest, EachTableIsNamedToItsObserverOnceWhenFirstRead) {
   DbfWriter table({{"CCode", 'C', 6}});
-  table.languageMark(0x26).row({"C1"});
+  table.languageMark(0x68).row({"C1"});
   table.write(dir() / "Aud.dbf");
   auto folder = DbaseFolder::open(dir());
   std::vector<std::string> seen;
@@ -321,7 +381,8 @@ TEST_F(DbaseReaderTest, EachTableIsNamedToItsObserverOnceWhenFirstRead) {
 }
 
 // Tables written by another program's dBASE writer (Debian's python3-dbf),
-// in each code page it writes, read back as another program's reader
+// in each code page it writes (single-byte and multi-byte, DOS, Windows and
+// Macintosh pages), read back as another program's reader
 // (python3-dbfread) reads them: names, notes with their line ends, numbers
 // and dates.
 TEST_F(DbaseReaderTest, TablesOfAnIndependentWriterReadAsAnIndependentReaderReadsThem) {
@@ -338,6 +399,23 @@ texts = {
   'cp865': ('Østergård, Øyvind', 'Ærø, Å'),
   'cp1250': ('Dvořák, Łukasz', 'Šťastná Žofie'),
   'cp1252': ('Müller, Jörg', 'Ángel – €5'),
+  'cp866': ('Иванов, Пётр', 'Ёлка'),
+  'cp1251': ('Иванов, Пётр', 'Ёлка – №5'),
+  'cp737': ('Παπαδόπουλος, Νίκος', 'Ωμέγα'),
+  'cp1253': ('Παπαδόπουλος, Νίκος', 'Ωμέγα'),
+  'cp857': ('Şahin, Ümit', 'Ğğ İı'),
+  'cp1254': ('Şahin, Ümit', 'Ğğ İı'),
+  'cp861': ('Þórðarson, Þór', 'Ðð'),
+  'cp863': ('Bélanger, Françoise', '¶ ³'),
+  'cp860': ('Conceição, João', 'Ãã'),
+  'cp1255': ('כהן, דוד', 'שלום'),
+  'cp1256': ('حداد, سامي', 'مرحبا'),
+  'cp874': ('สมชาย, ใจดี', 'ทดสอบ'),
+  'cp932': ('山田, 太郎', 'テスト\r\n' + 'データ' * 200),
+  'cp936': ('王, 小明', '测试'),
+  'cp949': ('김, 민수', '테스트'),
+  'cp950': ('陳, 大文', '測試'),
+  'mac_roman': ('Müller, Jörg', 'Ärztin'),
 }
 with open(folder + '/expected.txt', 'w', encoding='utf-8', newline='') as out:
   for page, (name, note) in texts.items():
@@ -379,12 +457,13 @@ with open(folder + '/expected.txt', 'w', encoding='utf-8', newline='') as out:
     EXPECT_TRUE(table->languageMarkKnown());
     EXPECT_EQ(row["name"].asText(), values[1]);
     EXPECT_EQ(row["note"].isNull() ? std::string() : row["note"].asText(), values[2]);
-    EXPECT_EQ(row["level"].isNull() ? std::string() : std::to_string(row["level"].asReal()),
-              values[3].empty() ? std::string() : std::to_string(std::stod(values[3])));
+    // python writes the level with a point, whatever the language.
+    EXPECT_EQ(row["level"].isNull() ? std::nullopt : std::optional<double>(row["level"].asReal()),
+              values[3].empty() ? std::nullopt : decimal::readWhole(values[3]));
     EXPECT_EQ(row["born"].isNull() ? std::string() : row["born"].asText(), values[4]);
     ++compared;
   }
-  EXPECT_EQ(compared, 12);
+  EXPECT_EQ(compared, 46);
 }
 
 }  // namespace

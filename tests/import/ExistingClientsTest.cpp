@@ -1,6 +1,7 @@
 // The name-and-number lookup both imports make for an existing client, on a
 // real office file: the case of a text is not compared, a missing value
-// matches only an empty text, and the lowest code is the one found.
+// matches only an empty text, namesakes born on different days are not one
+// client, and the lowest code is the one found.
 #include <gtest/gtest.h>
 
 #include "db/OfficeDatabaseFile.h"
@@ -21,17 +22,21 @@ TEST(ExistingClientsTest, NameAndNumberLookup) {
   auto office = jet::Connection::openFile(path);
   const jet::Value none;
   struct Stored {
-    jet::Value first, last, number, socSec;
+    jet::Value first, last, number, socSec, born;
   };
   const Stored stored[] = {
-      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-1"), none},          // 1
-      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-2"), none},          // 2
-      {jet::Value("Bob"), none, none, jet::Value("123-45-6789")},               // 3
-      {jet::Value("Cy"), jet::Value(""), jet::Value(""), none},                 // 4
-      {jet::Value("Dee"), jet::Value("Ray"), none, jet::Value("987-65-4321")},  // 5
+      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-1"), none, none},          // 1
+      {jet::Value("Ann"), jet::Value("Lee"), jet::Value("A-2"), none, none},          // 2
+      {jet::Value("Bob"), none, none, jet::Value("123-45-6789"), none},               // 3
+      {jet::Value("Cy"), jet::Value(""), jet::Value(""), none, none},                 // 4
+      {jet::Value("Dee"), jet::Value("Ray"), none, jet::Value("987-65-4321"), none},  // 5
+      {jet::Value("John"), jet::Value("Smith"), jet::Value("C001"), none, jet::Value("1950-03-04")},  // 6
+      {jet::Value("John"), jet::Value("Smith"), none, none, none},                    // 7
+      {jet::Value("Auto:8"), jet::Value(""), jet::Value("C7"), none, none},           // 8: no name of its own
   };
   for (const auto& s : stored)
-    office->insert("Client", {{"CliName", s.first}, {"CliLastName", s.last}, {"CliNo", s.number}, {"CliSocSec", s.socSec}});
+    office->insert("Client", {{"CliName", s.first}, {"CliLastName", s.last}, {"CliNo", s.number}, {"CliSocSec", s.socSec},
+                              {"CliBirthDate", s.born}});
 
   struct Case {
     const char* first;
@@ -39,6 +44,7 @@ TEST(ExistingClientsTest, NameAndNumberLookup) {
     ClientNumberMatch match;
     const char* number;
     std::int64_t found;
+    const char* born = "";
   };
   const Case cases[] = {
       {"Ann", "Lee", ClientNumberMatch::Ignored, "", 1},             // the lowest code of two
@@ -56,10 +62,18 @@ TEST(ExistingClientsTest, NameAndNumberLookup) {
       {"Dee", "Ray", ClientNumberMatch::ClientNoOrSocialSecurity, "", 5},  // its number is missing
       {"Dee", "Ray", ClientNumberMatch::ClientNoOrSocialSecurity, "111-11-1111", 0},
       {"", "", ClientNumberMatch::Ignored, "", 0},
+      {"", "", ClientNumberMatch::ClientNoOrSocialSecurity, "C7", 8},  // named for want of a name
+      {"", "", ClientNumberMatch::ClientNoOrSocialSecurity, "C8", 0},
+      // Namesakes born on different days are two people; a client without
+      // a birth date, or a search without one, compares none.
+      {"John", "Smith", ClientNumberMatch::ClientNo, "C001", 6, "1950-03-04"},
+      {"John", "Smith", ClientNumberMatch::ClientNo, "C001", 0, "1988-07-01"},
+      {"John", "Smith", ClientNumberMatch::Ignored, "", 7, "1988-07-01"},
+      {"John", "Smith", ClientNumberMatch::Ignored, "", 6},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(findClientByNameAndNumber(*office, c.first, c.last, c.match, c.number), c.found)
-        << c.first << " / " << c.last << " / " << c.number;
+    EXPECT_EQ(findClientByNameAndNumber(*office, c.first, c.last, c.match, c.number, c.born), c.found)
+        << c.first << " / " << c.last << " / " << c.number << " / " << c.born;
 }
 
 }  // namespace

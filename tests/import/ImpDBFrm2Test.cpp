@@ -106,8 +106,10 @@ TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {
 
 // The office's own backup as the source: after the confirmation, the window
 // says how many charges, payments, tests and repairs the import would add to
-// the clients and aids the office already holds, and No imports nothing.
-// Yes adds them, as the question said.
+// the clients and aids the office already holds, under the first choice
+// ("Add all client information as new") as under the default one, and No
+// imports nothing. Yes adds them, as the question said: the charges and
+// payments, not the tests the office holds already.
 TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 2; ++i) {
@@ -137,16 +139,28 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
       << question.text;
   EXPECT_NE(question.text.find("- 2 clients found here would receive 2 service charges and 2 payments;"), std::string::npos)
       << question.text;
-  EXPECT_NE(question.text.find("- 2 hearing aids found here would receive 2 tests;"), std::string::npos) << question.text;
+  EXPECT_EQ(question.text.find("hearing aids found here"), std::string::npos) << question.text;  // their tests are here
   EXPECT_EQ(rows(), before);
   EXPECT_EQ(impCmd()->text(), "Start");
   EXPECT_FALSE(std::filesystem::exists(home / "ImportOrvalisDB.txt"));  // no run, no log
 
   boxes.clear();
+  findControl<QRadioButton>(frm, "SSOption1", 0)->click();  // "Add all client information as new"
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  impCmd()->click();
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_NE(boxes.last().text.find("- 2 clients found here would be added again as new clients, with 2 service "
+                                   "charges and 2 payments;"),
+            std::string::npos)
+      << boxes.last().text;
+  EXPECT_EQ(rows(), before);
+
+  boxes.clear();
+  findControl<QRadioButton>(frm, "SSOption1", 1)->click();
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::Yes);
   impCmd()->click();
   EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 4);
-  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
 }
 

@@ -60,8 +60,9 @@ TEST(ImportRulesTest, NamesSplitAtTheCommaOrTheFirstBlank) {
       {"Doe, Jane", "Jane", "Doe", true},     {"Doe,Jane", "Jane", "Doe", true},
       {"Doe,  Jane", " Jane", "Doe", true},   {"Jane Doe", "Jane", "Doe", true},
       {"Mary Ann Doe", "Mary", "Ann Doe", true}, {"Doe, Mary Ann", "Mary Ann", "Doe", true},
-      {"Pat", "Pat", "", false},              {"O'Hara, Pat", "Pat", "O Hara", true},
+      {"Pat", "Pat", "", false},              {"O'Hara, Pat", "Pat", "O'Hara", true},
       {"Doe,", "", "Doe", true},              {"  Jane Doe  ", "Jane", "Doe", true},
+      {"O'Neil, Seán", "Seán", "O'Neil", true}, {"\"Bud\" Smith", "\"Bud\"", "Smith", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -70,8 +71,6 @@ TEST(ImportRulesTest, NamesSplitAtTheCommaOrTheFirstBlank) {
     EXPECT_EQ(name.last, c.last);
     EXPECT_EQ(name.split, c.split);
   }
-  std::string quoted = "Say \"Hi\" O'K";
-  EXPECT_EQ(stripQuotes(quoted), "Say  Hi  O K");
 }
 
 TEST(ImportRulesTest, SocialSecurityCodesAreRecognised) {

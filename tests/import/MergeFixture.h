@@ -60,6 +60,31 @@ class MergeFixture : public ::testing::Test {
     import::merge::ImpOrvalis_DB(sourcePath);
     source = jet::Connection::openFile(sourcePath);
   }
+  // A test of a client's hearing aid in the source with every row its kind
+  // has: parameters (kinds 4 to 20), a directional curve (kind 21) and a
+  // curve with one point, distortion, source and header rows.
+  std::int64_t sourceAidTest(std::int64_t client, std::int64_t aid, int kind, std::vector<jet::Field> more = {}) {
+    std::vector<jet::Field> fields{{"CliCode", client}, {"CliAidCode", aid}, {"TstTypeNo", kind}};
+    fields.insert(fields.end(), more.begin(), more.end());
+    const auto test = source->insert("Test", fields);
+    if (kind != 3 && kind != 21) {
+      const auto hit = source->insert("HitTest", {{"TstCode", test}, {"HitAttack", 5}});
+      source->insert(kind == 7 ? "HitPm2" : "HitPm1", {{"HitCode", hit}, {"HTestType", kind}});
+    }
+    if (kind == 21) {
+      const auto polar = source->insert("PolarTest", {{"TstCode", test}});
+      const auto polarCurve = source->insert("PolarTestCurves", {{"PolarTstCode", polar}, {"curveNo", 1}});
+      source->insert("PolarTestCurveData", {{"PolarTstCurvesCode", polarCurve}, {"Angle", 0}, {"Output", 90.5}});
+      source->insert("PolarTestDifferenceData", {{"PolarTstCurvesCode", polarCurve}, {"frequency", 1000}});
+    }
+    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
+    source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 30}});
+    source->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 1000}});
+    source->insert("CrvInSrcData", {{"CurCode", curve}, {"CISDatXVal", 1000}});
+    source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}});
+    return test;
+  }
+
   long long count(jet::Connection& db, const std::string& sql, const jet::Params& params = {}) {
     return db.scalar(sql, params).asInteger();
   }

@@ -102,25 +102,7 @@ TEST_F(MergeImportTest, WholeDatabaseIntoAnEmptyOneKeepsEveryLink) {
   const auto dsl = source->insert("DSLTest", {{"TstCode", dslTest}, {"DSLAidCode", aid}, {"DSLInsCode_1", instrument}});
   const auto dslData = source->insert("DSLTestData", {{"DSLTstCode", dsl}});
   source->insert("DSLData", {{"DSLDataCode", dslData}, {"DSLYDataVal", 5}});
-  for (int kind : {3, 4, 7, 20, 21}) {
-    const auto test = source->insert("Test", {{"CliCode", ann}, {"CliAidCode", aid}, {"TstTypeNo", kind},
-                                              {"PerCode", person}, {"InsCode", instrument}});
-    if (kind != 3 && kind != 21) {
-      const auto hit = source->insert("HitTest", {{"TstCode", test}, {"HitAttack", 5}});
-      source->insert(kind == 7 ? "HitPm2" : "HitPm1", {{"HitCode", hit}, {"HTestType", kind}});
-    }
-    if (kind == 21) {
-      const auto polar = source->insert("PolarTest", {{"TstCode", test}});
-      const auto polarCurve = source->insert("PolarTestCurves", {{"PolarTstCode", polar}, {"curveNo", 1}});
-      source->insert("PolarTestCurveData", {{"PolarTstCurvesCode", polarCurve}, {"Angle", 0}, {"Output", 90.5}});
-      source->insert("PolarTestDifferenceData", {{"PolarTstCurvesCode", polarCurve}, {"frequency", 1000}});
-    }
-    const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
-    source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", 1000}, {"CurDatYVal", 30}});
-    source->insert("CrvDistData", {{"CurCode", curve}, {"CDDatXVal", 1000}});
-    source->insert("CrvInSrcData", {{"CurCode", curve}, {"CISDatXVal", 1000}});
-    source->insert("HitCurve", {{"CurCode", curve}, {"HcCurType", 82}});
-  }
+  for (int kind : {3, 4, 7, 20, 21}) sourceAidTest(ann, aid, kind, {{"PerCode", person}, {"InsCode", instrument}});
   const auto impedanceAudio = source->scalar("SELECT MIN(AudCode) FROM AudioTest").asInteger();
   source->insert("AudioImpedance", {{"AudCode", impedanceAudio}, {"ImpDataNo", 1}});
 
@@ -290,9 +272,10 @@ TEST_F(MergeImportTest, ATestWhoseRowsCannotBeCopiedIsRolledBackWhole) {
 // Curve points and other rows without keys of their own are copied a curve
 // at a time: long curves stored out of the order of their index, with
 // numbers of each kind and empty values, come over in stored order with
-// their kinds; a blob where a number belongs and a text too long for its
-// column each fail their whole test, the log naming table, row and column.
-TEST_F(MergeImportTest, DetailRowsKeepTheirOrderAndKindsAndARefusedValueFailsItsTest) {
+// their kinds; a blob where a number belongs costs its point alone, and a
+// text too long for a curve's header fails its whole test, the log naming
+// table, row and column.
+TEST_F(MergeImportTest, DetailRowsKeepTheirOrderAndKindsAndARefusedValueCostsItsPointOrItsTest) {
   const auto ann = sourceClient("Ann", "One", "1");
   const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
   const auto aid = source->insert("CliAid", {{"CliCode", ann}, {"AidCode", model}, {"AidSerialNo", "S1"}});
@@ -335,17 +318,18 @@ TEST_F(MergeImportTest, DetailRowsKeepTheirOrderAndKindsAndARefusedValueFailsIts
   const auto blobTest = count(*source, "SELECT TstCode FROM CurveParam WHERE CurCode = ?", {blobCurve});
   merge();
 
-  EXPECT_EQ(counters()[import::merge::kAidTests], 2);
+  EXPECT_EQ(counters()[import::merge::kAidTests], 3);
   EXPECT_EQ(counters()[import::merge::kErrors], 3) << log();
-  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 3);
   EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 250 + 101);
-  EXPECT_EQ(current("SELECT COUNT(*) FROM HitCurve"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM HitCurve"), 3);
   const auto copied = office->query("SELECT CurCode FROM CurveParam ORDER BY CurCode");
-  ASSERT_EQ(copied.size(), 2u);
+  ASSERT_EQ(copied.size(), 3u);
   EXPECT_EQ(points(*office, copied[0].at(0).asInteger()), sourcePoints.at(longCurve));
-  EXPECT_EQ(points(*office, copied[1].at(0).asInteger()), sourcePoints.at(lastCurve));
+  EXPECT_TRUE(points(*office, copied[1].at(0).asInteger()).empty());  // the curve of the blob, without its point
+  EXPECT_EQ(points(*office, copied[2].at(0).asInteger()), sourcePoints.at(lastCurve));
   EXPECT_NE(log().find("Error No: 3421. The value X'00FF10' of CurveData.CurDatZVal in row " + std::to_string(blobRow) +
-                       " of the imported database is not a number. The test was rolled back and is not imported. "
+                       " of the imported database is not a number. The point is not imported. "
                        "Imported Test Code: " + std::to_string(blobTest) + ". Test Type: 3."),
             std::string::npos)
       << log();
@@ -477,9 +461,10 @@ TEST_F(MergeImportTest, OnlySelectedOfficeDataAndCancelBetweenClients) {
 }
 
 // Values of the wrong kind for their column are never stored: a word in a
-// number column fails the test or audiogram it belongs to, a date that is
-// no date leaves the test's date out, an office record keeps every other
-// value; each refusal is logged naming table, row and column, and counted.
+// number column of an audiogram's speech lines fails the audiogram, a word
+// as a curve point costs that point, a date that is no date leaves the
+// test's date out, an office record keeps every other value; each refusal
+// is logged naming table, row and column, and counted.
 // A number written as text and a date in the form older files kept it are
 // values of the right kind and come over in the stored form.
 TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
@@ -509,7 +494,7 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
 
   const auto c = counters();
   EXPECT_EQ(c[import::merge::kErrors], 5) << log();
-  EXPECT_EQ(c[import::merge::kAidTests], 2);
+  EXPECT_EQ(c[import::merge::kAidTests], 3);
   EXPECT_EQ(c[import::merge::kAudioTests], 1);
   // Nothing of the wrong kind anywhere in the office.
   for (const auto& table : office->tableNames()) {
@@ -529,13 +514,14 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
   EXPECT_EQ(current("SELECT SerCharge FROM Services WHERE SerType = 'Check'"), 125000);
   EXPECT_EQ(current("SELECT COUNT(*) FROM AudioTest"), 1);
   EXPECT_EQ(current("SELECT COUNT(*) FROM AudioParam"), 2);
-  EXPECT_EQ(office->query("SELECT TstDate FROM Test WHERE TstTypeNo = 3 ORDER BY TstCode").size(), 2u);
+  EXPECT_EQ(office->query("SELECT TstDate FROM Test WHERE TstTypeNo = 3 ORDER BY TstCode").size(), 3u);
   EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Test WHERE TstTypeNo = 3 AND TstDate IS NULL").asInteger(), 1);
   EXPECT_EQ(office->scalar("SELECT TstDate FROM Test WHERE TstDate LIKE '2003%'").asText(), "2003-05-02");
   EXPECT_EQ(office->scalar("SELECT typeof(CurDatYVal) || ' ' || CurDatYVal FROM CurveData WHERE CurDatXVal = 1000 "
                            "AND CurDatYVal > 62").asText(),
             "real 62.5");
-  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 3 + 6);  // the good audiogram's and two coupler tests' points
+  // The good audiogram's points, and the coupler tests' but the one that is no number.
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CurveData"), 3 + 9 - 1);
 
   const std::string text = log();
   for (const std::string& entry :
@@ -544,8 +530,8 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
         std::string("Error No: 3421. The value 'free' of Services.SerCharge in row "),
         std::string("Error No: 3421. The value 'n/a' of AudioParam.AudSRTHtl in row "),
         "Error No: 3421. The value 'loud' of CurveData.CurDatYVal in row " + std::to_string(loudRow) +
-            " of the imported database is not a number. The test was rolled back and is not imported. Imported Test "
-            "Code: " + std::to_string(loud) + ". Test Type: 3.",
+            " of the imported database is not a number. The point is not imported. Imported Test Code: " +
+            std::to_string(loud) + ". Test Type: 3.",
         "Error No: 3421. The value 'not a date' of Test.TstDate in row " + std::to_string(undated) +
             " of the imported database is not a date (YYYY-MM-DD). The test is imported without it. Imported Test "
             "Code: " + std::to_string(undated) + "."})
@@ -556,10 +542,12 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
 }
 
 // What a merge of the office's own backup would add to the records it holds,
-// for each choice: a found client takes charges, payments and tests only
-// under "Add only the tests of client" (at most that under "Prompt what to
-// do"); a found hearing aid takes its tests and repairs under every choice.
-// The counts are what the run then adds.
+// for each choice: a found client takes its charges and payments under "Add
+// only the tests of client" (at most that under "Prompt what to do"), and
+// is added again with them and its tests under "Add all client information
+// as new"; a found hearing aid takes its repairs under every choice; a test
+// comes only where the office does not hold it already. The counts are
+// what the run then adds.
 TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 3; ++i) {
@@ -577,6 +565,8 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   std::filesystem::remove(sourcePath);
   office->compactCopyTo(sourcePath);  // the office's own backup
   source = jet::Connection::openFile(sourcePath);
+  source->execute("UPDATE Test SET TstDate = '2020-01-02' WHERE TstTypeNo = 4 AND TstCode = "
+                  "(SELECT min(TstCode) FROM Test WHERE TstTypeNo = 4)");
 
   using Tests = MergeChoices::Tests;
   struct Case {
@@ -585,11 +575,14 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
     std::vector<int> kinds;
     long long taking, services, payments, clientTests, aidTests, repairs;
   };
+  // The tests of the office's own backup are the office's own: only a
+  // second copy of a client ("Add all client information as new") takes
+  // them, and one test the source holds with another date is new anywhere.
   const Case cases[] = {
-      {1, Tests::All, {}, 3, 6, 3, 3, 4, 2},       {0, Tests::All, {}, 0, 0, 0, 0, 4, 2},
-      {2, Tests::All, {}, 0, 0, 0, 0, 4, 2},       {3, Tests::All, {}, 3, 6, 3, 3, 4, 2},
-      {1, Tests::None, {}, 3, 6, 3, 0, 0, 2},      {1, Tests::Selected, {4}, 3, 6, 3, 0, 2, 2},
-      {1, Tests::Selected, {1}, 3, 6, 3, 3, 0, 2},
+      {1, Tests::All, {}, 3, 6, 3, 0, 1, 2},       {0, Tests::All, {}, 3, 6, 3, 3, 1, 2},
+      {2, Tests::All, {}, 0, 0, 0, 0, 1, 2},       {3, Tests::All, {}, 3, 6, 3, 0, 1, 2},
+      {1, Tests::None, {}, 3, 6, 3, 0, 0, 2},      {1, Tests::Selected, {4}, 3, 6, 3, 0, 1, 2},
+      {1, Tests::Selected, {3}, 3, 6, 3, 0, 0, 2}, {1, Tests::Selected, {1}, 3, 6, 3, 0, 0, 2},
   };
   auto sourceDb = jet::Connection::openUnchanging(sourcePath);
   for (const Case& c : cases) {
@@ -605,14 +598,17 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
               (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidTests, c.repairs}));
     EXPECT_EQ(a.eachClientAsked, c.option == 3);
   }
+  MergeChoices addAgain;
+  addAgain.policyOption = 0;
+  EXPECT_EQ(import::merge::additionsQuestion(import::merge::countAdditionsToExisting(*sourceDb, *office, addAgain), "/b.mdb"),
+            "The database '/b.mdb' holds records this database already has, and the import would add to them what "
+            "they already hold:\n- 3 clients found here would be added again as new clients, with 6 service charges, 3 "
+            "payments and 3 tests;\n- 2 hearing aids found here would receive 1 test and 2 repairs;\nCharges, payments "
+            "and repairs are not compared with those already here: a copy of this database would add every one of "
+            "them a second time. (A test already here, of the same kind, date, time and values, is passed over.) Do "
+            "you want to add them?");
   MergeChoices defaults;
   const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
-  EXPECT_EQ(import::merge::additionsQuestion(a, "/b.mdb"),
-            "The database '/b.mdb' holds records this database already has, and the import would add to them what "
-            "they already hold:\n- 3 clients found here would receive 6 service charges, 3 payments and 3 tests;\n"
-            "- 2 hearing aids found here would receive 4 tests and 2 repairs;\nTests, charges and payments are not "
-            "compared with those already here: a copy of this database would add every one of them a second time. "
-            "Do you want to add them?");
   sourceDb.reset();
 
   const long long services = current("SELECT COUNT(*) FROM Services"), tests = current("SELECT COUNT(*) FROM Test");

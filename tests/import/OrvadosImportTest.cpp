@@ -3,6 +3,7 @@
 // the counters and the boxes the operator would see.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
@@ -101,19 +102,30 @@ TEST_F(OrvadosImportTest, ClientAidTestAndCurveEndToEnd) {
   EXPECT_EQ(window.running, (std::vector<bool>{true, false}));
 
   // A second run with "Add only the tests of client": the client and the aid
-  // are found, and the test goes to them once more.
+  // are found, and so is the test, which the aid already holds: nothing is
+  // added a second time, and one entry says so.
   window.policyOption = 1;
   run();
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 1);
-  EXPECT_EQ(counters(), (std::array<int, 8>{0, 0, 0, 0, 1, 0, 1, 1}));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE CliAidCode = ?", {aid["CliAidCode"]}), 2);
+  EXPECT_EQ(counters(), (std::array<int, 8>{0, 0, 0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE CliAidCode = ?", {aid["CliAidCode"]}), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveParam"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), 2);
   const std::string twice = log();
-  EXPECT_NE(twice.find("NEW Orvados Database Import Operation.", twice.find("    -    ")), std::string::npos);
+  const std::size_t second = twice.find("NEW Orvados Database Import Operation.", twice.find("    -    "));
+  EXPECT_NE(second, std::string::npos);
   EXPECT_NE(twice.find("(Only client's tests are imported to the existing client, not a new client record)."),
             std::string::npos);
   EXPECT_NE(twice.find("Existing - Hearing Aid Found: ZX-1: S100."), std::string::npos);
+  EXPECT_NE(twice.find("* * *\r\nExisting - Hearing Aid Test (Multi/Single Curve coupler Test): Orvados Client Code: "
+                       "C100. Orvados Aid Code: A1. Orvados Test Code: T1. is already in the office (Orvalis Test Code: " +
+                           test["TstCode"].asText() + "): it is not imported again.\r\n",
+                       second),
+            std::string::npos)
+      << twice;
+  EXPECT_EQ(twice.find("Added - Single/Multi Curve Test", second), std::string::npos);
 }
 
 TEST_F(OrvadosImportTest, SocialSecurityCodedClientIsFoundAgainWithItsAid) {
@@ -262,9 +274,17 @@ TEST_F(OrvadosImportTest, DamagedTableIsLoggedOnceAndTheOldFolderIsNeverWritten)
 TEST_F(OrvadosImportTest, MissingTablesAndAFailedOpen) {
   // Only clients: no Instrs table is one error; no Aud table is one error
   // however many clients there are; no Test table would be silent.
-  clientTable().row({"C1", "Ann One"}).row({"C2", "Bob Two"}).row({"C3", ""}).write(old / "Client.dbf");
+  clientTable().row({"C1", "Ann One"}).row({"C2", "Bob Two"}).row({"C3", ""}).row({}).write(old / "Client.dbf");
   run();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2);  // the row without a name is passed over
+  // The row without a name is a client all the same, under its code; only
+  // the row that holds nothing is passed over, and the log says so.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
+  const auto nameless = one("SELECT CliCode, CliName FROM Client WHERE CliNo = 'C3'");
+  EXPECT_EQ(nameless.at(1).asText(), "Auto:" + nameless.at(0).asText());
+  EXPECT_NE(log().find("The old client 'C3' has no name: it is added under its code, with the first name 'Auto:" +
+                       nameless.at(0).asText() + "'."),
+            std::string::npos);
+  EXPECT_NE(log().find("An empty row of the old Client table is passed over."), std::string::npos);
   EXPECT_EQ(orvadosImport().impErrorCount, 2);
   EXPECT_NE(log().find("Cannot import Audiogram test. Error No: 3011."), std::string::npos);
 
@@ -297,7 +317,12 @@ TEST_F(OrvadosImportTest, IecAndAnsiTestsWithTheirParametersAndCurves) {
   DbfWriter(curveFields()).row(curve({"N1", "RS", "0", "400", "abc", "", "", "0"}, {"50"})).write(old / "AnsiCrv.dbf");
 
   run();
-  EXPECT_EQ(orvadosImport().impErrorCount, 0) << log();
+  // The word where the ANSI curve's header holds a number is named and counted.
+  EXPECT_EQ(orvadosImport().impErrorCount, 1) << log();
+  EXPECT_NE(log().find("Error No: 3421. The value 'abc' of the field hdr1 of the old table AnsiCrv (record 1) is not a "
+                       "number. It is not imported. Orvados Client Code: . Orvados Aid Code: A9. Orvados Test Code: N1."),
+            std::string::npos)
+      << log();
   EXPECT_EQ(orvadosImport().impAidTestCount, 2);  // type 04 is passed over
 
   const auto iec = one("SELECT t.TstCode, t.TstComment, t.TstDate FROM Test t WHERE TstTypeNo = 7");
@@ -486,22 +511,201 @@ TEST_F(OrvadosImportTest, AValueTheOfficeHasNoColumnForIsLoggedAndCounted) {
 }
 
 // The client table's language byte names the code page its names were
-// written in; a byte naming a page not read here is read in page 437 and
-// named once in the log.
+// written in; a byte naming a page not read here is read in page 437,
+// named once in the log and counted as an error.
 TEST_F(OrvadosImportTest, ClientNamesAreReadInTheCodePageTheirTableNames) {
   clientTable().languageMark(0x02).row({"C1", "\x9Dsterg\x86rd, \x9Dyvind"}).row({"C2", "Garc\xA1" "a, \xB5ngel"})
       .write(old / "Client.dbf");
-  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).languageMark(0x65).write(old / "Aud.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).languageMark(0x68).write(old / "Aud.dbf");
+  // Russian MS-DOS: read in its page, and no error.
+  instrsTable().languageMark(0x26).row({"\x8C\xAE\xA4\xA5\xAB\xEC", "S1"}).write(old / "Instrs.dbf");
   run();
+  EXPECT_EQ(one("SELECT AidModel FROM HearingAid").at(0).asText(), "Модель");
   EXPECT_EQ(one("SELECT CliName || '|' || CliLastName FROM Client WHERE CliNo = 'C1'").at(0).asText(), "Øyvind|Østergård");
   EXPECT_EQ(one("SELECT CliName || '|' || CliLastName FROM Client WHERE CliNo = 'C2'").at(0).asText(), "Ángel|García");
+  EXPECT_EQ(orvadosImport().impErrorCount, 1) << log();
+  EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos) << boxes.last().text;
   const std::string entry = "* * *\r\nThe dBASE file '" + (old / "Aud.dbf").string() +
-                            "' names its code page with the language byte 0x65, which is not known here: its texts "
+                            "' names its code page with the language byte 0x68, which is not known here: its texts "
                             "are read in code page 437.\r\n";
   const std::string text = log();
   ASSERT_NE(text.find(entry), std::string::npos) << text;
   EXPECT_EQ(text.find(entry, text.find(entry) + 1), std::string::npos);  // once, for both clients
   EXPECT_EQ(text.find("Client.dbf' names its code page"), std::string::npos);
+}
+
+// Values the older program's files hold that are not of their field's
+// type ("n/a", "loud" and "13A" in number fields, "1O5" as a curve level,
+// the dates 19991332 and 20010229) are each named in the log with the client,
+// the old table and field and the text, and counted; where the office keeps
+// the value as text, the text is stored as written. Names keep their
+// apostrophes. Imported a second time, the folder adds no test again and
+// repeats none of these entries.
+TEST_F(OrvadosImportTest, UnreadableValuesAreStoredAsTextOrNamedAndCounted) {
+  clientTable().languageMark(0x03).row({"C1", "O'Neil, Se\xE1n"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}, {"ReptAvg2", 'N', 6}, {"LeptAvg3", 'N', 6},
+             {"LEsrtHtl", 'N', 4}})
+      .row({"C1", "AU1", "19991332", "n/a", "35", "loud"})
+      .write(old / "Aud.dbf");
+  std::vector<DbfField> crvFields = {{"AudCode", 'C', 10}, {"crvType", 'N', 4}};
+  for (int i = 0; i < 14; ++i) crvFields.push_back({"L" + std::to_string(i), 'N', 10, 2});
+  DbfWriter(crvFields).row({"AU1", "1", "10", "1O5", "30"}).write(old / "AudCrvs.dbf");
+  DbfWriter({{"model", 'C', 20}, {"Serial", 'C', 20}, {"Battery", 'N', 4}, {"CCode", 'C', 12}, {"ACode", 'C', 10}})
+      .row({"ZX-1", "S1", "13A", "C1", "A1"})
+      .write(old / "Instrs.dbf");
+  testTable().row({"A1", "T1", "10", "20010229"}).write(old / "Test.dbf");
+  DbfWriter(curveFields()).row(curve({"T1", "SS", "", "400"}, {"50", "55"})).write(old / "Curvs.dbf");
+  run();
+
+  const auto client = one("SELECT CliCode, CliName, CliLastName FROM Client");
+  EXPECT_EQ(client.at(1).asText(), "Seán");
+  EXPECT_EQ(client.at(2).asText(), "O'Neil");
+  const auto audiogram = one("SELECT t.TstDate, a.AudRPTAvgVal2, a.AudLPTAvgVal3, a.AudCode FROM Test t "
+                             "JOIN AudioTest a USING (TstCode)");
+  EXPECT_TRUE(audiogram.at(0).isNull());
+  EXPECT_EQ(audiogram.at(1).asText(), "n/a");
+  EXPECT_EQ(audiogram.at(2).asText(), "35");
+  EXPECT_TRUE(one("SELECT AudSRTHtl FROM AudioParam WHERE AudLineNo = 1 AND AudCode = ?", {audiogram.at(3)}).at(0).isNull());
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData d JOIN CurveParam p USING (CurCode) WHERE p.CurType = 30"), 2);
+  EXPECT_TRUE(one("SELECT TstDate FROM Test WHERE TstTypeNo = 3").at(0).isNull());
+  EXPECT_EQ(one("SELECT HABattSize FROM CliAid").at(0).asText(), "13A");
+
+  const std::string audiogramPlace = " Orvados Client Code: C1. Orvalis Client Code: " + client.at(0).asText() +
+                                     ". Orvados Audiogram Code: AU1.\r\n";
+  const std::string entries[] = {
+      "Error No: 3421. The value 'n/a' of the field ReptAvg2 of the old table Aud (record 1) is not a number. It is "
+      "stored as it was written." + audiogramPlace,
+      "Error No: 3421. The value 'loud' of the field LEsrtHtl of the old table Aud (record 1) is not a number. It is "
+      "not imported." + audiogramPlace,
+      "Error No: 3421. The value '19991332' of the field date of the old table Aud (record 1) is not a date. It is not "
+      "imported." + audiogramPlace,
+      "Error No: 3421. The value '1O5' of the field L1 of the old table AudCrvs (record 1) is not a number. It is not "
+      "imported." + audiogramPlace,
+      "Error No: 3421. The value '20010229' of the field date of the old table Test (record 1) is not a date. It is not "
+      "imported. Orvados Client Code: C1. Orvados Aid Code: A1. Orvados Test Code: T1.\r\n",
+      "Error No: 3421. The value '13A' of the field Battery of the old table Instrs (record 1) is not a number. It is "
+      "stored as it was written. Orvados Client Code: C1. Orvados Aid Code: A1 Orvados Aid Model: ZX-1\r\n",
+  };
+  const std::string text = log();
+  for (const auto& entry : entries) EXPECT_NE(text.find("* * *\r\n" + entry), std::string::npos) << entry << text;
+  EXPECT_EQ(orvadosImport().impErrorCount, 6) << text;
+  EXPECT_NE(boxes.last().text.find(" 6 errors were recorded."), std::string::npos) << boxes.last().text;
+
+  window.policyOption = 1;  // "Add only the tests of client"
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 2);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM CurveData"), 2 + 2);
+  EXPECT_EQ(orvadosImport().impErrorCount, 0) << log();
+  EXPECT_EQ(orvadosImport().impAudTestCount + orvadosImport().impAidTestCount, 0);
+  const std::string second = log().substr(text.size());
+  EXPECT_EQ(second.find("Error No: 3421."), std::string::npos) << second;
+  EXPECT_NE(second.find("Existing - Audiometric Test: Client Code: " + client.at(0).asText() + ". Orvados Client Code: C1."),
+            std::string::npos)
+      << second;
+  EXPECT_NE(second.find("Existing - Hearing Aid Test (Multi/Single Curve coupler Test): "), std::string::npos) << second;
+}
+
+// A date an older folder keeps as text is read as the office's windows
+// wrote dates; a text that is no date is named and counted, and the
+// audiogram comes without it.
+TEST_F(OrvadosImportTest, ADateKeptAsTextThatIsNoDateIsNamed) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'C', 10}})
+      .row({"C1", "AU1", "2003/04/05"})
+      .row({"C1", "AU2", "31.02.O3"})
+      .write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}}).write(old / "AudCrvs.dbf");
+  run();
+  const auto dates = office->query("SELECT TstDate FROM Test ORDER BY TstCode");
+  ASSERT_EQ(dates.size(), 2u);
+  EXPECT_EQ(dates[0].at(0).asText(), "2003-04-05");
+  EXPECT_TRUE(dates[1].at(0).isNull());
+  EXPECT_EQ(orvadosImport().impErrorCount, 2) << log();  // this date, and no Instrs table
+  EXPECT_NE(log().find("Error No: 3421. The value '31.02.O3' of the field date of the old table Aud is not a date. It "
+                       "is not imported. Orvados Client Code: C1. Orvalis Client Code: "),
+            std::string::npos)
+      << log();
+}
+
+// A client row without a name keeps all it holds: it is added under its
+// code, with its address, phone and notes, its audiogram and its aid come
+// to it, and a second import finds it again by that code.
+TEST_F(OrvadosImportTest, AClientWithoutANameIsAddedUnderItsCodeWithItsRecords) {
+  clientTable().row({"C3", "", "45 OAK AVE", "BOSTON, MA 02134", "", "", "555-9876", "deaf left"}).write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}}).row({"C3", "AU3", "20030405"}).write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}, {"L0", 'N', 10, 2}}).row({"AU3", "1", "40"}).write(old / "AudCrvs.dbf");
+  instrsTable().row({"ZX-1", "S1", "", "", "", "", "", "C3", "A1"}).write(old / "Instrs.dbf");
+  for (int option : {0, 1}) {
+    window.policyOption = option;
+    run();
+    const auto client = one("SELECT CliCode, CliName, CliAddress, CliCity, CliPhone1, CliComment FROM Client");
+    EXPECT_EQ(client.at(1).asText(), "Auto:" + client.at(0).asText());
+    EXPECT_EQ(client.at(2).asText(), "45 OAK AVE");
+    EXPECT_EQ(client.at(3).asText(), "BOSTON");
+    EXPECT_EQ(client.at(4).asText(), "555-9876");
+    EXPECT_EQ(client.at(5).asText(), "deaf left   ");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 1", {client.at(0)}), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode = ?", {client.at(0)}), 1);
+    EXPECT_EQ(orvadosImport().impErrorCount, 0) << log();
+  }
+  EXPECT_EQ(orvadosImport().impExistClientCount, 1);  // found again by its code
+}
+
+// An older folder imported twice, or a run stopped part way and started
+// again, leaves every test once: a test the office already holds for that
+// client or aid (same kind, date, time and values) is passed over with one
+// entry, and a test that differs from it in any value is not.
+TEST_F(OrvadosImportTest, AFolderImportedAgainAddsNoTestTwice) {
+  writeOldFolderOfWholeUnits(old, 6, 8, 2);
+  auto totals = [this] {
+    return std::vector<long long>{count("SELECT COUNT(*) FROM Client"), count("SELECT COUNT(*) FROM CliAid"),
+                                  count("SELECT COUNT(*) FROM Test"), count("SELECT COUNT(*) FROM AudioParam"),
+                                  count("SELECT COUNT(*) FROM CurveParam"), count("SELECT COUNT(*) FROM CurveData"),
+                                  count("SELECT COUNT(*) FROM HitCurve")};
+  };
+  window.policyOption = 1;  // "Add only the tests of client"
+  // Stopped after the fourth client, then run again, then run once more.
+  window.onEvents = [&] {
+    const auto clients = std::count_if(window.titles.begin(), window.titles.end(),
+                                       [](const std::string& t) { return t.rfind("Importing Client: ", 0) == 0; });
+    if (clients == 4) orvadosImport().importCancelFlag = -1;
+  };
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 4);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 4);
+  window.onEvents = {};
+  run();
+  EXPECT_EQ(orvadosImport().impAudTestCount, 2);
+  EXPECT_EQ(orvadosImport().impAidTestCount, 16);
+  const auto whole = totals();
+  EXPECT_EQ(whole, (std::vector<long long>{6, 8, 6 + 16, 6 * 5, 6 * 3 + 16 * 2, 6 * 3 * 7 + 16 * 2 * 64, 16 * 2}));
+  const std::size_t before = log().size();
+  run();
+  EXPECT_EQ(totals(), whole);
+  EXPECT_EQ(orvadosImport().impAudTestCount + orvadosImport().impAidTestCount, 0);
+  const std::string third = log().substr(before);
+  std::size_t passedOver = 0;
+  for (auto at = third.find("is already in the office"); at != std::string::npos;
+       at = third.find("is already in the office", at + 1))
+    ++passedOver;
+  EXPECT_EQ(passedOver, 6u + 16u);
+
+  // One level changed: that curve test is another test, and comes again.
+  DbfWriter curves(curveFields());
+  std::vector<std::string> points;
+  for (int p = 0; p < 64; ++p) points.push_back(std::to_string(40 + p % 20) + ".5");
+  for (int a = 1; a <= 8; ++a)
+    for (int t = 0; t < 2; ++t) {
+      const std::string test = "A" + std::to_string(a) + "T" + std::to_string(t);
+      if (test == "A3T1") points[10] = "99";
+      curves.row(curve({test, "SS", "", "400"}, points));
+      curves.row(curve({test, "RS", "", "400"}, points));
+      if (test == "A3T1") points[10] = "50.5";
+    }
+  curves.write(old / "Curvs.dbf");
+  run();
+  EXPECT_EQ(orvadosImport().impAidTestCount, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), whole[2] + 1);
 }
 
 }  // namespace

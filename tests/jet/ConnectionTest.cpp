@@ -20,10 +20,12 @@
 #include "jet/LibrarySetup.h"
 #include "jet/Transaction.h"
 #include "jet/WriteTurns.h"
+#include "support/BoundByFilePermissions.h"
 #include "support/TempProgramFolder.h"
 
 namespace fs = std::filesystem;
 using namespace orvalis::jet;
+using orvalis::testing::boundByFilePermissions;
 using orvalis::testing::TempProgramFolder;
 using orvalis::testing::writeFile;
 
@@ -172,12 +174,13 @@ TEST_F(ConnectionTest, ALockWaitIsToldAndWorkThatNeedNotWaitFailsAtOnce) {
 }
 
 TEST_F(ConnectionTest, AWriteProtectedFileOpensReadOnlyAndRefusesWrites) {
-  if (::geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the super-user";
   { Connection::openFile(path)->execute("PRAGMA journal_mode=DELETE"); }
   ::chmod(path.c_str(), 0444);
-  auto db = Connection::openFile(path);
-  EXPECT_TRUE(db->isReadOnly());
-  EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliName", "A"}}); }).kind(), ErrorKind::ReadOnly);
+  boundByFilePermissions([&] {
+    auto db = Connection::openFile(path);
+    EXPECT_TRUE(db->isReadOnly());
+    EXPECT_EQ(errorOf([&] { db->insert("Client", {{"CliName", "A"}}); }).kind(), ErrorKind::ReadOnly);
+  });
 }
 
 TEST_F(ConnectionTest, ReadOnlyModeRefusesWrites) {

@@ -50,6 +50,22 @@ TEST_F(DialogKeysTest, EscapeClosesADialogAsItsCloseBoxDoesAndLeavesAWorkingWind
       {"insSetupFrm", [&] { mainMenu(), findControl<QAction>(mainMenu(), "mnuSetLabel")->trigger(); }},
       {"ESonSrch", [&] { officeManager(), press(Qt::Key_R, Qt::ControlModifier); }},
       {"ESortfrm", [&] { officeManager(), press(Qt::Key_F6); }},
+      {"ECriter",
+       [&] {
+         officeManager(), press(Qt::Key_L, Qt::ControlModifier);
+         activated(windows().find("frmList")), press(Qt::Key_F5);
+       }},
+      {"OfficeMenuFrm", [&] { activated(mainMenu()), press(Qt::Key_D, Qt::ControlModifier); }},
+      {"ClientQuickFrm",
+       [&] {
+         activated(mainMenu()), press(Qt::Key_D, Qt::ControlModifier);
+         activated(windows().find("OfficeMenuFrm")), press(Qt::Key_I, Qt::ControlModifier);
+       }},
+      {"AidQuickFrm",
+       [&] {
+         activated(mainMenu()), press(Qt::Key_D, Qt::ControlModifier);
+         activated(windows().find("OfficeMenuFrm")), press(Qt::Key_H, Qt::ControlModifier);
+       }},
   };
   for (const Case& c : dialogs) {
     SCOPED_TRACE(c.window);

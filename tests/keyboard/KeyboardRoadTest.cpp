@@ -144,4 +144,41 @@ TEST_F(KeyboardRoadTest, AClerkMakesAClientSavesMovesOnAndVisitsTheTestMenuWitho
   EXPECT_EQ(mouse.events, 0);
 }
 
+
+TEST_F(KeyboardRoadTest, TheKeyboardRoadThroughAClientsPageWithoutADateStoresNothingButWhatWasTyped) {
+  ASSERT_TRUE(activated(mainMenu()));
+  press(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(activated(windows().find("OfficeMenuFrm")));
+  press(Qt::Key_F, Qt::ControlModifier);
+  QWidget* office = windows().find(kOfficeManagerWindow);
+  ASSERT_TRUE(activated(office));
+
+  // The client shown, whose entry date and last visit are not known: Tab
+  // round the whole page and on to the next client. The pickers stay
+  // empty, nothing is asked, nothing changes.
+  ASSERT_EQ(shown(office, "LastName"), "Lee");
+  for (int i = 0; i < 40; ++i) press(Qt::Key_Tab);
+  for (int i = 0; i < 40; ++i) press(Qt::Key_Tab, Qt::ShiftModifier);
+  press(Qt::Key_X, Qt::ControlModifier);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(column("CliRegDate", client), "(null)");
+  EXPECT_EQ(column("CliLastEntryDate", client), "(null)");
+  EXPECT_EQ(column("CliBirthDate", client), "1950-03-04");
+
+  // A new client: a name typed, then Tab through every stop of the page,
+  // the three date pickers among them, and saved.
+  press(Qt::Key_N, Qt::ControlModifier);
+  fill("CName", "Nora");
+  fill("LastName", "Dahl");
+  for (int i = 0; i < 40; ++i) press(Qt::Key_Tab);
+  press(Qt::Key_S, Qt::ControlModifier);
+  const jet::Value saved = db->scalar("SELECT CliCode FROM Client WHERE CliLastName = 'Dahl'");
+  ASSERT_FALSE(saved.isNull()) << "the new client was not saved";
+  const std::int64_t code = saved.asInteger();
+  EXPECT_EQ(column("CliName", code), "Nora");
+  for (const char* untouched : {"CliBirthDate", "CliRegDate", "CliLastEntryDate", "CliNo", "CliCity", "CliPhone1",
+                                "CliEmail", "CliComment", "CliHearingLoss"})
+    EXPECT_EQ(column(untouched, code), "(null)") << untouched;
+}
+
 }  // namespace

@@ -468,11 +468,17 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     const char* pattern;
     const char* typed;
     const char* iso;
+    const char* shown;  // the settings' month names are English in any language
   } cases[] = {
-      {"yyy/MM/dd", "1948/05/12", "1948-05-12"},  {"yyy/MM/dd", "1948/5/2", "1948-05-02"},
-      {"MM/dd/yyy", "05/12/1948", "1948-05-12"},  {"dd/MM/yyy", "12/05/1948", "1948-05-12"},
-      {"MMM dd, yyy", "May 12, 1948", "1948-05-12"}, {"dd MMM yyy", "12 May 1948", "1948-05-12"},
-      {"yyy, MMM dd", "1948, May 12", "1948-05-12"}, {"yyy/MM/dd", "2003/02/14", "2003-02-14"},
+      {"yyy/MM/dd", "1948/05/12", "1948-05-12", "1948/05/12"},
+      {"yyy/MM/dd", "1948/5/2", "1948-05-02", "1948/05/02"},
+      {"MM/dd/yyy", "05/12/1948", "1948-05-12", "05/12/1948"},
+      {"dd/MM/yyy", "12/05/1948", "1948-05-12", "12/05/1948"},
+      {"MMM dd, yyy", "May 12, 1948", "1948-05-12", "May 12, 1948"},
+      {"dd MMM yyy", "12 May 1948", "1948-05-12", "12 May 1948"},
+      {"yyy, MMM dd", "1948, May 12", "1948-05-12", "1948, May 12"},
+      {"yyy/MM/dd", "2003/02/14", "2003-02-14", "2003/02/14"},
+      {"MMM dd, yyy", "Oct 14, 2003", "2003-10-14", "Oct 14, 2003"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
@@ -487,7 +493,13 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     // Leaving the box keeps the date and shows it in the pattern.
     QTest::keyClick(picker.dateEdit(), Qt::Key_Tab);
     EXPECT_EQ(picker.isoValue().toStdString(), c.iso);
+    EXPECT_EQ(picker.displayText().toStdString(), c.shown);
   }
+  // A stored date shows with the month names lists and reports write.
+  DatePicker stored;
+  stored.setDisplayPattern("MMM dd, yyy");
+  stored.setIsoValue("2003-10-14");
+  EXPECT_EQ(stored.displayText().toStdString(), "Oct 14, 2003");
   // A text that is no date leaves the date as it was.
   DatePicker picker;
   picker.setDisplayPattern("yyy/MM/dd");

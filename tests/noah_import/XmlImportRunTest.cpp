@@ -53,16 +53,59 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   EXPECT_EQ(points[0]["CurDatYVal"].asReal(), 25.0);
   EXPECT_EQ(points[1]["CurDatYVal"].asReal(), 40.0);
 
-  // The same file again, the question answered No: the test joins the Jane stored.
+  // The same file again, the question answered No: the records go to the
+  // Jane stored, who holds the audiogram already; it is not added twice,
+  // and the closing message says so.
   boxes.clear();
   boxes.thenAnswer(BoxAnswer::No);
-  import(list);
+  const ImportOutcome again = import(list);
   EXPECT_EQ(boxes.texts().front().find("(Jane Doe)") != std::string::npos, true);
   EXPECT_EQ(count("Client"), 1);
   EXPECT_EQ(count("HearingAid"), 1);
   EXPECT_EQ(count("CliAid"), 1);
+  EXPECT_EQ(count("Test"), 1);
+  EXPECT_EQ(count("CurveData"), 2);
+  EXPECT_EQ(again.audiogramsHeld, 1);
+  EXPECT_EQ(boxes.last().text, "Data transfer from the NOAH database file: " + file +
+                                   " to the current Orvalis database completed successfuly. 1 audiogram(s) already in "
+                                   "the database (same client, date, time and values) were passed over.");
+
+  // An audiogram of the same day with another level is another audiogram.
+  std::string changed = kJaneAndAnn;
+  changed.replace(changed.find("Intensity1=\"400\""), 16, "Intensity1=\"450\"");
+  writeFile(file, changed);
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_EQ(import(list).audiogramsHeld, 0);
   EXPECT_EQ(count("Test"), 2);
-  EXPECT_EQ(db()->scalar("SELECT COUNT(DISTINCT CliCode) FROM Test").asInteger(), 1);
+}
+
+// Texts longer than their fields are stored cut to fit, and the closing
+// message names each client and field cut; names are stored exactly.
+TEST_F(ImportFixture, TextsCutToTheirFieldsAreNamedInTheClosingMessage) {
+  const std::string address(300, 'a');
+  const std::string first = "Søren Åsa Łucja Ёлка 山田 😀" + std::string(40, 'x');  // more than 50 characters
+  const std::string file = writeExport("long.xml", "<CLIENTS><CLIENT ClientNo=\"8\" FirstName=\"" + first +
+                                                       "\" LastName=\"Nyström\" Address1=\"" + address +
+                                                       "\"/><CLIENT ClientNo=\"9\" FirstName=\"Ann\" "
+                                                       "LastName=\"O'Neil\"/></CLIENTS>");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  const ImportOutcome outcome = import(list);
+  ASSERT_TRUE(outcome.completed);
+  EXPECT_EQ(db()->scalar("SELECT CliAddress FROM Client WHERE CliNo = '8'").asText(), std::string(250, 'a'));
+  EXPECT_EQ(db()->scalar("SELECT CliLastName FROM Client WHERE CliNo = '8'").asText(), "Nyström");
+  EXPECT_EQ(db()->scalar("SELECT CliLastName FROM Client WHERE CliNo = '9'").asText(), "O'Neil");
+  const std::string stored = db()->scalar("SELECT CliName FROM Client WHERE CliNo = '8'").asText();
+  EXPECT_EQ(first.rfind(stored, 0), 0u);  // its first characters, none broken
+  ASSERT_EQ(outcome.cutTexts.size(), 1u);
+  EXPECT_NE(outcome.cutTexts[0].find("client 1 (ClientNo 8, "), std::string::npos) << outcome.cutTexts[0];
+  EXPECT_NE(outcome.cutTexts[0].find(": CliName (65 characters, 50 kept), CliAddress (300 characters, 250 kept)"),
+            std::string::npos)
+      << outcome.cutTexts[0];
+  EXPECT_NE(boxes.last().text.find(" Texts too long for their fields were cut to fit: " + outcome.cutTexts[0] + "."),
+            std::string::npos)
+      << boxes.last().text;
 }
 
 TEST_F(ImportFixture, AutomaticAidNamesCountPerClient) {

@@ -136,6 +136,7 @@ TEST_F(ClientAidsTest, TheBalanceIsExactAndShownInFull) {
       {{1000}, {}, "-0.1", red},
       {{50}, {}, "0", blue},
   };
+  office::setOfficeNumberFormat({'.', ','});  // the texts above are written with a point
   load();
   for (const Case& k : cases) {
     const auto code = client("X", "Y");
@@ -154,6 +155,7 @@ TEST(Money, CentsGoHalfToEven) {
   EXPECT_EQ(office::toCents(-150), -2);
   EXPECT_EQ(office::toCents(-151), -2);
   EXPECT_EQ(office::toCents(149), 1);
+  office::setOfficeNumberFormat({'.', ','});
   EXPECT_EQ(office::centsText(-12345677), "-123456.77");
   EXPECT_EQ(office::centsText(3025), "30.25");
   EXPECT_EQ(office::centsText(-1250), "-12.5");

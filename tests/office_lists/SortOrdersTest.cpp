@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "ListsFixture.h"
+#include "support/BoundByFilePermissions.h"
 #include "db/records/OrderIndex.h"
 #include "office/OfficeKinds.h"
 #include "office/aids/IndividualAidRecord.h"
@@ -213,13 +214,13 @@ TEST_F(SortOrdersTest, EveryOrderOfTheEditorOnAFileThatCannotBeWritten) {
   const auto indexes = count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index'");
   {
     SCOPED_TRACE("read-only");
-    // A copy of the office on a write-protected file (the super-user, whom
-    // file permissions do not bind, opens it read-only by asking).
+    // A copy of the office on a write-protected file, opened by a user whom
+    // its permissions bind.
     const std::string copy = (folder / "ReadOnlyCopy.mdb").string();
     db->compactCopyTo(copy);
     ::chmod(copy.c_str(), 0444);
-    auto readOnly = jet::Connection::openFile(copy, ::geteuid() == 0 ? jet::OpenMode::ReadOnly
-                                                                      : jet::OpenMode::ReadWrite);
+    std::shared_ptr<jet::Connection> readOnly;
+    boundByFilePermissions([&] { readOnly = jet::Connection::openFile(copy); });
     ASSERT_TRUE(readOnly->isReadOnly());
     walkEveryClientOrder(*this, readOnly);
     pageEveryClientOrder(*this, readOnly);

@@ -28,6 +28,7 @@ TEST(AmountText, TypedAmountsAreReadExactly) {
 }
 
 TEST(AmountText, StoredAmountsShowWithoutTrailingZeros) {
+  setOfficeNumberFormat({'.', ','});
   EXPECT_EQ(amountText(125000), "12.5");
   EXPECT_EQ(amountText(200000), "20");
   EXPECT_EQ(amountText(1234567800), "123456.78");

@@ -22,6 +22,9 @@ class ClientAccountTest : public ::testing::Test {
     db = db::currentDatabase();
     shellState().generalDateFormat = "yyyy/mm/dd";
     shellTables().generalTimeFormat = "hh:mm";
+    // Amounts follow the office's number format, which a machine's language
+    // sets; the amounts here are written with a point.
+    setOfficeNumberFormat({'.', ','});
     cli = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
     other = db->insert("Client", {{"CliName", "Bob"}, {"CliLastName", "Ray"}});
   }

@@ -28,6 +28,9 @@ class ServicesModelTest : public ::testing::Test {
     db = db::currentDatabase();
     shellState().generalDateFormat = "yyyy/mm/dd";
     shellTables().generalTimeFormat = "hh:mm";
+    // Amounts follow the office's number format, which a machine's language
+    // sets; the amounts here are written with a point.
+    setOfficeNumberFormat({'.', ','});
     cli = db->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}});
     services = std::make_unique<ClientServices>(db, ServicesClient{cli, "1", "Ann", "Lee", "1950/03/03"});
   }

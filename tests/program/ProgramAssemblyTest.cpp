@@ -77,7 +77,11 @@ TEST_F(ProgramAssemblyTest, EveryRegisteredWindowOpens) {
   ASSERT_NE(startAtTheMainMenu(), nullptr);
   ModalCloser modals;
   boxes_.clear();
-  std::vector<std::string> failed;
+  // A window loaded by its name alone holds no test of anyone's: asked on
+  // closing whether to save one, it is told No, and closes. One left open
+  // would be found by the next test that opens it.
+  boxes_.alwaysAnswer("Do you want to save", BoxAnswer::No);
+  std::vector<std::string> failed, stayed;
   const QStringList names = windows().factoryNames();
   ASSERT_GT(names.size(), 25);
   for (const QString& name : names) {
@@ -86,8 +90,10 @@ TEST_F(ProgramAssemblyTest, EveryRegisteredWindowOpens) {
     if (!window) failed.push_back(name.toStdString());
     windows().unloadAll();
     flushDeletes();
+    if (windows().isLoaded(name)) stayed.push_back(name.toStdString());
   }
   EXPECT_TRUE(failed.empty()) << "windows that did not open:" << joined(failed);
+  EXPECT_TRUE(stayed.empty()) << "windows that did not close:" << joined(stayed);
 }
 
 // The NAL colour window walks NALCrvRA(0) to (7), the DSL one CrvLbl4(0) to

@@ -10,9 +10,11 @@
 
 #include "shell/IniSettings.h"
 #include "shell/SettingsAccess.h"
+#include "support/BoundByFilePermissions.h"
 #include "support/TempProgramFolder.h"
 
 using namespace orvalis;
+using orvalis::testing::boundByFilePermissions;
 using orvalis::testing::readFile;
 using orvalis::testing::TempProgramFolder;
 using orvalis::testing::writeFile;
@@ -108,10 +110,9 @@ TEST_F(SharedFileFixture, MalformedFileNeverStopsReadsOrWrites) {
 }
 
 TEST_F(SharedFileFixture, ReadOnlyFolderReportsTheFailedWrite) {
-  if (::geteuid() == 0) GTEST_SKIP() << "the super-user writes anywhere";
   ASSERT_TRUE(WriteIniValue(file, "S", "k", 1));
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_FALSE(WriteIniValue(file, "S", "k", 2));
+  boundByFilePermissions([&] { EXPECT_FALSE(WriteIniValue(file, "S", "k", 2)); });
   EXPECT_EQ(ReadIniValue(file, "S", "k"), "1");
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_all);
 }
@@ -126,9 +127,8 @@ TEST_F(SharedFileFixture, ReadOnlyOrMissingFolderIsNamedOnce) {
   auto problem = settingsWriteProblem(elsewhere);
   ASSERT_TRUE(problem.has_value());
   EXPECT_NE(problem->find(elsewhere), std::string::npos);
-  if (::geteuid() == 0) return;  // the super-user writes anywhere
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  EXPECT_TRUE(settingsWriteProblem(file).has_value());
+  boundByFilePermissions([&] { EXPECT_TRUE(settingsWriteProblem(file).has_value()); });
   std::filesystem::permissions(home / "NOAHModule", std::filesystem::perms::owner_all);
 }
 

@@ -70,6 +70,9 @@ class MainMenuTest : public ShellWindowsTest {
     setWebPageOpener({});
     setProcessEnd({});
     ShellWindowsTest::TearDown();
+    // The windows of later groups a test stood in for are gone again: the
+    // next test of the program starts with only the shell's own.
+    for (const char* name : kTargets) windows().removeFactory(name);
   }
 
   FormMain1* mainMenu() {
@@ -77,6 +80,10 @@ class MainMenuTest : public ShellWindowsTest {
     EXPECT_NE(menu, nullptr);
     return menu;
   }
+
+  // The windows of later groups the main menu opens.
+  static constexpr const char* kTargets[] = {"frmujotest", "OfficeMenuFrm", "ujofrmdb",   "HeaderFrm",
+                                             "NOAHModInstall", "insSetupFrm", "Ecomset"};
 
   // Registers a plain window under each name, as the later groups will.
   void registerTargets() {

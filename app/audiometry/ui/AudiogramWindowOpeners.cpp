@@ -35,8 +35,8 @@ void openNewAudiogram() {
   window->screen().CliNo = std::to_string(state.currentClientCode);
   if (const auto aid = menu.data2.currentCode("CliAidCode")) window->screen().AidNo = std::to_string(*aid);
   window->showModel();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
 }
 
 void openStoredAudiogram() {
@@ -52,8 +52,8 @@ void openStoredAudiogram() {
   auto* window = windows().load<FrmUjoAud>(kAudiogramWindow);
   window->loadSequence();
   window->showStoredTestTabs();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
 }
 
 }  // namespace

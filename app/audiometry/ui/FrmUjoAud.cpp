@@ -830,12 +830,15 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
+      // The headings and the frequency labels take no typing.
+      const bool onHeading = model.row() < model.fixedRows() || model.col() < model.fixedCols();
       if (key->key() == Qt::Key_Delete) {
-        model.setText("");
+        if (!onHeading) model.setText("");
         return true;
       }
       const char c = typedCharacter(*key);
       if (c == 0) return false;
+      if (onHeading) return true;
       const auto move = audiometry::curveGridKey(model, c, replaceOnNextKey_);
       if (move == audiometry::CellMove::Down && model.row() + 1 < model.rows()) model.setRow(model.row() + 1);
       if (move == audiometry::CellMove::Right && model.col() + 1 < model.cols()) model.setCol(model.col() + 1);
@@ -848,6 +851,7 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
     const char c = typedCharacter(*static_cast<QKeyEvent*>(event));
     if (c == 0) return false;
     GridModel& model = screen_.ImpGrid[n];
+    if (model.row() < model.fixedRows() || model.col() < model.fixedCols()) return true;
     if (audiometry::reflexKey(model, c, replaceOnNextKey_) == audiometry::CellMove::Right && model.col() + 1 < model.cols())
       model.setCol(model.col() + 1);
     return true;

@@ -221,7 +221,7 @@ void FrmUjoAud::buildTabs() {
   layout()->addItem(middle);
   tabList_ = nameControl(new QListWidget(this), "ListView1");
   tabList_->setMaximumWidth(150);
-  tabList_->setAccessibleName("Test pages");
+  tabList_->setToolTip("Test pages");
   for (const char* text : {"Audiometric Curves", "Curve Data Values", "Speech Audiometry", "Sound Field Audiometry",
                            "Impedance", "Client & Test Info"})
     tabList_->addItem(text);
@@ -398,7 +398,7 @@ void FrmUjoAud::buildTabs() {
   auto* field = new QWidget();
   auto* fieldLayout = new QGridLayout(field);
   grid3_ = gridTable(field, "Grid3", &screen_.Grid3);
-  grid3_->setAccessibleName("Sound Field Audiometry");
+  grid3_->setToolTip("Sound Field Audiometry");
   fieldLayout->addWidget(grid3_, 0, 0, 1, 2);
   fieldLayout->addWidget(caption("Special Test -1", field), 1, 0);
   fieldLayout->addWidget(box(field, "STtext1", 50), 1, 1);
@@ -463,11 +463,17 @@ void FrmUjoAud::buildTabs() {
     impGrid_[static_cast<std::size_t>(n)]->setMaximumHeight(60);
     impGrid_[static_cast<std::size_t>(n)]->installEventFilter(this);
     impLayout->addWidget(impGrid_[static_cast<std::size_t>(n)], r, 1);
+    // Each ear's grid and decay marks come twice, contralateral and
+    // ipsilateral: read with both captions they stand under.
+    const QString reflexes = n < 2 ? "Contralateral Acoustic Reflexes" : "Ipsilateral Acoustic Reflexes";
+    const QString stimulus = QString(stimuli[n % 2]).trimmed();
+    impGrid_[static_cast<std::size_t>(n)]->setAccessibleName(reflexes + ", " + stimulus);
     for (int half : {0, 4}) {
       const int index = n + half;
       auto* decay = nameControl(new QPushButton(impedance), "impDecay1", index);
       decay->setMaximumWidth(30);
       decay->setToolTip("Decay: + or -; a dot when not marked");
+      decay->setAccessibleName(QString("Decay %1, %2, %3").arg(half == 0 ? 1 : 2).arg(reflexes, stimulus));
       impDecay_[static_cast<std::size_t>(index)] = decay;
       impLayout->addWidget(decay, r, half == 0 ? 2 : 3);
       connect(decay, &QPushButton::clicked, this, [this, index] {

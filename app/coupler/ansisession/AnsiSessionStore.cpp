@@ -10,6 +10,7 @@
 
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
+#include "decimal/DecimalText.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"
@@ -31,8 +32,7 @@ constexpr std::size_t kOperatorColumnSize = 50;
 jet::Value number(float value) {
   char buf[32];
   const auto result = std::to_chars(buf, buf + sizeof buf, value);
-  *result.ptr = '\0';
-  return std::strtod(buf, nullptr);
+  return decimal::readFront(std::string_view(buf, static_cast<std::size_t>(result.ptr - buf))).value;
 }
 
 bool holdsNumber(const jet::Value& v) { return v.isInteger() || v.isReal(); }

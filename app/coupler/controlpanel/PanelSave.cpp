@@ -3,9 +3,7 @@
 // row with the header words, its HitCurve codes and its points as the value
 // grid shows them. One transaction: a failure stores nothing.
 #include <algorithm>
-#include <cstdio>
 #include "coupler/StoredCurveRows.h"
-#include <cstdlib>
 #include <exception>
 
 #include "coupler/controlpanel/ControlPanel.h"
@@ -25,7 +23,6 @@ namespace {
 
 using jet::Field;
 using jet::Value;
-
 
 // HitCurve columns by curve information field, in the order they are written.
 struct HitColumn {
@@ -70,12 +67,6 @@ std::optional<double> cellValue(const std::string& cell) {
   return parseNumber(formatNumber(*n, "##.##"));
 }
 
-double singlePrecision(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
-  return std::strtod(text, nullptr);
-}
-
 void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tstCode, int k) {
   const CurveInfoEntry& info = panel.tables.curveInfoTable.entry(k);
   const CurveHeaderWords& header = panel.tables.curveHeaderTable.at(k);
@@ -105,7 +96,7 @@ void writeCurve(jet::Connection& db, const ControlPanel& panel, std::int64_t tst
     if (!x) continue;
     const std::optional<double> y = cellValue(g.textMatrix(r, 2 * k - 1));
     if (!y) continue;
-    db.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", *x}, {"CurDatYVal", singlePrecision(*y)}});
+    db.insert("CurveData", {{"CurCode", curCode}, {"CurDatXVal", *x}, {"CurDatYVal", singlePrecisionValue(*y)}});
   }
 }
 

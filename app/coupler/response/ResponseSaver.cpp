@@ -2,8 +2,6 @@
 #include "coupler/StoredCurveRows.h"
 #include "shell/TextCut.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <map>
 
@@ -33,7 +31,6 @@ constexpr const char* kHitCurveColumns[curveInfoFields] = {
     "HcCurveVal", "HcOesCorrect", "HcEar", "HcCrvModify", "HcSrcType", "HcCicCorrect", "HcCurType", "HcCType",
     "HcSrcAmp", "HcPkVal", "HcCrvRms", "HcNsRed", "HcBiasSrc", "HcBiasFreq"};
 
-
 std::optional<double> numberOf(const Value& v) {
   if (v.isInteger()) return static_cast<double>(v.asInteger());
   if (v.isReal()) return v.asReal();
@@ -51,12 +48,6 @@ Value storedCode(int field, const Value& code) {
     return Value(*n);
   }
   return Value();
-}
-
-double singlePrecision(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(static_cast<float>(v)));
-  return std::strtod(text, nullptr);
 }
 
 using OpenedCurve = ResponseTest::OpenedCurve;
@@ -104,7 +95,7 @@ void insertPoints(jet::Connection& db, const char* table, const char* xColumn, c
     if (!x) continue;
     const std::optional<double> y = storedPointValue(grid.textMatrix(row, valueColumn(slot)));
     if (!y) continue;
-    db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, singlePrecision(*y)}});
+    db.insert(table, {{"CurCode", curCode}, {xColumn, *x}, {yColumn, singlePrecisionValue(*y)}});
   }
 }
 

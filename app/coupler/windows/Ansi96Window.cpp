@@ -54,8 +54,8 @@ Ansi96Window::Ansi96Window(QWidget* parent) : QMainWindow(parent) {
   left->addWidget(headingLabel("Attack and Release Values", 5));
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
-  grid1->setAccessibleName("Attack and Release Values");
-  grid2->setAccessibleName("Attack and Release Maximum");
+  grid1->setToolTip("Attack and Release Values");
+  grid2->setToolTip("Attack and Release Maximum");
   // Five frequencies under two heading rows: all in view at once.
   bindGrid(grid1, &model.grid1)->setShowsAllCells(true);
   bindGrid(grid2, &model.grid2)->setShowsAllCells(true);

@@ -126,10 +126,10 @@ CouplerTestWindow::CouplerTestWindow(QWidget* parent) : QMainWindow(parent) {
   hfa->addStretch(1);
   grids->addLayout(hfa);
   auto* grid2 = nameControl(new QTableWidget, "Grid2");
-  grid2->setAccessibleName("Harmonic distortion");
+  grid2->setToolTip("Harmonic distortion");
   grids->addWidget(grid2, 0, Qt::AlignTop);
   auto* grid1 = nameControl(new QTableWidget, "Grid1");
-  grid1->setAccessibleName("Response range F1 and F2");
+  grid1->setToolTip("Response range F1 and F2");
   grids->addWidget(grid1, 0, Qt::AlignTop);
   grids->addStretch(1);
   bindGrid(grid5, &cw().testWindow.grid5)->setShowsAllCells(true);

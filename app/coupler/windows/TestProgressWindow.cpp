@@ -25,6 +25,8 @@ TestProgressWindow::TestProgressWindow(QWidget* parent) : QDialog(parent) {
   gauge1_ = nameControl(new QProgressBar(this), "Gauge1");
   gauge1_->setRange(0, progressGaugeMax);
   gauge1_->setValue(0);
+  // Read by the window's caption: the caption over it names the test.
+  gauge1_->setAccessibleName("Test In Progress");
   cancel_ = nameControl(new QPushButton("CANCEL", this), "SSCommand1");
   layout->addWidget(label1_);
   layout->addWidget(gauge1_);

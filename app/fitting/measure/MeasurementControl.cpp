@@ -80,8 +80,7 @@ bool isSpeech(int type) { return type == kIcraSpeech || type == kAnsiSpeech; }
 // Runs the sequence of the identified analyzer; false when it is not one.
 void dispatch(bool nal, bool digitalSpeechWindow) {
   const Analyzer analyzer = identify();
-  FittingMeasurementState& s = fittingMeasurement();
-  s.storedPasses = s.emptyPasses = 0;
+  const FittingMeasurementState& s = fittingMeasurement();
   switch (analyzer) {
     case Analyzer::Q9K:
       if (digitalSpeechWindow) {
@@ -112,7 +111,11 @@ void dispatch(bool nal, bool digitalSpeechWindow) {
 class RunningScope {
  public:
   RunningScope() {
-    fittingMeasurement().running = true;
+    FittingMeasurementState& s = fittingMeasurement();
+    s.running = true;
+    // The passes counted are this run's from its start: the last run's
+    // count is no news while the analyzer is reset and asked who it is.
+    s.storedPasses = s.emptyPasses = 0;
     beginAnalyzerRun();
   }
   ~RunningScope() { fittingMeasurement().running = false; }

@@ -151,7 +151,7 @@ DSLTestFrm::DSLTestFrm(QWidget* parent) : QMainWindow(parent) {
   auto* row = new QHBoxLayout(central);
   screens_ = nameControl(new QListWidget(central), "ListView1");
   screens_->setFixedWidth(110);
-  screens_->setAccessibleName("Screens");
+  screens_->setToolTip("Screens");
   for (int item = 1; item <= 4; ++item) screens_->addItem(q(screenText(item)));
   connect(screens_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { screenClicked(screens_->row(item) + 1); });
@@ -350,7 +350,7 @@ void DSLTestFrm::buildToolBar() {
     return b;
   };
   cmd("SSCommand13", "Copy Ear", "Copy current ear data to other ear", [] { run("copyear"); });
-  cmd("SSCommand12", "Refresh", "Refresh Graphics", [] { run("refresh"); });
+  cmd("SSCommand12", "Refresh", "Refresh Graphics", [] { run("refresh"); })->setAccessibleName("Refresh Graphics");
   cmd("SSCommand11", "Check", "Check communication with Yarvix instruments",
       [] { run("checkanalyzercommunication"); });
   earButton_ = cmd("EarCmd", "LEFT EAR", "Change Selected Ear",
@@ -601,18 +601,18 @@ QWidget* DSLTestFrm::buildPage(int page) {
       // Square buttons that measure: their picture says so beside the caption.
       auto* getRecd = button(p, "SSCommand5", "", 880, 8, 30);
       giveButtonPicture(getRecd, "get");
-      getRecd->setAccessibleName("Get RECD");
+      getRecd->setToolTip("Get RECD");
       label(p, "Get REDD", 820, 40, 60);
       auto* getRedd = button(p, "SSCommand7", "", 880, 38, 30);
       giveButtonPicture(getRedd, "get");
-      getRedd->setAccessibleName("Get REDD");
+      getRedd->setToolTip("Get REDD");
       button(p, "SSCommand15", " REUG", 820, 70, 90);
       // Whether the REDD, RECD and REUG in use are predicted or measured.
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
       assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
-      assessment_->setAccessibleName("Assessment");
+      assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
       // The grid takes the page's width and height under the graph.
       pageFitters_.push_back([p, grid = assessment_, top = underCaptions + 2] {

@@ -21,19 +21,25 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
 }
 
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
-                                       const std::string& lastName, ClientNumberMatch match, const std::string& number) {
+                                       const std::string& lastName, ClientNumberMatch match, const std::string& number,
+                                       const std::string& birthDate) {
   // The columns compare without regard to case, as the office's texts do; a
   // missing value compares as an empty text. A given text is compared with
   // the bare column so that the column's index finds the few candidates (a
   // first name alone is shared by many clients). The texts built here are
   // few and fixed, so each is prepared once for a whole run.
-  jet::Params params{jet::Value(firstName)};
+  jet::Params params;
   auto sameText = [&params](const char* column, const std::string& value) {
     if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
     params.push_back(jet::Value(value));
     return std::string(column) + " = ? COLLATE NOCASE";
   };
-  std::string sql = "SELECT CliCode FROM Client WHERE CliName = ? AND " + sameText("CliLastName", lastName);
+  std::string sql = "SELECT CliCode FROM Client WHERE ";
+  if (firstName.empty() && match != ClientNumberMatch::Ignored)
+    sql += "(IFNULL(CliName, '') = '' OR CliName = 'Auto:' || CliCode)";
+  else
+    sql += sameText("CliName", firstName);
+  sql += " AND " + sameText("CliLastName", lastName);
   switch (match) {
     case ClientNumberMatch::Ignored:
       break;
@@ -43,6 +49,10 @@ std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::strin
     case ClientNumberMatch::ClientNoOrSocialSecurity:
       sql += " AND (" + sameText("CliNo", number) + " OR " + sameText("CliSocSec", number) + ")";
       break;
+  }
+  if (!birthDate.empty()) {
+    sql += " AND (IFNULL(CliBirthDate, '') = '' OR CliBirthDate = ?)";
+    params.push_back(jet::Value(birthDate));
   }
   return office.scalar(sql + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
 }

@@ -25,8 +25,12 @@ enum class ClientNumberMatch { Ignored, ClientNo, ClientNoOrSocialSecurity };
 
 // The lowest-coded office client with this first and last name (no last
 // name matches an empty one) and, unless ignored, this number; 0 when none.
+// Where a number is compared, an empty first name also matches a client
+// the imports named "Auto:" and its own code for want of one. Namesakes born on different days are two
+// people: with a `birthDate` ("YYYY-MM-DD"), a client whose birth date is
+// another is not the one.
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match,
-                                       const std::string& number = {});
+                                       const std::string& number = {}, const std::string& birthDate = {});
 
 }  // namespace orvalis::import

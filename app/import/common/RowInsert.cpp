@@ -4,6 +4,17 @@
 
 namespace orvalis::import {
 
+CutText cutToSize(const std::string& column, std::size_t size, const std::string& text) {
+  CutText cut{column, size, firstCharacters(text, size), {}};
+  cut.cut = text.substr(cut.kept.size());
+  return cut;
+}
+
+std::string cutDescription(const CutText& cut) {
+  return "Its first " + std::to_string(cut.size) + " characters are stored; the " +
+         std::to_string(characterCount(cut.cut)) + " characters cut are: '" + cut.cut + "'";
+}
+
 std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table, std::vector<jet::Field> fields,
                                      const std::function<void(const jet::DbError&)>& onRefused,
                                      const std::function<void(const CutText&, const jet::DbError&)>& onCut) {
@@ -26,10 +37,7 @@ std::int64_t insertLeavingOutRefused(jet::Connection& db, std::string_view table
       if (e.kind() == jet::ErrorKind::NoSuchTable) throw;
       const jet::ColumnInfo* column = info.find(field.name);
       if (onCut && e.kind() == jet::ErrorKind::TextTooLong && column && column->textSize) {
-        const std::string text = field.value.asText();
-        CutText cut{column->name, static_cast<std::size_t>(*column->textSize), {}, {}};
-        cut.kept = firstCharacters(text, cut.size);
-        cut.cut = text.substr(cut.kept.size());
+        const CutText cut = cutToSize(column->name, static_cast<std::size_t>(*column->textSize), field.value.asText());
         onCut(cut, e);
         accepted.push_back({field.name, jet::Value(cut.kept)});
       } else {

@@ -23,6 +23,12 @@ struct CutText {
   std::string cut;
 };
 
+// The text cut to the first `size` characters of `column`.
+CutText cutToSize(const std::string& column, std::size_t size, const std::string& text);
+// What the log says of a cut: "Its first 30 characters are stored; the 270
+// characters cut are: '...'".
+std::string cutDescription(const CutText& cut);
+
 // Adds the row and returns its key; `onRefused` hears of each column left
 // out. With `onCut` given, a text too long for its column is cut to fit and
 // `onCut` hears of it, with the refusal it mends. Throws when the table is

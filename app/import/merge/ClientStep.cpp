@@ -2,6 +2,7 @@
 
 #include "import/common/CommitSlices.h"
 #include "import/common/ExistingClients.h"
+#include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
@@ -113,8 +114,8 @@ void importClients(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      const std::int64_t existing = findClientByNameAndNumber(
-          dbs.current, first, last, isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored, number);
+      const ExistingClientMatch match = findExistingClient(dbs.current, row);
+      const std::int64_t existing = match.existing;
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
@@ -144,6 +145,11 @@ void importClients(MergeDatabases& dbs) {
         count(kClients);
         showImportProgress("Importing New Client: " + first + " " + last + ". ");
         writeImportLog("Added - New Client: " + first + " " + last + ". ");
+        if (match.namesake > 0)
+          writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.namesake) +
+                         ") was born " + match.namesakeBorn + ", and the imported client " + match.born +
+                         ": they are two people, and the imported client is added as a new client. Imported Client "
+                         "Code: " + std::to_string(imported) + ".");
         std::vector<ImportError> refused;
         mapped = insertLeavingOutRefused(dbs, "Client", copiedFields(dbs, "Client", row, {"CliCode"}),
                                          imported, refused);

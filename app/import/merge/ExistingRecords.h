@@ -1,29 +1,64 @@
 // What a merge would add to records the office already holds, counted before
-// anything is written. The merge never matches tests, charges or payments
-// against those the office has: a client found here under "Add only the
-// tests of client" takes every service charge, payment and chosen test of
-// the source client again, and a hearing aid found here (same model, same
-// serial number) takes the source aid's tests and repairs whatever is chosen
-// for its client. Merging a backup of the office into the office would hold
-// them all twice, so the window says how many before it starts and asks.
+// anything is written. The merge passes over a test the office already
+// holds (same owner, kind, date, time and values), but never matches
+// charges, payments or repairs against those the office has: a client found
+// here under "Add only the tests of client" takes every service charge and
+// payment of the source client again, under "Add all client information as
+// new" it is added a second time with all of them, and a hearing aid found
+// here (same model, same serial number) takes the source aid's repairs and
+// the tests it lacks whatever is chosen for its client. Merging a backup of
+// the office into the office would hold them all twice, so the window says
+// how many before it starts and asks.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+#include "db/SameStoredTest.h"
+#include "jet/Value.h"
 
 #include "import/merge/MergeState.h"
 
 namespace orvalis::jet {
 class Connection;
+class Row;
 }  // namespace orvalis::jet
 
 namespace orvalis::import::merge {
 
+// The client of the current database that a source client is: the same
+// first and last name (as the current database would store them, cut to
+// their columns), the same number when the source's number is a number,
+// and not born on another day. When only a namesake born on another day is
+// there, the source client is another person, and `namesake` names that
+// client for the log.
+struct ExistingClientMatch {
+  std::int64_t existing = 0;
+  std::int64_t namesake = 0;
+  std::string namesakeBorn;  // its birth date, as stored
+  std::string born;          // the source client's, "YYYY-MM-DD" or empty
+};
+ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient);
+
+// A date of the source as the current database stores it ("YYYY-MM-DD"),
+// read as the office's windows wrote it when the source kept it as typed;
+// empty when it holds none.
+std::string storedDateOf(const jet::Value& value);
+
+// A source's Test row (its TstTypeNo, TstDate and TstTime) as its copy
+// would stand in the current database: for the client `client`, or the aid
+// `aid` (null for a client's test), with its date in the stored form.
+db::TestIdentity currentIdentityOf(const jet::Row& sourceTest, const jet::Value& client, const jet::Value& aid);
+
 struct AdditionsToExisting {
   long long clientsFound = 0;  // source clients the office already holds
   // Of those, the clients whose records would come along (choice "Add only
-  // the tests of client", or "Prompt what to do", where each is asked), and
-  // what they would take.
+  // the tests of client", or "Prompt what to do", where each is asked, to
+  // the client found; "Add all client information as new", to a second
+  // copy of it), and what they would take: the tests the office does not
+  // hold already.
   long long clientsTaking = 0;
+  bool clientsAddedAgain = false;  // "Add all client information as new"
   long long services = 0;
   long long payments = 0;
   long long clientTests = 0;

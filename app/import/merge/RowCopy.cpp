@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "db/TextDates.h"
+#include "import/common/RowInsert.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/ShellState.h"
@@ -83,17 +84,14 @@ void inOrderFunction(sqlite3_context* context, int, sqlite3_value** argv) {
 
 // The values refused inside SQLite since they were last collected, each
 // with the new key of the parent whose rows held it.
-std::vector<std::pair<std::int64_t, jet::DbError>>& refusedInSqlite() {
-  static std::vector<std::pair<std::int64_t, jet::DbError>> refused;
+std::vector<HeldRefusal>& refusedInSqlite() {
+  static std::vector<HeldRefusal> refused;
   return refused;
 }
 
-// orvalis_merge_fit(value, table, column, kind, size, rowid, parent,
-// needed): the value when it fits its column; else the refusal is noted and
-// the row gets null there, or 0 where the column needs a value (its test is
-// taken out afterwards). Called only for the values a plain comparison
-// could not pass, so that the points of a curve go through without a call.
-void fitFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+// Why the value of argv[0] does not fit its column (the arguments of the
+// two functions below), or none when it fits.
+std::optional<jet::DbError> refusalOf(sqlite3_value** argv) {
   const int type = sqlite3_value_type(argv[0]);
   const auto* bytes = type == SQLITE_BLOB ? sqlite3_value_blob(argv[0]) : sqlite3_value_text(argv[0]);
   const int size = sqlite3_value_bytes(argv[0]);
@@ -115,13 +113,32 @@ void fitFunction(sqlite3_context* context, int, sqlite3_value** argv) {
     refusal = wrongKind(name(1), name(2), row, shownValue(type, bytes, size), *reason);
   else if (limit > 0 && type == SQLITE_TEXT && jet::characterCount(text) > static_cast<std::size_t>(limit))
     refusal = tooLong(name(1), name(2), row, jet::characterCount(text), limit);
+  return refusal;
+}
+
+// orvalis_merge_fit(value, table, column, kind, size, rowid, parent,
+// needed): the value when it fits its column; else the refusal is noted and
+// the row gets null there, or 0 where the column needs a value (its test is
+// taken out afterwards). Called only for the values a plain comparison
+// could not pass, so that the points of a curve go through without a call.
+void fitFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  std::optional<jet::DbError> refusal = refusalOf(argv);
   if (!refusal) {
     sqlite3_result_value(context, argv[0]);
     return;
   }
-  refusedInSqlite().emplace_back(sqlite3_value_int64(argv[6]), std::move(*refusal));
-  if (needed) sqlite3_result_int(context, 0);
+  refusedInSqlite().push_back({sqlite3_value_int64(argv[6]), std::move(*refusal), false});
+  if (sqlite3_value_int(argv[7]) != 0) sqlite3_result_int(context, 0);
   else sqlite3_result_null(context);
+}
+
+// orvalis_merge_keep(the same arguments): 1 when the value fits its
+// column; else the refusal is noted, and 0 leaves its row out. For the
+// points of curves: one point that cannot be read costs that point alone.
+void keepFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+  std::optional<jet::DbError> refusal = refusalOf(argv);
+  if (refusal) refusedInSqlite().push_back({sqlite3_value_int64(argv[6]), std::move(*refusal), true});
+  sqlite3_result_int(context, refusal ? 0 : 1);
 }
 
 std::string sqlText(const std::string& text) {
@@ -130,21 +147,55 @@ std::string sqlText(const std::string& text) {
   return quoted + "'";
 }
 
-// A source column as the copy reads it (`column`, qualified as the statement
-// names it), checked where its target column could refuse it: a text or
-// blob compares above every number and a null below it, so no number needs
-// the check; an empty value is looked at only where the column needs one.
-std::string checkedExpression(const std::string& column, const std::string& table, const jet::ColumnInfo& target,
-                              jet::ColumnKind kind, const std::string& parent) {
+// Where a value of a source column (`column`, qualified as the statement
+// names it) could be refused by its target column: a text or blob compares
+// above every number and a null below it, so no number needs the check; an
+// empty value is looked at only where the column needs one. Empty where
+// no value could be refused.
+std::string refusableWhen(const std::string& column, const jet::ColumnInfo& target, jet::ColumnKind kind) {
   const int size = target.textSize ? *target.textSize : 0;
   std::string test;
   if (kind != jet::ColumnKind::Any) test = column + " >= ''";
   else if (size > 0) test = "length(" + column + ") > " + std::to_string(size);
   if (target.notNull) test = column + " IS NULL" + (test.empty() ? "" : " OR " + test);
+  return test;
+}
+
+// A call of one of the two checking functions above for that column.
+std::string checkCall(const char* function, const std::string& column, const std::string& table,
+                      const jet::ColumnInfo& target, jet::ColumnKind kind, const std::string& parent) {
+  const int size = target.textSize ? *target.textSize : 0;
+  return std::string(function) + "(" + column + ", " + sqlText(table) + ", " + sqlText(target.name) + ", " +
+         std::to_string(static_cast<int>(kind)) + ", " + std::to_string(size) + ", d.rowid, " + parent + ", " +
+         (target.notNull ? "1" : "0") + ")";
+}
+
+// The source column as the copy reads it, checked where its target could
+// refuse it.
+std::string checkedExpression(const std::string& column, const std::string& table, const jet::ColumnInfo& target,
+                              jet::ColumnKind kind, const std::string& parent) {
+  const std::string test = refusableWhen(column, target, kind);
   if (test.empty()) return column;
-  return "CASE WHEN " + test + " THEN orvalis_merge_fit(" + column + ", " + sqlText(table) + ", " + sqlText(target.name) +
-         ", " + std::to_string(static_cast<int>(kind)) + ", " + std::to_string(size) + ", d.rowid, " + parent + ", " +
-         (target.notNull ? "1" : "0") + ") ELSE " + column + " END";
+  return "CASE WHEN " + test + " THEN " + checkCall("orvalis_merge_fit", column, table, target, kind, parent) +
+         " ELSE " + column + " END";
+}
+
+// The same check as a condition that keeps the row only when the value
+// fits; empty where no value of the column could be refused.
+std::string keptCondition(const std::string& column, const std::string& table, const jet::ColumnInfo& target,
+                          jet::ColumnKind kind, const std::string& parent) {
+  const std::string test = refusableWhen(column, target, kind);
+  if (test.empty()) return {};
+  return " AND CASE WHEN " + test + " THEN " + checkCall("orvalis_merge_keep", column, table, target, kind, parent) +
+         " ELSE 1 END";
+}
+
+// The rows of these tables are the points of curves.
+bool holdsPoints(const std::string& table) {
+  for (const char* points : {"CurveData", "CrvDistData", "CrvInSrcData", "DSLData", "PolarTestCurveData",
+                             "PolarTestDifferenceData"})
+    if (jet::sameName(table, points)) return true;
+  return false;
 }
 
 constexpr const char* kHeldSchema = "orvalis_merge_held";
@@ -156,12 +207,15 @@ constexpr std::array<const char*, 6> kHeldParents = {"TstCode", "CurCode", "AudC
 
 }  // namespace
 
-MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current) : source(source), current(current) {
+MergeDatabases::MergeDatabases(jet::Connection& source, jet::Connection& current)
+    : source(source), current(current), sourceTests(source, current) {
   current.attachUnchanging(source, kSourceSchema);
   sqlite3* handle = current.database().getHandle();
   sqlite3_create_function_v2(handle, "orvalis_merge_in_order", 2, SQLITE_UTF8, nullptr, inOrderFunction, nullptr, nullptr,
                              nullptr);
   sqlite3_create_function_v2(handle, "orvalis_merge_fit", 8, SQLITE_UTF8, nullptr, fitFunction, nullptr, nullptr,
+                             nullptr);
+  sqlite3_create_function_v2(handle, "orvalis_merge_keep", 8, SQLITE_UTF8, nullptr, keepFunction, nullptr, nullptr,
                              nullptr);
   // The held parents live in a database of their own in memory: the temporary
   // database is emptied whenever the place of temporary files is changed.
@@ -205,20 +259,21 @@ MergeDatabases::~MergeDatabases() {
 }
 
 std::vector<RefusedTest> MergeDatabases::copyHeldRows() {
-  std::vector<std::pair<std::int64_t, jet::DbError>> refusedParents;
+  std::vector<HeldRefusal> refusedParents;
   std::vector<RefusedTest> refused;
   for (ChildRowCopier* copier : holding_) {
     refusedParents.clear();
     copier->copyHeld(refusedParents);
     if (refusedParents.empty()) continue;
     const std::string& held = heldTables_.at(copier->parentColumn());
-    for (auto& [parent, refusal] : refusedParents) {
+    for (HeldRefusal& r : refusedParents) {
       const std::int64_t test =
-          current.scalar("SELECT test FROM " + held + " WHERE new = ?", {jet::Value(static_cast<long long>(parent))})
+          current.scalar("SELECT test FROM " + held + " WHERE new = ?", {jet::Value(static_cast<long long>(r.parent))})
               .asInteger();
+      // Each point left out is named; a test that fails is named once.
       bool known = false;
-      for (const auto& r : refused) known = known || r.newTest == test;
-      if (!known) refused.push_back({test, std::move(refusal)});
+      for (const auto& t : refused) known = known || (t.newTest == test && !t.rowLeftOut && !r.rowLeftOut);
+      if (!known) refused.push_back({test, std::move(r.refusal), r.rowLeftOut});
     }
   }
   for (const auto& clear : clearHeld_) {
@@ -353,18 +408,28 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
   // rise), each parent's rows through their index; where that is not their
   // stored order (points stored from the highest frequency down), that
   // parent's rows are added again sorted.
-  std::string selected, sorted;
+  // A point with a value its column refuses is left out, its curve kept;
+  // in other rows the refused value fails its test.
+  const bool points = holdsPoints(currentTable_.name);
+  std::string selected, sorted, kept, keptSorted;
   for (const auto& c : checked_) {
     const std::string column = "d." + jet::quoteName(c.sourceName);
-    selected += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "h.new");
-    sorted += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "?1");
+    if (points) {
+      selected += ", " + column;
+      sorted += ", " + column;
+      kept += keptCondition(column, sourceTable.name, *c.target, c.kind, "h.new");
+      keptSorted += keptCondition(column, sourceTable.name, *c.target, c.kind, "?1");
+    } else {
+      selected += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "h.new");
+      sorted += ", " + checkedExpression(column, sourceTable.name, *c.target, c.kind, "?1");
+    }
   }
   const std::string parent = "d." + jet::quoteName(parentColumn);
   insert_ = std::make_unique<jet::Statement>(
       current, into + "SELECT h.new" + selected + " FROM " + held + " AS h CROSS JOIN " + sourceName + " AS d ON " +
-                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid)");
+                   parent + " = h.old WHERE orvalis_merge_in_order(h.new, d.rowid)" + kept);
   sortedInsertText_ = into + "SELECT ?1" + sorted + " FROM " + sourceName + " AS d WHERE " + parent +
-                      " = (SELECT old FROM " + held + " WHERE new = ?1) ORDER BY d.rowid";
+                      " = (SELECT old FROM " + held + " WHERE new = ?1)" + keptSorted + " ORDER BY d.rowid";
 }
 
 void ChildRowCopier::checkKeyedValue(const CheckedColumn& checked, int column) const {
@@ -420,7 +485,7 @@ void ChildRowCopier::copy(std::int64_t sourceParent, std::int64_t newParent, std
   }
 }
 
-void ChildRowCopier::copyHeld(std::vector<std::pair<std::int64_t, jet::DbError>>& refused) {
+void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
   if (!holding_) return;
   holding_ = false;
   orderWatch() = OrderWatch{};
@@ -451,7 +516,7 @@ void ChildRowCopier::copyHeld(std::vector<std::pair<std::int64_t, jet::DbError>>
     current_.execute("DELETE FROM main." + jet::quoteName(currentTable_.name) + " WHERE " +
                          jet::quoteName(parentColumn_) + " = ?",
                      {jet::Value(static_cast<long long>(parent))});
-    std::erase_if(refusedInSqlite(), [parent](const auto& r) { return r.first == parent; });
+    std::erase_if(refusedInSqlite(), [parent](const HeldRefusal& r) { return r.parent == parent; });
     sortedInsert_->bind(1, jet::Value(static_cast<long long>(parent)));
     step(*sortedInsert_);
   }
@@ -496,9 +561,11 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 namespace {
 
 // The fields the current table takes, each refusal kept as the database
-// layer's error; each kept field named as the table names its column.
+// layer's error; each kept field named as the table names its column. A
+// text too long for its column is cut to fit, and `cuts` says what was cut.
 std::vector<jet::Field> fitted(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
-                               std::int64_t sourceKey, std::vector<jet::DbError>& refused) {
+                               std::int64_t sourceKey, std::vector<jet::DbError>& refused,
+                               std::vector<ImportError>& cuts) {
   const jet::TableInfo& info = dbs.currentTable(table);
   std::vector<jet::Field> kept;
   kept.reserve(fields.size());
@@ -525,8 +592,11 @@ std::vector<jet::Field> fitted(MergeDatabases& dbs, const std::string& table, st
     try {
       dbs.current.checkTextSize(info, *column, field.value);
     } catch (const jet::DbError& e) {
-      refused.push_back(e);
-      continue;
+      const CutText cut = cutToSize(column->name, static_cast<std::size_t>(*column->textSize), field.value.asText());
+      ImportError error = importErrorOf(e);
+      error.description += " in row " + std::to_string(sourceKey) + " of the imported database. " + cutDescription(cut);
+      cuts.push_back(std::move(error));
+      field.value = jet::Value(cut.kept);
     }
     field.name = column->name;
     kept.push_back(std::move(field));
@@ -569,7 +639,7 @@ std::int64_t MergeDatabases::insertRow(const std::string& table, const std::vect
 std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                                      std::int64_t sourceKey, std::vector<ImportError>& refused) {
   std::vector<jet::DbError> errors;
-  fields = fitted(dbs, table, std::move(fields), sourceKey, errors);
+  fields = fitted(dbs, table, std::move(fields), sourceKey, errors, refused);
   for (const auto& e : errors) refused.push_back(importErrorOf(e));
   return fields;
 }
@@ -582,8 +652,10 @@ std::int64_t insertLeavingOutRefused(MergeDatabases& dbs, const std::string& tab
 std::int64_t insertWhole(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                          std::int64_t sourceKey) {
   std::vector<jet::DbError> refused;
-  fields = fitted(dbs, table, std::move(fields), sourceKey, refused);
+  std::vector<ImportError> cuts;
+  fields = fitted(dbs, table, std::move(fields), sourceKey, refused, cuts);
   if (!refused.empty()) throw refused.front();
+  for (const auto& cut : cuts) reportError(cut, {}, ".");
   return dbs.insertRow(table, fields);
 }
 

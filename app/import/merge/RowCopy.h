@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/SameStoredTest.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 #include "jet/ValueKinds.h"
@@ -29,10 +30,21 @@ namespace orvalis::import::merge {
 inline constexpr const char* kSourceSchema = "orvalis_source";
 
 // A test whose rows without keys held a value their table refuses: the
-// test is taken out again, whole, and the refusal reported.
+// test is taken out again, whole, and the refusal reported; or, for a
+// point of a curve, the point alone is left out and named.
 struct RefusedTest {
   std::int64_t newTest = 0;
   jet::DbError refusal;
+  bool rowLeftOut = false;
+};
+
+// A value refused while held rows were added, with the new key of the
+// parent whose rows held it; `rowLeftOut` when the row (a point) was left
+// out for it and its test stays.
+struct HeldRefusal {
+  std::int64_t parent = 0;
+  jet::DbError refusal;
+  bool rowLeftOut = false;
 };
 
 // Copies the rows of one table that hang under a parent row, linked to the
@@ -69,7 +81,7 @@ class ChildRowCopier {
   void copy(std::int64_t sourceParent, std::int64_t newParent, std::int64_t newTest, const Copied& onCopied = {});
   // Adds the rows of the parents held since the last call, and adds to
   // `refused` the parents (new keys) whose rows held a refused value.
-  void copyHeld(std::vector<std::pair<std::int64_t, jet::DbError>>& refused);
+  void copyHeld(std::vector<HeldRefusal>& refused);
   const std::string& parentColumn() const { return parentColumn_; }
   // Rows held under the keys this copier gives, copied after its own.
   void thenCopy(ChildRowCopier& rows) { heldRows_.push_back(&rows); }
@@ -122,7 +134,8 @@ class MergeDatabases {
                               const std::string& keyColumn = {}, bool inBulk = false);
   // Adds the rows without keys of the parents the unit in hand holds; a
   // unit calls it last, before it is stored. Returns the tests whose rows
-  // held a refused value (each once, with its first refusal).
+  // held a refused value (each once, with its first refusal), and each
+  // point left out.
   std::vector<RefusedTest> copyHeldRows();
   // Lets go of the rows held for the test `newTest`, taken out again.
   void forgetHeldRowsOf(std::int64_t newTest);
@@ -138,6 +151,8 @@ class MergeDatabases {
   jet::Connection& current;
   // The new key of the test whose rows are being copied.
   std::int64_t testInHand = 0;
+  // The source's tests compared with those the current database holds.
+  db::TestsOfAnotherDatabase sourceTests;
 
  private:
   std::map<std::string, bool> sourceTables_;
@@ -160,8 +175,9 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 
 // The fields of a row of the source's `table` (its key `sourceKey`) that its
 // columns in the current database take: a date in another form is given the
-// stored form; a value of the wrong kind, a text too long and a column the
-// table lacks are left out, each refusal added to `refused`.
+// stored form; a text too long is cut to its column, what was cut added to
+// `refused` to be said; a value of the wrong kind and a column the table
+// lacks are left out, each refusal added to `refused`.
 std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                                      std::int64_t sourceKey, std::vector<ImportError>& refused);
 // Adds the row of `fittedFields` and returns its key. Throws when the row
@@ -169,7 +185,7 @@ std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& tab
 std::int64_t insertLeavingOutRefused(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                                      std::int64_t sourceKey, std::vector<ImportError>& refused);
 // The same for a detail row of a test, which is stored whole or not at all:
-// the first refusal is thrown.
+// the first refusal is thrown; a text cut to fit is said at once.
 std::int64_t insertWhole(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                          std::int64_t sourceKey);
 

@@ -4,7 +4,9 @@
 
 #include <functional>
 
+#include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
 
 namespace orvalis::import::merge {
@@ -104,6 +106,11 @@ struct CopiedTest {
   std::int64_t sourceTest = 0;
   int kind = 0;
   Counter counter = kAidTests;
+  bool lookAgain = true;  // whether the copy may be a test the current database holds
+  // Values of its Test row left out, and points of its curves: said once
+  // the test is known to stay.
+  std::vector<ImportError> valuesLeftOut;
+  std::vector<ImportError> pointsLeftOut;
 };
 
 std::map<std::int64_t, CopiedTest>& testsOfUnit() {
@@ -111,9 +118,23 @@ std::map<std::int64_t, CopiedTest>& testsOfUnit() {
   return tests;
 }
 
+// Tests with keys below it were in the current database before the unit
+// in hand began.
+std::int64_t firstTestOfUnit(MergeDatabases& dbs) {
+  return testsOfUnit().empty() ? db::nextTestKey(dbs.current) : testsOfUnit().begin()->first;
+}
+
+std::string testCodes(std::int64_t sourceTest, int kind) {
+  return "Imported Test Code: " + std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".";
+}
+
+std::string alreadyHeldText(std::int64_t earlier, std::int64_t sourceTest, int kind) {
+  return "Existing - The test is already in the current database (Test Code: " + std::to_string(earlier) +
+         "): it is not imported again. " + testCodes(sourceTest, kind);
+}
+
 void reportTestNotCopied(const ImportError& error, std::int64_t sourceTest, int kind) {
-  reportError(error, {}, ". The test was rolled back and is not imported. Imported Test Code: " +
-                             std::to_string(sourceTest) + ". Test Type: " + std::to_string(kind) + ".");
+  reportError(error, {}, ". The test was rolled back and is not imported. " + testCodes(sourceTest, kind));
 }
 
 // Takes out again what a test that failed half-way wrote, whole: its rows,
@@ -139,6 +160,17 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
     const std::size_t dslAwaiting = state.dslTestsAwaitingAid.size();
     std::int64_t newTest = 0;
     try {
+      // A test the current database held before this unit is not copied
+      // again; what this look misses (a value the copy stores in another
+      // form) the unit's last look finds among the copies.
+      const jet::Value ownerClient = owner == TestOwner::Aid ? aidClient : key(newOwner);
+      const jet::Value ownerAid = owner == TestOwner::Aid ? key(newOwner) : jet::Value();
+      bool likeOnes = false;
+      if (const std::int64_t earlier = dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
+                                                              firstTestOfUnit(dbs), &likeOnes)) {
+        writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
+        continue;
+      }
       std::vector<jet::Field> fields{{"TstTypeNo", test["TstTypeNo"]}};
       if (owner == TestOwner::Aid) {
         fields.push_back({"CliAidCode", key(newOwner)});
@@ -157,11 +189,12 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       newTest = insertLeavingOutRefused(dbs, "Test", fields, sourceTest, refused);
       dbs.testInHand = newTest;
       copyRows(sourceTest, newTest, kind);
-      testsOfUnit()[newTest] = {sourceTest, kind, counter};
+      // Only where the look before found tests of that day, or the copy
+      // stored the test's own values otherwise, can the copy be one of them.
+      const bool lookAgain = likeOnes || !refused.empty();
+      testsOfUnit()[newTest] = {sourceTest, kind, counter, lookAgain, std::move(refused), {}};
       count(counter);
       showImportProgress(progress);
-      for (const auto& r : refused)
-        reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(sourceTest) + ".");
     } catch (const std::exception& e) {
       state.dslTestsAwaitingAid.resize(dslAwaiting);
       if (newTest > 0) takeOutFailedTest(dbs, newTest);
@@ -205,21 +238,52 @@ void importAidTests(MergeDatabases& dbs, std::int64_t importedAid, std::int64_t 
             });
 }
 
-void copyHeldRowsOfUnit(MergeDatabases& dbs) {
+namespace {
+
+// Takes a test the unit copied out again, whole, with its count.
+void takeOutCopiedTest(MergeDatabases& dbs, std::int64_t newTest, const CopiedTest& test) {
   auto& state = mergeImport();
-  for (const RefusedTest& refused : dbs.copyHeldRows()) {
-    const auto found = testsOfUnit().find(refused.newTest);
-    if (found == testsOfUnit().end()) throw refused.refusal;  // no test of this unit: the unit fails
-    const CopiedTest& test = found->second;
-    // Its DSL curves no longer wait for their aid's new key.
-    for (const jet::Row& dsl :
-         dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(refused.newTest)}))
-      std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
-    db::deleteTestWithRows(dbs.current, refused.newTest);
-    --state.counters[test.counter];
-    reportTestNotCopied(importErrorOf(refused.refusal), test.sourceTest, test.kind);
+  // Its DSL curves no longer wait for their aid's new key.
+  for (const jet::Row& dsl : dbs.current.query("SELECT DSLTstCode FROM DSLTest WHERE TstCode = ?", {key(newTest)}))
+    std::erase_if(state.dslTestsAwaitingAid, [&](const auto& waiting) { return waiting.first == dsl.at(0).asInteger(); });
+  db::deleteTestWithRows(dbs.current, newTest);
+  --state.counters[test.counter];
+}
+
+}  // namespace
+
+void copyHeldRowsOfUnit(MergeDatabases& dbs) {
+  auto& tests = testsOfUnit();
+  struct Clear {
+    std::map<std::int64_t, CopiedTest>& tests;
+    ~Clear() { tests.clear(); }
+  } clear{tests};
+  for (RefusedTest& refused : dbs.copyHeldRows()) {
+    const auto found = tests.find(refused.newTest);
+    if (found == tests.end()) throw refused.refusal;  // no test of this unit: the unit fails
+    if (refused.rowLeftOut) {
+      found->second.pointsLeftOut.push_back(importErrorOf(refused.refusal));
+      continue;
+    }
+    takeOutCopiedTest(dbs, refused.newTest, found->second);
+    reportTestNotCopied(importErrorOf(refused.refusal), found->second.sourceTest, found->second.kind);
+    tests.erase(found);
   }
-  testsOfUnit().clear();
+  // A test the office held before this unit (same owner, kind, date, time
+  // and values) is not added again: a source merged twice, or a merge run
+  // again after it was stopped, adds each test once.
+  const std::int64_t firstOfUnit = tests.empty() ? 0 : tests.begin()->first;
+  for (const auto& [newTest, test] : tests) {
+    if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit) : 0) {
+      takeOutCopiedTest(dbs, newTest, test);
+      writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));
+      continue;
+    }
+    for (const auto& r : test.valuesLeftOut)
+      reportError(r, {}, ". The test is imported without it. Imported Test Code: " + std::to_string(test.sourceTest) + ".");
+    for (const auto& r : test.pointsLeftOut)
+      reportError(r, {}, ". The point is not imported. " + testCodes(test.sourceTest, test.kind));
+  }
 }
 
 }  // namespace orvalis::import::merge

@@ -40,9 +40,11 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
   auto& state = orvadosImport();
   yieldToWindow();
   std::vector<const jet::Row*> tests;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
     office.tableInfo("Test");
-    tests = old.rowsWhere("Test", "ACode", jet::Value(oldAidCode), "CrvCode");
+    table = old.table("Test");
+    tests = table->rowsWhere("ACode", jet::Value(oldAidCode), "CrvCode");
   } catch (const jet::DbaseError& e) {
     if (e.number() != jet::kDbaseObjectNotFound) reportError(importErrorOf(e));
     return;  // no Test table: the aid has no tests to import
@@ -57,12 +59,14 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
     const auto kind = oldTestKind(oldValue(*test, "TestType"));
     if (!kind) continue;
     const std::string oldTestCode = oldText(*test, "CrvCode");
+    const HeldLogMark mark = markHeldImportLog();
+    reportUnreadableValues(*table, *test, oldAidTestPlace(oldAidCode, oldTestCode));
     ++state.impAidTestCount;
     showImportProgress(std::string("Importing New Hearing Aid Test: ") + kind->kindText);
     std::int64_t tstCode = 0;
     try {
       std::vector<jet::Field> fields;
-      fields.push_back({"TstDate", storedDate(oldValue(*test, "date"))});
+      fields.push_back({"TstDate", storedOldDate(*table, *test, "date", oldAidTestPlace(oldAidCode, oldTestCode))});
       fields.push_back({"CliAidCode", cliAidCode});
       fields.push_back({"TstTypeNo", kind->tstTypeNo});
       if (kind->withComment) fields.push_back({"TstComment", "Imported from MsDOS Orvados"});
@@ -78,18 +82,24 @@ void importOldAidTests(jet::DbaseFolder& old, jet::Connection& office, std::int6
       ++state.impErrorCount;
       writeOrvadosImportLog("The hearing aid test has no test code; its curves are not imported. Orvados Aid Code: " +
                             oldAidCode + ". Orvalis Test Code: " + std::to_string(tstCode));
-      continue;
+    } else {
+      switch (kind->importer) {
+        case OldTestKind::Importer::Curve:
+          importOldCurveTest(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
+          break;
+        case OldTestKind::Importer::Ansi87:
+          importOldAnsi87Test(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
+          break;
+        case OldTestKind::Importer::Iec:
+          importOldIECTest(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
+          break;
+      }
     }
-    switch (kind->importer) {
-      case OldTestKind::Importer::Curve:
-        importOldCurveTest(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
-        break;
-      case OldTestKind::Importer::Ansi87:
-        importOldAnsi87Test(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
-        break;
-      case OldTestKind::Importer::Iec:
-        importOldIECTest(old, office, cliAidCode, oldAidCode, oldTestCode, tstCode);
-        break;
+    if (passedOverAsStoredBefore(office, tstCode, mark,
+                                 std::string("Hearing Aid Test (") + kind->kindText + "): " +
+                                     oldAidTestPlace(oldAidCode, oldTestCode))) {
+      --state.impAidTestCount;
+      pending.clear();  // what its copy left pending went with it
     }
   }
   pending.reportAndClear();  // the last test's failure is said too

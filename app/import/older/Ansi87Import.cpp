@@ -9,13 +9,14 @@ namespace orvalis::import {
 
 void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                          const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
-  (void)oldAidCode;
   yieldToWindow();
   std::vector<const jet::Row*> tests;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
     office.tableInfo("HitTest");
     office.tableInfo("HitPm1");
-    tests = old.rowsWhere("Ansi", "CrvCode", jet::Value(oldTestCode));
+    table = old.table("Ansi");
+    tests = table->rowsWhere("CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot import ANSI 87 test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
@@ -23,10 +24,12 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
   }
   if (tests.empty()) return;
   writeOrvadosImportLog("Added - ANSI 87 Test: Aid Code: " + std::to_string(cliAidCode));
+  const std::string whose = oldAidTestPlace(oldAidCode, oldTestCode);
   for (const jet::Row* test : tests) {
     // Steps that fail inside one test are passed over, the test going on;
     // what they left behind is said once the test is done.
     PendingError passedOver;
+    reportUnreadableValues(*table, *test, whose);
     std::vector<jet::Field> hit{{"TstCode", tstCode}};
     copyNumber(hit, *test, "aidType", "HitAidType", anySign);
     copyNumber(hit, *test, "Attack", "HitAttack", notNegative, 100.0);
@@ -62,7 +65,7 @@ void importOldAnsi87Test(jet::DbaseFolder& old, jet::Connection& office, std::in
       attempt(passedOver, [&] { addRow(office, "HitPm1", parameters, &passedOver); });
     }
     // A missing or damaged curve table is reported at once, not passed over.
-    const std::vector<const jet::Row*> curves = curveRowsOf(old, "AnsiCrv", oldTestCode);
+    const std::vector<const jet::Row*> curves = curveRowsOf(old, "AnsiCrv", oldTestCode, whose);
     writeInputOutputCurve(office, *test, 22, tstCode, 80);
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldCurveTypeCode(oldText(*curve, "crvType")), kAnsi87Rules,

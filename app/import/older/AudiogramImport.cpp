@@ -61,8 +61,17 @@ const std::array<SpeechLine, 5> kSpeechLines = {{
     {5, 0, 0, {"UnsrtHtl", "UnsrtMask", "UnUCL", "UnMCL", "UND1htl", "UND1Mask", "UNd1Scr", "UND2htl", "UND2mask", "UND2Scr"}},
 }};
 
-void copyWhenPresent(std::vector<jet::Field>& fields, const jet::Row& row, const CopiedColumn& column) {
-  const jet::Value value = oldValue(row, column.oldName);
+// The office keeps these values as text: one the reader could not read as
+// its old field's type ("n/a" in a number field) is kept as it was written.
+void copyWhenPresent(std::vector<jet::Field>& fields, const jet::DbaseTable& table, const jet::Row& row,
+                     const CopiedColumn& column, std::vector<std::string>& keptAsText) {
+  jet::Value value = oldValue(row, column.oldName);
+  if (value.isNull()) {
+    if (const auto raw = unreadableText(table, row, column.oldName)) {
+      value = jet::Value(*raw);
+      keptAsText.push_back(column.oldName);
+    }
+  }
   if (value.isNull() || (value.isText() && value.asText().empty())) return;
   fields.push_back({column.newName, value});
 }
@@ -74,14 +83,17 @@ std::string joinedNotes(const jet::Row& row, const char* a, const char* b, const
 void importCurves(jet::DbaseFolder& old, jet::Connection& office, const std::string& audCode, std::int64_t tstCode,
                   const std::string& whose) {
   std::vector<const jet::Row*> curves;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
-    curves = old.rowsWhere("AudCrvs", "AudCode", jet::Value(audCode));
+    table = old.table("AudCrvs");
+    curves = table->rowsWhere("AudCode", jet::Value(audCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e));  // a missing or damaged curve table is reported once
     return;
   }
   for (const jet::Row* curve : curves) {
     if (oldText(*curve, "AudCode") != audCode) continue;  // the same code in the same case only
+    reportUnreadableValues(*table, *curve, whose);
     const auto number = numericOf(oldValue(*curve, "crvType"));
     const std::int16_t kind = oldAudCurveTypeCode(number ? static_cast<int>(*number) : -1);
     std::int64_t curCode = 0;
@@ -145,6 +157,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       continue;
     }
     const std::string audCode = oldText(audCodeValue);
+    const HeldLogMark mark = markHeldImportLog();
     reportLostNotes(*table, *audiogram, "Orvados Client Code: " + oldClientCode + ". Orvados Audiogram Code: " + audCode);
     const std::string whose = "Orvados Client Code: " + oldClientCode + ". Orvalis Client Code: " +
                               std::to_string(clientCode) + ". Orvados Audiogram Code: " + audCode + ".";
@@ -154,7 +167,7 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
 
     std::int64_t tstCode = 0;
     try {
-      tstCode = addRow(office, "Test", {{"TstDate", storedDate(oldValue(*audiogram, "date"))},
+      tstCode = addRow(office, "Test", {{"TstDate", storedOldDate(*table, *audiogram, "date", whose)},
                                         {"CliCode", clientCode},
                                         {"TstTypeNo", 1},
                                         {"TstComment", "Imported from MsDOS Orvados"},
@@ -165,10 +178,12 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       continue;
     }
     std::vector<jet::Field> fields{{"TstCode", tstCode}};
-    for (const auto& column : kLeadingColumns) copyWhenPresent(fields, *audiogram, column);
+    std::vector<std::string> keptAsText;
+    for (const auto& column : kLeadingColumns) copyWhenPresent(fields, *table, *audiogram, column, keptAsText);
     fields.push_back({"AudCommentL", joinedNotes(*audiogram, "Comment1", "Comment2", "Comment5")});
     fields.push_back({"AudCommentR", joinedNotes(*audiogram, "Comment3", "Comment4", "Comment6")});
-    for (const auto& column : kTrailingColumns) copyWhenPresent(fields, *audiogram, column);
+    for (const auto& column : kTrailingColumns) copyWhenPresent(fields, *table, *audiogram, column, keptAsText);
+    reportUnreadableValues(*table, *audiogram, whose, keptAsText);
     std::int64_t audioCode = 0;
     try {
       audioCode = addRow(office, "AudioTest", fields, nullptr, whose);
@@ -192,6 +207,9 @@ void importOldAudiograms(jet::DbaseFolder& old, jet::Connection& office, std::in
       }
     }
     importCurves(old, office, audCode, tstCode, whose);
+    if (passedOverAsStoredBefore(office, tstCode, mark,
+                                 "Audiometric Test: Client Code: " + std::to_string(clientCode) + ". " + whose))
+      --state.impAudTestCount;
   }
 }
 

@@ -27,6 +27,7 @@ int readPolicy() {
 // that was not split in two is matched with its code as client number or
 // social security number, even when empty.
 std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
+  if (name.first.empty() && name.last.empty() && code.empty()) return 0;  // nothing to know it by
   ClientNumberMatch match = ClientNumberMatch::Ignored;
   if (!name.split || !code.empty())
     match = !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
@@ -63,13 +64,6 @@ std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, cons
 
 }  // namespace
 
-std::string& stripQuotes(std::string& text) {
-  yieldToWindow();
-  for (char& c : text)
-    if (c == '"' || c == '\'') c = ' ';
-  return text;
-}
-
 bool isSocSecCode(const std::string& code) {
   if (code.size() != 11) return false;
   if (code[6] != '-' || !readsAsNumber(code.substr(7, 4))) return false;
@@ -97,8 +91,6 @@ ClientName splitClientName(const std::string& whole) {
     result.first = name.substr(0, blank);
     result.last = name.substr(blank + 1);
   }
-  stripQuotes(result.first);
-  stripQuotes(result.last);
   return result;
 }
 
@@ -142,6 +134,9 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
     const std::int64_t added = addNewClient(office, row, name);
     ++state.impClientCount;
     showImportProgress("Importing Client: " + row.name);
+    if (name.first.empty() && name.last.empty())
+      writeOrvadosImportLog("The old client '" + code + "' has no name: it is added under its code, with the first name "
+                            "'Auto:" + std::to_string(added) + "'.");
     return added;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {},

@@ -14,9 +14,6 @@ class Connection;
 
 namespace orvalis::import {
 
-// Double quotes and apostrophes become blanks; the length stays.
-std::string& stripQuotes(std::string& text);
-
 // True for a code of the form ###-##-#### (a social-security number).
 bool isSocSecClientCode(const OldClientRow& row);
 bool isSocSecCode(const std::string& code);
@@ -27,7 +24,8 @@ struct ClientName {
   bool split = false;  // the name held a blank or a comma
 };
 // "Doe, Jane" and "Jane Doe" both give Jane / Doe; a comma wins over a blank.
-// The name is trimmed first; both parts pass through stripQuotes.
+// The name is trimmed first. Quotes and apostrophes stay as written
+// ("O'Neil"): every lookup binds its values.
 ClientName splitClientName(const std::string& name);
 
 // The office CliCode the old client went to (new or existing), or -2 when

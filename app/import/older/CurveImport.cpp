@@ -192,9 +192,13 @@ void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::si
   }
 }
 
-std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode) {
+std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode,
+                                         const std::string& whose) {
   try {
-    return old.rowsWhere(table, "CrvCode", jet::Value(oldTestCode));
+    const auto curves = old.table(table);
+    std::vector<const jet::Row*> rows = curves->rowsWhere("CrvCode", jet::Value(oldTestCode));
+    for (const jet::Row* row : rows) reportUnreadableValues(*curves, *row, whose);
+    return rows;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e));
     return {};
@@ -203,11 +207,12 @@ std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* tabl
 
 void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                         const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
-  (void)oldAidCode;
   yieldToWindow();
   std::vector<const jet::Row*> curves;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
-    curves = old.rowsWhere("Curvs", "CrvCode", jet::Value(oldTestCode));
+    table = old.table("Curvs");
+    curves = table->rowsWhere("CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot Import Curve Test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
@@ -216,8 +221,10 @@ void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int
   if (curves.empty()) return;
   writeOrvadosImportLog("Added - Single/Multi Curve Test: Aid Code: " + std::to_string(cliAidCode));
   PendingError pending;
+  const std::string whose = oldAidTestPlace(oldAidCode, oldTestCode);
   for (const jet::Row* curve : curves) {
     if (pending.reportAndClear()) continue;
+    reportUnreadableValues(*table, *curve, whose);
     const std::int16_t kind = oldCurveTypeCode(oldText(*curve, "crvType"));
     convertOldCurve(office, *curve, tstCode, kind, kCurveTestRules, &pending);
   }

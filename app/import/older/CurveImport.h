@@ -67,10 +67,11 @@ void convertOldCurve(jet::Connection& office, const jet::Row& curve, std::int64_
 void writeInputOutputCurve(jet::Connection& office, const jet::Row& row, std::size_t firstPosition,
                            std::int64_t tstCode, std::int16_t kind);
 
-// The rows of an old curve table (IECCrv, AnsiCrv) for one test code. A
-// table that is missing or damaged is reported (once per run, counted) and
-// gives no rows.
-std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode);
+// The rows of an old curve table (IECCrv, AnsiCrv) for one test code, each
+// value the reader could not read reported with `whose`. A table that is
+// missing or damaged is reported (once per run, counted) and gives no rows.
+std::vector<const jet::Row*> curveRowsOf(jet::DbaseFolder& old, const char* table, const std::string& oldTestCode,
+                                         const std::string& whose);
 
 void importOldCurveTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                         const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode);

@@ -54,8 +54,9 @@ std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, co
     if (rows.empty()) return 0;
     const jet::Row& client = *rows.front();
     const std::string name = oldText(client, "name");
-    if (name.find_first_not_of(' ') == std::string::npos) return 0;
     const std::string number = oldText(client, "CCode");
+    // A client without a name was added under its code: found by it.
+    if (name.find_first_not_of(' ') == std::string::npos && number.empty()) return 0;
     const ClientName split = splitClientName(name);
     const ClientNumberMatch match = number.empty()          ? ClientNumberMatch::Ignored
                                     : isSocSecCode(number) ? ClientNumberMatch::ClientNoOrSocialSecurity

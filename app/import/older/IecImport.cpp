@@ -9,13 +9,14 @@ namespace orvalis::import {
 
 void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64_t cliAidCode,
                       const std::string& oldAidCode, const std::string& oldTestCode, std::int64_t tstCode) {
-  (void)oldAidCode;
   yieldToWindow();
   std::vector<const jet::Row*> tests;
+  std::shared_ptr<const jet::DbaseTable> table;
   try {
     office.tableInfo("HitTest");
     office.tableInfo("HitPm2");
-    tests = old.rowsWhere("IEC", "CrvCode", jet::Value(oldTestCode));
+    table = old.table("IEC");
+    tests = table->rowsWhere("CrvCode", jet::Value(oldTestCode));
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Cannot Import IEC Test. ",
                 ". Orvados Test Code: " + oldTestCode + ". Orvalis Test Code: " + std::to_string(tstCode));
@@ -24,8 +25,10 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
   if (tests.empty()) return;
   writeOrvadosImportLog("Added - ANSI IEC Test: Aid Code: " + std::to_string(cliAidCode));
   PendingError pending;
+  const std::string whose = oldAidTestPlace(oldAidCode, oldTestCode);
   for (const jet::Row* test : tests) {
     if (pending.reportAndClear()) continue;
+    reportUnreadableValues(*table, *test, whose);
     std::vector<jet::Field> hit{{"TstCode", tstCode}};
     copyNumber(hit, *test, "aidType", "HitAidType", anySign);
     copyNumber(hit, *test, "Attack", "HitAttack", notNegative);
@@ -56,7 +59,7 @@ void importOldIECTest(jet::DbaseFolder& old, jet::Connection& office, std::int64
     // A missing or damaged curve table is reported at once: left pending,
     // it would surface only at a next IEC row, and a one-row test would
     // lose its curves in silence.
-    const std::vector<const jet::Row*> curves = curveRowsOf(old, "IECCrv", oldTestCode);
+    const std::vector<const jet::Row*> curves = curveRowsOf(old, "IECCrv", oldTestCode, whose);
     writeInputOutputCurve(office, *test, 12, tstCode, 90);
     for (const jet::Row* curve : curves)
       convertOldCurve(office, *curve, tstCode, oldIECCurveTypeCode(oldText(*curve, "crvType")), kIecRules, &pending);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/SameStoredTest.h"
 #include "import/older/AidTestImport.h"
 #include "import/older/AudiogramImport.h"
 #include "import/older/ClientImport.h"
@@ -32,16 +33,41 @@ namespace orvalis::import {
 
 namespace {
 
-OldClientRow readClientRow(const jet::Row& row) {
-  return {oldText(row, "CCode"), oldText(row, "name"),  oldText(row, "Addr1"), oldText(row, "Addr2"),
-          oldText(row, "Addr3"), oldText(row, "Addr4"), oldText(row, "phone"), oldText(row, "note1"),
-          oldText(row, "Note2"), oldText(row, "Note3"), oldText(row, "Note4")};
+// The texts of an old row: every one goes to a text column of the office,
+// so a value the reader could not read as its field's type is kept as it
+// was written, and named in `kept`.
+class RowTexts {
+ public:
+  RowTexts(const jet::DbaseTable& table, const jet::Row& row) : table_(table), row_(row) {}
+  std::string operator()(const char* field) {
+    if (const auto raw = unreadableText(table_, row_, field)) {
+      kept.push_back(field);
+      return *raw;
+    }
+    return oldText(row_, field);
+  }
+  std::vector<std::string> kept;
+
+ private:
+  const jet::DbaseTable& table_;
+  const jet::Row& row_;
+};
+
+OldClientRow readClientRow(RowTexts& text) {
+  return {text("CCode"), text("name"),  text("Addr1"), text("Addr2"), text("Addr3"), text("Addr4"),
+          text("phone"), text("note1"), text("Note2"), text("Note3"), text("Note4")};
 }
 
-OldInstrsRow readInstrsRow(const jet::Row& row) {
-  return {oldText(row, "model"),    oldText(row, "Serial"),   oldText(row, "Type"),  oldText(row, "ear"),
-          oldText(row, "Battery"),  oldText(row, "Comment1"), oldText(row, "Comment2"),
-          oldText(row, "CCode"),    oldText(row, "ACode"),    oldText(row, "Unused")};
+bool isEmptyClientRow(const OldClientRow& row) {
+  for (const std::string* text : {&row.CCode, &row.name, &row.Addr1, &row.Addr2, &row.Addr3, &row.Addr4, &row.phone,
+                                  &row.note1, &row.Note2, &row.Note3, &row.Note4})
+    if (text->find_first_not_of(' ') != std::string::npos) return false;
+  return true;
+}
+
+OldInstrsRow readInstrsRow(RowTexts& text) {
+  return {text("model"),    text("Serial"),   text("Type"),  text("ear"),   text("Battery"),
+          text("Comment1"), text("Comment2"), text("CCode"), text("ACode"), text("Unused")};
 }
 
 // The run's units in slices: the window's turn comes between slices, and
@@ -89,13 +115,25 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   for (const jet::Row& row : clients->rows()) {
     slices.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
-    const OldClientRow client = readClientRow(row);
-    if (client.name.find_first_not_of(' ') == std::string::npos) continue;
+    RowTexts texts(*clients, row);
+    const OldClientRow client = readClientRow(texts);
+    // A row without a name is still a client (its code, address, notes and
+    // audiograms); only a row that holds nothing at all is passed over.
+    if (isEmptyClientRow(client) && clients->memoFaultsOf(row).empty()) {
+      writeOrvadosImportLog("An empty row of the old Client table is passed over.");
+      continue;
+    }
+    state.oldClientOfUnit = client.CCode;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
-      reportLostNotes(*clients, row, "Orvados Client Code: " + client.CCode + ". Name: " + client.name);
+      state.firstTestOfUnit = db::nextTestKey(office);
+      const std::string whose = "Orvados Client Code: " + client.CCode + ". Name: " + client.name;
+      reportLostNotes(*clients, row, whose);
+      const int added = state.impClientCount;
       const std::int64_t code = importOldClient(office, client);
+      // Of a client found here nothing of the row is stored.
+      if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
       slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
@@ -128,12 +166,20 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
   for (const jet::Row& row : aids->rows()) {
     slices.betweenUnits();  // a Cancel clicked now stops before this aid
     if (state.importCancelFlag != 0) break;
-    const OldInstrsRow aid = readInstrsRow(row);
+    RowTexts texts(*aids, row);
+    const OldInstrsRow aid = readInstrsRow(texts);
+    state.oldClientOfUnit = aid.CCode;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
-      reportLostNotes(*aids, row, "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model);
+      state.firstTestOfUnit = db::nextTestKey(office);
+      const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
+      reportLostNotes(*aids, row, whose);
+      const int added = state.impAidCount;
       const std::int64_t code = importOldHearingAid(office, old, aid);
+      // Of an aid found here nothing of the row is stored.
+      if (state.impAidCount > added)
+        reportUnreadableValues(*aids, row, "Orvados Client Code: " + aid.CCode + ". " + whose, texts.kept);
       if (code > 0)
         importOldAidTests(old, office, code, aid.ACode);
       else
@@ -213,11 +259,12 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   // A table whose language byte names a code page not read here is read in
   // page 437, the older program's own; its accented letters may then read
-  // as others, and the log says which table.
+  // as others: an error, and the log says which table.
   old->onTableRead([](const jet::DbaseTable& table, const std::filesystem::path& file) {
     if (table.languageMarkKnown()) return;
     char mark[8];
     std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
+    ++orvadosImport().impErrorCount;
     writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
                           ", which is not known here: its texts are read in code page 437.");
   });

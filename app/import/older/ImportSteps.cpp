@@ -1,7 +1,12 @@
 #include "import/older/ImportSteps.h"
 
+#include <cctype>
 #include <cmath>
+#include <stdexcept>
 
+#include "db/SameStoredTest.h"
+#include "db/TestDeletion.h"
+#include "decimal/DecimalText.h"
 #include "import/common/RowInsert.h"
 #include "import/older/OrvadosImportState.h"
 #include "jet/DbError.h"
@@ -28,9 +33,7 @@ std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vect
         else reportError(importErrorOf(e), {}, ". The value is not imported." + record);
       },
       [&record](const CutText& cut, const jet::DbError& e) {
-        reportError(importErrorOf(e), {},
-                    ". Its first " + std::to_string(cut.size) + " characters are stored; the " +
-                        std::to_string(characterCount(cut.cut)) + " characters cut are: '" + cut.cut + "'." + record);
+        reportError(importErrorOf(e), {}, ". " + cutDescription(cut) + "." + record);
       });
 }
 
@@ -41,6 +44,59 @@ void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const st
     else
       reportError({jet::kDbaseDamagedFile, fault->description}, {}, ". The note is not imported. " + whose);
   }
+}
+
+namespace {
+
+bool sameFieldName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
+  return true;
+}
+
+const char* whatItIsNot(char type) {
+  switch (type) {
+    case 'D': return "a date";
+    case 'L': return "a truth value (T or F)";
+    default: return "a number";
+  }
+}
+
+}  // namespace
+
+void reportUnreadableValues(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose,
+                            const std::vector<std::string>& keptAsText) {
+  for (const jet::ValueFault* fault : table.valueFaultsOf(row)) {
+    bool kept = false;
+    for (const auto& field : keptAsText) kept = kept || sameFieldName(field, fault->field);
+    reportError({jet::kDbaseUnreadableValue, "The value '" + fault->raw + "' of the field " + fault->field +
+                                                 " of the old table " + table.name() + " (record " +
+                                                 std::to_string(fault->record) + ") is not " + whatItIsNot(fault->type)},
+                {}, std::string(kept ? ". It is stored as it was written. " : ". It is not imported. ") + whose);
+  }
+}
+
+std::optional<std::string> unreadableText(const jet::DbaseTable& table, const jet::Row& row, std::string_view field) {
+  for (const jet::ValueFault* fault : table.valueFaultsOf(row))
+    if (sameFieldName(fault->field, field)) return fault->raw;
+  return std::nullopt;
+}
+
+bool passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
+                              const std::string& what) {
+  const std::int64_t earlier = db::earlierSameTest(office, tstCode, orvadosImport().firstTestOfUnit);
+  if (earlier == 0) return false;
+  db::deleteTestWithRows(office, tstCode);
+  rewindHeldImportLog(mark);
+  writeOrvadosImportLog("Existing - " + what + " is already in the office (Orvalis Test Code: " +
+                        std::to_string(earlier) + "): it is not imported again.");
+  return true;
+}
+
+std::string oldAidTestPlace(const std::string& oldAidCode, const std::string& oldTestCode) {
+  return "Orvados Client Code: " + orvadosImport().oldClientOfUnit + ". Orvados Aid Code: " + oldAidCode +
+         ". Orvados Test Code: " + oldTestCode + ".";
 }
 
 std::string oldText(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }
@@ -87,7 +143,10 @@ std::optional<double> numericOf(const jet::Value& value) {
   while (!text.empty() && text.back() == ' ') text.pop_back();
   while (!text.empty() && text.front() == ' ') text.erase(text.begin());
   if (!readsAsNumber(text)) return std::nullopt;
-  return std::stod(text);
+  const double number = decimal::readFront(text).value;
+  // Too many digits for a double: refused as the standard conversion refuses it.
+  if (!std::isfinite(number)) throw std::out_of_range("numericOf: " + text);
+  return number;
 }
 
 bool isPresentLevel(const jet::Value& value) {
@@ -104,6 +163,17 @@ jet::Value storedDate(const jet::Value& value) {
   const auto date = parseDateText(text);
   if (!date) return jet::Value();
   return jet::Value(isoDateText(*date));
+}
+
+jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,
+                         const std::string& whose) {
+  const jet::Value value = oldValue(row, field);
+  jet::Value stored = storedDate(value);
+  if (stored.isNull() && value.isText() && value.asText().find_first_not_of(' ') != std::string::npos)
+    reportError({jet::kDbaseUnreadableValue, "The value '" + value.asText() + "' of the field " + std::string(field) +
+                                                 " of the old table " + table.name() + " is not a date"},
+                {}, ". It is not imported. " + whose);
+  return stored;
 }
 
 jet::Value numberValue(double number) {

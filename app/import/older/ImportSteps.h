@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "import/common/ImportReporting.h"
+#include "import/older/OrvadosImportState.h"
 #include "jet/Connection.h"
 #include "jet/DbaseFolder.h"
 #include "jet/Value.h"
@@ -62,6 +63,28 @@ std::int64_t addRow(jet::Connection& db, std::string_view table, const std::vect
 // with every other field it holds.
 void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose);
 
+// Reports the values of an old record that the reader could not read (a
+// word in a number field, an impossible date): one entry for each, naming
+// the old table, the field and the text it holds, with `whose` (the record's
+// client and codes), counted as an error. The fields named in `keptAsText`
+// were stored as their text; the others are not imported.
+void reportUnreadableValues(const jet::DbaseTable& table, const jet::Row& row, const std::string& whose,
+                            const std::vector<std::string>& keptAsText = {});
+// The text an old field holds when the reader could not read it.
+std::optional<std::string> unreadableText(const jet::DbaseTable& table, const jet::Row& row, std::string_view field);
+
+// Once the test `tstCode` is stored whole: when the office held the same
+// test before the unit in hand began (same owner, kind, date, time and
+// values), the copy is taken out again, what its import logged since
+// `mark` is taken back, its errors too, and one entry says that `what`
+// was passed over. True then.
+bool passedOverAsStoredBefore(jet::Connection& office, std::int64_t tstCode, const HeldLogMark& mark,
+                              const std::string& what);
+
+// How the log names an old test of an aid: the old codes of its client
+// (the aid's owner), its aid and itself.
+std::string oldAidTestPlace(const std::string& oldAidCode, const std::string& oldTestCode);
+
 // An old value as text: "" for null.
 std::string oldText(const jet::Value& value);
 // The old column `name` of a row as text; "" when the table lacks it.
@@ -84,6 +107,12 @@ bool isPresentLevel(const jet::Value& value);
 // An old date as the office database stores it ("YYYY-MM-DD"); null for a
 // value that is no date, and for an empty one.
 jet::Value storedDate(const jet::Value& value);
+
+// The old date of `field` as the office stores it. A text that is no date
+// is named with `whose` and counted (a date field's own faults are named
+// by reportUnreadableValues).
+jet::Value storedOldDate(const jet::DbaseTable& table, const jet::Row& row, std::string_view field,
+                         const std::string& whose);
 
 // Whole-number value when the number has no fraction, else the number.
 jet::Value numberValue(double number);

@@ -73,6 +73,17 @@ void writeOrvadosImportLog(const std::string& text) {
 
 void writeHeldImportLogEntries() { flushHeldEntries(); }
 
+HeldLogMark markHeldImportLog() {
+  const auto& state = orvadosImport();
+  return {state.heldEntries.size(), state.impErrorCount};
+}
+
+void rewindHeldImportLog(const HeldLogMark& mark) {
+  auto& state = orvadosImport();
+  if (mark.entries <= state.heldEntries.size()) state.heldEntries.resize(mark.entries);
+  state.impErrorCount = mark.errors;
+}
+
 void showImportProgress(const std::string& text) {
   auto& state = orvadosImport();
   if (!state.window) return;

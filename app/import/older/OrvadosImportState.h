@@ -72,6 +72,12 @@ struct OrvadosImportState {
   jet::Connection* office = nullptr;
   std::ofstream log;
   std::string heldEntries;  // log entries of the open unit, not yet written
+  // The old client code of the unit in hand (the client, or the aid's
+  // owner), named in the log entries about its values.
+  std::string oldClientOfUnit;
+  // The key of the first test the unit in hand may add: tests with lower
+  // keys were in the office before it.
+  std::int64_t firstTestOfUnit = 0;
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
@@ -96,6 +102,15 @@ void closeOrvadosImportLog();
 // units are open the entry is held with their others and written with
 // them, in one write, just before they commit.
 void writeOrvadosImportLog(const std::string& text);
+// A place among the entries held for the open unit, with the error count
+// then: what the import of a test logged can be taken back to it when the
+// test turns out to be one the office already holds.
+struct HeldLogMark {
+  std::size_t entries = 0;
+  int errors = 0;
+};
+HeldLogMark markHeldImportLog();
+void rewindHeldImportLog(const HeldLogMark& mark);
 // Writes the entries held for the open units. The run calls it before each
 // commit, so that the log names every row the office file holds even when
 // the program is killed right after a commit.

@@ -1,9 +1,9 @@
 #include "office/services/RecordListPrint.h"
 
-#include <cstdio>
 #include <exception>
 #include <stdexcept>
 
+#include "decimal/DecimalText.h"
 #include "office/services/OfficeTableHeader.h"
 #include "shell/MessageBox.h"
 #include "shell/report/ReportRounding.h"
@@ -73,9 +73,7 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
     };
     pageFrame();
     p.setFontSize(8);
-    char kText[32];
-    std::snprintf(kText, sizeof kText, "%.2f", p.textWidth("K"));
-    const double kWidth = std::stod(kText);
+    const double kWidth = decimal::readFront(decimal::format(p.textWidth("K"), 'f', 2)).value;
     p.setFontSize(9);
     double y = kFirstRow;
     for (const auto& row : in.rows) {

@@ -204,7 +204,7 @@ void FrmDataEnter::buildWindow() {
   auto* layout = new QHBoxLayout(central);
   QListWidget* kinds = list("ListView1");
   kinds->setMaximumWidth(160);
-  kinds->setAccessibleName("Record kinds");
+  kinds->setToolTip("Record kinds");
   connect(kinds, &QListWidget::itemClicked, this, [this, kinds](QListWidgetItem* item) { toTab(kinds->row(item)); });
   // The arrow keys choose a kind as a click on it does; a click chooses it
   // once, when the button is released.

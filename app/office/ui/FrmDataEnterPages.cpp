@@ -172,7 +172,7 @@ QWidget* FrmDataEnter::buildModelPage() {
   auto* aidsFrame = frame("SSFrame4", "Hearing aid list of the current model");
   auto* aids = new QGridLayout(aidsFrame);
   QListWidget* aidList = list("aidListBox");
-  aidList->setAccessibleName("Hearing aids of this model");
+  aidList->setToolTip("Hearing aids of this model");
   aids->addWidget(aidList, 0, 0, 1, 4);
   QPushButton* add = button("SSCommand11", "Add", "Add hearing aid record.");
   QPushButton* edit = button("SSCommand12", "Edit", "Edit selected hearing aid record");

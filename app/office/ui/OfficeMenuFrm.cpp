@@ -13,6 +13,7 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/OfficeEntry.h"
@@ -34,6 +35,8 @@ OfficeMenuFrm::OfficeMenuFrm(QWidget* parent) : QMainWindow(parent) {
   setObjectName(kWindowName);
   setWindowTitle("Office Manager");
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+  // A small menu window: Escape goes back as its close box does.
+  treatAsDialog(this);
 
   QMenu* file = menuBar()->addMenu("File");
   addMenuCommand(file, "Exit", "mnuExit", "Ctrl+E", this, [this] { cmdexit2_Click(); });

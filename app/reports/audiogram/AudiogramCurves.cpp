@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "audiometry/AudiogramCoordinates.h"
+#include "decimal/DecimalText.h"
 #include "reports/audiogram/AudiogramReports.h"
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/FrequencyAxis.h"
@@ -64,14 +65,12 @@ std::string picturesFolder() {
 // A number the whole text reads as; an error of the kind the boxes report
 // when it does not.
 double numberOf(const std::string& text) {
-  const char* begin = text.c_str();
-  while (*begin == ' ') ++begin;
-  char* end = nullptr;
-  const double value = std::strtod(begin, &end);
-  while (end && *end == ' ') ++end;
-  if (end == begin || *begin == '\0' || (end && *end != '\0') || !std::isfinite(value))
+  const std::size_t begin = std::min(text.find_first_not_of(' '), text.size());
+  const decimal::Reading reading = decimal::readFront(std::string_view(text).substr(begin));
+  const std::size_t end = begin + reading.length;
+  if (reading.length == 0 || text.find_first_not_of(' ', end) != std::string::npos || !std::isfinite(reading.value))
     throw print::PrintError("Type mismatch", 13);
-  return value;
+  return reading.value;
 }
 
 // The 14 limit fields of one row, each field ending at its blank; a value of

@@ -35,11 +35,9 @@ void textAt(print::Printer& p, double x, double y, const std::string& text, bool
     p.printOnLine(text);
 }
 
-std::string printedNumber(double value) {
-  const double whole = std::round(value);
-  std::string digits = whole == value ? std::to_string(static_cast<long long>(whole)) : std::to_string(value);
-  return print::asPrintedNumber(digits);
-}
+// A whole value as its digits, any other in its shortest text with a point,
+// whatever the language.
+std::string printedNumber(double value) { return print::asPrintedNumber(numberText(value)); }
 
 void setFont(print::Printer& p, double size, bool bold) {
   p.setFont(print::Font{p.font().name, size, bold, false, false});

@@ -99,8 +99,10 @@ HeaderFrm::HeaderFrm(QWidget* parent) : QDialog(parent) {
     slots_[i] = nameControl(new QRadioButton(kSlotNames[i]), "selPic", i);
     slotGroup->addButton(slots_[i], i);
     paths_[i] = nameControl(new QLineEdit, "RepLogo", i);
+    // Read apart from the option button of the same caption beside it.
+    paths_[i]->setAccessibleName(QString("%1 logo").arg(kSlotNames[i]));
     auto* pick = nameControl(new QPushButton("..."), "SSCommand3", i);
-    pick->setAccessibleName(QString("%1 logo file").arg(kSlotNames[i]));
+    pick->setToolTip(QString("%1 logo file").arg(kSlotNames[i]));
     pictures_[i] = nameControl(new ClickablePicture([this, i] { pickLogo(i); }), "Pic1", i);
     pictures_[i]->setFixedSize(kPictureSizes[i]);
     pictures_[i]->setScaledContents(true);

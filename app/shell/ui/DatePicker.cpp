@@ -1,9 +1,13 @@
 #include "shell/ui/DatePicker.h"
 
+#include <QCalendarWidget>
 #include <QEvent>
+#include <QScreen>
+#include <algorithm>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
@@ -51,6 +55,10 @@ DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(t
   // One stop for the keyboard, as the platform's picker is: the date field,
   // where Space ticks or clears the box.
   tick_->setFocusPolicy(Qt::NoFocus);
+  // The settings' date formats name months in English, as every list and
+  // report writes them; the picker shows and reads them the same in any
+  // language the desktop runs in.
+  edit_->setLocale(QLocale::c());
   edit_->setMinimumDate(kNoDate);
   edit_->setSpecialValueText(" ");
   edit_->setCalendarPopup(true);
@@ -162,8 +170,77 @@ bool DatePicker::typedKey(QKeyEvent* key) {
   return true;
 }
 
+namespace {
+
+// The keys that open a picker's calendar, as on the desktops the program
+// comes from: F4 and Alt+Down. Alt+Up is the calendar's other key there;
+// here, as there, it changes no date.
+bool opensCalendar(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->key() == Qt::Key_F4) return mods == Qt::NoModifier;
+  return (key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && mods == Qt::AltModifier;
+}
+
+// The keys that step a date (the arrows and the page keys, without Alt).
+bool stepsDate(const QKeyEvent* key) {
+  if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+  switch (key->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+void DatePicker::openCalendar() {
+  endTyping();
+  // The calendar shows the picker's date, or today's month for an empty
+  // picker; only a day the person chooses in it becomes the date.
+  QCalendarWidget* calendar = edit_->calendarWidget();
+  if (!calendar) return;
+  const LocalDateTime now = programClock().now();
+  const QDate shown = isoValue().isEmpty() ? QDate(now.year, now.month, now.day) : edit_->date();
+  calendar->setSelectedDate(shown);
+  QWidget* popup = calendar->window();
+  if (!popup || popup == window()) return;
+  const QRect screen = edit_->screen() ? edit_->screen()->availableGeometry() : QRect();
+  QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
+  const QSize size = popup->sizeHint();
+  if (!screen.isEmpty()) {
+    if (at.y() + size.height() > screen.bottom()) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
+  }
+  popup->move(at);
+  popup->show();
+  calendar->setFocus(Qt::PopupFocusReason);
+}
+
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_) {
+    if (event->type() == QEvent::ShortcutOverride && opensCalendar(static_cast<QKeyEvent*>(event))) {
+      // The picker's own keys, not the window's (F4 deletes a record there).
+      event->accept();
+      return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (opensCalendar(key)) {
+        if (key->key() != Qt::Key_Up) openCalendar();
+        return true;
+      }
+      // Stepping an empty picker's date starts from today, not from the
+      // day that stands for no date.
+      if (stepsDate(key) && isoValue().isEmpty() && !typing_) {
+        takeToday();
+        emit valueEdited(isoValue());
+        return true;
+      }
+    }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !typing_ &&
         !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
       tick_->click();
@@ -172,15 +249,12 @@ bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && typedKey(static_cast<QKeyEvent*>(event))) return true;
     if (event->type() == QEvent::FocusOut) endTyping();
   }
-  if (watched == edit_ && isoValue().isEmpty()) {
-    const bool click = event->type() == QEvent::MouseButtonPress;
-    const bool tabbedIn = event->type() == QEvent::FocusIn &&
-                          (static_cast<QFocusEvent*>(event)->reason() == Qt::TabFocusReason ||
-                           static_cast<QFocusEvent*>(event)->reason() == Qt::BacktabFocusReason);
-    if (click || tabbedIn) {
-      takeToday();
-      emit valueEdited(isoValue());
-    }
+  // A click on an empty picker gives it today's date to start from. The
+  // focus passing through it gives it none: a clerk tabbing over a date
+  // not known would otherwise store today as that date.
+  if (watched == edit_ && isoValue().isEmpty() && event->type() == QEvent::MouseButtonPress) {
+    takeToday();
+    emit valueEdited(isoValue());
   }
   return QWidget::eventFilter(watched, event);
 }

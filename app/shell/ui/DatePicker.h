@@ -1,8 +1,10 @@
 // A date picker with an empty state: a tick box says whether a date is set,
 // and the date shows in the display pattern of the general date format
 // ("yyy/MM/dd"). Its value is an ISO date ("1950-03-03"), or "" when the
-// box is unticked. Ticking the box, or clicking or tabbing into an empty
-// picker, puts today's date in it, as the operator expects of the pickers.
+// box is unticked. Ticking the box, clicking an empty picker or stepping its
+// date puts today's date in it; the focus passing through leaves it empty.
+// F4 and Alt+Down open its calendar, where only a day chosen becomes the
+// date.
 #pragma once
 
 #include <QCheckBox>
@@ -38,6 +40,7 @@ class DatePicker : public QWidget {
  private:
   void showEmpty(bool empty);
   void takeToday();
+  void openCalendar();
   // Typing: the characters typed since the first one, shown as typed and
   // taken as the date whenever they make one.
   bool typedKey(QKeyEvent* key);

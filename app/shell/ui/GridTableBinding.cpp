@@ -1,10 +1,12 @@
 // A QTableWidget that shows a grid model.
 #include "shell/ui/GridTableBinding.h"
 
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <tuple>
 
 namespace orvalis::ui {
 
@@ -32,6 +34,7 @@ GridTableBinding::GridTableBinding(QTableWidget* table, GridModel* model)
   connect(table_, &QTableWidget::currentCellChanged, this,
           [this](int row, int col, int, int) { takeCurrentCell(row, col); });
   connect(table_, &QTableWidget::itemSelectionChanged, this, &GridTableBinding::takeSelection);
+  table_->installEventFilter(this);
   refresh();
 }
 
@@ -177,7 +180,10 @@ void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
   }
   if (showsAllCells_) showAllCells(table_);
 }
-void GridTableBinding::gridCurrentCellChanged(const GridModel&) { showSelection(); }
+void GridTableBinding::gridCurrentCellChanged(const GridModel&) {
+  if (!updating_) personMoved_ = false;
+  showSelection();
+}
 void GridTableBinding::gridSelectionChanged(const GridModel&) { showSelection(); }
 
 void GridTableBinding::takeEdit(QTableWidgetItem* item) {
@@ -186,10 +192,47 @@ void GridTableBinding::takeEdit(QTableWidgetItem* item) {
   model_->setTextMatrix(item->row(), item->column(), item->text().toStdString());
 }
 
+std::pair<int, int> GridTableBinding::outsideHeadings(int row, int col) const {
+  if (!model_ || model_->rows() <= model_->fixedRows() || model_->cols() <= model_->fixedCols()) return {row, col};
+  return {std::clamp(row, model_->fixedRows(), model_->rows() - 1), std::clamp(col, model_->fixedCols(), model_->cols() - 1)};
+}
+
 void GridTableBinding::takeCurrentCell(int row, int col) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
+  personMoved_ = true;
   Updating guard(updating_);
-  model_->setCurrentCell(row, col);
+  const auto [r, c] = outsideHeadings(row, col);
+  model_->setCurrentCell(r, c);
+  // The view moves off the heading once the key that moved it has done its
+  // work (it sets its own current cell last).
+  if (r != row || c != col)
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (!model_) return;
+          Updating again(updating_);
+          table_->setCurrentCell(model_->row(), model_->col());
+        },
+        Qt::QueuedConnection);
+}
+
+bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // The person arriving in the grid finds the current cell where the
+  // program left it, which may be a heading (a loader writing the row
+  // labels): it moves off the headings first.
+  if (watched == table_ && event->type() == QEvent::FocusIn && model_) {
+    // Arriving by Tab or Shift+Tab where the program left the current cell
+    // (the last cell a loader wrote, under the last frequency), the person
+    // starts at the first value cell, as they start in a new grid.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    const auto [r, c] = byTab && !personMoved_ ? outsideHeadings(0, 0) : outsideHeadings(model_->row(), model_->col());
+    if (r != model_->row() || c != model_->col()) {
+      model_->setCurrentCell(r, c);
+      model_->setSelection(r, c, r, c);
+    }
+  }
+  return QObject::eventFilter(watched, event);
 }
 
 void fitHeadingCells(QTableWidget* table, int fixedRows) {
@@ -253,6 +296,9 @@ void GridTableBinding::takeSelection() {
   if (col != range.leftColumn() && col != range.rightColumn()) col = range.leftColumn();
   int rowSel = row == range.topRow() ? range.bottomRow() : range.topRow();
   int colSel = col == range.leftColumn() ? range.rightColumn() : range.leftColumn();
+  // A range from a heading starts at the first cell off the headings.
+  std::tie(row, col) = outsideHeadings(row, col);
+  std::tie(rowSel, colSel) = outsideHeadings(rowSel, colSel);
   Updating guard(updating_);
   model_->setSelection(row, col, rowSel, colSel);
 }

@@ -3,12 +3,16 @@
 // operator's edits, current cell and selection go back to the model. Fixed
 // rows and columns are shown as heading cells (shaded, not editable), and
 // the table's own headers are hidden, as the model's fixed cells are the
-// headings. The binding belongs to the table; a model destroyed first
+// headings. The person's current cell never stands on a heading: the keys
+// that move it (Ctrl+Home) stop at the first cell under and beside them, so
+// no typing reaches a heading or a row label; arriving by Tab where the
+// program left it, the person starts at the first value cell. The binding belongs to the table; a model destroyed first
 // unbinds it.
 #pragma once
 
 #include <QObject>
 #include <QTableWidget>
+#include <utility>
 
 #include "shell/helpers/GridModel.h"
 
@@ -53,12 +57,16 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void gridCurrentCellChanged(const GridModel&) override;
   void gridSelectionChanged(const GridModel&) override;
   void gridModelDestroyed(const GridModel&) override { model_ = nullptr; }
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   void showCell(int row, int col);
   void showSelection();
   void takeEdit(QTableWidgetItem* item);
   void takeCurrentCell(int row, int col);
   void takeSelection();
+  // The cell nearest (row, col) that is no heading; (row, col) itself when
+  // the grid has no such cell.
+  std::pair<int, int> outsideHeadings(int row, int col) const;
 
   QTableWidget* table_;
   GridModel* model_;
@@ -69,6 +77,9 @@ class GridTableBinding : public QObject, private GridModelObserver {
   bool columnsFitCells_ = false;
   void fitToTexts();
   bool updating_ = false;
+  // Whether the current cell is where the person moved it, not where the
+  // program left it.
+  bool personMoved_ = false;
 };
 
 // Binds `model` to `table`; the binding is a child of the table.

@@ -1,12 +1,15 @@
 // Tab tables, caption names and the dialog keys, shared by every window.
 #include "shell/ui/KeyboardAccess.h"
 
+#include "shell/ui/AccessibleComboBox.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -16,12 +19,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
@@ -40,6 +45,8 @@ constexpr const char* kDefaultButton = "orvalisDefaultButton";
 constexpr const char* kDialogWindow = "orvalisDialogWindow";
 constexpr const char* kWindowKeys = "orvalisWindowKeys";
 constexpr const char* kKeyboardStop = "orvalisKeyboardStop";
+// A name told apart from another's by its group: the name it had before.
+constexpr const char* kNameBeforeGroup = "orvalisNameBeforeGroup";
 
 bool takesTab(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy();
@@ -216,11 +223,11 @@ Caption placeCaption(const Place& place, bool button) {
   return {};
 }
 
-// The caption of `w` from the layouts it stands in.
-Caption layoutCaption(QWidget* w) {
+// The caption of `w` from the layouts it stands in; `button` when it is a
+// button or holds one alone (a picture button in a frame of its own).
+Caption layoutCaption(QWidget* w, bool button) {
   QWidget* parent = w->parentWidget();
   if (!parent) return {};
-  const bool button = qobject_cast<QAbstractButton*>(w) != nullptr;
   const Place place = placeIn(parent->layout(), w, nullptr);
   if (Caption caption = placeCaption(place, button); !caption.text.isEmpty()) return caption;
   // A row of fields in a box of their own, captioned as a whole.
@@ -245,6 +252,34 @@ Caption buddyCaption(QWidget* window, QWidget* w) {
   return {};
 }
 
+// The caption of a control placed by its position, not by a layout: the
+// label beside it on its left in its row, else the label just above it.
+Caption placedCaption(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent || placeIn(parent->layout(), w, nullptr).layout) return {};
+  const QRect at = w->geometry();
+  QLabel* best = nullptr;
+  int bestGap = 0;
+  for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
+    const QRect l = label->geometry();
+    const int middle = l.center().y();
+    if (middle >= at.top() - 2 && middle <= at.bottom() + 2 && l.right() <= at.left() + 4) {
+      const int gap = at.left() - l.right();
+      if (gap <= 160 && (!best || gap < bestGap)) best = label, bestGap = gap;
+    }
+  }
+  if (!best)
+    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
+      const QRect l = label->geometry();
+      const bool overAbove = l.bottom() <= at.top() + 2 && l.right() >= at.left() && l.left() <= at.right();
+      const int gap = at.top() - l.bottom();
+      if (overAbove && gap <= 24 && (!best || gap < bestGap)) best = label, bestGap = gap;
+    }
+  return captionOfLabel(best);
+}
+
 // How many stops of the keyboard each widget of the window holds.
 using StopCounts = std::unordered_map<const QWidget*, int>;
 StopCounts stopsInside(QWidget* window) {
@@ -266,7 +301,9 @@ Caption findCaption(QWidget* control, const StopCounts& stops) {
       if (inside == stops.end() || inside->second != 1) break;
     }
     if (Caption caption = buddyCaption(window, w); !caption.text.isEmpty()) return caption;
-    if (Caption caption = layoutCaption(w); !caption.text.isEmpty()) return caption;
+    if (Caption caption = layoutCaption(w, qobject_cast<QAbstractButton*>(control) != nullptr); !caption.text.isEmpty())
+      return caption;
+    if (Caption caption = placedCaption(w); !caption.text.isEmpty()) return caption;
     if (auto* box = qobject_cast<QGroupBox*>(w); box && w != control && !box->title().isEmpty())
       return {plainCaption(box->title()), nullptr};
   }
@@ -301,6 +338,95 @@ bool nameByTip(QWidget* w) {
   return true;
 }
 
+
+// The captions of the groups `control` stands in, the nearest first: the
+// heading of its column where it stands under one in a grid (the ear of an
+// audiogram's column, the device of a set-up's column), the title of a
+// frame around it.
+QStringList groupCaptions(QWidget* control) {
+  QStringList found;
+  // A button read by its own words ("Send") has its caption beside it too.
+  if (auto* button = qobject_cast<QAbstractButton*>(control); button && readable(plainCaption(button->text())))
+    if (Caption beside = layoutCaption(control, true); !beside.text.isEmpty()) found.push_back(beside.text);
+  for (QWidget* w = control; w && !w->isWindow();) {
+    QWidget* parent = w->parentWidget();
+    if (!parent) break;
+    Place place = placeIn(parent->layout(), w, nullptr);
+    while (place.layout) {
+      if (auto* grid = qobject_cast<QGridLayout*>(place.layout)) {
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(place.index, &row, &column, &rowSpan, &columnSpan);
+        if (row > 0)
+          if (Caption heading = captionOfLabel(gridWidget(grid, 0, column)); !heading.text.isEmpty())
+            found.push_back(heading.text);
+      }
+      auto* outer = qobject_cast<QLayout*>(place.layout->parent());
+      place = outer ? placeIn(outer, nullptr, place.layout) : Place{};
+    }
+    if (auto* box = qobject_cast<QGroupBox*>(parent); box && !box->title().isEmpty())
+      found.push_back(plainCaption(box->title()));
+    w = parent;
+  }
+  return found;
+}
+
+// Controls of the window that read alike are told apart by their groups:
+// "Baud Rate (Analyzer Port)", "Air - HTL (Right Ear Audiogram)". The first
+// group caption, nearest first, that differs between all of them is said
+// after the name (one of them may have none).
+// Whether two controls can show at once: not on two pages of one tab
+// control or stack of pages.
+bool showTogether(const QWidget* a, const QWidget* b) {
+  for (const QWidget* page = a; page && !page->isWindow(); page = page->parentWidget()) {
+    const auto* stack = qobject_cast<const QStackedWidget*>(page->parentWidget());
+    if (!stack || !stack->isAncestorOf(b)) continue;
+    for (const QWidget* other = b; other && other != stack; other = other->parentWidget())
+      if (other->parentWidget() == stack) return other == page;
+  }
+  return true;
+}
+
+void tellApartByGroups(QWidget* window, const std::vector<QWidget*>& controls) {
+  std::unordered_map<std::string, std::vector<QWidget*>> alike;
+  for (QWidget* w : controls) {
+    const QString name = spokenName(w).toLower();
+    if (!name.isEmpty()) alike[name.toStdString()].push_back(w);
+  }
+  for (auto& [name, all] : alike) {
+    // Only controls that show together must be told apart.
+    std::vector<QWidget*> same;
+    for (QWidget* w : all)
+      if (std::any_of(all.begin(), all.end(), [w](QWidget* o) { return o != w && showTogether(w, o); })) same.push_back(w);
+    if (same.size() < 2) continue;
+    std::vector<QStringList> groups;
+    std::size_t deepest = 0;
+    for (QWidget* w : same) {
+      groups.push_back(groupCaptions(w));
+      deepest = std::max<std::size_t>(deepest, static_cast<std::size_t>(groups.back().size()));
+    }
+    for (std::size_t k = 0; k < deepest; ++k) {
+      std::set<QString> seen;
+      int without = 0;
+      bool apart = true;
+      for (const QStringList& g : groups) {
+        const QString caption = static_cast<qsizetype>(k) < g.size() ? g[static_cast<qsizetype>(k)].toLower() : QString();
+        if (caption.isEmpty()) ++without;
+        else if (!seen.insert(caption).second) apart = false;
+      }
+      if (!apart || without > 1) continue;
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        if (static_cast<qsizetype>(k) >= groups[i].size()) continue;
+        QWidget* w = same[i];
+        const QString base = spokenName(w);
+        w->setProperty(kNameBeforeGroup, w->accessibleName());
+        w->setAccessibleName(base + " (" + groups[i][static_cast<qsizetype>(k)] + ")");
+      }
+      break;
+    }
+  }
+  (void)window;
+}
+
 QAbstractButton* buttonMarked(QWidget* window, const char* mark) {
   return qobject_cast<QAbstractButton*>(window->property(mark).value<QObject*>());
 }
@@ -314,6 +440,56 @@ bool takesReturn(const QWidget* focus) {
   if (qobject_cast<const QPlainTextEdit*>(focus) || qobject_cast<const QTextEdit*>(focus)) return true;
   if (qobject_cast<const QAbstractItemView*>(focus)) return true;
   return false;
+}
+
+// A focused push button or tool button (the main menu's big buttons) is
+// pressed by Return, as on the desktops the program runs on.
+bool pressesOnReturn(const QWidget* focus) {
+  const bool button = qobject_cast<const QPushButton*>(focus) || qobject_cast<const QToolButton*>(focus);
+  return button && focus->isEnabled();
+}
+
+// A window's own menu key (Ctrl and a letter or digit) that a text box would
+// take as an editing key of the same name (Ctrl+E, the end of the line, on
+// this platform): the window's command runs, as it does from every other
+// control. The clipboard, undo and select-all keys stay the text box's.
+bool menuKeyOfWindow(const QWidget* focus, const QKeyEvent* key) {
+  if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+  const int k = key->key();
+  if (!((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))) return false;
+  for (QKeySequence::StandardKey editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                                            QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll})
+    if (key->matches(editing)) return false;
+  QWidget* window = focus ? focus->window() : nullptr;
+  if (!window) return false;
+  const QKeySequence pressed(key->keyCombination());
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    if (!action->isEnabled() || action->shortcutContext() == Qt::WidgetShortcut) continue;
+    for (const QKeySequence& shortcut : action->shortcuts())
+      if (shortcut == pressed) return true;
+  }
+  return false;
+}
+
+// A tool button with a menu of its own (the audiogram's colour button)
+// opens it with Alt+Down or F4, as a drop-down list opens.
+bool opensButtonMenu(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+  return (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
+         (key->key() == Qt::Key_Down && mods == Qt::AltModifier);
+}
+
+QToolButton* buttonWithMenu(QWidget* w) {
+  auto* button = qobject_cast<QToolButton*>(w);
+  return button && button->menu() && button->isEnabled() ? button : nullptr;
+}
+
+// A row of dialog buttons (a message box's Yes and No) hands its focus to
+// its default button, so that a screen reader finds the row focused, an
+// unnamed panel, before the button. The button takes the focus itself.
+void unproxyButtonRows(QWidget* window) {
+  for (QDialogButtonBox* row : window->findChildren<QDialogButtonBox*>())
+    if (row->focusProxy() && row->isAncestorOf(row->focusProxy())) row->setFocusProxy(nullptr);
 }
 
 // The program's own windows, not Qt's ready-made dialogs (message boxes,
@@ -359,6 +535,7 @@ class KeyboardAccess : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (!watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show && widget->isWindow()) unproxyButtonRows(widget);
     if (event->type() == QEvent::Show && ((widget->isWindow() && isOurs(widget)) || widget->inherits("QMdiSubWindow"))) {
       prepare(widget);
     } else if (event->type() == QEvent::ToolTipChange && widget->property(kCaptionNamed).toBool() &&
@@ -366,7 +543,18 @@ class KeyboardAccess : public QObject {
       // A button whose tip tells its state ("Cancel creating a new record")
       // says it as its name too.
       nameByTip(widget);
-    } else if (event->type() == QEvent::ShortcutOverride && windowKeyFirst(widget, static_cast<QKeyEvent*>(event))) {
+    } else if (event->type() == QEvent::ShortcutOverride && buttonWithMenu(widget) &&
+               opensButtonMenu(static_cast<QKeyEvent*>(event))) {
+      // The button's own key, not a shortcut of the window.
+      event->accept();
+      return true;
+    } else if (event->type() == QEvent::KeyPress && buttonWithMenu(widget) &&
+               opensButtonMenu(static_cast<QKeyEvent*>(event))) {
+      buttonWithMenu(widget)->showMenu();
+      return true;
+    } else if (event->type() == QEvent::ShortcutOverride &&
+               (windowKeyFirst(widget, static_cast<QKeyEvent*>(event)) ||
+                (isOurs(widget->window()) && menuKeyOfWindow(widget, static_cast<QKeyEvent*>(event))))) {
       // Not taken by the control: the window's shortcut runs.
       event->ignore();
       return true;
@@ -409,8 +597,8 @@ class KeyboardAccess : public QObject {
       // program runs on; else the window's default button, unless the
       // focused control takes Return itself.
       QWidget* focus = QApplication::focusWidget();
-      if (auto* pressed = qobject_cast<QPushButton*>(focus); pressed && pressed->isEnabled()) {
-        pressed->click();
+      if (pressesOnReturn(focus)) {
+        static_cast<QAbstractButton*>(focus)->click();
         return true;
       }
       QAbstractButton* button = buttonMarked(window, kDefaultButton);
@@ -441,6 +629,25 @@ std::vector<QWidget*> focusStops(QWidget* control) {
   return inside;
 }
 
+// The button of the window's tool bars for the command of that name: a
+// table that names a tool bar's command gives its button a stop of the
+// keyboard, as the original's buttons placed on a tool bar had (a tool
+// bar's buttons take none of their own). It carries the command's name.
+QWidget* toolBarButtonOfWindow(QWidget* window, const QString& name) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) {
+    if (bar->window() != window) continue;
+    for (QAction* action : bar->actions()) {
+      if (action->objectName() != name) continue;
+      QWidget* button = bar->widgetForAction(action);
+      if (!button) continue;
+      button->setFocusPolicy(Qt::TabFocus);
+      if (button->objectName().isEmpty()) button->setObjectName(name);
+      return button;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void applyTabTable(QWidget* window, const QStringList& table) {
@@ -449,6 +656,7 @@ void applyTabTable(QWidget* window, const QStringList& table) {
   std::vector<QWidget*> order;
   for (const QString& name : table) {
     QWidget* control = controlOfWindow(window, name);
+    if (!control) control = toolBarButtonOfWindow(window, name);
     if (!control) continue;
     for (QWidget* stop : focusStops(control))
       if (std::find(order.begin(), order.end(), stop) == order.end()) order.push_back(stop);
@@ -470,13 +678,22 @@ void applyTabTable(QWidget* window, const QStringList& table) {
 void nameControlsForScreenReaders(QWidget* window) {
   if (!window) return;
   const StopCounts stops = stopsInside(window->window());
+  // Names told apart before are read afresh: captions and groups change
+  // with the record shown.
+  for (QWidget* w : window->window()->findChildren<QWidget*>()) {
+    const QVariant before = w->property(kNameBeforeGroup);
+    if (!before.isValid()) continue;
+    w->setAccessibleName(before.toString());
+    w->setProperty(kNameBeforeGroup, QVariant());
+  }
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->window() != window->window() || w->focusProxy()) continue;
     const bool ours = w->property(kCaptionNamed).toBool();
     if (!ours && !w->accessibleName().isEmpty()) continue;
     // The tool bars' buttons, which take no focus, are named all the same: a
     // screen reader's user finds them on the bar.
-    if (nameByTip(w) || w->focusPolicy() == Qt::NoFocus) continue;
+    // A gauge takes no focus, yet a screen reader reads its value by its name.
+    if (nameByTip(w) || (w->focusPolicy() == Qt::NoFocus && !qobject_cast<QProgressBar*>(w))) continue;
     // A button says its own words; a name of signs alone ("...", ">>")
     // says nothing, and the button is named as if it had none.
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !ours && readable(plainCaption(button->text())))
@@ -504,6 +721,10 @@ void nameControlsForScreenReaders(QWidget* window) {
     if (text.isEmpty()) text = plainCaption(w->whatsThis());
     nameFrom(w, text);
   }
+  std::vector<QWidget*> controls;
+  for (QWidget* w : window->window()->findChildren<QWidget*>())
+    if (w->window() == window->window() && takesTab(w)) controls.push_back(w);
+  tellApartByGroups(window->window(), controls);
 }
 
 void letTabLeaveControls(QWidget* window) {
@@ -521,8 +742,17 @@ void letTabLeaveControls(QWidget* window) {
       area->setFocusPolicy(Qt::NoFocus);
       area->viewport()->setFocusPolicy(Qt::NoFocus);
     }
-  for (auto* box : window->findChildren<QPlainTextEdit*>()) box->setTabChangesFocus(true);
-  for (auto* box : window->findChildren<QTextEdit*>()) box->setTabChangesFocus(true);
+  // A text box's page hands its focus to the box, so that a screen reader
+  // finds the page, an unnamed pane inside the box, focused with it: the
+  // box alone has the focus.
+  for (auto* box : window->findChildren<QPlainTextEdit*>()) {
+    box->setTabChangesFocus(true);
+    if (box->viewport()->focusProxy() == box) box->viewport()->setFocusProxy(nullptr);
+  }
+  for (auto* box : window->findChildren<QTextEdit*>()) {
+    box->setTabChangesFocus(true);
+    if (box->viewport()->focusProxy() == box) box->viewport()->setFocusProxy(nullptr);
+  }
 }
 
 void setDefaultButton(QWidget* window, QAbstractButton* button) {
@@ -533,26 +763,32 @@ namespace {
 
 class ReturnActs : public QObject {
  public:
-  ReturnActs(QAbstractItemView* view, std::function<void()> act) : QObject(view), act_(std::move(act)) {}
+  ReturnActs(QAbstractItemView* view, std::function<void()> act, bool space)
+      : QObject(view), act_(std::move(act)), space_(space) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
-      return false;
+    const bool acts = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || (space_ && key->key() == Qt::Key_Space);
+    if (!acts || (key->modifiers() & ~Qt::KeypadModifier)) return false;
     act_();
     return true;
   }
 
  private:
   std::function<void()> act_;
+  bool space_;
 };
 
 }  // namespace
 
 void onReturn(QAbstractItemView* view, std::function<void()> act) {
-  if (view) view->installEventFilter(new ReturnActs(view, std::move(act)));
+  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), false));
+}
+
+void onReturnOrSpace(QAbstractItemView* view, std::function<void()> act) {
+  if (view) view->installEventFilter(new ReturnActs(view, std::move(act), true));
 }
 
 void windowTakesKeys(QWidget* window, const QStringList& keys) {
@@ -566,6 +802,7 @@ void treatAsDialog(QWidget* window) {
 void installKeyboardAccess() {
   static KeyboardAccess* access = nullptr;
   if (access || !qApp) return;
+  installAccessibleComboBoxes();
   access = new KeyboardAccess(qApp);
   qApp->installEventFilter(access);
 }

@@ -71,13 +71,17 @@ class WindowRegistry : public QObject {
   // left as it is and `window` is not taken: false.
   bool adopt(const QString& name, QWidget* window);
 
+  // Shows a window in front with the keyboard, as a window a person opens
+  // is: the window manager is asked to hand it the keyboard (with none,
+  // the program takes it itself).
+  static void bringToFront(QWidget* window);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   WindowRegistry();
   void forget(QObject* window);
-  static void bringToFront(QWidget* window);
 
   QHash<QString, Factory> factories_;
   QHash<QString, QPointer<QWidget>> windows_;

@@ -11,6 +11,7 @@
 #include "testmenu/windows/TestMenuWindow.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -28,7 +29,7 @@ ClientTestsWindow::ClientTestsWindow(QWidget* parent) : QMainWindow(parent) {
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
   list_->addItems({"Audiometric Test", "DSL/NAL Test"});
-  list_->setAccessibleName("Client tests");
+  list_->setToolTip("Client tests");
   layout->addWidget(list_);
   setCentralWidget(central);
   resize(253, 186);
@@ -43,6 +44,11 @@ ClientTestsWindow::ClientTestsWindow(QWidget* parent) : QMainWindow(parent) {
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
     HourglassScope busy;
     TestOptions(list_->row(item) + 1, true);
+  });
+  // Return or Space on the test the arrow keys reached starts it, as a click
+  // does.
+  onReturnOrSpace(list_, [this] {
+    if (QListWidgetItem* item = list_->currentItem()) emit list_->itemClicked(item);
   });
   connect(exitButton, &QPushButton::clicked, this, [] {
     windows().unload("NewCliTestFrm");

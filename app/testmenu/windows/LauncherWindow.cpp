@@ -45,7 +45,7 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
   exitButton->setToolTip("Go back to the previous menu");
   layout->addWidget(exitButton);
   list_ = nameControl(new QListWidget, "ListView1");
-  list_->setAccessibleName("Hearing Aid Tests");
+  list_->setToolTip("Hearing Aid Tests");
   for (int i = 1; i <= navigator::launcherItemCount; ++i) {
     auto* item = new QListWidgetItem(navigator::launcherItem(i).text, list_);
     item->setData(Qt::UserRole, navigator::launcherItem(i).key);
@@ -80,8 +80,9 @@ LauncherWindow::LauncherWindow(QWidget* parent) : QMainWindow(parent) {
     if (!navigator::launcherCheckState()) return;
     TestOptions(list_->row(item) + 1);
   });
-  // Return on the test kind the arrow keys reached starts it, as a click does.
-  onReturn(list_, [this] {
+  // Return or Space on the test kind the arrow keys reached starts it, as a
+  // click does.
+  onReturnOrSpace(list_, [this] {
     if (QListWidgetItem* item = list_->currentItem()) emit list_->itemClicked(item);
   });
   treatAsDialog(this);
@@ -133,8 +134,8 @@ void openNewCouplerTest(std::int32_t kind) {
   w.label2[4] = c.title;
   data->showState();
   window->showState();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include "shell/ui/Help.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "testmenu/windows/TestWindows.h"
@@ -79,14 +81,14 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   navigation_ = nameControl(new QListWidget, "ListView1");
   navigation_->addItems({"Client - Patient", "Hearing Aid"});
   navigation_->setMaximumHeight(50);
-  navigation_->setAccessibleName("Record kinds");
+  navigation_->setToolTip("Record kinds");
   layout->addWidget(navigation_);
   tabs_ = nameControl(new QTabWidget, "SSTab1");
   layout->addWidget(tabs_);
 
   auto [clientTree, clientFields] = addOutlinePage(tabs_, "Clients", "OutOrvalis");
   clientTree_ = clientTree;
-  clientTree_->setAccessibleName("Clients and their tests");
+  clientTree_->setToolTip("Clients and their tests");
   field(clientFields, "Name", "Text1");
   field(clientFields, "D.O.B.", "Text4");
   field(clientFields, "Client No", "Text3");
@@ -100,7 +102,7 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
 
   auto [aidTree, aidFields] = addOutlinePage(tabs_, "Hearing Aids", "Outorvalis2");
   aidTree_ = aidTree;
-  aidTree_->setAccessibleName("Hearing aids and their tests");
+  aidTree_->setToolTip("Hearing aids and their tests");
   field(aidFields, "Name", "Text9");
   field(aidFields, "D.O.B.", "Text10");
   aidFields->addRow(new QLabel("HEARING AID"));
@@ -181,6 +183,15 @@ TestMenuWindow::TestMenuWindow(QWidget* parent) : QMainWindow(parent) {
   });
   connect(navigation_, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { tabs_->setCurrentIndex(navigation_->row(item)); });
+  // The kind the keys choose (the arrows, Return, Space) is the kind shown
+  // and the kind New starts a test for, as a click on it makes it; a click
+  // chooses it once, when the button is released.
+  connect(navigation_, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (!showing_ && row >= 0 && QGuiApplication::mouseButtons() == Qt::NoButton) tabs_->setCurrentIndex(row);
+  });
+  onReturnOrSpace(navigation_, [this] {
+    if (navigation_->currentRow() >= 0) tabs_->setCurrentIndex(navigation_->currentRow());
+  });
   // A click on a line's glyph (which opens or closes it).
   for (QTreeWidget* tree : {clientTree_, aidTree_}) {
     const int which = tree == clientTree_ ? 0 : 1;
@@ -313,6 +324,7 @@ void TestMenuWindow::UpdateStatusBar() {
 void TestMenuWindow::showState() {
   showing_ = true;
   tabs_->setCurrentIndex(testMenuState().tab == 0 ? 0 : 1);
+  navigation_->setCurrentRow(tabs_->currentIndex());
   fillTree(clientTree_, 0);
   fillTree(aidTree_, 1);
   UpdateStatusBar();

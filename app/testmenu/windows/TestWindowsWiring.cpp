@@ -38,8 +38,8 @@ void showLauncher() {
     const QRect area = screen->geometry();
     launcher->move((area.width() - launcher->width()) / 2, (area.height() - launcher->height()) / 2);
   }
-  launcher->show();
-  launcher->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(launcher);
 }
 
 // A stored test always opens in a fresh window pair, even when window I shows another test.
@@ -64,8 +64,8 @@ void openStoredCouplerTest(std::int32_t kind, std::int64_t aidNumber) {
   data->showState();
   window->showState();
   window->redrawGraph();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
 }
 
 void refreshTestMenu() {
@@ -157,8 +157,8 @@ QWidget* openTestMenu(std::int64_t clientCode, std::int64_t aidCode) {
   highlight(s.clientOutline, s.data1.currentCode("CliCode"));
   highlight(s.aidOutline, s.data2.currentCode("CliAidCode"));
   menu->showState();
-  menu->show();
-  menu->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(menu);
   return menu;
 }
 

@@ -104,9 +104,13 @@ QWidget* AnsiSettingsForm::buildSessionPage() {
   style_ = nameControl(new QComboBox, "AidStyle");
   style_->setEditable(true);
   styleBox_ = edit("aidStyleTextBox");
+  styleBox_->setToolTip("Hearing aid style");
+  styleBox_->setAccessibleName("Hearing aid style");
   battery_ = nameControl(new QComboBox, "AnsiBattType");
   battery_->setEditable(true);
   batteryBox_ = edit("aidBattTypeTextBox");
+  batteryBox_->setToolTip("Hearing aid battery");
+  batteryBox_->setAccessibleName("Hearing aid battery");
   makeAid_ = nameControl(new QCheckBox("Save as default"), "makeAidDEF");
   int r = 0;
   for (auto [caption, w] : std::initializer_list<std::pair<const char*, QWidget*>>{
@@ -163,6 +167,7 @@ QWidget* AnsiSettingsForm::buildAnsiPage() {
     auto* label = nameControl(new QLabel(QString("Curve -%1- Label").arg(i + 1)), "AnsiCrvLabel", i);
     label->installEventFilter(this);
     auto* colour = nameControl(new QPushButton("Color"), "cmdANSIColor", i);
+    colour->setAccessibleName(QString("Curve %1 Color").arg(i + 1));
     connect(colour, &QPushButton::clicked, this, [this, i] {
       readControls();
       model_->cmdANSIColorClick(i);
@@ -177,6 +182,7 @@ QWidget* AnsiSettingsForm::buildAnsiPage() {
   grid->addLayout(curves, 2, 0, 1, 2);
   hfaLabel_ = nameControl(new QLabel, "ansiHFASelectionLabel");
   hfa_ = nameControl(new QComboBox, "ANSIHFASelection");
+  hfa_->setToolTip("HFA Selection");
   fill(hfa_, ansi::hfaSelectionEntries());
   connect(hfa_, &QComboBox::activated, this, [this] {
     if (filling_ || !model_) return;

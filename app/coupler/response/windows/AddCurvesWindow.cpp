@@ -47,7 +47,7 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   add->setText(">>");
   add->setToolTip("You can add up to 12 curves.");
   // Read as the command it runs, not as its arrows.
-  add->setAccessibleName("Add selected curve to the basket");
+  add->setAccessibleName("Add Selected Curve");
   layout->addWidget(add, 2, 1);
   layout->addWidget(label("Selected Curve"), 2, 2);
   layout->addWidget(label("Selected Curves Basket"), 0, 3, 1, 3);
@@ -57,7 +57,7 @@ AddCurvesWindow::AddCurvesWindow(QWidget* parent) : QMainWindow(parent) {
   auto* remove = nameControl(new QToolButton, "SSCommand2");
   remove->setText("<<");
   remove->setToolTip("Disselect the curve.");
-  remove->setAccessibleName("Remove selected curve from the basket");
+  remove->setAccessibleName("Remove Selected Curve");
   layout->addWidget(remove, 2, 3);
   layout->addWidget(label("REMOVE"), 2, 4);
   layout->addWidget(label("Selected Curve"), 2, 5);

@@ -153,7 +153,7 @@ ResponseCurvesWindow::ResponseCurvesWindow(QWidget* parent) : QMainWindow(parent
   auto* page1 = new QWidget;
   auto* g1 = new QGridLayout(page1);
   grid1_ = nameControl(new QTableWidget, "Grid1");
-  grid1_->setAccessibleName("Curve parameters");
+  grid1_->setToolTip("Curve parameters");
   g1->addWidget(grid1_, 0, 0, 1, 2);
   auto* frame = nameControl(new QWidget, "SSFrame1");
   // The 22 fields in two columns, each box wide enough for the longest

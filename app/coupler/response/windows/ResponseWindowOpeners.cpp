@@ -37,8 +37,8 @@ ResponseCurvesWindow* showWindow(const char* caption) {
   if (!window) return nullptr;
   response::responseWindow().caption = caption;
   window->redraw();
-  window->show();
-  window->raise();
+  // In front and with the keyboard: the person goes on typing there.
+  windows().bringToFront(window);
   return window;
 }
 

@@ -66,6 +66,7 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   source->setGeometry(8, 156, 740, 90);
   new QLabel("Src.", source);
   level_ = nameControl(new QLineEdit(source), "Text1", 0);
+  level_->setToolTip("Source level (dB HL)");
   level_->setAccessibleName("Source level (dB HL)");
   level_->setGeometry(44, 10, 40, 22);
   level_->installEventFilter(this);
@@ -80,11 +81,13 @@ DSLREDDForm::DSLREDDForm(QWidget* parent) : QMainWindow(parent) {
   up->setObjectName("up");
   up->setArrowType(Qt::UpArrow);
   up->setGeometry(0, 0, 16, 13);
+  up->setToolTip("Source level up");
   up->setAccessibleName("Source level up");
   auto* down = new QToolButton(spin);
   down->setObjectName("down");
   down->setArrowType(Qt::DownArrow);
   down->setGeometry(0, 13, 16, 13);
+  down->setToolTip("Source level down");
   down->setAccessibleName("Source level down");
   connect(up, &QToolButton::clicked, this, [this] {
     const int v = level_->text().toInt();

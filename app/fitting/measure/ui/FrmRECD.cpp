@@ -79,6 +79,7 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     // The rows stand without a layout: their controls are named for a
     // screen reader by the row they belong to.
     const QString rowName = r == 0 ? "Real ear" : "Coupler";
+    level->setToolTip(rowName + " source level (dB HL)");
     level->setAccessibleName(rowName + " source level (dB HL)");
     level->setGeometry(8, 28, 36, 22);
     level->installEventFilter(this);
@@ -95,11 +96,13 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     up->setObjectName("up");
     up->setArrowType(Qt::UpArrow);
     up->setGeometry(0, 0, 16, 13);
+    up->setToolTip(rowName + " source level up");
     up->setAccessibleName(rowName + " source level up");
     auto* down = new QToolButton(spin);
     down->setObjectName("down");
     down->setArrowType(Qt::DownArrow);
     down->setGeometry(0, 13, 16, 13);
+    down->setToolTip(rowName + " source level down");
     down->setAccessibleName(rowName + " source level down");
     connect(up, &QToolButton::clicked, this, [this, r] {
       measure::levelSpinUp(r);
@@ -111,6 +114,7 @@ FrmRECD::FrmRECD(QWidget* parent) : QMainWindow(parent) {
     });
     QRadioButton* option = nameControl(new QRadioButton(row), "SSOption1", r);
     option->setAutoExclusive(false);
+    option->setToolTip(rowName + " run");
     option->setAccessibleName(rowName + " run");
     option->setGeometry(66, 30, 20, 20);
     runTypes_[static_cast<std::size_t>(r)] = option;

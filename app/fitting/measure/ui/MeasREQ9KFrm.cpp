@@ -145,7 +145,7 @@ frmSDI::frmSDI(QWidget* parent) : QDialog(parent) {
   note->setGeometry(8, 28, width() - 16, 48);
   auto* text = nameControl(new QPlainTextEdit(this), "txtNote");
   text->setReadOnly(true);
-  text->setAccessibleName("Instructions");
+  text->setToolTip("Instructions");
   text->setPlainText(q9kInstructionText());
   text->setGeometry(8, 80, width() - 16, height() - 120);
   auto* exitButton = nameControl(new QPushButton("<", this), "cmdexit2");

@@ -71,8 +71,8 @@ void registerAidWindows() {
     auto* w = new AidDetailsForm(office);
     windows().adopt(AidDetailsForm::kWindowName, w);
     dropWithOfficeManager(w);
-    w->show();
-    w->raise();
+    // In front and with the keyboard: the person goes on typing there.
+    windows().bringToFront(w);
   };
   links.openRepairWindow = [](office::OfficeManager& office) {
     if (AidRepairFrm* w = AidRepairFrm::open(office)) dropWithOfficeManager(w);

@@ -143,9 +143,11 @@ ClientQuickFrm::ClientQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* par
   form->addRow("Birth Date", birth_);
   outer->addLayout(form);
   aids_ = nameControl(new QListWidget(this), "List1");
-  aids_->setAccessibleName("Client's hearing aids");
+  aids_->setToolTip("Client's hearing aids");
   outer->addWidget(aids_);
   TAB_QuickClient();
+  // Escape closes the window as its close box does, with its question.
+  treatAsDialog(this);
 }
 
 void ClientQuickFrm::TAB_QuickClient() {
@@ -336,6 +338,7 @@ AidQuickFrm::AidQuickFrm(std::shared_ptr<jet::Connection> db, QWidget* parent)
     showClient("Client: None");
   }
   TAB_QuickAid();
+  treatAsDialog(this);
 }
 
 void AidQuickFrm::TAB_QuickAid() {

@@ -48,7 +48,9 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
       const int b = r * 3 + i;
       auto* combo = nameControl(new QComboBox, "List1", b);
       for (const char* c : office::lists::kComparisons) combo->addItem(c);
+      combo->setToolTip("Comparison");
       auto* edit = nameControl(new QLineEdit, "CSearch", b);
+      edit->setToolTip("Value");
       comparisons_[static_cast<std::size_t>(b)] = combo;
       values_[static_cast<std::size_t>(b)] = edit;
       grid->addWidget(combo, line, 1 + i * 3);
@@ -99,6 +101,8 @@ ECriter::ECriter(QWidget* parent) : QWidget(parent) {
   layout->addLayout(buttons);
   showModel();
   TAB_Criteria();
+  // Escape leaves the criteria as the close box does.
+  treatAsDialog(this);
 }
 
 void ECriter::TAB_Criteria() {
@@ -125,6 +129,12 @@ void ECriter::showModel() {
     for (std::size_t i = 0; i < 3; ++i) {
       comparisons_[r * 3 + i]->setAccessibleName(QString("%1 comparison %2").arg(caption).arg(i + 1));
       values_[r * 3 + i]->setAccessibleName(QString("%1 value %2").arg(caption).arg(i + 1));
+    }
+    // A pair of ribbons joins a row's field to the next row's.
+    if (r + 1 < kCriteriaRows) {
+      const QString next = QString::fromStdString(criteria_.captions[r + 1]);
+      ribbons_[r]->setAccessibleName(QString("AND between %1 and %2").arg(caption, next));
+      ribbons_[r + 5]->setAccessibleName(QString("OR between %1 and %2").arg(caption, next));
     }
   }
   for (std::size_t b = 0; b < kCriteriaBoxes; ++b) {

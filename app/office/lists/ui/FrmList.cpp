@@ -103,7 +103,7 @@ FrmList::FrmList(QWidget* parent) : QMainWindow(parent) {
   caption_ = nameControl(new QLabel, "LGrdCaption");
   layout->addWidget(caption_);
   view_ = nameControl(new QTableView, "LGrd");
-  view_->setAccessibleName("Records");
+  view_->setToolTip("Records");
   grid_ = new ListGridModel(list_, this);
   view_->setModel(grid_);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -1,0 +1,260 @@
+// The keys the windows show, pressed where a person stands with real key
+// events: Return on a focused button of the main menu, a window's Ctrl keys
+// from inside its text boxes, Return and Space on a chooser's item, the
+// keys that open a button's menu and a date picker's calendar, and the keys
+// that must not change anything (the focus passing through an empty date,
+// F4 and Alt+Down in a picker, typing on a grid's headings).
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "KeyboardFixture.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/ui/WindowRegistry.h"
+
+using namespace orvalis;
+using namespace orvalis::ui;
+using orvalis::testing::flushDeletes;
+
+namespace {
+
+class KeyCasesTest : public orvalis::testing::KeyboardTest {
+ protected:
+  // Tab round the window until `control` has the focus.
+  bool tabTo(const std::string& control) {
+    for (int i = 0; i < 120 && focused() != control; ++i) press(Qt::Key_Tab);
+    return focused() == control;
+  }
+  QWidget* officeManager() {
+    activated(mainMenu());
+    press(Qt::Key_D, Qt::ControlModifier);
+    if (!activated(windows().find("OfficeMenuFrm"))) return nullptr;
+    press(Qt::Key_F, Qt::ControlModifier);
+    QWidget* office = windows().find(kOfficeManagerWindow);
+    return activated(office) ? office : nullptr;
+  }
+  // A new test of the aid from the launcher's item (0 response curves, 2
+  // ANSI 92, 5 IEC).
+  QWidget* newAidTestWindow(int launcherEntry, const char* window) {
+    QWidget* testMenu = openTestMenuOn(client, aid);
+    if (!testMenu) return nullptr;
+    findControl<QAction>(testMenu, "mnuAids")->trigger();
+    findControl<QAction>(testMenu, "mhnew")->trigger();
+    QWidget* launcher = windows().find("HitTest2");
+    if (!launcher) return nullptr;
+    findControl<QAction>(launcher, controlArrayName("mnuTest", launcherEntry))->trigger();
+    flushDeletes();
+    QWidget* w = windows().find(window);
+    return activated(w) ? w : nullptr;
+  }
+  QWidget* newAudiogram() {
+    QWidget* testMenu = openTestMenuOn(client);
+    if (!testMenu) return nullptr;
+    findControl<QAction>(testMenu, "mhnew")->trigger();
+    findControl<QAction>(windows().find("NewCliTestFrm"), "mnuAudio")->trigger();
+    flushDeletes();
+    QWidget* audiogram = windows().find(kAudiogramWindow);
+    if (!activated(audiogram)) return nullptr;
+    // The window settles on its audiograms half a second after it opens.
+    auto* settling = audiogram->findChild<QTimer*>("Timer1");
+    if (settling && !QTest::qWaitFor([&] { return !settling->isActive(); }, 30000)) return nullptr;
+    return audiogram;
+  }
+};
+
+TEST_F(KeyCasesTest, ReturnOnAFocusedMainMenuButtonRunsIt) {
+  struct Case {
+    const char* button;
+    const char* opens;
+  };
+  for (const Case& c : {Case{"SSCommand2", kTestMenuWindow}, Case{"SSCommand1", "OfficeMenuFrm"}}) {
+    SCOPED_TRACE(c.button);
+    QWidget* menu = mainMenu();
+    ASSERT_TRUE(activated(menu));
+    ASSERT_TRUE(tabTo(c.button)) << "the main menu's " << c.button << " is never reached by Tab";
+    press(Qt::Key_Return);
+    EXPECT_TRUE(activated(windows().find(c.opens))) << c.opens << " did not open";
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(KeyCasesTest, ATestWindowsCtrlEExitsFromInsideItsTextBox) {
+  struct Case {
+    int launcherEntry;
+    const char* window;
+  };
+  for (const Case& c : {Case{5, kCouplerTestWindow}, Case{2, kAnsi92Window}}) {
+    SCOPED_TRACE(c.window);
+    QWidget* window = newAidTestWindow(c.launcherEntry, c.window);
+    ASSERT_NE(window, nullptr);
+    findControl<QWidget>(window, "HComment")->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "HComment");
+    type("note");
+    press(Qt::Key_E, Qt::ControlModifier);
+    flushDeletes();
+    EXPECT_FALSE(windows().isLoaded(c.window)) << "Ctrl+E left the window open";
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(KeyCasesTest, TheIecWindowsCheckButtonIsAStopAndReturnRunsIt) {
+  QWidget* window = newAidTestWindow(5, kCouplerTestWindow);
+  ASSERT_NE(window, nullptr);
+  findControl<QWidget>(window, "HComment")->setFocus(Qt::TabFocusReason);
+  // After the comment and the curve boxes that show, the Check button.
+  ASSERT_TRUE(tabTo("SSCommand1")) << "the Check button is never reached by Tab";
+  boxes_.clear();
+  press(Qt::Key_Return);
+  // No analyzer is there: the check says so.
+  EXPECT_FALSE(boxes_.asked().empty()) << "Return on Check did not check the connection";
+}
+
+TEST_F(KeyCasesTest, ReturnAndSpaceOnAClientTestStartIt) {
+  struct Case {
+    Qt::Key key;
+    int item;
+    const char* opens;
+  };
+  for (const Case& c : {Case{Qt::Key_Return, 0, kAudiogramWindow}, Case{Qt::Key_Space, 1, kFittingWindow}}) {
+    SCOPED_TRACE(c.opens);
+    QWidget* testMenu = openTestMenuOn(client);
+    ASSERT_NE(testMenu, nullptr);
+    ASSERT_TRUE(activated(testMenu));
+    press(Qt::Key_N, Qt::ControlModifier);
+    QWidget* chooser = windows().find("NewCliTestFrm");
+    ASSERT_TRUE(activated(chooser));
+    ASSERT_TRUE(tabTo("ListView1"));
+    press(Qt::Key_Home);
+    for (int i = 0; i < c.item; ++i) press(Qt::Key_Down);
+    press(c.key);
+    flushDeletes();
+    EXPECT_TRUE(windows().isLoaded(c.opens)) << c.opens << " did not open";
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(KeyCasesTest, TheKindTheTestMenuShowsChosenIsTheKindNewUses) {
+  for (Qt::Key choose : {Qt::Key_Down, Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(QKeySequence(choose).toString().toStdString());
+    QWidget* testMenu = openTestMenuOn(client, aid);
+    ASSERT_TRUE(activated(testMenu));
+    auto* kinds = findControl<QListWidget>(testMenu, "ListView1");
+    ASSERT_TRUE(tabTo("ListView1"));
+    press(Qt::Key_Home);
+    if (choose != Qt::Key_Down) {
+      // Down reaches Hearing Aid; Return or Space then chooses it again.
+      press(Qt::Key_Down);
+    }
+    press(choose == Qt::Key_Down ? Qt::Key_Down : choose);
+    EXPECT_EQ(kinds->currentRow(), 1);
+    EXPECT_EQ(findControl<QTabWidget>(testMenu, "SSTab1")->currentIndex(), 1) << "the page stayed on the clients";
+    if (choose == Qt::Key_Down) picture(testMenu, "test-menu-hearing-aid-chosen-by-keys");
+    press(Qt::Key_N, Qt::ControlModifier);
+    flushDeletes();
+    EXPECT_TRUE(windows().isLoaded("HitTest2")) << "New did not offer the hearing aid tests";
+    EXPECT_FALSE(windows().isLoaded("NewCliTestFrm")) << "New offered the client tests";
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    QWidget* audiogram = newAudiogram();
+    ASSERT_NE(audiogram, nullptr);
+    auto* colour = findControl<QToolButton>(audiogram, "color");
+    ASSERT_NE(colour, nullptr);
+    colour->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(focused(), "color");
+    // The menu waits in a loop of its own: left with Escape from inside it
+    // once it shows, as a person leaves it.
+    bool opened = false;
+    QMenu* menu = colour->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+      opened = true;
+      QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Escape); }, Qt::QueuedConnection);
+    });
+    press(key, modifiers);
+    QObject::disconnect(watch);
+    flushDeletes();
+    EXPECT_TRUE(opened) << "the button's menu did not open";
+    EXPECT_TRUE(windows().isLoaded(kAudiogramWindow));
+    windows().unloadAll();
+    flushDeletes();
+  }
+}
+
+TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid2");
+  ASSERT_NE(grid, nullptr);
+  const auto cell = [&](int row, int col) { return grid->item(row, col) ? grid->item(row, col)->text() : QString(); };
+  // The page of the curve values, chosen in the page list; into the grid
+  // backwards from the notes after it, then typing: the first value cell
+  // takes it, not the blank row under the last frequency where the
+  // window's loader left the current cell.
+  ASSERT_TRUE(tabTo("ListView1"));
+  press(Qt::Key_Home);
+  press(Qt::Key_Down);
+  ASSERT_TRUE(tabTo("CRText"));
+  for (int i = 0; i < 40 && focused() != "CrvGrid2"; ++i) press(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(focused(), "CrvGrid2");
+  type("45");
+  EXPECT_EQ(cell(2, 1), "45");
+  picture(audiogram, "audiogram-grid-typed-after-shift-tab");
+  for (int row = 15; row < grid->rowCount(); ++row)
+    for (int col = 0; col < grid->columnCount(); ++col) EXPECT_TRUE(cell(row, col).isEmpty()) << row << "," << col;
+  // The current cell sent home, then typing and Delete: the headings and
+  // the frequencies stay.
+  press(Qt::Key_Home, Qt::ControlModifier);
+  type("30");
+  EXPECT_EQ(cell(2, 1), "30") << "the first value cell did not take the typing";
+  press(Qt::Key_Delete);
+  EXPECT_EQ(cell(2, 1), "");
+  EXPECT_EQ(cell(0, 0), "Freq. (Hz)");
+  const char* frequencies[] = {"125", "250", "500", "750", "1000", "1500", "2000",
+                               "3000", "4000", "6000", "8000", "12000", "16000"};
+  for (int row = 2; row <= 14; ++row) EXPECT_EQ(cell(row, 0), frequencies[row - 2]);
+  EXPECT_EQ(cell(1, 1), "HTL");
+}
+
+TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
+  QWidget* office = officeManager();
+  ASSERT_NE(office, nullptr);
+  auto* birth = findControl<DatePicker>(office, "BDate");
+  ASSERT_NE(birth, nullptr);
+  ASSERT_EQ(birth->isoValue(), "1950-03-04");
+  ASSERT_TRUE(tabTo("BDate"));
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+    SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+    boxes_.clear();
+    press(key, modifiers);
+    flushDeletes();
+    QWidget* calendar = QApplication::activePopupWidget();
+    EXPECT_TRUE(calendar && calendar->findChild<QCalendarWidget*>()) << "the calendar did not open";
+    if (calendar && key == Qt::Key_F4) picture(calendar, "date-picker-calendar-opened-by-f4");
+    if (calendar) calendar->close();
+    EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+    EXPECT_EQ(birth->isoValue(), "1950-03-04");
+    EXPECT_TRUE(windows().isLoaded(kOfficeManagerWindow));
+  }
+  const jet::Value stored = db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {client});
+  EXPECT_EQ(stored.asText(), "1950-03-04");
+}
+
+}  // namespace
