@@ -208,6 +208,7 @@ class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInter
   void redd();
   void reddSetUp();
   void startRedd(QWidget*& redd);
+  void runReddBreakingAt(QWidget* redd, const char* caption, bool broken);
 
   void forEachBreak(const std::function<void()>& round) {
     for (Break b : {Break::Short, Break::Silent, Break::Killed}) {
@@ -556,6 +557,27 @@ void CaptureFaultTable::startRedd(QWidget*& redd) {
   ASSERT_NE(redd, nullptr) << said();
 }
 
+// Test pressed in the REDD window; unless the round has broken the line
+// already, it breaks once the window's message begins with `caption`. Returns
+// once the person was told, answered, and the run ended.
+void CaptureFaultTable::runReddBreakingAt(QWidget* redd, const char* caption, bool broken) {
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (broken || measure::reddWindow().pnlMsg.Caption.rfind(caption, 0) != 0) return;
+    broken = true;
+    breakTheLine(-1);
+  });
+  watch.start();
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    click(redd, "BtTest(2)");
+    returned = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
+  expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+}
+
 // The REDD run. The analyzer is killed or silenced once the run reads the
 // probe at its first frequency; its short answer (a point reading has one
 // word only, which a short reply still brings) comes to the identification
@@ -572,21 +594,8 @@ void CaptureFaultTable::redd() {
       breakTheLine(cmdIdentify, 2);
       broken = true;
     }
-    QTimer whileReading;
-    whileReading.setInterval(5);
-    QObject::connect(&whileReading, &QTimer::timeout, [&] {
-      if (broken || measure::reddWindow().pnlMsg.Caption.rfind("Reading output", 0) != 0) return;
-      broken = true;
-      breakTheLine(-1);
-    });
-    whileReading.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-      click(redd, "BtTest(2)");
-      returned = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
-    expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+    runReddBreakingAt(redd, "Reading output", broken);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
   });
 }
@@ -613,21 +622,8 @@ void CaptureFaultTable::reddSetUp() {
       break_ = Break::Short;
       broken = true;
     }
-    QTimer whilePreparing;
-    whilePreparing.setInterval(5);
-    QObject::connect(&whilePreparing, &QTimer::timeout, [&] {
-      if (broken || measure::reddWindow().pnlMsg.Caption.rfind("Preparing", 0) != 0) return;
-      broken = true;
-      breakTheLine(-1);
-    });
-    whilePreparing.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-      click(redd, "BtTest(2)");
-      returned = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
-    expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+    runReddBreakingAt(redd, "Preparing", broken);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(op_->count("UNLEVELED"), 0) << op_->said();
     EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
     const int toldNothing = op_->count("no REDD measurement to write");
