@@ -558,6 +558,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 2:
       buildNalPanel(p);
       register_(addGrid(p, "Gr_LTass", &w.Gr_LTass, 4, 260, 300, 200), &w.Gr_LTass, &w.Gr_LTassLook);
+      findControl<QTableWidget>(p, "Gr_LTass")->setToolTip("LTass Data");
       connect(button(p, "SSCommand9", "Back To NAL Curves", 320, 260), &QPushButton::clicked, this,
               [this] { screenClicked(3); });
       break;
@@ -644,6 +645,9 @@ QWidget* DSLTestFrm::buildPage(int page) {
         type->setGeometry(610, 220 + 28 * r, 110, 22);
         auto* value = nameControl(new QComboBox(p), "DSLSrcVal", r);
         value->setGeometry(724, 220 + 28 * r, 60, 22);
+        // No caption stands over the four rows of lists: each says its curve.
+        type->setToolTip(QString("CRV %1 source type").arg(r + 1));
+        value->setToolTip(QString("CRV %1 amplitude (dB)").arg(r + 1));
         auto pick = [this, r](std::array<ListControl, 4>& lists) {
           return [this, r, &lists](int index) {
             if (handlersOff()) return;
@@ -849,6 +853,13 @@ void DSLTestFrm::showModel() {
   }
   for (std::size_t i = 0; i < crvLbl4_.size(); ++i) {
     crvLbl4_[i]->setText(q(w.CrvLbl4[i].Caption));
+    if (i < 8) {
+      // The target and the measured curve of one number share a caption;
+      // a screen reader says which is which, as the colour settings do.
+      const QString kind = i % 2 == 0 ? "Target" : "Measured";
+      crvLbl4_[i]->setToolTip(kind);
+      crvLbl4_[i]->setAccessibleName(q(w.CrvLbl4[i].Caption).trimmed() + " (" + kind + ")");
+    }
     crvLbl4_[i]->setChecked(w.CrvLbl4[i].Value);
     crvLbl4_[i]->setVisible(w.CrvLbl4[i].Visible);
     crvLbl4_[i]->setStyleSheet(colourStyle(w.CrvLbl4[i].ForeColor));
