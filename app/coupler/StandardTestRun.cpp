@@ -295,10 +295,8 @@ void Runansi87(const std::function<void()>& showProgressWindow) {
   try {
     if (FindInstrument()) {
       if (isAudiometerModel(identifiedAnalyzerModel())) {
-        messageBox(
-            "The instrument connected to the analyzer port is an audiometer. "
-            "Please check your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ",
-            BoxButtons::OK);
+        messageBox(std::string("The instrument connected to the analyzer port is an audiometer. ") + analyzerPortAdvice,
+                   BoxButtons::OK);
       } else {
         testFinishedFlag() = false;
         if (!couplerTestState().testWindowOpenFlag) showProgressWindow();

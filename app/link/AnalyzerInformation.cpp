@@ -7,6 +7,7 @@
 #include "link/CommandLayer.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentIdentity.h"
+#include "link/InstrumentModels.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
 #include "shell/MessageBox.h"
@@ -19,15 +20,19 @@ namespace {
 std::string comNumber(int portIndex) { return std::to_string(portIndex + 1); }
 
 // One identification on a device port, reopened first: sets the model found
-// there and the "... found on COM Port n" text. False when nothing answered.
-bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message) {
+// there and the "... found on COM Port n" text, and whether a whole answer
+// came. False when the command could not be sent.
+bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message, bool& answered) {
+  answered = false;
   closeCommPort(static_cast<std::int16_t>(port));
   if (openInstrumentPort(port) != linkOk || sendCommand(cmdIdentify, 0, {}, port) > 0) {
     message = "No instrument found on COM Port " + comNumber(port);
     model = modelNone;
     return false;
   }
-  const ReplyBuffer& reply = replyOrNothing(getReplyData(port), identifyLeastWords);
+  const ReplyRead read = getReplyData(port);
+  answered = !read.shortOf(identifyLeastWords);
+  const ReplyBuffer& reply = replyOrNothing(read, identifyLeastWords);
   const PortIdentity identity = decodePortIdentity(ReplyWords(reply), PortLabelStyle::Find);
   model = identity.model;
   message = identity.label + " found on COM Port " + comNumber(port);
@@ -39,7 +44,8 @@ bool identifyOnPort(int port, InstrumentModelCode& model, std::string& message) 
 bool FindInstrument() {
   LinkState& link = linkState();
   try {
-    if (!identifyOnPort(shellState().analyzerPortIndex, link.analyzerPortModel, link.analyzerPortMessage)) {
+    if (!identifyOnPort(shellState().analyzerPortIndex, link.analyzerPortModel, link.analyzerPortMessage,
+                        link.identifyAnswered)) {
       captureFlags().testFinishedFlag = false;
       return false;
     }
@@ -48,6 +54,13 @@ bool FindInstrument() {
     messageBox(std::string("FindInstrument_Error: ") + e.what() + ". 0");
     return false;
   }
+}
+
+std::string audiometerOnAnalyzerPortText() {
+  const InstrumentModelCode found = linkState().analyzerPortModel;
+  if (!isAudiometerModel(found)) return {};
+  return "The instrument connected to the analyzer port (COM Port " + comNumber(shellState().analyzerPortIndex) +
+         ") is an audiometer, a " + getInstrumentModelName(found) + ". " + analyzerPortAdvice;
 }
 
 void initializeAnalyzerInfo() { linkState().analyzerInfo = AnalyzerInfo{}; }
@@ -86,7 +99,9 @@ bool getAnalyzerOptions() {
 
 bool findAudiometerPortInstrument() {
   LinkState& link = linkState();
-  return identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel, link.audiometerPortMessage) &&
+  bool answered = false;
+  return identifyOnPort(shellState().audiometerPortIndex, link.audiometerPortModel, link.audiometerPortMessage,
+                        answered) &&
          link.audiometerPortModel != modelNone;
 }
 

@@ -3,11 +3,22 @@
 // show and the analyzer's installed standard tests.
 #pragma once
 
+#include <string>
+
 namespace orvalis {
 
 // True when a known model answered on the analyzer port; sets
-// `analyzerPortModel` and `analyzerPortMessage`.
+// `analyzerPortModel` and `analyzerPortMessage`. An audiometer there is a
+// known model too: a capture that needs an analyzer asks
+// `audiometerOnAnalyzerPortText` before it reads anything.
 bool FindInstrument();
+
+// What the operator is told when the last `FindInstrument` found an
+// audiometer on the analyzer port, naming the port and the model; empty
+// when it found an analyzer or nothing.
+std::string audiometerOnAnalyzerPortText();
+inline constexpr const char* analyzerPortAdvice =
+    "Please check your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ";
 
 // Clears the analyzer information record.
 void initializeAnalyzerInfo();

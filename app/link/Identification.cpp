@@ -253,15 +253,13 @@ InstrumentModelCode identifyAnalyzer(int port) {
   }
 }
 
-std::string noAnalyzerText(int port) {
+std::string analyzerAtAnotherRateText(int port) {
   LinkState& link = linkState();
-  if (link.identifyAnswered) return {};
-  const std::string com = std::to_string(port + 1);
-  const std::string silent =
-      "The analyzer does not answer on COM Port " + com + ". Please make sure it is switched on and connected.";
-  if (shellTables().autoBaudSearch) return silent;
-  // With the rate search off, an analyzer at another rate is silent too: one
-  // search on this port tells which, and the port then keeps its own rate.
+  // Something answered at the port's rate, or the rate search, which would
+  // have found another rate, is on: the rate is not the cause.
+  if (link.identifyAnswered || shellTables().autoBaudSearch) return {};
+  // One search on this port tells whether an analyzer answers at another
+  // rate; the port then keeps its own rate.
   const std::int32_t ownCode = baudCodeOfPort(port);
   const InstrumentModelCode modelBefore = link.identifiedModelCode;
   const std::int16_t versionBefore = link.identifiedVersion;
@@ -276,10 +274,18 @@ std::string noAnalyzerText(int port) {
   link.identifiedVersion = versionBefore;
   link.minimumSourceLevel = levelBefore;
   link.identifyAnswered = false;
-  if (found == modelNone || isAudiometerModel(found) || foundCode == ownCode) return silent;
-  return "The analyzer on COM Port " + com + " answers at " + std::to_string(getBaudFromCode(foundCode)) +
-         " bit/s, not at the " + std::to_string(getBaudFromCode(ownCode)) +
+  if (found == modelNone || isAudiometerModel(found) || foundCode == ownCode) return {};
+  return "The analyzer on COM Port " + std::to_string(port + 1) + " answers at " +
+         std::to_string(getBaudFromCode(foundCode)) + " bit/s, not at the " + std::to_string(getBaudFromCode(ownCode)) +
          " bit/s set for the port. Please set its Baud Rate in the YARVIX Communication Setup.";
+}
+
+std::string noAnalyzerText(int port) {
+  if (linkState().identifyAnswered) return {};
+  const std::string otherRate = analyzerAtAnotherRateText(port);
+  if (!otherRate.empty()) return otherRate;
+  return "The analyzer does not answer on COM Port " + std::to_string(port + 1) +
+         ". Please make sure it is switched on and connected.";
 }
 
 InstrumentModelCode getAnalyzerModel() {

@@ -59,6 +59,12 @@ InstrumentModelCode identifyAnalyzer(int port);
 // another rate than the port's. The port keeps its rate.
 std::string noAnalyzerText(int port);
 
+// After an identification on `port` that had no answer, with the rate
+// search off: when an analyzer answers there at another rate than the
+// port's, the text naming both rates; empty otherwise. The port keeps its
+// rate.
+std::string analyzerAtAnotherRateText(int port);
+
 // Identifies the instrument on the audiometer port without touching the
 // identity values; a model code or -1.
 InstrumentModelCode getAnalyzerModel();

@@ -34,8 +34,9 @@ struct LinkState {
   InstrumentModelCode identifiedModelCode = modelNone;
   std::int16_t identifiedVersion = -1;
   std::int16_t minimumSourceLevel = 0;
-  // Whether the last `identifyAnalyzer` had a whole answer, whatever model
-  // it named: no instrument there and another instrument there are told apart.
+  // Whether the last identification on the analyzer port (`identifyAnalyzer`,
+  // `FindInstrument`) had a whole answer, whatever model it named: no
+  // instrument there and another instrument there are told apart.
   bool identifyAnswered = false;
 
   // The last check of each device port.

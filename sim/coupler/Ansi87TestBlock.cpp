@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "coupler/ResponseLimitCrossings.h"
 #include "coupler/TestBlockOffsets.h"
 #include <cstddef>
 #include <iterator>
@@ -86,8 +87,11 @@ std::vector<std::int16_t> ansi87TestBlock(std::int16_t testId) {
   b[111] = 16;
   for (int j = 0; j < 80; ++j) b[kResponse + static_cast<std::size_t>(j)] = ansi87ResponseLevel(j);
   b[192] = 6875;  // response limit: the response curve's HFA less 20 dB
-  b[193] = 200;   // F1 and F2, where the response curve crosses the limit
-  b[194] = 6900;
+  // F1 and F2, where the response curve crosses the limit.
+  const LimitCrossings range =
+      limitCrossings(80, [](int j) { return (j + 1) * 100.0; }, ansi87ResponseLevel, b[192]);
+  b[193] = range.f1;
+  b[194] = range.f2;
   b[195] = 123;   // distortion at the three frequencies, hundredths of a per cent
   b[196] = 95;
   b[197] = 140;

@@ -10,6 +10,7 @@ namespace orvalis::sim {
 
 namespace {
 constexpr int curveWords = 88;
+constexpr int kCompositeSignal = 0x0001;
 
 // The frequency of data word j of a curve: 80-point curves carry their
 // points from 200 Hz, 64-point curves follow the shared placement rule.
@@ -50,7 +51,9 @@ std::vector<std::int16_t> ansi92TestBlock(std::int16_t testId) {
     const int header = 9 + curveWords * (n - 1);
     const int data = 18 + curveWords * (n - 1);
     const bool eightyPoints = n > 1;
-    b[static_cast<std::size_t>(header)] = eightyPoints ? 0x0400 : 0;
+    // Measured with the analyzer's pseudo-random composite noise (bit 0 of
+    // the signal code), as the standard asks, not with tones.
+    b[static_cast<std::size_t>(header)] = static_cast<std::int16_t>((eightyPoints ? 0x0400 : 0) | kCompositeSignal);
     b[static_cast<std::size_t>(header + 4)] = static_cast<std::int16_t>(inputOf(n));
     b[static_cast<std::size_t>(header + 7)] = 4;  // averaged four times
     const int points = eightyPoints ? 79 : 64;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "coupler/ResponseLimitCrossings.h"
 #include "coupler/TestBlockOffsets.h"
 
 namespace orvalis::sim {
@@ -69,11 +70,11 @@ std::vector<std::int16_t> ansi96TestBlock(std::int16_t testId) {
   header(b, kResponse, 6000);
   for (int j = 0; j < 80; ++j) b[kResponse + static_cast<std::size_t>(j)] = ansi96ResponseLevel(j);
   // The response limit, HFA response - 20 dB, and where the response curve
-  // crosses it: the last point under it below the band, and the first above
-  // the band (none here: the band reaches the last point, 8 kHz).
+  // crosses it (F1 and F2; the band reaches the last point, 8 kHz).
   b[192] = static_cast<std::int16_t>(hfaOf(responseAt) - 2000);
-  b[193] = 200;   // F1
-  b[194] = 8000;  // F2
+  const LimitCrossings range = limitCrossings(80, pointFrequency, ansi96ResponseLevel, b[192]);
+  b[193] = range.f1;
+  b[194] = range.f2;
   b[195] = 120;   // distortion, hundredths of a per cent
   b[196] = 210;
   b[197] = 90;

@@ -1,5 +1,6 @@
 #include "coupler/AnsiLiveValues.h"
 
+#include "coupler/CouplerTestSequences.h"
 #include "instruments/SoundField.h"
 #include "link/InstrumentCommands.h"
 
@@ -9,6 +10,23 @@ namespace {
 
 constexpr const char* blockLive = "live.values";
 constexpr const char* keyLiveNext = "live.next";
+// Set when the live values are steps under the running test's measured
+// reference test gain; its value is the end used without such a block.
+constexpr const char* keyLiveEndWithoutBlock = "live.endWithoutBlock";
+constexpr std::size_t kMeasuredReferenceGainWord = 13;
+constexpr std::uint16_t kNoValue = 0x8000;
+
+// The live value at the current reading: the scripted value, or the end
+// less the scripted step where the values are steps under an end.
+std::uint16_t liveValue(const SimState& s, std::uint16_t scripted) {
+  const auto endWithoutBlock = s.values.find(keyLiveEndWithoutBlock);
+  if (endWithoutBlock == s.values.end()) return scripted;
+  std::int64_t end = endWithoutBlock->second;
+  if (const std::vector<std::uint16_t>* block = currentTestDataBlock(s);
+      block && block->size() > kMeasuredReferenceGainWord && (*block)[kMeasuredReferenceGainWord] != kNoValue)
+    end = static_cast<std::int16_t>((*block)[kMeasuredReferenceGainWord]);
+  return static_cast<std::uint16_t>(end - static_cast<std::int16_t>(scripted));
+}
 
 constexpr const char* blockPointTable = "point.table";  // (frequency, level, value) triples
 
@@ -46,7 +64,7 @@ std::optional<QpakPacket> answerReadPointMeasurement(const QpakPacket& command, 
   std::int64_t& next = context.state.values[keyLiveNext];
   const std::size_t index = std::min<std::size_t>(static_cast<std::size_t>(next), it->second.size() - 1);
   ++next;
-  return replyTo(command, {it->second[index]});
+  return replyTo(command, {liveValue(context.state, it->second[index])});
 }
 
 }  // namespace
@@ -62,7 +80,14 @@ void setLiveValues(InstrumentSimulator& simulator, const std::vector<std::int16_
   simulator.withState([&](SimState& s) {
     s.blocks[blockLive] = std::vector<std::uint16_t>(values.begin(), values.end());
     s.values[keyLiveNext] = 0;
+    s.values.erase(keyLiveEndWithoutBlock);
   });
+}
+
+void setLiveGainTowardMeasured(InstrumentSimulator& simulator, const std::vector<std::int16_t>& stepsBelow,
+                               std::int16_t endWithoutBlock) {
+  setLiveValues(simulator, stepsBelow);
+  simulator.withState([&](SimState& s) { s.values[keyLiveEndWithoutBlock] = endWithoutBlock; });
 }
 
 }  // namespace orvalis::sim

@@ -190,6 +190,12 @@ bool sequenceStateInstalled(const ModelProfile& p, std::int16_t state) {
   }
 }
 
+const std::vector<std::uint16_t>* currentTestDataBlock(const SimState& state) {
+  auto it = state.blocks.find(stateBlockKey(valueOr(state, keyState, 1)));
+  if (it == state.blocks.end()) it = state.blocks.find(blockTestData);
+  return it == state.blocks.end() ? nullptr : &it->second;
+}
+
 void installCouplerTestSequences(InstrumentSimulator& simulator) {
   simulator.setHandler(u16(cmdSetState), refusable(answerSetState));
   simulator.setHandler(u16(cmdReadState), refusable(answerReadState));

@@ -27,6 +27,11 @@ void setTestData(InstrumentSimulator& simulator, const std::vector<std::int16_t>
 bool loadTestDataFixture(InstrumentSimulator& simulator, const std::filesystem::path& path);
 std::vector<std::int16_t> readTestDataFixture(const std::filesystem::path& path);
 
+// The block of the test the analyzer stands in (its sequence state's block,
+// else the block set for every test), as cmdReadTestData would answer it
+// without a result asked for; null without one.
+const std::vector<std::uint16_t>* currentTestDataBlock(const SimState& state);
+
 // The block answered while the analyzer stands in a test's sequence state
 // (2 ANSI S3.22-1987, 15 ACIC, ...); it takes precedence over setTestData's.
 void setTestDataOfState(InstrumentSimulator& simulator, std::int16_t state, const std::vector<std::int16_t>& words);

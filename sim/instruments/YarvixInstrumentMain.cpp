@@ -191,9 +191,11 @@ class OperatorKeyboard {
 };
 
 // What the analyzer reads while a person runs it: the live gain the ANSI
-// prompt shows climbs toward the target as the operator sets the aid, and
-// the RECD it measures in its RECD state.
-const std::vector<std::int16_t> kLiveGain{3420, 3560, 3650, 3710, 3740};
+// prompt shows climbs, these hundredths under its end, to the reference test
+// gain the test's results report as the aid was set (37.40 dB where a test
+// reports none), and the RECD it measures in its RECD state.
+const std::vector<std::int16_t> kLiveGainStepsBelow{320, 180, 90, 30, 0};
+constexpr std::int16_t kLiveGainWithoutATest = 3740;
 const std::vector<std::int16_t> kMeasuredRecd{450, 520, 610, 730, 880, 1040, 1100, 1250, 1320, 1480};
 
 // The Q9K's digital-speech curves are measured on the analyzer by hand and
@@ -331,7 +333,7 @@ int main(int argc, char** argv) {
         installFrontPanel(sim);
         installFittingMeasurement(sim);
         installLiveValues(sim);
-        setLiveValues(sim, kLiveGain);
+        setLiveGainTowardMeasured(sim, kLiveGainStepsBelow, kLiveGainWithoutATest);
         std::vector<PointReading> points;
         for (std::int16_t f = 100; f <= 8000; f = static_cast<std::int16_t>(f + 50))
           points.push_back({f, 0, static_cast<std::int16_t>(8000 - f / 4)});

@@ -176,7 +176,7 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
   EXPECT_EQ(text(window, "AnsiHFASPLITS"), "93.5 dB");
   EXPECT_EQ(text(window, "AnsiHFARSETS"), "1 dB");
   EXPECT_EQ(text(window, "AnsiHFARSETSLabel"), "STS");
-  EXPECT_EQ(text(window, "AnsiF1Val"), "201");
+  EXPECT_EQ(text(window, "AnsiF1Val"), "259");
   EXPECT_EQ(text(window, "AnsiDistVal(0)"), "1.2 %");
   EXPECT_EQ(text(window, "AnsiBattType"), "5A zinc");
   EXPECT_TRUE(findControl<QAbstractButton>(window, "ANSITelecoilOpt")->isChecked());
@@ -472,7 +472,7 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(text(again, "AnsiHFA"), "109.4 dB");
   EXPECT_EQ(text(again, "AnsiHFASPLITS"), "93.5 dB");
-  EXPECT_EQ(text(again, "AnsiF1Val"), "201");
+  EXPECT_EQ(text(again, "AnsiF1Val"), "259");
 
   // Print puts the session's report on the report printer (a PDF here).
   const auto pdf = testing::artefactFolder("coupler_ansisession") / "ansi-session-window-print.pdf";
@@ -488,7 +488,7 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   // line at one size (a value set smaller on its own stands raised).
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 300);
   ASSERT_FALSE(page.image.isNull());
-  for (const char* value : {"7999", "201", "72.5", "46", "24.5", "%", "dB"}) {
+  for (const char* value : {"7999", "259", "72.5", "46", "24.5", "%", "dB"}) {
     const std::vector<testing::PdfWord> found = page.find(value);
     ASSERT_FALSE(found.empty()) << value;
     for (const testing::PdfWord& w : found)

@@ -231,6 +231,24 @@ TEST_F(ControlPanelTest, CancelOnASilentAnalyzerStopsTheLoop) {
   sim.waitForPackets(sent + 1, std::chrono::milliseconds(3000));
   EXPECT_GT(sim.packetLog().size(), sent);
   EXPECT_FALSE(panel.instrumentLost);
+
+  // The line is back. The analyzer never got the STOP and measures still:
+  // START takes its measurement up rather than pressing the analyzer's
+  // START, which would stop it. The START after that stops, as ever.
+  ASSERT_TRUE(sim::frontPanel(sim).measuring);
+  fresh(sim);
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_TRUE(panel.cpMeasuring);
+  EXPECT_FALSE(panel.timer2Enabled);
+  EXPECT_EQ(codesOf(fresh(sim, 3)), codes({cmdReadCurveStatus, cmdReadCurve, cmdQuery55}));
+  ASSERT_TRUE(controlpanel::measuringPass(panel));
+  EXPECT_EQ(codesOf(fresh(sim, 1)), codes({cmdReadCurve}));
+  EXPECT_EQ(panel.cmdStartCaption, "STOP");
+  EXPECT_TRUE(sim::frontPanel(sim).measuring);
+  ASSERT_TRUE(controlpanel::startPanelMeasurement(panel));
+  EXPECT_FALSE(panel.cpMeasuring);
+  EXPECT_EQ(codesOf(fresh(sim, 4)), codes({cmdReadCurveStatus, cmdReadCurve, cmdQuery55, cmdPressKey}));
+  EXPECT_FALSE(sim::frontPanel(sim).measuring);
 }
 
 TEST_F(ControlPanelTest, TheLiveCurveStaysNearTheMeasuredOneOverManyStartsAndStops) {

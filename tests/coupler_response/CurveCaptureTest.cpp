@@ -131,6 +131,45 @@ TEST_F(CurveCaptureTest, ACurveWithoutDataChangesNothing) {
   EXPECT_FALSE(w.hasUnsavedCurves());
 }
 
+// The state and measurement words decide which curves are read: one that
+// comes short or not at all is asked for again in the link box, as a curve
+// read is, never an error box the operator can only close. Retry reads on;
+// Cancel reads nothing.
+TEST_F(CurveCaptureTest, AStateOrMeasurementReadThatFailsAsksRetryOrCancel) {
+  struct Case {
+    const char* name;
+    std::int16_t code;
+    sim::Fault fault;
+    int times;
+    BoxAnswer answer;
+  };
+  const Case cases[] = {
+      {"state read short, Retry", cmdReadState, sim::Fault::ShortReply, 1, BoxAnswer::Retry},
+      {"state read short, Cancel", cmdReadState, sim::Fault::ShortReply, 1, BoxAnswer::Cancel},
+      {"measurement read silent, Cancel", cmdReadMeasurement, sim::Fault::Silence, sim::InstrumentSimulator::kAlways,
+       BoxAnswer::Cancel}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    closeInstrumentPort(0);
+    simulators.clear();
+    auto& sim = analyzer("KL86", 17, 0);
+    sim::setCurve(sim, 0, realEarCurve(0, 0x0400, 6000));
+    sim.injectFault(c.fault, c.times, static_cast<std::uint16_t>(c.code));
+    response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aid);
+    response::ResponseTest& w = responseWindow();
+    boxes.clear();
+    boxes.thenAnswer(c.answer);
+    realear::singleTstGet(w);
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "Could not communicate with a Yarvix instrument.");
+    EXPECT_EQ(boxes.last().title, "Communication Error");
+    EXPECT_EQ(boxes.last().style.buttons, BoxButtons::RetryCancel);
+    const bool read = c.answer == BoxAnswer::Retry;
+    EXPECT_EQ(w.curves.list2.size(), read ? 1u : 0u);
+    EXPECT_EQ(w.hasUnsavedCurves(), read);
+  }
+}
+
 TEST(CurveListTest, TheScreenAndModelChooseTheCurves) {
   Q9KMultiCurveSelections autoOn;
   Q9KMultiCurveSelections chosen;

@@ -9,6 +9,9 @@
 
 #include "MeasureFixture.h"
 #include "coupler/AnsiLiveValues.h"
+#include "fitting/measure/AnalyzerWire.h"
+#include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "instruments/AudiometerPanel.h"
 #include "instruments/SoundField.h"
@@ -144,6 +147,43 @@ TEST_F(ReddMeasurementTest, AWrongAudiometerIsRefusedAndCancelReleasesTheAudiome
   ASSERT_FALSE(writes.empty());
   EXPECT_EQ(writes.back()[0] & 0x8181, 0);
   EXPECT_FALSE(reddWindow().running);
+}
+
+// The chamber checks before a run (the REDD's without a sync, the RECD's and
+// the DSL measurement's): a level status that does not come is said in the
+// link box, never taken for a chamber to level or unlevel. Cancel gives the
+// run up, and nothing is asked again; Retry reads the status once more.
+// (A short reply brings the one status word whole, and the link asks a
+// silent analyzer again by itself before it fails: only lasting silence
+// reaches the box.)
+TEST_F(ReddMeasurementTest, ALevelStatusThatDoesNotComeIsSaidNeverPromptedAbout) {
+  struct Check {
+    const char* name;
+    bool (*run)();
+    std::int16_t statusWanted;
+  };
+  const Check checks[] = {{"REDD", [] { return StillLevelled(false); }, 2},
+                          {"RECD", [] { return StillLevelled(); }, 2},
+                          {"DSL", [] { return StillUnLevelled(); }, 0}};
+  for (const Check& c : checks) {
+    SCOPED_TRACE(c.name);
+    closeInstrumentPort(0);
+    simulators.clear();
+    auto& an = analyzer("KL86");
+    sim::setLevelStatusScript(an, {c.statusWanted});
+    ASSERT_EQ(openInstrumentPort(0), linkOk);
+    const auto status = static_cast<std::uint16_t>(cmdReadLevelStatus);
+
+    beginAnalyzerRun();
+    an.injectFault(sim::Fault::Silence, sim::InstrumentSimulator::kAlways, status);
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Retry).thenAnswer(BoxAnswer::Cancel);
+    EXPECT_TRUE(c.run());
+    const std::string told = "Could not communicate with a Yarvix instrument.";
+    EXPECT_EQ(boxes.texts(), (std::vector<std::string>{told, told})) << "Retry reads the status again";
+    EXPECT_TRUE(c.run()) << "asked again after the Cancel";
+    EXPECT_EQ(boxes.count(), 2u);
+  }
 }
 
 }  // namespace

@@ -74,6 +74,33 @@ TEST_F(LinkIdentification, NothingOnTheAnalyzerPort) {
   EXPECT_EQ(linkState().identifiedVersion, -1);
 }
 
+// With the rate search off, an analyzer that answers at another rate than
+// the port's is silent to the identification; what the operator is told
+// names both rates, and the port keeps its own. Nothing there, or an
+// analyzer at the port's rate, is no question of the rate.
+TEST_F(LinkIdentification, AnAnalyzerAtAnotherRateIsNamedByItsRate) {
+  shellTables().autoBaudSearch = false;
+  const std::string silent = "The analyzer does not answer on COM Port 1. Please make sure it is switched on and connected.";
+  EXPECT_FALSE(FindInstrument());
+  EXPECT_EQ(analyzerAtAnotherRateText(0), "");
+  EXPECT_EQ(noAnalyzerText(0), silent);
+
+  addInstrument(1, "KL86", 38400);
+  EXPECT_FALSE(FindInstrument());
+  const std::string otherRate =
+      "The analyzer on COM Port 1 answers at 38400 bit/s, not at the 9600 bit/s set for the port. "
+      "Please set its Baud Rate in the YARVIX Communication Setup.";
+  EXPECT_EQ(analyzerAtAnotherRateText(0), otherRate);
+  EXPECT_EQ(noAnalyzerText(0), otherRate);
+  EXPECT_EQ(shellTables().baudCodePerPort[0], kDefaultBaudCode);
+  EXPECT_FALSE(shellTables().autoBaudSearch);
+
+  closeInstrumentPort(0);
+  addInstrument(1, "KL86");
+  EXPECT_TRUE(FindInstrument());
+  EXPECT_EQ(analyzerAtAnotherRateText(0), "");
+}
+
 TEST_F(LinkIdentification, IdentifyAnalyzerFillsTheSessionRecordAndSerialNumber) {
   ansiSessionAnalyzer().getAnalyzerInfoOnConnection = true;
   auto& sim = addInstrument(1, sim::withSerial(sim::yarvixProfile("Q5K"), "YX12345"));

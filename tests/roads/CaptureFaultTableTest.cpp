@@ -31,6 +31,7 @@
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "coupler/response/ResponseTest.h"
 #include "db/OfficeDatabaseFile.h"
+#include "fitting/FittingState.h"
 #include "fitting/measure/MeasurementContext.h"
 #include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
@@ -72,7 +73,7 @@ constexpr int kSlowerBuild = 1;
 
 enum class Capture {
   Acic, Ansi87, Ansi96, Iec, Jis, Ansi92, ControlPanel, GetCurves, LiveReading, AudiometerListening,
-  AudiogramTransfer, AnsiSession, Directional, DslMeasurement, Recd, Redd
+  AudiogramTransfer, AnsiSession, Directional, DslMeasurement, Recd, Redd, ReddSetUp
 };
 
 struct CaptureCase {
@@ -205,6 +206,9 @@ class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInter
   void dslMeasurement();
   void recd();
   void redd();
+  void reddSetUp();
+  void startRedd(QWidget*& redd);
+  void runReddBreakingAt(QWidget* redd, const char* caption, bool broken);
 
   void forEachBreak(const std::function<void()>& round) {
     for (Break b : {Break::Short, Break::Silent, Break::Killed}) {
@@ -220,6 +224,7 @@ class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInter
   }
 
   std::unique_ptr<testing::RoadInstrument> analyzer_;
+  std::unique_ptr<testing::RoadInstrument> audiometer_;
   std::vector<std::string> options_;
   std::unique_ptr<OperatorAtTheBoxes> op_;
   Break break_ = Break::Short;
@@ -267,6 +272,7 @@ void CaptureFaultTable::standardRun(const char* model, std::vector<std::string> 
 
 // START measures; the line breaks once a curve is marked. Cancel stops the
 // loop: START is shown again, and F9 saves no curve of the broken reads.
+// The next round's START measures again at the first press.
 void CaptureFaultTable::controlPanel() {
   startAnalyzer("KL82");
   ui::CPanelMDI* frame = startAtTheControlPanelOfANewAidTest();
@@ -280,14 +286,12 @@ void CaptureFaultTable::controlPanel() {
     return false;
   };
   forEachBreak([&] {
-    // START toggles the analyzer's own measurement: on an analyzer still
-    // measuring from before the break, the first START stops it, and the
-    // person presses START again.
-    for (int press = 0; press < 3 && !(panel.cpMeasuring && marked()); ++press) {
-      startStop->click();
-      waitUntil([&] { return (panel.cpMeasuring && marked()) || !panel.loopActive; }, 30);
-    }
-    ASSERT_TRUE(panel.cpMeasuring && marked()) << op_->said();
+    // One START measures, also once the line is back after a Cancel: the
+    // analyzer, which never got the STOP, may still be measuring the curve
+    // the loop lost sight of, and START takes it up instead of stopping it.
+    startStop->click();
+    ASSERT_TRUE(waitUntil([&] { return (panel.cpMeasuring && marked()) || !panel.loopActive; }, 30)) << op_->said();
+    ASSERT_TRUE(panel.cpMeasuring && marked()) << "START did not start: " << op_->said();
     breakTheLine(cmdReadCurve);
     expectToldAndFreed([&] { return startStop->text() == "START" && !panel.loopActive; });
     trigger(frame, "Button(9)");  // F9: save the marked curves
@@ -537,13 +541,11 @@ void CaptureFaultTable::recd() {
   });
 }
 
-// The REDD run of a KL86 with an AU47 beside it. The analyzer is killed or
-// silenced once the run reads the probe at its first frequency; its short
-// answer (a point reading has one word only, which a short reply still
-// brings) comes to the identification that starts the run.
-void CaptureFaultTable::redd() {
+// The REDD window of a KL86 with an AU47 beside it, opened from a new DSL
+// fitting of the client.
+void CaptureFaultTable::startRedd(QWidget*& redd) {
   startAnalyzer("KL86", {"--unlevelled"});
-  auto audiometer = instrument(1, "AU47");
+  audiometer_ = instrument(1, "AU47");
   start();
   ASSERT_EQ(choosePortInCommunicationSetup(1, 1), "") << said();
   ASSERT_NE(openTestMenuOnClient(office_), nullptr);
@@ -551,8 +553,39 @@ void CaptureFaultTable::redd() {
   QWidget* fitting = windows().find("DSLTestFrm");
   ASSERT_NE(fitting, nullptr) << said();
   ASSERT_TRUE(trigger(fitting, "mnuGetREDD"));
-  QWidget* redd = windows().find("DSLREDDForm");
+  redd = windows().find("DSLREDDForm");
   ASSERT_NE(redd, nullptr) << said();
+}
+
+// Test pressed in the REDD window; unless the round has broken the line
+// already, it breaks once the window's message begins with `caption`. Returns
+// once the person was told, answered, and the run ended.
+void CaptureFaultTable::runReddBreakingAt(QWidget* redd, const char* caption, bool broken) {
+  QTimer watch;
+  watch.setInterval(5);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (broken || measure::reddWindow().pnlMsg.Caption.rfind(caption, 0) != 0) return;
+    broken = true;
+    breakTheLine(-1);
+  });
+  watch.start();
+  bool returned = false;
+  QTimer::singleShot(0, [&] {
+    click(redd, "BtTest(2)");
+    returned = true;
+  });
+  ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
+  expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+}
+
+// The REDD run. The analyzer is killed or silenced once the run reads the
+// probe at its first frequency; its short answer (a point reading has one
+// word only, which a short reply still brings) comes to the identification
+// that starts the run.
+void CaptureFaultTable::redd() {
+  QWidget* redd = nullptr;
+  startRedd(redd);
+  if (HasFatalFailure()) return;
   forEachBreak([&] {
     bool broken = false;
     // Both identifications of the analyzer answer short (the first is
@@ -561,22 +594,43 @@ void CaptureFaultTable::redd() {
       breakTheLine(cmdIdentify, 2);
       broken = true;
     }
-    QTimer whileReading;
-    whileReading.setInterval(5);
-    QObject::connect(&whileReading, &QTimer::timeout, [&] {
-      if (broken || measure::reddWindow().pnlMsg.Caption.rfind("Reading output", 0) != 0) return;
-      broken = true;
-      breakTheLine(-1);
-    });
-    whileReading.start();
-    bool returned = false;
-    QTimer::singleShot(0, [&] {
-      click(redd, "BtTest(2)");
-      returned = true;
-    });
-    ASSERT_TRUE(waitUntil([&] { return broken; }, 60)) << op_->said();
-    expectToldAndFreed([&] { return returned && !measure::reddWindow().running; });
+    runReddBreakingAt(redd, "Reading output", broken);
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
+  });
+}
+
+// The REDD run with its line broken while it prepares the analyzer, before
+// the check that the chamber is not levelled: killed or silenced as the
+// preparation starts, or the level status alone left unanswered. A status
+// that does not come is said as the broken line it is, once, and the run
+// ends; it is never taken for a levelled chamber to prompt about again and
+// again. Write then finds nothing to write.
+void CaptureFaultTable::reddSetUp() {
+  QWidget* redd = nullptr;
+  startRedd(redd);
+  if (HasFatalFailure()) return;
+  const FittingState& fitting = fittingState();
+  const auto reddBefore = fitting.DSLEarRight.curve(DSLAudREDD).DSLYDataVal;
+  forEachBreak([&] {
+    bool broken = false;
+    // The status is one word, which a short reply still brings whole: in
+    // this round the analyzer answers everything but the level status.
+    if (break_ == Break::Short) {
+      break_ = Break::Silent;
+      breakTheLine(cmdReadLevelStatus);
+      break_ = Break::Short;
+      broken = true;
+    }
+    runReddBreakingAt(redd, "Preparing", broken);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(op_->count("UNLEVELED"), 0) << op_->said();
+    EXPECT_FALSE(measure::reddWindow().measurementMade) << op_->said();
+    const int toldNothing = op_->count("no REDD measurement to write");
+    ASSERT_TRUE(click(redd, "BtWrite"));
+    EXPECT_EQ(op_->count("no REDD measurement to write"), toldNothing + 1) << op_->said();
+    EXPECT_EQ(fitting.DSLEarRight.curve(DSLAudREDD).DSLYDataVal, reddBefore);
+    EXPECT_EQ(fitting.nal.NALREDDEntryType[1], 0);
   });
 }
 
@@ -598,6 +652,7 @@ TEST_P(CaptureFaultTable, ToldWithinSecondsCancelFreesTheWindowNothingStoredAsWh
     case Capture::DslMeasurement: dslMeasurement(); break;
     case Capture::Recd: recd(); break;
     case Capture::Redd: redd(); break;
+    case Capture::ReddSetUp: reddSetUp(); break;
   }
 }
 
@@ -613,7 +668,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"AnsiSession", Capture::AnsiSession},
                       CaptureCase{"Directional", Capture::Directional},
                       CaptureCase{"DslMeasurement", Capture::DslMeasurement}, CaptureCase{"Recd", Capture::Recd},
-                      CaptureCase{"Redd", Capture::Redd}),
+                      CaptureCase{"Redd", Capture::Redd}, CaptureCase{"ReddSetUp", Capture::ReddSetUp}),
     [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

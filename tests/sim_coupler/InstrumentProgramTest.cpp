@@ -1,10 +1,12 @@
 // yarvix-instrument as a person runs it, over the program's own link: the
 // ANSI S3.22-1996 result asked for from any screen, a test without a block
-// refused rather than sent as zeros, the chamber levelled, unlevelled from the
+// refused rather than sent as zeros, the live gain climbing to what the
+// results report, the chamber levelled, unlevelled from the
 // keyboard and levelled again, the RECD curve status stepping on each
 // analyzer as it does, and the audiometer's own panel played from a script.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -55,6 +57,26 @@ TEST_F(InstrumentProgram, TheAnsi96ResultIsAskedForFromAnyScreenAndAMissingBlock
   EXPECT_EQ(*block, sim::ansi96TestBlock());
   // Without the question the main state has no block: a refusal, not zeros.
   EXPECT_FALSE(ask(cmdReadTestData));
+}
+
+// The live gain the reference-test-gain prompt reads while the aid is set
+// climbs to the gain the test's results then report as measured (block word
+// 13), within a decibel of the target the prompt shows (word 12).
+TEST_F(InstrumentProgram, TheLiveGainClimbsToTheReferenceTestGainTheResultsReport) {
+  for (const std::int16_t state : {std::int16_t{18}, std::int16_t{2}}) {
+    SCOPED_TRACE(state == 18 ? "ANSI S3.22-1996" : "ANSI S3.22-1987");
+    closeInstrumentPort(0);
+    auto analyzer = start("KL86");
+    ASSERT_TRUE(ask(cmdSetState, {state, 0}));
+    const auto block = ask(cmdReadTestData);
+    ASSERT_TRUE(block && block->size() > 13);
+    std::vector<std::int16_t> live;
+    for (int i = 0; i < 7; ++i) live.push_back(word(cmdReadPointMeasurement));
+    for (std::size_t i = 1; i < live.size(); ++i) EXPECT_GE(live[i], live[i - 1]) << "reading " << i;
+    EXPECT_LT(live.front(), live.back());
+    EXPECT_EQ(live.back(), (*block)[13]);
+    EXPECT_LE(std::abs(live.back() - (*block)[12]), 100);
+  }
 }
 
 TEST_F(InstrumentProgram, TheChamberLevelsAndIsUnlevelledFromTheKeyboard) {

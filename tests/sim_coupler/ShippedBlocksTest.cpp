@@ -66,18 +66,31 @@ double fromHundred(int j) { return (j + 1) * 100.0; }
 double fromTwoHundred(int j) { return (j + 2) * 100.0; }
 double sixtyFour(int j) { return sim::sixtyFourPointFrequency(j); }
 
-// Where the response crosses its limit: the F1 word is the last point under
-// it below the band, the F2 word the first under it above the band, or the
-// last point (8000 Hz) when the band reaches it.
+// Where the response crosses its limit, F1 and F2: the curve is under the
+// limit below F1 and above F2 and at or over it between them, and read
+// straight between its points it meets the limit at each (within 0.05 dB);
+// F2 is the last point (8000 Hz) where the band reaches it.
 void expectLimitCrossings(const BlockCurve& response, int limit, int f1Word, int f2Word) {
-  const auto reaches = [&](double f) { return *response.at(f) >= limit; };
-  EXPECT_FALSE(reaches(f1Word)) << "F1 " << f1Word;
-  EXPECT_TRUE(reaches(f1Word + 100)) << "F1 " << f1Word;
-  if (f2Word == 8000) {
-    EXPECT_TRUE(reaches(8000));
+  const int last = response.points - 1;
+  for (int j = 0; j <= last; ++j) {
+    const double f = response.frequencyOf(j);
+    if (f < f1Word || f > f2Word) {
+      EXPECT_LT(response.level(j), limit) << "outside the range at " << f << " Hz";
+    } else {
+      EXPECT_GE(response.level(j), limit) << "inside the range at " << f << " Hz";
+    }
+  }
+  const auto readAt = [&](double f) {
+    int j = 0;
+    while (j < last - 1 && response.frequencyOf(j + 1) < f) ++j;
+    const double t = (f - response.frequencyOf(j)) / (response.frequencyOf(j + 1) - response.frequencyOf(j));
+    return response.level(j) + t * (response.level(j + 1) - response.level(j));
+  };
+  if (f1Word > response.frequencyOf(0)) EXPECT_NEAR(readAt(f1Word), limit, 5) << "F1 " << f1Word;
+  if (f2Word < response.frequencyOf(last)) {
+    EXPECT_NEAR(readAt(f2Word), limit, 5) << "F2 " << f2Word;
   } else {
-    EXPECT_FALSE(reaches(f2Word)) << "F2 " << f2Word;
-    EXPECT_TRUE(reaches(f2Word - 100)) << "F2 " << f2Word;
+    EXPECT_EQ(f2Word, 8000);
   }
 }
 
@@ -176,6 +189,12 @@ TEST(ShippedBlocks, TheAnsi92BlockAgreesWithItsCurves) {
   EXPECT_EQ(b[4], curves[1].hfa() - input(1)) << "actual reference gain: HFA gain at 60 dB SPL";
   EXPECT_EQ(b[5], curves[4].hfa()) << "NSPL90: HFA output at 90 dB SPL";
   EXPECT_GT(b[6], b[4]) << "FOG noise above the reference gain";
+  // Every curve was measured with the composite noise the standard asks
+  // for: signal code 1 (bit 0 of its first header word), never a tone.
+  for (std::size_t n = 0; n < 5; ++n) {
+    EXPECT_EQ(b[9 + 88 * n] & 1, 1) << "curve " << n + 1;
+    EXPECT_EQ(b[9 + 88 * n + 1] & 0x58, 0) << "curve " << n + 1;
+  }
 }
 
 TEST(ShippedBlocks, TheIecAndJisBlocksAgreeWithTheirCurves) {

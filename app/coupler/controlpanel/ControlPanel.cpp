@@ -83,11 +83,22 @@ void checkInstrument(ControlPanel& panel) {
   panel.sbar2 = linkState().analyzerPortMessage;
 }
 
+// An audiometer on the analyzer port is no front panel to work: the operator
+// is told what was found there (the panel's instrument check keeps it
+// current), and no analyzer key or read goes to it.
+bool audiometerRefused() {
+  const std::string found = audiometerOnAnalyzerPortText();
+  if (found.empty()) return false;
+  messageBox(found);
+  return true;
+}
+
 // The loop's end, stopped. When the analyzer did not answer the last read,
 // the measured curve's box goes back to what it was before the loop: a curve
 // whose header and grid column were not brought up to date is saved as it
 // was before, or not at all.
 void endLoop(ControlPanel& panel, bool answered) {
+  if (!answered && panel.cpMeasuring) panel.analyzerLeftMeasuring = true;
   panel.cpMeasuring = false;
   if (!answered && panel.boxBeforeLoop && panel.boxBeforeLoopCurve == panel.cpCurrentCurve &&
       panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves)
@@ -167,6 +178,7 @@ bool setUpPanel(ControlPanel& panel) {
     return false;
   }
   FindInstrument();
+  if (audiometerRefused()) return false;
   const InstrumentModelCode model = linkState().analyzerPortModel;
   if (model != modelKL82 && model != modelQ3K) return false;
   send(cmdOption56, {0});
@@ -185,6 +197,8 @@ bool setUpPanel(ControlPanel& panel) {
 }
 
 void doPanelCommand(ControlPanel& panel, int index) {
+  const bool talksToTheAnalyzer = index >= 1 && index <= 12 && index != 9 && index != 10;
+  if (talksToTheAnalyzer && audiometerRefused()) return;
   switch (index) {
     case 1:
       pressKey(1);
@@ -223,10 +237,14 @@ void doPanelCommand(ControlPanel& panel, int index) {
 }
 
 bool startPanelMeasurement(ControlPanel& panel) {
+  if (audiometerRefused()) return false;
   // STOP stops even when the analyzer no longer answers: the loop then ends
   // its pass and closes, and the operator is not held in it.
   auto notAnswered = [&panel] {
-    if (panel.loopActive && panel.cpMeasuring) panel.cpMeasuring = false;
+    if (panel.loopActive && panel.cpMeasuring) {
+      panel.cpMeasuring = false;
+      panel.analyzerLeftMeasuring = true;
+    }
     return false;
   };
   if (!readCurrentCurve(panel)) return notAnswered();
@@ -238,17 +256,28 @@ bool startPanelMeasurement(ControlPanel& panel) {
           BoxIcon::None))
     return notAnswered();
   const bool eightyPoints = (replyBuffer()[1] & eightyPointMask) == 0x0400;
+  bool pressStart = true;
   if (eightyPoints) {
     const std::optional<std::int16_t> running = readWord(cmdQuery55);
-    if (running == 0) panel.cpMeasuring = false;
-    if (running == 1) panel.cpMeasuring = true;
-    panel.timer2Enabled = panel.cpMeasuring;
-    panel.cpMeasuring = !panel.cpMeasuring;
+    if (running == 1 && panel.analyzerLeftMeasuring && !panel.loopActive) {
+      // The measurement the loop lost sight of at a Cancel runs on: START
+      // takes it up again. Pressing the analyzer's START would stop it, and
+      // the operator who asked to start would find it stopped.
+      panel.cpMeasuring = true;
+      panel.timer2Enabled = false;
+      pressStart = false;
+    } else {
+      if (running == 0) panel.cpMeasuring = false;
+      if (running == 1) panel.cpMeasuring = true;
+      panel.timer2Enabled = panel.cpMeasuring;
+      panel.cpMeasuring = !panel.cpMeasuring;
+    }
+    if (running == 0 || running == 1) panel.analyzerLeftMeasuring = false;
   } else {
     panel.cpMeasuring = false;
     panel.timer2Enabled = true;
   }
-  pressKey(10);
+  if (pressStart) pressKey(10);
   // A START while the loop runs only changes the flag: the running loop
   // finishes its pass and then closes. No second loop nests in the first.
   if (!panel.loopActive && panel.cpCurrentCurve >= 1 && panel.cpCurrentCurve <= kCurves) {
@@ -260,6 +289,7 @@ bool startPanelMeasurement(ControlPanel& panel) {
 }
 
 void spinPanel(ControlPanel& panel, int spinButton, bool up) {
+  if (audiometerRefused()) return;
   if (spinButton == 1) {
     pressKey(up ? 6 : 7);
     showSourceLevel(panel);

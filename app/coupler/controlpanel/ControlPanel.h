@@ -60,6 +60,9 @@ struct ControlPanel {
   // were not brought up to date is saved as it was before, or not at all.
   std::optional<PanelCheckBox> boxBeforeLoop;
   int boxBeforeLoopCurve = 0;
+  // The loop was ended by the operator's Cancel while the analyzer measured
+  // continuously: the analyzer, which never got the STOP, may measure still.
+  bool analyzerLeftMeasuring = false;
   // The set-up reached remote control; false after an early end.
   bool setUpComplete = false;
   // The analyzer last failed to answer (a cancelled read, a failed

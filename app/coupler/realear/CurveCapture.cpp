@@ -42,14 +42,13 @@ bool sendOrAsk(std::int16_t code, std::initializer_list<std::int16_t> data, cons
 }
 
 // One command with a reply the capture cannot do without, whole: at least
-// `wordsNeeded` data words.
-ReplyBuffer readingOf(std::int16_t code, int wordsNeeded) {
+// `wordsNeeded` data words. A failed or short reply is asked for again while
+// the operator answers Retry, as every read of the capture is; nullopt after
+// his Cancel.
+std::optional<ReplyBuffer> readingOf(std::int16_t code, int wordsNeeded) {
   const int port = shellState().analyzerPortIndex;
-  const LinkErrorCode sent = sendCommand(code, 0, {}, port);
-  if (sent != linkOk) throw NumberedError(sent, "The analyzer did not take the command.");
-  const ReplyRead read = getReplyData(port);
-  if (!read.ok()) throw NumberedError(read.error, "The analyzer did not answer.");
-  if (read.shortOf(wordsNeeded)) throw NumberedError(linkNoReply, "The analyzer's answer came short.");
+  if (!retryExchange([&] { return sendCommand(code, 0, {}, port) == linkOk && !getReplyData(port).shortOf(wordsNeeded); }))
+    return std::nullopt;
   return replyBuffer();
 }
 
@@ -228,14 +227,25 @@ bool GetRtCrv(ResponseTest& w) {
     // No analyzer on the port is said, as a read it does not answer is:
     // Retry looks again, Cancel ends the capture with nothing read.
     if (!retryExchange([] { return FindInstrument(); }, BoxIcon::Critical, kCannotConnect)) return false;
+    // An audiometer answers too, but holds no curve of an aid.
+    if (const std::string otherKind = audiometerOnAnalyzerPortText(); !otherKind.empty()) {
+      w.graph.connectedLive = false;
+      messageBox(otherKind);
+      return false;
+    }
     const InstrumentModelCode model = linkState().analyzerPortModel;
-    const ReplyBuffer stateWords = readingOf(cmdReadState, 2);
+    const std::optional<ReplyBuffer> stateWords = readingOf(cmdReadState, 2);
+    const std::optional<ReplyBuffer> measurementWords = stateWords ? readingOf(cmdReadMeasurement, 1) : std::nullopt;
+    if (!measurementWords) {
+      w.graph.connectedLive = false;
+      return false;
+    }
     CouplerTestState& shared = couplerTestState();
-    shared.analyzerState = stateWords[0];
-    shared.analyzerSubState = stateWords[1];
-    const std::int16_t state = stateWords[0];
-    const std::int16_t subState = stateWords[1];
-    const std::int16_t measurement = readingOf(cmdReadMeasurement, 1)[0];
+    shared.analyzerState = (*stateWords)[0];
+    shared.analyzerSubState = (*stateWords)[1];
+    const std::int16_t state = (*stateWords)[0];
+    const std::int16_t subState = (*stateWords)[1];
+    const std::int16_t measurement = (*measurementWords)[0];
 
     const CaptureMode mode = captureModeOf(state, subState, model);
     if (mode == CaptureMode::Unsupported) {

@@ -66,18 +66,22 @@ LiveChoice liveChoiceOf(InstrumentModelCode model, std::int16_t state, std::int1
   return c;
 }
 
-LiveChoice LiveCurveReading::chooseCurve() {
-  if (!FindInstrument()) return {1, 0};
+std::optional<LiveChoice> LiveCurveReading::chooseCurve() {
+  if (!FindInstrument()) return LiveChoice{1, 0};
+  if (const std::string otherKind = audiometerOnAnalyzerPortText(); !otherKind.empty()) {
+    messageBox(otherKind);
+    return std::nullopt;
+  }
   const InstrumentModelCode model = linkState().analyzerPortModel;
   const auto measurement = exchange(cmdReadMeasurement, 1);
-  if (!measurement) return {0, 0};
+  if (!measurement) return LiveChoice{0, 0};
   const auto state = exchange(cmdReadState, 2);
-  if (!state) return {0, 0};
+  if (!state) return LiveChoice{0, 0};
   std::optional<std::int16_t> status;
   const bool realEar = (*state)[0] == 6 || (*state)[0] == 23 || (*state)[0] == 24 || (*state)[0] == 25;
   if (realEar && isModel(model, {modelQ3K, modelQ5K})) {
     const auto words = exchange(cmdReadCurveStatus, 1);
-    if (!words) return {0, 0};
+    if (!words) return LiveChoice{0, 0};
     status = (*words)[0];
   }
   return liveChoiceOf(model, (*state)[0], (*state)[1], (*measurement)[0], status,
@@ -97,13 +101,20 @@ bool LiveCurveReading::start() {
       GetRtCrv(w_);
       return false;
     }
+    // The curve is chosen before a slot is taken, so a refused instrument
+    // leaves the slots and the list as they were.
+    const std::optional<LiveChoice> choice = chooseCurve();
+    if (!choice) {
+      w_.graph.connectedLive = false;
+      return false;
+    }
+    choice_ = *choice;
     if (w_.graph.usedSlotCount >= response::kSlots) {
       if (!w_.curves.list2.empty()) w_.curves.list2.erase(w_.curves.list2.begin());
       w_.graph.usedSlotCount = 1;
     } else {
       ++w_.graph.usedSlotCount;
     }
-    choice_ = chooseCurve();
     storedReading_ = false;
     running_ = true;
     return true;

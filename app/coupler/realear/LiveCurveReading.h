@@ -47,7 +47,9 @@ class LiveCurveReading {
   const LiveChoice& choice() const { return choice_; }
 
  private:
-  LiveChoice chooseCurve();
+  // The curve followed and how it is read; nullopt when the analyzer port
+  // holds an audiometer, which the operator has been told.
+  std::optional<LiveChoice> chooseCurve();
   void readCurve();
 
   response::ResponseTest& w_;

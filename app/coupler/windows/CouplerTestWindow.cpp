@@ -22,6 +22,7 @@
 #include "coupler/ansi87/CouplerWindowState.h"
 #include "link/AnalyzerInformation.h"
 #include "link/AnalyzerMenuCommands.h"
+#include "link/Identification.h"
 #include "shell/ShellState.h"
 #include "shell/colours/CurveColours.h"
 #include "shell/colourwindows/ColourWindows.h"
@@ -437,7 +438,9 @@ void CouplerTestWindow::refreshAfterCapture() {
 void CouplerTestWindow::ANSI_Run() {
   HourglassScope busy;
   if (!FindInstrument()) {
-    messageBox("Instrument is not found.");
+    // An analyzer that answers at another rate than the port's is named as such.
+    const std::string otherRate = analyzerAtAnotherRateText(shellState().analyzerPortIndex);
+    messageBox(otherRate.empty() ? "Instrument is not found." : otherRate);
     return;
   }
   if (!getAnalyzerOptions()) {

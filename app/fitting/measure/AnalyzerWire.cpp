@@ -63,6 +63,8 @@ void syncAnalyzer() {
 }
 
 bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words, int wordsNeeded) {
+  // The operator has already given up on this analyzer: he is not asked again.
+  if (analyzerGivenUp()) return false;
   for (;;) {
     if (!queryAnalyzer(code, words).shortOf(wordsNeeded)) return true;
     setScreenPointer(kPointerArrow);
@@ -78,6 +80,26 @@ bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words
 std::optional<std::int16_t> readPointMeasurement() {
   if (!queryWithRetry(cmdReadPointMeasurement, {}, 1)) return std::nullopt;
   return replyBuffer()[0];
+}
+
+bool chamberNotReady(ChamberWanted wanted, bool syncFirst) {
+  const bool levelledWanted = wanted == ChamberWanted::Levelled;
+  for (;;) {
+    if (syncFirst) syncAnalyzer();
+    if (!queryWithRetry(cmdReadLevelStatus, {}, 1)) {
+      setScreenPointer(kPointerDefault);
+      return true;
+    }
+    // A status word below 2: the chamber is levelled.
+    if ((replyBuffer()[0] < 2) == levelledWanted) return false;
+    const char* text = levelledWanted ? "Please make sure that the analyzer is LEVELED!"
+                                      : "Please make sure that the analyzer is UNLEVELED!";
+    if (messageBox(text, BoxStyle(BoxButtons::OKCancel, BoxIcon::Exclamation), "Orvalis-DSL:   Warning") ==
+        BoxAnswer::Cancel) {
+      setScreenPointer(kPointerDefault);
+      return true;
+    }
+  }
 }
 
 void sayNoAnalyzer() {

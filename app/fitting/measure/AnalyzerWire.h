@@ -27,6 +27,16 @@ bool queryWithRetry(std::int16_t code, std::initializer_list<std::int16_t> words
 // Cancel.
 std::optional<std::int16_t> readPointMeasurement();
 
+// The chamber check before a measurement: the analyzer's level status is
+// asked until the chamber is as the measurement wants it, the operator
+// prompted to level or unlevel it in between. False once it is; true when
+// the operator gave up, at that prompt (Cancel) or at the communication box
+// of a status that did not come. A status that did not come is never taken
+// for either answer: an analyzer that stopped answering is said as such,
+// not as a chamber to level again and again.
+enum class ChamberWanted { Levelled, Unlevelled };
+bool chamberNotReady(ChamberWanted wanted, bool syncFirst);
+
 // After an identification that found no analyzer to measure with: the
 // error box saying why, the wrong instrument as the measurement windows
 // have always said it, no answer or an answer at another rate as such.

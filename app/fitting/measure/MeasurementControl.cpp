@@ -21,8 +21,6 @@ namespace orvalis::measure {
 
 namespace {
 
-constexpr const char* kWarningTitle = "Orvalis-DSL:   Warning";
-
 void showModel() {
   if (auto& show = fittingMeasurement().hooks.showModel) show();
 }
@@ -375,17 +373,7 @@ void stopNALMeasurement() {
 
 bool StillUnLevelled() {
   try {
-    for (;;) {
-      syncAnalyzer();
-      const ReplyRead read = queryAnalyzer(cmdReadLevelStatus);
-      if (!read.shortOf(1) && replyBuffer()[0] < 2) return false;
-      const BoxAnswer answer = messageBox("Please make sure that the analyzer is LEVELED!",
-                                          BoxStyle(BoxButtons::OKCancel, BoxIcon::Exclamation), kWarningTitle);
-      if (answer == BoxAnswer::Cancel) {
-        setScreenPointer(kPointerDefault);
-        return true;
-      }
-    }
+    return chamberNotReady(ChamberWanted::Levelled, true);
   } catch (const std::exception& e) {
     messageBox(errorText("StillUnLevelled_Error: ", e, true));
     return true;

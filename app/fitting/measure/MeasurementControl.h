@@ -24,7 +24,8 @@ void initNALMeasuredCurve();
 void resetNALMeasurement();
 
 // False once the analyzer reports itself levelled; true when the operator
-// gives up. A failed read counts as not levelled.
+// gives up, at the prompt to level it or at the box of a status that did not
+// come.
 bool StillUnLevelled();
 
 // One measured point at graphFrequencies[index] for the DSL measurement (the

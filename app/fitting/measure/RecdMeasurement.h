@@ -92,7 +92,10 @@ bool getCurrentRECDCurve(std::int16_t curve);
 // One pure-tone point (hundredths of a dB; -32768: no value); nullopt when
 // the operator cancelled a reading that failed.
 std::optional<float> measureRECDPoint(std::int16_t frequency);
-bool StillLevelled();
+// The analyzer must not be levelled for a pure-tone run: false once it
+// reports itself unlevelled, true when the operator gave up (or on an error).
+// The REDD window asks without a sync before each read.
+bool StillLevelled(bool syncFirst = true);
 // Ends a run: the analyzer's signal off and its port released; only the
 // port when the analyzer no longer answers (the operator cancelled its box).
 void stopRECDRun(bool analyzerAnswers = true);

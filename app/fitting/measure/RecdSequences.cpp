@@ -225,19 +225,9 @@ std::optional<float> measureRECDPoint(std::int16_t frequency) {
   return static_cast<float>(*read);
 }
 
-bool StillLevelled() {
+bool StillLevelled(bool syncFirst) {
   try {
-    for (;;) {
-      syncAnalyzer();
-      const ReplyRead read = queryAnalyzer(cmdReadLevelStatus);
-      if (!read.shortOf(1) && replyBuffer()[0] >= 2) return false;
-      if (messageBox("Please make sure that the analyzer is UNLEVELED!",
-                     BoxStyle(BoxButtons::OKCancel, BoxIcon::Exclamation), "Orvalis-DSL:   Warning") ==
-          BoxAnswer::Cancel) {
-        setScreenPointer(kPointerDefault);
-        return true;
-      }
-    }
+    return chamberNotReady(ChamberWanted::Unlevelled, syncFirst);
   } catch (const std::exception& e) {
     messageBox(errorText("StillLevelled_Error: ", e, true));
     return true;

@@ -7,6 +7,7 @@
 #include "fitting/measure/AnalyzerWire.h"
 #include "fitting/measure/MeasuredRowTransfer.h"
 #include "fitting/measure/MeasurementControl.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "link/AnalyzerStateProtocol.h"
 #include "link/Identification.h"
 #include "link/InstrumentCommands.h"
@@ -77,8 +78,10 @@ void SetUpAnalyzer() {
   try {
     yieldRun();
     const InstrumentModelCode model = linkState().identifiedModelCode;
-    // No answer is state 0, as the link has always given it.
-    const std::int16_t state = replyOrNothing(queryAnalyzer(cmdReadState), 1)[0];
+    // A state that does not come is not state 0: the operator is told the
+    // analyzer does not answer, and after his Cancel nothing more is sent.
+    if (!queryWithRetry(cmdReadState, {}, 1)) return;
+    const std::int16_t state = replyBuffer()[0];
     if (state == 6) {
       if (model == modelKL82) sendToAnalyzer(cmdSetState, {23, 0});
     } else if (measuresRealEarItself(model)) {
@@ -113,18 +116,16 @@ bool prepareAnalyzerREDD() {
     SetUpAnalyzer();
     syncAnalyzer();
     // This window's check reads the level status without a sync before it.
-    for (;;) {
-      const ReplyRead read = queryAnalyzer(cmdReadLevelStatus);
-      if (!read.shortOf(1) && replyBuffer()[0] >= 2) break;
-      if (messageBox("Please make sure that the analyzer is UNLEVELED!",
-                     BoxStyle(BoxButtons::OKCancel, BoxIcon::Exclamation), "Orvalis-DSL:   Warning") ==
-          BoxAnswer::Cancel) {
-        setScreenPointer(kPointerDefault);
-        stopREDDTest();
-        return false;
-      }
+    if (StillLevelled(false)) {
+      stopREDDTest(!analyzerGivenUp());
+      return false;
     }
     SetUpAnalyzer();
+    // The operator gave up on an analyzer that stopped answering.
+    if (analyzerGivenUp()) {
+      stopREDDTest(false);
+      return false;
+    }
     syncAnalyzer();
     const InstrumentModelCode model = linkState().identifiedModelCode;
     if (model == modelKL86) {
@@ -234,7 +235,7 @@ void runREDDTest() {
   const bool audiometerReady = resetAudiometerREDD();
   bool completed = false;
   if (!analyzerReady || !audiometerReady) {
-    stopREDDTest();
+    stopREDDTest(!analyzerGivenUp());
   } else {
     completed = true;
     for (std::size_t i = 0; i < 10; ++i) {
