@@ -2,8 +2,9 @@
 BUILD ?= build
 SANITIZE_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
-# How long each fuzz harness runs in `make test`.
-FUZZ_SECONDS ?= 30
+# How long each fuzz harness runs in `make test`: eleven harnesses at 20 s
+# each, JOBS at once, take about what seven at 30 s took.
+FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -11,6 +11,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/NumberedError.h"
 
 namespace orvalis {
 
@@ -257,7 +258,7 @@ void decodeCategory(Decoding& d, std::int16_t w1) {
 
 std::int16_t wordAt(TestDataWords words, int index) {
   if (index < 0 || index >= static_cast<int>(words.size()) || index > 1000)
-    throw std::out_of_range("Subscript out of range");
+    throw NumberedError(9, "Subscript out of range");
   return words[static_cast<std::size_t>(index)];
 }
 

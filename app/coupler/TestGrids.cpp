@@ -176,8 +176,8 @@ void setupIOGraph(IOGraphModel& g, GridModel& grid) {
         }
         g.thisPoint = p;
         const std::optional<double> output = parseNumber(grid.textMatrix(row, 1));
-        if (output && p <= 9)
-          g.graphData[p] = *output < bottom ? bottom : *output > top ? top : *output;
+        // The level as measured: one beyond the axis is the graph's to mark.
+        if (output && p <= 9) g.graphData[p] = *output;
       });
     }
   }
@@ -208,6 +208,10 @@ void setupAnsi87Grids(CouplerTestWindowModel& w, std::int32_t testState) {
   w.label2[9] = ansi96 ? "HFA OSPL90-77" : "HFA SSPL90-77";
   w.label2[11] = "Telecoil";
   w.label2[39] = "SPA FOG";
+  // The box beside it holds the source level of the full-on gain, which
+  // the full-on gain's own box gives with its value: "FOG:" alone would
+  // read the source level as the gain.
+  w.label2[16] = kFogSourceCaption;
   w.label2[40] = "SPA Freqs.";
   w.visible["Label2(40)"] = true;
   for (const char* name : {"Label2(41)", "Label2(47)", "hRelease", "hAttack"}) w.visible[name] = true;
@@ -228,6 +232,7 @@ void setupIecJisGrids(CouplerTestWindowModel& w, std::int32_t testState) {
   w.label2[9] = "OSPL90 @ Ref. Freq.";
   w.label2[11] = iec ? "Dist. Value" : "Resp Limit ";
   w.label2[39] = "Tot.Hrm.Dist.";
+  w.label2[16] = kFogSourceCaption;
   w.visible["Label2(39)"] = iec;
   w.visible["HSpaFog"] = iec;
   w.label2[40] = iec ? " IEC Test" : " JIS Test";

@@ -45,6 +45,12 @@ struct GraphFrame {
 };
 GraphFrame layoutAnsiGraphFrame(const GraphFrameInput& in);
 
+// The caption of `HFogsrc` (Label2(16)) while it holds the source level of
+// the full-on gain alone, and while it holds the level, the frequency and
+// the gain at it (the IEC and JIS tests with a reference frequency).
+inline constexpr const char* kFogSourceCaption = "FOG Source:";
+inline constexpr const char* kFogAtReferenceCaption = "FOG:";
+
 // Captions and visibility of the parameter panel by test kind.
 void setupAnsi87Grids(CouplerTestWindowModel& window, std::int32_t testState);
 void setupIecJisGrids(CouplerTestWindowModel& window, std::int32_t testState);

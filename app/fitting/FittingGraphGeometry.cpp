@@ -116,10 +116,4 @@ void setDSLGraphFrequencyLabels() {
   }
 }
 
-double heldOnGraph(double y, double height) { return std::clamp(y, 0.0, height); }
-
-std::vector<HeldSegment> segmentHeldOnGraph(double x1, double y1, double x2, double y2, double height) {
-  return segmentHeldToWindow(x1, y1, x2, y2, 0, height - kHeldAboveFloor);
-}
-
 }  // namespace orvalis

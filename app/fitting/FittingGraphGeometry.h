@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
 
@@ -22,15 +21,6 @@ double verificationY(double value, bool gain);
 // The value that stands at y on the verification graph, as verificationY
 // draws it.
 double verificationValueAt(double y, bool gain);
-
-// A level beyond a fitting graph's window (0 at the top, `height` at the
-// bottom) is kept on the edge it lies beyond, never lost: its line runs
-// along that edge and its mark stands there (the graph keeps a mark whole
-// inside). Along the floor the frame line is drawn, and a line held exactly
-// on it would vanish under the frame, so a line held there runs just above.
-inline constexpr double kHeldAboveFloor = 0.5;
-double heldOnGraph(double y, double height);
-std::vector<HeldSegment> segmentHeldOnGraph(double x1, double y1, double x2, double y2, double height);
 
 // Where the fitting graphs' axis captions stand, in their graph's user units,
 // each on the grid line of the value it names. Level caption k counts from 1

@@ -50,23 +50,30 @@ void verticalGridLines(GraphCanvas& canvas, double width, double bottom) {
 // A curve's symbol, centred on its point so that it reads on its value (a
 // picture painted with its corner on the point, as these once were, reads a
 // few decibels low and to the right). A point beyond the level window has
-// no place for a symbol: its line runs along the edge it lies beyond. A
+// no place for a symbol: its curve shows where it leaves the window. A
 // curve drawn by its symbols alone (the threshold and upper limit in SPL)
 // has nothing else to show, so its symbols are `held`: never given up for
 // a curve number, and one beyond the window kept on the edge it lies
-// beyond. A symbol picture that cannot be loaded is skipped; the line
-// still goes.
+// beyond, with the arrow that says it lies beyond. A symbol picture that
+// cannot be loaded is skipped; the line still goes.
 void symbol(GraphCanvas& canvas, const std::string& path, double x, double y, double height, bool held = false) {
   if (path.empty() || !dslEnvironment().GraphSymbols) return;
-  if (held) canvas.heldMarker(path, x, heldOnGraph(y, height));
-  else if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
+  if (!held) {
+    if (insideLevelWindow(y, 0, height)) canvas.marker(path, x, y);
+    return;
+  }
+  if (insideLevelWindow(y, 0, height)) {
+    canvas.heldMarker(path, x, y);
+    return;
+  }
+  const BeyondMark edge = beyondMarkOf(x, y, 0, height);
+  canvas.heldMarker(path, x, edge.y);
+  canvas.beyondMark(edge.x, edge.y, edge.pastLowY, frameBlack);
 }
 
-// A segment of a curve on a graph `height` units high: levels beyond the
-// window run along its top or bottom edge instead of leaving the picture.
-void heldLine(GraphCanvas& canvas, double x1, double y1, double x2, double y2, double height, GraphColour colour) {
-  for (const HeldSegment& piece : segmentHeldOnGraph(x1, y1, x2, y2, height))
-    canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
+// A curve on a graph `height` units high, through its level window.
+CurveThroughWindow curveOnGraph(GraphCanvas& canvas, double height, GraphColour colour) {
+  return CurveThroughWindow(0, height, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
 }
 
 // The cell as a number rounded to one decimal; nothing when empty.
@@ -209,6 +216,7 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
     const double w = widthOf(graph);
     canvas.setPenWidth(lineWidth < 1 ? 2 : lineWidth);
     canvas.setDotted(false);
+    CurveThroughWindow drawn = curveOnGraph(canvas, 140, colour);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
@@ -218,7 +226,7 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        heldLine(canvas, x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1), 140, colour);
+        drawn.segment(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1));
         break;
       }
     }
@@ -237,6 +245,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
     const double w = widthOf(graph);
     canvas.setPenWidth(1);
     canvas.setDotted(true);
+    CurveThroughWindow drawn = curveOnGraph(canvas, 80, colour);
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
@@ -253,8 +262,7 @@ void DSL_DrawCurve(GridModel& grid, FittingGraph& graph, int column, const std::
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        heldLine(canvas, x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)),
-                 80, colour);
+        drawn.segment(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(verificationY(*v1, gain)));
         break;
       }
     }
@@ -274,6 +282,7 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
     canvas.setPenWidth(lineWidth < 1 ? 2 : lineWidth);
     auto has = [&](int k) { return values[k] != -999 && values[k] != 999; };
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
+    CurveThroughWindow drawn = curveOnGraph(canvas, 80, colour);
     for (int k = 0; k < count; ++k) {
       if (!has(k)) continue;
       const double x0 = fittingGraphX(w, (k + 1) * 100.0);
@@ -282,8 +291,7 @@ void DSLGeneric_DrawCurve_MEASURED(const double* values, FittingGraph& graph, co
         symbol(canvas, symbolPath, x0, y0, 80);
       for (int next = k + 1; next < count; ++next) {
         if (!has(next)) continue;
-        heldLine(canvas, x0, y0, fittingGraphX(w, (next + 1) * 100.0),
-                 std::nearbyint(verificationY(values[next], gain)), 80, colour);
+        drawn.segment(x0, y0, fittingGraphX(w, (next + 1) * 100.0), std::nearbyint(verificationY(values[next], gain)));
         break;
       }
     }

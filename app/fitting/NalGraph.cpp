@@ -197,20 +197,21 @@ void connectPoints(GraphCanvas& canvas, FittingGraph& graph, const double* value
                    double (*frequencyOf)(int), bool (*symbolAt)(int), const std::string& symbol, GraphColour colour,
                    bool gainScale) {
   const double width = graph.ScaleWidth;
+  CurveThroughWindow drawn(0, 80, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
   for (int b = 0; b < count; ++b) {
     const double v = values[b];
     if (missing(v)) continue;
     const double x = fittingGraphX(width, frequencyOf(b));
     const double y = nalGraphY(roundHalfEven(v, 1), gainScale);
     // The symbol's middle on its point, so that it reads on its value; a
-    // point beyond the 80 dB window has none, its line runs along the edge.
+    // point beyond the 80 dB window has none: its curve shows where it
+    // leaves the window.
     if (symbolAt(b) && dslEnvironment().GraphSymbols && !symbol.empty() && insideLevelWindow(y, 0, 80))
       canvas.marker(symbol, x, y);
     for (int n = b + 1; n < count; ++n) {
       if (missing(values[n])) continue;
       const double yn = std::nearbyint(nalGraphY(roundHalfEven(values[n], 1), gainScale));
-      for (const HeldSegment& piece : segmentHeldOnGraph(x, y, fittingGraphX(width, frequencyOf(n)), yn, 80))
-        canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
+      drawn.segment(x, y, fittingGraphX(width, frequencyOf(n)), yn);
       break;
     }
   }

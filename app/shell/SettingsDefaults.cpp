@@ -163,35 +163,53 @@ std::string read(std::string_view section, std::string_view key, const IniValue&
   return ReadIniValue(shellState().settingsFilePath, section, key, fallback);
 }
 
-void write(std::string_view section, std::string_view key, const IniValue& value) {
-  if (!WriteIniValue(shellState().settingsFilePath, section, key, value)) throw WriteFailed{};
-}
+// The defaults the start writes, all in one replace of the file: a start
+// killed meanwhile leaves either all of them or none, and a file missing
+// most of them costs one write rather than one for each.
+class DefaultWrites {
+ public:
+  void add(std::string_view section, std::string_view key, const IniValue& value) {
+    writes_.push_back({std::string(section), std::string(key), value});
+  }
+  void addSet(const DefaultSet& set) {
+    if (!read(set.section, set.probe).empty()) return;
+    for (const KeyValue& kv : set.keys) add(set.section, kv.key, IniValue(kv.value));
+  }
+  void write() const {
+    if (!writes_.empty() && !WriteIniValues(shellState().settingsFilePath, writes_)) throw WriteFailed{};
+  }
 
-void ensureSet(const DefaultSet& set) {
-  if (!read(set.section, set.probe).empty()) return;
-  for (const KeyValue& kv : set.keys) write(set.section, kv.key, IniValue(kv.value));
-}
+ private:
+  std::vector<IniWrite> writes_;
+};
 
 void writeDefaultSets(const std::string& folder) {
-  for (const DefaultSet& set : codeListSets()) ensureSet(set);
+  DefaultWrites defaults;
+  try {
+    for (const DefaultSet& set : codeListSets()) defaults.addSet(set);
 
-  for (int n = 0; n <= 8; ++n) {
-    std::string key = baudRateKey(n);
-    if (read(sections::kBaudRates, key).empty()) write(sections::kBaudRates, key, IniValue(227));
+    for (int n = 0; n <= 8; ++n) {
+      std::string key = baudRateKey(n);
+      if (read(sections::kBaudRates, key).empty()) defaults.add(sections::kBaudRates, key, IniValue(227));
+    }
+
+    if (read(sections::kDbFiles, "Default").empty())
+      defaults.add(sections::kDbFiles, "Default", IniValue(folder + "/Orvalis0.mdb"));
+
+    std::string backup = read(sections::kDbFiles, "SaveBackUpOnExit");
+    if (backup.empty()) {
+      defaults.add(sections::kDbFiles, "SaveBackUpOnExit", IniValue(false));
+      shellState().backupOnExit = false;
+    } else {
+      shellState().backupOnExit = settingAsBoolean(backup);
+    }
+
+    for (const DefaultSet& set : laterSets()) defaults.addSet(set);
+  } catch (const SettingsValueError&) {
+    defaults.write();  // the sets before the value that stops the pass
+    throw;
   }
-
-  if (read(sections::kDbFiles, "Default").empty())
-    write(sections::kDbFiles, "Default", IniValue(folder + "/Orvalis0.mdb"));
-
-  std::string backup = read(sections::kDbFiles, "SaveBackUpOnExit");
-  if (backup.empty()) {
-    write(sections::kDbFiles, "SaveBackUpOnExit", IniValue(false));
-    shellState().backupOnExit = false;
-  } else {
-    shellState().backupOnExit = settingAsBoolean(backup);
-  }
-
-  for (const DefaultSet& set : laterSets()) ensureSet(set);
+  defaults.write();
 }
 
 void readSortOrders() {

@@ -83,13 +83,17 @@ struct ScratchOffice {
   std::optional<jet::FastCommits> commits;
 };
 
-// One unit of a hundred rows (a client's tests and their curves, in size).
-void commitUnit(jet::Connection& db) {
+// One unit of a hundred rows (a client's tests and their curves, in size),
+// one of the run's own transactions when the office's commits are the run's.
+void commitUnit(ScratchOffice& office) {
   static const std::string note(400, 'n');
+  jet::Connection& db = *office.db;
+  if (office.commits) office.commits->runTransactionBegins();
   jet::Transaction unit(db);
   for (int r = 0; r < 100; ++r)
     db.execute("INSERT INTO Client (CliName, CliLastName, CliComment) VALUES ('A', 'B', ?)", {jet::Value(note)});
   unit.commit();
+  if (office.commits) office.commits->runTransactionEnded(true);
 }
 
 double logMegabytes(const std::string& file) {
@@ -117,7 +121,7 @@ void BM_EndOfARun(benchmark::State& state, End end) {
       break;
     }
     auto office = std::make_unique<ScratchOffice>(folder, run++, true);
-    for (int u = 0; u < units; ++u) commitUnit(*office->db);
+    for (int u = 0; u < units; ++u) commitUnit(*office);
     logMb = logMegabytes(office->file);
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
@@ -149,7 +153,7 @@ void BM_TwoHundredUnits(benchmark::State& state, bool waitEach) {
     state.PauseTiming();
     auto office = std::make_unique<ScratchOffice>(folder, run++, !waitEach);
     state.ResumeTiming();
-    for (int u = 0; u < 200; ++u) commitUnit(*office->db);
+    for (int u = 0; u < 200; ++u) commitUnit(*office);
     if (office->commits) office->commits->syncToDisk();
     state.PauseTiming();
     office.reset();

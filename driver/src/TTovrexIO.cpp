@@ -223,8 +223,12 @@ void TTovrexIO::PauseReceiver() {
     return;
   }
   wakeReceiver();
-  for (int i = 0; i < 2010 && !receiverPaused_; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // The receiver pauses within microseconds of its wake-up; looked at in
+  // short steps, a reset costs that rather than a millisecond. The limit
+  // stays about two seconds.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(2010);
+  while (!receiverPaused_ && std::chrono::steady_clock::now() < limit)
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
   receiverPaused_ = true;
 }
 

@@ -443,8 +443,17 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
   if (!ended) damaged(file, "the field descriptors are not ended by 0x0D");
   if (static_cast<std::size_t>(offset) + 1 > recordLength)
     damaged(file, "the fields are longer than the record length the header gives");
-  if (data.size() < headerLength + static_cast<std::size_t>(recordCount) * recordLength)
+  const std::size_t recordsEnd = headerLength + static_cast<std::size_t>(recordCount) * recordLength;
+  if (data.size() < recordsEnd)
     damaged(file, "it holds fewer record bytes than the header promises (" + std::to_string(recordCount) + " records)");
+  // Whole records past the count the header gives would be left unread
+  // without a word: a count not brought up to date when records were added.
+  // The end-of-file mark after the records, and a few stray bytes, are not.
+  std::size_t after = data.size() - recordsEnd;
+  if (after > 0 && byteAt(data, recordsEnd) == 0x1A) --after;
+  if (after >= recordLength)
+    damaged(file, "it holds more record bytes than the header promises (" + std::to_string(recordCount) +
+                      " records, and bytes for " + std::to_string(after / recordLength) + " more)");
 
   const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const DbaseField& f) { return f.type == 'M'; });
   std::optional<MemoFile> memo;

@@ -12,8 +12,10 @@ namespace {
 // of it touches a page of each of some forty tables and indexes) to a file,
 // and in memory proper it takes the journal in blocks of a kilobyte, a
 // memory allocation for each quarter page every unit, freed again at its
-// end.
-constexpr int kJournalInMemoryBytes = 8 * 1024 * 1024;
+// end. A megabyte holds such a unit several times over; a larger block
+// costs every statement's journal its allocation, which a checking
+// allocator (the sanitizer build's) fills and clears whole.
+constexpr int kJournalInMemoryBytes = 1024 * 1024;
 
 bool configured() {
   static const bool done = [] {

@@ -8,7 +8,7 @@ namespace orvalis::jet {
 void setUpLibrary();
 
 // Whether the journals of savepoints and statements stay in memory, in one
-// block of some megabytes, whatever the connection's place of temporary
+// block of a megabyte, whatever the connection's place of temporary
 // files: false when the library was already in use before this layer
 // opened a connection (it then keeps its own settings).
 bool savepointJournalsInOneBlock();

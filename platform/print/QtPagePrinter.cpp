@@ -1,5 +1,7 @@
 #include "print/QtPagePrinter.h"
 
+#include "print/FontFamilies.h"
+
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QPen>
@@ -40,7 +42,8 @@ std::optional<QPageSize> qtPageSize(int paperCode) {
 }
 
 QFont QtPagePrinter::qtFont(const Font& font) const {
-  QFont qfont(QString::fromStdString(font.name));
+  QFont qfont;
+  qfont.setFamilies(installedFamilies(QString::fromStdString(font.name)));
   qfont.setPointSizeF(font.size);
   qfont.setBold(font.bold);
   qfont.setItalic(font.italic);
@@ -52,9 +55,54 @@ QFont QtPagePrinter::qtFont(const Font& font) const {
   return qfont;
 }
 
+// Every family declares the room a line of its type takes above and below
+// the base line, and they differ: URW's families, made for PostScript,
+// declare the box of every mark they hold, a fifth of a line more than their
+// letters take, so that a page set in Nimbus Sans (the "Arial" of a machine
+// with ghostscript's fonts) printed each line lower and ran each block of
+// lines longer than the page was laid out for, onto its frames and off its
+// paper; DejaVu Sans declares less than its accented capitals take, so that
+// they met the descenders of the line above. A line is set as high as the
+// letters of its family reach (the tallest and deepest of Latin-1, in its
+// regular and its bold face: a line of the reports mixes both), with the
+// family's own gap between lines, and never less than Arial's (a thirtieth
+// of the size): the same as Arial's line for Liberation Sans, made to its
+// measures. The letters are measured large, where no rounding to the
+// device's pixels adds to them.
+QtPagePrinter::LineBox QtPagePrinter::lineBox(const QFont& font, const QPaintDevice& device) const {
+  const QString key = font.key() + QLatin1Char('@') + QString::number(device.logicalDpiY());
+  auto found = lineBoxes_.find(key);
+  if (found != lineBoxes_.end()) return found->second;
+  constexpr int kLarge = 1000;
+  double tallest = 0, deepest = 0;  // in ems
+  for (const bool bold : {false, true}) {
+    QFont large = font;
+    large.setPixelSize(kLarge);
+    large.setBold(bold);
+    large.setUnderline(false);
+    const QFontMetricsF letters(large);
+    for (char16_t c = 0x21; c <= 0xFF; ++c) {
+      if (c >= 0x7F && c <= 0xA0) continue;
+      const QRectF ink = letters.boundingRect(QChar(c));
+      tallest = std::max(tallest, -ink.top() / kLarge);
+      deepest = std::max(deepest, ink.bottom() / kLarge);
+    }
+  }
+  const QFontMetricsF metrics(font, &device);
+  const double em = font.pointSizeF() > 0 ? font.pointSizeF() * device.logicalDpiY() / 72.0 : font.pixelSize();
+  constexpr double kLeastGap = 1.0 / 30;
+  LineBox box;
+  box.ascent = tallest > 0 ? tallest * em : metrics.ascent();
+  box.descent = deepest > 0 ? deepest * em : metrics.descent();
+  box.leading = std::max(kLeastGap * em, metrics.lineSpacing() - metrics.ascent() - metrics.descent());
+  return lineBoxes_.emplace(key, box).first->second;
+}
+
 TextExtent QtPagePrinter::measureText(const Font& font, std::string_view text) const {
-  QFontMetricsF metrics(QFont(qtFont(font), &measuringDevice()));
-  return TextExtent{metrics.horizontalAdvance(printable(text)), metrics.lineSpacing()};
+  const QFont measured(qtFont(font), &measuringDevice());
+  QFontMetricsF metrics(measured);
+  const LineBox box = lineBox(measured, measuringDevice());
+  return TextExtent{metrics.horizontalAdvance(printable(text)), box.ascent + box.descent + box.leading};
 }
 
 std::optional<PictureSize> QtPagePrinter::loadPicture(const std::string& path) {
@@ -97,8 +145,8 @@ void QtPagePrinter::drawText(double x, double y, std::string_view text, const Fo
   QFont qfont = qtFont(font);
   painter_.setFont(qfont);
   painter_.setPen(QPen(qtColour(colour)));
-  QFontMetricsF metrics(painter_.font(), painter_.device());
-  painter_.drawText(QPointF(deviceX(x), deviceY(y) + metrics.ascent()), printable(text));
+  const LineBox box = lineBox(painter_.font(), *painter_.device());
+  painter_.drawText(QPointF(deviceX(x), deviceY(y) + box.ascent), printable(text));
 }
 
 QPen QtPagePrinter::qtPen(const Pen& pen) const {

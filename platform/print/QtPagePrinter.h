@@ -44,11 +44,17 @@ class QtPagePrinter : public Printer {
   void abortJob() override;
 
  private:
+  // The room a line of a font takes on a device, in device pixels.
+  struct LineBox {
+    double ascent = 0, descent = 0, leading = 0;
+  };
+  LineBox lineBox(const QFont& font, const QPaintDevice& device) const;
   QFont qtFont(const Font& font) const;
   QPen qtPen(const Pen& pen) const;
 
   QPainter painter_;
   std::map<std::string, QImage> images_;
+  mutable std::map<QString, LineBox> lineBoxes_;
 };
 
 }  // namespace orvalis::print

@@ -12,7 +12,8 @@ must carry a name a screen reader can say, and that name must be
   the program's own making;
 - not its value: a list named by the choice it holds, or a field by its
   text, leaves its caption unsaid;
-- its own in its window: two controls read alike cannot be told apart.
+- its own in its window: two controls read alike cannot be told apart;
+- words: a sign ("<") says nothing.
 
 And what has the focus on the bus is a control, with its name: a box whose
 row of buttons takes the focus reads as an unnamed panel, not as the button
@@ -199,21 +200,6 @@ def read_view(harness):
     return None
 
 
-# Views whose controls stand by position in rows and columns of data (the
-# fitting window's pages past its first, chosen from its screen list, and
-# its settings): they are read and what is wrong there is printed, but not
-# yet counted, until their rows and columns are told apart by their own
-# captions. Every other view counts.
-NOT_YET_COUNTED = [
-    ("DSLTestFrm", "page "),
-    ("DSLTestFrm", "window DSL/NAL Settings"),
-]
-
-
-def counted(window, view):
-    return not any(window == w and view.startswith(v) for w, v in NOT_YET_COUNTED)
-
-
 def check_view(window, view, title, controls, reading):
     """The failures of one view."""
     failures = []
@@ -237,6 +223,10 @@ def check_view(window, view, title, controls, reading):
         where = control or f"a {role} at {place[0]},{place[1]} ({place[2]}x{place[3]})"
         if not name:
             failures.append(f"{window} ({view}): {where} ({role}) has no name a screen reader can say")
+            continue
+        if not words(name):
+            # A sign ("<", "...") is no name: a reader says nothing useful.
+            failures.append(f"{window} ({view}): {where} ({role}) is read as '{name}', a sign, not a name")
             continue
         own, value = ("", "")
         if control:
@@ -275,7 +265,6 @@ def main():
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
     harness = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
     failures = []
-    not_counted = []
     views = 0
     app = None
     try:
@@ -304,11 +293,7 @@ def main():
                 time.sleep(0.2)
             for control in missing:
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus")
-            found = check_view(window, view, title, controls, reading)
-            if counted(window, view):
-                failures += found
-            else:
-                not_counted += found
+            failures += check_view(window, view, title, controls, reading)
             harness.stdin.write("next\n")
             harness.stdin.flush()
     finally:
@@ -321,8 +306,6 @@ def main():
         failures.append(f"orvalis-screen-reader-windows ended with {code}")
     if views == 0:
         failures.append("no window was read")
-    for failure in dict.fromkeys(not_counted):
-        print("not yet counted:", failure)
     for failure in dict.fromkeys(failures):
         print(failure)
     print(f"{views} views read, {len(set(failures))} failures")

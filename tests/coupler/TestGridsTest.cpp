@@ -80,6 +80,8 @@ TEST(TestGrids, InputOutputGraphAxisAndPoints) {
       {rows({{0, "90"}}), 90, 40, {{1, 90}}},
       // Inputs outside 50 to 90 dB are held to the first and last point.
       {rows({{0, "30"}, {8, "20"}}, {{0, "40"}, {8, "100"}}), 50, 0, {{1, 30}, {9, 20}}},
+      // An output beyond the axis keeps its level (the graph marks it).
+      {rows({{0, "40"}, {1, "95"}}), 100, 50, {{1, 40}, {2, 95}}},
       // A row without an input is the point after the one before it.
       {rows({{0, "60"}, {1, "65"}, {2, "70"}}, {{1, ""}}), 70, 20, {{1, 60}, {2, 65}, {3, 70}}},
   };

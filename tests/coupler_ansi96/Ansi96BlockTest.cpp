@@ -116,12 +116,14 @@ TEST(Ansi96IOGraphs, UntickingCurveFiveChangesOnlyTheSecondGraph) {
   EXPECT_TRUE(c.window2.ioGraph2.set(2).empty());
   EXPECT_EQ(c.window2.ioGraph2.set(1).size(), 9u);
 
-  // An output below the axis is drawn at its bottom; an empty one is no
-  // point at all (it is no level), so the curve leaves a gap there.
+  // An output below the axis keeps its level, never held at the axis'
+  // bottom (the graph marks it as lying below); an empty one is no point at
+  // all (it is no level), so the curve leaves a gap there.
   c.dataWindow.grid3.setTextMatrix(2, 3, "30");
   c.dataWindow.grid3.setTextMatrix(3, 3, "");
   ansi96::findIOCurveMax(c.dataWindow.grid3, c.window2);
-  EXPECT_EQ(c.window2.ioGraph1.set(1).at(1), 40);
+  EXPECT_EQ(c.window2.ioGraph1.yAxisMin, 40);
+  EXPECT_EQ(c.window2.ioGraph1.set(1).at(1), 30);
   EXPECT_EQ(c.window2.ioGraph1.set(1).count(2), 0u);
 }
 

@@ -193,21 +193,31 @@ TEST_F(AnsiReport, TheResponseGraphFollowsTheWindowsScrollTicksAndColours) {
   EXPECT_EQ(splits->colour, 4210688);
   EXPECT_FALSE(printed("RESP -R-"));
 
-  std::vector<RecordedOperation> curveLines;
-  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
-    if (op.pen.width == 7) curveLines.push_back(op);
-  // OSPL90 500 to 1000, 1000 to 2000 and 2000 to 3000 Hz, SPLITS 2000 to 3000 Hz
-  ASSERT_EQ(curveLines.size(), 4u);
-  // 170 dB is held on the top edge: the curve runs along it to 1000 Hz...
+  std::vector<RecordedOperation> curveLines, stems;
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line)) {
+    if (op.pen.width != 7) continue;
+    // An arrow's strokes meet at its tip on the top edge, pointing up.
+    if (op.y2 == 210 && op.y1 > 210) {
+      if (op.x1 == op.x2) stems.push_back(op);
+    } else {
+      curveLines.push_back(op);
+    }
+    // Nothing above the top edge, nothing along it.
+    EXPECT_GE(std::min(op.y1, op.y2), 210);
+    EXPECT_FALSE(op.y1 == 210 && op.y2 == 210 && op.x1 != op.x2) << "a line along the top edge";
+  }
+  // 170 dB lies above the window: the OSPL90 comes in at 1000 Hz, where
+  // 150 dB lies on the top edge, under an arrow saying it goes on above...
+  ASSERT_EQ(stems.size(), 1u);
+  EXPECT_EQ(stems[0].colour, 10900520);
+  // ...and comes down from there to 120 dB; then 2000 to 3000 Hz, and SPLITS.
+  ASSERT_GE(curveLines.size(), 3u);
+  EXPECT_DOUBLE_EQ(curveLines[0].x1, stems[0].x1);
   EXPECT_DOUBLE_EQ(curveLines[0].y1, 210);
-  EXPECT_DOUBLE_EQ(curveLines[0].y2, 210);
+  EXPECT_DOUBLE_EQ(curveLines[0].y2, 322.5);
   EXPECT_EQ(curveLines[0].pen.mode, print::DrawMode::CopyPen);
-  // ...and comes down from the edge, where 150 dB lies, to 120 dB.
-  EXPECT_DOUBLE_EQ(curveLines[1].y1, 210);
-  EXPECT_DOUBLE_EQ(curveLines[1].y2, 322.5);
-  EXPECT_EQ(curveLines[1].pen.mode, print::DrawMode::CopyPen);
-  EXPECT_EQ(curveLines[1].colour, 10900520);
-  EXPECT_EQ(curveLines[3].colour, 4210688);
+  EXPECT_EQ(curveLines[0].colour, 10900520);
+  EXPECT_EQ(curveLines.back().colour, 4210688);
   // Symbols: none on the edge, at 2000 and 3000 Hz of each curve, one per legend square.
   std::vector<RecordedOperation> symbols = recorder->operationsOf(Kind::Picture);
   EXPECT_EQ(symbols.size(), 6u);
@@ -256,8 +266,31 @@ TEST_F(AnsiReport, InputOutputCurvesFollowTheirOwnTop) {
   ASSERT_EQ(segments.size(), 1u);  // only the last point of a curve gets a dot of its own
   EXPECT_DOUBLE_EQ(segments[0].x1, 515);
   EXPECT_DOUBLE_EQ(segments[0].x2, 615);
-  EXPECT_DOUBLE_EQ(segments[0].y1, 285);  // 80 dB on a 60..110 axis
-  EXPECT_DOUBLE_EQ(segments[0].y2, 222);  // 105 dB, rounded
+  EXPECT_DOUBLE_EQ(segments[0].y1, 285);    // 80 dB on a 60..110 axis
+  EXPECT_DOUBLE_EQ(segments[0].y2, 222.5);  // 105 dB, as stored
+
+  // The levels print as stored, not taken to whole decibels: 79.0, 80.7 and
+  // 82.4 dB out at 70, 75 and 80 dB in stand where they read.
+  c.outputLevel.fill(noValue);
+  c.inputLevel.fill(noValue);
+  const float in[] = {70, 75, 80}, out[] = {79.0f, 80.7f, 82.4f};
+  for (std::size_t k = 0; k < 3; ++k) {
+    c.inputLevel[k] = in[k];
+    c.outputLevel[k] = out[k];
+  }
+  print();
+  const int top = reportIOTop(s);
+  std::vector<RecordedOperation> drawn;
+  for (const RecordedOperation& op : recorder->operationsOf(Kind::Line))
+    if (op.pen.width == 2 && op.colour == static_cast<print::Colour>(screen.ioColours[3])) drawn.push_back(op);
+  ASSERT_GE(drawn.size(), 2u);
+  const auto outputAt = [&](double y) { return top - (y - 210) / (125.0 / 50); };
+  const auto inputAt = [&](double x) { return 50 + (x - 515) / (100.0 / 40); };
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_NEAR(inputAt(drawn[k].x1), in[k], 0.3);
+    EXPECT_NEAR(outputAt(drawn[k].y1), out[k], 0.3) << "at " << in[k] << " dB in";
+    EXPECT_NEAR(outputAt(drawn[k].y2), out[k + 1], 0.3) << "at " << in[k + 1] << " dB in";
+  }
 }
 
 TEST_F(AnsiReport, TheParameterTables) {
@@ -415,6 +448,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
 
   const testing::PdfPage page = testing::readPdfPage(file, 1, 300);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
   // The numbers left of the response graph and under it.
   const testing::PrintedScales r = testing::readPrintedScales(page, QRectF(0, 0.15 * h, 0.075 * w, 0.4 * h),

@@ -226,9 +226,11 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
 }
 
 // An input/output curve whose 50 dB point lies 8 dB under the floor the
-// other curves leave (110 down to 60): its line runs along the floor to
-// where it comes in, never below the frame; that point has no number, the
-// points on the graph theirs.
+// other curves leave (110 down to 60): its line starts where it comes in
+// through the floor, under an arrow saying it lies below before, never
+// below the frame nor along it; that point has no number, the points on the
+// graph theirs. The curves are drawn at their levels as measured, not in
+// whole-decibel steps.
 TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   AnsiSession& s = ansiSession();
   for (std::size_t k = 0; k < 5; ++k) {
@@ -241,6 +243,7 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   }
   s.ioCurves[0].outputLevel = {52, 56, 62, 66, 70, 74, 77, 80, 83, 86};
   s.ioCurves[4].outputLevel[8] = 108;  // the highest drawn: 108 at 90 dB in (95 dB in is not drawn)
+  for (std::size_t b : {4u, 5u, 6u}) s.ioCurves[2].outputLevel[b] = std::array<float, 3>{79.0f, 80.7f, 82.4f}[b - 4];
   RecordingCanvas canvas;
   drawANSIMeasurementIOCurves(screen, canvas);
   EXPECT_EQ(screen.ioTop, 110) << "(the Part's 120 would leave 52 and 56 under its floor of 70)";
@@ -250,7 +253,28 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
     EXPECT_LE(std::max(l.y1, l.y2), 50.0) << "below the floor";
     EXPECT_GE(std::min(l.y1, l.y2), 0.0) << "over the top";
   }
-  EXPECT_DOUBLE_EQ(low.front().y1, 50.0) << "held on the floor";
+  EXPECT_DOUBLE_EQ(low.front().y1, 50.0) << "comes in through the floor";
+  for (const GraphOp& l : low) EXPECT_FALSE(l.y1 == 50 && l.y2 == 50 && l.x1 != l.x2) << "along the floor";
+  std::vector<GraphOp> marks;
+  for (const GraphOp& m : canvas.beyondMarks())
+    if (m.colour == screen.ioColours[0]) marks.push_back(m);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_DOUBLE_EQ(marks[0].x1, low.front().x1);
+  EXPECT_DOUBLE_EQ(marks[0].y1, 50.0);
+  // 56 to 62 dB out at 55 and 60 dB in: the curve crosses 60 dB two thirds
+  // of the way.
+  EXPECT_NEAR(low.front().x1, 5 + 5 * 4.0 / 6, 1e-9);
+  // Curve 3's 79.0, 80.7 and 82.4 dB out at 70, 75 and 80 dB in.
+  int read = 0;
+  for (const GraphOp& l : canvas.lines(screen.ioColours[2])) {
+    const double in = l.x1 + 50;
+    const double expected = in == 70 ? 79.0 : in == 75 ? 80.7 : -1;
+    if (expected < 0) continue;
+    ++read;
+    EXPECT_NEAR(screen.ioTop - l.y1, expected, 0.3) << "at " << in << " dB in";
+    EXPECT_NEAR(screen.ioTop - l.y2, in == 70 ? 80.7 : 82.4, 0.3) << "after " << in << " dB in";
+  }
+  EXPECT_EQ(read, 2);
   // (a number hangs 1.3 dB over its point)
   int numbers = 0;
   for (const GraphOp& p : canvas.pictures()) {

@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include "LinkHarness.h"
@@ -24,6 +25,9 @@
 #include "shell/ui/WindowRegistry.h"
 #include "sim/coupler/IecJisTestBlocks.h"
 #include "roads/RoadGraphReading.h"
+#include "shell/graph/CouplerGraphPanel.h"
+#include "support/BeyondMarksRead.h"
+#include "support/CouplerGraphReading.h"
 #include "support/ProgramFolderSetUp.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
@@ -236,6 +240,90 @@ TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {
     EXPECT_TRUE(boxes.asked().empty()) << t.name;
   }
   EXPECT_EQ(office->rows("SELECT COUNT(*) FROM Test"), 1);
+}
+
+// A JIS test as an office holds it: the full-on gain curve in dB of gain
+// (23.0 dB at 200 Hz, 34.9 at 500 Hz, 38.1 at 4 kHz, 29.1 at 8 kHz) beside
+// an OSPL90 of up to 110 dB SPL. The window's range takes in every curve
+// (graph tops 120 down to 0, 10 dB under its 18 dB at 100 Hz); at every top the scroll bar gives, read off
+// the window's picture, each curve reads at its levels where the window
+// shows them, and where it runs beyond the window an arrow of its colour
+// marks where it leaves, none of it drawn along the frame.
+TEST_F(IecJisWindows, AFullOnGainUnderTheOspl90ReadsTrueAtEveryScrollPosition) {
+  // Straight in log frequency between the office's levels (hundredths).
+  const auto gainAt = [](int f) {
+    const std::pair<double, double> anchors[] = {{100, 1800}, {200, 2300}, {500, 3490}, {1600, 4200},
+                                                 {4000, 3810}, {8000, 2910}};
+    for (std::size_t i = 0; i + 1 < std::size(anchors); ++i)
+      if (f <= anchors[i + 1].first) {
+        const double t = std::log(f / anchors[i].first) / std::log(anchors[i + 1].first / anchors[i].first);
+        return static_cast<std::int16_t>(std::lround(anchors[i].second + t * (anchors[i + 1].second - anchors[i].second)));
+      }
+    return static_cast<std::int16_t>(anchors[std::size(anchors) - 1].second);
+  };
+  sim::IecJisBlockWriter block = sim::jisFixtureBlock(false);
+  block.curve80(1, gainAt, 6000).set(sim::IecJisBlockWriter::kHeader[1], 0x4400);  // 80 points, gain values
+  analyzerWith("KL82", block);
+  ui::CouplerTestWindow* window = newTestWindow(testStateJis);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand3");  // Get Test
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  window->resize(1100, 700);
+  auto* crvNum = findControl<QCheckBox>(window, "CrvNum");
+  ASSERT_NE(crvNum, nullptr);
+  if (crvNum->isChecked()) crvNum->click();  // the lines alone, no numbers over them
+
+  const AnsiGraphModel& model = ansi87::couplerWindows().testWindow;
+  EXPECT_EQ(model.vsbGraph.min, 120);
+  EXPECT_EQ(model.vsbGraph.max, 0);
+  const std::set<int> shown = roads::tickedCurves(window, "chkCurve", 5);
+  ASSERT_EQ(shown, (std::set<int>{1, 2, 3}));
+  const std::map<int, QRgb> colours = roads::curveColoursOfBoxes(window, "chkCurve", shown);
+  const std::function<double(int)> levelOf[] = {[](int f) { return sim::jisOspl90At(f) / 100.0; },
+                                                [&](int f) { return gainAt(f) / 100.0; },
+                                                [](int f) { return sim::jisResponseAt(f) / 100.0; }};
+  const char* names[] = {"the OSPL90", "the full-on gain", "the response"};
+
+  auto* panel = window->findChild<ui::CouplerGraphPanel*>();
+  ASSERT_NE(panel, nullptr);
+  auto* bar = panel->findChild<QScrollBar*>("vsbGraph");
+  ASSERT_NE(bar, nullptr);
+  int tops = 0, beyond = 0;
+  for (int position = bar->minimum(); position <= bar->maximum(); position += 10) {
+    bar->setValue(position);
+    const int top = model.vsbGraph.value;
+    SCOPED_TRACE("graph top " + std::to_string(top));
+    ++tops;
+    const testing::CouplerGraphReading r = testing::readCouplerGraph(*panel);
+    ASSERT_EQ(r.captions.size(), 13u);
+    ASSERT_EQ(static_cast<int>(std::lround(r.levels.valueAt(r.graph.top()))), top);
+    for (int c = 0; c < 3; ++c) {
+      const QColor ink(colours.at(c + 1));
+      testing::CurveAcrossWindow across{ink, {}, names[c]};
+      for (int j = 0; j < 80; ++j) {
+        const int f = (j + 1) * 100;
+        const double v = levelOf[c](f);
+        beyond += v > top || v < top - 60;
+        across.points.push_back(QPointF(r.x(f), r.levels.at(v)));
+      }
+      for (const std::string& fault : testing::beyondFaults(r.image, across, r.levels.at(top), r.levels.at(top - 60),
+                                                            r.graph.left(), r.graph.right(),
+                                                            testing::BeyondArrowSize{10, 4, 24}))
+        ADD_FAILURE() << fault;
+      for (int f : {250, 500, 1000, 2000, 4000}) {
+        const double v = levelOf[c](f);
+        if (v > top - 1 || v < top - 59) continue;
+        const auto rows = testing::inkRowsAt(r.image, static_cast<int>(std::lround(r.x(f))), ink, 1, r.graph);
+        EXPECT_LE(testing::nearestRowDistance(rows, r.levels.at(v)), 2.0)
+            << names[c] << " at " << f << " Hz should read " << v << " dB";
+      }
+    }
+    if (top == 120 || top == 100)
+      window->grab().save(QString::fromStdString(
+          (testing::artefactFolder("coupler_iecjis") / ("ujoansi2_jis_gain_top" + std::to_string(top) + ".png")).string()));
+  }
+  EXPECT_EQ(tops, 13);
+  EXPECT_GT(beyond, 0);
 }
 
 // Exit asks to save a captured test and saves it through the kind's saver;

@@ -185,6 +185,35 @@ TEST_F(RecdMeasurementTest, TheCouplerFileKeepsTheLastCouplerRun) {
   EXPECT_EQ(std::filesystem::file_size(couplerFile()), 40u);
 }
 
+// A coupler file whose numbers no whole number of the window holds (left
+// by another program, or damaged): the RECD of such a value is no value,
+// and a source level beyond any is refused as the original's conversion
+// refused it, with its box.
+TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
+  const auto write = [this](float value, float level) {
+    std::ofstream out(couplerFile(), std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < 11; ++i) {
+      const float v = i == 10 ? level : i == 3 ? value : 10.0f;
+      out.write(reinterpret_cast<const char*>(&v), 4);
+    }
+  };
+  write(-8.59e9f, 60.0f);
+  recdWindow() = RecdWindowModel{};
+  ASSERT_TRUE(ReadFromFile());
+  for (ValueLabel& real : recdWindow().lblval1) real.Caption = "60";
+  computeRECD();
+  EXPECT_EQ(recdWindow().lblval3[0].Caption, "50");
+  EXPECT_EQ(recdWindow().lblval3[3].Caption, "");
+  EXPECT_EQ(recdWindow().Text1[1], "60");
+
+  write(10.0f, 1.0e30f);
+  recdWindow() = RecdWindowModel{};
+  boxes.clear();
+  EXPECT_FALSE(ReadFromFile());
+  EXPECT_EQ(boxes.last().text, "ReadFromFile_ERR: Overflow");
+  EXPECT_EQ(recdWindow().Text1[1], "70");
+}
+
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
   for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key));
   for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptLevelKey(key));

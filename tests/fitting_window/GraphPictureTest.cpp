@@ -43,6 +43,7 @@
 #include "fitting/ui/FittingWindows.h"
 #include "shell/graph/CurveGraphWidget.h"
 #include "shell/ui/ControlNames.h"
+#include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
 #include "shell/ShellTables.h"
 #include "support/CurveNumbersRead.h"
@@ -58,6 +59,10 @@ QColor inkOf(std::int32_t colour) {
   const auto c = static_cast<std::uint32_t>(colour);
   return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
 }
+
+// The beyond arrows as the graph paints them, and how far beside its
+// crossing one may stand (moved aside for a mark it would cover).
+constexpr BeyondArrowSize kBeyondArrow{10, 4, 40};
 
 // One graph of the window as a person sees it: the picture, where the graph
 // stands on it, and the two scales its captions give.
@@ -241,6 +246,7 @@ class GraphPictureTest : public FittingFixture {
     int blots = 0;
     for (const QRect& box : inkBlots(r.image, r.graph.adjusted(2, 0, 0, -2), isMarker)) {
       if (box.width() * box.height() < 12) continue;  // a speck of a line's smoothing, no marker
+      if (isBeyondArrow(box, r.graph)) continue;  // a curve beyond the window, no marker
       ++blots;
       const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
       // A marker kept inside stands a few pixels clear of the graph's edge,
@@ -267,6 +273,30 @@ class GraphPictureTest : public FittingFixture {
       EXPECT_TRUE(r.graph.contains(box)) << name << " marker cut by the graph's edge";
     }
     return blots;
+  }
+
+  // The arrow on an edge that says a curve goes on beyond the window: its
+  // tip on the edge (a marker keeps clear of it), as long as an arrow is.
+  static bool isBeyondArrow(const QRect& box, const QRect& graph) {
+    const bool onEdge = box.top() <= graph.top() + 2 || box.bottom() >= graph.bottom() - 2;
+    return onEdge && box.height() >= 8 && box.height() <= kBeyondArrow.length + 3 &&
+           box.width() <= 2 * kBeyondArrow.head + 3;
+  }
+
+  // A curve's points as the graph would place them without its window.
+  static CurveAcrossWindow acrossWindow(const GraphReading& r, QColor ink,
+                                        const std::vector<std::pair<double, double>>& points, const std::string& name) {
+    CurveAcrossWindow c{ink, {}, name};
+    for (auto [f, v] : points) c.points.push_back(QPointF(r.x(f), r.levels.at(v)));
+    return c;
+  }
+
+  // A curve beyond the window read off the picture: never along the edge,
+  // an arrow where it leaves (support/BeyondMarksRead.h).
+  static void expectMarkedBeyond(const GraphReading& r, const CurveAcrossWindow& c, double top, double floor) {
+    for (const std::string& fault : beyondFaults(r.image, c, r.levels.at(top), r.levels.at(floor), r.graph.left(),
+                                                 r.graph.right(), kBeyondArrow))
+      ADD_FAILURE() << fault;
   }
 
   void save(const GraphReading& r, const char* name) {
@@ -462,38 +492,35 @@ TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
                     "DSL target of box 2", false};
   expectCurveAt(r, target);
 
-  // A target above the window runs along its top edge (CRV 4 reaches 92.6 dB
-  // at 2 kHz); no marker stands for a point beyond the window, and those in
-  // it stand on their points.
+  // A target above the window is not drawn there, along its top edge or
+  // anywhere (CRV 4 reaches 92.6 dB at 2 kHz): an arrow on the edge marks
+  // where it leaves the window; no marker stands for a point beyond the
+  // window, and those in it stand on their points.
   const double top = 160 - w.vsbGraph2.Value;
   ASSERT_TRUE(w.CrvLbl4[6].Value);
   const auto high = columnPoints(w.Gr_DSLH_LVerification, realEar ? 5 : 6);
-  std::vector<std::pair<double, double>> numbered, heldNumbers;
+  std::vector<std::pair<double, double>> numbered;
   for (const Target& t : {Target{&w.Gr_DSLMidVerification, realEar ? 1 : 2}, Target{&w.Gr_DSLMidVerification, realEar ? 5 : 6},
                           Target{&w.Gr_DSLMidVerification, realEar ? 9 : 10}, Target{&w.Gr_DSLH_LVerification, realEar ? 5 : 6}})
-    for (auto [f, v] : columnPoints(*t.grid, t.column)) {
+    for (auto [f, v] : columnPoints(*t.grid, t.column))
       if (v <= top && v >= top - 80) numbered.push_back({f, v});
-      if (v > top) heldNumbers.push_back({f, top});
-      if (v < top - 80) heldNumbers.push_back({f, top - 80});
-    }
-  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number", heldNumbers);
-  for (auto [f, v] : high) {
-    if (v <= top) continue;
-    const int column = static_cast<int>(std::lround(r.x(f)));
-    EXPECT_LE(nearestRowDistance(inkRowsAt(r.image, column, inkOf(w.CrvLbl4[6].ForeColor), 2, r.graph), r.levels.at(top)), 2.0)
-        << "CRV 4's " << v << " dB at " << f << " Hz should run along the top edge";
-  }
+  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number");
+  bool above = false;
+  for (auto [f, v] : high) above = above || v > top;
+  ASSERT_TRUE(above) << "CRV 4 should reach above this window";
+  expectMarkedBeyond(r, acrossWindow(r, inkOf(w.CrvLbl4[6].ForeColor), high, "CRV 4"), top, top - 80);
 }
 
 // Wherever the DSL graph's level window stands, every curve shown stays on
-// the graph: a point inside the window reads at its value; a point beyond it
-// is kept on the edge it lies beyond. A target's or the speech spectrum's
-// line runs along that edge (along the floor just above the frame line, not
-// under it), and a threshold's or upper limit's mark, their only sign on the
-// graph, stands on that edge about its frequency. The windows: 10 to 90 dB
-// (the upper limit and CRV 4 above it), 35 to 115 (where the placement rule
-// leaves a test whose curves span more than 80 dB: the speech spectrum's
-// lower limit below it) and -20 to 60 (most targets above it).
+// the graph: a point inside the window reads at its value; a curve beyond
+// it is never drawn along the edge as if it had the edge's level: an arrow
+// of its colour on that edge marks where it leaves the window. A
+// threshold's or upper limit's mark, their only sign on the graph, stands
+// on that edge about its frequency, with a black arrow beside it. The
+// windows: 10 to 90 dB (the upper limit and CRV 4 above it), 35 to 115
+// (where the placement rule leaves a test whose curves span more than 80
+// dB: the speech spectrum's lower limit below it) and -20 to 60 (most
+// targets above it).
 TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStands) {
   FittingWindowModel& w = fittingWindowModel();
   window->screenClicked(2);
@@ -525,17 +552,15 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
     const double top = 160 - c.scroll, floor = top - 80;
     int beyond = 0;
 
-    // Lines: half way between two points (clear of the points' marks), the
-    // curve's ink stands at its value, or on the edge its value lies
-    // beyond; where a curve drawn later runs there too, its ink may stand
-    // over this one's (curves held on one edge run along one row).
-    auto expectedAt = [&](const Lined& l, double x) -> std::optional<std::pair<double, bool>> {
+    // Lines: half way between two points inside the window (clear of the
+    // points' marks), the curve's ink stands at its value; where a curve
+    // drawn later runs there too, its ink may stand over this one's.
+    auto valueAt = [&](const Lined& l, double x) -> std::optional<double> {
       const auto points = columnPoints(*l.grid, l.column);
       for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const double x0 = r.x(points[i].first), x1 = r.x(points[i + 1].first);
         if (x < x0 || x > x1 || x1 == x0) continue;
-        const double v = points[i].second + (x - x0) / (x1 - x0) * (points[i + 1].second - points[i].second);
-        return std::pair<double, bool>(r.levels.at(std::clamp(v, floor + 0.5, top)), v > top || v < floor);
+        return points[i].second + (x - x0) / (x1 - x0) * (points[i + 1].second - points[i].second);
       }
       return std::nullopt;
     };
@@ -545,27 +570,30 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
       const auto points = columnPoints(*l.grid, l.column);
       for (std::size_t i = 0; i + 1 < points.size(); ++i) {
         const double middle = (r.x(points[i].first) + r.x(points[i + 1].first)) / 2;
+        const auto v = valueAt(l, middle);
+        if (!v || *v > top - 1 || *v < floor + 1) continue;
         bool seen = false;
-        double expected = 0;
         for (int dx = -3; dx <= 3 && !seen; ++dx) {
-          const auto at = expectedAt(l, middle + dx);
+          const auto at = valueAt(l, middle + dx);
           if (!at) continue;
-          expected = at->first;
-          if (dx == 0 && at->second) ++beyond;
+          const double expected = r.levels.at(*at);
           const int column = static_cast<int>(std::lround(middle + dx));
           seen = nearestRowDistance(inkRowsAt(r.image, column, ink, 0, r.graph), expected) <= 2.5;
           for (std::size_t j = k + 1; j < std::size(lined) && !seen; ++j) {
-            const auto later = expectedAt(lined[j], middle + dx);
-            seen = later && std::fabs(later->first - expected) <= 1.5;
+            const auto later = valueAt(lined[j], middle + dx);
+            seen = later && std::fabs(r.levels.at(*later) - expected) <= 1.5;
           }
         }
         EXPECT_TRUE(seen) << "the curve of box " << l.box << " between " << points[i].first << " and "
-                          << points[i + 1].first << " Hz should run at y " << expected;
+                          << points[i + 1].first << " Hz should run at " << *v << " dB";
       }
+      for (auto [f, v] : points) beyond += v > top || v < floor;
+      expectMarkedBeyond(r, acrossWindow(r, ink, points, "the curve of box " + std::to_string(l.box)), top, floor);
     }
 
     // Marks: every red blot stands on a threshold or limit point, or on the
-    // edge for one beyond the window; every point beyond has one there.
+    // edge for one beyond the window, where a black arrow beside it says it
+    // lies beyond.
     std::vector<std::pair<double, double>> inside, held;
     for (int column : marked)
       for (auto [f, v] : columnPoints(w.Gr_DSLAssessment, column)) {
@@ -583,6 +611,8 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
         marked = marked || (b.width() * b.height() >= 12 && std::fabs(b.center().x() - r.x(f)) <= 2.5 * b.width() + 2 &&
                             std::fabs(b.center().y() - r.levels.at(edge)) <= b.height() / 2.0 + 4);
       EXPECT_TRUE(marked) << "the threshold or limit at " << f << " Hz beyond the window has no mark on its edge";
+      EXPECT_TRUE(arrowNear(r.image, QColor(0, 0, 0), r.x(f), r.levels.at(edge), edge == top ? -1 : 1, kBeyondArrow))
+          << "the threshold or limit at " << f << " Hz beyond the window has no arrow saying so";
     }
     EXPECT_GT(beyond, 0) << "this window should leave some curve beyond it";
 

@@ -4,13 +4,13 @@
 // session's settings, result and battery replies, and the directional test's
 // curve blocks. The first byte picks the reader and the second the
 // analyzer; the rest are the words, low byte first. A reader may refuse a
-// block with its verdict or its error, never read outside the words.
+// block with its verdict or its own numbered error ("Subscript out of
+// range"), never read outside the words nor fail any other way.
 #include "FuzzTarget.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +25,7 @@
 #include "coupler/directional/PolarMeasurement.h"
 #include "coupler/iecjis/IecJisCapture.h"
 #include "link/InstrumentModels.h"
+#include "shell/helpers/NumberedError.h"
 
 namespace {
 
@@ -141,13 +142,13 @@ ORVALIS_FUZZ_TARGET(analyzer_blocks) {
   const int reader = bytes[0] % 9;
   const std::int16_t model = kModels[bytes[1] % std::size(kModels)];
   const std::vector<std::int16_t> words = wordsOf(bytes.subspan(2));
-  // The capture windows catch a reader's error and show it; a refused block
-  // is a verdict. Neither is a fault of the reader.
+  // The capture windows show a reader's own error in their box; a refused
+  // block is a verdict. Neither is a fault of the reader; anything else is.
   try {
     if (reader <= 5) readCouplerBlock(reader, model, words);
     else if (reader == 6) readCurveHeader(model, words);
     else if (reader == 7) readAnsiSession(model, words);
     else readPolarBlocks(words);
-  } catch (const std::exception&) {
+  } catch (const orvalis::NumberedError&) {
   }
 }

@@ -46,7 +46,8 @@ TEST_P(StoredInputs, AreReadWithoutHarm) {
 
 INSTANTIATE_TEST_SUITE_P(Readers, StoredInputs,
                          ::testing::Values("analyzer_blocks", "audiogram_200", "dbase_table", "driver_receiver",
-                                           "merge_source", "settings_file", "xml_import"),
+                                           "dsl_replies", "merge_source", "noah_handover", "office_open",
+                                           "recd_coupler", "settings_file", "xml_import"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

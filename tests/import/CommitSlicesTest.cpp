@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "import/common/CommitSlices.h"
+#include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/FastCommits.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "support/TempProgramFolder.h"
@@ -128,6 +130,51 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
   }
   EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(counted_, 1);
+}
+
+// The log names a slice's units once the slice has committed, never before;
+// the slice is one of the run's own transactions, whose commit does not
+// wait for the disk, while a save in the window's turn waits as ever, and
+// the log is kept on the disk before that save.
+TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
+  import::ImportLog log;
+  ASSERT_TRUE(log.open((folder_ / "run.txt").string()));
+  log.holdWhileOpen(db_.get());
+  int logSyncs = 0;
+  jet::FastCommits fast(*db_, [&] { ++logSyncs; return log.sync(); });
+  const long long waitsForTheDisk = db_->scalar("PRAGMA synchronous").asInteger();
+  ASSERT_GT(waitsForTheDisk, 1);
+  std::vector<std::string> loggedAtEachUnit;
+  import::SliceRun slices = run(100);
+  slices.fast = &fast;
+  slices.afterCommit = [&] { log.writeHeld(); };
+  slices.windowTurn = [&] {
+    EXPECT_EQ(db_->scalar("PRAGMA synchronous").asInteger(), waitsForTheDisk);
+    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() == 4)
+      db_->execute("INSERT INTO Owner VALUES (2)");  // another window's save
+  };
+  {
+    import::CommitSlices sliced(*db_, slices);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+      sliced.betweenUnits();
+      sliced.beginUnit();
+      EXPECT_EQ(db_->scalar("PRAGMA synchronous").asInteger(), 1) << "the run's own commit does not wait";
+      jet::Transaction one(*db_);
+      db_->execute("INSERT INTO Unit (Name, Owner) VALUES (?, 1)", {jet::Value(name)});
+      log.write(std::string("Added ") + name);
+      clock_.advance(std::chrono::milliseconds(30));
+      one.commit();
+      sliced.unitDone(name);
+      loggedAtEachUnit.push_back(readFile(folder_ / "run.txt"));
+    }
+  }
+  // Four units to the first slice: none named before it committed.
+  EXPECT_EQ(loggedAtEachUnit[3], "");
+  EXPECT_EQ(loggedAtEachUnit[4], "* * *\r\nAdded a\r\n* * *\r\nAdded b\r\n* * *\r\nAdded c\r\n* * *\r\nAdded d\r\n");
+  EXPECT_EQ(logSyncs, 1) << "kept on the disk before the other save";
+  EXPECT_TRUE(fast.syncToDisk());
+  EXPECT_EQ(readFile(folder_ / "run.txt"), loggedAtEachUnit[4] + "* * *\r\nAdded e\r\n");
+  EXPECT_EQ(stored(), "a b c d e ");
 }
 
 }  // namespace

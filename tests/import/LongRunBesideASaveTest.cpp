@@ -44,7 +44,9 @@ struct LongRun {
 };
 void PrintTo(const LongRun& r, std::ostream* os) { *os << r.name; }
 
-constexpr int kBranchClients = 600, kOldClients = 600, kOldAids = 800, kOldTestsPerAid = 2;
+// Runs long enough for tens of saves beside them even in the release build;
+// larger, the sanitizer build spends minutes filling the source alone.
+constexpr int kBranchClients = 200, kOldClients = 200, kOldAids = 270, kOldTestsPerAid = 2;
 
 const LongRun kMerge{
     "Merge",

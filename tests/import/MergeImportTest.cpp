@@ -636,10 +636,11 @@ TEST_F(MergeSourceEdgesTest, ASourceWithoutAccountTablesSkipsThemSilently) {
   EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
 }
 
-// The source is checked before anything is written: one that lacks a table
-// or a column the merge reads is refused naming it, and the current file is
-// left as it was; columns of a newer source that this database lacks are
-// named in the log and the rest is merged.
+// The source is checked before anything is written: a damaged one is
+// refused with the words of SQLite's check, one that lacks a table or a
+// column the merge reads is refused naming it, and the current file is left
+// as it was; columns of a newer source that this database lacks are named
+// in the log and the rest is merged.
 TEST_F(MergeSourceEdgesTest, ASourceLackingWhatTheMergeReadsIsRefusedBeforeAnyWrite) {
   const auto client = source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "One"}});
   const auto test = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}});
@@ -664,13 +665,18 @@ TEST_F(MergeSourceEdgesTest, ASourceLackingWhatTheMergeReadsIsRefusedBeforeAnyWr
       {"ALTER TABLE CliAid RENAME COLUMN AidSerialNo TO Serial", "its table 'CliAid' has no column 'AidSerialNo'.", 3265},
       {"ALTER TABLE AudioTest RENAME COLUMN TstCode TO TestCode", "its table 'AudioTest' has no column 'TstCode'.", 3265},
       {"DROP TABLE Personel", "it has no table 'Personel'.", 3078},
+      // The tests' client key re-declared as text: the index by client no
+      // longer finds the client's tests, which would be left behind.
+      {"PRAGMA writable_schema = ON;"
+       "UPDATE sqlite_master SET sql = replace(sql, 'CliCode INTEGER', 'CliCode TEXT') WHERE name = 'Test';",
+       "it is damaged (NUMERIC value in Test.CliCode).", 3049},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.change);
     const std::string copy = (home / "Damaged.mdb").string();
     std::filesystem::remove(copy);
     jet::Connection::openFile(sourcePath, jet::OpenMode::ReadOnly)->compactCopyTo(copy);
-    jet::Connection::openFile(copy)->execute(c.change);
+    jet::Connection::openFile(copy)->executeScript(c.change);
     boxes.clear();
     import::merge::ImpOrvalis_DB(copy);
     ASSERT_EQ(boxes.count(), 1u);

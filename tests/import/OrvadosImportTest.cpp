@@ -248,27 +248,49 @@ TEST_F(OrvadosImportTest, BetweenUnitsTheLogHoldsEveryEntryOfTheUnitsDone) {
   EXPECT_LT(text.find("Added - New Hearing Aid: M2: S3."), text.find("Finish - Import Operation is Finished."));
 }
 
-TEST_F(OrvadosImportTest, DamagedTableIsLoggedOnceAndTheOldFolderIsNeverWritten) {
-  const std::string bytes = clientTable().row({"C1", "Ann One"}).dbfBytes();
-  std::ofstream(old / "Client.dbf", std::ios::binary) << bytes.substr(0, bytes.size() - 30);
-  instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
-  std::map<fs::path, std::string> before;
-  for (const auto& entry : fs::directory_iterator(old)) before[entry.path()] = readFile(entry.path());
+// A table whose size disagrees with its header, cut short or holding
+// records past the count its header gives, refuses the folder before the
+// first write, naming the file and its fault, though the table is read only
+// later in the run; the old folder is never written either way.
+TEST_F(OrvadosImportTest, ADamagedTableRefusesTheFolderBeforeAnyWrite) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  const std::string aids = instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).dbfBytes();
+  const std::string tests = testTable().row({"A1", "T1", "01", "20020304"}).row({"A1", "T2", "01", ""}).dbfBytes();
+  std::string uncounted = tests;
+  uncounted[4] = 1;  // the header counts one record of two
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string bytes;
+    const char* fault;
+  };
+  for (const Case& c : {Case{"cut short", "Instrs.dbf", aids.substr(0, aids.size() - 30),
+                             "it holds fewer record bytes than the header promises (1 records)"},
+                        Case{"records past its count", "Test.dbf", uncounted,
+                             "it holds more record bytes than the header promises (1 records, and bytes for 1 more)"}}) {
+    SCOPED_TRACE(c.what);
+    instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+    testTable().write(old / "Test.dbf");
+    std::ofstream(old / c.file, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::map<fs::path, std::string> before;
+    for (const auto& entry : fs::directory_iterator(old)) before[entry.path()] = readFile(entry.path());
+    boxes.clear();
 
-  run();
-  EXPECT_EQ(orvadosImport().impErrorCount, 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL"), 1);  // no owner to be found
-  const std::string text = log();
-  EXPECT_NE(text.find("* * *\r\nError No: 3049. The dBASE file '" + (old / "Client.dbf").string() +
-                      "' is damaged: it holds fewer record bytes than the header promises"),
-            std::string::npos)
-      << text;
-  EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos);
+    run();
+    const std::string fault = "The dBASE file '" + (old / c.file).string() + "' is damaged: " + c.fault;
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text, "An error occured before Starting to Import the Orvados database. " + fault +
+                                     " Error No: 3049");
+    EXPECT_NE(log().find("An error occured before Starting to Import the Orvados database. Error No: 3049. " + fault),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM CliAid"), 0);
 
-  std::map<fs::path, std::string> after;
-  for (const auto& entry : fs::directory_iterator(old)) after[entry.path()] = readFile(entry.path());
-  EXPECT_EQ(before, after);
+    std::map<fs::path, std::string> after;
+    for (const auto& entry : fs::directory_iterator(old)) after[entry.path()] = readFile(entry.path());
+    EXPECT_EQ(before, after);
+  }
 }
 
 TEST_F(OrvadosImportTest, MissingTablesAndAFailedOpen) {
@@ -732,17 +754,23 @@ class CurveTableFaultTest : public OldFolderFixture {
   }
 };
 
-TEST_F(CurveTableFaultTest, ADamagedIecCurveTableAndAMissingAnsiOneAreEachOneError) {
+TEST_F(CurveTableFaultTest, AMissingAnsiCurveTableIsOneErrorAndADamagedIecOneRefusesTheFolder) {
   writeTests();
   const std::string bytes = DbfWriter(curveFields()).row(curve({"I1", "ss", "0", "800"}, {"40"})).dbfBytes();
-  std::ofstream(old / "IECCrv.dbf", std::ios::binary) << bytes.substr(0, bytes.size() - 40);
+  std::ofstream(old / "IECCrv.dbf", std::ios::binary) << bytes;
   run();
-  EXPECT_EQ(orvadosImport().impErrorCount, 2) << log();
-  EXPECT_EQ(entries("Error No: 3049. The dBASE file '" + (old / "IECCrv.dbf").string() + "' is damaged"), 1u) << log();
+  EXPECT_EQ(orvadosImport().impErrorCount, 1) << log();
   EXPECT_EQ(entries("Error No: 3011. The Microsoft Jet database engine could not find the object 'AnsiCrv'"), 1u)
       << log();
   EXPECT_EQ(orvadosImport().impAidTestCount, 2);
-  EXPECT_NE(boxes.last().text.find(" 2 errors were recorded."), std::string::npos);
+  EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos);
+
+  const long long tests = count("SELECT COUNT(*) FROM Test");
+  std::ofstream(old / "IECCrv.dbf", std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() - 40);
+  run();
+  EXPECT_EQ(entries("Error No: 3049. The dBASE file '" + (old / "IECCrv.dbf").string() + "' is damaged"), 1u) << log();
+  EXPECT_EQ(orvadosImport().impAidTestCount, 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), tests);
 }
 
 TEST_F(CurveTableFaultTest, AMemoFileOfRandomBytesIsOneErrorAndNoText) {

@@ -265,7 +265,7 @@ TEST_F(ConnectionTest, AWaitingWriterWritesBeforeTheLongRunTakesTheFileAgain) {
   EXPECT_FALSE(observer.othersWaiting()) << "the waiter's turn ends with its statement";
 }
 
-TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
+TEST_F(ConnectionTest, FastCommitsOnlyForTheRunsOwnTransactionsAndOnlyOnALoggedFile) {
   auto db = Connection::openFile(path);
   auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
   auto checkpointPages = [](Connection& c) { return c.scalar("PRAGMA wal_autocheckpoint").asInteger(); };
@@ -275,44 +275,90 @@ TEST_F(ConnectionTest, FastCommitsOnlyWhileTheRunLastsAndOnlyOnALoggedFile) {
   const auto journalBefore = savepointJournal(*db);
   ASSERT_GT(before, 1);  // commits wait for the disk
   ASSERT_NE(journalBefore, 2);  // savepoints journal into temporary files
+  int logSyncs = 0;
   {
-    FastCommits fast(*db);
-    EXPECT_EQ(synchronous(*db), 1);
-    EXPECT_GT(checkpointPages(*db), checkpointBefore);
+    FastCommits fast(*db, [&] { return ++logSyncs > 0; });
+    EXPECT_EQ(synchronous(*db), before) << "a commit not the run's own waits for the disk";
+    EXPECT_EQ(checkpointPages(*db), 0) << "the run copies its log back itself";
     // In memory: in the library's one block, or else as temporary files.
     EXPECT_EQ(savepointJournal(*db), savepointJournalsInOneBlock() ? journalBefore : 2);
-    Transaction unit(*db);
-    db->insert("Client", {{"CliName", "Ann"}});
+    fast.runTransactionBegins();
     {
-      Transaction inner(*db);  // a savepoint rolled back from its journal in memory
-      db->insert("Client", {{"CliName", "Bob"}});
+      Transaction unit(*db);
+      EXPECT_EQ(synchronous(*db), 1);
+      db->insert("Client", {{"CliName", "Ann"}});
+      {
+        Transaction inner(*db);  // a savepoint rolled back from its journal in memory
+        db->insert("Client", {{"CliName", "Bob"}});
+      }
+      unit.commit();
     }
-    unit.commit();
+    fast.runTransactionEnded(true);
+    EXPECT_EQ(synchronous(*db), before);
+    fast.syncWhenDue();
+    EXPECT_EQ(logSyncs, 0) << "nothing is due yet";
+    // Another save meanwhile: the run's commit and its log go to the disk
+    // first, then the save itself waits for the disk as ever.
+    db->insert("Client", {{"CliName", "Cy"}});
+    EXPECT_EQ(logSyncs, 1);
+    db->insert("Client", {{"CliName", "Di"}});
+    EXPECT_EQ(logSyncs, 1) << "the run had committed nothing since";
   }
   EXPECT_EQ(synchronous(*db), before);
   EXPECT_EQ(checkpointPages(*db), checkpointBefore);
   EXPECT_EQ(savepointJournal(*db), journalBefore);
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
-
-  // The run's end waits for the disk once, and commits wait for it again.
-  {
-    FastCommits fast(*db);
-    db->insert("Client", {{"CliName", "Cy"}});
-    fast.syncToDisk();
-    EXPECT_EQ(synchronous(*db), before);
-    db->insert("Client", {{"CliName", "Di"}});
-    EXPECT_EQ(synchronous(*db), before);
-  }
-  EXPECT_EQ(synchronous(*db), before);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 3);
+}
+
+// The run's sync points: its log grown by a checkpoint's worth, which is
+// then copied back into the file, or another connection's commit, which
+// waited for the log with the run's commits in it; and the end, which
+// waits for the disk once and keeps the file beside.
+TEST_F(ConnectionTest, FastCommitsSyncTheOfficeAndTheFileBesideTogether) {
+  auto db = Connection::openFile(path);
+  int logSyncs = 0;
+  bool logKept = true;
+  const auto runCommit = [&](FastCommits& fast, const std::string& name) {
+    fast.runTransactionBegins();
+    Transaction unit(*db);
+    db->insert("Client", {{"CliComment", name + std::string(20000, 'x')}});
+    unit.commit();
+    fast.runTransactionEnded(true);
+    fast.syncWhenDue();
+  };
+  {
+    FastCommits fast(*db, [&] { ++logSyncs; return logKept; }, 30);
+    runCommit(fast, "a");
+    EXPECT_EQ(logSyncs, 0);
+    for (int i = 0; i < 6 && logSyncs == 0; ++i) runCommit(fast, "b" + std::to_string(i));
+    EXPECT_EQ(logSyncs, 1) << "a checkpoint's worth of log";
+    auto other = Connection::openFile(path);
+    runCommit(fast, "c");
+    EXPECT_EQ(logSyncs, 1);
+    other->insert("Client", {{"CliName", "Ed"}});
+    runCommit(fast, "d");
+    EXPECT_EQ(logSyncs, 2) << "another connection's commit";
+    runCommit(fast, "e");
+    logKept = false;
+    EXPECT_FALSE(fast.syncToDisk()) << "the disk refused the file beside";
+    EXPECT_EQ(logSyncs, 3);
+  }
 
   // A file without its write-ahead log could be damaged by a power failure
-  // under the same setting: it is left as it is.
+  // under the same setting: it is left as it is, and only the file beside
+  // is kept at the end.
   auto memory = Connection::createInMemory();
+  auto synchronous = [](Connection& c) { return c.scalar("PRAGMA synchronous").asInteger(); };
   const auto memoryBefore = synchronous(*memory);
+  logSyncs = 0;
+  logKept = true;
   {
-    FastCommits fast(*memory);
+    FastCommits fast(*memory, [&] { ++logSyncs; return logKept; });
+    fast.runTransactionBegins();
     EXPECT_EQ(synchronous(*memory), memoryBefore);
+    fast.runTransactionEnded(true);
+    EXPECT_TRUE(fast.syncToDisk());
+    EXPECT_EQ(logSyncs, 1);
   }
   EXPECT_EQ(synchronous(*memory), memoryBefore);
 }

@@ -28,17 +28,7 @@ using orvalis::testing::flushDeletes;
 
 namespace {
 
-class DialogKeysTest : public orvalis::testing::KeyboardTest {
- protected:
-  QWidget* officeManager() {
-    activated(mainMenu());
-    press(Qt::Key_D, Qt::ControlModifier);
-    if (!activated(windows().find("OfficeMenuFrm"))) return nullptr;
-    press(Qt::Key_F, Qt::ControlModifier);
-    QWidget* office = windows().find(kOfficeManagerWindow);
-    return activated(office) ? office : nullptr;
-  }
-};
+using DialogKeysTest = orvalis::testing::KeyboardTest;
 
 TEST_F(DialogKeysTest, EscapeClosesADialogAsItsCloseBoxDoesAndLeavesAWorkingWindowOpen) {
   struct Case {

@@ -171,30 +171,41 @@ TEST_F(KeyCasesTest, TheKindTheTestMenuShowsChosenIsTheKindNewUses) {
 }
 
 TEST_F(KeyCasesTest, TheAudiogramsColourButtonOpensItsMenuFromTheKeyboard) {
-  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* colour = findControl<QToolButton>(audiogram, "color");
+  ASSERT_NE(colour, nullptr);
+  QMenu* menu = colour->menu();
+  ASSERT_NE(menu, nullptr);
+  colour->setFocus(Qt::TabFocusReason);
+  // Each key twice, in the one window: a menu left with Escape opens again.
+  for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier},
+                                std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
-    QWidget* audiogram = newAudiogram();
-    ASSERT_NE(audiogram, nullptr);
-    auto* colour = findControl<QToolButton>(audiogram, "color");
-    ASSERT_NE(colour, nullptr);
-    colour->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(focused(), "color");
     // The menu waits in a loop of its own: left with Escape from inside it
-    // once it shows, as a person leaves it.
+    // once it shows, as a person leaves it. The window system's own news of
+    // the menu showing (it takes the keyboard) is taken first, as it is long
+    // before a person's next key: a menu closed before that news arrives is
+    // made the keyboard's window after it has gone, and the next key is
+    // lost, on no desktop a person uses.
     bool opened = false;
-    QMenu* menu = colour->menu();
-    ASSERT_NE(menu, nullptr);
     const auto watch = QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
       opened = true;
-      QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Escape); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          menu,
+          [] {
+            QCoreApplication::processEvents();
+            press(Qt::Key_Escape);
+          },
+          Qt::QueuedConnection);
     });
     press(key, modifiers);
     QObject::disconnect(watch);
     flushDeletes();
     EXPECT_TRUE(opened) << "the button's menu did not open";
+    EXPECT_FALSE(menu->isVisible()) << "Escape left the menu open";
     EXPECT_TRUE(windows().isLoaded(kAudiogramWindow));
-    windows().unloadAll();
-    flushDeletes();
   }
 }
 
@@ -217,6 +228,16 @@ TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
   type("45");
   EXPECT_EQ(cell(2, 1), "45");
   picture(audiogram, "audiogram-grid-typed-after-shift-tab");
+  // The cell the typing went to shows as chosen; the other ear's grid, only
+  // passed through by Tab, shows no cell chosen (a grey cell beside its
+  // frequencies, read as a choice nobody made).
+  const auto chosen = [](QTableWidget* table) {
+    std::vector<std::pair<int, int>> cells;
+    for (const QModelIndex& index : table->selectionModel()->selectedIndexes()) cells.emplace_back(index.row(), index.column());
+    return cells;
+  };
+  EXPECT_EQ(chosen(grid), (std::vector<std::pair<int, int>>{{2, 1}}));
+  EXPECT_TRUE(chosen(findControl<QTableWidget>(audiogram, "CrvGrid1")).empty());
   for (int row = 15; row < grid->rowCount(); ++row)
     for (int col = 0; col < grid->columnCount(); ++col) EXPECT_TRUE(cell(row, col).isEmpty()) << row << "," << col;
   // The current cell sent home, then typing and Delete: the headings and

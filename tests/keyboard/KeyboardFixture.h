@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <set>
 #include <string>
@@ -18,6 +19,9 @@
 #include "ProgramFixture.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/ui/WindowRegistry.h"
 #include "support/TempProgramFolder.h"
 
 namespace orvalis::testing {
@@ -83,6 +87,45 @@ class KeyboardTest : public ProgramTest {
   // the keyboard pictures under `name`.
   static void picture(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("keyboard") / (name + ".png")).string()));
+  }
+
+  // Tab round the window until `control` has the focus; a name that ends
+  // in "(" stands for any control of that array ("selPic(": the option
+  // button of a group that Tab reaches is its chosen one).
+  static bool tabTo(const std::string& control) {
+    const auto reached = [&] {
+      const std::string now = focused();
+      return control.back() == '(' ? now.rfind(control, 0) == 0 : now == control;
+    };
+    for (int i = 0; i < 120 && !reached(); ++i) press(Qt::Key_Tab);
+    return reached();
+  }
+
+  // The main menu's Data Entry, then the office menu's Office Manager, by
+  // their keys.
+  QWidget* officeManager() {
+    activated(mainMenu());
+    press(Qt::Key_D, Qt::ControlModifier);
+    if (!activated(ui::windows().find("OfficeMenuFrm"))) return nullptr;
+    press(Qt::Key_F, Qt::ControlModifier);
+    QWidget* office = ui::windows().find(ui::kOfficeManagerWindow);
+    return activated(office) ? office : nullptr;
+  }
+
+  // A new audiogram of the client from the test menu, settled on its
+  // audiograms.
+  QWidget* newAudiogram() {
+    QWidget* testMenu = openTestMenuOn(client);
+    if (!testMenu) return nullptr;
+    ui::findControl<QAction>(testMenu, "mhnew")->trigger();
+    ui::findControl<QAction>(ui::windows().find("NewCliTestFrm"), "mnuAudio")->trigger();
+    flushDeletes();
+    QWidget* audiogram = ui::windows().find(ui::kAudiogramWindow);
+    if (!activated(audiogram)) return nullptr;
+    // The window settles on its audiograms half a second after it opens.
+    auto* settling = audiogram->findChild<QTimer*>("Timer1");
+    if (settling && !QTest::qWaitFor([&] { return !settling->isActive(); }, 30000)) return nullptr;
+    return audiogram;
   }
 
   // The stops Tab can reach in the window as it shows now.

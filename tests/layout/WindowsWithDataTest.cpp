@@ -502,6 +502,8 @@ TEST_F(WindowsWithData, TheFittingWindowOnEachScreen) {
       ASSERT_TRUE(click(window, "SSCommand14"));
       look("DSLTestFrm-NAL-curve-data");
       ASSERT_TRUE(click(window, "SSCommand6"));
+      ASSERT_TRUE(click(window, "SSCommand1"));
+      look("DSLTestFrm-NAL-parameters");
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
 #include <QImage>
 #include <cstdlib>
 
@@ -97,6 +98,89 @@ TEST_F(PdfPrinterTest, TextIsMeasuredFromRealFontsInPointsAndTheScale) {
   // Nothing was printed: no job, no file.
   printer.endDoc();
   EXPECT_FALSE(std::filesystem::exists(folder_ / "unused.pdf"));
+}
+
+// The families the reports name come out in the ones installed with the
+// program, drawn to the same widths, whatever fontconfig would answer for
+// the names (a machine with ghostscript's fonts answers "Arial" with Nimbus
+// Sans). Where they are missing (the tests' other font sets), another
+// family is chosen and the next test holds for it.
+TEST_F(PdfPrinterTest, TheNamedFamiliesPrintInTheInstalledOnes) {
+  const QStringList installed = QFontDatabase::families();
+  if (!installed.contains("Liberation Sans") || !installed.contains("Liberation Mono"))
+    GTEST_SKIP() << "the Liberation fonts are not installed here";
+  const auto pdf = folder_ / "families.pdf";
+  PdfFilePrinter printer(pdf.string());
+  printer.setScale(0, 0, 1000, 1000);
+  printer.setFontName("Arial");
+  printer.print("Hearing Evaluation Report");
+  printer.setFontBold(true);
+  printer.print("Client #:");
+  printer.setFontBold(false);
+  printer.setFontName("Courier New");
+  printer.print("Print I/O curve numbers on graph");
+  printer.endDoc();
+  const std::string fonts = testing::commandOutput("pdffonts " + testing::quoted(pdf));
+  EXPECT_THAT(fonts, HasSubstr("LiberationSans"));
+  EXPECT_THAT(fonts, HasSubstr("LiberationSans-Bold"));
+  EXPECT_THAT(fonts, HasSubstr("LiberationMono"));
+  EXPECT_THAT(fonts, Not(HasSubstr("Nimbus")));
+  EXPECT_THAT(fonts, Not(HasSubstr("DejaVu")));
+}
+
+// A line of type is as high as the letters of its family reach, whatever
+// family is in use: deep letters printed over tall accented capitals on the
+// next line never touch them, and no line takes much more room than its
+// letters (URW's families declare a fifth of a line more, which ran pages off
+// their paper). Each text stands below the place it was printed at. (The
+// lines alternate red and blue, so that each letter's ink is known as its
+// line's, accents standing apart from their letters included.)
+TEST_F(PdfPrinterTest, LinesAreAsHighAsTheirLettersInAnyFamily) {
+  const auto pdf = folder_ / "lines.pdf";
+  constexpr int kLines = 6;
+  constexpr double kPoints = 20, kTop = 100;
+  double pitch[2] = {0, 0};
+  {
+    PdfFilePrinter printer(pdf.string());
+    printer.setScale(0, 0, 1000, 1000);
+    for (const bool bold : {false, true}) {
+      printer.setFont(Font{"Arial", kPoints, bold, false, false});
+      pitch[bold] = printer.textHeight();
+      printer.moveTo(bold ? 500 : 50, kTop);
+      for (int i = 0; i < kLines; ++i) {
+        printer.setForeColor(i % 2 ? kBlue : kRed);
+        printer.setCurrentX(bold ? 500 : 50);
+        // (under each deep letter the next line's tallest ones)
+        printer.print(i % 2 ? "\xC3\x85\xC3\x89\xC3\x82\xC3\x85|(" : "gjpqy|(");
+      }
+    }
+    printer.endDoc();
+  }
+  const double dpi = 150;
+  testing::commandOutput("pdftoppm -png -singlefile -r 150 " + testing::quoted(pdf) + " " +
+                         testing::quoted(folder_ / "lines"));
+  const QImage page(QString::fromStdString((folder_ / "lines.png").string()));
+  ASSERT_FALSE(page.isNull());
+  // 1000 units down a Letter page's printable 10.5 inches, a quarter inch
+  // below the paper's top.
+  const double pixelsPerUnit = 10.5 * dpi / 1000, topPixels = 0.25 * dpi + kTop * pixelsPerUnit;
+  const double em = kPoints * dpi / 72;
+  const auto red = [](QRgb p) { return qRed(p) - qBlue(p) > 60; };
+  const auto blue = [](QRgb p) { return qBlue(p) - qRed(p) > 60; };
+  for (const int bold : {0, 1}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    const int from = bold ? page.width() / 2 : static_cast<int>(0.05 * page.width()), to = from + page.width() * 2 / 5;
+    EXPECT_LE(pitch[bold] * pixelsPerUnit, 1.25 * em) << "a line takes far more room than its letters";
+    int firstInk = page.height(), touching = 0;
+    for (int x = from; x < to; ++x)
+      for (int y = 1; y < page.height(); ++y) {
+        const QRgb above = page.pixel(x, y - 1), here = page.pixel(x, y);
+        if (red(here) || blue(here)) firstInk = std::min(firstInk, y);
+        touching += (red(above) && blue(here)) || (blue(above) && red(here));
+      }
+    EXPECT_EQ(touching, 0) << "a line's letters touch the next line's";
+    EXPECT_GE(firstInk, topPixels - 1) << "the first line rises above where it was printed";
+  }
 }
 
 TEST_F(PdfPrinterTest, AnAbandonedJobLeavesNoFile) {

@@ -17,6 +17,12 @@
 //                 import, the import window's Start
 //   merge=FILE    the database manager on FILE's folder and FILE, its
 //                 Orvalis import, the merge window's Start
+//   save-during-run=N  the Office Manager opened; once the run a later
+//                 step starts has stored N clients, at its next turn, a new
+//                 client ("During", "Run") typed and saved there, and
+//                 "saved during the run" printed. ORVALIS_CUT_AFTER_SAVE
+//                 then cuts: "now" at once, or a kill rule for the fault
+//                 library (CALL:PATH-PART:N) armed from that moment
 //
 // A kill the test asks for in ORVALIS_FAULT_ARM_KILL, and a failing call in
 // ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
@@ -31,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -74,26 +81,73 @@ void armKill() {
   if (const char* fail = std::getenv("ORVALIS_FAULT_ARM_FAIL")) ::setenv("ORVALIS_FAULT_FAIL", fail, 1);
 }
 
-// The Office Manager from the main menu, then `count` new clients.
-std::string newClients(int count) {
-  if (!roads::click(ui::windows().find(ui::kMainMenuWindow), "SSCommand1")) return "no Data Entry button";
+// The Office Manager from the main menu; nullptr with the reason in `failure`.
+QWidget* openOfficeManager(std::string& failure) {
+  if (!roads::click(ui::windows().find(ui::kMainMenuWindow), "SSCommand1")) {
+    failure = "no Data Entry button";
+    return nullptr;
+  }
   roads::letEventsRun();
-  if (!roads::click(ui::windows().find("OfficeMenuFrm"), "BtTest")) return "no Office Manager button";
+  if (!roads::click(ui::windows().find("OfficeMenuFrm"), "BtTest")) {
+    failure = "no Office Manager button";
+    return nullptr;
+  }
   roads::letEventsRun();
   QWidget* office = ui::windows().find(ui::kOfficeManagerWindow);
-  if (!office) return "the Office Manager did not open";
+  if (!office) failure = "the Office Manager did not open";
+  return office;
+}
+
+// A new client typed into the Office Manager and saved, as a person does.
+std::string saveNewClient(QWidget* office, const std::string& first, const std::string& last) {
+  if (!roads::trigger(office, "mnuNew")) return "no New";
+  for (const auto& [control, text] : {std::pair{"CName", first}, std::pair{"LastName", last}}) {
+    auto* box = ui::findControl<QLineEdit>(office, control);
+    if (!box) return std::string("no ") + control;
+    box->selectAll();
+    box->insert(QString::fromStdString(text));
+  }
+  return roads::trigger(office, "mnuSave") ? "" : "no Save";
+}
+
+// The Office Manager from the main menu, then `count` new clients.
+std::string newClients(int count) {
+  std::string failure;
+  QWidget* office = openOfficeManager(failure);
+  if (!office) return failure;
   armKill();
   for (int i = 1; i <= count; ++i) {
-    if (!roads::trigger(office, "mnuNew")) return "no New";
-    for (const auto& [control, text] : {std::pair{"CName", "First"}, std::pair{"LastName", "Last"}}) {
-      auto* box = ui::findControl<QLineEdit>(office, control);
-      if (!box) return std::string("no ") + control;
-      box->selectAll();
-      box->insert(QString::fromStdString(text + std::to_string(i)));
-    }
-    if (!roads::trigger(office, "mnuSave")) return "no Save";
+    failure = saveNewClient(office, "First" + std::to_string(i), "Last" + std::to_string(i));
+    if (!failure.empty()) return failure;
     roads::letEventsRun();
   }
+  return {};
+}
+
+// The Office Manager opened now; a client saved there at the first turn of
+// a later run after it has stored `clients` clients, the folder's own aside.
+std::string saveDuringRun(int clients) {
+  std::string failure;
+  QWidget* office = openOfficeManager(failure);
+  if (!office) return failure;
+  auto* watch = new QTimer(office);
+  QObject::connect(watch, &QTimer::timeout, office, [office, watch, clients] {
+    long long stored = 0;
+    try {
+      stored = db::currentDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger();
+    } catch (const std::exception&) {
+    }
+    if (stored < 1 + clients) return;
+    watch->stop();
+    const std::string failed = saveNewClient(office, "During", "Run");
+    std::printf("%s\n", failed.empty() ? "saved during the run" : ("not saved during the run: " + failed).c_str());
+    std::fflush(stdout);
+    const char* cut = std::getenv("ORVALIS_CUT_AFTER_SAVE");
+    if (!cut || !*cut) return;
+    if (std::string(cut) == "now") ::raise(SIGKILL);
+    ::setenv("ORVALIS_FAULT_KILL", cut, 1);
+  });
+  watch->start(0);
   return {};
 }
 
@@ -124,6 +178,7 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
   const std::size_t equals = name.find('=');
   const std::string verb = name.substr(0, equals), argument = equals == std::string::npos ? "" : name.substr(equals + 1);
   if (verb == "new-clients") return newClients(std::atoi(argument.c_str()));
+  if (verb == "save-during-run") return saveDuringRun(std::atoi(argument.c_str()));
   if (verb == "older-import")
     return roads::importThroughTheDatabaseManager(argument, "", "mnuImportOrvados", "ImportDBFrm", armKill);
   if (verb == "merge") {

@@ -9,6 +9,7 @@
 // units only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 
 #include "DbfWriter.h"
 #include "FaultProbe.h"
+#include "LogEntries.h"
 #include "OldTableLayouts.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -46,12 +48,12 @@ void writeOldFolder(const fs::path& old) { writeOldFolderOfWholeUnits(old, kOldC
 // points.
 constexpr int kSourceClients = 20, kSourceModels = 4, kSourceAids = 24;
 
-void writeMergeSource(const fs::path& file) {
+void writeMergeSource(const fs::path& file, int clients = kSourceClients, int aids = kSourceAids) {
   fs::create_directories(file.parent_path());
   db::createTemplateDatabase(file.string());
   auto source = jet::Connection::openFile(file.string());
   jet::Transaction t(*source);
-  for (int c = 1; c <= kSourceClients; ++c) {
+  for (int c = 1; c <= clients; ++c) {
     const auto client = source->insert("Client", {{"CliName", "Merged" + std::to_string(c)},
                                                   {"CliLastName", "Client" + std::to_string(c)},
                                                   {"CliNo", std::to_string(1000 + c)}});
@@ -61,12 +63,12 @@ void writeMergeSource(const fs::path& file) {
     source->insert("AudioTest", {{"TstCode", audiogram}});
   }
   for (int m = 1; m <= kSourceModels; ++m) source->insert("HearingAid", {{"AidModel", "Model" + std::to_string(m)}});
-  for (int a = 1; a <= kSourceAids; ++a) {
-    const auto aid = source->insert("CliAid", {{"CliCode", 1 + a % kSourceClients},
+  for (int a = 1; a <= aids; ++a) {
+    const auto aid = source->insert("CliAid", {{"CliCode", 1 + a % clients},
                                                {"AidCode", 1 + a % kSourceModels},
                                                {"AidSerialNo", "S" + std::to_string(a)}});
     const auto test = source->insert(
-        "Test", {{"CliCode", 1 + a % kSourceClients}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDate", "2009-05-01"}});
+        "Test", {{"CliCode", 1 + a % clients}, {"CliAidCode", aid}, {"TstTypeNo", 3}, {"TstDate", "2009-05-01"}});
     const auto curve = source->insert("CurveParam", {{"TstCode", test}, {"CurType", 82}});
     for (int p = 1; p <= 80; ++p)
       source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", p * 100}, {"CurDatYVal", 60.0 + p % 20}});
@@ -248,6 +250,33 @@ void expectWholeMergeUnits(const std::shared_ptr<jet::Connection>& db, bool all)
             0);
 }
 
+std::vector<std::string> sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The run's log names every client and aid the run stored, and none the
+// office lacks.
+void expectLogAgreesWithOffice(const std::shared_ptr<jet::Connection>& db, const std::string& log, bool merge) {
+  std::vector<std::string> clients;
+  if (merge) {
+    clients = named(log, "Added - New Client: ", ". \r\n");
+  } else {
+    for (const auto& entry : named(log, " New Client added. First Name: '", "' and Client No:"))
+      clients.push_back(entry.substr(0, entry.find('\'')) + " " + entry.substr(entry.rfind('\'') + 1));
+  }
+  std::vector<std::string> stored;
+  for (const auto& row : db->query(std::string("SELECT CliName || ' ' || CliLastName FROM Client WHERE CliName LIKE ") +
+                                   (merge ? "'Merged%'" : "'First%'")))
+    stored.push_back(row.at(0).asText());
+  EXPECT_EQ(sorted(clients), sorted(stored)) << "clients";
+  std::vector<std::string> aids;
+  for (const auto& row : db->query("SELECT h.AidModel || ': ' || c.AidSerialNo FROM CliAid c JOIN HearingAid h "
+                                   "USING (AidCode) WHERE c.AidSerialNo LIKE 'S%'"))
+    aids.push_back(row.at(0).asText());
+  EXPECT_EQ(sorted(named(log, "Added - New Hearing Aid: ", ".\r\n")), sorted(aids)) << "aids";
+}
+
 TEST_F(PowerCut, AMergeSaidCompletedIsAllThereWithItsLog) {
   const fs::path source = folder_.path() / "Branch" / "Branch.mdb";
   writeMergeSource(source);
@@ -273,10 +302,10 @@ TEST_F(PowerCut, AnImportWhoseWorkTheDiskRefusesToKeepIsNotSaidCompleted) {
 // Cut before the run said it was done: at its tenth write to the office's
 // log, in the middle of its first commit, or as the disk is about to keep
 // the office's log at the end (its second wait for that log, the first
-// being when its first commit began the log afresh), the import log
-// already kept. Whatever the moment, the office is whole and holds whole
-// units, the log names at least what the office holds, and the next start
-// goes on.
+// being when its first commit began the log afresh), before the import log
+// that follows it. Whatever the moment, the office is whole and holds
+// whole units, the log names what the office holds and nothing more, and
+// the next start goes on.
 struct MidRunCut {
   const char* run;
   const char* name;
@@ -306,14 +335,67 @@ TEST_P(PowerCutMidRun, LeavesAWholeOfficeOfWholeUnits) {
     expectWholeMergeUnits(office(), false);
   else
     expectWholeOldUnits(office(), false);
-  if (cut.logKept) expectLogClosed(merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt", merge ? kSourceClients : kOldClients);
+  const char* log = merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt";
+  expectLogAgreesWithOffice(office(), fileText(folder_.path() / log), merge);
+  if (cut.logKept) expectLogClosed(log, merge ? kSourceClients : kOldClients);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachRun, PowerCutMidRun,
-    ::testing::Values(MidRunCut{"olderImport", "AtTheClosingSync", "fsync:Orvalis0.mdb-wal:2", true},
+    ::testing::Values(MidRunCut{"olderImport", "AtTheClosingSync", "fsync:Orvalis0.mdb-wal:2", false},
                       MidRunCut{"merge", "AtTheTenthWrite", "pwrite:Orvalis0.mdb-wal:10", false}),
     [](const ::testing::TestParamInfo<MidRunCut>& info) { return std::string(info.param.run) + info.param.name; });
+
+// A client saved in the Office Manager while a longer run goes on, its
+// window's turns serving every event: as durable as a save at any other
+// time. Cut right after that save, or at the run's twentieth write to the
+// office after it, the client is there; and the office and the run's log
+// agree unit by unit, with the units stored before the save in both.
+struct BesideARun {
+  const char* run;
+  const char* name;
+  const char* cut;  // ORVALIS_CUT_AFTER_SAVE
+};
+void PrintTo(const BesideARun& c, std::ostream* os) { *os << c.run << " " << c.name; }
+
+class PowerCutBesideARun : public PowerCut, public ::testing::WithParamInterface<BesideARun> {};
+
+TEST_P(PowerCutBesideARun, KeepsTheSaveAndTheLogAgreesWithTheOffice) {
+  const BesideARun& cut = GetParam();
+  const bool merge = std::string(cut.run) == "merge";
+  const fs::path source = merge ? folder_.path() / "Branch" / "Branch.mdb" : folder_.path() / "ORVADOS";
+  if (merge) {
+    writeMergeSource(source, 200, 200);
+  } else {
+    writeOldFolderOfWholeUnits(source, 200, 200, kOldTestsPerAid);
+  }
+  const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
+  constexpr int kStoredBeforeTheSave = 5;
+  const ProbeRun run = runProbe(folder_.path(), {"start", "save-during-run=" + std::to_string(kStoredBeforeTheSave), step},
+                                keepingWrites({{"ORVALIS_CUT_AFTER_SAVE", cut.cut}}));
+  ASSERT_TRUE(run.killed) << run.output;
+  ASSERT_NE(run.output.find("saved during the run\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.boxes("is completed!"), 0) << run.output;
+  ASSERT_NO_FATAL_FAILURE(startAfterTheCut());
+  auto db = office();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'During' AND CliLastName = 'Run'").asInteger(), 1);
+  if (merge)
+    expectWholeMergeUnits(db, false);
+  else
+    expectWholeOldUnits(db, false);
+  EXPECT_GE(db->scalar(std::string("SELECT COUNT(*) FROM Client WHERE CliName LIKE ") + (merge ? "'Merged%'" : "'First%'"))
+                .asInteger(),
+            kStoredBeforeTheSave);
+  expectLogAgreesWithOffice(db, fileText(folder_.path() / (merge ? "ImportOrvalisDB.txt" : "ImportOrvadosDB.txt")), merge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachRun, PowerCutBesideARun,
+    ::testing::Values(BesideARun{"merge", "RightAfterTheSave", "now"},
+                      BesideARun{"merge", "LaterInTheRun", "pwrite:Orvalis0.mdb-wal:20"},
+                      BesideARun{"olderImport", "RightAfterTheSave", "now"},
+                      BesideARun{"olderImport", "LaterInTheRun", "pwrite:Orvalis0.mdb-wal:20"}),
+    [](const ::testing::TestParamInfo<BesideARun>& info) { return std::string(info.param.run) + info.param.name; });
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -73,10 +73,17 @@ TEST_F(IOCurveData, OtherKindsOnePairAndIecStopsAtRowNine) {
   // A test whose window names its curve's frequency ("at 1600 Hz." on an
   // IEC test) prints that frequency, as the window shows it.
   printer.clearLog();
-  reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, 7, reports::frequencyNamedIn("at 1600 Hz."));
+  reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, 7, std::string("1600"));
   ASSERT_EQ(textsStartingWith("measured At:").size(), 1u);
   EXPECT_EQ(textsStartingWith("measured At:")[0].text, "measured At: 1600 Hz.");
+  EXPECT_EQ(reports::frequencyNamedIn("at 1600 Hz."), 1600);
   EXPECT_EQ(reports::frequencyNamedIn(""), std::nullopt);
+  // One whose window names no frequency (an ANSI S3.42-1992 curve is a
+  // high-frequency average) names none.
+  printer.clearLog();
+  reports::PrintIOCurveData(printer, 1000, "2026/12/13", "10:30", data, 5, std::string());
+  EXPECT_TRUE(textsStartingWith("measured At:").empty());
+  EXPECT_NE(text("Input (dB)"), nullptr);
 
   printer.clearLog();
   print(7);

@@ -25,6 +25,7 @@
 #include "reports/coupler/TestDataReport.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "support/BeyondMarksRead.h"
 #include "support/CurveNumbersRead.h"
 #include "support/PdfPage.h"
 #include "support/QtTestApp.h"
@@ -69,6 +70,7 @@ class PrintedCurveNumbers : public ReportFixture {
     }
     for (const std::string& text : boxes.texts()) ADD_FAILURE() << text;
     PdfPage page = readPdfPage(pdf, 1, kDpi);
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << name << ": " << off << " off the paper";
     // The page's title names the test's own kind, as its window does.
     std::string words;
     for (const PdfWord& w : page.words) words += w.text + " ";
@@ -123,6 +125,72 @@ TEST_F(PrintedCurveNumbers, FiveCloseCurvesOfAnAnsi92TestKeepTheirNumbersApart) 
   const PdfPage page = print(v, "ansi92-numbers.pdf");
   expectNumbersRead(page, frameIn(page, QRectF(0.02, 0.25, 0.62, 0.70)), {1, 2, 3, 4, 5}, "ANSI '92 graph",
                     coloursByNumber(colours, 5));
+}
+
+// A JIS test's full-on gain curve under its OSPL90 window, as an office
+// holds it (23.0 dB at 200 Hz, 34.9 at 500 Hz, 38.1 at 4 kHz, 29.1 at 8 kHz):
+// the page's window (40 to 120 dB) takes in the OSPL90 and cannot take in
+// both. Read off the page, the gain curve reads at its values where the
+// window shows them, runs nowhere along the 40 dB floor, and an arrow on the
+// floor marks where it goes under it and where it comes back.
+TEST_F(PrintedCurveNumbers, AJisFullOnGainUnderThePageWindowIsMarkedNotDrawnAlongItsFloor) {
+  auto v = couplerView(8);
+  v.testCaption = "Orvalis - JIS 2000 Test";
+  const print::Colour red = print::rgb(220, 0, 0), magenta = print::rgb(190, 0, 190);
+  test.chkCurve[0] = {"1. OSPL90.Tone. SPL 90 dB.", true, true, red};
+  test.chkCurve[1] = {"2. FOG.Tone. Gain 60 dB.", true, true, magenta};
+  // Levels along a log frequency axis through these points.
+  const auto through = [](const std::vector<std::pair<double, double>>& anchors, double f) {
+    for (std::size_t i = 0; i + 1 < anchors.size(); ++i)
+      if (f <= anchors[i + 1].first) {
+        const double t = std::log(f / anchors[i].first) / std::log(anchors[i + 1].first / anchors[i].first);
+        return anchors[i].second + t * (anchors[i + 1].second - anchors[i].second);
+      }
+    return anchors.back().second;
+  };
+  const std::vector<std::pair<double, double>> ospl90{{200, 96}, {1600, 118}, {8000, 100}};
+  const std::vector<std::pair<double, double>> gain{{200, 23.0}, {500, 34.9}, {1000, 46}, {2000, 48}, {4000, 38.1}, {8000, 29.1}};
+  curves.assign(3, CurvePoints{});
+  for (int j = 0; j < 79; ++j) {
+    const double f = (j + 2) * 100.0;
+    curves[0][static_cast<std::size_t>(j)] = {f, std::round(10 * through(ospl90, f)) / 10};
+    curves[1][static_cast<std::size_t>(j)] = {f, std::round(10 * through(gain, f)) / 10};
+  }
+  v.vsbGraph = 120;
+  const PdfPage page = print(v, "jis-gain-under-window.pdf");
+  const QRectF frame = frameIn(page, QRectF(0.02, 0.25, 0.62, 0.70));
+  ASSERT_FALSE(frame.isEmpty());
+  // (the frame's left line under the OSPL90's start reads short: the level
+  // numbers are looked for along the whole graph's height)
+  const double h = page.image.height();
+  const PrintedScales s = readPrintedScales(page, QRectF(0, 0.25 * h, frame.left(), 0.45 * h),
+                                            QRectF(frame.left(), frame.bottom() + 1, frame.width(), 0.03 * h));
+  // The page's floor is its lowest number, its top 80 dB above (in a font
+  // whose figures run wider than the room left of the axis, the three-figure
+  // numbers meet their ticks and are not read as a tick's number).
+  ASSERT_GE(s.levelTicks, 5);
+  EXPECT_LE(s.levels.worst, 2.0);
+  ASSERT_EQ(s.lowest, 40);
+  CurveAcrossWindow across{QColor(190, 0, 190), {}, "the full-on gain"};
+  const double top = s.lowest + 80;
+  for (const CurvePoint& p : curves[1])
+    if (p.levelPresent()) across.points.push_back(QPointF(s.x(*p.frequency), s.levels.at(*p.level)));
+  const double point = page.dpi / 72;
+  const BeyondArrowSize arrow{7 * point, 2.5 * point, 10 * point};
+  for (const std::string& fault : beyondFaults(page.image, across, s.levels.at(top), s.levels.at(s.lowest),
+                                               s.x(200), s.x(8000), arrow))
+    ADD_FAILURE() << fault;
+  // Where the window shows it, it reads at its values (within a quarter of
+  // a decibel).
+  int read = 0;
+  for (const CurvePoint& p : curves[1]) {
+    if (*p.level < 41 || static_cast<int>(*p.frequency) % 200 != 0) continue;
+    ++read;
+    EXPECT_TRUE(curveShowsNear(page.image, across.ink, across.points, s.x(*p.frequency), 1,
+                               0.25 * std::fabs(s.levels.slope), frame.toAlignedRect()))
+        << "the full-on gain at " << *p.frequency << " Hz should read " << *p.level << " dB";
+  }
+  EXPECT_GT(read, 5);
 }
 
 TEST_F(PrintedCurveNumbers, TheAnsi96IOGraphsKeepTheirNumbersApart) {
@@ -294,6 +362,13 @@ TEST_F(PrintedCurveNumbers, TheAnsi92CurveDataPagesReadClear) {
     EXPECT_LT(w.box.right(), dateLeft - 2) << "the title's '" << w.text << "' runs over the date and time";
   }
   EXPECT_GE(titleWords, 5);
+  // The curve is a high-frequency average, measured at no one frequency:
+  // the table names none, as the test's window names none.
+  for (const PdfWord& w : page.words) {
+    EXPECT_NE(w.text, "measured") << "the I/O table names a frequency the test's window does not";
+    EXPECT_NE(w.text, "2000") << "the I/O table names a frequency the test's window does not";
+  }
+  EXPECT_FALSE(page.find("Input").empty()) << "the I/O table's column titles";
 }
 
 }  // namespace

@@ -168,11 +168,20 @@ TEST_F(ReportWindows, TheAcicTestDataPageShowsItsCurvesOnTheirValues) {
   ASSERT_FALSE(testData.empty());
   const PdfPage page = readPdfPage(testData, 1, 300, false);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
+  // The graph found by its captions, wherever the lines above it end: its
+  // level numbers under "Amplitude (dB)" down to its frequency numbers, those
+  // on the row of "Frequency (Hz.)".
   // (the curves, in their colours, begin on the 80 and 60 dB ticks and leave
   // only the ticks' outer ends, 3 px here, beside those numbers)
-  const PrintedScales r = readPrintedScales(page, QRectF(0, 0.27 * h, 0.09 * w, 0.41 * h),
-                                            QRectF(0.08 * w, 0.665 * h, 0.6 * w, 0.035 * h), 3);
+  const std::vector<PdfWord> amplitude = page.find("Amplitude"), frequency = page.find("Frequency");
+  ASSERT_EQ(amplitude.size(), 1u);
+  ASSERT_EQ(frequency.size(), 1u);
+  const double levelsTop = amplitude[0].box.bottom(), numbersRow = frequency[0].centreY();
+  const PrintedScales r =
+      readPrintedScales(page, QRectF(0, levelsTop, 0.09 * w, numbersRow - levelsTop),
+                        QRectF(0.08 * w, numbersRow - 0.0175 * h, 0.6 * w, 0.035 * h), 3);
   ASSERT_EQ(r.levelTicks, 9);
   ASSERT_EQ(r.frequencyTicks, 6);
   EXPECT_LE(r.levels.worst, 2.0);

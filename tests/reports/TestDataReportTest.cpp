@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ReportFixture.h"
+#include "coupler/TestGrids.h"
 #include "reports/coupler/TestDataReport.h"
 #include "reports/coupler/TestParameterBlocks.h"
 
@@ -45,6 +46,7 @@ class TestDataReport : public ReportFixture {
     auto v = couplerView(kind);
     v.boxes = test.boxes;
     v.label2 = test.label2;
+    v.visible = test.visible;
     return v;
   }
 };
@@ -138,6 +140,30 @@ TEST_F(TestDataReport, ACaptionsOwnColonIsNotDoubled) {
     reports::printTestDataOn(printer, v);
     for (const char* t : c.printed) EXPECT_NE(text(t), nullptr) << t;
     for (const char* t : c.doubled) EXPECT_EQ(text(t), nullptr) << t;
+  }
+}
+
+// A printed pair says what its value is: the caption the window gives the
+// box for the test kind, or nothing where the window hides the box for the
+// kind (an ACIC or JIS window hides "RTG Calc." and the full-on gain its box
+// then holds). The source level of the full-on gain is captioned as one.
+TEST_F(TestDataReport, APairSaysWhatItsValueIsOrIsLeftOutWhereTheWindowHidesIt) {
+  struct Case {
+    int kind;
+    std::vector<const char*> printed, left;
+  };
+  for (const Case& c : {Case{13, {"FOG Source: ", "60 dB", "Resp. Curve Gain : ", "35 dB"}, {"RTG Calc.: ", "30 dB", "FOG: "}},
+                        Case{8, {"RTG Measured : ", "35 dB", "FOG Source: ", "60 dB"}, {"RTG Calc.: ", "30 dB"}},
+                        Case{testStateIec, {"RTG Calc. : ", "30 dB"}, {"HFA SSPL90: "}}}) {
+    SCOPED_TRACE("a page of kind " + std::to_string(c.kind));
+    test.visible.clear();
+    if (c.kind == 13) setupAnsi87Grids(test, c.kind);
+    else setupIecJisGrids(test, c.kind);
+    printer.clearLog();
+    auto v = view(c.kind);
+    reports::printTestDataOn(printer, v);
+    for (const char* t : c.printed) EXPECT_NE(text(t), nullptr) << t;
+    for (const char* t : c.left) EXPECT_EQ(text(t), nullptr) << t;
   }
 }
 

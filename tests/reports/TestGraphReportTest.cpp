@@ -3,6 +3,7 @@
 // input/output graphs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -27,10 +28,18 @@ class TestGraph : public ReportFixture {
       if (op.colour == colour && op.pen.width == 10) found.push_back(op);
     return found;
   }
-  std::vector<std::string> labelsAt(double x, double below = -1) const {
+  // The numbers printed beside an axis at `axis`, top to bottom, below
+  // `below`: each at the layout's 50 units left of the axis, or further left
+  // where its digits would otherwise reach the tick, and never past it.
+  std::vector<std::string> levelNumbersBeside(double axis, double below = -1) {
     std::vector<std::string> found;
-    for (const Op& op : texts())
-      if (std::abs(op.x1 - x) < 1e-6 && op.y1 > below) found.push_back(op.text);
+    for (const Op& op : texts()) {
+      if (op.y1 <= below || op.x1 > axis - 50 + 1e-6 || op.x1 < axis - 80) continue;
+      if (op.text.find_first_not_of(" -0123456789") != std::string::npos) continue;
+      found.push_back(op.text);
+      printer.setFont(op.font);
+      EXPECT_LE(op.x1 + printer.textWidth(op.text), axis - 5 + printer.textWidth(" ")) << op.text << " reaches the tick";
+    }
     return found;
   }
 };
@@ -44,7 +53,7 @@ TEST_F(TestGraph, LevelsFollowTheWindowWhileItHoldsEveryCurve) {
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
   // The window's 60 dB and 20 dB above them hold the curve: the page keeps them.
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   EXPECT_NEAR(g.graphX(8000) - g.frameLeft, 801, 0.1);
   const auto lines = linesIn(print::kRed);
@@ -71,7 +80,7 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
   const double levels[] = {100, -999, 110, kMissingLevel, 105};
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 ", " 70 ", " 60 "}));
   const auto lines = linesIn(print::kRed);
   ASSERT_EQ(lines.size(), 3u);
@@ -89,9 +98,10 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
 
 // A JIS test's full-on gain curve 110 dB under its OSPL90 peak: the
 // window's top (120) would leave the curve's low points under the page's
-// floor, drawn along it as if they were 60 dB. The page's window moves onto
-// the curves, its top the next 10 dB above the highest level (160); what
-// still lies beyond (40 and 50 dB) runs along the floor.
+// floor. The page's window moves onto the curves, its top the next 10 dB
+// above the highest level (160); what still lies beyond (40 and 50 dB) is
+// not drawn, along the floor or anywhere: an arrow on the floor marks where
+// the curve leaves the window and where it comes back.
 TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   auto v = couplerView(8);
   v.vsbGraph = 120;
@@ -100,28 +110,30 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   const double levels[] = {40, 150, 150, 40, 50};
   for (int i = 0; i < 5; ++i) curves[0][static_cast<std::size_t>(i)] = {250.0 + 100 * i, levels[i]};
   const auto g = draw(v);
-  EXPECT_EQ(labelsAt(g.frameLeft - 50),
+  EXPECT_EQ(levelNumbersBeside(g.frameLeft),
             (std::vector<std::string>{" 160 ", " 150 ", " 140 ", " 130 ", " 120 ", " 110 ", " 100 ", " 90 ", " 80 "}));
   EXPECT_DOUBLE_EQ(g.graphY(150), g.frameTop + 100);
 
-  // 40 to 150 dB runs along the floor (80 dB) and leaves it four elevenths
-  // of the way to 350 Hz; 150 to 40 dB comes down through it seven
-  // elevenths of the way from 450 to 550 Hz and runs along it to the end.
-  const auto lines = linesIn(print::kRed);
-  ASSERT_EQ(lines.size(), 7u);
+  // 40 to 150 dB comes up through the floor (80 dB) four elevenths of the
+  // way to 350 Hz; 150 to 40 dB goes down through it seven elevenths of the
+  // way from 450 to 550 Hz.
   const double up = g.graphX(250) + 40.0 / 110 * (g.graphX(350) - g.graphX(250));
   const double down = g.graphX(450) + 70.0 / 110 * (g.graphX(550) - g.graphX(450));
-  EXPECT_DOUBLE_EQ(lines[0].y1, g.frameBottom);
-  EXPECT_DOUBLE_EQ(lines[0].y2, g.frameBottom);
-  EXPECT_NEAR(lines[0].x2, up, 1e-9);
-  EXPECT_NEAR(lines[1].x1, up, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[1].y2, g.graphY(150));
-  EXPECT_NEAR(lines[3].x2, down, 1e-9);
-  EXPECT_DOUBLE_EQ(lines[3].y2, g.frameBottom);
-  for (std::size_t i = 4; i < 7; ++i) {
-    EXPECT_DOUBLE_EQ(lines[i].y1, g.frameBottom) << i;
-    EXPECT_DOUBLE_EQ(lines[i].y2, g.frameBottom) << i;
+  const auto lines = linesIn(print::kRed);
+  std::vector<double> stems;
+  bool rises = false;
+  for (const Op& l : lines) {
+    EXPECT_GE(std::min(l.y1, l.y2), g.frameTop - 1e-9);
+    EXPECT_LE(std::max(l.y1, l.y2), g.frameBottom + 1e-9);
+    EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
+    EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
+    rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
+  EXPECT_TRUE(rises) << "the curve comes up from the floor where it crosses it";
+  ASSERT_EQ(stems.size(), 2u) << "an arrow where the curve comes in and one where it leaves";
+  EXPECT_NEAR(stems[0], up, 1e-9);
+  EXPECT_NEAR(stems[1], down, 1e-9);
 }
 
 // Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on
@@ -173,8 +185,54 @@ TEST_F(TestGraph, SingleIOGraphTopsAtTheNextTen) {
   auto v = couplerView(13);
   const auto g = draw(v);
   const double left = g.pageWidth / 15;
-  EXPECT_EQ(labelsAt(left - 50, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
+  EXPECT_EQ(levelNumbersBeside(left, g.frameBottom + 20), (std::vector<std::string>{" 100 ", " 90 ", " 80 ", " 70 ", " 60 ", " 50 "}));
   EXPECT_NE(text("Out (dB)"), nullptr);
+}
+
+// A tall header leaves the I/O graph under the response frame less than
+// its 500 units: it is drawn as large as the page leaves room for, its
+// input numbers inside the printable area (the scale's 2000 units), and its
+// curve on the scale its ticks and numbers give.
+TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
+  data.grid3 = GridModel(10, 2, 1, 0);
+  for (int r = 1; r < 10; ++r) {
+    data.grid3.setTextMatrix(r, 0, std::to_string(45 + 5 * r));
+    data.grid3.setTextMatrix(r, 1, std::to_string(70 + 3 * r));
+  }
+  auto v = couplerView(13);
+  const auto g = reports::PrnGraphII_1(v, printer, 700);
+  const double left = g.pageWidth / 15;
+  const std::vector<std::string> inputs{" 55 ", " 65 ", " 75 ", " 85 ", " 95 "};
+  std::vector<Op> inputNumbers;
+  // The page's foot in the block's scale: the block may be set taller than
+  // 2000 units to fit, and its graphs then come out shorter on the paper.
+  const double foot = printer.scaleTop() + printer.scaleHeight();
+  for (const Op& op : texts()) {
+    printer.setFont(op.font);
+    EXPECT_LE(op.y1 + printer.textHeight(op.text), foot) << "'" << op.text << "' past the printable area";
+    if (std::find(inputs.begin(), inputs.end(), op.text) != inputs.end() && op.y1 > g.frameBottom + 80)
+      inputNumbers.push_back(op);
+  }
+  ASSERT_EQ(inputNumbers.size(), 5u);
+  // The numbers stand centred under their ticks, ten dB apart.
+  auto centre = [&](const Op& op) {
+    printer.setFont(op.font);
+    return op.x1 + printer.textWidth(op.text) / 2;
+  };
+  const double perDb = (centre(inputNumbers[1]) - centre(inputNumbers[0])) / 10;
+  EXPECT_LT(perDb * 2000 / foot, 10) << "the graph is smaller on the paper than its 500 units";
+  EXPECT_GT(perDb, 3);
+  for (std::size_t i = 0; i < inputs.size(); ++i)
+    EXPECT_NEAR(centre(inputNumbers[i]), left + perDb * (5 + 10 * static_cast<double>(i)), 1e-6) << inputs[i];
+  // The curve's first point, 50 dB in and 73 out, on that scale.
+  bool found = false;
+  for (const Op& l : printer.operationsOf(Op::Kind::Line))
+    if (l.pen.width == 4 && std::fabs(l.x1 - left) < 1e-6) {
+      found = true;
+      const double top = g.frameBottom + 80;
+      EXPECT_NEAR(l.y1, top + perDb * (100 - 73), 1e-6);  // the output axis tops at 100
+    }
+  EXPECT_TRUE(found);
 }
 
 TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
@@ -193,7 +251,7 @@ TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
   v.ansi96 = reports::Ansi96SecondWindowView{&attack, &maxRow, {&ioBoxes[0], &ioBoxes[1], &ioBoxes[2], &ioBoxes[3], &ioBoxes[4]}};
   const auto g = draw(v);
   const double left1 = g.pageWidth / 15;
-  EXPECT_EQ(labelsAt(left1 - 50, g.frameBottom + 20), (std::vector<std::string>{" 0 ", "-10 ", "-20 ", "-30 ", "-40 ", "-50 "}));
+  EXPECT_EQ(levelNumbersBeside(left1, g.frameBottom + 20), (std::vector<std::string>{" 0 ", "-10 ", "-20 ", "-30 ", "-40 ", "-50 "}));
   const auto legend = textsStartingWith("4. ");
   ASSERT_EQ(legend.size(), 1u);
   EXPECT_EQ(textsStartingWith("1. ").size(), 0u);

@@ -247,6 +247,7 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   const PdfPage page = readPdfPage(pdf, 1, 150);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
 
   // No word has a frame or box line running through it or along its edge,
   // and none is printed over another (a word's box, as the PDF gives it,
@@ -325,7 +326,9 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
     for (const PdfWord& word : wordsOnLineOf(page, found.back(), w))
       EXPECT_LT(word.box.right(), areaRight.line - 2) << "'" << word.text << "' runs into the speech area's edge";
   }
-  EXPECT_FALSE(wordsIn("December", QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
+  for (const char* word : {"December", "2026"}) {
+    EXPECT_FALSE(wordsIn(word, QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
+  }
 
   // Each legend row: its caption, and in both ears' cells a mark of the
   // curve's colour.

@@ -60,12 +60,17 @@ TEST_F(AudiogramReportTest, LetterPageFramesAxesAndSpeechArea) {
     EXPECT_NEAR(label->y1 + printer.textHeight(label->text) / 2, yOf(-20 + 20 * j), 0.01) << label->text;
   }
   EXPECT_EQ(text(print::asPrintedNumber("120")), nullptr);
-  const std::pair<int, int> labels[] = {{125, 15}, {250, 30}, {500, 25}, {1000, 30},
-                                        {2000, 30}, {4000, 30}, {8000, 30}, {16000, 40}};
+  // Frequency labels 125 to 16000 under the frame, each number's digits
+  // centred on its grid line.
+  const int frequencies[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000};
   for (int j = 0; j < 8; ++j) {
-    const Op* label = text(print::asPrintedNumber(std::to_string(labels[j].first)));
+    const std::string digits = std::to_string(frequencies[j]);
+    const Op* label = text(print::asPrintedNumber(digits));
     ASSERT_NE(label, nullptr);
-    EXPECT_NEAR(label->x1, rightLeft + 2 * j * 800.0 / 14 - labels[j].second, 0.01) << labels[j].first;
+    printer.setFont(label->font);
+    EXPECT_NEAR(label->x1 + printer.textWidth(" ") + printer.textWidth(digits) / 2, rightLeft + 2 * j * 800.0 / 14,
+                0.01)
+        << digits;
     EXPECT_EQ(label->y1, 1015);
   }
 
@@ -133,17 +138,37 @@ TEST_F(AudiogramReportTest, SpeechTablesFollowTheirLayout) {
   };
   const Expect cases[] = {
       {"d0", 358.75, 1125},          {"d1", 358.75 + 121, 1125},     {"d9", 358.75 + 4 * 121, 1125},
-      {"d3", 358.75, 1174},          {"d13", 358.75 + 4 * 121, 1223}, {"d14", 358.75, 1279},
-      {"d16", 358.75 + 3 * 121, 1279}, {"d15", 358.75, 1299},        {"d17", 358.75 + 3 * 121, 1299},
-      {"e0", 358.75, 1373},          {"e3", 358.75, 1412},           {"e5", 358.75, 1451},
-      {"e10", 358.75 + 2 * 121, 1490}, {"f7", 358.75 + 4 * 121, 1490}, {"e11", 358.75, 1534},
-      {"f9", 358.75 + 3 * 121, 1554},
+      {"d3", 358.75, 1174},          {"d13", 358.75 + 4 * 121, 1223}, {"e0", 358.75, 1373},
+      {"e3", 358.75, 1412},          {"e5", 358.75, 1451},           {"e10", 358.75 + 2 * 121, 1490},
+      {"f7", 358.75 + 4 * 121, 1490},
   };
   for (const Expect& e : cases) {
     const Op* op = text(e.text);
     ASSERT_NE(op, nullptr) << e.text;
     EXPECT_NEAR(op->x1, e.x, 0.01) << e.text;
     EXPECT_NEAR(op->y1, e.y, 0.01) << e.text;
+  }
+  // Each table's list and method rows under its grid's last line, a line of
+  // the type apart, the method row clear of the bottom of its quarter (the
+  // dotted cross, the speech area's edge): the word-recognition table's
+  // under its line at 1268, the speech audiometry table's under 1524.
+  const struct {
+    const char *list, *listRight, *method, *methodRight;
+    double lastLine, bottom;
+  } rows[] = {{"d14", "d16", "d15", "d17", 1268, 1327.69}, {"e11", "f8", "e12", "f9", 1524, 1574.62}};
+  for (const auto& r : rows) {
+    const Op *list = text(r.list), *method = text(r.method);
+    ASSERT_TRUE(list && method) << r.list;
+    printer.setFont(list->font);
+    const double line = printer.textHeight("Method ");
+    EXPECT_NEAR(list->x1, 358.75, 0.01) << r.list;
+    EXPECT_NEAR(text(r.listRight)->x1, 358.75 + 3 * 121, 0.01) << r.listRight;
+    EXPECT_NEAR(text(r.methodRight)->x1, 358.75 + 3 * 121, 0.01) << r.methodRight;
+    EXPECT_EQ(text(r.listRight)->y1, list->y1) << r.listRight;
+    EXPECT_EQ(text(r.methodRight)->y1, method->y1) << r.methodRight;
+    EXPECT_GT(list->y1, r.lastLine) << r.list;
+    EXPECT_GE(method->y1 - list->y1, line - 1e-9) << r.method;
+    EXPECT_LE(method->y1 + line, r.bottom - 1) << r.method;
   }
   // No binaural masking level; the second test stands in the right quarter.
   EXPECT_EQ(text("e4")->y1, 1412);

@@ -279,13 +279,13 @@ class DslCurvesTest : public DslReportTest {
   print::RecordingPrinter printer;
 };
 
-TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdgeAboveTheWindow) {
+TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndIsMarkedWhereItLeavesTheWindow) {
   std::array<float, 80> curve;
   curve.fill(-999);
   for (int n = 0; n < 80; ++n) curve[static_cast<std::size_t>(n)] = 120;
   curve[2] = 999;       // 300 Hz: no point
   curve[3] = -32768;    // 400 Hz: no point
-  curve[10] = 170;      // above the window: on the top edge
+  curve[10] = 170;      // 1100 Hz, above the window
   reports::DSL_PRINTCurveMEASURED(printer, curve, shellTables().fittingCurveMarkers[0].bold, print::kRed, 2, false);
   const std::vector<Op> ops = printer.operations();
   // A number at each of the nine symbol frequencies (none is 1100 Hz), the
@@ -294,19 +294,24 @@ TEST_F(DslCurvesTest, MeasuredCurveHasSymbolsAtNineFrequenciesAndRunsAlongTheEdg
   for (const Op& t : texts(ops)) numbers += t.text == "1" && t.font.bold;
   EXPECT_EQ(numbers, 9);
   EXPECT_TRUE(ofKind(ops, Op::Kind::Picture).empty());
-  // The two segments of 1100 Hz each meet the top edge where they cross it
-  // and run along it to the point: 77 segments in 79 pieces, all inked.
+  // The two segments of 1100 Hz each end at the top edge where they cross
+  // it; nothing runs above it or along it. One arrow on the edge there
+  // (the two crossings stand closer than an arrow is wide) says the curve
+  // goes on above: 77 segments and the arrow's three strokes, all inked.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  EXPECT_EQ(lines.size(), 79u);
-  int onTheEdge = 0;
+  EXPECT_EQ(lines.size(), 80u);
+  std::vector<double> stems;
   for (const Op& l : lines) {
     EXPECT_EQ(l.pen.width, 7);
     EXPECT_NE(l.pen.mode, print::DrawMode::NoOp);
     EXPECT_GE(l.y1, 340);
     EXPECT_GE(l.y2, 340);
-    if (l.y1 == 340 && l.y2 == 340) ++onTheEdge;
+    EXPECT_FALSE(l.y1 == 340 && l.y2 == 340 && l.x1 != l.x2) << "a line along the top edge";
+    if (l.x1 == l.x2 && l.y2 == 340 && l.y1 > 340) stems.push_back(l.x1);
   }
-  EXPECT_EQ(onTheEdge, 2);
+  ASSERT_EQ(stems.size(), 1u);
+  const auto& box = reports::dslReportPage().dslGraphBox;
+  EXPECT_NEAR(stems[0], reports::xOfFrequency(box.left, double(box.right) - box.left, 1100), 8);
   // 100 Hz lies on the left edge; 120 dB at the middle of 80..160.
   EXPECT_NEAR(lines.front().x1, 30.768, 1e-3);
   EXPECT_NEAR(lines.front().y1, 540, 1e-3);
@@ -434,15 +439,27 @@ TEST_F(DslCurvesTest, HearingLevelsKeepToTheAudiometricBox) {
   setCell(w.Gr_DSLAssessment, 1000, 1, "30");  // AC, not ticked
   reports::Print_HLCurves(printer, 1);
   const std::vector<Op> ops = printer.operations();
+  // 150 dB HL at 500 Hz lies under the box, -10 at 4 kHz over it: the line
+  // between runs from where it comes in at the bottom edge to where it goes
+  // out at the top, each edge marked by an arrow pointing out; neither
+  // point has a symbol, and nothing runs along an edge.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_FLOAT_EQ(lines[0].y1, 540);  // 150 dB HL on the bottom edge
-  EXPECT_FLOAT_EQ(lines[0].y2, 340);  // -10 on the top edge
-  EXPECT_EQ(lines[0].pen.width, 3);
+  std::vector<Op> curve;
+  int stems = 0;
+  for (const Op& l : lines) {
+    EXPECT_GE(std::min(l.y1, l.y2), 340 - 1e-3);
+    EXPECT_LE(std::max(l.y1, l.y2), 540 + 1e-3);
+    EXPECT_FALSE((l.y1 == 340 && l.y2 == 340) || (l.y1 == 540 && l.y2 == 540)) << "along an edge";
+    if (l.x1 == l.x2 && (l.y2 == 340 || l.y2 == 540)) ++stems;
+    else if (std::fabs(l.y1 - 540) < 1e-3 && std::fabs(l.y2 - 340) < 1e-3) curve.push_back(l);
+  }
+  ASSERT_EQ(curve.size(), 1u);
+  EXPECT_EQ(curve[0].pen.width, 3);
+  EXPECT_EQ(stems, 2);
   const Op* legend = findText(ops, "BC (HL)");
   ASSERT_TRUE(legend);
   EXPECT_NEAR(legend->y1, 355, 1e-3);
-  EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 3u);  // two points and the legend
+  EXPECT_EQ(picturesOf(ops, "kucuktur.bmp").size(), 1u);  // the legend's: both points lie beyond the box
 }
 
 TEST_F(DslCurvesTest, MissingSymbolPictureIsLeftOut) {

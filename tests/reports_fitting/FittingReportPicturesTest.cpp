@@ -17,6 +17,7 @@
 #include "FittingReportFixture.h"
 #include "print/PdfFilePrinter.h"
 #include "support/CurveNumbersRead.h"
+#include "support/BeyondMarksRead.h"
 #include "support/PdfPage.h"
 #include "support/PictureReading.h"
 #include "support/QtTestApp.h"
@@ -26,6 +27,13 @@ namespace orvalis::testing {
 namespace {
 
 constexpr double kDpi = 300;
+
+// The beyond arrows as the pages print them (seven points long, their head
+// two and a half either side), and how far from its crossing one may stand.
+BeyondArrowSize printedArrow(const PdfPage& page) {
+  const double point = page.dpi / 72;
+  return {7 * point, 2.5 * point, 10 * point};
+}
 
 QColor inkOf(std::int32_t colour) {
   const auto c = static_cast<std::uint32_t>(colour);
@@ -145,8 +153,14 @@ class FittingReportPictures : public FittingReportFixture {
   }
 
   // Each legend line: its symbol left of its text, within the line's height,
-  // and no symbol over a text.
+  // and no symbol over a text. (A family whose word boxes are taller than
+  // its lines, Nimbus Sans, has the boxes of neighbouring lines meet: the
+  // rows looked at for a line's symbol end where the next line's box
+  // begins.)
   static void expectLegendReads(const PdfPage& page, const std::vector<std::string>& starts) {
+    std::vector<QRectF> lines;
+    for (const std::string& start : starts)
+      for (const PdfWord& word : page.find(start)) lines.push_back(word.box);
     for (const std::string& start : starts) {
       const std::vector<PdfWord> words = page.find(start);
       ASSERT_FALSE(words.empty()) << "legend line " << start;
@@ -160,7 +174,13 @@ class FittingReportPictures : public FittingReportFixture {
         // line's height (they do not run into the lines above and below).
         int symbol = 0, outside = 0;
         const int margin = box.height() / 4;
-        for (int py = box.top() - margin; py <= box.bottom() + margin; ++py)
+        int from = box.top() - margin, to = box.bottom() + margin;
+        for (const QRectF& other : lines)
+          if (std::fabs(other.left() - word.box.left()) < 1 && other != word.box) {
+            if (other.top() > word.box.bottom()) to = std::min(to, static_cast<int>(other.top()) - 1);
+            if (other.bottom() < word.box.top()) from = std::max(from, static_cast<int>(other.bottom()) + 1);
+          }
+        for (int py = from; py <= to; ++py)
           for (int px = box.left() - box.height() * 3 / 2; px < box.left(); ++px) {
             if (!isDark(page.image.pixel(px, py))) continue;
             ++symbol;
@@ -190,7 +210,10 @@ class FittingReportPictures : public FittingReportFixture {
       for (const auto& [word, value] : page.numbersIn(QRectF(t.box.left() - page.dpi / 4, topEdge - page.dpi / 10,
                                                              page.dpi / 2, page.dpi / 5)))
         if (value == topNumber) {
-          EXPECT_LT(t.box.bottom(), word.box.top() + 1) << "'" << axisTitle << "' over the number " << word.text;
+          // (their letters, not the boxes their family declares round them)
+          const auto titleInk = inkRowsOf(page.image, t), numberInk = inkRowsOf(page.image, word);
+          ASSERT_TRUE(titleInk && numberInk) << axisTitle;
+          EXPECT_LT(titleInk->second, numberInk->first) << "'" << axisTitle << "' over the number " << word.text;
         }
     }
     int numbers = 0;
@@ -233,6 +256,7 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   ASSERT_EQ(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   EXPECT_EQ(s.highest, 160);
@@ -290,6 +314,7 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
   reports::PrintNALTests(1, true, false);
   ASSERT_GE(written.size(), 1u);
   const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.
@@ -302,30 +327,13 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
     const std::string name = "REAG target " + std::to_string(c + 1);
     expectInkAt(page, s, inkOf(colours[c]), points, 1, name);
     expectInkInsideFrame(page, s, inkOf(colours[c]), name);
-    // Where the target runs above the window it runs along the top edge,
-    // not lost: about each band whose segments both lie above the window.
-    // (A target drawn later runs along the same edge over it.)
-    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
-    const std::vector<QPointF> edge{QPointF(s.x(125), s.levels.at(s.highest)), QPointF(s.x(8000), s.levels.at(s.highest))};
-    for (std::size_t b = 1; b < 19; ++b) {
-      if (target(c, b - 1) <= s.highest || (b < 18 && target(c, b + 1) <= s.highest)) continue;
-      bool shown = false;
-      for (std::size_t later = c; later < 3; ++later)
-        shown = shown || curveShowsNear(page.image, inkOf(colours[later]), edge, s.x(bands[b]),
-                                        static_cast<int>(page.dpi / 12), 3, frame);
-      EXPECT_TRUE(shown) << name << " at " << bands[b] << " Hz (" << target(c, b) << " dB) should run along the top edge";
-    }
-  }
-  // Target 2 leaves the window between 4 kHz (119 dB) and 5 kHz (122 dB): it
-  // meets the top edge a third of the way, where its true line crosses 120 dB.
-  {
-    const double x4 = s.x(4000), x5 = s.x(5000), cross = x4 + (x5 - x4) / 3;
-    const std::vector<QPointF> held{QPointF(x4, s.levels.at(119)), QPointF(cross, s.levels.at(120)),
-                                    QPointF(x5, s.levels.at(120))};
-    const QRect frame = s.frame().toAlignedRect().adjusted(-3, -3, 3, 3);
-    for (double t : {0.2, 0.55, 0.8})
-      EXPECT_TRUE(curveShowsNear(page.image, inkOf(colours[1]), held, x4 + t * (x5 - x4), 4, 3, frame))
-          << "REAG target 2 between 4 and 5 kHz, " << t << " of the way";
+    // Where the target runs above the window it is not drawn along the top
+    // edge as if it read 120 dB: an arrow on the edge marks where it leaves.
+    CurveAcrossWindow across{inkOf(colours[c]), {}, name};
+    for (std::size_t b = 0; b < 19; ++b) across.points.push_back(QPointF(s.x(bands[b]), s.levels.at(target(c, b))));
+    for (const std::string& fault : beyondFaults(page.image, across, s.levels.at(s.highest), s.levels.at(s.lowest),
+                                                 s.x(125), s.x(8000), printedArrow(page)))
+      ADD_FAILURE() << fault;
   }
   expectLegendReads(page, {"(Tar."});
   // Three targets 4 dB apart: their numbers each on its own, none across
@@ -337,9 +345,11 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
 // The DSL page printed after a measurement, its window the run's 10 to 90
 // dB SPL: target 4 (92 to 94 dB at 3 to 6 kHz), the 6 kHz threshold (91 dB)
 // and every upper-limit point (95 to 104 dB) lie above it. Each is on the
-// page: the target's line along the top edge, each threshold and limit mark
-// on the edge over its frequency, none lost.
-TEST_F(FittingReportPictures, TheDslPageKeepsWhatLiesAboveItsWindowOnTheEdge) {
+// page, none read as a level it does not have: the target's line stops at
+// the top edge under an arrow saying it goes on above, each threshold and
+// limit mark stands on the edge over its frequency with a black arrow
+// beside it.
+TEST_F(FittingReportPictures, TheDslPageMarksWhatLiesAboveItsWindowOnTheEdge) {
   prefix = "dsl-graph-page-beyond";
   FittingWindowModel& w = fittingWindowModel();
   FittingState& st = fittingState();
@@ -373,23 +383,15 @@ TEST_F(FittingReportPictures, TheDslPageKeepsWhatLiesAboveItsWindowOnTheEdge) {
     for (auto [f, v] : points) onPage.push_back({f, std::clamp(v, s.lowest, s.highest)});
     return onPage;
   };
-  // Target 4 reads true inside the window and runs along the top edge from
-  // where it leaves it (between 2 and 3 kHz) to its last point; the marks of
-  // the limits standing on that edge cover it only at their own frequencies.
+  // Target 4 reads true inside the window; from where it leaves it
+  // (between 2 and 3 kHz) no line of it runs along the top edge.
   expectInkAt(page, s, inkOf(w.CrvLbl4[6].ForeColor), {{1000, 70}, {2000, 84}}, 1, "target 4");
   {
-    const QRect band(QPoint(static_cast<int>(s.x(2600)), static_cast<int>(s.levels.at(90)) - 3),
-                     QPoint(static_cast<int>(s.x(6000)), static_cast<int>(s.levels.at(90)) + 3));
-    // A dotted line: a dot every few pixels, with no gap wider than a
-    // mark standing over it.
-    int last = band.left(), widest = 0;
-    for (int x = band.left(); x <= band.right(); ++x)
-      if (!inkPixels(page.image, inkOf(w.CrvLbl4[6].ForeColor), QRect(x, band.top(), 1, band.height())).empty()) {
-        widest = std::max(widest, x - last);
-        last = x;
-      }
-    widest = std::max(widest, band.right() - last);
-    EXPECT_LE(widest, static_cast<int>(page.dpi / 6)) << "target 4 does not run along the top edge from 2.6 to 6 kHz";
+    CurveAcrossWindow across{inkOf(w.CrvLbl4[6].ForeColor), {}, "target 4"};
+    for (auto [f, v] : target4) across.points.push_back(QPointF(s.x(f), s.levels.at(v)));
+    for (const std::string& fault : beyondFaults(page.image, across, s.levels.at(s.highest), s.levels.at(s.lowest),
+                                                 s.x(125), s.x(8000), printedArrow(page)))
+      ADD_FAILURE() << fault;
   }
   // The thresholds and limits print as their marks alone (red, the right ear's).
   const double unit = std::fabs(s.levels.slope);
@@ -410,6 +412,9 @@ TEST_F(FittingReportPictures, TheDslPageKeepsWhatLiesAboveItsWindowOnTheEdge) {
           red += qRed(p) > 120 && qGreen(p) < 0.5 * qRed(p) && qBlue(p) < 0.5 * qRed(p);
         }
       EXPECT_GT(red, 0) << name << " at " << f << " Hz (" << v << " dB on the page) has no mark";
+      if (v == s.highest)
+        EXPECT_TRUE(arrowNear(page.image, QColor(0, 0, 0), at.x(), at.y(), -1, printedArrow(page)))
+            << name << " at " << f << " Hz above the window has no arrow saying so";
     }
   // Each point above the window keeps a mark of its own on the top edge:
   // the 6 kHz threshold beside the 6 kHz limit, not hidden under it.

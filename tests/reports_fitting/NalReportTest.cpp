@@ -305,10 +305,20 @@ TEST_F(NalReportTest, AudiometricCurvesCountOnlyPrintedLegends) {
   const Op* legend = findText(ops, "BC (HL)");
   ASSERT_TRUE(legend);
   EXPECT_NEAR(legend->y1, reports::nalReportLayout().NALAudTop + 15, 1e-3);
+  // 500 Hz to where the line to 160 dB HL (under the box) leaves it at the
+  // bottom edge, and there an arrow pointing down; 8000 Hz, joined to
+  // itself, lies under the box and prints nothing of its own.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
-  ASSERT_EQ(lines.size(), 2u);  // 500 to 8000 Hz, then 8000 Hz joined to itself
+  ASSERT_EQ(lines.size(), 4u);
+  const float bottom = reports::nalReportLayout().NALAudBottom;
   EXPECT_EQ(lines[0].pen.width, 2);  // predicted UL: the BC curve keeps width 1
-  EXPECT_FLOAT_EQ(lines[1].y1, reports::nalReportLayout().NALAudBottom);
+  EXPECT_FLOAT_EQ(lines[0].y2, bottom);
+  int stems = 0;
+  for (const Op& l : lines) {
+    EXPECT_FALSE(l.y1 == bottom && l.y2 == bottom && l.x1 != l.x2) << "along the bottom edge";
+    stems += l.x1 == l.x2 && l.y2 == bottom && l.y1 < bottom && std::fabs(l.x1 - lines[0].x2) < 1e-6;
+  }
+  EXPECT_EQ(stems, 1);
 }
 
 TEST_F(NalReportTest, FailedNumericPageStillEndsItsDocument) {

@@ -83,6 +83,7 @@ void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, con
   std::filesystem::copy_file(testData, kept, std::filesystem::copy_options::overwrite_existing);
   const testing::PdfPage page = testing::readPdfPage(kept, 1, 300);
   ASSERT_FALSE(page.image.isNull()) << name;
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << name << " printed: " << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
   // The graph's frame from its axis lines (on Letter or A4 alike), its level
   // numbers left of it.
@@ -107,6 +108,14 @@ void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, con
   if (*highest - *lowest <= r.highest - r.lowest) {
     EXPECT_GE(*lowest, r.lowest) << name << ": a level under the page's floor that its window could hold";
   }
+  // Every word, the I/O graph's input numbers under it included, stands
+  // inside the printable area (the sheet less its quarter-inch margins): a
+  // tall header does not push a scale off the paper.
+  const double margin = 0.25 * page.dpi;
+  for (const testing::PdfWord& word : page.words)
+    EXPECT_TRUE(word.box.top() >= margin - 1 && word.box.bottom() <= h - margin + 1)
+        << name << " printed '" << word.text << "' past the printable area, at y " << word.box.top() << " to "
+        << word.box.bottom() << " of " << h;
   // No printed word runs into another (the I/O graph's captions under the
   // frequency numbers of the graph over it, a table's heading into the
   // next). A word's box is its font's full line, with room above and under

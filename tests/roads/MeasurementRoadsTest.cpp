@@ -60,14 +60,22 @@ void expectCaptionsReadTheDrawnScale(QWidget* window, const MeasurementRoad& c) 
 }
 void PrintTo(const MeasurementRoad& c, std::ostream* os) { *os << c.name << " on a " << c.model; }
 
-// While a run goes on, the graph shows every curve ticked, read off its
-// picture: each ticked target's number, and on the DSL graph in SPL every
-// threshold and upper-limit mark.
+// While a run goes on and once it has stopped, the graph shows every curve
+// ticked, read off its picture: on the NAL graph each ticked target and
+// measured curve at its values, marked where it runs beyond the window, and
+// with its number; on the DSL graph each ticked target's number and, in
+// SPL, every threshold and upper-limit mark.
 void expectEveryTickedCurveShown(QWidget* window, const MeasurementRoad& c, const std::string& shot) {
   auto* graph = findControl<ui::CurveGraphWidget>(window, c.graph);
   ASSERT_NE(graph, nullptr);
   window->grab().save(QString::fromStdString((testing::artefactFolder("graphs") / (shot + ".png")).string()));
-  if (std::string(c.graph) != "Grp_MLevel") return;
+  if (std::string(c.graph) == "Grp_NAL") {
+    ASSERT_LE(nalTableView(), NalViewREIG) << shot << ": the run shows a gain view";
+    const std::vector<FittingCurve> curves = nalGainViewCurves();
+    ASSERT_FALSE(curves.empty()) << shot << ": no NAL curve ticked";
+    expectFittingCurvesRead(readGraph(window, *graph, c.levelCaptions, "LblX_NAL"), *graph, curves, shot);
+    return;
+  }
   const FittingWindowModel& w = fittingWindowModel();
   std::vector<std::string> pictures;
   std::set<int> ticked;
@@ -152,8 +160,7 @@ TEST_P(MeasurementRoads, MeasuredStoppedStoredAndOpenedAgain) {
   EXPECT_EQ(button->text(), "START");
   letEventsRun();
   expectCaptionsReadTheDrawnScale(fitting, c);
-  fitting->grab().save(QString::fromStdString(
-      (testing::artefactFolder("graphs") / (std::string("road-") + c.name + "-measured.png")).string()));
+  expectEveryTickedCurveShown(fitting, c, std::string("road-") + c.name + "-measured");
 
   ASSERT_TRUE(trigger(fitting, "mnuSave")) << said();
   const auto stored = countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ? AND TstTypeNo = 15", office_.client);

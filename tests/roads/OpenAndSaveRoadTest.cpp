@@ -10,6 +10,7 @@
 // changed value does not.
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -475,6 +476,16 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
       ASSERT_TRUE(testMenuOnTheAid(imported)) << said();
       openAndSaveAidTest(test, k.window);
     });
+    if (std::string(k.window) == "NewANSIForm") {
+      // The older program's tests name only their aid: the session names the
+      // aid's owner all the same.
+      const auto client = db->query("SELECT CliName, CliLastName FROM Client WHERE CliCode = ?", {imported.client});
+      ASSERT_EQ(client.size(), 1u);
+      auto* status = ui::findControl<QLabel>(windows().find(k.window), "Panels", 1);
+      ASSERT_NE(status, nullptr);
+      EXPECT_EQ(status->text().toStdString(),
+                "Client: " + client[0]["CliName"].asText() + " " + client[0]["CliLastName"].asText());
+    }
     if (QWidget* w = windows().find(k.window))
       w->grab().save(QString::fromStdString(
           (testing::artefactFolder("open-and-save") / ("older-import-" + std::to_string(k.tstTypeNo) + ".png"))

@@ -3,7 +3,9 @@
 // and what they say, and each curve of a table of known curves must show its
 // ink at its levels (within two pixels) at the frequencies a person reads.
 // The captions show whole, the lowest and highest included, over every
-// scroll position. The pictures are left in build/test-artefacts/graphs/.
+// scroll position; where the window leaves a curve beyond it, the curve is
+// marked on the edge where it leaves, never drawn along it. The pictures are
+// left in build/test-artefacts/graphs/.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -20,6 +22,8 @@
 #include "shell/graph/CouplerGraphPanel.h"
 #include "shell/graph/CurveGraph.h"
 #include "shell/graph/CurveGraphWidget.h"
+#include "support/BeyondMarksRead.h"
+#include "support/CouplerGraphReading.h"
 #include "support/PictureReading.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
@@ -60,31 +64,15 @@ class CouplerGraphPicture : public ::testing::Test {
     window.crvNum = false;
   }
 
-  // Reads the panel off its picture: the levels from LblY(0..6), the
-  // frequencies from LblX(0..5) (250 Hz to 8 kHz, one octave apart).
+  // Reads the panel off its picture (support/CouplerGraphReading.h).
   void read() {
-    panel->grab();  // lays the panel out and paints it
-    QApplication::processEvents();
-    image = panel->grab().toImage();
-    auto* graph = panel->graph();
-    graphRect = QRect(graph->mapTo(panel.get(), QPoint(0, 0)), graph->size());
-    std::vector<std::pair<double, double>> levelPairs, octavePairs;
-    captions.clear();
-    for (int i = 0; i <= 6; ++i) {
-      const QLabel* label = panel->findChild<QLabel*>(QString("LblY(%1)").arg(i));
-      ASSERT_NE(label, nullptr);
-      captions.push_back(label);
-      levelPairs.push_back({testing::labelTextRect(label, panel.get()).center().y() + 0.5, label->text().toDouble()});
-    }
-    for (int i = 0; i < 6; ++i) {
-      const QLabel* label = panel->findChild<QLabel*>(QString("LblX(%1)").arg(i));
-      ASSERT_NE(label, nullptr);
-      captions.push_back(label);
-      octavePairs.push_back({testing::labelTextRect(label, panel.get()).center().x() + 0.5,
-                             std::log2(label->text().trimmed().toDouble() * 1000 / 250)});
-    }
-    levels = testing::scaleFromCaptions(levelPairs);
-    octaves = testing::scaleFromCaptions(octavePairs);
+    const testing::CouplerGraphReading r = testing::readCouplerGraph(*panel);
+    ASSERT_EQ(r.captions.size(), 13u);
+    image = r.image;
+    graphRect = r.graph;
+    captions = r.captions;
+    levels = r.levels;
+    octaves = r.octaves;
   }
 
   void expectCaptionsWholeAndApart() {
@@ -118,6 +106,28 @@ class CouplerGraphPicture : public ::testing::Test {
     EXPECT_GT(read, 0) << curve.name << " has no point in view";
   }
 
+  // Where the curve runs beyond the graph's 60 dB window, none of it runs
+  // along the edge, and an arrow of its ink on the edge marks where it
+  // leaves the window (support/BeyondMarksRead.h). True when it does.
+  bool expectMarkedBeyond(const KnownCurve& curve) {
+    const QColor ink((curve.colour) & 0xFF, (curve.colour >> 8) & 0xFF, (curve.colour >> 16) & 0xFF);
+    testing::CurveAcrossWindow across{ink, {}, curve.name};
+    const int points = curve.dataPointsCode == 1 ? 64 : 80;
+    bool beyond = false;
+    const double top = window.vsbGraph.value, bottom = top - 60;
+    for (int j = 0; j < points; ++j) {
+      const double f = frequencyOf(curve.dataPointsCode, j);
+      const double v = curve.level(f);
+      beyond = beyond || v > top || v < bottom;
+      across.points.push_back(QPointF(octaves.at(std::log2(f / 250)), levels.at(v)));
+    }
+    for (const std::string& fault : testing::beyondFaults(image, across, levels.at(top), levels.at(bottom),
+                                                          graphRect.left(), graphRect.right(),
+                                                          testing::BeyondArrowSize{10, 4, 24}))
+      ADD_FAILURE() << fault;
+    return beyond;
+  }
+
   CurveTables tables;
   AnsiGraphModel window;
   std::unique_ptr<ui::CouplerGraphPanel> panel;
@@ -140,6 +150,7 @@ TEST_F(CouplerGraphPicture, KnownCurvesReadTrueAtEveryScrollPosition) {
   auto* bar = panel->findChild<QScrollBar*>("vsbGraph");
   ASSERT_NE(bar, nullptr);
   const auto folder = orvalis::testing::artefactFolder("graphs");
+  int beyond = 0;
   for (int position = bar->minimum(); position <= bar->maximum(); position += 10) {
     SCOPED_TRACE("graph top " + std::to_string(window.vsbGraph.min - position));
     bar->setValue(position);
@@ -147,6 +158,7 @@ TEST_F(CouplerGraphPicture, KnownCurvesReadTrueAtEveryScrollPosition) {
     expectCaptionsWholeAndApart();
     int shown = 0;
     for (const KnownCurve& curve : curves) {
+      beyond += expectMarkedBeyond(curve);
       const double mid = curve.level(1000);
       if (mid < window.vsbGraph.value - 55 || mid > window.vsbGraph.value - 5) continue;
       ++shown;
@@ -156,7 +168,10 @@ TEST_F(CouplerGraphPicture, KnownCurvesReadTrueAtEveryScrollPosition) {
       EXPECT_GT(shown, 0);
       EXPECT_TRUE(image.save(QString::fromStdString((folder / "coupler-graph-top.png").string())));
     }
+    if (window.vsbGraph.value == 80)
+      EXPECT_TRUE(image.save(QString::fromStdString((folder / "coupler-graph-80.png").string())));
   }
+  EXPECT_GT(beyond, 0) << "no scroll position leaves a curve beyond the window";
 }
 
 }  // namespace

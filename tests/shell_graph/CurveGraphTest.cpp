@@ -2,6 +2,7 @@
 // labels, and what is drawn for a curve with a gap, recorded on a canvas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,7 @@ TEST(CurveGraphDrawing, PointsWithoutValueOrFrequencyDrawNothing) {
   for (int j = 0; j < 64; ++j) g.level(j, 70.0, pointFrequency(0, j));
   g.level(63, kMissingLevel, 8000);
   g.level(30, 70.0, 0);  // a present point without a frequency
+  g.window.vsbGraph.value = 100;  // the window holds 40 to 100 dB
   RecordingCanvas canvas;
   drawAnsiCurve(canvas, g.tables, g.window, 0, {});
   const auto segments = canvas.lines(graphRgb(255, 0, 0));
@@ -144,6 +146,7 @@ TEST(CurveGraphDrawing, ResponseGraphCountsPresentPointsForItsPictures) {
   ResponseGraphModel window;
   for (auto& box : window.crLbl1) box = {"<Empty>", false, true, 0};
   window.crLbl1[0] = {"A", true, true, graphRgb(0, 0, 255)};
+  window.vsbGraph.value = 60;  // 0 to 60 dB
   CurveSymbols symbols;
   symbols[0] = (home / "Num1.gif").string();
   std::ofstream(symbols[0]) << "GIF89a";
@@ -152,6 +155,61 @@ TEST(CurveGraphDrawing, ResponseGraphCountsPresentPointsForItsPictures) {
   std::vector<int> at;
   for (const GraphOp& p : canvas.pictures()) at.push_back(static_cast<int>(std::lround(std::pow(10, p.x1 / 500) * 200)));
   EXPECT_EQ(at, (std::vector<int>{100, 200, 800, 1600, 2400, 3200, 4000, 4800, 5600, 6400, 7200}));
+}
+
+// A curve running out of the 60 dB window: inside it is drawn as it is;
+// beyond it nothing is drawn, not along the frame either, and an arrow on
+// the edge marks where it leaves and comes back; a number stands only on a
+// point the window shows.
+TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
+  testing::TempProgramFolder home;
+  OneCurve g(2);
+  // 50 dB, up to 90 dB (above the 20 to 80 dB window) and down again.
+  const double levels[] = {50, 70, 90, 90, 70, 50};
+  for (int j = 0; j < 80; ++j) g.level(j, j < 6 ? std::optional<double>(levels[j]) : std::nullopt, 1000.0 + 100 * j);
+  g.window.vsbGraph.value = 80;
+  g.window.crvNum = true;
+  CurveSymbols symbols;
+  symbols[0] = (home / "Num1.gif").string();
+  std::ofstream(symbols[0]) << "GIF89a";
+  RecordingCanvas canvas;
+  drawAnsiCurve(canvas, g.tables, g.window, 0, symbols);
+  const auto lines = canvas.lines(graphRgb(255, 0, 0));
+  ASSERT_FALSE(lines.empty());
+  for (const GraphOp& l : lines) {
+    EXPECT_LE(std::max(l.y1, l.y2), 80) << "a line above the window";
+    EXPECT_FALSE(l.y1 == 80 && l.y2 == 80 && l.x1 != l.x2) << "a line along the window's top";
+  }
+  // Out at 70 -> 90 dB half way, back at 90 -> 70 dB half way.
+  const auto marks = canvas.beyondMarks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_NEAR(marks[0].x1, (freqToX(1100) + freqToX(1200)) / 2, 0.5);
+  EXPECT_NEAR(marks[1].x1, (freqToX(1300) + freqToX(1400)) / 2, 0.5);
+  for (const GraphOp& m : marks) {
+    EXPECT_EQ(m.y1, 80);
+    EXPECT_FALSE(m.pastLowY) << "the levels lie past the top, the larger level";
+    EXPECT_EQ(m.colour, graphRgb(255, 0, 0));
+  }
+  // Numbers at points 0 and 12, ... of position 0: point 0 (50 dB) only.
+  ASSERT_EQ(canvas.pictures().size(), 1u);
+  EXPECT_EQ(canvas.pictures()[0].y1, 50);
+}
+
+// An 80-point curve's 100 Hz point lies left of the axis (200 Hz at its
+// left edge): below the window there, it gives no arrow, which the picture
+// would show on the left edge as if the curve at 200 Hz lay below.
+TEST(CurveGraphDrawing, WhatLiesLeftOfTheAxisGivesNoBeyondMark) {
+  OneCurve g(2);
+  for (int j = 0; j < 80; ++j) g.level(j, j == 0 ? 50.0 : 70.0, 100.0 * (j + 1));
+  g.window.vsbGraph.value = 120;  // 60 to 120 dB
+  RecordingCanvas canvas;
+  drawAnsiCurve(canvas, g.tables, g.window, 0, {});
+  EXPECT_TRUE(canvas.beyondMarks().empty());
+  const auto lines = canvas.lines(graphRgb(255, 0, 0));
+  ASSERT_FALSE(lines.empty());
+  double leftmost = 1e9;
+  for (const GraphOp& l : lines) leftmost = std::min({leftmost, l.x1, l.x2});
+  EXPECT_DOUBLE_EQ(leftmost, 0);
 }
 
 TEST(CurveGraphRange, LiveRangeFollowsOnlyTheNewestShownCurve) {

@@ -34,6 +34,28 @@ TEST(IOGraph, NeighbouringPointsAreJoinedAndAGapStaysOpen) {
   EXPECT_EQ(canvas.ops()[1].y2, 40);
 }
 
+// An output under the axis (35 dB on a 40 to 90 dB axis) is not drawn on
+// the frame as if it read 40: the curve comes in through the floor where
+// its line crosses 40 dB, under an arrow there; a lone point under it is
+// its arrow alone.
+TEST(IOGraph, AnOutputBeyondTheAxisIsMarkedWhereTheCurveLeavesIt) {
+  IOGraphModel model;
+  model.yAxisMax = 90;
+  model.yAxisMin = 40;
+  model.yAxisTicks = 5;
+  model.graphData = {{1, 35}, {2, 45}, {3, 55}, {5, 20}};
+  RecordingCanvas canvas;
+  drawIOGraph(canvas, model);
+  EXPECT_EQ(curveLines(canvas), (std::vector<std::array<double, 4>>{{1.5, 40, 2, 45}, {2, 45, 3, 55}}));
+  const auto marks = canvas.beyondMarks();
+  ASSERT_EQ(marks.size(), 2u);
+  EXPECT_EQ(marks[0].x1, 1.5);
+  EXPECT_EQ(marks[0].y1, 40);
+  EXPECT_TRUE(marks[0].pastLowY);
+  EXPECT_EQ(marks[1].y1, 40);
+  EXPECT_NEAR(marks[1].x1, 5, 0.2);
+}
+
 TEST(IOGraph, AModelWithoutARangeDrawsTheEmptyFrame) {
   IOGraphModel model;
   model.graphData = {{1, 60}};

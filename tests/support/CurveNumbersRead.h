@@ -204,6 +204,10 @@ inline std::vector<std::string> curveNumberFaults(const ReadNumbers& read, QRect
 struct PrintedNumber {
   int number = 0;
   QRectF box;
+  // The box narrowed to the rows of its digits' ink: a family may declare a
+  // box a good part of a line higher and deeper than its digits (Nimbus
+  // Sans), and what stands on a frame line is the ink.
+  QRectF ink;
 };
 
 // The curve numbers printed inside a frame: its words that are whole
@@ -215,7 +219,10 @@ inline std::vector<PrintedNumber> printedCurveNumbers(const PdfPage& page, QRect
     if (w.text.empty() || !std::all_of(w.text.begin(), w.text.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const int n = std::stoi(w.text);
-    if (n >= 1 && n <= 12) found.push_back({n, w.box});
+    if (n < 1 || n > 12) continue;
+    QRectF ink = w.box;
+    if (const auto rows = inkRowsOf(page.image, w)) ink.setCoords(w.box.left(), rows->first, w.box.right(), rows->second + 1);
+    found.push_back({n, w.box, ink});
   }
   return found;
 }
@@ -284,7 +291,7 @@ inline std::vector<std::string> printedNumberFaults(const std::vector<PrintedNum
                              std::to_string(int(n.box.y())) + ") to (" + std::to_string(int(n.box.right())) + ", " +
                              std::to_string(int(n.box.bottom())) + ")";
     if (!shown.count(n.number)) faults.push_back(name + " names no curve shown");
-    if (!frame.adjusted(frameLine, frameLine, -frameLine, -frameLine).contains(n.box))
+    if (!frame.adjusted(frameLine, frameLine, -frameLine, -frameLine).contains(n.ink.isNull() ? n.box : n.ink))
       faults.push_back(name + " on or past the frame");
     if (image && otherCurvesInkIn(*image, n.box.toAlignedRect(), n.number, colours) >= kLineThroughPixels)
       faults.push_back(name + " has another curve's line through it");

@@ -117,6 +117,40 @@ inline std::optional<int> ruleThrough(const QImage& image, const PdfWord& word) 
   return std::nullopt;
 }
 
+// The rows of a word's own ink: its box narrowed to the rows where its
+// letters leave ink. A family's box (as the PDF gives it) can stand a good
+// part of a line above and below its letters (URW's Nimbus Sans); what a
+// reader sees touch or not is the ink. Nothing when the box holds no ink.
+inline std::optional<std::pair<int, int>> inkRowsOf(const QImage& image, const PdfWord& word) {
+  const QRect box = word.box.toAlignedRect().intersected(image.rect());
+  std::optional<std::pair<int, int>> rows;
+  for (int py = box.top(); py <= box.bottom(); ++py)
+    for (int px = box.left(); px <= box.right(); ++px)
+      if (qGray(image.pixel(px, py)) < 160) {
+        rows = rows ? std::pair<int, int>{rows->first, py} : std::pair<int, int>{py, py};
+        break;
+      }
+  return rows;
+}
+
+// The words whose letters leave the printable area: the sheet less the
+// printer's quarter inch on every side (a page set in a family with taller
+// lines than it was laid out for ran off its foot). Across, a word's box;
+// up and down, its ink.
+inline std::vector<std::string> wordsOffThePrintableArea(const PdfPage& page) {
+  const double margin = 0.25 * page.dpi;
+  const QRectF printable = QRectF(page.image.rect()).adjusted(margin, margin, -margin, -margin);
+  std::vector<std::string> off;
+  for (const PdfWord& word : page.words) {
+    const auto ink = inkRowsOf(page.image, word);
+    const double top = ink ? ink->first : word.box.top(), bottom = ink ? ink->second + 1 : word.box.bottom();
+    if (word.box.left() < printable.left() - 1 || word.box.right() > printable.right() + 1 ||
+        top < printable.top() - 1 || bottom > printable.bottom() + 1)
+      off.push_back(word.text + " at (" + std::to_string(int(word.box.left())) + ", " + std::to_string(int(top)) + ")");
+  }
+  return off;
+}
+
 // The words printed on the line of `first` to its right, up to `toX`: those
 // whose middle lies within the first word's height.
 inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {

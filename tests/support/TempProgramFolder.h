@@ -28,7 +28,9 @@ std::filesystem::path buildDir();
 std::filesystem::path sourceDir();
 
 // The folder (created) where a suite leaves screenshots and other files for a
-// person to look at: <build>/test-artefacts/<suite>. Never committed.
+// person to look at: <build>/test-artefacts/<suite>, or
+// <build>/test-artefacts/fonts-<set>/<suite> in a run under a font set of the
+// tests' own (FONTCONFIG_FILE). Never committed.
 std::filesystem::path artefactFolder(const std::string& suite);
 
 // Reads a whole file as text ("" when missing).

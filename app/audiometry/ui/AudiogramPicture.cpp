@@ -107,6 +107,7 @@ void AudiogramPicture::render(const GraphOp& op) {
     }
     case GraphOp::Kind::Text:
     case GraphOp::Kind::LevelAxis:
+    case GraphOp::Kind::Beyond:
       break;  // the audiogram writes no text on its picture
   }
   update();

@@ -85,7 +85,8 @@ void findIOCurveMax(const GridModel& g, Ansi96WindowModel& w2) {
         // A row without an output holds no point: an empty cell is no level.
         const std::optional<double> output = cellNumber(g, r, 2 * n + 1);
         if (!output) continue;
-        data[point] = std::clamp(static_cast<double>(static_cast<float>(*output)), axis.bottom, axis.top);
+        // The level as measured: one beyond the axis is the graph's to mark.
+        data[point] = static_cast<double>(static_cast<float>(*output));
       }
     }
     w2.ioGraph1.drawMode = 2;

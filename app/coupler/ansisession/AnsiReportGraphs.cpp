@@ -178,6 +178,9 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
     // The symbols go over the curve once it is drawn: under its line, seven
     // pixels wide, a symbol of a few decibels loses its letter.
     std::vector<std::pair<double, double>> symbols;
+    // Levels above the top label or below the bottom label are marked on
+    // that edge where the curve leaves the graph, never drawn along it.
+    CurveThroughWindow drawn = printedCurve(p, colour, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
     for (int i = 0; i < 80; ++i) {
       const double v = values[static_cast<std::size_t>(i)];
       if (v == -999) continue;
@@ -188,12 +191,9 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
       while (values[static_cast<std::size_t>(j)] == -999 && j < 79) ++j;
       const double vj = values[static_cast<std::size_t>(j)];
       if (vj == -999) continue;
-      // Levels above the top label run along the top edge, levels below the
-      // bottom label along the bottom edge: a curve never leaves the graph
-      // and is never lost from it.
-      for (const HeldSegment& piece : segmentHeldToWindow(x, y, xOf(j), yOfLevel(b, scroll, vj), b.Y1, b.Y2))
-        p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
+      drawn.segment(x, y, xOf(j), yOfLevel(b, scroll, vj));
     }
+    drawn.finish();
     for (const auto& [x, y] : symbols)
       paintReportMarker(p, picturePath, x, y, kMarkerSize, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
   } catch (const std::exception& e) {
@@ -261,34 +261,35 @@ void printANSIIOCurves(print::Printer& p, const AnsiSessionScreen& screen, const
     // the other curves' lines.
     ReportGraphLabels labels(p);
     for (std::size_t c = 0; c < 5; ++c) {
-      std::array<int, 10> in{}, out{};
+      // The levels as stored: taken to whole decibels, and the page's y to
+      // whole units, a curve prints up to half a decibel off its values.
+      std::array<double, 10> in{}, out{};
       for (std::size_t k = 0; k < 10; ++k) {
         const float i = s.ioCurves[c].inputLevel[k];
         const float o = s.ioCurves[c].outputLevel[k];
-        in[k] = i == noValue ? -999 : static_cast<int>(roundHalfEven(i));
-        out[k] = o == noValue ? -999 : static_cast<int>(roundHalfEven(o));
+        in[k] = i == noValue ? -999 : i;
+        out[k] = o == noValue ? -999 : o;
       }
       const auto colour = static_cast<print::Colour>(screen.ioColours[c]);
       p.setDrawWidth(2);
       const auto xOf = [&](std::size_t k) { return b.X1 + (b.X2 - b.X1) / 40 * (in[k] - 50); };
-      const auto yOf = [&](std::size_t k) { return round0(b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k])); };
+      const auto yOf = [&](std::size_t k) { return b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]); };
+      // Inputs past 90 dB have no place on the axis and are left out at its
+      // end; outputs beyond the axis are marked where the curve leaves it.
+      CurveThroughWindow drawn = printedCurve(p, colour, area, s.ioNumberPicture[c], true);
       for (std::size_t k = 0; k < 10; ++k) {
         if (in[k] == -999 || out[k] == -999) continue;
         std::size_t m = k == 9 ? 9 : k + 1;
         while (out[m] == -999 && m < 9) ++m;
         if (in[m] == -999 || out[m] == -999) continue;
-        // Inputs past 90 dB have no place on the axis and are left out at
-        // its end; outputs beyond the axis run along its top or bottom.
-        for (const HeldSegment& piece : segmentHeldToBox(xOf(k), yOf(k), xOf(m), yOf(m), b.X1, b.X2, b.Y1, b.Y2)) {
-          p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
-          noteReportCurveLine(p, s.ioNumberPicture[c], piece.x1, piece.y1, piece.x2, piece.y2, area);
-        }
+        drawn.segment(xOf(k), yOf(k), xOf(m), yOf(m));
       }
+      drawn.finish();
       // Each curve's number at the points the screen numbers (the fifth,
       // eighth and tenth), where the point lies on the graph.
       for (std::size_t k : {std::size_t{4}, std::size_t{7}, std::size_t{9}}) {
         if (in[k] == -999 || out[k] == -999 || in[k] > 90) continue;
-        const double x = xOf(k), y = b.Y1 + (b.Y2 - b.Y1) / 50 * (top - out[k]);
+        const double x = xOf(k), y = yOf(k);
         if (insideLevelWindow(y, b.Y1, b.Y2)) printReportCurveNumber(p, s.ioNumberPicture[c], x, y, kIONumberPoints, area);
       }
     }

@@ -9,7 +9,6 @@
 #include "shell/TextConversion.h"
 #include "shell/graph/GraphModels.h"
 #include "shell/graph/LevelWindowClip.h"
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::ansi {
 
@@ -305,22 +304,23 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
     if (!box.visible || !box.checked || c.dataState == 0) continue;
     canvas.setPenWidth(2);
     const auto yOf = [v](float level) { return roundWhole(80.0 - roundHalfEven(level, 1)) + 80 - v; };
+    CurveThroughWindow drawn(0, 80, canvasLines(canvas, screen.curveColours[i]),
+                             canvasBeyondMarks(canvas, screen.curveColours[i]));
     for (int k = 0; k < curvePoints; ++k) {
       const float value = c.level[static_cast<std::size_t>(k)];
       if (value == noValue) continue;
       const double x1 = xOf((k + 1) * 100);
       const double y1 = yOf(value);
       // The symbol's middle on its point, so that it reads on its value; a
-      // level beyond the 80 dB window has none, and its line runs along the
-      // window's edge instead of leaving the picture.
+      // level beyond the 80 dB window has none: the curve shows where it
+      // leaves the window.
       if (screen.showGraphSymbols && std::find(symbolPoints.begin(), symbolPoints.end(), k) != symbolPoints.end() &&
           insideLevelWindow(y1, 0, 80))
         canvas.marker(s.curveSymbolPicture[i], x1, y1);
       for (int j = k + 1; j < curvePoints; ++j) {
         const float next = c.level[static_cast<std::size_t>(j)];
         if (next == noValue) continue;
-        for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, xOf((j + 1) * 100), yOf(next), 0, 80))
-          canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, screen.curveColours[i]);
+        drawn.segment(x1, y1, xOf((j + 1) * 100), yOf(next));
         break;
       }
     }
@@ -350,21 +350,23 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
   for (std::size_t k = 0; k < 5; ++k) {
     const AnsiIOCurve& c = s.ioCurves[k];
     canvas.setCurve(s.ioNumberPicture[k]);
-    const auto whole = [](float v) { return v == noValue ? -999 : roundWhole(v); };
+    // The levels as measured, not taken to whole decibels: a curve drawn in
+    // whole-dB steps reads up to half a decibel off its values.
+    const auto level = [](float v) { return v == noValue ? std::optional<double>() : std::optional<double>(v); };
+    CurveThroughWindow drawn(0, 50, canvasLines(canvas, screen.ioColours[k]),
+                             canvasBeyondMarks(canvas, screen.ioColours[k]), 0, 0, 40);
     for (int b = 0; b <= 9; ++b) {
-      const int in = whole(c.inputLevel[static_cast<std::size_t>(b)]);
-      const int out = whole(c.outputLevel[static_cast<std::size_t>(b)]);
-      if (in == -999 || out == -999) continue;
-      const double x1 = in - 50, y1 = top - out;
+      const auto in = level(c.inputLevel[static_cast<std::size_t>(b)]);
+      const auto out = level(c.outputLevel[static_cast<std::size_t>(b)]);
+      if (!in || !out) continue;
+      const double x1 = *in - 50, y1 = top - *out;
       int j = b == 9 ? 9 : b + 1;
       while (j < 9 && c.outputLevel[static_cast<std::size_t>(j)] == noValue) ++j;
-      const int inJ = whole(c.inputLevel[static_cast<std::size_t>(j)]);
-      const int outJ = whole(c.outputLevel[static_cast<std::size_t>(j)]);
-      // What lies beyond the graph's floor or top runs along that edge, as
-      // on the page, instead of coming in from outside the frame.
-      if (inJ != -999 && outJ != -999)
-        for (const HeldSegment& piece : segmentHeldToBox(x1, y1, inJ - 50, top - outJ, 0, 40, 0, 50))
-          canvas.line(piece.x1, piece.y1, piece.x2, piece.y2, screen.ioColours[k]);
+      const auto inJ = level(c.inputLevel[static_cast<std::size_t>(j)]);
+      const auto outJ = level(c.outputLevel[static_cast<std::size_t>(j)]);
+      // What lies beyond the graph's floor or top is marked where the curve
+      // leaves it, as on the page.
+      if (inJ && outJ) drawn.segment(x1, y1, *inJ - 50, top - *outJ);
       // The curve's number hangs beside its point; where the five curves
       // run together it is left out rather than piled on the others. A
       // point beyond the graph has none.

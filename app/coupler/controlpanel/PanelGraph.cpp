@@ -64,6 +64,11 @@ void drawCPCurves(ControlPanel& panel, int n) {
   const CurvePoints& points = panel.tables.curveBuffer.at(static_cast<std::size_t>(n));
   g.setPenWidth(2);
   g.setCurve(symbol);
+  // What lies beyond the 60 dB window is marked where the curve leaves it,
+  // on the axis (not left of 200 Hz); a number stands only on a level the
+  // window shows.
+  const double top = panel.vsbGraph.value;
+  CurveThroughWindow drawn(top, top - 60, canvasLines(g, box.colour), canvasBeyondMarks(g, box.colour), 0, 0);
   for (int i = 0; i < curvePointSlots - 1; ++i) {
     const CurvePoint& pi = points[static_cast<std::size_t>(i)];
     if (!hasValue(pi)) continue;
@@ -74,9 +79,12 @@ void drawCPCurves(ControlPanel& panel, int n) {
     const double fi = pi.frequency.value_or(0), fj = pj.frequency.value_or(0);
     if (fi == 0 || fj == 0) continue;
     const double xi = freqToX(static_cast<float>(fi));
-    g.line(xi, *pi.level, freqToX(static_cast<float>(fj)), *pj.level, box.colour);
-    if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty()) g.cornerMarker(symbol, xi, *pi.level);
+    drawn.segment(xi, *pi.level, freqToX(static_cast<float>(fj)), *pj.level);
+    if (panel.crvNum && ((i - n) % 12 == 0 || i == 1) && !symbol.empty() &&
+        insideLevelWindow(*pi.level, top, top - 60))
+      g.cornerMarker(symbol, xi, *pi.level);
   }
+  drawn.finish();
   g.setPenWidth(1);
   g.setCurve({});
 }

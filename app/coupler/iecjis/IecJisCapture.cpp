@@ -176,8 +176,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   if (refFreq && *refFreq != 0) {
     boxes["HHfa77"] = single(picks.ospl90AtRef) + " dB @ " + std::to_string(*refFreq) + " Hz";
     boxes["HFogsrc"] = " " + std::to_string(inputLevel) + " @ " + std::to_string(*refFreq) + " Hz " + single(fullOnGain) + " dB";
+    c.window1.label2[16] = kFogAtReferenceCaption;
   } else {
     boxes["HHfa77"] = "N/A";
+    c.window1.label2[16] = kFogSourceCaption;
   }
 
   // The curve list and the curve boxes, numbered among the curves present.

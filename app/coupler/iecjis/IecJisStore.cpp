@@ -333,8 +333,10 @@ bool OPEN_IEC(std::int64_t testCode) {
           boxes["HHfa77"] = singleText(ospl90AtRef) + " dB @ " + std::to_string(refFreq) + " Hz";
           boxes["HFogsrc"] = " " + std::to_string(srcLevel) + " @ " + std::to_string(refFreq) + " Hz " +
                              singleText(static_cast<float>(roundHalfEven(fogGainAtRef, 1))) + " dB";
+          w.label2[16] = kFogAtReferenceCaption;
         } else {
           boxes["HHfa77"] = "N/A";
+          w.label2[16] = kFogSourceCaption;
         }
         if (jis) boxes["HHfa"] = ospl90At500 != 0 ? singleText(ospl90At500) + " dB" : std::string();
       }

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
+#include <stdexcept>
 #include <system_error>
 
 #include "fitting/FittingState.h"
@@ -43,6 +46,16 @@ int leadingNumber(const std::string& text) {
 std::optional<double> labelNumber(const ValueLabel& label) {
   if (label.Caption.empty()) return std::nullopt;
   return parseNumber(label.Caption);
+}
+
+// A number rounded to the whole number a row shows (a half going to the
+// even neighbour); none for one no whole number of the window holds, as
+// a file or a reading that is no measurement may give.
+std::optional<int> wholeNumber(double value) {
+  const double whole = roundToEvenWhole(value);
+  if (!(whole >= std::numeric_limits<std::int16_t>::min() && whole <= std::numeric_limits<std::int16_t>::max()))
+    return std::nullopt;
+  return static_cast<int>(whole);
 }
 
 std::uint32_t littleEndian(std::uint32_t v) {
@@ -112,9 +125,10 @@ bool ReadFromFile() {
       const float value = std::bit_cast<float>(littleEndian(bits));
       if (count < 10) {
         w.lblval2[static_cast<std::size_t>(count)].Caption = std::isnan(value) ? std::string() : singleText(value);
-      } else {
-        const double level = roundToEvenWhole(value);
-        if (!std::isnan(value) && level > 0) w.Text1[1] = std::to_string(static_cast<int>(level));
+      } else if (!std::isnan(value)) {
+        const std::optional<int> level = wholeNumber(value);
+        if (!level) throw std::runtime_error("Overflow");
+        if (*level > 0) w.Text1[1] = std::to_string(*level);
       }
       ++count;
     }
@@ -167,8 +181,10 @@ void computeRECD() {
     recd.ForeColor = q9k && (i == 0 || i == 2) ? kRed : kBlue;
     const auto real = labelNumber(w.lblval1[i]);
     const auto coupler = labelNumber(w.lblval2[i]);
-    // A difference needs both rows: a missing coupler value is no RECD.
-    recd.Caption = real && coupler ? std::to_string(static_cast<int>(roundToEvenWhole(*real - *coupler))) : std::string();
+    // A difference needs both rows: a missing coupler value is no RECD, nor
+    // is a difference no whole number of the row holds.
+    const std::optional<int> difference = real && coupler ? wholeNumber(*real - *coupler) : std::nullopt;
+    recd.Caption = difference ? std::to_string(*difference) : std::string();
   }
 }
 

@@ -298,6 +298,9 @@ void DSLOptionsForm::buildOutside(QWidget* parent, int top) {
   for (int ear : {2, 1}) {
     const QString side = ear == 1 ? "R" : "L";
     QGroupBox* f = frame(parent, "Use BC Data for NAL", ear == 2 ? 4 : 170, top, 160, 50);
+    // The two frames of one title stand for the two ears, left and right as
+    // the pages' frames stand: a screen reader says which.
+    f->setAccessibleName(ear == 1 ? "Use BC Data for NAL (Right)" : "Use BC Data for NAL (Left)");
     for (int i = 0; i < 2; ++i) {
       auto* button = nameControl(new QRadioButton(i == 0 ? "Yes" : "No", f), "NALBCOption" + side, i);
       button->setGeometry(8 + 70 * i, 20, 60, 20);

@@ -378,7 +378,7 @@ void DSLTestFrm::scroll(QScrollBar* bar, ScrollControl& value, void (*handler)()
   });
 }
 
-int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+QWidget* DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
                             const LabelControl* y, int yCount, double (*levelY)(int), const char* xName,
                             const LabelControl* x) {
   // Where a point of the graph's user scale lies on it: as last drawn, or,
@@ -439,7 +439,7 @@ int DSLTestFrm::graphLabels(QWidget* page, CurveGraphWidget* graph, const Fittin
   }
   graphCaptions_.push_back(levels);
   graphCaptions_.push_back(frequencies);
-  return frequencyStrip->geometry().bottom() + 1;
+  return frequencyStrip;
 }
 
 QTableWidget* DSLTestFrm::addGrid(QWidget* page, const char* name, GridModel* model, int x, int y, int w, int h) {
@@ -558,14 +558,15 @@ QWidget* DSLTestFrm::buildPage(int page) {
     case 2:
       buildNalPanel(p);
       register_(addGrid(p, "Gr_LTass", &w.Gr_LTass, 4, 260, 300, 200), &w.Gr_LTass, &w.Gr_LTassLook);
+      findControl<QTableWidget>(p, "Gr_LTass")->setToolTip("LTass Data");
       connect(button(p, "SSCommand9", "Back To NAL Curves", 320, 260), &QPushButton::clicked, this,
               [this] { screenClicked(3); });
       break;
     case 3: {
       assessGraph_ = nameControl(new CurveGraphWidget(p), "Grp_Assess");
       assessGraph_->setGeometry(40, kGraphTop, 524, 212);
-      const int underCaptions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
-                                            &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
+      QWidget* captions = graphLabels(p, assessGraph_, w.Grp_Assess, "LblY_Assess", w.LblY_Assess.data(), 8,
+                                      &assessmentCaptionY, "LblX_Assess", w.LblX_Assess.data());
       nameControl(new QLabel("HL (dB)", p), "AssessGraphLabel")->setGeometry(4, 2, 90, 16);
       assessGraph_->installEventFilter(this);
       auto* curves = new QGroupBox("Audiometric Curves", p);
@@ -611,11 +612,14 @@ QWidget* DSLTestFrm::buildPage(int page) {
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
       buildNalOptionFrame(p, "RECD", 8, 2, 820, 154);
       buildNalOptionFrame(p, "REUG", 10, 2, 820, 204);
-      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, underCaptions + 2, 800, 230);
+      assessment_ = addGrid(p, "Gr_DSLAssessment", &w.Gr_DSLAssessment, 4, captions->geometry().bottom() + 3, 800, 230);
       assessment_->setToolTip("Assessment");
       register_(assessment_, &w.Gr_DSLAssessment, &w.Gr_DSLAssessmentLook);
-      // The grid takes the page's width and height under the graph.
-      pageFitters_.push_back([p, grid = assessment_, top = underCaptions + 2] {
+      // The grid takes the page's width and height under the graph's
+      // frequency captions, where their strip ends once the window has
+      // grown it to the captions' family.
+      pageFitters_.push_back([p, grid = assessment_, captions] {
+        const int top = captions->geometry().bottom() + 3;
         fitGrid(grid, QRect(4, top, p->width() - 8, p->height() - top - 4));
       });
       new OnResize(p, pageFitters_.back());
@@ -626,7 +630,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       levelGraph_->setGeometry(40, kGraphTop, 524, 274);
       // The row under the graph starts below its frequency captions.
       const int row = graphLabels(p, levelGraph_, w.Grp_MLevel, "LblY_MLevel", w.LblY_MLevel.data(), 9,
-                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data()) + 6;
+                                  &levelCaptionY, "LblX_MLevel", w.LblX_MLevel.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph2"), w.vsbGraph2, &vsbGraph2_Change);
       for (int i = 0; i < 14; ++i) {
         auto* box = nameControl(new QCheckBox(p), "CrvLbl4", i);
@@ -644,6 +648,9 @@ QWidget* DSLTestFrm::buildPage(int page) {
         type->setGeometry(610, 220 + 28 * r, 110, 22);
         auto* value = nameControl(new QComboBox(p), "DSLSrcVal", r);
         value->setGeometry(724, 220 + 28 * r, 60, 22);
+        // No caption stands over the four rows of lists: each says its curve.
+        type->setToolTip(QString("CRV %1 source type").arg(r + 1));
+        value->setToolTip(QString("CRV %1 amplitude (dB)").arg(r + 1));
         auto pick = [this, r](std::array<ListControl, 4>& lists) {
           return [this, r, &lists](int index) {
             if (handlersOff()) return;
@@ -695,7 +702,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       nalGraph_ = nameControl(new CurveGraphWidget(p), "Grp_NAL");
       nalGraph_->setGeometry(40, kGraphTop, 524, 274);
       const int row = graphLabels(p, nalGraph_, w.Grp_NAL, "LblY_NAL", w.LblY_NAL.data(), 9, &levelCaptionY,
-                                  "LblX_NAL", w.LblX_NAL.data()) + 6;
+                                  "LblX_NAL", w.LblX_NAL.data())->geometry().bottom() + 7;
       scroll(nameControl(new QScrollBar(Qt::Vertical, p), "vsbGraph"), w.vsbGraph, &vsbGraph_Change);
       buildNalPage(p);
       auto* measure = button(p, "measNALButton", "START", 4, row, 90);
@@ -849,6 +856,13 @@ void DSLTestFrm::showModel() {
   }
   for (std::size_t i = 0; i < crvLbl4_.size(); ++i) {
     crvLbl4_[i]->setText(q(w.CrvLbl4[i].Caption));
+    if (i < 8) {
+      // The target and the measured curve of one number share a caption;
+      // a screen reader says which is which, as the colour settings do.
+      const QString kind = i % 2 == 0 ? "Target" : "Measured";
+      crvLbl4_[i]->setToolTip(kind);
+      crvLbl4_[i]->setAccessibleName(q(w.CrvLbl4[i].Caption).trimmed() + " (" + kind + ")");
+    }
     crvLbl4_[i]->setChecked(w.CrvLbl4[i].Value);
     crvLbl4_[i]->setVisible(w.CrvLbl4[i].Visible);
     crvLbl4_[i]->setStyleSheet(colourStyle(w.CrvLbl4[i].ForeColor));

@@ -74,8 +74,9 @@ class DSLTestFrm : public QMainWindow {
   // The level captions beside `graph` (1 at its bottom edge, the last at its
   // top; caption k stands at `levelY(k)`) and the seven frequency captions
   // under it, captioned from the model and placed from the scale `scale`
-  // the graph is drawn with. Returns the y just below the frequency captions.
-  int graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
+  // the graph is drawn with. Returns the strip holding the frequency
+  // captions: what stands under the graph starts below it.
+  QWidget* graphLabels(QWidget* page, CurveGraphWidget* graph, const FittingGraph& scale, const char* yName,
                   const LabelControl* y, int yCount, double (*levelY)(int), const char* xName, const LabelControl* x);
   // One frame of exclusive options NALOption(first) .. NALOption(first + count - 1).
   void buildNalOptionFrame(QWidget* parent, const char* caption, int first, int count, int x, int y);

@@ -47,11 +47,12 @@ void DSLTestFrm::buildSpinners(QWidget* page) {
   FittingWindowModel& w = fittingWindowModel();
   struct Spin {
     const char* name;
+    const char* caption;
     int y;
     void (*down)();
     void (*up)();
-  } spins[] = {{"SpinButton5", 20, &SpinButton5_SpinDown, &SpinButton5_SpinUp},
-               {"SpinButton6", 50, &SpinButton6_SpinDown, &SpinButton6_SpinUp}};
+  } spins[] = {{"SpinButton5", "Input (dB)", 20, &SpinButton5_SpinDown, &SpinButton5_SpinUp},
+               {"SpinButton6", "Reserve Gain (dB)", 50, &SpinButton6_SpinDown, &SpinButton6_SpinUp}};
   for (const Spin& spin : spins) {
     auto* holder = nameControl(new QWidget(page), spin.name);
     holder->setGeometry(872, spin.y, 18, 22);
@@ -61,6 +62,9 @@ void DSLTestFrm::buildSpinners(QWidget* page) {
     auto* down = nameControl(new QToolButton(holder), "SpinDown");
     down->setArrowType(Qt::DownArrow);
     down->setGeometry(0, 11, 18, 11);
+    // The arrows say which value they move, to a screen reader too.
+    up->setToolTip(QString(spin.caption) + " up");
+    down->setToolTip(QString(spin.caption) + " down");
     connect(up, &QToolButton::clicked, this, [this, handler = spin.up] { nalAction(handler); });
     connect(down, &QToolButton::clicked, this, [this, handler = spin.down] { nalAction(handler); });
   }
@@ -209,6 +213,8 @@ void DSLTestFrm::buildNalPanel(QWidget* p) {
   for (int k = 0; k < 3; ++k) {
     auto* level = nameControl(new QComboBox(outputs), "NALTstdBList", k);
     level->setGeometry(270 + 76 * k, 22, 70, 22);
+    // The three levels head the gain columns under "Gain At (dB)".
+    level->setAccessibleName("Gain At (dB) " + QString::number(k + 1));
     ListControl& list = w.NALTstdBList[static_cast<std::size_t>(k)];
     connect(level, qOverload<int>(&QComboBox::activated), this, [this, &list, k](int item) {
       nalAction([&] {
@@ -247,6 +253,18 @@ void DSLTestFrm::buildNalPanel(QWidget* p) {
     readOnly(channel, "NALtstGainAt1", k, w.NALtstGainAt1[i], 266, 12, 70);
     readOnly(channel, "NALtstGainAt2", k, w.NALtstGainAt2[i], 342, 12, 70);
     readOnly(channel, "NALtstGainAt3", k, w.NALtstGainAt3[i], 418, 12, 66);
+    // A gain is read with the level its column shows and its channel ("Gain
+    // At 65 dB (Channel 2)"), as the eye reads it off the headings.
+    nalRefreshers_.push_back([outputs, channel, i] {
+      const char* gains[] = {"NALtstGainAt1", "NALtstGainAt2", "NALtstGainAt3"};
+      for (int g = 0; g < 3; ++g) {
+        auto* levels = findControl<QComboBox>(outputs, "NALTstdBList", g);
+        const QString level = levels ? levels->currentText().trimmed() : QString();
+        const QString at = level.isEmpty() ? "Gain At (dB) " + QString::number(g + 1) : "Gain At " + level + " dB";
+        if (auto* gain = findControl<QLineEdit>(channel, gains[g], static_cast<int>(i)))
+          gain->setAccessibleName(at + " (" + channel->title().trimmed() + ")");
+      }
+    });
     nalRefreshers_.push_back([this, channel, frequency, &list, i] {
       showList(frequency, list);
       channel->setVisible(fittingWindowModel().NALChannels[i].Visible);
@@ -256,8 +274,14 @@ void DSLTestFrm::buildNalPanel(QWidget* p) {
   crossOver->setGeometry(4, 210, 490, 36);
   auto* crossLabel = nameControl(new QLabel(q(w.NALCFLabel.Caption), crossOver), "NALCFLabel");
   crossLabel->setGeometry(6, 10, 110, 20);
-  for (int k = 0; k < 3; ++k)
+  for (int k = 0; k < 3; ++k) {
     readOnly(crossOver, "NALtstCrossOver", k, w.NALtstCrossOver[static_cast<std::size_t>(k)], 120 + 90 * k, 8, 80);
+    // The one caption heads the row of three frequencies: each is read by
+    // it and its place ("Cross Over Freq. 2").
+    QString caption = q(w.NALCFLabel.Caption).trimmed();
+    while (caption.endsWith(':')) caption.chop(1);
+    findControl<QLineEdit>(crossOver, "NALtstCrossOver", k)->setAccessibleName(caption + ' ' + QString::number(k + 1));
+  }
   nalRefreshers_.push_back([crossOver, crossLabel] {
     crossOver->setVisible(fittingWindowModel().NALCFFrame.Visible);
     crossLabel->setVisible(fittingWindowModel().NALCFLabel.Visible);

@@ -2,6 +2,7 @@
 
 #include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
+#include "jet/FastCommits.h"
 #include "shell/Clock.h"
 
 namespace orvalis::import {
@@ -21,7 +22,13 @@ void CommitSlices::betweenUnits() {
 
 void CommitSlices::beginUnit() {
   if (open_) return;
-  open_.emplace(office_);
+  if (run_.fast) run_.fast->runTransactionBegins();
+  try {
+    open_.emplace(office_);
+  } catch (...) {
+    if (run_.fast) run_.fast->runTransactionEnded(false);
+    throw;
+  }
   started_ = programClock().ticksMs();
   limitMs_ = run_.sliceMs ? run_.sliceMs() : 0;
 }
@@ -31,19 +38,25 @@ void CommitSlices::unitDone(std::string what, std::function<void()> undo) {
 }
 
 void CommitSlices::commit() {
-  if (run_.beforeCommit) run_.beforeCommit();
-  if (!open_) return;
+  if (!open_) {
+    if (run_.afterCommit) run_.afterCommit();
+    return;
+  }
+  bool committed = true;
   try {
     open_->commit();
   } catch (const std::exception& e) {
+    committed = false;
     for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
       if (unit->undo) unit->undo();
     const ImportError error = importErrorOf(e);
     for (const Unit& unit : units_) reportError(error, {}, ". " + unit.what + " was rolled back and is not imported.");
   }
   open_.reset();
+  if (run_.fast) run_.fast->runTransactionEnded(committed);
   units_.clear();
-  if (run_.beforeCommit) run_.beforeCommit();
+  if (run_.afterCommit) run_.afterCommit();
+  if (run_.fast) run_.fast->syncWhenDue();
 }
 
 }  // namespace orvalis::import

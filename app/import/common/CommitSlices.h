@@ -13,6 +13,12 @@
 // back with a failed slice). A run whose window wants a turn between every
 // two units gets one commit per unit.
 //
+// The run's log names a slice's units once the slice has committed, never
+// before: the log entries of its units are held back until then. Where the
+// run's commits do not wait for the disk each, a slice is one of the run's
+// own transactions, and after its entries are written the run makes its
+// work and its log durable when that is due.
+//
 // Should a slice's commit fail, every unit in it is reported to the run's
 // log as rolled back and its effect on the run's own state (counters, code
 // maps) undone, the latest first.
@@ -28,6 +34,7 @@
 
 namespace orvalis::jet {
 class Connection;
+class FastCommits;
 }  // namespace orvalis::jet
 
 namespace orvalis::import {
@@ -39,8 +46,11 @@ struct SliceRun {
   // How long a slice may hold the office, read as each slice is begun; 0
   // commits each unit alone.
   std::function<std::int64_t()> sliceMs;
-  // Runs just before each commit (the run's log entries of the slice).
-  std::function<void()> beforeCommit;
+  // Runs just after each commit, failed or not (the run's log entries of
+  // the slice, held back until then).
+  std::function<void()> afterCommit;
+  // The run's commits that do not wait for the disk each; none when they do.
+  jet::FastCommits* fast = nullptr;
   // The window's turn to handle its input.
   std::function<void()> windowTurn;
 };

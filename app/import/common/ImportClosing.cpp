@@ -1,12 +1,8 @@
 #include "import/common/ImportClosing.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 #include "jet/DbError.h"
 #include "jet/FastCommits.h"
@@ -31,37 +27,18 @@ std::string importClosingText(const std::string& product, const std::string& sou
   return closing;
 }
 
-namespace {
-
-// Waits until the disk holds the file at `path` (or a folder's list of
-// names); the error number when it cannot, 0 when it does.
-int syncPath(const std::filesystem::path& path, bool folder) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
-  if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
-  ::close(fd);
-  return error;
-}
-
-}  // namespace
-
-bool syncImportToDisk(std::ofstream& log, const std::string& logPath, jet::FastCommits& office) {
-  if (log.is_open()) {
-    log.flush();
-    int error = log.good() ? syncPath(logPath, false) : EIO;
-    // A log made by this run is found again only through its folder's entry.
-    const std::filesystem::path folder = std::filesystem::path(logPath).parent_path();
-    if (error == 0) error = syncPath(folder.empty() ? "." : folder, true);
-    if (error != 0) {
-      reportError({jet::errorNumberOf(jet::ErrorKind::Other),
-                   "The log file '" + logPath + "' could not be written to the disk: " + std::strerror(error)});
-      return false;
-    }
-  }
+bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommits& office) {
+  log.writeHeld();
+  bool logKept = false;
   try {
-    office.syncToDisk();
+    logKept = office.syncToDisk();
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {}, ". What was imported may be lost should the power fail.");
+    return false;
+  }
+  if (!logKept) {
+    reportError({jet::errorNumberOf(jet::ErrorKind::Other),
+                 "The log file '" + logPath + "' could not be written to the disk: " + std::strerror(log.syncError())});
     return false;
   }
   return true;

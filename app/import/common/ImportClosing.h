@@ -3,7 +3,6 @@
 // product whose database was read.
 #pragma once
 
-#include <fstream>
 #include <string>
 
 namespace orvalis::jet {
@@ -12,18 +11,20 @@ class FastCommits;
 
 namespace orvalis::import {
 
+class ImportLog;
+
 // `product` is "Orvalis" or "Orvados"; `sourcePath` the folder or file read;
 // `logPath` the run's log file. A run with errors says how many.
 std::string importClosingText(const std::string& product, const std::string& sourcePath, const std::string& logPath,
                               bool interrupted, long errorCount);
 
-// Before the run says it is done: waits until the disk holds the log as
-// written so far (its entry in its folder too) and then every commit of
-// the office, so that all the closing box reports survives a power cut.
-// The log first: after a power cut it may name a unit the office lacks,
-// never the other way round. When the disk refuses either, the failure is
-// the run's error (logged and counted) and the answer false: the run must
-// not say it completed.
-bool syncImportToDisk(std::ofstream& log, const std::string& logPath, jet::FastCommits& office);
+// Before the run says it is done: waits until the disk holds every commit
+// of the office and then the log as written so far, so that all the closing
+// box reports survives a power cut. The office first, as at each of the
+// run's sync points: after a power cut the log never names a unit the
+// office lacks. When the disk refuses either, the failure is the run's
+// error (logged and counted) and the answer false: the run must not say it
+// completed.
+bool syncImportToDisk(ImportLog& log, const std::string& logPath, jet::FastCommits& office);
 
 }  // namespace orvalis::import

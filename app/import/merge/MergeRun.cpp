@@ -63,10 +63,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   if (state.window) state.window->setBusyPointer(true);
   state.startRun();
   state.importLogPath = mergeImportLogPath();
-  if (state.log.is_open()) state.log.close();
-  state.log.clear();
-  state.log.open(state.importLogPath, std::ios::binary | std::ios::app);
-  if (!state.log.is_open()) {
+  if (!state.log.open(state.importLogPath)) {
     // Without its log the run would leave no record of what it changed.
     showImportIdle();
     showImportProgress("The Import operation is interrupted and terminated with an error...");
@@ -109,8 +106,9 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   }
 
   MergeDatabases& dbs = *opened;
-  // One disk wait per unit would be most of the run.
-  auto fast = std::make_unique<jet::FastCommits>(*current);
+  // One disk wait per unit would be most of the run; the log is made as
+  // durable as the office at each of the run's sync points.
+  auto fast = std::make_unique<jet::FastCommits>(*current, [&state] { return state.log.sync(); });
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
   // A newer source may hold columns this database lacks: the copy leaves
@@ -124,6 +122,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   // Windows may run only between units: a save made in another window
   // inside an open unit would be rolled back with a failed unit.
   state.office = current.get();
+  state.fast = fast.get();
+  state.log.holdWhileOpen(current.get());
   struct Step {
     void (*run)(MergeDatabases&);
     int officeRow;
@@ -153,6 +153,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
 
   opened.reset();  // the current database no longer reads the source
   state.office = nullptr;
+  state.fast = nullptr;
+  state.log.holdWhileOpen(nullptr);
   bool interrupted = state.importCancelFlag;
   if (interrupted) writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
   writeCounterSummary();

@@ -57,12 +57,7 @@ MergeState& mergeImport() {
 
 std::string mergeImportLogPath() { return (programFolder() / "ImportOrvalisDB.txt").string(); }
 
-void writeImportLog(const std::string& text) {
-  auto& log = mergeImport().log;
-  if (!log.is_open()) return;
-  log << "* * *\r\n" << text << "\r\n";
-  log.flush();
-}
+void writeImportLog(const std::string& text) { mergeImport().log.write(text); }
 
 void showImportProgress(const std::string& text) {
   auto& state = mergeImport();
@@ -111,6 +106,8 @@ SliceRun mergeSlices() {
     return window ? window->msBetweenInput() : kUnattendedSliceMs;
   };
   run.windowTurn = yieldToWindow;
+  run.afterCommit = [] { mergeImport().log.writeHeld(); };
+  run.fast = mergeImport().fast;
   return run;
 }
 

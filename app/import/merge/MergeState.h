@@ -5,16 +5,17 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "import/common/CommitSlices.h"
+#include "import/common/ImportLog.h"
 
 namespace orvalis::jet {
 class Connection;
+class FastCommits;
 }  // namespace orvalis::jet
 
 namespace orvalis::import::merge {
@@ -96,9 +97,10 @@ struct MergeState {
   int existingClientPolicy = 11;
   bool running = false;
   MergeWindowPort* window = nullptr;
-  std::ofstream log;
-  // The current database while a run writes it.
+  ImportLog log;
+  // The current database while a run writes it, and the run's commits.
   jet::Connection* office = nullptr;
+  jet::FastCommits* fast = nullptr;
 
   CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
   // Kept for one run: services and aids by their source keys, and the rows

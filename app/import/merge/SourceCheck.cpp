@@ -55,6 +55,19 @@ const std::vector<ReadTable>& tablesRead() {
 
 void checkMergeSource(jet::Connection& source, const std::string& sourcePath) {
   const std::string refused = "The database '" + sourcePath + "' cannot be imported: ";
+  // A damaged file would be read in part: rows that an index no longer
+  // finds would be left behind without a word. SQLite's own quick check
+  // reads the whole file once and names what is wrong with it.
+  constexpr std::size_t kFaultsNamed = 10;
+  std::string faults;
+  std::size_t found = 0;
+  for (const jet::Row& row : source.query("PRAGMA quick_check")) {
+    const std::string words = row.at(0).asText();
+    if (words == "ok") break;
+    if (++found <= kFaultsNamed) faults += (faults.empty() ? "" : "; ") + words;
+  }
+  if (found > kFaultsNamed) faults += "; and " + std::to_string(found - kFaultsNamed) + " more";
+  if (found > 0) throw jet::DbError(jet::ErrorKind::NotADatabase, refused + "it is damaged (" + faults + ").");
   for (const ReadTable& table : tablesRead()) {
     if (!source.tableExists(table.name)) {
       if (table.mayBeAbsent) continue;

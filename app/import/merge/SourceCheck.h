@@ -1,10 +1,10 @@
-// What a merge reads of its source, checked before anything is written: every
-// table the steps read by name with the columns they read, so that a source
-// of a damaged or foreign layout is refused whole with the missing table or
-// column named, rather than merged into silently with rows left behind. Tables
-// that older layouts lack altogether are allowed to be absent (none of their
-// rows then exist); a table that is present must have every column the copy
-// reads of it.
+// What a merge reads of its source, checked before anything is written:
+// that the file is whole (SQLite's quick check), and every table the steps
+// read by name with the columns they read, so that a damaged source or one
+// of a foreign layout is refused whole with its fault named, rather than
+// merged silently with rows left behind. Tables that older layouts lack
+// altogether are allowed to be absent (none of their rows then exist); a
+// table that is present must have every column the copy reads of it.
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ class Connection;
 
 namespace orvalis::import::merge {
 
-// Throws DbError (NoSuchTable or NoSuchColumn) naming the source file, the
+// Throws DbError naming the source file: NotADatabase with the words of the
+// quick check for a damaged file, else NoSuchTable or NoSuchColumn with the
 // first table or column the source lacks.
 void checkMergeSource(jet::Connection& source, const std::string& sourcePath);
 

@@ -71,17 +71,19 @@ OldInstrsRow readInstrsRow(RowTexts& text) {
 }
 
 // The run's units in slices: the window's turn comes between slices, and
-// the log entries of a slice are written just before its commit: a run
-// killed between the two leaves the log naming the slice's units although
-// the office file lacks them, never the other way round.
+// the log entries of a slice are written just after its commit: a run
+// killed between the two leaves the office holding the slice's units
+// although the log does not name them yet, never the log naming what the
+// office lacks.
 SliceRun orvadosSlices() {
   SliceRun run;
   run.sliceMs = [] {
     const auto* window = orvadosImport().window;
     return window ? window->msBetweenInput() : kUnattendedSliceMs;
   };
-  run.beforeCommit = writeHeldImportLogEntries;
+  run.afterCommit = writeHeldImportLogEntries;
   run.windowTurn = yieldToWindow;
+  run.fast = orvadosImport().fast;
   return run;
 }
 
@@ -192,6 +194,28 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
   }
 }
 
+// A table whose language byte names a code page not read here is read in
+// page 437, the older program's own; its accented letters may then read as
+// others: an error, and the log says which table.
+void noteUnknownCodePage(const jet::DbaseTable& table, const std::filesystem::path& file) {
+  if (table.languageMarkKnown()) return;
+  char mark[8];
+  std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
+  ++orvadosImport().impErrorCount;
+  writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
+                        ", which is not known here: its texts are read in code page 437.");
+}
+
+// Every table the folder holds that the import reads is read whole before
+// the first write: a damaged one refuses the folder with its fault, rather
+// than being met half-way through, with the units read before it stored
+// and those that need it not. A table the folder lacks is left for the
+// unit that reads it to report, as it costs only what is in it.
+void checkOldTables(jet::DbaseFolder& old) {
+  for (const char* table : {"Client", "Aud", "AudCrvs", "Instrs", "Test", "Curvs", "IEC", "IECCrv", "Ansi", "AnsiCrv"})
+    if (old.hasTable(table)) (void)old.table(table);
+}
+
 void writeClosingEntries() {
   auto& state = orvadosImport();
   const auto counts = state.counters();
@@ -240,6 +264,8 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   std::shared_ptr<jet::Connection> office;
   try {
     old = jet::DbaseFolder::open(sourceDir);
+    old->onTableRead(noteUnknownCodePage);
+    checkOldTables(*old);
     office = jet::ConnectionRegistry::shared(currentPath);
   } catch (const std::exception& e) {
     const ImportError error = importErrorOf(e);
@@ -257,28 +283,21 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
     return;
   }
 
-  // A table whose language byte names a code page not read here is read in
-  // page 437, the older program's own; its accented letters may then read
-  // as others: an error, and the log says which table.
-  old->onTableRead([](const jet::DbaseTable& table, const std::filesystem::path& file) {
-    if (table.languageMarkKnown()) return;
-    char mark[8];
-    std::snprintf(mark, sizeof mark, "0x%02X", table.languageMark());
-    ++orvadosImport().impErrorCount;
-    writeOrvadosImportLog("The dBASE file '" + file.string() + "' names its code page with the language byte " + mark +
-                          ", which is not known here: its texts are read in code page 437.");
-  });
-
+  // One disk wait per unit would be most of the run; the log is made as
+  // durable as the office at each of the run's sync points.
+  auto fast = std::make_unique<jet::FastCommits>(*office, [&state] { return state.log.sync(); });
   state.office = office.get();
-  auto fast = std::make_unique<jet::FastCommits>(*office);  // one disk wait per unit would be most of the run
+  state.fast = fast.get();
+  state.log.holdWhileOpen(office.get());
   clientPhase(*old, *office);
   aidPhase(*old, *office);
   state.office = nullptr;
+  state.fast = nullptr;
+  state.log.holdWhileOpen(nullptr);
 
   bool interrupted = state.importCancelFlag == -1;
   if (interrupted) writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
   writeClosingEntries();
-  writeHeldImportLogEntries();
   // Nothing is said done before the disk holds it.
   if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;
   fast.reset();

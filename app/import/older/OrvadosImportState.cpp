@@ -31,56 +31,23 @@ std::string orvadosImportLogPath() { return (programFolder() / "ImportOrvadosDB.
 
 void openOrvadosImportLog() {
   auto& state = orvadosImport();
-  closeOrvadosImportLog();
-  state.log.clear();
-  state.log.open(state.importLogPath, std::ios::binary | std::ios::app);
+  state.log.open(state.importLogPath);
 }
 
-namespace {
+void closeOrvadosImportLog() { orvadosImport().log.close(); }
 
-bool unitOpen() {
-  const auto& state = orvadosImport();
-  return state.office && state.office->inTransaction();
-}
+void writeOrvadosImportLog(const std::string& text) { orvadosImport().log.write(text); }
 
-// Writes the entries held back, whole, in one write.
-void flushHeldEntries() {
-  auto& state = orvadosImport();
-  if (state.heldEntries.empty()) return;
-  if (state.log.is_open()) {
-    state.log.write(state.heldEntries.data(), static_cast<std::streamsize>(state.heldEntries.size()));
-    state.log.flush();
-  }
-  state.heldEntries.clear();
-}
-
-}  // namespace
-
-void closeOrvadosImportLog() {
-  auto& state = orvadosImport();
-  flushHeldEntries();
-  if (state.log.is_open()) state.log.close();
-}
-
-void writeOrvadosImportLog(const std::string& text) {
-  auto& state = orvadosImport();
-  if (!state.log.is_open()) return;
-  // The entries of a unit reach the file together, just before its commit:
-  // a write for each would cost more than most units' own work.
-  state.heldEntries.append("* * *\r\n").append(text).append("\r\n");
-  if (!unitOpen()) flushHeldEntries();
-}
-
-void writeHeldImportLogEntries() { flushHeldEntries(); }
+void writeHeldImportLogEntries() { orvadosImport().log.writeHeld(); }
 
 HeldLogMark markHeldImportLog() {
   const auto& state = orvadosImport();
-  return {state.heldEntries.size(), state.impErrorCount};
+  return {state.log.heldSize(), state.impErrorCount};
 }
 
 void rewindHeldImportLog(const HeldLogMark& mark) {
   auto& state = orvadosImport();
-  if (mark.entries <= state.heldEntries.size()) state.heldEntries.resize(mark.entries);
+  state.log.rewindHeld(mark.entries);
   state.impErrorCount = mark.errors;
 }
 
@@ -93,8 +60,8 @@ void showImportProgress(const std::string& text) {
 
 void yieldToWindow() {
   auto& state = orvadosImport();
-  if (unitOpen()) return;
-  flushHeldEntries();
+  if (state.office && state.office->inTransaction()) return;
+  state.log.writeHeld();
   if (state.window) state.window->processEvents();
 }
 

@@ -6,15 +6,16 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "import/common/ExistingClients.h"
+#include "import/common/ImportLog.h"
 #include "import/common/ImportReporting.h"
 
 namespace orvalis::jet {
 class Connection;
+class FastCommits;
 }  // namespace orvalis::jet
 
 namespace orvalis::import {
@@ -68,10 +69,10 @@ struct OrvadosImportState {
 
   bool running = false;
   ImportWindowPort* window = nullptr;
-  // The office database while a run writes it.
+  // The office database while a run writes it, and the run's commits.
   jet::Connection* office = nullptr;
-  std::ofstream log;
-  std::string heldEntries;  // log entries of the open unit, not yet written
+  jet::FastCommits* fast = nullptr;
+  ImportLog log;
   // The old client code of the unit in hand (the client, or the aid's
   // owner), named in the log entries about its values.
   std::string oldClientOfUnit;
@@ -100,7 +101,7 @@ void openOrvadosImportLog();
 void closeOrvadosImportLog();
 // One entry: the line "* * *", then the text, each ended by CR LF. While
 // units are open the entry is held with their others and written with
-// them, in one write, just before they commit.
+// them, in one write, once they have committed.
 void writeOrvadosImportLog(const std::string& text);
 // A place among the entries held for the open unit, with the error count
 // then: what the import of a test logged can be taken back to it when the
@@ -111,9 +112,9 @@ struct HeldLogMark {
 };
 HeldLogMark markHeldImportLog();
 void rewindHeldImportLog(const HeldLogMark& mark);
-// Writes the entries held for the open units. The run calls it before each
-// commit, so that the log names every row the office file holds even when
-// the program is killed right after a commit.
+// Writes the entries held for the units just committed. The run calls it
+// after each commit, so that the log never names a row the office file
+// lacks, even when the program is killed just before a commit.
 void writeHeldImportLogEntries();
 // The counters to the window and the text to its title line; an empty text
 // says the run is importing the source folder.

@@ -74,12 +74,17 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
       roundHalfEven((fr.left + fr.right) / 2.0) - roundHalfEven(p.textWidth(title) / 2.0);
   textLineAt(p, titleX, fr.top - 30, title);
   p.setForeColor(print::kBlack);
+  // The frequency numbers hang from a little below the frame; the axis
+  // caption under them stands clear of them at the family's own height.
+  setSize(p, 9, false);
+  const double numbersTop = fr.bottom + 15;
+  const double numbersBottom = numbersTop + p.textHeight("0");
   setSize(p, 7, false);
   if (right) {
     // Wholly above the frame, so that it crosses neither the frame's top
     // edge nor the level number printed there.
     textLineAt(p, fr.left, fr.top - 4 - p.textHeight("Amplitude (dB)"), "Amplitude (dB)");
-    textLineAt(p, fr.right + 80, fr.bottom + 40, "Frequency (Hz)");
+    textLineAt(p, fr.right + 80, std::max<double>(fr.bottom + 40, numbersBottom + 2), "Frequency (Hz)");
   }
   setSize(p, 9, false);
   p.setDrawWidth(3);
@@ -94,12 +99,13 @@ void drawEarFrame(print::Printer& p, const AudiogramFrame& fr, bool right, int r
     p.line(fr.left - 5, y, fr.left + 5, y);
     textAt(p, fr.left - 65, y - numberHalf, print::asPrintedNumber(std::to_string(-20 + 20 * j)));
   }
+  // Each frequency number centred under its grid line.
   static const int kLabels[] = {125, 250, 500, 1000, 2000, 4000, 8000, 16000};
-  static const int kOffsets[] = {15, 30, 25, 30, 30, 30, 30, 40};
   for (int j = 0; j <= 14; j += 2) {
     const double x = fr.left + j * (fr.right - fr.left) / 14.0;
     p.line(x, fr.bottom + 5, x, fr.bottom - 5);
-    textAt(p, x - kOffsets[j / 2], fr.bottom + 15, print::asPrintedNumber(std::to_string(kLabels[j / 2])));
+    const std::string label = print::asPrintedNumber(std::to_string(kLabels[j / 2]));
+    textAt(p, startCentredOn(p, label, x), numbersTop, label);
   }
 }
 
@@ -153,8 +159,9 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
                                                                 {"Operator: ", &f.operatorText}};
     // The block starts where the layout puts it, or further left where its
     // widest line would otherwise run into the area's right edge (a date in
-    // a long format did); a value still too wide is cut at that edge. The
-    // notes beside it end where the block begins.
+    // a long format did); a value still too wide is set a size smaller, down
+    // to 5 points, and only then cut at that edge (a date cut there read
+    // as another year). The notes beside it end where the block begins.
     const double lineEnd = right - 10;
     double widest = 0;
     for (const auto& [label, value] : lines) {
@@ -170,7 +177,8 @@ void PrnAudGraphlines_1_New(print::Printer& p, const AudiogramReportSource& sour
       p.setFontBold(true);
       p.printOnLine(label);
       p.setFontBold(false);
-      p.print(cutToWidth(p, *value, lineEnd - p.currentX()));
+      p.print(fitToWidth(p, *value, lineEnd - p.currentX(), 7, 5));
+      p.setFontSize(7);
     }
     p.moveTo(midX + 25, midY + 20);
     setSize(p, 7, true);

@@ -1,6 +1,7 @@
 // The three speech tables of the audiogram report: two word-recognition tables
 // and the speech audiometry table, one layout with a few parameters. Every
 // cell is the window's box text as the operator left it.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -59,8 +60,13 @@ void drawTable(print::Printer& p, const TableLayout& t, double left, double righ
   const double labelWidth = roundHalfEven(p.textWidth("Mask Level"));
   const double labelX = gridLeft - 20 - labelWidth;
   for (int r = 0; r < t.rows; ++r) textAt(p, labelX, gridTop + r * rowHeight, t.labels[static_cast<std::size_t>(r)]);
+  // "List" and "Method" stand under the grid a line of the family apart, and
+  // "Method" clear of the area's bottom edge: at their layout's places where
+  // the family's lines leave room, else as far up as the grid allows.
   const double lastLine = gridTop + t.rows * rowHeight;
-  const double listY = lastLine + t.listOffset, methodY = lastLine + t.methodOffset;
+  const double line = p.textHeight("Method ");
+  const double methodY = std::max(lastLine + 1 + line, std::min(lastLine + t.methodOffset, bottom - 2 - line));
+  const double listY = std::max(lastLine + 1, std::min(lastLine + t.listOffset, methodY - line));
   textAt(p, labelX, listY, "List ");
   textAt(p, labelX, methodY, "Method ");
 

@@ -31,6 +31,7 @@ CouplerReportView viewOfCouplerTestWindow() {
   v.boxes["hOpr"] = operatorShownText(cw.perCode);
   v.boxes["DBcombo1"] = analyzerShownText(cw.insCode);
   v.label2 = cw.testWindow.label2;
+  v.visible = cw.testWindow.visible;
   for (const auto& [index, caption] : kDesignCaptions) v.label2.emplace(index, caption);
   v.grid1 = &cw.testWindow.grid1;
   v.grid2 = &cw.testWindow.grid2;

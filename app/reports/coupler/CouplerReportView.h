@@ -43,6 +43,9 @@ struct CouplerReportView {
   std::map<std::string, std::string> boxes;
   // `Label2(i)` captions in force.
   std::map<int, std::string> label2;
+  // The controls the window shows or hides for its test kind, by name
+  // (`HRtg`, `Label2(50)`); a control not named is shown.
+  std::map<std::string, bool> visible;
   GridModel* grid1 = nullptr;  // frequency range
   GridModel* grid2 = nullptr;  // distortion
   GridModel* grid5 = nullptr;  // averaging frequencies
@@ -71,6 +74,10 @@ struct CouplerReportView {
   std::string label(int index) const {
     const auto it = label2.find(index);
     return it == label2.end() ? std::string() : it->second;
+  }
+  bool shown(const std::string& control) const {
+    const auto it = visible.find(control);
+    return it == visible.end() || it->second;
   }
   // A caption as the report prints it before its value: followed by a colon
   // and a blank, unless the window's caption already ends in its own colon

@@ -130,6 +130,18 @@ std::string nowText(bool date) {
   return formatDateTime(now, pattern.empty() ? fallback : std::string_view(pattern));
 }
 
+// What the I/O table says the test's one curve was measured at: the
+// frequency its window names over the curve ("at 2000 Hz.", hidden where
+// the window hides it); the ANSI S3.42-1992 window names none, its curve
+// being a high-frequency average. The ANSI S3.22-1996 pairs name their own.
+std::optional<std::string> ioMeasuredAt(const CouplerReportView& view) {
+  if (view.testState == testStateAnsi96) return std::nullopt;
+  if (view.testState == testStateAnsi92 || !view.shown("Label2(8)")) return std::string();
+  const auto frequency = frequencyNamedIn(view.label(8));
+  if (frequency) return std::to_string(*frequency);
+  return std::nullopt;
+}
+
 }  // namespace
 
 CurveDataKind curveDataKindOf(std::int32_t testState) {
@@ -225,8 +237,7 @@ bool printCurveDataOn(print::Printer& p, CouplerReportView& view, bool ioCurveDa
       if (pages > 0) p.newPage();
       ++pages;
       if (IOGridHasData(*view.data))
-        PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState,
-                         view.testState == testStateAnsi96 ? std::nullopt : frequencyNamedIn(view.label(8)));
+        PrintIOCurveData(p, pageWidth, dateText, timeText, *view.data, view.testState, ioMeasuredAt(view));
     }
     return pages > 0;
   } catch (const std::exception& e) {

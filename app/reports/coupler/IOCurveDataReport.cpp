@@ -75,7 +75,7 @@ std::optional<int> frequencyNamedIn(const std::string& caption) {
 }
 
 void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateText, const std::string& timeText,
-                      TestDataWindowModel& data, int testState, std::optional<int> shownFrequency) {
+                      TestDataWindowModel& data, int testState, std::optional<std::string> measuredAt) {
   GridModel& g = data.grid3;
   try {
     const int firstPair = g.fixedCols() + (testState == testStateAnsi96 ? 2 : 0);
@@ -111,9 +111,10 @@ void PrintIOCurveData(print::Printer& p, int pageWidth, const std::string& dateT
       p.setFontBold(false);
       for (std::size_t i = 0; i < pairs.size(); ++i) {
         // A pair past the six frequencies the grid knows gets no label. A
-        // test with one curve names the frequency its window names.
-        const std::string label = pairs.size() == 1 && shownFrequency ? " " + std::to_string(*shownFrequency) + " "
-                                                                       : ioFrequencyLabel(pairs[i] / 2);
+        // test with one curve names what its window names, or nothing.
+        const bool named = pairs.size() == 1 && measuredAt;
+        if (named && measuredAt->empty()) continue;
+        const std::string label = named ? " " + *measuredAt + " " : ioFrequencyLabel(pairs[i] / 2);
         textInBand(p, 2 + 166.0 * i, 103, 93, 113, cut("measured At:" + label + "Hz.", 21));
       }
       p.line(5, 113, right, 113);

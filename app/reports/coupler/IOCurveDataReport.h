@@ -17,11 +17,15 @@ bool IOGridHasData(TestDataWindowModel& data);
 
 // The I/O table on the printer's current page (scaled 1000 x 1000). Rows that
 // do not fit continue on a new page under the same headings. Shows its own
-// error box on a failure. `shownFrequency`: the frequency the test window
-// names for its one input/output curve ("at 1600 Hz." on an IEC test), which
-// the table names too; without it, that of the curve's pair.
+// error box on a failure. `measuredAt`: what the test window names its one
+// input/output curve's levels measured at, which the table names too: a
+// frequency ("at 1600 Hz." on an IEC test gives "1600"), or nothing where
+// the window names none (an ANSI S3.42-1992 curve is a high-frequency
+// average, at no one frequency), and the frequency line is left out; without
+// it, the frequency of the curve's pair.
 void PrintIOCurveData(print::Printer& printer, int pageWidth, const std::string& dateText, const std::string& timeText,
-                      TestDataWindowModel& data, int testState, std::optional<int> shownFrequency = std::nullopt);
+                      TestDataWindowModel& data, int testState,
+                      std::optional<std::string> measuredAt = std::nullopt);
 
 // The frequency a test window's caption names ("at 1600 Hz." gives 1600).
 std::optional<int> frequencyNamedIn(const std::string& caption);

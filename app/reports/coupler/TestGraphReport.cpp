@@ -17,7 +17,6 @@
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
-#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
 namespace {
@@ -84,9 +83,7 @@ struct GraphRun {
     g.frameTop = start + 40;
     g.frameBottom = start + 840;
     const double left = g.frameLeft, right = g.frameRight, top = g.frameTop, bottom = g.frameBottom;
-    setFont(p, 7, false);
-    // (clear of the top level number under it)
-    textAt(p, 0, top - 36, "Amplitude (dB)", true);
+    axisCaption(0, top, 36, "Amplitude (dB)");
     textAt(p, right + 60, bottom + 10, "Frequency (Hz.)", true);
     setFont(p, 8, false);
     p.setDrawStyle(print::LineStyle::Solid);
@@ -94,24 +91,23 @@ struct GraphRun {
     p.line(left, top, left, bottom, print::kBlack);
     p.line(left, bottom, right, bottom, print::kBlack);
     p.setDrawWidth(1);
+    // (each tick over the grey dashes of its grid line, not under them)
     for (int k = 0; k <= 16; ++k) {
       const double y = top + 50 * k;
-      p.line(left - 5, y, left + 5, y, print::kBlack);
-      if (k % 2 == 0) textAt(p, left - 50, y - 800.0 / 75, printedNumber(g.top + 20 - 5 * k), true);
       dashedAlongX(p, y, left, 101, 8, 4);
+      p.line(left - 5, y, left + 5, y, print::kBlack);
+      if (k % 2 == 0) levelNumber(left, y, printedNumber(g.top + 20 - 5 * k));
     }
     static const struct {
       int k;
       const char* label;
-      double offset;
-    } kFrequencyLabels[] = {{1, "250", 25}, {4, "500", 20}, {7, "1000", 30}, {10, "2000", 30}, {13, "4000", 30},
-                            {16, "8000", 25}};
+    } kFrequencyLabels[] = {{1, "250"}, {4, "500"}, {7, "1000"}, {10, "2000"}, {13, "4000"}, {16, "8000"}};
     for (int k = 0; k <= 16; ++k) {
       const double x = left + 50 * k;
-      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       dashedAlongY(p, x, top, 101, 8, 4);
+      p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
       for (const auto& f : kFrequencyLabels)
-        if (f.k == k) textAt(p, x - f.offset, bottom + 10, f.label, true);
+        if (f.k == k) textAt(p, startCentredOn(p, f.label, x), bottom + 10, f.label, true);
     }
     setFont(p, 7, false);
     const double keepY = p.currentY();
@@ -124,7 +120,7 @@ struct GraphRun {
   // leaves a printed curve beyond it (a JIS test's full-on gain 70 dB below
   // its OSPL90), the page's window moves onto the curves, its top the next
   // multiple of 10 dB above the highest level, as the window's own range rule
-  // places its graph; what still lies beyond runs along the edge.
+  // places its graph; what still lies beyond is marked where it leaves.
   int pageWindowTop() const {
     const int windowTop = view.vsbGraph;
     std::optional<double> highest, lowest;
@@ -141,6 +137,24 @@ struct GraphRun {
     }
     if (!highest || (*lowest >= windowTop - 60 && *highest <= windowTop + 20)) return windowTop;
     return 10 * (static_cast<int>(std::floor(*highest / 10)) + 1) - 20;
+  }
+
+  // A level axis's caption over its top number, in 7 points: `above` units
+  // over the axis's top where the layout puts it, or higher where the
+  // family's lines are taller than the layout's (or the page's scale is
+  // stretched), so that its line ends where the number's begins.
+  void axisCaption(double x, double top, double above, const std::string& caption) {
+    setFont(p, 8, false);
+    const double numberHalf = p.textHeight("0") / 2;
+    setFont(p, 7, false);
+    textAt(p, x, std::min(top - above, top - numberHalf - p.textHeight(caption)), caption, true);
+  }
+
+  // A level number beside the tick at (left, y): its middle on the tick, and
+  // its digits where the layout puts them (50 units left of the axis) or
+  // further left where the family's wider digits would reach the tick.
+  void levelNumber(double left, double y, const std::string& label) {
+    textAt(p, std::min(left - 50, startEndingAt(p, label, left - 9)), y - p.textHeight(label) / 2, label, true);
   }
 
   double x0() const { return std::nearbyint(g.frameRight + 120); }
@@ -238,28 +252,24 @@ struct GraphRun {
       auto F = [&](int n) { return points[static_cast<std::size_t>(n)].frequency.value_or(0.0); };
       auto L = [&](int n) { return *points[static_cast<std::size_t>(n)].level; };
       auto has = [&](int n) { return levelHasValue(points[static_cast<std::size_t>(n)]); };
-      // A level beyond the page's window runs along the frame's top or
-      // bottom edge: a curve above the window shows where it is, not nothing.
-      const auto unheldY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
+      // A level beyond the page's window is marked on the frame's top or
+      // bottom edge where the curve leaves the window, never drawn along it.
+      const auto pageY = [&](double level) { return g.frameBottom - 10 * (level - g.bottomLevel()); };
+      const ReportGraphArea area{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom};
+      p.setForeColor(box.foreColour);
+      CurveThroughWindow drawn = printedCurve(p, box.foreColour, area, symbol);
       for (int i = 0; i < last; ++i) {
         if (!has(i) || F(i) <= 199) continue;
         int j = i + 1;
         while (j < last && !has(j)) ++j;
         if (!has(j)) j = i;
         if (F(i) == 0 || F(j) == 0) continue;
-        p.setForeColor(box.foreColour);
-        const double x1 = g.graphX(F(i)), y1 = unheldY(L(i));
-        for (const HeldSegment& piece :
-             segmentHeldToWindow(x1, y1, g.graphX(F(j)), unheldY(L(j)), g.frameTop, g.frameBottom)) {
-          p.line(piece.x1, piece.y1, piece.x2, piece.y2, box.foreColour);
-          noteReportCurveLine(p, symbol, piece.x1, piece.y1, piece.x2, piece.y2,
-                              ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
-        }
+        const double x1 = g.graphX(F(i)), y1 = pageY(L(i));
+        drawn.segment(x1, y1, g.graphX(F(j)), pageY(L(j)));
         // The curve's number hangs from its point inside the frame, as on
         // the screen; a point beyond the window has none.
         if (view.crvNum && ((i - s) % 12 == 0 || i == 1) && insideLevelWindow(y1, g.frameTop, g.frameBottom))
-          printReportCurveNumber(p, symbol, x1, y1, kNumberPoints,
-                                 ReportGraphArea{g.frameLeft, g.frameTop, g.frameRight, g.frameBottom});
+          printReportCurveNumber(p, symbol, x1, y1, kNumberPoints, area);
       }
     }
     p.moveTo(g.frameRight + 120, g.frameTop + s * 800.0 / 30);
@@ -273,43 +283,54 @@ struct GraphRun {
   // ---- input/output graphs
 
   void ioAxes(double left, double labelDrop, bool inLabel) {
-    const double top = io.top, bottom = io.bottom, right = left + 500;
+    const double top = io.top, bottom = io.bottom, right = left + io.side;
     setFont(p, 8, false);
     p.setForeColor(print::kBlack);
     p.setDrawWidth(3);
     p.line(left, top, left, bottom, print::kBlack);
     p.line(left, bottom, right, bottom, print::kBlack);
     p.setDrawWidth(1);
+    const double step = io.side / 10, dash = io.side / 100;
     for (int i = 0; i <= 10; ++i) {
-      const double x = left + 50 * i;
+      const double x = left + step * i;
+      dashedAlongY(p, x, top, 51, 2 * dash, dash);
       p.line(x, bottom - 5, x, bottom + 5, print::kBlack);
-      dashedAlongY(p, x, top, 51, 10, 5);
-      if (i % 2 == 1) textAt(p, x - 20, bottom + labelDrop, printedNumber(50 + 5 * i), true);
+      if (i % 2 == 1) {
+        const std::string label = printedNumber(50 + 5 * i);
+        textAt(p, startCentredOn(p, label, x), bottom + labelDrop, label, true);
+      }
       if (i == 10 && inLabel) textAt(p, x, bottom + labelDrop, "In (dB)", true);
     }
-    for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + 50 * i, left, 51, 10, 5);
+    for (int i = 0; i <= 10; ++i) dashedAlongX(p, top + step * i, left, 51, 2 * dash, dash);
   }
 
   void setIOLayout() {
     // Room under the frequency numbers of the graph above for the output
     // caption over the top output number.
     io.top = g.frameBottom + 80;
-    io.bottom = io.top + 500;
+    // Each graph is 500 units square, or as large as the page leaves room
+    // for down to its input numbers: a tall header must not push the input
+    // scale off the printable area.
+    // The page's foot is where the scale ends: 2000 units, or more where the
+    // block was set taller to fit under a tall header.
+    setFont(p, 8, false);
+    const double room = p.scaleTop() + p.scaleHeight() - io.top - 15 - p.textHeight("95") - 2;
+    io.side = std::clamp(room, 150.0, 500.0);
+    io.bottom = io.top + io.side;
     io.left1 = g.pageWidth / 15;
-    io.right1 = io.left1 + 500;
+    io.right1 = io.left1 + io.side;
     io.left2 = io.right1 + 100;
-    io.right2 = io.left2 + 500;
+    io.right2 = io.left2 + io.side;
   }
 
   void outputAxis(double left, double top) {
     p.setForeColor(print::kBlack);
-    setFont(p, 7, false);
-    textAt(p, left - 60, io.top - 32, "Out (dB)", true);
+    axisCaption(left - 60, io.top, 32, "Out (dB)");
     setFont(p, 8, false);
     for (int i = 0; i <= 10; ++i) {
-      const double y = io.top + 50 * i;
+      const double y = io.top + io.side / 10 * i;
       p.line(left - 5, y, left + 5, y, print::kBlack);
-      if (i % 2 == 0) textAt(p, left - 50, y - 500.0 / 60, printedNumber(top - 5 * i), true);
+      if (i % 2 == 0) levelNumber(left, y, printedNumber(top - 5 * i));
     }
   }
 
@@ -332,7 +353,8 @@ struct GraphRun {
       const auto in = numberIn(g3, r, inCol);
       const auto out = numberIn(g3, r, outCol);
       if (!in || !out) return std::nullopt;
-      return std::pair<double, double>(left + 10 * (*in - 50), io.top + 10 * (top - *out));
+      const double perDb = io.side / 50;
+      return std::pair<double, double>(left + perDb * (*in - 50), io.top + perDb * (top - *out));
     };
     p.setDrawWidth(4);
     const int last = g3.rows() - 1;
@@ -344,10 +366,10 @@ struct GraphRun {
         p.line(start->first, start->second, end->first, end->second, colour);
         if (symbol)
           noteReportCurveLine(p, *symbol, start->first, start->second, end->first, end->second,
-                              ReportGraphArea{left, io.top, left + 500, io.bottom});
+                              ReportGraphArea{left, io.top, left + io.side, io.bottom});
         if (symbol && r % 2 == 1)
           printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
-                                 ReportGraphArea{left, io.top, left + 500, io.bottom});
+                                 ReportGraphArea{left, io.top, left + io.side, io.bottom});
       } else if (r == g3.fixedRows() || !point(r - 1)) {
         p.line(start->first, start->second, start->first, start->second, colour);
       }
@@ -443,6 +465,28 @@ double ioAxisTop(double maximum) {
   return floored < maximum ? floored + 10 : maximum;
 }
 
+namespace {
+
+// How much taller the block's scale is set than its 2000 units so that the
+// block stays on the paper: 1, or more where the lines above it, in a family
+// whose lines are taller than the page was laid out for, leave it less room
+// than it takes. Its graphs then come out that much shorter; its type keeps
+// its size. The block takes 840 units for the response graph, and under it
+// either the frequency numbers or the input/output graphs with theirs.
+double blockStretch(print::Printer& p, double start, bool ioData, double ioNumbersDrop) {
+  p.setFont(print::Font{p.font().name, 8, false, false, false});
+  const double numbers = p.textHeight("0");
+  const double drawn = 40 + 800 + (ioData ? 80 + 500 + ioNumbersDrop : 10);
+  constexpr double kSpare = 2;
+  const double room = 2000 - start - numbers;
+  if (room <= 0 || start + drawn + numbers + kSpare <= 2000) return 1;
+  // With the scale r times as tall, the block's start and its type's height
+  // in units grow r times and its drawn parts keep their units.
+  return (drawn + kSpare) / room;
+}
+
+}  // namespace
+
 TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double start) {
   HourglassScope busy;
   GraphRun run{p, view, {}, {}, graphSlotCount(view.testState)};
@@ -452,6 +496,11 @@ TestGraphLayout PrnGraphII_1(CouplerReportView& view, print::Printer& p, double 
     const std::int32_t kind = view.testState;
     const bool ansiKind = kind == 4 || kind == 5 || kind == 6 || kind == 7 || kind == 8 || kind == 13;
     const bool ioData = ansiKind && view.data && IOGridHasData(*view.data);
+    const double stretch = blockStretch(p, start, ioData, kind == testStateAnsi96 ? 15 : 10);
+    if (stretch > 1) {
+      p.setScale(0, 0, run.g.pageWidth, 2000 * stretch);
+      start *= stretch;
+    }
     run.frame(start);
     // Every graph's curve numbers print over all its curves, kept apart.
     ReportGraphLabels labels(p);

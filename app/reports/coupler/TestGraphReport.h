@@ -22,6 +22,7 @@ struct TestGraphLayout {
 
 struct IOGraphLayout {
   double top = 0, bottom = 0;
+  double side = 500;  // each graph's width and height: 50 dB either way
   double left1 = 0, right1 = 0, left2 = 0, right2 = 0;
 };
 

@@ -43,8 +43,12 @@ void printRows(print::Printer& p, CouplerReportView& view, const std::vector<Row
         value = " ";
         present = true;
       } else if (pair.label >= 0) {
+        // A pair the window hides for its test kind says nothing true on
+        // paper (a box it hides may hold another value): it is left out.
         label = view.label(pair.label);
-        present = !label.empty();
+        const bool hidden = !view.shown("Label2(" + std::to_string(pair.label) + ")") ||
+                            !view.shown(std::string(pair.box) == kHfaFrequencies ? "Grid5" : pair.box);
+        present = !label.empty() && !hidden;
         if (present) value = std::string(pair.box) == kHfaFrequencies ? hfaFrequencies(view) : view.box(pair.box);
       }
       if (i < 2) {

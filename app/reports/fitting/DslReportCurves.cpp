@@ -24,8 +24,8 @@ bool isMeasuredPoint(float v) { return !(v == -999.0f || v == 999.0f || v == -32
 
 // The y of a curve value on the DSL graph: rounded to one decimal, turned into
 // the plotted value of the window's dB window and placed on the box's scale.
-// A value beyond the window lies beyond the box here; the curve's segments
-// hold it to the edge.
+// A value beyond the window lies beyond the box here; the curve is marked
+// where it leaves the box.
 float dslValueY(float value, bool gain) {
   const DslReportPage& page = dslReportPage();
   const ReportGraphBox& box = page.dslGraphBox;
@@ -57,12 +57,21 @@ std::vector<int> filledRows(const GridModel& grid, int column) {
   return rows;
 }
 
-// Where a point's mark goes: on its value, or, for a value beyond the
-// page's window, on the edge it lies beyond, as its line runs along that
-// edge. A threshold or limit prints as marks alone, and would otherwise be
-// lost from the page.
-float heldMarkY(float y, const ReportGraphBox& box) {
-  return std::clamp(y, std::min(box.top, box.bottom), std::max(box.top, box.bottom));
+ReportGraphArea areaOf(const ReportGraphBox& box) { return ReportGraphArea{box.left, box.top, box.right, box.bottom}; }
+
+// A point's mark: on its value inside the page's window; a value beyond it
+// has none, its curve being marked where it leaves the window. A threshold
+// or limit prints as marks alone (`held`) and would otherwise be lost from
+// the page: its mark stands on the edge it lies beyond, with the arrow that
+// says it lies beyond.
+void pointMark(print::Printer& p, const std::string& symbol, double x, float y, const ReportGraphBox& box, bool held) {
+  if (insideLevelWindow(y, box.top, box.bottom)) {
+    paintCurveMarker(p, symbol, x, y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, held);
+    return;
+  }
+  if (!held) return;
+  const BeyondMark edge = beyondMarkOf(x, y, box.top, box.bottom);
+  paintCurveMarker(p, symbol, x, edge.y, kReportMarkerSize, box.left, box.right, box.top, box.bottom, true, true);
 }
 
 }  // namespace
@@ -82,19 +91,19 @@ void DSL_PRINTCurveMEASURED(print::Printer& p, const std::array<float, 80>& curv
     p.setDrawWidth(width < 1 ? 5 : 2 * width + 3);
     const bool symbols = dslEnvironment().GraphSymbols;
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
+    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
     for (int n = 0; n < 80; ++n) {
       if (!isMeasuredPoint(curve[static_cast<std::size_t>(n)])) continue;
       const double x1 = dslX((n + 1) * 100.0);
       const float y1 = dslValueY(curve[static_cast<std::size_t>(n)], gain);
       if (symbols && std::find(std::begin(kSymbolSlots), std::end(kSymbolSlots), n) != std::end(kSymbolSlots))
-        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
-                         box.bottom);
+        pointMark(p, symbol, x1, y1, box, false);
       int next = n + 1;
       while (next < 80 && !isMeasuredPoint(curve[static_cast<std::size_t>(next)])) ++next;
       if (next >= 80) continue;
       const double x2 = dslX((next + 1) * 100.0);
       const float y2 = dslValueY(curve[static_cast<std::size_t>(next)], gain);
-      printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+      drawn.segment(x1, y1, x2, y2);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurveMEASURED_ERR: " + descriptionColonNumber(e));
@@ -109,26 +118,22 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
     p.setDrawStyle(print::LineStyle::Dot);
     const bool symbols = dslEnvironment().GraphSymbols;
     const std::vector<int> rows = filledRows(grid, column);
+    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const double x1 = dslX(rowFrequency(grid, rows[i]));
       const float y1 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i], column))), gain);
       const bool symbolHere = symbols;
       // A curve printed by its marks alone keeps every one on the page.
       const bool held = colour == print::kWhite;
-      if (!symbolAfter && symbolHere)
-        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
-                         box.bottom, held);
+      if (!symbolAfter && symbolHere) pointMark(p, symbol, x1, y1, box, held);
       if (i + 1 < rows.size()) {
         const double x2 = dslX(rowFrequency(grid, rows[i + 1]));
         const float y2 = dslValueY(static_cast<float>(cellNumber(grid.textMatrix(rows[i + 1], column))), gain);
         // A curve printed in the paper's white is its marks alone: its
-        // line would show nothing but rub out the curves it crosses, and
-        // where it runs along an edge, every curve held on that edge.
-        if (colour != print::kWhite) printHeldSegment(p, x1, y1, x2, y2, colour, box.top, box.bottom);
+        // line would show nothing but rub out the curves it crosses.
+        if (colour != print::kWhite) drawn.segment(x1, y1, x2, y2);
       }
-      if (symbolAfter && symbolHere)
-        paintCurveMarker(p, symbol, x1, heldMarkY(y1, box), kReportMarkerSize, box.left, box.right, box.top,
-                         box.bottom, held);
+      if (symbolAfter && symbolHere) pointMark(p, symbol, x1, y1, box, held);
     }
   } catch (const std::exception& e) {
     fittingReportBox("DSL_PRINTCurve_Error: " + descriptionColonNumber(e));
@@ -143,16 +148,22 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
     const bool symbols = dslEnvironment().GraphSymbols;
     const std::vector<int> rows = filledRows(grid, column);
     auto point = [&](int row) {
-      float level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
+      const auto level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
       const double x = xOfFrequency(box.left, double(box.right) - box.left, rowFrequency(grid, row));
       return std::pair<double, double>(x, dBToPrintY(level, box.top, box.bottom));
     };
+    // A level beyond the box's 0 to 140 dB has no symbol: its curve is
+    // marked where it leaves the box.
+    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto [x1, y1] = point(rows[i]);
-      if (symbols) paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
+      if (symbols && insideLevelWindow(y1, box.top, box.bottom))
+        paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
       if (i + 1 < rows.size()) {
         const auto [x2, y2] = point(rows[i + 1]);
-        p.line(x1, y1, x2, y2, colour);
+        drawn.segment(x1, y1, x2, y2);
+      } else if (rows.size() == 1 && !insideLevelWindow(y1, box.top, box.bottom)) {
+        drawn.point(x1, y1);  // a lone level beyond the box: its mark alone
       }
     }
   } catch (const std::exception& e) {

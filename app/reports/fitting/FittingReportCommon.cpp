@@ -21,6 +21,7 @@
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportTextBox.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis::reports {
@@ -333,11 +334,8 @@ void printLevelTicks(print::Printer& p, float left, float top, float bottom, int
   // Where a label starts at the font in force; nothing where no place
   // leaves room (then, at the smallest size, it keeps clear of its tick).
   auto place = [&](const std::string& label, bool bounded) -> std::optional<Placed> {
-    const std::size_t first = label.find_first_not_of(' ');
-    if (first == std::string::npos) return Placed{label, left - labelOffset};
-    const std::size_t last = label.find_last_not_of(' ');
-    const double lead = p.textWidth(label.substr(0, first));
-    const double digits = p.textWidth(label.substr(first, last - first + 1));
+    if (label.find_first_not_of(' ') == std::string::npos) return Placed{label, left - labelOffset};
+    const auto [lead, digits] = printedCharacters(p, label);
     double start = std::min(left - labelOffset + lead, left - 4 - digits);
     if (bounded && start < leftBound) {
       if (leftBound + digits > left - 4) return std::nullopt;
@@ -385,27 +383,19 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
   }
 }
 
-void printHeldSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour, float top,
-                      float bottom) {
-  for (const HeldSegment& piece : segmentHeldToWindow(x1, y1, x2, y2, top, bottom))
-    p.line(piece.x1, piece.y1, piece.x2, piece.y2, colour);
-}
-
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,
                       print::Colour colour) {
   setReportFont(p, 6, false);
   p.setForeColor(colour);
   p.moveTo(x + 10, y);
   p.print(legend);
-  paintSymbolScaled(p, symbol, x, y, 8, 7);
+  // The symbol stands in the middle of its line's height, whatever the
+  // family's height: hung from the line's top it rose above a taller line.
+  paintSymbolScaled(p, symbol, x, y + (p.textHeight(legend) - 7) / 2, 8, 7);
   p.setForeColor(print::kBlack);
 }
 
-float dBToPrintY(float& level, float y0, float y140) {
-  if (level < 0) level = 0;
-  if (level > 140) level = 140;
-  return y140 - (y140 - y0) * (140.0f - level) / 140.0f;
-}
+float dBToPrintY(float level, float y0, float y140) { return y140 - (y140 - y0) * (140.0f - level) / 140.0f; }
 
 // ---- symbols ----------------------------------------------------------------------
 
@@ -425,8 +415,8 @@ EarSymbolPictures earSymbolPictures(std::int32_t ear) {
 }
 
 void paintCurveMarker(print::Printer& p, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held) {
-  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held);
+                      float right, float top, float bottom, bool held, bool beyondWindow) {
+  paintReportMarker(p, path, x, y, size, ReportGraphArea{left, top, right, bottom}, held, beyondWindow);
 }
 
 void paintSymbol(print::Printer& p, const std::string& path, double x, double y) {

@@ -120,20 +120,15 @@ void printAxisTitle(print::Printer& printer, double x, float top, const std::str
 // Ticks across the bottom edge at the six octaves 250 to 8000 Hz, at equal
 // sixths of the width, with their numbers below.
 void printOctaveTicks(print::Printer& printer, float left, float right, float bottom);
-// A curve segment between two points placed without regard to the box: the
-// part inside the box from `top` to `bottom` as it is, what lies above or
-// below it along that edge, so that a level beyond the printed window sits
-// on the edge instead of leaving the page's graph or vanishing from it.
-void printHeldSegment(print::Printer& printer, double x1, double y1, double x2, double y2, print::Colour colour,
-                      float top, float bottom);
 // A legend row beside an audiometric box: the curve's name in its colour at
 // 6 pt and its symbol (8 x 7) at (x, y); black afterwards.
 void printCurveLegend(print::Printer& printer, double x, double y, const std::string& legend,
                       const std::string& symbol, print::Colour colour);
 
-// The y of a hearing level on an audiometric box: the level is first held to
-// 0..140 (in place); 0 lies at y0, 140 at y140.
-float dBToPrintY(float& level, float y0, float y140);
+// The y of a hearing level on an audiometric box: 0 lies at y0, 140 at y140;
+// a level beyond 0..140 lies beyond the box (its curve is marked where it
+// leaves it, never held to the edge as if it read 0 or 140).
+float dBToPrintY(float level, float y0, float y140);
 
 // The x of a frequency on a logarithmic 125..8000 Hz axis from `left` over
 // `width` units (frequencies below 125 Hz on the left edge).
@@ -157,10 +152,11 @@ inline constexpr double kAudiogramMarkerSize = 8;
 // The legend lines' symbols, as high as the legend's capitals: a symbol 7
 // units wide leaves the text at its place, 10 units right of the line's start.
 inline constexpr double kLegendSymbolSize = 7;
-// A mark `held`, the only sign of its value, is never left out (see
-// paintReportMarker).
+// A mark `held`, the only sign of its value, is never left out; one
+// `beyondWindow` stands on the edge its value lies beyond with the arrow
+// that says so (see paintReportMarker).
 void paintCurveMarker(print::Printer& printer, const std::string& path, double x, double y, double size, float left,
-                      float right, float top, float bottom, bool held = false);
+                      float right, float top, float bottom, bool held = false, bool beyondWindow = false);
 
 // Paints a picture and passes over any failure: a missing symbol only costs
 // the symbol.

@@ -23,7 +23,7 @@ constexpr double kEmpty = 999.0;
 
 // The page y of a value: the window's dB window (scroll and, on a gain graph,
 // the gain reduce value) decides the top of the scale. A value beyond the
-// window lies beyond the box here; the curve's segments hold it to the edge.
+// window lies beyond the box here; the curve is marked where it leaves the box.
 float nalValueY(double value, bool gainGraph) {
   const NalReportLayout& l = nalReportLayout();
   const int scaleTop =
@@ -38,11 +38,11 @@ double nalX(double frequency) {
   return xOfFrequency(l.NALGraphLeft, double(l.NALGraphRight) - l.NALGraphLeft, frequency);
 }
 
-// A segment of a curve in the targets box; what lies beyond the window runs
-// along the box's top or bottom edge.
-void nalSegment(print::Printer& p, double x1, double y1, double x2, double y2, print::Colour colour) {
+// A curve in the targets box: what lies beyond the window is marked on the
+// box's top or bottom edge where the curve leaves it.
+CurveThroughWindow nalCurve(print::Printer& p, print::Colour colour) {
   const NalReportLayout& l = nalReportLayout();
-  printHeldSegment(p, x1, y1, x2, y2, colour, l.NALGraphTop, l.NALGraphBottom);
+  return printedCurve(p, colour, ReportGraphArea{l.NALGraphLeft, l.NALGraphTop, l.NALGraphRight, l.NALGraphBottom});
 }
 
 bool symbolBand(double y) {
@@ -83,6 +83,7 @@ void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, co
     normalise(values);
     const bool symbols = dslEnvironment().GraphSymbols;
     static constexpr int kSymbolSlots[] = {1, 4, 9, 14, 19, 29, 39, 59, 79};
+    CurveThroughWindow drawn = nalCurve(p, ink);
     for (int k = 0; k < 80; ++k) {
       if (values[static_cast<std::size_t>(k)] == kEmpty) continue;
       const double x = nalX((k + 1) * 100.0);
@@ -93,8 +94,7 @@ void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& p, co
       int j = k < 79 ? k + 1 : k;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 79) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
-      nalSegment(p, x, y, roundToEvenWhole(nalX((j + 1) * 100.0)),
-                 nalValueY(values[static_cast<std::size_t>(j)], gainGraph), ink);
+      drawn.segment(x, y, roundToEvenWhole(nalX((j + 1) * 100.0)), nalValueY(values[static_cast<std::size_t>(j)], gainGraph));
     }
   } catch (const std::exception& e) {
     fittingReportBox("NAL_DrawCurveMEASURED: " + descriptionColonNumber(e));
@@ -113,6 +113,7 @@ void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& p, const std:
     const NalReportLayout& l = nalReportLayout();
     const auto& bands = shellTables().thirdOctaveFrequencies;
     const bool symbols = dslEnvironment().GraphSymbols;
+    CurveThroughWindow drawn = nalCurve(p, ink);
     for (int b = 0; b < 19; ++b) {
       if (values[static_cast<std::size_t>(b)] == kEmpty) continue;
       const double x = nalX(bands[static_cast<std::size_t>(b)]);
@@ -121,8 +122,8 @@ void NAL_DrawCurve(std::array<double, 19>& values, print::Printer& p, const std:
       int j = b < 18 ? b + 1 : b;
       while (values[static_cast<std::size_t>(j)] == kEmpty && j != 18) ++j;
       if (values[static_cast<std::size_t>(j)] == kEmpty) continue;
-      nalSegment(p, x, y, roundToEvenWhole(xFromNALBandIndex(j, l.NALGraphLeft, l.NALGraphRight)),
-                 nalValueY(values[static_cast<std::size_t>(j)], gainGraph), ink);
+      drawn.segment(x, y, roundToEvenWhole(xFromNALBandIndex(j, l.NALGraphLeft, l.NALGraphRight)),
+                    nalValueY(values[static_cast<std::size_t>(j)], gainGraph));
     }
   } catch (const std::exception& e) {
     fittingReportBox("NAL_DrawCurve: " + descriptionColonNumber(e));

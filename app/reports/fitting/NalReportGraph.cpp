@@ -7,6 +7,7 @@
 #include "reports/fitting/FittingReportCommon.h"
 #include "reports/fitting/NalReport.h"
 #include "reports/fitting/NalReportLinks.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
@@ -120,14 +121,18 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
     const double width = roundHalfEven(double(l.NALAudRight) - l.NALAudLeft, 0);
     auto point = [&](int row) {
       const double f = cellNumber(grid.textMatrix(row, grid.fixedCols() - 1));
-      float level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
+      const auto level = static_cast<float>(cellNumber(grid.textMatrix(row, column)));
       return std::pair<double, double>(xOfFrequency(l.NALAudLeft, width, f),
                                        dBToPrintY(level, l.NALAudTop, l.NALAudBottom));
     };
+    // A level beyond the box's 0 to 140 dB has no symbol: its curve is
+    // marked where it leaves the box.
+    CurveThroughWindow drawn =
+        printedCurve(p, ink, ReportGraphArea{l.NALAudLeft, l.NALAudTop, l.NALAudRight, l.NALAudBottom});
     for (int r = grid.fixedRows(); r <= last; ++r) {
       if (grid.textMatrix(r, column).empty()) continue;
       const auto [x1, y1] = point(r);
-      if (symbols)
+      if (symbols && insideLevelWindow(y1, l.NALAudTop, l.NALAudBottom))
         paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, l.NALAudLeft, l.NALAudRight, l.NALAudTop,
                          l.NALAudBottom);
       int next = r < last ? r + 1 : r;
@@ -135,7 +140,7 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
       if (grid.textMatrix(next, column).empty()) continue;
       const auto [x2, y2] = point(next);
       // The last row joins itself: a dot of the pen's width.
-      p.line(x1, y1, roundToEvenWhole(x2), y2, ink);
+      drawn.segment(x1, y1, roundToEvenWhole(x2), y2);
     }
   } catch (const std::exception& e) {
     fittingReportBox("NAL_PRINT_HLCurve_Error " + descriptionColonNumber(e));

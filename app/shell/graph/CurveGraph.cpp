@@ -43,30 +43,41 @@ int partnerOf(const CurvePoints& points, int j) {
   return k;
 }
 
-// Walks a curve; `onSegment` is called for every drawn segment with the start
-// point and the running count of present start points. `curve` names the
-// curve as its numbers do (its number picture).
+// Walks a curve through the graph's 60 dB window below `top`; `onSegment`
+// is called for every drawn segment with the start point and the running
+// count of present start points. `curve` names the curve as its numbers do
+// (its number picture). What lies left of 200 Hz (an 80-point curve's 100
+// Hz) is off the axis: where it runs beyond the window there says nothing
+// about a level the graph shows. (8000 Hz, just past the right edge, is
+// left to the picture to clip.)
 template <class OnSegment>
 void walkCurve(GraphCanvas& canvas, const CurvePoints& points, int n, GraphColour colour, const std::string& curve,
-               OnSegment onSegment) {
+               int top, OnSegment onSegment) {
   canvas.setCurve(curve);
   canvas.setPenWidth(2);
-  int count = 0;
-  for (int j = 0; j <= n - 2; ++j) {
-    const CurvePoint& start = points[static_cast<std::size_t>(j)];
-    if (!start.levelPresent()) continue;
-    ++count;
-    const int k = partnerOf(points, j);
-    if (k < 0) continue;
-    const CurvePoint& end = points[static_cast<std::size_t>(k)];
-    if (!frequencyDrawable(start) || !frequencyDrawable(end)) continue;
-    canvas.line(freqToX(static_cast<float>(*start.frequency)), *start.level, freqToX(static_cast<float>(*end.frequency)),
-                *end.level, colour);
-    onSegment(j, count, start);
+  {
+    CurveThroughWindow drawn(top, top - 60, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour), 0, 0);
+    int count = 0;
+    for (int j = 0; j <= n - 2; ++j) {
+      const CurvePoint& start = points[static_cast<std::size_t>(j)];
+      if (!start.levelPresent()) continue;
+      ++count;
+      const int k = partnerOf(points, j);
+      if (k < 0) continue;
+      const CurvePoint& end = points[static_cast<std::size_t>(k)];
+      if (!frequencyDrawable(start) || !frequencyDrawable(end)) continue;
+      drawn.segment(freqToX(static_cast<float>(*start.frequency)), *start.level,
+                    freqToX(static_cast<float>(*end.frequency)), *end.level);
+      onSegment(j, count, start);
+    }
   }
   canvas.setPenWidth(1);
   canvas.setCurve({});
 }
+
+// A point's number stands on the graph only where its level does: a number
+// for a level beyond the window would stand on the frame, as if it read it.
+bool levelShown(const CurvePoint& point, int top) { return insideLevelWindow(*point.level, top, top - 60); }
 
 void gridLines(GraphCanvas& canvas, int width, int top) {
   canvas.setPenWidth(1);
@@ -115,9 +126,9 @@ void drawAnsiCurve(GraphCanvas& canvas, const CurveTables& tables, const AnsiGra
   const int code = pointsCode(tables, position + 1);
   const int n = (code == 2 || (code != 1 && code != 3 && code != 0)) ? 80 : 64;
   walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(position)], n, box.foreColour,
-            symbols[static_cast<std::size_t>(position)],
+            symbols[static_cast<std::size_t>(position)], window.vsbGraph.value,
             [&](int j, int, const CurvePoint& start) {
-              if (!window.crvNum) return;
+              if (!window.crvNum || !levelShown(start, window.vsbGraph.value)) return;
               if (j == 0 || (j - position >= 0 && (j - position) % 12 == 0)) {
                 // A missing picture costs only the picture.
                 canvas.cornerMarker(symbols[static_cast<std::size_t>(position)], freqToX(static_cast<float>(*start.frequency)),
@@ -145,9 +156,9 @@ bool drawCurve(GraphCanvas& canvas, const CurveTables& tables, const ResponseGra
       default: break;
     }
     walkCurve(canvas, tables.curveBuffer[static_cast<std::size_t>(slot)], n, box.foreColour,
-              symbols[static_cast<std::size_t>(slot)],
+              symbols[static_cast<std::size_t>(slot)], window.vsbGraph.value,
               [&](int, int count, const CurvePoint& start) {
-                if (!window.crvNum || symbolsOff) return;
+                if (!window.crvNum || symbolsOff || !levelShown(start, window.vsbGraph.value)) return;
                 if (count == 1 || count == 2 || count % step == 0) {
                   if (!canvas.cornerMarker(symbols[static_cast<std::size_t>(slot)],
                                       freqToX(static_cast<float>(*start.frequency)), *start.level))

@@ -46,6 +46,11 @@ void CurveGraphWidget::WidgetCanvas::text(const std::string& text, double x, dou
   owner_.update();
 }
 
+void CurveGraphWidget::WidgetCanvas::beyondMark(double x, double y, bool pastLowY, GraphColour colour) {
+  RecordingCanvas::beyondMark(x, y, pastLowY, colour);
+  owner_.update();
+}
+
 void CurveGraphWidget::WidgetCanvas::levelAxis(double atTop, double atBottom) {
   RecordingCanvas::levelAxis(atTop, atBottom);
   for (const auto& listener : owner_.axisListeners_) listener();
@@ -103,6 +108,32 @@ QImage haloOf(const QPixmap& pixmap) {
 // A number keeps two pixels off another curve's line (a line of pen width
 // two): closer, the line reads as a stroke of it.
 constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, kRounding = 0.5, kLineClear = 2;
+
+// A beyond mark as painted, in pixels: an arrow `kArrowLength` long with its
+// tip on the edge, pointing out, and a head `kArrowHead` each side; marks of
+// one colour on one edge closer than `kArrowApart` are one mark.
+constexpr double kArrowLength = 10, kArrowHead = 4, kArrowApart = 8;
+
+struct Arrow {
+  double x = 0, tipY = 0, outward = 1;  // outward: +1 down the picture, -1 up
+  QColor colour;
+  bool shown = true;
+  QRectF box() const {
+    const double foot = tipY - outward * kArrowLength;
+    return QRectF(QPointF(x - kArrowHead, std::min(tipY, foot)), QPointF(x + kArrowHead, std::max(tipY, foot)));
+  }
+};
+
+void paintArrow(QPainter& painter, const Arrow& a) {
+  QPen pen(a.colour);
+  pen.setWidthF(2);
+  pen.setCapStyle(Qt::RoundCap);
+  painter.setPen(pen);
+  const QPointF tip(a.x, a.tipY);
+  painter.drawLine(QPointF(a.x, a.tipY - a.outward * kArrowLength), tip);
+  painter.drawLine(QPointF(a.x - kArrowHead, a.tipY - a.outward * kArrowHead), tip);
+  painter.drawLine(QPointF(a.x + kArrowHead, a.tipY - a.outward * kArrowHead), tip);
+}
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {
@@ -132,6 +163,7 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
   std::vector<std::size_t> requested;
   std::vector<CurveLabelRequest> requests;
   std::vector<CurveLine> curveLines;
+  std::vector<std::optional<Arrow>> arrows(ops.size());
   for (std::size_t i = 0; i < ops.size(); ++i) {
     const GraphOp& op = ops[i];
     if (op.kind == GraphOp::Kind::Scale) {
@@ -139,6 +171,17 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       top = op.y1;
       right = op.x2;
       bottom = op.y2;
+    }
+    if (op.kind == GraphOp::Kind::Beyond) {
+      // Its tip on the edge as the picture shows it, whole inside the picture.
+      const QPointF at = map(op.x1, op.y1), past = map(op.x1, op.y1 + (op.pastLowY ? -1 : 1));
+      Arrow a;
+      a.outward = past.y() >= at.y() ? 1 : -1;
+      a.tipY = a.outward > 0 ? std::min(at.y(), height() - 1.5) : std::max(at.y(), 1.5);
+      a.x = std::clamp(at.x(), kArrowHead + 1, width() - kArrowHead - 2);
+      a.colour = qColour(op.colour);
+      arrows[i] = a;
+      if (!op.curve.empty()) curveLines.push_back({op.curve, a.x, a.tipY - a.outward * kArrowLength, a.x, a.tipY});
     }
     if (op.kind == GraphOp::Kind::Line && !op.curve.empty()) {
       const QPointF from = map(op.x1, op.y1), to = map(op.x2, op.y2);
@@ -181,6 +224,39 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     }
   }
 
+  // A beyond mark stands beside the markers and the other curves' marks it
+  // would cover (to their right, or left by the picture's right edge), and
+  // one of a colour on an edge where another of it already stands is the
+  // same sign.
+  {
+    std::vector<const Arrow*> kept;
+    for (auto& arrow : arrows) {
+      if (!arrow) continue;
+      for (const Arrow* other : kept)
+        if (other->colour == arrow->colour && other->outward == arrow->outward &&
+            std::fabs(other->tipY - arrow->tipY) < 1 && std::fabs(other->x - arrow->x) < kArrowApart)
+          arrow->shown = false;
+      if (!arrow->shown) continue;
+      std::vector<QRectF> taken;
+      for (const auto& m : markers)
+        if (m && m->shown) taken.push_back(QRectF(m->inked).adjusted(-1, -1, 1, 1));
+      for (const Arrow* other : kept) taken.push_back(other->box().adjusted(-1, -1, 1, 1));
+      const double start = arrow->x;
+      for (int step = 1, side = 1; step < 64; ++step) {
+        const auto covered = std::find_if(taken.begin(), taken.end(),
+                                          [&](const QRectF& r) { return r.intersects(arrow->box()); });
+        if (covered == taken.end()) break;
+        arrow->x = side > 0 ? covered->right() + kArrowHead + 1 : covered->left() - kArrowHead - 1;
+        if (arrow->x + kArrowHead + 1 > width()) {
+          side = -1;
+          arrow->x = start;
+        }
+        if (arrow->x - kArrowHead < 0) break;
+      }
+      kept.push_back(&*arrow);
+    }
+  }
+
   // Lines and pictures first, then the markers over every line, so that no
   // curve drawn after a marker runs through its number, and the texts last.
   enum class Layer { Drawing, Markers, Texts };
@@ -188,12 +264,15 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
     left = 0, top = 0, right = 1, bottom = 1;
     for (std::size_t i = 0; i < ops.size(); ++i) {
       const GraphOp& op = ops[i];
-      const bool marker = op.kind == GraphOp::Kind::Picture && op.marker;
+      const bool marker = (op.kind == GraphOp::Kind::Picture && op.marker) || op.kind == GraphOp::Kind::Beyond;
       const Layer opLayer = marker ? Layer::Markers : op.kind == GraphOp::Kind::Text ? Layer::Texts : Layer::Drawing;
       if (op.kind != GraphOp::Kind::Scale && opLayer != layer) continue;
       switch (op.kind) {
         case GraphOp::Kind::Clear:
         case GraphOp::Kind::LevelAxis:
+          break;
+        case GraphOp::Kind::Beyond:
+          if (arrows[i] && arrows[i]->shown) paintArrow(painter, *arrows[i]);
           break;
         case GraphOp::Kind::Scale:
           left = op.x1;

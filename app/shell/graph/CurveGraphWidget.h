@@ -50,6 +50,7 @@ class CurveGraphWidget : public QWidget {
     bool picture(const std::string& path, double x, double y) override;
     void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
     void levelAxis(double atTop, double atBottom) override;
+    void beyondMark(double x, double y, bool pastLowY, GraphColour colour) override;
 
    private:
     CurveGraphWidget& owner_;

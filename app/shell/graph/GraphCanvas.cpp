@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "shell/graph/LevelWindowClip.h"
+
 namespace orvalis {
 
 void RecordingCanvas::clear() {
@@ -57,6 +59,20 @@ void RecordingCanvas::text(const std::string& text, double x, double y, GraphCol
   ops_.push_back(GraphOp{GraphOp::Kind::Text, x, y, x, y, colour, fontSize, false, text});
 }
 
+void RecordingCanvas::beyondMark(double x, double y, bool pastLowY, GraphColour colour) {
+  GraphOp op{GraphOp::Kind::Beyond, x, y, x, y, colour, 2, false, {}};
+  op.curve = curve_;
+  op.pastLowY = pastLowY;
+  ops_.push_back(op);
+}
+
+std::vector<GraphOp> RecordingCanvas::beyondMarks() const {
+  std::vector<GraphOp> result;
+  for (const GraphOp& op : sinceLastClear())
+    if (op.kind == GraphOp::Kind::Beyond) result.push_back(op);
+  return result;
+}
+
 void RecordingCanvas::levelAxis(double atTop, double atBottom) {
   GraphOp op;
   op.kind = GraphOp::Kind::LevelAxis;
@@ -98,6 +114,15 @@ std::vector<GraphOp> RecordingCanvas::sinceLastClear() const {
   for (std::size_t i = 0; i < ops_.size(); ++i)
     if (ops_[i].kind == GraphOp::Kind::Clear) start = i;
   return std::vector<GraphOp>(ops_.begin() + static_cast<std::ptrdiff_t>(start), ops_.end());
+}
+
+std::function<void(double, double, double, double)> canvasLines(GraphCanvas& canvas, GraphColour colour) {
+  return [&canvas, colour](double x1, double y1, double x2, double y2) { canvas.line(x1, y1, x2, y2, colour); };
+}
+
+std::function<void(const BeyondMark&)> canvasBeyondMarks(GraphCanvas& canvas, GraphColour colour) {
+  const GraphColour shown = colour == graphRgb(255, 255, 255) ? frameBlack : colour;
+  return [&canvas, shown](const BeyondMark& m) { canvas.beyondMark(m.x, m.y, m.pastLowY, shown); };
 }
 
 }  // namespace orvalis

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
 
@@ -43,11 +46,18 @@ class GraphCanvas {
   // it. The coupler graphs' numbered pictures hang from their points so.
   virtual bool cornerMarker(const std::string& path, double x, double y) { return picture(path, x, y); }
   // A marker that is the only sign of its value (a curve drawn by its
-  // markers alone), placed on the picture's edge for a value beyond it:
-  // treated as `marker` treats it, except that it is never left out and
-  // other markers give way to it (on the edge it stands aside where it
-  // would cover another such marker).
+  // markers alone), placed on the picture's edge for a value beyond it,
+  // with a beyond mark there that says so: treated as `marker` treats it,
+  // except that it is never left out and other markers give way to it (on
+  // the edge it stands aside where it would cover another such marker).
   virtual bool heldMarker(const std::string& path, double x, double y) { return marker(path, x, y); }
+  // A sign on the picture's edge at (x, y) that the curve drawn in `colour`
+  // goes on beyond that edge, past it on the side of the smaller y
+  // (`pastLowY`) or of the larger: a small arrow pointing out, its tip on
+  // the edge, the same size whatever the picture's scale, so that a level
+  // beyond the window is never read as a value on the frame. A canvas that
+  // shows none ignores it.
+  virtual void beyondMark(double x, double y, bool pastLowY, GraphColour colour) {}
   // Prints one line of text in a colour and a font size (points) with its
   // upper-left corner on (x, y). A canvas that shows no text ignores it.
   virtual void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) {}
@@ -64,7 +74,7 @@ class GraphCanvas {
 
 // One drawing operation as recorded.
 struct GraphOp {
-  enum class Kind { Clear, Scale, Line, Picture, Text, LevelAxis };
+  enum class Kind { Clear, Scale, Line, Picture, Text, LevelAxis, Beyond };
   Kind kind = Kind::Line;
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   GraphColour colour = 0;
@@ -75,6 +85,7 @@ struct GraphOp {
   bool centred = false;  // a marker centred on (x1, y1), not hung from it
   bool held = false;     // a marker that is its value's only sign: never left out
   std::string curve;     // the curve a line or marker belongs to; empty for none
+  bool pastLowY = false;  // a beyond mark: the curve lies past the edge of the smaller y
 };
 
 // Keeps every operation; pictures count as loaded when the file exists.
@@ -90,6 +101,7 @@ class RecordingCanvas : public GraphCanvas {
   bool cornerMarker(const std::string& path, double x, double y) override;
   bool heldMarker(const std::string& path, double x, double y) override;
   void text(const std::string& text, double x, double y, GraphColour colour, int fontSize) override;
+  void beyondMark(double x, double y, bool pastLowY, GraphColour colour) override;
   void levelAxis(double atTop, double atBottom) override;
   void setCurve(const std::string& curve) override { curve_ = curve; }
   GraphColour foreColour() const override { return foreColour_; }
@@ -99,6 +111,8 @@ class RecordingCanvas : public GraphCanvas {
   // The lines drawn in one colour, and the pictures placed.
   std::vector<GraphOp> lines(GraphColour colour) const;
   std::vector<GraphOp> pictures() const;
+  // The beyond marks since the last clear, in order.
+  std::vector<GraphOp> beyondMarks() const;
   // The texts printed since the last clear, in order.
   std::vector<GraphOp> texts() const;
   // Operations since the last clear.
@@ -114,5 +128,12 @@ class RecordingCanvas : public GraphCanvas {
   std::string curve_;
   GraphColour foreColour_ = frameBlack;
 };
+
+// A curve drawn on a canvas through its level window (LevelWindowClip.h):
+// the line drawers and mark painters that put its pieces on the canvas in
+// its colour. A curve in the picture's own white (drawn by its markers) has
+// its beyond marks in the frame's black.
+std::function<void(double, double, double, double)> canvasLines(GraphCanvas& canvas, GraphColour colour);
+std::function<void(const BeyondMark&)> canvasBeyondMarks(GraphCanvas& canvas, GraphColour colour);
 
 }  // namespace orvalis

@@ -24,18 +24,27 @@ void drawIOGraph(GraphCanvas& canvas, const IOGraphModel& graph) {
   canvas.line(0.5, bottom, ioGraphPoints + 0.5, bottom, frameBlack);
   if (!ranged) return;
   canvas.setPenWidth(2);
+  // An output beyond the axis is marked where the curve leaves it, never
+  // held on the frame as if it were the axis' end.
   auto drawSet = [&](const std::map<int, double>& data, GraphColour colour) {
+    CurveThroughWindow drawn(top, bottom, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour), 0.5);
     for (auto it = data.begin(); it != data.end(); ++it) {
       auto next = std::next(it);
       if (next == data.end()) break;
       // Only neighbouring points are joined; a point without a value leaves a gap.
-      if (next->first != it->first + 1) continue;
-      canvas.line(it->first, it->second, next->first, next->second, colour);
+      if (next->first != it->first + 1) {
+        drawn.breakPiece();
+        continue;
+      }
+      drawn.segment(it->first, it->second, next->first, next->second);
     }
+    drawn.breakPiece();
     // A lone point still shows, as a short mark.
     for (const auto& [point, value] : data) {
       const bool joined = data.count(point - 1) || data.count(point + 1);
-      if (!joined) canvas.line(point - 0.125, value, point + 0.125, value, colour);
+      if (joined) continue;
+      drawn.segment(point - 0.125, value, point + 0.125, value);
+      drawn.breakPiece();
     }
   };
   auto colourOf = [&](int set) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 
@@ -19,6 +20,7 @@ struct ReportGraphLabels::Label {
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
   bool held = false;
+  bool beyondWindow = false;  // on the edge for a value beyond it: an arrow beside
 };
 
 struct ReportGraphLabels::Line {
@@ -109,6 +111,8 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
+      if (l.beyondWindow) printBeyondMark(p, BeyondMark{box.left + box.width + 0.4 * box.height, l.y, false},
+                                          print::kBlack, a);
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -210,9 +214,10 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held) {
+                       const ReportGraphArea& area, bool held, bool beyondWindow) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held,
+                                   beyondWindow};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));
@@ -232,6 +237,51 @@ bool printReportCurveNumber(print::Printer& printer, const std::string& path, do
   } catch (const std::exception&) {
     return false;
   }
+}
+
+namespace {
+// How long a beyond mark stands on paper, and how far its head spreads.
+constexpr double kBeyondMarkPoints = 7, kBeyondHeadPoints = 2.5;
+constexpr int kBeyondMarkMinimumWidth = 4;  // device pixels
+
+double unitsPerPoint(const print::Printer& p) {
+  const double points = p.pageHeight() / 20.0;
+  return points > 0 ? std::abs(p.scaleHeight()) / points : 1;
+}
+}  // namespace
+
+void printBeyondMark(print::Printer& p, const BeyondMark& mark, print::Colour colour, const ReportGraphArea& area) {
+  const double unit = unitsPerPoint(p);
+  const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit;
+  // Out of the graph: towards the edge the mark stands on, whichever way
+  // the page's y runs.
+  const double other = std::fabs(mark.y - area.top) < std::fabs(mark.y - area.bottom) ? area.bottom : area.top;
+  const double outward = other < mark.y ? 1 : -1;
+  const double x = std::clamp(mark.x, std::min(area.left, area.right) + head, std::max(area.left, area.right) - head);
+  const print::LineStyle style = p.drawStyle();
+  const int width = p.drawWidth();
+  p.setDrawStyle(print::LineStyle::Solid);
+  // As heavy as a curve's line, and never a hairline beside a thin dotted one.
+  p.setDrawWidth(std::max(width, kBeyondMarkMinimumWidth));
+  p.line(x, mark.y - outward * length, x, mark.y, colour);
+  p.line(x - head, mark.y - outward * head, x, mark.y, colour);
+  p.line(x + head, mark.y - outward * head, x, mark.y, colour);
+  p.setDrawWidth(width);
+  p.setDrawStyle(style);
+}
+
+CurveThroughWindow printedCurve(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
+                                const std::string& curve, bool sidesCut) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double gap = 2 * kBeyondHeadPoints * unitsPerPoint(p);
+  return CurveThroughWindow(
+      area.top, area.bottom,
+      [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
+        p.line(x1, y1, x2, y2, colour);
+        noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
+      },
+      [&p, colour, area](const BeyondMark& m) { printBeyondMark(p, m, colour, area); }, gap,
+      sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
 }
 
 double paintLegendSymbol(print::Printer& printer, const std::string& path, double x, double y, double size) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "print/Printer.h"
+#include "shell/graph/LevelWindowClip.h"
 
 namespace orvalis {
 
@@ -62,9 +63,12 @@ void noteReportCurveLine(print::Printer& printer, const std::string& curve, doub
 // three times that) centred on (x, y), inside `area`. A picture of one of
 // the program's curve numbers prints as that number. False when the picture
 // cannot be loaded (nothing is painted then). A mark `held`, the only sign
-// of its value, is never left out (see CurveLabelRequest::held).
+// of its value, is never left out (see CurveLabelRequest::held). A mark
+// `beyondWindow` stands for a value beyond the graph's window, on the edge
+// at y: a black beyond mark (printBeyondMark) stands beside it where it is
+// placed, so that it is not read as the edge's level.
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held = false);
+                       const ReportGraphArea& area, bool held = false, bool beyondWindow = false);
 
 // A curve's number hung from its point (x, y): the number of the program's
 // curve-number picture `path`, in type `size` points high.
@@ -78,6 +82,22 @@ struct CurveNumberText {
   bool bold = false;
 };
 CurveNumberText curveNumberOfPicture(const std::string& path);
+
+// The sign on a printed graph's edge that a curve goes on beyond it (see
+// LevelWindowClip.h): a small arrow in the curve's colour, its tip on the
+// edge at the mark's place, pointing out of the graph, the same size on
+// every page, kept inside `area` across. Drawn solid at the printer's line
+// width; its style and colour are left as they were.
+void printBeyondMark(print::Printer& printer, const BeyondMark& mark, print::Colour colour,
+                     const ReportGraphArea& area);
+
+// A curve printed through its graph's level window, `area` the graph's box
+// (its top and bottom the window's edges): the pieces inside in `colour` at
+// the printer's line width, each noted for the labels of `curve` (its number
+// picture; none when empty), and the beyond marks. With `sidesCut` what lies
+// left or right of the box is left out too.
+CurveThroughWindow printedCurve(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
+                                const std::string& curve = {}, bool sidesCut = false);
 
 // Paints a legend line's symbol `size` units high with its top-left corner on
 // (x, y) and returns the width it took (0 when there is none to paint), so

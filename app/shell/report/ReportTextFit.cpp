@@ -21,4 +21,21 @@ std::string fitToWidth(print::Printer& printer, const std::string& text, double 
   return cutToWidth(printer, text, width);
 }
 
+PrintedCharacters printedCharacters(const print::Printer& printer, const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return PrintedCharacters{printer.textWidth(text), 0};
+  const std::size_t last = text.find_last_not_of(' ');
+  return PrintedCharacters{printer.textWidth(text.substr(0, first)), printer.textWidth(text.substr(first, last - first + 1))};
+}
+
+double startCentredOn(const print::Printer& printer, const std::string& text, double x) {
+  const PrintedCharacters c = printedCharacters(printer, text);
+  return x - c.lead - c.width / 2;
+}
+
+double startEndingAt(const print::Printer& printer, const std::string& text, double x) {
+  const PrintedCharacters c = printedCharacters(printer, text);
+  return x - c.lead - c.width;
+}
+
 }  // namespace orvalis

@@ -20,4 +20,23 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 std::string fitToWidth(print::Printer& printer, const std::string& text, double width, double points,
                        double smallest);
 
+// A text's printed extent about its characters, in the printer's current
+// font: the width of the blanks before its first character, and of the rest
+// up to its last. A printed number ("asPrintedNumber") carries a blank each
+// side; what a reader lines up with a tick is its digits.
+struct PrintedCharacters {
+  double lead = 0;
+  double width = 0;
+};
+PrintedCharacters printedCharacters(const print::Printer& printer, const std::string& text);
+
+// Where `text` starts when the middle of its characters stands on `x`: a
+// scale's number centred on its tick or grid line, from its printed width
+// in whatever family is in use.
+double startCentredOn(const print::Printer& printer, const std::string& text, double x);
+
+// Where `text` starts when its last character ends at `x`: a level number
+// kept clear of the tick beside it.
+double startEndingAt(const print::Printer& printer, const std::string& text, double x);
+
 }  // namespace orvalis

@@ -4,6 +4,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "shell/ui/ColourContrast.h"
+
 namespace orvalis::ui {
 
 GenderRibbons::GenderRibbons(const QString& maleName, const QString& femaleName, QWidget* parent)
@@ -49,10 +51,14 @@ void GenderRibbons::setPressed(bool maleDown, bool femaleDown) {
 
 void GenderRibbons::colour() {
   // Down: male blue RGB(128, 128, 255), female red RGB(192, 0, 0); up: the
-  // scroll-bar colour of the palette.
+  // scroll-bar colour of the palette. The caption in a colour that reads on
+  // the face (white on the red).
   auto paint = [](QToolButton* b, const QColor& down) {
+    const QPalette standard = b->style()->standardPalette();
+    const QColor face = b->isChecked() ? down : standard.color(QPalette::Button);
     QPalette p = b->palette();
-    p.setColor(QPalette::Button, b->isChecked() ? down : b->style()->standardPalette().color(QPalette::Button));
+    p.setColor(QPalette::Button, face);
+    p.setColor(QPalette::ButtonText, readableTextOn(face, standard.color(QPalette::ButtonText)));
     b->setPalette(p);
   };
   paint(male_, QColor(128, 128, 255));

@@ -1,6 +1,7 @@
 // A QTableWidget that shows a grid model.
 #include "shell/ui/GridTableBinding.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -188,6 +189,7 @@ void GridTableBinding::gridSelectionChanged(const GridModel&) { showSelection();
 
 void GridTableBinding::takeEdit(QTableWidgetItem* item) {
   if (updating_ || !model_ || !item) return;
+  workedSinceFocus_ = true;
   Updating guard(updating_);
   model_->setTextMatrix(item->row(), item->column(), item->text().toStdString());
 }
@@ -200,6 +202,7 @@ std::pair<int, int> GridTableBinding::outsideHeadings(int row, int col) const {
 void GridTableBinding::takeCurrentCell(int row, int col) {
   if (updating_ || !model_ || row < 0 || col < 0 || row >= model_->rows() || col >= model_->cols()) return;
   personMoved_ = true;
+  workedSinceFocus_ = true;
   Updating guard(updating_);
   const auto [r, c] = outsideHeadings(row, col);
   model_->setCurrentCell(r, c);
@@ -230,7 +233,24 @@ bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
     if (r != model_->row() || c != model_->col()) {
       model_->setCurrentCell(r, c);
       model_->setSelection(r, c, r, c);
+    } else {
+      // The current cell the grid was left with is painted again, now that
+      // the person is here.
+      showSelection();
     }
+    workedSinceFocus_ = false;
+  }
+  // Passed through by the keyboard, with no cell moved to, typed into or
+  // chosen, the grid is left as the program left it: its current cell is
+  // not painted as chosen, in the grey of a grid without the keyboard,
+  // where it would read as a choice (or a heading cell) nobody made. The
+  // window losing the keyboard as a whole, a menu opening or the cell's
+  // editor taking the keys changes nothing: the person is still there.
+  if (watched == table_ && event->type() == QEvent::FocusOut && model_ && !workedSinceFocus_) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    QWidget* next = QApplication::focusWidget();
+    const bool stillHere = next && table_->isAncestorOf(next);
+    if (!stillHere && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) showSelection();
   }
   return QObject::eventFilter(watched, event);
 }
@@ -286,6 +306,7 @@ void showAllCells(QTableWidget* table) {
 
 void GridTableBinding::takeSelection() {
   if (updating_ || !model_) return;
+  workedSinceFocus_ = true;
   const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
   if (ranges.isEmpty()) return;
   const QTableWidgetSelectionRange& range = ranges.first();

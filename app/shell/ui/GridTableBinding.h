@@ -6,8 +6,9 @@
 // headings. The person's current cell never stands on a heading: the keys
 // that move it (Ctrl+Home) stop at the first cell under and beside them, so
 // no typing reaches a heading or a row label; arriving by Tab where the
-// program left it, the person starts at the first value cell. The binding belongs to the table; a model destroyed first
-// unbinds it.
+// program left it, the person starts at the first value cell, and a grid
+// only passed through by Tab is left with no cell painted as chosen. The
+// binding belongs to the table; a model destroyed first unbinds it.
 #pragma once
 
 #include <QObject>
@@ -80,6 +81,9 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // Whether the current cell is where the person moved it, not where the
   // program left it.
   bool personMoved_ = false;
+  // Whether the person has moved, typed or chosen in the grid since it last
+  // took the keyboard.
+  bool workedSinceFocus_ = false;
 };
 
 // Binds `model` to `table`; the binding is a child of the table.

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextDocument>
@@ -42,6 +43,8 @@ namespace {
 // to.
 constexpr const char* kCaptionNamed = "orvalisCaptionNamed";
 constexpr const char* kDefaultButton = "orvalisDefaultButton";
+// The push button of a window that shows itself as the one Return presses.
+constexpr const char* kReturnTarget = "orvalisReturnTarget";
 constexpr const char* kDialogWindow = "orvalisDialogWindow";
 constexpr const char* kWindowKeys = "orvalisWindowKeys";
 constexpr const char* kKeyboardStop = "orvalisKeyboardStop";
@@ -252,8 +255,55 @@ Caption buddyCaption(QWidget* window, QWidget* w) {
   return {};
 }
 
+// Whether `w` stands where its parent put it, not in a layout.
+bool placedByPosition(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  return parent && !placeIn(parent->layout(), w, nullptr).layout;
+}
+
+// The heading of the column a placed control stands in: the nearest label
+// above it that spans some of its width, in its parent or the parent's
+// parent (the headings over a column of frames).
+Caption columnHeading(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent || !placedByPosition(w)) return {};
+  QLabel* best = nullptr;
+  int bestGap = 0;
+  for (QWidget* holder : {parent, parent->parentWidget()}) {
+    if (!holder || holder->isWindow() || (holder != parent && !placedByPosition(parent))) continue;
+    const QRect at(w->mapTo(holder, QPoint(0, 0)), w->size());
+    for (QLabel* label : holder->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+      if (label->isHidden() || !readable(labelCaption(label)) || !placedByPosition(label)) continue;
+      const QRect l = label->geometry();
+      const int gap = at.top() - l.bottom();
+      if (gap < -2 || l.right() < at.left() || l.left() > at.right()) continue;
+      if (!best || gap < bestGap) best = label, bestGap = gap;
+    }
+    if (best) break;
+  }
+  return captionOfLabel(best);
+}
+
+// The caption of the check box or option button that leads a placed
+// control's row, the nearest on its left.
+Caption placedRowCaption(QWidget* w) {
+  QWidget* parent = w->parentWidget();
+  if (!parent || !placedByPosition(w) || qobject_cast<QAbstractButton*>(w)) return {};
+  const QRect at = w->geometry();
+  QAbstractButton* best = nullptr;
+  for (QAbstractButton* box : parent->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly)) {
+    if (!box->isCheckable() || box->isHidden() || !readable(plainCaption(box->text())) || !placedByPosition(box)) continue;
+    const QRect b = box->geometry();
+    const int middle = b.center().y();
+    if (middle < at.top() - 2 || middle > at.bottom() + 2 || b.right() > at.left() + 4) continue;
+    if (!best || b.right() > best->geometry().right()) best = box;
+  }
+  return best ? Caption{plainCaption(best->text()), nullptr} : Caption{};
+}
+
 // The caption of a control placed by its position, not by a layout: the
-// label beside it on its left in its row, else the label just above it.
+// label beside it on its left in its row, else its row's check box and its
+// column's heading, else the label just above it.
 Caption placedCaption(QWidget* w) {
   QWidget* parent = w->parentWidget();
   if (!parent || placeIn(parent->layout(), w, nullptr).layout) return {};
@@ -269,15 +319,23 @@ Caption placedCaption(QWidget* w) {
       if (gap <= 160 && (!best || gap < bestGap)) best = label, bestGap = gap;
     }
   }
-  if (!best)
-    for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
-      if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
-      const QRect l = label->geometry();
-      const bool overAbove = l.bottom() <= at.top() + 2 && l.right() >= at.left() && l.left() <= at.right();
-      const int gap = at.top() - l.bottom();
-      if (overAbove && gap <= 24 && (!best || gap < bestGap)) best = label, bestGap = gap;
-    }
-  return captionOfLabel(best);
+  if (best) return captionOfLabel(best);
+  // In a table of placed controls, a row a check box leads ("CRV 2") reads
+  // that box's caption and the heading of its column ("CRV 2 Type").
+  if (Caption row = placedRowCaption(w); !row.text.isEmpty()) return joined(row, columnHeading(w));
+  for (QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+    if (!readable(labelCaption(label)) || placeIn(parent->layout(), label, nullptr).layout) continue;
+    const QRect l = label->geometry();
+    const bool overAbove = l.bottom() <= at.top() + 2 && l.right() >= at.left() && l.left() <= at.right();
+    const int gap = at.top() - l.bottom();
+    if (overAbove && gap <= 24 && (!best || gap < bestGap)) best = label, bestGap = gap;
+  }
+  if (best) return captionOfLabel(best);
+  // A field in a frame of its own under the headings of its columns (a
+  // channel's row of outputs) reads its column's heading; the frame tells
+  // the rows apart.
+  if (qobject_cast<QGroupBox*>(parent) && !qobject_cast<QAbstractButton*>(w)) return columnHeading(w);
+  return {};
 }
 
 // How many stops of the keyboard each widget of the window holds.
@@ -348,6 +406,9 @@ QStringList groupCaptions(QWidget* control) {
   // A button read by its own words ("Send") has its caption beside it too.
   if (auto* button = qobject_cast<QAbstractButton*>(control); button && readable(plainCaption(button->text())))
     if (Caption beside = layoutCaption(control, true); !beside.text.isEmpty()) found.push_back(beside.text);
+  // A box placed under the heading of its column ("Targets", "Meas.").
+  if (auto* button = qobject_cast<QAbstractButton*>(control); button && button->isCheckable())
+    if (Caption heading = columnHeading(control); !heading.text.isEmpty()) found.push_back(heading.text);
   for (QWidget* w = control; w && !w->isWindow();) {
     QWidget* parent = w->parentWidget();
     if (!parent) break;
@@ -363,7 +424,11 @@ QStringList groupCaptions(QWidget* control) {
       auto* outer = qobject_cast<QLayout*>(place.layout->parent());
       place = outer ? placeIn(outer, nullptr, place.layout) : Place{};
     }
-    if (auto* box = qobject_cast<QGroupBox*>(parent); box && !box->title().isEmpty())
+    // A frame's own name, where the program gives one ("Use BC Data for
+    // NAL (Left)" for two frames of one title, one an ear), else its title.
+    if (auto* box = qobject_cast<QGroupBox*>(parent); box && !box->accessibleName().isEmpty())
+      found.push_back(box->accessibleName());
+    else if (box && !box->title().isEmpty())
       found.push_back(plainCaption(box->title()));
     w = parent;
   }
@@ -394,9 +459,16 @@ void tellApartByGroups(QWidget* window, const std::vector<QWidget*>& controls) {
   }
   for (auto& [name, all] : alike) {
     // Only controls that show together must be told apart.
+    // A control its window has put away (a box of a curve the view does not
+    // have) is not read, and needs no telling apart.
+    const auto putAway = [](const QWidget* w) {
+      return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden);
+    };
     std::vector<QWidget*> same;
     for (QWidget* w : all)
-      if (std::any_of(all.begin(), all.end(), [w](QWidget* o) { return o != w && showTogether(w, o); })) same.push_back(w);
+      if (!putAway(w) &&
+          std::any_of(all.begin(), all.end(), [&](QWidget* o) { return o != w && !putAway(o) && showTogether(w, o); }))
+        same.push_back(w);
     if (same.size() < 2) continue;
     std::vector<QStringList> groups;
     std::size_t deepest = 0;
@@ -404,6 +476,7 @@ void tellApartByGroups(QWidget* window, const std::vector<QWidget*>& controls) {
       groups.push_back(groupCaptions(w));
       deepest = std::max<std::size_t>(deepest, static_cast<std::size_t>(groups.back().size()));
     }
+    bool told = false;
     for (std::size_t k = 0; k < deepest; ++k) {
       std::set<QString> seen;
       int without = 0;
@@ -420,6 +493,29 @@ void tellApartByGroups(QWidget* window, const std::vector<QWidget*>& controls) {
         const QString base = spokenName(w);
         w->setProperty(kNameBeforeGroup, w->accessibleName());
         w->setAccessibleName(base + " (" + groups[i][static_cast<qsizetype>(k)] + ")");
+      }
+      told = true;
+      break;
+    }
+    if (told) continue;
+    // No one group tells them apart (a column's heading repeats in frames
+    // of their own, one frame showing at a time): the groups from the
+    // nearest out, as far as it takes ("CRV 1 (Targets, Real Ear Aided Gain)").
+    for (std::size_t k = 1; k < deepest; ++k) {
+      std::set<QString> seen;
+      bool apart = true;
+      std::vector<QString> said(same.size());
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        said[i] = groups[i].mid(0, static_cast<qsizetype>(k) + 1).join(", ");
+        if (!seen.insert(said[i].toLower()).second) apart = false;
+      }
+      if (!apart) continue;
+      for (std::size_t i = 0; i < same.size(); ++i) {
+        if (said[i].isEmpty()) continue;
+        QWidget* w = same[i];
+        const QString base = spokenName(w);
+        w->setProperty(kNameBeforeGroup, w->accessibleName());
+        w->setAccessibleName(base + " (" + said[i] + ")");
       }
       break;
     }
@@ -447,6 +543,23 @@ bool takesReturn(const QWidget* focus) {
 bool pressesOnReturn(const QWidget* focus) {
   const bool button = qobject_cast<const QPushButton*>(focus) || qobject_cast<const QToolButton*>(focus);
   return button && focus->isEnabled();
+}
+
+// The push button that Return presses now shows it, as a dialog's buttons
+// do: the focused push button, else the window's default button while the
+// focus is on a control that leaves Return to the window. A dialog's own
+// buttons follow its focus by themselves.
+void showReturnTarget(QWidget* focus) {
+  if (!focus || qobject_cast<QDialog*>(focus->window())) return;
+  QWidget* window = focus->window();
+  auto* target = qobject_cast<QPushButton*>(focus);
+  if (!target && !takesReturn(focus)) target = qobject_cast<QPushButton*>(buttonMarked(window, kDefaultButton));
+  // Held weakly: a button may go before its window does.
+  auto* shown = qobject_cast<QPushButton*>(window->property(kReturnTarget).value<QPointer<QObject>>().data());
+  if (shown == target) return;
+  if (shown) shown->setDefault(false);
+  if (target) target->setDefault(true);
+  window->setProperty(kReturnTarget, QVariant::fromValue(QPointer<QObject>(target)));
 }
 
 // A window's own menu key (Ctrl and a letter or digit) that a text box would
@@ -686,6 +799,13 @@ void nameControlsForScreenReaders(QWidget* window) {
     w->setAccessibleName(before.toString());
     w->setProperty(kNameBeforeGroup, QVariant());
   }
+  // A frame inside a frame says its own title: the toolkit reads it by the
+  // title of the frame around it ("NAL/NL1 Outputs" for each channel).
+  for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+    if (box->window() != window->window() || !qobject_cast<QGroupBox*>(box->parentWidget())) continue;
+    if (!box->property(kCaptionNamed).toBool() && !box->accessibleName().isEmpty()) continue;
+    if (const QString title = plainCaption(box->title()); readable(title)) nameFrom(box, title);
+  }
   for (QWidget* w : window->findChildren<QWidget*>()) {
     if (w->window() != window->window() || w->focusProxy()) continue;
     const bool ours = w->property(kCaptionNamed).toBool();
@@ -698,6 +818,15 @@ void nameControlsForScreenReaders(QWidget* window) {
     // says nothing, and the button is named as if it had none.
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !ours && readable(plainCaption(button->text())))
       continue;
+    // A command button that shows a picture or a sign ("<") says its tip,
+    // its own words, as a tool bar's buttons do: a label beside it may be
+    // the window's heading ("Database Selection and Configuration"). (A
+    // picture box one chooses, as an option, reads the label beside it.)
+    if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->isCheckable() &&
+        !readable(plainCaption(button->text())) && readable(plainCaption(button->toolTip()))) {
+      nameFrom(w, plainCaption(button->toolTip()));
+      continue;
+    }
     // The caption the window shows for the control comes first; the name
     // the toolkit makes up (a frame's title for every box in the frame)
     // only where there is none.
@@ -805,6 +934,7 @@ void installKeyboardAccess() {
   installAccessibleComboBoxes();
   access = new KeyboardAccess(qApp);
   qApp->installEventFilter(access);
+  QObject::connect(qApp, &QApplication::focusChanged, access, [](QWidget*, QWidget* now) { showReturnTarget(now); });
 }
 
 }  // namespace orvalis::ui

@@ -12,7 +12,8 @@
 //   caption of the label that stands for it (its buddy, or the label before
 //   it in its row or column), a button's caption, or, for a button that
 //   shows only a picture, its tip, which says its command in words.
-// - Return presses the focused button, else a window's default button;
+// - Return presses the focused button, else a window's default button,
+//   and the push button it would press wears the default button's look;
 //   Escape closes a dialog as its close box does (a dialog whose close box
 //   is its Cancel cancels).
 //
@@ -43,7 +44,7 @@ void nameControlsForScreenReaders(QWidget* window);
 void letTabLeaveControls(QWidget* window);
 
 // Return in `window` presses `button` (when the focused control does not
-// take Return itself).
+// take Return itself), and `button` looks it while it would.
 void setDefaultButton(QWidget* window, QAbstractButton* button);
 
 // Return (or Enter) on `view` runs `act` on its current item, as a click

@@ -2,9 +2,11 @@
 #include "shell/ui/ShellUi.h"
 
 #include "clipboard/Clipboard.h"
+#include "print/FontFamilies.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/FocusRing.h"
 #include "shell/ui/FocusedSelectionStyle.h"
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/OverrideCursorSink.h"
@@ -21,10 +23,15 @@ void installShellUi() {
   // after the fitter has given its tool bars their pictures and looks.
   installKeyboardAccess();
   showSelectionsByFocus();
+  showFocusRing();
   installWindowFitter();
   static bool installed = false;
   if (installed) return;
   installed = true;
+
+  // The families the windows name are drawn in the ones installed with the
+  // program, as the pages are printed.
+  print::useInstalledFamilies();
 
   static QtMessageBoxResponder boxes;
   if (!platformMessageBoxResponder()) setPlatformMessageBoxResponder(&boxes);

@@ -708,9 +708,12 @@ void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::i
       messageBox("Couldn't open the selected ANSI Test");
       return;
     }
-    // The stored row names the test's own client and aid.
-    if (s.clientCode > 0 && s.clientCode != clientCode) ansi::GetANSIClientData(s.clientCode);
+    // The stored row names the test's own client and aid. A test brought in
+    // from the older program names only its aid: its client is the aid's
+    // owner, as for a new session.
     if (s.clientAidCode > 0 && s.clientAidCode != clientAidCode) ansi::GetANSIAidData(s.clientAidCode);
+    if (s.clientCode <= 0 && ansi::currentAidDetails().clientCode > 0) s.clientCode = ansi::currentAidDetails().clientCode;
+    if (s.clientCode > 0 && s.clientCode != ansi::currentClientDetails().clientCode) ansi::GetANSIClientData(s.clientCode);
     s.measurementsCleared = false;
     s.sessionStatus = 2;
     s.couplerTestIsNew = false;

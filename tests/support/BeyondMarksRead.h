@@ -1,0 +1,174 @@
+// A curve that runs beyond a graph's level window, read off the picture as a
+// person reads it: over the stretch where the curve lies beyond an edge no
+// ink of it runs along that edge (it would read as a level on the frame),
+// and where the curve leaves or enters the window an arrow of its ink
+// stands on that edge, pointing out. A curve that never enters the window
+// has its arrows by its two ends. Works on a window's picture and on a
+// rendered PDF page alike; positions are pixels of the image.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/PictureReading.h"
+
+namespace orvalis::testing {
+
+// A curve as it would run without a window: its points in pixels (unclipped,
+// beyond the edges where its levels lie beyond), in order along x.
+struct CurveAcrossWindow {
+  QColor ink;
+  std::vector<QPointF> points;
+  std::string name;
+};
+
+// The size of the beyond arrows on this picture, in pixels, and how far
+// along the edge one may stand from where its curve crosses it (beside a
+// mark it would cover, or shared by crossings close together).
+struct BeyondArrowSize {
+  double length = 10, head = 4, reach = 24;
+};
+
+// The x where the curve crosses the edge row y, each with the side (+1
+// right, -1 left) on which the curve lies beyond it.
+struct EdgeCrossing {
+  double x = 0, edge = 0;
+  int beyondSide = 1;
+};
+
+inline std::vector<EdgeCrossing> edgeCrossings(const CurveAcrossWindow& c, double top, double bottom) {
+  std::vector<EdgeCrossing> found;
+  for (std::size_t i = 0; i + 1 < c.points.size(); ++i) {
+    const QPointF a = c.points[i], b = c.points[i + 1];
+    for (double edge : {top, bottom}) {
+      const bool aBeyond = edge == top ? a.y() < top : a.y() > bottom;
+      const bool bBeyond = edge == top ? b.y() < top : b.y() > bottom;
+      if (aBeyond == bBeyond || a.y() == b.y()) continue;
+      const double t = (edge - a.y()) / (b.y() - a.y());
+      found.push_back({a.x() + t * (b.x() - a.x()), edge, bBeyond ? 1 : -1});
+    }
+  }
+  return found;
+}
+
+// Whether column c holds an arrow's stem on the edge row `edge` (`outward`
+// +1 down the picture, -1 up): pixels that `inked` takes for ink from the
+// edge inwards most of an arrow's length.
+template <class Inked>
+bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward, const BeyondArrowSize& s) {
+  int run = 0, best = 0;
+  for (int k = -3; k <= static_cast<int>(s.length) + 3; ++k) {
+    const int r = edge - outward * k;
+    run = c >= 0 && r >= 0 && c < image.width() && r < image.height() && inked(image.pixel(c, r)) ? run + 1 : 0;
+    best = std::max(best, run);
+  }
+  return best >= 0.6 * s.length;
+}
+
+// Whether an arrow of `ink` stands on the edge row `edge` about column x,
+// pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
+// reaching the edge, and its head spread to both sides just inside.
+inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, int outward, const BeyondArrowSize& s) {
+  const auto inkAt = [&](int cx, int cy) {
+    return cx >= 0 && cy >= 0 && cx < image.width() && cy < image.height() && isInk(image.pixel(cx, cy), ink);
+  };
+  const int e = static_cast<int>(std::lround(edge));
+  const int headPx = static_cast<int>(std::lround(s.head));
+  for (int c = static_cast<int>(std::lround(x - s.reach)); c <= static_cast<int>(std::lround(x + s.reach)); ++c) {
+    if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s)) continue;
+    const auto headSide = [&](int side) {
+      for (int dx = headPx - 2; dx <= headPx + 2; ++dx)
+        for (int k = 0; k <= headPx + 3; ++k)
+          if (inkAt(c + side * dx, e - outward * k)) return true;
+      return false;
+    };
+    if (headSide(-1) && headSide(1)) return true;
+  }
+  return false;
+}
+
+// What is wrong with how the picture shows `curve` against a window whose
+// edges stand at rows `top` and `bottom`, between columns `left` and
+// `right`; empty when it reads right.
+inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
+                                             double bottom, double left, double right, const BeyondArrowSize& size) {
+  std::vector<std::string> faults;
+  const auto beyond = [&](double y) { return y < top || y > bottom; };
+  const auto edgeOf = [&](double y) { return y < top ? top : bottom; };
+  const auto at = [&](double x) -> std::optional<double> {
+    for (std::size_t i = 0; i + 1 < curve.points.size(); ++i) {
+      const QPointF a = curve.points[i], b = curve.points[i + 1];
+      if (x < a.x() || x > b.x() || a.x() == b.x()) continue;
+      return a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+    }
+    return std::nullopt;
+  };
+  // No line along an edge where the curve lies beyond it: the columns whose
+  // ink stands on the edge row there, grouped across gaps of a few pixels
+  // (a dotted line's), span no more than a few arrows side by side. The
+  // heads of arrows standing side by side, of any colour (their smoothed
+  // fringes read as this curve's ink beside a dark one), are no line: a
+  // column beside an arrow's stem, a dark upright run from the edge inwards
+  // (light grid lines are not dark), is left out.
+  const double clear = size.head + 3, longest = 3 * (2 * size.head + 1);
+  const auto dark = [](QRgb p) { return 765 - qRed(p) - qGreen(p) - qBlue(p) > 240; };
+  const auto besideAStem = [&](int c, int e, int outward) {
+    const int head = static_cast<int>(std::lround(size.head)) + 1;
+    for (int k = c - head; k <= c + head; ++k)
+      if (arrowStemAt(image, dark, k, e, outward, size)) return true;
+    return false;
+  };
+  std::vector<int> inked;
+  for (int c = static_cast<int>(std::ceil(left)); c <= static_cast<int>(std::floor(right)); ++c) {
+    const auto y = at(c), yBefore = at(c - clear), yAfter = at(c + clear);
+    const bool wanted = y && yBefore && yAfter && beyond(*y) && beyond(*yBefore) && beyond(*yAfter) &&
+                        edgeOf(*y) == edgeOf(*yBefore) && edgeOf(*y) == edgeOf(*yAfter);
+    if (!wanted) continue;
+    const int e = static_cast<int>(std::lround(edgeOf(*y)));
+    bool onEdge = false;
+    for (int r = e - 3; r <= e + 3 && !onEdge; ++r)
+      onEdge = r >= 0 && r < image.height() && c >= 0 && c < image.width() && isInk(image.pixel(c, r), curve.ink);
+    if (onEdge && !besideAStem(c, e, e == static_cast<int>(std::lround(bottom)) ? 1 : -1)) inked.push_back(c);
+  }
+  for (std::size_t i = 0; i < inked.size();) {
+    std::size_t j = i;
+    while (j + 1 < inked.size() && inked[j + 1] - inked[j] <= 4) ++j;
+    if (inked[j] - inked[i] > longest) {
+      std::ostringstream out;
+      out << curve.name << " runs along the window's edge from x " << inked[i] << " to " << inked[j]
+          << " where it lies beyond it";
+      faults.push_back(out.str());
+    }
+    i = j + 1;
+  }
+  // An arrow where the curve leaves or enters the window, or by its two
+  // ends where it never enters.
+  std::vector<EdgeCrossing> marks = edgeCrossings(curve, top, bottom);
+  bool enters = false;
+  for (const QPointF& p : curve.points) enters = enters || !beyond(p.y());
+  if (!enters && !curve.points.empty()) {
+    marks.push_back({curve.points.front().x(), edgeOf(curve.points.front().y()), 1});
+    marks.push_back({curve.points.back().x(), edgeOf(curve.points.back().y()), -1});
+  }
+  for (const EdgeCrossing& m : marks) {
+    if (m.x < left || m.x > right) continue;
+    const int outward = m.edge == bottom ? 1 : -1;
+    if (!arrowNear(image, curve.ink, m.x, m.edge, outward, size)) {
+      std::ostringstream out;
+      out << curve.name << " leaves the window at x " << m.x << " with no arrow on its " << (outward > 0 ? "floor" : "top");
+      faults.push_back(out.str());
+    }
+  }
+  return faults;
+}
+
+}  // namespace orvalis::testing
