@@ -31,7 +31,18 @@ void SystemClock::sleep(std::chrono::milliseconds duration) {
   if (duration.count() > 0) std::this_thread::sleep_for(duration);
 }
 
-void SystemClock::pause() { std::this_thread::sleep_for(std::chrono::microseconds(200)); }
+namespace {
+// A fifth of a millisecond: far below an instrument driver's receiver sleep,
+// so a wait ends as promptly as by spinning.
+constexpr auto kPauseMoment = std::chrono::microseconds(200);
+}  // namespace
+
+void SystemClock::pause() { std::this_thread::sleep_for(kPauseMoment); }
+
+void ManualClock::pause() {
+  std::this_thread::sleep_for(kPauseMoment);
+  advance(std::chrono::milliseconds(1));
+}
 
 double secondsOfDay(const LocalDateTime& when) {
   return when.hour * 3600.0 + when.minute * 60.0 + when.second + when.millisecond / 1000.0;

@@ -42,8 +42,7 @@ class SystemClock final : public Clock {
   LocalDateTime now() override;
   std::int64_t ticksMs() override;
   void sleep(std::chrono::milliseconds duration) override;
-  // A fifth of a millisecond: far below an instrument driver's receiver
-  // sleep, so a wait ends as promptly as by spinning.
+  // Gives the processor away for a fifth of a millisecond.
   void pause() override;
 };
 
@@ -55,6 +54,11 @@ class ManualClock final : public Clock {
   LocalDateTime now() override { return now_; }
   std::int64_t ticksMs() override { return ticks_; }
   void sleep(std::chrono::milliseconds duration) override { advance(duration); }
+  // A turn of a wait for another thread or process (the instrument driver's,
+  // a simulated instrument): the clock moves on a millisecond, and the
+  // processor is given away for a moment, so the wait never holds a core the
+  // others need to answer on a busy machine.
+  void pause() override;
   // Moves the clock on; the date rolls over as a calendar does.
   void advance(std::chrono::milliseconds duration);
   void set(const LocalDateTime& when) { now_ = when; }

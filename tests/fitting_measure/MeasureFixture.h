@@ -21,23 +21,6 @@
 
 namespace orvalis::testing {
 
-// A manual clock whose waits take no time, but whose pause gives the
-// processor away for a moment: the link's waits for the driver spin on it,
-// and the driver and the simulated analyzer need the processor to answer.
-class YieldingManualClock final : public Clock {
- public:
-  LocalDateTime now() override { return clock_.now(); }
-  std::int64_t ticksMs() override { return clock_.ticksMs(); }
-  void sleep(std::chrono::milliseconds duration) override { clock_.advance(duration); }
-  void pause() override {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    clock_.advance(std::chrono::milliseconds(1));
-  }
-
- private:
-  ManualClock clock_;
-};
-
 class MeasureFixture : public LinkFixture {
  protected:
   void SetUp() override {
@@ -202,7 +185,7 @@ class MeasureFixture : public LinkFixture {
     return words;
   }
 
-  YieldingManualClock clock;
+  ManualClock clock;
   int yields = 0;
   std::function<bool()> pressStop;
 };

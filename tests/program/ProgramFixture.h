@@ -55,6 +55,9 @@ class ProgramTest : public ShellWindowsTest {
 
   // What main() does, then the start timer's first tick.
   ui::FormMain1* startAtTheMainMenu() {
+    // A menu still loaded from an earlier test would be taken for this
+    // start's, its start timer running from then.
+    EXPECT_FALSE(ui::windows().isLoaded(ui::kMainMenuWindow)) << "a main menu is still loaded from an earlier start";
     EXPECT_TRUE(ui::startProgram());
     auto* menu = dynamic_cast<ui::FormMain1*>(ui::windows().find(ui::kMainMenuWindow));
     EXPECT_NE(menu, nullptr);

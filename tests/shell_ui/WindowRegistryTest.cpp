@@ -69,6 +69,29 @@ TEST_F(Registry, AWindowThatRefusesToCloseStaysLoaded) {
   EXPECT_FALSE(windows().isLoaded("ujofrmdb"));
 }
 
+// Unloading everything also closes what closing opens (the main menu a
+// test window goes back to), and asks a window that refuses only once.
+TEST_F(Registry, UnloadAllClosesTheWindowsClosingOpensAndAsksARefusingOneOnce) {
+  // A test window whose close brings the main menu back, as a person's
+  // Exit does; the menu is first in the registry's order, so it was closed
+  // before the test window brought it back.
+  class GoingBack : public QWidget {
+   protected:
+    void closeEvent(QCloseEvent* event) override {
+      windows().show<QMainWindow>("formmain1");
+      event->accept();
+    }
+  };
+  windows().show<QMainWindow>("formmain1");
+  windows().show<GoingBack>("frmujotest");
+  auto* refusing = windows().show<RefusingWindow>("ujofrmdb");
+  windows().unloadAll();
+  EXPECT_FALSE(windows().isLoaded("frmujotest"));
+  EXPECT_FALSE(windows().isLoaded("formmain1"));
+  EXPECT_EQ(windows().loadedNames(), QStringList{"ujofrmdb"});
+  refusing->refuse = false;
+}
+
 TEST_F(Registry, FactoriesMakeWindowsByName) {
   int made = 0;
   windows().registerFactory("frmujotest", [&] {

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "print/PdfTools.h"
 #include "support/PictureReading.h"
 
@@ -74,11 +76,19 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   const std::filesystem::path prefix =
       pdf.parent_path() / (pdf.stem().string() + "-" + std::to_string(page));
   const std::string pages = " -f " + std::to_string(page) + " -l " + std::to_string(page);
+  // The picture is drawn under a name of this process's own and read from
+  // there, so that another run reading the same page cannot overwrite it
+  // halfway; the one kept for people to look at is then put in its place whole.
+  const std::filesystem::path own = prefix.string() + "." + std::to_string(::getpid());
   commandOutput("pdftoppm -png -singlefile -r " + std::to_string(static_cast<int>(dpi)) + pages + " " + quoted(pdf) +
-                " " + quoted(prefix) + " 2>/dev/null");
-  const std::filesystem::path png = prefix.string() + ".png";
+                " " + quoted(own) + " 2>/dev/null");
+  const std::filesystem::path png = own.string() + ".png";
   p.image.load(QString::fromStdString(png.string()));
-  if (!keepImage) std::filesystem::remove(png);
+  std::error_code ignored;
+  if (keepImage)
+    std::filesystem::rename(png, prefix.string() + ".png", ignored);
+  else
+    std::filesystem::remove(png, ignored);
   const std::string xml = commandOutput("pdftotext -bbox" + pages + " " + quoted(pdf) + " - 2>/dev/null");
   static const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");

@@ -44,11 +44,15 @@ fs::path sourceDir() {
 
 fs::path artefactFolder(const std::string& suite) {
   fs::path folder = buildDir() / "test-artefacts";
-  // A run under another font set leaves its pages in a folder of its own:
-  // it runs beside the usual run of the same test, and neither may read the
-  // other's half-written file.
+  // A run under another font set or in another language leaves its files in
+  // a folder of its own: it runs beside the usual run of the same program,
+  // and neither may read the other's half-written file.
   if (const char* fonts = std::getenv("FONTCONFIG_FILE"); fonts && *fonts)
     folder /= "fonts-" + fs::path(fonts).stem().string();
+  if (const char* language = std::getenv("LC_ALL"); language && *language) {
+    const std::string name = language;
+    if (name != "C" && name != "POSIX" && name.rfind("C.", 0) != 0) folder /= "language-" + name;
+  }
   folder /= suite;
   fs::create_directories(folder);
   return folder;

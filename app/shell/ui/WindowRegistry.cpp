@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QSet>
 
 #include "shell/ui/ShellUi.h"
 
@@ -98,7 +99,21 @@ bool WindowRegistry::unload(const QString& name) {
 }
 
 void WindowRegistry::unloadAll() {
-  for (const QString& name : loadedNames()) unload(name);
+  // Closing a window may open the one a person goes back to (the main menu
+  // behind a test window): that one is closed too, or it would stay loaded,
+  // its timers running, after everything was to be gone. Each window is asked
+  // once, so one that refuses, or two that keep opening each other, end it.
+  QSet<const QWidget*> asked;
+  for (bool closedOne = true; closedOne;) {
+    closedOne = false;
+    for (const QString& name : loadedNames()) {
+      const QWidget* window = find(name);
+      if (!window || asked.contains(window)) continue;
+      asked.insert(window);
+      unload(name);
+      closedOne = true;
+    }
+  }
 }
 
 bool WindowRegistry::eventFilter(QObject* watched, QEvent* event) {

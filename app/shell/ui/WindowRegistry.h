@@ -63,7 +63,8 @@ class WindowRegistry : public QObject {
   // Closes the window as the operator would; true when it is unloaded (it
   // was not loaded, or it accepted the close).
   bool unload(const QString& name);
-  // Unloads every window; those that refuse stay loaded.
+  // Unloads every window, and those that unloading opens; those that refuse
+  // stay loaded.
   void unloadAll();
 
   // Takes a window made elsewhere into the registry under `name` (its
