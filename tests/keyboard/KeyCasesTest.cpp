@@ -27,49 +27,7 @@ using orvalis::testing::flushDeletes;
 
 namespace {
 
-class KeyCasesTest : public orvalis::testing::KeyboardTest {
- protected:
-  // Tab round the window until `control` has the focus.
-  bool tabTo(const std::string& control) {
-    for (int i = 0; i < 120 && focused() != control; ++i) press(Qt::Key_Tab);
-    return focused() == control;
-  }
-  QWidget* officeManager() {
-    activated(mainMenu());
-    press(Qt::Key_D, Qt::ControlModifier);
-    if (!activated(windows().find("OfficeMenuFrm"))) return nullptr;
-    press(Qt::Key_F, Qt::ControlModifier);
-    QWidget* office = windows().find(kOfficeManagerWindow);
-    return activated(office) ? office : nullptr;
-  }
-  // A new test of the aid from the launcher's item (0 response curves, 2
-  // ANSI 92, 5 IEC).
-  QWidget* newAidTestWindow(int launcherEntry, const char* window) {
-    QWidget* testMenu = openTestMenuOn(client, aid);
-    if (!testMenu) return nullptr;
-    findControl<QAction>(testMenu, "mnuAids")->trigger();
-    findControl<QAction>(testMenu, "mhnew")->trigger();
-    QWidget* launcher = windows().find("HitTest2");
-    if (!launcher) return nullptr;
-    findControl<QAction>(launcher, controlArrayName("mnuTest", launcherEntry))->trigger();
-    flushDeletes();
-    QWidget* w = windows().find(window);
-    return activated(w) ? w : nullptr;
-  }
-  QWidget* newAudiogram() {
-    QWidget* testMenu = openTestMenuOn(client);
-    if (!testMenu) return nullptr;
-    findControl<QAction>(testMenu, "mhnew")->trigger();
-    findControl<QAction>(windows().find("NewCliTestFrm"), "mnuAudio")->trigger();
-    flushDeletes();
-    QWidget* audiogram = windows().find(kAudiogramWindow);
-    if (!activated(audiogram)) return nullptr;
-    // The window settles on its audiograms half a second after it opens.
-    auto* settling = audiogram->findChild<QTimer*>("Timer1");
-    if (settling && !QTest::qWaitFor([&] { return !settling->isActive(); }, 30000)) return nullptr;
-    return audiogram;
-  }
-};
+using KeyCasesTest = orvalis::testing::KeyboardTest;
 
 TEST_F(KeyCasesTest, ReturnOnAFocusedMainMenuButtonRunsIt) {
   struct Case {

@@ -19,6 +19,7 @@
 #include "ProgramFixture.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
@@ -110,6 +111,22 @@ class KeyboardTest : public ProgramTest {
     press(Qt::Key_F, Qt::ControlModifier);
     QWidget* office = ui::windows().find(ui::kOfficeManagerWindow);
     return activated(office) ? office : nullptr;
+  }
+
+  // The test menu's hearing-aid tab on the aid, New, then the launcher's
+  // item (0 response curves, 2 ANSI 92, 5 IEC): the window, once it has the
+  // keyboard.
+  QWidget* newAidTestWindow(int launcherEntry, const char* window) {
+    QWidget* testMenu = openTestMenuOn(client, aid);
+    if (!testMenu) return nullptr;
+    ui::findControl<QAction>(testMenu, "mnuAids")->trigger();
+    ui::findControl<QAction>(testMenu, "mhnew")->trigger();
+    QWidget* launcher = ui::windows().find("HitTest2");
+    if (!launcher) return nullptr;
+    ui::findControl<QAction>(launcher, ui::controlArrayName("mnuTest", launcherEntry))->trigger();
+    flushDeletes();
+    QWidget* w = ui::windows().find(window);
+    return activated(w) ? w : nullptr;
   }
 
   // A new audiogram of the client from the test menu, settled on its

@@ -144,18 +144,6 @@ class TabTablesTest : public orvalis::testing::KeyboardTest {
     flushDeletes();
     return windows().find(window);
   }
-  // The test menu's hearing-aid tab on the aid, New, then a launcher item.
-  QWidget* newAidTestWindow(int launcherEntry, const char* window) {
-    QWidget* testMenu = openTestMenuOn(client, aid);
-    if (!testMenu) return nullptr;
-    findControl<QAction>(testMenu, "mnuAids")->trigger();
-    findControl<QAction>(testMenu, "mhnew")->trigger();
-    QWidget* launcher = windows().find("HitTest2");
-    if (!launcher) return nullptr;
-    findControl<QAction>(launcher, controlArrayName("mnuTest", launcherEntry))->trigger();
-    flushDeletes();
-    return windows().find(window);
-  }
 };
 
 const Table kOfficeClient = {"SSCommand1", "SSCommand2", "SSTab1", "CName", "LastName", "CliNo", "SSec(0)", "BDate",
