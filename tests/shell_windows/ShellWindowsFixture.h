@@ -36,6 +36,10 @@ class ShellWindowsTest : public ::testing::Test {
   }
   void TearDown() override {
     ui::windows().unloadAll();
+    // A window that refused to close (a question about unsaved work the
+    // test's boxes answered No) ends with the test, as it would with the
+    // program: the next test starts without it.
+    for (const QString& name : ui::windows().loadedNames()) delete ui::windows().find(name);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     setClock(previousClock_);
   }
