@@ -308,14 +308,9 @@ struct GraphRun {
     // Room under the frequency numbers of the graph above for the output
     // caption over the top output number.
     io.top = g.frameBottom + 80;
-    // Each graph is 500 units square, or as large as the page leaves room
-    // for down to its input numbers: a tall header must not push the input
-    // scale off the printable area.
-    // The page's foot is where the scale ends: 2000 units, or more where the
-    // block was set taller to fit under a tall header.
-    setFont(p, 8, false);
-    const double room = p.scaleTop() + p.scaleHeight() - io.top - 15 - p.textHeight("95") - 2;
-    io.side = std::clamp(room, 150.0, 500.0);
+    // Each graph is 500 units square: under a tall header the whole block is
+    // set taller to keep its input numbers on the paper (blockStretch), so
+    // on the paper the graphs come out smaller.
     io.bottom = io.top + io.side;
     io.left1 = g.pageWidth / 15;
     io.right1 = io.left1 + io.side;
