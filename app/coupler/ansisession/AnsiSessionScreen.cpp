@@ -303,7 +303,9 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
     const AnsiCurve& c = s.curves[i];
     if (!box.visible || !box.checked || c.dataState == 0) continue;
     canvas.setPenWidth(2);
-    const auto yOf = [v](float level) { return roundWhole(80.0 - roundHalfEven(level, 1)) + 80 - v; };
+    // A level is drawn where its tenth of a dB lies, not at the whole dB
+    // nearest to it: the curve reads as the values the DATA tab lists.
+    const auto yOf = [v](float level) { return 80.0 - roundHalfEven(level, 1) + 80 - v; };
     CurveThroughWindow drawn(0, 80, canvasLines(canvas, screen.curveColours[i]),
                              canvasBeyondMarks(canvas, screen.curveColours[i]));
     for (int k = 0; k < curvePoints; ++k) {

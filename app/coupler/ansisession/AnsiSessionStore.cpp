@@ -92,6 +92,22 @@ bool unsetValue(float v) { return v == 999.0f || v == 0.0f || v == noValue; }
 // the target.
 bool storedByCouplerTestWindow(const jet::Row& p) { return p["HAvFog"].isNull() && holdsNumber(p["HAvf2"]); }
 
+// The session keeps its telecoil switch in HCoilSn and the telecoil result in
+// HSplitsAvg, which it writes on every save. The other writers of these rows,
+// the coupler-test windows and the older program's import, write no
+// HSplitsAvg and keep the telecoil sensitivity itself in HCoilSn: read as the
+// switch, such a test showed the telecoil ticked with its value empty.
+bool telecoilResultInCoilColumn(const jet::Row& p) { return !holdsNumber(p["HSplitsAvg"]); }
+
+// An ANSI S3.22-1987 test's telecoil result is its sensitivity, shown where
+// the session shows the '87 telecoil; with it the telecoil rows are shown.
+void readTelecoilSensitivity(const jet::Row& p, AnsiSession& s) {
+  const jet::Value& coil = p["HCoilSn"];
+  if (!holdsNumber(coil) || coil.asReal() == 0 || coil.asReal() == -32768) return;
+  s.hfaSplits = static_cast<float>(coil.asReal());
+  s.telecoil = true;
+}
+
 // What the coupler-test window showed of a test it stored, in the session's
 // places: its telecoil results and its frequency range bounds.
 void readCouplerWindowTelecoilAndLimits(const jet::Row& p, AnsiSession& s) {
@@ -101,14 +117,9 @@ void readCouplerWindowTelecoilAndLimits(const jet::Row& p, AnsiSession& s) {
   if (s.f2 != -999 && s.f2 != -32768) s.f2 = static_cast<std::int16_t>(s.f2 - inside);
   else s.f2 = -999;
   s.frequencyLimitsAsBounds = true;
-  const jet::Value& coil = p["HCoilSn"];
-  const bool coilMeasured = holdsNumber(coil) && coil.asReal() != 0 && coil.asReal() != -32768;
   if (s.hfaSplits == -32768) s.hfaSplits = noValue;
-  if (s.hfaSplits == noValue) {
-    // An ANSI S3.22-1987 test's telecoil result is its sensitivity, shown
-    // where the session shows the '87 telecoil.
-    if (coilMeasured) s.hfaSplits = static_cast<float>(coil.asReal());
-  } else if (s.rtgMeasured != noValue) {
+  if (s.hfaSplits == noValue) readTelecoilSensitivity(p, s);
+  else if (s.rtgMeasured != noValue) {
     // The simulated telephone sensitivity the window showed beside SPLITS.
     s.rsets = static_cast<float>(roundHalfEven(s.hfaSplits - (s.rtgMeasured + 60.0), 1));
   }
@@ -353,6 +364,9 @@ bool readAnsiSessionTest(jet::Connection& db, std::int64_t testCode, AnsiSession
       if (couplerWindowTest) {
         readCouplerWindowTelecoilAndLimits(p, s);
         readCouplerWindowLinearAid(s);
+      } else if (s.ansiType == ansi1987 && telecoilResultInCoilColumn(p)) {
+        s.hfaSplits = noValue;
+        readTelecoilSensitivity(p, s);
       }
       bool anyAttackRelease = false;
       for (int n = 1; n <= 5; ++n) {

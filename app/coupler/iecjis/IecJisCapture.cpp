@@ -153,8 +153,10 @@ CaptureVerdict decodeIecJisBlock(const AnalyzerTestData& b, std::int32_t testSta
   // The reference test gain: the analyzer's, or worked out from the curves.
   // The full-on gain at the reference frequency; none without a level there.
   const std::optional<float> fullOnGain =
-      picks.outputAtRef ? std::optional<float>(static_cast<float>(roundHalfEven(singleValue(*picks.outputAtRef) - inputLevel, 1)))
-                        : std::nullopt;
+      picks.outputAtRef
+          ? std::optional<float>(static_cast<float>(roundHalfEven(
+                fullOnGainAt(singleValue(*picks.outputAtRef), inputLevel, tables.curveInfoTable.entry(2)), 1)))
+          : std::nullopt;
   const std::int16_t reported = b[7];
   if (reported == noValueWord16) {
     float rtg = 0;

@@ -116,6 +116,12 @@ std::string fullOnGainText(int sourceLevel, int refFreq, std::optional<float> fu
   return " " + std::to_string(sourceLevel) + " @ " + std::to_string(refFreq) + " Hz " + gain;
 }
 
+double fullOnGainAt(double levelAtRef, int sourceLevel, const CurveInfoEntry& fullOnCurve) {
+  const jet::Value& kind = fullOnCurve.field(9).code;
+  const bool gainValues = kind.isText() && kind.asText() == "Gain";
+  return gainValues ? levelAtRef : levelAtRef - sourceLevel;
+}
+
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets) {
   return fillCurveGrids(input, targets, Sister::Iec);
 }

@@ -52,6 +52,12 @@ struct CurveGridTargets {
 std::string referenceLevelText(std::optional<float> ospl90AtRef, int refFreq);
 std::string fullOnGainText(int sourceLevel, int refFreq, std::optional<float> fullOnGain);
 
+// The full-on gain a full-on gain curve's level at the reference frequency
+// stands for. The curve usually holds the aid's output, from which the
+// source level is taken off; an analyzer that sends the curve as gain values
+// says so in its header (value kind "Gain"), and its level is then the gain.
+double fullOnGainAt(double levelAtRef, int sourceLevel, const CurveInfoEntry& fullOnCurve);
+
 ReferencePicks fillIECCurveGrids(const CurveGridInput& input, CurveGridTargets targets);
 
 // The heading over curve `slot`'s values (0 based) in the curve-data and

@@ -328,7 +328,7 @@ bool OPEN_IEC(std::int64_t testCode) {
                 // A point without a level gives no reading.
                 if (pt.level && *pt.frequency == refFreq && isOspl90Curve(code)) ospl90AtRef = y;
                 if (pt.level && *pt.frequency == refFreq && code == fogCurveType)
-                  fogGainAtRef = y - static_cast<float>(srcLevel);
+                  fogGainAtRef = static_cast<float>(fullOnGainAt(y, srcLevel, info));
                 if (*pt.frequency == 500 && isOspl90Curve(code)) ospl90At500 = y;
               }
               if (pt.level) d.grid4.setTextMatrix(f + i, 2 * k - 1, levelText(*pt.level));

@@ -105,11 +105,17 @@ void GridTableBinding::fitToTexts() {
 
 void GridTableBinding::refresh() {
   if (!model_) return;
-  Updating guard(updating_);
-  table_->setRowCount(model_->rows());
-  table_->setColumnCount(model_->cols());
-  for (int r = 0; r < model_->rows(); ++r)
-    for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
+  {
+    Updating guard(updating_);
+    table_->setRowCount(model_->rows());
+    table_->setColumnCount(model_->cols());
+    for (int r = 0; r < model_->rows(); ++r)
+      for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
+  }
+  // Outside the guard: a grid reshaped by the program (a loader sizing it
+  // for its curves) keeps its view where it was, as any move of the
+  // program's does; inside it the move read as the person's, and the grid
+  // opened scrolled to the last cell the loader wrote.
   showSelection();
   fitToTexts();
 }
