@@ -438,6 +438,47 @@ TEST_F(StoredAnsiTests, EachResultOfATestStoredByTheCouplerTestWindowShowsUnderI
   }
 }
 
+// The session keeps its telecoil switch in HCoilSn and an ANSI S3.22-1987
+// telecoil sensitivity in HSplitsAvg, which it always writes; the older
+// program's import keeps the sensitivity itself in HCoilSn and writes no
+// HSplitsAvg. Each opens with the telecoil ticked only where it was on, and
+// with the value that was measured, never an empty box for a stored value.
+TEST_F(StoredAnsiTests, AnAnsi87TelecoilReadsAsTheWindowThatStoredItMeantIt) {
+  const float none = noValue;
+  struct Case {
+    const char* name;
+    jet::Value coil, splits, avFog, avf2;
+    bool telecoil;
+    float hfaSplits;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"imported, 20 dB", 20, jet::Value(), 40, 1600, true, 20.0f, "20 dB"},
+      {"imported, 1 dB", 1, jet::Value(), 40, 1600, true, 1.0f, "1 dB"},
+      {"imported, no telecoil", 0, jet::Value(), 40, 1600, false, none, ""},
+      {"the session's, measured", 1, 18.5, 40, jet::Value(), true, 18.5f, "18.5 dB"},
+      {"the session's, on but not measured", 1, -999, 40, jet::Value(), true, none, ""},
+      {"the session's, off", 0, -999, 40, jet::Value(), false, none, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t tst = addTest(4, 110.0, jet::Value());
+    db->execute("UPDATE HitPm1 SET HAvFog = ?, HAvf1 = 1000, HAvf2 = ?, HCoilSn = ?, HSplitsAvg = ? "
+                "WHERE HitCode = (SELECT HitCode FROM HitTest WHERE TstCode = ?)",
+                {c.avFog, c.avf2, c.coil, c.splits, tst});
+    addCurve(tst, 77, {{1000, 95}});
+    startSession();
+    ASSERT_TRUE(getExistingANSITest(tst));
+    EXPECT_EQ(ansiSession().telecoil, c.telecoil);
+    EXPECT_FLOAT_EQ(ansiSession().hfaSplits, c.hfaSplits);
+    AnsiSessionScreen screen;
+    displayANSIParameters(screen);
+    EXPECT_EQ(screen["AnsiHFASPLITS"].visible, c.telecoil);
+    if (c.telecoil) EXPECT_EQ(screen["AnsiHFASPLITSLabel"].caption + ": " + screen["AnsiHFASPLITS"].caption,
+                              std::string("Telecoil: ") + c.shown);
+  }
+}
+
 TEST_F(StoredAnsiTests, MissingDeletedOrCurvelessTestsDoNotOpen) {
   const std::int64_t deleted = addTest(6, 118.0, 30.0, true);
   addCurve(deleted, 77, {{1000, 100}});

@@ -326,6 +326,53 @@ TEST_F(IecJisWindows, AFullOnGainUnderTheOspl90ReadsTrueAtEveryScrollPosition) {
   EXPECT_GT(beyond, 0);
 }
 
+// One aid's full-on gain curve as the analyzer may send it: as the aid's
+// output (its source level, 60 dB SPL, in it) or, its header saying so, as
+// gain values. Either reads as the same full-on gain, 33.9 dB at the
+// reference frequency, when captured and when opened again, and the
+// reference test gain worked out from it (the analyzer reporting none) is
+// the same.
+TEST_F(IecJisWindows, AFullOnGainCurveReadsAsTheSameGainSentAsOutputOrAsGain) {
+  struct Case {
+    const char* name;
+    bool gainValues;
+  };
+  for (const Case& c : {Case{"output levels", false}, Case{"gain values", true}}) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    sim::IecJisBlockWriter block = sim::jisFixtureBlock(false);
+    block.set(7, -32768);  // no reference test gain from the analyzer
+    if (c.gainValues)
+      block.curve80(1, [](int f) { return static_cast<std::int16_t>(sim::jisFullOnAt(f) - 6000); }, 6000)
+          .set(sim::IecJisBlockWriter::kHeader[1], 0x4400);  // 80 points, gain values
+    analyzerWith("KL82", block);
+    ui::CouplerTestWindow* window = newTestWindow(testStateJis);
+    ASSERT_NE(window, nullptr);
+    trigger(window, "SSCommand3");  // Get Test
+    EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+    EXPECT_EQ(box(window, "HFogsrc"), " 60 @ 1000 Hz 33.9 dB");
+    trigger(window, "mnuSave");
+    const std::int64_t tst = navigator::testMenuState().currentTestCode;
+    // The OSPL90 at 1000 Hz less 75 dB (30.9), 7 dB added, reaches the
+    // full-on gain: the gain is the full-on gain less 7 dB.
+    EXPECT_EQ(office->rows("SELECT COUNT(*) FROM HitPm2 JOIN HitTest USING (HitCode) WHERE TstCode = ? AND "
+                           "HTgrtg = 26.9", {tst}), 1);
+    trigger(window, "SSCommand2");
+    ASSERT_FALSE(windows().isLoaded("ujoansi2"));
+
+    ui::openTestMenu(ann, aid);
+    navigator::TestMenuState& menu = navigator::testMenuState();
+    menu.aidOutline.select(menu.aidOutline.find(3, tst));
+    navigator::runTestMenuCommand("open", 1);
+    navigator::runTestMenuCommand("open", 1);
+    window = dynamic_cast<ui::CouplerTestWindow*>(windows().find("ujoansi2"));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(box(window, "HFogsrc"), " 60 @ 1000 Hz 33.9 dB");
+    trigger(window, "SSCommand2");
+    windows().unloadAll();
+  }
+}
+
 // Exit asks to save a captured test and saves it through the kind's saver;
 // a capture after a save is a new unsaved test that asks again.
 TEST_F(IecJisWindows, ExitAsksForEachUnsavedCapture) {
