@@ -206,10 +206,12 @@ TEST_F(AnsiScreen, UnknownCommandKeysDoNothing) {
   EXPECT_EQ(boxes.count(), 0u);
 }
 
+// A response curve's levels are drawn at their tenths of a dB (a peak of
+// 109.5 dB is not drawn at 110 beside "SSPL Max 109.5").
 TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   AnsiSession& s = ansiSession();
-  s.curves[1].level[9] = 100.0f;
-  s.curves[1].level[19] = 110.0f;
+  s.curves[1].level[9] = 100.3f;
+  s.curves[1].level[19] = 109.5f;
   s.curves[1].dataState = 5;
   s.curves[0].level[5] = 100.0f;
   s.curves[0].dataState = 5;
@@ -221,7 +223,8 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   EXPECT_EQ(canvas.lines(screen.curveColours[0]).size(), 0u);
   const auto resp = canvas.lines(screen.curveColours[1]);
   ASSERT_EQ(resp.size(), 1u);
-  EXPECT_EQ(resp[0].y1, 160 - 100 - screen.graphScroll);
+  EXPECT_NEAR(resp[0].y1, 160 - 100.3 - screen.graphScroll, 1e-9);
+  EXPECT_NEAR(resp[0].y2, 160 - 109.5 - screen.graphScroll, 1e-9);
   EXPECT_TRUE(canvas.pictures().empty());
 }
 

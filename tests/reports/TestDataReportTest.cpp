@@ -146,14 +146,17 @@ TEST_F(TestDataReport, ACaptionsOwnColonIsNotDoubled) {
 // A printed pair says what its value is: the caption the window gives the
 // box for the test kind, or nothing where the window hides the box for the
 // kind (an ACIC or JIS window hides "RTG Calc." and the full-on gain its box
-// then holds). The source level of the full-on gain is captioned as one.
+// then holds). The source level of the full-on gain is captioned as one. A
+// JIS page prints the calculated gain as its window shows it, "RTG Calc :",
+// beside the measured one.
 TEST_F(TestDataReport, APairSaysWhatItsValueIsOrIsLeftOutWhereTheWindowHidesIt) {
   struct Case {
     int kind;
     std::vector<const char*> printed, left;
   };
   for (const Case& c : {Case{13, {"FOG Source: ", "60 dB", "Resp. Curve Gain : ", "35 dB"}, {"RTG Calc.: ", "30 dB", "FOG: "}},
-                        Case{8, {"RTG Measured : ", "35 dB", "FOG Source: ", "60 dB"}, {"RTG Calc.: ", "30 dB"}},
+                        Case{8, {"RTG Calc : ", "18 dB", "RTG Measured : ", "35 dB", "FOG Source: ", "60 dB"},
+                             {"RTG Calc.: ", "30 dB"}},
                         Case{testStateIec, {"RTG Calc. : ", "30 dB"}, {"HFA SSPL90: "}}}) {
     SCOPED_TRACE("a page of kind " + std::to_string(c.kind));
     test.visible.clear();

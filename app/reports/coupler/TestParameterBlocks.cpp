@@ -145,6 +145,11 @@ void printIECParameters(print::Printer& p, CouplerReportView& view) {
 void printJISParameters(print::Printer& p, CouplerReportView& view) {
   std::vector<Row> rows = ansi87Rows();
   rows[0] = Row{kEmpty, Pair{52, "HHfa"}, Pair{9, "HHfa77"}};
+  // A JIS window hides "RTG Calc." and shows the analyzer's calculated
+  // reference test gain beside "RTG Calc :" instead: the page prints that
+  // pair where the hidden one stood, so that it says what the window says
+  // (without it the page printed the measured gain alone).
+  rows[1][0] = Pair{51, "HRLim"};
   rows[3] = Row{Pair{16, "HFogsrc"}, Pair{11, "HCoil"}, Pair{49, "HEin"}};
   rows[4] = Row{Pair{47, "hAttack"}, Pair{41, "hRelease"}, kEmpty};
   rows.pop_back();
