@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QCheckBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <algorithm>
@@ -495,6 +496,13 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
       ASSERT_NE(status, nullptr);
       EXPECT_EQ(status->text().toStdString(),
                 "Client: " + client[0]["CliName"].asText() + " " + client[0]["CliLastName"].asText());
+      // The older program's telecoil sensitivity (20 dB) stands under
+      // "Telecoil", the telecoil ticked: a value stored is a value shown.
+      QWidget* session = windows().find(k.window);
+      EXPECT_TRUE(findControl<QCheckBox>(session, "ANSITelecoilOpt")->isChecked());
+      EXPECT_EQ(findControl<QLabel>(session, "AnsiHFASPLITSLabel")->text().toStdString() + " " +
+                    findControl<QLabel>(session, "AnsiHFASPLITS")->text().toStdString(),
+                "Telecoil 20 dB");
     }
     if (k.tstTypeNo == 7) {
       // Every parameter the older program kept reads as it is stored: the
@@ -520,11 +528,22 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
     const std::string picture = "older-import-" + std::to_string(k.tstTypeNo);
     if (QWidget* w = windows().find(k.window)) {
       w->grab().save(QString::fromStdString((pictures / (picture + ".png")).string()));
-      // The response window's test data: its kind, date and values.
+      // The response window's test data: its kind, date and values, the
+      // grids as a person first sees them (their headings and first rows),
+      // then scrolled to their last rows.
       if (auto* tabs = findControl<QTabWidget>(w, "SSTab1"); tabs && std::string(k.window) == ui::kResponseCurvesWindow) {
         tabs->setCurrentIndex(2);
         flush();
+        for (const char* name : {"Grid4", "Grid6"}) {
+          auto* grid = findControl<QTableWidget>(w, name);
+          ASSERT_NE(grid, nullptr) << name;
+          EXPECT_EQ(grid->rowAt(0), 0) << name << " opens scrolled away from its headings";
+          EXPECT_EQ(grid->columnAt(0), 0) << name << " opens scrolled away from its first curve";
+        }
         w->grab().save(QString::fromStdString((pictures / (picture + "-data.png")).string()));
+        for (const char* name : {"Grid4", "Grid6"}) findControl<QTableWidget>(w, name)->scrollToBottom();
+        flush();
+        w->grab().save(QString::fromStdString((pictures / (picture + "-data-last-rows.png")).string()));
         tabs->setCurrentIndex(0);
       }
     }

@@ -3,6 +3,8 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QApplication>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <filesystem>
@@ -85,6 +87,34 @@ TEST_F(BoundGrid, TheModelsSelectionShowsInTheTable) {
   EXPECT_EQ(range.rightColumn(), 2);
   EXPECT_EQ(table->currentRow(), 1);
   EXPECT_EQ(table->currentColumn(), 1);
+}
+
+// A grid on a page behind another, filled by the program (written down to
+// its last row, the current cell left there) and laid out again for its
+// curves, opens on its first rows and columns when its page comes in front,
+// as a person first sees it.
+TEST(BoundGridOnAPage, AGridFilledBehindItsTabOpensAtItsTop) {
+  orvalis::testing::qtApp();
+  QTabWidget tabs;
+  tabs.resize(400, 300);
+  tabs.addTab(new QWidget, "Curves");
+  auto* table = nameControl(new QTableWidget, "Grid4");
+  tabs.addTab(table, "Data");
+  GridModel model(82, 12, 2, 0);
+  bindGrid(table, &model);
+  tabs.show();
+  for (int r = 2; r < 82; ++r)
+    for (int c = 0; c < 12; ++c) {
+      model.setCurrentCell(r, c);
+      model.setTextMatrix(r, c, std::to_string((r - 1) * 100));
+    }
+  model.setCols(0);
+  model.setCols(12);
+  tabs.setCurrentIndex(1);
+  QApplication::processEvents();
+  EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(table->horizontalScrollBar()->value(), 0);
+  EXPECT_EQ(table->rowAt(0), 0) << "the headings in view";
 }
 
 // A window's models are members, destroyed before the table its binding
