@@ -72,8 +72,8 @@ std::vector<std::filesystem::path> printFromTheWindow(QWidget* window, ScriptedM
 // person reads it: the graph's level scale from its printed numbers, every
 // level of the curves shown inside it (its top over the highest, and the
 // lowest above its floor where the curves span less than its 80 dB), and
-// the curve numbers each on its own, clear of the frame, naming a curve
-// shown, and no word printed over another. The page is left in build/test-artefacts/roads/<name>-test-data.pdf.
+// the curve numbers each on its own beside the curve it names, clear of the
+// frame, naming a curve shown, and no word printed over another. The page is left in build/test-artefacts/roads/<name>-test-data.pdf.
 void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, const std::string& name) {
   std::filesystem::path testData;
   for (const auto& file : printFromTheWindow(window, boxes))
@@ -133,6 +133,10 @@ void expectPrintedTestDataRead(QWidget* window, ScriptedMessageBoxes& boxes, con
   const std::vector<testing::PrintedNumber> numbers = testing::printedCurveNumbers(page, frame);
   EXPECT_FALSE(numbers.empty()) << name << ": no curve number printed";
   for (const std::string& fault : testing::printedNumberFaults(numbers, frame, page.dpi / 60, shown, shown))
+    ADD_FAILURE() << name << " printed: " << fault;
+  // Each beside the curve it names, as on the screen, not on a line of its own.
+  for (const std::string& fault : testing::numbersApartFromTheirCurves(
+           page.image, numbers, curveColoursOfBoxes(window, "chkCurve", shown), static_cast<int>(page.dpi / 40)))
     ADD_FAILURE() << name << " printed: " << fault;
 }
 

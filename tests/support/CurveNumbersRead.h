@@ -273,6 +273,30 @@ inline QRectF printedFrame(const QImage& image, QRect near) {
   return QRectF(QPointF(axis.line, axis.from), QPointF(floor.to, floor.line));
 }
 
+// Printed numbers that stand apart from the curve they name: no ink of its
+// colour within `reach` of the number's ink. A number hung from its point
+// stands beside its line; one further off reads as a mark of its own, on a
+// line apart from the curve it names.
+inline std::vector<std::string> numbersApartFromTheirCurves(const QImage& image,
+                                                            const std::vector<PrintedNumber>& numbers,
+                                                            const std::map<int, QRgb>& colours, int reach) {
+  std::vector<std::string> faults;
+  for (const PrintedNumber& n : numbers) {
+    const auto colour = colours.find(n.number);
+    if (colour == colours.end()) continue;
+    const QRect near = (n.ink.isNull() ? n.box : n.ink).toAlignedRect().adjusted(-reach, -reach, reach, reach)
+                           .intersected(image.rect());
+    bool beside = false;
+    for (int y = near.top(); y <= near.bottom() && !beside; ++y)
+      for (int x = near.left(); x <= near.right() && !beside; ++x)
+        if (const auto d = curveInkDistance(image.pixel(x, y), colour->second); d && *d <= 30) beside = true;
+    if (!beside)
+      faults.push_back("number " + std::to_string(n.number) + " at (" + std::to_string(int(n.box.x())) + ", " +
+                       std::to_string(int(n.box.y())) + ") stands apart from its curve");
+  }
+  return faults;
+}
+
 // The same questions of printed numbers: apart from one another, inside the
 // frame clear of its lines (`frameLine`: how far into the frame its lines'
 // ink reaches), each a curve shown, every curve that must keep one keeping it.
