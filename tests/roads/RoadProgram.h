@@ -44,6 +44,9 @@ std::string startAtTheMainMenu();
 // list (0 analyzer, 1 audiometer) set to "COM Port - `com`", and the window
 // closed, which stores it. Empty on success, else what went wrong.
 std::string choosePortInCommunicationSetup(int device, int com);
+// The same window's "Enable Auto COM Port and Baud Rate search" box ticked
+// (`on`) or cleared, and the window closed. Empty on success.
+std::string setAutoSearchInCommunicationSetup(bool on);
 
 // The main menu's Database, the database manager on `folder` (as clicked
 // in its tree), the option whose menu item is `option`, `file` chosen in
