@@ -10,7 +10,6 @@
 
 #include <string>
 
-#include "OperatorAtTheBoxes.h"
 #include "RoadFixture.h"
 #include "fitting/measure/RecdMeasurement.h"
 
@@ -25,16 +24,11 @@ std::string otherRateText(int rate) {
          " bit/s, not at the 9600 bit/s set for the port. Please set its Baud Rate in the YARVIX Communication Setup.";
 }
 
-class AnalyzerAtAnotherRate : public FreshLinkRoad {
+class AnalyzerAtAnotherRate : public RoadAtTheBoxes {
  protected:
   void SetUp() override {
-    FreshLinkRoad::SetUp();
-    op_ = std::make_unique<OperatorAtTheBoxes>();
+    RoadAtTheBoxes::SetUp();
     op_->answer("Could not communicate", "Cancel");
-  }
-  void TearDown() override {
-    op_.reset();
-    RoadTest::TearDown();
   }
 
   // The program on a fresh folder, the search set as given, and window I
@@ -67,7 +61,6 @@ class AnalyzerAtAnotherRate : public FreshLinkRoad {
   long long testsOfAid() { return countRows("SELECT COUNT(*) FROM Test WHERE CliAidCode = ?", office_.aid); }
 
   std::unique_ptr<testing::RoadInstrument> analyzer_;
-  std::unique_ptr<OperatorAtTheBoxes> op_;
 };
 
 bool sayNotFound(const std::vector<std::string>& texts) {
@@ -102,12 +95,7 @@ TEST_F(AnalyzerAtAnotherRate, RecdNamesTheRateWithTheSearchOff) {
   analyzer_ = instrument(kFreshFolderCom, "KL82", {"--rate", "38400"});
   start();
   ASSERT_EQ(setAutoSearchInCommunicationSetup(false), "");
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
-  QWidget* fitting = windows().find("DSLTestFrm");
-  ASSERT_NE(fitting, nullptr) << said();
-  ASSERT_TRUE(trigger(fitting, "mnuGetRECD"));
-  QWidget* recd = windows().find("FrmRECD");
+  QWidget* recd = openRecdOfANewFittingTest(office_);
   ASSERT_NE(recd, nullptr) << said();
   bool returned = false;
   QTimer::singleShot(0, [&] {

@@ -85,6 +85,12 @@ QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen) {
   return fitting;
 }
 
+QWidget* openRecdOfANewFittingTest(const RoadOffice& office) {
+  if (!openTestMenuOnClient(office) || !newClientTest("mnuDSL")) return nullptr;
+  if (!trigger(windows().find("DSLTestFrm"), "mnuGetRECD")) return nullptr;
+  return windows().find("FrmRECD");
+}
+
 bool measureUntil(QWidget* startButton, const std::function<bool()>& stopNow) {
   auto* button = qobject_cast<QAbstractButton*>(startButton);
   if (!button) return false;

@@ -78,6 +78,9 @@ void typeKeys(QWidget* target, const QString& keys);
 // A new fitting test of the client from the test menu, on the window's
 // screen `screen` (1 based, as its list shows them): the fitting window, or null.
 QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen);
+// A new fitting test of the client from the test menu, and its Get RECD:
+// the RECD window, or null.
+QWidget* openRecdOfANewFittingTest(const RoadOffice& office);
 
 // The operator's run of a fitting measurement: START pressed, and STOP as
 // soon as `stopNow` holds while the run goes on; waits (up to two minutes,
