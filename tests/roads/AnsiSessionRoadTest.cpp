@@ -191,6 +191,10 @@ TEST_F(RoadTest, GetCurvesRightAfterASessionReadsTheAnalyzersCurve) {
   ASSERT_TRUE(trigger(response, "mnuGetCurves"));
   for (std::size_t i = before; i < boxes_.count(); ++i) ADD_FAILURE() << "Get Curves said: " << boxes_.asked()[i].text;
 
+  response->resize(1280, 800);
+  letEventsRun();
+  response->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "GetCurvesAfterASession.png").string()));
   const response::ResponseTest& w = response::responseWindow();
   ASSERT_EQ(w.curves.list2.size(), 1u) << said();
   EXPECT_TRUE(tickedCurves(response, "CrLbl1", 12).count(1));
