@@ -56,6 +56,17 @@ class PromptAnswerer {
   QTimer timer_;
 };
 
+// From the test menu on the office's aid, a new ANSI 96 session run to its
+// end with the operator at the aid. The run ends when the analyzer reports
+// its sequence complete and the measuring window, closing, has read the
+// results: whether it did.
+bool runANewSession(const RoadOffice& office, const PromptAnswerer& operatorAtTheAid) {
+  if (!openTestMenuOnAid(office) || !newAidTest(4)) return false;  // ANSI 96 Test
+  QWidget* session = windows().find("NewANSIForm");
+  if (!session || !click(session, "ansiRunButton")) return false;
+  return waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120);
+}
+
 class AnsiSessionRoad : public RoadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
@@ -63,17 +74,9 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   start();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test
-  QWidget* session = windows().find("NewANSIForm");
-  ASSERT_NE(session, nullptr);
-
   PromptAnswerer operatorAtTheAid;
-  ASSERT_TRUE(click(session, "ansiRunButton"));
-  // The run ends when the analyzer reports its sequence complete and the
-  // measuring window, closing, has read the results.
-  ASSERT_TRUE(waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
-      << said();
+  ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
+  QWidget* session = windows().find("NewANSIForm");
 
   const std::vector<std::string> texts = boxes_.texts();
   for (const std::string& text : texts) {
@@ -170,16 +173,11 @@ TEST_F(RoadTest, GetCurvesRightAfterASessionReadsTheAnalyzersCurve) {
   testing::writeFile(curveFile, words.str());
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--curve", "0", curveFile.string()});
   start();
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test
-  QWidget* session = windows().find("NewANSIForm");
-  ASSERT_NE(session, nullptr);
   {
     PromptAnswerer operatorAtTheAid;
-    ASSERT_TRUE(click(session, "ansiRunButton"));
-    ASSERT_TRUE(waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
-        << said();
+    ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
   }
+  QWidget* session = windows().find("NewANSIForm");
   ASSERT_GT(ansi::ansiSession().osplMax, 0.0f) << said();
   boxes_.alwaysAnswer("save", BoxAnswer::No);
   ASSERT_TRUE(trigger(session, "mnuExit"));
