@@ -69,13 +69,16 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
         canvas.picture(picture, x - 50, y - 3);
     }
 
+    // A no-response is no threshold: the patient heard nothing up to that
+    // level. A line to or from it would read as the hearing level there, so
+    // it stands by its own picture and the curve's line breaks at it.
     for (int next = row + 1; next < grid.rows(); ++next) {
       const std::string& nextText = grid.textMatrix(next, col);
       if (nextText.empty()) continue;
       const double x2 = xOf(parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0));
-      bool ignored = false;
-      const double y2 = drawnLevel(nextText, kind, ignored);
-      canvas.line(x, y, x2, y2, colour);
+      bool nextNoResponse = false;
+      const double y2 = drawnLevel(nextText, kind, nextNoResponse);
+      if (!noResponse && !nextNoResponse) canvas.line(x, y, x2, y2, colour);
       break;
     }
   }
