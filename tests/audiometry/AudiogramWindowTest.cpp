@@ -428,6 +428,9 @@ TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAbout
   window()->screen().CrvGrid2.setTextMatrix(freqRow(12), offsetCol(3), "120");
   window()->screen().CrvGrid1.setTextMatrix(freqRow(0), offsetCol(4), "-20");
   window()->screen().CrvGrid1.setTextMatrix(freqRow(12), offsetCol(4), "40");
+  // Values beyond the audiogram's -20 to 120 dB.
+  window()->screen().CrvGrid2.setTextMatrix(freqRow(11), offsetCol(3), "130");
+  window()->screen().CrvGrid1.setTextMatrix(freqRow(11), offsetCol(4), "-30");
   window()->redrawBoth();
   auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
   tabs->setCurrentIndex(0);
@@ -713,8 +716,9 @@ TEST_F(AudiogramWindow, SymbolsOnTheEdgesShowWhole) {
 // left ear's picture: every measured threshold carries the ear's symbol and
 // the line between them the ear's colour; a threshold stored as no response
 // carries its no-response picture and no line leads to or from it, so it
-// never reads as a measured threshold.
-TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourAndANoResponseNoLine) {
+// never reads as a measured threshold; a level beyond the frame is an arrow
+// on its edge.
+TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineAndLevelsBeyondAnArrow) {
   navigator::newAudiometricTest();
   AudiogramScreen& s = window()->screen();
   const char* left[] = {"", "", "40", "", "45", "", "50", "60", "70", "*90", "80", "", ""};
@@ -748,6 +752,24 @@ TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourAndANoResponseNoLi
   EXPECT_FALSE(inkBetween(4000, 70, 6000, 90)) << "a line leads to the no-response";
   EXPECT_FALSE(inkBetween(6000, 90, 8000, 80)) << "a line leads from the no-response";
   EXPECT_FALSE(inkBetween(4000, 70, 8000, 80)) << "a line bridges the no-response";
+
+  // A bone threshold typed beyond the audiogram's 120 dB: no symbol among
+  // the scale's labels below the frame, but an arrow on the lower edge at
+  // its frequency in the curve's colour, pointing down.
+  s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(4), "130");
+  auto* bone = findControl<QCheckBox>(window(), "CrvLblL(3)");
+  if (!bone->isChecked()) bone->click();
+  window()->redrawBoth();
+  QApplication::processEvents();
+  const QImage beyond = picture->grab().toImage();
+  for (const GraphOp& op : picture->currentOps())
+    EXPECT_FALSE(op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos)
+        << "a symbol for the level beyond";
+  const QPoint foot = pixelOf(1000, 120).toPoint();
+  const auto arrow = testing::inkPixels(beyond, QColor(0, 0, 255), QRect(foot - QPoint(6, 14), QSize(13, 15)));
+  ASSERT_FALSE(arrow.empty()) << "no arrow on the lower edge at 1 kHz";
+  const auto lowest = std::max_element(arrow.begin(), arrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+  EXPECT_LE(std::abs(lowest->x() - foot.x()), 1) << "the arrow's tip stands on the frequency, pointing down";
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
