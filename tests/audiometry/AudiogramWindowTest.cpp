@@ -468,6 +468,19 @@ TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindo
   EXPECT_EQ(s.targetLabelL(), "POGO");
   EXPECT_EQ(audiometryState().targetConvRuleL, 2);
   saveArtefact(&form, "TargetForm.png");
+  // Each send caption stands right under its own button, at any size.
+  form.show();
+  for (QSize size : {form.minimumSizeHint(), QSize(1100, 800)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+      const QRect button = findControl<QPushButton>(&form, "SSCommand1", i)->geometry();
+      const QRect caption = findControl<QLabel>(&form, "Label2", i)->geometry();
+      EXPECT_GE(caption.top(), button.bottom()) << i;
+      EXPECT_LE(caption.top() - button.bottom(), 12) << "caption " << i << " far from its button";
+      EXPECT_LT(caption.left(), button.right()) << i;
+    }
+  }
 }
 
 TEST_F(AudiogramWindow, ControlsTakeTheirKeyboardPositionsInTheWindowsOrder) {
