@@ -42,6 +42,12 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
   const std::string symbol = display.showSymbols ? symbolPicture(ear, kind) : std::string();
   canvas.setPenWidth(2);
   canvas.setDotted(false);
+  // A level beyond the audiogram's -20 to 120 dB is drawn as beyond: its
+  // line ends on the edge with an arrow pointing out, and it has no symbol
+  // (one on the frame would read as that edge's level; one past it would
+  // stand among the scale's labels).
+  CurveThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour),
+                           canvasBeyondMarks(canvas, colour));
 
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     const std::string& text = grid.textMatrix(row, col);
@@ -60,7 +66,8 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
       order = tables.slot[static_cast<std::size_t>(kind)][static_cast<std::size_t>(frequencyColumn - 1)]
                          [static_cast<std::size_t>(levelRow)];
     }
-    if (!picture.empty() && order != 10) {
+    const bool inside = insideLevelWindow(y, kAudiogramTop, kAudiogramBottom);
+    if (!picture.empty() && order != 10 && inside) {
       if (order == 2)
         canvas.picture(picture, x - 150, y - 5);
       else if (order == 3)
@@ -69,16 +76,26 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
         canvas.picture(picture, x - 50, y - 3);
     }
 
+    // A no-response is no threshold: the patient heard nothing up to that
+    // level. A line to or from it would read as the hearing level there, so
+    // it stands by its own picture and the curve's line breaks at it.
+    bool joined = false;
     for (int next = row + 1; next < grid.rows(); ++next) {
       const std::string& nextText = grid.textMatrix(next, col);
       if (nextText.empty()) continue;
       const double x2 = xOf(parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0));
-      bool ignored = false;
-      const double y2 = drawnLevel(nextText, kind, ignored);
-      canvas.line(x, y, x2, y2, colour);
+      bool nextNoResponse = false;
+      const double y2 = drawnLevel(nextText, kind, nextNoResponse);
+      joined = !noResponse && !nextNoResponse;
+      if (joined) drawn.segment(x, y, x2, y2);
       break;
     }
+    if (joined) continue;
+    // A value with no line onward: one beyond the window still gets its mark.
+    if (!inside) drawn.point(x, y);
+    drawn.breakPiece();
   }
+  drawn.finish();
 }
 
 }  // namespace

@@ -254,12 +254,12 @@ std::vector<OpenTestItem> listClientTests(std::int32_t cliCode) {
   for (const jet::Row& t : tests) {
     OpenTestItem item;
     item.tstCode = static_cast<std::int32_t>(t["TstCode"].asInteger());
-    item.created = displayDate(t["TstDate"].asText()) + ". " + displayTime(t["TstTime"].asText());
+    item.created = dateAndTimeText(displayDate(t["TstDate"].asText()), displayTime(t["TstTime"].asText()));
     const auto right =
         db->query("SELECT * FROM DSLTest WHERE TstCode = ? AND DSLDataEar = 1 ORDER BY DSLTstCode", {item.tstCode});
     if (!right.empty())
-      item.lastSaved = displayDate(right.front()["DSLLastSaveDate"].asText()) + ". " +
-                       displayTime(right.front()["DSLLastSaveTime"].asText());
+      item.lastSaved = dateAndTimeText(displayDate(right.front()["DSLLastSaveDate"].asText()),
+                                       displayTime(right.front()["DSLLastSaveTime"].asText()));
     item.code = "Code: " + std::to_string(item.tstCode);
     items.push_back(item);
   }

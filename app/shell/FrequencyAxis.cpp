@@ -41,6 +41,10 @@ std::optional<std::int16_t> xFromFreqLog125_8000(std::int16_t width, std::int16_
   return axisPosition(width, frequency, 125, 8000);
 }
 
+double xBelowLog125_8000(double width, double frequency) {
+  return width * (log10(frequency) - log10(125.0)) / (log10(8000.0) - log10(125.0));
+}
+
 std::int16_t findNALMeasuredFREQUENCYIndex(std::int16_t frequency) {
   double slot = roundToEvenWhole(static_cast<double>(frequency) / 100.0) - 1;
   if (slot < 0) slot = 0;

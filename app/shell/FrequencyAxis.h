@@ -22,6 +22,12 @@ std::optional<std::int16_t> xFromFreqLog125_16000(std::int16_t width, std::int16
 // ANSI session graph, DSL and NAL graphs and fitting reports:
 std::optional<std::int16_t> xFromFreqLog125_8000(std::int16_t width, std::int16_t frequency);
 
+// Where a frequency below 125 Hz (an 80-slot curve's 100 Hz) lies on the
+// 125 to 8000 Hz axis: left of its edge, as a negative position, so that a
+// curve starting there is cut at the edge at the level it has there rather
+// than drawn on the 125 Hz line with a level it does not have.
+double xBelowLog125_8000(double width, double frequency);
+
 // The no-value markers of curve arrays.
 inline constexpr float kNoValue = -999.0f;
 inline constexpr float kNalNone = 999.0f;

@@ -511,4 +511,9 @@ int generalDateFormatIndex(std::string_view format) {
   return -1;
 }
 
+std::string dateAndTimeText(const std::string& shownDate, const std::string& shownTime) {
+  if (shownDate.empty() || shownTime.empty()) return shownDate + shownTime;
+  return shownDate + ". " + shownTime;
+}
+
 }  // namespace orvalis

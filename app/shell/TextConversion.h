@@ -108,6 +108,11 @@ std::optional<LocalDateTime> parseDateText(std::string_view text, std::string_vi
 std::string isoDateText(const LocalDateTime& when);
 std::string isoTimeText(const LocalDateTime& when);
 
+// A shown date and a shown time as the test lists join them ("2010/02/25.
+// 10:30"): the full stop joins a time to its date, so a test without a date
+// shows its time alone and one without a time its date alone.
+std::string dateAndTimeText(const std::string& shownDate, const std::string& shownTime);
+
 // The six general date formats the operator can choose, with the display
 // pattern the date pickers use for each.
 struct GeneralDateFormat {

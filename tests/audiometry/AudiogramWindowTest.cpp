@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PictureReading.h"
+#include "support/ProgramFolderSetUp.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,10 +39,13 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QTreeWidget>
+#include <QStyle>
 #include "audiometry/ui/AudOpenTest.h"
 #include "audiometry/ui/TargetForm.h"
 #include "audiometry/AudiogramKeyboardOrder.h"
 #include <algorithm>
+#include <map>
+#include <filesystem>
 #include <QImage>
 #include "fitting/FittingCommands.h"
 #include "fitting/ui/FittingWindows.h"
@@ -59,7 +63,10 @@ class AudiogramWindow : public AudiometryFixture {
   void SetUp() override {
     testing::qtApp();
     AudiometryFixture::SetUp();
-    shellState().settingsFilePath = (home / "Orvalis.ini").string();
+    // The pictures are taken as a person sees the window: the program's
+    // symbol pictures in place and the settings' curve colours read.
+    std::string error;
+    ASSERT_TRUE(testing::setUpProgramFolderAsAtStart((home / "Orvalis.ini").string(), error)) << error;
     audiometryState() = AudiometryState{};
     shellTables().showGraphLines = true;
     shellTables().showGraphSymbols = true;
@@ -331,16 +338,22 @@ TEST_F(AudiogramWindow, DrawsSymbolsAtTheirOrderOffsets) {
   EXPECT_EQ(pictures[1].y1, 40 - 5);
   EXPECT_EQ(pictures[2].x1, x - 200);
 
+  // A no-response stands by its picture alone: no line leads to or from
+  // it, so it never reads as a threshold; the measured values beyond it
+  // are joined as ever.
   AudiogramScreen nr;
   nr.CrvGrid2.setTextMatrix(freqRow(2), offsetCol(0), "30");
   nr.CrvGrid2.setTextMatrix(freqRow(4), offsetCol(0), "*95");
+  nr.CrvGrid2.setTextMatrix(freqRow(6), offsetCol(0), "40");
+  nr.CrvGrid2.setTextMatrix(freqRow(8), offsetCol(0), "50");
   nr.CrvLblR[0] = {true, graphRgb(255, 0, 0)};
   RecordingCanvas off;
   drawAudiometerGraphs(1, nr, off, {false, false});
   const auto lines = off.lines(graphRgb(255, 0, 0));
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].y2, 95);
+  EXPECT_EQ(std::make_pair(lines[0].y1, lines[0].y2), std::make_pair(40.0, 50.0));
   ASSERT_EQ(off.pictures().size(), 1u) << "symbols off: only the no-response picture";
+  EXPECT_EQ(off.pictures()[0].y1, 95 - 3) << "at its recorded level";
   EXPECT_NE(off.pictures()[0].path.find("NOhtlAR.bmp"), std::string::npos);
   EXPECT_EQ(off.lines(graphRgb(224, 224, 224)).size(), 0u) << "grid off";
 }
@@ -371,8 +384,17 @@ TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAbout
   EXPECT_EQ(view->topLevelItem(0)->text(0), "Audiometric Test");
   EXPECT_EQ(view->topLevelItem(0)->text(1), "2010/02/25. 10:30");
   EXPECT_EQ(view->topLevelItem(0)->text(2), QString("Code: %1").arg(first));
-  EXPECT_EQ(view->topLevelItem(1)->text(1), ". 11:00");
-  saveArtefact(list, "AudOpenTest.png");
+  EXPECT_EQ(view->topLevelItem(1)->text(1), "11:00") << "no date: the time alone";
+  // The dates show whole at the window's own size.
+  list->show();
+  QApplication::processEvents();
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+      EXPECT_LE(view->fontMetrics().horizontalAdvance(view->topLevelItem(i)->text(c)),
+                view->columnWidth(c) - 2 * view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin))
+          << view->topLevelItem(i)->text(c).toStdString();
+  view->setCurrentItem(nullptr);
+  list->grab().save(QString::fromStdString((testing::artefactFolder("audiometry") / "AudOpenTest.png").string()));
 
   list->OpenAudTest();
   EXPECT_NE(windows().find("AudOpenTest"), nullptr) << "no line selected: nothing opens";
@@ -401,10 +423,24 @@ TEST_F(AudiogramWindow, OpenListsTheClientsAudiogramsAndOpensOneAfterAskingAbout
     window()->screen().CrvGrid2.setTextMatrix(freqRow(i), offsetCol(4), std::to_string(10 + 4 * i));
     window()->screen().CrvGrid1.setTextMatrix(freqRow(i), offsetCol(0), i == 9 ? "*90" : std::to_string(30 + 6 * i));
   }
+  // Points on the edges: 125 Hz, 16 kHz and 120 dB.
+  window()->screen().CrvGrid2.setTextMatrix(freqRow(0), offsetCol(3), "60");
+  window()->screen().CrvGrid2.setTextMatrix(freqRow(12), offsetCol(3), "120");
+  window()->screen().CrvGrid1.setTextMatrix(freqRow(0), offsetCol(4), "-20");
+  window()->screen().CrvGrid1.setTextMatrix(freqRow(12), offsetCol(4), "40");
+  // Values beyond the audiogram's -20 to 120 dB.
+  window()->screen().CrvGrid2.setTextMatrix(freqRow(11), offsetCol(3), "130");
+  window()->screen().CrvGrid1.setTextMatrix(freqRow(11), offsetCol(4), "-30");
   window()->redrawBoth();
   auto* tabs = findControl<QTabWidget>(window(), "SSTab1");
   tabs->setCurrentIndex(0);
   saveArtefact(window(), "frmujoaud-curves.png");
+  for (int ear : {1, 2}) {
+    const QImage frame = window()->audiogram(ear)->parentWidget()->grab().toImage();
+    frame.scaled(frame.size() * 2).save(QString::fromStdString(
+        (testing::artefactFolder("audiometry") / (ear == 1 ? "frmujoaud-curves-right.png" : "frmujoaud-curves-left.png"))
+            .string()));
+  }
   tabs->setCurrentIndex(1);
   saveArtefact(window(), "frmujoaud-curve-data.png");
 }
@@ -432,6 +468,19 @@ TEST_F(AudiogramWindow, TargetFormCreatesTheChosenRulesTargetInTheAudiogramWindo
   EXPECT_EQ(s.targetLabelL(), "POGO");
   EXPECT_EQ(audiometryState().targetConvRuleL, 2);
   saveArtefact(&form, "TargetForm.png");
+  // Each send caption stands right under its own button, at any size.
+  form.show();
+  for (QSize size : {form.minimumSizeHint(), QSize(1100, 800)}) {
+    form.resize(size);
+    QApplication::processEvents();
+    for (int i = 0; i < 2; ++i) {
+      const QRect button = findControl<QPushButton>(&form, "SSCommand1", i)->geometry();
+      const QRect caption = findControl<QLabel>(&form, "Label2", i)->geometry();
+      EXPECT_GE(caption.top(), button.bottom()) << i;
+      EXPECT_LE(caption.top() - button.bottom(), 12) << "caption " << i << " far from its button";
+      EXPECT_LT(caption.left(), button.right()) << i;
+    }
+  }
 }
 
 TEST_F(AudiogramWindow, ControlsTakeTheirKeyboardPositionsInTheWindowsOrder) {
@@ -674,6 +723,66 @@ TEST_F(AudiogramWindow, SymbolsOnTheEdgesShowWhole) {
   };
   for (const Point& p : points) EXPECT_EQ(inkAround(p), 10 * 12) << p.frequency << " Hz, " << p.level << " dB";
   shown.save(QString::fromStdString((testing::artefactFolder("audiometry") / "frmujoaud-edge-symbols.png").string()));
+}
+
+// The audiogram as a person sees it on a fresh program folder, read off the
+// left ear's picture: every measured threshold carries the ear's symbol and
+// the line between them the ear's colour; a threshold stored as no response
+// carries its no-response picture and no line leads to or from it, so it
+// never reads as a measured threshold; a level beyond the frame is an arrow
+// on its edge.
+TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineAndLevelsBeyondAnArrow) {
+  navigator::newAudiometricTest();
+  AudiogramScreen& s = window()->screen();
+  const char* left[] = {"", "", "40", "", "45", "", "50", "60", "70", "*90", "80", "", ""};
+  for (int i = 0; i < 13; ++i) s.CrvGrid1.setTextMatrix(freqRow(i), offsetCol(0), left[i]);
+  findControl<QTabWidget>(window(), "SSTab1")->setCurrentIndex(0);
+  window()->show();
+  auto* box = findControl<QCheckBox>(window(), "CrvLblL(0)");
+  if (!box->isChecked()) box->click();
+  QApplication::processEvents();
+  ui::AudiogramPicture* picture = window()->audiogram(2);
+  const QImage image = picture->grab().toImage();
+  const auto pixelOf = [&](int frequency, double level) {
+    const double x = audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
+    return QPointF(x / kAudiogramScaleWidth * image.width(),
+                   (level - kAudiogramTop) / (kAudiogramBottom - kAudiogramTop) * image.height());
+  };
+  std::map<std::string, int> symbols;
+  for (const GraphOp& op : picture->currentOps())
+    if (op.kind == GraphOp::Kind::Picture) ++symbols[std::filesystem::path(op.path).filename().string()];
+  EXPECT_EQ(symbols["XSymbol.bmp"], 6);
+  EXPECT_EQ(symbols["NOhtlAL.bmp"], 1);
+  // Ink of the left ear's colour (the start-up's default) half way along a
+  // joined pair, and none between the no-response and its neighbours.
+  const QColor blue(0, 0, 192);
+  const auto inkBetween = [&](int f1, double l1, int f2, double l2) {
+    const QPointF mid = (pixelOf(f1, l1) + pixelOf(f2, l2)) / 2;
+    return !testing::inkPixels(image, blue, QRect(mid.toPoint() - QPoint(3, 3), QSize(7, 7))).empty();
+  };
+  EXPECT_TRUE(inkBetween(500, 40, 1000, 45));
+  EXPECT_TRUE(inkBetween(3000, 60, 4000, 70));
+  EXPECT_FALSE(inkBetween(4000, 70, 6000, 90)) << "a line leads to the no-response";
+  EXPECT_FALSE(inkBetween(6000, 90, 8000, 80)) << "a line leads from the no-response";
+  EXPECT_FALSE(inkBetween(4000, 70, 8000, 80)) << "a line bridges the no-response";
+
+  // A bone threshold typed beyond the audiogram's 120 dB: no symbol among
+  // the scale's labels below the frame, but an arrow on the lower edge at
+  // its frequency in the curve's colour, pointing down.
+  s.CrvGrid1.setTextMatrix(freqRow(4), offsetCol(4), "130");
+  auto* bone = findControl<QCheckBox>(window(), "CrvLblL(3)");
+  if (!bone->isChecked()) bone->click();
+  window()->redrawBoth();
+  QApplication::processEvents();
+  const QImage beyond = picture->grab().toImage();
+  for (const GraphOp& op : picture->currentOps())
+    EXPECT_FALSE(op.kind == GraphOp::Kind::Picture && op.path.find("buyuktur") != std::string::npos)
+        << "a symbol for the level beyond";
+  const QPoint foot = pixelOf(1000, 120).toPoint();
+  const auto arrow = testing::inkPixels(beyond, QColor(0, 0, 255), QRect(foot - QPoint(6, 14), QSize(13, 15)));
+  ASSERT_FALSE(arrow.empty()) << "no arrow on the lower edge at 1 kHz";
+  const auto lowest = std::max_element(arrow.begin(), arrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+  EXPECT_LE(std::abs(lowest->x() - foot.x()), 1) << "the arrow's tip stands on the frequency, pointing down";
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {

@@ -226,6 +226,19 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   EXPECT_NEAR(resp[0].y1, 160 - 100.3 - screen.graphScroll, 1e-9);
   EXPECT_NEAR(resp[0].y2, 160 - 109.5 - screen.graphScroll, 1e-9);
   EXPECT_TRUE(canvas.pictures().empty());
+
+  // The 100 Hz point lies left of the 125 Hz axis, under the window, and
+  // the curve comes into the window left of the axis too: it starts on the
+  // left edge, and nothing of it (line or mark) stands off the picture.
+  s.curves[1].level[0] = 160.0f - 85.0f - static_cast<float>(screen.graphScroll);
+  s.curves[1].level[1] = 160.0f - 40.0f - static_cast<float>(screen.graphScroll);
+  RecordingCanvas edge;
+  drawANSIMeasurementCurves(screen, edge);
+  const auto from100 = edge.lines(screen.curveColours[1]);
+  ASSERT_FALSE(from100.empty());
+  EXPECT_DOUBLE_EQ(from100.front().x1, 0.0);
+  for (const GraphOp& l : from100) EXPECT_GE(std::min(l.x1, l.x2), 0.0) << "left of the axis";
+  for (const GraphOp& m : edge.beyondMarks()) EXPECT_GE(m.x1, 0.0) << "a mark left of the axis";
 }
 
 // An input/output curve whose 50 dB point lies 8 dB under the floor the

@@ -45,6 +45,9 @@
 #include "shell/ui/WindowRegistry.h"
 #include "support/DrawnGraph.h"
 #include "support/PdfPage.h"
+#include "support/ProgramFolderSetUp.h"
+#include <filesystem>
+#include <map>
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
@@ -157,6 +160,11 @@ class AnsiSessionWindow : public testing::LinkFixture {
 };
 
 TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
+  // As a person sees it: the program's curve pictures in place and the
+  // settings' defaults written, so the curves carry the symbols the legend
+  // names.
+  std::string error;
+  ASSERT_TRUE(testing::setUpProgramFolderAsAtStart(settingsFile, error)) << error;
   analyzerWithResult();
   ui::NewANSIForm* window = openFromLauncher(4);
   ASSERT_NE(window, nullptr);
@@ -192,6 +200,14 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
 
   window->show();
   auto* tabs = findControl<QTabWidget>(window, "SSTab1");
+  // Each curve carries the symbol its legend names, at its symbol points.
+  std::map<std::string, int> symbols;
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_Ansi");
+  ASSERT_NE(graph, nullptr);
+  for (const GraphOp& op : graph->currentOps())
+    if (op.kind == GraphOp::Kind::Picture) ++symbols[std::filesystem::path(op.path).filename().string()];
+  for (const char* name : {"ANSI_OSPL90Crv.bmp", "ANSI_RESPCrv.bmp", "ANSI_SPLITSCrv.bmp"})
+    EXPECT_GE(symbols[name], 4) << name;
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-ansi.png").string()));
   tabs->setCurrentIndex(1);
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-data.png").string()));

@@ -184,10 +184,13 @@ TEST_F(AudiogramReportTest, SpeechTablesFollowTheirLayout) {
   EXPECT_TRUE(heading->font.bold);
 }
 
-TEST_F(AudiogramReportTest, NoResponseGoesToTheTransducerLimitWithItsPicture) {
+// A no-response stands at the transducer limit by its picture alone: no
+// line leads to or from it, so it never reads as a threshold.
+TEST_F(AudiogramReportTest, NoResponseGoesToTheTransducerLimitWithItsPictureAndNoLine) {
   setCell(screen.CrvGrid2, 500, 0, "30");
   setCell(screen.CrvGrid2, 1000, 0, "*");
   setCell(screen.CrvGrid2, 2000, 0, "40");
+  setCell(screen.CrvGrid2, 4000, 0, "50");
   print();
   const double x = xOf(rightLeft, 1000), y = yOf(110);
   const auto noResponse = pictures("NOhtlAR.bmp");
@@ -195,8 +198,9 @@ TEST_F(AudiogramReportTest, NoResponseGoesToTheTransducerLimitWithItsPicture) {
   // Centred on its value, as every symbol of the report.
   EXPECT_NEAR((noResponse[0].x1 + noResponse[0].x2) / 2, x, 0.01);
   EXPECT_NEAR((noResponse[0].y1 + noResponse[0].y2) / 2, y, 0.01);
-  EXPECT_TRUE(hasLine(xOf(rightLeft, 500), yOf(30), x, y));
-  EXPECT_TRUE(hasLine(x, y, xOf(rightLeft, 2000), yOf(40)));
+  EXPECT_FALSE(hasLine(xOf(rightLeft, 500), yOf(30), x, y));
+  EXPECT_FALSE(hasLine(x, y, xOf(rightLeft, 2000), yOf(40)));
+  EXPECT_TRUE(hasLine(xOf(rightLeft, 2000), yOf(40), xOf(rightLeft, 4000), yOf(50)));
   EXPECT_TRUE(boxes.texts().empty());
 }
 

@@ -118,6 +118,16 @@ TEST(TruthAndColourText, Conversions) {
   EXPECT_EQ(colourDecimalText(10900520), "10900520");
 }
 
+// A test list's date and time: joined by a full stop only when both are
+// there, so a missing date never shows as punctuation.
+TEST(DateText, DateAndTimeJoinOnlyWhatIsThere) {
+  const char* cases[][3] = {{"2010/02/25", "10:30", "2010/02/25. 10:30"},
+                            {"", "11:00", "11:00"},
+                            {"2010/02/25", "", "2010/02/25"},
+                            {"", "", ""}};
+  for (const auto& c : cases) EXPECT_EQ(dateAndTimeText(c[0], c[1]), c[2]) << c[0] << "|" << c[1];
+}
+
 TEST(DateText, FormatsOfTheSettings) {
   LocalDateTime when{2003, 2, 14, 9, 5, 7, 0};
   struct Case {

@@ -140,5 +140,22 @@ TEST(CurveLabelLayout, ACurveWhoseNumbersAllStandOnHeldMarksKeepsOneBesideItsPoi
   for (std::size_t j = 3; j < 6; ++j) EXPECT_TRUE(placed[j].shown);
 }
 
+// A target's only number whose point carries a threshold mark larger than
+// the number, just under the top edge (the target leaves the window above
+// it): no room above, so it stands beside the mark on its line, clear of
+// the mark, never under the point where it would name a curve lower down.
+TEST(CurveLabelLayout, ANumberPushedOffItsPointNearTheTopStandsBesideItNotUnder) {
+  CurveLabelRequest threshold = mark("threshold", 100, 12, true);
+  threshold.width = 14;
+  threshold.height = 14;
+  const std::vector<CurveLabelRequest> requests{threshold, number("target 1", 100, 12)};
+  const std::vector<PlacedLabel> placed = placeCurveLabels(requests, kArea, kSpacing);
+  ASSERT_TRUE(placed[0].shown && placed[1].shown);
+  const LabelBox& b = placed[1].box;
+  EXPECT_FALSE(b.crowds(placed[0].box, 0)) << "the number covers the mark";
+  EXPECT_LT(b.top, 12.0) << "the number stands under its point";
+  EXPECT_LE(std::fabs(b.left + b.width / 2 - 100), 7 + kSpacing.gap + b.width) << "far from its point";
+}
+
 }  // namespace
 }  // namespace orvalis

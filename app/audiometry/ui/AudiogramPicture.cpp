@@ -1,5 +1,8 @@
 #include "audiometry/ui/AudiogramPicture.h"
 #include "shell/graph/QtGraphColour.h"
+#include "shell/graph/BeyondArrow.h"
+
+#include <algorithm>
 
 #include <QFileInfo>
 #include <QPainter>
@@ -43,6 +46,13 @@ bool AudiogramPicture::PictureCanvas::picture(const std::string& path, double x,
   ops.push_back(GraphOp{GraphOp::Kind::Picture, x, y, x, y, 0, penWidth_, dotted_, path});
   owner_.render(ops.back());
   return true;
+}
+
+void AudiogramPicture::PictureCanvas::beyondMark(double x, double y, bool pastLowY, GraphColour colour) {
+  GraphOp op{GraphOp::Kind::Beyond, x, y, x, y, colour, 2, false, {}};
+  op.pastLowY = pastLowY;
+  ops.push_back(op);
+  owner_.render(ops.back());
 }
 
 const QPixmap& AudiogramPicture::cachedPicture(const std::string& path) {
@@ -105,9 +115,18 @@ void AudiogramPicture::render(const GraphOp& op) {
         parentWidget()->update(area.translated(QPointF(pos())).toAlignedRect());
       break;
     }
+    case GraphOp::Kind::Beyond: {
+      // Its tip on the edge, pointing out, whole inside the picture.
+      QPainter painter(&image_);
+      const QPointF at = map(op.x1, op.y1);
+      const double outward = op.pastLowY == (top_ < bottom_) ? -1 : 1;
+      const double tipY = outward > 0 ? std::min(at.y(), image_.height() - 1.5) : std::max(at.y(), 1.5);
+      const double x = std::clamp(at.x(), kBeyondArrowHead + 1, image_.width() - kBeyondArrowHead - 2);
+      paintBeyondArrow(painter, x, tipY, outward, qColour(op.colour));
+      break;
+    }
     case GraphOp::Kind::Text:
     case GraphOp::Kind::LevelAxis:
-    case GraphOp::Kind::Beyond:
       break;  // the audiogram writes no text on its picture
   }
   update();

@@ -44,6 +44,7 @@ class AudiogramPicture : public QWidget {
     void setDotted(bool dotted) override { dotted_ = dotted; }
     void line(double x1, double y1, double x2, double y2, GraphColour colour) override;
     bool picture(const std::string& path, double x, double y) override;
+    void beyondMark(double x, double y, bool pastLowY, GraphColour colour) override;
     GraphColour foreColour() const override { return frameBlack; }
 
     std::vector<GraphOp> ops;

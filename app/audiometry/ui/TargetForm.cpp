@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "audiometry/AudiogramCommands.h"
 #include "audiometry/AudiogramTransfer.h"
@@ -62,16 +63,21 @@ TargetForm::TargetForm(FrmUjoAud* audiogramWindow) : QDialog(audiogramWindow), a
   layout->addWidget(rules_, 4, 1);
   layout->addWidget(nameControl(new QLabel("Select target conversion rule", this), "Label1"), 5, 1);
 
+  // The send group: each caption right under its button, the two pairs
+  // one above the other, however tall the lists beside them grow.
+  auto* sendGroup = new QVBoxLayout();
   for (int index = 0; index < 2; ++index) {
     auto* send = nameControl(new QPushButton("Send", this), "SSCommand1", index);
     send->setToolTip(index == 0 ? "Send right ear target curve" : "Send left ear target curve");
     connect(send, &QPushButton::clicked, this, [this, index] { sendTargets(index); });
-    layout->addWidget(send, 2 + 2 * index, 2);
-    layout->addWidget(nameControl(new QLabel(index == 0 ? "Send RIGHT target to analyzer" : "Send LEFT target to analyzer",
-                                             this),
-                                  "Label2", index),
-                      3 + 2 * index, 2);
+    if (index == 1) sendGroup->addSpacing(send->sizeHint().height());
+    sendGroup->addWidget(send);
+    sendGroup->addWidget(nameControl(new QLabel(index == 0 ? "Send RIGHT target to analyzer" : "Send LEFT target to analyzer",
+                                                this),
+                                     "Label2", index));
   }
+  sendGroup->addStretch();
+  layout->addLayout(sendGroup, 2, 2, 4, 1);
 
   loadLists();
 }

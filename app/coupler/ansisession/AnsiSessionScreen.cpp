@@ -293,7 +293,10 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
   canvas.line(0, 80, w, 80, frameBlack);
   canvas.setPenWidth(1);
   const GraphColour grey = graphRgb(224, 224, 224);
-  const auto xOf = [w](int f) { return static_cast<double>(xFromFreqLog125_8000(static_cast<std::int16_t>(w), static_cast<std::int16_t>(f)).value_or(0)); };
+  const auto xOf = [w](int f) {
+    if (f < 125) return xBelowLog125_8000(w, f);
+    return static_cast<double>(xFromFreqLog125_8000(static_cast<std::int16_t>(w), static_cast<std::int16_t>(f)).value_or(0));
+  };
   for (int f : {250, 500, 750, 1000, 1500, 2000, 3000, 4000, 6000, 8000}) canvas.line(xOf(f), 0, xOf(f), 140, grey);
   for (int y = 0; y <= 80; y += 5) canvas.line(10, y, w, y, grey);
 
@@ -306,8 +309,12 @@ void drawANSIMeasurementCurves(const AnsiSessionScreen& screen, GraphCanvas& can
     // A level is drawn where its tenth of a dB lies, not at the whole dB
     // nearest to it: the curve reads as the values the DATA tab lists.
     const auto yOf = [v](float level) { return 80.0 - roundHalfEven(level, 1) + 80 - v; };
+    // The 100 Hz point lies left of the 125 Hz axis: what lies beyond the
+    // axis' ends is off the graph, as on the other graphs, so the curve
+    // starts on the left edge at the level it has there, and its beyond
+    // marks stand on the picture.
     CurveThroughWindow drawn(0, 80, canvasLines(canvas, screen.curveColours[i]),
-                             canvasBeyondMarks(canvas, screen.curveColours[i]));
+                             canvasBeyondMarks(canvas, screen.curveColours[i]), 0, 0, w);
     for (int k = 0; k < curvePoints; ++k) {
       const float value = c.level[static_cast<std::size_t>(k)];
       if (value == noValue) continue;

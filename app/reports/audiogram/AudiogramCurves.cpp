@@ -212,8 +212,11 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
       }
       int next = row + 1;
       while (next < grid.rows() && grid.textMatrix(next, col).empty()) ++next;
-      if (next < grid.rows()) {
+      // A no-response is no threshold: no line leads to or from it (as on
+      // the screen), so that it never reads as a hearing level.
+      if (next < grid.rows() && !point.noResponse) {
         const PlacedPoint to = place(next);
+        if (to.noResponse) continue;
         p.setDrawWidth(2);
         const print::Colour kept = p.foreColor();
         p.setForeColor(box.colour);

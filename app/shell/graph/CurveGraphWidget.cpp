@@ -2,6 +2,7 @@
 #include "shell/graph/QtGraphColour.h"
 #include "shell/graph/GraphAxisLabels.h"
 #include "shell/graph/CurveLabelLayout.h"
+#include "shell/graph/BeyondArrow.h"
 
 #include <QPainter>
 #include <QBitmap>
@@ -112,7 +113,7 @@ constexpr double kEdgeClear = 3, kGap = 5, kSameCurveGap = 40, kRightSlack = 4, 
 // A beyond mark as painted, in pixels: an arrow `kArrowLength` long with its
 // tip on the edge, pointing out, and a head `kArrowHead` each side; marks of
 // one colour on one edge closer than `kArrowApart` are one mark.
-constexpr double kArrowLength = 10, kArrowHead = 4, kArrowApart = 8;
+constexpr double kArrowLength = kBeyondArrowLength, kArrowHead = kBeyondArrowHead, kArrowApart = 8;
 
 struct Arrow {
   double x = 0, tipY = 0, outward = 1;  // outward: +1 down the picture, -1 up
@@ -124,16 +125,7 @@ struct Arrow {
   }
 };
 
-void paintArrow(QPainter& painter, const Arrow& a) {
-  QPen pen(a.colour);
-  pen.setWidthF(2);
-  pen.setCapStyle(Qt::RoundCap);
-  painter.setPen(pen);
-  const QPointF tip(a.x, a.tipY);
-  painter.drawLine(QPointF(a.x, a.tipY - a.outward * kArrowLength), tip);
-  painter.drawLine(QPointF(a.x - kArrowHead, a.tipY - a.outward * kArrowHead), tip);
-  painter.drawLine(QPointF(a.x + kArrowHead, a.tipY - a.outward * kArrowHead), tip);
-}
+void paintArrow(QPainter& painter, const Arrow& a) { paintBeyondArrow(painter, a.x, a.tipY, a.outward, a.colour); }
 }  // namespace
 
 std::optional<QPointF> CurveGraphWidget::pixelOf(double x, double y) const {

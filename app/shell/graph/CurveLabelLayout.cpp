@@ -1,6 +1,7 @@
 #include "shell/graph/CurveLabelLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace orvalis {
@@ -68,16 +69,19 @@ std::vector<LabelBox> placesFor(const CurveLabelRequest& r, const CurveLabelArea
 }
 
 // Where a label, its curve's only one, may stand beside its point when its
-// own places are all taken by held marks: above, below, right or left of
-// it, clear of a mark of its own size centred on the point.
-std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLabelArea& area, double apart) {
+// own places are all taken by held marks: above, right, left or below it,
+// clear of the held marks centred on the point (`markWidth` by
+// `markHeight`, the largest of them). Below comes last: a number under its
+// point, away from the line it names, reads as naming a curve lower down.
+std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLabelArea& area, double apart,
+                                      double markWidth, double markHeight) {
   std::vector<LabelBox> places;
   const double w = r.width, h = r.height;
-  for (int side = 1; side <= 4; ++side) {
-    const double hangX = side == 3 ? w / 2 + apart : side == 4 ? -1.5 * w - apart : -w / 2;
-    const double hangY = side == 1 ? -1.5 * h - apart : side == 2 ? h / 2 + apart : -h / 2;
-    places.push_back(keptInside({r.x + hangX, r.y + hangY, w, h}, area));
-  }
+  const double halfX = std::max(w, markWidth) / 2, halfY = std::max(h, markHeight) / 2;
+  const double lefts[] = {-w / 2, halfX + apart, -halfX - apart - w, -w / 2};
+  const double tops[] = {-halfY - apart - h, -h / 2, -h / 2, halfY + apart};
+  for (std::size_t side = 0; side < std::size(lefts); ++side)
+    places.push_back(keptInside({r.x + lefts[side], r.y + tops[side], w, h}, area));
   return places;
 }
 
@@ -176,8 +180,15 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
         for (std::size_t k = 0; k < n && !restored; ++k) {
           if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
           if (round == 1 && requests[k].held) continue;
+          double markWidth = 0, markHeight = 0;
+          for (std::size_t j = 0; j < n; ++j)
+            if (requests[j].held && requests[j].anchor == LabelAnchor::Centred &&
+                std::fabs(requests[j].x - requests[k].x) < 1 && std::fabs(requests[j].y - requests[k].y) < 1) {
+              markWidth = std::max(markWidth, requests[j].width);
+              markHeight = std::max(markHeight, requests[j].height);
+            }
           const std::vector<LabelBox> tries =
-              round == 0 ? places[k] : besidePlacesFor(requests[k], area, spacing.gap);
+              round == 0 ? places[k] : besidePlacesFor(requests[k], area, spacing.gap, markWidth, markHeight);
           for (const LabelBox& box : tries) {
             if (!overLines && overLine(k, box)) continue;
             std::vector<std::size_t> over;
