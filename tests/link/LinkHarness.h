@@ -11,10 +11,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instruments/YarvixCommandSet.h"
 #include "link/CommandLayer.h"
+#include "link/DriverBinding.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
@@ -112,17 +114,57 @@ class LinkFixture : public ::testing::Test {
     return ref;
   }
 
-  // The packets the instrument has received and answered, once at least
-  // `atLeast` have come. On a loaded machine a reply of the driver can miss
-  // the instrument's answer window: the instrument logs that packet without
-  // answering and the driver sends it again at the next poll. Such a packet is
-  // the wire's retry, not another command of the program, so it is left out.
+  // Whether the program's link has an exchange under way on any port: a
+  // packet armed and not yet gone, or its reply still awaited. Each ends by
+  // the driver's own time-outs at the latest.
+  static bool exchangeUnderWay() {
+    for (int port = 0; port < comPortCount; ++port) {
+      LinkRegisters r;
+      r.ax = static_cast<std::int16_t>(tovrex::drvPortState);
+      r.dx = port;
+      callTovrex(r);
+      if (r.ax != 3) continue;  // no receiver runs on it
+      r = LinkRegisters{};
+      r.ax = static_cast<std::int16_t>(tovrex::drvStatus);
+      r.dx = port;
+      callTovrex(r);
+      if ((r.axWord() & (tovrex::stsDone | tovrex::stsNotReady | tovrex::stsNoPoll)) == 0) return true;
+    }
+    return false;
+  }
+
+  // Quiet: no exchange under way, and every byte the driver put on the
+  // instrument's line taken into its log. What the program sent before this
+  // is then all in the log, however slowly a busy machine moved it there.
+  static bool linkQuiet(sim::InstrumentSimulator& simulator) {
+    return !exchangeUnderWay() && !simulator.lineHoldsUnread();
+  }
+  static void waitQuiet(sim::InstrumentSimulator& simulator) {
+    while (!linkQuiet(simulator)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+  // The packets the instrument has received, once at least `atLeast` have
+  // come or the link has gone quiet short of them. On a loaded machine a
+  // packet of the driver can miss the instrument's answer window: the
+  // instrument logs it without answering, and the driver sends it again at
+  // the next poll unless it is a sync, which wants no answer. Such a late
+  // copy is the wire's retry, not another command of the program, so it is
+  // left out; a late sync is what the program sent and stays.
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
-    if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
-    std::vector<Packet> result;
-    for (const sim::LoggedPacket& logged : simulator.packetLog())
-      if (!logged.late) result.push_back(logged.packet);
-    return result;
+    for (;;) {
+      const bool quiet = atLeast > 0 && linkQuiet(simulator);
+      std::vector<Packet> result;
+      for (const sim::LoggedPacket& logged : simulator.packetLog())
+        if (!logged.late || logged.packet.code == static_cast<std::uint16_t>(cmdSync)) result.push_back(logged.packet);
+      if (result.size() >= atLeast || quiet) return result;
+      simulator.waitForPackets(simulator.packetLog().size() + 1, std::chrono::milliseconds(2));
+    }
+  }
+
+  // Everything the program has sent by now, once the link is quiet.
+  static std::vector<Packet> packetsWhenQuiet(sim::InstrumentSimulator& simulator) {
+    waitQuiet(simulator);
+    return packets(simulator);
   }
 
   // The packets after the last one with the given code (the end of an identification).
