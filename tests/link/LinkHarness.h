@@ -16,7 +16,6 @@
 
 #include "instruments/YarvixCommandSet.h"
 #include "link/CommandLayer.h"
-#include "link/DriverBinding.h"
 #include "link/InstrumentCommands.h"
 #include "link/LinkState.h"
 #include "link/NeighbourState.h"
@@ -27,6 +26,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/LinkQuiet.h"
 #include "support/PortLinks.h"
 #include "support/TempProgramFolder.h"
 
@@ -114,34 +114,8 @@ class LinkFixture : public ::testing::Test {
     return ref;
   }
 
-  // Whether the program's link has an exchange under way on any port: a
-  // packet armed and not yet gone, or its reply still awaited. Each ends by
-  // the driver's own time-outs at the latest.
-  static bool exchangeUnderWay() {
-    for (int port = 0; port < comPortCount; ++port) {
-      LinkRegisters r;
-      r.ax = static_cast<std::int16_t>(tovrex::drvPortState);
-      r.dx = port;
-      callTovrex(r);
-      if (r.ax != 3) continue;  // no receiver runs on it
-      r = LinkRegisters{};
-      r.ax = static_cast<std::int16_t>(tovrex::drvStatus);
-      r.dx = port;
-      callTovrex(r);
-      if ((r.axWord() & (tovrex::stsDone | tovrex::stsNotReady | tovrex::stsNoPoll)) == 0) return true;
-    }
-    return false;
-  }
-
-  // Quiet: no exchange under way, and every byte the driver put on the
-  // instrument's line taken into its log. What the program sent before this
-  // is then all in the log, however slowly a busy machine moved it there.
-  static bool linkQuiet(sim::InstrumentSimulator& simulator) {
-    return !exchangeUnderWay() && !simulator.lineHoldsUnread();
-  }
-  static void waitQuiet(sim::InstrumentSimulator& simulator) {
-    while (!linkQuiet(simulator)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
+  static bool linkQuiet(sim::InstrumentSimulator& simulator) { return testing::linkQuiet(simulator); }
+  static void waitQuiet(sim::InstrumentSimulator& simulator) { testing::waitQuiet(simulator); }
 
   // The packets the instrument has received, once at least `atLeast` have
   // come or the link has gone quiet short of them. On a loaded machine a
