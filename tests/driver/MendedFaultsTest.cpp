@@ -167,7 +167,7 @@ TEST(MendedFaults, AReplyWaitingWhileTheReceiverIsHeldOffTheProcessorIsTakenNotT
     return sim::replyTo(c, {0x1234});
   });
   link.arm(0x3C);
-  const std::uint16_t status = link.waitDone(10s);
+  const std::uint16_t status = link.waitDone();
   hog.join();
 
   EXPECT_EQ(status & (stsDone | stsReplyReady | 0xFF80), stsDone | stsReplyReady);
