@@ -146,27 +146,31 @@ TEST(MendedFaults, AReplyWaitingWhileTheReceiverIsHeldOffTheProcessorIsTakenNotT
   const int free = cpus[1];
 
   DriverLink link(0, patientSimulator());
-  // A response time-out of 50 ms, and a receiver kept off its processor for
-  // eight times that from the moment the instrument has the command until
-  // after its reply is on the line. The timer and the instrument run on the
-  // other processor.
   LinkTiming timing;
   timing.watchdogTicks = 5000;
-  timing.responseTicks = 25;
-  timing.receiveTicks = 25;
+  timing.responseTicks = 30000;
+  timing.receiveTicks = 30000;
   ASSERT_TRUE(link.openForPackets(timing));
   const RegisterBlock threads = extended(drvBannerByte, link.port());
   pinThread(static_cast<pthread_t>(threads.di), held);
   pinThread(static_cast<pthread_t>(threads.si), free);
   pinThread(pthread_self(), free);
 
+  // The receiver is kept off its processor from the moment the instrument has
+  // the command; the instrument (on the other processor) answers at once.
   ProcessorHog hog;
   link.sim().setHandler(0x3C, [&](const QpakPacket& c, sim::SimContext&) {
     pinThread(pthread_self(), free);
-    if (hog.start(held, 400ms)) hog.waitRunning();
+    if (hog.start(held, 2000ms)) hog.waitRunning();
     return sim::replyTo(c, {0x1234});
   });
+  const std::uint64_t repliesBefore = link.sim().stats().replies;
   link.arm(0x3C);
+  // With the reply on the line and the receiver still held, the time-outs
+  // are cut to a tick: they run out at once, while nothing reads the line.
+  ASSERT_TRUE(waitUntil([&] { return link.sim().stats().replies > repliesBefore; }));
+  link.setTimer(timerResponseTimeout, 1);
+  link.setTimer(timerReceiveTimeout, 1);
   const std::uint16_t status = link.waitDone();
   hog.join();
 
