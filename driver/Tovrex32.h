@@ -200,9 +200,12 @@ constexpr std::int32_t rateOfCode(std::uint8_t code) {
 }
 
 // The rates the baud search steps through, and the codes it sets for them.
+// The sixth step sets 28800 bit/s, a rate the program offers for a port,
+// rather than the table's 230400, which no port can be set to: an analyzer
+// at any rate a person can choose is found.
 inline constexpr int rateTableSize = 6;
 inline constexpr std::int32_t rateTable[rateTableSize] = {9600, 19200, 38400, 57600, 115200, 230400};
-inline constexpr std::uint8_t rateCodeTable[rateTableSize] = {227, 3, 67, 99, 131, 163};
+inline constexpr std::uint8_t rateCodeTable[rateTableSize] = {227, 3, 67, 99, 131, 35};
 
 // ---- Wire constants ---------------------------------------------------------
 

@@ -17,7 +17,7 @@ namespace {
 constexpr std::int64_t openWatchdogTicks = 100;
 constexpr std::int64_t analyzerTimeoutTicks = 20;
 constexpr std::int64_t audiometerTimeoutTicks = 10;
-constexpr std::int64_t baudSearchWindowMs = 5000;
+constexpr std::chrono::milliseconds baudSearchWindow{5000};
 // An exchange is never given up sooner than this.
 constexpr std::chrono::milliseconds shortestGivingUp{8000};
 // The slowest rate a line is set to, and the bits a byte takes on it (start,
@@ -78,16 +78,19 @@ void clearReplyBuffer(std::size_t from = 0) {
 }
 
 // Follows the driver's baud-rate search until it has settled, then keeps the
-// rate it settled on as the port's baud code.
+// rate it settled on as the port's baud code. The rates are tried on the
+// driver's threads against the instrument's own polls, in real time, so the
+// window is measured in real time too: a clock that runs ahead of the line
+// would give up while the rate that answers is still to come.
 LinkErrorCode waitBaudSearch(int port) {
   LinkState& link = linkState();
   if (!link.linkOpen) return linkNotOpen;
-  Clock& clock = programClock();
-  const std::int64_t start = clock.ticksMs();
+  using std::chrono::steady_clock;
+  const auto start = steady_clock::now();
   for (;;) {
     LinkRegisters& r = driverCall(drvBaudSearchStep, port, 0, link.registers.cx);
     if ((static_cast<std::uint16_t>(r.cx) & modeSeeking) == 0) break;
-    if (clock.ticksMs() - start > baudSearchWindowMs) return linkBaudSearchFailed;
+    if (steady_clock::now() - start > baudSearchWindow) return linkBaudSearchFailed;
     if (!waitTurn()) return linkNotReady;
   }
   std::int64_t rate = 0;

@@ -329,8 +329,13 @@ void TTovrexIO::drvBaudSearchStep(RegisterBlock& r) {
   if (!FindRateIndex(request, rateIndex_)) return;
   badByteRun_ = 0;
   setMode(modeTryingRate);
-  r.ax = rateCodeTable[rateIndex_];
+  const std::int32_t tried = rateIndex_;
+  r.ax = rateCodeTable[tried];
   biosInit(r);
+  // Setting the line takes the index from the rate set, and the sixth step's
+  // 28800 bit/s sits below 38400 in the table: the search keeps its own
+  // place, so that the next step goes on to 9600 and every rate keeps its turn.
+  rateIndex_ = tried;
   r.cx = mode_;
   r.bx = request;
 }

@@ -114,6 +114,39 @@ TEST_F(CurveCaptureTest, ARealEarScreenOfTheQ3KFillsFourSlotsAndSkipsAbsentCurve
   EXPECT_EQ(office->db->scalar("SELECT TstTypeNo FROM Test").asInteger(), 10);
 }
 
+// An ANSI sequence the analyzer has run stays on its screen (the session
+// reads the result there later): Get Curves reads the analyzer's current
+// curve there and leaves the analyzer where it stands.
+TEST_F(CurveCaptureTest, AnAnsiSequenceLeftOnTheAnalyzerGivesItsCurrentCurve) {
+  for (const std::int16_t state : {2, 18, 33}) {
+    SCOPED_TRACE(state);
+    closeInstrumentPort(0);
+    simulators.clear();
+    auto& sim = analyzer("KL82", state, 4);
+    sim::setCurve(sim, 0, realEarCurve(0, 0x0400, 6000));
+    sim::setCurve(sim, 4, realEarCurve(4, 0x0400, 5000));
+    response::loadResponseWindow(responseWindow(), 3, true, 0, ann, aid);
+    response::ResponseTest& w = responseWindow();
+    boxes.clear();
+    realear::singleTstGet(w);
+    EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
+
+    std::vector<testing::Packet> curveReads;
+    for (const testing::Packet& p : packets(sim)) {
+      EXPECT_NE(p.code, static_cast<std::uint16_t>(cmdSetState));
+      if (p.code == static_cast<std::uint16_t>(cmdReadCurve)) curveReads.push_back(p);
+    }
+    EXPECT_EQ(curveReads, std::vector<testing::Packet>{cmd(cmdReadCurve, {0})});
+    EXPECT_EQ(sim::menuState(sim).state, state);
+    EXPECT_EQ(sim::menuState(sim).subState, 4);
+
+    ASSERT_EQ(w.curves.list2.size(), 1u);
+    EXPECT_TRUE(w.graph.crLbl1[0].ticked);
+    EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[0][1].level, 60.1);  // 200 Hz
+    EXPECT_DOUBLE_EQ(*w.tables.curveBuffer[0][79].level, 67.9);  // 8000 Hz
+  }
+}
+
 TEST_F(CurveCaptureTest, ACurveWithoutDataChangesNothing) {
   auto& sim = analyzer("KL86", 17, 0);
   std::vector<std::int16_t> empty(sim::kCurveWords, 0);

@@ -43,7 +43,7 @@ TEST_P(BaudSearch, FindsTheInstrumentsRate) {
   EXPECT_TRUE(link.exchange(0x3C) & stsReplyReady);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rates, BaudSearch, ::testing::Values(19200u, 57600u, 115200u, 230400u));
+INSTANTIATE_TEST_SUITE_P(Rates, BaudSearch, ::testing::Values(19200u, 57600u, 115200u, 28800u));
 
 TEST(BaudSearchCycle, ALongSearchRunsThroughEveryRateAndBackTo9600) {
   sim::SimulatorConfig config = fastSimulator();
@@ -58,7 +58,7 @@ TEST(BaudSearchCycle, ALongSearchRunsThroughEveryRateAndBackTo9600) {
   ASSERT_TRUE(waitUntil([&] { return (modeOf(link.port()) & modeSeeking) != 0; }));
   std::vector<std::int64_t> tried;
   EXPECT_EQ(runSearch(link, &tried), 9600);
-  EXPECT_EQ(tried, (std::vector<std::int64_t>{19200, 38400, 57600, 115200, 230400, 9600}));
+  EXPECT_EQ(tried, (std::vector<std::int64_t>{19200, 38400, 57600, 115200, 28800, 9600}));
 }
 
 TEST(BaudSearchCycle, StepRefusalsAndAStartInStep) {

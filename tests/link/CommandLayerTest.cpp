@@ -191,21 +191,40 @@ TEST_F(LinkCommandLayer, AnInstrumentWhoseLineVanishesGivesTheNoPollError) {
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 1000), linkNoPoll);
 }
 
-TEST_F(LinkCommandLayer, ABaudSearchThatNeverSettlesEndsAfterItsWindow) {
-  // 460800 bit/s is beyond the rates the driver's search tries.
-  addInstrument(1, "KL86", 460800);
-  // The port opens with the search off, so that how far the driver's search
-  // has come by then cannot stop the opening; the command then meets it.
-  shellTables().autoBaudSearch = false;
-  ASSERT_EQ(openInstrumentPort(0), linkOk);
-  shellTables().autoBaudSearch = true;
-  // Each turn of a wait counts 20 ms, so the 5000 ms window passes quickly.
-  PausedClock clock;
-  clock.onPause = [&clock] {
-    clock.tickMs += 20;
-    std::this_thread::sleep_for(200us);
+// The driver tries its rates against the instrument's polls in real time,
+// so the program's 5000 ms for the search are real time whatever its clock
+// says: a clock that runs ahead (here 20 ms a turn of a wait, as a test's
+// clock or a busy machine's tick may) neither cuts short a search that
+// settles nor ends one that cannot before its window has really passed.
+TEST_F(LinkCommandLayer, TheBaudSearchWindowIsRealTime) {
+  struct Case {
+    std::uint32_t instrumentRate;
+    LinkErrorCode result;
+    std::int32_t baudCode;  // the port's code afterwards
+  } cases[] = {
+      {115200, linkOk, 131},                          // the fourth rate the search tries
+      {460800, linkBaudSearchFailed, kDefaultBaudCode},  // beyond every rate it tries
   };
-  EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), linkBaudSearchFailed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.instrumentRate);
+    addInstrument(1, "KL86", c.instrumentRate);
+    shellTables().baudCodePerPort[0] = kDefaultBaudCode;
+    // The port opens with the search off, so that how far the driver's search
+    // has come by then cannot stop the opening; the command then meets it.
+    shellTables().autoBaudSearch = false;
+    ASSERT_EQ(openInstrumentPort(0), linkOk);
+    shellTables().autoBaudSearch = true;
+    PausedClock clock;
+    clock.onPause = [&clock] {
+      clock.tickMs += 20;
+      std::this_thread::sleep_for(200us);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 5000), c.result);
+    if (c.result == linkBaudSearchFailed) EXPECT_GE(std::chrono::steady_clock::now() - start, 5000ms);
+    EXPECT_EQ(shellTables().baudCodePerPort[0], c.baudCode);
+    closeInstrumentPort(0);
+  }
 }
 
 TEST_F(LinkCommandLayer, ARefusedIdentificationIsAskedThreeTimes) {

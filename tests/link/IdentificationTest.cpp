@@ -85,17 +85,21 @@ TEST_F(LinkIdentification, AnAnalyzerAtAnotherRateIsNamedByItsRate) {
   EXPECT_EQ(analyzerAtAnotherRateText(0), "");
   EXPECT_EQ(noAnalyzerText(0), silent);
 
-  addInstrument(1, "KL86", 38400);
-  EXPECT_FALSE(FindInstrument());
-  const std::string otherRate =
-      "The analyzer on COM Port 1 answers at 38400 bit/s, not at the 9600 bit/s set for the port. "
-      "Please set its Baud Rate in the YARVIX Communication Setup.";
-  EXPECT_EQ(analyzerAtAnotherRateText(0), otherRate);
-  EXPECT_EQ(noAnalyzerText(0), otherRate);
-  EXPECT_EQ(shellTables().baudCodePerPort[0], kDefaultBaudCode);
-  EXPECT_FALSE(shellTables().autoBaudSearch);
+  // 28800 is the last rate the driver's search tries.
+  for (const char* rate : {"38400", "28800"}) {
+    SCOPED_TRACE(rate);
+    addInstrument(1, "KL86", static_cast<std::uint32_t>(std::stoul(rate)));
+    EXPECT_FALSE(FindInstrument());
+    const std::string otherRate = std::string("The analyzer on COM Port 1 answers at ") + rate +
+                                  " bit/s, not at the 9600 bit/s set for the port. "
+                                  "Please set its Baud Rate in the YARVIX Communication Setup.";
+    EXPECT_EQ(analyzerAtAnotherRateText(0), otherRate);
+    EXPECT_EQ(noAnalyzerText(0), otherRate);
+    EXPECT_EQ(shellTables().baudCodePerPort[0], kDefaultBaudCode);
+    EXPECT_FALSE(shellTables().autoBaudSearch);
+    closeInstrumentPort(0);
+  }
 
-  closeInstrumentPort(0);
   addInstrument(1, "KL86");
   EXPECT_TRUE(FindInstrument());
   EXPECT_EQ(analyzerAtAnotherRateText(0), "");
@@ -141,16 +145,16 @@ TEST_F(LinkIdentification, PortAndBaudSearchFindsTheKL86AndKeepsWhereItWas) {
   EXPECT_EQ(sendCommand(cmdReadState, 0, {}, 1, true), linkOk);
 }
 
-TEST_F(LinkIdentification, ARateTheSettingsCannotNameIsStoredAs227) {
-  // The driver's search finds an instrument at 230400, a rate no settings
-  // code stands for: the port keeps 227, and the report says 9600.
+TEST_F(LinkIdentification, AnAnalyzerAt28800IsFoundAndKeptAtItsRate) {
+  // 28800 bit/s, a rate the set-up offers, is the last the driver's search
+  // tries from 9600: the port keeps its code, and the report names the rate.
   writeSetting("Com Ports", "Analyzer Port", 1);
   loadLinkSettings();
-  addInstrument(1, "Q3K", 230400);
+  addInstrument(1, "Q3K", 28800);
   EXPECT_EQ(checkAnalyzerConnection(), linkOk);
-  EXPECT_EQ(setting("BaudRates", "BaudRate0"), "227");
+  EXPECT_EQ(setting("BaudRates", "BaudRate0"), "35");
   ASSERT_EQ(boxes.count(), 1u);
-  EXPECT_EQ(boxes.asked()[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 9600");
+  EXPECT_EQ(boxes.asked()[0].text, "Analyzer: Yarvix Q3K found on COM Port 1 at baud rate: 28800");
 }
 
 TEST_F(LinkIdentification, NoInstrumentAnywhere) {

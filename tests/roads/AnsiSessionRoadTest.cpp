@@ -1,14 +1,19 @@
 // The guided ANSI session against yarvix-instrument run as its own program,
 // with each analyzer model the session supports: an unlevelled chamber
 // levelled on the operator's Yes, the run's prompts answered, the results
-// read, the session stored and opened again.
+// read, the session stored and opened again; and the response window's Get
+// Curves on the analyzer the session has just left in its sequence.
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include <cmath>
+#include <sstream>
+
 #include "RoadFixture.h"
 #include "RoadGraphReading.h"
+#include "coupler/response/ResponseTest.h"
 #include "shell/TextConversion.h"
 #include "ansisession/AnsiMeasurement.h"
 #include "ansisession/AnsiSession.h"
@@ -51,6 +56,17 @@ class PromptAnswerer {
   QTimer timer_;
 };
 
+// From the test menu on the office's aid, a new ANSI 96 session run to its
+// end with the operator at the aid. The run ends when the analyzer reports
+// its sequence complete and the measuring window, closing, has read the
+// results: whether it did.
+bool runANewSession(const RoadOffice& office, const PromptAnswerer& operatorAtTheAid) {
+  if (!openTestMenuOnAid(office) || !newAidTest(4)) return false;  // ANSI 96 Test
+  QWidget* session = windows().find("NewANSIForm");
+  if (!session || !click(session, "ansiRunButton")) return false;
+  return waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120);
+}
+
 class AnsiSessionRoad : public RoadTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
@@ -58,17 +74,9 @@ TEST_P(AnsiSessionRoad, LevelRunAndStoreASession) {
   start();
   boxes_.alwaysAnswer("not leveled", BoxAnswer::Yes);
   boxes_.alwaysAnswer("has been leveled", BoxAnswer::OK);
-  ASSERT_NE(openTestMenuOnAid(office_), nullptr);
-  ASSERT_TRUE(newAidTest(4));  // ANSI 96 Test
-  QWidget* session = windows().find("NewANSIForm");
-  ASSERT_NE(session, nullptr);
-
   PromptAnswerer operatorAtTheAid;
-  ASSERT_TRUE(click(session, "ansiRunButton"));
-  // The run ends when the analyzer reports its sequence complete and the
-  // measuring window, closing, has read the results.
-  ASSERT_TRUE(waitUntil([&] { return !operatorAtTheAid.prompts.empty() && !ansi::measuringWindowOpen(); }, 120))
-      << said();
+  ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
+  QWidget* session = windows().find("NewANSIForm");
 
   const std::vector<std::string> texts = boxes_.texts();
   for (const std::string& text : texts) {
@@ -152,6 +160,49 @@ TEST_F(RoadTest, ASessionForAnotherClientsAidIsFiledUnderThatClient) {
   ASSERT_GT(test, 0) << said();
   EXPECT_EQ(countRows("SELECT CliAidCode FROM Test WHERE TstCode = ?", test), bobsAid);
   EXPECT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", test), bob);
+}
+
+// The analyzer stays in its ANSI sequence when the run is over (the
+// session's Get reads its result there later); the response window's Get
+// Curves, opened next, reads the curve the analyzer holds all the same.
+TEST_F(RoadTest, GetCurvesRightAfterASessionReadsTheAnalyzersCurve) {
+  std::ostringstream words;
+  words << "# curve 0: 80 points measured at 60 dB SPL in\n0 1024 1 0 0 6000 0 0 0\n";
+  for (int i = 0; i < 80; ++i) words << 5000 + 25 * i << ((i + 1) % 10 == 0 ? "\n" : " ");
+  const std::filesystem::path curveFile = folder_ / "analyzer-curve0.words";
+  testing::writeFile(curveFile, words.str());
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--curve", "0", curveFile.string()});
+  start();
+  {
+    PromptAnswerer operatorAtTheAid;
+    ASSERT_TRUE(runANewSession(office_, operatorAtTheAid)) << said();
+  }
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_GT(ansi::ansiSession().osplMax, 0.0f) << said();
+  boxes_.alwaysAnswer("save", BoxAnswer::No);
+  ASSERT_TRUE(trigger(session, "mnuExit"));
+
+  ASSERT_TRUE(newAidTest(1)) << said();  // Response Curves
+  QWidget* response = windows().find("ujohit2");
+  ASSERT_NE(response, nullptr) << said();
+  const std::size_t before = boxes_.count();
+  ASSERT_TRUE(trigger(response, "mnuGetCurves"));
+  for (std::size_t i = before; i < boxes_.count(); ++i) ADD_FAILURE() << "Get Curves said: " << boxes_.asked()[i].text;
+
+  response->resize(1280, 800);
+  letEventsRun();
+  response->grab().save(
+      QString::fromStdString((testing::artefactFolder("roads") / "GetCurvesAfterASession.png").string()));
+  const response::ResponseTest& w = response::responseWindow();
+  ASSERT_EQ(w.curves.list2.size(), 1u) << said();
+  EXPECT_TRUE(tickedCurves(response, "CrLbl1", 12).count(1));
+  const CurvePoints& points = w.tables.curveBuffer.at(0);
+  for (int i = 1; i < 80; ++i) {
+    const CurvePoint& p = points[static_cast<std::size_t>(i)];
+    ASSERT_TRUE(p.levelPresent()) << (i + 1) * 100 << " Hz";
+    EXPECT_DOUBLE_EQ(*p.frequency, (i + 1) * 100.0);
+    EXPECT_DOUBLE_EQ(*p.level, 50.0 + 0.25 * i) << (i + 1) * 100 << " Hz";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachModel, AnsiSessionRoad, ::testing::Values("KL82", "KL86", "Q3K", "Q5K", "Q9K"));

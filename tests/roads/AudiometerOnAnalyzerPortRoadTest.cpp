@@ -26,16 +26,8 @@ struct CaptureCase {
 };
 void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.name; }
 
-class AudiometerOnAnalyzerPort : public FreshLinkRoad, public ::testing::WithParamInterface<CaptureCase> {
+class AudiometerOnAnalyzerPort : public RoadAtTheBoxes, public ::testing::WithParamInterface<CaptureCase> {
  protected:
-  void SetUp() override {
-    FreshLinkRoad::SetUp();
-    op_ = std::make_unique<OperatorAtTheBoxes>();
-  }
-  void TearDown() override {
-    op_.reset();
-    RoadTest::TearDown();
-  }
 
   // The boxes since `from` that named the audiometer found on the port.
   int namedTheAudiometer(std::size_t from = 0) const {
@@ -55,8 +47,6 @@ class AudiometerOnAnalyzerPort : public FreshLinkRoad, public ::testing::WithPar
   static long long storedCurves() {
     return db::currentDatabase()->scalar("SELECT COUNT(*) FROM CurveParam WHERE TstCode > ?", {0}).asInteger();
   }
-
-  std::unique_ptr<OperatorAtTheBoxes> op_;
 };
 
 TEST_P(AudiometerOnAnalyzerPort, IsNamedAndNothingIsReadOrStored) {

@@ -111,17 +111,11 @@ long long curvesNotWhole() {
       .asInteger();
 }
 
-class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInterface<CaptureCase> {
+class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInterface<CaptureCase> {
  protected:
   void SetUp() override {
-    FreshLinkRoad::SetUp();
-    // Over the scripted answers: from now on the boxes are the real ones.
-    op_ = std::make_unique<OperatorAtTheBoxes>();
+    RoadAtTheBoxes::SetUp();
     for (const char* part : kToldParts) op_->answer(part, "Cancel");
-  }
-  void TearDown() override {
-    op_.reset();
-    RoadTest::TearDown();
   }
 
   // ---- the instrument and the break -----------------------------------------
@@ -230,7 +224,6 @@ class CaptureFaultTable : public FreshLinkRoad, public ::testing::WithParamInter
   std::unique_ptr<testing::RoadInstrument> analyzer_;
   std::unique_ptr<testing::RoadInstrument> audiometer_;
   std::vector<std::string> options_;
-  std::unique_ptr<OperatorAtTheBoxes> op_;
   Break break_ = Break::Short;
   Clock::time_point brokeAt_;
   std::size_t boxesBefore_ = 0;
@@ -526,12 +519,7 @@ void CaptureFaultTable::dslMeasurement() {
 void CaptureFaultTable::recd() {
   startAnalyzer("KL82");
   start();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
-  QWidget* fitting = windows().find("DSLTestFrm");
-  ASSERT_NE(fitting, nullptr) << said();
-  ASSERT_TRUE(trigger(fitting, "mnuGetRECD"));
-  QWidget* recd = windows().find("FrmRECD");
+  QWidget* recd = openRecdOfANewFittingTest(office_);
   ASSERT_NE(recd, nullptr) << said();
   forEachBreak([&] {
     breakTheLine(break_ == Break::Short ? cmdReadCurve : -1);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "OperatorAtTheBoxes.h"
 #include "RoadProgram.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
@@ -156,6 +157,22 @@ class FreshLinkRoad : public RoadTest {
     RoadTest::SetUp();
     freshTestMenuAndLink();
   }
+};
+
+// A fresh road whose boxes are the real ones, answered by a person's clicks
+// (`op_`) instead of the scripted answers.
+class RoadAtTheBoxes : public FreshLinkRoad {
+ protected:
+  void SetUp() override {
+    FreshLinkRoad::SetUp();
+    op_ = std::make_unique<OperatorAtTheBoxes>();
+  }
+  void TearDown() override {
+    op_.reset();
+    RoadTest::TearDown();
+  }
+
+  std::unique_ptr<OperatorAtTheBoxes> op_;
 };
 
 }  // namespace orvalis::roads

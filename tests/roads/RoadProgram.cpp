@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include "link/CommandLayer.h"
 #include "link/LinkState.h"
 #include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/OfficeEntry.h"
@@ -81,6 +83,12 @@ QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen) {
   emit screens->itemClicked(screens->item(screen - 1));
   letEventsRun();
   return fitting;
+}
+
+QWidget* openRecdOfANewFittingTest(const RoadOffice& office) {
+  if (!openTestMenuOnClient(office) || !newClientTest("mnuDSL")) return nullptr;
+  if (!trigger(windows().find("DSLTestFrm"), "mnuGetRECD")) return nullptr;
+  return windows().find("FrmRECD");
 }
 
 bool measureUntil(QWidget* startButton, const std::function<bool()>& stopNow) {
@@ -148,10 +156,14 @@ std::string startAtTheMainMenu() {
   return menu->isVisible() ? std::string() : std::string("the main menu is not shown");
 }
 
-std::string choosePortInCommunicationSetup(int device, int com) {
+namespace {
+
+// The communication set-up window opened from the main menu, `choose` made
+// while it is open (it is modal), and the window closed, which stores the
+// choice. Empty on success, else what went wrong.
+std::string inCommunicationSetup(const std::function<std::string(QWidget*)>& choose) {
   QWidget* menu = windows().find(ui::kMainMenuWindow);
   if (!menu || !findControl<QAction>(menu, "mnuPortConfig")) return "the main menu has no YARVIX Communication Setup";
-  // The window is modal: the person's choice is made while it is open.
   std::string failure = "the communication set-up window did not open";
   QTimer operatorAtTheWindow;
   operatorAtTheWindow.setInterval(20);
@@ -159,24 +171,46 @@ std::string choosePortInCommunicationSetup(int device, int com) {
     QWidget* setup = QApplication::activeModalWidget();
     if (!setup || setup->objectName() != "Ecomset") return;
     operatorAtTheWindow.stop();
-    auto* ports = findControl<QComboBox>(setup, "Combo1", device);
-    const QString entry = QString("COM Port - %1").arg(com);
-    const int index = ports ? ports->findText(entry) : -1;
-    if (index < 0) {
-      failure = "the port list has no " + entry.toStdString();
-    } else {
-      ports->setCurrentIndex(index);
-      emit ports->activated(index);
-      failure.clear();
-    }
+    failure = choose(setup);
     setup->close();
   });
   operatorAtTheWindow.start();
   trigger(menu, "mnuPortConfig");
   operatorAtTheWindow.stop();
+  return failure;
+}
+
+// The entry `entry` chosen in the set-up window's list `list` of a device,
+// as a click chooses it.
+std::string chooseInList(QWidget* setup, const char* list, int device, const QString& entry) {
+  auto* combo = findControl<QComboBox>(setup, list, device);
+  const int index = combo ? combo->findText(entry) : -1;
+  if (index < 0) return "the list has no " + entry.toStdString();
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+  return {};
+}
+
+}  // namespace
+
+std::string choosePortInCommunicationSetup(int device, int com) {
+  const std::string failure = inCommunicationSetup(
+      [&](QWidget* setup) { return chooseInList(setup, "Combo1", device, QString("COM Port - %1").arg(com)); });
   if (!failure.empty()) return failure;
   const int stored = device == 0 ? shellState().analyzerPortIndex : shellState().audiometerPortIndex;
   if (stored != com - 1) return "the port in use is COM" + std::to_string(stored + 1);
+  return {};
+}
+
+std::string setAutoSearchInCommunicationSetup(bool on) {
+  const std::string failure = inCommunicationSetup([&](QWidget* setup) -> std::string {
+    auto* box = findControl<QCheckBox>(setup, "autoBaudChkBox");
+    if (!box) return "the window has no automatic search box";
+    if (box->isChecked() != on) box->click();
+    return {};
+  });
+  if (!failure.empty()) return failure;
+  if (shellTables().autoBaudSearch != on) return std::string("the search is still ") + (on ? "off" : "on");
   return {};
 }
 

@@ -44,6 +44,9 @@ std::string startAtTheMainMenu();
 // list (0 analyzer, 1 audiometer) set to "COM Port - `com`", and the window
 // closed, which stores it. Empty on success, else what went wrong.
 std::string choosePortInCommunicationSetup(int device, int com);
+// The same window's "Enable Auto COM Port and Baud Rate search" box ticked
+// (`on`) or cleared, and the window closed. Empty on success.
+std::string setAutoSearchInCommunicationSetup(bool on);
 
 // The main menu's Database, the database manager on `folder` (as clicked
 // in its tree), the option whose menu item is `option`, `file` chosen in
@@ -75,6 +78,9 @@ void typeKeys(QWidget* target, const QString& keys);
 // A new fitting test of the client from the test menu, on the window's
 // screen `screen` (1 based, as its list shows them): the fitting window, or null.
 QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen);
+// A new fitting test of the client from the test menu, and its Get RECD:
+// the RECD window, or null.
+QWidget* openRecdOfANewFittingTest(const RoadOffice& office);
 
 // The operator's run of a fitting measurement: START pressed, and STOP as
 // soon as `stopNow` holds while the run goes on; waits (up to two minutes,

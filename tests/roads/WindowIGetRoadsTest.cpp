@@ -38,16 +38,11 @@ void PrintTo(const WindowIKind& c, std::ostream* os) { *os << c.name; }
 
 const WindowIKind kAcic{"ACIC", "KL82", 5, "ujoansi2", "15", "SSCommand3"};
 
-class WindowIGetRoads : public FreshLinkRoad {
+class WindowIGetRoads : public RoadAtTheBoxes {
  protected:
   void SetUp() override {
-    FreshLinkRoad::SetUp();
-    op_ = std::make_unique<OperatorAtTheBoxes>();
+    RoadAtTheBoxes::SetUp();
     op_->answer("Could not communicate", "Cancel");
-  }
-  void TearDown() override {
-    op_.reset();
-    RoadTest::TearDown();
   }
 
   // The program on a fresh folder with the kind's window open for the aid.
@@ -81,7 +76,6 @@ class WindowIGetRoads : public FreshLinkRoad {
   }
 
   std::unique_ptr<testing::RoadInstrument> analyzer_;
-  std::unique_ptr<OperatorAtTheBoxes> op_;
   bool pictured_ = false;
 };
 

@@ -98,6 +98,11 @@ CaptureMode captureModeOf(std::int16_t state, std::int16_t subState, InstrumentM
     case 6: case 22: case 23: case 24: case 25: return CaptureMode::RealEar;
     case 14: return subState != -1 ? CaptureMode::Multi : CaptureMode::None;
     case 17: return CaptureMode::Single;
+    // An ANSI S3.22 sequence ('87, '96, '03) that has run stays on the
+    // analyzer's screen: the session reads its result there later, so the
+    // analyzer is not moved out of it. Its current curve is read as on the
+    // single-curve screen, as the live reading follows it there.
+    case 2: case 18: case 33: return CaptureMode::Single;
     case 36: return CaptureMode::VisibleSpeech;
     case 38: return CaptureMode::Directional;
     default: return CaptureMode::Unsupported;
