@@ -164,10 +164,10 @@ void InstrumentSimulator::setAlternatePollsAfterSync(int polls) { altPollsAfterS
 void InstrumentSimulator::setPollsStopped(bool stopped) {
   pollsStopped_ = stopped;
   if (!stopped || !thread_.joinable() || std::this_thread::get_id() == thread_.get_id()) return;
-  const auto end = Clock::now() + std::chrono::seconds(2);
+  // A cycle ends within its answer window and byte gaps once the simulator's
+  // thread runs, however long that takes on a busy machine.
   const std::uint64_t cycle = cycles_;
-  while (inCycle_ && cycles_ == cycle && Clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (inCycle_ && cycles_ == cycle) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 void InstrumentSimulator::setLineRate(std::uint32_t bitsPerSecond) { lineRate_ = bitsPerSecond; }
 void InstrumentSimulator::setReplyDelay(std::chrono::milliseconds delay) { replyDelayMs_ = delay.count(); }
@@ -217,6 +217,16 @@ bool InstrumentSimulator::waitForPackets(std::size_t count, std::chrono::millise
   return logChanged_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
 }
 
+bool InstrumentSimulator::lineHoldsUnread() const {
+  std::lock_guard reading(lineMutex_);
+  if (master_ < 0 || busyFd_ >= 0) return false;
+  // poll() hands the line's pending bytes to the reader before it answers.
+  // A line whose PC side is closed is not read: what lies on it stays there.
+  pollfd p{master_, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & POLLIN) && !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 std::vector<std::uint8_t> InstrumentSimulator::receivedBytes() const {
   std::lock_guard lock(mutex_);
   return received_;
@@ -249,6 +259,7 @@ void InstrumentSimulator::noteReceived(const std::uint8_t* bytes, std::size_t n)
 }
 
 void InstrumentSimulator::discardInput(bool logLatePackets) {
+  std::lock_guard reading(lineMutex_);
   std::uint8_t buffer[512];
   std::vector<std::uint8_t> bytes;
   for (;;) {
@@ -312,9 +323,11 @@ std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll, std::optional<
   return std::nullopt;
 }
 
-std::vector<std::uint8_t> InstrumentSimulator::readPacketBytes(std::optional<qpak::ParseResult>& parsed) {
+std::vector<std::uint8_t> InstrumentSimulator::readPacketBytes(std::optional<qpak::ParseResult>& parsed,
+                                                               std::unique_lock<std::recursive_mutex>& reading) {
   std::vector<std::uint8_t> bytes;
   if (!waitReadable(config_.answerWindow)) return bytes;
+  reading.lock();
   std::uint8_t buffer[4096];
   for (;;) {
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
@@ -383,7 +396,8 @@ void InstrumentSimulator::serveOnePoll() {
   }
 
   std::optional<qpak::ParseResult> parsed;
-  std::vector<std::uint8_t> bytes = readPacketBytes(parsed);
+  std::unique_lock reading(lineMutex_, std::defer_lock);
+  std::vector<std::uint8_t> bytes = readPacketBytes(parsed, reading);
   if (!parsed) return;
 
   LoggedPacket received{parsed->packet, parsed->status == qpak::ParseStatus::Complete, parsed->checksum,
@@ -402,6 +416,7 @@ void InstrumentSimulator::serveOnePoll() {
       if (handler) reply = handler(received.packet, context);
     }
   }
+  reading.unlock();
   logChanged_.notify_all();
   answer(received, std::move(reply));
 }

@@ -169,6 +169,10 @@ class InstrumentSimulator {
   void clearLog();
   // Waits until the log holds at least `count` packets.
   bool waitForPackets(std::size_t count, std::chrono::milliseconds timeout) const;
+  // Whether bytes the PC has written lie on the line not yet taken into the
+  // log. A packet being read when this is asked is waited for, so once it
+  // says no, everything the PC sent before the question is in the log.
+  bool lineHoldsUnread() const;
   // Every byte read from the line, packets and stray bytes alike.
   std::vector<std::uint8_t> receivedBytes() const;
   SimStats stats() const;
@@ -181,7 +185,8 @@ class InstrumentSimulator {
   void serveOnePoll();
   bool pcSideOpen() const;
   void discardInput(bool logLatePackets = true);
-  std::vector<std::uint8_t> readPacketBytes(std::optional<qpak::ParseResult>& parsed);
+  std::vector<std::uint8_t> readPacketBytes(std::optional<qpak::ParseResult>& parsed,
+                                            std::unique_lock<std::recursive_mutex>& reading);
   bool waitReadable(std::chrono::milliseconds timeout) const;
   void writeLine(const std::vector<std::uint8_t>& bytes);
   void answer(const LoggedPacket& received, std::optional<QpakPacket> reply);
@@ -208,6 +213,8 @@ class InstrumentSimulator {
   std::atomic<std::uint64_t> cycles_{0};
   std::atomic<bool> inCycle_{false};
 
+  // Held from taking bytes off the line until they are in the log.
+  mutable std::recursive_mutex lineMutex_;
   mutable std::mutex mutex_;  // handlers, profile, state, faults, log, stats
   mutable std::condition_variable logChanged_;
   std::map<std::uint16_t, CommandHandler> handlers_;

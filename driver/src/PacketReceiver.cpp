@@ -96,6 +96,7 @@ void TTovrexIO::InitReceiver() {
   wordsRemaining_ = 0;
   stagedCount_ = 0;
   stagedPosition_ = 0;
+  inputStaged_ = false;
   syncErrors_ = 0;
   badByteRun_ = 0;
   badByteLimit_ = 6;
@@ -192,13 +193,14 @@ int TTovrexIO::ReadByte() {
     }
     stagedCount_ = static_cast<int>(result.count);
     if (stagedCount_ > 0) {
+      inputStaged_ = true;
       lastReadCount_ = stagedCount_;
       addSaturating(totalReceived_, stagedCount_);
     }
   }
   if (stagedCount_ > 0) {
     const int b = staging_[stagedPosition_++];
-    --stagedCount_;
+    if (--stagedCount_ == 0) inputStaged_ = false;
     restartActiveTimeout();  // every byte restarts the running time-out
     lastValue_ = b;
     return b;

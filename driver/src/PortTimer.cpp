@@ -5,11 +5,18 @@
 // thread sleeps until the earliest one that matters, so an idle port costs
 // no CPU. Whoever brings a deadline forward, or makes one matter, wakes it;
 // a stop request ends its sleep at once.
+//
+// A countdown that runs out is acted on only once the line has been looked
+// at and found quiet. On a busy machine the timer can wake while the reply,
+// or the poll, lies on the line unread because the receiver has not been
+// given the processor yet; that is not an instrument that stopped answering,
+// so the timer wakes the receiver and looks again a tick later.
 #include "TTovrexIO.h"
 
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <poll.h>
 
 namespace orvalis::tovrex::detail {
 
@@ -43,6 +50,19 @@ std::int32_t TTovrexIO::watchdogTicksLeft() const {
   const std::int64_t left = watchdogDeadlineMs_ - steadyMs();
   if (pollWatchdog_ == 0 || left <= 0) return 0;
   return static_cast<std::int32_t>(std::min<std::int64_t>((left + currentTickMs() - 1) / currentTickMs(), kCounterMax));
+}
+
+bool TTovrexIO::receiverBehind() const {
+  // Only the packet receiver takes every byte as it comes; a paused receiver,
+  // or a raw one with its ring full, leaves bytes on the line on purpose.
+  if (!packetMode_ || pauseRequest_) return false;
+  if (inputStaged_) return true;
+  // poll() hands the line's pending bytes to the reader before it answers,
+  // so bytes written before this look are seen. A hung-up line reports
+  // itself readable with nothing to read: that is silence.
+  pollfd p{serial_.fd(), POLLIN, 0};
+  if (p.fd < 0 || ::poll(&p, 1, 0) <= 0) return false;
+  return (p.revents & POLLIN) && !(p.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
 void TTovrexIO::wakeTimer() {
@@ -117,7 +137,7 @@ void TTovrexIO::TimerLoop() {
       const std::int64_t due = watchdogDeadlineMs_;
       if (now < due)
         next = std::min(next, due);
-      else if (hasMode(modeSent))
+      else if (hasMode(modeSent) || receiverBehind())
         next = std::min(next, now + tick);
       else
         setStatus(stsNoPoll);
@@ -128,6 +148,9 @@ void TTovrexIO::TimerLoop() {
       const std::int64_t due = activeDeadlineMs_;
       if (now < due) {
         next = std::min(next, due);
+      } else if (receiverBehind()) {
+        wakeReceiver();
+        next = std::min(next, now + tick);
       } else {
         activeDeadlineMs_ = now + std::int64_t{activeTimeout_} * tick;
         const std::uint16_t mode = mode_;

@@ -124,6 +124,11 @@ class TTovrexIO {
   void restartWatchdog();
   void restartActiveTimeout();
   std::int32_t watchdogTicksLeft() const;
+  // Whether bytes have come that the receiver has not yet taken: unread on
+  // the line, or read but not yet worked through. A countdown that runs out
+  // while they wait was counted while the receiver was not running, not
+  // while the line was silent.
+  bool receiverBehind() const;
   // After a change that may bring the timer's next deadline forward: the
   // timer looks at its deadlines again.
   void wakeTimer();
@@ -229,6 +234,8 @@ class TTovrexIO {
   std::int32_t lastValue_ = -1;
   std::uint16_t wordsRemaining_ = 0;
   bool inputHungUp_ = false;
+  // Bytes read from the device and not yet worked through, for the timer.
+  std::atomic<bool> inputStaged_{false};
 
   std::atomic<std::uint32_t> pollStartTime_{0};
   std::atomic<std::uint32_t> previousPollStartTime_{0};

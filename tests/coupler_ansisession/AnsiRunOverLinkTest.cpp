@@ -45,13 +45,14 @@ class AnsiOverLink : public testing::LinkFixture {
   static std::vector<std::pair<std::int16_t, std::int16_t>> stateChanges(sim::InstrumentSimulator& s,
                                                                          std::size_t atLeast = 0) {
     for (;;) {
+      const bool quiet = atLeast > 0 && linkQuiet(s);
       const std::vector<Packet> all = packets(s);
       std::vector<std::pair<std::int16_t, std::int16_t>> result;
       for (const Packet& p : all)
         if (p.code == static_cast<std::uint16_t>(cmdSetState) && p.data.size() == 2)
           result.emplace_back(static_cast<std::int16_t>(p.data[0]), static_cast<std::int16_t>(p.data[1]));
-      if (result.size() >= atLeast || !s.waitForPackets(all.size() + 1, std::chrono::milliseconds(3000)))
-        return result;
+      if (result.size() >= atLeast || quiet) return result;
+      s.waitForPackets(s.packetLog().size() + 1, std::chrono::milliseconds(2));
     }
   }
 

@@ -228,7 +228,7 @@ TEST_F(ControlPanelTest, CancelOnASilentAnalyzerStopsTheLoop) {
   clock.advance(std::chrono::milliseconds(controlpanel::kLostInstrumentCheckMs));
   sim.clearFaults();
   controlpanel::panelTimerTick(panel);
-  sim.waitForPackets(sent + 1, std::chrono::milliseconds(3000));
+  waitQuiet(sim);
   EXPECT_GT(sim.packetLog().size(), sent);
   EXPECT_FALSE(panel.instrumentLost);
 

@@ -52,18 +52,9 @@ class SendCurvesTest : public testing::LinkFixture {
     return sim;
   }
 
-  // The packets once `count` curve records have reached the analyzer (the
-  // driver sends the last one at the next poll).
-  std::vector<testing::Packet> afterRecords(sim::InstrumentSimulator& sim, std::size_t count) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-      const auto all = packets(sim);
-      std::size_t records = 0;
-      for (const testing::Packet& p : all) records += p.code == static_cast<std::uint16_t>(cmdWriteCurveData);
-      if (records >= count) return all;
-      sim.waitForPackets(all.size() + 1, std::chrono::milliseconds(200));
-    }
-    return packets(sim);
-  }
+  // All the packets the send put on the line (the driver sends the last one
+  // at the next poll, after the send has returned).
+  std::vector<testing::Packet> afterRecords(sim::InstrumentSimulator& sim) { return packetsWhenQuiet(sim); }
 
   std::unique_ptr<testing::OfficeDatabase> office;
   ScriptedMessageBoxes boxes;
@@ -77,7 +68,7 @@ TEST_F(SendCurvesTest, TheMultiCurveScreenOfTheKL82GetsTheTickedCurvesFromCurveF
   choice.multiCurve = true;
   realear::SendAllCrv(responseWindow(), choice);
   EXPECT_EQ(boxes.count(), 0u) << (boxes.count() ? boxes.last().text : "");
-  const auto all = afterRecords(sim, 3);
+  const auto all = afterRecords(sim);
   const auto readState = std::find(all.begin(), all.end(), cmd(cmdReadState));
   ASSERT_NE(readState, all.end());
   std::vector<testing::Packet> after(readState - 1, all.end());
@@ -101,7 +92,7 @@ TEST_F(SendCurvesTest, TheProbeScreenTakesTheEarAlsoWhenItShowsAlready) {
   curveInSlot(0);
   realear::SendChoice choice;  // probe, right ear
   realear::SendAllCrv(responseWindow(), choice);
-  for (const testing::Packet& p : afterRecords(sim, 1)) EXPECT_NE(p.code, static_cast<std::uint16_t>(cmdSetState));
+  for (const testing::Packet& p : afterRecords(sim)) EXPECT_NE(p.code, static_cast<std::uint16_t>(cmdSetState));
   EXPECT_EQ(sim::probeEar(sim), 1);
   EXPECT_EQ(sim::storedCurve(sim, 0).size(), 89u);
 }

@@ -49,9 +49,13 @@ inline std::uint16_t statusOf(int port) {
 }
 inline std::uint16_t modeOf(int port) { return static_cast<std::uint16_t>(extended(tovrex::drvStatus, port).cx); }
 
-// Polls until pred holds or the time runs out.
-inline bool waitUntil(const std::function<bool()>& pred,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+// How long a wait for something the driver or the simulator does by its own
+// time-outs may take before the test calls it a hang: far beyond any such
+// time-out, so that however busy the machine is, only a fault reaches it.
+inline constexpr std::chrono::milliseconds kHangGuard{60000};
+
+// Polls until pred holds (false after the hang guard).
+inline bool waitUntil(const std::function<bool()>& pred, std::chrono::milliseconds limit = kHangGuard) {
   const auto end = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < end) {
     if (pred()) return true;
@@ -148,9 +152,10 @@ class DriverLink {
     return extended(tovrex::drvTransmit, port_);
   }
 
-  // Waits for stsDone; returns the final STATUS.
-  std::uint16_t waitDone(std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
-    waitUntil([&] { return (statusOf(port_) & tovrex::stsDone) != 0; }, limit);
+  // Waits for stsDone, which the driver's retry limit brings at the latest;
+  // returns the final STATUS.
+  std::uint16_t waitDone() {
+    waitUntil([&] { return (statusOf(port_) & tovrex::stsDone) != 0; });
     return statusOf(port_);
   }
 

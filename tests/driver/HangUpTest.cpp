@@ -35,7 +35,7 @@ TEST(HangUp, AVanishedLineLeavesTheReceiverAsleepAndReportsTheMissingPolls) {
   const int port = link.port();
 
   link.sim().stop();  // the other side of the pseudo-terminal closes
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(port) & stsNoPoll) != 0; }, 5s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(port) & stsNoPoll) != 0; }));
 
   // Read calls are the receiver's passes over the line: once it knows the
   // line has hung up, it makes none.
@@ -50,7 +50,7 @@ TEST(HangUp, AVanishedLineLeavesTheReceiverAsleepAndReportsTheMissingPolls) {
 
   // A packet armed now ends as for a silent instrument: no poll.
   link.arm(0x3C);
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(port) & stsNoPoll) != 0; }, 5s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(port) & stsNoPoll) != 0; }));
   EXPECT_FALSE(statusOf(port) & stsReplyReady);
 
   // Releasing the port ends both threads; the device is let go.

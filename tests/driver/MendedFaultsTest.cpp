@@ -1,9 +1,15 @@
 // Faults of the driver's first design that are mended here: a packet being
-// resent can no longer be changed by the caller, and a reply longer than the
-// caller's room is refused instead of overrunning it.
+// resent can no longer be changed by the caller, a reply longer than the
+// caller's room is refused instead of overrunning it, and a reply that waits
+// on the line while the receiver is held off the processor is taken rather
+// than counted as a time-out.
 #include "DriverHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <pthread.h>
+#include <sched.h>
 
 namespace orvalis::testing {
 namespace {
@@ -65,6 +71,112 @@ TEST(MendedFaults, CloseWhileAnExchangeIsPendingStopsBothThreads) {
   // The simulator can take the line back at once: nothing holds it.
   EXPECT_TRUE(link.sim().setPortBusy(true));
   link.sim().setPortBusy(false);
+}
+
+// A thread of the highest scheduling class that keeps one processor to itself
+// for a while, as the work of a busy machine does to whatever shares it.
+class ProcessorHog {
+ public:
+  // False where the process may not start such a thread (no privilege).
+  static bool allowed() {
+    ProcessorHog probe;
+    return probe.start(-1, std::chrono::milliseconds(0)) && (probe.join(), true);
+  }
+  bool start(int cpu, std::chrono::milliseconds span) {
+    span_ = span;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setinheritsched(&attr, PTHREAD_EXPLICIT_SCHED);
+    pthread_attr_setschedpolicy(&attr, SCHED_FIFO);
+    sched_param param{};
+    param.sched_priority = 1;
+    pthread_attr_setschedparam(&attr, &param);
+    if (cpu >= 0) {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      pthread_attr_setaffinity_np(&attr, sizeof one, &one);
+    }
+    started_ = pthread_create(&thread_, &attr, &ProcessorHog::run, this) == 0;
+    pthread_attr_destroy(&attr);
+    return started_;
+  }
+  // Returns once the hog holds its processor.
+  void waitRunning() const {
+    while (!running_) sched_yield();
+  }
+  void join() {
+    if (started_) pthread_join(thread_, nullptr);
+    started_ = false;
+  }
+  ~ProcessorHog() { join(); }
+
+ private:
+  static void* run(void* self) {
+    auto* hog = static_cast<ProcessorHog*>(self);
+    hog->running_ = true;
+    const auto end = std::chrono::steady_clock::now() + hog->span_;
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    return nullptr;
+  }
+  pthread_t thread_{};
+  bool started_ = false;
+  std::atomic<bool> running_{false};
+  std::chrono::milliseconds span_{0};
+};
+
+void pinThread(pthread_t thread, int cpu) {
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(cpu, &one);
+  pthread_setaffinity_np(thread, sizeof one, &one);
+}
+
+TEST(MendedFaults, AReplyWaitingWhileTheReceiverIsHeldOffTheProcessorIsTakenNotTimedOut) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
+  if (cpus.size() < 2 || !ProcessorHog::allowed())
+    GTEST_SKIP() << "needs two processors and the right to hold one";
+  const int held = cpus[0];
+  const int free = cpus[1];
+
+  DriverLink link(0, patientSimulator());
+  LinkTiming timing;
+  timing.watchdogTicks = 5000;
+  timing.responseTicks = 30000;
+  timing.receiveTicks = 30000;
+  ASSERT_TRUE(link.openForPackets(timing));
+  const RegisterBlock threads = extended(drvBannerByte, link.port());
+  pinThread(static_cast<pthread_t>(threads.di), held);
+  pinThread(static_cast<pthread_t>(threads.si), free);
+  pinThread(pthread_self(), free);
+
+  // The receiver is kept off its processor from the moment the instrument has
+  // the command; the instrument (on the other processor) answers at once.
+  ProcessorHog hog;
+  link.sim().setHandler(0x3C, [&](const QpakPacket& c, sim::SimContext&) {
+    pinThread(pthread_self(), free);
+    if (hog.start(held, 2000ms)) hog.waitRunning();
+    return sim::replyTo(c, {0x1234});
+  });
+  const std::uint64_t repliesBefore = link.sim().stats().replies;
+  link.arm(0x3C);
+  // With the reply on the line and the receiver still held, the time-outs
+  // are cut to a tick: they run out at once, while nothing reads the line.
+  ASSERT_TRUE(waitUntil([&] { return link.sim().stats().replies > repliesBefore; }));
+  link.setTimer(timerResponseTimeout, 1);
+  link.setTimer(timerReceiveTimeout, 1);
+  const std::uint16_t status = link.waitDone();
+  hog.join();
+
+  EXPECT_EQ(status & (stsDone | stsReplyReady | 0xFF80), stsDone | stsReplyReady);
+  EXPECT_EQ(link.replyData(), (std::vector<std::uint16_t>{0x1234}));
+  EXPECT_EQ(link.timesReceived(0x3C), 1u);  // never sent again
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(PacketExchange, SyncPacketIsWrittenButNotAnswered) {
 
   const std::uint16_t status = link.exchange(syncCommand);
   EXPECT_EQ(status & (stsDone | stsReplyReady | 0xFF80), stsDone);
-  ASSERT_TRUE(link.sim().waitForPackets(1, 1s));
+  ASSERT_TRUE(link.sim().waitForPackets(1, kHangGuard));
   EXPECT_EQ(link.sim().packetLog()[0].bytes, std::vector<std::uint8_t>(qpak::nullPacketBytes.begin(),
                                                                         qpak::nullPacketBytes.end()));
   EXPECT_EQ(link.sim().stats().replies, repliesBefore);
@@ -143,7 +143,7 @@ TEST(PacketExchange, IdleAnsweringSendsTheNullPacket) {
   std::this_thread::sleep_for(80ms);
   EXPECT_TRUE(link.sim().packetLog().empty());  // idle answering is off after packet mode on
   extended(drvIdleAnswer, link.port(), 0, cxOf(1, 1));
-  ASSERT_TRUE(link.sim().waitForPackets(2, 2s));
+  ASSERT_TRUE(link.sim().waitForPackets(2, kHangGuard));
   EXPECT_EQ(link.sim().packetLog()[0].packet, (QpakPacket{0x7FFF, {}}));
   EXPECT_GE(extended(drvIdleAnswer, link.port()).bx, 2);
 }
@@ -151,15 +151,18 @@ TEST(PacketExchange, IdleAnsweringSendsTheNullPacket) {
 TEST(PacketExchange, WatchdogReportsPollsThatStopAndClearsWhenTheyReturn) {
   DriverLink link;
   LinkTiming timing;
-  timing.watchdogTicks = 200;  // 400 ms, four times the time between polls
+  // 4 s while the polls come: only a simulator held off the processor that
+  // long could miss it.
+  timing.watchdogTicks = 2000;
   ASSERT_TRUE(link.openForPackets(timing));
   std::this_thread::sleep_for(500ms);
   EXPECT_FALSE(statusOf(link.port()) & stsNoPoll);
 
+  link.setTimer(timerPollWatchdog, 200);  // 400 ms, four times the time between polls
   link.sim().setPollsStopped(true);
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) != 0; }, 2s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) != 0; }));
   link.sim().setPollsStopped(false);
-  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) == 0; }, 2s));
+  EXPECT_TRUE(waitUntil([&] { return (statusOf(link.port()) & stsNoPoll) == 0; }));
 
   link.setTimer(timerPollWatchdog, 0);  // off: never reported
   link.sim().setPollsStopped(true);

@@ -93,19 +93,21 @@ class MeasureFixture : public LinkFixture {
 
  public:
   // The packets after the identification once the last one is `last` (a
-  // command the program armed last may still be on the line when it returns).
+  // command the program armed last may still be on the line when it
+  // returns), or once the link has gone quiet without it.
   std::vector<Packet> sequenceLogEndingWith(sim::InstrumentSimulator& sim, const Packet& last) {
-    for (int i = 0; i < 300; ++i) {
+    for (;;) {
+      const bool quiet = linkQuiet(sim);
       std::vector<Packet> log = sequenceLog(sim);
-      if (!log.empty() && log.back() == last) return log;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if ((!log.empty() && log.back() == last) || quiet) return log;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return sequenceLog(sim);
   }
 
   // The commands after the identification without the syncs, once at least
-  // `count` have come. A sync the analyzer missed while the machine was busy
-  // is dropped by the link without a trace, so logs are compared without them.
+  // `count` have come or the link has gone quiet. A sync the analyzer missed
+  // while the machine was busy is never sent again, so logs are compared
+  // without them.
   static std::vector<Packet> withoutSyncs(const std::vector<Packet>& log) {
     std::vector<Packet> result;
     for (const Packet& p : log)
@@ -113,12 +115,12 @@ class MeasureFixture : public LinkFixture {
     return result;
   }
   std::vector<Packet> commandLog(sim::InstrumentSimulator& sim, std::size_t count) {
-    for (int i = 0; i < 300; ++i) {
+    for (;;) {
+      const bool quiet = linkQuiet(sim);
       std::vector<Packet> log = withoutSyncs(sequenceLog(sim));
-      if (log.size() >= count) return log;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (log.size() >= count || quiet) return log;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return withoutSyncs(sequenceLog(sim));
   }
 
   // The DSL side of the current (right) ear: real ear or coupler, SPL or

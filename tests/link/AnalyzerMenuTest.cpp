@@ -11,16 +11,12 @@ using namespace std::chrono_literals;
 
 class LinkAnalyzerMenu : public LinkFixture {
  protected:
-  // Runs a command and gives the packets after the identification it made.
-  std::vector<Packet> after(sim::InstrumentSimulator& sim, const std::function<void()>& command, std::size_t tail) {
+  // Runs a command and gives the packets after the identification it made,
+  // all of them: the command has returned and the link is quiet.
+  std::vector<Packet> after(sim::InstrumentSimulator& sim, const std::function<void()>& command) {
     sim.clearLog();
     command();
-    for (int i = 0; i < 300; ++i) {
-      if (packetsAfterLast(packets(sim), {cmdIdentify, cmdReadCapabilities}).size() >= tail) break;
-      std::this_thread::sleep_for(10ms);
-    }
-    std::this_thread::sleep_for(60ms);  // nothing further may follow
-    return packetsAfterLast(packets(sim), {cmdIdentify, cmdReadCapabilities});
+    return packetsAfterLast(packetsWhenQuiet(sim), {cmdIdentify, cmdReadCapabilities});
   }
 };
 
@@ -45,7 +41,7 @@ TEST_F(LinkAnalyzerMenu, LevelPerModelAndState) {
     SCOPED_TRACE(c.model);
     auto& sim = addInstrument(1, c.model);
     sim::setMenuState(sim, c.start);
-    EXPECT_EQ(after(sim, levelAnalyzer, c.expected.size()), c.expected);
+    EXPECT_EQ(after(sim, levelAnalyzer), c.expected);
     sim.stop();
     closeInstrumentPort(0);
   }
@@ -58,18 +54,18 @@ TEST_F(LinkAnalyzerMenu, LineFeedPerModel) {
     tenLines.push_back(cmd(cmdPrinterLineFeed, {1}));
     tenLines.push_back(sync());
   }
-  EXPECT_EQ(after(q3k, analyzerLineFeed, 20), tenLines);
+  EXPECT_EQ(after(q3k, analyzerLineFeed), tenLines);
   q3k.stop();
   closeInstrumentPort(0);
 
   auto& kl82 = addInstrument(1, "KL82");
-  EXPECT_EQ(after(kl82, analyzerLineFeed, 2), (std::vector<Packet>{cmd(cmdPrinterLineFeed, {10}), sync()}));
+  EXPECT_EQ(after(kl82, analyzerLineFeed), (std::vector<Packet>{cmd(cmdPrinterLineFeed, {10}), sync()}));
 }
 
 TEST_F(LinkAnalyzerMenu, NoAnalyzerNothingSent) {
   auto& old = addInstrument(1, sim::withVersion(sim::yarvixProfile("Q9K"), 1));
-  EXPECT_TRUE(after(old, levelAnalyzer, 0).empty());
-  EXPECT_TRUE(after(old, analyzerLineFeed, 0).empty());
+  EXPECT_TRUE(after(old, levelAnalyzer).empty());
+  EXPECT_TRUE(after(old, analyzerLineFeed).empty());
 }
 
 TEST_F(LinkAnalyzerMenu, PrintAndResetUseTheOpenLink) {
@@ -78,11 +74,11 @@ TEST_F(LinkAnalyzerMenu, PrintAndResetUseTheOpenLink) {
   printWithAnalyzer();
   resetAnalyzer();
   ASSERT_EQ(openInstrumentPort(0), linkOk);
-  sim.waitForPackets(1, 2000ms);
+  waitQuiet(sim);  // the opening sync has gone
   sim.clearLog();
   printWithAnalyzer();
   resetAnalyzer();
-  EXPECT_EQ(packets(sim, 4),
+  EXPECT_EQ(packetsWhenQuiet(sim),
             (std::vector<Packet>{cmd(cmdPrintOnAnalyzer, {7}), sync(), cmd(cmdReset), sync()}));
 }
 
@@ -110,7 +106,7 @@ TEST_F(LinkAnalyzerMenu, LabelPerModel) {
     SCOPED_TRACE(c.model);
     auto& sim = addInstrument(1, c.model);
     std::string message;
-    EXPECT_EQ(after(sim, [&] { message = sendLabelToAnalyzer(lines); }, c.expected.size()), c.expected);
+    EXPECT_EQ(after(sim, [&] { message = sendLabelToAnalyzer(lines); }), c.expected);
     EXPECT_EQ(message, c.message);
     if (c.expected.empty()) {
       EXPECT_TRUE(sim::labelWords(sim).empty());
@@ -129,12 +125,11 @@ TEST_F(LinkAnalyzerMenu, AnEmptyFirstLineSendsWithoutIdentifying) {
   lines[0] = "   ";
   sim.clearLog();
   EXPECT_EQ(sendLabelToAnalyzer(lines), "");
-  const auto sent = packets(sim, 4);
+  const auto sent = packetsWhenQuiet(sim);
   // FindInstrument's own identification, then the label without the 8 before it.
   ASSERT_GE(sent.size(), 2u);
   EXPECT_EQ(sent[sent.size() - 2].code, static_cast<std::uint16_t>(cmdWriteLabel));
   EXPECT_EQ(sent.back(), cmd(cmdLabelControl, {2}));
-  for (int i = 0; i < 100 && sim::labelControls(sim).empty(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(sim::labelControls(sim), Words{2});
 }
 

@@ -8,25 +8,21 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class LinkAnalyzerState : public LinkFixture {};
-
-// Runs ExitToMainState on the analyzer of COM1 and gives what it sent.
-std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim, std::size_t expected) {
-  sim.clearLog();
-  ExitToMainState();
-  sim.waitForPackets(expected, 3000ms);
-  std::this_thread::sleep_for(60ms);  // nothing further may follow
-  std::vector<Packet> result;
-  for (const sim::LoggedPacket& logged : sim.packetLog())
-    if (!logged.late) result.push_back(logged.packet);
-  return result;
-}
+class LinkAnalyzerState : public LinkFixture {
+ protected:
+  // Runs ExitToMainState on the analyzer of COM1 and gives all it sent.
+  static std::vector<Packet> exitToMain(sim::InstrumentSimulator& sim) {
+    sim.clearLog();
+    ExitToMainState();
+    return packetsWhenQuiet(sim);
+  }
+};
 
 TEST_F(LinkAnalyzerState, FromState3StepsDownTwiceThenSetsTheMainState) {
   auto& sim = addInstrument(1, "KL86");
   sim::setMenuState(sim, {3, 2});
   linkState().identifiedModelCode = modelKL86;
-  EXPECT_EQ(exitToMain(sim, 12), (std::vector<Packet>{
+  EXPECT_EQ(exitToMain(sim), (std::vector<Packet>{
                                       sync(), sync(), cmd(cmdReadState),                    // open, first read
                                       sync(), cmd(cmdSetState, {3, -1}), sync(), cmd(cmdReadState),  // 3 -> 2
                                       sync(), cmd(cmdSetState, {2, -1}), sync(), cmd(cmdReadState),  // 2 -> 1
@@ -39,7 +35,7 @@ TEST_F(LinkAnalyzerState, FromState3StepsDownTwiceThenSetsTheMainState) {
 TEST_F(LinkAnalyzerState, AtTheMainStateOnePassAndNoFinalSet) {
   auto& sim = addInstrument(1, "Q3K");
   linkState().identifiedModelCode = modelNone;  // it goes by the last identification, none included
-  EXPECT_EQ(exitToMain(sim, 7), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), sync(),
+  EXPECT_EQ(exitToMain(sim), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), sync(),
                                                       cmd(cmdSetState, {1, -1}), sync(), cmd(cmdReadState)}));
 }
 
@@ -48,7 +44,7 @@ TEST_F(LinkAnalyzerState, AnAnalyzerThatNeverLeavesGetsSixteenPasses) {
   sim::setMenuState(sim, {5, 0});
   sim::setLeaveTarget(sim, 5, 5);
   linkState().identifiedModelCode = modelKL82;
-  const auto sent = exitToMain(sim, 3 + 16 * 4 + 1);
+  const auto sent = exitToMain(sim);
   ASSERT_EQ(sent.size(), 3u + 16 * 4 + 1);
   EXPECT_EQ(sent.back(), cmd(cmdSetState, {1, 0}));
   EXPECT_EQ(sent[sent.size() - 4], cmd(cmdSetState, {5, -1}));
@@ -58,17 +54,17 @@ TEST_F(LinkAnalyzerState, TheQ9KIsResetNotStepped) {
   auto& sim = addInstrument(1, "Q9K");
   linkState().identifiedModelCode = modelQ9K;
   sim::setMenuState(sim, {1, 3});
-  EXPECT_EQ(exitToMain(sim, 5), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdReset),
+  EXPECT_EQ(exitToMain(sim), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdReset),
                                                       cmd(cmdSetState, {1, 0})}));
   // At the main state nothing follows the state read.
-  EXPECT_EQ(exitToMain(sim, 3), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState)}));
+  EXPECT_EQ(exitToMain(sim), (std::vector<Packet>{sync(), sync(), cmd(cmdReadState)}));
 }
 
 TEST_F(LinkAnalyzerState, NoAnswerToTheStateReadStillSetsTheMainState) {
   auto& sim = addInstrument(1, "KL86");
   sim::refuseCommand(sim, cmdReadState);
   linkState().identifiedModelCode = modelKL86;
-  EXPECT_EQ(exitToMain(sim, 4),
+  EXPECT_EQ(exitToMain(sim),
             (std::vector<Packet>{sync(), sync(), cmd(cmdReadState), cmd(cmdSetState, {1, 0})}));
 }
 

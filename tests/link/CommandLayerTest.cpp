@@ -113,7 +113,7 @@ TEST_F(LinkCommandLayer, AFailedAttemptIsWaitedOutNotReportedAndTheCommandRunsOn
   auto& sim = addInstrument(1, "KL86");
   ASSERT_EQ(openInstrumentPort(0), linkOk);
   ASSERT_EQ(sendSyncCommand(0), linkOk);
-  sim.waitForPackets(2, 2000ms);
+  waitQuiet(sim);
   sim.clearLog();
   // The first answer is spoiled; the driver sends the packet again at the next poll.
   sim.injectFault(sim::Fault::BadReplyChecksum, 1);
@@ -185,7 +185,8 @@ TEST_F(LinkCommandLayer, AnInstrumentWhoseLineVanishesGivesTheNoPollError) {
   auto& sim = addInstrument(1, "KL86");
   shellTables().autoBaudSearch = false;
   ASSERT_EQ(openInstrumentPort(0), linkOk);
-  ASSERT_TRUE(sim.waitForPackets(1, std::chrono::seconds(3)));  // the opening sync went out
+  waitQuiet(sim);
+  ASSERT_FALSE(packets(sim).empty());  // the opening sync went out
   sim.stop();  // the line goes away under the open port
   EXPECT_EQ(sendCommand(cmdIdentify, 0, {}, 0, true, 1000), linkNoPoll);
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "instruments/YarvixCommandSet.h"
@@ -25,6 +26,7 @@
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "sim/InstrumentSimulator.h"
+#include "support/LinkQuiet.h"
 #include "support/PortLinks.h"
 #include "support/TempProgramFolder.h"
 
@@ -112,17 +114,31 @@ class LinkFixture : public ::testing::Test {
     return ref;
   }
 
-  // The packets the instrument has received and answered, once at least
-  // `atLeast` have come. On a loaded machine a reply of the driver can miss
-  // the instrument's answer window: the instrument logs that packet without
-  // answering and the driver sends it again at the next poll. Such a packet is
-  // the wire's retry, not another command of the program, so it is left out.
+  static bool linkQuiet(sim::InstrumentSimulator& simulator) { return testing::linkQuiet(simulator); }
+  static void waitQuiet(sim::InstrumentSimulator& simulator) { testing::waitQuiet(simulator); }
+
+  // The packets the instrument has received, once at least `atLeast` have
+  // come or the link has gone quiet short of them. On a loaded machine a
+  // packet of the driver can miss the instrument's answer window: the
+  // instrument logs it without answering, and the driver sends it again at
+  // the next poll unless it is a sync, which wants no answer. Such a late
+  // copy is the wire's retry, not another command of the program, so it is
+  // left out; a late sync is what the program sent and stays.
   static std::vector<Packet> packets(sim::InstrumentSimulator& simulator, std::size_t atLeast = 0) {
-    if (atLeast) simulator.waitForPackets(atLeast, std::chrono::milliseconds(3000));
-    std::vector<Packet> result;
-    for (const sim::LoggedPacket& logged : simulator.packetLog())
-      if (!logged.late) result.push_back(logged.packet);
-    return result;
+    for (;;) {
+      const bool quiet = atLeast > 0 && linkQuiet(simulator);
+      std::vector<Packet> result;
+      for (const sim::LoggedPacket& logged : simulator.packetLog())
+        if (!logged.late || logged.packet.code == static_cast<std::uint16_t>(cmdSync)) result.push_back(logged.packet);
+      if (result.size() >= atLeast || quiet) return result;
+      simulator.waitForPackets(simulator.packetLog().size() + 1, std::chrono::milliseconds(2));
+    }
+  }
+
+  // Everything the program has sent by now, once the link is quiet.
+  static std::vector<Packet> packetsWhenQuiet(sim::InstrumentSimulator& simulator) {
+    waitQuiet(simulator);
+    return packets(simulator);
   }
 
   // The packets after the last one with the given code (the end of an identification).

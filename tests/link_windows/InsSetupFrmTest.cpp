@@ -33,14 +33,9 @@ class InsSetupFrmTest : public LinkWindowFixture {
   static void trigger(QWidget* w, const char* name) { findControl<QAction>(w, name)->trigger(); }
   // The last command of a label exchange goes out at the analyzer's next
   // poll, after the window's command has returned: wait for it to arrive.
-  static Words controlsOnceArrived(sim::InstrumentSimulator& analyzer, std::size_t count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    Words controls = sim::labelControls(analyzer);
-    while (controls.size() < count && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      controls = sim::labelControls(analyzer);
-    }
-    return controls;
+  static Words controlsOnceArrived(sim::InstrumentSimulator& analyzer) {
+    waitQuiet(analyzer);
+    return sim::labelControls(analyzer);
   }
 
   // The words the analyzer must receive for a label: 14 per line, two
@@ -68,7 +63,7 @@ TEST_F(InsSetupFrmTest, SendsTheExactLabelBlockWithItsControls) {
   for (int i = 0; i < 8; ++i) line(w, i)->setText(QString::fromStdString(lines[static_cast<std::size_t>(i)]));
   click(w, "SSCommand1");
 
-  EXPECT_EQ(controlsOnceArrived(analyzer, 2), (Words{8, 2}));
+  EXPECT_EQ(controlsOnceArrived(analyzer), (Words{8, 2}));
   const Words sent = sim::labelWords(analyzer);
   ASSERT_EQ(sent.size(), 112u);
   EXPECT_EQ(sent, expectedWords(lines));
@@ -107,7 +102,7 @@ TEST_F(InsSetupFrmTest, WhoGetsTheLabelDependsOnTheModelAndTheFirstLine) {
     line(w, 1)->setText("second line");
     boxes.clear();
     click(w, "SSCommand1");
-    EXPECT_EQ(controlsOnceArrived(analyzer, c.controls.size()), c.controls);
+    EXPECT_EQ(controlsOnceArrived(analyzer), c.controls);
     EXPECT_EQ(sim::labelWords(analyzer).size(), c.written ? 112u : 0u);
     if (c.message.empty())
       EXPECT_TRUE(boxTexts().empty());
@@ -130,7 +125,7 @@ TEST_F(InsSetupFrmTest, RestoresTheFactoryLabelOrSaysNoAnalyzerAnswered) {
   auto& analyzer = addInstrument(1, "Q3K");
   boxes.clear();
   trigger(w, "mnuRestore");
-  EXPECT_EQ(controlsOnceArrived(analyzer, 1), Words{1});
+  EXPECT_EQ(controlsOnceArrived(analyzer), Words{1});
   EXPECT_TRUE(sim::labelWords(analyzer).empty());
   EXPECT_TRUE(boxTexts().empty());
 
@@ -194,7 +189,7 @@ TEST_F(InsSetupFrmTest, AccentedLettersGoAsTheirEightBitCodes) {
   EXPECT_EQ(setting("Analyzer Print Label", "Line1"), clinic.toStdString());
 
   click(w, "SSCommand1");
-  EXPECT_EQ(controlsOnceArrived(analyzer, 1), Words{2});
+  EXPECT_EQ(controlsOnceArrived(analyzer), Words{2});
   const Words sent = sim::labelWords(analyzer);
   ASSERT_EQ(sent.size(), 112u);
   std::vector<std::string> latin1 = {std::string(clinic.toLatin1().constData())};

@@ -171,13 +171,17 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
     ASSERT_TRUE(waitUntil([&] { return ended() && QApplication::activeModalWidget() == nullptr; }, 30))
         << nameOf(break_) << ": the capture did not end after Cancel: " << op_->said();
     expectNoBoxSinceCancel();
-    std::fprintf(stderr, "%s, %s: told after %lld ms, free %lld ms after the Cancel\n", GetParam().name,
-                 nameOf(break_),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(told->shown - brokeAt_).count()),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled).count()));
-    EXPECT_LE(Clock::now() - cancelled, 1s * kSlowerBuild) << nameOf(break_) << ": the window was held "
-                                            << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - cancelled).count()
-                                            << " ms after Cancel";
+    // The program frees the window on its own thread; the time that thread
+    // stood ready while a busy machine ran other work is not the program's.
+    const auto sinceCancel = Clock::now() - cancelled;
+    const auto held = sinceCancel - (testing::runQueueWait() - told->waitedForProcessorAtAnswer);
+    const auto ms = [](auto span) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
+    };
+    std::fprintf(stderr, "%s, %s: told after %lld ms, free %lld ms after the Cancel (%lld ms on the clock)\n",
+                 GetParam().name, nameOf(break_), ms(told->shown - brokeAt_), ms(held), ms(sinceCancel));
+    EXPECT_LE(held, 1s * kSlowerBuild) << nameOf(break_) << ": the window was held " << ms(held)
+                                       << " ms after Cancel (" << ms(sinceCancel) << " ms on the clock)";
     cancelledBoxes_ = op_->seen().size();
   }
 

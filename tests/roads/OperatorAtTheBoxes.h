@@ -23,6 +23,7 @@
 
 #include "shell/MessageBox.h"
 #include "shell/ui/QtMessageBox.h"
+#include "support/RunQueueWait.h"
 
 namespace orvalis::roads {
 
@@ -35,6 +36,8 @@ class OperatorAtTheBoxes {
     std::string answer;       // the caption of the button clicked
     Clock::time_point shown;  // when the operator first saw it
     Clock::time_point answered;
+    // The answering thread's wait for a processor up to the answer.
+    std::chrono::nanoseconds waitedForProcessorAtAnswer{0};
   };
 
   OperatorAtTheBoxes() : override_(&qtBoxes_) {
@@ -99,6 +102,7 @@ class OperatorAtTheBoxes {
     if (beforeAnswer) beforeAnswer(*box);
     entry.answer = button->objectName().toStdString();
     entry.answered = Clock::now();
+    entry.waitedForProcessorAtAnswer = testing::runQueueWait();
     button->click();
   }
 

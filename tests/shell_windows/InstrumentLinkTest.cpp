@@ -13,6 +13,7 @@
 #include "link/CommandLayer.h"
 #include "link/DriverBinding.h"
 #include "link/InstrumentCommands.h"
+#include "support/LinkQuiet.h"
 #include "link/LinkState.h"
 #include "shell/ShellTables.h"
 #include "shell/ui/ControlNames.h"
@@ -104,7 +105,7 @@ TEST_F(InstrumentLinkTest, AnalyzerToolsReachTheAnalyzer) {
         return true;
     return false;
   };
-  for (int i = 0; i < 100 && !hasLineFeed(); ++i) analyzer.waitForPackets(analyzer.packetLog().size() + 1, std::chrono::milliseconds(30));
+  orvalis::testing::waitQuiet(analyzer);  // the feed's trailing packet goes at the next poll
   EXPECT_TRUE(hasLineFeed());
   EXPECT_TRUE(boxes_.asked().empty());
 }

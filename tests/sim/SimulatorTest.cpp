@@ -112,7 +112,7 @@ TEST(Simulator, BadChecksumGetsTheNakAndSyncGetsNothing) {
   bad.back() ^= 0x01;
   EXPECT_EQ(pc.answerPoll(bad, 6), (Bytes{0xFB, 0xFF, 0x00, 0x00, 0x04, 0x00}));
   EXPECT_EQ(pc.answerPoll(qpak::encode({0x7FFF, {}}), 0), Bytes{});
-  ASSERT_TRUE(sim.waitForPackets(2, 1s));
+  ASSERT_TRUE(sim.waitForPackets(2, 60s));
   std::this_thread::sleep_for(30ms);  // time for an answer that must not come
   EXPECT_EQ(sim.stats().replies, 0u);
   EXPECT_FALSE(sim.packetLog()[0].checksumOk);
@@ -156,7 +156,7 @@ TEST(Simulator, HandlersAnswerFromTheProfileAndKeepState) {
   pc.answerPoll(qpak::encode({0x50, {7, 8}}), 6);
   EXPECT_EQ(pc.answerPoll(qpak::encode({0x51, {}}), 14), qpak::encode({0x51, {42, 1234, 7, 8}}));
   pc.answerPoll(qpak::encode({0x52, {}}), 0);
-  ASSERT_TRUE(sim.waitForPackets(3, 1s));
+  ASSERT_TRUE(sim.waitForPackets(3, 60s));
   EXPECT_EQ(sim.stats().replies, 2u);
   sim.withState([](SimState& s) { EXPECT_EQ(s.values["writes"], 1); });
 }

@@ -1,0 +1,45 @@
+// When the program's link has gone quiet: no exchange under way on any port,
+// and every byte the driver put on an instrument's line taken into that
+// instrument's log. Tests that count what the program sent wait for this
+// event rather than for a stretch of time, which a busy machine can outrun.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+#include "link/DriverBinding.h"
+#include "link/LinkState.h"
+#include "sim/InstrumentSimulator.h"
+
+namespace orvalis::testing {
+
+// Whether the link has an exchange under way on any port: a packet armed and
+// not yet gone, or its reply still awaited. Each ends by the driver's own
+// time-outs at the latest.
+inline bool exchangeUnderWay() {
+  for (int port = 0; port < comPortCount; ++port) {
+    LinkRegisters r;
+    r.ax = static_cast<std::int16_t>(tovrex::drvPortState);
+    r.dx = port;
+    callTovrex(r);
+    if (r.ax != 3) continue;  // no receiver runs on it
+    r = LinkRegisters{};
+    r.ax = static_cast<std::int16_t>(tovrex::drvStatus);
+    r.dx = port;
+    callTovrex(r);
+    if ((r.axWord() & (tovrex::stsDone | tovrex::stsNotReady | tovrex::stsNoPoll)) == 0) return true;
+  }
+  return false;
+}
+
+// What the program sent before this holds true is all in the instrument's
+// log, however slowly a busy machine moved it there.
+inline bool linkQuiet(sim::InstrumentSimulator& instrument) {
+  return !exchangeUnderWay() && !instrument.lineHoldsUnread();
+}
+
+inline void waitQuiet(sim::InstrumentSimulator& instrument) {
+  while (!linkQuiet(instrument)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+}  // namespace orvalis::testing
