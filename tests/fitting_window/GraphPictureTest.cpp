@@ -310,8 +310,9 @@ class GraphPictureTest : public FittingFixture {
       std::ostringstream where;
       where << "number " << n.number << " at (" << centre.x() - r.graph.left() << ", " << centre.y() - r.graph.top()
             << ") in the graph, reading " << r.levels.valueAt(centre.y()) << " dB";
-      // Coincident points (a target on its threshold mark) are as near.
-      EXPECT_LE(toOwn, toOther + 0.5) << where.str() << ": nearer another curve's point than its own";
+      // Points within two pixels of each other (a target on its threshold
+      // mark, two curves starting at one level) are one place.
+      EXPECT_LE(toOwn, toOther + 2) << where.str() << ": nearer another curve's point than its own";
       EXPECT_LE(toOwn, n.box.height() + 12.0) << where.str() << ": far from its curve's points";
     }
     return numbers;
