@@ -42,12 +42,16 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
   const std::string symbol = display.showSymbols ? symbolPicture(ear, kind) : std::string();
   canvas.setPenWidth(2);
   canvas.setDotted(false);
-  // A level beyond the audiogram's -20 to 120 dB is drawn as beyond: its
-  // line ends on the edge with an arrow pointing out, and it has no symbol
-  // (one on the frame would read as that edge's level; one past it would
-  // stand among the scale's labels).
-  CurveThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour),
-                           canvasBeyondMarks(canvas, colour));
+  // A level beyond the audiogram's -20 to 120 dB is drawn as beyond: no
+  // symbol (one on the frame would read as that edge's level; one past it
+  // would stand among the scale's labels) but an arrow on the edge at its own
+  // frequency, pointing out. Each value on an audiogram belongs to its
+  // frequency, so the arrow never stands where the joining line happens to
+  // cross the edge (that would read as a level stored there). The line is
+  // cut where it crosses the edge: bent down to the arrow it would show
+  // levels between the two values that neither of them has.
+  CurveThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour), nullptr);
+  const auto beyondMark = canvasBeyondMarks(canvas, colour);
 
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     const std::string& text = grid.textMatrix(row, col);
@@ -66,7 +70,9 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
       order = tables.slot[static_cast<std::size_t>(kind)][static_cast<std::size_t>(frequencyColumn - 1)]
                          [static_cast<std::size_t>(levelRow)];
     }
+    // A value on an edge (-20 or 120 dB) is inside: its symbol, no arrow.
     const bool inside = insideLevelWindow(y, kAudiogramTop, kAudiogramBottom);
+    if (!inside) beyondMark(beyondMarkOf(x, y, kAudiogramTop, kAudiogramBottom));
     if (!picture.empty() && order != 10 && inside) {
       if (order == 2)
         canvas.picture(picture, x - 150, y - 5);
@@ -90,10 +96,7 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
       if (joined) drawn.segment(x, y, x2, y2);
       break;
     }
-    if (joined) continue;
-    // A value with no line onward: one beyond the window still gets its mark.
-    if (!inside) drawn.point(x, y);
-    drawn.breakPiece();
+    if (!joined) drawn.breakPiece();
   }
   drawn.finish();
 }

@@ -783,6 +783,33 @@ TEST_F(AudiogramWindow, ThresholdsShowTheirEarsSymbolAndColourNoResponsesNoLineA
   ASSERT_FALSE(arrow.empty()) << "no arrow on the lower edge at 1 kHz";
   const auto lowest = std::max_element(arrow.begin(), arrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
   EXPECT_LE(std::abs(lowest->x() - foot.x()), 1) << "the arrow's tip stands on the frequency, pointing down";
+
+  // Each value belongs to its frequency: the arrows stand at the values
+  // beyond the scale (-30 at 250 Hz, 130 at 1 kHz), never where the joining
+  // lines cross the edges, and the value on the edge (-20 at 125 Hz) is
+  // inside: its symbol, no arrow.
+  s.CrvGrid1.setTextMatrix(freqRow(0), offsetCol(4), "-20");
+  s.CrvGrid1.setTextMatrix(freqRow(1), offsetCol(4), "-30");
+  window()->redrawBoth();
+  QApplication::processEvents();
+  std::vector<std::pair<double, bool>> arrows;  // where, and whether past -20
+  int edgeSymbols = 0;
+  for (const GraphOp& op : picture->currentOps()) {
+    if (op.kind == GraphOp::Kind::Beyond) arrows.push_back({op.x1, op.pastLowY});
+    if (op.kind == GraphOp::Kind::Picture && op.y1 < kAudiogramTop + 1) ++edgeSymbols;
+  }
+  const auto xAt = [](int frequency) {
+    return audiogramX(static_cast<std::int16_t>(kAudiogramScaleWidth), static_cast<std::int16_t>(frequency));
+  };
+  const std::vector<std::pair<double, bool>> expected{{xAt(250), true}, {xAt(1000), false}};
+  EXPECT_EQ(arrows, expected);
+  EXPECT_EQ(edgeSymbols, 1) << "the threshold of -20 dB at 125 Hz shows its symbol";
+  const QImage edges = picture->grab().toImage();
+  const QPoint up = pixelOf(250, -20).toPoint();
+  const auto upArrow = testing::inkPixels(edges, QColor(0, 0, 255), QRect(up - QPoint(6, 0), QSize(13, 14)));
+  ASSERT_FALSE(upArrow.empty()) << "no arrow on the upper edge at 250 Hz";
+  const auto highest = std::min_element(upArrow.begin(), upArrow.end(), [](QPoint a, QPoint b) { return a.y() < b.y(); });
+  EXPECT_LE(std::abs(highest->x() - up.x()), 1) << "the arrow's tip stands on 250 Hz, pointing up";
 }
 
 TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {

@@ -64,6 +64,9 @@ QColor inkOf(std::int32_t colour) {
 // crossing one may stand (moved aside for a mark it would cover).
 constexpr BeyondArrowSize kBeyondArrow{10, 4, 40};
 
+// A curve's points as (frequency, level).
+using Points = std::vector<std::pair<double, double>>;
+
 // One graph of the window as a person sees it: the picture, where the graph
 // stands on it, and the two scales its captions give.
 struct GraphReading {
@@ -275,6 +278,46 @@ class GraphPictureTest : public FittingFixture {
     return blots;
   }
 
+  // The DSL graph's curve numbers read off its picture: each stands nearer
+  // a point of the curve it names (`curves[k]` for number k + 1) than a
+  // point of any other curve or mark shown (`others` too), on its point or
+  // beside the mark there, never on another curve's point. Points beyond
+  // the window have no place on the graph. Returns the numbers read.
+  static std::set<int> expectNumbersNearestTheirCurves(const GraphReading& r, const std::vector<Points>& curves,
+                                             const Points& others) {
+    std::vector<NumberPicture> known;
+    for (std::size_t k = 0; k < curves.size(); ++k)
+      known.push_back(numberPicture(static_cast<int>(k) + 1, shellTables().fittingCurveMarkers[k].plain));
+    const ReadNumbers read = readCurveNumbers(r.image, r.graph, known);
+    std::set<int> numbers;
+    for (const ReadNumber& n : read.numbers) {
+      numbers.insert(n.number);
+      const QPointF centre = QRectF(n.box).center();
+      const auto nearest = [&](const Points& points) {
+        double d = std::numeric_limits<double>::infinity();
+        for (auto [f, v] : points) {
+          const double y = r.levels.at(v);
+          if (y < r.graph.top() - 1 || y > r.graph.bottom() + 1) continue;
+          d = std::min(d, std::hypot(centre.x() - r.x(f), centre.y() - y));
+        }
+        return d;
+      };
+      const std::size_t own = static_cast<std::size_t>(n.number - 1);
+      Points elsewhere = others;
+      for (std::size_t k = 0; k < curves.size(); ++k)
+        if (k != own) elsewhere.insert(elsewhere.end(), curves[k].begin(), curves[k].end());
+      const double toOwn = nearest(curves[own]), toOther = nearest(elsewhere);
+      std::ostringstream where;
+      where << "number " << n.number << " at (" << centre.x() - r.graph.left() << ", " << centre.y() - r.graph.top()
+            << ") in the graph, reading " << r.levels.valueAt(centre.y()) << " dB";
+      // Points within two pixels of each other (a target on its threshold
+      // mark, two curves starting at one level) are one place.
+      EXPECT_LE(toOwn, toOther + 2) << where.str() << ": nearer another curve's point than its own";
+      EXPECT_LE(toOwn, n.box.height() + 12.0) << where.str() << ": far from its curve's points";
+    }
+    return numbers;
+  }
+
   // The arrow on an edge that says a curve goes on beyond the window: its
   // tip on the edge (a marker keeps clear of it), as long as an arrow is.
   static bool isBeyondArrow(const QRect& box, const QRect& graph) {
@@ -353,6 +396,35 @@ std::vector<std::pair<double, double>> columnPoints(const GridModel& grid, int c
     if (ok && okF) points.push_back({f, v});
   }
   return points;
+}
+
+// What the DSL graph numbers and marks: the four targets' points (CRV 1 to
+// 4, none for one unticked), and the threshold's, upper limit's and speech
+// spectrum's.
+struct DslShownPoints {
+  std::vector<Points> targets;
+  Points others;
+};
+DslShownPoints dslShownPoints() {
+  const FittingWindowModel& w = fittingWindowModel();
+  const bool realEar = fittingState().currentEarRecord().DSLMidLInput == 1;
+  DslShownPoints shown;
+  const std::pair<int, const GridModel*> targets[] = {{0, &w.Gr_DSLMidVerification},
+                                                      {2, &w.Gr_DSLMidVerification},
+                                                      {4, &w.Gr_DSLMidVerification},
+                                                      {6, &w.Gr_DSLH_LVerification}};
+  const int columns[] = {realEar ? 1 : 2, realEar ? 5 : 6, realEar ? 9 : 10, realEar ? 5 : 6};
+  for (std::size_t k = 0; k < 4; ++k)
+    shown.targets.push_back(w.CrvLbl4[static_cast<std::size_t>(targets[k].first)].Value
+                                ? columnPoints(*targets[k].second, columns[k])
+                                : Points{});
+  const auto add = [&](const GridModel& grid, int column) {
+    const Points points = columnPoints(grid, column);
+    shown.others.insert(shown.others.end(), points.begin(), points.end());
+  };
+  for (int column : {realEar ? 3 : 4, realEar ? 7 : 9}) add(w.Gr_DSLAssessment, column);
+  for (int c = 1; c <= 3; ++c) add(w.Gr_LTass, c);
+  return shown;
 }
 
 TEST_F(GraphPictureTest, TheNalGraphOpensOnTheTargetsAndReadsThemTrue) {
@@ -445,14 +517,13 @@ TEST_F(GraphPictureTest, TheDslGraphOpensOnTheTargetsAndThresholds) {
   // points, the red threshold and upper-limit symbols on theirs, the blue
   // speech-spectrum stars on the first spectrum's; where markers would pile
   // up, those shown stand apart, and every curve keeps one.
-  std::vector<std::pair<double, double>> numbered, red;
-  for (std::size_t k = 0; k < 4 && k < shown.size(); ++k)
-    numbered.insert(numbered.end(), shown[k].points.begin(), shown[k].points.end());
+  std::vector<std::pair<double, double>> red;
   for (int column : {realEar ? 3 : 4, realEar ? 7 : 9}) {
     const auto points = columnPoints(w.Gr_DSLAssessment, column);
     red.insert(red.end(), points.begin(), points.end());
   }
-  EXPECT_GE(expectMarkersOnPoints(r, isNumberInk, numbered, "curve number"), 4);
+  const DslShownPoints numbered = dslShownPoints();
+  EXPECT_EQ(expectNumbersNearestTheirCurves(r, numbered.targets, numbered.others).size(), 4u);
   EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return isInk(p, QColor(255, 0, 0)); }, red, "threshold or limit"), 3);
   EXPECT_GE(expectMarkersOnPoints(r, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; }, columnPoints(w.Gr_LTass, 1),
                                   "speech spectrum"),
@@ -499,12 +570,8 @@ TEST_F(GraphPictureTest, CaptionsFollowARedrawBetweenTwoShowings) {
   const double top = 160 - w.vsbGraph2.Value;
   ASSERT_TRUE(w.CrvLbl4[6].Value);
   const auto high = columnPoints(w.Gr_DSLH_LVerification, realEar ? 5 : 6);
-  std::vector<std::pair<double, double>> numbered;
-  for (const Target& t : {Target{&w.Gr_DSLMidVerification, realEar ? 1 : 2}, Target{&w.Gr_DSLMidVerification, realEar ? 5 : 6},
-                          Target{&w.Gr_DSLMidVerification, realEar ? 9 : 10}, Target{&w.Gr_DSLH_LVerification, realEar ? 5 : 6}})
-    for (auto [f, v] : columnPoints(*t.grid, t.column))
-      if (v <= top && v >= top - 80) numbered.push_back({f, v});
-  expectMarkersOnPoints(r, isNumberInk, numbered, "curve number");
+  const DslShownPoints numbered = dslShownPoints();
+  expectNumbersNearestTheirCurves(r, numbered.targets, numbered.others);
   bool above = false;
   for (auto [f, v] : high) above = above || v > top;
   ASSERT_TRUE(above) << "CRV 4 should reach above this window";
@@ -617,14 +684,10 @@ TEST_F(GraphPictureTest, EveryCurveShownStaysOnTheDslGraphWhereverItsWindowStand
     EXPECT_GT(beyond, 0) << "this window should leave some curve beyond it";
 
     // Every target with a point in the window keeps a number, read off the
-    // graph's picture, though its points stand on threshold marks.
-    auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_MLevel");
-    const QImage image = graph->grab().toImage();
-    std::vector<NumberPicture> known;
-    for (std::size_t k = 0; k < 4; ++k)
-      known.push_back(numberPicture(static_cast<int>(k) + 1, shellTables().fittingCurveMarkers[k].plain));
-    std::set<int> read;
-    for (const auto& n : readCurveNumbers(image, image.rect(), known).numbers) read.insert(n.number);
+    // graph's picture, though its points stand on threshold marks; each
+    // stands nearest its own curve.
+    const DslShownPoints numbered = dslShownPoints();
+    const std::set<int> read = expectNumbersNearestTheirCurves(r, numbered.targets, numbered.others);
     for (std::size_t k = 0; k < 4; ++k) {
       bool inView = false;
       for (auto [f, v] : columnPoints(*lined[k].grid, lined[k].column)) inView = inView || (v > floor && v < top);

@@ -157,5 +157,21 @@ TEST(CurveLabelLayout, ANumberPushedOffItsPointNearTheTopStandsBesideItNotUnder)
   EXPECT_LE(std::fabs(b.left + b.width / 2 - 100), 7 + kSpacing.gap + b.width) << "far from its point";
 }
 
+// A target whose only point in view carries a threshold mark, with another
+// target's point just above it: its number stands beside its own point,
+// never on the other target's point, where it would name that curve.
+TEST(CurveLabelLayout, ANumberPushedOffItsPointStandsNearerItsOwnCurveThanAnother) {
+  CurveLabelRequest threshold = mark("threshold", 100, 150, true);
+  threshold.width = threshold.height = 14;
+  const std::vector<CurveLabelRequest> requests{threshold, number("target 1", 100, 150), number("target 2", 100, 130),
+                                                number("target 2", 250, 125)};
+  const std::vector<PlacedLabel> placed = placeCurveLabels(requests, kArea, kSpacing);
+  ASSERT_TRUE(placed[1].shown) << "target 1 shows no number";
+  const LabelBox& b = placed[1].box;
+  const double cx = b.left + b.width / 2, cy = b.top + b.height / 2;
+  EXPECT_FALSE(b.crowds(placed[0].box, 0)) << "the number covers the mark";
+  EXPECT_LT(std::hypot(cx - 100, cy - 150), std::hypot(cx - 100, cy - 130)) << "nearer target 2's point than its own";
+}
+
 }  // namespace
 }  // namespace orvalis

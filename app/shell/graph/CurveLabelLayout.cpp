@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace orvalis {
 
@@ -83,6 +84,29 @@ std::vector<LabelBox> besidePlacesFor(const CurveLabelRequest& r, const CurveLab
   for (std::size_t side = 0; side < std::size(lefts); ++side)
     places.push_back(keptInside({r.x + lefts[side], r.y + tops[side], w, h}, area));
   return places;
+}
+
+// How far the point (x, y) lies from the box; none when inside it.
+double distanceToBox(const LabelBox& box, double x, double y) {
+  const double dx = std::max({box.left - x, 0.0, x - box.right()});
+  const double dy = std::max({box.top - y, 0.0, y - box.bottom()});
+  return std::hypot(dx, dy);
+}
+
+// How far the line from (x1, y1) to (x2, y2) comes to the box.
+double lineDistanceToBox(const LabelBox& box, double x1, double y1, double x2, double y2) {
+  if (lineMeetsBox(box, 0, x1, y1, x2, y2)) return 0;
+  // Off the box, the nearest is at an end of the line or at a corner of
+  // the box against the line.
+  double nearest = std::min(distanceToBox(box, x1, y1), distanceToBox(box, x2, y2));
+  const double dx = x2 - x1, dy = y2 - y1, length2 = dx * dx + dy * dy;
+  if (length2 > 0)
+    for (double cx : {box.left, box.right()})
+      for (double cy : {box.top, box.bottom()}) {
+        const double t = std::clamp(((cx - x1) * dx + (cy - y1) * dy) / length2, 0.0, 1.0);
+        nearest = std::min(nearest, std::hypot(x1 + t * dx - cx, y1 + t * dy - cy));
+      }
+  return nearest;
 }
 
 }  // namespace
@@ -166,18 +190,38 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
       break;
     }
   }
+  // Whether a box for a label of `curve` stands nearer another curve (one
+  // of its points or lines) than its own: a number there reads as naming
+  // that other curve.
+  const auto nearerAnother = [&](const std::string& curve, const LabelBox& box) {
+    double own = std::numeric_limits<double>::infinity(), other = own;
+    for (std::size_t j = 0; j < n; ++j) {
+      if (!placeable[j]) continue;
+      double& nearest = requests[j].curve == curve ? own : other;
+      nearest = std::min(nearest, distanceToBox(box, requests[j].x, requests[j].y));
+    }
+    for (const CurveLine& l : lines) {
+      double& nearest = l.curve == curve ? own : other;
+      nearest = std::min(nearest, lineDistanceToBox(box, l.x1, l.y1, l.x2, l.y2));
+    }
+    return other < own;
+  };
   // A curve left without a label takes back one of its own, the first whose
   // neighbours all belong to curves that keep another label (a held mark
-  // never gives way): clear of the other curves' lines where it can be, over
-  // one only where it cannot. Where every one of its labels stands on a held
-  // mark (a target running along the threshold), one may stand a little
-  // further beside its point.
+  // never gives way): nearer its own curve than any other and clear of the
+  // other curves' lines where it can be, over one only where it cannot.
+  // Where every one of its labels stands on a held mark (a target running
+  // along the threshold), one may stand a little further beside its point.
+  // Only where no place is nearest its own curve does one stand where it can.
   for (std::size_t i = 0; i < n; ++i) {
     if (!placeable[i] || placed[i].shown || keptOf(requests[i].curve) > 0) continue;
     bool restored = false;
-    for (bool overLines : {false, true})
+    // Passes, strictest first: nearest its own curve and clear of the other
+    // curves' lines; nearest over a line; then the same anywhere.
+    for (int pass = 0; pass < 4; ++pass)
       for (int round = 0; round <= 1 && !restored; ++round)
         for (std::size_t k = 0; k < n && !restored; ++k) {
+          const bool overLines = pass % 2 == 1, anywhere = pass >= 2;
           if (!placeable[k] || requests[k].curve != requests[i].curve) continue;
           if (round == 1 && requests[k].held) continue;
           double markWidth = 0, markHeight = 0;
@@ -191,6 +235,7 @@ std::vector<PlacedLabel> placeCurveLabels(const std::vector<CurveLabelRequest>& 
               round == 0 ? places[k] : besidePlacesFor(requests[k], area, spacing.gap, markWidth, markHeight);
           for (const LabelBox& box : tries) {
             if (!overLines && overLine(k, box)) continue;
+            if (!anywhere && nearerAnother(requests[k].curve, box)) continue;
             std::vector<std::size_t> over;
             for (std::size_t j = 0; j < n; ++j)
               if (j != k && placed[j].shown && crowdsAt(k, box, j)) over.push_back(j);
