@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "ansisession/AnsiReport.h"
+#include "support/BeyondMarksRead.h"
 #include "support/CurveNumbersRead.h"
 #include "ansisession/AnsiSession.h"
 #include "ansisession/AnsiSessionScreen.h"
@@ -20,6 +21,7 @@
 #include "print/PdfFilePrinter.h"
 #include "print/RecordingPrinter.h"
 #include "shell/ScriptedMessageBoxes.h"
+#include "shell/graph/LevelWindowClip.h"
 #include "shell/ProgramFolder.h"
 #include "support/PdfPage.h"
 #include "support/QtTestApp.h"
@@ -79,6 +81,13 @@ class AnsiReport : public ::testing::Test {
     std::vector<std::string> result;
     for (const auto& op : inside) result.push_back(op.text);
     return result;
+  }
+
+  // The response graph's scales, read off the numbers left of it and under it.
+  static testing::PrintedScales responseScales(const testing::PdfPage& page) {
+    const double w = page.image.width(), h = page.image.height();
+    return testing::readPrintedScales(page, QRectF(0, 0.15 * h, 0.075 * w, 0.4 * h),
+                                      QRectF(0.05 * w, 0.5 * h, 0.6 * w, 0.04 * h));
   }
 
   testing::TempProgramFolder home;
@@ -379,6 +388,75 @@ TEST_F(AnsiReport, AFailingPrinterSaysSoAndEndsTheJob) {
   EXPECT_NE(recorder->jobState(), print::JobState::Open);
 }
 
+// A curve's first point, 100 Hz, lies left of the 125 Hz axis: the page cuts
+// the curve at the axis with the level it has there, as the session window
+// does, where on the axis the 100 Hz level read as the level at 125 Hz. The
+// OSPL90 climbs steeply from 100 to 200 Hz inside the window; the SPLITS
+// lies under the floor at 100 Hz and at the axis and comes in right of it,
+// under an arrow there. Read off the PDF, left in
+// build/test-artefacts/reports/ansi-session-100hz.pdf.
+TEST_F(AnsiReport, TheHundredHertzPointLiesLeftOfTheAxisWhereTheCurveIsCut) {
+  testing::qtApp();
+  AnsiSession& s = ansiSession();
+  s.telecoil = true;  // (the SPLITS is a telecoil curve)
+  const std::vector<std::pair<int, double>> ospl{{100, 60}, {200, 110}, {300, 100}, {500, 95}, {1000, 90}};
+  const std::vector<std::pair<int, double>> splits{{100, 20}, {200, 70}, {300, 75}, {500, 75}, {1000, 75}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    s.curves[i].dataState = i == 1 ? 0 : 1;
+    s.curves[i].level.fill(noValue);
+  }
+  for (auto [f, v] : ospl) s.curves[0].level[static_cast<std::size_t>(f / 100 - 1)] = static_cast<float>(v);
+  for (auto [f, v] : splits) s.curves[2].level[static_cast<std::size_t>(f / 100 - 1)] = static_cast<float>(v);
+  show();
+  screen.graphScroll = 40;  // 120 dB at the top, 40 at the bottom
+  const auto file = testing::artefactFolder("reports") / "ansi-session-100hz.pdf";
+  {
+    print::PdfFilePrinter pdf(file.string(), "ANSI Test Session");
+    PrintZRBTests(pdf, screen, false, true);
+  }
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  const testing::PdfPage page = testing::readPdfPage(file, 1, 300);
+  ASSERT_FALSE(page.image.isNull());
+  const testing::PrintedScales r = responseScales(page);
+  ASSERT_EQ(r.levelTicks, 9);
+  ASSERT_EQ(r.highest, 120);
+  const QRectF frame = r.frame();
+  const double perDb = std::fabs(r.levels.slope);
+  // (100 Hz a third of an octave left of the 125 Hz axis)
+  const auto xOf = [&](double f) { return r.octaves.at(std::log2(f / 125)); };
+  for (const auto& [slot, points, name] : {std::tuple{0, ospl, "the OSPL90"}, std::tuple{2, splits, "the SPLITS"}}) {
+    const GraphColour c = screen.curveColours[static_cast<std::size_t>(slot)];
+    const QColor ink(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    testing::CurveAcrossWindow across{ink, {}, name};
+    for (auto [f, v] : points) across.points.push_back(QPointF(xOf(f), r.levels.at(v)));
+    // From the axis to 200 Hz its ink runs where the line from its 100 Hz
+    // level to its 200 Hz level does, within a decibel.
+    const QRect area = frame.toAlignedRect().adjusted(-20, -20, 20, 20);
+    for (double x = frame.left() + 3; x < xOf(160); x += 4) {
+      const QPointF a = across.points[0], b = across.points[1];
+      const double y = a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y());
+      if (!insideLevelWindow(y, frame.top(), frame.bottom())) continue;
+      const int column = static_cast<int>(std::lround(x));
+      const double off = testing::nearestRowDistance(testing::inkRowsAt(page.image, column, ink, 0, area), y);
+      EXPECT_LE(off, perDb) << name << " at " << std::lround(125 * std::exp2(r.octaves.valueAt(x))) << " Hz lies "
+                            << off / perDb << " dB off its line";
+    }
+    // Nothing of it left of the axis but its line's round end (the level
+    // numbers' grey fringes there are no colour of a curve).
+    const int roundEnd = static_cast<int>(page.dpi / 40);
+    const QRect leftOfAxis(QPoint(static_cast<int>(frame.left()) - 4 * roundEnd, static_cast<int>(frame.top())),
+                           QPoint(static_cast<int>(frame.left()) - roundEnd, static_cast<int>(frame.bottom())));
+    for (const QPoint& px : testing::inkPixels(page.image, ink, leftOfAxis)) {
+      const QColor seen(page.image.pixel(px));
+      if (std::max({seen.red(), seen.green(), seen.blue()}) - std::min({seen.red(), seen.green(), seen.blue()}) > 30)
+        ADD_FAILURE() << name << " left of the axis at row " << px.y();
+    }
+    for (const std::string& fault : testing::beyondFaults(page.image, across, frame.top(), frame.bottom(), frame.left(),
+                                                          frame.right(), testing::printedBeyondArrow(page.dpi)))
+      ADD_FAILURE() << fault;
+  }
+}
+
 // The whole report as a PDF, read back as a person reads it: the response
 // graph's scale from its printed numbers and ticks, each curve's ink at its
 // levels, the symbols ("-O-", "-R-", "-S-", the pictures the program ships)
@@ -450,9 +528,7 @@ TEST_F(AnsiReport, AFullReportAsPdf) {
   ASSERT_FALSE(page.image.isNull());
   for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const double w = page.image.width(), h = page.image.height();
-  // The numbers left of the response graph and under it.
-  const testing::PrintedScales r = testing::readPrintedScales(page, QRectF(0, 0.15 * h, 0.075 * w, 0.4 * h),
-                                                              QRectF(0.05 * w, 0.5 * h, 0.6 * w, 0.04 * h));
+  const testing::PrintedScales r = responseScales(page);
   EXPECT_EQ(r.levelTicks, 9);
   EXPECT_EQ(r.frequencyTicks, 6);
   EXPECT_EQ(r.highest, 120);

@@ -291,10 +291,10 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
     EXPECT_NEAR(screen.ioTop - l.y2, in == 70 ? 80.7 : 82.4, 0.3) << "after " << in << " dB in";
   }
   EXPECT_EQ(read, 2);
-  // (a number hangs 1.3 dB over its point)
+  // (a number hangs from its point)
   int numbers = 0;
   for (const GraphOp& p : canvas.pictures()) {
-    EXPECT_LE(p.y1, 50.0 - 1.3) << p.path << " numbered under the floor";
+    EXPECT_LE(p.y1, 50.0) << p.path << " numbered under the floor";
     numbers += p.path == s.ioNumberPicture[0];
   }
   EXPECT_EQ(numbers, 3) << "curve 1 numbered at its fifth, eighth and tenth points, all over the floor";

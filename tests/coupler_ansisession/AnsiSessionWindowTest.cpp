@@ -43,6 +43,7 @@
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/CurveNumbersRead.h"
 #include "support/DrawnGraph.h"
 #include "support/PdfPage.h"
 #include "support/ProgramFolderSetUp.h"
@@ -208,6 +209,27 @@ TEST_F(AnsiSessionWindow, TheLaunchersAnsi96TestThenGetShowsTheBlock) {
     if (op.kind == GraphOp::Kind::Picture) ++symbols[std::filesystem::path(op.path).filename().string()];
   for (const char* name : {"ANSI_OSPL90Crv.bmp", "ANSI_RESPCrv.bmp", "ANSI_SPLITSCrv.bmp"})
     EXPECT_GE(symbols[name], 4) << name;
+  // The input/output curves' numbers, each read whole beside its own curve
+  // (not over the curves, where it would name whichever runs nearest).
+  {
+    auto* io = findControl<ui::CurveGraphWidget>(window, "Grp_AnsiIO");
+    ASSERT_NE(io, nullptr);
+    const QImage image = io->grab().toImage();
+    image.save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-io.png").string()));
+    std::vector<testing::NumberPicture> known;
+    std::map<int, QRgb> colours;
+    for (int k = 0; k < 5; ++k) {
+      known.push_back(testing::numberPicture(k + 1, ansi::ansiSession().ioNumberPicture[static_cast<std::size_t>(k)]));
+      colours[k + 1] = findControl<QWidget>(window, "AnsiAttRelFreq", k)->palette().color(QPalette::WindowText).rgb();
+    }
+    const testing::ReadNumbers read = testing::readCurveNumbers(image, image.rect(), known);
+    EXPECT_GE(read.numbers.size(), 5u);
+    for (const std::string& fault :
+         testing::curveNumberFaults(read, image.rect(), {1, 2, 3, 4, 5}, {1, 2, 3, 4, 5}, &image, colours))
+      ADD_FAILURE() << "input/output graph: " << fault;
+    for (const std::string& fault : testing::numbersApartFromTheirCurves(image, read, colours, 2))
+      ADD_FAILURE() << "input/output graph: " << fault;
+  }
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-ansi.png").string()));
   tabs->setCurrentIndex(1);
   window->grab().save(QString::fromStdString((testing::artefactFolder("coupler_ansisession") / "NewANSIForm-data.png").string()));

@@ -175,10 +175,8 @@ TEST_F(PrintedCurveNumbers, AJisFullOnGainUnderThePageWindowIsMarkedNotDrawnAlon
   const double top = s.lowest + 80;
   for (const CurvePoint& p : curves[1])
     if (p.levelPresent()) across.points.push_back(QPointF(s.x(*p.frequency), s.levels.at(*p.level)));
-  const double point = page.dpi / 72;
-  const BeyondArrowSize arrow{7 * point, 2.5 * point, 10 * point};
   for (const std::string& fault : beyondFaults(page.image, across, s.levels.at(top), s.levels.at(s.lowest),
-                                               s.x(200), s.x(8000), arrow))
+                                               s.x(200), s.x(8000), printedBeyondArrow(page.dpi)))
     ADD_FAILURE() << fault;
   // Where the window shows it, it reads at its values (within a quarter of
   // a decibel).

@@ -21,6 +21,7 @@
 #include "reports/coupler/PrintOptions.h"
 #include "reports/coupler/ReportJob.h"
 #include "shell/colours/CurveColours.h"
+#include "support/BeyondMarksRead.h"
 #include "support/CurveNumbersRead.h"
 #include "support/PdfPage.h"
 #include "support/TempProgramFolder.h"
@@ -29,6 +30,56 @@ namespace orvalis::testing {
 namespace {
 
 using ::testing::HasSubstr;
+
+// One ear's graph on the audiogram page, read off its own scales: the level
+// numbers with the ticks beside them, the frequency numbers with the ticks
+// above (each graph found about its title, between the titles and the
+// speech heading); its frame from -20 dB at the top to 120 dB at the floor,
+// 125 Hz to 16 kHz across.
+struct EarGraph {
+  PrintedScales scales;
+  QRectF levelArea, frame;
+  double numbersRow = 0;
+};
+
+// The right ear's graph, then the left's; none when the page does not read
+// as two ear graphs.
+std::vector<EarGraph> readEarGraphs(const PdfPage& page) {
+  const double w = page.image.width();
+  std::vector<PdfWord> ears = page.find("EAR"), thousands = page.find("1000");
+  if (ears.size() != 2 || thousands.size() != 2 || page.find("RIGHT").size() != 1 || page.find("LEFT").size() != 1 ||
+      page.find("Speech").size() != 1) {
+    ADD_FAILURE() << "the page does not read as two ear graphs";
+    return {};
+  }
+  const auto byX = [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); };
+  std::sort(ears.begin(), ears.end(), byX);
+  std::sort(thousands.begin(), thousands.end(), byX);
+  const double titles[2] = {(page.find("RIGHT")[0].box.left() + ears[0].box.right()) / 2,
+                            (page.find("LEFT")[0].box.left() + ears[1].box.right()) / 2};
+  const double half = (titles[1] - titles[0]) / 2;
+  const double graphsTop = ears[0].box.bottom() + 2, numbersRow = thousands[0].centreY();
+  const double line = page.dpi / 6;  // about a line of small type
+  std::vector<EarGraph> graphs;
+  for (int e = 0; e < 2; ++e) {
+    const double from = titles[e] - half;
+    EarGraph g;
+    g.levelArea = QRectF(QPointF(from - 0.06 * w, graphsTop - line), QPointF(from + 0.01 * w, numbersRow - line / 2));
+    const QRectF frequencyArea(QPointF(from, numbersRow - line / 2), QPointF(titles[e] + half, numbersRow + line / 2));
+    g.scales = readPrintedScales(page, g.levelArea, frequencyArea);
+    if (g.scales.levelTicks < 6 || g.scales.frequencyTicks < 7) {
+      ADD_FAILURE() << (e == 0 ? "right" : "left") << " ear: its scales do not read (" << g.scales.levelTicks
+                    << " level ticks, " << g.scales.frequencyTicks << " frequency ticks)";
+      return {};
+    }
+    EXPECT_LE(g.scales.levels.worst, 1.5) << "a level number off its tick";
+    g.frame = QRectF(QPointF(g.scales.x(125), g.scales.levels.at(-20)),
+                     QPointF(g.scales.octaves.at(7), g.scales.levels.at(120)));
+    g.numbersRow = numbersRow;
+    graphs.push_back(g);
+  }
+  return graphs;
+}
 
 class AudiogramPdfTest : public AudiogramFixture, public ::testing::WithParamInterface<int> {
  protected:
@@ -201,6 +252,54 @@ TEST_F(AudiogramPdfTest, ThresholdSymbolsStandCentredOnTheirValues) {
 
 INSTANTIATE_TEST_SUITE_P(SymbolStandards, AudiogramPdfTest, ::testing::Values(1, 2));
 
+// Levels beyond the audiogram's -20 to 120 dB printed as the window draws
+// them: an air threshold curve that dips below the floor and comes back,
+// then ends above the top, and an uncomfortable-level curve wholly below the
+// floor. Each line stops at the frame with an arrow of its colour on that
+// edge pointing out, nothing of it runs along the frame as if it read that
+// edge's level, and a value beyond has no symbol. The page is left in
+// build/test-artefacts/reports_audiogram/audiogram-beyond.pdf.
+TEST_F(AudiogramPdfTest, LevelsBeyondTheFrameStopAtItsEdgeUnderAnArrowWithNoSymbol) {
+  writeDiscBmp(shellTables().picturesFolder + "OSymbol.bmp");
+  const QColor airInk(200, 0, 0), uclInk(0, 0, 200);
+  screen.CrvLblR[0] = {true, print::rgb(airInk.red(), airInk.green(), airInk.blue())};
+  screen.CrvLblR[2] = {true, print::rgb(uclInk.red(), uclInk.green(), uclInk.blue())};
+  const std::vector<std::pair<int, int>> air{{250, 30}, {500, 60}, {1500, 130}, {3000, 135}, {4000, 70}, {8000, -30}};
+  const std::vector<std::pair<int, int>> ucl{{1500, 125}, {3000, 128}};
+  for (auto [f, v] : air) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
+  for (auto [f, v] : ucl) setCell(screen.CrvGrid2, f, 3, std::to_string(v));
+  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-beyond.pdf";
+  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
+  for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+  const PdfPage page = readPdfPage(pdf, 1, 200);
+  ASSERT_FALSE(page.image.isNull());
+  const std::vector<EarGraph> graphs = readEarGraphs(page);
+  ASSERT_EQ(graphs.size(), 2u);
+  const EarGraph& right = graphs[0];
+  const QRectF fr = right.frame;
+  for (const auto& [ink, values, name] : {std::tuple{airInk, air, "the air thresholds"},
+                                          std::tuple{uclInk, ucl, "the uncomfortable levels"}}) {
+    CurveAcrossWindow across{ink, {}, name};
+    for (auto [f, v] : values) across.points.push_back(QPointF(right.scales.x(f), right.scales.levels.at(v)));
+    for (const std::string& fault :
+         beyondFaults(page.image, across, fr.top(), fr.bottom(), fr.left(), fr.right(), printedBeyondArrow(page.dpi)))
+      ADD_FAILURE() << fault;
+  }
+  // The symbols: one on each value inside the frame, none for those beyond
+  // (on the frame they would read as its edge's level).
+  const auto green = [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; };
+  const double reach = page.dpi / 6;
+  const std::vector<QRect> blots =
+      inkBlots(page.image, fr.adjusted(-reach, -reach, reach, reach).toAlignedRect(), green);
+  std::vector<int> shown;
+  for (const QRect& b : blots)
+    for (auto [f, v] : air)
+      if (QLineF(QRectF(b).center(), QPointF(right.scales.x(f), right.scales.levels.at(v))).length() < page.dpi / 20)
+        shown.push_back(f);
+  EXPECT_EQ(blots.size(), shown.size()) << "a symbol off every value";
+  EXPECT_THAT(shown, ::testing::UnorderedElementsAre(250, 500, 4000));
+}
+
 // The whole audiogram page as a person reads it, with the program's own
 // symbol pictures, the audiogram window's default curve colours, both ears'
 // thresholds, the other curve kinds and a long test date, on Letter and A4
@@ -264,46 +363,16 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
                                     << int(a.left()) << ", " << int(a.top()) << ") overlap";
     }
 
-  // The two ear graphs, each read off its own scales: the level numbers
-  // with the ticks beside them, the frequency numbers with the ticks above
-  // (each graph found about its title, between the titles and the speech
-  // heading).
-  std::vector<PdfWord> ears = page.find("EAR"), thousands = page.find("1000");
-  ASSERT_EQ(ears.size(), 2u);
-  ASSERT_EQ(thousands.size(), 2u);
-  ASSERT_EQ(page.find("RIGHT").size(), 1u);
-  ASSERT_EQ(page.find("LEFT").size(), 1u);
-  ASSERT_EQ(page.find("Speech").size(), 1u);
-  const auto byX = [](const PdfWord& a, const PdfWord& b) { return a.box.left() < b.box.left(); };
-  std::sort(ears.begin(), ears.end(), byX);
-  std::sort(thousands.begin(), thousands.end(), byX);
-  const double titles[2] = {(page.find("RIGHT")[0].box.left() + ears[0].box.right()) / 2,
-                            (page.find("LEFT")[0].box.left() + ears[1].box.right()) / 2};
-  const double half = (titles[1] - titles[0]) / 2;
-  const double graphsTop = ears[0].box.bottom() + 2, numbersRow = thousands[0].centreY();
-  const double line = page.dpi / 6;  // about a line of small type
-  const auto wordsIn = [&](const std::string& text, QRectF area) {
-    std::vector<PdfWord> found;
-    for (const PdfWord& word : page.find(text))
-      if (area.contains(word.box.center())) found.push_back(word);
-    return found;
-  };
+  const std::vector<EarGraph> graphs = readEarGraphs(page);
+  ASSERT_EQ(graphs.size(), 2u);
   QRectF frames[2];
   for (int e = 0; e < 2; ++e) {
     SCOPED_TRACE(e == 0 ? "right ear" : "left ear");
-    const double from = titles[e] - half;
-    const QRectF levelArea(QPointF(from - 0.06 * w, graphsTop - line), QPointF(from + 0.01 * w, numbersRow - line / 2));
-    const QRectF frequencyArea(QPointF(from, numbersRow - line / 2), QPointF(titles[e] + half, numbersRow + line / 2));
-    const PrintedScales scales = readPrintedScales(page, levelArea, frequencyArea);
-    ASSERT_GE(scales.levelTicks, 6);
-    ASSERT_GE(scales.frequencyTicks, 7);
-    EXPECT_LE(scales.levels.worst, 1.5) << "a level number off its tick";
-    const QRectF fr(QPointF(scales.x(125), scales.levels.at(-20)), QPointF(scales.octaves.at(7), scales.levels.at(120)));
     // Level numbers -20 to 100 down its axis.
     std::set<int> levels;
-    for (const auto& [word, value] : page.numbersIn(levelArea)) levels.insert(static_cast<int>(value));
+    for (const auto& [word, value] : page.numbersIn(graphs[e].levelArea)) levels.insert(static_cast<int>(value));
     EXPECT_EQ(levels, (std::set<int>{-20, 0, 20, 40, 60, 80, 100}));
-    frames[e] = fr;
+    frames[e] = graphs[e].frame;
   }
   // The axes named once for both graphs: the level over the right ear's
   // graph, the frequency below the graphs, under the left ear's left edge.
@@ -326,6 +395,12 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
     for (const PdfWord& word : wordsOnLineOf(page, found.back(), w))
       EXPECT_LT(word.box.right(), areaRight.line - 2) << "'" << word.text << "' runs into the speech area's edge";
   }
+  const auto wordsIn = [&](const std::string& text, QRectF area) {
+    std::vector<PdfWord> found;
+    for (const PdfWord& word : page.find(text))
+      if (area.contains(word.box.center())) found.push_back(word);
+    return found;
+  };
   for (const char* word : {"December", "2026"}) {
     EXPECT_FALSE(wordsIn(word, QRectF(0, 0.7 * h, w, 0.3 * h)).empty()) << "the test date is not printed whole";
   }
@@ -334,7 +409,7 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
   // curve's colour.
   const PdfWord legends = page.find("Legends:").at(0);
   const QRect legendArea(QPoint(static_cast<int>(legends.box.left()), static_cast<int>(legends.box.bottom())),
-                         QPoint(static_cast<int>(w) - 1, static_cast<int>(numbersRow)));
+                         QPoint(static_cast<int>(w) - 1, static_cast<int>(graphs[0].numbersRow)));
   for (std::size_t j = 0; j < 9; ++j) {
     for (const auto& [colour, ear] : {std::pair{right->colours[j], "right"}, std::pair{left->colours[j], "left"}}) {
       const QColor ink(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);

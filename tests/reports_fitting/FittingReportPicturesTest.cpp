@@ -28,12 +28,7 @@ namespace {
 
 constexpr double kDpi = 300;
 
-// The beyond arrows as the pages print them (seven points long, their head
-// two and a half either side), and how far from its crossing one may stand.
-BeyondArrowSize printedArrow(const PdfPage& page) {
-  const double point = page.dpi / 72;
-  return {7 * point, 2.5 * point, 10 * point};
-}
+BeyondArrowSize printedArrow(const PdfPage& page) { return printedBeyondArrow(page.dpi); }
 
 QColor inkOf(std::int32_t colour) {
   const auto c = static_cast<std::uint32_t>(colour);

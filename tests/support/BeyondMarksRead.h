@@ -38,6 +38,14 @@ struct BeyondArrowSize {
   double length = 10, head = 4, reach = 24;
 };
 
+// The beyond arrows as the printed pages draw them (seven points long, their
+// head two and a half points either side) on a page rendered at `dpi`, and
+// how far from its crossing one may stand.
+inline BeyondArrowSize printedBeyondArrow(double dpi) {
+  const double point = dpi / 72;
+  return {7 * point, 2.5 * point, 10 * point};
+}
+
 // The x where the curve crosses the edge row y, each with the side (+1
 // right, -1 left) on which the curve lies beyond it.
 struct EdgeCrossing {

@@ -199,6 +199,49 @@ inline std::vector<std::string> curveNumberFaults(const ReadNumbers& read, QRect
   return faults;
 }
 
+// How far a number stands from the curves' lines, in pixels between its box
+// and the nearest pixel of each curve's colour (`colours`, by number), up to
+// `reach`; a curve none of whose pixels lies that near is left out.
+inline std::map<int, int> curveDistancesFrom(const QImage& image, QRect box, const std::map<int, QRgb>& colours,
+                                             int reach) {
+  std::map<int, int> found;
+  for (int d = 0; d <= reach && found.size() < colours.size(); ++d) {
+    const QRect ring = box.adjusted(-d, -d, d, d);
+    for (int y = ring.top(); y <= ring.bottom(); ++y)
+      for (int x = ring.left(); x <= ring.right(); ++x) {
+        if (d > 0 && y != ring.top() && y != ring.bottom() && x != ring.left() && x != ring.right()) continue;
+        if (!image.rect().contains(x, y)) continue;
+        for (const auto& [curve, colour] : colours)
+          if (!found.count(curve))
+            if (const auto off = curveInkDistance(image.pixel(x, y), colour); off && *off <= 30) found[curve] = d;
+      }
+  }
+  return found;
+}
+
+// A number names the curve it stands beside: its own curve's line comes
+// within `beside` pixels of it, and no other curve's line nearer. Returns
+// the numbers read that stand apart from their curves.
+inline std::vector<std::string> numbersApartFromTheirCurves(const QImage& image, const ReadNumbers& read,
+                                                            const std::map<int, QRgb>& colours, int beside) {
+  std::vector<std::string> faults;
+  for (const ReadNumber& n : read.numbers) {
+    const std::map<int, int> near = curveDistancesFrom(image, n.box, colours, 4 * beside);
+    const auto own = near.find(n.number);
+    const std::string where = " at (" + std::to_string(n.box.x()) + ", " + std::to_string(n.box.y()) + ")";
+    if (own == near.end() || own->second > beside) {
+      faults.push_back("number " + std::to_string(n.number) + where + " stands " +
+                       (own == near.end() ? "far" : std::to_string(own->second) + " pixels") + " from its curve");
+      continue;
+    }
+    for (const auto& [curve, distance] : near)
+      if (curve != n.number && distance < own->second)
+        faults.push_back("number " + std::to_string(n.number) + where + " stands nearer curve " +
+                         std::to_string(curve) + " than its own");
+  }
+  return faults;
+}
+
 // ---- paper
 
 struct PrintedNumber {

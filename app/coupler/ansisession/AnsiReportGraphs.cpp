@@ -174,13 +174,20 @@ void PrintYXCurveGraphics(print::Printer& p, const ReportBox& b, int scroll, con
   try {
     p.setDrawWidth(2 * kCurveWidthCode + 3);
     const double width = b.X2 - b.X1;
-    const auto xOf = [&](int i) { return round0(b.X1 + xOffset(width, (i + 1) * 100)); };
+    // The 100 Hz point lies left of the 125 Hz axis, where it truly is (on
+    // the axis it would show its level at 125 Hz): the curve is cut at the
+    // axis with the level it has there, as the session window draws it.
+    const auto xOf = [&](int i) {
+      const int frequency = (i + 1) * 100;
+      if (frequency < 125) return round0(b.X1 + xBelowLog125_8000(round0(width), frequency));
+      return round0(b.X1 + xOffset(width, frequency));
+    };
     // The symbols go over the curve once it is drawn: under its line, seven
     // pixels wide, a symbol of a few decibels loses its letter.
     std::vector<std::pair<double, double>> symbols;
     // Levels above the top label or below the bottom label are marked on
     // that edge where the curve leaves the graph, never drawn along it.
-    CurveThroughWindow drawn = printedCurve(p, colour, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2});
+    CurveThroughWindow drawn = printedCurve(p, colour, ReportGraphArea{b.X1, b.Y1, b.X2, b.Y2}, {}, true);
     for (int i = 0; i < 80; ++i) {
       const double v = values[static_cast<std::size_t>(i)];
       if (v == -999) continue;

@@ -376,11 +376,13 @@ void drawANSIMeasurementIOCurves(AnsiSessionScreen& screen, GraphCanvas& canvas)
       // What lies beyond the graph's floor or top is marked where the curve
       // leaves it, as on the page.
       if (inJ && outJ) drawn.segment(x1, y1, *inJ - 50, top - *outJ);
-      // The curve's number hangs beside its point; where the five curves
-      // run together it is left out rather than piled on the others. A
-      // point beyond the graph has none.
+      // The curve's number hangs from its point, as on the other graphs and
+      // the page, so that where it must give way to the curve below it
+      // stands just over its own line, not a line's spacing above it; where
+      // the five curves run together it is left out rather than piled on
+      // the others. A point beyond the graph has none.
       if ((b == 4 || b == 7 || b == 9) && insideLevelWindow(y1, 0, 50))
-        canvas.cornerMarker(s.ioNumberPicture[k], x1 - 2, y1 - 1.3);
+        canvas.cornerMarker(s.ioNumberPicture[k], x1, y1);
     }
   }
   canvas.setCurve({});

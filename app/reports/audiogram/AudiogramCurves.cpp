@@ -22,6 +22,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/report/ReportMarkers.h"
 #include "shell/report/ReportRounding.h"
 
 namespace orvalis::reports {
@@ -129,9 +130,7 @@ std::string reportNoResponsePicture(int ear, int curve) {
   return picturesFolder() + (curve >= 0 && curve <= 4 ? kNames[curve][side] : "NoResp.bmp");
 }
 
-float AudLevelToPageY(float& level, float top, float bottom) {
-  if (level < -20.0f) level = -20.0f;
-  if (level > 120.0f) level = 120.0f;
+float audLevelPageY(float level, float top, float bottom) {
   return bottom - (120.0f - level) * (bottom - top) / 140.0f;
 }
 
@@ -182,10 +181,18 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
                                ? numberOf((*limits)[static_cast<std::size_t>(std::clamp(point.column, 1, 14) - 1)])
                                : numberOf(text);
       point.level = static_cast<float>(level);
-      float limited = point.level;
-      point.y = AudLevelToPageY(limited, fr.top, fr.bottom);
+      // Where the level truly lies, beyond the frame too: the curve is cut
+      // at the frame below.
+      point.y = audLevelPageY(point.level, fr.top, fr.bottom);
       return point;
     };
+
+    // A level beyond the frame's -20 to 120 dB is drawn as beyond, as the
+    // audiogram window draws it: its line ends on the frame with an arrow
+    // in the curve's colour pointing out, and it has no symbol (on the
+    // frame it would read as that edge's level).
+    CurveThroughWindow drawn =
+        printedCurve(p, box.colour, ReportGraphArea{fr.left, fr.top, fr.right, fr.bottom});
 
     const bool showSymbols = !source.symbolsOff;
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
@@ -216,14 +223,17 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
       // the screen), so that it never reads as a hearing level.
       if (next < grid.rows() && !point.noResponse) {
         const PlacedPoint to = place(next);
-        if (to.noResponse) continue;
-        p.setDrawWidth(2);
-        const print::Colour kept = p.foreColor();
-        p.setForeColor(box.colour);
-        p.line(point.x, point.y, to.x, to.y);
-        p.setForeColor(kept);
+        if (!to.noResponse) {
+          p.setDrawWidth(2);
+          drawn.segment(point.x, point.y, to.x, to.y);
+          continue;
+        }
       }
+      // A value with no line onward: one beyond the frame still gets its mark.
+      if (!insideLevelWindow(point.y, fr.top, fr.bottom)) drawn.point(point.x, point.y);
+      drawn.breakPiece();
     }
+    drawn.finish();
   } catch (const std::exception& e) {
     messageBox("PrnAudCurve2_New_Error: " + describedWithNumber(e, " "));
   }

@@ -59,8 +59,10 @@ void PrnAudCurve1(print::Printer& printer, const AudiogramReportSource& source);
 void PrnAudCurve2_New(print::Printer& printer, const AudiogramReportSource& source, std::int16_t curve,
                       const AudiogramFrame& frame, std::uint8_t ear, std::string& symbolPath);
 void PrnAudGridLines(print::Printer& printer, const AudiogramReportSource& source, const AudiogramFrame& frame);
-// The page y of a hearing level; the level is first limited to -20..120 dB.
-float AudLevelToPageY(float& level, float top, float bottom);
+// The page y of a hearing level inside a frame whose top edge stands for
+// -20 dB and bottom edge for 120 dB; a level beyond lies beyond the frame
+// (its curve is cut at the edge and marked there, never drawn along it).
+float audLevelPageY(float level, float top, float bottom);
 void drawSpeechDiscrGRID(print::Printer& printer, const AudiogramReportSource& source, std::int16_t left,
                          std::int16_t right, std::int16_t top, std::int16_t bottom, std::int16_t test);
 void drawSpeechAudGRID(print::Printer& printer, const AudiogramReportSource& source, std::int16_t left,
