@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,12 +95,9 @@ class MeasureFixture : public LinkFixture {
   // command the program armed last may still be on the line when it
   // returns), or once the link has gone quiet without it.
   std::vector<Packet> sequenceLogEndingWith(sim::InstrumentSimulator& sim, const Packet& last) {
-    for (;;) {
-      const bool quiet = linkQuiet(sim);
-      std::vector<Packet> log = sequenceLog(sim);
-      if ((!log.empty() && log.back() == last) || quiet) return log;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return readOnceEnoughOrQuiet(
+        sim, [&] { return sequenceLog(sim); },
+        [&](const std::vector<Packet>& log) { return !log.empty() && log.back() == last; });
   }
 
   // The commands after the identification without the syncs, once at least
@@ -115,12 +111,9 @@ class MeasureFixture : public LinkFixture {
     return result;
   }
   std::vector<Packet> commandLog(sim::InstrumentSimulator& sim, std::size_t count) {
-    for (;;) {
-      const bool quiet = linkQuiet(sim);
-      std::vector<Packet> log = withoutSyncs(sequenceLog(sim));
-      if (log.size() >= count || quiet) return log;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return readOnceEnoughOrQuiet(
+        sim, [&] { return withoutSyncs(sequenceLog(sim)); },
+        [&](const std::vector<Packet>& log) { return log.size() >= count; });
   }
 
   // The DSL side of the current (right) ear: real ear or coupler, SPL or

@@ -49,12 +49,11 @@ class ReddMeasurementTest : public testing::MeasureFixture {
   // The audiometer's states as written, once the last one released it (the
   // program's last write may still be on the line when the run returns).
   static std::vector<std::vector<std::uint16_t>> writesOnceReleased(sim::InstrumentSimulator& au) {
-    for (;;) {
-      const bool quiet = linkQuiet(au);
-      auto writes = sim::audiometerPanelWrites(au);
-      if ((!writes.empty() && (writes.back()[0] & 0x8181) == 0) || quiet) return writes;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    return orvalis::testing::readOnceEnoughOrQuiet(
+        au, [&] { return sim::audiometerPanelWrites(au); },
+        [](const std::vector<std::vector<std::uint16_t>>& writes) {
+          return !writes.empty() && (writes.back()[0] & 0x8181) == 0;
+        });
   }
 };
 

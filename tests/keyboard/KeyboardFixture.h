@@ -113,19 +113,10 @@ class KeyboardTest : public ProgramTest {
     return activated(office) ? office : nullptr;
   }
 
-  // The test menu's hearing-aid tab on the aid, New, then the launcher's
-  // item (0 response curves, 2 ANSI 92, 5 IEC): the window, once it has the
+  // A new test of the aid from the test menu: the window, once it has the
   // keyboard.
   QWidget* newAidTestWindow(int launcherEntry, const char* window) {
-    QWidget* testMenu = openTestMenuOn(client, aid);
-    if (!testMenu) return nullptr;
-    ui::findControl<QAction>(testMenu, "mnuAids")->trigger();
-    ui::findControl<QAction>(testMenu, "mhnew")->trigger();
-    QWidget* launcher = ui::windows().find("HitTest2");
-    if (!launcher) return nullptr;
-    ui::findControl<QAction>(launcher, ui::controlArrayName("mnuTest", launcherEntry))->trigger();
-    flushDeletes();
-    QWidget* w = ui::windows().find(window);
+    QWidget* w = openNewAidTestOf(client, aid, launcherEntry, window);
     return activated(w) ? w : nullptr;
   }
 

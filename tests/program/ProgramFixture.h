@@ -93,18 +93,23 @@ class ProgramTest : public ShellWindowsTest {
     return ui::windows().find(ui::kFittingWindow);
   }
 
-  // A new IEC test of the aid: the test menu's hearing-aid tab, its New, then
-  // the launcher's IEC Test; window I opens on it.
-  QWidget* openNewIecTestOf(std::int64_t client, std::int64_t aid) {
+  // A new test of the aid: the test menu's hearing-aid tab, its New, then the
+  // launcher's item (0 response curves, 2 ANSI 92, 5 IEC); the window it opens.
+  QWidget* openNewAidTestOf(std::int64_t client, std::int64_t aid, int launcherEntry, const char* window) {
     QWidget* testMenu = openTestMenuOn(client, aid);
     if (!testMenu) return nullptr;
     ui::findControl<QAction>(testMenu, "mnuAids")->trigger();
     ui::findControl<QAction>(testMenu, "mhnew")->trigger();
     QWidget* launcher = ui::windows().find("HitTest2");
     if (!launcher) return nullptr;
-    ui::findControl<QAction>(launcher, ui::controlArrayName("mnuTest", 5))->trigger();
+    ui::findControl<QAction>(launcher, ui::controlArrayName("mnuTest", launcherEntry))->trigger();
     flushDeletes();
-    return ui::windows().find(ui::kCouplerTestWindow);
+    return ui::windows().find(window);
+  }
+
+  // A new IEC test of the aid; window I opens on it.
+  QWidget* openNewIecTestOf(std::int64_t client, std::int64_t aid) {
+    return openNewAidTestOf(client, aid, 5, ui::kCouplerTestWindow);
   }
 
   std::vector<int> endCodes;

@@ -42,4 +42,16 @@ inline void waitQuiet(sim::InstrumentSimulator& instrument) {
   while (!linkQuiet(instrument)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// What `read` gives once `enough` holds for it or the link has gone quiet.
+// Quiet is asked before reading, so a read after quiet holds everything sent.
+template <class Read, class Enough>
+auto readOnceEnoughOrQuiet(sim::InstrumentSimulator& instrument, Read read, Enough enough) {
+  for (;;) {
+    const bool quiet = linkQuiet(instrument);
+    auto value = read();
+    if (quiet || enough(value)) return value;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 }  // namespace orvalis::testing
