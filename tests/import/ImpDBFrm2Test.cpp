@@ -114,7 +114,8 @@ TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {
 TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 2; ++i) {
-    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Doe"}});
+    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Doe"},
+                                                  {"CliNo", std::to_string(i)}});
     office->insert("Services", {{"CliCode", client}, {"SerCharge", 150000}});
     office->insert("Payments", {{"CliCode", client}, {"payAmount", 150000}});
     const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(i)}});

@@ -93,12 +93,17 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
       if (found.standsForOther == 0) found.standsForOther = candidate;
       continue;
     }
-    const jet::Row held = current.query("SELECT IFNULL(CliNo, ''), IFNULL(CliBirthDate, '') FROM Client WHERE CliCode = ?",
+    const jet::Row held = current.query("SELECT IFNULL(CliNo, ''), IFNULL(CliBirthDate, ''), IFNULL(CliAddress, ''), "
+                                        "IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
                                         {jet::Value(static_cast<long long>(candidate))})
                               .at(0);
-    const bool sameNumber = numbered || (!number.empty() && jet::sameName(held.at(0).asText(), number));
+    const auto same = [&held](int column, const std::string& text) {
+      return !text.empty() && jet::sameName(held.at(column).asText(), text);
+    };
+    const bool sameNumber = numbered || same(0, number);
     const bool sameBirth = !found.born.empty() && held.at(1).asText() == found.born;
-    const int links = (sameNumber ? 2 : 0) + (sameBirth ? 1 : 0);
+    const bool sameHome = same(2, stored("CliAddress")) || same(3, stored("CliPhone1"));
+    const int links = (sameNumber ? 4 : 0) + (sameBirth ? 2 : 0) + (sameHome ? 1 : 0);
     if (links > bestLinks) {
       bestLinks = links;
       found.existing = candidate;

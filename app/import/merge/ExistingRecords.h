@@ -34,12 +34,13 @@ namespace orvalis::import::merge {
 // and not born on another day. Two clients of one source are two people:
 // an office client that stands for another client of the source in this
 // run (`standsForAnother`: one the run added, or found as another) is
-// never the match. Of several, the one that shares the number or the
-// birth date is taken first, then the lowest code.
+// never the match. Of several, the one that shares the number, then the
+// birth date, then the address or phone is taken first, then the lowest
+// code.
 //
 // Where nothing but the name links the two (the source's number is no
-// number and differs, and no birth date is the same on both), the match is
-// `nameOnly`: the window asks the operator before the run whether such
+// number and differs, no birth date is the same on both, nor the address
+// or the phone), the match is `nameOnly`: the window asks the operator before the run whether such
 // pairs are the same persons. When only a namesake born on another day is
 // there, the source client is another person, and `namesake` names that
 // client for the log; `standsForOther` names a namesake passed over as
