@@ -267,11 +267,12 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
     const auto& question = boxes.asked().at(0);
     EXPECT_EQ(question.title, "Importing Orvalis Database");
-    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares only the name with a client "
-                             "of this database (no client number and no birth date is the same on both):\n- John "
-                             "Smith: here No. none, born 1950-03-04, 1 Birch Rd; imported No. C006, born none, 12 Oak "
-                             "Ave Springfield;\nAre they the same persons? Yes: each is taken as the client found "
-                             "here, as chosen under 'For existing client records'. No: each is added as a new client.");
+    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares only the name with a "
+                             "client of this database (no client number, birth date, address or phone is the same on "
+                             "both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
+                             "imported: client number C006, no birth date, 12 Oak Ave Springfield\n\nAre they the "
+                             "same persons?\nYes: each is taken as the client found here ('Add only the tests of "
+                             "client').\nNo: each is added as a new client.");
     // Taken as the client here, the charge is one the client lacks: asked.
     EXPECT_EQ(boxes.count(), answer == BoxAnswer::Yes ? 2u : 1u);
     import::merge::ImpOrvalis_DB(sourcePath);

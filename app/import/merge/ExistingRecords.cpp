@@ -364,22 +364,26 @@ std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection
   return pairs;
 }
 
-std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath) {
+std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy) {
   constexpr std::size_t kShown = 10;  // a list a person reads
-  const auto shown = [](const std::string& text) { return text.empty() ? std::string("none") : text; };
+  const auto side = [](const std::string& number, const std::string& born, const std::string& address) {
+    return (number.empty() ? std::string("no client number") : "client number " + number) + ", " +
+           (born.empty() ? std::string("no birth date") : "born " + born) + ", " +
+           (address.empty() ? std::string("no address") : address);
+  };
   std::string text = "The database '" + sourcePath + "' holds " +
                      plural(static_cast<long long>(pairs.size()), "client that shares", "clients that share") +
-                     " only the name with a client of this database (no client number and no birth date is the same "
-                     "on both):";
+                     " only the name with a client of this database (no client number, birth date, address or phone "
+                     "is the same on both):";
   for (std::size_t i = 0; i < pairs.size() && i < kShown; ++i) {
     const NameOnlyPair& p = pairs[i];
-    text += "\n- " + p.name + ": here No. " + shown(p.officeNumber) + ", born " + shown(p.officeBorn) + ", " +
-            shown(p.officeAddress) + "; imported No. " + shown(p.sourceNumber) + ", born " + shown(p.sourceBorn) + ", " +
-            shown(p.sourceAddress) + ";";
+    text += "\n\n" + p.name + "\n   here: " + side(p.officeNumber, p.officeBorn, p.officeAddress) +
+            "\n   imported: " + side(p.sourceNumber, p.sourceBorn, p.sourceAddress);
   }
-  if (pairs.size() > kShown) text += "\n- and " + std::to_string(pairs.size() - kShown) + " more;";
-  text += "\nAre they the same persons? Yes: each is taken as the client found here, as chosen under 'For existing "
-          "client records'. No: each is added as a new client.";
+  if (pairs.size() > kShown) text += "\n\nand " + std::to_string(pairs.size() - kShown) + " more.";
+  text += std::string("\n\nAre they the same persons?\nYes: each is taken as the client found here (") +
+          (policy == kSkipClient ? "'Do not import any information'" : "'Add only the tests of client'") +
+          ").\nNo: each is added as a new client.";
   return text;
 }
 
@@ -428,7 +432,8 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     return true;  // a source that cannot be read is refused by the run, with its message
   }
   if (!pairs.empty())
-    state.nameOnlyIsSamePerson = messageBox(nameOnlyQuestion(pairs, sourcePath), BoxButtons::YesNo | BoxIcon::Question,
+    state.nameOnlyIsSamePerson = messageBox(nameOnlyQuestion(pairs, sourcePath, existingClientPolicyOf(choices)),
+                                            BoxButtons::YesNo | BoxIcon::Question,
                                             "Importing Orvalis Database") == BoxAnswer::Yes;
   try {
     additions = countAdditionsToExisting(*source, *current, choices, state.nameOnlyIsSamePerson);

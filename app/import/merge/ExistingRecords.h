@@ -119,7 +119,8 @@ struct NameOnlyPair {
 // ("Do not import any information"). Under "Add all client information as
 // new" they are added anyway, and under "Prompt what to do" each is asked.
 std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
-std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath);
+// The question, for the existing-client policy chosen (11 or 12).
+std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy);
 
 // The question the window asks before such a merge.
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
