@@ -305,7 +305,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
         if (owner && clientsLeftOut.count(*owner)) continue;
         std::int64_t held = 0;
         for (const jet::Row& candidate :
-             current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? ORDER BY CliAidCode",
+             current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? ORDER BY CliAidCode",
                            {jet::Value(static_cast<long long>(found)), jet::Value(aid.at(1).asText())}))
           if (aidsStanding.insert(candidate.at(0).asInteger()).second) {
             held = candidate.at(0).asInteger();

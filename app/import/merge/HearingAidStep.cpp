@@ -69,10 +69,11 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     jet::Transaction unit(dbs.current);
     // Two aids of one source are two aids: an aid found or added for
     // another source aid is not this one. So where the source holds k aids
-    // of a model and serial number and the office m, k - m are added.
+    // of a model and serial number and the office m, k - m are added. An
+    // aid without a serial number is one with an empty one.
     std::int64_t newAid = 0;
     if (existingModel > 0)
-      for (const jet::Row& held : dbs.current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? "
+      for (const jet::Row& held : dbs.current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? "
                                                     "ORDER BY CliAidCode",
                                                     {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)}))
         if (!state.aidCodes.standsFor(held.at(0).asInteger())) {
