@@ -36,8 +36,8 @@ class MergeAgainTest : public MergeFixture {
   // Clients with audiograms (two the same in every value, as a source may
   // hold them, and one of another day), charges (two alike for the first
   // client) with their payments, an aid with a repair and coupler tests of
-  // four kinds (the last client two aids of one serial number), and a DSL
-  // test.
+  // four kinds (the last client two aids of one serial number, the second
+  // an aid without one), and a DSL test.
   void writeSource() {
     jet::Transaction whole(*source);  // one wait for the disk, not one a row
     const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
@@ -55,6 +55,7 @@ class MergeAgainTest : public MergeFixture {
       }
       const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(c)}});
       if (c == 6) source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S6"}});
+      if (c == 2) source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}});  // no serial number
       source->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "new receiver"}, {"RepSentDate", "2006-02-01"}});
       for (int n = 0; n < (c == 1 ? 2 : 1); ++n) {
         const auto charge = source->insert("Services", {{"CliCode", client}, {"AidCode", aid}, {"SerType", "Fitting"},
@@ -106,8 +107,8 @@ TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsNothing) {
   EXPECT_EQ(testRows(*office), sourceRows);  // the two tests alike in the source both came
   const auto once = holdings(*office);
   EXPECT_EQ(once.at("Services"), 7);  // the two charges alike both came
-  EXPECT_EQ(once.at("CliAid"), 7);    // and the two aids of one serial number
-  EXPECT_EQ(once.at("aids owned"), 7);
+  EXPECT_EQ(once.at("CliAid"), 8);    // and the two aids of one serial number
+  EXPECT_EQ(once.at("aids owned"), 8);
   const std::size_t first = log().size();
 
   // The question before a second run finds nothing to add, and asks nothing.
