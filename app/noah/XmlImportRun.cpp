@@ -331,18 +331,17 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
-  // A list a person reads: the first few, and how many more.
+  // Lists a person reads, one line an item: the first few, and how many more.
   const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more) {
     if (items.empty()) return;
     constexpr std::size_t kShown = 10;
-    extra += heading;
-    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) extra += (i == 0 ? "" : "; ") + items[i];
-    if (items.size() > kShown) extra += "; and " + std::to_string(items.size() - kShown) + more;
-    extra += ".";
+    extra += std::string("\n\n") + heading;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) extra += "\n- " + items[i];
+    if (items.size() > kShown) extra += "\n- and " + std::to_string(items.size() - kShown) + more;
   };
-  listed(" Texts too long for their fields were cut to fit: ", outcome.cutTexts, " more client(s)");
-  listed(" Dates that are no dates were stored as none: ", outcome.unreadDates, " more");
-  listed(" Clients that could not be stored, with their hearing aids and audiograms, were not imported: ",
+  listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
+  listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
+  listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
          outcome.clientsNotStored, " more client(s)");
   return extra;
 }

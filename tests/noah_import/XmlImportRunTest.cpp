@@ -103,7 +103,7 @@ TEST_F(ImportFixture, TextsCutToTheirFieldsAreNamedInTheClosingMessage) {
   EXPECT_NE(outcome.cutTexts[0].find(": CliName (65 characters, 50 kept), CliAddress (300 characters, 250 kept)"),
             std::string::npos)
       << outcome.cutTexts[0];
-  EXPECT_NE(boxes.last().text.find(" Texts too long for their fields were cut to fit: " + outcome.cutTexts[0] + "."),
+  EXPECT_NE(boxes.last().text.find("\n\nTexts too long for their fields were cut to fit:\n- " + outcome.cutTexts[0]),
             std::string::npos)
       << boxes.last().text;
 }
@@ -143,13 +143,11 @@ TEST_F(ImportFixture, WhatTheImportCannotTakeIsNamed) {
                                         "client 2 (ClientNo 2, " + first + " Long): BirthDate '20010229'"}));
     EXPECT_EQ(outcome.clientsNotStored, (std::vector<std::string>{"client 3 (ClientNo 3,  Nobody)"}));
     const std::string closing = boxes.last().text;
-    EXPECT_NE(closing.find(" Dates that are no dates were stored as none: client 1 (ClientNo 1, Ann Lee): BirthDate "
-                           "'19991332'; client 1 (ClientNo 1, Ann Lee): LastModifiedDate 'yesterday'; client 2 "
-                           "(ClientNo 2, " + first + " Long): BirthDate '20010229'."),
-              std::string::npos)
-        << closing;
-    EXPECT_NE(closing.find(" Clients that could not be stored, with their hearing aids and audiograms, were not "
-                           "imported: client 3 (ClientNo 3,  Nobody)."),
+    EXPECT_NE(closing.find("\n\nDates that are no dates were stored as none:\n- client 1 (ClientNo 1, Ann Lee): "
+                           "BirthDate '19991332'\n- client 1 (ClientNo 1, Ann Lee): LastModifiedDate 'yesterday'\n- "
+                           "client 2 (ClientNo 2, " + first + " Long): BirthDate '20010229'\n\nClients that could "
+                           "not be stored were not imported, nor their hearing aids and audiograms:\n- client 3 "
+                           "(ClientNo 3,  Nobody)"),
               std::string::npos)
         << closing;
   }
