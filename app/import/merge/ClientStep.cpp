@@ -144,8 +144,10 @@ void importClients(MergeDatabases& dbs) {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
       const ClientPlan plan = planClient(
-          dbs.current, row, [&state](std::int64_t code) { return state.clientCodes.standsFor(code); },
+          dbs.current, row,
+          [&state](std::int64_t code) { return state.clientCodes.standsFor(code) || state.clientsFound.count(code) > 0; },
           state.nameOnlyIsSamePerson);
+      if (plan.existing) state.clientsFound.insert(plan.match.existing);
       const ExistingClientMatch& match = plan.match;
       const std::int64_t existing = plan.existing ? match.existing : 0;
       bool addNew = existing == 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -121,6 +122,9 @@ struct MergeState {
   jet::FastCommits* fast = nullptr;
 
   CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
+  // Office clients found as a source client in this run, whatever was then
+  // decided for it: none of them is another source client's match.
+  std::set<std::int64_t> clientsFound;
   // Kept for one run: services and aids by their source keys, and the rows
   // whose aid code is set once the hearing aids have their new keys.
   CodeMap serviceCodes, aidCodes;
