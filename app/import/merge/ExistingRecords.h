@@ -1,14 +1,13 @@
-// What a merge would add to records the office already holds, counted before
-// anything is written. The merge passes over a test the office already
-// holds (same owner, kind, date, time and values), but never matches
-// charges, payments or repairs against those the office has: a client found
-// here under "Add only the tests of client" takes every service charge and
-// payment of the source client again, under "Add all client information as
-// new" it is added a second time with all of them, and a hearing aid found
-// here (same model, same serial number) takes the source aid's repairs and
-// the tests it lacks whatever is chosen for its client. Merging a backup of
-// the office into the office would hold them all twice, so the window says
-// how many before it starts and asks.
+// Which clients of the current database the source's clients are, and what
+// a merge would add to the records the office already holds, worked out
+// before anything is written. The merge passes over a test, charge,
+// payment or repair the office already holds for the same client or aid
+// with the same values, so a source merged again adds nothing; what it
+// would add to clients and aids found here is what they lack, and under
+// "Add all client information as new" a found client comes a second time
+// with all of it. The window says how much before it starts and asks; it
+// first asks whether clients linked to the office's by the name alone are
+// the same persons.
 #pragma once
 
 #include <cstdint>
