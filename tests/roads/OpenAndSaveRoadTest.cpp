@@ -552,6 +552,62 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
   }
 }
 
+// Two clients in one run: Ann's ANSI session stored and closed, then the
+// older program's ANSI test of Ida's aid opened from the test menu. That
+// test names only its aid, so the window names the aid's owner, Ida, never
+// the client of the session before it; and a note added there is saved
+// under Ida.
+TEST_F(OpenAndSave, AnOlderAnsiTestOpenedAfterAnotherClientsSessionIsItsAidOwners) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
+  start();
+  const std::filesystem::path old = folder_.path() / "ORVADOS";
+  writeOlderFolder(old);
+  ASSERT_EQ(importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm"), "") << said();
+  ASSERT_TRUE(click(windows().find("ImportDBFrm"), "exitCmd")) << said();
+  ASSERT_TRUE(trigger(windows().find("ujofrmdb"), "mnuExit")) << said();
+  flush();
+  auto db = db::currentDatabase();
+  const auto owner = db->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
+  ASSERT_EQ(owner.size(), 1u) << said();
+  const RoadOffice ida{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
+  ASSERT_NE(ida.client, office_.client);
+  const std::int64_t older =
+      db->scalar("SELECT TstCode FROM Test WHERE CliAidCode = ? AND TstTypeNo = 4", {ida.aid}).asInteger();
+  ASSERT_GT(older, 0) << said();
+
+  // Ann's session: Get, Save, Exit.
+  ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(4)) << said();
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  ASSERT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", navigator::testMenuState().currentTestCode),
+            office_.client);
+  ASSERT_TRUE(trigger(session, "mnuExit"));
+
+  // Ida's older test, from the test menu.
+  ASSERT_TRUE(testMenuOnTheAid(ida)) << said();
+  ASSERT_TRUE(openStoredAidTest(older)) << said();
+  session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->isVisible());
+  auto* status = findControl<QLabel>(session, "Panels", 1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text().toStdString(), "Client: Ida Vance");
+
+  ASSERT_TRUE(trigger(session, "mnuSettings"));
+  QWidget* settings = windows().find("AnsiSettingsForm");
+  ASSERT_NE(settings, nullptr);
+  typeMemo(settings, "testNotes", "Checked again");
+  settings->close();
+  flush();
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t saved = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(countRows("SELECT CliAidCode FROM Test WHERE TstCode = ?", saved), ida.aid);
+  EXPECT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", saved), ida.client);
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ?", office_.client), 1) << said();
+}
+
 TEST_F(OpenAndSave, AResponseTestOpenedAndSaved) {
   auto analyzer = instrument(kFreshFolderCom, "KL82");
   start();
