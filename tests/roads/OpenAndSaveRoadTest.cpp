@@ -457,19 +457,30 @@ void writeOlderFolder(const std::filesystem::path& old) {
   DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).write(old / "Aud.dbf");
 }
 
+// The older folder written to `old` and imported through the database
+// manager, back at the main menu: the imported client and aid. Empty on
+// success, else what went wrong.
+std::string importTheOlderFolder(const std::filesystem::path& old, RoadOffice& imported) {
+  writeOlderFolder(old);
+  const std::string failed =
+      importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm");
+  if (!failed.empty()) return failed;
+  // Back to the main menu: the import window's exit, then the manager's.
+  if (!click(windows().find("ImportDBFrm"), "exitCmd")) return "the import window has no exit";
+  if (!trigger(windows().find("ujofrmdb"), "mnuExit")) return "the database manager has no exit";
+  flush();
+  const auto owner =
+      db::currentDatabase()->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
+  if (owner.size() != 1) return "the older aid was not imported once";
+  imported = RoadOffice{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
+  return "";
+}
+
 TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
   start();
-  const std::filesystem::path old = folder_.path() / "ORVADOS";
-  writeOlderFolder(old);
-  ASSERT_EQ(importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm"), "") << said();
-  // Back to the main menu: the import window's exit, then the manager's.
-  ASSERT_TRUE(click(windows().find("ImportDBFrm"), "exitCmd")) << said();
-  ASSERT_TRUE(trigger(windows().find("ujofrmdb"), "mnuExit")) << said();
-  flush();
+  RoadOffice imported;
+  ASSERT_EQ(importTheOlderFolder(folder_.path() / "ORVADOS", imported), "") << said();
   auto db = db::currentDatabase();
-  const auto owner = db->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
-  ASSERT_EQ(owner.size(), 1u) << said();
-  const RoadOffice imported{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
 
   struct Kind {
     int tstTypeNo;
@@ -560,16 +571,9 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
 TEST_F(OpenAndSave, AnOlderAnsiTestOpenedAfterAnotherClientsSessionIsItsAidOwners) {
   auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
   start();
-  const std::filesystem::path old = folder_.path() / "ORVADOS";
-  writeOlderFolder(old);
-  ASSERT_EQ(importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm"), "") << said();
-  ASSERT_TRUE(click(windows().find("ImportDBFrm"), "exitCmd")) << said();
-  ASSERT_TRUE(trigger(windows().find("ujofrmdb"), "mnuExit")) << said();
-  flush();
+  RoadOffice ida;
+  ASSERT_EQ(importTheOlderFolder(folder_.path() / "ORVADOS", ida), "") << said();
   auto db = db::currentDatabase();
-  const auto owner = db->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
-  ASSERT_EQ(owner.size(), 1u) << said();
-  const RoadOffice ida{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
   ASSERT_NE(ida.client, office_.client);
   const std::int64_t older =
       db->scalar("SELECT TstCode FROM Test WHERE CliAidCode = ? AND TstTypeNo = 4", {ida.aid}).asInteger();
