@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
@@ -74,6 +76,14 @@ class ServicesWindowsTest : public OfficeFixture {
   }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
+  }
+  // The box as the program draws it, for a person to look at.
+  void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
+    std::unique_ptr<QMessageBox> box(buildQtMessageBox(request));
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+    QApplication::processEvents();
+    box->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
   }
 };
 
@@ -196,6 +206,57 @@ TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindow
   EXPECT_TRUE(office->model().followBalance());
   EXPECT_EQ(form->model().balanceText, "123.45");
   EXPECT_EQ(office->model().controls().text("cliAccount"), "123.45");
+}
+
+// A colleague renames Ann and then deletes her while her account is open:
+// the window names her as she is stored, and a payment booked after the
+// delete is refused with nothing stored, the amount still in its box.
+TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
+  const auto ann = client("Ann", "Lee");
+  client("Bob", "Moss");
+  db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  auto* status = control<QLabel>(form, "Panels(1)");
+  EXPECT_EQ(status->text(), "Client: Ann Lee");
+
+  const std::string annCode = std::to_string(ann);
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliName = 'Anna' WHERE CliCode = " + annCode}));
+  ASSERT_TRUE(nextLook(form));
+  EXPECT_EQ(status->text(), "Client: Anna Lee");
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliDel = 1 WHERE CliCode = " + annCode,
+                                                    "UPDATE CliAid SET CliCode = NULL WHERE CliCode = " + annCode}));
+
+  bool entrySeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(entry, nullptr);
+    entrySeen = true;
+    control<QRadioButton>(entry, "SSOption5(1)")->click();
+    control<QLineEdit>(entry, "sPayment")->setText("40");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.asked()[0].text, "$(40)  will be credited to client.");
+    EXPECT_EQ(boxes.last().title, office::kDeletedByOtherUserTitle);
+    EXPECT_NE(boxes.last().text.find("deleted this client"), std::string::npos) << boxes.last().text;
+    keepBoxPicture(boxes.last(), "payment-for-deleted-client-box");
+    EXPECT_EQ(control<QLineEdit>(entry, "sPayment")->text(), "40");
+    screenshot(entry, "serviceDetailsForm-payment-refused");
+    // Leaving, the new payment is dropped.
+    boxes.thenAnswer(BoxAnswer::No);
+    control<QPushButton>(entry, "SSCommand8")->click();
+  });
+  control<QPushButton>(form, "SSCommand11")->click();
+  ASSERT_TRUE(entrySeen);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
+  screenshot(form, "CliServicesForm-client-renamed-elsewhere");
 }
 
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
