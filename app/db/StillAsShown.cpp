@@ -4,49 +4,41 @@
 
 namespace orvalis::db {
 
-StillAsShown& StillAsShown::live(std::string record, std::string table, std::string keyColumn,
-                                 std::string deleteFlag, std::int64_t key) {
+StillAsShown::Given& StillAsShown::add(Kind kind, std::string record, std::string table, std::string keyColumn,
+                                       std::int64_t key) {
   Given& g = given_.emplace_back();
-  g.kind = Kind::Live;
+  g.kind = kind;
   g.record = std::move(record);
   g.table = std::move(table);
   g.keyColumn = std::move(keyColumn);
-  g.deleteFlag = std::move(deleteFlag);
   g.key = key;
+  return g;
+}
+
+StillAsShown& StillAsShown::live(std::string record, std::string table, std::string keyColumn,
+                                 std::string deleteFlag, std::int64_t key) {
+  add(Kind::Live, std::move(record), std::move(table), std::move(keyColumn), key).deleteFlag = std::move(deleteFlag);
   return *this;
 }
 
 StillAsShown& StillAsShown::holds(std::string record, std::string table, std::string keyColumn, std::int64_t key,
                                   std::string column, jet::Value value) {
-  Given& g = given_.emplace_back();
-  g.kind = Kind::Holds;
-  g.record = std::move(record);
-  g.table = std::move(table);
-  g.keyColumn = std::move(keyColumn);
+  Given& g = add(Kind::Holds, std::move(record), std::move(table), std::move(keyColumn), key);
   g.column = std::move(column);
-  g.key = key;
   g.value = std::move(value);
   return *this;
 }
 
 StillAsShown& StillAsShown::unchanged(std::string record, RowAsRead row) {
-  Given& g = given_.emplace_back();
-  g.kind = Kind::Unchanged;
-  g.record = std::move(record);
-  g.key = row.key();
-  g.row = std::move(row);
+  const std::int64_t key = row.key();
+  add(Kind::Unchanged, std::move(record), {}, {}, key).row = std::move(row);
   return *this;
 }
 
 StillAsShown& StillAsShown::exactly(std::string record, std::string table, std::string keyColumn,
                                     std::string column, std::int64_t value, std::vector<std::int64_t> keys) {
-  Given& g = given_.emplace_back();
-  g.kind = Kind::Exactly;
-  g.record = std::move(record);
-  g.table = std::move(table);
-  g.keyColumn = std::move(keyColumn);
+  Given& g = add(Kind::Exactly, std::move(record), std::move(table), std::move(keyColumn), value);
   g.column = std::move(column);
-  g.key = value;
   std::sort(keys.begin(), keys.end());
   g.keys = std::move(keys);
   return *this;

@@ -66,6 +66,7 @@ class StillAsShown {
     RowAsRead row;
     std::vector<std::int64_t> keys;
   };
+  Given& add(Kind kind, std::string record, std::string table, std::string keyColumn, std::int64_t key);
   std::vector<Given> given_;
 };
 

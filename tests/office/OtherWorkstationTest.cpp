@@ -13,19 +13,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSignalSpy>
-#include <QTimer>
 
 #include "OfficeFixture.h"
 #include "office/GuardedSave.h"
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeWindows.h"
-#include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
-#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/BoxPicture.h"
+#include "support/NextLook.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
 
@@ -46,11 +43,7 @@ std::vector<jet::Value> storedRow(jet::Connection& db, const std::string& table,
 
 // The box as the program draws it, for a person to look at.
 void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
-  std::unique_ptr<QMessageBox> box(buildQtMessageBox(request));
-  box->setWindowModality(Qt::NonModal);
-  box->show();
-  QApplication::processEvents();
-  box->grab().save(QString::fromStdString((artefactFolder("office") / (name + ".png")).string()));
+  saveBoxPicture(request, artefactFolder("office") / (name + ".png"));
 }
 
 class OtherWorkstationTest : public OfficeFixture {
@@ -107,14 +100,6 @@ class OtherWorkstationTest : public OfficeFixture {
     auto* box = findControl<QListWidget>(window, list);
     for (int i = 0; box && i < box->count(); ++i) codes.push_back(box->item(i)->data(Qt::UserRole).toLongLong());
     return codes;
-  }
-  // The window's next look at the office file: its commit watch has run
-  // its pass when the tick reaches this spy, connected after the window's own.
-  bool nextLook(QWidget* window) {
-    auto* watch = window->findChild<QTimer*>(kCommitWatchName);
-    if (!watch) return false;
-    QSignalSpy tick(watch, &QTimer::timeout);
-    return tick.wait(60000);
   }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office") / (name + ".png")).string()));

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -28,8 +27,9 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
-#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/BoxPicture.h"
+#include "support/NextLook.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
 
@@ -65,25 +65,12 @@ class ServicesWindowsTest : public OfficeFixture {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // The window's next look at the office file: its commit watch has run
-  // its pass when the tick reaches this spy, connected after the window's own.
-  bool nextLook(QWidget* window) {
-    auto* watch = window->findChild<QTimer*>(kCommitWatchName);
-    EXPECT_NE(watch, nullptr);
-    if (!watch) return false;
-    QSignalSpy tick(watch, &QTimer::timeout);
-    return tick.wait(60000);
-  }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
   }
   // The box as the program draws it, for a person to look at.
   void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
-    std::unique_ptr<QMessageBox> box(buildQtMessageBox(request));
-    box->setWindowModality(Qt::NonModal);
-    box->show();
-    QApplication::processEvents();
-    box->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
+    saveBoxPicture(request, artefactFolder("office_services") / (name + ".png"));
   }
 };
 
