@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "office/OfficeFixture.h"
+#include "office/Money.h"
 #include "office/OfficeKinds.h"
 #include "office/aids/RepairRecords.h"
 #include "office/aids/ui/AidDetailsForm.h"
@@ -42,6 +43,9 @@ class ServicesWindowsTest : public OfficeFixture {
  protected:
   void SetUp() override {
     OfficeFixture::SetUp();
+    // Amounts follow the office's number format, which a machine's language
+    // sets; the amounts here are read with a point.
+    office::setOfficeNumberFormat({'.', ','});
     qtApp();
     registerOfficeWindows();
     registerServicesWindows();
