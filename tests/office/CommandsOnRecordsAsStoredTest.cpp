@@ -154,19 +154,19 @@ class CommandsOnRecordsAsStoredTest : public OfficeFixture, public ::testing::Wi
 const std::vector<std::string> kAnnDeleted = {"UPDATE Client SET CliDel = 1 WHERE CliCode = {ann}",
                                               "UPDATE CliAid SET CliCode = NULL WHERE CliCode = {ann}"};
 
+// The Office Manager on Ann, her aid SX1 chosen in her list.
+void annsAidChosen(CommandsOnRecordsAsStoredTest& t, Desk&) {
+  t.officeOn(kClient, t.ann);
+  t.select("List1", t.sx1);
+}
+
 const Command kCommands[] = {
     {"RemoveAnAidAColleagueGaveToBob",
-     [](auto& t, Desk&) {
-       t.officeOn(kClient, t.ann);
-       t.select("List1", t.sx1);
-     },
+     annsAidChosen,
      {"UPDATE CliAid SET CliCode = {bob} WHERE CliAidCode = {sx1}"}, nullptr,
      [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
     {"RemoveAnAidAColleagueGaveAwayWhileAsked",
-     [](auto& t, Desk&) {
-       t.officeOn(kClient, t.ann);
-       t.select("List1", t.sx1);
-     },
+     annsAidChosen,
      {"UPDATE CliAid SET CliCode = {bob} WHERE CliAidCode = {sx1}"}, "Do you want to remove the aid",
      [](auto& t, Desk&) {
        t.boxes.thenAnswer(BoxAnswer::Yes);
@@ -174,10 +174,7 @@ const Command kCommands[] = {
      },
      kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
     {"RemoveAnAidAColleagueDeleted",
-     [](auto& t, Desk&) {
-       t.officeOn(kClient, t.ann);
-       t.select("List1", t.sx1);
-     },
+     annsAidChosen,
      {"DELETE FROM AidRepair WHERE CliAidCode = {sx1}", "DELETE FROM CliAid WHERE CliAidCode = {sx1}"}, nullptr,
      [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, kDeletedByOtherUserTitle,
      "deleted this hearing aid"},

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "office/OfficeFixture.h"
 #include "office/Money.h"
@@ -72,6 +73,22 @@ class ServicesWindowsTest : public OfficeFixture {
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
   }
+  // ADD in the services window, Payment chosen and `amount` typed in the
+  // entry window, which it opens modally; `there` then works in the entry
+  // window and leaves it. False when no entry window opened.
+  bool addPayment(CliServicesForm* form, const QString& amount, const std::function<void(QWidget* entry)>& there) {
+    bool entrySeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entrySeen = true;
+      control<QRadioButton>(entry, "SSOption5(1)")->click();
+      control<QLineEdit>(entry, "sPayment")->setText(amount);
+      there(entry);
+    });
+    control<QPushButton>(form, "SSCommand11")->click();
+    return entrySeen;
+  }
   // The box as the program draws it, for a person to look at.
   void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
     saveBoxPicture(request, artefactFolder("office_services") / (name + ".png"));
@@ -101,20 +118,12 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   screenshot(form, "CliServicesForm");
 
   // Add a payment of 50 in the entry window, then leave it.
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("50");
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
     screenshot(entry, "serviceDetailsForm");
     boxes.thenAnswer(BoxAnswer::Yes);
     control<QPushButton>(entry, "SSCommand12")->click();
     control<QPushButton>(entry, "SSCommand8")->click();
-  });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
+  }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
   ASSERT_EQ(list->topLevelItemCount(), 4);
   ASSERT_NE(list->currentItem(), nullptr);
@@ -223,13 +232,7 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
   ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliDel = 1 WHERE CliCode = " + annCode,
                                                     "UPDATE CliAid SET CliCode = NULL WHERE CliCode = " + annCode}));
 
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("40");
+  ASSERT_TRUE(addPayment(form, "40", [&](QWidget* entry) {
     boxes.clear();
     boxes.thenAnswer(BoxAnswer::Yes);
     control<QPushButton>(entry, "SSCommand12")->click();
@@ -243,9 +246,7 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
     // Leaving, the new payment is dropped.
     boxes.thenAnswer(BoxAnswer::No);
     control<QPushButton>(entry, "SSCommand8")->click();
-  });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
+  }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
   screenshot(form, "CliServicesForm-client-renamed-elsewhere");
 }
