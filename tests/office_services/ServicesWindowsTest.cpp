@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -27,6 +28,7 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
@@ -144,6 +146,47 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
 // The cards print what the windows show, saved or not, into the report
 // printer (here a PDF); the repair window refuses while adding a repair.
+// A payment dated with a day February lacks is refused with nothing stored
+// and the typed date left on screen; the date mended, it is stored as typed.
+TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
+  const auto ann = client("Ann", "Lee");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  bool entrySeen = false;
+  QTimer::singleShot(0, [&] {
+    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+    ASSERT_NE(entry, nullptr);
+    entrySeen = true;
+    control<QRadioButton>(entry, "SSOption5(1)")->click();
+    control<QLineEdit>(entry, "sPayment")->setText("50");
+    auto* date = control<DatePicker>(entry, "PDate");
+    date->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date->field(), "2025/02/29");
+    boxes.clear();
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    EXPECT_EQ(date->displayText(), "2025/02/29");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
+    screenshot(entry, "serviceDetailsForm-refused-payment-date");
+    date->field()->selectAll();
+    QTest::keyClicks(date->field(), "2025/02/28");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
+    control<QPushButton>(entry, "SSCommand8")->click();
+  });
+  control<QPushButton>(form, "SSCommand11")->click();
+  ASSERT_TRUE(entrySeen);
+  EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
+}
+
 TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindows) {
   const auto ann = client("Ann", "Lee");
   client("Bob", "Moss");

@@ -405,7 +405,7 @@ void FrmDataEnter::showModel() {
   }
   for (auto& [name, box] : pickers_) {
     box->setDisplayPattern(pattern);
-    if (box->isoValue() != q(c.text(name))) box->setIsoValue(q(c.text(name)));
+    if (box->value() != q(c.text(name))) box->setValue(q(c.text(name)));
   }
   for (auto& [name, box] : socSecs_) box->setValue(q(c.text(name)));
   for (auto& [name, box] : lists_) {
