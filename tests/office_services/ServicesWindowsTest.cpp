@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "office/OfficeFixture.h"
 #include "office/OfficeKinds.h"
@@ -74,6 +75,21 @@ class ServicesWindowsTest : public OfficeFixture {
     QSignalSpy tick(watch, &QTimer::timeout);
     return tick.wait(60000);
   }
+  // New in the account window opens the entry window (modal); there a
+  // payment of 50 is begun and `then` goes on with it, as a person would.
+  void newPaymentOf50(CliServicesForm* form, const std::function<void(ServiceDetailsForm*)>& then) {
+    bool entrySeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entrySeen = true;
+      control<QRadioButton>(entry, "SSOption5(1)")->click();
+      control<QLineEdit>(entry, "sPayment")->setText("50");
+      then(entry);
+    });
+    control<QPushButton>(form, "SSCommand11")->click();
+    ASSERT_TRUE(entrySeen);
+  }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
   }
@@ -102,20 +118,12 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   screenshot(form, "CliServicesForm");
 
   // Add a payment of 50 in the entry window, then leave it.
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("50");
+  newPaymentOf50(form, [&](ServiceDetailsForm* entry) {
     screenshot(entry, "serviceDetailsForm");
     boxes.thenAnswer(BoxAnswer::Yes);
     control<QPushButton>(entry, "SSCommand12")->click();
     control<QPushButton>(entry, "SSCommand8")->click();
   });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
   ASSERT_EQ(list->topLevelItemCount(), 4);
   ASSERT_NE(list->currentItem(), nullptr);
@@ -156,13 +164,7 @@ TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
   control<QAction>(office, "mnuCliServices")->trigger();
   CliServicesForm* form = services();
   ASSERT_NE(form, nullptr);
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("50");
+  newPaymentOf50(form, [&](ServiceDetailsForm* entry) {
     auto* date = control<DatePicker>(entry, "PDate");
     date->field()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date->field(), "2025/02/29");
@@ -182,8 +184,6 @@ TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
     EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
     control<QPushButton>(entry, "SSCommand8")->click();
   });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
   EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
 }
 
