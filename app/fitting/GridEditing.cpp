@@ -1,7 +1,5 @@
 #include "fitting/GridEditing.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -221,7 +219,7 @@ void assessmentKeyDown(int keyCode) {
   storeTransformCell(grid);
 }
 
-int assessmentCharacterCode(char character) {
+int gridCharacterCode(char character) {
   if (isDigit(character)) return character;
   if (character == '-') return kKeyMinus;
   if (character == '.' || character == decimal::workstationDecimalMark()) return kKeySeparator;
@@ -258,18 +256,18 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
       typedInto(last, grid, false);
       gridValueEnds(last);
       break;
-    default:
+    default: {
+      const int code = gridCharacterCode(character);
       if (isDigit(character)) {
         // The first digit in a cell just reached replaces its old content.
         if (!afresh && last.refusingDigits) break;
         text = (afresh ? std::string() : text) + character;
         typedInto(last, grid, false);
-      } else if (separatorLike(character)) {
+      } else if (code == kKeySeparator || code == kKeyOtherSeparator) {
         // The workstation's decimal mark, or the point, after the first
         // digit of the value; any other separator is refused with the
         // digits after it.
-        const bool decimalMark = character == '.' || character == decimal::workstationDecimalMark();
-        if (decimalMark && !afresh && hasDigit(text) && text.find('.') == std::string::npos) {
+        if (code == kKeySeparator && !afresh && hasDigit(text) && text.find('.') == std::string::npos) {
           text += '.';
           typedInto(last, grid, false);
         } else {
@@ -277,6 +275,7 @@ GridMove verificationKeyPress(GridModel& grid, char character) {
         }
       }
       // Any other key (a letter, a sign) is refused: the cell keeps its text.
+    }
   }
   if (text != grid.text()) {
     grid.setText(text);

@@ -51,9 +51,10 @@ enum class GridMove { None, Right, Down };
 // cell. Return and the keys that move the cell end the value typed; any
 // other key changes nothing.
 void assessmentKeyDown(int keyCode);
-// The assessment grid's key code of a typed character: a digit, the minus,
-// a separator (the decimal kind or another); 0 for any other character.
-int assessmentCharacterCode(char character);
+// The key code of a character typed into a fitting grid: a digit, the
+// minus, a separator (the point or the workstation's decimal mark, or
+// another); 0 for any other character.
+int gridCharacterCode(char character);
 // True when the column takes keys for the current ear.
 bool assessmentColumnEditable(int column);
 // True for the columns measured in tenths of a dB (RECD, REUG, REDD).

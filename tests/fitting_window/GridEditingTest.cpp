@@ -138,7 +138,7 @@ TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.mark) + " " + c.typed);
     decimal::setWorkstationDecimalMark(c.mark);
-    EXPECT_EQ(assessmentCharacterCode(','), c.mark == ',' ? kKeySeparator : kKeyOtherSeparator);
+    EXPECT_EQ(gridCharacterCode(','), c.mark == ',' ? kKeySeparator : kKeyOtherSeparator);
     // 500 Hz, "CRV 1: (Meas.)", showing 80 measured before.
     for (const char* typed : {"80", c.typed}) {
       mid.setCurrentCell(3, 3);

@@ -505,10 +505,10 @@ QWidget* DSLTestFrm::buildPage(int page) {
       lastSaveDate_->setGeometry(470, 50, 126, 22);
       lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
       for (DatePicker* picker : {testDate_, lastSaveDate_})
-        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& iso) {
+        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& value) {
           if (handlersOff()) return;
           FittingWindowModel& model = fittingWindowModel();
-          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = iso.toStdString();
+          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = value.toStdString();
           fittingState().session.DSLTestChanged = true;
         });
       label(header, "Comment", 8, 110, 90);
@@ -920,7 +920,7 @@ int assessmentKeyCode(const QKeyEvent& key) {
   if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
   const QString text = key.text();
   if (text.size() != 1 || text.at(0).unicode() >= 127) return 0;
-  return assessmentCharacterCode(static_cast<char>(text.at(0).unicode()));
+  return gridCharacterCode(static_cast<char>(text.at(0).unicode()));
 }
 
 }  // namespace

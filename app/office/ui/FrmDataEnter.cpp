@@ -162,7 +162,7 @@ QComboBox* FrmDataEnter::combo(const std::string& name, bool editable) {
 
 DatePicker* FrmDataEnter::picker(const std::string& name) {
   auto* box = nameControl(new DatePicker, q(name));
-  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& iso) { model_->controls().setText(name, s(iso)); });
+  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& value) { model_->controls().setText(name, s(value)); });
   pickers_[name] = box;
   return box;
 }
