@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -29,6 +30,7 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/BoxPicture.h"
 #include "support/NextLook.h"
@@ -150,6 +152,39 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+// A payment dated with a day February lacks is refused with nothing stored
+// and the typed date left on screen; the date mended, it is stored as typed.
+TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
+  const auto ann = client("Ann", "Lee");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
+    auto* date = control<DatePicker>(entry, "PDate");
+    date->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date->field(), "2025/02/29");
+    boxes.clear();
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    EXPECT_EQ(date->displayText(), "2025/02/29");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
+    screenshot(entry, "serviceDetailsForm-refused-payment-date");
+    date->field()->selectAll();
+    QTest::keyClicks(date->field(), "2025/02/28");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
 }
 
 // The cards print what the windows show, saved or not, into the report
