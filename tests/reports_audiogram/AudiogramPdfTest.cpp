@@ -393,12 +393,20 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
 
   const std::filesystem::path pdf =
       artefactFolder("reports_audiogram") / ("audiogram-page-" + std::to_string(paper) + ".pdf");
-  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
+  // (and the curve data report after it, on the same paper)
+  const std::filesystem::path curveData =
+      artefactFolder("reports_audiogram") / ("audiogram-curve-data-" + std::to_string(paper) + ".pdf");
+  int documents = 0;
+  printThroughTheOptions(true, [&] { return ++documents == 1 ? pdf : curveData; });
   for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+  ASSERT_EQ(documents, 2);
+  for (const std::string& off : inkOffThePrintableArea(readPdfPage(curveData, 1, 100)))
+    ADD_FAILURE() << "curve data: " << off;
   const PdfPage page = readPdfPage(pdf, 1, 150);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
   for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
 
   // No word has a frame or box line running through it or along its edge,
   // and none is printed over another (a word's box, as the PDF gives it,
