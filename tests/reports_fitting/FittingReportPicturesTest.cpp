@@ -142,7 +142,9 @@ class FittingReportPictures : public FittingReportFixture {
       for (int px = static_cast<int>(x - reach); px <= static_cast<int>(x + reach); ++px) {
         if (px < frame.left() + 4 || py > frame.bottom() - 4) continue;  // the frame's own lines
         if (px >= page.image.width() || py < 0 || py >= page.image.height()) continue;
-        if (px <= frame.right() + reach && px > frame.right() + 3 && isDark(page.image.pixel(px, py))) {
+        // (as far out as half a marker would cross the edge: the legend's
+        // symbols stand further out, beside the graph)
+        if (px <= frame.right() + reach / 2 && px > frame.right() + 3 && isDark(page.image.pixel(px, py))) {
           ADD_FAILURE() << name << " marker at " << f << " Hz runs out of the frame";
           return;
         }
