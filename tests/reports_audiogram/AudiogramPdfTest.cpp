@@ -354,8 +354,9 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
 
 // The whole audiogram page as a person reads it, with the program's own
 // symbol pictures, the audiogram window's default curve colours, both ears'
-// thresholds, the other curve kinds and a long test date, on Letter and A4
-// paper (the parameter is the paper's code): no word stands on a frame or box
+// thresholds (the right one's high tones beyond the floor), the other curve
+// kinds and a long test date, on Letter and A4 paper (the parameter is the
+// paper's code), with the curve data page after it: no word stands on a frame or box
 // line or on another word; each ear's graph numbers its level scale from -20
 // to 100 (the 120 dB floor is its bottom edge), the page names the axes once
 // ("Amplitude (dB)" over the right ear's graph, "Frequency (Hz)" under the
@@ -387,6 +388,13 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
     setCell(screen.CrvGrid2, f, 3, std::to_string(std::min(levels.first + 60, 115)));
   }
   setCell(screen.CrvGrid1, 4000, 3, "*");
+  // The right ear's high tones beyond the floor, its uncomfortable levels
+  // on it and beyond it: arrows and symbols on the frame's edge.
+  for (const auto& [f, level] : std::vector<std::pair<int, const char*>>{{4000, "95"}, {6000, "125"}, {8000, "130"}})
+    setCell(screen.CrvGrid2, f, 0, level);
+  for (const auto& [f, level] :
+       std::vector<std::pair<int, const char*>>{{2000, "120"}, {3000, "120"}, {4000, "125"}, {8000, ""}})
+    setCell(screen.CrvGrid2, f, 3, level);
   screen.Dtext1 = "Wednesday, December 16, 2026";
   screen.TText1 = "10:59:04";
   screen.AudNoteTxt = "Right ear tested first; the patient heard the 8 kHz tone only at its second presentation.";

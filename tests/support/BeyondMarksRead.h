@@ -84,28 +84,6 @@ bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward,
   return best >= 0.6 * s.length;
 }
 
-// Whether an arrow of `ink` stands on the edge row `edge` about column x,
-// pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
-// reaching the edge, and its head spread to both sides just inside.
-inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, int outward, const BeyondArrowSize& s) {
-  const auto inkAt = [&](int cx, int cy) {
-    return cx >= 0 && cy >= 0 && cx < image.width() && cy < image.height() && isInk(image.pixel(cx, cy), ink);
-  };
-  const int e = static_cast<int>(std::lround(edge));
-  const int headPx = static_cast<int>(std::lround(s.head));
-  for (int c = static_cast<int>(std::lround(x - s.reach)); c <= static_cast<int>(std::lround(x + s.reach)); ++c) {
-    if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s)) continue;
-    const auto headSide = [&](int side) {
-      for (int dx = headPx - 2; dx <= headPx + 2; ++dx)
-        for (int k = 0; k <= headPx + 3; ++k)
-          if (inkAt(c + side * dx, e - outward * k)) return true;
-      return false;
-    };
-    if (headSide(-1) && headSide(1)) return true;
-  }
-  return false;
-}
-
 // The arrows of `ink` standing on the edge row `edge`, pointing out
 // (`outward` +1 down the picture, -1 up), between columns `left` and
 // `right`: the middle column of each, left to right.
@@ -135,6 +113,13 @@ inline std::vector<double> arrowsOnEdge(const QImage& image, QColor ink, double 
     i = j + 1;
   }
   return arrows;
+}
+
+// Whether an arrow of `ink` stands on the edge row `edge` about column x,
+// pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
+// reaching the edge, and its head spread to both sides just inside.
+inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, int outward, const BeyondArrowSize& s) {
+  return !arrowsOnEdge(image, ink, edge, outward, x - s.reach, x + s.reach, s).empty();
 }
 
 // Where the picture runs `curve`'s ink along an edge of a window whose
