@@ -9,16 +9,21 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "office/OfficeFixture.h"
+#include "office/Money.h"
 #include "office/OfficeKinds.h"
 #include "office/aids/RepairRecords.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
 #include "print/PdfTools.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "support/PdfPage.h"
 #include "office/services/ServicesHook.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/services/ui/ServiceDetailsForm.h"
@@ -27,7 +32,10 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/BoxPicture.h"
+#include "support/NextLook.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
 
@@ -40,6 +48,9 @@ class ServicesWindowsTest : public OfficeFixture {
  protected:
   void SetUp() override {
     OfficeFixture::SetUp();
+    // Amounts follow the office's number format, which a machine's language
+    // sets; the amounts here are read with a point.
+    office::setOfficeNumberFormat({'.', ','});
     qtApp();
     registerOfficeWindows();
     registerServicesWindows();
@@ -63,17 +74,28 @@ class ServicesWindowsTest : public OfficeFixture {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // The window's next look at the office file: its commit watch has run
-  // its pass when the tick reaches this spy, connected after the window's own.
-  bool nextLook(QWidget* window) {
-    auto* watch = window->findChild<QTimer*>(kCommitWatchName);
-    EXPECT_NE(watch, nullptr);
-    if (!watch) return false;
-    QSignalSpy tick(watch, &QTimer::timeout);
-    return tick.wait(60000);
-  }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
+  }
+  // ADD in the services window, Payment chosen and `amount` typed in the
+  // entry window, which it opens modally; `there` then works in the entry
+  // window and leaves it. False when no entry window opened.
+  bool addPayment(CliServicesForm* form, const QString& amount, const std::function<void(QWidget* entry)>& there) {
+    bool entrySeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entrySeen = true;
+      control<QRadioButton>(entry, "SSOption5(1)")->click();
+      control<QLineEdit>(entry, "sPayment")->setText(amount);
+      there(entry);
+    });
+    control<QPushButton>(form, "SSCommand11")->click();
+    return entrySeen;
+  }
+  // The box as the program draws it, for a person to look at.
+  void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
+    saveBoxPicture(request, artefactFolder("office_services") / (name + ".png"));
   }
 };
 
@@ -100,20 +122,12 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   screenshot(form, "CliServicesForm");
 
   // Add a payment of 50 in the entry window, then leave it.
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("50");
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
     screenshot(entry, "serviceDetailsForm");
     boxes.thenAnswer(BoxAnswer::Yes);
     control<QPushButton>(entry, "SSCommand12")->click();
     control<QPushButton>(entry, "SSCommand8")->click();
-  });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
+  }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
   ASSERT_EQ(list->topLevelItemCount(), 4);
   ASSERT_NE(list->currentItem(), nullptr);
@@ -140,6 +154,39 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+// A payment dated with a day February lacks is refused with nothing stored
+// and the typed date left on screen; the date mended, it is stored as typed.
+TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
+  const auto ann = client("Ann", "Lee");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
+    auto* date = control<DatePicker>(entry, "PDate");
+    date->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date->field(), "2025/02/29");
+    boxes.clear();
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    EXPECT_EQ(date->displayText(), "2025/02/29");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
+    screenshot(entry, "serviceDetailsForm-refused-payment-date");
+    date->field()->selectAll();
+    QTest::keyClicks(date->field(), "2025/02/28");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
 }
 
 // The cards print what the windows show, saved or not, into the report
@@ -198,6 +245,49 @@ TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindow
   EXPECT_EQ(office->model().controls().text("cliAccount"), "123.45");
 }
 
+// A colleague renames Ann and then deletes her while her account is open:
+// the window names her as she is stored, and a payment booked after the
+// delete is refused with nothing stored, the amount still in its box.
+TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
+  const auto ann = client("Ann", "Lee");
+  client("Bob", "Moss");
+  db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  auto* status = control<QLabel>(form, "Panels(1)");
+  EXPECT_EQ(status->text(), "Client: Ann Lee");
+
+  const std::string annCode = std::to_string(ann);
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliName = 'Anna' WHERE CliCode = " + annCode}));
+  ASSERT_TRUE(nextLook(form));
+  EXPECT_EQ(status->text(), "Client: Anna Lee");
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliDel = 1 WHERE CliCode = " + annCode,
+                                                    "UPDATE CliAid SET CliCode = NULL WHERE CliCode = " + annCode}));
+
+  ASSERT_TRUE(addPayment(form, "40", [&](QWidget* entry) {
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.asked()[0].text, "$(40)  will be credited to client.");
+    EXPECT_EQ(boxes.last().title, office::kDeletedByOtherUserTitle);
+    EXPECT_NE(boxes.last().text.find("deleted this client"), std::string::npos) << boxes.last().text;
+    keepBoxPicture(boxes.last(), "payment-for-deleted-client-box");
+    EXPECT_EQ(control<QLineEdit>(entry, "sPayment")->text(), "40");
+    screenshot(entry, "serviceDetailsForm-payment-refused");
+    // Leaving, the new payment is dropped.
+    boxes.thenAnswer(BoxAnswer::No);
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
+  screenshot(form, "CliServicesForm-client-renamed-elsewhere");
+}
+
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
   const auto ann = client("Ann", "Lee");
   const auto tiny = model("Tiny");
@@ -247,6 +337,57 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
        {"Hearing Aid Repair Information", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01", "Receiver replaced"})
     EXPECT_NE(repairText.find(expected), std::string::npos) << expected;
 }
+
+// The client card and the account statement, printed from their windows,
+// take the office's paper (the header settings' "PaperSize"), Letter or A4,
+// and keep all their ink within it. The pages are left in
+// build/test-artefacts/office_services/ (client-card-<paper>.pdf,
+// statement-<paper>.pdf).
+class OfficePaper : public ServicesWindowsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfficePaper, TheClientCardAndTheStatementPrintOnTheOfficesPaper) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  const auto ann = client("Ann", "Featherstonehaugh-Lee",
+                          {{"CliBirthDate", "1950-03-03"}, {"CliNo", "A7"}, {"CliZipCode", "SW1A 2AA"},
+                           {"CliPhone1", "+44 (0)20 7946 0000"}, {"CliPhone2", "+44 (0)20 7946 0001"},
+                           {"CliComment", std::string(40, 'x') + " hears best on the left, speaks slowly; prefers "
+                                          "morning appointments and a written summary of each visit."}});
+  db->insert("Services", {{"CliCode", ann}, {"SerDate", "2010-02-25"}, {"SerCharge", 451000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  const std::string suffix = "-" + std::to_string(paper) + ".pdf";
+  const auto card = artefactFolder("office_services") / ("client-card" + suffix);
+  const auto statement = artefactFolder("office_services") / ("statement" + suffix);
+  std::filesystem::remove(card);
+  std::filesystem::remove(statement);
+  ::setenv("ORVALIS_PRINT_PDF", card.c_str(), 1);
+  control<QAction>(office, "MnuPrint")->trigger();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ::setenv("ORVALIS_PRINT_PDF", statement.c_str(), 1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  control<QPushButton>(form, "SSCommand7")->click();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  reportHeaderGlobals().paperSizeCode = 1;
+  for (const auto& pdf : {card, statement}) {
+    SCOPED_TRACE(pdf.filename().string());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(pdfInfo(pdf).find(paper == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
+    const PdfPage page = readPdfPage(pdf, 1, 150);
+    ASSERT_FALSE(page.image.isNull());
+    for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  }
+  const std::string text = pdfText(card);
+  for (const char* expected : {"Client Information", "Featherstonehaugh-Lee", "SW1A 2AA", "summary"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, OfficePaper, ::testing::Values(1, 9));
 
 }  // namespace
 }  // namespace orvalis::testing
