@@ -109,6 +109,7 @@ TEST_F(AnsiClientAid, ASessionIsForTheClientAndAidItNamesAndNoOneElse) {
     EXPECT_EQ(ansiSession().clientAidCode, c.aid);
     EXPECT_EQ(currentAidDetails().clientAidCode, c.aid);
     EXPECT_EQ(currentAidDetails().serialNo, c.aid ? "SN1" : "");
+    EXPECT_EQ(ansiSession().aidSerialNo, c.aid ? "SN1" : "");
   }
   EXPECT_EQ(boxes.count(), 0u);
 }

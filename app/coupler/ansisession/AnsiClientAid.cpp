@@ -130,6 +130,11 @@ void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, s
   s.aidClientCode = -1;
   s.aidEar = aidEarFromText("");
   s.aidEarText.clear();
+  s.aidManufacturer.clear();
+  s.aidModel.clear();
+  s.aidSerialNo.clear();
+  s.aidBatteryTypeText.clear();
+  s.aidBatterySizeText.clear();
   currentAidDetails() = CurrentAidDetails{};
   currentClientDetails() = CurrentClientDetails{};
   if (clientAidCode > 0) GetANSIAidData(clientAidCode);
