@@ -27,6 +27,7 @@ class CommitSlicesTest : public ::testing::Test {
     std::vector<std::string>* lost;
     void write(const std::string& text) override { lost->push_back(text); }
     void countError() override {}
+    void stopRun() override {}
   };
 
   void SetUp() override {
@@ -133,9 +134,9 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
 }
 
 // The log names a slice's units once the slice has committed, never before;
-// the slice is one of the run's own transactions, whose commit does not
-// wait for the disk, while a save in the window's turn waits as ever, and
-// the log is kept on the disk before that save.
+// the slice is one of the run's own transactions, whose units do not wait
+// for the disk each, while a save in the window's turn waits as ever; each
+// slice's log reaches the disk before the next slice or turn begins.
 TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   import::ImportLog log;
   ASSERT_TRUE(log.open((folder_ / "run.txt").string()));
@@ -148,10 +149,13 @@ TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   import::SliceRun slices = run(100);
   slices.fast = &fast;
   slices.afterCommit = [&] { log.writeHeld(); };
+  int logSyncsAtTheSave = -1;
   slices.windowTurn = [&] {
     EXPECT_EQ(db_->scalar("PRAGMA synchronous").asInteger(), waitsForTheDisk);
-    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() == 4)
+    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() == 4) {
+      logSyncsAtTheSave = logSyncs;
       db_->execute("INSERT INTO Owner VALUES (2)");  // another window's save
+    }
   };
   {
     import::CommitSlices sliced(*db_, slices);
@@ -171,7 +175,8 @@ TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   // Four units to the first slice: none named before it committed.
   EXPECT_EQ(loggedAtEachUnit[3], "");
   EXPECT_EQ(loggedAtEachUnit[4], "* * *\r\nAdded a\r\n* * *\r\nAdded b\r\n* * *\r\nAdded c\r\n* * *\r\nAdded d\r\n");
-  EXPECT_EQ(logSyncs, 1) << "kept on the disk before the other save";
+  EXPECT_EQ(logSyncsAtTheSave, 1) << "the first slice's log kept on the disk before the turn";
+  EXPECT_EQ(logSyncs, 2) << "one wait for each slice, not for each unit";
   EXPECT_TRUE(fast.syncToDisk());
   EXPECT_EQ(readFile(folder_ / "run.txt"), loggedAtEachUnit[4] + "* * *\r\nAdded e\r\n");
   EXPECT_EQ(stored(), "a b c d e ");
