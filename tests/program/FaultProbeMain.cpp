@@ -36,6 +36,8 @@
 // ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
 // so the start before it runs whole. Every box the
 // program shows is printed as "box: TEXT" and answered with its default.
+// With ORVALIS_BOX_PICTURES naming a folder, each box is also drawn as the
+// program draws it and kept there as box-N.png, for a person to look at.
 // A power cut right after the program has said it is done: the process
 // kills itself (SIGKILL) when a box holding ORVALIS_CUT_AT_BOX is shown,
 // or when every step was taken and ORVALIS_CUT_AFTER_STEPS is set.
@@ -45,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,6 +55,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "RoadProgram.h"
@@ -61,6 +66,7 @@
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
@@ -74,10 +80,19 @@ class PrintedBoxes : public ScriptedMessageBoxes {
   BoxAnswer respond(const MessageBoxRequest& request) override {
     std::printf("box: %s\n", request.text.c_str());
     std::fflush(stdout);
+    if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures) {
+      std::unique_ptr<QMessageBox> box(ui::buildQtMessageBox(request));
+      box->adjustSize();
+      const std::filesystem::path file = std::filesystem::path(pictures) / ("box-" + std::to_string(++drawn_) + ".png");
+      box->grab().save(QString::fromStdString(file.string()));
+    }
     const char* cut = std::getenv("ORVALIS_CUT_AT_BOX");
     if (cut && *cut && request.text.find(cut) != std::string::npos) ::raise(SIGKILL);
     return ScriptedMessageBoxes::respond(request);
   }
+
+ private:
+  int drawn_ = 0;
 };
 
 // The kill or failure the test asked for, from now on; the settings file as it stands

@@ -431,7 +431,11 @@ TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   const FullDisk& c = GetParam();
   const fs::path source = folder_.path() / "Branch" / "Branch.mdb";
   writeMergeSource(source, 200, 200);
-  const ProbeRun run = runProbe(folder_.path(), {"start", "merge=" + source.string()}, {{"ORVALIS_FAULT_ARM_FAIL", c.fail}});
+  const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.name);
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  const ProbeRun run = runProbe(folder_.path(), {"start", "merge=" + source.string()},
+                                {{"ORVALIS_FAULT_ARM_FAIL", c.fail}, {"ORVALIS_BOX_PICTURES", pictures.string()}});
   ASSERT_EQ(run.exitCode, 0) << run.output;
   ASSERT_EQ(run.boxes("is interrupted!"), 1) << run.output;
   const std::size_t at = run.output.find("is interrupted!");

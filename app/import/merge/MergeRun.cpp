@@ -112,6 +112,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   auto fast = std::make_unique<jet::FastCommits>(*current, [&state] { return state.log.sync(); });
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
+  // A log the disk refused already in its header stops the run as later.
+  if (state.log.writeError()) runsLogRefused(state.importLogPath, state.log.writeError());
   // A newer source may hold columns this database lacks: the copy leaves
   // them out, and the log says which.
   try {
