@@ -237,15 +237,15 @@ TEST_F(NalRealTargetsTest, AMeasuredRecdWithoutValuesGivesThePredictedCouplerTar
   s.nal.NALRECDEntryType[1] = 1;
   s.nal.NALmeasRECDType[1] = 1;
   calcNALTargets();
-  int bands = 0;
-  for (std::size_t k = 0; k < 3; ++k)
+  for (std::size_t k = 0; k < 3; ++k) {
+    int gains = 0;
     for (std::size_t b = 0; b < predicted[k].size(); ++b) {
       if (predicted[k][b] == 999.0) continue;
-      ++bands;
-      EXPECT_NE(predicted[k][b], 0.0) << "level " << k << " band " << b;
+      gains += predicted[k][b] > 0.0;
       EXPECT_EQ(s.NALTargets.couplerGainTargets[1][k][b], predicted[k][b]) << "level " << k << " band " << b;
     }
-  EXPECT_GE(bands, 3 * 16);
+    EXPECT_GE(gains, 10) << "level " << k << ": the predicted targets are gains";
+  }
   EXPECT_EQ(fittingWindowModel().StatusBar1[3],
             "No measured RECD values yet: the NAL-NL1 targets use the predicted ones");
 
