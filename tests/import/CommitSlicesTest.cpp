@@ -115,8 +115,15 @@ TEST_F(CommitSlicesTest, SlicesAsLongAsTheRunMayGoWithoutATurn) {
 }
 
 TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
+  // The log's entries held for the slice go before its units are reported.
+  int dropped = 0;
+  import::SliceRun sliced = run(100);
+  sliced.afterRollback = [&] {
+    ++dropped;
+    EXPECT_TRUE(lost_.empty());
+  };
   {
-    import::CommitSlices slices(*db_, run(100));
+    import::CommitSlices slices(*db_, sliced);
     unit(slices, "a", 1);
     unit(slices, "b", 2);  // no owner 2: the slice cannot commit
     unit(slices, "c", 1);
@@ -131,6 +138,7 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
   }
   EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(counted_, 1);
+  EXPECT_EQ(dropped, 1);
 }
 
 // The log names a slice's units once the slice has committed, never before;

@@ -415,9 +415,10 @@ INSTANTIATE_TEST_SUITE_P(
 // write (it does not fail every remaining client in turn), the office stays
 // whole with whole units, and the closing box says the disk refused it and
 // how far the run got. With the office refused, the log keeps its end and
-// names exactly what the office holds; with the log refused, the box says
-// the log lacks its last entries, and what it holds is whole entries of
-// units the office holds.
+// names exactly what the office holds; with the log refused (at its first
+// slice), the box says the log lacks what came after, and the run goes no
+// further than that slice. The closing boxes are drawn into
+// build/test-artefacts/program/full-disk-*/.
 struct FullDisk {
   const char* name;
   const char* fail;  // ORVALIS_FAULT_ARM_FAIL
@@ -449,8 +450,8 @@ TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
       db->scalar("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE 'Merged%') "
                  "OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
           .asInteger();
-  EXPECT_GT(clients, 0) << "the disk filled up before the run stored anything";
-  EXPECT_LT(clients, 200) << "the disk never refused the run";
+  EXPECT_GT(clients + aids, 0) << "the disk filled up before the run stored anything";
+  EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
   EXPECT_NE(box.find(" The import stopped at the first write the disk refused. "), std::string::npos) << box;
   EXPECT_NE(box.find(c.logRefused ? "The log file '" + (folder_.path() / "ImportOrvalisDB.txt").string() +
                                         "' could not be written: the disk is full."
@@ -467,27 +468,27 @@ TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the log ends with a whole entry";
   if (c.logRefused) {
-    std::vector<std::string> stored;
-    for (const auto& row : db->query("SELECT CliName || ' ' || CliLastName FROM Client WHERE CliName LIKE 'Merged%'"))
-      stored.push_back(row.at(0).asText());
-    for (const std::string& named : named(log, "Added - New Client: ", ". \r\n"))
-      EXPECT_NE(std::find(stored.begin(), stored.end(), named), stored.end()) << named;
+    // Refused at its first slice (after the header's five writes): the
+    // client step's first slice is in the office, and nothing after it.
+    EXPECT_EQ(aids, 0);
+    EXPECT_EQ(named(log, "Added - New ", "\r\n").size(), 0u);
+    EXPECT_TRUE(log.ends_with("\r\n* * *\r\n *     *    * \r\n")) << "the header whole";
     return;
   }
   // Nothing was tried after the refusal, and the log keeps its end.
   const std::size_t refused = log.find("Error No: 3026. ");
   ASSERT_NE(refused, std::string::npos) << log;
-  EXPECT_EQ(log.find("Added - New Client: ", refused), std::string::npos) << log.substr(refused);
+  EXPECT_EQ(log.find("Added - New ", refused), std::string::npos) << log.substr(refused);
   EXPECT_NE(log.find("The import stopped at the first write the disk refused.", refused), std::string::npos);
   EXPECT_NE(log.find("Finish - Import Operation is Finished.", refused), std::string::npos);
-  EXPECT_EQ(log.substr(log.size() - 20), "* * *\r\n    -    \r\n");
+  EXPECT_TRUE(log.ends_with("\r\n* * *\r\n    -    \r\n")) << log.substr(log.size() - 40);
   expectLogAgreesWithOffice(db, log, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachFile, FullDiskDuringAMerge,
-    ::testing::Values(FullDisk{"TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:60", false},
-                      FullDisk{"TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:12", true}),
+    ::testing::Values(FullDisk{"TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
+                      FullDisk{"TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true}),
     [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,6 +42,8 @@ class ImportLog {
   void write(const std::string& text);
   // Writes the entries held back, in one write.
   void writeHeld();
+  // Forgets the entries held back (their units were rolled back).
+  void dropHeld() { held_.clear(); }
   // How much is held back now, and a return to that much: what a step
   // logged can be taken back when the step turns out to add nothing.
   std::size_t heldSize() const { return held_.size(); }

@@ -82,6 +82,7 @@ SliceRun orvadosSlices() {
     return window ? window->msBetweenInput() : kUnattendedSliceMs;
   };
   run.afterCommit = writeHeldImportLogEntries;
+  run.afterRollback = [] { orvadosImport().log.dropHeld(); };
   run.windowTurn = yieldToWindow;
   run.fast = orvadosImport().fast;
   return run;
