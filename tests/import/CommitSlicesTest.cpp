@@ -2,8 +2,12 @@
 // between slices only, a unit that fails taken back alone, and a slice whose
 // commit fails taken back whole, every unit of it reported and its effects
 // on the run's own state undone, the latest first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -188,6 +192,39 @@ TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   EXPECT_TRUE(fast.syncToDisk());
   EXPECT_EQ(readFile(folder_ / "run.txt"), loggedAtEachUnit[4] + "* * *\r\nAdded e\r\n");
   EXPECT_EQ(stored(), "a b c d e ");
+}
+
+// The disk space the file at `path` holds, past its length too.
+long long allocatedBytes(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) * 512 : -1;
+}
+
+// The log keeps room on the disk past its end while it is open, so that its
+// closing entries find a place on a disk the office has filled, and gives
+// it back when it closes.
+TEST(ImportLogRoom, KeptPastTheEndWhileOpenAndGivenBackAtTheClose) {
+  TempProgramFolder folder;
+  const std::filesystem::path path = folder.path() / "run.txt";
+  {
+    const int probe = ::open((folder.path() / "probe").c_str(), O_WRONLY | O_CREAT, 0644);
+    const bool keeps = ::fallocate(probe, FALLOC_FL_KEEP_SIZE, 0, 4096) == 0;
+    ::close(probe);
+    if (!keeps) GTEST_SKIP() << "this file system keeps no room past a file's end";
+  }
+  import::ImportLog log;
+  ASSERT_TRUE(log.open(path.string()));
+  log.write("Added - New Client: Ann One. ");
+  EXPECT_EQ(readFile(path), "* * *\r\nAdded - New Client: Ann One. \r\n");
+  EXPECT_GE(allocatedBytes(path), static_cast<long long>(import::kLogRoomAhead));
+  // Still as much ahead after the log has grown past half of it.
+  const std::string line(200, 'x');
+  for (std::size_t written = 0; written < import::kLogRoomAhead; written += line.size()) log.write(line);
+  const auto length = static_cast<long long>(std::filesystem::file_size(path));
+  EXPECT_GE(allocatedBytes(path), length + static_cast<long long>(import::kLogRoomAhead) / 2);
+  log.close();
+  EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(path)), length);
+  EXPECT_LT(allocatedBytes(path), length + 64 * 1024);
 }
 
 }  // namespace

@@ -43,8 +43,15 @@ bool ImportLog::open(const std::string& path) {
 
 void ImportLog::close() {
   writeHeld();
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ < 0) return;
+  // A length set to the length the file has gives back the room past it.
+  if (roomTo_ > end_) {
+    const int given = ::ftruncate(fd_, end_);
+    (void)given;
+  }
+  ::close(fd_);
   fd_ = -1;
+  roomTo_ = 0;
 }
 
 void ImportLog::write(const std::string& text) {

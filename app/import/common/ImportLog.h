@@ -20,8 +20,10 @@ class Connection;
 
 namespace orvalis::import {
 
-// How much room the log keeps on the disk past its end.
-inline constexpr std::size_t kLogRoomAhead = 64 * 1024;
+// How much room the log keeps on the disk past its end: enough for the
+// reports of a slice of several thousand units the disk refused, and the
+// closing entries after them. Given back when the log closes.
+inline constexpr std::size_t kLogRoomAhead = 1024 * 1024;
 
 class ImportLog {
  public:

@@ -59,19 +59,32 @@ void stopWhenDiskFull(const ImportError& error) {
     runningLog->diskRefused({false, error});
 }
 
-void runsLogRefused(const std::string& logPath, int systemError) {
-  if (!runningLog) return;
-  const bool full = systemError == ENOSPC || systemError == EDQUOT;
-  runningLog->diskRefused({true,
-                           {jet::errorNumberOf(full ? jet::ErrorKind::DiskFull : jet::ErrorKind::Other),
-                            "The log file '" + logPath + "' could not be written: " +
-                                (full ? std::string("the disk is full") : std::string(std::strerror(systemError)))}});
+namespace {
+
+bool meansDiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
+
+std::string logRefusedText(const std::string& logPath, int systemError) {
+  return "The log file '" + logPath + "' could not be written: " +
+         (meansDiskFull(systemError) ? std::string("the disk is full") : std::string(std::strerror(systemError)));
 }
 
-std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar) {
+}  // namespace
+
+void runsLogRefused(const std::string& logPath, int systemError) {
+  if (!runningLog) return;
+  const auto kind = meansDiskFull(systemError) ? jet::ErrorKind::DiskFull : jet::ErrorKind::Other;
+  runningLog->diskRefused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError)}});
+}
+
+std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                            int logError) {
   std::string text = " The import stopped at the first write the disk refused. " + refusal.error.description +
                      ". By then " + soFar + " had been imported.";
-  if (refusal.log) text += " The log file lacks the entries from there on, its closing lines too.";
+  if (refusal.log) {
+    text += " The log file lacks the entries from there on, its closing lines too.";
+  } else if (logError) {
+    text += " " + logRefusedText(logPath, logError) + " to its end.";
+  }
   return text;
 }
 

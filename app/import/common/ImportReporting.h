@@ -66,9 +66,11 @@ void stopWhenDiskFull(const ImportError& error);
 void runsLogRefused(const std::string& logPath, int systemError);
 
 // What the closing box adds for a run the disk stopped: what was refused,
-// that the run stopped there, how far it got (`soFar`, "3 clients and 2
-// hearing aids"), and whether its log is whole.
-std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar);
+// that the run stopped there, how far it got (`soFar`, "3 clients, 2
+// hearing aids and 5 tests"), and whether its log is whole: `logError`,
+// the error of the first log write refused (0 when none was).
+std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                            int logError);
 // "3 clients, 2 hearing aids and 5 tests".
 std::string importedSoFarText(int clients, int aids, int tests);
 

@@ -181,7 +181,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
       importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
   if (const auto& refusal = errorLog.diskRefusal()) {
     const auto& c = state.counters;
-    closing += diskRefusalText(*refusal, importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]));
+    const std::string soFar = importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]);
+    closing += diskRefusalText(*refusal, soFar, state.importLogPath, state.log.writeError());
   }
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);

@@ -308,7 +308,8 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   std::string closing = importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
   if (const auto& refusal = errorLog.diskRefusal())
     closing += diskRefusalText(*refusal, importedSoFarText(state.impClientCount, state.impAidCount,
-                                                           state.impAudTestCount + state.impAidTestCount));
+                                                           state.impAudTestCount + state.impAidTestCount),
+                                 state.importLogPath, state.log.writeError());
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);
   old.reset();
