@@ -127,8 +127,9 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
 
   // The break of this round, at the moment the road has reached. A short
   // reply (or `shortReplies` of them) or silence spoils the replies to
-  // `code` (any command for -1).
-  void breakTheLine(std::int16_t code, int shortReplies = 1) {
+  // `code` (any command for -1). A read that needs no more than one word
+  // takes its short replies cut in half (`cut`).
+  void breakTheLine(std::int16_t code, int shortReplies = 1, bool cut = false) {
     brokeOnThread_ = testing::ThreadMoment::start();
     brokeAt_ = brokeOnThread_.at;
     boxesBefore_ = op_->seen().size();
@@ -136,7 +137,10 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
     switch (break_) {
       case Break::Killed: analyzer_->kill(); return;
       case Break::Silent: ASSERT_TRUE(analyzer_->command("fault silence always" + on)); return;
-      case Break::Short: ASSERT_TRUE(analyzer_->command("fault short " + std::to_string(shortReplies) + on)); return;
+      case Break::Short:
+        ASSERT_TRUE(analyzer_->command(std::string(cut ? "fault truncate " : "fault short ") +
+                                       std::to_string(shortReplies) + on));
+        return;
     }
   }
   // The instrument back to health after a short reply or silence.
@@ -461,7 +465,7 @@ void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
         // Short replies to the live reading for longer than the prompt
         // waits for a reading before it asks.
         if (staysAtThePrompt)
-          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 1000);
+          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 1000, true);
         else
           breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
       }
