@@ -28,11 +28,13 @@ jet::Value genderValue(std::int16_t gender) {
   return jet::Value();
 }
 
-// The lowest CliCode of an undeleted client of this name and last name.
+// The lowest CliCode of an undeleted client of this name and last name, as
+// they would be stored (cut to their columns): a name too long for its
+// column is found again by the next copy of the same client.
 std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
   const jet::Value code = db.scalar(
       "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
-      {record.name, record.lastName});
+      {cutToColumn(db, "Client", "CliName", record.name), cutToColumn(db, "Client", "CliLastName", record.lastName)});
   if (code.isNull()) return std::nullopt;
   return static_cast<std::int32_t>(code.asInteger());
 }

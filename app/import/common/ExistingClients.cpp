@@ -23,6 +23,13 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match, const std::string& number,
                                        const std::string& birthDate) {
+  const auto found = clientsByNameAndNumber(office, firstName, lastName, match, number, birthDate);
+  return found.empty() ? 0 : found.front();
+}
+
+std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
+                                                 const std::string& lastName, ClientNumberMatch match,
+                                                 const std::string& number, const std::string& birthDate) {
   // The columns compare without regard to case, as the office's texts do; a
   // missing value compares as an empty text. A given text is compared with
   // the bare column so that the column's index finds the few candidates (a
@@ -54,7 +61,9 @@ std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::strin
     sql += " AND (IFNULL(CliBirthDate, '') = '' OR CliBirthDate = ?)";
     params.push_back(jet::Value(birthDate));
   }
-  return office.scalar(sql + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
+  std::vector<std::int64_t> codes;
+  for (const jet::Row& row : office.query(sql + " ORDER BY CliCode", params)) codes.push_back(row.at(0).asInteger());
+  return codes;
 }
 
 }  // namespace orvalis::import

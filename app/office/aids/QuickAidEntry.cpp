@@ -30,6 +30,9 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     std::int64_t model = 0;
     std::int64_t code = cliAidCode_;
     const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
+    // An aid is given only to a client another workstation has not deleted.
+    db::StillAsShown alsoShown;
+    if (clientCode && clientCode != savedClient_) stillAClient(alsoShown, *clientCode);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
       const auto found =
@@ -72,7 +75,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
       }
       tx.commit();
       return true;
-    });
+    }, alsoShown);
     if (result != SaveResult::Written) return false;
     written_ = db::RowAsRead::read(db_, "CliAid", "CliAidCode", "", code).value_or(db::RowAsRead());
     saved_ = true;

@@ -252,11 +252,20 @@ bool ServiceEntry::SaveService() {
     record.charge = charge;
     record.comments = serComments;
     const db::RowAsRead asRead = services_.isNewService ? db::RowAsRead() : serviceRead_;
+    // No charge goes to a client, or for an aid of the client, that another
+    // workstation has deleted or changed since the window showed them.
+    db::StillAsShown alsoShown;
+    stillAClient(alsoShown, record.cliCode);
+    if (record.aidCode && record.aidCode != shownService_.aidCode)
+      alsoShown.holds("hearing aid", "CliAid", "CliAidCode", *record.aidCode, "CliCode", jet::Value(record.cliCode));
     std::optional<std::int64_t> code;
-    const SaveResult result = saveOverRowAsRead(services_.db(), asRead, "service", [&] {
-      code = office::saveService(services_.db(), record, shownService_, asRead);
-      return code.has_value();
-    });
+    const SaveResult result = saveOverRowAsRead(
+        services_.db(), asRead, "service",
+        [&] {
+          code = office::saveService(services_.db(), record, shownService_, asRead);
+          return code.has_value();
+        },
+        alsoShown);
     setScreenPointer(kPointerArrow);
     if (result == SaveResult::Reload) openExistingService(storedSerCode);
     if (result == SaveResult::Refused) messageBox("Record not found in the database. ");
@@ -305,11 +314,18 @@ bool ServiceEntry::savePayment() {
     record.amount = amount;
     record.comments = payComments;
     const db::RowAsRead asRead = services_.isNewPayment ? db::RowAsRead() : paymentRead_;
+    // No money goes to a client another workstation has deleted: no list
+    // shows a deleted client's account again.
+    db::StillAsShown alsoShown;
+    stillAClient(alsoShown, record.cliCode);
     std::optional<std::int64_t> code;
-    const SaveResult result = saveOverRowAsRead(services_.db(), asRead, "payment", [&] {
-      code = office::savePayment(services_.db(), record, shownPayment_, asRead);
-      return code.has_value();
-    });
+    const SaveResult result = saveOverRowAsRead(
+        services_.db(), asRead, "payment",
+        [&] {
+          code = office::savePayment(services_.db(), record, shownPayment_, asRead);
+          return code.has_value();
+        },
+        alsoShown);
     setScreenPointer(kPointerArrow);
     if (result == SaveResult::Reload) openExistingPayment(storedPayCode);
     if (result == SaveResult::Refused) messageBox("Record not found in the database. ");

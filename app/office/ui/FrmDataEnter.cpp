@@ -62,9 +62,10 @@ FrmDataEnter::FrmDataEnter(std::shared_ptr<jet::Connection> db, QWidget* parent)
   model_->view.pictureLoads = [](const std::string& path) { return PictureBox::canShow(q(path)); };
   model_->changed = [this] { showModel(); };
   buildWindow();
-  // A colleague's charge or payment for the client shown reaches the balance box.
+  // A colleague's aids, clients, charges and payments reach the counts,
+  // lists and balance the window shows.
   watchCommits(this, [this] {
-    if (model_->followBalance()) showModel();
+    if (model_->followCommits()) showModel();
   });
 }
 
