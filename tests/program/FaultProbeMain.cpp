@@ -47,7 +47,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QTimer>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +55,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
 #include "RoadProgram.h"
@@ -66,10 +64,10 @@
 #include "shell/ShellState.h"
 #include "shell/startup/StartUpSequence.h"
 #include "shell/ui/ControlNames.h"
-#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
+#include "support/BoxPicture.h"
 
 namespace {
 
@@ -80,12 +78,8 @@ class PrintedBoxes : public ScriptedMessageBoxes {
   BoxAnswer respond(const MessageBoxRequest& request) override {
     std::printf("box: %s\n", request.text.c_str());
     std::fflush(stdout);
-    if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures) {
-      std::unique_ptr<QMessageBox> box(ui::buildQtMessageBox(request));
-      box->adjustSize();
-      const std::filesystem::path file = std::filesystem::path(pictures) / ("box-" + std::to_string(++drawn_) + ".png");
-      box->grab().save(QString::fromStdString(file.string()));
-    }
+    if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures)
+      testing::saveBoxPicture(request, std::filesystem::path(pictures) / ("box-" + std::to_string(++drawn_) + ".png"));
     const char* cut = std::getenv("ORVALIS_CUT_AT_BOX");
     if (cut && *cut && request.text.find(cut) != std::string::npos) ::raise(SIGKILL);
     return ScriptedMessageBoxes::respond(request);
