@@ -10,6 +10,7 @@
 #include <map>
 
 #include "AudiometryFixture.h"
+#include "audiometry/ui/AudiogramPicture.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/CouplerTestState.h"
 #include "print/PdfFilePrinter.h"
