@@ -47,6 +47,7 @@
 #include "shell/ui/ControlNames.h"
 #include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
+#include "shell/SettingsReaders.h"
 #include "shell/ShellTables.h"
 #include "support/CurveNumbersRead.h"
 #include "testmenu/TestMenuCommands.h"
@@ -557,6 +558,7 @@ TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
 // build/test-artefacts/graphs/fitting-audiogram-beyond.png.
 TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
   FittingWindowModel& w = fittingWindowModel();
+  changeAudiometricSymbols(1);  // (the symbol set a test before may have switched)
   window->screenClicked(1);
   settle();
   const int limitColumn = fittingState().currentEarRecord().DSLupperLimit != 0 ? 6 : 5;
@@ -579,6 +581,10 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
     ASSERT_NE(check, nullptr) << box;
     if (check->isChecked() != shown) check->click();
   }
+  // (the curves in colours of their own, told apart from their symbols'
+  // red, which would read as arrows of the same ink)
+  w.CrvLbl3[0].ForeColor = graphRgb(0, 130, 0);
+  w.CrvLbl3[1].ForeColor = graphRgb(0, 0, 200);
   DSL_Draw_AssesCurves();
   const GraphReading r = read("Grp_Assess", "LblY_Assess", 8, "LblX_Assess", "AssessGraphLabel");
   save(r, "fitting-audiogram-beyond.png");
@@ -601,8 +607,11 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
       const std::vector<double> found = arrowsOnEdge(r.image, c.ink, edge, outward, r.graph.left(), r.graph.right(),
                                                      kBeyondArrow);
       ASSERT_EQ(found.size(), wanted.size()) << (outward < 0 ? "arrows up" : "arrows down");
+      // (at its frequency, or beside the other curve's arrow there: at
+      // 8 kHz, on the graph's right edge, the second stands left of the
+      // first, which is kept whole inside the graph)
       for (std::size_t i = 0; i < found.size(); ++i)
-        EXPECT_LE(std::fabs(found[i] - r.x(wanted[i])), 3 * kBeyondArrow.head + 1)
+        EXPECT_LE(std::fabs(found[i] - r.x(wanted[i])), 4 * kBeyondArrow.head + 2)
             << "the arrow for " << wanted[i] << " Hz stands at x " << found[i] << ", not " << r.x(wanted[i]);
     }
   }
@@ -621,6 +630,7 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
   std::multiset<std::pair<double, double>> placed, wanted;
   for (const GraphOp& op : graph->currentOps())
     if (op.kind == GraphOp::Kind::Picture && op.marker && op.centred) placed.insert({op.x1, op.y1});
+
   for (const Points& points : {air, limits})
     for (auto [f, v] : points)
       if (v >= 0 && v <= 140) wanted.insert({fittingGraphX(std::nearbyint(w.Grp_Assess.ScaleWidth), f), v});

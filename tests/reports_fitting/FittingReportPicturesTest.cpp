@@ -432,7 +432,7 @@ TEST_P(FittingGraphPages, TheDataPagesKeepEveryColumnOnThePaper) {
 // at 2 and 3 kHz), an arrow on the edge each level beyond lies beyond,
 // pointing out, at that level's own frequency (the threshold of -10 dB at
 // 250 Hz above, 150 and 145 dB at 6 and 8 kHz and the limit of 150 dB at
-// 8 kHz below, the two at 8 kHz side by side), and no mark where a line
+// 6 kHz below, the two at 6 kHz side by side), and no mark where a line
 // crosses the edge between two levels. The symbols are a green disc and a
 // cyan square here, told apart from the lines and arrows. The pages are
 // left as dsl-levels-<paper>-1.png and nal-levels-<paper>-1.png.
@@ -444,7 +444,7 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
   ASSERT_EQ(fittingState().DSLEarRight.DSLupperLimit, 0);  // the predicted limits' column, 5
   const std::vector<std::pair<int, int>> air{{250, -10}, {500, 0},    {1000, 30},  {2000, 60},
                                              {4000, 140}, {6000, 150}, {8000, 145}};
-  const std::vector<std::pair<int, int>> limits{{1000, 100}, {2000, 140}, {3000, 140}, {8000, 150}};
+  const std::vector<std::pair<int, int>> limits{{1000, 100}, {2000, 140}, {3000, 140}, {6000, 150}};
   for (auto [f, v] : air) setCell(w.Gr_DSLAssessment, f, 1, std::to_string(v));
   for (auto [f, v] : limits) setCell(w.Gr_DSLAssessment, f, 5, std::to_string(v));
   const QColor airInk(200, 0, 0), limitInk(0, 0, 200);
@@ -494,14 +494,16 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     }
     const std::vector<double> airDown = arrowsOnEdge(page.image, airInk, floor, 1, left, right + arrow.head, arrow);
     const std::vector<double> limitDown = arrowsOnEdge(page.image, limitInk, floor, 1, left, right + arrow.head, arrow);
-    ASSERT_FALSE(airDown.empty());
-    ASSERT_FALSE(limitDown.empty());
-    EXPECT_GE(std::fabs(airDown.back() - limitDown.back()), 2 * arrow.head) << "one arrow over the other at 8 kHz";
+    ASSERT_EQ(airDown.size(), 2u);
+    ASSERT_EQ(limitDown.size(), 1u);
+    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 2 * arrow.head) << "one arrow over the other at 6 kHz";
 
     // The symbols: one on each level inside the box or on its edge (kept
     // whole inside the box there), none for the levels beyond it.
     const double size = reports::kAudiogramMarkerSize * (page.image.height() - page.dpi / 2) / 1000;
-    const QRect around = QRectF(QPointF(left, top), QPointF(right, floor)).normalized().adjusted(-size, -size, size, size).toAlignedRect();
+    // (the box's width, clear of the legend's symbols right of it)
+    const QRect around =
+        QRectF(QPointF(left, top), QPointF(right, floor)).normalized().adjusted(-2, -size, 2, size).toAlignedRect();
     const auto symbolsOf = [&](std::function<bool(QRgb)> ink, const std::vector<std::pair<int, int>>& levels) {
       std::vector<int> shown;
       const std::vector<QRect> blots = inkBlots(page.image, around, ink);
