@@ -205,6 +205,24 @@ TEST_F(AudiogramWindowPrint, ANoResponseWithoutALevelStandsAtItsTransducersLimit
     onPage[name] = std::round(120 - (frame.bottom - y) * 140 / (frame.bottom - frame.top));
   }
   EXPECT_EQ(onPage, limits);
+
+  // The window's graph and the page, left for a person to compare in
+  // build/test-artefacts/reports_audiogram/ (no-response-window.png,
+  // no-response-page.pdf).
+  const std::filesystem::path folder = testing::artefactFolder("reports_audiogram");
+  window->audiogram(1)->parentWidget()->grab().save(QString::fromStdString((folder / "no-response-window.png").string()));
+  const std::filesystem::path pdf = folder / "no-response-page.pdf";
+  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
+    if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
+    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+    return p;
+  };
+  QTimer::singleShot(0, [&] {
+    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+  });
+  window->runAudioCommand("print");
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 }  // namespace
