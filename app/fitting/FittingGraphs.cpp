@@ -454,7 +454,9 @@ void DSL_SelectCurve(int index, const std::string& gridName) {
   try {
     FittingWindowModel& w = fittingWindowModel();
     std::string name = gridName;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    // (folded by ASCII, not by the running locale: a Turkish one keeps the "I")
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (name == "gr_dslassessment" && index < 4) {
       for (MarkerControl& marker : w.CrShp3) marker.Visible = false;
       w.selectedDSLCurve.assessment = index;
