@@ -72,6 +72,36 @@ class AudiogramWindowPrint : public AudiometryFixture {
     AudiometryFixture::TearDown();
   }
 
+  // A new audiometric test's window on the program folder as the program
+  // lays it out (its symbol pictures in, the start-up's default settings);
+  // nothing where that fails.
+  ui::FrmUjoAud* newTestOnAFreshFolder() {
+    std::string error;
+    if (!layOutProgramFolder(home.path(), error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    ProjectLOAD();
+    if (!InitIniDefaults()) return nullptr;
+    navigator::newAudiometricTest();
+    return dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  }
+
+  // Prints the window's chosen reports, answering the options box, the
+  // audiogram into the PDF file `pdf` on the office's paper.
+  void printAudiogramTo(ui::FrmUjoAud& window, const std::filesystem::path& pdf) {
+    reports::reportPrinterFactory() = [this, pdf](const std::string& name) -> std::unique_ptr<print::Printer> {
+      if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
+      auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+      p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return p;
+    };
+    QTimer::singleShot(0, [] {
+      if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+    });
+    window.runAudioCommand("print");
+  }
+
   reports::ReportPrinterFactory saved;
   std::vector<Job> jobs;
 };
@@ -106,13 +136,7 @@ TEST_F(AudiogramWindowPrint, PrintOpensTheOptionsAndPrintsBothReportsAudiogramFi
 // page: red in the right ear's graph, blue in the left's, none black; the
 // right ear's curves copied from the left (Copy L->R, no Refresh) print red.
 TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCopyEar) {
-  // The program folder as the program lays it out, its symbol pictures in.
-  std::string error;
-  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
-  ProjectLOAD();
-  ASSERT_TRUE(InitIniDefaults());
-  navigator::newAudiometricTest();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = newTestOnAFreshFolder();
   ASSERT_NE(window, nullptr);
   AudiogramScreen& s = window->screen();
   const int levels[] = {20, 25, 30, 40, 50, 55, 60, 65, 70, 70};
@@ -126,16 +150,7 @@ TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCo
 
   const std::filesystem::path pdf = testing::artefactFolder("reports_audiogram") / "audiogram-ear-colours.pdf";
   std::filesystem::remove(pdf);
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
-    if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
-    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  QTimer::singleShot(0, [&] {
-    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
-  });
-  window->runAudioCommand("print");
+  printAudiogramTo(*window, pdf);
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 100);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
@@ -163,12 +178,7 @@ TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCo
 // on the window and on the page alike; at 0 dB it would read as normal
 // hearing.
 TEST_F(AudiogramWindowPrint, ANoResponseWithoutALevelStandsAtItsTransducersLimitOnTheWindowAndThePage) {
-  std::string error;
-  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
-  ProjectLOAD();
-  ASSERT_TRUE(InitIniDefaults());
-  navigator::newAudiometricTest();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = newTestOnAFreshFolder();
   ASSERT_NE(window, nullptr);
   WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Air", "70 90 100 100 105 110 110 110 110 110 90 90 90 90");
   AudiogramScreen& s = window->screen();
@@ -212,16 +222,7 @@ TEST_F(AudiogramWindowPrint, ANoResponseWithoutALevelStandsAtItsTransducersLimit
   const std::filesystem::path folder = testing::artefactFolder("reports_audiogram");
   window->audiogram(1)->parentWidget()->grab().save(QString::fromStdString((folder / "no-response-window.png").string()));
   const std::filesystem::path pdf = folder / "no-response-page.pdf";
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
-    if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
-    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  QTimer::singleShot(0, [&] {
-    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
-  });
-  window->runAudioCommand("print");
+  printAudiogramTo(*window, pdf);
   EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
