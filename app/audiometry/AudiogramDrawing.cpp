@@ -1,9 +1,11 @@
 #include "audiometry/AudiogramDrawing.h"
 
 #include <cmath>
+#include <optional>
 
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
+#include "audiometry/TransducerLimits.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
@@ -18,15 +20,19 @@ double xOf(double frequency) {
 }
 
 // A cell's level as drawn: the mark dropped (not for the target), text that
-// is no number at 0 dB.
-double drawnLevel(std::string text, int kind, bool& noResponse) {
+// is no number at 0 dB. A no-response mark without a level stands at its
+// transducer's limit at that frequency, where the printed audiogram puts it:
+// at 0 dB it would read as normal hearing.
+double drawnLevel(std::string text, int kind, int frequencyColumn, bool& noResponse) {
   noResponse = false;
   const auto star = text.find('*');
   if (star != std::string::npos && kind != 8) {
     text = text.substr(star + 1);
     noResponse = true;
   }
-  return roundToEvenWhole(parseNumber(text).value_or(0.0));
+  std::optional<double> level = parseNumber(text);
+  if (!level && noResponse) level = noResponseLimit(kind, frequencyColumn);
+  return roundToEvenWhole(level.value_or(0.0));
 }
 
 void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTables& tables, GraphCanvas& canvas,
@@ -50,8 +56,8 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
   // cross the edge (that would read as a level stored there). The line is
   // cut where it crosses the edge: bent down to the arrow it would show
   // levels between the two values that neither of them has.
-  CurveThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour), nullptr);
-  const auto beyondMark = canvasBeyondMarks(canvas, colour);
+  LevelsThroughWindow drawn(kAudiogramTop, kAudiogramBottom, canvasLines(canvas, colour),
+                            canvasBeyondMarks(canvas, colour));
 
   for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
     const std::string& text = grid.textMatrix(row, col);
@@ -60,7 +66,7 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
     const int frequencyColumn = FreqToAudCol(frequency);
     const double x = xOf(frequency);
     bool noResponse = false;
-    const double y = drawnLevel(text, kind, noResponse);
+    const double y = drawnLevel(text, kind, frequencyColumn, noResponse);
     const std::string picture = noResponse ? noResponsePicture(ear, kind) : symbol;
 
     std::int32_t order = 0;
@@ -71,8 +77,7 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
                          [static_cast<std::size_t>(levelRow)];
     }
     // A value on an edge (-20 or 120 dB) is inside: its symbol, no arrow.
-    const bool inside = insideLevelWindow(y, kAudiogramTop, kAudiogramBottom);
-    if (!inside) beyondMark(beyondMarkOf(x, y, kAudiogramTop, kAudiogramBottom));
+    const bool inside = drawn.level(x, y);
     if (!picture.empty() && order != 10 && inside) {
       if (order == 2)
         canvas.picture(picture, x - 150, y - 5);
@@ -89,16 +94,16 @@ void drawCurve(int ear, int kind, const AudiogramScreen& screen, const SymbolTab
     for (int next = row + 1; next < grid.rows(); ++next) {
       const std::string& nextText = grid.textMatrix(next, col);
       if (nextText.empty()) continue;
-      const double x2 = xOf(parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0));
+      const double frequency2 = parseNumber(grid.textMatrix(next, frequencyCol)).value_or(0.0);
+      const double x2 = xOf(frequency2);
       bool nextNoResponse = false;
-      const double y2 = drawnLevel(nextText, kind, nextNoResponse);
+      const double y2 = drawnLevel(nextText, kind, FreqToAudCol(frequency2), nextNoResponse);
       joined = !noResponse && !nextNoResponse;
-      if (joined) drawn.segment(x, y, x2, y2);
+      if (joined) drawn.join(x, y, x2, y2);
       break;
     }
-    if (!joined) drawn.breakPiece();
+    if (!joined) drawn.breakLine();
   }
-  drawn.finish();
 }
 
 }  // namespace

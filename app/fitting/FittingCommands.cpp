@@ -61,8 +61,12 @@ constexpr Screen kScreens[] = {
     {"HA2Spec", "Info", 1, nullptr},
 };
 
+// The program's own command words are ASCII, folded by ASCII: std::tolower
+// follows the running locale, and in Turkish it leaves the "I" of "RIGHT"
+// as it is, so the command went unknown.
 std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return text;
 }
 

@@ -216,17 +216,21 @@ void DSL_DrawAudioCurve(GridModel& grid, FittingGraph& graph, int column, const 
     const double w = widthOf(graph);
     canvas.setPenWidth(lineWidth < 1 ? 2 : lineWidth);
     canvas.setDotted(false);
-    CurveThroughWindow drawn = curveOnGraph(canvas, 140, colour);
+    // Hearing levels each belong to their frequency, as on an audiogram:
+    // each is marked where it was measured, its symbol on a level inside
+    // the graph's 0 to 140 dB or on its edge, an arrow on the edge for a
+    // level beyond; none where a line crosses an edge.
+    LevelsThroughWindow drawn(0, 140, canvasLines(canvas, colour), canvasBeyondMarks(canvas, colour));
     for (int r = grid.fixedRows(); r < grid.rows(); ++r) {
       const auto v = cellValue(grid, r, column);
       if (!v) continue;
       const double x0 = fittingGraphX(w, rowFrequency(grid, r));
       const double y0 = *v;
-      symbol(canvas, symbolPath, x0, y0, 140);
+      if (drawn.level(x0, y0)) symbol(canvas, symbolPath, x0, y0, 140);
       for (int next = r + 1; next < grid.rows(); ++next) {
         const auto v1 = cellValue(grid, next, column);
         if (!v1) continue;
-        drawn.segment(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1));
+        drawn.join(x0, y0, fittingGraphX(w, rowFrequency(grid, next)), std::nearbyint(*v1));
         break;
       }
     }
@@ -450,7 +454,9 @@ void DSL_SelectCurve(int index, const std::string& gridName) {
   try {
     FittingWindowModel& w = fittingWindowModel();
     std::string name = gridName;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    // (folded by ASCII, not by the running locale: a Turkish one keeps the "I")
+    for (char& c : name)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (name == "gr_dslassessment" && index < 4) {
       for (MarkerControl& marker : w.CrShp3) marker.Visible = false;
       w.selectedDSLCurve.assessment = index;

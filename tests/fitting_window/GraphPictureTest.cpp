@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -36,6 +37,7 @@
 #include "fitting/FittingGraphs.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
+#include "fitting/FittingGraphGeometry.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/NalGraph.h"
 #include "fitting/NalTargetTables.h"
@@ -45,6 +47,7 @@
 #include "shell/ui/ControlNames.h"
 #include "support/BeyondMarksRead.h"
 #include "support/PictureReading.h"
+#include "shell/SettingsReaders.h"
 #include "shell/ShellTables.h"
 #include "support/CurveNumbersRead.h"
 #include "testmenu/TestMenuCommands.h"
@@ -543,6 +546,96 @@ TEST_F(GraphPictureTest, TheAudiogramReadsTheThresholdsTrue) {
   expectCurveAt(r, air);
 }
 
+
+// The audiogram of the fitting window marks every hearing level where it was
+// measured, as the audiogram window does: its symbol on a level inside the
+// graph's 0 to 140 dB or on its edge (0 dB at 500 Hz, 140 dB at 4 kHz, the
+// upper limit's 140 dB at 2 kHz), an arrow on the edge a level beyond lies
+// beyond, pointing out, at that level's own frequency (-10 dB at 250 Hz
+// above; 150 and 145 dB at 6 and 8 kHz and the limit's 150 dB at 8 kHz
+// below, the two at 8 kHz side by side), and no arrow where a line crosses
+// the edge between two levels. The picture is left as
+// build/test-artefacts/graphs/fitting-audiogram-beyond.png.
+TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
+  FittingWindowModel& w = fittingWindowModel();
+  changeAudiometricSymbols(1);  // (the symbol set a test before may have switched)
+  window->screenClicked(1);
+  settle();
+  const int limitColumn = fittingState().currentEarRecord().DSLupperLimit != 0 ? 6 : 5;
+  const Points air{{250, -10}, {500, 0}, {1000, 30}, {2000, 60}, {4000, 140}, {6000, 150}, {8000, 145}};
+  const Points limits{{1000, 100}, {2000, 140}, {8000, 150}};
+  GridModel& grid = w.Gr_DSLAssessment;
+  for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
+    const double f = std::stod(grid.textMatrix(row, grid.fixedCols() - 1));
+    const auto typed = [f](const Points& points) {
+      for (auto [at, v] : points)
+        if (at == f) return std::to_string(static_cast<int>(v));
+      return std::string();
+    };
+    grid.setTextMatrix(row, 1, typed(air));
+    grid.setTextMatrix(row, limitColumn, typed(limits));
+  }
+  // The threshold and the limit shown, the bone threshold not.
+  for (const auto& [box, shown] : {std::pair{0, true}, std::pair{1, true}, std::pair{2, false}}) {
+    auto* check = findControl<QCheckBox>(window, "CrvLbl3", box);
+    ASSERT_NE(check, nullptr) << box;
+    if (check->isChecked() != shown) check->click();
+  }
+  // (the curves in colours of their own, told apart from their symbols'
+  // red, which would read as arrows of the same ink)
+  w.CrvLbl3[0].ForeColor = graphRgb(0, 130, 0);
+  w.CrvLbl3[1].ForeColor = graphRgb(0, 0, 200);
+  DSL_Draw_AssesCurves();
+  const GraphReading r = read("Grp_Assess", "LblY_Assess", 8, "LblX_Assess", "AssessGraphLabel");
+  save(r, "fitting-audiogram-beyond.png");
+  const ShownCurve airShown{inkOf(w.CrvLbl3[0].ForeColor), air, "AC threshold"};
+  const ShownCurve limitShown{inkOf(w.CrvLbl3[1].ForeColor), limits, "upper limit"};
+  saveValues("fitting-audiogram-beyond.png", {airShown, limitShown});
+  ASSERT_NE(airShown.ink, limitShown.ink);
+
+  const double top = r.levels.at(0), floor = r.levels.at(140);
+  for (const ShownCurve& c : {airShown, limitShown}) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& fault :
+         alongTheEdgeFaults(r.image, acrossWindow(r, c.ink, c.points, c.name), top, floor, r.graph.left(),
+                            r.graph.right(), kBeyondArrow))
+      ADD_FAILURE() << fault;
+    for (const auto& [outward, edge] : {std::pair{-1, top}, std::pair{1, floor}}) {
+      std::vector<double> wanted;
+      for (auto [f, v] : c.points)
+        if (outward < 0 ? v < 0 : v > 140) wanted.push_back(f);
+      const std::vector<double> found = arrowsOnEdge(r.image, c.ink, edge, outward, r.graph.left(), r.graph.right(),
+                                                     kBeyondArrow);
+      ASSERT_EQ(found.size(), wanted.size()) << (outward < 0 ? "arrows up" : "arrows down");
+      // (at its frequency, or beside the other curve's arrow there: at
+      // 8 kHz, on the graph's right edge, the second stands left of the
+      // first, which is kept whole inside the graph)
+      for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_LE(std::fabs(found[i] - r.x(wanted[i])), 4 * kBeyondArrow.head + 2)
+            << "the arrow for " << wanted[i] << " Hz stands at x " << found[i] << ", not " << r.x(wanted[i]);
+    }
+  }
+  const auto down = [&](const ShownCurve& c) {
+    return arrowsOnEdge(r.image, c.ink, floor, 1, r.graph.left(), r.graph.right(), kBeyondArrow);
+  };
+  ASSERT_FALSE(down(airShown).empty());
+  ASSERT_FALSE(down(limitShown).empty());
+  EXPECT_GE(std::fabs(down(airShown).back() - down(limitShown).back()), 2 * kBeyondArrow.head)
+      << "one arrow over the other at 8 kHz";
+
+  // The symbols the graph placed: one centred on each level inside or on
+  // the edge, at its own frequency; none for a level beyond.
+  auto* graph = findControl<ui::CurveGraphWidget>(window, "Grp_Assess");
+  ASSERT_NE(graph, nullptr);
+  std::multiset<std::pair<double, double>> placed, wanted;
+  for (const GraphOp& op : graph->currentOps())
+    if (op.kind == GraphOp::Kind::Picture && op.marker && op.centred) placed.insert({op.x1, op.y1});
+
+  for (const Points& points : {air, limits})
+    for (auto [f, v] : points)
+      if (v >= 0 && v <= 140) wanted.insert({fittingGraphX(std::nearbyint(w.Grp_Assess.ScaleWidth), f), v});
+  EXPECT_EQ(placed, wanted);
+}
 
 // A measurement redraws the graph at a level window of its own choosing
 // without the window showing its model again: the captions beside the graph

@@ -198,26 +198,9 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
     // units: the list's name stands below it)
     const double foot = margin + 0.96 * (page.image.height() - 2 * margin);
     const double bottom = next == rowTops.end() ? foot : *next;
-    std::map<int, std::vector<PdfWord>> words;
-    for (const PdfWord& w : page.words) {
-      if (w.centreY() < top || w.centreY() > bottom || w.box.left() > rules.back()) continue;
-      int column = -1;
-      for (std::size_t r = 0; r + 1 < rules.size(); ++r)
-        if (w.box.left() >= rules[r] - 0.5 && w.box.left() < rules[r + 1]) column = static_cast<int>(r);
-      ASSERT_GE(column, 0) << "'" << w.text << "' outside the table";
-      EXPECT_LE(w.box.right(), rules[static_cast<std::size_t>(column) + 1] + 0.5)
-          << "'" << w.text << "' runs over its column's rule";
-      words[column].push_back(w);
-    }
-    // (a cell's words line by line, each line from the left)
-    std::map<int, std::string> cells;
-    for (auto& [column, inCell] : words) {
-      std::sort(inCell.begin(), inCell.end(), [](const PdfWord& a, const PdfWord& b) {
-        if (std::fabs(a.centreY() - b.centreY()) > 0.4 * a.box.height()) return a.centreY() < b.centreY();
-        return a.box.left() < b.box.left();
-      });
-      for (const PdfWord& w : inCell) cells[column] += (cells[column].empty() ? "" : " ") + w.text;
-    }
+    const TableCellsRead read = tableCells(page, rules, top, bottom);
+    for (const std::string& fault : read.faults) ADD_FAILURE() << fault;
+    std::map<int, std::string> cells = read.cells;
     EXPECT_EQ(withoutBlanks(cells[0]), withoutBlanks(last));
     EXPECT_EQ(cells[1], first);
     EXPECT_EQ(cells[3], zip);

@@ -131,12 +131,13 @@ TEST_F(OfficePrintoutsPdf, ListAndCardsReachTheFileWithTheirPagesAndTexts) {
   EXPECT_TRUE(boxes.asked().empty());
 }
 
-// Cells and comment lines cut by characters: accented text cut at 25 and
-// 45 characters in the statement and 130 on the card reaches the PDF in
-// whole characters.
-TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
+// Accented text in the statement's cells, too wide for their columns, and
+// in the card's long comment reaches the PDF in whole characters: the
+// pieces a cell is set on read the whole text, and none begins or ends
+// inside a character.
+TEST_F(OfficePrintoutsPdf, AccentedTextSetOnMoreLinesKeepsWholeCharacters) {
   const std::string ee = "\xC3\xA9";  // é, two bytes in UTF-8
-  std::string word;  // 24 ASCII letters then é: byte 25 is inside é
+  std::string word;  // 24 ASCII letters then é
   for (int i = 0; i < 24; ++i) word += 'a';
   word += ee + ee + "zzz";
   std::string explanation;
@@ -154,28 +155,28 @@ TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
   comment += ee + ee + "xxx";
   client.setText("Text6", comment);
 
-  // `cut`: the pieces printed, each ending or starting at a cut; `inPdf`:
-  // those that lie inside the page, read back from the file (a long line
-  // runs past the page's edge, where the PDF reader does not see it).
+  // `cells`: the texts set in the columns starting at these x, each read
+  // whole from its pieces.
   const struct {
     const char* file;
     std::function<void(print::Printer&)> print;
-    std::vector<std::string> cut;
-    std::vector<std::string> inPdf;
+    std::vector<std::pair<double, std::string>> cells;
   } printouts[] = {
-      {"statement-accents.pdf", [&](print::Printer& p) { PrnServices(p, statement); },
-       {std::string(24, 'a') + ee, std::string(44, 'b') + ee},
-       {std::string(24, 'a') + ee}},
-      {"card-accents.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); }, {}, {ee + "xxx"}},
+      {"statement-accents.pdf", [&](print::Printer& p) { PrnServices(p, statement); }, {{3, word}, {603, explanation}}},
+      {"card-accents.pdf", [&](print::Printer& p) { PrnDataHeader(p, 0, client); }, {}},
   };
   for (const auto& printout : printouts) {
     SCOPED_TRACE(printout.file);
     print::RecordingPrinter recorded;
     printout.print(recorded);
-    std::set<std::string> printed;
-    for (const auto& op : recorded.operationsOf(print::RecordedOperation::Kind::Text)) printed.insert(op.text);
-    for (const auto& piece : printout.cut) EXPECT_TRUE(printed.count(piece)) << piece;
-    for (const auto& op : recorded.operationsOf(print::RecordedOperation::Kind::Text)) {
+    const auto texts = recorded.operationsOf(print::RecordedOperation::Kind::Text);
+    for (const auto& [x, whole] : printout.cells) {
+      std::string read;
+      for (const auto& op : texts)
+        if (op.x1 == x && op.y1 > 120) read += op.text;
+      EXPECT_EQ(read, whole);
+    }
+    for (const auto& op : texts) {
       // No printed text ends or begins inside a character.
       ASSERT_FALSE(!op.text.empty() && (static_cast<unsigned char>(op.text.back()) & 0xC0) == 0xC0) << op.text;
       ASSERT_FALSE(!op.text.empty() && (static_cast<unsigned char>(op.text.front()) & 0xC0) == 0x80) << op.text;
@@ -187,15 +188,14 @@ TEST_F(OfficePrintoutsPdf, CutsInAccentedTextKeepWholeCharacters) {
       printout.print(file);
     }
     const std::string text = testing::pdfText(pdf);
-    for (const auto& expected : printout.inPdf) EXPECT_THAT(text, HasSubstr(expected));
-    // The long comment lies whole inside the page, where the PDF reader sees
-    // it (cut into lines by their width at the PDF's font): no line runs off
-    // the page's edge.
-    if (std::string(printout.file) == "card-accents.pdf") {
-      std::string lines = text;
-      lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
-      EXPECT_THAT(lines, HasSubstr(comment));
-    }
+    // Each cell whole on the page, where the PDF reader sees it (cut into
+    // lines by their width at the PDF's font): no line runs off the page.
+    std::string lines = text;
+    lines.erase(std::remove(lines.begin(), lines.end(), '\n'), lines.end());
+    if (std::string(printout.file) == "card-accents.pdf") EXPECT_THAT(lines, HasSubstr(comment));
+    for (const auto& [x, whole] : printout.cells)
+      for (const std::string& part : {whole.substr(0, 12), whole.substr(whole.size() - 6)})
+        EXPECT_THAT(text, HasSubstr(part));
     EXPECT_THAT(text, ::testing::Not(HasSubstr("\xEF\xBF\xBD"))) << "no replacement character";
   }
 }

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
@@ -340,8 +341,10 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
 
 // The client card and the account statement, printed from their windows,
 // take the office's paper (the header settings' "PaperSize"), Letter or A4,
-// and keep all their ink within it. The pages are left in
-// build/test-artefacts/office_services/ (client-card-<paper>.pdf,
+// and keep all their ink within it. The statement's cells too wide for
+// their columns (a long explanation, a payment's long note, a large
+// amount) read whole, each word between its column's rules. The pages are
+// left in build/test-artefacts/office_services/ (client-card-<paper>.pdf,
 // statement-<paper>.pdf).
 class OfficePaper : public ServicesWindowsTest, public ::testing::WithParamInterface<int> {};
 
@@ -353,7 +356,14 @@ TEST_P(OfficePaper, TheClientCardAndTheStatementPrintOnTheOfficesPaper) {
                            {"CliPhone1", "+44 (0)20 7946 0000"}, {"CliPhone2", "+44 (0)20 7946 0001"},
                            {"CliComment", std::string(40, 'x') + " hears best on the left, speaks slowly; prefers "
                                           "morning appointments and a written summary of each visit."}});
+  const std::string explanation = "Binaural fitting with receiver-in-canal aids, two follow-up visits and "
+                                  "a remote control";
+  const std::string note = "Paid by the insurer (claim 2010/4471-B) after the second visit; the rest is due "
+                           "by March";
   db->insert("Services", {{"CliCode", ann}, {"SerDate", "2010-02-25"}, {"SerCharge", 451000}});
+  db->insert("Services",
+             {{"CliCode", ann}, {"SerDate", "2010-02-26"}, {"SerType", explanation}, {"SerCharge", 123456789990000}});
+  db->insert("Payments", {{"CliCode", ann}, {"payDate", "2010-03-01"}, {"payComments", note}, {"payAmount", 98765432100000}});
   auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
   ASSERT_NE(office, nullptr);
   ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
@@ -385,6 +395,33 @@ TEST_P(OfficePaper, TheClientCardAndTheStatementPrintOnTheOfficesPaper) {
   const std::string text = pdfText(card);
   for (const char* expected : {"Client Information", "Featherstonehaugh-Lee", "SW1A 2AA", "summary"})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
+
+  // The statement's rows, from under the column titles to the totals, read
+  // by the columns its rules (every 150 of the page's 1000 units across its
+  // printable area) and the frame's right edge (990) bound.
+  const PdfPage page = readPdfPage(statement, 1, 150);
+  const double margin = 0.25 * page.dpi, across = page.image.width() - 2 * margin;
+  std::vector<double> rules;
+  for (double at : {0, 150, 300, 450, 600, 990}) rules.push_back(margin + at * across / 1000);
+  const std::vector<PdfWord> titles = page.find("Explanation"), totals = page.find("Total");
+  ASSERT_EQ(titles.size(), 1u);
+  ASSERT_EQ(totals.size(), 1u);
+  const TableCellsRead read = tableCells(page, rules, titles[0].box.bottom() + 1, totals[0].box.top() - 1);
+  for (const std::string& fault : read.faults) ADD_FAILURE() << fault;
+  // (a word broken after its hyphen at a line's end is read on as one)
+  const auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  const auto has = [&](int column, const std::string& whole) {
+    const std::string cell = read.cells.count(column) ? read.cells.at(column) : std::string();
+    EXPECT_NE(withoutBlanks(cell).find(withoutBlanks(whole)), std::string::npos)
+        << "column " << column << " reads '" << cell << "', not '" << whole << "'";
+  };
+  has(4, explanation);
+  has(4, note);
+  has(3, "12345678999");
+  has(2, "9876543210");
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, OfficePaper, ::testing::Values(1, 9));

@@ -1,6 +1,7 @@
 // The report page header as the recording printer sees it: which parts print
 // for each combination of the header settings, where they go in each of the
 // three page layouts, and how failures and missing logos are handled.
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -174,6 +175,35 @@ TEST_F(ReportHeader, OneHeaderLineStillPrintsThreeLinesAndTheirBox) {
   EXPECT_DOUBLE_EQ(all[1].y1, 15 + lineUnits(7));
   EXPECT_EQ(all[2].text, "");
   EXPECT_TRUE(boxAt(2, 5, 302, 75));
+}
+
+// A name too long for the client box in any family is set smaller and on
+// more lines, and the box still holds every line under it: the birth date
+// stays inside the frame, above its foot.
+TEST_F(ReportHeader, ALongNameKeepsTheClientLinesInsideTheirBox) {
+  const std::string name = "Ann Maria Featherstonehaugh-Lee";
+  SetGenericOFFICEGraphHeader1(printer, "Services", "", ReportClientBlock{"A7", name, "1950-03-03"});
+  const auto caption = text("CLIENT");
+  ASSERT_TRUE(caption);
+  // The client box: the tallest box around the caption.
+  std::optional<RecordedOperation> box;
+  for (const RecordedOperation& op : boxes())
+    if (op.x1 <= caption->x1 && caption->x1 <= op.x2 && op.y1 <= caption->y1 && (!box || op.y2 > box->y2)) box = op;
+  ASSERT_TRUE(box);
+  std::string read;
+  bool dateSeen = false;
+  for (const RecordedOperation& op : texts()) {
+    if (op.x1 < box->x1 || op.x1 > box->x2 || op.y1 <= caption->y1) continue;
+    printer.setFontSize(op.font.size);
+    EXPECT_LE(op.y1 + printer.textHeight(), box->y2) << "'" << op.text << "' passes the box's foot";
+    if (op.text == "DOB: ") dateSeen = true;
+    else if (!dateSeen && op.text != "No: " && op.text != "A7" && op.text != "Name: ") read += op.text;
+  }
+  EXPECT_TRUE(dateSeen);
+  read.erase(std::remove(read.begin(), read.end(), ' '), read.end());
+  std::string whole = name;
+  whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+  EXPECT_EQ(read, whole);
 }
 
 TEST_F(ReportHeader, WithoutAClientTheClientBoxIsLeftOut) {

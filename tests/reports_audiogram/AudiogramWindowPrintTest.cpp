@@ -6,12 +6,18 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cmath>
+#include <map>
+
 #include "AudiometryFixture.h"
+#include "audiometry/ui/AudiogramPicture.h"
 #include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/CouplerTestState.h"
 #include "print/PdfFilePrinter.h"
 #include "print/RecordingPrinter.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
+#include "reports/audiogram/AudiogramReports.h"
+#include "shell/IniSettings.h"
 #include "reports/coupler/ReportJob.h"
 #include "reports/windows/PrnOptFrm.h"
 #include "shell/ProgramFolder.h"
@@ -33,11 +39,12 @@ struct Job {
   std::string name;
   std::string transcript;
   print::JobState state;
+  std::vector<print::RecordedOperation> operations;
 };
 
 struct KeptPrinter : print::RecordingPrinter {
   KeptPrinter(std::string name, std::vector<Job>* out) : name_(std::move(name)), out_(out) {}
-  ~KeptPrinter() override { out_->push_back({name_, transcript(), jobState()}); }
+  ~KeptPrinter() override { out_->push_back({name_, transcript(), jobState(), operations()}); }
   std::string name_;
   std::vector<Job>* out_;
 };
@@ -63,6 +70,36 @@ class AudiogramWindowPrint : public AudiometryFixture {
     boxes.alwaysAnswer("", BoxAnswer::No);
     ui::windows().unloadAll();
     AudiometryFixture::TearDown();
+  }
+
+  // A new audiometric test's window on the program folder as the program
+  // lays it out (its symbol pictures in, the start-up's default settings);
+  // nothing where that fails.
+  ui::FrmUjoAud* newTestOnAFreshFolder() {
+    std::string error;
+    if (!layOutProgramFolder(home.path(), error)) {
+      ADD_FAILURE() << error;
+      return nullptr;
+    }
+    ProjectLOAD();
+    if (!InitIniDefaults()) return nullptr;
+    navigator::newAudiometricTest();
+    return dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  }
+
+  // Prints the window's chosen reports, answering the options box, the
+  // audiogram into the PDF file `pdf` on the office's paper.
+  void printAudiogramTo(ui::FrmUjoAud& window, const std::filesystem::path& pdf) {
+    reports::reportPrinterFactory() = [this, pdf](const std::string& name) -> std::unique_ptr<print::Printer> {
+      if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
+      auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
+      p->setPaperSize(reportHeaderGlobals().paperSizeCode);
+      return p;
+    };
+    QTimer::singleShot(0, [] {
+      if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+    });
+    window.runAudioCommand("print");
   }
 
   reports::ReportPrinterFactory saved;
@@ -99,13 +136,7 @@ TEST_F(AudiogramWindowPrint, PrintOpensTheOptionsAndPrintsBothReportsAudiogramFi
 // page: red in the right ear's graph, blue in the left's, none black; the
 // right ear's curves copied from the left (Copy L->R, no Refresh) print red.
 TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCopyEar) {
-  // The program folder as the program lays it out, its symbol pictures in.
-  std::string error;
-  ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
-  ProjectLOAD();
-  ASSERT_TRUE(InitIniDefaults());
-  navigator::newAudiometricTest();
-  auto* window = dynamic_cast<ui::FrmUjoAud*>(ui::windows().find(ui::kAudiogramWindow));
+  ui::FrmUjoAud* window = newTestOnAFreshFolder();
   ASSERT_NE(window, nullptr);
   AudiogramScreen& s = window->screen();
   const int levels[] = {20, 25, 30, 40, 50, 55, 60, 65, 70, 70};
@@ -119,16 +150,7 @@ TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCo
 
   const std::filesystem::path pdf = testing::artefactFolder("reports_audiogram") / "audiogram-ear-colours.pdf";
   std::filesystem::remove(pdf);
-  reports::reportPrinterFactory() = [&](const std::string& name) -> std::unique_ptr<print::Printer> {
-    if (name != "Audiogram") return std::make_unique<KeptPrinter>(name, &jobs);
-    auto p = std::make_unique<print::PdfFilePrinter>(pdf.string(), name);
-    p->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return p;
-  };
-  QTimer::singleShot(0, [&] {
-    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
-  });
-  window->runAudioCommand("print");
+  printAudiogramTo(*window, pdf);
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 100);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
@@ -147,6 +169,61 @@ TEST_F(AudiogramWindowPrint, ThePrintedThresholdsTakeTheirEarsColoursAlsoAfterCo
   EXPECT_GT(count(left, blue), 100) << "the left ear's threshold is not printed blue";
   EXPECT_LT(count(right, blue), 10) << "the copied right ear prints in the left ear's colour";
   EXPECT_LT(count(left, red), 10);
+}
+
+// A no-response mark typed without a level ("*") stands where the printed
+// audiogram puts it, at its transducer's limit at that frequency as the
+// settings hold it ("AU47 Resp": here air 105 dB at 1 kHz, bone 60 dB at
+// 500 Hz, the loudspeaker's 120 dB for the uncomfortable level at 2 kHz),
+// on the window and on the page alike; at 0 dB it would read as normal
+// hearing.
+TEST_F(AudiogramWindowPrint, ANoResponseWithoutALevelStandsAtItsTransducersLimitOnTheWindowAndThePage) {
+  ui::FrmUjoAud* window = newTestOnAFreshFolder();
+  ASSERT_NE(window, nullptr);
+  WriteIniValue(shellState().settingsFilePath, "AU47 Resp", "Air", "70 90 100 100 105 110 110 110 110 110 90 90 90 90");
+  AudiogramScreen& s = window->screen();
+  const auto type = [&](int frequencyIndex, int column, const char* text) {
+    s.CrvGrid2.setTextMatrix(s.CrvGrid2.fixedRows() + frequencyIndex, s.CrvGrid2.fixedCols() + column, text);
+  };
+  type(4, 0, "*");  // air, 1 kHz
+  type(2, 4, "*");  // bone, 500 Hz
+  type(6, 3, "*");  // uncomfortable level, 2 kHz
+  for (int kind : {0, 2, 3}) s.CrvLblR[static_cast<std::size_t>(kind)].checked = true;
+  window->showModel();
+  window->redrawBoth();
+  const std::map<std::string, double> limits{{"NOhtlAR.bmp", 105}, {"NOhtlBR.bmp", 60}, {"NoResp.bmp", 120}};
+  // The window: each picture at (x - 50, y - 3) of its level.
+  std::map<std::string, double> onWindow;
+  for (const GraphOp& op : window->audiogram(1)->currentOps())
+    if (op.kind == GraphOp::Kind::Picture) onWindow[std::filesystem::path(op.path).filename().string()] = op.y1 + 3;
+  EXPECT_EQ(onWindow, limits);
+
+  // The page: each picture centred on its level in the right ear's frame.
+  QTimer::singleShot(0, [&] {
+    if (auto* options = dynamic_cast<ui::PrnOptFrm*>(QApplication::activeModalWidget())) options->printChosen();
+  });
+  window->runAudioCommand("print");
+  ASSERT_FALSE(jobs.empty());
+  ASSERT_EQ(jobs[0].name, "Audiogram");
+  const reports::AudiogramFrame& frame = reports::audiogramReportFrames().right;
+  std::map<std::string, double> onPage;
+  for (const auto& op : jobs[0].operations) {
+    if (op.kind != print::RecordedOperation::Kind::Picture || op.x1 > frame.right) continue;
+    const std::string name = std::filesystem::path(op.text).filename().string();
+    if (!limits.count(name)) continue;
+    const double y = (op.y1 + op.y2) / 2;
+    onPage[name] = std::round(120 - (frame.bottom - y) * 140 / (frame.bottom - frame.top));
+  }
+  EXPECT_EQ(onPage, limits);
+
+  // The window's graph and the page, left for a person to compare in
+  // build/test-artefacts/reports_audiogram/ (no-response-window.png,
+  // no-response-page.pdf).
+  const std::filesystem::path folder = testing::artefactFolder("reports_audiogram");
+  window->audiogram(1)->parentWidget()->grab().save(QString::fromStdString((folder / "no-response-window.png").string()));
+  const std::filesystem::path pdf = folder / "no-response-page.pdf";
+  printAudiogramTo(*window, pdf);
+  EXPECT_TRUE(std::filesystem::exists(pdf));
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 // build/test-artefacts/reports/ (dsl-graph-page-1.png, nal-graph-page-1.png).
 #include <gmock/gmock.h>
 
+#include <QLineF>
+
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <set>
 #include <tuple>
@@ -22,6 +25,7 @@
 #include "support/PictureReading.h"
 #include "support/QtTestApp.h"
 #include "support/TempProgramFolder.h"
+#include "print/TestPictures.h"
 
 namespace orvalis::testing {
 namespace {
@@ -419,6 +423,101 @@ TEST_P(FittingGraphPages, TheDataPagesKeepEveryColumnOnThePaper) {
   reports::PrintNALTests(1, false, true);
   ASSERT_EQ(written.size(), 1u);
   readWithin(written[0]);
+}
+
+// The audiometric graph beside the targets, on the DSL and on the NAL page,
+// marks every hearing level where it was measured, as the audiograms do: a
+// symbol on each level inside its 0 to 140 dB or on its edge (the
+// threshold of 0 dB at 500 Hz, 140 dB at 4 kHz, the upper limits of 140 dB
+// at 2 and 3 kHz), an arrow on the edge each level beyond lies beyond,
+// pointing out, at that level's own frequency (the threshold of -10 dB at
+// 250 Hz above, 150 and 145 dB at 6 and 8 kHz and the limit of 150 dB at
+// 6 kHz below, the two at 6 kHz side by side), and no mark where a line
+// crosses the edge between two levels. The symbols are a green disc and a
+// cyan square here, told apart from the lines and arrows. The pages are
+// left as dsl-levels-<paper>-1.png and nal-levels-<paper>-1.png.
+TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
+  const std::filesystem::path pictures = shellTables().picturesFolder;
+  writeBmp(pictures / "OSymbol.bmp", 24, 24, 0, 170, 0);
+  writeBmp(pictures / "U.gif", 24, 24, 0, 170, 170);
+  FittingWindowModel& w = fittingWindowModel();
+  ASSERT_EQ(fittingState().DSLEarRight.DSLupperLimit, 0);  // the predicted limits' column, 5
+  const std::vector<std::pair<int, int>> air{{250, -10}, {500, 0},    {1000, 30},  {2000, 60},
+                                             {4000, 140}, {6000, 150}, {8000, 145}};
+  const std::vector<std::pair<int, int>> limits{{1000, 100}, {2000, 140}, {3000, 140}, {6000, 150}};
+  for (auto [f, v] : air) setCell(w.Gr_DSLAssessment, f, 1, std::to_string(v));
+  for (auto [f, v] : limits) setCell(w.Gr_DSLAssessment, f, 5, std::to_string(v));
+  const QColor airInk(200, 0, 0), limitInk(0, 0, 200);
+  w.CrvLbl3[0] = {w.CrvLbl3[0].Caption, true, true, true, print::rgb(200, 0, 0)};
+  w.CrvLbl3[1] = {w.CrvLbl3[1].Caption, true, true, true, print::rgb(0, 0, 200)};
+  w.CrvLbl3[2].Value = false;
+
+  for (const std::string report : {"dsl", "nal"}) {
+    SCOPED_TRACE(report);
+    prefix = report + "-levels-" + std::to_string(GetParam());
+    written.clear();
+    if (report == "dsl") reports::PrintDSLTests(1, true, false);
+    else {
+      reports::nalReportLinks() = reports::programNalReportLinks();
+      reports::nalReportLinks().targetOptionChosen = [](int) {};
+      reports::PrintNALTests(1, true, false);
+    }
+    ASSERT_GE(written.size(), 1u);
+    const PdfPage page = readWithin(written[0]);
+    ASSERT_FALSE(page.image.isNull());
+    const PrintedScales a = audiogramScales(page, targetsScales(page).frame().right());
+    expectScalesRead(a, 8, "audiometric graph");
+    const double top = a.levels.at(0), floor = a.levels.at(140), left = a.x(125), right = a.x(8000);
+    const BeyondArrowSize arrow = printedArrow(page);
+    struct Curve {
+      const char* name;
+      QColor ink;
+      std::vector<std::pair<int, int>> levels;
+    };
+    for (const Curve& c : {Curve{"the thresholds", airInk, air}, Curve{"the upper limits", limitInk, limits}}) {
+      SCOPED_TRACE(c.name);
+      CurveAcrossWindow across{c.ink, {}, c.name};
+      for (auto [f, v] : c.levels) across.points.push_back(QPointF(a.x(f), a.levels.at(v)));
+      for (const std::string& fault : alongTheEdgeFaults(page.image, across, top, floor, left, right, arrow))
+        ADD_FAILURE() << fault;
+      for (const auto& [outward, edge] : {std::pair{-1, top}, std::pair{1, floor}}) {
+        std::vector<int> wanted;
+        for (auto [f, v] : c.levels)
+          if (outward < 0 ? v < 0 : v > 140) wanted.push_back(f);
+        const std::vector<double> found =
+            arrowsOnEdge(page.image, c.ink, edge, outward, left - arrow.head, right + arrow.head, arrow);
+        ASSERT_EQ(found.size(), wanted.size()) << (outward < 0 ? "arrows up" : "arrows down");
+        for (std::size_t i = 0; i < found.size(); ++i)
+          EXPECT_LE(std::fabs(found[i] - a.x(wanted[i])), 3 * arrow.head)
+              << "the arrow for " << wanted[i] << " Hz stands at x " << found[i] << ", not " << a.x(wanted[i]);
+      }
+    }
+    const std::vector<double> airDown = arrowsOnEdge(page.image, airInk, floor, 1, left, right + arrow.head, arrow);
+    const std::vector<double> limitDown = arrowsOnEdge(page.image, limitInk, floor, 1, left, right + arrow.head, arrow);
+    ASSERT_EQ(airDown.size(), 2u);
+    ASSERT_EQ(limitDown.size(), 1u);
+    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 2 * arrow.head) << "one arrow over the other at 6 kHz";
+
+    // The symbols: one on each level inside the box or on its edge (kept
+    // whole inside the box there), none for the levels beyond it.
+    const double size = reports::kAudiogramMarkerSize * (page.image.height() - page.dpi / 2) / 1000;
+    // (the box's width, clear of the legend's symbols right of it)
+    const QRect around =
+        QRectF(QPointF(left, top), QPointF(right, floor)).normalized().adjusted(-2, -size, 2, size).toAlignedRect();
+    const auto symbolsOf = [&](std::function<bool(QRgb)> ink, const std::vector<std::pair<int, int>>& levels) {
+      std::vector<int> shown;
+      const std::vector<QRect> blots = inkBlots(page.image, around, ink);
+      for (const QRect& b : blots)
+        for (auto [f, v] : levels)
+          if (QLineF(QRectF(b).center(), QPointF(a.x(f), a.levels.at(v))).length() < size) shown.push_back(f);
+      EXPECT_EQ(blots.size(), shown.size()) << "a symbol off every level";
+      return shown;
+    };
+    const auto green = [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; };
+    const auto cyan = [](QRgb p) { return qGreen(p) > 120 && qBlue(p) > 120 && qRed(p) < 90; };
+    EXPECT_THAT(symbolsOf(green, air), ::testing::UnorderedElementsAre(500, 1000, 2000, 4000));
+    EXPECT_THAT(symbolsOf(cyan, limits), ::testing::UnorderedElementsAre(1000, 2000, 3000));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, FittingGraphPages, ::testing::Values(1, 9));

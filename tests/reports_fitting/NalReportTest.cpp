@@ -306,8 +306,9 @@ TEST_F(NalReportTest, AudiometricCurvesCountOnlyPrintedLegends) {
   ASSERT_TRUE(legend);
   EXPECT_NEAR(legend->y1, reports::nalReportLayout().NALAudTop + 15, 1e-3);
   // 500 Hz to where the line to 160 dB HL (under the box) leaves it at the
-  // bottom edge, and there an arrow pointing down; 8000 Hz, joined to
-  // itself, lies under the box and prints nothing of its own.
+  // bottom edge, with no mark there (a crossing is no measured level); the
+  // 8000 Hz level under the box has its arrow at its own frequency, on the
+  // box's right edge, pointing down.
   const std::vector<Op> lines = ofKind(ops, Op::Kind::Line);
   ASSERT_EQ(lines.size(), 4u);
   const float bottom = reports::nalReportLayout().NALAudBottom;
@@ -316,9 +317,11 @@ TEST_F(NalReportTest, AudiometricCurvesCountOnlyPrintedLegends) {
   int stems = 0;
   for (const Op& l : lines) {
     EXPECT_FALSE(l.y1 == bottom && l.y2 == bottom && l.x1 != l.x2) << "along the bottom edge";
-    stems += l.x1 == l.x2 && l.y2 == bottom && l.y1 < bottom && std::fabs(l.x1 - lines[0].x2) < 1e-6;
+    stems += l.x1 == l.x2 && l.y2 == bottom && l.y1 < bottom &&
+             std::fabs(l.x1 - reports::nalReportLayout().NALAudRight) < 5;
   }
   EXPECT_EQ(stems, 1);
+  EXPECT_LT(lines[0].x2, reports::nalReportLayout().NALAudRight - 5) << "the crossing is before 8 kHz";
 }
 
 TEST_F(NalReportTest, FailedNumericPageStillEndsItsDocument) {

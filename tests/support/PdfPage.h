@@ -15,6 +15,7 @@
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -187,6 +188,43 @@ inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& fi
         w.box.center().y() < first.box.bottom())
       line.push_back(w);
   return line;
+}
+
+// The cells of a printed table read off the page between rows `top` and
+// `bottom`: each word by the column its left edge stands in (between two of
+// the column rules at `rules`, pixels left to right; words right of the
+// last are no part of the table), a column's words read line by line, each
+// line from the left, joined by blanks. A word standing left of the first
+// rule or running over its column's right rule is a fault.
+struct TableCellsRead {
+  std::map<int, std::string> cells;
+  std::vector<std::string> faults;
+};
+inline TableCellsRead tableCells(const PdfPage& page, const std::vector<double>& rules, double top, double bottom) {
+  TableCellsRead read;
+  std::map<int, std::vector<PdfWord>> words;
+  for (const PdfWord& w : page.words) {
+    if (w.centreY() < top || w.centreY() > bottom || w.box.left() > rules.back()) continue;
+    int column = -1;
+    for (std::size_t r = 0; r + 1 < rules.size(); ++r)
+      if (w.box.left() >= rules[r] - 0.5 && w.box.left() < rules[r + 1]) column = static_cast<int>(r);
+    if (column < 0) {
+      read.faults.push_back("'" + w.text + "' outside the table");
+      continue;
+    }
+    if (w.box.right() > rules[static_cast<std::size_t>(column) + 1] + 0.5)
+      read.faults.push_back("'" + w.text + "' runs over its column's rule");
+    words[column].push_back(w);
+  }
+  for (auto& [column, inCell] : words) {
+    std::sort(inCell.begin(), inCell.end(), [](const PdfWord& a, const PdfWord& b) {
+      if (std::fabs(a.centreY() - b.centreY()) > 0.4 * a.box.height()) return a.centreY() < b.centreY();
+      return a.box.left() < b.box.left();
+    });
+    std::string& cell = read.cells[column];
+    for (const PdfWord& w : inCell) cell += (cell.empty() ? "" : " ") + w.text;
+  }
+  return read;
 }
 
 // A dark pixel: black or dark grey ink of the frame, ticks, black text and

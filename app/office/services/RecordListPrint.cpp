@@ -5,21 +5,15 @@
 #include <stdexcept>
 
 #include "office/services/OfficeTableHeader.h"
+#include "office/services/TableRowCells.h"
 #include "shell/MessageBox.h"
 #include "shell/report/ReportRounding.h"
-#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::office {
 
 namespace {
 
 constexpr double kFirstRow = 125;
-
-std::string flattened(std::string text) {
-  for (char& c : text)
-    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-  return text;
-}
 
 }  // namespace
 
@@ -49,13 +43,7 @@ std::array<int, 7> getGridColSettings(double pageWidth, const std::vector<ListCo
 namespace {
 
 // A row's cells as they print: each in its column at the list's 9 pt where
-// it fits, else smaller, else on more lines. A cell is never cut: a reader
-// takes a cut phone number or name for the whole one.
-struct PrintedCell {
-  double x = 0, points = 9, lineHeight = 0;
-  std::vector<std::string> lines;
-};
-
+// it fits, else smaller, else on more lines (TableRowCells.h).
 constexpr double kCellPoints = 9, kSmallestCellPoints = 7;
 // A cell's text starts 4 units right of its column's rule and keeps 2 units
 // off the next one.
@@ -67,29 +55,14 @@ constexpr double kTableBottom = 960;
 
 std::vector<PrintedCell> rowCells(print::Printer& p, const std::vector<std::string>& row,
                                   const std::array<int, 7>& widths) {
-  std::vector<PrintedCell> cells;
+  std::vector<CellRoom> rooms;
   double edge = 0;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     if (widths[i] <= 0) continue;
-    PrintedCell cell;
-    cell.x = edge + kCellIndent;
-    const std::string text = flattened(i < row.size() ? row[i] : std::string());
-    cell.lines = fitToLines(p, text, widths[i] - kCellIndent - kCellEndGap, kCellPoints, kSmallestCellPoints);
-    cell.points = p.font().size;
-    cell.lineHeight = p.textHeight();
-    cells.push_back(std::move(cell));
+    rooms.push_back({edge + kCellIndent, widths[i] - kCellIndent - kCellEndGap, i < row.size() ? row[i] : std::string()});
     edge += widths[i];
   }
-  p.setFontSize(kCellPoints);
-  return cells;
-}
-
-// How far below the row's top its separator stands.
-double separatorDrop(const std::vector<PrintedCell>& cells) {
-  double drop = kSeparatorDrop;
-  for (const PrintedCell& c : cells)
-    if (c.lines.size() > 1) drop = std::max(drop, static_cast<double>(c.lines.size()) * c.lineHeight + kSeparatorGap);
-  return drop;
+  return fitRowCells(p, rooms, kCellPoints, kSmallestCellPoints);
 }
 
 }  // namespace
@@ -122,7 +95,7 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
     double y = kFirstRow;
     for (const auto& row : in.rows) {
       std::vector<PrintedCell> cells = rowCells(p, row, widths);
-      double drop = separatorDrop(cells);
+      double drop = rowDepth(cells, kSeparatorDrop, kSeparatorGap);
       // A row of several lines that would pass the table's foot starts the
       // next page; one taller than a whole page keeps the lines that fit
       // and says that it goes on.
@@ -131,26 +104,9 @@ bool PrintList(print::Printer& p, const RecordListInput& in) {
         pageFrame();
         y = kFirstRow;
       }
-      for (PrintedCell& c : cells) {
-        const std::size_t fit = static_cast<std::size_t>(std::max(1.0, (kTableBottom - kFirstRow) / c.lineHeight - 1));
-        if (c.lines.size() > fit) {
-          c.lines.resize(fit);
-          c.lines.back() += "...";
-        }
-      }
+      keepLinesWithin(cells, kTableBottom - kFirstRow);
       drop = std::min(drop, kTableBottom - y);
-      const double rowLine = p.textHeight();
-      for (const PrintedCell& c : cells) {
-        p.setFontSize(c.points);
-        // A cell set smaller on one line stands on the row's line with the
-        // others, not raised above it.
-        const double top = c.lines.size() == 1 ? y + rowLine - c.lineHeight : y;
-        for (std::size_t k = 0; k < c.lines.size(); ++k) {
-          p.moveTo(c.x, top + static_cast<double>(k) * c.lineHeight);
-          p.printOnLine(c.lines[k]);
-        }
-      }
-      p.setFontSize(kCellPoints);
+      printRowCells(p, cells, y, p.textHeight(), kCellPoints);
       p.setDrawStyle(print::LineStyle::Dot);
       p.line(2, y + drop, 990, y + drop);
       p.setDrawStyle(print::LineStyle::Solid);

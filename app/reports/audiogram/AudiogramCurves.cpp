@@ -11,16 +11,14 @@
 #include <vector>
 
 #include "audiometry/AudiogramCoordinates.h"
+#include "audiometry/TransducerLimits.h"
 #include "decimal/DecimalText.h"
 #include "reports/audiogram/AudiogramReports.h"
 #include "reports/audiogram/ReportSteps.h"
 #include "shell/FrequencyAxis.h"
-#include "shell/IniSettings.h"
 #include "shell/report/ReportTextFit.h"
 #include "shell/MessageBox.h"
 #include "shell/ReportHeaderGlobals.h"
-#include "shell/SettingsSections.h"
-#include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/report/ReportMarkers.h"
@@ -34,12 +32,9 @@ namespace {
 constexpr const char* kCaptions[9] = {"Air - HTL", "Air - Mask", "Air - UCL", "Bone - HTL", "Bone - Mask",
                                       "Aided",     "Unaided",    "Other",    "TARGET"};
 
-enum class LimitRow { Air, Bone, Spkr, None };
-
 struct CurveSource {
   audiometry::AudGrid grid;
   int column;  // counted from the first value column
-  LimitRow limit;
 };
 
 CurveSource curveSource(int curve, int ear) {
@@ -47,15 +42,15 @@ CurveSource curveSource(int curve, int ear) {
   const AudGrid earGrid = ear == 1 ? AudGrid::CrvGrid2 : AudGrid::CrvGrid1;
   const int side = ear == 1 ? 0 : 1;
   switch (curve) {
-    case 0: return {earGrid, 0, LimitRow::Air};
-    case 1: return {earGrid, 1, LimitRow::Air};
-    case 2: return {earGrid, 3, LimitRow::Spkr};
-    case 3: return {earGrid, 4, LimitRow::Bone};
-    case 4: return {earGrid, 5, LimitRow::Bone};
-    case 5: return {AudGrid::Grid3, 0 + side, LimitRow::Spkr};
-    case 6: return {AudGrid::Grid3, 3 + side, LimitRow::Spkr};
-    case 7: return {AudGrid::Grid3, 6 + side, LimitRow::Spkr};
-    default: return {earGrid, 7, LimitRow::None};
+    case 0: return {earGrid, 0};
+    case 1: return {earGrid, 1};
+    case 2: return {earGrid, 3};
+    case 3: return {earGrid, 4};
+    case 4: return {earGrid, 5};
+    case 5: return {AudGrid::Grid3, 0 + side};
+    case 6: return {AudGrid::Grid3, 3 + side};
+    case 7: return {AudGrid::Grid3, 6 + side};
+    default: return {earGrid, 7};
   }
 }
 
@@ -75,28 +70,13 @@ double numberOf(const std::string& text) {
   return reading.value;
 }
 
-// The 14 limit fields of one row, each field ending at its blank; a value of
-// fewer fields is an error.
-std::vector<std::string> limitFields(LimitRow row) {
-  const char* key = row == LimitRow::Air ? "Air" : row == LimitRow::Bone ? "Bone" : "Spkr";
-  const char* fallback = row == LimitRow::Air    ? "70 90 110 110 110 110 110 110 110 110 90 90 90 90"
-                         : row == LimitRow::Bone ? "40 40 60 60 60 70 70 70 60 50 50 50 50 50"
-                                                 : "120 120 120 120 120 120 120 120 120 120 120 120 120 120";
-  const std::string value =
-      ReadIniValue(shellState().settingsFilePath, sections::kAu47Resp, key, IniValue(fallback)) + " ";
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (int k = 1; k <= 14; ++k) {
-    const std::size_t blank = value.find(' ', start);
-    if (blank == std::string::npos) throw print::PrintError("Invalid procedure call or argument", 5);
-    fields.push_back(value.substr(start, blank - start));
-    start = blank + 1;
-  }
-  return fields;
+// The 14 limit fields of a transducer's row; a row of fewer fields is an
+// error.
+std::vector<std::string> limitFields(audiometry::Transducer transducer) {
+  std::optional<std::vector<std::string>> fields = audiometry::transducerLimitFields(transducer);
+  if (!fields) throw print::PrintError("Invalid procedure call or argument", 5);
+  return std::move(*fields);
 }
-
-// The levels at the frame's top and bottom edges.
-constexpr float kFrameTopLevel = -20, kFrameBottomLevel = 120;
 
 struct PlacedPoint {
   double x = 0, y = 0;
@@ -162,11 +142,13 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
   try {
     const GridModel& grid = source.screen.grid(src.grid);
     const int col = grid.fixedCols() + src.column;
-    const std::vector<std::string> air = limitFields(LimitRow::Air);
-    const std::vector<std::string> bone = limitFields(LimitRow::Bone);
-    const std::vector<std::string> spkr = limitFields(LimitRow::Spkr);
+    using audiometry::Transducer;
+    const std::vector<std::string> air = limitFields(Transducer::Air);
+    const std::vector<std::string> bone = limitFields(Transducer::Bone);
+    const std::vector<std::string> spkr = limitFields(Transducer::Speaker);
+    const Transducer transducer = audiometry::noResponseTransducer(curve).value_or(Transducer::Speaker);
     const std::vector<std::string>* limits =
-        src.limit == LimitRow::Air ? &air : src.limit == LimitRow::Bone ? &bone : &spkr;
+        transducer == Transducer::Air ? &air : transducer == Transducer::Bone ? &bone : &spkr;
     const audiometry::CurveBox& box = (ear == 1 ? source.screen.CrvLblR : source.screen.CrvLblL)[curve];
     const audiometry::SymbolTables& order = ear == 1 ? source.symbolOrder.right : source.symbolOrder.left;
     p.setDrawWidth(2);
@@ -200,17 +182,15 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
     // of the curve wholly beyond the frame is shown by the arrows of its
     // own levels.
     const ReportGraphArea area{fr.left, fr.top, fr.right, fr.bottom};
-    CurveThroughWindow drawn = printedLevelLines(p, box.colour, area);
     std::optional<ReportBeyondMarks> ownArrows;
     if (!arrows) arrows = &ownArrows.emplace(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, box.colour, area, *arrows);
 
     const bool showSymbols = !source.symbolsOff;
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
       if (grid.textMatrix(row, col).empty()) continue;
       const PlacedPoint point = place(row);
-      // (by its level: on the edge is inside, whatever the rounding of y)
-      const bool inside = point.level >= kFrameTopLevel && point.level <= kFrameBottomLevel;
-      if (!inside) arrows->add(beyondMarkOf(point.x, point.y, fr.top, fr.bottom), box.colour);
+      const bool inside = drawn.level(point.x, point.y);
       if (showSymbols && inside) {
         const int levelRow = audiometry::LevelToAudRow(toInt16(point.level));
         const int column = std::clamp(point.column, 1, 13) - 1;
@@ -239,13 +219,12 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
         const PlacedPoint to = place(next);
         if (!to.noResponse) {
           p.setDrawWidth(2);
-          drawn.segment(point.x, point.y, to.x, to.y);
+          drawn.join(point.x, point.y, to.x, to.y);
           continue;
         }
       }
-      drawn.breakPiece();
+      drawn.breakLine();
     }
-    drawn.finish();
   } catch (const std::exception& e) {
     messageBox("PrnAudCurve2_New_Error: " + describedWithNumber(e, " "));
   }

@@ -13,6 +13,10 @@
 #include "print/Printer.h"
 #include "shell/helpers/GridModel.h"
 
+namespace orvalis {
+class ReportBeyondMarks;
+}
+
 namespace orvalis::reports {
 
 // A graph box in page units.
@@ -59,8 +63,11 @@ void DSL_PRINTCurveMEASURED(print::Printer& printer, const std::array<float, 80>
                             print::Colour colour, std::int16_t width, bool gain);
 void DSL_PRINTCurve(print::Printer& printer, const GridModel& grid, std::int16_t column, const std::string& symbol,
                     print::Colour colour, bool gain, bool symbolAfter);
+// A level beyond the audiometric graph is an arrow among `arrows`, the
+// graph's beyond marks (its own when none are given).
 void DSL_PRINT_HLCurve(print::Printer& printer, const GridModel& grid, std::int16_t column,
-                       const std::string& symbol, print::Colour colour, std::int16_t width);
+                       const std::string& symbol, print::Colour colour, std::int16_t width,
+                       ReportBeyondMarks* arrows = nullptr);
 // The y of a plotted value p (0 at the top edge, the span at the bottom edge).
 float dBToDSLPrintY(float p, float top, float bottom);
 

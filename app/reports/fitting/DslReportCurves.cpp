@@ -141,7 +141,7 @@ void DSL_PRINTCurve(print::Printer& p, const GridModel& grid, std::int16_t colum
 }
 
 void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t column, const std::string& symbol,
-                       print::Colour colour, std::int16_t width) {
+                       print::Colour colour, std::int16_t width, ReportBeyondMarks* arrows) {
   try {
     const ReportGraphBox& box = dslReportPage().audioGraphBox;
     p.setDrawWidth(width < 1 ? 3 : width + 1);
@@ -152,18 +152,23 @@ void DSL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, std::int16_t co
       const double x = xOfFrequency(box.left, double(box.right) - box.left, rowFrequency(grid, row));
       return std::pair<double, double>(x, dBToPrintY(level, box.top, box.bottom));
     };
-    // A level beyond the box's 0 to 140 dB has no symbol: its curve is
-    // marked where it leaves the box.
-    CurveThroughWindow drawn = printedCurve(p, colour, areaOf(box));
+    // Each level marked at its own frequency, as the audiograms mark theirs:
+    // its symbol on a level inside the box's 0 to 140 dB or on its edge, an
+    // arrow on the edge for a level beyond it; no mark where a line crosses
+    // an edge.
+    const ReportGraphArea area = areaOf(box);
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, colour, area, *arrows);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const auto [x1, y1] = point(rows[i]);
-      if (symbols && insideLevelWindow(y1, box.top, box.bottom))
+      if (drawn.level(x1, y1) && symbols) {
         paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, box.left, box.right, box.top, box.bottom);
+        arrows->keepClearOfMarker(symbol, x1, y1, kAudiogramMarkerSize);
+      }
       if (i + 1 < rows.size()) {
         const auto [x2, y2] = point(rows[i + 1]);
-        drawn.segment(x1, y1, x2, y2);
-      } else if (rows.size() == 1 && !insideLevelWindow(y1, box.top, box.bottom)) {
-        drawn.point(x1, y1);  // a lone level beyond the box: its mark alone
+        drawn.join(x1, y1, x2, y2);
       }
     }
   } catch (const std::exception& e) {
@@ -376,13 +381,16 @@ void Print_HLCurves(print::Printer& p, std::int32_t ear) {
                              {kHearingLevelLegends[1], predictedLimit ? 5 : 6, predictedLimit ? 1 : 2, ears.upperLimitHL},
                              {kHearingLevelLegends[2], 2, 2, ears.boneHL}};
     const ReportGraphBox& box = dslReportPage().audioGraphBox;
+    // (the arrows of the three curves placed together, each beside the
+    // others' and the symbols)
+    ReportBeyondMarks arrows(p, areaOf(box));
     int counter = 0;
     for (std::size_t k = 0; k < 3; ++k) {
       const CheckControl& check = w.CrvLbl3[k];
       if (!check.Value) continue;
       const Curve& c = curves[k];
       DSL_PRINT_HLCurve(p, w.Gr_DSLAssessment, static_cast<std::int16_t>(c.column), c.symbol, check.ForeColor,
-                        static_cast<std::int16_t>(c.width));
+                        static_cast<std::int16_t>(c.width), &arrows);
       ++counter;
       const double x = box.right + 3;
       const double y = box.top + 15.0 * counter;

@@ -12,6 +12,10 @@
 #include "print/Printer.h"
 #include "shell/helpers/GridModel.h"
 
+namespace orvalis {
+class ReportBeyondMarks;
+}
+
 namespace orvalis::reports {
 
 // The graph page's scale and layout, kept until the next graph job.
@@ -39,8 +43,10 @@ void PrintNALCurveData(print::Printer& printer);
 void PrintNALGraphFrames(print::Printer& printer);
 void PrintNALCurveLines(print::Printer& printer, float left, float right, float top, float bottom);
 void Print_HLCurvesNAL(print::Printer& printer, std::int32_t ear);
+// A level beyond the audiometric graph is an arrow among `arrows`, the
+// graph's beyond marks (its own when none are given).
 void NAL_PRINT_HLCurve(print::Printer& printer, const GridModel& grid, int column, const std::string& symbol,
-                       double colour, std::int16_t thickness);
+                       double colour, std::int16_t thickness, ReportBeyondMarks* arrows = nullptr);
 
 // ---- curve drawing
 void NAL_DrawCurveMEASURED(std::array<double, 80>& values, print::Printer& printer, const std::string& symbol,

@@ -1,6 +1,8 @@
 // The NAL report's graph page: the layout of its two boxes, their grids,
 // axes, ticks, labels and titles, the notes box, and the audiometric curves
 // in the small box.
+#include <optional>
+
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -112,7 +114,7 @@ void PrintNALCurveLines(print::Printer& p, float left, float right, float top, f
 // ---- audiometric curves -----------------------------------------------------------
 
 void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, const std::string& symbol,
-                       double colour, std::int16_t thickness) {
+                       double colour, std::int16_t thickness, ReportBeyondMarks* arrows) {
   try {
     const NalReportLayout& l = nalReportLayout();
     const auto ink = static_cast<print::Colour>(roundToEvenWhole(colour));
@@ -126,22 +128,28 @@ void NAL_PRINT_HLCurve(print::Printer& p, const GridModel& grid, int column, con
       return std::pair<double, double>(xOfFrequency(l.NALAudLeft, width, f),
                                        dBToPrintY(level, l.NALAudTop, l.NALAudBottom));
     };
-    // A level beyond the box's 0 to 140 dB has no symbol: its curve is
-    // marked where it leaves the box.
-    CurveThroughWindow drawn =
-        printedCurve(p, ink, ReportGraphArea{l.NALAudLeft, l.NALAudTop, l.NALAudRight, l.NALAudBottom});
+    // Each level marked at its own frequency, as the audiograms mark theirs:
+    // its symbol on a level inside the box's 0 to 140 dB or on its edge, an
+    // arrow on the edge for a level beyond it; no mark where a line crosses
+    // an edge.
+    const ReportGraphArea area{l.NALAudLeft, l.NALAudTop, l.NALAudRight, l.NALAudBottom};
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, ink, area, *arrows);
     for (int r = grid.fixedRows(); r <= last; ++r) {
       if (grid.textMatrix(r, column).empty()) continue;
       const auto [x1, y1] = point(r);
-      if (symbols && insideLevelWindow(y1, l.NALAudTop, l.NALAudBottom))
+      if (drawn.level(x1, y1) && symbols) {
         paintCurveMarker(p, symbol, x1, y1, kAudiogramMarkerSize, l.NALAudLeft, l.NALAudRight, l.NALAudTop,
                          l.NALAudBottom);
+        arrows->keepClearOfMarker(symbol, x1, y1, kAudiogramMarkerSize);
+      }
       int next = r < last ? r + 1 : r;
       while (grid.textMatrix(next, column).empty() && next != last) ++next;
       if (grid.textMatrix(next, column).empty()) continue;
       const auto [x2, y2] = point(next);
       // The last row joins itself: a dot of the pen's width.
-      drawn.segment(x1, y1, roundToEvenWhole(x2), y2);
+      drawn.join(x1, y1, roundToEvenWhole(x2), y2);
     }
   } catch (const std::exception& e) {
     fittingReportBox("NAL_PRINT_HLCurve_Error " + descriptionColonNumber(e));
@@ -155,6 +163,9 @@ void Print_HLCurvesNAL(print::Printer& p, std::int32_t ear) {
     const bool measuredLimit = fittingState().earRecord(ear).DSLupperLimit != 0;
     const EarSymbolPictures ears = earSymbolPictures(ear);
     std::int16_t thickness = 2;
+    // (the arrows of the three curves placed together, each beside the
+    // others' and the symbols)
+    ReportBeyondMarks arrows(p, ReportGraphArea{l.NALAudLeft, l.NALAudTop, l.NALAudRight, l.NALAudBottom});
     int n = 0;
     for (int step = 0; step <= 2; ++step) {
       int column = 1;
@@ -173,7 +184,7 @@ void Print_HLCurvesNAL(print::Printer& p, std::int32_t ear) {
       }
       const CheckControl& box = w.CrvLbl3[static_cast<std::size_t>(step)];
       if (!box.Value) continue;
-      NAL_PRINT_HLCurve(p, w.Gr_DSLAssessment, column, symbol, box.ForeColor, thickness);
+      NAL_PRINT_HLCurve(p, w.Gr_DSLAssessment, column, symbol, box.ForeColor, thickness, &arrows);
       ++n;
       const double x = l.NALAudRight + 3;
       const double y = l.NALAudTop + 15.0 * n;

@@ -117,4 +117,20 @@ void CurveThroughWindow::finish() { endPiece(); }
 
 void CurveThroughWindow::breakPiece() { endPiece(); }
 
+LevelsThroughWindow::LevelsThroughWindow(double edgeA, double edgeB, CurveThroughWindow::LineSink line,
+                                         CurveThroughWindow::MarkSink mark)
+    : low_(std::min(edgeA, edgeB)),
+      high_(std::max(edgeA, edgeB)),
+      // A millionth of the window: far less than a tenth of a decibel on any
+      // scale, far more than a single-precision page position's rounding.
+      slack_(1e-6 * (std::max(edgeA, edgeB) - std::min(edgeA, edgeB))),
+      lines_(edgeA, edgeB, std::move(line), nullptr),
+      mark_(std::move(mark)) {}
+
+bool LevelsThroughWindow::level(double x, double y) {
+  if (low_ - slack_ <= y && y <= high_ + slack_) return true;
+  if (mark_) mark_(beyondMarkOf(x, y, low_, high_));
+  return false;
+}
+
 }  // namespace orvalis

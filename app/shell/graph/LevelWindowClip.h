@@ -81,4 +81,33 @@ class CurveThroughWindow {
   double lastGivenX_[2] = {0, 0};
 };
 
+// A curve whose every level belongs to its own frequency (an audiogram's, the
+// hearing levels of the fitting graphs), through a level window. Each level
+// is marked where it was measured: one inside the window or on its edge by
+// the caller's symbol, one beyond it by a mark on the edge it lies beyond at
+// its own x. The lines joining the levels are cut at the edges and get no
+// mark there: a crossing is no measured level, and a stretch of the curve
+// wholly beyond the window is shown by the marks of its own levels. Every
+// graph and printed graph of such curves marks them through this, so that
+// the windows and the pages put their marks in the same places.
+class LevelsThroughWindow {
+ public:
+  LevelsThroughWindow(double edgeA, double edgeB, CurveThroughWindow::LineSink line,
+                      CurveThroughWindow::MarkSink mark);
+
+  // A level measured at (x, y): true when it lies inside the window or on
+  // its edge (its symbol goes there); otherwise its mark is given. A level
+  // is on the edge however a scale's arithmetic rounds its y there.
+  bool level(double x, double y);
+  // The line from one level to the next.
+  void join(double x1, double y1, double x2, double y2) { lines_.segment(x1, y1, x2, y2); }
+  // No line joins what follows to what went before.
+  void breakLine() { lines_.breakPiece(); }
+
+ private:
+  double low_, high_, slack_;
+  CurveThroughWindow lines_;
+  CurveThroughWindow::MarkSink mark_;
+};
+
 }  // namespace orvalis

@@ -128,10 +128,21 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
       step([&] { printer.setFontBold(false); });
       // A value too long for the box (a long name) is set smaller, or on
       // a second line under its first, never run out of the box and off
-      // the page.
+      // the page. Its lines go smaller still where at 6 points they would
+      // push the lines under them past the box's foot (a long name in a
+      // wide family took three lines and the birth date sat on the frame).
       step([&] {
         const double x = printer.currentX();
-        const std::vector<std::string> lines = fitToLines(printer, values[i], g.right - 3 - x, 8, 6);
+        std::vector<std::string> lines;
+        for (double smallest = 6; smallest >= 4.5; smallest -= 0.5) {
+          lines = fitToLines(printer, values[i], g.right - 3 - x, 8, smallest);
+          const double own = printer.textHeight() * static_cast<double>(lines.size());
+          const double size = printer.font().size;
+          printer.setFontSize(8);
+          const double below = printer.textHeight() * (2 - i);
+          printer.setFontSize(size);
+          if (printer.currentY() + own + below <= g.bottom) break;
+        }
         for (std::size_t k = 0; k < lines.size(); ++k) {
           if (k > 0) printer.setCurrentX(x);
           printer.print(lines[k]);

@@ -290,8 +290,10 @@ CurveThroughWindow printedCurve(print::Printer& p, print::Colour colour, const R
       sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
 }
 
-CurveThroughWindow printedLevelLines(print::Printer& p, print::Colour colour, const ReportGraphArea& area) {
-  return CurveThroughWindow(area.top, area.bottom, printedLines(p, colour, area, {}), nullptr);
+LevelsThroughWindow printedLevels(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
+                                  ReportBeyondMarks& arrows) {
+  return LevelsThroughWindow(area.top, area.bottom, printedLines(p, colour, area, {}),
+                             [&arrows, colour](const BeyondMark& m) { arrows.add(m, colour); });
 }
 
 ReportBeyondMarks::ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area)
@@ -308,6 +310,18 @@ void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) { mark
 
 void ReportBeyondMarks::keepClearOf(double left, double top, double right, double bottom) {
   taken_.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+}
+
+void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, double y, double size) {
+  const double width = markerWidth(printer_, path, size).value_or(size);
+  // Kept inside the graph as the labels keep it (clear of the frame by a
+  // fifth of its height).
+  const double clear = 0.2 * size;
+  const double left = std::min(area_.left, area_.right) + clear, right = std::max(area_.left, area_.right) - clear;
+  const double top = std::min(area_.top, area_.bottom) + clear, bottom = std::max(area_.top, area_.bottom) - clear;
+  const double x0 = std::clamp(x - width / 2, left, std::max(left, right - width));
+  const double y0 = std::clamp(y - size / 2, top, std::max(top, bottom - size));
+  keepClearOf(x0, y0, x0 + width, y0 + size);
 }
 
 void ReportBeyondMarks::print() {

@@ -99,12 +99,16 @@ void printBeyondMark(print::Printer& printer, const BeyondMark& mark, print::Col
 CurveThroughWindow printedCurve(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
                                 const std::string& curve = {}, bool sidesCut = false);
 
-// The lines of a curve whose levels each belong to their own frequency (an
-// audiogram's), through its graph's level window: the pieces inside as
-// printedCurve prints them, and no mark where a line crosses an edge. A
-// crossing is no measured level; the caller marks each level beyond the
-// window at its own frequency (ReportBeyondMarks).
-CurveThroughWindow printedLevelLines(print::Printer& printer, print::Colour colour, const ReportGraphArea& area);
+class ReportBeyondMarks;
+
+// A curve whose levels each belong to their own frequency (an audiogram's,
+// the hearing levels beside a fitting graph) through its graph's level
+// window, as LevelsThroughWindow marks it: the lines inside as printedCurve
+// prints them, no mark where a line crosses an edge, and each level beyond
+// the window an arrow in `colour` at its own frequency among `arrows`, the
+// graph's beyond marks (printed beside the symbols and other arrows there).
+LevelsThroughWindow printedLevels(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
+                                  ReportBeyondMarks& arrows);
 
 // The beyond marks of one graph, printed together once its curves and
 // symbols are down: each at the place it is given, or, where it would stand
@@ -122,6 +126,10 @@ class ReportBeyondMarks {
   void add(const BeyondMark& mark, print::Colour colour);
   // A mark printed on the graph (a symbol's box) that no arrow may cover.
   void keepClearOf(double left, double top, double right, double bottom);
+  // The same for a curve's mark given to paintReportMarker (picture `path`,
+  // `size` units high, centred on (x, y)), in the box it takes inside the
+  // graph.
+  void keepClearOfMarker(const std::string& path, double x, double y, double size);
   void print();
 
  private:

@@ -1,0 +1,32 @@
+// The audiometer's highest levels per transducer and frequency, as the
+// settings hold them (section "AU47 Resp", keys "Air", "Bone" and "Spkr",
+// 14 levels a row, one per audiogram frequency column and one unused): a
+// no-response mark recorded without a level stands at its transducer's
+// limit, on the audiogram window and on the printed audiogram alike, since
+// the patient heard nothing up to the most the audiometer gives there.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvalis::audiometry {
+
+enum class Transducer { Air, Bone, Speaker };
+
+// The transducer whose limits place a curve kind's no-response marks: air
+// for kinds 0 and 1, bone for 3 and 4, the loudspeaker for 2, 5, 6 and 7;
+// none for the target (8), on which a "*" means nothing.
+std::optional<Transducer> noResponseTransducer(int kind);
+
+// The 14 fields of a transducer's row, read afresh from the settings file
+// (its default where the key is absent), each the text up to its blank;
+// nothing when the row holds fewer than 14.
+std::optional<std::vector<std::string>> transducerLimitFields(Transducer transducer);
+
+// The level a no-response mark of `kind` without a level of its own stands
+// at, at audiogram frequency column `column` (1 to 13): its transducer's
+// limit there; nothing for the target or where the row does not read.
+std::optional<double> noResponseLimit(int kind, int column);
+
+}  // namespace orvalis::audiometry
