@@ -59,6 +59,14 @@ void thresholdCall(std::int16_t age, std::int16_t transducer, std::int16_t trans
   DSLCurve outCoup = DSLCurve::filled('\0');
   callDslFunction(DslFunction::CalcThreshold, {age, transducer, transformKind, aidStyle, recdMode},
                   {&level, &transform, &recd, &outRE, &outCoup});
+  // A level never measured has no SPL, whatever the library answers there:
+  // a library that takes the missing mark for 0 dB HL would otherwise give
+  // a threshold (or limit) the clinician never found, which the grids show,
+  // the graphs draw and every target is computed from.
+  for (int i = 0; i < kLibraryPoints; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (level.Values[k] == dsl::kNoValue) outRE.Values[k] = outCoup.Values[k] = dsl::kNoValue;
+  }
   copyOutput(outRE, fieldRE);
   copyOutput(outCoup, fieldCoup);
 }
