@@ -228,7 +228,7 @@ TEST_F(CalculationChainTest, MeasuredLimitInSplFollowsTheThresholdStep) {
 // Where no threshold or measured limit was entered, the ear's record, the
 // calculation record and the assessment grid keep "not measured": no
 // threshold at 0 dB for the grid to show, the graph to draw or the targets
-// to be computed from.
+// to be computed from, and no target.
 TEST_F(CalculationChainTest, AFrequencyWithoutThresholdHasNoThresholdInSpl) {
   fake.answer(DslFunction::CalcThreshold, [](const auto&, std::vector<DSLCurve>& c) {
     for (std::size_t i = 0; i < 9; ++i) {
@@ -254,6 +254,8 @@ TEST_F(CalculationChainTest, AFrequencyWithoutThresholdHasNoThresholdInSpl) {
     EXPECT_EQ(grid.textMatrix(2 + static_cast<int>(i), 4), i == 1 ? "55" : "") << "Threshold (SPL) Coup";
     EXPECT_EQ(fittingState().DSLCalc.ULSpl_RE.Values[i], i == 3 ? -999 : 1050) << "the limit in use";
   }
+  // Nor a target computed from a threshold there is none of.
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(value(DSLMidLMedP_RE, i), i == 1 ? 80.0f : -999.0f) << i;
   // The library was handed the marks as they are.
   EXPECT_EQ(fake.callsOf(DslFunction::CalcThreshold).front().curves[0].Values[0], -999);
 }
