@@ -150,9 +150,9 @@ void InstrumentSimulator::withState(const std::function<void(SimState&)>& use) {
   use(state_);
 }
 
-void InstrumentSimulator::injectFault(Fault fault, int times, std::optional<std::uint16_t> onlyCode) {
+void InstrumentSimulator::injectFault(Fault fault, int times, std::optional<std::uint16_t> onlyCode, int after) {
   std::lock_guard lock(mutex_);
-  faults_.push_back({fault, times, onlyCode});
+  faults_.push_back({fault, times, onlyCode, after});
 }
 
 void InstrumentSimulator::clearFaults() {
@@ -316,6 +316,10 @@ std::optional<Fault> InstrumentSimulator::takeFault(bool forPoll, std::optional<
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
     if (isReplyFault(it->fault) == forPoll) continue;
     if (it->onlyCode && it->onlyCode != code) continue;
+    if (it->after > 0) {
+      --it->after;
+      continue;
+    }
     const Fault f = it->fault;
     if (it->times != kAlways && --it->times <= 0) faults_.erase(it);
     return f;

@@ -143,8 +143,9 @@ class InstrumentSimulator {
 
   // ---- Faults and line conditions ----
   // times: how many replies (or polls) it spoils; kAlways until clearFaults().
-  // With `onlyCode` a reply fault spoils only the replies to that command.
-  void injectFault(Fault fault, int times = 1, std::optional<std::uint16_t> onlyCode = std::nullopt);
+  // With `onlyCode` a reply fault spoils only the replies to that command;
+  // `after` such replies go through whole before the first it spoils.
+  void injectFault(Fault fault, int times = 1, std::optional<std::uint16_t> onlyCode = std::nullopt, int after = 0);
   void clearFaults();
   // After each sync packet the next `polls` polls are alternate polls.
   void setAlternatePollsAfterSync(int polls);
@@ -224,6 +225,7 @@ class InstrumentSimulator {
     Fault fault;
     int times;
     std::optional<std::uint16_t> onlyCode;
+    int after = 0;  // matching replies still to go through whole
   };
   std::deque<PendingFault> faults_;
   std::vector<LoggedPacket> log_;

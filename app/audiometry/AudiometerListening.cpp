@@ -5,7 +5,9 @@
 #include "audiometry/AudiometerControl.h"
 #include "audiometry/AudiogramCoordinates.h"
 #include "audiometry/AudiogramCurveCodes.h"
+#include "link/AnalyzerInformation.h"
 #include "link/CommandLayer.h"
+#include "link/InstrumentIdentity.h"
 #include "link/InstrumentCommands.h"
 #include "link/InstrumentModels.h"
 #include "link/LinkState.h"
@@ -58,6 +60,7 @@ const ListeningStatusRow& listeningStatusRow(ListeningStatus row) {
 
 bool ListeningSession::start() {
   noAudiometer = false;
+  otherInstrument.clear();
   failing_.reset();
   if (openInstrumentPort(port(), 0) != 0) {
     messageBox("Could not initialize, serial port control closed");
@@ -66,11 +69,14 @@ bool ListeningSession::start() {
   sendCommand(cmdIdentify, 0, {}, port());
   // No answer, or a short one, is no audiometer.
   const ReplyRead identified = getReplyData(port());
-  const std::int16_t found = replyOrNothing(identified, identifyLeastWords)[identifyModelWord];
+  const ReplyBuffer& reply = replyOrNothing(identified, identifyLeastWords);
+  const std::int16_t found = reply[identifyModelWord];
   if (found != modelAU47 && found != modelAU49) {
-    // Only silence is told: another instrument that answers whole on the
-    // port is simply no audiometer, and the ribbon springs back.
+    // Silence is told, and so is an analyzer that answers whole on the
+    // port (plugged into the wrong one): a ribbon that only sprang back
+    // would leave the operator trying again and again.
     noAudiometer = identified.shortOf(identifyLeastWords);
+    if (!noAudiometer) otherInstrument = analyzerOnAudiometerPortText(modelFromIdentifyReply(ReplyWords(reply)));
     return false;
   }
   linkState().audiometerPortMessage = std::string(found == modelAU47 ? "Yarvix AU47 Audiometer " : "Yarvix AU49 Audiometer ") +

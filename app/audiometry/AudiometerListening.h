@@ -56,9 +56,12 @@ class ListeningSession {
   // the port's own message when it cannot be opened) when no AU47 or AU49
   // answers, and listening does not start. `noAudiometer` then says that
   // nothing answered the identification whole (the caller tells the
-  // operator); an instrument of another kind answering leaves it false.
+  // operator); an instrument of another kind answering leaves it false, and
+  // `otherInstrument` names it when it is an analyzer of ours (the caller
+  // shows it), else is empty.
   bool start();
   bool noAudiometer = false;
+  std::string otherInstrument;
   // Fills the limits from the settings section of the model (100 AU47, 102
   // AU49), with the model's defaults; false after "ListenToAudiometer_ERR: "
   // when a value has fewer than fourteen numbers.

@@ -7,6 +7,7 @@
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/NalCalculator.h"
+#include "fitting/NalTransforms.h"
 #include "fitting/SessionReset.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -127,6 +128,9 @@ void calcNALTargets() {
     FittingWindowModel& w = fittingWindowModel();
     const std::int32_t ear = nalEarForced();
     const auto e = static_cast<std::size_t>(ear);
+    // A measured transform without values is calculated as the predicted
+    // one (never as 0 dB): the window says so while it lasts.
+    w.StatusBar1[3] = missingMeasuredTransformsNote(ear);
     setNALData();
     const bool shown = targetsShown();
     NalAudiogram a = nalAudiogramCopied(ear);
@@ -163,7 +167,7 @@ void calcNALTargets() {
     const DSLEnvironment& env = dslEnvironment();
     const NalCalculator& calc = nalCalculator();
     const std::int32_t orientation = n.NALOrientation[e], channels = n.NALChannels[e];
-    const std::int32_t coupling = (n.NALRECDEntryType[e] != 0) ? n.NALmeasRECDType[e] : 0;
+    const std::int32_t coupling = nalRecdCouplingUsed(ear);
     std::array<std::uint8_t, kNalBands> flags;
     flags.fill(1);
     std::array<double, 5> crossOver{};

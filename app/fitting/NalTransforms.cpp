@@ -32,7 +32,39 @@ void trapped(const char* name, Body body) {
 
 bool missing(double v) { return v == 999.0 || v == -999.0; }
 
+bool holdsNoValue(const std::array<double, 10>& table) {
+  for (double v : table)
+    if (!missing(v)) return false;
+  return true;
+}
+
 }  // namespace
+
+MissingMeasuredTransforms missingMeasuredTransforms(std::int32_t ear) {
+  MissingMeasuredTransforms none;
+  if (ear < 0 || ear > 3) return none;
+  const auto e = static_cast<std::size_t>(ear);
+  const FittingState& s = fittingState();
+  const std::int32_t c = nalRecdCoupling(ear);
+  none.recd = (c == 1 && holdsNoValue(s.transforms.recdIndividualHA1[e])) ||
+              (c == 2 && holdsNoValue(s.transforms.recdIndividualHA2[e]));
+  none.redd = s.nal.NALREDDEntryType[e] == 1 && holdsNoValue(s.transforms.reddIndividual[e]);
+  none.reur = s.nal.NALREUGEntryType[e] == 1 && holdsNoValue(s.transforms.reurIndividual[e]);
+  return none;
+}
+
+std::int32_t nalRecdCouplingUsed(std::int32_t ear) {
+  return missingMeasuredTransforms(ear).recd ? 0 : nalRecdCoupling(ear);
+}
+
+std::string missingMeasuredTransformsNote(std::int32_t ear) {
+  const MissingMeasuredTransforms m = missingMeasuredTransforms(ear);
+  std::string names;
+  for (const auto& [isMissing, name] : {std::pair{m.recd, "RECD"}, std::pair{m.redd, "REDD"}, std::pair{m.reur, "REUG"}})
+    if (isMissing) names += (names.empty() ? "" : ", ") + std::string(name);
+  if (names.empty()) return {};
+  return "No measured " + names + " values yet: the NAL-NL1 targets use the predicted ones";
+}
 
 std::int32_t nalBirthNumber() {
   const auto birth = parseDateText(fittingState().DSLClient.CliBirthDate);
@@ -73,10 +105,11 @@ void callNALSetREUR() {
     const std::int32_t orientation = s.nal.NALOrientation[e];
     const std::int32_t position = dslEnvironment().NALrefPosition;
     const std::int32_t type = s.nal.NALREUGEntryType[e];
-    if (type == 1) {
+    const bool measured = type == 1 && !missingMeasuredTransforms(static_cast<std::int32_t>(e)).reur;
+    if (measured) {
       auto nine = nalTenToNine(s.transforms.reurIndividual[e], true);
       calc.SetREURindiv9(nine.data(), 0, nalBirthNumber(), orientation, position);
-    } else if (type == 0) {
+    } else if (type == 0 || type == 1) {
       std::array<double, 9> nine{};
       calc.GetREURindiv9(nine.data(), 1, nalBirthNumber(), orientation, position);
       calc.SetREURindiv9(nine.data(), 1, nalBirthNumber(), orientation, position);
@@ -89,10 +122,11 @@ void callNALSetREDD() {
     const auto e = currentEar();
     FittingState& s = fittingState();
     const std::int32_t type = s.nal.NALREDDEntryType[e];
-    if (type == 1) {
+    const bool measured = type == 1 && !missingMeasuredTransforms(static_cast<std::int32_t>(e)).redd;
+    if (measured) {
       auto nine = nalTenToNine(s.transforms.reddIndividual[e], true);
       nalCalculator().SetREDDindiv9(nine.data(), 0);
-    } else if (type == 0) {
+    } else if (type == 0 || type == 1) {
       auto nine = nalTenToNine(s.transforms.reddPredicted[e], true);
       nalCalculator().SetREDDindiv9(nine.data(), 1);
     }
@@ -103,7 +137,7 @@ void callNALSetRECD() {
   trapped("callNALSetRECD", [] {
     const auto e = currentEar();
     FittingState& s = fittingState();
-    const std::int32_t c = nalRecdCoupling(static_cast<std::int32_t>(e));
+    const std::int32_t c = nalRecdCouplingUsed(static_cast<std::int32_t>(e));
     const NalCalculator& calc = nalCalculator();
     std::array<double, 9> nine{};
     if (c == 1) {

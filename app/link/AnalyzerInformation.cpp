@@ -63,6 +63,14 @@ std::string audiometerOnAnalyzerPortText() {
          ") is an audiometer, a " + getInstrumentModelName(found) + ". " + analyzerPortAdvice;
 }
 
+std::string analyzerOnAudiometerPortText(InstrumentModelCode found) {
+  if (found == modelNone || isAudiometerModel(found)) return {};
+  const std::string name = getInstrumentModelName(found);
+  if (name == getInstrumentModelName(modelNone)) return {};  // no model of ours
+  return "The instrument connected to the audiometer port (COM Port " + comNumber(shellState().audiometerPortIndex) +
+         ") is an analyzer, a " + name + ". " + audiometerPortAdvice;
+}
+
 void initializeAnalyzerInfo() { linkState().analyzerInfo = AnalyzerInfo{}; }
 
 bool getAnalyzerOptions() {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "link/InstrumentModels.h"
+
 namespace orvalis {
 
 // True when a known model answered on the analyzer port; sets
@@ -19,6 +21,13 @@ bool FindInstrument();
 std::string audiometerOnAnalyzerPortText();
 inline constexpr const char* analyzerPortAdvice =
     "Please check your Yarvix Communications Setup. Set your analyzer to a proper serial communication port. ";
+
+// The same for the audiometer port: what the operator is told when the
+// model that answered there whole is an analyzer, naming the port and the
+// model; empty for an audiometer, an unknown model or nothing.
+std::string analyzerOnAudiometerPortText(InstrumentModelCode found);
+inline constexpr const char* audiometerPortAdvice =
+    "Please check your Yarvix Communications Setup. Set your audiometer to a proper serial communication port. ";
 
 // Clears the analyzer information record.
 void initializeAnalyzerInfo();

@@ -118,8 +118,8 @@ void appendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// The language bytes of dBASE, FoxPro and Visual FoxPro tables and the
-// code pages they name.
+// The language bytes of dBASE tables, and of the later table formats that
+// kept its header, and the code pages they name.
 struct MarkedPage {
   unsigned char mark;
   int codePage;

@@ -62,6 +62,16 @@ std::vector<char> readWholeFile(const fs::path& file) {
 
 unsigned byteAt(const std::vector<char>& data, std::size_t i) { return static_cast<unsigned char>(data[i]); }
 
+// The whole records after `recordsEnd` that the header does not count: each
+// begins with its delete flag (' ' or '*'), and they end at the end-of-file
+// mark (0x1A) or at the first bytes that do not begin a record.
+std::size_t uncountedRecords(const std::vector<char>& data, std::size_t recordsEnd, std::size_t recordLength) {
+  std::size_t count = 0;
+  for (std::size_t at = recordsEnd; at + recordLength <= data.size(); at += recordLength, ++count)
+    if (data[at] != ' ' && data[at] != '*') break;
+  return count;
+}
+
 [[noreturn]] void damaged(const fs::path& file, const std::string& fault) {
   throw DbaseError(kDbaseDamagedFile, "The dBASE file '" + file.string() + "' is damaged: " + fault);
 }
@@ -381,9 +391,9 @@ std::shared_ptr<const DbaseTable> DbaseFolder::table(std::string_view name) {
   if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
   const fs::path file = findFile(std::string(name) + ".dbf");
   if (file.empty())
-    throw DbaseError(kDbaseObjectNotFound, "The Microsoft Jet database engine could not find the object '" +
-                                               std::string(name) + "'. Make sure the object exists and that you "
-                                               "spell its name and the path name correctly.");
+    throw DbaseError(kDbaseObjectNotFound, "The database layer could not find the object '" + std::string(name) +
+                                               "'. Make sure the object exists and that you spell its name and the "
+                                               "path name correctly.");
   if (auto refused = refused_.find(key); refused != refused_.end()) throw refused->second;
   try {
     auto table = readTable(file);
@@ -448,12 +458,13 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     damaged(file, "it holds fewer record bytes than the header promises (" + std::to_string(recordCount) + " records)");
   // Whole records past the count the header gives would be left unread
   // without a word: a count not brought up to date when records were added.
-  // The end-of-file mark after the records, and a few stray bytes, are not.
-  std::size_t after = data.size() - recordsEnd;
-  if (after > 0 && byteAt(data, recordsEnd) == 0x1A) --after;
-  if (after >= recordLength)
+  // What follows the end-of-file mark is no record (transfer tools pad a
+  // file with more marks or with zeros to a whole block), and neither is
+  // anything that does not begin as a record does, with its delete flag.
+  const std::size_t uncounted = uncountedRecords(data, recordsEnd, recordLength);
+  if (uncounted > 0)
     damaged(file, "it holds more record bytes than the header promises (" + std::to_string(recordCount) +
-                      " records, and bytes for " + std::to_string(after / recordLength) + " more)");
+                      " records, and bytes for " + std::to_string(uncounted) + " more)");
 
   const bool hasMemo = std::any_of(fields.begin(), fields.end(), [](const DbaseField& f) { return f.type == 'M'; });
   std::optional<MemoFile> memo;

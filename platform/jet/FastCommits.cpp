@@ -41,7 +41,6 @@ FastCommits::FastCommits(Connection& connection, std::function<bool()> keepBesid
       connection_.execute("PRAGMA wal_autocheckpoint = 0");
       checkpointBefore_ = checkpoint;
     }
-    dataVersion_ = connection_.scalar("PRAGMA data_version").asInteger();
     full_ = setting;
     active_ = true;
     pagesAtCheckpoint_ = pagesWritten();
@@ -137,13 +136,8 @@ int FastCommits::beforeAnotherCommit(void* self) {
 void FastCommits::syncWhenDue() {
   if (!active_ || !unsynced_) return;
   try {
-    const long long version = connection_.scalar("PRAGMA data_version").asInteger();
-    const bool othersCommitted = version != dataVersion_;
-    dataVersion_ = version;
-    const bool checkpointDue = pagesWritten() - pagesAtCheckpoint_ >= checkpointPages_;
-    if (!othersCommitted && !checkpointDue) return;
     syncPoint();
-    if (!checkpointDue || officeRefused_) return;
+    if (officeRefused_ || pagesWritten() - pagesAtCheckpoint_ < checkpointPages_) return;
     // Copied back into the file now, the log starts again from its
     // beginning at the run's next commit. A copy that readers hold back
     // copies what it can; the rest goes at the next one.

@@ -13,13 +13,16 @@
 // (the run's log), so that the disk never holds a run's work its log does
 // not name.
 //
-// The run's commits are made durable together, with one wait for the
-// write-ahead log, at the run's sync points: when the log has grown by a
-// checkpoint's worth (it is then copied back into the file), when another
-// connection has committed (its wait for the log made the run's commits
-// durable with its own), before another commit on this connection, and at
-// the end. At each the file kept beside is synced right after the office,
-// so the two agree on the disk but for the moment between the two waits.
+// Another program's commit on the same file waits for the write-ahead log
+// too, and with it makes every commit of the run before it durable, at a
+// moment the run cannot see coming. So the run makes each of its commits
+// durable, office then the file kept beside, before its next transaction
+// begins: whatever moment the power fails, the disk holds at most the one
+// transaction being committed beyond what the file kept beside names. The
+// units inside a transaction (a slice of a long run) still wait for the
+// disk once together, never once each. The log is copied back into the
+// file when it has grown by a checkpoint's worth, and the run's commits
+// are waited for before another commit on this connection and at the end.
 //
 // A connection not in that mode is left as it is: there the same setting
 // could damage the file on a power failure. Any connection keeps the
@@ -57,7 +60,8 @@ class FastCommits {
   void runTransactionEnded(bool committed);
 
   // Between the run's transactions, once the file kept beside names all
-  // the run has committed: a sync point when one is due.
+  // the run has committed: waits until the disk holds the office and then
+  // the file beside, and copies the log back into the file when that is due.
   void syncWhenDue();
 
   // Waits until the disk holds every commit made so far, then the file kept
@@ -89,7 +93,6 @@ class FastCommits {
   int officeRefused_ = 0;             // SQLite's code of a sync point's failed wait, 0 when none failed
   int officeRefusedErrno_ = 0;
   sqlite3_file* log_ = nullptr;
-  long long dataVersion_ = 0;
   std::int64_t pagesAtCheckpoint_ = 0;
 };
 

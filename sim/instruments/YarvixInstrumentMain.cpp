@@ -75,7 +75,7 @@ void usage() {
                "  audiometer: left|right, f HZ, l DB, tone on|off, input tone|white|speech|narrowband|mic,\n"
                "              output phone|bone|speaker|external, response on|off\n"
                "  analyzer:   unlevel, level (the chamber), state S (the analyzer's menu state)\n"
-               "  either:     fault silence|short|nak|checksum|truncate|echo [COUNT|always] [on CODE], fault clear\n");
+               "  either:     fault silence|short|nak|checksum|truncate|echo [COUNT|always] [on CODE] [after N], fault clear\n");
 }
 
 // The folder of the shipped blocks: beside the program in the build tree,
@@ -104,14 +104,26 @@ std::vector<std::string> linesOf(const std::filesystem::path& path) {
   return lines;
 }
 
-// A line fault typed at the simulator: "fault KIND [COUNT|always] [on CODE]"
-// spoils the next COUNT replies (1 when not given), only those to command
-// CODE when given; "fault clear" ends them all.
+// A line fault typed at the simulator: "fault KIND [COUNT|always] [on CODE]
+// [after N]" spoils the next COUNT replies (1 when not given), only those to
+// command CODE when given, and only once N such replies have gone through
+// whole (a line that fails in the middle of a run); "fault clear" ends them
+// all.
 std::string lineFault(InstrumentSimulator& sim, std::istringstream& in) {
-  std::string kind, count, on;
-  int code = -1;
-  in >> kind >> count >> on >> code;
-  if (!on.empty() && (on != "on" || code < 0 || code > 0xFFFF)) return "fault wants \"on\" and a command code";
+  std::string kind, count;
+  int code = -1, after = 0;
+  in >> kind;
+  for (std::string word; in >> word;) {
+    if (word == "on") {
+      if (!(in >> code) || code < 0 || code > 0xFFFF) return "fault wants \"on\" and a command code";
+    } else if (word == "after") {
+      if (!(in >> after) || after < 0) return "fault wants \"after\" and a count of replies";
+    } else if (count.empty()) {
+      count = word;
+    } else {
+      return "fault wants \"on\" and a command code";
+    }
+  }
   if (kind == "clear") {
     sim.clearFaults();
     return {};
@@ -125,7 +137,7 @@ std::string lineFault(InstrumentSimulator& sim, std::istringstream& in) {
     if (count == "always") times = InstrumentSimulator::kAlways;
     else if (!count.empty() && (times = std::atoi(count.c_str())) < 1) return "fault needs a count of 1 or more";
     sim.injectFault(fault, times,
-                    code >= 0 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(code)) : std::nullopt);
+                    code >= 0 ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(code)) : std::nullopt, after);
     return {};
   }
   return "fault needs silence, short, nak, checksum, truncate, echo or clear";

@@ -266,13 +266,15 @@ TEST_F(TonePresentation, TheConnectRibbonListensPassByPassUntilANegativeFrequenc
   EXPECT_TRUE(window()->screen().CrvLblL[0].checked);
   EXPECT_EQ(boxes.count(), 0u);
 
-  // An analyzer on the audiometer port: the ribbon springs back without a box.
+  // An analyzer on the audiometer port: the ribbon springs back, and the box
+  // names what answered there.
   closeInstrumentPort(1);
   simulators.clear();
   addInstrument(2, "KL86");
   ribbon->setChecked(true);
   EXPECT_FALSE(ribbon->isChecked());
-  EXPECT_EQ(boxes.count(), 0u);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_NE(boxes.last().text.find("is an analyzer, a Yarvix KL86."), std::string::npos) << boxes.last().text;
 }
 
 TEST_F(TonePresentation, TheSettingsWindowSetsTheAudiometerAndStoresItsChoices) {

@@ -76,6 +76,44 @@ TEST_F(AnsiClientAid, TheAidRowWithItsModelAndMaker) {
   EXPECT_EQ(currentAidDetails().clientCode, -1);
 }
 
+// Each way a session window opens names its client, and nothing of the
+// session before it (another client, another aid) stays in what no row names.
+TEST_F(AnsiClientAid, ASessionIsForTheClientAndAidItNamesAndNoOneElse) {
+  const auto ann = addClient("Ann", "Lee");
+  const auto bob = addClient("Bob", "Ray");
+  const auto annsAid = addAid(ann, "R");
+  const auto orphan = addAid(nullptr, "L");
+  struct Case {
+    const char* what;
+    std::int64_t testClient, aid, opener;
+    std::int64_t client;
+    const char* firstName;
+  };
+  const Case cases[] = {
+      {"the test's own client", bob, annsAid, 0, bob, "Bob"},
+      {"the aid's owner", 0, annsAid, bob, ann, "Ann"},
+      {"the opener's client for an aid of no one", 0, orphan, bob, bob, "Bob"},
+      {"no one", 0, orphan, 0, 0, ""},
+      {"no one and no aid", 0, 0, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What the session before left: another client and another aid.
+    GetANSIAidData(static_cast<std::int32_t>(annsAid));
+    GetANSIClientData(static_cast<std::int32_t>(ann == c.client ? bob : ann));
+    readSessionOwner(static_cast<std::int32_t>(c.testClient), static_cast<std::int32_t>(c.aid),
+                     static_cast<std::int32_t>(c.opener));
+    EXPECT_EQ(ansiSession().clientCode, c.client);
+    EXPECT_EQ(ansiSession().clientFirstName, c.firstName);
+    EXPECT_EQ(currentClientDetails().firstName, c.firstName);
+    EXPECT_EQ(ansiSession().clientAidCode, c.aid);
+    EXPECT_EQ(currentAidDetails().clientAidCode, c.aid);
+    EXPECT_EQ(currentAidDetails().serialNo, c.aid ? "SN1" : "");
+    EXPECT_EQ(ansiSession().aidSerialNo, c.aid ? "SN1" : "");
+  }
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST(AnsiAidEar, OnlyAnRMeansRight) {
   EXPECT_EQ(aidEarFromText("R"), 1);
   EXPECT_EQ(aidEarFromText("r"), 1);

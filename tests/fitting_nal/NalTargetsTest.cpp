@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "NalFixture.h"
+#include "fitting/FittingWindowModel.h"
 #include "fitting/NalTargets.h"
 #include "fitting/SourceLists.h"
 
@@ -219,6 +220,39 @@ TEST_F(NalRealTargetsTest, MaximumOutputFollowsChannelsAndLimiting) {
   dslEnvironment().NALLimiting = 0;
   calcNALTargets();
   for (double v : fittingState().NALTargets.mpoRealEarTargets[1]) EXPECT_EQ(v, 999.0);
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
+// A client whose defaults call the RECD measured, on a new test that holds
+// no measured RECD yet: the 2cc targets are those of the predicted RECD, in
+// every band and at every level, never those of a 0 dB RECD; the window's
+// status line says why. Once an RECD is typed, it counts.
+TEST_F(NalRealTargetsTest, AMeasuredRecdWithoutValuesGivesThePredictedCouplerTargets) {
+  FittingState& s = fittingState();
+  s.transforms.recdIndividualHA1[1].fill(999.0);
+  s.nal.NALRECDEntryType[1] = 0;
+  calcNALTargets();
+  const auto predicted = s.NALTargets.couplerGainTargets[1];
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3], "");
+  s.nal.NALRECDEntryType[1] = 1;
+  s.nal.NALmeasRECDType[1] = 1;
+  calcNALTargets();
+  for (std::size_t k = 0; k < 3; ++k) {
+    int gains = 0;
+    for (std::size_t b = 0; b < predicted[k].size(); ++b) {
+      if (predicted[k][b] == 999.0) continue;
+      gains += predicted[k][b] > 0.0;
+      EXPECT_EQ(s.NALTargets.couplerGainTargets[1][k][b], predicted[k][b]) << "level " << k << " band " << b;
+    }
+    EXPECT_GE(gains, 10) << "level " << k << ": the predicted targets are gains";
+  }
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3],
+            "No measured RECD values yet: the NAL-NL1 targets use the predicted ones");
+
+  s.transforms.recdIndividualHA1[1].fill(20.0);
+  calcNALTargets();
+  EXPECT_NE(s.NALTargets.couplerGainTargets[1][0], predicted[0]) << "a typed RECD counts";
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3], "");
   EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -59,6 +59,45 @@ TEST_F(NalTransformsTest, FetchedTablesTake750HzAsTheMean) {
   EXPECT_EQ(log.names(), (std::vector<std::string>{"GetRECDindiv9", "SetRECDindiv9"}));
 }
 
+// A transform set to measured but holding no value (nothing typed or
+// measured yet) is handed over as the predicted one, never as 0 dB, and the
+// ear's note names it; once values come they are handed over themselves.
+TEST_F(NalTransformsTest, AMeasuredTransformWithoutValuesIsHandedOverAsThePredictedOne) {
+  FittingState& s = fittingState();
+  s.transforms.recdIndividualHA1[1].fill(999.0);
+  s.transforms.reddIndividual[1].fill(-999.0);
+  s.transforms.reurIndividual[1].fill(999.0);
+  s.nal.NALRECDEntryType[1] = 1;
+  s.nal.NALmeasRECDType[1] = 1;
+  s.nal.NALREDDEntryType[1] = 1;
+  s.nal.NALREUGEntryType[1] = 1;
+  callNALSetRECD();
+  callNALSetREDD();
+  callNALSetREUR();
+  EXPECT_EQ(log.names(), (std::vector<std::string>{"GetRECDindiv9", "SetRECDindiv9", "SetREDDindiv9", "GetREURindiv9",
+                                                   "SetREURindiv9"}));
+  EXPECT_EQ(lineStarting("GetRECDindiv9"), "GetRECDindiv9 0 19801212") << "the predicted RECD";
+  EXPECT_EQ(lineStarting("SetREDDindiv9"), "SetREDDindiv9 1") << "the average REDD";
+  EXPECT_EQ(lineStarting("SetREURindiv9").rfind("SetREURindiv9 1 ", 0), 0u) << "the average REUR";
+  EXPECT_EQ(nalRecdCouplingUsed(1), 0);
+  EXPECT_EQ(missingMeasuredTransformsNote(1),
+            "No measured RECD, REDD, REUG values yet: the NAL-NL1 targets use the predicted ones");
+  EXPECT_EQ(missingMeasuredTransformsNote(2), "") << "the other ear's transforms are predicted";
+
+  // One typed point is a measured transform.
+  s.transforms.recdIndividualHA1[1][3] = 7.5;
+  s.transforms.reddIndividual[1][3] = 4;
+  log.reset();
+  callNALSetRECD();
+  callNALSetREDD();
+  EXPECT_EQ(log.names(), (std::vector<std::string>{"SetRECDindiv9", "SetREDDindiv9"}));
+  EXPECT_EQ(lineStarting("SetRECDindiv9"), "SetRECDindiv9 v=999,999,7.5,999,999,999,999,999,999");
+  EXPECT_EQ(lineStarting("SetREDDindiv9"), "SetREDDindiv9 0");
+  EXPECT_EQ(nalRecdCouplingUsed(1), 1);
+  EXPECT_EQ(missingMeasuredTransformsNote(1), "No measured REUG values yet: the NAL-NL1 targets use the predicted ones");
+  EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(NalTransformsTest, AChildsThresholdsAreCorrectedUpToSixtyMonths) {
   dslEnvironment().ApplyHLCorrections = true;
   struct Case {

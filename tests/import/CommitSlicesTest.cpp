@@ -2,8 +2,12 @@
 // between slices only, a unit that fails taken back alone, and a slice whose
 // commit fails taken back whole, every unit of it reported and its effects
 // on the run's own state undone, the latest first.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +31,7 @@ class CommitSlicesTest : public ::testing::Test {
     std::vector<std::string>* lost;
     void write(const std::string& text) override { lost->push_back(text); }
     void countError() override {}
+    void stopRun() override {}
   };
 
   void SetUp() override {
@@ -114,8 +119,15 @@ TEST_F(CommitSlicesTest, SlicesAsLongAsTheRunMayGoWithoutATurn) {
 }
 
 TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
+  // The log's entries held for the slice go before its units are reported.
+  int dropped = 0;
+  import::SliceRun sliced = run(100);
+  sliced.afterRollback = [&] {
+    ++dropped;
+    EXPECT_TRUE(lost_.empty());
+  };
   {
-    import::CommitSlices slices(*db_, run(100));
+    import::CommitSlices slices(*db_, sliced);
     unit(slices, "a", 1);
     unit(slices, "b", 2);  // no owner 2: the slice cannot commit
     unit(slices, "c", 1);
@@ -130,12 +142,13 @@ TEST_F(CommitSlicesTest, ASliceWhoseCommitFailsIsTakenBackWholeAndReported) {
   }
   EXPECT_EQ(undone_, (std::vector<std::string>{"d", "c", "b", "a"}));
   EXPECT_EQ(counted_, 1);
+  EXPECT_EQ(dropped, 1);
 }
 
 // The log names a slice's units once the slice has committed, never before;
-// the slice is one of the run's own transactions, whose commit does not
-// wait for the disk, while a save in the window's turn waits as ever, and
-// the log is kept on the disk before that save.
+// the slice is one of the run's own transactions, whose units do not wait
+// for the disk each, while a save in the window's turn waits as ever; each
+// slice's log reaches the disk before the next slice or turn begins.
 TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   import::ImportLog log;
   ASSERT_TRUE(log.open((folder_ / "run.txt").string()));
@@ -148,10 +161,13 @@ TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   import::SliceRun slices = run(100);
   slices.fast = &fast;
   slices.afterCommit = [&] { log.writeHeld(); };
+  int logSyncsAtTheSave = -1;
   slices.windowTurn = [&] {
     EXPECT_EQ(db_->scalar("PRAGMA synchronous").asInteger(), waitsForTheDisk);
-    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() == 4)
+    if (db_->scalar("SELECT COUNT(*) FROM Unit").asInteger() == 4) {
+      logSyncsAtTheSave = logSyncs;
       db_->execute("INSERT INTO Owner VALUES (2)");  // another window's save
+    }
   };
   {
     import::CommitSlices sliced(*db_, slices);
@@ -171,10 +187,44 @@ TEST_F(CommitSlicesTest, TheLogNamesASlicesUnitsOnceItHasCommitted) {
   // Four units to the first slice: none named before it committed.
   EXPECT_EQ(loggedAtEachUnit[3], "");
   EXPECT_EQ(loggedAtEachUnit[4], "* * *\r\nAdded a\r\n* * *\r\nAdded b\r\n* * *\r\nAdded c\r\n* * *\r\nAdded d\r\n");
-  EXPECT_EQ(logSyncs, 1) << "kept on the disk before the other save";
+  EXPECT_EQ(logSyncsAtTheSave, 1) << "the first slice's log kept on the disk before the turn";
+  EXPECT_EQ(logSyncs, 2) << "one wait for each slice, not for each unit";
   EXPECT_TRUE(fast.syncToDisk());
   EXPECT_EQ(readFile(folder_ / "run.txt"), loggedAtEachUnit[4] + "* * *\r\nAdded e\r\n");
   EXPECT_EQ(stored(), "a b c d e ");
+}
+
+// The disk space the file at `path` holds, past its length too.
+long long allocatedBytes(const std::filesystem::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_blocks) * 512 : -1;
+}
+
+// The log keeps room on the disk past its end while it is open, so that its
+// closing entries find a place on a disk the office has filled, and gives
+// it back when it closes.
+TEST(ImportLogRoom, KeptPastTheEndWhileOpenAndGivenBackAtTheClose) {
+  TempProgramFolder folder;
+  const std::filesystem::path path = folder.path() / "run.txt";
+  {
+    const int probe = ::open((folder.path() / "probe").c_str(), O_WRONLY | O_CREAT, 0644);
+    const bool keeps = ::fallocate(probe, FALLOC_FL_KEEP_SIZE, 0, 4096) == 0;
+    ::close(probe);
+    if (!keeps) GTEST_SKIP() << "this file system keeps no room past a file's end";
+  }
+  import::ImportLog log;
+  ASSERT_TRUE(log.open(path.string()));
+  log.write("Added - New Client: Ann One. ");
+  EXPECT_EQ(readFile(path), "* * *\r\nAdded - New Client: Ann One. \r\n");
+  EXPECT_GE(allocatedBytes(path), static_cast<long long>(import::kLogRoomAhead));
+  // Still as much ahead after the log has grown past half of it.
+  const std::string line(200, 'x');
+  for (std::size_t written = 0; written < import::kLogRoomAhead; written += line.size()) log.write(line);
+  const auto length = static_cast<long long>(std::filesystem::file_size(path));
+  EXPECT_GE(allocatedBytes(path), length + static_cast<long long>(import::kLogRoomAhead) / 2);
+  log.close();
+  EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(path)), length);
+  EXPECT_LT(allocatedBytes(path), length + 64 * 1024);
 }
 
 }  // namespace

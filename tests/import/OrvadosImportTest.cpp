@@ -293,6 +293,45 @@ TEST_F(OrvadosImportTest, ADamagedTableRefusesTheFolderBeforeAnyWrite) {
   }
 }
 
+// Tables as transfer tools leave them: more end marks after the first, or
+// zeros up to a whole block. Nothing after the end mark is a record, and
+// zeros begin none: the folder imports whole. A record after the end mark
+// still refuses it (the test above).
+TEST_F(OrvadosImportTest, TablesPaddedAfterTheirEndMarkImportWhole) {
+  clientTable().row({"C1", "Ann One"}).write(old / "Client.dbf");
+  instrsTable().row({"M1", "S1", "", "", "", "", "", "C1", "A1"}).write(old / "Instrs.dbf");
+  DbfWriter tests = testTable();
+  DbfWriter curves(curveFields());
+  for (int t = 1; t <= 40; ++t) {
+    tests.row({"A1", "T" + std::to_string(t), "10", "20020304"});
+    curves.row(curve({"T" + std::to_string(t), "SS", "", "400"}, {"40.5", "41"}));
+  }
+  curves.write(old / "Curvs.dbf");
+  const std::string bytes = tests.dbfBytes();
+  ASSERT_EQ(bytes.back(), '\x1A');
+  struct Case {
+    const char* what;
+    std::string bytes;
+  };
+  const std::size_t block = (bytes.size() + 511) / 512 * 512;
+  for (const Case& c : {Case{"end marks", bytes + std::string(100, '\x1A')},
+                        Case{"zeros to a block", bytes + std::string(block - bytes.size(), '\0')},
+                        Case{"zeros without an end mark", bytes.substr(0, bytes.size() - 1) + std::string(64, '\0')}}) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(old / "Test.dbf", std::ios::binary | std::ios::trunc) << c.bytes;
+    office->execute("DELETE FROM Test");
+    office->execute("DELETE FROM CliAid");
+    office->execute("DELETE FROM Client");
+    boxes.clear();
+    run();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_NE(boxes.last().text.find("is completed!"), std::string::npos) << boxes.last().text;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test t JOIN CliAid a USING (CliAidCode) WHERE a.AidSerialNo = 'S1'"), 40);
+    EXPECT_EQ(log().find("more record bytes"), std::string::npos);
+  }
+}
+
 TEST_F(OrvadosImportTest, MissingTablesAndAFailedOpen) {
   // Only clients: no Instrs table is one error; no Aud table is one error
   // however many clients there are; no Test table would be silent.
@@ -813,7 +852,7 @@ TEST_F(CurveTableFaultTest, AMissingAnsiCurveTableIsOneErrorAndADamagedIecOneRef
   std::ofstream(old / "IECCrv.dbf", std::ios::binary) << bytes;
   run();
   EXPECT_EQ(orvadosImport().impErrorCount, 1) << log();
-  EXPECT_EQ(entries("Error No: 3011. The Microsoft Jet database engine could not find the object 'AnsiCrv'"), 1u)
+  EXPECT_EQ(entries("Error No: 3011. The database layer could not find the object 'AnsiCrv'"), 1u)
       << log();
   EXPECT_EQ(orvadosImport().impAidTestCount, 2);
   EXPECT_NE(boxes.last().text.find(" 1 errors were recorded."), std::string::npos);

@@ -295,13 +295,12 @@ TEST_F(ConnectionTest, FastCommitsOnlyForTheRunsOwnTransactionsAndOnlyOnALoggedF
     }
     fast.runTransactionEnded(true);
     EXPECT_EQ(synchronous(*db), before);
-    fast.syncWhenDue();
-    EXPECT_EQ(logSyncs, 0) << "nothing is due yet";
-    // Another save meanwhile: the run's commit and its log go to the disk
-    // first, then the save itself waits for the disk as ever.
+    // Another save before the run's own sync: the run's commit and its log
+    // go to the disk first, then the save itself waits for the disk as ever.
     db->insert("Client", {{"CliName", "Cy"}});
     EXPECT_EQ(logSyncs, 1);
     db->insert("Client", {{"CliName", "Di"}});
+    fast.syncWhenDue();
     EXPECT_EQ(logSyncs, 1) << "the run had committed nothing since";
   }
   EXPECT_EQ(synchronous(*db), before);
@@ -310,11 +309,13 @@ TEST_F(ConnectionTest, FastCommitsOnlyForTheRunsOwnTransactionsAndOnlyOnALoggedF
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 3);
 }
 
-// The run's sync points: its log grown by a checkpoint's worth, which is
-// then copied back into the file, or another connection's commit, which
-// waited for the log with the run's commits in it; and the end, which
-// waits for the disk once and keeps the file beside.
-TEST_F(ConnectionTest, FastCommitsSyncTheOfficeAndTheFileBesideTogether) {
+// Each of the run's commits reaches the disk, office then log, before its
+// next begins: another program's commit, which makes every commit before it
+// durable at a moment the run cannot see, never leaves the disk holding
+// more of the run than its log names but the commit in hand. The log is
+// copied back into the file once it has grown by a checkpoint's worth; the
+// end waits for the disk once more and keeps the file beside.
+TEST_F(ConnectionTest, FastCommitsSyncTheOfficeAndTheFileBesideAfterEachRunCommit) {
   auto db = Connection::openFile(path);
   int logSyncs = 0;
   bool logKept = true;
@@ -328,20 +329,20 @@ TEST_F(ConnectionTest, FastCommitsSyncTheOfficeAndTheFileBesideTogether) {
   };
   {
     FastCommits fast(*db, [&] { ++logSyncs; return logKept; }, 30);
+    const auto fileSize = [&] { return std::filesystem::file_size(path); };
+    const auto sizeBefore = fileSize();
     runCommit(fast, "a");
-    EXPECT_EQ(logSyncs, 0);
-    for (int i = 0; i < 6 && logSyncs == 0; ++i) runCommit(fast, "b" + std::to_string(i));
-    EXPECT_EQ(logSyncs, 1) << "a checkpoint's worth of log";
-    auto other = Connection::openFile(path);
-    runCommit(fast, "c");
     EXPECT_EQ(logSyncs, 1);
-    other->insert("Client", {{"CliName", "Ed"}});
-    runCommit(fast, "d");
-    EXPECT_EQ(logSyncs, 2) << "another connection's commit";
-    runCommit(fast, "e");
+    EXPECT_EQ(fileSize(), sizeBefore) << "the commit is in the write-ahead log only";
+    int commits = 1;
+    for (; commits < 8 && fileSize() == sizeBefore; ++commits) runCommit(fast, "b" + std::to_string(commits));
+    EXPECT_GT(fileSize(), sizeBefore) << "a checkpoint's worth of log is copied back into the file";
+    EXPECT_EQ(logSyncs, commits);
+    fast.syncWhenDue();
+    EXPECT_EQ(logSyncs, commits) << "nothing was committed since";
     logKept = false;
     EXPECT_FALSE(fast.syncToDisk()) << "the disk refused the file beside";
-    EXPECT_EQ(logSyncs, 3);
+    EXPECT_EQ(logSyncs, commits + 1);
   }
 
   // A file without its write-ahead log could be damaged by a power failure

@@ -23,11 +23,21 @@
 //                 "saved during the run" printed. ORVALIS_CUT_AFTER_SAVE
 //                 then cuts: "now" at once, or a kill rule for the fault
 //                 library (CALL:PATH-PART:N) armed from that moment
+//   another-program-saves=N  as save-during-run, but the client
+//                 ("Elsewhere", "Saved") is saved by a second program on
+//                 the same office: this probe started again on the folder
+//                 ("start", "new-client=Elsewhere,Saved") while the run
+//                 waits in its turn, then "another program saved during
+//                 the run" printed and the cut made as above
+//   new-client=FIRST,LAST  the Office Manager from the main menu, one new
+//                 client typed and saved
 //
 // A kill the test asks for in ORVALIS_FAULT_ARM_KILL, and a failing call in
 // ORVALIS_FAULT_ARM_FAIL, are armed just before the last step's own click,
 // so the start before it runs whole. Every box the
 // program shows is printed as "box: TEXT" and answered with its default.
+// With ORVALIS_BOX_PICTURES naming a folder, each box is also drawn as the
+// program draws it and kept there as box-N.png, for a person to look at.
 // A power cut right after the program has said it is done: the process
 // kills itself (SIGKILL) when a box holding ORVALIS_CUT_AT_BOX is shown,
 // or when every step was taken and ORVALIS_CUT_AFTER_STEPS is set.
@@ -38,9 +48,13 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "RoadProgram.h"
@@ -53,6 +67,7 @@
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/FormMain1.h"
+#include "support/BoxPicture.h"
 
 namespace {
 
@@ -63,10 +78,15 @@ class PrintedBoxes : public ScriptedMessageBoxes {
   BoxAnswer respond(const MessageBoxRequest& request) override {
     std::printf("box: %s\n", request.text.c_str());
     std::fflush(stdout);
+    if (const char* pictures = std::getenv("ORVALIS_BOX_PICTURES"); pictures && *pictures)
+      testing::saveBoxPicture(request, std::filesystem::path(pictures) / ("box-" + std::to_string(++drawn_) + ".png"));
     const char* cut = std::getenv("ORVALIS_CUT_AT_BOX");
     if (cut && *cut && request.text.find(cut) != std::string::npos) ::raise(SIGKILL);
     return ScriptedMessageBoxes::respond(request);
   }
+
+ private:
+  int drawn_ = 0;
 };
 
 // The kill or failure the test asked for, from now on; the settings file as it stands
@@ -124,14 +144,44 @@ std::string newClients(int count) {
   return {};
 }
 
-// The Office Manager opened now; a client saved there at the first turn of
-// a later run after it has stored `clients` clients, the folder's own aside.
-std::string saveDuringRun(int clients) {
+// The cut ORVALIS_CUT_AFTER_SAVE asks for once a save beside a run is done.
+void cutAfterTheSave() {
+  const char* cut = std::getenv("ORVALIS_CUT_AFTER_SAVE");
+  if (!cut || !*cut) return;
+  if (std::string(cut) == "now") ::raise(SIGKILL);
+  ::setenv("ORVALIS_FAULT_KILL", cut, 1);
+}
+
+// This probe run again as a second program on `folder`: its start, then a
+// client saved in its Office Manager. It keeps the fault library and the
+// power cut's journal, and none of this run's cuts. Empty when it saved.
+std::string saveInAnotherProgram(const std::filesystem::path& folder) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    for (const char* name : {"ORVALIS_FAULT_KILL", "ORVALIS_FAULT_FAIL", "ORVALIS_FAULT_ARM_KILL",
+                             "ORVALIS_FAULT_ARM_FAIL", "ORVALIS_CUT_AT_BOX", "ORVALIS_CUT_AFTER_STEPS",
+                             "ORVALIS_CUT_AFTER_SAVE"})
+      ::unsetenv(name);
+    std::string self = "/proc/self/exe", where = folder.string(), start = "start", save = "new-client=Elsewhere,Saved";
+    char* argv[] = {self.data(), where.data(), start.data(), save.data(), nullptr};
+    ::execv(argv[0], argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return "the second program did not start";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the second program failed";
+  return {};
+}
+
+// Once a later run has stored `clients` clients (the folder's own aside),
+// at its next turn: a client saved in the Office Manager opened now, or by
+// a second program on the same office.
+std::string saveDuringRun(int clients, const std::filesystem::path& folder, bool inAnotherProgram) {
   std::string failure;
-  QWidget* office = openOfficeManager(failure);
-  if (!office) return failure;
-  auto* watch = new QTimer(office);
-  QObject::connect(watch, &QTimer::timeout, office, [office, watch, clients] {
+  QWidget* office = inAnotherProgram ? nullptr : openOfficeManager(failure);
+  if (!office && !inAnotherProgram) return failure;
+  auto* watch = office ? new QTimer(office) : new QTimer(QCoreApplication::instance());
+  QObject::connect(watch, &QTimer::timeout, watch, [office, watch, clients, folder, inAnotherProgram] {
     long long stored = 0;
     try {
       stored = db::currentDatabase()->scalar("SELECT COUNT(*) FROM Client").asInteger();
@@ -139,13 +189,12 @@ std::string saveDuringRun(int clients) {
     }
     if (stored < 1 + clients) return;
     watch->stop();
-    const std::string failed = saveNewClient(office, "During", "Run");
-    std::printf("%s\n", failed.empty() ? "saved during the run" : ("not saved during the run: " + failed).c_str());
+    const std::string failed =
+        inAnotherProgram ? saveInAnotherProgram(folder) : saveNewClient(office, "During", "Run");
+    const std::string what = inAnotherProgram ? "another program saved during the run" : "saved during the run";
+    std::printf("%s\n", failed.empty() ? what.c_str() : ("not " + what + ": " + failed).c_str());
     std::fflush(stdout);
-    const char* cut = std::getenv("ORVALIS_CUT_AFTER_SAVE");
-    if (!cut || !*cut) return;
-    if (std::string(cut) == "now") ::raise(SIGKILL);
-    ::setenv("ORVALIS_FAULT_KILL", cut, 1);
+    cutAfterTheSave();
   });
   watch->start(0);
   return {};
@@ -178,7 +227,18 @@ std::string step(const std::string& name, const std::filesystem::path& folder, r
   const std::size_t equals = name.find('=');
   const std::string verb = name.substr(0, equals), argument = equals == std::string::npos ? "" : name.substr(equals + 1);
   if (verb == "new-clients") return newClients(std::atoi(argument.c_str()));
-  if (verb == "save-during-run") return saveDuringRun(std::atoi(argument.c_str()));
+  if (verb == "save-during-run") return saveDuringRun(std::atoi(argument.c_str()), folder, false);
+  if (verb == "another-program-saves") return saveDuringRun(std::atoi(argument.c_str()), folder, true);
+  if (verb == "new-client") {
+    const std::size_t comma = argument.find(',');
+    if (comma == std::string::npos) return "new-client needs FIRST,LAST";
+    std::string failure;
+    QWidget* manager = openOfficeManager(failure);
+    if (!manager) return failure;
+    failure = saveNewClient(manager, argument.substr(0, comma), argument.substr(comma + 1));
+    roads::letEventsRun();
+    return failure;
+  }
   if (verb == "older-import")
     return roads::importThroughTheDatabaseManager(argument, "", "mnuImportOrvados", "ImportDBFrm", armKill);
   if (verb == "merge") {

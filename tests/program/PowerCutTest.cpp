@@ -6,7 +6,7 @@
 // the program said it was done (the closing box of an older import and of
 // a merge, the Save of new clients), everything it said was done is
 // there; cut in the middle of a run, the office is whole and holds whole
-// units only.
+// units only. Last, a disk that fills up in the middle of a merge.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -346,15 +346,20 @@ INSTANTIATE_TEST_SUITE_P(
                       MidRunCut{"merge", "AtTheTenthWrite", "pwrite:Orvalis0.mdb-wal:10", false}),
     [](const ::testing::TestParamInfo<MidRunCut>& info) { return std::string(info.param.run) + info.param.name; });
 
-// A client saved in the Office Manager while a longer run goes on, its
-// window's turns serving every event: as durable as a save at any other
-// time. Cut right after that save, or at the run's twentieth write to the
-// office after it, the client is there; and the office and the run's log
-// agree unit by unit, with the units stored before the save in both.
+// A client saved while a longer run goes on: in the Office Manager, its
+// window's turns serving every event, or by a second program on the same
+// office, whose save waits for the office's log and with it makes every
+// commit of the run so far durable at once. Either save is as durable as a
+// save at any other time. Cut right after it, or at the run's twentieth
+// write to the office after it, the client is there; and the office and
+// the run's log agree unit by unit, with the units stored before the save
+// in both: the run keeps each slice's log on the disk before the next
+// slice begins, so no save can make the office outrun its log.
 struct BesideARun {
   const char* run;
   const char* name;
   const char* cut;  // ORVALIS_CUT_AFTER_SAVE
+  bool anotherProgram = false;
 };
 void PrintTo(const BesideARun& c, std::ostream* os) { *os << c.run << " " << c.name; }
 
@@ -371,14 +376,19 @@ TEST_P(PowerCutBesideARun, KeepsTheSaveAndTheLogAgreesWithTheOffice) {
   }
   const std::string step = merge ? "merge=" + source.string() : "older-import=" + source.string() + "/";
   constexpr int kStoredBeforeTheSave = 5;
-  const ProbeRun run = runProbe(folder_.path(), {"start", "save-during-run=" + std::to_string(kStoredBeforeTheSave), step},
-                                keepingWrites({{"ORVALIS_CUT_AFTER_SAVE", cut.cut}}));
+  const std::string saving = std::string(cut.anotherProgram ? "another-program-saves=" : "save-during-run=") +
+                             std::to_string(kStoredBeforeTheSave);
+  const ProbeRun run = runProbe(folder_.path(), {"start", saving, step}, keepingWrites({{"ORVALIS_CUT_AFTER_SAVE", cut.cut}}));
   ASSERT_TRUE(run.killed) << run.output;
-  ASSERT_NE(run.output.find("saved during the run\n"), std::string::npos) << run.output;
+  ASSERT_NE(run.output.find(cut.anotherProgram ? "another program saved during the run\n" : "saved during the run\n"),
+            std::string::npos)
+      << run.output;
   EXPECT_EQ(run.boxes("is completed!"), 0) << run.output;
   ASSERT_NO_FATAL_FAILURE(startAfterTheCut());
   auto db = office();
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'During' AND CliLastName = 'Run'").asInteger(), 1);
+  const char* saved = cut.anotherProgram ? "CliName = 'Elsewhere' AND CliLastName = 'Saved'"
+                                         : "CliName = 'During' AND CliLastName = 'Run'";
+  EXPECT_EQ(db->scalar(std::string("SELECT COUNT(*) FROM Client WHERE ") + saved).asInteger(), 1);
   if (merge)
     expectWholeMergeUnits(db, false);
   else
@@ -394,8 +404,92 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BesideARun{"merge", "RightAfterTheSave", "now"},
                       BesideARun{"merge", "LaterInTheRun", "pwrite:Orvalis0.mdb-wal:20"},
                       BesideARun{"olderImport", "RightAfterTheSave", "now"},
-                      BesideARun{"olderImport", "LaterInTheRun", "pwrite:Orvalis0.mdb-wal:20"}),
+                      BesideARun{"olderImport", "LaterInTheRun", "pwrite:Orvalis0.mdb-wal:20"},
+                      BesideARun{"merge", "RightAfterAnotherProgramsSave", "now", true},
+                      BesideARun{"merge", "LaterThanAnotherProgramsSave", "pwrite:Orvalis0.mdb-wal:20", true},
+                      BesideARun{"olderImport", "RightAfterAnotherProgramsSave", "now", true}),
     [](const ::testing::TestParamInfo<BesideARun>& info) { return std::string(info.param.run) + info.param.name; });
+
+// A disk that fills up during a merge: the office's writes refused from
+// some moment on, or the run's log's. The run stops at the first refused
+// write (it does not fail every remaining client in turn), the office stays
+// whole with whole units, and the closing box says the disk refused it and
+// how far the run got. With the office refused, the log keeps its end and
+// names exactly what the office holds; with the log refused (at its first
+// slice), the box says the log lacks what came after, and the run goes no
+// further than that slice. The closing boxes are drawn into
+// build/test-artefacts/program/full-disk-*/.
+struct FullDisk {
+  const char* name;
+  const char* fail;  // ORVALIS_FAULT_ARM_FAIL
+  bool logRefused;
+};
+void PrintTo(const FullDisk& c, std::ostream* os) { *os << c.name; }
+
+class FullDiskDuringAMerge : public PowerCut, public ::testing::WithParamInterface<FullDisk> {};
+
+TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
+  const FullDisk& c = GetParam();
+  const fs::path source = folder_.path() / "Branch" / "Branch.mdb";
+  writeMergeSource(source, 200, 200);
+  const fs::path pictures = artefactFolder("program") / (std::string("full-disk-") + c.name);
+  fs::remove_all(pictures);
+  fs::create_directories(pictures);
+  const ProbeRun run = runProbe(folder_.path(), {"start", "merge=" + source.string()},
+                                {{"ORVALIS_FAULT_ARM_FAIL", c.fail}, {"ORVALIS_BOX_PICTURES", pictures.string()}});
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  ASSERT_EQ(run.boxes("is interrupted!"), 1) << run.output;
+  const std::size_t at = run.output.find("is interrupted!");
+  const std::string box = run.output.substr(at, run.output.find('\n', at) - at);
+
+  auto db = office();
+  expectWholeMergeUnits(db, false);
+  const long long clients = db->scalar("SELECT COUNT(*) FROM Client WHERE CliName LIKE 'Merged%'").asInteger();
+  const long long aids = db->scalar("SELECT COUNT(*) FROM CliAid WHERE AidSerialNo LIKE 'S%'").asInteger();
+  const long long tests =
+      db->scalar("SELECT COUNT(*) FROM Test WHERE CliCode IN (SELECT CliCode FROM Client WHERE CliName LIKE 'Merged%') "
+                 "OR CliAidCode IN (SELECT CliAidCode FROM CliAid WHERE AidSerialNo LIKE 'S%')")
+          .asInteger();
+  EXPECT_GT(clients + aids, 0) << "the disk filled up before the run stored anything";
+  EXPECT_LT(clients + aids, 400) << "the disk never refused the run";
+  EXPECT_NE(box.find(" The import stopped at the first write the disk refused. "), std::string::npos) << box;
+  EXPECT_NE(box.find(c.logRefused ? "The log file '" + (folder_.path() / "ImportOrvalisDB.txt").string() +
+                                        "' could not be written: the disk is full."
+                                  : std::string("the disk is full")),
+            std::string::npos)
+      << box;
+  EXPECT_NE(box.find("By then " + std::to_string(clients) + " clients, " + std::to_string(aids) + " hearing aids and " +
+                     std::to_string(tests) + " tests had been imported."),
+            std::string::npos)
+      << box;
+  EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused) << box;
+
+  const std::string log = fileText(folder_.path() / "ImportOrvalisDB.txt");
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n") << "the log ends with a whole entry";
+  if (c.logRefused) {
+    // Refused at its first slice (after the header's five writes): the
+    // client step's first slice is in the office, and nothing after it.
+    EXPECT_EQ(aids, 0);
+    EXPECT_EQ(named(log, "Added - New ", "\r\n").size(), 0u);
+    EXPECT_TRUE(log.ends_with("\r\n* * *\r\n *     *    * \r\n")) << "the header whole";
+    return;
+  }
+  // Nothing was tried after the refusal, and the log keeps its end.
+  const std::size_t refused = log.find("Error No: 3026. ");
+  ASSERT_NE(refused, std::string::npos) << log;
+  EXPECT_EQ(log.find("Added - New ", refused), std::string::npos) << log.substr(refused);
+  EXPECT_NE(log.find("The import stopped at the first write the disk refused.", refused), std::string::npos);
+  EXPECT_NE(log.find("Finish - Import Operation is Finished.", refused), std::string::npos);
+  EXPECT_TRUE(log.ends_with("\r\n* * *\r\n    -    \r\n")) << log.substr(log.size() - 40);
+  expectLogAgreesWithOffice(db, log, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, FullDiskDuringAMerge,
+    ::testing::Values(FullDisk{"TheOfficeRefused", "pwrite:Orvalis0.mdb:ENOSPC:200", false},
+                      FullDisk{"TheLogRefused", "write:ImportOrvalisDB.txt:ENOSPC:6", true}),
+    [](const ::testing::TestParamInfo<FullDisk>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -2,12 +2,16 @@
 // AU47 on the analyzer's port, as a person who plugged the wrong cable meets
 // it. Each capture that needs an analyzer says what it found there, by
 // model, in a box the person answers with its button; it reads nothing from
-// the audiometer, and nothing is stored as a measurement.
+// the audiometer, and nothing is stored as a measurement. And the other way
+// round: a KL82 on the audiometer's port, which the audiogram window's
+// Connect names as an analyzer.
+#include <QMessageBox>
 #include <QPushButton>
 #include <QToolButton>
 
 #include "OperatorAtTheBoxes.h"
 #include "RoadFixture.h"
+#include "audiometry/ui/FrmUjoAud.h"
 #include "coupler/controlpanel/windows/ControlPanelWindows.h"
 #include "coupler/response/ResponseTest.h"
 #include "db/OfficeDatabaseFile.h"
@@ -101,6 +105,33 @@ INSTANTIATE_TEST_SUITE_P(EachCapture, AudiometerOnAnalyzerPort,
                                            CaptureCase{"LiveReading", Capture::LiveReading},
                                            CaptureCase{"ControlPanel", Capture::ControlPanel}),
                          [](const ::testing::TestParamInfo<CaptureCase>& info) { return std::string(info.param.name); });
+
+// A KL82 where the audiometer should be: Connect springs back and says what
+// answered on the audiometer's port, by model, each time it is pressed;
+// nothing is entered into the audiogram.
+class AnalyzerOnAudiometerPort : public RoadAtTheBoxes {};
+
+TEST_F(AnalyzerOnAudiometerPort, ConnectNamesItAndSpringsBack) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
+  ui::FrmUjoAud* window = startAtTheAudiogramOfANewClientTest();
+  ASSERT_NE(window, nullptr);
+  auto* connect = findControl<QPushButton>(window, "IControl");
+  ASSERT_NE(connect, nullptr);
+  const std::string named = "The instrument connected to the audiometer port (COM Port " +
+                            std::to_string(kFreshFolderCom) + ") is an analyzer, a Yarvix KL82. ";
+  op_->beforeAnswer = [&](QMessageBox& box) {
+    if (box.text().toStdString().find(named) == std::string::npos) return;
+    box.grab().save(QString::fromStdString((testing::artefactFolder("roads") / "analyzer-on-audiometer-port-box.png").string()));
+  };
+  for (int press = 1; press <= 2; ++press) {
+    connect->click();
+    EXPECT_FALSE(connect->isChecked()) << "listening to an analyzer";
+    EXPECT_EQ(op_->count(named), press) << op_->said();
+    EXPECT_EQ(op_->count("Could not communicate"), 0) << op_->said();
+  }
+  EXPECT_EQ(op_->seen().back().answer, "OK");
+  for (int row = 2; row < 15; ++row) EXPECT_EQ(window->screen().CrvGrid1.textMatrix(row, 1), "") << row;
+}
 
 }  // namespace
 }  // namespace orvalis::roads

@@ -73,7 +73,7 @@ constexpr int kSlowerBuild = 1;
 
 enum class Capture {
   Acic, Ansi87, Ansi96, Iec, Jis, Ansi92, ControlPanel, GetCurves, LiveReading, AudiometerListening,
-  AudiogramTransfer, AnsiSession, Directional, DslMeasurement, Recd, Redd, ReddSetUp
+  AudiogramTransfer, AnsiSession, AnsiGainPrompt, Directional, DslMeasurement, Recd, Redd, ReddSetUp
 };
 
 struct CaptureCase {
@@ -127,15 +127,20 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
 
   // The break of this round, at the moment the road has reached. A short
   // reply (or `shortReplies` of them) or silence spoils the replies to
-  // `code` (any command for -1).
-  void breakTheLine(std::int16_t code, int shortReplies = 1) {
-    brokeAt_ = Clock::now();
+  // `code` (any command for -1). A read that needs no more than one word
+  // takes its short replies cut in half (`cut`).
+  void breakTheLine(std::int16_t code, int shortReplies = 1, bool cut = false) {
+    brokeOnThread_ = testing::ThreadMoment::start();
+    brokeAt_ = brokeOnThread_.at;
     boxesBefore_ = op_->seen().size();
     const std::string on = code >= 0 ? " on " + std::to_string(code) : std::string();
     switch (break_) {
       case Break::Killed: analyzer_->kill(); return;
       case Break::Silent: ASSERT_TRUE(analyzer_->command("fault silence always" + on)); return;
-      case Break::Short: ASSERT_TRUE(analyzer_->command("fault short " + std::to_string(shortReplies) + on)); return;
+      case Break::Short:
+        ASSERT_TRUE(analyzer_->command(std::string(cut ? "fault truncate " : "fault short ") +
+                                       std::to_string(shortReplies) + on));
+        return;
     }
   }
   // The instrument back to health after a short reply or silence.
@@ -147,7 +152,9 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
 
   // The program's box came within 10 s of the break and was answered Cancel;
   // `ended` (the capture returned, the loop stopped) holds, with no box or
-  // modal window left, within a second of that Cancel.
+  // modal window left, within a second of that Cancel. Both spans are the
+  // program thread's own: the time it stood ready while a busy machine ran
+  // other work is not the program's, and comes off (never below zero).
   void expectToldAndFreed(const std::function<bool()>& ended) {
     const OperatorAtTheBoxes::SeenBox* told = nullptr;
     ASSERT_TRUE(waitUntil(
@@ -162,24 +169,23 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
         },
         30))
         << nameOf(break_) << ": no box said the line was broken: " << op_->said();
-    EXPECT_LE(told->shown - brokeAt_, 10s) << nameOf(break_) << ": the box came after "
-                                            << std::chrono::duration_cast<std::chrono::milliseconds>(told->shown - brokeAt_).count()
-                                            << " ms";
-    // Cancel where the box has one; a box that only tells has its OK.
-    EXPECT_TRUE(told->answer == "Cancel" || told->answer == "OK") << told->answer;
-    const Clock::time_point cancelled = told->answered;
-    ASSERT_TRUE(waitUntil([&] { return ended() && QApplication::activeModalWidget() == nullptr; }, 30))
-        << nameOf(break_) << ": the capture did not end after Cancel: " << op_->said();
-    expectNoBoxSinceCancel();
-    // The program frees the window on its own thread; the time that thread
-    // stood ready while a busy machine ran other work is not the program's.
-    const auto sinceCancel = Clock::now() - cancelled;
-    const auto held = sinceCancel - (testing::runQueueWait() - told->waitedForProcessorAtAnswer);
     const auto ms = [](auto span) {
       return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(span).count());
     };
-    std::fprintf(stderr, "%s, %s: told after %lld ms, free %lld ms after the Cancel (%lld ms on the clock)\n",
-                 GetParam().name, nameOf(break_), ms(told->shown - brokeAt_), ms(held), ms(sinceCancel));
+    const auto toldAfter = testing::ownTime(brokeOnThread_, told->shownOnThread);
+    EXPECT_LE(toldAfter, 10s) << nameOf(break_) << ": the box came after " << ms(toldAfter) << " ms ("
+                              << ms(told->shown - brokeAt_) << " ms on the clock)";
+    // Cancel where the box has one; a box that only tells has its OK.
+    EXPECT_TRUE(told->answer == "Cancel" || told->answer == "OK") << told->answer;
+    const testing::ThreadMoment cancelled = told->answeredOnThread;
+    ASSERT_TRUE(waitUntil([&] { return ended() && QApplication::activeModalWidget() == nullptr; }, 30))
+        << nameOf(break_) << ": the capture did not end after Cancel: " << op_->said();
+    const testing::ThreadMoment freed = testing::ThreadMoment::end();
+    expectNoBoxSinceCancel();
+    const auto sinceCancel = freed.at - cancelled.at;
+    const auto held = testing::ownTime(cancelled, freed);
+    std::fprintf(stderr, "%s, %s: told after %lld ms (%lld on the clock), free %lld ms after the Cancel (%lld ms on the clock)\n",
+                 GetParam().name, nameOf(break_), ms(toldAfter), ms(told->shown - brokeAt_), ms(held), ms(sinceCancel));
     EXPECT_LE(held, 1s * kSlowerBuild) << nameOf(break_) << ": the window was held " << ms(held)
                                        << " ms after Cancel (" << ms(sinceCancel) << " ms on the clock)";
     cancelledBoxes_ = op_->seen().size();
@@ -199,7 +205,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
   void liveReading();
   void audiometerListening();
   void audiogramTransfer();
-  void ansiSession();
+  void ansiSession(bool staysAtThePrompt);
   void directional();
   void dslMeasurement();
   void recd();
@@ -226,6 +232,7 @@ class CaptureFaultTable : public RoadAtTheBoxes, public ::testing::WithParamInte
   std::vector<std::string> options_;
   Break break_ = Break::Short;
   Clock::time_point brokeAt_;
+  testing::ThreadMoment brokeOnThread_;
   std::size_t boxesBefore_ = 0;
   std::size_t cancelledBoxes_ = 0;
 };
@@ -432,8 +439,12 @@ void CaptureFaultTable::audiogramTransfer() {
   });
 }
 
-// The guided ANSI session; the line breaks at its first prompt.
-void CaptureFaultTable::ansiSession() {
+// The guided ANSI session; the line breaks at its first prompt (the
+// reference gain, with its live reading). The operator either goes on at
+// the prompt, as the session asks, or stays at it setting the aid's gain
+// (`atThePrompt`): the live reading then finds the line broken, and one
+// Cancel ends the run.
+void CaptureFaultTable::ansiSession(bool staysAtThePrompt) {
   startAnalyzer("KL82");
   start();
   boxes_.clear();
@@ -451,8 +462,14 @@ void CaptureFaultTable::ansiSession() {
       if (!modal || modal->objectName() != "ANSIMessagesFrm") return;
       if (!broken) {
         broken = true;
-        breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
+        // Short replies to the live reading for longer than the prompt
+        // waits for a reading before it asks.
+        if (staysAtThePrompt)
+          breakTheLine(break_ == Break::Short ? cmdReadPointMeasurement : -1, 1000, true);
+        else
+          breakTheLine(break_ == Break::Short ? cmdReadTestData : -1);
       }
+      if (staysAtThePrompt) return;
       // The operator goes on at the prompt, as the session asks.
       for (const char* name : {"cmdLiveContinue", "cmdLiveContinueNoAct"}) {
         auto* button = findControl<QPushButton>(modal, name);
@@ -639,7 +656,8 @@ TEST_P(CaptureFaultTable, ToldWithinSecondsCancelFreesTheWindowNothingStoredAsWh
     case Capture::LiveReading: liveReading(); break;
     case Capture::AudiometerListening: audiometerListening(); break;
     case Capture::AudiogramTransfer: audiogramTransfer(); break;
-    case Capture::AnsiSession: ansiSession(); break;
+    case Capture::AnsiSession: ansiSession(false); break;
+    case Capture::AnsiGainPrompt: ansiSession(true); break;
     case Capture::Directional: directional(); break;
     case Capture::DslMeasurement: dslMeasurement(); break;
     case Capture::Recd: recd(); break;
@@ -658,6 +676,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptureCase{"AudiometerListening", Capture::AudiometerListening},
                       CaptureCase{"AudiogramTransfer", Capture::AudiogramTransfer},
                       CaptureCase{"AnsiSession", Capture::AnsiSession},
+                      CaptureCase{"AnsiGainPrompt", Capture::AnsiGainPrompt},
                       CaptureCase{"Directional", Capture::Directional},
                       CaptureCase{"DslMeasurement", Capture::DslMeasurement}, CaptureCase{"Recd", Capture::Recd},
                       CaptureCase{"Redd", Capture::Redd}, CaptureCase{"ReddSetUp", Capture::ReddSetUp}),

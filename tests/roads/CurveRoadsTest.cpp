@@ -3,9 +3,13 @@
 // curve of its screen), and the directional test read from a Q5K, each
 // stored with its curves and opened again. The same roads on an analyzer
 // that has measured nothing are in EmptyAnalyzerRoadsTest.cpp.
+#include <QMessageBox>
+
+#include "OperatorAtTheBoxes.h"
 #include "RoadFixture.h"
 #include "RoadGraphReading.h"
 #include "coupler/response/ResponseTest.h"
+#include "link/InstrumentCommands.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuState.h"
 
@@ -99,6 +103,34 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveRoad{"ResponseKL86", "KL86", 1, "ujohit2", "mnuGetCurves", 3, kResponseCurveRows},
                       CurveRoad{"Directional", "Q5K", 10, "CouplerDirectionalForm", "mnuGetTest", 21, kPolarCurveRows}),
     [](const ::testing::TestParamInfo<CurveRoad>& info) { return std::string(info.param.name); });
+
+// A Get whose analyzer stops answering after two curves of its set came:
+// the box says how many came before the link failed; Cancel keeps those two,
+// whole, and nothing more.
+class StalledGet : public RoadAtTheBoxes {};
+
+TEST_F(StalledGet, SaysHowManyCurvesCameAndKeepsThem) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82");
+  QWidget* window = startAtTheResponseWindowOfANewAidTest();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(analyzer->command("fault silence always on " + std::to_string(cmdReadCurve) + " after 2"));
+  const std::string told = "Can not connect to the analyzer. 2 curves were read before the link failed; they are kept.";
+  op_->answer(told, "Cancel");
+  op_->beforeAnswer = [&](QMessageBox& box) {
+    if (box.text().toStdString() == told)
+      box.grab().save(QString::fromStdString((testing::artefactFolder("roads") / "stalled-get-box.png").string()));
+  };
+  ASSERT_TRUE(trigger(window, "mnuGetCurves"));
+  EXPECT_EQ(op_->count(told), 1) << op_->said();
+  EXPECT_EQ(op_->count("Can not connect"), 1) << op_->said();
+  const response::ResponseTest& w = response::responseWindow();
+  ASSERT_EQ(w.curves.list2.size(), 2u) << op_->said();
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    int levels = 0;
+    for (const CurvePoint& p : w.tables.curveBuffer[slot]) levels += p.levelPresent();
+    EXPECT_GE(levels, 64) << "curve " << slot + 1;
+  }
+}
 
 }  // namespace
 }  // namespace orvalis::roads

@@ -457,19 +457,30 @@ void writeOlderFolder(const std::filesystem::path& old) {
   DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}}).write(old / "Aud.dbf");
 }
 
+// The older folder written to `old` and imported through the database
+// manager, back at the main menu: the imported client and aid. Empty on
+// success, else what went wrong.
+std::string importTheOlderFolder(const std::filesystem::path& old, RoadOffice& imported) {
+  writeOlderFolder(old);
+  const std::string failed =
+      importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm");
+  if (!failed.empty()) return failed;
+  // Back to the main menu: the import window's exit, then the manager's.
+  if (!click(windows().find("ImportDBFrm"), "exitCmd")) return "the import window has no exit";
+  if (!trigger(windows().find("ujofrmdb"), "mnuExit")) return "the database manager has no exit";
+  flush();
+  const auto owner =
+      db::currentDatabase()->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
+  if (owner.size() != 1) return "the older aid was not imported once";
+  imported = RoadOffice{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
+  return "";
+}
+
 TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
   start();
-  const std::filesystem::path old = folder_.path() / "ORVADOS";
-  writeOlderFolder(old);
-  ASSERT_EQ(importThroughTheDatabaseManager(old.string() + "/", "", "mnuImportOrvados", "ImportDBFrm"), "") << said();
-  // Back to the main menu: the import window's exit, then the manager's.
-  ASSERT_TRUE(click(windows().find("ImportDBFrm"), "exitCmd")) << said();
-  ASSERT_TRUE(trigger(windows().find("ujofrmdb"), "mnuExit")) << said();
-  flush();
+  RoadOffice imported;
+  ASSERT_EQ(importTheOlderFolder(folder_.path() / "ORVADOS", imported), "") << said();
   auto db = db::currentDatabase();
-  const auto owner = db->query("SELECT CliAidCode, CliCode FROM CliAid WHERE AidSerialNo = 'S-OLD'");
-  ASSERT_EQ(owner.size(), 1u) << said();
-  const RoadOffice imported{owner[0]["CliCode"].asInteger(), owner[0]["CliAidCode"].asInteger()};
 
   struct Kind {
     int tstTypeNo;
@@ -550,6 +561,55 @@ TEST_F(OpenAndSave, EachKindOfAnOlderImportOpenedAndSaved) {
     trigger(windows().find(k.window), "mnuExit");
     flush();
   }
+}
+
+// Two clients in one run: Ann's ANSI session stored and closed, then the
+// older program's ANSI test of Ida's aid opened from the test menu. That
+// test names only its aid, so the window names the aid's owner, Ida, never
+// the client of the session before it; and a note added there is saved
+// under Ida.
+TEST_F(OpenAndSave, AnOlderAnsiTestOpenedAfterAnotherClientsSessionIsItsAidOwners) {
+  auto analyzer = instrument(kFreshFolderCom, "KL82", {"--state", "18"});
+  start();
+  RoadOffice ida;
+  ASSERT_EQ(importTheOlderFolder(folder_.path() / "ORVADOS", ida), "") << said();
+  auto db = db::currentDatabase();
+  ASSERT_NE(ida.client, office_.client);
+  const std::int64_t older =
+      db->scalar("SELECT TstCode FROM Test WHERE CliAidCode = ? AND TstTypeNo = 4", {ida.aid}).asInteger();
+  ASSERT_GT(older, 0) << said();
+
+  // Ann's session: Get, Save, Exit.
+  ASSERT_TRUE(openTestMenuOnAid(office_) && newAidTest(4)) << said();
+  QWidget* session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(click(session, "ansiGetButton"));
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  ASSERT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", navigator::testMenuState().currentTestCode),
+            office_.client);
+  ASSERT_TRUE(trigger(session, "mnuExit"));
+
+  // Ida's older test, from the test menu.
+  ASSERT_TRUE(testMenuOnTheAid(ida)) << said();
+  ASSERT_TRUE(openStoredAidTest(older)) << said();
+  session = windows().find("NewANSIForm");
+  ASSERT_NE(session, nullptr);
+  ASSERT_TRUE(session->isVisible());
+  auto* status = findControl<QLabel>(session, "Panels", 1);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text().toStdString(), "Client: Ida Vance");
+
+  ASSERT_TRUE(trigger(session, "mnuSettings"));
+  QWidget* settings = windows().find("AnsiSettingsForm");
+  ASSERT_NE(settings, nullptr);
+  typeMemo(settings, "testNotes", "Checked again");
+  settings->close();
+  flush();
+  ASSERT_TRUE(trigger(session, "mnuSave")) << said();
+  const std::int64_t saved = navigator::testMenuState().currentTestCode;
+  EXPECT_EQ(countRows("SELECT CliAidCode FROM Test WHERE TstCode = ?", saved), ida.aid);
+  EXPECT_EQ(countRows("SELECT CliCode FROM Test WHERE TstCode = ?", saved), ida.client);
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE CliCode = ?", office_.client), 1) << said();
 }
 
 TEST_F(OpenAndSave, AResponseTestOpenedAndSaved) {

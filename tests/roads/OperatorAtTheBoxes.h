@@ -36,8 +36,9 @@ class OperatorAtTheBoxes {
     std::string answer;       // the caption of the button clicked
     Clock::time_point shown;  // when the operator first saw it
     Clock::time_point answered;
-    // The answering thread's wait for a processor up to the answer.
-    std::chrono::nanoseconds waitedForProcessorAtAnswer{0};
+    // The same two moments with the thread's wait for a processor by then,
+    // to time what the program did on its own thread.
+    testing::ThreadMoment shownOnThread, answeredOnThread;
   };
 
   OperatorAtTheBoxes() : override_(&qtBoxes_) {
@@ -83,7 +84,8 @@ class OperatorAtTheBoxes {
     if (!box || !box->isVisible()) return;
     if (box != current_) {
       current_ = box;
-      seen_.push_back({box->text().toStdString(), {}, Clock::now(), {}});
+      const testing::ThreadMoment shown = testing::ThreadMoment::end();
+      seen_.push_back({box->text().toStdString(), {}, shown.at, {}, shown, {}});
       if (atBox) atBox(seen_.back().text);
       // A person reads the box before answering it; the box also has to be
       // drawn before its buttons take a click.
@@ -101,8 +103,8 @@ class OperatorAtTheBoxes {
     if (!button) return;
     if (beforeAnswer) beforeAnswer(*box);
     entry.answer = button->objectName().toStdString();
-    entry.answered = Clock::now();
-    entry.waitedForProcessorAtAnswer = testing::runQueueWait();
+    entry.answeredOnThread = testing::ThreadMoment::start();
+    entry.answered = entry.answeredOnThread.at;
     button->click();
   }
 

@@ -669,8 +669,9 @@ void FrmUjoAud::connectRibbonClicked(bool down) {
     if (started || !ribbon) break;
     // No AU47 or AU49 answers: the ribbon springs back; when nothing answers
     // at all the operator is told as when the audiometer goes while
-    // listening, and Retry connects again.
+    // listening, and Retry connects again; an analyzer is named.
     ribbon->setChecked(false);
+    if (!listening_.otherInstrument.empty() && !closing_) messageBox(listening_.otherInstrument);
     if (!listening_.noAudiometer || closing_ || !askToConnectAgain() || closing_) break;
     ribbon->setChecked(true);
   }

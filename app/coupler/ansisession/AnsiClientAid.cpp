@@ -114,6 +114,39 @@ void GetANSIAidData(std::int32_t clientAidCode) {
   }
 }
 
+void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, std::int32_t openerClientCode) {
+  AnsiSession& s = ansiSession();
+  s.clientCode = 0;
+  s.clientFirstName.clear();
+  s.clientLastName.clear();
+  s.clientNumber.clear();
+  s.clientAddress.clear();
+  s.clientCity.clear();
+  s.clientState.clear();
+  s.clientZipCode.clear();
+  s.clientCountry.clear();
+  s.clientBirthDate.clear();
+  s.clientAidCode = clientAidCode > 0 ? clientAidCode : 0;
+  s.aidClientCode = -1;
+  s.aidEar = aidEarFromText("");
+  s.aidEarText.clear();
+  s.aidManufacturer.clear();
+  s.aidModel.clear();
+  s.aidSerialNo.clear();
+  s.aidBatteryTypeText.clear();
+  s.aidBatterySizeText.clear();
+  currentAidDetails() = CurrentAidDetails{};
+  currentClientDetails() = CurrentClientDetails{};
+  if (clientAidCode > 0) GetANSIAidData(clientAidCode);
+  std::int32_t clientCode = testClientCode;
+  if (clientCode <= 0) clientCode = currentAidDetails().clientCode;
+  if (clientCode <= 0) clientCode = openerClientCode;
+  if (clientCode <= 0) return;
+  // A code no row holds still names the session's client, as it was stored.
+  s.clientCode = clientCode;
+  GetANSIClientData(clientCode);
+}
+
 std::string getBatteryChemistryText(std::int16_t code) {
   switch (code) {
     case 0: return "None";

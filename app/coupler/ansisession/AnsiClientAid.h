@@ -34,6 +34,14 @@ void GetANSIClientData(std::int32_t clientCode);
 // Reads the client-aid row with its model and manufacturer.
 void GetANSIAidData(std::int32_t clientAidCode);
 
+// The client and aid a session window opens for, read afresh into the
+// current details and the session: the aid `clientAidCode`, and as client
+// the test's own `testClientCode` when it names one, else the aid's owner,
+// else the opener's `openerClientCode`. These tables outlive every window,
+// so what no row names is left empty: an earlier session's client or aid
+// never stands in for it.
+void readSessionOwner(std::int32_t testClientCode, std::int32_t clientAidCode, std::int32_t openerClientCode);
+
 // 1 (right) for exactly "r" or "R", 2 for every other text.
 std::int32_t aidEarFromText(const std::string& text);
 

@@ -225,9 +225,23 @@ void DoRTCrGrid(ResponseTest& w, int pointKind, bool liveLevels) {
   }
 }
 
+namespace {
+
+// The box of a curve read that fails: once curves of this Get have come,
+// it says how many, as they are kept whichever the answer.
+std::string cannotConnectAfter(int curvesRead) {
+  if (curvesRead <= 0) return kCannotConnect;
+  return std::string(kCannotConnect) + " " + std::to_string(curvesRead) +
+         (curvesRead == 1 ? " curve was read before the link failed; it is kept."
+                          : " curves were read before the link failed; they are kept.");
+}
+
+}  // namespace
+
 bool GetRtCrv(ResponseTest& w) {
   graphEventFlags().curveReadInProgress = true;
   ReleaseBusy done;
+  const int readBefore = w.curvesRead;
   try {
     // No analyzer on the port is said, as a read it does not answer is:
     // Retry looks again, Cancel ends the capture with nothing read.
@@ -286,7 +300,7 @@ bool GetRtCrv(ResponseTest& w) {
                 return sendCommand(cmdReadCurve, 1, {request}, port) == linkOk &&
                        wholeCurveReply(getReplyData(port), tenValueStart);
               },
-              BoxIcon::Critical, kCannotConnect)) {
+              BoxIcon::Critical, cannotConnectAfter(w.curvesRead - readBefore))) {
         w.graph.connectedLive = false;
         return false;
       }

@@ -47,6 +47,7 @@ void CommitSlices::commit() {
     open_->commit();
   } catch (const std::exception& e) {
     committed = false;
+    if (run_.afterRollback) run_.afterRollback();
     for (auto unit = units_.rbegin(); unit != units_.rend(); ++unit)
       if (unit->undo) unit->undo();
     const ImportError error = importErrorOf(e);

@@ -16,12 +16,15 @@
 // The run's log names a slice's units once the slice has committed, never
 // before: the log entries of its units are held back until then. Where the
 // run's commits do not wait for the disk each, a slice is one of the run's
-// own transactions, and after its entries are written the run makes its
-// work and its log durable when that is due.
+// own transactions, and after its entries are written the run waits until
+// the disk holds the slice and then its log, before the next slice or turn:
+// another program's save may make the office durable at any moment, and
+// the log then lags it by the slice in hand at most.
 //
-// Should a slice's commit fail, every unit in it is reported to the run's
-// log as rolled back and its effect on the run's own state (counters, code
-// maps) undone, the latest first.
+// Should a slice's commit fail, the log entries held back for it are
+// dropped (none of its units is in the office), every unit in it is
+// reported to the run's log as rolled back and its effect on the run's own
+// state (counters, code maps) undone, the latest first.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +52,9 @@ struct SliceRun {
   // Runs just after each commit, failed or not (the run's log entries of
   // the slice, held back until then).
   std::function<void()> afterCommit;
+  // Runs first when a commit fails: drops the entries held back for the
+  // slice, which name units the office does not hold.
+  std::function<void()> afterRollback;
   // The run's commits that do not wait for the disk each; none when they do.
   jet::FastCommits* fast = nullptr;
   // The window's turn to handle its input.

@@ -1,11 +1,13 @@
 #include "import/common/ImportLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 
+#include "import/common/ImportReporting.h"
 #include "jet/Connection.h"
 
 namespace orvalis::import {
@@ -29,38 +31,77 @@ bool ImportLog::open(const std::string& path) {
   path_ = path;
   held_.clear();
   folderSynced_ = false;
-  syncError_ = 0;
-  file_.clear();
-  file_.open(path, std::ios::binary | std::ios::app);
-  return file_.is_open();
+  syncError_ = writeError_ = 0;
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) return false;
+  struct stat st {};
+  end_ = ::fstat(fd_, &st) == 0 ? st.st_size : 0;
+  roomTo_ = 0;
+  keepRoomAhead(end_);
+  return true;
 }
 
 void ImportLog::close() {
   writeHeld();
-  if (file_.is_open()) file_.close();
+  if (fd_ < 0) return;
+  // A length set to the length the file has gives back the room past it.
+  if (roomTo_ > end_) {
+    const int given = ::ftruncate(fd_, end_);
+    (void)given;
+  }
+  ::close(fd_);
+  fd_ = -1;
+  roomTo_ = 0;
 }
 
 void ImportLog::write(const std::string& text) {
-  if (!file_.is_open()) return;
+  if (fd_ < 0 || writeError_) return;
   // The entries of a slice reach the file together: a write for each would
   // cost more than most units' own work.
   held_.append("* * *\r\n").append(text).append("\r\n");
   if (!office_ || !office_->inTransaction()) writeHeld();
 }
 
+void ImportLog::keepRoomAhead(long long end) {
+  if (roomTo_ - end >= static_cast<long long>(kLogRoomAhead / 2)) return;
+  // Room kept past the end leaves the file's length as it is; a disk or
+  // file system that cannot keep it leaves the log as any other file.
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, end, static_cast<off_t>(kLogRoomAhead)) == 0)
+    roomTo_ = end + static_cast<long long>(kLogRoomAhead);
+}
+
 void ImportLog::writeHeld() {
   if (held_.empty()) return;
-  if (file_.is_open()) {
-    file_.write(held_.data(), static_cast<std::streamsize>(held_.size()));
-    file_.flush();
+  if (fd_ >= 0 && !writeError_) {
+    std::size_t done = 0;
+    while (done < held_.size()) {
+      const ssize_t n = ::write(fd_, held_.data() + done, held_.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        writeError_ = n < 0 ? errno : EIO;
+        break;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    if (writeError_) {
+      // Half an entry would read as a whole one cut short: the log ends
+      // with the last entry it holds whole.
+      if (done > 0) {
+        const int cut = ::ftruncate(fd_, end_);  // a shorter file needs no room
+        (void)cut;
+      }
+      runsLogRefused(path_, writeError_);
+    } else {
+      end_ += static_cast<long long>(done);
+      keepRoomAhead(end_);
+    }
   }
   held_.clear();
 }
 
 bool ImportLog::sync() {
-  if (!file_.is_open()) return true;
-  file_.flush();
-  int error = file_.good() ? syncPath(path_, false) : EIO;
+  if (fd_ < 0) return true;
+  int error = writeError_ ? writeError_ : ::fsync(fd_) == 0 ? 0 : errno;
   // A log made by this run is found again only through its folder's entry.
   if (error == 0 && !folderSynced_) {
     const std::filesystem::path folder = std::filesystem::path(path_).parent_path();

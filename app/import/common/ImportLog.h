@@ -3,10 +3,15 @@
 // are held back and written together once it has committed, so the log
 // never names a unit before the office holds it; and the run waits for the
 // disk to hold the log whenever it waits for it to hold the office.
+//
+// The log keeps room on the disk ahead of its end, so that on a disk that
+// fills up during the run (the office's writes are then refused) its last
+// entries, which say how the run ended, still find a place. A write the
+// disk refuses all the same ends the log there, whole entries only as far
+// as the disk took them, and the run is told to stop.
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <string>
 
 namespace orvalis::jet {
@@ -15,13 +20,23 @@ class Connection;
 
 namespace orvalis::import {
 
+// How much room the log keeps on the disk past its end: enough for the
+// reports of a slice of several thousand units the disk refused, and the
+// closing entries after them. Given back when the log closes.
+inline constexpr std::size_t kLogRoomAhead = 1024 * 1024;
+
 class ImportLog {
  public:
+  ImportLog() = default;
+  ~ImportLog() { close(); }
+  ImportLog(const ImportLog&) = delete;
+  ImportLog& operator=(const ImportLog&) = delete;
+
   // Opens the file for appending, made when missing; false when it cannot.
   bool open(const std::string& path);
   // Writes what is held, then closes the file.
   void close();
-  bool isOpen() const { return file_.is_open(); }
+  bool isOpen() const { return fd_ >= 0; }
 
   // The office whose open transaction holds entries back; none holds none.
   void holdWhileOpen(const jet::Connection* office) { office_ = office; }
@@ -29,6 +44,8 @@ class ImportLog {
   void write(const std::string& text);
   // Writes the entries held back, in one write.
   void writeHeld();
+  // Forgets the entries held back (their units were rolled back).
+  void dropHeld() { held_.clear(); }
   // How much is held back now, and a return to that much: what a step
   // logged can be taken back when the step turns out to add nothing.
   std::size_t heldSize() const { return held_.size(); }
@@ -41,13 +58,23 @@ class ImportLog {
   bool sync();
   int syncError() const { return syncError_; }
 
+  // The error of the first write the disk refused (the log ends before
+  // it), 0 while every write went through.
+  int writeError() const { return writeError_; }
+
  private:
-  std::ofstream file_;
+  // Keeps kLogRoomAhead of disk past `end` once less than half of it is left.
+  void keepRoomAhead(long long end);
+
+  int fd_ = -1;
   std::string path_;
   std::string held_;
   const jet::Connection* office_ = nullptr;
   bool folderSynced_ = false;
   int syncError_ = 0;
+  int writeError_ = 0;
+  long long end_ = 0;       // the file's length as written
+  long long roomTo_ = 0;    // how far the disk keeps room for it
 };
 
 }  // namespace orvalis::import

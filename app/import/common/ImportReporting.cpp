@@ -1,5 +1,8 @@
 #include "import/common/ImportReporting.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "jet/DbError.h"
 #include "jet/DbaseFolder.h"
 #include "shell/Clock.h"
@@ -41,7 +44,53 @@ bool reportError(const ImportError& error, const std::string& prefix, const std:
   if (!runningLog || !runningLog->reportsNow(error)) return false;
   runningLog->countError();
   runningLog->write(prefix + errorNoText(error) + suffix);
+  stopWhenDiskFull(error);
   return true;
+}
+
+void ImportErrorLog::diskRefused(DiskRefusal refusal) {
+  if (refusal_) return;
+  refusal_ = std::move(refusal);
+  stopRun();
+}
+
+void stopWhenDiskFull(const ImportError& error) {
+  if (runningLog && error.number == jet::errorNumberOf(jet::ErrorKind::DiskFull))
+    runningLog->diskRefused({false, error});
+}
+
+namespace {
+
+bool meansDiskFull(int systemError) { return systemError == ENOSPC || systemError == EDQUOT; }
+
+std::string logRefusedText(const std::string& logPath, int systemError) {
+  return "The log file '" + logPath + "' could not be written: " +
+         (meansDiskFull(systemError) ? std::string("the disk is full") : std::string(std::strerror(systemError)));
+}
+
+}  // namespace
+
+void runsLogRefused(const std::string& logPath, int systemError) {
+  if (!runningLog) return;
+  const auto kind = meansDiskFull(systemError) ? jet::ErrorKind::DiskFull : jet::ErrorKind::Other;
+  runningLog->diskRefused({true, {jet::errorNumberOf(kind), logRefusedText(logPath, systemError)}});
+}
+
+std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                            int logError) {
+  std::string text = " The import stopped at the first write the disk refused. " + refusal.error.description +
+                     ". By then " + soFar + " had been imported.";
+  if (refusal.log) {
+    text += " The log file lacks the entries from there on, its closing lines too.";
+  } else if (logError) {
+    text += " " + logRefusedText(logPath, logError) + " to its end.";
+  }
+  return text;
+}
+
+std::string importedSoFarText(int clients, int aids, int tests) {
+  return std::to_string(clients) + " clients, " + std::to_string(aids) + " hearing aids and " + std::to_string(tests) +
+         " tests";
 }
 
 }  // namespace orvalis::import

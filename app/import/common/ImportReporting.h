@@ -4,6 +4,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace orvalis::import {
@@ -24,6 +25,14 @@ ImportError importErrorOf(const std::exception& e);
 // "Error No: " + number + ". " + description.
 std::string errorNoText(const ImportError& error);
 
+// The first write of a run that the disk refused: the office's (its disk
+// is full) or the run's own log's. Every later write would be refused too,
+// so the run stops there rather than fail unit after unit.
+struct DiskRefusal {
+  bool log = false;  // the run's log file, else the office
+  ImportError error;
+};
+
 // Where a run's errors go: its log and its error counter.
 class ImportErrorLog {
  public:
@@ -32,6 +41,15 @@ class ImportErrorLog {
   virtual void countError() = 0;
   // False for an error this run has already reported and reports once.
   virtual bool reportsNow(const ImportError&) { return true; }
+  // Makes the run stop at its next check, as a Cancel does.
+  virtual void stopRun() = 0;
+
+  // The first refusal of the run, which stopped it; none while there is none.
+  const std::optional<DiskRefusal>& diskRefusal() const { return refusal_; }
+  void diskRefused(DiskRefusal refusal);
+
+ private:
+  std::optional<DiskRefusal> refusal_;
 };
 
 // The run in hand sets its log for as long as it runs.
@@ -39,7 +57,21 @@ void setRunningImportLog(ImportErrorLog* log);
 
 // Counts the error and logs `prefix + "Error No: n. description" + suffix`
 // in the run in hand; false when the run reports that error only once and
-// already has.
+// already has. A full disk also stops the run.
 bool reportError(const ImportError& error, const std::string& prefix = {}, const std::string& suffix = {});
+
+// Stops the run in hand when `error` is a full disk.
+void stopWhenDiskFull(const ImportError& error);
+// The run's log could not be written (the error number): the run stops.
+void runsLogRefused(const std::string& logPath, int systemError);
+
+// What the closing box adds for a run the disk stopped: what was refused,
+// that the run stopped there, how far it got (`soFar`, "3 clients, 2
+// hearing aids and 5 tests"), and whether its log is whole: `logError`,
+// the error of the first log write refused (0 when none was).
+std::string diskRefusalText(const DiskRefusal& refusal, const std::string& soFar, const std::string& logPath,
+                            int logError);
+// "3 clients, 2 hearing aids and 5 tests".
+std::string importedSoFarText(int clients, int aids, int tests);
 
 }  // namespace orvalis::import

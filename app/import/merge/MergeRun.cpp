@@ -26,6 +26,7 @@ class MergeErrorLog : public ImportErrorLog {
  public:
   void write(const std::string& text) override { writeImportLog(text); }
   void countError() override { count(kErrors); }
+  void stopRun() override { mergeImport().importCancelFlag = true; }
 };
 
 void writeCounterSummary() {
@@ -116,6 +117,8 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   auto fast = std::make_unique<jet::FastCommits>(*current, [&state] { return state.log.sync(); });
   MergeErrorLog errorLog;
   setRunningImportLog(&errorLog);
+  // A log the disk refused already in its header stops the run as later.
+  if (state.log.writeError()) runsLogRefused(state.importLogPath, state.log.writeError());
   // A newer source may hold columns this database lacks: the copy leaves
   // them out, and the log says which.
   try {
@@ -146,14 +149,19 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
     try {
       step.run(dbs);
     } catch (const std::exception& e) {
+      const ImportError error = importErrorOf(e);
       writeImportLog(" ----------------------");
-      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(importErrorOf(e)));
+      writeImportLog(std::string(step.errorEntry) + " " + errorNoText(error));
+      stopWhenDiskFull(error);
     }
   }
-  try {
-    fixUpAidCodes(dbs);
-  } catch (const std::exception& e) {
-    reportError(importErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
+  // After the disk refused a write the fix-up could only fail too.
+  if (!errorLog.diskRefusal()) {
+    try {
+      fixUpAidCodes(dbs);
+    } catch (const std::exception& e) {
+      reportError(importErrorOf(e), {}, ". The hearing aids of copied services and DSL tests could not be set.");
+    }
   }
 
   opened.reset();  // the current database no longer reads the source
@@ -162,6 +170,7 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   state.log.holdWhileOpen(nullptr);
   bool interrupted = state.importCancelFlag;
   if (interrupted) writeImportLog("Finish -  Import Operation is interrupted before it is completed.");
+  if (errorLog.diskRefusal()) writeImportLog("The import stopped at the first write the disk refused.");
   writeCounterSummary();
   writeImportLog("Finish - Import Operation is Finished. Date: " + today() + ". Time: " + timeOfDay() + ".");
   writeImportLog(std::string(54, '-'));
@@ -173,8 +182,13 @@ void ImpOrvalis_DB(const std::string& sourcePath) {
   setRunningImportLog(nullptr);
   showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
                                  : "The Import operation is completed...");
-  const std::string closing =
+  std::string closing =
       importClosingText("Orvalis", sourcePath, state.importLogPath, interrupted, state.counters[kErrors]);
+  if (const auto& refusal = errorLog.diskRefusal()) {
+    const auto& c = state.counters;
+    const std::string soFar = importedSoFarText(c[kClients], c[kAids], c[kAudioTests] + c[kAidTests] + c[kDslTests]);
+    closing += diskRefusalText(*refusal, soFar, state.importLogPath, state.log.writeError());
+  }
   showImportIdle();
   if (state.window) state.window->setBusyPointer(false);
   messageBox(closing, BoxButtons::OK | BoxIcon::Exclamation, "Warning!");

@@ -108,6 +108,7 @@ SliceRun mergeSlices() {
   };
   run.windowTurn = yieldToWindow;
   run.afterCommit = [] { mergeImport().log.writeHeld(); };
+  run.afterRollback = [] { mergeImport().log.dropHeld(); };
   run.fast = mergeImport().fast;
   return run;
 }

@@ -86,6 +86,7 @@ SliceRun orvadosSlices() {
     return window ? window->msBetweenInput() : kUnattendedSliceMs;
   };
   run.afterCommit = writeHeldImportLogEntries;
+  run.afterRollback = [] { orvadosImport().log.dropHeld(); };
   run.windowTurn = yieldToWindow;
   run.fast = orvadosImport().fast;
   return run;
@@ -376,14 +377,18 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   bool interrupted = state.importCancelFlag == -1;
   if (interrupted) writeOrvadosImportLog("Finish -  Import Operation is interrupted before it is completed.");
+  if (errorLog.diskRefusal()) writeOrvadosImportLog("The import stopped at the first write the disk refused.");
   writeClosingEntries();
   // Nothing is said done before the disk holds it.
   if (!syncImportToDisk(state.log, state.importLogPath, *fast)) interrupted = true;
   fast.reset();
   showImportProgress(interrupted ? "The Import operation is interrupted and terminated..."
                                  : "The Import operation is completed...");
-  const std::string closing =
-      importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
+  std::string closing = importClosingText("Orvados", sourceDir, state.importLogPath, interrupted, state.impErrorCount);
+  if (const auto& refusal = errorLog.diskRefusal())
+    closing += diskRefusalText(*refusal, importedSoFarText(state.impClientCount, state.impAidCount,
+                                                           state.impAudTestCount + state.impAidTestCount),
+                                 state.importLogPath, state.log.writeError());
   setImportStopped();
   if (state.window) state.window->setBusyPointer(false);
   old.reset();

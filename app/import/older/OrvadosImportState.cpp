@@ -69,6 +69,8 @@ void OrvadosErrorLog::write(const std::string& text) { writeOrvadosImportLog(tex
 
 void OrvadosErrorLog::countError() { ++orvadosImport().impErrorCount; }
 
+void OrvadosErrorLog::stopRun() { orvadosImport().importCancelFlag = -1; }
+
 bool OrvadosErrorLog::reportsNow(const ImportError& error) {
   if (error.number != jet::kDbaseObjectNotFound && error.number != jet::kDbaseDamagedFile) return true;
   return orvadosImport().reportedFileFaults.insert(error.description).second;

@@ -134,6 +134,7 @@ class OrvadosErrorLog : public ImportErrorLog {
   void write(const std::string& text) override;
   void countError() override;
   bool reportsNow(const ImportError& error) override;
+  void stopRun() override;
 };
 void setImportRunning();
 void setImportStopped();

@@ -8,6 +8,8 @@
  *   ORVALIS_FAULT_FAIL=CALL:PATH-PART:ERR every such call fails with ERR
  *                                         (ENOSPC, EACCES, EROFS, EIO) and
  *                                         does nothing
+ *   ORVALIS_FAULT_FAIL=CALL:PATH-PART:ERR:N  the same from the Nth such call
+ *                                         on (a disk that fills up later)
  *
  * A PATH-PART ending in '$' must end the path: "Orvalis0.mdb$" names the
  * database file and not its -wal and -shm companions.
@@ -57,6 +59,7 @@
 #include <unistd.h>
 
 static int kill_count = 0;
+static int fail_count = 0;
 
 /* The path an open descriptor names, or "" when it names none. */
 static void path_of_fd(int fd, char* path, size_t size) {
@@ -114,7 +117,14 @@ static int fault_before(const char* call, const char* path) {
   if (rule_matches(getenv("ORVALIS_FAULT_KILL"), call, path, value, sizeof value)) {
     if (++kill_count >= atoi(value)) raise(SIGKILL);
   }
-  if (rule_matches(getenv("ORVALIS_FAULT_FAIL"), call, path, value, sizeof value)) return errno_named(value);
+  if (rule_matches(getenv("ORVALIS_FAULT_FAIL"), call, path, value, sizeof value)) {
+    char* from = strchr(value, ':');
+    if (from) {
+      *from++ = '\0';
+      if (++fail_count < atoi(from)) return 0;
+    }
+    return errno_named(value);
+  }
   return 0;
 }
 

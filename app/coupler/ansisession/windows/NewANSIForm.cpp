@@ -674,11 +674,7 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
   try {
     // A test of an aid belongs to the aid's owner, whichever client the test
     // menu showed last.
-    if (clientAidCode > 0) {
-      ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
-      if (ansi::currentAidDetails().clientCode > 0) clientCode = ansi::currentAidDetails().clientCode;
-    }
-    if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
+    ansi::readSessionOwner(0, static_cast<std::int32_t>(clientAidCode), static_cast<std::int32_t>(clientCode));
     ansi::initializeANSITestSession();
     ansi::AnsiSession& s = ansi::ansiSession();
     s.sessionStatus = 0;
@@ -699,21 +695,20 @@ void openNewAnsiSession(std::int32_t testState, std::int64_t clientCode, std::in
 void openExistingANSITest(std::int64_t testCode, std::int64_t clientCode, std::int64_t clientAidCode) {
   if (!mayReplaceOpenSession()) return;
   try {
-    if (clientCode > 0) ansi::GetANSIClientData(static_cast<std::int32_t>(clientCode));
-    if (clientAidCode > 0) ansi::GetANSIAidData(static_cast<std::int32_t>(clientAidCode));
     ansi::initializeANSITestSession();
     ansi::AnsiSession& s = ansi::ansiSession();
-    s.clientAidCode = static_cast<std::int32_t>(clientAidCode);
+    // The stored row names the test's own client and aid; the session read
+    // before it names none of them.
+    s.clientCode = 0;
+    s.clientAidCode = 0;
     if (!ansi::getExistingANSITest(testCode)) {
       messageBox("Couldn't open the selected ANSI Test");
       return;
     }
-    // The stored row names the test's own client and aid. A test brought in
-    // from the older program names only its aid: its client is the aid's
-    // owner, as for a new session.
-    if (s.clientAidCode > 0 && s.clientAidCode != clientAidCode) ansi::GetANSIAidData(s.clientAidCode);
-    if (s.clientCode <= 0 && ansi::currentAidDetails().clientCode > 0) s.clientCode = ansi::currentAidDetails().clientCode;
-    if (s.clientCode > 0 && s.clientCode != ansi::currentClientDetails().clientCode) ansi::GetANSIClientData(s.clientCode);
+    // A test brought in from the older program names only its aid: its
+    // client is the aid's owner, as for a new session.
+    ansi::readSessionOwner(s.clientCode, s.clientAidCode > 0 ? s.clientAidCode : static_cast<std::int32_t>(clientAidCode),
+                           static_cast<std::int32_t>(clientCode));
     s.measurementsCleared = false;
     s.sessionStatus = 2;
     s.couplerTestIsNew = false;
