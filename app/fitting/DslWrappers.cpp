@@ -52,6 +52,15 @@ void trapped(const char* name, bool oleText, const std::function<void()>& body) 
   }
 }
 
+// `out` has no value wherever `from` has none: what the library computes
+// from a level is not there where the level is not.
+void noValueWhereNone(const DSLCurve& from, DSLCurve& out) {
+  for (int i = 0; i < kLibraryPoints; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    if (from.Values[k] == dsl::kNoValue) out.Values[k] = dsl::kNoValue;
+  }
+}
+
 void thresholdCall(std::int16_t age, std::int16_t transducer, std::int16_t transformKind, std::int16_t aidStyle,
                    std::int16_t recdMode, DSLCurve& level, DSLCurve& recd, DSLCurve& transform, DSLCurve& fieldRE,
                    DSLCurve& fieldCoup) {
@@ -59,6 +68,12 @@ void thresholdCall(std::int16_t age, std::int16_t transducer, std::int16_t trans
   DSLCurve outCoup = DSLCurve::filled('\0');
   callDslFunction(DslFunction::CalcThreshold, {age, transducer, transformKind, aidStyle, recdMode},
                   {&level, &transform, &recd, &outRE, &outCoup});
+  // A level never measured has no SPL, whatever the library answers there:
+  // a library that takes the missing mark for 0 dB HL would otherwise give
+  // a threshold (or limit) the clinician never found, which the grids show,
+  // the graphs draw and every target is computed from.
+  noValueWhereNone(level, outRE);
+  noValueWhereNone(level, outCoup);
   copyOutput(outRE, fieldRE);
   copyOutput(outCoup, fieldCoup);
 }
@@ -127,6 +142,9 @@ void callCalcOutput32(std::int16_t age, std::int16_t aidStyle, std::int16_t recd
     DSLCurve outCoup = DSLCurve::filled('a');
     callDslFunction(DslFunction::CalcOutput, {age, aidStyle, recdMode, circuit, spectrum, variableFlag, thresholdIndex},
                     {&input, &loudness, &recd, &c1, &c2, &c3, &outRE, &outCoup});
+    // No target where no threshold was found.
+    noValueWhereNone(c1, outRE);
+    noValueWhereNone(c1, outCoup);
     DSLCalcData& c = calc();
     switch (curveCode) {
       case 33:

@@ -61,13 +61,15 @@ bool headerDatesAccepted() {
     const std::string& shown;
     const std::string& held;
     const char* name;
+    const char* picker;
   };
-  for (const Date& d : {Date{w.tstDate.Text, s.DSLTestDate, "Test Creation Date"},
-                        Date{w.tstLSDate.Text, s.DSLLastSaveDate, "Last Save Date"}}) {
+  for (const Date& d : {Date{w.tstDate.Text, s.DSLTestDate, "Test Creation Date", "tstDate"},
+                        Date{w.tstLSDate.Text, s.DSLLastSaveDate, "Last Save Date", "tstLSDate"}}) {
     // What the session holds goes back as it is, in whatever form it was stored.
     if (isPickedDate(d.shown) || d.shown == d.held) continue;
     fittingBox(std::string("You should enter '") + d.name + "' in this format: " + shellState().generalDateFormat +
                " . The test is not saved!");
+    focusRefusedDate(d.picker);
     return false;
   }
   return true;

@@ -140,6 +140,7 @@ bool ClientRecord::save() {
       for (int i = 0; i < 3; ++i) {
         if (!isPickedDate(c().text(kClientPickers[i]))) {
           messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
+          focusRefusedDate(kClientPickers[i]);
           return false;
         }
       }

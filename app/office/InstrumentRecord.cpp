@@ -86,6 +86,7 @@ bool InstrumentRecord::save() {
       for (int i = 0; i < 2; ++i)
         if (!isPickedDate(c().text(kInstrumentPickers[i]))) {
           messageBox(kDateTexts[i]);
+          focusRefusedDate(kInstrumentPickers[i]);
           return false;
         }
       std::vector<jet::Field> fields = boundFields(asRead);

@@ -501,21 +501,35 @@ void OfficeManager::refillAidLists() {
   TotAids();
 }
 
-void OfficeManager::tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& notDone) {
+void OfficeManager::tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& verb,
+                                            const std::string& party) {
   static const char* const kListsAsStored = " The lists now show the hearing aids as they are stored.";
   Departure departure{Departure::How::Changed, "hearing aid", cliAidCode, 0};
-  std::string whose;
+  // What happened first, then what was not done: the operator reads whose
+  // the aid is now before being told the command left it alone.
+  std::string now;
   try {
-    const AidClient now = aidClient(*db_, cliAidCode);
-    if (!now.exists) departure.how = Departure::How::Removed;
-    else if (now.cliCode && *now.cliCode != 0) whose = " This Aid is already belong to '" + now.ownerName + "' \n\n";
-    else whose = "This Aid belongs to no client now.\n\n";
+    const AidClient aid = aidClient(*db_, cliAidCode);
+    if (!aid.exists) departure.how = Departure::How::Removed;
+    else if (aid.cliCode && *aid.cliCode != 0) now = "This Aid is already belong to '" + aid.ownerName + "'";
+    else now = "This Aid belongs to no client now";
   } catch (const jet::DbError&) {
   }
+  const std::string text =
+      now.empty() ? departureText(departure, "it was not " + verb, kListsAsStored)
+                  : now + " (changed at another workstation).\n\nIt was not " + verb + party + "." + kListsAsStored;
   setScreenPointer(kPointerArrow);
-  messageBox(whose + departureText(departure, notDone, kListsAsStored), BoxIcon::Exclamation,
+  messageBox(text, BoxIcon::Exclamation,
              departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
   refillAidLists();
+}
+
+std::string OfficeManager::shownClientName() {
+  const auto text = [this](const char* field) {
+    const jet::Value v = source(kClient).value(field);
+    return v.isNull() ? std::string() : v.asText();
+  };
+  return text("CliName") + " " + text("CliLastName");
 }
 
 void OfficeManager::AssignAidToClient() {
@@ -534,7 +548,7 @@ void OfficeManager::AssignAidToClient() {
       const AidClient now = aidClient(*db_, item.data);
       const bool owned = now.cliCode && *now.cliCode != 0;
       if (!now.exists) {
-        tellAidChangedMeanwhile(item.data, "it was not assigned");
+        tellAidChangedMeanwhile(item.data, "assigned", " to '" + shownClientName() + "'");
       } else if (!owned || messageBox(" This Aid is already belong to '" + now.ownerName + "' " +
                                           " Do you want to change it?",
                                       BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes) {
@@ -556,7 +570,7 @@ void OfficeManager::AssignAidToClient() {
           tellDeparture(*acted.departure, "no hearing aid was assigned to it");
           refillAidLists();
         } else if (acted.departure) {
-          tellAidChangedMeanwhile(item.data, "it was not assigned");
+          tellAidChangedMeanwhile(item.data, "assigned", " to '" + shownClientName() + "'");
         }
       }
     }
@@ -585,7 +599,7 @@ void OfficeManager::removeAidFromClient() {
       // deleted it since the list was filled, and then nothing is asked.
       const AidClient now = aidClient(*db_, item.data);
       if (client && (!now.exists || now.cliCode != client)) {
-        tellAidChangedMeanwhile(item.data, "it was not removed");
+        tellAidChangedMeanwhile(item.data, "removed", " from '" + shownClientName() + "'");
         notify();
         return;
       }
@@ -602,7 +616,7 @@ void OfficeManager::removeAidFromClient() {
         shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode", jet::Value(*client));
         const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
         if (acted.departure) {
-          tellAidChangedMeanwhile(item.data, "it was not removed");
+          tellAidChangedMeanwhile(item.data, "removed", " from '" + shownClientName() + "'");
           notify();
           return;
         }
@@ -778,7 +792,7 @@ void OfficeManager::deleteAid() {
         return true;
       });
       if (!acted.written) {
-        tellAidChangedMeanwhile(code, "it was not deleted");
+        tellAidChangedMeanwhile(code, "deleted");
         notify();
         return;
       }

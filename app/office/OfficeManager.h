@@ -173,9 +173,12 @@ class OfficeManager {
   void showNewButton(bool pending);
   void notify();
   // After another workstation gave the aid to someone else, took it back
-  // or deleted it since the lists showed it: says whose it is now and that
-  // `notDone`, and shows the aid lists as stored.
-  void tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& notDone);
+  // or deleted it since the lists showed it: says whose it is now, that it
+  // was not `verb` (+ `party`: " from 'Ann Lee'"), and shows the aid lists
+  // as stored.
+  void tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& verb, const std::string& party = {});
+  // The client the window shows, as "first last".
+  std::string shownClientName();
   void refillAidLists();
 
   std::shared_ptr<jet::Connection> db_;

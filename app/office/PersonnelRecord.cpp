@@ -105,6 +105,7 @@ bool PersonnelRecord::save() {
       for (int i = 0; i < 3; ++i)
         if (!isPickedDate(c().text(kPersonnelPickers[i]))) {
           messageBox(kDateTexts[i]);
+          focusRefusedDate(kPersonnelPickers[i]);
           return false;
         }
       // What the operator left alone goes back exactly as it was read.

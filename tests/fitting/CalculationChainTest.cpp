@@ -6,6 +6,8 @@
 #include "FittingFixture.h"
 #include "fitting/CalculationChain.h"
 #include "fitting/DslWrappers.h"
+#include "fitting/FixedGridLayouts.h"
+#include "fitting/FittingWindowModel.h"
 
 namespace orvalis::testing {
 namespace {
@@ -218,8 +220,44 @@ TEST_F(CalculationChainTest, MeasuredLimitInSplFollowsTheThresholdStep) {
   EXPECT_EQ(value(DSLAudULSplM_RE, 0), 100.0f);   // 90 + (50 - 40)
   EXPECT_EQ(value(DSLAudULSplM_Coup, 0), 95.0f);  // 90 + (45 - 40)
   EXPECT_EQ(value(DSLAudULSplM_RE, 2), -999.0f);
-  // No HL threshold: the measured limit is taken as it stands.
-  EXPECT_EQ(value(DSLAudULSplM_RE, 1), 90.0f);
+  // No HL threshold: no threshold in SPL, so no step to move the limit by.
+  EXPECT_EQ(value(DSLAudULSplM_RE, 1), -999.0f);
+}
+
+// A library that takes the no-value mark for 0 dB HL answers a level there.
+// Where no threshold or measured limit was entered, the ear's record, the
+// calculation record and the assessment grid keep "not measured": no
+// threshold at 0 dB for the grid to show, the graph to draw or the targets
+// to be computed from, and no target.
+TEST_F(CalculationChainTest, AFrequencyWithoutThresholdHasNoThresholdInSpl) {
+  fake.answer(DslFunction::CalcThreshold, [](const auto&, std::vector<DSLCurve>& c) {
+    for (std::size_t i = 0; i < 9; ++i) {
+      const int hl = c[0].Values[i] == -999 ? 0 : c[0].Values[i];
+      c[3].Values[i] = static_cast<std::int16_t>(hl + 100);
+      c[4].Values[i] = static_cast<std::int16_t>(hl + 50);
+    }
+  });
+  DSLEarData& r = right();
+  fillCurve(r, DSLAudThHL, kDslNoValue);
+  r.curve(DSLAudThHL).DSLYDataVal[1] = 50;  // 500 Hz only
+  r.DSLMax = 1;                             // the measured limit
+  fillCurve(r, DSLAudULHLm, 95);
+  r.curve(DSLAudULHLm).DSLYDataVal[3] = kDslNoValue;
+  DSLPrepare_Assessment();
+  MakeDSLDLLCalls32();
+  const GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
+  for (std::size_t i = 0; i < 9; ++i) {
+    SCOPED_TRACE(grid.textMatrix(2 + static_cast<int>(i), 0) + " Hz");
+    EXPECT_EQ(value(DSLAudThSPL_RE, i), i == 1 ? 60.0f : -999.0f);
+    EXPECT_EQ(value(DSLAudThSPL_Coup, i), i == 1 ? 55.0f : -999.0f);
+    EXPECT_EQ(grid.textMatrix(2 + static_cast<int>(i), 3), i == 1 ? "60" : "") << "Threshold (SPL) RE";
+    EXPECT_EQ(grid.textMatrix(2 + static_cast<int>(i), 4), i == 1 ? "55" : "") << "Threshold (SPL) Coup";
+    EXPECT_EQ(fittingState().DSLCalc.ULSpl_RE.Values[i], i == 3 ? -999 : 1050) << "the limit in use";
+  }
+  // Nor a target computed from a threshold there is none of.
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(value(DSLMidLMedP_RE, i), i == 1 ? 80.0f : -999.0f) << i;
+  // The library was handed the marks as they are.
+  EXPECT_EQ(fake.callsOf(DslFunction::CalcThreshold).front().curves[0].Values[0], -999);
 }
 
 TEST_F(CalculationChainTest, UnlistedCurveCodeChangesNothing) {

@@ -12,6 +12,8 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/TestSession.h"
 #include "shell/Clock.h"
+#include "shell/ProgramFolder.h"
+#include "shell/ShellTables.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeFolderSetUp.h"
 #include "support/QtTestApp.h"
@@ -24,7 +26,11 @@ class FittingWindowFixture : public FittingFixture {
     FittingFixture::SetUp();
     qtApp();
     std::string error;
+    // The program folder and the start-up's tables, as the program has them:
+    // the graphs' symbol pictures among them.
+    ASSERT_TRUE(layOutProgramFolder(home.path(), error)) << error;
     ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    ProjectLOAD();
     db::UpdateDatabase();
     previousClock = setClock(&clock);
     db = fittingDatabase();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,9 @@
 #include "FittingWindowFixture.h"
 #include "decimal/DecimalText.h"
 #include "fitting/GridEditing.h"
+#include "shell/graph/GraphCanvas.h"
+#include "fitting/FittingGraphGeometry.h"
+#include "shell/ShellTables.h"
 #include "fitting/ui/DSLOpenTest.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
@@ -97,6 +101,28 @@ TEST_F(FittingWindowTest, LoadsWithEveryScreenAndSwitchesThem) {
   picture(window, "page4_dsl.png");
   window->screenClicked(1);
   picture(window, "page3_audiometry.png");
+}
+
+// A threshold typed at one frequency is on the audiogram at its place once
+// the graphs are refreshed (typing itself redraws nothing), and nothing is
+// drawn where none was typed.
+TEST_F(FittingWindowTest, AThresholdTypedAtOneFrequencyIsDrawnThereOnRefresh) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  FittingWindowModel& w = fittingWindowModel();
+  auto* assessment = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+  w.Gr_DSLAssessment.setCurrentCell(3, 1);  // 500 Hz, "AC Threshold (HL)"
+  QTest::keyClicks(assessment, "50");
+  findControl<QAction>(window, "mnuRefreshData")->trigger();
+  auto* canvas = dynamic_cast<RecordingCanvas*>(w.Grp_Assess.canvas.get());
+  ASSERT_NE(canvas, nullptr);
+  std::vector<GraphOp> thresholds;
+  for (const GraphOp& op : canvas->sinceLastClear())
+    if (op.kind == GraphOp::Kind::Picture && op.path == shellTables().picRightAir) thresholds.push_back(op);
+  ASSERT_EQ(thresholds.size(), 1u) << "one AC threshold symbol, at the one frequency typed";
+  EXPECT_DOUBLE_EQ(thresholds[0].x1, fittingGraphX(w.Grp_Assess.ScaleWidth, 500));
+  EXPECT_DOUBLE_EQ(thresholds[0].y1, 50);
+  picture(window, "typed_audiometry_refreshed.png");
 }
 
 TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
@@ -191,13 +217,18 @@ TEST_F(FittingWindowTest, TypedValuesAreKeptAsTypedUntilSaved) {
   EXPECT_EQ(fittingState().earRecord(1).curve(DSLAudThHL).DSLYDataVal[1], 50.0f);
   auto* created = findControl<ui::DatePicker>(window, "tstDate");
   boxes.clear();
+  findControl<QAction>(window, "mnuDSLScreens", 4)->trigger();  // the Info page, with the test's dates
   created->field()->setFocus(Qt::TabFocusReason);
   created->field()->selectAll();
   QTest::keyClicks(created->field(), "2026/02/30");
+  findControl<QWidget>(window, "TestComment")->setFocus(Qt::TabFocusReason);  // on to the comment
   findControl<QAction>(window, "mnuSave")->trigger();
   ASSERT_EQ(boxes.count(), 1u);
   EXPECT_EQ(boxes.last().text,
             "You should enter 'Test Creation Date' in this format: yyyy/mm/dd . The test is not saved!");
+  // The refused date has the keyboard again, selected to be typed over.
+  EXPECT_EQ(window->focusWidget(), created->field());
+  EXPECT_EQ(created->field()->selectedText(), "2026/02/30");
   EXPECT_EQ(created->displayText(), "2026/02/30");
   EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstTypeNo = 15").asText(), "2026-03-03");
   created->field()->selectAll();

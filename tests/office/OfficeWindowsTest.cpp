@@ -150,6 +150,10 @@ TEST_F(OfficeWindowsTest, ADateTypedIsStoredAsTypedOrTheSaveRefusesIt) {
     } else {
       ASSERT_EQ(boxes.count(), 1u);
       EXPECT_EQ(boxes.last().text, refused);
+      // The refused field has the keyboard again, its text selected to be
+      // typed over, wherever the focus had gone.
+      EXPECT_EQ(QApplication::focusWidget(), field);
+      EXPECT_EQ(field->selectedText().toStdString(), c.typed);
     }
     EXPECT_EQ(db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {ann}).asText(), held);
     EXPECT_EQ(birth->displayText().toStdString(), c.shown);

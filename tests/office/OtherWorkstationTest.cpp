@@ -261,7 +261,10 @@ TEST_F(OtherWorkstationTest, AnAidMovedToBobAtAnotherDeskIsNotTakenFromHim) {
   click(a, "SSCommand6");
   ASSERT_EQ(boxes.count(), 1u) << "asked to remove an aid that is no longer Ann's";
   EXPECT_EQ(boxes.last().title, office::kOtherUserTitle);
-  EXPECT_EQ(boxes.last().text.rfind(" This Aid is already belong to 'Bob Moss' ", 0), 0u) << boxes.last().text;
+  // Whose the aid is now, then what was not done: one plain sentence each.
+  EXPECT_EQ(boxes.last().text,
+            "This Aid is already belong to 'Bob Moss' (changed at another workstation).\n\n"
+            "It was not removed from 'Ann Lee'. The lists now show the hearing aids as they are stored.");
   keepBoxPicture(boxes.last(), "aid-given-away-meanwhile-box");
   EXPECT_EQ(db->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {sx1}), jet::Value(bob));
   // A shows the lists as stored: the aid is neither Ann's nor available.

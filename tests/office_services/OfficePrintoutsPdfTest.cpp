@@ -77,6 +77,7 @@ TEST_F(OfficePrintoutsPdf, ListAndCardsReachTheFileWithTheirPagesAndTexts) {
   aid.setTag("APicture", picture.string());
   FormControls repair;
   repair.setText("AMan", "Acme");
+  repair.setText("AModel", "Tiny");
   repair.setText("AName", "S-4711");
   repair.setText("TDate1(0)", "2012-02-01");
   repair.setText("AComment", "Receiver replaced");

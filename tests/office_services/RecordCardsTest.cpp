@@ -87,6 +87,61 @@ TEST_F(RecordCardsTest, HealthCommentsWrapIn130CharacterPieces) {
   }
 }
 
+// The texts printed after a card's label up to the next label given.
+std::vector<std::string> textsAfter(const print::RecordingPrinter& p, const std::string& label,
+                                    const std::string& next) {
+  std::vector<std::string> after;
+  bool seen = false;
+  for (const auto& op : p.operationsOf(Kind::Text)) {
+    if (op.text == label) {
+      seen = true;
+      continue;
+    }
+    if (seen && op.text == next) break;
+    if (seen) after.push_back(op.text);
+  }
+  return after;
+}
+
+// The box's empty mask is no number and prints as nothing; a number prints
+// as typed. A comment whose cut falls on a blank goes on at the left edge on
+// the next line, not one blank in.
+TEST_F(RecordCardsTest, NoSocSecMaskAndNoBlankStartingAWrappedLine) {
+  for (auto [box, printed] : {std::pair<std::string, std::string>{"___-__-____", ""}, {"123-45-6789", "123-45-6789"}}) {
+    print::RecordingPrinter p;
+    p.setScale(0, 0, 1000, 1000);
+    FormControls w;
+    w.setText("SSec(0)", box);
+    PrnClient(p, w);
+    const auto after = textsAfter(p, "Social Sec. #: ", "Physician: ");
+    ASSERT_FALSE(after.empty()) << box;
+    EXPECT_EQ(after.front(), printed) << box;
+  }
+  // Where the first line of a comment is cut, then a comment with a blank
+  // just there.
+  auto pieces = [](const std::string& comment) {
+    print::RecordingPrinter p;
+    p.setScale(0, 0, 1000, 1000);
+    FormControls w;
+    w.setText("Text7", comment);
+    PrnClient(p, w);
+    auto after = textsAfter(p, "General Comments: ", "E-Mail: ");
+    after.erase(after.begin());  // the label's line end
+    return after;
+  };
+  const std::size_t firstLine = pieces(std::string(300, 'a')).front().size();
+  const std::string comment = std::string(firstLine, 'a') + " " + std::string(150, 'b');
+  const auto printed = pieces(comment);
+  ASSERT_GE(printed.size(), 2u);
+  EXPECT_EQ(printed[0], std::string(firstLine, 'a'));
+  std::string joined;
+  for (const std::string& piece : printed) {
+    EXPECT_TRUE(piece.empty() || piece.front() != ' ') << "a line starts with a blank: '" << piece << "'";
+    joined += piece;
+  }
+  EXPECT_EQ(joined, std::string(firstLine, 'a') + std::string(150, 'b')) << "only the blank at the cut goes";
+}
+
 TEST_F(RecordCardsTest, RowOneStartsBelowThePictureWhenThereIsOne) {
   controls.setText("CName", "Ann");
   PrnClient(printer, controls);

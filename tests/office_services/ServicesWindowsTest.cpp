@@ -171,11 +171,17 @@ TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
     auto* date = control<DatePicker>(entry, "PDate");
     date->field()->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(date->field(), "2025/02/29");
+    QTest::keyClick(date->field(), Qt::Key_Tab);
     boxes.clear();
     control<QPushButton>(entry, "SSCommand12")->click();
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().text,
               "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    // The refused date has the keyboard again, selected to be typed over,
+    // once the window has shown its record again.
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(entry->focusWidget(), date->field());
+    EXPECT_EQ(date->field()->selectedText(), "2025/02/29");
     EXPECT_EQ(date->displayText(), "2025/02/29");
     EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
     screenshot(entry, "serviceDetailsForm-refused-payment-date");
@@ -291,7 +297,8 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
 
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
   const auto ann = client("Ann", "Lee");
-  const auto tiny = model("Tiny");
+  const auto acme = db->insert("Manufacturer", {{"ManName", "Acme"}});
+  const auto tiny = db->insert("HearingAid", {{"AidModel", "Tiny"}, {"ManCode", acme}});
   const auto a = aid(tiny, "S-4711", "R", ann);
   office::OfficeManager& manager = load();
   manager.setTab(office::kAidModel);
@@ -335,7 +342,8 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
   ASSERT_TRUE(std::filesystem::exists(repairPdf));
   const std::string repairText = pdfText(repairPdf);
   for (const char* expected :
-       {"Hearing Aid Repair Information", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01", "Receiver replaced"})
+       {"Hearing Aid Repair Information", "Manufacturer: Acme", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01",
+        "Receiver replaced"})
     EXPECT_NE(repairText.find(expected), std::string::npos) << expected;
 }
 

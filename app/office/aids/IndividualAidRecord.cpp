@@ -19,6 +19,7 @@ bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purcha
   if (isPickedDate(warrantyDate) && isPickedDate(purchaseDate)) return true;
   messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
              " . The record is not saved!");
+  focusRefusedDate(isPickedDate(warrantyDate) ? "PDate" : "WDate");
   return false;
 }
 

@@ -31,6 +31,7 @@ bool QuickClientEntry::save(const QuickClientValues& v) {
     if (!isPickedDate(v.birthDate)) {
       messageBox("You should enter 'Client Birthdate' in this format: " + shellState().generalDateFormat +
                  " . The record is not saved!");
+      focusRefusedDate("cbDate");
       return false;
     }
     std::int64_t code = clientCode_;

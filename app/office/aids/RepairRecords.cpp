@@ -106,10 +106,12 @@ void RepairBook::newOrCancel() {
 bool RepairBook::save(const RepairEntry& entry) {
   if (!isPickedDate(entry.sentDate)) {
     messageBox("You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!");
+    focusRefusedDate("TDate1(0)");
     return false;
   }
   if (!isPickedDate(entry.backDate)) {
     messageBox("You should enter 'Aid back date' in this format: 'yyyy/mm/dd'. The record has not saved!");
+    focusRefusedDate("TDate1(1)");
     return false;
   }
   if (!newRepairPending_ && !current()) {

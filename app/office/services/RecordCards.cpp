@@ -11,6 +11,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/report/ReportHeader.h"
 #include "shell/report/ReportTextFit.h"
+#include "office/OfficeKinds.h"
 
 namespace orvalis::office {
 
@@ -25,11 +26,17 @@ std::string dateText(const std::string& iso) {
   return when ? formatDateTime(*when, shellState().generalDateFormat) : iso;
 }
 
+void dropLeadingBlanks(std::string& text) { text.erase(0, text.find_first_not_of(' ')); }
+
 std::string blanked(std::string text) {
   for (char& c : text)
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
   return text;
 }
+
+// The box's empty mask stands for no number: a card prints nothing there,
+// as for any other field left empty.
+std::string socSecText(const std::string& box) { return box == kEmptySocSec ? std::string() : box; }
 
 // The failure's description followed by `separator` and its number, for
 // failures that have one (the printer's).
@@ -74,6 +81,9 @@ void CardFrame::longValue(const std::string& value) {
   std::string line = nextPiece(rest);
   p_.print(line);
   rest.erase(0, line.size());
+  // A line the cut leaves starting with a blank would stand one letter in
+  // from the rest: the blank between two lines is the line break itself.
+  dropLeadingBlanks(rest);
   // Whole pieces, then what is left (perhaps nothing) on a line of its own.
   while (!rest.empty() && nextPiece(rest).size() < rest.size()) {
     line = nextPiece(rest);
@@ -81,6 +91,7 @@ void CardFrame::longValue(const std::string& value) {
     p_.setCurrentY(p_.currentY() + 3);
     p_.print(line);
     rest.erase(0, line.size());
+    dropLeadingBlanks(rest);
   }
   p_.setCurrentX(layout_.left);
   p_.setCurrentY(p_.currentY() + 3);
@@ -172,7 +183,7 @@ void PrnClient(print::Printer& p, const FormControls& w) {
     card.row("First Name: ", w.text("CName"), "Birth Date: ", dateText(w.text("BDate")));
     card.row("Last Name: ", w.text("LastName"), "Registration Date: ", dateText(w.text("RDate")));
     card.row("Client #: ", w.text("CliNo"), "Last Visit Date: ", dateText(w.text("LDate")));
-    card.row("Social Sec. #: ", w.text("SSec(0)"), "Physician: ", w.text("CliPhysician"));
+    card.row("Social Sec. #: ", socSecText(w.text("SSec(0)")), "Physician: ", w.text("CliPhysician"));
     const std::string gender = w.pressed("fchk1") ? "Female" : w.pressed("mchk1") ? "Male" : "";
     card.row("Gender: ", gender, " ", " ");
     card.sectionTitle(" Client's Address Information ");
@@ -230,7 +241,7 @@ void PrnPersonnal(print::Printer& p, const FormControls& w) {
     }
     auto v = [&](const char* name) { return blanked(w.text(name)); };
     card.row("First Name: ", v("PName"), "Birth Date: ", dateText(w.text("TDate1(4)")));
-    card.row("Last Name: ", v("PLastName"), "Social Sec. #: ", v("SSec(1)"));
+    card.row("Last Name: ", v("PLastName"), "Social Sec. #: ", socSecText(v("SSec(1)")));
     const std::string gender = w.pressed("fchk2") ? "Female" : w.pressed("mchk2") ? "Male" : "";
     card.row("Gender: ", gender, "Occupation: ", v("Text52"));
     card.row("Job Start Date: ", dateText(w.text("TDate1(5)")), "Job Quit Date: ", dateText(w.text("TDate1(6)")));

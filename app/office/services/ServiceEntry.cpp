@@ -38,10 +38,11 @@ bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
 }
 
 // A picker's date the save can store, or says how to type it.
-bool dateAccepted(const std::string& picked, const char* name) {
+bool dateAccepted(const std::string& picked, const char* name, const char* picker) {
   if (isPickedDate(picked)) return true;
   messageBox(std::string("You should enter '") + name + "' in this format: " + shellState().generalDateFormat +
              " . The record is not saved!");
+  focusRefusedDate(picker);
   return false;
 }
 
@@ -238,7 +239,7 @@ bool ServiceEntry::SaveService() {
     messageBox("No data entered to save! ");
     return false;
   }
-  if (!dateAccepted(serDate, "Service date")) return false;
+  if (!dateAccepted(serDate, "Service date", "SDate")) return false;
   // A stored service is asked about only when its charge changes: the
   // question names the charge before and after.
   if (!serviceShown || charge != storedSerCharge) {
@@ -311,7 +312,7 @@ bool ServiceEntry::savePayment() {
     messageBox("Please enter a payment amount ");
     return false;
   }
-  if (!dateAccepted(payDate, "Payment date")) return false;
+  if (!dateAccepted(payDate, "Payment date", "PDate")) return false;
   // A stored payment is asked about only when its amount changes.
   if (services_.isNewPayment || amount != storedPayAmount) {
     const std::string question = services_.isNewPayment

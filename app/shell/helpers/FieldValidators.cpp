@@ -227,6 +227,15 @@ bool isPickedDate(const std::string& value) {
   return isValidCalendarDate(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)), std::stoi(value.substr(8, 2)));
 }
 
+std::function<void(const std::string& picker)>& refusedDateFocus() {
+  static std::function<void(const std::string&)> hook;
+  return hook;
+}
+
+void focusRefusedDate(const std::string& picker) {
+  if (refusedDateFocus()) refusedDateFocus()(picker);
+}
+
 std::string dateOrEmpty(const NullableText& value) {
   if (!value || value->empty() || !isValidDate(value)) return std::string();
   return *value;

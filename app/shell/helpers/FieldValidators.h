@@ -4,6 +4,7 @@
 // `std::optional<std::string>`.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,15 @@ bool isValidDate(const NullableText& value);
 // person typed one that names no date, and every save refuses that, where
 // `isValidDate` would take "12/31/2026" in a "yyyy/mm/dd" picker.
 bool isPickedDate(const std::string& value);
+
+// After a save refused the text typed in the date picker named `picker`
+// (its box shown and answered): the window in front puts the keyboard focus
+// back in that picker, its text selected, so the person mends the date the
+// box spoke of rather than whatever field the focus had moved on to. Every
+// save that refuses a date calls this; the window layer installs how
+// (`refusedDateFocus`), and without it (logic run alone) nothing happens.
+void focusRefusedDate(const std::string& picker);
+std::function<void(const std::string& picker)>& refusedDateFocus();
 
 // The empty text when the value is null, empty or no date; otherwise the value.
 std::string dateOrEmpty(const NullableText& value);

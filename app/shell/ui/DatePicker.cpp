@@ -1,5 +1,6 @@
 #include "shell/ui/DatePicker.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QFrame>
@@ -12,6 +13,7 @@
 #include <algorithm>
 
 #include "shell/Clock.h"
+#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::ui {
 
@@ -96,6 +98,46 @@ QChar sectionAt(const QDate& date, const QString& pattern, int position) {
 
 }  // namespace
 
+namespace {
+
+// The picker a save refused, looked for in the window in front (a modal
+// entry window first), then in any window shown: two windows may each have
+// a picker of one name.
+DatePicker* refusedPicker(const QString& name) {
+  std::vector<QWidget*> windows;
+  if (QWidget* modal = QApplication::activeModalWidget()) windows.push_back(modal);
+  if (QWidget* active = QApplication::activeWindow()) windows.push_back(active);
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible()) windows.push_back(top);
+  for (QWidget* window : windows)
+    for (DatePicker* picker : window->findChildren<DatePicker*>(name))
+      if (picker->isVisibleTo(window) && picker->isEnabled()) return picker;
+  return nullptr;
+}
+
+void takeRefusedDateFocus() {
+  static const bool installed = [] {
+    refusedDateFocus() = [](const std::string& name) {
+      DatePicker* picker = refusedPicker(QString::fromStdString(name));
+      if (!picker) return;
+      QLineEdit* field = picker->field();
+      const auto take = [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+      };
+      take();
+      // Once more after the refusing command has run to its end: a window
+      // that shows its record again after every command sets the text anew,
+      // and the selection with it.
+      QMetaObject::invokeMethod(field, take, Qt::QueuedConnection);
+    };
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace
+
 DatePicker::DatePicker(QWidget* parent)
     : QWidget(parent), tick_(new QCheckBox(this)), field_(new QLineEdit(this)), drop_(new QToolButton(this)) {
   auto* layout = new QHBoxLayout(this);
@@ -124,6 +166,7 @@ DatePicker::DatePicker(QWidget* parent)
   });
   connect(field_, &QLineEdit::textEdited, this, [this] { edited(); });
   connect(field_, &QLineEdit::editingFinished, this, [this] { settle(); });
+  takeRefusedDateFocus();
 }
 
 DatePicker::~DatePicker() {
