@@ -71,6 +71,18 @@ BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& 
 // Contains match their value literally.
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria);
 
+// A text compared as people compare names, without regard to the case of
+// any letter ("élodie" is "Élodie", "çel" begins "Çelik"): the term on the
+// column expression `c`, its values appended to `params`. A value of A to Z
+// alone is compared by the column's own NOCASE, as before, which the
+// column's index serves; any other is compared folded (the connection's
+// foldcase function), and where every match begins with the same letters
+// the term also names the ranges of the column's index that hold them, so
+// an index still finds the few rows. For every comparison but IsEmpty and
+// IsNotEmpty.
+std::string caseBlindText(const std::string& c, Comparison comparison, const std::string& value,
+                          std::vector<jet::Value>& params);
+
 // A group of alternatives on which a list is narrowed: its criteria are
 // joined by OR among themselves (their orWithPrevious is not read), and the
 // group is joined to the groups before it by AND or OR. AND binds before OR,

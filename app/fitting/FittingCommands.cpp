@@ -32,6 +32,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -60,11 +61,6 @@ constexpr Screen kScreens[] = {
     {"NALTargets", "NAL", 5, "Delete All NAL Meas."},
     {"HA2Spec", "Info", 1, nullptr},
 };
-
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
 
 std::string displayDate(const std::string& stored) {
   if (stored.empty()) return {};
@@ -395,7 +391,7 @@ void DSLCheckAudiometer() {
 // ---- the dispatcher ------------------------------------------------------------
 
 void DSL_RunCommand(const std::string& given) {
-  const std::string word = lower(given);
+  const std::string word = names::lowerName(given);
   FittingWindowModel& w = fittingWindowModel();
   const auto tab = static_cast<std::int16_t>(w.SSTab1);
   FittingWindowHooks& hooks = fittingWindowHooks();

@@ -16,6 +16,7 @@
 #include "shell/TextConversion.h"
 #include "shell/graph/LevelWindowClip.h"
 #include "shell/helpers/BusyPointer.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -449,8 +450,7 @@ void DSL_DrawCurves() {
 void DSL_SelectCurve(int index, const std::string& gridName) {
   try {
     FittingWindowModel& w = fittingWindowModel();
-    std::string name = gridName;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string name = names::lowerName(gridName);
     if (name == "gr_dslassessment" && index < 4) {
       for (MarkerControl& marker : w.CrShp3) marker.Visible = false;
       w.selectedDSLCurve.assessment = index;

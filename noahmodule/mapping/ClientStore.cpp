@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/QueryBuilder.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -28,11 +29,14 @@ jet::Value genderValue(std::int16_t gender) {
   return jet::Value();
 }
 
-// The lowest CliCode of an undeleted client of this name and last name.
+// The lowest CliCode of an undeleted client of this name and last name,
+// the case of every letter aside, as the office compares names.
 std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
-  const jet::Value code = db.scalar(
-      "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
-      {record.name, record.lastName});
+  jet::Params params;
+  const std::string sameName = db::caseBlindText("CliName", db::Comparison::Equal, record.name, params) + " AND " +
+                               db::caseBlindText("CliLastName", db::Comparison::Equal, record.lastName, params);
+  const jet::Value code =
+      db.scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
   if (code.isNull()) return std::nullopt;
   return static_cast<std::int32_t>(code.asInteger());
 }

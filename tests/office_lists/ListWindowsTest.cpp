@@ -293,6 +293,49 @@ TEST_F(ListWindowsTest, SearchWindowFindsAndOpensAClient) {
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
 }
 
+// Names typed in lower case in the two windows find the clients whatever
+// the case of their accented letters, as a clerk types them.
+TEST_F(ListWindowsTest, AccentedNamesTypedInLowerCaseFindTheirClientsInBothWindows) {
+  client("Élodie", "Dubois-Lefèvre");
+  client("Zoë", "Ångström");
+  client("ÉCOLE", "Grand");
+  client("école", "Petit");
+  office_->model().source(0).refresh();
+  office_->model().runOfficeCommand("search", 0);
+  auto* search = dynamic_cast<ESonSrch*>(windows().find(ESonSrch::kWindowName));
+  ASSERT_NE(search, nullptr);
+  auto* found = control<QTableView>(search, "ListView1");
+  auto* firstName = findControl<QLineEdit>(search, "CSearch", 0);
+  firstName->setFocus();
+  QTest::keyClicks(firstName, "école");
+  ASSERT_EQ(found->model()->rowCount(), 2);
+  QStringList listed{found->model()->index(0, 0).data().toString(), found->model()->index(1, 0).data().toString()};
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"école ", "ÉCOLE "}));
+  firstName->clear();
+  QTest::keyClicks(findControl<QLineEdit>(search, "CSearch", 1), "ångström");
+  ASSERT_EQ(found->model()->rowCount(), 1);
+  EXPECT_EQ(found->model()->index(0, 0).data().toString(), "Zoë ");
+  screenshot(search, "ESonSrch-accented.png");
+  windows().unload(ESonSrch::kWindowName);
+
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  control<QPushButton>(list, "SSCommand3")->click();
+  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
+  ASSERT_NE(criteria, nullptr);
+  EXPECT_EQ(findControl<QLabel>(criteria, "Lsearch", 1)->text(), "First Name");
+  QTest::keyClicks(findControl<QLineEdit>(criteria, "CSearch", 3), "élodie");
+  control<QPushButton>(criteria, "SSCommand1")->click();
+  auto* grid = control<QTableView>(list, "LGrd");
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "Dubois-Lefèvre");
+  screenshot(criteria, "ECriter-accented.png");
+  screenshot(list, "frmList-accented.png");
+  EXPECT_TRUE(boxes.asked().empty());
+}
+
 TEST_F(ListWindowsTest, OpenAfterTheOfficeManagerClosedOnlySaysSo) {
   office_->model().runOfficeCommand("list", 0);
   auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));

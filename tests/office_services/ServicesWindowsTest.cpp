@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
 
 #include "office/OfficeFixture.h"
 #include "office/OfficeKinds.h"
+#include "office/services/AmountText.h"
+#include "office/services/ServiceEntry.h"
 #include "office/aids/RepairRecords.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
@@ -29,6 +32,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/OfficeWriterProcess.h"
+#include "support/LanguageLocale.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -140,6 +144,62 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+// On a French workstation an amount grouped as French formatting groups it,
+// with a narrow no-break space, is the amount typed; one that is no amount
+// is said, stays in its box as typed, and nothing is stored, whatever the
+// questions on leaving are answered.
+TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
+  LanguageLocale french(kFrenchLocale);
+  ASSERT_TRUE(french.active());
+  office::setOfficeNumberFormat(office::numberFormatOfLocale(kFrenchLocale));
+  ASSERT_EQ(office::officeNumberFormat().decimal, ',');
+  client("Ann", "Lee");
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    const char* typed;
+    std::optional<std::int64_t> stored;
+  } cases[] = {{"1\u202F234,56", 12345600}, {"2\u00A0500", 25000000}, {"1\u202F23,4", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes.clear();
+    const auto paymentsBefore = count("SELECT COUNT(*) FROM Payments");
+    bool entrySeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entrySeen = true;
+      control<QRadioButton>(entry, "SSOption5(1)")->click();
+      auto* amount = control<QLineEdit>(entry, "sPayment");
+      amount->setFocus();
+      QTest::keyClicks(amount, QString::fromUtf8(c.typed));
+      QTest::keyClick(amount, Qt::Key_Return);
+      EXPECT_EQ(amount->text(), QString::fromUtf8(c.typed)) << "what was typed stays as typed";
+      if (!c.stored) {
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kPaymentRefusedText});
+        screenshot(entry, "serviceDetailsForm-refused-French-amount");
+      }
+      boxes.alwaysAnswer("", BoxAnswer::Yes);
+      control<QPushButton>(entry, "SSCommand12")->click();
+      control<QPushButton>(entry, "SSCommand8")->click();
+      boxes.alwaysAnswer("", BoxAnswer::No);
+      if (entry->isVisible()) control<QPushButton>(entry, "SSCommand8")->click();
+    });
+    control<QPushButton>(form, "SSCommand11")->click();
+    ASSERT_TRUE(entrySeen);
+    if (c.stored) {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = ?", {*c.stored}), 1);
+    } else {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), paymentsBefore);
+      EXPECT_EQ(boxes.texts().back(), "Please enter a payment amount ");
+    }
+  }
+  office::setOfficeNumberFormat({'.', ','});
 }
 
 // The cards print what the windows show, saved or not, into the report

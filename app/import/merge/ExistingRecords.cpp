@@ -17,6 +17,7 @@
 #include "db/TextDates.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/helpers/PathHelpers.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -56,7 +57,7 @@ std::string listed(const std::vector<std::string>& parts) {
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name) {
   for (std::size_t i = 0; i < row.size(); ++i)
-    if (jet::sameName(row.names()[i], name)) return row.at(i);
+    if (names::sameName(row.names()[i], name)) return row.at(i);
   return jet::Value();
 }
 

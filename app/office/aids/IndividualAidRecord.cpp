@@ -4,12 +4,13 @@
 
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office {
 
 std::string normalizedEar(const std::string& typed) {
   if (typed.empty()) return {};
-  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(typed.front()))));
+  return std::string(1, names::upperAscii(typed.front()));
 }
 
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode) {

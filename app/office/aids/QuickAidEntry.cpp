@@ -1,5 +1,6 @@
 #include "office/aids/QuickAidEntry.h"
 
+#include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/GuardedSave.h"
 #include "office/OfficeKind.h"
@@ -14,6 +15,25 @@ bool QuickAidValues::anythingEntered() const {
                                &comment, &warrantyDate, &purchaseDate})
     if (!s->empty()) return true;
   return false;
+}
+
+// The model the typed names are: of that maker, when one is typed, since
+// makers share model names ("Pro 3" of one maker is no "Pro 3" of another);
+// by its name alone otherwise. Names compare as the office compares them,
+// the case of every letter aside.
+std::optional<std::int64_t> QuickAidEntry::findModel(jet::Connection& db, const std::string& manufacturer,
+                                                     const std::string& model) {
+  jet::Params params;
+  std::string sql = "SELECT HearingAid.AidCode FROM HearingAid";
+  if (!manufacturer.empty()) sql += " JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
+  sql += " WHERE HearingAid.AidDel = 0 AND " +
+         db::caseBlindText("HearingAid.AidModel", db::Comparison::Equal, model, params);
+  if (!manufacturer.empty())
+    sql += " AND Manufacturer.ManDel = 0 AND " +
+           db::caseBlindText("Manufacturer.ManName", db::Comparison::Equal, manufacturer, params);
+  const jet::Value found = db.scalar(sql + " ORDER BY HearingAid.AidCode LIMIT 1", params);
+  if (found.isNull()) return std::nullopt;
+  return found.asInteger();
 }
 
 bool QuickAidEntry::needsSaving(const QuickAidValues& now) const {
@@ -32,10 +52,8 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
-      const auto found =
-          db_.query("SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode", {v.model});
-      if (!found.empty()) {
-        model = found.front().at(0).asInteger();
+      if (const auto found = findModel(db_, v.manufacturer, v.model)) {
+        model = *found;
       } else {
         std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
                                           {"AidSubType", v.type},         {"AidBattType", v.batteryType},
