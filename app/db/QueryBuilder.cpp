@@ -187,6 +187,15 @@ std::string caseBlindText(const std::string& c, Comparison comparison, const std
   return term + " AND (" + narrowed + ")";
 }
 
+std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params) {
+  std::string sql;
+  for (const SameText& t : texts) {
+    if (!sql.empty()) sql += " AND ";
+    sql += caseBlindText(t.column, Comparison::Equal, t.value, params);
+  }
+  return sql;
+}
+
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria) {
   BuiltClause out;
   for (const auto& criterion : criteria) {

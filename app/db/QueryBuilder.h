@@ -83,6 +83,15 @@ BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion
 std::string caseBlindText(const std::string& c, Comparison comparison, const std::string& value,
                           std::vector<jet::Value>& params);
 
+// "a = ? AND b = ?": each column equal to its text by caseBlindText, the
+// values appended in the order given. The names a duplicate check or a
+// look-up by name compares.
+struct SameText {
+  std::string column;
+  std::string value;
+};
+std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params);
+
 // A group of alternatives on which a list is narrowed: its criteria are
 // joined by OR among themselves (their orWithPrevious is not read), and the
 // group is joined to the groups before it by AND or OR. AND binds before OR,

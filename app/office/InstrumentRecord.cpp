@@ -75,8 +75,7 @@ bool InstrumentRecord::save() {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
       const std::string same =
-          db::caseBlindText("InsModel", db::Comparison::Equal, c().text("TModel"), params) + " AND " +
-          db::caseBlindText("InsSerialNo", db::Comparison::Equal, c().text("TSerialNo"), params);
+          db::sameTexts({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM Instrument WHERE " + same + " AND InsDel = 0 AND InsCode <> ? LIMIT 1", params)
                .empty()) {

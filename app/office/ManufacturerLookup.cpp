@@ -6,7 +6,7 @@ namespace orvalis::office {
 
 std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name) {
   jet::Params params;
-  const std::string sameName = db::caseBlindText("ManName", db::Comparison::Equal, name, params);
+  const std::string sameName = db::sameTexts({{"ManName", name}}, params);
   const jet::Value found =
       db.scalar("SELECT ManCode FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 ORDER BY ManCode LIMIT 1", params);
   if (!found.isNull()) return found.asInteger();

@@ -38,7 +38,7 @@ bool ManufacturerRecord::save() {
     const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       jet::Params params;
-      const std::string sameName = db::caseBlindText("ManName", db::Comparison::Equal, c().text("ComName"), params);
+      const std::string sameName = db::sameTexts({{"ManName", c().text("ComName")}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
                .empty()) {

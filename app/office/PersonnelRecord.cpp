@@ -89,9 +89,8 @@ bool PersonnelRecord::save() {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
       // The database compares the names letter case aside, for every letter.
       jet::Params params;
-      const std::string sameName = db::caseBlindText("PerName", db::Comparison::Equal, c().text("PName"), params) +
-                                   " AND " +
-                                   db::caseBlindText("PerLastName", db::Comparison::Equal, c().text("PLastName"), params);
+      const std::string sameName =
+          db::sameTexts({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}}, params);
       params.push_back(exclude);
       if (!db().query("SELECT 1 FROM Personel WHERE " + sameName + " AND PerDel = 0 AND PerCode <> ? LIMIT 1", params)
                .empty()) {

@@ -33,8 +33,7 @@ jet::Value genderValue(std::int16_t gender) {
 // the case of every letter aside, as the office compares names.
 std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
   jet::Params params;
-  const std::string sameName = db::caseBlindText("CliName", db::Comparison::Equal, record.name, params) + " AND " +
-                               db::caseBlindText("CliLastName", db::Comparison::Equal, record.lastName, params);
+  const std::string sameName = db::sameTexts({{"CliName", record.name}, {"CliLastName", record.lastName}}, params);
   const jet::Value code =
       db.scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
   if (code.isNull()) return std::nullopt;

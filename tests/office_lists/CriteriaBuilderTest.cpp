@@ -114,9 +114,9 @@ TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
 // élodie" lists "Élodie", and each accented last name of a realistic office,
 // typed in lower case, lists as many clients as hold it.
 TEST_F(ListsFixture, CriteriaFindAccentedNamesTypedInLowerCase) {
-  loadSmallRealisticOffice();
   client("Élodie", "Dubois-Lefèvre");
   client("Zoë", "Ångström");
+  client("Anna", "Angstrom");
   load();
   ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
   CriteriaBuilder criteria;
@@ -132,6 +132,10 @@ TEST_F(ListsFixture, CriteriaFindAccentedNamesTypedInLowerCase) {
   EXPECT_EQ(column(list, 0), (std::vector<std::string>{"Dubois-Lefèvre"}));
   EXPECT_EQ(narrowed(0, "ångström", kEq), 1);
   EXPECT_EQ(narrowed(0, "ångs*", kLike), 1);
+
+  loadSmallRealisticOffice();
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  criteria.load(list);
 
   std::map<std::string, int> clientsByName;
   for (const auto& row : db->query("SELECT CliLastName FROM Client WHERE CliDel = 0 AND CliLastName IS NOT NULL"))

@@ -129,7 +129,6 @@ TEST_F(SearchTest, ADateBoxTakesPartOnlyOnceItHoldsAWholeDate) {
 // accented name, typed in lower case, lists exactly the clients whose name
 // begins with it; Enter's exact search finds the whole name the same way.
 TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
-  loadSmallRealisticOffice();
   client("Zoë", "Ångström");
   client("Élodie", "Dubois-Lefèvre");
   client("école", "Petit");
@@ -157,6 +156,8 @@ TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
   search.RunSearch();
   EXPECT_EQ(texts(), (std::vector<std::string>{"Élodie "}));
 
+  loadSmallRealisticOffice();
+  search.setUp(db, 1, 1, manager.get());
   for (const auto& [box, column] : {std::pair{0, "CliName"}, std::pair{1, "CliLastName"}}) {
     std::map<std::string, int> clientsByPrefix;  // folded three-letter prefix, clients
     for (const auto& row : db->query(std::string("SELECT ") + column + " FROM Client WHERE CliDel = 0")) {

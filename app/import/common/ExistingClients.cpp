@@ -32,7 +32,7 @@ std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::strin
   jet::Params params;
   auto sameText = [&params](const char* column, const std::string& value) {
     if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
-    return db::caseBlindText(column, db::Comparison::Equal, value, params);
+    return db::sameTexts({{column, value}}, params);
   };
   std::string sql = "SELECT CliCode FROM Client WHERE ";
   if (firstName.empty() && match != ClientNumberMatch::Ignored)

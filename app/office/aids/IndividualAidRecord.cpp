@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
 #include "textcase/NameCase.h"
@@ -38,8 +39,10 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
 
 bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
                         std::int64_t exceptCliAidCode) {
-  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? AND CliAidCode <> ?",
-                   {aidCode, serial, exceptCliAidCode})
+  jet::Params params{aidCode};
+  const std::string sameSerial = db::sameTexts({{"AidSerialNo", serial}}, params);
+  params.push_back(exceptCliAidCode);
+  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial + " AND CliAidCode <> ?", params)
              .asInteger() > 0;
 }
 

@@ -25,12 +25,12 @@ std::optional<std::int64_t> QuickAidEntry::findModel(jet::Connection& db, const 
                                                      const std::string& model) {
   jet::Params params;
   std::string sql = "SELECT HearingAid.AidCode FROM HearingAid";
-  if (!manufacturer.empty()) sql += " JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode";
-  sql += " WHERE HearingAid.AidDel = 0 AND " +
-         db::caseBlindText("HearingAid.AidModel", db::Comparison::Equal, model, params);
-  if (!manufacturer.empty())
-    sql += " AND Manufacturer.ManDel = 0 AND " +
-           db::caseBlindText("Manufacturer.ManName", db::Comparison::Equal, manufacturer, params);
+  std::vector<db::SameText> names = {{"HearingAid.AidModel", model}};
+  if (!manufacturer.empty()) {
+    sql += " JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0";
+    names.push_back({"Manufacturer.ManName", manufacturer});
+  }
+  sql += " WHERE HearingAid.AidDel = 0 AND " + db::sameTexts(names, params);
   const jet::Value found = db.scalar(sql + " ORDER BY HearingAid.AidCode LIMIT 1", params);
   if (found.isNull()) return std::nullopt;
   return found.asInteger();
@@ -74,8 +74,9 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
           asRead.field("HAWarrantyDate", v.warrantyDate != copy_.warrantyDate, textOrNull(v.warrantyDate)),
           asRead.field("HAPurchaseDate", v.purchaseDate != copy_.purchaseDate, textOrNull(v.purchaseDate))};
       if (!saved_) {
-        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
-                .asInteger() > 0) {
+        jet::Params params{model};
+        const std::string sameSerial = db::sameTexts({{"AidSerialNo", v.serial}}, params);
+        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial, params).asInteger() > 0) {
           tx.rollback();
           messageBox(kQuickAidDuplicateText);
           return false;

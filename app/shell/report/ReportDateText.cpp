@@ -18,7 +18,7 @@ int monthFromName(const std::string& word) {
   std::string w = names::lowerName(word);
   if (w.size() < 3) return 0;
   for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    std::string name = lower(kMonthNames[i]);
+    std::string name = names::lowerName(kMonthNames[i]);
     if (name.compare(0, w.size(), w) == 0 || (w.size() == 4 && w == "sept" && i == 8)) return int(i) + 1;
   }
   return 0;
