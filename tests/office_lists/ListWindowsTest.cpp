@@ -30,6 +30,7 @@
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/QtTestApp.h"
+#include "support/TypedText.h"
 
 namespace orvalis::testing {
 namespace {
@@ -307,13 +308,17 @@ TEST_F(ListWindowsTest, AccentedNamesTypedInLowerCaseFindTheirClientsInBothWindo
   auto* found = control<QTableView>(search, "ListView1");
   auto* firstName = findControl<QLineEdit>(search, "CSearch", 0);
   firstName->setFocus();
-  QTest::keyClicks(firstName, "école");
+  typeText(firstName, "école");
   ASSERT_EQ(found->model()->rowCount(), 2);
   QStringList listed{found->model()->index(0, 0).data().toString(), found->model()->index(1, 0).data().toString()};
   listed.sort();
-  EXPECT_EQ(listed, (QStringList{"école ", "ÉCOLE "}));
-  firstName->clear();
-  QTest::keyClicks(findControl<QLineEdit>(search, "CSearch", 1), "ångström");
+  EXPECT_EQ(listed, (QStringList{"ÉCOLE ", "école "}));
+  screenshot(search, "ESonSrch-accented-both-cases.png");
+  firstName->selectAll();
+  QTest::keyClick(firstName, Qt::Key_Backspace);  // erased as a person erases it
+  auto* lastName = findControl<QLineEdit>(search, "CSearch", 1);
+  lastName->setFocus();
+  typeText(lastName, "ångström");
   ASSERT_EQ(found->model()->rowCount(), 1);
   EXPECT_EQ(found->model()->index(0, 0).data().toString(), "Zoë ");
   screenshot(search, "ESonSrch-accented.png");
@@ -326,7 +331,9 @@ TEST_F(ListWindowsTest, AccentedNamesTypedInLowerCaseFindTheirClientsInBothWindo
   auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
   ASSERT_NE(criteria, nullptr);
   EXPECT_EQ(findControl<QLabel>(criteria, "Lsearch", 1)->text(), "First Name");
-  QTest::keyClicks(findControl<QLineEdit>(criteria, "CSearch", 3), "élodie");
+  auto* firstNameRow = findControl<QLineEdit>(criteria, "CSearch", 3);
+  firstNameRow->setFocus();
+  typeText(firstNameRow, "élodie");
   control<QPushButton>(criteria, "SSCommand1")->click();
   auto* grid = control<QTableView>(list, "LGrd");
   ASSERT_EQ(grid->model()->rowCount(), 1);

@@ -34,6 +34,7 @@
 #include "support/OfficeWriterProcess.h"
 #include "support/LanguageLocale.h"
 #include "support/QtTestApp.h"
+#include "support/TypedText.h"
 
 namespace orvalis::testing {
 namespace {
@@ -175,14 +176,23 @@ TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
       ASSERT_NE(entry, nullptr);
       entrySeen = true;
       control<QRadioButton>(entry, "SSOption5(1)")->click();
+      entry->activateWindow();
+      if (!QTest::qWaitForWindowActive(entry)) {
+        ADD_FAILURE() << "the entry window never became active";
+        entry->reject();
+        return;
+      }
       auto* amount = control<QLineEdit>(entry, "sPayment");
       amount->setFocus();
-      QTest::keyClicks(amount, QString::fromUtf8(c.typed));
-      QTest::keyClick(amount, Qt::Key_Return);
+      typeText(amount, QString::fromUtf8(c.typed));
+      QTest::keyClick(amount, Qt::Key_Tab);  // leaves the box
       EXPECT_EQ(amount->text(), QString::fromUtf8(c.typed)) << "what was typed stays as typed";
       if (!c.stored) {
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kPaymentRefusedText});
         screenshot(entry, "serviceDetailsForm-refused-French-amount");
+      } else {
+        EXPECT_TRUE(boxes.asked().empty());
+        screenshot(entry, std::string("serviceDetailsForm-French-amount-") + std::to_string(*c.stored));
       }
       boxes.alwaysAnswer("", BoxAnswer::Yes);
       control<QPushButton>(entry, "SSCommand12")->click();
