@@ -6,6 +6,7 @@
 #include "jet/SchemaCatalogue.h"
 #include "textcase/LetterCase.h"
 #include "textcase/NameCase.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::db {
 
@@ -139,7 +140,7 @@ std::string rowsBeginningWith(const std::string& c, std::string_view head, std::
   while (ascii < head.size() && static_cast<unsigned char>(head[ascii]) < 0x80) ++ascii;
   std::vector<std::string> prefixes;
   if (ascii < head.size()) {
-    const letters::Character first = letters::characterAt(head, ascii);
+    const utf8::Character first = utf8::characterAt(head, ascii);
     for (const std::string& variant : letters::caseVariants(first.codePoint))
       prefixes.push_back(std::string(head.substr(0, ascii)) + variant);
   } else if (ascii > 0) {

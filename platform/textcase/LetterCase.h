@@ -18,18 +18,10 @@
 namespace orvalis::letters {
 
 // The text with every letter folded; bytes that are no UTF-8 stay as they are.
-std::string foldCase(std::string_view utf8);
+std::string foldCase(std::string_view text);
 
 // Whether every byte is below 0x80 (no letter beyond A to Z).
 bool onlyAscii(std::string_view text);
-
-// One character of a UTF-8 text: its code point and its length in bytes;
-// a byte that begins no character reads as itself, one byte long.
-struct Character {
-  char32_t codePoint = 0;
-  std::size_t length = 0;
-};
-Character characterAt(std::string_view utf8, std::size_t at);
 
 // Every character that folds as the one given, that one first, each as
 // UTF-8 ("é" gives "é" and "É"; "σ" gives "σ", "Σ" and "ς").

@@ -5,6 +5,7 @@
 
 #include "ListsFixture.h"
 #include "textcase/LetterCase.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::testing {
 namespace {
@@ -156,6 +157,18 @@ TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
   search.RunSearch();
   EXPECT_EQ(texts(), (std::vector<std::string>{"Élodie "}));
 
+  // The hearing aids are searched on their rows sorted in memory, the
+  // criteria rewritten onto that copy: a model typed in lower case there.
+  const auto equilibre = model("Équilibre 3");
+  aid(equilibre, "É-1", "L");
+  aid(model("Equilibre 3"), "E-2", "R");
+  search.setUp(db, 2, 1, manager.get());
+  search.boxChanged(1, "équ");
+  ASSERT_EQ(search.rowCount(), 1);
+  EXPECT_EQ(search.row(0).subItems[2], "É-1");
+  search.boxChanged(3, "é-1");
+  EXPECT_EQ(search.rowCount(), 1);
+
   loadSmallRealisticOffice();
   search.setUp(db, 1, 1, manager.get());
   for (const auto& [box, column] : {std::pair{0, "CliName"}, std::pair{1, "CliLastName"}}) {
@@ -164,7 +177,7 @@ TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
       if (row.at(0).isNull()) continue;
       const std::string folded = letters::foldCase(row.at(0).asText());
       std::size_t end = 0;
-      for (int n = 0; n < 3 && end < folded.size(); ++n) end += letters::characterAt(folded, end).length;
+      for (int n = 0; n < 3 && end < folded.size(); ++n) end += utf8::characterAt(folded, end).length;
       ++clientsByPrefix[folded.substr(0, end)];
     }
     int accented = 0;

@@ -8,6 +8,7 @@
 #include "support/LanguageLocale.h"
 #include "textcase/LetterCase.h"
 #include "textcase/NameCase.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::testing {
 namespace {
@@ -61,10 +62,29 @@ TEST(LetterCase, EveryCaseOfALetterIsOneOfItsVariants) {
   } cases[] = {{"é", {"é", "É"}}, {"É", {"É", "é"}}, {"σ", {"σ", "Σ", "ς"}}, {"ß", {"ß", "ẞ"}},
                {"a", {"a", "A"}}, {"ı", {"ı"}},        {"€", {"€"}}};
   for (const auto& c : cases) {
-    const letters::Character ch = letters::characterAt(c.letter, 0);
+    const utf8::Character ch = utf8::characterAt(c.letter, 0);
     auto variants = letters::caseVariants(ch.codePoint);
     EXPECT_EQ(variants, c.variants) << c.letter;
     for (const std::string& v : variants) EXPECT_EQ(letters::foldCase(v), letters::foldCase(c.letter)) << v;
+  }
+}
+
+// Every character written reads back as itself; bytes that are no whole
+// character read as themselves, one at a time.
+TEST(Utf8, CharactersReadBackAndBrokenBytesAreNoCharacters) {
+  for (char32_t c : {U'A', U'\u00E9', U'\u20AC', U'\U0001F600', U'\U0010FFFF'}) {
+    std::string text;
+    utf8::append(text, c);
+    const utf8::Character read = utf8::characterAt(text, 0);
+    EXPECT_EQ(read.codePoint, c);
+    EXPECT_EQ(read.length, text.size());
+    EXPECT_TRUE(utf8::isValid(text));
+  }
+  for (const char* broken : {"\x80", "\xC3", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "ab\xE2\x82"}) {
+    EXPECT_FALSE(utf8::isValid(broken)) << broken;
+    const std::string_view text(broken);
+    const std::size_t at = text.find_first_of("\x80\xC0\xC3\xE2\xED\xF4");
+    EXPECT_EQ(utf8::characterAt(text, at).length, 1u);
   }
 }
 
