@@ -68,14 +68,14 @@ BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& 
 
 // "(a = ?) AND (b LIKE ? ESCAPE '\')" from known columns; an empty list gives
 // empty text. Like takes the operator's wildcards * and ?; StartsWith and
-// Contains match their value literally.
+// Contains match their value literally. Texts compare by caseBlindText.
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria);
 
 // A text compared as people compare names, without regard to the case of
 // any letter ("élodie" is "Élodie", "çel" begins "Çelik"): the term on the
 // column expression `c`, its values appended to `params`. A value of A to Z
-// alone is compared by the column's own NOCASE, as before, which the
-// column's index serves; any other is compared folded (the connection's
+// alone is compared by the column's own NOCASE, which the column's index
+// serves; any other is compared folded (the connection's
 // foldcase function), and where every match begins with the same letters
 // the term also names the ranges of the column's index that hold them, so
 // an index still finds the few rows. For every comparison but IsEmpty and
