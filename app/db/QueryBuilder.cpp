@@ -1,5 +1,6 @@
 #include "db/QueryBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "jet/Connection.h"
@@ -130,30 +131,27 @@ std::string_view literalHead(Comparison c, std::string_view value) {
 }
 
 // The rows whose text begins with `head` whatever the case of its letters,
-// as ranges of the column's NOCASE order, which its index reads directly:
-// the letters of A to Z before the first other character fold in NOCASE
-// itself, and that character is taken in each of its cases ("é" and "É").
-// A range [p, p + 0xFF) holds exactly the texts that begin with p, since no
+// as one range of the column's NOCASE order, which its index reads directly
+// beside the delete flag: the letters of A to Z before the first other
+// character fold in NOCASE itself, and that character stands in each of its
+// cases ("é" and "É"), the range running from the first of them to the last
+// (a few letters more, which the folded comparison then passes over). A
+// range [p, q + 0xFF) holds every text that begins with p or q, since no
 // UTF-8 text holds the byte 0xFF. Empty when the head gives no range.
 std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params) {
   std::size_t ascii = 0;
   while (ascii < head.size() && static_cast<unsigned char>(head[ascii]) < 0x80) ++ascii;
-  std::vector<std::string> prefixes;
+  std::string lowest(head.substr(0, ascii));
+  std::string highest = lowest;
   if (ascii < head.size()) {
-    const utf8::Character first = utf8::characterAt(head, ascii);
-    for (const std::string& variant : letters::caseVariants(first.codePoint))
-      prefixes.push_back(std::string(head.substr(0, ascii)) + variant);
-  } else if (ascii > 0) {
-    prefixes.emplace_back(head);
+    const std::vector<std::string> variants = letters::caseVariants(utf8::characterAt(head, ascii).codePoint);
+    lowest += *std::min_element(variants.begin(), variants.end());
+    highest += *std::max_element(variants.begin(), variants.end());
   }
-  std::string sql;
-  for (const std::string& prefix : prefixes) {
-    if (!sql.empty()) sql += " OR ";
-    sql += "(" + c + " >= ? COLLATE NOCASE AND " + c + " < ? COLLATE NOCASE)";
-    params.emplace_back(prefix);
-    params.emplace_back(prefix + "\xFF");
-  }
-  return sql;
+  if (highest.empty()) return {};
+  params.emplace_back(lowest);
+  params.emplace_back(highest + "\xFF");
+  return c + " >= ? COLLATE NOCASE AND " + c + " < ? COLLATE NOCASE";
 }
 
 }  // namespace
@@ -172,9 +170,9 @@ std::string caseBlindText(const std::string& c, Comparison comparison, const std
   // Both sides folded; SQLite's own comparison and LIKE then see one case.
   const std::string folded = letters::foldCase(value);
   const std::string foldedColumn = std::string(jet::kFoldCaseFunction) + "(" + c + ")";
-  std::vector<jet::Value> ranges;
+  // The range first: a row outside it is passed over before it is folded.
   const std::string narrowed =
-      comparison == Comparison::NotLike ? std::string() : rowsBeginningWith(c, literalHead(comparison, value), ranges);
+      comparison == Comparison::NotLike ? std::string() : rowsBeginningWith(c, literalHead(comparison, value), params);
   std::string term;
   if (bindsOneValue(comparison)) {
     params.emplace_back(folded);
@@ -183,9 +181,7 @@ std::string caseBlindText(const std::string& c, Comparison comparison, const std
     params.emplace_back(patternOf(comparison, folded));
     term = foldedColumn + (comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
   }
-  if (narrowed.empty()) return term;
-  params.insert(params.end(), ranges.begin(), ranges.end());
-  return term + " AND (" + narrowed + ")";
+  return narrowed.empty() ? term : narrowed + " AND " + term;
 }
 
 std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params) {
