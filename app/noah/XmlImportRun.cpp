@@ -7,6 +7,7 @@
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
 #include "jet/ConnectionRegistry.h"
+#include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/AudiogramStore.h"
 #include "mapping/ClientStore.h"
@@ -182,7 +183,19 @@ void readAudiogramAction(const pugi::xml_node& action, TAudioSession200& record)
   readKind(action, "Audiogram2xx/SpeechDLAudiogram", record.SpeechDLAudiogram, "SpeechPoint", speech);
 }
 
-ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t position) {
+// A date text of the file that is set and yet no date, named for the
+// closing message: `place`, its attribute and its text.
+void noteUnreadDate(std::vector<std::string>& unread, const std::string& place, const pugi::xml_node& node,
+                    const char* attribute, const char* what = "") {
+  const std::string value = text(node, attribute);
+  unread.push_back(place + ": " + attribute + what + " '" + firstCharacters(value, 40) +
+                   (jet::characterCount(value) > 40 ? "...'" : "'"));
+}
+
+bool isBlank(const std::string& value) { return value.find_first_not_of(' ') == std::string::npos; }
+
+ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t position, const std::string& place,
+                                  std::vector<std::string>& unreadDates) {
   ClientTransferRecord r;
   const std::string index = std::to_string(position);
   r.name = client.attribute("FirstName") ? text(client, "FirstName") : "UnknownFirstName_" + index;
@@ -190,7 +203,11 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
   r.address = text(client, "Address1");
   for (const char* more : {"Address2", "Address3"})
     if (client.attribute(more)) r.address += " " + text(client, more);
-  if (client.attribute("BirthDate")) r.birthDate = xmlDateText(text(client, "BirthDate"));
+  if (client.attribute("BirthDate")) {
+    const std::string born = text(client, "BirthDate");
+    r.birthDate = xmlDateText(born);
+    if (!r.birthDate && !isBlank(born)) noteUnreadDate(unreadDates, place, client, "BirthDate");
+  }
   r.city = text(client, "City");
   r.state = text(client, "State");
   r.zip = text(client, "Zip");
@@ -219,10 +236,16 @@ class Run {
     aidCount_ = 0;
     unnamedModels_ = 0;
     firstTestOfClient_ = db::nextTestKey(db_);
-    ClientTransferRecord record = clientRecord(client, position);
+    ClientTransferRecord record = clientRecord(client, position, place_, outcome_.unreadDates);
     std::vector<CutClientText> cuts;
     clientCode_ = SaveClientToOrvalis(record, kAskBeforeDuplicate, OfficeVariant::mainProgram(), &cuts);
-    if (clientCode_ == kNoOfficeClient) ++outcome_.failedStores;
+    if (clientCode_ == kNoOfficeClient) {
+      // Its aids would be stored as nobody's, which no one then finds: they
+      // stay out with their client, which the closing message names.
+      ++outcome_.failedStores;
+      outcome_.clientsNotStored.push_back(place_);
+      return;
+    }
     if (!cuts.empty()) {
       std::string text = place_ + ":";
       for (std::size_t i = 0; i < cuts.size(); ++i)
@@ -244,9 +267,11 @@ class Run {
     const std::int32_t type = wholeNumber(action, "DataTypeCode", 32);
     const std::int32_t format = wholeNumber(action, "DataFmtCodeStd", 32);
     TestWhen when;
+    bool whenUnread = false;
     if (auto modified = action.attribute("LastModifiedDate")) {
       when.date = xmlDateText(modified.value());
       when.time = xmlTimeText(modified.value());
+      whenUnread = !isBlank(modified.value()) && (!when.date || !when.time);
     }
     const std::string description = text(action, "Description");
     const std::int16_t removed = action.attribute("Removed") ? number16(action, "Removed") : 0;
@@ -254,11 +279,13 @@ class Run {
     if (type == 129 || type == 130) {
       hearingAid(action, description, type == 129 ? "L" : "R");
     } else if (type == 1 && format == 200) {
+      if (whenUnread)
+        noteUnreadDate(outcome_.unreadDates, place_, action, "LastModifiedDate",
+                       when.date ? " (its time)" : when.time ? " (its date)" : "");
       TAudioSession200& record = importAudioRecord();
       readAudiogramAction(action, record);
       std::int64_t stored = 0;
-      if (clientCode_ != kNoOfficeClient &&
-          !SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored))
+      if (!SaveAudiogramToOrvalis(record, clientCode_, when, OfficeVariant::mainProgram(), &stored))
         ++outcome_.failedStores;
       // The client held this audiogram already: the export was imported before.
       if (stored > 0 && db::earlierSameTest(db_, stored, firstTestOfClient_) > 0) {
@@ -305,16 +332,18 @@ std::string closingSentence(const ImportOutcome& outcome) {
   if (outcome.audiogramsHeld > 0)
     extra += " " + std::to_string(outcome.audiogramsHeld) +
              " audiogram(s) already in the database (same client, date, time and values) were passed over.";
-  if (!outcome.cutTexts.empty()) {
-    // A list a person reads: the first few clients, and how many more.
+  // Lists a person reads, one line an item: the first few, and how many more.
+  const auto listed = [&extra](const char* heading, const std::vector<std::string>& items, const char* more) {
+    if (items.empty()) return;
     constexpr std::size_t kShown = 10;
-    extra += " Texts too long for their fields were cut to fit: ";
-    for (std::size_t i = 0; i < outcome.cutTexts.size() && i < kShown; ++i)
-      extra += (i == 0 ? "" : "; ") + outcome.cutTexts[i];
-    if (outcome.cutTexts.size() > kShown)
-      extra += "; and " + std::to_string(outcome.cutTexts.size() - kShown) + " more client(s)";
-    extra += ".";
-  }
+    extra += std::string("\n\n") + heading;
+    for (std::size_t i = 0; i < items.size() && i < kShown; ++i) extra += "\n- " + items[i];
+    if (items.size() > kShown) extra += "\n- and " + std::to_string(items.size() - kShown) + more;
+  };
+  listed("Texts too long for their fields were cut to fit:", outcome.cutTexts, " more client(s)");
+  listed("Dates that are no dates were stored as none:", outcome.unreadDates, " more");
+  listed("Clients that could not be stored were not imported, nor their hearing aids and audiograms:",
+         outcome.clientsNotStored, " more client(s)");
   return extra;
 }
 

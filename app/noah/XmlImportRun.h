@@ -1,7 +1,9 @@
 // The NOAH XML import run: every checked client of an export stored with its
 // hearing aids and format-200 audiograms, in one transaction. An audiogram
 // the client holds already (the same export imported again) is passed over,
-// and a text cut to its column is named in the closing message. A store that
+// and a text cut to its column, a date that is none and a client that could
+// not be stored (with its aids and audiograms) are named in the closing
+// message. A store that
 // fails says so and leaves nothing of itself; an error that ends the run
 // takes the whole run back.
 #pragma once
@@ -22,6 +24,12 @@ struct ImportOutcome {
   // The texts stored cut to their columns: "client 2 (ClientNo 12, Jane
   // Doe): CliAddress (300 characters, 250 kept)".
   std::vector<std::string> cutTexts;
+  // Dates and times of the file that are none, stored as no date: "client
+  // 2 (ClientNo 12, Jane Doe): BirthDate '19991332'".
+  std::vector<std::string> unreadDates;
+  // Checked clients that could not be stored (no first or last name, a
+  // failed store), whose aids and audiograms stay out with them.
+  std::vector<std::string> clientsNotStored;
 };
 
 ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(std::int32_t)>& isClientChecked);

@@ -103,7 +103,7 @@ std::string modelAidItemText(bool repaired, int place, const std::string& serial
   return text;
 }
 
-std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder) {
+std::vector<ModelAid> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder) {
   static const db::KnownColumns known = {
       {"AidSerialNo", "CliAid.AidSerialNo"},   {"AidEar", "CliAid.AidEar"},
       {"HAType", "CliAid.HAType"},             {"HABattSize", "CliAid.HABattSize"},
@@ -120,10 +120,11 @@ std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const
   };
   std::string order = build(sortOrder);
   if (order.empty()) order = build(" aidSerialNo ");
-  std::vector<ListItem> items;
+  std::vector<ModelAid> items;
   int place = 0;
   db.forEach(
-      "SELECT CliAid.CliAidCode, CliAid.AidSerialNo, CliAid.AidEar, CliAid.HAType, Client.CliCode AS owner, "
+      "SELECT CliAid.CliAidCode, CliAid.AidSerialNo, CliAid.AidEar, CliAid.HAType, CliAid.CliCode AS listedOwner, "
+      "Client.CliCode AS owner, "
       "Client.CliName, Client.CliLastName, "
       "EXISTS (SELECT 1 FROM AidRepair WHERE AidRepair.CliAidCode = CliAid.CliAidCode) AS repaired "
       "FROM CliAid LEFT JOIN Client ON Client.CliCode = CliAid.CliCode WHERE CliAid.AidCode = ? " +
@@ -131,9 +132,10 @@ std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const
       {jet::Value(aidCode)}, [&](const jet::Row& row) {
         const std::string owner =
             row["owner"].isNull() ? std::string() : row["CliName"].asText() + " " + row["CliLastName"].asText();
-        items.push_back({modelAidItemText(row["repaired"].asInteger() != 0, ++place, row["AidSerialNo"].asText(),
-                                          row["AidEar"].asText(), row["HAType"].asText(), owner),
-                         row["CliAidCode"].asInteger()});
+        items.push_back({{modelAidItemText(row["repaired"].asInteger() != 0, ++place, row["AidSerialNo"].asText(),
+                                           row["AidEar"].asText(), row["HAType"].asText(), owner),
+                          row["CliAidCode"].asInteger()},
+                         row["listedOwner"]});
         return true;
       });
   return items;

@@ -49,7 +49,12 @@ bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std
 // owner, in the settings' order of a model's aids.
 std::string modelAidItemText(bool repaired, int place, const std::string& serial, const std::string& ear,
                              const std::string& type, const std::string& owner);
-std::vector<ListItem> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder);
+// An aid of the model's list, with its CliCode as stored when it was listed.
+struct ModelAid {
+  ListItem item;
+  jet::Value cliCode;
+};
+std::vector<ModelAid> modelAids(jet::Connection& db, std::int64_t aidCode, const std::string& sortOrder);
 
 // The number of individual aids of live models.
 int totalAids(jet::Connection& db);

@@ -94,17 +94,25 @@ void AidModelRecord::remove() {
   if (messageBox("Do you really want to delete the current hearing aid model and all related hearing aids and tests?",
                  BoxButtons::YesNo, "Attention") != BoxAnswer::Yes)
     return;
-  const std::int64_t code = *source().currentKey();
   try {
+    // The aids the delete takes with it are those the model's list shows:
+    // one another workstation added or took away meanwhile stops it.
+    db::StillAsShown listed;
+    std::vector<std::int64_t> listedAids;
+    for (const ListItem& item : c().list("aidListBox").items()) listedAids.push_back(item.data);
+    listed.exactly(recordName(), "CliAid", "CliAidCode", "AidCode", *source().currentKey(), listedAids);
     // Children first, all in one transaction: each aid with its tests and
     // repairs, then the model.
-    jet::Transaction transaction(db());
-    std::vector<std::int64_t> aids;
-    for (const jet::Row& row : db().query("SELECT CliAidCode FROM CliAid WHERE AidCode = ?", {jet::Value(code)}))
-      aids.push_back(row.at(0).asInteger());
-    for (std::int64_t aid : aids) deleteIndividualAid(db(), aid);
-    db().execute("DELETE FROM HearingAid WHERE AidCode = ?", {jet::Value(code)});
-    transaction.commit();
+    const bool removed = removeShown(
+        [&](std::int64_t code) {
+          std::vector<std::int64_t> aids;
+          for (const jet::Row& row : db().query("SELECT CliAidCode FROM CliAid WHERE AidCode = ?", {jet::Value(code)}))
+            aids.push_back(row.at(0).asInteger());
+          for (std::int64_t aid : aids) deleteIndividualAid(db(), aid);
+          db().execute("DELETE FROM HearingAid WHERE AidCode = ?", {jet::Value(code)});
+        },
+        listed);
+    if (!removed) return;
   } catch (const jet::DbError& e) {
     messageBox("Aid Model Delete Error: " + std::to_string(e.number()) + ". " + e.description());
     return;

@@ -138,7 +138,7 @@ bool ClientRecord::save() {
                                                "You should enter 'Client Entry' date in this format: ",
                                                "You should enter 'Client last visit' date in this format: "};
       for (int i = 0; i < 3; ++i) {
-        if (!isValidDate(c().text(kClientPickers[i]))) {
+        if (!isPickedDate(c().text(kClientPickers[i]))) {
           messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
           return false;
         }
@@ -183,16 +183,16 @@ void ClientRecord::remove() {
   if (messageBox("Do you really want to discard your client and related tests?", BoxButtons::YesNo, "Attention") !=
       BoxAnswer::Yes)
     return;
-  const std::int64_t code = *source().currentKey();
   try {
-    jet::Transaction transaction(db());
-    db().execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {jet::Value(code)});
-    db().execute("UPDATE CliAid SET CliCode = NULL WHERE CliCode = ?", {jet::Value(code)});
-    std::vector<std::int64_t> tests;
-    for (const jet::Row& row : db().query("SELECT TstCode FROM Test WHERE CliCode = ?", {jet::Value(code)}))
-      tests.push_back(row.at(0).asInteger());
-    for (std::int64_t test : tests) db::deleteTestWithRows(db(), test);
-    transaction.commit();
+    const bool removed = removeShown([&](std::int64_t code) {
+      db().execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {jet::Value(code)});
+      db().execute("UPDATE CliAid SET CliCode = NULL WHERE CliCode = ?", {jet::Value(code)});
+      std::vector<std::int64_t> tests;
+      for (const jet::Row& row : db().query("SELECT TstCode FROM Test WHERE CliCode = ?", {jet::Value(code)}))
+        tests.push_back(row.at(0).asInteger());
+      for (std::int64_t test : tests) db::deleteTestWithRows(db(), test);
+    });
+    if (!removed) return;
   } catch (const jet::DbError& e) {
     messageBox("ClientDelete_Error: An error occured while deleting..." + std::to_string(e.number()) + ". " +
                e.description());

@@ -19,23 +19,60 @@ std::string otherUserDeletedText(const std::string& recordName) {
          "screen: copy what is needed, then close the window or enter it again as a new " + recordName + ".";
 }
 
+std::string departureText(const Departure& departure, const std::string& notDone, const std::string& after) {
+  const char* what = departure.how == Departure::How::Removed ? "deleted" : "changed";
+  return std::string("Another user has ") + what + " this " + departure.record + " since it was shown here, so " +
+         notDone + "." + after;
+}
+
+void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after) {
+  messageBox(departureText(departure, notDone, after), BoxIcon::Exclamation,
+             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+}
+
+db::StillAsShown& stillAClient(db::StillAsShown& shown, std::int64_t cliCode) {
+  return shown.live("client", "Client", "CliCode", "CliDel", cliCode);
+}
+
+db::StillAsShown& stillAnAid(db::StillAsShown& shown, std::int64_t cliAidCode) {
+  return shown.live("hearing aid", "CliAid", "CliAidCode", "", cliAidCode);
+}
+
+db::StillAsShown& stillAModel(db::StillAsShown& shown, std::int64_t aidCode) {
+  return shown.live("hearing aid model", "HearingAid", "AidCode", "AidDel", aidCode);
+}
+
+Acted actOnStillAsShown(jet::Connection& db, const db::StillAsShown& shown, const std::function<bool()>& write) {
+  Acted acted;
+  jet::Transaction transaction(db);
+  acted.departure = shown.firstDeparture(db);
+  if (acted.departure || !write()) return acted;
+  transaction.commit();
+  acted.written = true;
+  return acted;
+}
+
 SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
-                             const std::function<bool()>& write) {
+                             const std::function<bool()>& write, const db::StillAsShown& alsoShown) {
   // What the row must hold for the write to go ahead: as read, or as stored
   // when the operator chose to save over another user's change.
   db::RowAsRead expected = asRead;
   for (;;) {
-    db::RowAsRead::Now now = db::RowAsRead::Now::Unchanged;
-    {
-      jet::Transaction transaction(db);
-      if (!expected.empty()) now = expected.compareWithStored(db);
-      if (now == db::RowAsRead::Now::Unchanged) {
-        if (!write()) return SaveResult::Refused;
-        transaction.commit();
-        return SaveResult::Written;
-      }
+    db::StillAsShown shown = alsoShown;
+    shown.unchanged(recordName, expected);
+    bool refused = false;
+    const Acted acted = actOnStillAsShown(db, shown, [&] {
+      refused = !write();
+      return !refused;
+    });
+    if (acted.written) return SaveResult::Written;
+    if (refused) return SaveResult::Refused;
+    const Departure& departed = *acted.departure;
+    if (departed.index + 1 < shown.size()) {
+      tellDeparture(departed, "the " + recordName + " was not saved", " What was entered is still on the screen.");
+      return SaveResult::Departed;
     }
-    if (now == db::RowAsRead::Now::Removed) {
+    if (departed.how == Departure::How::Removed) {
       messageBox(otherUserDeletedText(recordName), BoxIcon::Exclamation, kDeletedByOtherUserTitle);
       return SaveResult::Removed;
     }

@@ -116,8 +116,8 @@ std::string storedIsoDate(const jet::Value& stored) {
   return db::textToIsoDate(stored.asText(), order).value_or(std::string());
 }
 
-bool dateDiffers(const std::string& pickerIso, const jet::Value& stored) {
-  return pickerIso != storedIsoDate(stored);
+bool dateDiffers(const std::string& picked, const jet::Value& stored) {
+  return picked != storedIsoDate(stored);
 }
 
 bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown) {
@@ -155,16 +155,44 @@ bool OfficeKind::softDeleteCurrent(const std::string& question, const std::vecto
     return false;
   }
   if (messageBox(question, BoxButtons::YesNo, "Attention") != BoxAnswer::Yes) return false;
-  const std::int64_t code = *source().currentKey();
   try {
-    jet::Transaction transaction(db());
-    for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
-    transaction.commit();
+    return removeShown([&](std::int64_t code) {
+      for (const std::string& sql : statements) db().execute(sql, {jet::Value(code)});
+    });
   } catch (const jet::DbError& e) {
     messageBox(errorPrefix + " Delete Error: " + std::to_string(e.number()) + ". " + e.description());
     return false;
   }
-  return true;
+}
+
+const char* OfficeKind::recordName() const {
+  static const char* const kNames[] = {"client", "hearing aid model", "manufacturer", "test instrument", "personnel"};
+  return index_ >= 0 && index_ < 5 ? kNames[index_] : "record";
+}
+
+bool OfficeKind::removeShown(const std::function<void(std::int64_t key)>& remove, db::StillAsShown alsoShown) {
+  const db::RecordSourceDefinition& d = source().definition();
+  const std::int64_t key = *source().currentKey();
+  // Gone from the table since the tab showed it, the row is no longer held.
+  if (const jet::Row* row = source().currentRow())
+    alsoShown.unchanged(recordName(), db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row));
+  else
+    alsoShown.live(recordName(), d.table, d.keyColumn, d.deleteFlag, key);
+  const Acted acted = actOnStillAsShown(db(), alsoShown, [&] {
+    remove(key);
+    return true;
+  });
+  if (acted.written) return true;
+  if (acted.departure->how == Departure::How::Removed) {
+    tellDeparture(*acted.departure, "there was nothing left to delete",
+                  " The records are now shown as they are stored.");
+    source().refresh();
+    m_.Totalrecs();
+  } else {
+    tellDeparture(*acted.departure, "it was not deleted", " It is now shown as it is stored.");
+    source().findKey(key);
+  }
+  return false;
 }
 
 }  // namespace orvalis::office

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "db/RowAsRead.h"
+#include "db/StillAsShown.h"
 #include "db/records/RecordSource.h"
 #include "jet/Connection.h"
 #include "office/FormControls.h"
@@ -92,6 +93,14 @@ class OfficeKind {
   // failed (its box says "<errorPrefix> Delete Error: ...").
   bool softDeleteCurrent(const std::string& question, const std::vector<std::string>& statements,
                          const std::string& errorPrefix);
+  // Runs `remove` (the delete of the shown record, by its key, and what goes
+  // with it) in one transaction, while the record is as the tab shows it
+  // and `alsoShown` holds. Otherwise another workstation changed or deleted
+  // it meanwhile: that is told, the tab shows the records as stored, and
+  // nothing is removed. True when it removed. Throws jet::DbError.
+  bool removeShown(const std::function<void(std::int64_t key)>& remove, db::StillAsShown alsoShown = {});
+  // What the boxes call the kind's record: "client", "manufacturer".
+  const char* recordName() const;
 
   OfficeManager& m_;
   int index_;
@@ -101,8 +110,9 @@ class OfficeKind {
 // where the column is null. Phones: the empty masks count as no phone.
 bool textDiffers(const std::string& box, const jet::Value& stored);
 bool phoneDiffers(const std::string& box, const jet::Value& stored);
-// Dates: the picker's ISO date against the stored date.
-bool dateDiffers(const std::string& pickerIso, const jet::Value& stored);
+// Dates: what the picker holds (an ISO date, "", or a text typed that is no
+// date, which always differs) against the stored date.
+bool dateDiffers(const std::string& picked, const jet::Value& stored);
 // The ISO date a stored value stands for, "" for null or no date.
 std::string storedIsoDate(const jet::Value& stored);
 // A gender code as stored ("0", "1", 0, 1) against the two ribbons.

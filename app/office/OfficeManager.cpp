@@ -8,6 +8,7 @@
 #include "db/TextDates.h"
 #include "office/ClientRecord.h"
 #include "office/AidDeletion.h"
+#include "office/GuardedSave.h"
 #include "office/KindRecords.h"
 #include "office/Money.h"
 #include "office/OfficeState.h"
@@ -156,8 +157,26 @@ void OfficeManager::Totalrecs() {
   }
 }
 
+namespace {
+// The tables each list and count of the window is read from.
+const std::vector<std::string> kTotalAidsTables = {"CliAid", "HearingAid"};
+const std::vector<std::string> kAvailableAidsTables = {"CliAid", "HearingAid", "Manufacturer"};
+const std::vector<std::string> kClientAidsTables = {"CliAid", "HearingAid"};
+const std::vector<std::string> kModelAidsTables = {"CliAid", "Client", "AidRepair"};
+const std::vector<std::string> kMakerTables = {"Manufacturer"};
+const std::vector<std::string> kPersonnelTables = {"Personel"};
+
+// Notes the tables a copy is about to be read from.
+void readingFrom(db::TablesRead& read, jet::Connection& db, const std::vector<std::string>& tables) {
+  read = db::TablesRead(tables);
+  read.reading(db);
+}
+
+}  // namespace
+
 void OfficeManager::TotAids() {
   try {
+    readingFrom(totalAidsRead_, *db_, kTotalAidsTables);
     controls_.setText("TAids", source(kAidModel).bof() ? "0" : std::to_string(totalAids(*db_)));
   } catch (const jet::DbError&) {
   }
@@ -433,13 +452,27 @@ bool OfficeManager::showRecord(int tab, std::int64_t key, std::optional<std::int
 
 // ---- the client's hearing aids and account -----------------------------------
 
+namespace {
+// Refills a list keeping the aid selected in it, when it is still listed:
+// a refill after another workstation's commit takes nothing from the
+// operator's hands.
+void refill(ItemList& list, std::vector<ListItem> items) {
+  const std::optional<std::int64_t> selected = list.selectedData();
+  list.clear();
+  for (auto& item : items) {
+    const int index = list.add(std::move(item.text), item.data);
+    if (selected && *selected == item.data) list.select(index);
+  }
+}
+}  // namespace
+
 void OfficeManager::listeYap1() {
   ItemList& list = controls_.list("List2");
-  list.clear();
   try {
-    for (auto& item : availableAids(*db_, shellTables().sortOrderTexts.officeAvailableAids))
-      list.add(std::move(item.text), item.data);
+    readingFrom(availableAidsRead_, *db_, kAvailableAidsTables);
+    refill(list, availableAids(*db_, shellTables().sortOrderTexts.officeAvailableAids));
   } catch (const jet::DbError&) {
+    list.clear();
   }
 }
 
@@ -447,12 +480,38 @@ void OfficeManager::ListClientsAids() {
   auto key = source(kClient).currentKey();
   if (!key) return;
   ItemList& list = controls_.list("List1");
-  list.clear();
   try {
-    for (auto& item : clientsAids(*db_, *key)) list.add(std::move(item.text), item.data);
+    clientAidsOf_ = key;
+    readingFrom(clientAidsRead_, *db_, kClientAidsTables);
+    refill(list, clientsAids(*db_, *key));
   } catch (const jet::DbError& e) {
+    list.clear();
     messageBox("ListClientsAids_error: " + e.description());
   }
+}
+
+void OfficeManager::refillAidLists() {
+  listeYap1();
+  ListClientsAids();
+  makeAidListViewOfModel();
+  TotAids();
+}
+
+void OfficeManager::tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& notDone) {
+  static const char* const kListsAsStored = " The lists now show the hearing aids as they are stored.";
+  Departure departure{Departure::How::Changed, "hearing aid", cliAidCode, 0};
+  std::string whose;
+  try {
+    const AidClient now = aidClient(*db_, cliAidCode);
+    if (!now.exists) departure.how = Departure::How::Removed;
+    else if (now.cliCode && *now.cliCode != 0) whose = " This Aid is already belong to '" + now.ownerName + "' \n\n";
+    else whose = "This Aid belongs to no client now.\n\n";
+  } catch (const jet::DbError&) {
+  }
+  setScreenPointer(kPointerArrow);
+  messageBox(whose + departureText(departure, notDone, kListsAsStored), BoxIcon::Exclamation,
+             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+  refillAidLists();
 }
 
 void OfficeManager::AssignAidToClient() {
@@ -467,15 +526,34 @@ void OfficeManager::AssignAidToClient() {
     } else {
       const int index = available.selected();
       const ListItem item = available.item(index);
+      const std::int64_t client = *source(kClient).currentKey();
       const AidClient now = aidClient(*db_, item.data);
       const bool owned = now.cliCode && *now.cliCode != 0;
-      if (!owned || messageBox(" This Aid is already belong to '" + now.ownerName + "' " + " Do you want to change it?",
-                               BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes) {
-        if (setAidOwner(*db_, item.data, source(kClient).currentKey())) {
+      if (!now.exists) {
+        tellAidChangedMeanwhile(item.data, "it was not assigned");
+      } else if (!owned || messageBox(" This Aid is already belong to '" + now.ownerName + "' " +
+                                          " Do you want to change it?",
+                                      BoxButtons::YesNo, "Warning!") == BoxAnswer::Yes) {
+        // Given to the client shown only while that client is still one, and
+        // only away from the owner the operator saw (none, or the one he
+        // agreed to take it from): another workstation may have changed
+        // either since, even while the question was up.
+        db::StillAsShown shown;
+        stillAClient(shown, client);
+        shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode",
+                    now.cliCode ? jet::Value(*now.cliCode) : jet::Value());
+        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, client); });
+        if (acted.written) {
           controls_.list("List1").add(item.text, item.data);
           available.removeAt(index);
+          makeAidListViewOfModel();
+        } else if (acted.departure && acted.departure->index == 0) {
+          setScreenPointer(kPointerArrow);
+          tellDeparture(*acted.departure, "no hearing aid was assigned to it");
+          refillAidLists();
+        } else if (acted.departure) {
+          tellAidChangedMeanwhile(item.data, "it was not assigned");
         }
-        makeAidListViewOfModel();
       }
     }
   } catch (const jet::DbError&) {
@@ -496,14 +574,35 @@ void OfficeManager::removeAidFromClient() {
     } else {
       const int index = owned.selected();
       const ListItem item = owned.item(index);
-      if (aidClient(*db_, item.data).exists && source(kClient).hasCurrent()) {
+      const std::optional<std::int64_t> client =
+          source(kClient).hasCurrent() ? source(kClient).currentKey() : std::nullopt;
+      // An aid is taken only from the client it is listed under: another
+      // workstation may have given it to someone else, taken it back or
+      // deleted it since the list was filled, and then nothing is asked.
+      const AidClient now = aidClient(*db_, item.data);
+      if (client && (!now.exists || now.cliCode != client)) {
+        tellAidChangedMeanwhile(item.data, "it was not removed");
+        notify();
+        return;
+      }
+      if (client) {
         if (messageBox(" Do you want to remove the aid from this Client? ", BoxButtons::YesNo, "Warning!") !=
             BoxAnswer::Yes) {
           setScreenPointer(kPointerArrow);
           notify();
           return;
         }
-        if (setAidOwner(*db_, item.data, std::nullopt)) {
+        // Checked again as it is written: the question may have been up
+        // while the other workstation wrote.
+        db::StillAsShown shown;
+        shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode", jet::Value(*client));
+        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
+        if (acted.departure) {
+          tellAidChangedMeanwhile(item.data, "it was not removed");
+          notify();
+          return;
+        }
+        if (acted.written) {
           controls_.list("List2").add(item.text, item.data);
           owned.removeAt(index);
         }
@@ -550,6 +649,7 @@ void OfficeManager::openAidTestMenu() {
 void OfficeManager::fillManufacturerCombos() {
   std::vector<ListItem> makers;
   try {
+    readingFrom(makersRead_, *db_, kMakerTables);
     db_->forEach("SELECT Manufacturer.ManCode, Manufacturer.ManName FROM Manufacturer WHERE Manufacturer.ManDel = 0 " +
                      source(kManufacturer).orderBy(),
                  {}, [&](const jet::Row& row) {
@@ -577,6 +677,7 @@ void OfficeManager::refreshPersonnelList() {
   ItemList& list = controls_.list("text1");
   list.clear();
   try {
+    readingFrom(personnelRead_, *db_, kPersonnelTables);
     db_->forEach("SELECT Personel.PerCode, COALESCE(Personel.PerName, '') || ' ' || COALESCE(Personel.PerLastName, '') "
                  "AS perShow FROM Personel WHERE Personel.PerDel = 0 " +
                      source(kPersonnel).orderBy(),
@@ -596,10 +697,14 @@ void OfficeManager::makeAidListViewOfModel() {
   ItemList& list = controls_.list("aidListBox");
   const std::optional<std::int64_t> selected = list.selectedData();
   list.clear();
+  listedAidOwners_.clear();
   try {
-    for (auto& item : modelAids(*db_, *model, shellTables().sortOrderTexts.officeAid)) {
-      const int index = list.add(std::move(item.text), item.data);
-      if (selected && *selected == item.data) list.select(index);
+    modelAidsOf_ = model;
+    readingFrom(modelAidsRead_, *db_, kModelAidsTables);
+    for (auto& aid : modelAids(*db_, *model, shellTables().sortOrderTexts.officeAid)) {
+      listedAidOwners_[aid.item.data] = aid.cliCode;
+      const int index = list.add(std::move(aid.item.text), aid.item.data);
+      if (selected && *selected == aid.item.data) list.select(index);
     }
   } catch (const jet::DbError& e) {
     messageBox("makeAidListViewOfModel_Error: " + e.description());
@@ -659,7 +764,20 @@ void OfficeManager::deleteAid() {
   } else if (messageBox("Do you really want to delete the selected hearing aid and all related tests?",
                         BoxButtons::YesNo, "Attention") == BoxAnswer::Yes) {
     try {
-      deleteIndividualAid(*db_, *aids.selectedData());
+      // The aid goes only while it belongs to whom the list said: another
+      // workstation may have sold it, taken it back or deleted it since.
+      const std::int64_t code = *aids.selectedData();
+      db::StillAsShown shown;
+      shown.holds("hearing aid", "CliAid", "CliAidCode", code, "CliCode", listedAidOwners_[code]);
+      const Acted acted = actOnStillAsShown(*db_, shown, [&] {
+        deleteIndividualAid(*db_, code);
+        return true;
+      });
+      if (!acted.written) {
+        tellAidChangedMeanwhile(code, "it was not deleted");
+        notify();
+        return;
+      }
       makeAidListViewOfModel();
       ListClientsAids();
       listeYap1();
@@ -741,6 +859,40 @@ bool OfficeManager::followBalance() {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+bool OfficeManager::followCommits() {
+  bool followed = followBalance();
+  // Each copy is read again only when a table it was read from has been
+  // written since, and only for the record it shows.
+  auto follow = [&](db::TablesRead& read, bool applies, const std::function<void()>& again) {
+    try {
+      if (!applies || !read.changedSince(*db_)) return;
+      again();
+      followed = true;
+    } catch (const std::exception&) {
+    }
+  };
+  if (newRecordKind == 0 && tab_ >= 0 && tab_ < kKindCount) {
+    db::TablesRead& counted = countRead_[static_cast<std::size_t>(tab_)];
+    if (counted.empty()) counted = db::TablesRead({source(tab_).definition().table});
+    follow(counted, !source(tab_).bof(), [&] {
+      readingFrom(counted, *db_, counted.tables());
+      source(tab_).recount();
+      Totalrecs();
+    });
+  }
+  follow(totalAidsRead_, true, [&] { TotAids(); });
+  follow(availableAidsRead_, true, [&] { listeYap1(); });
+  const db::RecordSource& clients = source(kClient);
+  follow(clientAidsRead_, !kind(kClient).adding && clients.hasCurrent() && clients.currentKey() == clientAidsOf_,
+         [&] { ListClientsAids(); });
+  const db::RecordSource& models = source(kAidModel);
+  follow(modelAidsRead_, !kind(kAidModel).adding && models.hasCurrent() && models.currentKey() == modelAidsOf_,
+         [&] { makeAidListViewOfModel(); });
+  follow(makersRead_, true, [&] { fillManufacturerCombos(); });
+  follow(personnelRead_, true, [&] { refreshPersonnelList(); });
+  return followed;
 }
 
 }  // namespace orvalis::office

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,13 @@ class OfficeManager {
   // shown; true when it was. Quiet: a read that fails keeps what is shown
   // and is tried again at the next look.
   bool followBalance();
+  // Another workstation's commits: every count, list and balance the
+  // window shows of office records is read again when a table it was read
+  // from has been written since (by anyone, this window included), and
+  // only then; the record shown, the operator's typing and the selections
+  // stay. True when anything was read again. Quiet: a read that fails
+  // keeps what is shown and is tried again at the next look.
+  bool followCommits();
 
   // ---- lists of other tabs' records -------------------------------------
   // Manfcr and DBCombo2 list the live manufacturers, text1 the personnel.
@@ -164,6 +172,11 @@ class OfficeManager {
   void moveShown(void (db::RecordSource::*move)(), const char* errorPrefix);
   void showNewButton(bool pending);
   void notify();
+  // After another workstation gave the aid to someone else, took it back
+  // or deleted it since the lists showed it: says whose it is now and that
+  // `notDone`, and shows the aid lists as stored.
+  void tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& notDone);
+  void refillAidLists();
 
   std::shared_ptr<jet::Connection> db_;
   FormControls controls_;
@@ -173,6 +186,13 @@ class OfficeManager {
   // The client whose balance `cliAccount` shows, and the tables as they were then.
   std::optional<std::int64_t> balanceClient_;
   db::TablesRead balanceRead_;
+  // The tables each count and list shown was read from, as they were then,
+  // and the record it was read for.
+  std::array<db::TablesRead, kKindCount> countRead_;
+  db::TablesRead totalAidsRead_, availableAidsRead_, clientAidsRead_, modelAidsRead_, makersRead_, personnelRead_;
+  std::optional<std::int64_t> clientAidsOf_, modelAidsOf_;
+  // The CliCode of each aid of the model's list as it was listed.
+  std::map<std::int64_t, jet::Value> listedAidOwners_;
 };
 
 // The picker patterns of the general date formats, and today's ISO date.

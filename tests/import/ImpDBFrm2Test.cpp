@@ -104,16 +104,18 @@ TEST_F(ImpDBFrm2Test, StartAnsweredYesRunsAndCloseWaitsForTheRun) {
   EXPECT_TRUE(frm->close());
 }
 
-// The office's own backup as the source: after the confirmation, the window
-// says how many charges, payments, tests and repairs the import would add to
-// the clients and aids the office already holds, under the first choice
-// ("Add all client information as new") as under the default one, and No
-// imports nothing. Yes adds them, as the question said: the charges and
-// payments, not the tests the office holds already.
+// The office's own backup, with a charge and a repair added since, as the
+// source: after the confirmation, the window says how many charges,
+// payments, tests and repairs the import would add to the clients and aids
+// the office already holds, under the first choice ("Add all client
+// information as new") as under the default one, and No imports nothing.
+// Yes adds what the question said: the new charge and repair, nothing the
+// office holds already.
 TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 2; ++i) {
-    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Doe"}});
+    const auto client = office->insert("Client", {{"CliName", "Client" + std::to_string(i)}, {"CliLastName", "Doe"},
+                                                  {"CliNo", std::to_string(i)}});
     office->insert("Services", {{"CliCode", client}, {"SerCharge", 150000}});
     office->insert("Payments", {{"CliCode", client}, {"payAmount", 150000}});
     const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(i)}});
@@ -122,6 +124,10 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   source.reset();
   std::filesystem::remove(sourcePath);
   office->compactCopyTo(sourcePath);
+  source = jet::Connection::openFile(sourcePath);
+  source->insert("Services", {{"CliCode", 1}, {"SerCharge", 40000}, {"SerType", "Batteries"}});
+  source->insert("AidRepair", {{"CliAidCode", 2}, {"RepComment", "new tube"}});
+  source.reset();
   const auto rows = [this] {
     std::vector<long long> counts;
     for (const char* table : {"Client", "Services", "Payments", "HearingAid", "CliAid", "Test", "AidRepair"})
@@ -137,9 +143,10 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   EXPECT_EQ(question.style.defaultButton, 2);  // No
   EXPECT_NE(question.text.find("'" + sourcePath + "' holds records this database already has"), std::string::npos)
       << question.text;
-  EXPECT_NE(question.text.find("- 2 clients found here would receive 2 service charges and 2 payments;"), std::string::npos)
+  EXPECT_NE(question.text.find("\n- 2 clients found here would receive 1 service charge;\n- 2 hearing aids found here "
+                               "would receive 1 repair;\n"),
+            std::string::npos)
       << question.text;
-  EXPECT_EQ(question.text.find("hearing aids found here"), std::string::npos) << question.text;  // their tests are here
   EXPECT_EQ(rows(), before);
   EXPECT_EQ(impCmd()->text(), "Start");
   EXPECT_FALSE(std::filesystem::exists(home / "ImportOrvalisDB.txt"));  // no run, no log
@@ -149,7 +156,7 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
   impCmd()->click();
   ASSERT_EQ(boxes.count(), 2u);
-  EXPECT_NE(boxes.last().text.find("- 2 clients found here would be added again as new clients, with 2 service "
+  EXPECT_NE(boxes.last().text.find("- 2 clients found here would be added again as new clients, with 3 service "
                                    "charges and 2 payments;"),
             std::string::npos)
       << boxes.last().text;
@@ -159,14 +166,19 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   findControl<QRadioButton>(frm, "SSOption1", 1)->click();
   boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::Yes);
   impCmd()->click();
-  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 3);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Payments"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 1);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 2);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+  source = jet::Connection::openFile(sourcePath);
 }
 
-TEST_F(ImpDBFrm2Test, TheThirdChoiceSaysWhatStillComes) {
-  EXPECT_EQ(findControl<QRadioButton>(frm, "SSOption1", 2)->text().toStdString(),
-            "Do not import the client's records (its hearing aids and their tests still come)");
+TEST_F(ImpDBFrm2Test, TheChoicesForExistingClients) {
+  const char* captions[] = {"Add all client information as new", "Add only the tests of client",
+                            "Do not import any information", "Prompt what to do"};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_EQ(findControl<QRadioButton>(frm, "SSOption1", i)->text().toStdString(), captions[i]);
   QApplication::processEvents();
   frm->grab().save(QString::fromStdString((artefactFolder("import") / "ImpDBFrm2-choices.png").string()));
 }

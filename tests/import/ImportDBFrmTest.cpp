@@ -1,6 +1,7 @@
 // The import window offscreen: its controls by name, a run started with Start
-// and answered Yes, the counters it shows, Cancel and closing while a run is
-// in progress, and a screenshot for a person to look at.
+// and answered Yes, the question before adding clients found here again, the
+// counters it shows, Cancel and closing while a run is in progress, and a
+// screenshot for a person to look at.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -116,6 +117,18 @@ TEST_F(ImportDBFrmTest, StartAnsweredNoDoesNothingAndYesRuns) {
   EXPECT_TRUE(findControl<QPushButton>(frm, "exitCmd")->isEnabled());
 
   frm->grab().save(QString::fromStdString((artefactFolder("import") / "ImportDBFrm.png").string()));
+
+  // "Add all client information as new" over the folder imported already:
+  // asked first, and No adds nothing.
+  findControl<QRadioButton>(frm, "SSOption1", 0)->click();
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes).thenAnswer(BoxAnswer::No);
+  impCmd()->click();
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.last().title, "Import Data");
+  EXPECT_NE(boxes.last().text.find("holds 1 client this database already has"), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 1);
+  EXPECT_EQ(text("ImpTitle"), "The Import operation is completed...");
 }
 
 TEST_F(ImportDBFrmTest, CancelAndCloseWhileRunning) {

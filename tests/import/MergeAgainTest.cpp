@@ -1,8 +1,11 @@
 // The merge import run again: the same source merged twice, and a merge
 // killed (SIGKILL, in a child process) right after a chosen unit's commit
-// and then run again. Whatever was stored, every test of the source is in
-// the current database once; namesakes born on different days are two
-// clients; a name too long for its column is cut to it and the cut logged.
+// and then run again. Whatever was stored, the office ends holding every
+// client, aid, test, charge, payment and repair of the source once, as one
+// whole run leaves them; two clients of one source are two clients;
+// namesakes born on different days are two clients; a name alone is put
+// to the operator; a name too long for its column is cut to it and the cut
+// logged.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -13,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "MergeFixture.h"
+#include "import/merge/ExistingRecords.h"
 #include "jet/Transaction.h"
 
 namespace orvalis::testing {
@@ -30,15 +34,16 @@ const char* const kTestTables[] = {"Test",         "AudioTest",       "AudioPara
 class MergeAgainTest : public MergeFixture {
  protected:
   // Clients with audiograms (two the same in every value, as a source may
-  // hold them, and one of another day), an aid with coupler tests of five
-  // kinds, a DSL test, services and payments.
+  // hold them, and one of another day), charges (two alike for the first
+  // client) with their payments, an aid with a repair and coupler tests of
+  // four kinds (the last client two aids of one serial number, the second
+  // an aid without one), and a DSL test.
   void writeSource() {
     jet::Transaction whole(*source);  // one wait for the disk, not one a row
     const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
     for (int c = 1; c <= 6; ++c) {
       const auto client = source->insert("Client", {{"CliName", "First" + std::to_string(c)},
                                                     {"CliLastName", "Last"}, {"CliNo", std::to_string(100 + c)}});
-      source->insert("Services", {{"CliCode", client}, {"SerCharge", 150000}});
       for (const char* date : {"2004-02-03", "2004-02-03", "2005-06-07"}) {
         const auto test = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", date},
                                                   {"TstTime", "10:11:12"}});
@@ -49,6 +54,14 @@ class MergeAgainTest : public MergeFixture {
         for (int f : {500, 1000, 2000}) source->insert("CurveData", {{"CurCode", curve}, {"CurDatXVal", f}, {"CurDatYVal", 20.5}});
       }
       const auto aid = source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(c)}});
+      if (c == 6) source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S6"}});
+      if (c == 2) source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}});  // no serial number
+      source->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "new receiver"}, {"RepSentDate", "2006-02-01"}});
+      for (int n = 0; n < (c == 1 ? 2 : 1); ++n) {
+        const auto charge = source->insert("Services", {{"CliCode", client}, {"AidCode", aid}, {"SerType", "Fitting"},
+                                                        {"SerDate", "2006-01-02"}, {"SerCharge", 150000 + c}});
+        source->insert("Payments", {{"CliCode", client}, {"serCode", charge}, {"payAmount", 100000 + c}});
+      }
       for (int kind : {3, 4, 7, 21}) sourceAidTest(client, aid, kind, {{"TstDate", "2006-01-02"}});
       const auto dslTest = source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 15}, {"TstDate", "2007-03-04"}});
       const auto dsl = source->insert("DSLTest", {{"TstCode", dslTest}, {"DSLAidCode", aid}, {"DSLDataEar", 1}});
@@ -63,31 +76,66 @@ class MergeAgainTest : public MergeFixture {
     for (const char* table : kTestTables) rows[table] = count(db, std::string("SELECT COUNT(*) FROM ") + table);
     return rows;
   }
+
+  // What an office holds of the source: the rows of every table the merge
+  // fills, the sums of its money, and the links a finished run sets.
+  std::map<std::string, long long> holdings(jet::Connection& db) {
+    auto rows = testRows(db);
+    for (const char* table : {"Client", "HearingAid", "CliAid", "Services", "Payments", "AidRepair"})
+      rows[table] = count(db, std::string("SELECT COUNT(*) FROM ") + table);
+    rows["charged"] = count(db, "SELECT IFNULL(SUM(SerCharge), 0) FROM Services");
+    rows["paid"] = count(db, "SELECT IFNULL(SUM(payAmount), 0) FROM Payments");
+    rows["aids owned"] = count(db, "SELECT COUNT(*) FROM CliAid WHERE CliCode IS NOT NULL");
+    rows["charges for an aid"] = count(db, "SELECT COUNT(*) FROM Services WHERE AidCode IS NOT NULL");
+    rows["payments of a charge"] = count(db, "SELECT COUNT(*) FROM Payments WHERE serCode IS NOT NULL");
+    rows["DSL tests of an aid"] = count(db, "SELECT COUNT(*) FROM DSLTest WHERE DSLAidCode IS NOT NULL");
+    return rows;
+  }
+
+  std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
 };
 
-TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsEachTestOnce) {
+TEST_F(MergeAgainTest, TheSameSourceMergedTwiceAddsNothing) {
   writeSource();
   const auto sourceRows = testRows(*source);
   merge();
   EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   EXPECT_EQ(testRows(*office), sourceRows);  // the two tests alike in the source both came
+  const auto once = holdings(*office);
+  EXPECT_EQ(once.at("Services"), 7);  // the two charges alike both came
+  EXPECT_EQ(once.at("CliAid"), 8);    // and the two aids of one serial number
+  EXPECT_EQ(once.at("aids owned"), 8);
   const std::size_t first = log().size();
+
+  // The question before a second run finds nothing to add, and asks nothing.
+  EXPECT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+  EXPECT_EQ(boxes.count(), 1u);  // the first run's closing box
+  source.reset();
+  {
+    auto readOnly = jet::Connection::openUnchanging(sourcePath);
+    EXPECT_FALSE(import::merge::countAdditionsToExisting(*readOnly, *office, window.chosen).any());
+  }
+  source = jet::Connection::openFile(sourcePath);
 
   merge();  // "Add only the tests of client": every client and aid is found
   EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   EXPECT_EQ(counters()[import::merge::kExistingClients], 6);
-  EXPECT_EQ(counters()[import::merge::kAudioTests] + counters()[import::merge::kAidTests] +
+  EXPECT_EQ(counters()[import::merge::kClients] + counters()[import::merge::kAids] +
+                counters()[import::merge::kAudioTests] + counters()[import::merge::kAidTests] +
                 counters()[import::merge::kDslTests],
             0);
-  EXPECT_EQ(testRows(*office), sourceRows);
+  EXPECT_EQ(holdings(*office), once);
   const std::string second = log().substr(first);
-  std::size_t passedOver = 0;
-  for (auto at = second.find("is already in the current database"); at != std::string::npos;
-       at = second.find("is already in the current database", at + 1))
-    ++passedOver;
-  EXPECT_EQ(passedOver, static_cast<std::size_t>(sourceRows.at("Test"))) << second;
-  // Charges are not compared: the question before the run says so.
-  EXPECT_EQ(current("SELECT COUNT(*) FROM Services"), 12);
+  EXPECT_EQ(occurrences(second, "Existing - The test is already in the current database"),
+            static_cast<std::size_t>(sourceRows.at("Test")))
+      << second;
+  EXPECT_EQ(occurrences(second, "Existing - The service charge is already in the current database"), 7u);
+  EXPECT_EQ(occurrences(second, "Existing - The payment is already in the current database"), 7u);
+  EXPECT_EQ(occurrences(second, "Existing - The repair is already in the current database"), 6u);
 }
 
 int commitsSeen = 0;
@@ -109,11 +157,21 @@ class KillingMergeWindow : public RecordingMergeWindow {
   }
 };
 
-TEST_F(MergeAgainTest, AMergeKilledAtAUnitAndRunAgainAddsEachTestOnce) {
+// Killed after a client, after the model, after an aid, while the aids of
+// charges and DSL tests are set: run again with the default choice, the
+// question before it asks nothing (nothing of what is there would come
+// twice), and the office holds what one whole run gives it.
+TEST_F(MergeAgainTest, AMergeKilledAtAUnitAndRunAgainEndsAsAWholeRun) {
   writeSource();
-  const auto sourceRows = testRows(*source);
   source.reset();
-  for (int killAt : {1, 4, 7, 10}) {
+  const std::string whole = (home / "Whole.mdb").string();
+  db::createTemplateDatabase(whole);
+  shellState().currentDatabasePath = whole;
+  import::merge::ImpOrvalis_DB(sourcePath);
+  const auto wholeRun = holdings(*jet::ConnectionRegistry::shared(whole));
+  ASSERT_EQ(counters()[import::merge::kErrors], 0) << log();
+
+  for (int killAt : {1, 4, 7, 9, 13, 16}) {
     SCOPED_TRACE("killed right after commit " + std::to_string(killAt));
     const std::string file = (home / ("Killed" + std::to_string(killAt) + ".mdb")).string();
     db::createTemplateDatabase(file);
@@ -129,17 +187,128 @@ TEST_F(MergeAgainTest, AMergeKilledAtAUnitAndRunAgainAddsEachTestOnce) {
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    auto killed = jet::Connection::openFile(file);
-    EXPECT_LT(count(*killed, "SELECT COUNT(*) FROM Test"), sourceRows.at("Test"));
-    killed.reset();
+    {
+      auto killed = jet::Connection::openFile(file);
+      EXPECT_NE(holdings(*killed), wholeRun);
+    }
 
     shellState().currentDatabasePath = file;
+    boxes.clear();
+    EXPECT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+    EXPECT_EQ(boxes.count(), 0u) << boxes.texts().front();
     import::merge::ImpOrvalis_DB(sourcePath);
-    auto merged = jet::ConnectionRegistry::shared(file);
-    EXPECT_EQ(testRows(*merged), sourceRows);
-    EXPECT_EQ(count(*merged, "SELECT COUNT(*) FROM Client"), 6);
+    EXPECT_EQ(holdings(*jet::ConnectionRegistry::shared(file)), wholeRun);
     EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   }
+}
+
+// Two clients of one source are two people, also where nothing but the
+// name is there to tell them apart: the older program's codes that are no
+// numbers, no birth dates, no name at all, one born on a known day and one
+// not. Each keeps its own audiogram and aid; merged again, each is found
+// as itself.
+TEST_F(MergeAgainTest, TwoClientsOfOneSourceAreNeverOne) {
+  struct Pair {
+    const char* first;
+    const char* last;
+    const char* numbers[2];
+    const char* born[2];
+    const char* addresses[2];
+  };
+  const Pair pairs[] = {{"John", "Smith", {"C006", "C007"}, {"", ""}, {"12 Oak Ave", "4 Elm St"}},
+                        {"", "", {"N-1", "N-2"}, {"", ""}, {"", ""}},
+                        {"Ann", "Lee", {"", ""}, {"", "1961-05-06"}, {"", ""}}};
+  const auto model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  int serial = 0;
+  for (const Pair& p : pairs)
+    for (int i = 0; i < 2; ++i) {
+      const auto client = source->insert(
+          "Client", {{"CliName", p.first}, {"CliLastName", p.last}, {"CliNo", p.numbers[i]},
+                     {"CliAddress", p.addresses[i]}, {"CliPhone1", "555-010" + std::to_string(i)},
+                     {"CliBirthDate", *p.born[i] ? jet::Value(p.born[i]) : jet::Value()}});
+      source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2011-01-0" + std::to_string(i + 1)}});
+      source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S" + std::to_string(++serial)}});
+    }
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run == 0 ? "into an empty office" : "merged again");
+    merge();
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 6);
+    EXPECT_EQ(counters()[import::merge::kExistingClients], run == 0 ? 0 : 6);
+    // Each client with its one audiogram and its one aid.
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client c WHERE (SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode) = 1 "
+                      "AND (SELECT COUNT(*) FROM CliAid a WHERE a.CliCode = c.CliCode) = 1"),
+              6);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliNo = 'C007' AND CliAddress = '4 Elm St' AND "
+                      "CliPhone1 = '555-0101'"),
+              1);
+    EXPECT_EQ(boxes.count(), static_cast<std::size_t>(run + 1)) << boxes.texts().front();  // the closing boxes alone
+    EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  }
+  EXPECT_NE(log().find("stands for another client of the imported database: they are two people"), std::string::npos)
+      << log();
+}
+
+// Where the only link to a client here is the name, the operator says
+// before the run whether they are the same persons: the question lists the
+// pair with both numbers, birth dates and addresses; No adds the imported
+// client as a new one, Yes takes it as the client found.
+TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
+  const auto here = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", ""},
+                                              {"CliAddress", "1 Birch Rd"}, {"CliBirthDate", "1950-03-04"}});
+  const auto there = source->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "C006"},
+                                               {"CliAddress", "12 Oak Ave"}, {"CliCity", "Springfield"}});
+  source->insert("Services", {{"CliCode", there}, {"SerCharge", 90000}});
+  source.reset();
+  for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    office->execute("DELETE FROM Services");
+    boxes.clear();
+    boxes.thenAnswer(answer).thenAnswer(BoxAnswer::Yes);
+    ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+    const auto& question = boxes.asked().at(0);
+    EXPECT_EQ(question.title, "Importing Orvalis Database");
+    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares only the name with a "
+                             "client of this database (no client number, birth date, address or phone is the same on "
+                             "both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
+                             "imported: client number C006, no birth date, 12 Oak Ave Springfield\n\nAre they the "
+                             "same persons?\nYes: each is taken as the client found here ('Add only the tests of "
+                             "client').\nNo: each is added as a new client.");
+    // Taken as the client here, the charge is one the client lacks: asked.
+    EXPECT_EQ(boxes.count(), answer == BoxAnswer::Yes ? 2u : 1u);
+    import::merge::ImpOrvalis_DB(sourcePath);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), answer == BoxAnswer::Yes ? 1 : 2);
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {here}), answer == BoxAnswer::Yes ? 1 : 0);
+  }
+  EXPECT_NE(log().find("shares nothing but the name with the imported client, and you answered that such clients are "
+                       "not the same persons: they are two people"),
+            std::string::npos)
+      << log();
+  source = jet::Connection::openFile(sourcePath);
+}
+
+// "Do not import any information" over clients the office holds: nothing
+// of them comes, their aids (with the aids' repairs and tests) neither, and
+// no aid is left without an owner.
+TEST_F(MergeAgainTest, ClientsLeftOutBringNoAids) {
+  writeSource();
+  for (int c = 1; c <= 3; ++c)
+    office->insert("Client", {{"CliName", "First" + std::to_string(c)}, {"CliLastName", "Last"},
+                              {"CliNo", std::to_string(100 + c)}});
+  window.chosen.policyOption = 2;
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL"), 0);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM CliAid"), 4);  // clients 4 to 6, the last with two
+  EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 3);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Test WHERE CliAidCode IS NOT NULL"), 3 * 4);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode <= 3"), 0);
+  EXPECT_EQ(occurrences(log(), " (No records related to this client imported)."), 3u);
+  EXPECT_EQ(occurrences(log(), "Not imported - Hearing Aid: ZX-1: S"), 3u);
+  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: S2. Its client (Imported Client Code: 2) is not imported, nor "
+                       "are the aid's repairs and tests."),
+            std::string::npos)
+      << log();
 }
 
 // Two John Smiths of one number kept as an older program's code: born on

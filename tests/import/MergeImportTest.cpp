@@ -541,13 +541,14 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
   EXPECT_EQ(text.find("Imported Test Code: " + std::to_string(typed) + "."), std::string::npos);
 }
 
-// What a merge of the office's own backup would add to the records it holds,
-// for each choice: a found client takes its charges and payments under "Add
-// only the tests of client" (at most that under "Prompt what to do"), and
-// is added again with them and its tests under "Add all client information
-// as new"; a found hearing aid takes its repairs under every choice; a test
-// comes only where the office does not hold it already. The counts are
-// what the run then adds.
+// What a merge of the office's own backup, with a few rows changed or
+// added since, would add to the records it holds, for each choice: a found
+// client takes the charges and payments it lacks under "Add only the tests
+// of client" (at most that under "Prompt what to do"), and is added again
+// with all of them and its tests under "Add all client information as
+// new"; a found hearing aid takes the repairs and tests it lacks; under "Do
+// not import any information" nothing of a found client comes, its aids
+// neither. The counts are what the run then adds.
 TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 3; ++i) {
@@ -565,25 +566,31 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   std::filesystem::remove(sourcePath);
   office->compactCopyTo(sourcePath);  // the office's own backup
   source = jet::Connection::openFile(sourcePath);
+  // Since the backup: a test of another date, a third charge of the first
+  // client, the second client's payment of another amount, a repair.
   source->execute("UPDATE Test SET TstDate = '2020-01-02' WHERE TstTypeNo = 4 AND TstCode = "
                   "(SELECT min(TstCode) FROM Test WHERE TstTypeNo = 4)");
+  source->insert("Services", {{"CliCode", 1}, {"SerCharge", 10000}});
+  source->execute("UPDATE Payments SET payAmount = 7000 WHERE CliCode = 2");
+  source->insert("AidRepair", {{"CliAidCode", 1}, {"RepComment", "fixed again"}});
 
   using Tests = MergeChoices::Tests;
   struct Case {
     int option;
     Tests tests;
     std::vector<int> kinds;
-    long long taking, services, payments, clientTests, aidTests, repairs;
+    long long taking, services, payments, clientTests, aidsFound, aidTests, repairs;
   };
   // The tests of the office's own backup are the office's own: only a
   // second copy of a client ("Add all client information as new") takes
   // them, and one test the source holds with another date is new anywhere.
   const Case cases[] = {
-      {1, Tests::All, {}, 3, 6, 3, 0, 1, 2},       {0, Tests::All, {}, 3, 6, 3, 3, 1, 2},
-      {2, Tests::All, {}, 0, 0, 0, 0, 1, 2},       {3, Tests::All, {}, 3, 6, 3, 0, 1, 2},
-      {1, Tests::None, {}, 3, 6, 3, 0, 0, 2},      {1, Tests::Selected, {4}, 3, 6, 3, 0, 1, 2},
-      {1, Tests::Selected, {3}, 3, 6, 3, 0, 0, 2}, {1, Tests::Selected, {1}, 3, 6, 3, 0, 0, 2},
+      {1, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},       {0, Tests::All, {}, 3, 7, 3, 3, 2, 1, 1},
+      {2, Tests::All, {}, 0, 0, 0, 0, 0, 0, 0},       {3, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},
+      {1, Tests::None, {}, 3, 1, 1, 0, 2, 0, 1},      {1, Tests::Selected, {4}, 3, 1, 1, 0, 2, 1, 1},
+      {1, Tests::Selected, {3}, 3, 1, 1, 0, 2, 0, 1}, {1, Tests::Selected, {1}, 3, 1, 1, 0, 2, 0, 1},
   };
+  source.reset();
   auto sourceDb = jet::Connection::openUnchanging(sourcePath);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
@@ -593,23 +600,24 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
     choices.selectedTestKinds = c.kinds;
     const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, choices);
     EXPECT_EQ(a.clientsFound, 3);
-    EXPECT_EQ(a.aidsFound, 2);
-    EXPECT_EQ((std::vector<long long>{a.clientsTaking, a.services, a.payments, a.clientTests, a.aidTests, a.repairs}),
-              (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidTests, c.repairs}));
+    EXPECT_EQ((std::vector<long long>{a.clientsTaking, a.services, a.payments, a.clientTests, a.aidsFound, a.aidTests,
+                                      a.repairs}),
+              (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidsFound, c.aidTests,
+                                      c.repairs}));
     EXPECT_EQ(a.eachClientAsked, c.option == 3);
   }
   MergeChoices addAgain;
   addAgain.policyOption = 0;
   EXPECT_EQ(import::merge::additionsQuestion(import::merge::countAdditionsToExisting(*sourceDb, *office, addAgain), "/b.mdb"),
             "The database '/b.mdb' holds records this database already has, and the import would add to them what "
-            "they already hold:\n- 3 clients found here would be added again as new clients, with 6 service charges, 3 "
-            "payments and 3 tests;\n- 2 hearing aids found here would receive 1 test and 2 repairs;\nCharges, payments "
-            "and repairs are not compared with those already here: a copy of this database would add every one of "
-            "them a second time. (A test already here, of the same kind, date, time and values, is passed over.) Do "
-            "you want to add them?");
+            "they already hold:\n- 3 clients found here would be added again as new clients, with 7 service charges, 3 "
+            "payments and 3 tests;\n- 2 hearing aids found here would receive 1 test and 1 repair;\nA charge, payment, "
+            "repair or test already here, with the same values, is passed over: these are the ones this database does "
+            "not hold. Do you want to add them?");
   MergeChoices defaults;
   const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
   sourceDb.reset();
+  source = jet::Connection::openFile(sourcePath);
 
   const long long services = current("SELECT COUNT(*) FROM Services"), tests = current("SELECT COUNT(*) FROM Test");
   merge();  // the run adds what was counted
@@ -617,6 +625,7 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   EXPECT_EQ(current("SELECT COUNT(*) FROM Payments"), 3 + a.payments);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), tests + a.clientTests + a.aidTests);
   EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 2 + a.repairs);
+  EXPECT_EQ(current("SELECT SUM(payAmount) FROM Payments WHERE CliCode = 2"), 12000);
 }
 
 }  // namespace

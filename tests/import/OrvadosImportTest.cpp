@@ -730,6 +730,59 @@ TEST_F(OrvadosImportTest, AFolderImportedAgainAddsNoTestTwice) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), whole[2] + 1);
 }
 
+// A folder written by hand, imported three times: two rows with neither a
+// name nor a code, alike in all they hold, are two clients, found again
+// with a third at the same address by what they hold; a name longer than
+// its column is cut, the cut logged, and the client found again by the
+// name as stored, its audiogram once; a table this import does not read is
+// named in the log. Before "Add all client information as new" over what
+// the office holds, the operator is asked, and No adds nothing.
+TEST_F(OrvadosImportTest, AFolderImportedAgainNeitherRepeatsNorDropsAClient) {
+  const std::string longName = "Smith, " + std::string(56, 'x') + "abc";  // a first name of 59 characters
+  DbfWriter({{"CCode", 'C', 12}, {"name", 'C', 80}, {"Addr1", 'C', 40}, {"Addr2", 'C', 40}, {"Addr3", 'C', 40},
+             {"Addr4", 'C', 40}, {"phone", 'C', 20}, {"note1", 'C', 40}})
+      .row({"", "", "45 OAK AVE", "BOSTON, MA 02134", "", "", "555-1234", "walk-in"})
+      .row({"", "", "45 OAK AVE", "BOSTON, MA 02134", "", "", "555-1234", "walk-in"})
+      .row({"", "", "45 OAK AVE", "BOSTON, MA 02134", "", "", "555-9999", "walk-in"})
+      .row({"C9", longName, "1 ELM ST"})
+      .write(old / "Client.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}}).row({"C9", "AU9", "20030405"}).write(old / "Aud.dbf");
+  DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}, {"L0", 'N', 10, 2}}).row({"AU9", "1", "40"}).write(old / "AudCrvs.dbf");
+  DbfWriter({{"CCode", 'C', 12}, {"When", 'D', 8}}).row({"C9", "20240102"}).row({"", "20240103"}).write(old / "Appointments.dbf");
+  instrsTable().write(old / "Instrs.dbf");
+
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    import::ImportOrvadosDatabase(source());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client WHERE CliName = 'Auto:' || CliCode AND CliPhone1 = '555-1234'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Test"), 1);
+    EXPECT_EQ(orvadosImport().impExistClientCount, run == 1 ? 0 : 4);
+  }
+  EXPECT_EQ(one("SELECT CliName FROM Client WHERE CliNo = 'C9'").at(0).asText(), std::string(50, 'x'));
+  EXPECT_NE(log().find("Error No: 3163. The field Client.CliName is too small to accept the amount of data you "
+                       "attempted to add (59 characters, at most 50). Its first 50 characters are stored; the 9 "
+                       "characters cut are: 'xxxxxxabc'. Orvados Client Code: C9. Name: " + longName),
+            std::string::npos)
+      << log();
+  EXPECT_NE(log().find("The old folder holds the table 'Appointments' (2 records), which this import does not read: it "
+                       "is not imported."),
+            std::string::npos)
+      << log();
+
+  const auto again = import::countClientsAddedAgain(source());
+  EXPECT_EQ(again.clients, 4);
+  EXPECT_EQ(again.audiograms, 1);
+  EXPECT_TRUE(import::confirmClientsAddedAgain(source(), import::kTestsOnly));
+  EXPECT_EQ(boxes.count(), 3u);  // the three closing boxes alone
+  boxes.thenAnswer(BoxAnswer::No);
+  EXPECT_FALSE(import::confirmClientsAddedAgain(source(), import::kAddAsNew));
+  EXPECT_EQ(boxes.last().text, "The folder '" + source() + "' holds 4 clients this database already has (imported "
+                               "before, or entered here): 'Add all client information as new' would add each of them "
+                               "again as a new client, with 1 audiogram. Do you want to add them again?");
+  EXPECT_EQ(boxes.last().style.defaultButton, 2);
+}
+
 }  // namespace
 }  // namespace orvalis::testing
 

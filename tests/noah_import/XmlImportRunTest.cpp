@@ -104,9 +104,55 @@ TEST_F(ImportFixture, TextsCutToTheirFieldsAreNamedInTheClosingMessage) {
   EXPECT_NE(outcome.cutTexts[0].find(": CliName (65 characters, 50 kept), CliAddress (300 characters, 250 kept)"),
             std::string::npos)
       << outcome.cutTexts[0];
-  EXPECT_NE(boxes.last().text.find(" Texts too long for their fields were cut to fit: " + outcome.cutTexts[0] + "."),
+  EXPECT_NE(boxes.last().text.find("\n\nTexts too long for their fields were cut to fit:\n- " + outcome.cutTexts[0]),
             std::string::npos)
       << boxes.last().text;
+}
+
+// A file written by hand: dates that are none are named with their client
+// and field in the closing message; a name longer than its column is found
+// again as stored, so a second and third import add no second client; a
+// client without a first name is not stored, nor are its aid and
+// audiogram, and the message names it.
+TEST_F(ImportFixture, WhatTheImportCannotTakeIsNamed) {
+  const std::string first(55, 'W');
+  const std::string file = writeExport("hand.xml", R"(<CLIENTS>
+    <CLIENT ClientNo="1" FirstName="Ann" LastName="Lee" BirthDate="19991332"><S><SESSION>
+      <ACTION DataTypeCode="1" DataFmtCodeStd="200" LastModifiedDate="yesterday"><Audiogram2xx/></ACTION>
+    </SESSION></S></CLIENT>
+    <CLIENT ClientNo="2" FirstName=")" + first + R"(" LastName="Long" BirthDate="20010229"/>
+    <CLIENT ClientNo="3" FirstName="" LastName="Nobody"><S><SESSION>
+      <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName="Orphan" SerialNo="X-1"/></ACTION>
+      <ACTION DataTypeCode="1" DataFmtCodeStd="200" LastModifiedDate="20040315 14:30:00"><Audiogram2xx/></ACTION>
+    </SESSION></S></CLIENT>
+  </CLIENTS>)");
+  ClientCheckList list;
+  listXmlFile(list, file);
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    boxes.clear();
+    boxes.alwaysAnswer("Do you want to enter a new client with the same name?", BoxAnswer::No);
+    const ImportOutcome outcome = import(list);
+    ASSERT_TRUE(outcome.completed);
+    EXPECT_EQ(count("Client"), 2);
+    EXPECT_EQ(count("CliAid"), 0);
+    EXPECT_EQ(count("Test"), 1);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliBirthDate IS NOT NULL").asInteger(), 0);
+    EXPECT_EQ(outcome.unreadDates,
+              (std::vector<std::string>{"client 1 (ClientNo 1, Ann Lee): BirthDate '19991332'",
+                                        "client 1 (ClientNo 1, Ann Lee): LastModifiedDate 'yesterday'",
+                                        "client 2 (ClientNo 2, " + first + " Long): BirthDate '20010229'"}));
+    EXPECT_EQ(outcome.clientsNotStored, (std::vector<std::string>{"client 3 (ClientNo 3,  Nobody)"}));
+    const std::string closing = boxes.last().text;
+    EXPECT_NE(closing.find("\n\nDates that are no dates were stored as none:\n- client 1 (ClientNo 1, Ann Lee): "
+                           "BirthDate '19991332'\n- client 1 (ClientNo 1, Ann Lee): LastModifiedDate 'yesterday'\n- "
+                           "client 2 (ClientNo 2, " + first + " Long): BirthDate '20010229'\n\nClients that could "
+                           "not be stored were not imported, nor their hearing aids and audiograms:\n- client 3 "
+                           "(ClientNo 3,  Nobody)"),
+              std::string::npos)
+        << closing;
+  }
+  EXPECT_EQ(db()->scalar("SELECT CliName FROM Client WHERE CliNo = '2'").asText(), std::string(50, 'W'));
 }
 
 TEST_F(ImportFixture, AutomaticAidNamesCountPerClient) {

@@ -1,21 +1,29 @@
 // Two Office Managers on one office file, each through its own connection,
 // as two workstations have them: both open one client, one changes the
 // first name and saves, the other changes the last name and saves. The
-// second Save is told, and each answer does what the box says. Also: open
-// then Save with nothing changed writes every row back byte for byte, on
-// every tab, NULLs and empty texts included.
+// second Save is told, and each answer does what the box says. One desk
+// gives an aid to another client while the other still lists it under the
+// first: its removal there is refused and told. An Office Manager open
+// while another program adds and sells aids and adds a client shows the
+// counts and lists of the office at its next look. Also: open then Save
+// with nothing changed writes every row back byte for byte, on every tab,
+// NULLs and empty texts included.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include "OfficeFixture.h"
 #include "office/GuardedSave.h"
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/ControlNames.h"
-#include "shell/ui/QtMessageBox.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/BoxPicture.h"
+#include "support/NextLook.h"
+#include "support/OfficeWriterProcess.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -35,11 +43,7 @@ std::vector<jet::Value> storedRow(jet::Connection& db, const std::string& table,
 
 // The box as the program draws it, for a person to look at.
 void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
-  std::unique_ptr<QMessageBox> box(buildQtMessageBox(request));
-  box->setWindowModality(Qt::NonModal);
-  box->show();
-  QApplication::processEvents();
-  box->grab().save(QString::fromStdString((artefactFolder("office") / (name + ".png")).string()));
+  saveBoxPicture(request, artefactFolder("office") / (name + ".png"));
 }
 
 class OtherWorkstationTest : public OfficeFixture {
@@ -74,6 +78,32 @@ class OtherWorkstationTest : public OfficeFixture {
     return box ? box->text() : QString("<no box>");
   }
   void save(QWidget* window) { findControl<QAction>(window, "mnuSave")->trigger(); }
+  // Selects the aid in one of the window's lists as a click does.
+  void pick(QWidget* window, const char* list, std::int64_t aidCode) {
+    auto* box = findControl<QListWidget>(window, list);
+    ASSERT_NE(box, nullptr) << list;
+    for (int i = 0; i < box->count(); ++i)
+      if (box->item(i)->data(Qt::UserRole).toLongLong() == aidCode) {
+        box->setCurrentRow(i);
+        return;
+      }
+    FAIL() << "aid " << aidCode << " is not in " << list;
+  }
+  void click(QWidget* window, const char* button) {
+    auto* b = findControl<QPushButton>(window, button);
+    ASSERT_NE(b, nullptr) << button;
+    b->click();
+  }
+  // The aids a list shows, by their codes.
+  std::vector<std::int64_t> listed(QWidget* window, const char* list) {
+    std::vector<std::int64_t> codes;
+    auto* box = findControl<QListWidget>(window, list);
+    for (int i = 0; box && i < box->count(); ++i) codes.push_back(box->item(i)->data(Qt::UserRole).toLongLong());
+    return codes;
+  }
+  void screenshot(QWidget* window, const std::string& name) {
+    window->grab().save(QString::fromStdString((artefactFolder("office") / (name + ".png")).string()));
+  }
 
   std::vector<std::unique_ptr<FrmDataEnter>> workstations_;
 };
@@ -202,6 +232,96 @@ TEST_F(OtherWorkstationTest, OpenThenSaveLeavesEveryTabsRowAsItWas) {
                        {acme})
                 .asText(),
             manufacturerBefore);
+}
+
+// Desk B moves aid SX1 from Ann to Bob; desk A, still listing SX1 under
+// Ann, removes it from her: Bob keeps his aid, and A is told whose it is.
+TEST_F(OtherWorkstationTest, AnAidMovedToBobAtAnotherDeskIsNotTakenFromHim) {
+  const auto ann = client("Ann", "Lee");
+  const auto bob = client("Bob", "Moss");
+  const auto tiny = db->insert("HearingAid", {{"AidModel", "Tiny"}});
+  const auto sx1 = db->insert("CliAid", {{"AidCode", tiny}, {"AidSerialNo", "SX1"}, {"AidEar", "L"}, {"CliCode", ann}});
+  FrmDataEnter* a = workstation();
+  FrmDataEnter* b = workstation();
+  ASSERT_TRUE(a->openOnRecord(office::kClient, ann, std::nullopt));
+  ASSERT_TRUE(b->openOnRecord(office::kClient, ann, std::nullopt));
+
+  boxes.clear();
+  pick(b, "List1", sx1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  click(b, "SSCommand6");
+  ASSERT_TRUE(b->openOnRecord(office::kClient, bob, std::nullopt));
+  pick(b, "List2", sx1);
+  click(b, "SSCommand3");
+  ASSERT_EQ(db->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {sx1}), jet::Value(bob));
+
+  ASSERT_EQ(listed(a, "List1"), std::vector<std::int64_t>{sx1});
+  boxes.clear();
+  pick(a, "List1", sx1);
+  click(a, "SSCommand6");
+  ASSERT_EQ(boxes.count(), 1u) << "asked to remove an aid that is no longer Ann's";
+  EXPECT_EQ(boxes.last().title, office::kOtherUserTitle);
+  EXPECT_EQ(boxes.last().text.rfind(" This Aid is already belong to 'Bob Moss' ", 0), 0u) << boxes.last().text;
+  keepBoxPicture(boxes.last(), "aid-given-away-meanwhile-box");
+  EXPECT_EQ(db->scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?", {sx1}), jet::Value(bob));
+  // A shows the lists as stored: the aid is neither Ann's nor available.
+  EXPECT_TRUE(listed(a, "List1").empty());
+  EXPECT_TRUE(listed(a, "List2").empty());
+  screenshot(a, "frmdataenter-after-aid-given-away-meanwhile");
+}
+
+// Another program adds aid SZ3, sells SY2 to Bob and adds a client while
+// the Office Manager shows Ann: at its next look the counts and lists are
+// the office's, the operator's unsaved typing and chosen aids untouched.
+TEST_F(OtherWorkstationTest, CountsAndListsFollowAnotherProgramsCommits) {
+  const auto ann = client("Ann", "Lee");
+  const auto bob = client("Bob", "Moss");
+  const auto tiny = db->insert("HearingAid", {{"AidModel", "Tiny"}});
+  const auto sx1 = db->insert("CliAid", {{"AidCode", tiny}, {"AidSerialNo", "SX1"}, {"AidEar", "L"}, {"CliCode", ann}});
+  const auto sy2 = db->insert("CliAid", {{"AidCode", tiny}, {"AidSerialNo", "SY2"}, {"AidEar", "R"}});
+  const auto sx4 = db->insert("CliAid", {{"AidCode", tiny}, {"AidSerialNo", "SX4"}, {"AidEar", "B"}});
+  FrmDataEnter* window = workstation();
+  ASSERT_TRUE(window->openOnRecord(office::kAidModel, tiny, sx1));
+  ASSERT_TRUE(window->openOnRecord(office::kClient, ann, std::nullopt));
+  auto* mAids = findControl<QLineEdit>(window, "MAids");
+  auto* tAids = findControl<QLineEdit>(window, "TAids");
+  auto* count = findControl<QLabel>(window, "Panels(2)");
+  ASSERT_TRUE(mAids && tAids && count);
+  EXPECT_EQ(mAids->text(), "3");
+  EXPECT_EQ(tAids->text(), "3");
+  EXPECT_EQ(count->text(), "Total number of clients: 2");
+  pick(window, "List2", sx4);
+  typeInto(window, "CName", "Annie");
+
+  const std::string tinyCode = std::to_string(tiny);
+  ASSERT_TRUE(commitFromAnotherProcess(
+      db->path(), {"INSERT INTO CliAid (AidCode, AidSerialNo, AidEar) VALUES (" + tinyCode + ", 'SZ3', 'L')",
+                   "UPDATE CliAid SET CliCode = " + std::to_string(bob) + " WHERE CliAidCode = " + std::to_string(sy2),
+                   "INSERT INTO Client (CliName, CliLastName) VALUES ('Cy', 'Park')"}));
+  ASSERT_TRUE(nextLook(window));
+
+  const auto sz3 = db->scalar("SELECT CliAidCode FROM CliAid WHERE AidSerialNo = 'SZ3'").asInteger();
+  EXPECT_EQ(count->text(), "Total number of clients: 3");
+  EXPECT_EQ(mAids->text(), "4");
+  EXPECT_EQ(tAids->text(), "4");
+  EXPECT_EQ(listed(window, "List2"), (std::vector<std::int64_t>{sx4, sz3}));
+  EXPECT_EQ(listed(window, "List1"), std::vector<std::int64_t>{sx1});
+  auto* modelAids = findControl<QListWidget>(window, "aidListBox");
+  ASSERT_EQ(modelAids->count(), 4);
+  QStringList lines;
+  for (int i = 0; i < modelAids->count(); ++i) lines << modelAids->item(i)->text();
+  EXPECT_TRUE(lines.filter("S/N: SY2.").join("").contains("Client: Bob Moss.")) << lines.join("\n").toStdString();
+  EXPECT_EQ(lines.filter("S/N: SZ3.").size(), 1);
+  // What the operator chose and typed is where he left it.
+  EXPECT_EQ(modelAids->currentItem() ? modelAids->currentItem()->data(Qt::UserRole).toLongLong() : 0, sx1);
+  auto* available = findControl<QListWidget>(window, "List2");
+  EXPECT_EQ(available->currentItem() ? available->currentItem()->data(Qt::UserRole).toLongLong() : 0, sx4);
+  EXPECT_EQ(shown(window, "CName"), "Annie");
+  // Nothing written since: the next look reads nothing again.
+  EXPECT_FALSE(window->model().followCommits());
+  screenshot(window, "frmdataenter-client-after-another-program");
+  findControl<QAction>(window, "mnuAid")->trigger();
+  screenshot(window, "frmdataenter-model-after-another-program");
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <functional>
 
 #include "office/OfficeFixture.h"
+#include "office/Money.h"
 #include "office/OfficeKinds.h"
 #include "office/services/AmountText.h"
 #include "office/services/ServiceEntry.h"
@@ -30,7 +33,10 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/BoxPicture.h"
+#include "support/NextLook.h"
 #include "support/OfficeWriterProcess.h"
 #include "support/LanguageLocale.h"
 #include "support/QtTestApp.h"
@@ -45,6 +51,9 @@ class ServicesWindowsTest : public OfficeFixture {
  protected:
   void SetUp() override {
     OfficeFixture::SetUp();
+    // Amounts follow the office's number format, which a machine's language
+    // sets; the amounts here are read with a point.
+    office::setOfficeNumberFormat({'.', ','});
     qtApp();
     registerOfficeWindows();
     registerServicesWindows();
@@ -68,17 +77,28 @@ class ServicesWindowsTest : public OfficeFixture {
     EXPECT_NE(found, nullptr) << name;
     return found;
   }
-  // The window's next look at the office file: its commit watch has run
-  // its pass when the tick reaches this spy, connected after the window's own.
-  bool nextLook(QWidget* window) {
-    auto* watch = window->findChild<QTimer*>(kCommitWatchName);
-    EXPECT_NE(watch, nullptr);
-    if (!watch) return false;
-    QSignalSpy tick(watch, &QTimer::timeout);
-    return tick.wait(60000);
-  }
   void screenshot(QWidget* window, const std::string& name) {
     window->grab().save(QString::fromStdString((artefactFolder("office_services") / (name + ".png")).string()));
+  }
+  // ADD in the services window, Payment chosen and `amount` typed in the
+  // entry window, which it opens modally; `there` then works in the entry
+  // window and leaves it. False when no entry window opened.
+  bool addPayment(CliServicesForm* form, const QString& amount, const std::function<void(QWidget* entry)>& there) {
+    bool entrySeen = false;
+    QTimer::singleShot(0, [&] {
+      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
+      ASSERT_NE(entry, nullptr);
+      entrySeen = true;
+      control<QRadioButton>(entry, "SSOption5(1)")->click();
+      control<QLineEdit>(entry, "sPayment")->setText(amount);
+      there(entry);
+    });
+    control<QPushButton>(form, "SSCommand11")->click();
+    return entrySeen;
+  }
+  // The box as the program draws it, for a person to look at.
+  void keepBoxPicture(const MessageBoxRequest& request, const std::string& name) {
+    saveBoxPicture(request, artefactFolder("office_services") / (name + ".png"));
   }
 };
 
@@ -105,20 +125,12 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   screenshot(form, "CliServicesForm");
 
   // Add a payment of 50 in the entry window, then leave it.
-  bool entrySeen = false;
-  QTimer::singleShot(0, [&] {
-    auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-    ASSERT_NE(entry, nullptr);
-    entrySeen = true;
-    control<QRadioButton>(entry, "SSOption5(1)")->click();
-    control<QLineEdit>(entry, "sPayment")->setText("50");
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
     screenshot(entry, "serviceDetailsForm");
     boxes.thenAnswer(BoxAnswer::Yes);
     control<QPushButton>(entry, "SSCommand12")->click();
     control<QPushButton>(entry, "SSCommand8")->click();
-  });
-  control<QPushButton>(form, "SSCommand11")->click();
-  ASSERT_TRUE(entrySeen);
+  }));
   EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = 500000"), 1);
   ASSERT_EQ(list->topLevelItemCount(), 4);
   ASSERT_NE(list->currentItem(), nullptr);
@@ -147,6 +159,39 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
 }
 
+// A payment dated with a day February lacks is refused with nothing stored
+// and the typed date left on screen; the date mended, it is stored as typed.
+TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
+  const auto ann = client("Ann", "Lee");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
+    auto* date = control<DatePicker>(entry, "PDate");
+    date->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date->field(), "2025/02/29");
+    boxes.clear();
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    EXPECT_EQ(date->displayText(), "2025/02/29");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
+    screenshot(entry, "serviceDetailsForm-refused-payment-date");
+    date->field()->selectAll();
+    QTest::keyClicks(date->field(), "2025/02/28");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
+}
+
 // On a French workstation an amount grouped as French formatting groups it,
 // with a narrow no-break space, is the amount typed; one that is no amount
 // is said, stays in its box as typed, and nothing is stored, whatever the
@@ -170,16 +215,11 @@ TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
     SCOPED_TRACE(c.typed);
     boxes.clear();
     const auto paymentsBefore = count("SELECT COUNT(*) FROM Payments");
-    bool entrySeen = false;
-    QTimer::singleShot(0, [&] {
-      auto* entry = dynamic_cast<ServiceDetailsForm*>(QApplication::activeModalWidget());
-      ASSERT_NE(entry, nullptr);
-      entrySeen = true;
-      control<QRadioButton>(entry, "SSOption5(1)")->click();
+    ASSERT_TRUE(addPayment(form, "", [&](QWidget* entry) {
       entry->activateWindow();
       if (!QTest::qWaitForWindowActive(entry)) {
         ADD_FAILURE() << "the entry window never became active";
-        entry->reject();
+        static_cast<QDialog*>(entry)->reject();
         return;
       }
       auto* amount = control<QLineEdit>(entry, "sPayment");
@@ -190,6 +230,7 @@ TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
       if (!c.stored) {
         EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kPaymentRefusedText});
         screenshot(entry, "serviceDetailsForm-refused-French-amount");
+        if (boxes.count() > 0) keepBoxPicture(boxes.last(), "box-refused-French-amount");
       } else {
         EXPECT_TRUE(boxes.asked().empty());
         screenshot(entry, std::string("serviceDetailsForm-French-amount-") + std::to_string(*c.stored));
@@ -199,9 +240,7 @@ TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
       control<QPushButton>(entry, "SSCommand8")->click();
       boxes.alwaysAnswer("", BoxAnswer::No);
       if (entry->isVisible()) control<QPushButton>(entry, "SSCommand8")->click();
-    });
-    control<QPushButton>(form, "SSCommand11")->click();
-    ASSERT_TRUE(entrySeen);
+    }));
     if (c.stored) {
       EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = ?", {*c.stored}), 1);
     } else {
@@ -266,6 +305,49 @@ TEST_F(ServicesWindowsTest, AnotherWorkstationsPaymentsReachTheOpenAccountWindow
   EXPECT_TRUE(office->model().followBalance());
   EXPECT_EQ(form->model().balanceText, "123.45");
   EXPECT_EQ(office->model().controls().text("cliAccount"), "123.45");
+}
+
+// A colleague renames Ann and then deletes her while her account is open:
+// the window names her as she is stored, and a payment booked after the
+// delete is refused with nothing stored, the amount still in its box.
+TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
+  const auto ann = client("Ann", "Lee");
+  client("Bob", "Moss");
+  db->insert("Payments", {{"CliCode", ann}, {"payAmount", 200000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  auto* status = control<QLabel>(form, "Panels(1)");
+  EXPECT_EQ(status->text(), "Client: Ann Lee");
+
+  const std::string annCode = std::to_string(ann);
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliName = 'Anna' WHERE CliCode = " + annCode}));
+  ASSERT_TRUE(nextLook(form));
+  EXPECT_EQ(status->text(), "Client: Anna Lee");
+  ASSERT_TRUE(commitFromAnotherProcess(db->path(), {"UPDATE Client SET CliDel = 1 WHERE CliCode = " + annCode,
+                                                    "UPDATE CliAid SET CliCode = NULL WHERE CliCode = " + annCode}));
+
+  ASSERT_TRUE(addPayment(form, "40", [&](QWidget* entry) {
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.asked()[0].text, "$(40)  will be credited to client.");
+    EXPECT_EQ(boxes.last().title, office::kDeletedByOtherUserTitle);
+    EXPECT_NE(boxes.last().text.find("deleted this client"), std::string::npos) << boxes.last().text;
+    keepBoxPicture(boxes.last(), "payment-for-deleted-client-box");
+    EXPECT_EQ(control<QLineEdit>(entry, "sPayment")->text(), "40");
+    screenshot(entry, "serviceDetailsForm-payment-refused");
+    // Leaving, the new payment is dropped.
+    boxes.thenAnswer(BoxAnswer::No);
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 1);
+  screenshot(form, "CliServicesForm-client-renamed-elsewhere");
 }
 
 TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {

@@ -80,6 +80,8 @@ class RecordSource {
   int position();
   // A save inserted a live row: one more, without reading the table again.
   void rowInserted() { ++count_; }
+  // Another workstation wrote the table: the live rows counted again.
+  void recount() { count_ = countLive(); }
 
   void moveFirst();
   void moveLast();

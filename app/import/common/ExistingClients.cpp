@@ -24,11 +24,19 @@ ExistingClientDecision decideExistingClient(int policy, const std::string& repor
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match, const std::string& number,
                                        const std::string& birthDate) {
+  const auto found = clientsByNameAndNumber(office, firstName, lastName, match, number, birthDate);
+  return found.empty() ? 0 : found.front();
+}
+
+std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
+                                                 const std::string& lastName, ClientNumberMatch match,
+                                                 const std::string& number, const std::string& birthDate) {
   // The columns compare without regard to the case of any letter, as the
   // office compares names (db::caseBlindText); a missing value compares as
   // an empty text. A given text is compared so that the column's index
-  // finds the few candidates (a first name alone is shared by many clients). The texts built here are
-  // few and fixed, so each is prepared once for a whole run.
+  // finds the few candidates (a first name alone is shared by many clients).
+  // The texts built here are few and fixed, so each is prepared once for a
+  // whole run.
   jet::Params params;
   auto sameText = [&params](const char* column, const std::string& value) {
     if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
@@ -46,15 +54,20 @@ std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::strin
     case ClientNumberMatch::ClientNo:
       sql += " AND " + sameText("CliNo", number);
       break;
-    case ClientNumberMatch::ClientNoOrSocialSecurity:
-      sql += " AND (" + sameText("CliNo", number) + " OR " + sameText("CliSocSec", number) + ")";
+    case ClientNumberMatch::ClientNoOrSocialSecurity: {
+      // One after the other: the values go in the order of their marks.
+      const std::string byNumber = sameText("CliNo", number);
+      sql += " AND (" + byNumber + " OR " + sameText("CliSocSec", number) + ")";
       break;
+    }
   }
   if (!birthDate.empty()) {
     sql += " AND (IFNULL(CliBirthDate, '') = '' OR CliBirthDate = ?)";
     params.push_back(jet::Value(birthDate));
   }
-  return office.scalar(sql + " ORDER BY CliCode LIMIT 1", params).asInteger(0);
+  std::vector<std::int64_t> codes;
+  for (const jet::Row& row : office.query(sql + " ORDER BY CliCode", params)) codes.push_back(row.at(0).asInteger());
+  return codes;
 }
 
 }  // namespace orvalis::import

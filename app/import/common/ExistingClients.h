@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "jet/Connection.h"
 
@@ -32,5 +33,9 @@ enum class ClientNumberMatch { Ignored, ClientNo, ClientNoOrSocialSecurity };
 std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                        const std::string& lastName, ClientNumberMatch match,
                                        const std::string& number = {}, const std::string& birthDate = {});
+// Every such client, lowest code first.
+std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
+                                                 const std::string& lastName, ClientNumberMatch match,
+                                                 const std::string& number = {}, const std::string& birthDate = {});
 
 }  // namespace orvalis::import

@@ -4,6 +4,7 @@
 #include "import/common/ExistingClients.h"
 #include "import/merge/ExistingRecords.h"
 #include "import/merge/MergeSteps.h"
+#include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -12,14 +13,17 @@ namespace orvalis::import::merge {
 
 namespace {
 
-// Copies the rows of one client's account table under its new code.
+// Copies the rows of one client's account table under its new code; a row
+// the client holds already, with the same values, is passed over.
 template <class Adjust>
 void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, const char* progress,
-                       const char* errorStart, std::int64_t importedClient, std::int64_t newClient, Adjust adjust) {
+                       const char* errorStart, const char* what, std::int64_t importedClient, std::int64_t newClient,
+                       Adjust adjust) {
   const auto rows = dbs.source.query(std::string("SELECT * FROM ") + table + " WHERE CliCode = ? ORDER BY " + key,
                                      {jet::Value(static_cast<long long>(importedClient))});
   const std::string codes = ". Imported Client Code: " + std::to_string(importedClient) +
                             ". New Client Code: " + std::to_string(newClient) + ". ";
+  RowsAlreadyCopied held(dbs.current, table, key, "CliCode");
   for (const jet::Row& row : rows) {
     yieldToWindow();
     showImportProgress(progress);
@@ -28,7 +32,15 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
       setField(fields, "CliCode", jet::Value(static_cast<long long>(newClient)));
       adjust(row, fields);
       std::vector<ImportError> refused;
-      const std::int64_t added = insertLeavingOutRefused(dbs, table, fields, row[key].asInteger(), refused);
+      fields = fittedFields(dbs, table, std::move(fields), row[key].asInteger(), refused);
+      if (const std::int64_t earlier = held.take(newClient, fields, {adjust.notCompared})) {
+        adjust.found(dbs, row, earlier);
+        writeImportLog(std::string("Existing - The ") + what + " is already in the current database (" + key + ": " +
+                       std::to_string(earlier) + "): it is not imported again" + codes);
+        continue;
+      }
+      const std::int64_t added = dbs.insertRow(table, fields);
+      held.added(added);
       adjust.added(row, added);
       for (const auto& r : refused) reportError(r, errorStart, codes);
     } catch (const std::exception& e) {
@@ -39,8 +51,10 @@ void importAccountRows(MergeDatabases& dbs, const char* table, const char* key, 
 
 struct ServiceAdjust {
   std::vector<std::int64_t>* recordedServices;
+  // The aid a charge concerns is set once the aids have their new keys.
+  const char* notCompared = "AidCode";
   void operator()(const jet::Row&, std::vector<jet::Field>& fields) const {
-    setField(fields, "AidCode", jet::Value());  // set once the aids have their new keys
+    setField(fields, "AidCode", jet::Value());
   }
   void added(const jet::Row& row, std::int64_t newCode) const {
     auto& state = mergeImport();
@@ -49,14 +63,29 @@ struct ServiceAdjust {
     recordedServices->push_back(source);
     if (const auto aid = codeOf(row["AidCode"])) state.servicesAwaitingAid.emplace_back(newCode, *aid);
   }
+  // A charge copied before by a run that ended before its aid was set gets
+  // it now, as the charge a run copies whole does.
+  void found(MergeDatabases& dbs, const jet::Row& row, std::int64_t heldCode) const {
+    auto& state = mergeImport();
+    const std::int64_t source = row["SerCode"].asInteger();
+    state.serviceCodes.record(source, heldCode);
+    recordedServices->push_back(source);
+    const auto aid = codeOf(row["AidCode"]);
+    if (aid && dbs.current.scalar("SELECT AidCode FROM Services WHERE SerCode = ?",
+                                  {jet::Value(static_cast<long long>(heldCode))})
+                   .isNull())
+      state.servicesAwaitingAid.emplace_back(heldCode, *aid);
+  }
 };
 
 struct PaymentAdjust {
+  const char* notCompared = "";
   void operator()(const jet::Row& row, std::vector<jet::Field>& fields) const {
     const auto service = codeOf(row["serCode"]);
     setField(fields, "serCode", service ? mappedOrNull(mergeImport().serviceCodes.lookup(*service)) : jet::Value());
   }
   void added(const jet::Row&, std::int64_t) const {}
+  void found(MergeDatabases&, const jet::Row&, std::int64_t) const {}
 };
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
@@ -76,12 +105,12 @@ void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t ser
 void importServices(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
   std::vector<std::int64_t> ignored;
   importAccountRows(dbs, "Services", "SerCode", "Importing Client's Services ...", "Client Services Import: ",
-                    importedClient, newClient, ServiceAdjust{unitServices ? unitServices : &ignored});
+                    "service charge", importedClient, newClient, ServiceAdjust{unitServices ? unitServices : &ignored});
 }
 
 void importPayments(MergeDatabases& dbs, std::int64_t importedClient, std::int64_t newClient) {
   importAccountRows(dbs, "Payments", "payCode", "Importing Client's Payments ...", "Client payments Import: ",
-                    importedClient, newClient, PaymentAdjust{});
+                    "payment", importedClient, newClient, PaymentAdjust{});
 }
 
 void importClients(MergeDatabases& dbs) {
@@ -114,8 +143,13 @@ void importClients(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      const ExistingClientMatch match = findExistingClient(dbs.current, row);
-      const std::int64_t existing = match.existing;
+      const ClientPlan plan = planClient(
+          dbs.current, row,
+          [&state](std::int64_t code) { return state.clientCodes.standsFor(code) || state.clientsFound.count(code) > 0; },
+          state.nameOnlyIsSamePerson);
+      if (plan.existing) state.clientsFound.insert(plan.match.existing);
+      const ExistingClientMatch& match = plan.match;
+      const std::int64_t existing = plan.existing ? match.existing : 0;
       bool addNew = existing == 0;
       if (existing > 0) {
         count(kExistingClients);
@@ -145,11 +179,18 @@ void importClients(MergeDatabases& dbs) {
         count(kClients);
         showImportProgress("Importing New Client: " + first + " " + last + ". ");
         writeImportLog("Added - New Client: " + first + " " + last + ". ");
-        if (match.namesake > 0)
+        const std::string added = ": they are two people, and the imported client is added as a new client. "
+                                  "Imported Client Code: " + std::to_string(imported) + ".";
+        if (match.existing > 0 && !plan.existing)
+          writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.existing) +
+                         ") shares nothing but the name with the imported client, and you answered that such clients "
+                         "are not the same persons" + added);
+        else if (match.namesake > 0)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.namesake) +
-                         ") was born " + match.namesakeBorn + ", and the imported client " + match.born +
-                         ": they are two people, and the imported client is added as a new client. Imported Client "
-                         "Code: " + std::to_string(imported) + ".");
+                         ") was born " + match.namesakeBorn + ", and the imported client " + match.born + added);
+        else if (match.standsForOther > 0 && match.existing == 0)
+          writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.standsForOther) +
+                         ") stands for another client of the imported database" + added);
         std::vector<ImportError> refused;
         mapped = insertLeavingOutRefused(dbs, "Client", copiedFields(dbs, "Client", row, {"CliCode"}),
                                          imported, refused);

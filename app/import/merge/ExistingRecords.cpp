@@ -7,6 +7,7 @@
 
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingClients.h"
+#include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
@@ -73,7 +74,8 @@ std::string storedDateOf(const jet::Value& value) {
   return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
 }
 
-ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient) {
+ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient,
+                                       const std::function<bool(std::int64_t)>& standsForAnother) {
   const jet::TableInfo clients = current.tableInfo("Client");
   const auto stored = [&](const char* column) {
     const std::string text = columnOf(sourceClient, column).asText();
@@ -81,18 +83,53 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
     return info && info->textSize ? firstCharacters(text, static_cast<std::size_t>(*info->textSize)) : text;
   };
   const std::string first = stored("CliName"), last = stored("CliLastName"), number = stored("CliNo");
-  const ClientNumberMatch match = isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored;
+  const bool numbered = isNumeric(number);
+  const ClientNumberMatch match = numbered ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored;
   ExistingClientMatch found;
   found.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
-  found.existing = findClientByNameAndNumber(current, first, last, match, number, found.born);
+  // Of the candidates, one that shares more than the name comes first.
+  int bestLinks = -1;
+  for (std::int64_t candidate : clientsByNameAndNumber(current, first, last, match, number, found.born)) {
+    if (standsForAnother && standsForAnother(candidate)) {
+      if (found.standsForOther == 0) found.standsForOther = candidate;
+      continue;
+    }
+    const jet::Row held = current.query("SELECT IFNULL(CliNo, ''), IFNULL(CliBirthDate, ''), IFNULL(CliAddress, ''), "
+                                        "IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
+                                        {jet::Value(static_cast<long long>(candidate))})
+                              .at(0);
+    const auto same = [&held](int column, const std::string& text) {
+      return !text.empty() && jet::sameName(held.at(column).asText(), text);
+    };
+    const bool sameNumber = numbered || same(0, number);
+    const bool sameBirth = !found.born.empty() && held.at(1).asText() == found.born;
+    const bool sameHome = same(2, stored("CliAddress")) || same(3, stored("CliPhone1"));
+    const int links = (sameNumber ? 4 : 0) + (sameBirth ? 2 : 0) + (sameHome ? 1 : 0);
+    if (links > bestLinks) {
+      bestLinks = links;
+      found.existing = candidate;
+      found.nameOnly = links == 0;
+    }
+  }
   if (found.existing == 0 && !found.born.empty()) {
-    found.namesake = findClientByNameAndNumber(current, first, last, match, number);
-    if (found.namesake > 0)
+    for (std::int64_t namesake : clientsByNameAndNumber(current, first, last, match, number)) {
+      if (standsForAnother && standsForAnother(namesake)) continue;
+      found.namesake = namesake;
       found.namesakeBorn = current.scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?",
-                                          {jet::Value(static_cast<long long>(found.namesake))})
+                                          {jet::Value(static_cast<long long>(namesake))})
                                .asText();
+      break;
+    }
   }
   return found;
+}
+
+ClientPlan planClient(jet::Connection& current, const jet::Row& sourceClient,
+                      const std::function<bool(std::int64_t)>& standsForAnother, bool nameOnlyIsSamePerson) {
+  ClientPlan plan;
+  plan.match = findExistingClient(current, sourceClient, standsForAnother);
+  plan.existing = plan.match.existing > 0 && (!plan.match.nameOnly || nameOnlyIsSamePerson);
+  return plan;
 }
 
 namespace {
@@ -116,42 +153,129 @@ class HeldTests {
 
 }  // namespace
 
+namespace {
+
+// The client step played through without writing: for each source client
+// in the order the run reads them, the plan the run would make for it.
+// Clients the run would find stand for their source client from then on.
+void planClientStep(jet::Connection& source, jet::Connection& current, bool nameOnlyIsSamePerson,
+                    const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
+  std::set<std::int64_t> standing;
+  for (const jet::Row& client : source.query("SELECT * FROM Client ORDER BY CliCode")) {
+    const ClientPlan plan = planClient(
+        current, client, [&standing](std::int64_t code) { return standing.count(code) > 0; }, nameOnlyIsSamePerson);
+    if (plan.existing) standing.insert(plan.match.existing);
+    each(client, plan);
+  }
+}
+
+// A source manufacturer code as the run would translate it: the office's
+// maker of the same name (a maker the run would add has a key not known
+// yet, and a row with it cannot be one the office holds: -1), or none
+// when the manufacturer step does not run.
+class PlannedMakers {
+ public:
+  PlannedMakers(jet::Connection& source, jet::Connection& current, const MergeChoices& choices)
+      : source_(source), current_(current), runs_(choices.allOfficeData || choices.officeRows[2]) {}
+  jet::Value operator()(const jet::Value& sourceMaker) {
+    const auto maker = codeOf(sourceMaker);
+    if (!maker || !runs_) return jet::Value();
+    const auto name = source_.query("SELECT ManName FROM Manufacturer WHERE ManCode = ?",
+                                    {jet::Value(static_cast<long long>(*maker))});
+    if (name.empty()) return jet::Value();
+    const jet::Value found =
+        current_.scalar("SELECT ManCode FROM Manufacturer WHERE ManName = ? ORDER BY ManCode LIMIT 1", {name[0].at(0)});
+    return found.isNull() ? jet::Value(-1) : found;
+  }
+
+ private:
+  jet::Connection& source_;
+  jet::Connection& current_;
+  bool runs_;
+};
+
+// The rows of `table` under the source owner `sourceOwner` that a copy
+// under the office's `owner` would add: those it does not hold already.
+long long rowsToAdd(jet::Connection& source, jet::Connection& current, const char* table, const char* key,
+                    const char* ownerColumn, std::int64_t sourceOwner, std::int64_t owner,
+                    const std::function<void(const jet::Row&, std::vector<jet::Field>&)>& adjust,
+                    std::initializer_list<std::string_view> notCompared = {},
+                    const std::function<void(const jet::Row&, std::int64_t)>& found = {}) {
+  if (!source.tableExists(table)) return 0;
+  const jet::TableInfo info = current.tableInfo(table);
+  RowsAlreadyCopied held(current, table, key, ownerColumn);
+  long long added = 0;
+  for (const jet::Row& row : source.query(std::string("SELECT * FROM ") + table + " WHERE " + ownerColumn +
+                                              " = ? ORDER BY " + key,
+                                          {jet::Value(static_cast<long long>(sourceOwner))})) {
+    auto fields = copiedFields(info, row, {key, ownerColumn});
+    setField(fields, ownerColumn, jet::Value(static_cast<long long>(owner)));
+    adjust(row, fields);
+    std::vector<ImportError> refused;
+    fields = fittedFields(current, info, std::move(fields), row[key].asInteger(), refused);
+    const std::int64_t earlier = held.take(owner, fields, notCompared);
+    if (earlier == 0) ++added;
+    if (found) found(row, earlier);
+  }
+  return added;
+}
+
+}  // namespace
+
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices) {
+                                             const MergeChoices& choices, bool nameOnlyIsSamePerson) {
   AdditionsToExisting additions;
   const bool clientStep = choices.allOfficeData || choices.officeRows[0];
   const bool aidStep = choices.allOfficeData || choices.officeRows[1];
   const int policy = existingClientPolicyOf(choices);
   HeldTests heldTests(source, current);
+  // Source clients the run would read and leave out, whose aids it leaves out too.
+  std::set<std::int64_t> clientsLeftOut;
 
   if (clientStep) {
     const ClientTestsChosen chosen = clientTestsChosen(choices);
-    const bool takesRecords = policy == kTestsOnly || policy == kPromptPolicy || policy == kAddAsNew;
     additions.eachClientAsked = policy == kPromptPolicy;
     additions.clientsAddedAgain = policy == kAddAsNew;
-    const Counts services = takesRecords ? countsBy(source, "Services", "CliCode") : Counts();
-    const Counts payments = takesRecords ? countsBy(source, "Payments", "CliCode") : Counts();
     std::string kinds;
     if (chosen.audiometric) kinds += "1";
     if (chosen.dsl) kinds += std::string(kinds.empty() ? "" : ", ") + "15";
-    for (const jet::Row& client : source.query("SELECT * FROM Client ORDER BY CliCode")) {
-      const std::int64_t existing = findExistingClient(current, client).existing;
-      if (existing <= 0) continue;
+    // Source charges to the office charges they would be found as, or -1
+    // for those the run would add (their keys are not known yet).
+    std::map<std::int64_t, std::int64_t> services;
+    planClientStep(source, current, nameOnlyIsSamePerson, [&](const jet::Row& client, const ClientPlan& plan) {
+      if (!plan.existing) return;
       ++additions.clientsFound;
-      if (!takesRecords) continue;
-      ++additions.clientsTaking;
       const std::int64_t code = client["CliCode"].asInteger();
-      additions.services += countOf(services, code);
-      additions.payments += countOf(payments, code);
-      if (kinds.empty()) continue;
-      // A second copy of the client takes every test; the client found,
+      if (policy == kSkipClient) {
+        clientsLeftOut.insert(code);
+        return;
+      }
+      ++additions.clientsTaking;
+      // A second copy of the client takes every row; the client found,
       // those it does not hold already.
+      const std::int64_t owner = additions.clientsAddedAgain ? 0 : plan.match.existing;
+      additions.services += rowsToAdd(
+          source, current, "Services", "SerCode", "CliCode", code, owner,
+          [](const jet::Row&, std::vector<jet::Field>& fields) { setField(fields, "AidCode", jet::Value()); },
+          {"AidCode"},
+          [&services](const jet::Row& row, std::int64_t found) {
+            services[row["SerCode"].asInteger()] = found > 0 ? found : -1;
+          });
+      additions.payments += rowsToAdd(source, current, "Payments", "payCode", "CliCode", code, owner,
+                                      [&services](const jet::Row& row, std::vector<jet::Field>& fields) {
+                                        const auto service = codeOf(row["serCode"]);
+                                        const auto found = service ? services.find(*service) : services.end();
+                                        setField(fields, "serCode",
+                                                 found == services.end() ? jet::Value() : jet::Value(found->second));
+                                      });
+      if (kinds.empty()) return;
       for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliCode = ? "
                                                "AND TstTypeNo IN (" + kinds + ") ORDER BY TstCode",
                                                {jet::Value(static_cast<long long>(code))}))
-        if (additions.clientsAddedAgain || !heldTests.held(test, jet::Value(static_cast<long long>(existing)), jet::Value()))
+        if (additions.clientsAddedAgain ||
+            !heldTests.held(test, jet::Value(static_cast<long long>(plan.match.existing)), jet::Value()))
           ++additions.clientTests;
-    }
+    });
   }
 
   if (aidStep) {
@@ -167,31 +291,101 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
       if (!condition.empty()) condition += ")";
     }
     const bool withTests = aidTestsChosen(choices);
-    const Counts repairs = countsBy(source, "AidRepair", "CliAidCode");
+    PlannedMakers makers(source, current, choices);
+    std::set<std::int64_t> aidsStanding;  // office aids that stand for a source aid
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel FROM HearingAid ORDER BY AidCode")) {
       const std::int64_t found =
           current.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1",
                          {jet::Value(model.at(1).asText())})
               .asInteger(0);
       if (found <= 0) continue;
-      for (const jet::Row& aid : source.query("SELECT CliAidCode, AidSerialNo FROM CliAid WHERE AidCode = ?", {model.at(0)})) {
-        const jet::Value held =
-            current.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? ORDER BY CliAidCode LIMIT 1",
-                           {jet::Value(static_cast<long long>(found)), jet::Value(aid.at(1).asText())});
-        if (held.isNull()) continue;
+      for (const jet::Row& aid : source.query("SELECT CliAidCode, AidSerialNo, CliCode FROM CliAid WHERE AidCode = ? "
+                                              "ORDER BY CliAidCode",
+                                              {model.at(0)})) {
+        const auto owner = codeOf(aid.at(2));
+        if (owner && clientsLeftOut.count(*owner)) continue;
+        std::int64_t held = 0;
+        for (const jet::Row& candidate :
+             current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? ORDER BY CliAidCode",
+                           {jet::Value(static_cast<long long>(found)), jet::Value(aid.at(1).asText())}))
+          if (aidsStanding.insert(candidate.at(0).asInteger()).second) {
+            held = candidate.at(0).asInteger();
+            break;
+          }
+        if (held == 0) continue;
         ++additions.aidsFound;
-        additions.repairs += countOf(repairs, aid.at(0).asInteger());
+        additions.repairs += rowsToAdd(source, current, "AidRepair", "RepCode", "CliAidCode", aid.at(0).asInteger(), held,
+                                       [&makers](const jet::Row& row, std::vector<jet::Field>& fields) {
+                                         setField(fields, "ManCode", makers(row["ManCode"]));
+                                       });
         if (!withTests) continue;
         jet::Params testParams{aid.at(0)};
         testParams.insert(testParams.end(), params.begin(), params.end());
         for (const jet::Row& test : source.query("SELECT TstCode, TstTypeNo, TstDate, TstTime FROM Test WHERE CliAidCode = ?" +
                                                      condition + " ORDER BY TstCode",
                                                  testParams))
-          if (!heldTests.held(test, jet::Value(), held)) ++additions.aidTests;
+          if (!heldTests.held(test, jet::Value(), jet::Value(static_cast<long long>(held)))) ++additions.aidTests;
       }
     }
   }
   return additions;
+}
+
+std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices) {
+  std::vector<NameOnlyPair> pairs;
+  const int policy = existingClientPolicyOf(choices);
+  // Added as new, or asked client by client, such a client is decided already.
+  if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return pairs;
+  const auto address = [](const jet::Row& row) {
+    std::string text;
+    for (const char* column : {"CliAddress", "CliZipCode", "CliCity"}) {
+      const std::string part = columnOf(row, column).asText();
+      if (!part.empty()) text += (text.empty() ? "" : " ") + part;
+    }
+    return text;
+  };
+  planClientStep(source, current, true, [&](const jet::Row& client, const ClientPlan& plan) {
+    if (!plan.existing || !plan.match.nameOnly) return;
+    const jet::Row held = current.query("SELECT * FROM Client WHERE CliCode = ?",
+                                        {jet::Value(static_cast<long long>(plan.match.existing))})
+                              .at(0);
+    NameOnlyPair pair;
+    pair.name = columnOf(client, "CliName").asText();
+    const std::string last = columnOf(client, "CliLastName").asText();
+    if (!last.empty()) pair.name += (pair.name.empty() ? "" : " ") + last;
+    pair.sourceNumber = columnOf(client, "CliNo").asText();
+    pair.officeNumber = columnOf(held, "CliNo").asText();
+    pair.sourceBorn = plan.match.born;
+    pair.officeBorn = columnOf(held, "CliBirthDate").asText();
+    pair.sourceAddress = address(client);
+    pair.officeAddress = address(held);
+    pair.officeClient = plan.match.existing;
+    pairs.push_back(std::move(pair));
+  });
+  return pairs;
+}
+
+std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy) {
+  constexpr std::size_t kShown = 10;  // a list a person reads
+  const auto side = [](const std::string& number, const std::string& born, const std::string& address) {
+    return (number.empty() ? std::string("no client number") : "client number " + number) + ", " +
+           (born.empty() ? std::string("no birth date") : "born " + born) + ", " +
+           (address.empty() ? std::string("no address") : address);
+  };
+  std::string text = "The database '" + sourcePath + "' holds " +
+                     plural(static_cast<long long>(pairs.size()), "client that shares", "clients that share") +
+                     " only the name with a client of this database (no client number, birth date, address or phone "
+                     "is the same on both):";
+  for (std::size_t i = 0; i < pairs.size() && i < kShown; ++i) {
+    const NameOnlyPair& p = pairs[i];
+    text += "\n\n" + p.name + "\n   here: " + side(p.officeNumber, p.officeBorn, p.officeAddress) +
+            "\n   imported: " + side(p.sourceNumber, p.sourceBorn, p.sourceAddress);
+  }
+  if (pairs.size() > kShown) text += "\n\nand " + std::to_string(pairs.size() - kShown) + " more.";
+  text += std::string("\n\nAre they the same persons?\nYes: each is taken as the client found here (") +
+          (policy == kSkipClient ? "'Do not import any information'" : "'Add only the tests of client'") +
+          ").\nNo: each is added as a new client.";
+  return text;
 }
 
 std::string additionsQuestion(const AdditionsToExisting& a, const std::string& sourcePath) {
@@ -216,24 +410,36 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   if (!aidParts.empty())
     text += "\n- " + plural(a.aidsFound, "hearing aid", "hearing aids") + " found here would receive " + listed(aidParts) +
             ";";
-  text += "\nCharges, payments and repairs are not compared with those already here: a copy of this database would add "
-          "every one of them a second time. (A test already here, of the same kind, date, time and values, is passed "
-          "over.) Do you want to add them?";
+  text += "\nA charge, payment, repair or test already here, with the same values, is passed over: these are the ones "
+          "this database does not hold. Do you want to add them?";
   return text;
 }
 
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
+  auto& state = mergeImport();
+  state.nameOnlyIsSamePerson = true;
+  std::vector<NameOnlyPair> pairs;
   AdditionsToExisting additions;
+  std::shared_ptr<jet::Connection> source, current;
   try {
     const std::string currentPath = shellState().currentDatabasePath;
     if (isSameFile(sourcePath, currentPath)) return true;  // the run refuses it
-    auto source = jet::Connection::openUnchanging(sourcePath);
+    source = jet::Connection::openUnchanging(sourcePath);
     if (!source->tableExists("Client") || !source->tableExists("Test")) return true;
     checkMergeSource(*source, sourcePath);
-    auto current = jet::ConnectionRegistry::shared(currentPath);
-    additions = countAdditionsToExisting(*source, *current, choices);
+    current = jet::ConnectionRegistry::shared(currentPath);
+    pairs = nameOnlyPairs(*source, *current, choices);
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
+  }
+  if (!pairs.empty())
+    state.nameOnlyIsSamePerson = messageBox(nameOnlyQuestion(pairs, sourcePath, existingClientPolicyOf(choices)),
+                                            BoxButtons::YesNo | BoxIcon::Question,
+                                            "Importing Orvalis Database") == BoxAnswer::Yes;
+  try {
+    additions = countAdditionsToExisting(*source, *current, choices, state.nameOnlyIsSamePerson);
+  } catch (const std::exception&) {
+    return true;
   }
   if (!additions.any()) return true;
   return messageBox(additionsQuestion(additions, sourcePath),

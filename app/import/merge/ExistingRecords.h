@@ -1,18 +1,19 @@
-// What a merge would add to records the office already holds, counted before
-// anything is written. The merge passes over a test the office already
-// holds (same owner, kind, date, time and values), but never matches
-// charges, payments or repairs against those the office has: a client found
-// here under "Add only the tests of client" takes every service charge and
-// payment of the source client again, under "Add all client information as
-// new" it is added a second time with all of them, and a hearing aid found
-// here (same model, same serial number) takes the source aid's repairs and
-// the tests it lacks whatever is chosen for its client. Merging a backup of
-// the office into the office would hold them all twice, so the window says
-// how many before it starts and asks.
+// Which clients of the current database the source's clients are, and what
+// a merge would add to the records the office already holds, worked out
+// before anything is written. The merge passes over a test, charge,
+// payment or repair the office already holds for the same client or aid
+// with the same values, so a source merged again adds nothing; what it
+// would add to clients and aids found here is what they lack, and under
+// "Add all client information as new" a found client comes a second time
+// with all of it. The window says how much before it starts and asks; it
+// first asks whether clients linked to the office's by the name alone are
+// the same persons.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "db/SameStoredTest.h"
 #include "jet/Value.h"
@@ -29,16 +30,40 @@ namespace orvalis::import::merge {
 // The client of the current database that a source client is: the same
 // first and last name (as the current database would store them, cut to
 // their columns), the same number when the source's number is a number,
-// and not born on another day. When only a namesake born on another day is
+// and not born on another day. Two clients of one source are two people:
+// an office client that stands for another client of the source in this
+// run (`standsForAnother`: one the run added, or found as another) is
+// never the match. Of several, the one that shares the number, then the
+// birth date, then the address or phone is taken first, then the lowest
+// code.
+//
+// Where nothing but the name links the two (the source's number is no
+// number and differs, no birth date is the same on both, nor the address
+// or the phone), the match is `nameOnly`: the window asks the operator before the run whether such
+// pairs are the same persons. When only a namesake born on another day is
 // there, the source client is another person, and `namesake` names that
-// client for the log.
+// client for the log; `standsForOther` names a namesake passed over as
+// standing for another client of the source.
 struct ExistingClientMatch {
   std::int64_t existing = 0;
+  bool nameOnly = false;
   std::int64_t namesake = 0;
   std::string namesakeBorn;  // its birth date, as stored
   std::string born;          // the source client's, "YYYY-MM-DD" or empty
+  std::int64_t standsForOther = 0;
 };
-ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient);
+ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient,
+                                       const std::function<bool(std::int64_t)>& standsForAnother);
+
+// What the client step decides for each source client before it writes:
+// its match, and whether it is taken as that client. A name-only match is
+// taken only when the operator said such pairs are the same persons.
+struct ClientPlan {
+  ExistingClientMatch match;
+  bool existing = false;  // taken as the office client match.existing
+};
+ClientPlan planClient(jet::Connection& current, const jet::Row& sourceClient,
+                      const std::function<bool(std::int64_t)>& standsForAnother, bool nameOnlyIsSamePerson);
 
 // A date of the source as the current database stores it ("YYYY-MM-DD"),
 // read as the office's windows wrote it when the source kept it as typed;
@@ -72,19 +97,40 @@ struct AdditionsToExisting {
 };
 
 // Counts, for the choices made, what merging `source` into `current` would
-// add to clients and hearing aids `current` already holds. Reads both files;
+// add to clients and hearing aids `current` already holds: the charges,
+// payments, repairs and tests they do not hold already. Reads both files;
 // writes nothing. Throws jet::DbError when a table cannot be read.
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices);
+                                             const MergeChoices& choices, bool nameOnlyIsSamePerson = true);
+
+// A source client that the run would take as a client of the current
+// database on the strength of the name alone, with what tells them apart
+// for the person asked.
+struct NameOnlyPair {
+  std::string name;
+  std::string sourceNumber, officeNumber;
+  std::string sourceBorn, officeBorn;
+  std::string sourceAddress, officeAddress;
+  std::int64_t officeClient = 0;
+};
+// Those pairs, where the choices make them matter: the client step runs
+// and found clients are taken ("Add only the tests of client") or left out
+// ("Do not import any information"). Under "Add all client information as
+// new" they are added anyway, and under "Prompt what to do" each is asked.
+std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+// The question, for the existing-client policy chosen (11 or 12).
+std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy);
 
 // The question the window asks before such a merge.
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
 
-// Opens the source at `sourcePath` only to read it and asks the question
-// when the merge would add anything to records the office holds: true to
-// go on (also when it would add nothing, and when the source cannot be
-// read, which the run itself then reports), false when the operator
-// answers No.
+// Opens the source at `sourcePath` only to read it, before the run writes
+// anything: asks whether clients linked to the office's by the name alone
+// are the same persons (the answer is the run's, in the merge state), then
+// asks the question when the merge would add anything to records the
+// office holds. True to go on (also when it would add nothing, and when
+// the source cannot be read, which the run itself then reports), false
+// when the operator answers No to the second.
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices);
 
 }  // namespace orvalis::import::merge

@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "import/merge/MergeSteps.h"
+#include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
 
 namespace orvalis::import::merge {
@@ -15,15 +16,24 @@ jet::Value translatedMaker(const jet::Value& sourceMaker) {
   return maker ? mappedOrNull(GetManCode(*maker)) : jet::Value();
 }
 
+// The aid's repairs; one the aid holds already, with the same values, is
+// passed over.
 void importRepairs(MergeDatabases& dbs, std::int64_t sourceAid, std::int64_t newAid) {
   if (!dbs.sourceHas("AidRepair")) return;
+  RowsAlreadyCopied held(dbs.current, "AidRepair", "RepCode", "CliAidCode");
   for (const jet::Row& repair : dbs.source.query("SELECT * FROM AidRepair WHERE CliAidCode = ? ORDER BY RepCode",
                                                  {jet::Value(static_cast<long long>(sourceAid))})) {
     auto fields = copiedFields(dbs, "AidRepair", repair, {"RepCode", "CliAidCode"});
     setField(fields, "CliAidCode", jet::Value(static_cast<long long>(newAid)));
     setField(fields, "ManCode", translatedMaker(repair["ManCode"]));
     std::vector<ImportError> refused;
-    insertLeavingOutRefused(dbs, "AidRepair", fields, repair["RepCode"].asInteger(), refused);
+    fields = fittedFields(dbs, "AidRepair", std::move(fields), repair["RepCode"].asInteger(), refused);
+    if (const std::int64_t earlier = held.take(newAid, fields)) {
+      writeImportLog("Existing - The repair is already in the current database (RepCode: " + std::to_string(earlier) +
+                     "): it is not imported again. Imported Aid Code: " + std::to_string(sourceAid) + ".");
+      continue;
+    }
+    held.added(dbs.insertRow("AidRepair", fields));
     for (const auto& r : refused)
       reportError(r, "Aid Import: ", ". A repair of the aid " + std::to_string(sourceAid) +
                                          " was added without the refused value.");
@@ -45,15 +55,31 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
     state.dslTestsAwaitingAid.resize(std::min(state.dslTestsAwaitingAid.size(), dslAwaiting));
     state.aidCodes.forget(sourceAid);
   };
+  // A client the client step read and left out ("Do not import any
+  // information", a Cancel, a failure) brings nothing: neither its aids
+  // nor their repairs and tests.
+  if (const auto client = codeOf(aid["CliCode"]); client && GetCliCode(*client) == 0) {
+    writeImportLog("Not imported - Hearing Aid: " + name + ": " + serial + ". Its client (Imported Client Code: " +
+                   std::to_string(*client) + ") is not imported, nor are the aid's repairs and tests. Imported Aid "
+                   "Code: " + std::to_string(sourceAid) + ".");
+    return;
+  }
   try {
     slices.beginUnit();
     jet::Transaction unit(dbs.current);
+    // Two aids of one source are two aids: an aid found or added for
+    // another source aid is not this one. So where the source holds k aids
+    // of a model and serial number and the office m, k - m are added. An
+    // aid without a serial number is one with an empty one.
     std::int64_t newAid = 0;
     if (existingModel > 0)
-      newAid = dbs.current.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? "
-                                  "ORDER BY CliAidCode LIMIT 1",
-                                  {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)})
-                   .asInteger(0);
+      for (const jet::Row& held : dbs.current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? "
+                                                    "ORDER BY CliAidCode",
+                                                    {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)}))
+        if (!state.aidCodes.standsFor(held.at(0).asInteger())) {
+          newAid = held.at(0).asInteger();
+          break;
+        }
     jet::Value owner;
     if (newAid == 0) {
       count(kAids);
@@ -61,7 +87,7 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
       writeImportLog("Added - New Hearing Aid: " + name + ": " + serial + ".");
       auto aidFields = copiedFields(dbs, "CliAid", aid, {"CliAidCode"});
       setField(aidFields, "AidCode", jet::Value(static_cast<long long>(modelCode)));
-      // A client read but not imported maps to 0: the aid is then available.
+      // A client the client step did not read leaves the aid available.
       if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
       setField(aidFields, "CliCode", owner);
       std::vector<ImportError> aidRefused;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -59,19 +60,33 @@ class MergeWindowPort {
 
 // Source key to current key. The first pair recorded for a source key wins;
 // a source row read but not imported maps to 0; an unknown key gives -1.
+// A current row that stands for one source row already is never the match
+// of another: `standsFor` tells.
 class CodeMap {
  public:
-  void clear() { pairs_.clear(); }
-  void record(std::int64_t imported, std::int64_t current) { pairs_.emplace(imported, current); }
+  void clear() {
+    pairs_.clear();
+    currents_.clear();
+  }
+  void record(std::int64_t imported, std::int64_t current) {
+    if (pairs_.emplace(imported, current).second && current > 0) ++currents_[current];
+  }
   std::int64_t lookup(std::int64_t imported) const {
     const auto found = pairs_.find(imported);
     return found == pairs_.end() ? -1 : found->second;
   }
   std::size_t size() const { return pairs_.size(); }
-  void forget(std::int64_t imported) { pairs_.erase(imported); }
+  void forget(std::int64_t imported) {
+    const auto found = pairs_.find(imported);
+    if (found == pairs_.end()) return;
+    if (found->second > 0 && --currents_[found->second] == 0) currents_.erase(found->second);
+    pairs_.erase(found);
+  }
+  bool standsFor(std::int64_t current) const { return currents_.count(current) > 0; }
 
  private:
   std::unordered_map<std::int64_t, std::int64_t> pairs_;
+  std::unordered_map<std::int64_t, int> currents_;  // how many source rows each current row stands for
 };
 
 enum Counter {
@@ -95,6 +110,10 @@ struct MergeState {
   std::string importLogPath;
   std::array<int, 11> counters{};
   int existingClientPolicy = 11;
+  // Whether a source client linked to an office client by the name alone is
+  // that client (as the operator answered the window's question before the
+  // run; as the name lookup has it when nobody was asked).
+  bool nameOnlyIsSamePerson = true;
   bool running = false;
   MergeWindowPort* window = nullptr;
   ImportLog log;
@@ -103,6 +122,9 @@ struct MergeState {
   jet::FastCommits* fast = nullptr;
 
   CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
+  // Office clients found as a source client in this run, whatever was then
+  // decided for it: none of them is another source client's match.
+  std::set<std::int64_t> clientsFound;
   // Kept for one run: services and aids by their source keys, and the rows
   // whose aid code is set once the hearing aids have their new keys.
   CodeMap serviceCodes, aidCodes;

@@ -527,7 +527,11 @@ void ChildRowCopier::copyHeld(std::vector<HeldRefusal>& refused) {
 
 std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,
                                      std::initializer_list<std::string_view> leftOut) {
-  const jet::TableInfo& info = dbs.currentTable(table);
+  return copiedFields(dbs.currentTable(table), row, leftOut);
+}
+
+std::vector<jet::Field> copiedFields(const jet::TableInfo& info, const jet::Row& row,
+                                     std::initializer_list<std::string_view> leftOut) {
   std::vector<jet::Field> fields;
   fields.reserve(row.size());
   for (std::size_t i = 0; i < row.size(); ++i) {
@@ -564,10 +568,9 @@ namespace {
 // The fields the current table takes, each refusal kept as the database
 // layer's error; each kept field named as the table names its column. A
 // text too long for its column is cut to fit, and `cuts` says what was cut.
-std::vector<jet::Field> fitted(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
+std::vector<jet::Field> fitted(jet::Connection& current, const jet::TableInfo& info, std::vector<jet::Field> fields,
                                std::int64_t sourceKey, std::vector<jet::DbError>& refused,
                                std::vector<ImportError>& cuts) {
-  const jet::TableInfo& info = dbs.currentTable(table);
   std::vector<jet::Field> kept;
   kept.reserve(fields.size());
   for (auto& field : fields) {
@@ -591,7 +594,7 @@ std::vector<jet::Field> fitted(MergeDatabases& dbs, const std::string& table, st
       continue;
     }
     try {
-      dbs.current.checkTextSize(info, *column, field.value);
+      current.checkTextSize(info, *column, field.value);
     } catch (const jet::DbError& e) {
       const CutText cut = cutToSize(column->name, static_cast<std::size_t>(*column->textSize), field.value.asText());
       ImportError error = importErrorOf(e);
@@ -639,8 +642,14 @@ std::int64_t MergeDatabases::insertRow(const std::string& table, const std::vect
 
 std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                                      std::int64_t sourceKey, std::vector<ImportError>& refused) {
+  return fittedFields(dbs.current, dbs.currentTable(table), std::move(fields), sourceKey, refused);
+}
+
+std::vector<jet::Field> fittedFields(jet::Connection& current, const jet::TableInfo& info,
+                                     std::vector<jet::Field> fields, std::int64_t sourceKey,
+                                     std::vector<ImportError>& refused) {
   std::vector<jet::DbError> errors;
-  fields = fitted(dbs, table, std::move(fields), sourceKey, errors, refused);
+  fields = fitted(current, info, std::move(fields), sourceKey, errors, refused);
   for (const auto& e : errors) refused.push_back(importErrorOf(e));
   return fields;
 }
@@ -654,7 +663,7 @@ std::int64_t insertWhole(MergeDatabases& dbs, const std::string& table, std::vec
                          std::int64_t sourceKey) {
   std::vector<jet::DbError> refused;
   std::vector<ImportError> cuts;
-  fields = fitted(dbs, table, std::move(fields), sourceKey, refused, cuts);
+  fields = fitted(dbs.current, dbs.currentTable(table), std::move(fields), sourceKey, refused, cuts);
   if (!refused.empty()) throw refused.front();
   for (const auto& cut : cuts) reportError(cut, {}, ".");
   return dbs.insertRow(table, fields);

@@ -169,6 +169,8 @@ class MergeDatabases {
 // `leftOut` (compared without regard to case).
 std::vector<jet::Field> copiedFields(MergeDatabases& dbs, const std::string& table, const jet::Row& row,
                                      std::initializer_list<std::string_view> leftOut);
+std::vector<jet::Field> copiedFields(const jet::TableInfo& table, const jet::Row& row,
+                                     std::initializer_list<std::string_view> leftOut);
 // Sets (or adds) one field.
 void setField(std::vector<jet::Field>& fields, std::string_view name, jet::Value value);
 const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_view name);
@@ -180,6 +182,9 @@ const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_
 // lacks are left out, each refusal added to `refused`.
 std::vector<jet::Field> fittedFields(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,
                                      std::int64_t sourceKey, std::vector<ImportError>& refused);
+std::vector<jet::Field> fittedFields(jet::Connection& current, const jet::TableInfo& table,
+                                     std::vector<jet::Field> fields, std::int64_t sourceKey,
+                                     std::vector<ImportError>& refused);
 // Adds the row of `fittedFields` and returns its key. Throws when the row
 // itself cannot be added.
 std::int64_t insertLeavingOutRefused(MergeDatabases& dbs, const std::string& table, std::vector<jet::Field> fields,

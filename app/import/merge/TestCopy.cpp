@@ -98,6 +98,24 @@ void importDslTestRows(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_
   }
 }
 
+// A DSL test that an earlier run copied and then ended before the aids had
+// their new keys holds no aid: found again, it gets its aid once the aids
+// have them, as a DSL test copied whole does.
+void awaitAidsOfHeldTest(MergeDatabases& dbs, std::int64_t sourceTest, std::int64_t heldTest) {
+  if (!dbs.sourceHas("DSLTest") || !dbs.currentTable("DSLTest").find("DSLAidCode") ||
+      !dbs.source.tableInfo("DSLTest").find("DSLAidCode"))
+    return;
+  // The copy adds a test's DSLTest rows in their stored order.
+  const auto sourceRows =
+      dbs.source.query("SELECT DSLAidCode FROM DSLTest WHERE TstCode = ? ORDER BY rowid", {key(sourceTest)});
+  if (sourceRows.empty()) return;
+  const auto heldRows =
+      dbs.current.query("SELECT DSLTstCode, DSLAidCode FROM DSLTest WHERE TstCode = ? ORDER BY rowid", {key(heldTest)});
+  for (std::size_t i = 0; i < sourceRows.size() && i < heldRows.size(); ++i)
+    if (const auto aid = codeOf(sourceRows[i].at(0)); aid && heldRows[i].at(1).isNull())
+      mergeImport().dslTestsAwaitingAid.emplace_back(heldRows[i].at(0).asInteger(), *aid);
+}
+
 enum class TestOwner { Aid, Client };
 
 // The tests the unit in hand has copied, by their new keys: what it takes to
@@ -169,6 +187,7 @@ void copyTests(MergeDatabases& dbs, const std::string& query, const jet::Params&
       if (const std::int64_t earlier = dbs.sourceTests.sameAs(sourceTest, currentIdentityOf(test, ownerClient, ownerAid),
                                                               firstTestOfUnit(dbs), &likeOnes)) {
         writeImportLog(alreadyHeldText(earlier, sourceTest, kind));
+        if (kind == 15) awaitAidsOfHeldTest(dbs, sourceTest, earlier);
         continue;
       }
       std::vector<jet::Field> fields{{"TstTypeNo", test["TstTypeNo"]}};
@@ -277,6 +296,7 @@ void copyHeldRowsOfUnit(MergeDatabases& dbs) {
     if (const std::int64_t earlier = test.lookAgain ? db::earlierSameTest(dbs.current, newTest, firstOfUnit) : 0) {
       takeOutCopiedTest(dbs, newTest, test);
       writeImportLog(alreadyHeldText(earlier, test.sourceTest, test.kind));
+      if (test.kind == 15) awaitAidsOfHeldTest(dbs, test.sourceTest, earlier);
       continue;
     }
     for (const auto& r : test.valuesLeftOut)

@@ -1,8 +1,10 @@
 #include "import/older/ClientImport.h"
 
+#include "import/common/RowInsert.h"
 #include "import/older/AddressParsing.h"
 #include "import/older/ImportSteps.h"
 #include "jet/Connection.h"
+#include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
 #include "shell/TextCut.h"
@@ -23,19 +25,8 @@ int readPolicy() {
   return option >= 0 && option <= 3 ? option + 10 : (window ? kAddAsNew : orvadosImport().importExistingPolicy);
 }
 
-// The existing office client with the same name (and number), or 0. A name
-// that was not split in two is matched with its code as client number or
-// social security number, even when empty.
-std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
-  if (name.first.empty() && name.last.empty() && code.empty()) return 0;  // nothing to know it by
-  ClientNumberMatch match = ClientNumberMatch::Ignored;
-  if (!name.split || !code.empty())
-    match = !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
-  return findClientByNameAndNumber(office, name.first, name.last, match, code);
-}
-
-std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, const ClientName& name) {
-  jet::Transaction unit(office);  // a client that fails half-way is not kept
+// The row a new client is stored as, its name as split.
+std::vector<jet::Field> newClientFields(const OldClientRow& row, const ClientName& name) {
   std::vector<jet::Field> fields;
   if (!row.CCode.empty() && isSocSecClientCode(row))
     fields.push_back({"CliSocSec", row.CCode});
@@ -55,14 +46,73 @@ std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, cons
   fields.push_back({"CliCity", address.city});
   if (!row.phone.empty()) fields.push_back({"CliPhone1", row.phone});
   fields.push_back({"CliComment", row.note1 + " " + row.Note2 + " " + row.Note3 + " " + row.Note4});
-  office.checkFields("Client", fields);  // a value the table refuses fails the client whole
-  const std::int64_t code = office.insert("Client", fields);
+  return fields;
+}
+
+// A text as the office's column stores it: cut to the column's size.
+std::string asStored(const jet::TableInfo& clients, const char* column, const std::string& text) {
+  const jet::ColumnInfo* info = clients.find(column);
+  return info && info->textSize ? firstCharacters(text, static_cast<std::size_t>(*info->textSize)) : text;
+}
+
+// A client row with neither a name nor a code is known by all else it
+// holds: a client the import named "Auto:" and its own code for want of a
+// name, with no number, and the same address, phone and notes. Two such
+// rows alike are two clients: one found for an earlier row of the run is
+// not found again.
+std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& found) {
+  const jet::TableInfo clients = office.tableInfo("Client");
+  std::string sql =
+      "SELECT CliCode FROM Client WHERE CliName = 'Auto:' || CliCode AND IFNULL(CliLastName, '') = '' AND "
+      "IFNULL(CliNo, '') = '' AND IFNULL(CliSocSec, '') = ''";
+  jet::Params params;
+  for (const jet::Field& field : newClientFields(row, ClientName{})) {
+    if (!field.value.isText() || jet::sameName(field.name, "CliNo") || jet::sameName(field.name, "CliLastName")) continue;
+    sql += " AND IFNULL(" + field.name + ", '') = ? COLLATE BINARY";
+    params.push_back(jet::Value(asStored(clients, field.name.c_str(), field.value.asText())));
+  }
+  if (row.phone.empty()) sql += " AND IFNULL(CliPhone1, '') = ''";
+  for (const jet::Row& candidate : office.query(sql + " ORDER BY CliCode", params))
+    if (found.insert(candidate.at(0).asInteger()).second) return candidate.at(0).asInteger();
+  return 0;
+}
+
+// The existing office client with the same name (and number), or 0. A name
+// that was not split in two is matched with its code as client number or
+// social security number, even when empty. The name is compared as the
+// office stores it, cut to its columns.
+std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
+  const jet::TableInfo clients = office.tableInfo("Client");
+  const std::string first = asStored(clients, "CliName", name.first), last = asStored(clients, "CliLastName", name.last);
+  ClientNumberMatch match = ClientNumberMatch::Ignored;
+  if (!name.split || !code.empty())
+    match = !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
+  return findClientByNameAndNumber(office, first, last, match, code);
+}
+
+// Adds the client; a text too long for its column is cut to fit, and each
+// cut is reported with `whose` once the client is stored. Any other value
+// the table refuses fails the client whole.
+std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, const ClientName& name,
+                          const std::string& whose) {
+  jet::Transaction unit(office);  // a client that fails half-way is not kept
+  std::vector<std::pair<CutText, ImportError>> cuts;
+  const std::int64_t code = insertLeavingOutRefused(
+      office, "Client", newClientFields(row, name), [](const jet::DbError& e) { throw e; },
+      [&cuts](const CutText& cut, const jet::DbError& e) { cuts.emplace_back(cut, importErrorOf(e)); });
   if (name.first.empty()) office.update("Client", {{"CliName", "Auto:" + std::to_string(code)}}, "CliCode", code);
   unit.commit();
+  for (const auto& [cut, error] : cuts) reportError(error, {}, ". " + cutDescription(cut) + ". " + whose);
   return code;
 }
 
 }  // namespace
+
+std::int64_t findOldClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& namelessFound) {
+  const ClientName name = splitClientName(row.name);
+  if (name.first.empty() && name.last.empty() && row.CCode.empty()) return findNamelessClient(office, row, namelessFound);
+  return findExistingClient(office, name, row.CCode);
+}
 
 bool isSocSecCode(const std::string& code) {
   if (code.size() != 11) return false;
@@ -102,15 +152,17 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
   const std::string& code = row.CCode;
   try {
     const ClientName name = splitClientName(row.name);
-    const std::int64_t existing = findExistingClient(office, name, code);
+    const bool nameless = name.first.empty() && name.last.empty() && code.empty();
+    const std::int64_t existing = findOldClient(office, row, state.namelessClientsFound);
     if (existing == 0) {
       writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
                             "' and Client No: '" + code + "'. ");
     } else {
       ++state.impExistClientCount;
       showImportProgress("Importing Client: " + row.name);
-      const std::string heading = name.split ? "Existing Client found with the same name and Client No."
-                                             : "Existing Client found with the same name or Client No.";
+      const std::string heading = nameless     ? "Existing Client found with the same address, phone and notes."
+                                  : name.split ? "Existing Client found with the same name and Client No."
+                                               : "Existing Client found with the same name or Client No.";
       const std::string report = heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" +
                                  "and Client#: '" + code + "'. ";
       switch (decideExistingClient(state.importExistingPolicy, report, "Importing Client Records...")) {
@@ -131,7 +183,9 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
       }
       writeOrvadosImportLog(report + " (All Client information and tests added as a New Client).");
     }
-    const std::int64_t added = addNewClient(office, row, name);
+    const std::int64_t added =
+        addNewClient(office, row, name, "Orvados Client Code: " + code + ". Name: " + row.name);
+    if (nameless) orvadosImport().namelessClientsFound.insert(added);
     ++state.impClientCount;
     showImportProgress("Importing Client: " + row.name);
     if (name.first.empty() && name.last.empty())

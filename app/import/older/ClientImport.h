@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "import/older/OrvadosImportState.h"
@@ -27,6 +28,12 @@ struct ClientName {
 // The name is trimmed first. Quotes and apostrophes stay as written
 // ("O'Neil"): every lookup binds its values.
 ClientName splitClientName(const std::string& name);
+
+// The office client the old client row is, or 0: by name and code, or, for
+// a row with neither, by its address, phone and notes. `namelessFound`
+// holds the clients found or added for such rows before in the run: none
+// of them is found again, as two rows alike are two clients.
+std::int64_t findOldClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& namelessFound);
 
 // The office CliCode the old client went to (new or existing), or -2 when
 // nothing of it is to be imported.

@@ -3,12 +3,15 @@
 #include "import/common/CommitSlices.h"
 #include "import/common/ImportClosing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "jet/DbaseFolder.h"
 #include "jet/FastCommits.h"
+#include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
@@ -206,13 +210,44 @@ void noteUnknownCodePage(const jet::DbaseTable& table, const std::filesystem::pa
                         ", which is not known here: its texts are read in code page 437.");
 }
 
+// The old tables the import reads.
+constexpr const char* kOldTables[] = {"Client", "Aud", "AudCrvs", "Instrs", "Test",
+                                      "Curvs", "IEC", "IECCrv", "Ansi", "AnsiCrv"};
+
+// A table of the folder that the import does not read (one of a newer
+// layout of the older program) is named with its records, which are not
+// imported: an error, as every record not imported is.
+void noteTablesNotRead(jet::DbaseFolder& old) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(old.path(), ec))
+    if (entry.is_regular_file(ec) && jet::sameName(entry.path().extension().string(), ".dbf")) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    const std::string name = file.stem().string();
+    bool read = false;
+    for (const char* table : kOldTables) read = read || jet::sameName(name, table);
+    if (read) continue;
+    std::string what;
+    try {
+      const std::size_t records = old.table(name)->rows().size();
+      what = std::to_string(records) + (records == 1 ? " record" : " records");
+    } catch (const std::exception& e) {
+      what = "it cannot be read: " + importErrorOf(e).description;
+    }
+    ++orvadosImport().impErrorCount;
+    writeOrvadosImportLog("The old folder holds the table '" + name + "' (" + what +
+                          "), which this import does not read: it is not imported.");
+  }
+}
+
 // Every table the folder holds that the import reads is read whole before
 // the first write: a damaged one refuses the folder with its fault, rather
 // than being met half-way through, with the units read before it stored
 // and those that need it not. A table the folder lacks is left for the
 // unit that reads it to report, as it costs only what is in it.
 void checkOldTables(jet::DbaseFolder& old) {
-  for (const char* table : {"Client", "Aud", "AudCrvs", "Instrs", "Test", "Curvs", "IEC", "IECCrv", "Ansi", "AnsiCrv"})
+  for (const char* table : kOldTables)
     if (old.hasTable(table)) (void)old.table(table);
 }
 
@@ -234,6 +269,48 @@ std::string importQuestionText() {
          orvadosImportLogPath() + "'. " + "Stop this Operation by clicking the 'CANCEL' button.";
 }
 
+ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
+  ClientsAddedAgain again;
+  auto old = jet::DbaseFolder::open(sourceDir);
+  if (!old->hasTable("Client")) return again;
+  auto office = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
+  const auto clients = old->table("Client");
+  std::set<std::int64_t> namelessFound;
+  for (const jet::Row& row : clients->rows()) {
+    RowTexts texts(*clients, row);
+    const OldClientRow client = readClientRow(texts);
+    if (isEmptyClientRow(client)) continue;
+    if (findOldClient(*office, client, namelessFound) == 0) continue;
+    ++again.clients;
+    if (old->hasTable("Aud")) again.audiograms += old->rowsWhere("Aud", "CCode", jet::Value(client.CCode)).size();
+  }
+  return again;
+}
+
+std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string& sourceDir) {
+  const auto plural = [](long long n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return "The folder '" + sourceDir + "' holds " + plural(again.clients, "client", "clients") +
+         " this database already has (imported before, or entered here): 'Add all client information as new' would "
+         "add " + (again.clients == 1 ? "it" : "each of them") + " again as a new client, with " +
+         plural(again.audiograms, "audiogram", "audiograms") + ". Do you want to add them again?";
+}
+
+bool confirmClientsAddedAgain(const std::string& sourceDir, int policy) {
+  if (policy != kAddAsNew) return true;
+  ClientsAddedAgain again;
+  try {
+    again = countClientsAddedAgain(sourceDir);
+  } catch (const std::exception&) {
+    return true;  // the run reports a folder or an office it cannot read
+  }
+  if (again.clients == 0) return true;
+  return messageBox(addedAgainQuestion(again, sourceDir),
+                    BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2), "Import Data") ==
+         BoxAnswer::Yes;
+}
+
 void ImportOrvadosDatabase(const std::string& sourceDir) {
   auto& state = orvadosImport();
   if (state.window) state.window->setBusyPointer(true);
@@ -244,6 +321,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   } withdrawn;
   state.resetCounters();
   state.reportedFileFaults.clear();
+  state.namelessClientsFound.clear();
   state.importSourceDir = sourceDir;
   state.importLogPath = orvadosImportLogPath();
   openOrvadosImportLog();
@@ -285,6 +363,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
 
   // One disk wait per unit would be most of the run; the log is made as
   // durable as the office at each of the run's sync points.
+  noteTablesNotRead(*old);
   auto fast = std::make_unique<jet::FastCommits>(*office, [&state] { return state.log.sync(); });
   state.office = office.get();
   state.fast = fast.get();

@@ -19,4 +19,20 @@ void ImportOrvadosDatabase(const std::string& sourceDir);
 // The question the window asks before a run.
 std::string importQuestionText();
 
+// What "Add all client information as new" would add a second time: the
+// folder's clients the office holds already, and their audiograms. Reads
+// the folder and the office; writes nothing. Throws when either cannot be
+// read.
+struct ClientsAddedAgain {
+  long long clients = 0;
+  long long audiograms = 0;
+};
+ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir);
+std::string addedAgainQuestion(const ClientsAddedAgain& again, const std::string& sourceDir);
+// Under the policy "Add all client information as new" (10), asks the
+// question when the folder holds clients the office has: true to go on
+// (also when there are none, and when the folder cannot be read, which the
+// run then reports), false on No.
+bool confirmClientsAddedAgain(const std::string& sourceDir, int policy);
+
 }  // namespace orvalis::import

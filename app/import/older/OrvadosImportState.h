@@ -82,6 +82,9 @@ struct OrvadosImportState {
   // Missing or damaged old files already reported in this run: each is
   // reported once, not for every row that would have read it.
   std::set<std::string> reportedFileFaults;
+  // Office clients that stand for an old row with neither name nor code in
+  // this run, found or added: another such row is another client.
+  std::set<std::int64_t> namelessClientsFound;
 
   void resetCounters();
   // In the order of the window's counter panels (ImpLbl index).

@@ -9,7 +9,6 @@
 #include "office/OfficeState.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
 
@@ -142,23 +141,23 @@ bool AidDetailsModel::saveHearingAid() {
                BoxIcon::Exclamation, "Warning!");
     return false;
   }
-  for (const std::string* date : {&entry.warrantyDate, &entry.purchaseDate})
-    if (!isValidDate(*date)) {
-      messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
-                 " . The record is not saved!");
-      return false;
-    }
+  if (!aidDatesAccepted(entry.warrantyDate, entry.purchaseDate)) return false;
   try {
     const db::RowAsRead asRead = isNew ? db::RowAsRead() : read_;
     IndividualAid toWrite = entry;
     if (isNew) toWrite.cliAidCode = 0;
+    // A new aid is of a model, and an aid is sold to a client, only while
+    // another workstation has not deleted them.
+    db::StillAsShown alsoShown;
+    if (isNew) stillAModel(alsoShown, entry.aidCode);
+    if (entry.cliCode && entry.cliCode != remembered_.cliCode) stillAClient(alsoShown, *entry.cliCode);
     const SaveResult result = saveOverRowAsRead(office_.db(), asRead, "hearing aid", [&] {
       if (serialTakenInModel(office_.db(), entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode) &&
           messageBox(" Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
                      BoxButtons::YesNo, "Warning!") != BoxAnswer::Yes)
         return false;
       return saveIndividualAid(office_.db(), toWrite, isNew ? IndividualAid{} : remembered_, asRead);
-    });
+    }, alsoShown);
     if (result == SaveResult::Reload) openExistingAid(entry.cliAidCode);
     if (result != SaveResult::Written) return false;
     entry = toWrite;
@@ -189,7 +188,29 @@ bool AidDetailsModel::AidDelete() {
                  "Attention") != BoxAnswer::Yes)
     return false;
   try {
-    deleteIndividualAid(office_.db(), entry.cliAidCode);
+    // The aid goes only as the window shows it: another workstation may have
+    // sold, changed or deleted it since.
+    db::StillAsShown shown;
+    shown.unchanged("hearing aid", read_);
+    const Acted acted = actOnStillAsShown(office_.db(), shown, [&] {
+      deleteIndividualAid(office_.db(), entry.cliAidCode);
+      return true;
+    });
+    if (acted.departure && acted.departure->how == Departure::How::Removed) {
+      tellDeparture(*acted.departure, "there was nothing left to delete");
+      entry.cliAidCode = 0;
+      refreshOffice(false, 0);
+      openedOnListAid_ = false;
+      addingState_ = 0;
+      newAid();
+      return false;
+    }
+    if (acted.departure) {
+      tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
+      openExistingAid(entry.cliAidCode);
+      refreshOffice(false, 0);
+      return false;
+    }
   } catch (const jet::DbError& e) {
     messageBox("AidDelete_Error: " + e.description());
     return false;

@@ -5,6 +5,9 @@
 #include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/FieldValidators.h"
 #include "textcase/NameCase.h"
 
 namespace orvalis::office {
@@ -12,6 +15,13 @@ namespace orvalis::office {
 std::string normalizedEar(const std::string& typed) {
   if (typed.empty()) return {};
   return std::string(1, names::upperAscii(typed.front()));
+}
+
+bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purchaseDate) {
+  if (isPickedDate(warrantyDate) && isPickedDate(purchaseDate)) return true;
+  messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
+             " . The record is not saved!");
+  return false;
 }
 
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode) {

@@ -6,6 +6,7 @@
 #include "office/OfficeKind.h"
 #include "office/ManufacturerLookup.h"
 #include "office/aids/AidColor.h"
+#include "office/aids/IndividualAidRecord.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::office {
@@ -46,10 +47,16 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     messageBox(kQuickAidMissingText, BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
+  // A date typed that is no date is refused, never stored as text nor
+  // dropped in silence.
+  if (!aidDatesAccepted(v.warrantyDate, v.purchaseDate)) return false;
   try {
     std::int64_t model = 0;
     std::int64_t code = cliAidCode_;
     const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
+    // An aid is given only to a client another workstation has not deleted.
+    db::StillAsShown alsoShown;
+    if (clientCode && clientCode != savedClient_) stillAClient(alsoShown, *clientCode);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
       if (const auto found = findModel(db_, v.manufacturer, v.model)) {
@@ -91,7 +98,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
       }
       tx.commit();
       return true;
-    });
+    }, alsoShown);
     if (result != SaveResult::Written) return false;
     written_ = db::RowAsRead::read(db_, "CliAid", "CliAidCode", "", code).value_or(db::RowAsRead());
     saved_ = true;

@@ -104,11 +104,11 @@ void RepairBook::newOrCancel() {
 }
 
 bool RepairBook::save(const RepairEntry& entry) {
-  if (!isValidDate(entry.sentDate)) {
+  if (!isPickedDate(entry.sentDate)) {
     messageBox("You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!");
     return false;
   }
-  if (!isValidDate(entry.backDate)) {
+  if (!isPickedDate(entry.backDate)) {
     messageBox("You should enter 'Aid back date' in this format: 'yyyy/mm/dd'. The record has not saved!");
     return false;
   }
@@ -121,6 +121,9 @@ bool RepairBook::save(const RepairEntry& entry) {
   try {
     const db::RowAsRead asRead = newRepairPending_ ? db::RowAsRead() : current()->asRead;
     std::int64_t repCode = 0;
+    // No repair is written under an aid another workstation has deleted.
+    db::StillAsShown alsoShown;
+    stillAnAid(alsoShown, cliAidCode_);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "repair record", [&] {
       // What the operator left alone goes back exactly as it was read.
       const std::vector<jet::Field> fields = {
@@ -140,7 +143,7 @@ bool RepairBook::save(const RepairEntry& entry) {
         db_.update("AidRepair", fields, "RepCode", repCode);
       }
       return true;
-    });
+    }, alsoShown);
     if (result == SaveResult::Reload) reload(asRead.key());
     if (result != SaveResult::Written) return false;
     newRepairPending_ = false;
@@ -167,7 +170,22 @@ bool RepairBook::deleteCurrent() {
       BoxAnswer::Yes)
     return false;
   try {
-    db_.execute("DELETE FROM AidRepair WHERE RepCode = ?", {r->repCode});
+    // The repair goes only as the window shows it.
+    db::StillAsShown shown;
+    shown.unchanged("repair record", r->asRead);
+    const std::int64_t repCode = r->repCode;
+    const Acted acted = actOnStillAsShown(db_, shown, [&] {
+      db_.execute("DELETE FROM AidRepair WHERE RepCode = ?", {repCode});
+      return true;
+    });
+    if (acted.departure) {
+      const bool gone = acted.departure->how == Departure::How::Removed;
+      if (gone) tellDeparture(*acted.departure, "there was nothing left to delete");
+      else tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
+      reload(gone ? std::nullopt : std::optional<std::int64_t>(repCode));
+      if (rows_.empty()) startAdding();
+      return false;
+    }
   } catch (const jet::DbError&) {
     messageBox("An error occured while deleting the record!");
     return false;

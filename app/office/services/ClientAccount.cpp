@@ -39,17 +39,15 @@ std::string timeOfSave() {
 
 std::vector<AccountRow> accountRows(jet::Connection& db, std::int64_t cliCode) {
   std::vector<AccountRow> rows;
-  for (const auto& r : db.query("SELECT SerCode, SerDate, SerCharge, SerType FROM Services WHERE CliCode = ? "
-                                "ORDER BY SerDate, SerCode",
-                                {jet::Value(cliCode)})) {
+  for (auto& r : db.query("SELECT * FROM Services WHERE CliCode = ? ORDER BY SerDate, SerCode", {jet::Value(cliCode)})) {
+    // A braced list is read from left to right: the cells come from the row
+    // before it is moved into the row as read.
     rows.push_back({true, r["SerCode"].asInteger(), kChargeType, dateCell(r["SerDate"]), "", amountCell(r["SerCharge"]),
-                    textCell(r["SerType"])});
+                    textCell(r["SerType"]), db::RowAsRead("Services", "SerCode", "", std::move(r))});
   }
-  for (const auto& r : db.query("SELECT payCode, payDate, payAmount, payComments FROM Payments WHERE CliCode = ? "
-                                "ORDER BY payDate, payCode",
-                                {jet::Value(cliCode)})) {
+  for (auto& r : db.query("SELECT * FROM Payments WHERE CliCode = ? ORDER BY payDate, payCode", {jet::Value(cliCode)})) {
     rows.push_back({false, r["payCode"].asInteger(), kPaymentType, dateCell(r["payDate"]), amountCell(r["payAmount"]),
-                    "", textCell(r["payComments"])});
+                    "", textCell(r["payComments"]), db::RowAsRead("Payments", "payCode", "", std::move(r))});
   }
   return rows;
 }

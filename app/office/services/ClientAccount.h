@@ -25,6 +25,9 @@ struct AccountRow {
   std::string credit;
   std::string charge;
   std::string explanation;
+  // The stored row as the list read it: a delete goes ahead only while it
+  // is still so.
+  db::RowAsRead asRead;
 };
 
 // Every charge of the client (by date, undated first), then every payment.

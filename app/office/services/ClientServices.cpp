@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "jet/DbError.h"
+#include "office/GuardedSave.h"
 #include "office/Money.h"
 #include "office/services/ServicesStatement.h"
 #include "shell/MessageBox.h"
@@ -12,7 +13,8 @@
 namespace orvalis::office {
 
 ClientServices::ClientServices(std::shared_ptr<jet::Connection> db, ServicesClient client)
-    : db_(std::move(db)), client_(std::move(client)) {}
+    // The client as the opener read it, read again at the first look.
+    : db_(std::move(db)), client_(std::move(client)), clientRead_({"Client"}) {}
 
 void ClientServices::showTotals(const Balance& b) {
   totalText = centsText(b.chargesCents);
@@ -60,6 +62,33 @@ bool ClientServices::followAccount() {
   return true;
 }
 
+bool ClientServices::followClient() {
+  try {
+    if (!clientRead_.changedSince(*db_)) return false;
+    db::TablesRead read = clientRead_;
+    read.reading(*db_);
+    const auto rows = db_->query("SELECT CliNo, CliName, CliLastName, CliBirthDate FROM Client WHERE CliCode = ?",
+                                 {jet::Value(client_.cliCode)});
+    // A client deleted elsewhere keeps its row: the name stays readable.
+    if (!rows.empty()) {
+      auto text = [&](int column) { return rows.front().at(column).isNull() ? std::string() : rows.front().at(column).asText(); };
+      ServicesClient now{client_.cliCode, text(0), text(1), text(2), text(3)};
+      const bool same = now.cliNo == client_.cliNo && now.name == client_.name && now.lastName == client_.lastName &&
+                        now.birthDate == client_.birthDate;
+      client_ = std::move(now);
+      clientRead_ = read;
+      if (same) return false;
+    } else {
+      clientRead_ = read;
+      return false;
+    }
+  } catch (const std::exception&) {
+    return false;
+  }
+  notify();
+  return true;
+}
+
 std::int64_t ClientServices::FindClientBalance() {
   try {
     const Balance b = clientBalance(*db_, client_.cliCode);
@@ -99,10 +128,23 @@ void ClientServices::deleteCurrent() {
   if (messageBox(question, BoxStyle(BoxButtons::YesNo), "Attention") != BoxAnswer::Yes) return;
   setScreenPointer(kPointerHourglass);
   try {
-    const bool found = service ? deleteService(*db_, row->key) : deletePayment(*db_, row->key);
+    // The row goes only as the list shows it: another workstation may have
+    // changed or deleted it since the list was read.
+    db::StillAsShown shown;
+    shown.unchanged(service ? "charge" : "payment", row->asRead);
+    bool found = true;
+    const Acted acted = actOnStillAsShown(*db_, shown, [&] {
+      found = service ? deleteService(*db_, row->key) : deletePayment(*db_, row->key);
+      return found;
+    });
     setScreenPointer(kPointerArrow);
-    if (!found) {
+    if (!found || (acted.departure && acted.departure->how == Departure::How::Removed)) {
       messageBox("Record not found in the database. ");
+      return;
+    }
+    if (acted.departure) {
+      tellDeparture(*acted.departure, "it was not deleted", " The list now shows it as it is stored.");
+      OpenClientServices(row->key, service ? 0 : 1);
       return;
     }
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(*selected_));

@@ -63,6 +63,15 @@ class ClientServices {
   // staying current; true when they were. Quiet: a read that fails keeps
   // what is shown and is tried again at the next look.
   bool followAccount();
+  // A colleague's change of the client: the name, number and birth date
+  // the window shows (its status bar, the statement's client box) are read
+  // again when Client has been written since; true when they were.
+  bool followClient();
+  // Both, as the window's look at the file runs them.
+  bool followCommits() {
+    const bool account = followAccount();
+    return followClient() || account;
+  }
 
   void addService();
   void editService();
@@ -84,6 +93,7 @@ class ClientServices {
   std::vector<AccountRow> rows_;
   std::optional<std::size_t> selected_;
   db::TablesRead accountRead_;  // the account's tables as they were when the list was read
+  db::TablesRead clientRead_;   // the client's table as it was when the client was read
 };
 
 inline constexpr int kServiceRowColour = 255 + 256 * 128;       // RGB(255, 128, 0)

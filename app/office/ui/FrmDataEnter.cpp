@@ -62,9 +62,10 @@ FrmDataEnter::FrmDataEnter(std::shared_ptr<jet::Connection> db, QWidget* parent)
   model_->view.pictureLoads = [](const std::string& path) { return PictureBox::canShow(q(path)); };
   model_->changed = [this] { showModel(); };
   buildWindow();
-  // A colleague's charge or payment for the client shown reaches the balance box.
+  // A colleague's aids, clients, charges and payments reach the counts,
+  // lists and balance the window shows.
   watchCommits(this, [this] {
-    if (model_->followBalance()) showModel();
+    if (model_->followCommits()) showModel();
   });
 }
 
@@ -162,7 +163,7 @@ QComboBox* FrmDataEnter::combo(const std::string& name, bool editable) {
 
 DatePicker* FrmDataEnter::picker(const std::string& name) {
   auto* box = nameControl(new DatePicker, q(name));
-  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& iso) { model_->controls().setText(name, s(iso)); });
+  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& value) { model_->controls().setText(name, s(value)); });
   pickers_[name] = box;
   return box;
 }
@@ -405,7 +406,7 @@ void FrmDataEnter::showModel() {
   }
   for (auto& [name, box] : pickers_) {
     box->setDisplayPattern(pattern);
-    if (box->isoValue() != q(c.text(name))) box->setIsoValue(q(c.text(name)));
+    if (box->value() != q(c.text(name))) box->setValue(q(c.text(name)));
   }
   for (auto& [name, box] : socSecs_) box->setValue(q(c.text(name)));
   for (auto& [name, box] : lists_) {

@@ -180,12 +180,8 @@ void ImpDBFrm2::buildControls() {
 
   auto* policy = nameControl(new QGroupBox("For existing client records", central), "Frame1");
   auto* policyGrid = new QGridLayout(policy);
-  // The client's aids are matched by model and serial number, whatever is
-  // chosen for the client: the third choice leaves out the client's own
-  // records, and its caption says what still comes.
   const char* captions[] = {"Add all client information as new", "Add only the tests of client",
-                            "Do not import the client's records (its hearing aids and their tests still come)",
-                            "Prompt what to do"};
+                            "Do not import any information", "Prompt what to do"};
   auto* policyGroup = new QButtonGroup(this);
   for (int i = 0; i < 4; ++i) {
     options_[i] = nameControl(new QRadioButton(captions[i], policy), "SSOption1", i);

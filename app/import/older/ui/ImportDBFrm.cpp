@@ -158,6 +158,8 @@ void ImportDBFrm::clickImpCmd() {
     return;
   }
   if (messageBox(import::importQuestionText(), BoxButtons::YesNo, "Import Data") != BoxAnswer::Yes) return;
+  const int option = chosenPolicyOption();
+  if (!import::confirmClientsAddedAgain(state.importSourceDir, option >= 0 ? option + 10 : import::kAddAsNew)) return;
   state.importCancelFlag = 0;
   import::ImportOrvadosDatabase(state.importSourceDir);
 }

@@ -87,6 +87,7 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
   auto* bar = new QStatusBar(this);
   bar->setObjectName("StatusBar1");
   status_ = new QLabel("Client:", bar);
+  status_->setObjectName("Panels(1)");
   bar->addWidget(status_, 1);
 
   auto* buttons = new QVBoxLayout;
@@ -130,9 +131,10 @@ CliServicesForm::CliServicesForm(std::shared_ptr<jet::Connection> db, office::Se
 
   status_->setText(QString::fromStdString(m.statusText()));
   m.OpenClientServices();
-  // A colleague's charge or payment for this client is listed and counted
-  // while the window is open; followAccount shows the model when it read.
-  watchCommits(this, [this] { model_->followAccount(); });
+  // A colleague's charge or payment for this client is listed and counted,
+  // and a change of the client named, while the window is open; the model
+  // is shown again when it read.
+  watchCommits(this, [this] { model_->followCommits(); });
 }
 
 void CliServicesForm::showModel() {
@@ -149,6 +151,7 @@ void CliServicesForm::showModel() {
     for (int c = 0; c < 5; ++c) item->setForeground(c, colour);
   }
   if (m.selected()) list_->setCurrentItem(list_->topLevelItem(static_cast<int>(*m.selected())));
+  status_->setText(QString::fromStdString(m.statusText()));
   total_->setText(QString::fromStdString(m.totalText));
   balance_->setText(QString::fromStdString(m.balanceText));
   QPalette p = balance_->palette();

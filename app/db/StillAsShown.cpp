@@ -1,0 +1,89 @@
+#include "db/StillAsShown.h"
+
+#include <algorithm>
+
+namespace orvalis::db {
+
+StillAsShown::Given& StillAsShown::add(Kind kind, std::string record, std::string table, std::string keyColumn,
+                                       std::int64_t key) {
+  Given& g = given_.emplace_back();
+  g.kind = kind;
+  g.record = std::move(record);
+  g.table = std::move(table);
+  g.keyColumn = std::move(keyColumn);
+  g.key = key;
+  return g;
+}
+
+StillAsShown& StillAsShown::live(std::string record, std::string table, std::string keyColumn,
+                                 std::string deleteFlag, std::int64_t key) {
+  add(Kind::Live, std::move(record), std::move(table), std::move(keyColumn), key).deleteFlag = std::move(deleteFlag);
+  return *this;
+}
+
+StillAsShown& StillAsShown::holds(std::string record, std::string table, std::string keyColumn, std::int64_t key,
+                                  std::string column, jet::Value value) {
+  Given& g = add(Kind::Holds, std::move(record), std::move(table), std::move(keyColumn), key);
+  g.column = std::move(column);
+  g.value = std::move(value);
+  return *this;
+}
+
+StillAsShown& StillAsShown::unchanged(std::string record, RowAsRead row) {
+  const std::int64_t key = row.key();
+  add(Kind::Unchanged, std::move(record), {}, {}, key).row = std::move(row);
+  return *this;
+}
+
+StillAsShown& StillAsShown::exactly(std::string record, std::string table, std::string keyColumn,
+                                    std::string column, std::int64_t value, std::vector<std::int64_t> keys) {
+  Given& g = add(Kind::Exactly, std::move(record), std::move(table), std::move(keyColumn), value);
+  g.column = std::move(column);
+  std::sort(keys.begin(), keys.end());
+  g.keys = std::move(keys);
+  return *this;
+}
+
+std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connection& db) const {
+  using How = Departure::How;
+  for (std::size_t i = 0; i < given_.size(); ++i) {
+    const Given& g = given_[i];
+    std::optional<How> how;
+    switch (g.kind) {
+      case Kind::Live: {
+        const std::string flag = g.deleteFlag.empty() ? std::string("0") : g.deleteFlag;
+        const auto rows =
+            db.query("SELECT " + flag + " FROM " + g.table + " WHERE " + g.keyColumn + " = ?", {jet::Value(g.key)});
+        if (rows.empty() || rows.front().at(0).asBool()) how = How::Removed;
+        break;
+      }
+      case Kind::Holds: {
+        const auto rows = db.query("SELECT " + g.column + " FROM " + g.table + " WHERE " + g.keyColumn + " = ?",
+                                   {jet::Value(g.key)});
+        if (rows.empty()) how = How::Removed;
+        else if (!(rows.front().at(0) == g.value)) how = How::Changed;
+        break;
+      }
+      case Kind::Unchanged:
+        switch (g.row.compareWithStored(db)) {
+          case RowAsRead::Now::Removed: how = How::Removed; break;
+          case RowAsRead::Now::Changed: how = How::Changed; break;
+          case RowAsRead::Now::Unchanged: break;
+        }
+        break;
+      case Kind::Exactly: {
+        std::vector<std::int64_t> now;
+        for (const jet::Row& r : db.query("SELECT " + g.keyColumn + " FROM " + g.table + " WHERE " + g.column +
+                                              " = ? ORDER BY " + g.keyColumn,
+                                          {jet::Value(g.key)}))
+          now.push_back(r.at(0).asInteger());
+        if (now != g.keys) how = How::Changed;
+        break;
+      }
+    }
+    if (how) return Departure{*how, g.record, g.key, i};
+  }
+  return std::nullopt;
+}
+
+}  // namespace orvalis::db

@@ -1,0 +1,77 @@
+// The merge import as a person runs it: from the main menu's Database, the
+// database manager's "IMPORT Orvalis Database" on another office's file,
+// Start in the merge window, and every box answered by its button as it
+// stands on the screen. The boxes and the window after the run are saved
+// as pictures for a person to look at.
+#include <QMessageBox>
+
+#include "RoadFixture.h"
+#include "db/OfficeDatabaseFile.h"
+#include "jet/Connection.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace orvalis::roads {
+namespace {
+
+using ui::windows;
+
+class ImportRoads : public RoadTest {};
+
+// Another office holds two John Smiths of codes that are no numbers, each
+// with an audiogram; this office holds a John Smith of its own, whose only
+// link to them is the name. The operator is asked before anything is
+// written, answers No (they are other persons), and the office ends with
+// three John Smiths, each imported one with its own audiogram.
+TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
+  ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
+  {
+    auto office = jet::Connection::openFile((folder_.path() / "Orvalis0.mdb").string());
+    office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"},
+                              {"CliBirthDate", "1950-03-04"}, {"CliDel", 0}});
+  }
+  const std::filesystem::path other = folder_.path() / "Branch";
+  std::filesystem::create_directories(other);
+  db::createTemplateDatabase((other / "Branch.mdb").string());
+  {
+    auto branch = jet::Connection::openFile((other / "Branch.mdb").string());
+    for (const auto& [number, address] : {std::pair{"C006", "12 Oak Ave"}, std::pair{"C007", "4 Elm St"}}) {
+      const auto client = branch->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", number},
+                                                    {"CliAddress", address}, {"CliCity", "Springfield"}, {"CliDel", 0}});
+      branch->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2011-01-02"}});
+    }
+  }
+  ASSERT_EQ(startAtTheMainMenu(), "") << said();
+
+  OperatorAtTheBoxes person;
+  person.answer("All types of data will be transferred", "Yes");
+  person.answer("only the name with a client of this database", "No");
+  person.beforeAnswer = [](QMessageBox& box) {
+    const std::string text = box.text().toStdString();
+    const char* file = text.find("only the name") != std::string::npos ? "merge-same-persons-question.png"
+                       : text.find("is completed!") != std::string::npos ? "merge-closing.png"
+                                                                           : nullptr;
+    if (file) box.grab().save(QString::fromStdString((testing::artefactFolder("roads") / file).string()));
+  };
+  ASSERT_EQ(importThroughTheDatabaseManager(other.string() + "/", "Branch.mdb", "mnuImportOrvalis", "ImpDBFrm2"), "")
+      << person.said();
+
+  const auto* question = person.first("only the name with a client of this database");
+  ASSERT_NE(question, nullptr) << person.said();
+  EXPECT_EQ(question->answer, "No");
+  for (const char* part : {"here: no client number, born 1950-03-04, 1 Birch Rd",
+                           "imported: client number C006, no birth date, 12 Oak Ave Springfield"})
+    EXPECT_NE(question->text.find(part), std::string::npos) << question->text;
+  ASSERT_NE(person.first("is completed!"), nullptr) << person.said();
+  auto office = jet::Connection::openFile((folder_.path() / "Orvalis0.mdb").string());
+  EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'John' AND CliLastName = 'Smith'").asInteger(), 3);
+  EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client c WHERE CliNo IN ('C006', 'C007') AND "
+                           "(SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode) = 1")
+                .asInteger(),
+            2);
+  QWidget* merge = windows().find("ImpDBFrm2");
+  ASSERT_NE(merge, nullptr);
+  merge->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "merge-window-after-run.png").string()));
+}
+
+}  // namespace
+}  // namespace orvalis::roads
