@@ -99,7 +99,7 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
                                         {jet::Value(static_cast<long long>(candidate))})
                               .at(0);
     const auto same = [&held](int column, const std::string& text) {
-      return !text.empty() && jet::sameName(held.at(column).asText(), text);
+      return !text.empty() && names::sameName(held.at(column).asText(), text);
     };
     const bool sameNumber = numbered || same(0, number);
     const bool sameBirth = !found.born.empty() && held.at(1).asText() == found.born;
