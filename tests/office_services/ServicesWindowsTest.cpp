@@ -25,6 +25,8 @@
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
 #include "print/PdfTools.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "support/PdfPage.h"
 #include "office/services/ServicesHook.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/services/ui/ServiceDetailsForm.h"
@@ -399,6 +401,57 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
        {"Hearing Aid Repair Information", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01", "Receiver replaced"})
     EXPECT_NE(repairText.find(expected), std::string::npos) << expected;
 }
+
+// The client card and the account statement, printed from their windows,
+// take the office's paper (the header settings' "PaperSize"), Letter or A4,
+// and keep all their ink within it. The pages are left in
+// build/test-artefacts/office_services/ (client-card-<paper>.pdf,
+// statement-<paper>.pdf).
+class OfficePaper : public ServicesWindowsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfficePaper, TheClientCardAndTheStatementPrintOnTheOfficesPaper) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  const auto ann = client("Ann", "Featherstonehaugh-Lee",
+                          {{"CliBirthDate", "1950-03-03"}, {"CliNo", "A7"}, {"CliZipCode", "SW1A 2AA"},
+                           {"CliPhone1", "+44 (0)20 7946 0000"}, {"CliPhone2", "+44 (0)20 7946 0001"},
+                           {"CliComment", std::string(40, 'x') + " hears best on the left, speaks slowly; prefers "
+                                          "morning appointments and a written summary of each visit."}});
+  db->insert("Services", {{"CliCode", ann}, {"SerDate", "2010-02-25"}, {"SerCharge", 451000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  const std::string suffix = "-" + std::to_string(paper) + ".pdf";
+  const auto card = artefactFolder("office_services") / ("client-card" + suffix);
+  const auto statement = artefactFolder("office_services") / ("statement" + suffix);
+  std::filesystem::remove(card);
+  std::filesystem::remove(statement);
+  ::setenv("ORVALIS_PRINT_PDF", card.c_str(), 1);
+  control<QAction>(office, "MnuPrint")->trigger();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ::setenv("ORVALIS_PRINT_PDF", statement.c_str(), 1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  control<QPushButton>(form, "SSCommand7")->click();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  reportHeaderGlobals().paperSizeCode = 1;
+  for (const auto& pdf : {card, statement}) {
+    SCOPED_TRACE(pdf.filename().string());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(pdfInfo(pdf).find(paper == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
+    const PdfPage page = readPdfPage(pdf, 1, 150);
+    ASSERT_FALSE(page.image.isNull());
+    for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  }
+  const std::string text = pdfText(card);
+  for (const char* expected : {"Client Information", "Featherstonehaugh-Lee", "SW1A 2AA", "summary"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, OfficePaper, ::testing::Values(1, 9));
 
 }  // namespace
 }  // namespace orvalis::testing
