@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -67,6 +68,15 @@ class ListWindowsTest : public ListsFixture {
     W* found = findControl<W>(window, name);
     EXPECT_NE(found, nullptr) << name;
     return found;
+  }
+  // The client list and its criteria window, opened as a person does: List,
+  // then Criteria. Either is null where it did not open.
+  std::pair<FrmList*, ECriter*> openClientListAndCriteria() {
+    office_->model().runOfficeCommand("list", 0);
+    auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+    if (!list) return {nullptr, nullptr};
+    control<QPushButton>(list, "SSCommand3")->click();
+    return {list, dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName))};
   }
   void screenshot(QWidget* window, const char* name) {
     window->resize(window->sizeHint().expandedTo(QSize(640, 360)));
@@ -229,11 +239,8 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, ListOnPaper, ::testing::Values(1, 9));
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
-  office_->model().runOfficeCommand("list", 0);
-  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  const auto [list, criteria] = openClientListAndCriteria();
   ASSERT_NE(list, nullptr);
-  control<QPushButton>(list, "SSCommand3")->click();
-  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
   ASSERT_NE(criteria, nullptr);
   EXPECT_EQ(control<QLabel>(criteria, "Label7")->text(), "Specify the Criteria for the Client List.");
   findControl<QLineEdit>(criteria, "CSearch", 0)->setText("Brown");
@@ -430,11 +437,8 @@ TEST_F(ListWindowsTest, AccentedNamesTypedInLowerCaseFindTheirClientsInBothWindo
   screenshot(search, "ESonSrch-accented.png");
   windows().unload(ESonSrch::kWindowName);
 
-  office_->model().runOfficeCommand("list", 0);
-  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  const auto [list, criteria] = openClientListAndCriteria();
   ASSERT_NE(list, nullptr);
-  control<QPushButton>(list, "SSCommand3")->click();
-  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
   ASSERT_NE(criteria, nullptr);
   EXPECT_EQ(findControl<QLabel>(criteria, "Lsearch", 1)->text(), "First Name");
   auto* firstNameRow = findControl<QLineEdit>(criteria, "CSearch", 3);

@@ -57,7 +57,6 @@ std::optional<std::int64_t> readWith(std::string_view text, char decimal, char g
   return *whole * 10000 + fraction;
 }
 
-
 // A language that groups its thousands with a blank (French) writes the
 // narrow no-break space or the no-break space there, which its formatting
 // and the keyboard give as often as the plain space: each is that group
