@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "textcase/Utf8.h"
+
 namespace orvalis::linktest {
 
 namespace {
@@ -28,19 +30,6 @@ constexpr char32_t kUpperHalf[128] = {
 
 }  // namespace
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
@@ -49,7 +38,7 @@ std::string cp437ToUtf8(std::string_view text) {
     if (byte < 0x80) {
       out += ch;
     } else {
-      appendUtf8(out, kUpperHalf[byte - 0x80]);
+      utf8::append(out, kUpperHalf[byte - 0x80]);
     }
   }
   return out;

@@ -25,9 +25,6 @@ inline constexpr char kFrameSingleTeeDown = '\xC2';  // ┬
 inline constexpr char kFrameSingleTeeUp = '\xC1';    // ┴
 inline constexpr char kFrameTeeUp = '\xCF';        // ╧
 
-// Appends the UTF-8 bytes of a character of the Basic Multilingual Plane.
-void appendUtf8(std::string& out, char32_t c);
-
 // UTF-8 form of a text held in code page 437.
 std::string cp437ToUtf8(std::string_view text);
 

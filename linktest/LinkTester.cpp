@@ -5,6 +5,7 @@
 #include "linktest/MessagePages.h"
 #include "linktest/NumberText.h"
 #include "linktest/Terminal.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::linktest {
 
@@ -55,7 +56,7 @@ void LinkTester::readArguments(const std::vector<std::string>& args) {
   for (auto it = args.rbegin(); it != args.rend(); ++it) {
     const std::string& arg = *it;
     if (arg.empty()) continue;
-    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(arg[0])));
+    const char first = names::upperAscii(arg[0]);
     if (first >= '1' && first <= '9') {
       state_.selectedPort = static_cast<std::uint16_t>(first - '0');
     } else if (first == 'C') {

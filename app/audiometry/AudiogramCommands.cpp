@@ -14,6 +14,7 @@
 #include "shell/TextConversion.h"
 #include "audiometry/StoreErrors.h"
 #include "testmenu/TestMenuState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::audiometry {
 namespace {
@@ -178,9 +179,7 @@ bool copyLtoR(AudiogramScreen& screen) { return copyEar(screen, true); }
 bool copyRtoL(AudiogramScreen& screen) { return copyEar(screen, false); }
 
 std::string commandWord(const std::string& key) {
-  std::string word = key;
-  std::transform(word.begin(), word.end(), word.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return word;
+  return names::lowerName(key);
 }
 
 }  // namespace orvalis::audiometry

@@ -6,6 +6,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::audiometry {
 
@@ -60,7 +61,7 @@ std::optional<LocalDateTime> parseTime(const std::string& text) {
   if (i < text.size()) {
     std::string rest = text.substr(i);
     while (!rest.empty() && rest.back() == ' ') rest.pop_back();
-    for (char& c : rest) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    rest = names::upperName(rest);
     if (rest == "AM" || rest == "PM") {
       if (h < 1 || h > 12) return std::nullopt;
       if (rest == "AM" && h == 12) h = 0;

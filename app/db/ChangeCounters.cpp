@@ -9,11 +9,11 @@
 #include "db/SchemaDefinition.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 namespace {
 
-using jet::lowerName;
 using jet::quoteName;
 
 struct TriggerEvent {
@@ -99,12 +99,12 @@ void readCounters(jet::Connection& db, CounterWatch& watch) {
     // The counters are trusted only for tables whose three triggers are there.
     std::set<std::string> triggers;
     for (const jet::Row& r : db.query("SELECT name FROM sqlite_master WHERE type = 'trigger'"))
-      triggers.insert(lowerName(r.at(0).asText()));
+      triggers.insert(names::lowerName(r.at(0).asText()));
     watch.triggered.clear();
     for (const CountedTable& t : countedTables()) {
       bool all = true;
-      for (const TriggerEvent& e : kEvents) all = all && triggers.count(lowerName(triggerName(t, e))) > 0;
-      if (all) watch.triggered.insert(lowerName(t.table));
+      for (const TriggerEvent& e : kEvents) all = all && triggers.count(names::lowerName(triggerName(t, e))) > 0;
+      if (all) watch.triggered.insert(names::lowerName(t.table));
     }
     watch.schema = schema;
   }
@@ -112,8 +112,8 @@ void readCounters(jet::Connection& db, CounterWatch& watch) {
   if (watch.triggered.empty()) return;
   try {
     for (const jet::Row& r : db.query("SELECT TblName, TblChanges FROM TableChanges"))
-      if (!r.at(0).isNull() && watch.triggered.count(lowerName(r.at(0).asText())))
-        watch.counts[lowerName(r.at(0).asText())] = r.at(1).asInteger();
+      if (!r.at(0).isNull() && watch.triggered.count(names::lowerName(r.at(0).asText())))
+        watch.counts[names::lowerName(r.at(0).asText())] = r.at(1).asInteger();
   } catch (const jet::DbError&) {
     watch.counts.clear();
   }
@@ -136,17 +136,17 @@ void addChangeCounters(jet::Connection& db) {
       for (const std::string& sql : tableDefinitionStatements(table)) statements.push_back(sql);
   std::map<std::string, std::string> triggers;
   for (const jet::Row& r : db.query("SELECT name, sql FROM sqlite_master WHERE type = 'trigger'"))
-    triggers[lowerName(r.at(0).asText())] = r.at(1).asText();
+    triggers[names::lowerName(r.at(0).asText())] = r.at(1).asText();
   std::set<std::string> counted;
   if (db.tableExists("TableChanges"))
     for (const jet::Row& r : db.query("SELECT TblName FROM TableChanges"))
-      if (!r.at(0).isNull()) counted.insert(lowerName(r.at(0).asText()));
+      if (!r.at(0).isNull()) counted.insert(names::lowerName(r.at(0).asText()));
   for (const CountedTable& t : countedTables()) {
     if (!db.tableExists(t.table)) continue;
-    if (!counted.count(lowerName(t.table)))
+    if (!counted.count(names::lowerName(t.table)))
       statements.push_back("INSERT INTO TableChanges (TblName, TblChanges) VALUES (" + literal(t.table) + ", 0)");
     for (const TriggerEvent& e : kEvents) {
-      const auto there = triggers.find(lowerName(triggerName(t, e)));
+      const auto there = triggers.find(names::lowerName(triggerName(t, e)));
       if (there != triggers.end() && triggerCurrent(db, t, e, there->second)) continue;
       if (there != triggers.end()) statements.push_back("DROP TRIGGER " + quoteName(triggerName(t, e)));
       statements.push_back(triggerSql(db, t, e));
@@ -162,7 +162,7 @@ std::vector<std::string> tablesNamedIn(jet::Connection& db, const std::string& t
   std::set<std::string> names;
   std::string word;
   auto flush = [&] {
-    if (!word.empty()) names.insert(jet::lowerName(word));
+    if (!word.empty()) names.insert(names::lowerName(word));
     word.clear();
   };
   for (char c : text) {
@@ -174,13 +174,13 @@ std::vector<std::string> tablesNamedIn(jet::Connection& db, const std::string& t
   flush();
   std::vector<std::string> tables;
   for (const jet::Row& r : db.query("SELECT name FROM main.sqlite_master WHERE type = 'table'"))
-    if (names.count(jet::lowerName(r.at(0).asText()))) tables.push_back(r.at(0).asText());
+    if (names.count(names::lowerName(r.at(0).asText()))) tables.push_back(r.at(0).asText());
   return tables;
 }
 
 void dropChangeCounters(jet::Connection& db, const std::string& table) {
   for (const CountedTable& t : countedTables())
-    if (jet::sameName(t.table, table))
+    if (names::sameName(t.table, table))
       for (const TriggerEvent& e : kEvents) db.execute("DROP TRIGGER IF EXISTS " + quoteName(triggerName(t, e)));
 }
 
@@ -199,7 +199,7 @@ ChangeStamp changeStamp(jet::Connection& db, const std::vector<std::string>& tab
   stamp.schema = watch.schema;
   stamp.counted = !tables.empty();
   for (const std::string& t : tables) {
-    const auto it = watch.counts.find(lowerName(t));
+    const auto it = watch.counts.find(names::lowerName(t));
     if (it == watch.counts.end()) {
       stamp.counted = false;
       break;

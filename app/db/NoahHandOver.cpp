@@ -4,6 +4,7 @@
 #include <string>
 
 #include "db/DatabaseState.h"
+#include "db/QueryBuilder.h"
 #include "jet/ConnectionRegistry.h"
 #include "shell/IniSettings.h"
 #include "shell/NoahHostPresence.h"
@@ -48,10 +49,11 @@ std::int16_t GetNOAHCondtition(std::int32_t& clientCode, std::int32_t& testCode)
     }
 
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
-    jet::Value found = db->scalar(
-        "SELECT CliCode FROM Client WHERE CliName = ? AND CliLastName = ? AND CliNo = ? AND CliDel = 0 "
-        "ORDER BY CliCode LIMIT 1",
-        {name, lastName, number});
+    // The names compare as the NOAH module's client copy compares them.
+    jet::Params params;
+    const std::string same = sameTexts({{"CliName", name}, {"CliLastName", lastName}, {"CliNo", number}}, params);
+    jet::Value found =
+        db->scalar("SELECT CliCode FROM Client WHERE " + same + " AND CliDel = 0 ORDER BY CliCode LIMIT 1", params);
     std::int16_t result = 0;
     if (!found.isNull()) {
       clientCode = static_cast<std::int32_t>(found.asInteger());

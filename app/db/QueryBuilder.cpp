@@ -1,8 +1,13 @@
 #include "db/QueryBuilder.h"
 
+#include <algorithm>
 #include <cctype>
 
+#include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
+#include "textcase/LetterCase.h"
+#include "textcase/NameCase.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::db {
 
@@ -50,9 +55,9 @@ BuiltClause refuse(std::string error) {
 
 const KnownColumn* KnownColumns::find(std::string_view name) const {
   for (const auto& c : columns_)
-    if (jet::sameName(c.name, name)) return &c;
+    if (names::sameName(c.name, name)) return &c;
   for (const auto& c : columns_)
-    if (c.sql.find('.') != std::string::npos && jet::sameName(c.sql, name)) return &c;
+    if (c.sql.find('.') != std::string::npos && names::sameName(c.sql, name)) return &c;
   return nullptr;
 }
 
@@ -71,8 +76,7 @@ std::optional<std::vector<SortKey>> parseSortOrder(std::string_view text, std::s
     SortKey key;
     auto blank = part.find_last_of(" \t");
     if (blank != std::string::npos) {
-      std::string direction = trim(part.substr(blank + 1));
-      for (char& c : direction) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      const std::string direction = names::upperName(trim(part.substr(blank + 1)));
       if (direction == "DESC" || direction == "ASC") {
         key.descending = direction == "DESC";
         part = trim(part.substr(0, blank));
@@ -97,6 +101,98 @@ BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& 
   return out;
 }
 
+namespace {
+
+bool bindsOneValue(Comparison c) { return c <= Comparison::GreaterOrEqual; }
+
+const char* operatorOf(Comparison c) {
+  switch (c) {
+    case Comparison::Equal: return " = ";
+    case Comparison::NotEqual: return " <> ";
+    case Comparison::Less: return " < ";
+    case Comparison::LessOrEqual: return " <= ";
+    case Comparison::Greater: return " > ";
+    default: return " >= ";
+  }
+}
+
+// The LIKE pattern of a text comparison.
+std::string patternOf(Comparison c, std::string_view value) {
+  if (c == Comparison::Like || c == Comparison::NotLike) return likePattern(value);
+  if (c == Comparison::StartsWith) return escapeLike(value) + "%";
+  return "%" + escapeLike(value) + "%";
+}
+
+// What every text a comparison lets through begins with, letter case aside.
+std::string_view literalHead(Comparison c, std::string_view value) {
+  if (c == Comparison::Equal || c == Comparison::StartsWith) return value;
+  if (c == Comparison::Like) return value.substr(0, std::min(value.find('*'), value.find('?')));
+  return {};
+}
+
+// The rows whose text begins with `head` whatever the case of its letters,
+// as one range of the column's NOCASE order, which its index reads directly
+// beside the delete flag: the letters of A to Z before the first other
+// character fold in NOCASE itself, and that character stands in each of its
+// cases ("é" and "É"), the range running from the first of them to the last
+// (a few letters more, which the folded comparison then passes over). A
+// range [p, q + 0xFF) holds every text that begins with p or q, since no
+// UTF-8 text holds the byte 0xFF. Empty when the head gives no range.
+std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params) {
+  std::size_t ascii = 0;
+  while (ascii < head.size() && static_cast<unsigned char>(head[ascii]) < 0x80) ++ascii;
+  std::string lowest(head.substr(0, ascii));
+  std::string highest = lowest;
+  if (ascii < head.size()) {
+    const std::vector<std::string> variants = letters::caseVariants(utf8::characterAt(head, ascii).codePoint);
+    lowest += *std::min_element(variants.begin(), variants.end());
+    highest += *std::max_element(variants.begin(), variants.end());
+  }
+  if (highest.empty()) return {};
+  params.emplace_back(lowest);
+  params.emplace_back(highest + "\xFF");
+  return c + " >= ? COLLATE NOCASE AND " + c + " < ? COLLATE NOCASE";
+}
+
+}  // namespace
+
+std::string caseBlindText(const std::string& c, Comparison comparison, const std::string& value,
+                          std::vector<jet::Value>& params) {
+  if (letters::onlyAscii(value)) {
+    // The column's own NOCASE folds A to Z, as the folding does.
+    if (bindsOneValue(comparison)) {
+      params.emplace_back(value);
+      return c + operatorOf(comparison) + "?";
+    }
+    params.emplace_back(patternOf(comparison, value));
+    return c + (comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
+  }
+  // Both sides folded; SQLite's own comparison and LIKE then see one case.
+  const std::string folded = letters::foldCase(value);
+  const std::string foldedColumn = std::string(jet::kFoldCaseFunction) + "(" + c + ")";
+  // The range first: a row outside it is passed over before it is folded.
+  const std::string narrowed =
+      comparison == Comparison::NotLike ? std::string() : rowsBeginningWith(c, literalHead(comparison, value), params);
+  std::string term;
+  if (bindsOneValue(comparison)) {
+    params.emplace_back(folded);
+    term = foldedColumn + operatorOf(comparison) + "?";
+  } else {
+    params.emplace_back(patternOf(comparison, folded));
+    term = foldedColumn + (comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
+  }
+  return narrowed.empty() ? term : narrowed + " AND " + term;
+}
+
+std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params) {
+  std::string sql;
+  for (const SameText& t : texts) {
+    if (!sql.empty()) sql += " AND ";
+    sql += caseBlindText(t.column, Comparison::Equal, t.value, params);
+  }
+  return sql;
+}
+
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria) {
   BuiltClause out;
   for (const auto& criterion : criteria) {
@@ -104,37 +200,21 @@ BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion
     if (!column) return refuse("Unknown criteria column: " + criterion.column);
     std::string term;
     const std::string& c = column->sql;
-    switch (criterion.comparison) {
-      case Comparison::Equal: term = c + " = ?"; break;
-      case Comparison::NotEqual: term = c + " <> ?"; break;
-      case Comparison::Less: term = c + " < ?"; break;
-      case Comparison::LessOrEqual: term = c + " <= ?"; break;
-      case Comparison::Greater: term = c + " > ?"; break;
-      case Comparison::GreaterOrEqual: term = c + " >= ?"; break;
-      case Comparison::Like:
-      case Comparison::NotLike:
-      case Comparison::StartsWith:
-      case Comparison::Contains: {
-        if (criterion.value.isNull()) return refuse("A text comparison needs a value: " + criterion.column);
-        const std::string v = criterion.value.asText();
-        std::string pattern = criterion.comparison == Comparison::Like || criterion.comparison == Comparison::NotLike
-                                  ? likePattern(v)
-                              : criterion.comparison == Comparison::StartsWith ? escapeLike(v) + "%"
-                                                                               : "%" + escapeLike(v) + "%";
-        out.params.emplace_back(pattern);
-        term = c + (criterion.comparison == Comparison::NotLike ? " NOT LIKE ? ESCAPE '\\'" : " LIKE ? ESCAPE '\\'");
-        break;
-      }
-      case Comparison::IsEmpty:
-        term = column->kind == ColumnKind::Text ? "(" + c + " IS NULL OR " + c + " = '')" : c + " IS NULL";
-        break;
-      case Comparison::IsNotEmpty:
-        term = column->kind == ColumnKind::Text ? "(" + c + " IS NOT NULL AND " + c + " <> '')" : c + " IS NOT NULL";
-        break;
-    }
-    const bool bindsValue = criterion.comparison <= Comparison::GreaterOrEqual;
-    if (bindsValue) {
-      if (criterion.value.isNull()) return refuse("A comparison needs a value: " + criterion.column);
+    const bool textComparison = criterion.comparison >= Comparison::Like && criterion.comparison <= Comparison::NotLike &&
+                                criterion.comparison != Comparison::IsEmpty &&
+                                criterion.comparison != Comparison::IsNotEmpty;
+    if (criterion.comparison == Comparison::IsEmpty) {
+      term = column->kind == ColumnKind::Text ? "(" + c + " IS NULL OR " + c + " = '')" : c + " IS NULL";
+    } else if (criterion.comparison == Comparison::IsNotEmpty) {
+      term = column->kind == ColumnKind::Text ? "(" + c + " IS NOT NULL AND " + c + " <> '')" : c + " IS NOT NULL";
+    } else if (criterion.value.isNull()) {
+      return refuse((textComparison ? "A text comparison needs a value: " : "A comparison needs a value: ") +
+                    criterion.column);
+    } else if (textComparison || (column->kind == ColumnKind::Text && criterion.value.isText())) {
+      // Texts compare as people compare names: letter case aside, for every letter.
+      term = caseBlindText(c, criterion.comparison, criterion.value.asText(), out.params);
+    } else {
+      term = c + operatorOf(criterion.comparison) + "?";
       out.params.push_back(column->kind == ColumnKind::YesNo ? jet::Value(criterion.value.asInteger() != 0)
                                                               : criterion.value);
     }
@@ -162,8 +242,7 @@ BuiltClause buildCriteriaGroups(const KnownColumns& known, const std::vector<Cri
 }
 
 std::optional<Comparison> parseComparison(std::string_view text) {
-  std::string t = trim(text);
-  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string t = names::lowerName(trim(text));
   if (t == "=") return Comparison::Equal;
   if (t == "<>") return Comparison::NotEqual;
   if (t == "<") return Comparison::Less;

@@ -68,8 +68,29 @@ BuiltClause buildOrderBy(const KnownColumns& known, const std::vector<SortKey>& 
 
 // "(a = ?) AND (b LIKE ? ESCAPE '\')" from known columns; an empty list gives
 // empty text. Like takes the operator's wildcards * and ?; StartsWith and
-// Contains match their value literally.
+// Contains match their value literally. Texts compare by caseBlindText.
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria);
+
+// A text compared as people compare names, without regard to the case of
+// any letter ("élodie" is "Élodie", "çel" begins "Çelik"): the term on the
+// column expression `c`, its values appended to `params`. A value of A to Z
+// alone is compared by the column's own NOCASE, which the column's index
+// serves; any other is compared folded (the connection's
+// foldcase function), and where every match begins with the same letters
+// the term also names the ranges of the column's index that hold them, so
+// an index still finds the few rows. For every comparison but IsEmpty and
+// IsNotEmpty.
+std::string caseBlindText(const std::string& c, Comparison comparison, const std::string& value,
+                          std::vector<jet::Value>& params);
+
+// "a = ? AND b = ?": each column equal to its text by caseBlindText, the
+// values appended in the order given. The names a duplicate check or a
+// look-up by name compares.
+struct SameText {
+  std::string column;
+  std::string value;
+};
+std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value>& params);
 
 // A group of alternatives on which a list is narrowed: its criteria are
 // joined by OR among themselves (their orWithPrevious is not read), and the

@@ -1,5 +1,7 @@
 #include "db/RowAsRead.h"
 
+#include "textcase/NameCase.h"
+
 namespace orvalis::db {
 
 namespace {
@@ -31,7 +33,7 @@ std::optional<RowAsRead> RowAsRead::read(jet::Connection& db, std::string table,
 jet::Value RowAsRead::operator[](std::string_view column) const {
   if (!row_) return {};
   for (std::size_t i = 0; i < row_->size(); ++i)
-    if (jet::sameName(row_->names()[i], column)) return row_->at(i);
+    if (names::sameName(row_->names()[i], column)) return row_->at(i);
   return {};
 }
 

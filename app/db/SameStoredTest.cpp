@@ -10,6 +10,7 @@
 #include "jet/Connection.h"
 #include "jet/DbError.h"
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
@@ -118,13 +119,13 @@ class ContentReader {
     Columns columns;
     for (std::size_t i = 0; i < names.size(); ++i) {
       const std::string& name = names[i];
-      if (level.key && jet::sameName(name, level.key)) {
+      if (level.key && names::sameName(name, level.key)) {
         columns.key = i;
         continue;
       }
-      if (jet::sameName(name, level.parent)) continue;
+      if (names::sameName(name, level.parent)) continue;
       bool translated = false;
-      for (const char* code : level.translated) translated = translated || jet::sameName(name, code);
+      for (const char* code : level.translated) translated = translated || names::sameName(name, code);
       if (translated || (columns_ && !columns_(level.table, name))) continue;
       columns.compared.push_back(i);
     }
@@ -204,7 +205,7 @@ bool TestsOfAnotherDatabase::hasColumn(jet::Connection& db, const std::string& t
     found = columns_.emplace(std::make_pair(&db, table), std::move(names)).first;
   }
   for (const auto& name : found->second)
-    if (jet::sameName(name, column)) return true;
+    if (names::sameName(name, column)) return true;
   return false;
 }
 

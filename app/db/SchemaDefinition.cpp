@@ -6,12 +6,11 @@
 
 #include "jet/Connection.h"
 #include "jet/SqlScript.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
 namespace {
-
-using jet::sameName;
 
 std::vector<std::string> tablesOf(const char* script) {
   std::vector<std::string> names;
@@ -38,7 +37,7 @@ std::vector<std::string> tableDefinitionStatements(std::string_view table) {
   std::vector<std::string> out;
   for (const char* script : {baseSchemaSql(), upgradeTablesSql()}) {
     for (const auto& s : jet::splitSqlScript(script))
-      if (!s.kind.empty() && sameName(s.table, table)) out.push_back(s.sql);
+      if (!s.kind.empty() && names::sameName(s.table, table)) out.push_back(s.sql);
     if (!out.empty()) break;
   }
   return out;
@@ -57,7 +56,7 @@ std::string indexDefinitionStatement(std::string_view index) {
       if (at == std::string::npos) continue;
       at = s.sql.find_first_not_of(" \t\r\n", at);
       const std::size_t end = s.sql.find_first_of(" \t\r\n(", at);
-      if (at != std::string::npos && sameName(s.sql.substr(at, end - at), index))
+      if (at != std::string::npos && names::sameName(s.sql.substr(at, end - at), index))
         return s.sql.substr(s.sql.find_first_not_of(" \t\r\n"));
     }
   return {};

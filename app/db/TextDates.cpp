@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
@@ -22,8 +23,7 @@ int monthFromName(std::string_view word) {
   static const std::array<const char*, 12> names = {"january", "february", "march",     "april",   "may",      "june",
                                                     "july",    "august",   "september", "october", "november", "december"};
   if (word.size() < 3) return 0;
-  std::string lower;
-  for (char c : word) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string lower = names::lowerName(word);
   if (lower.back() == '.') lower.pop_back();
   for (std::size_t m = 0; m < names.size(); ++m) {
     std::string_view full = names[m];

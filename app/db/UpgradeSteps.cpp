@@ -18,6 +18,7 @@
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
 #include "shell/ShellState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
@@ -133,8 +134,8 @@ void addColumns(Connection& db, const std::vector<std::pair<std::string, std::st
   Transaction transaction(db);
   for (const auto& [table, column] : missing) {
     db.addColumn(table, column, columnDeclaration(table, column));
-    if (jet::sameName(table, "CliAid") && column == "HABattSize") fillFromModel(db, "HABattSize", "AidBattSize");
-    if (jet::sameName(table, "CliAid") && column == "HAType") fillFromModel(db, "HAType", "AidSubType");
+    if (names::sameName(table, "CliAid") && column == "HABattSize") fillFromModel(db, "HABattSize", "AidBattSize");
+    if (names::sameName(table, "CliAid") && column == "HAType") fillFromModel(db, "HAType", "AidSubType");
   }
   transaction.commit();
 }

@@ -32,6 +32,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -60,15 +61,6 @@ constexpr Screen kScreens[] = {
     {"NALTargets", "NAL", 5, "Delete All NAL Meas."},
     {"HA2Spec", "Info", 1, nullptr},
 };
-
-// The program's own command words are ASCII, folded by ASCII: std::tolower
-// follows the running locale, and in Turkish it leaves the "I" of "RIGHT"
-// as it is, so the command went unknown.
-std::string lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 std::string displayDate(const std::string& stored) {
   if (stored.empty()) return {};
@@ -399,7 +391,7 @@ void DSLCheckAudiometer() {
 // ---- the dispatcher ------------------------------------------------------------
 
 void DSL_RunCommand(const std::string& given) {
-  const std::string word = lower(given);
+  const std::string word = names::lowerName(given);
   FittingWindowModel& w = fittingWindowModel();
   const auto tab = static_cast<std::int16_t>(w.SSTab1);
   FittingWindowHooks& hooks = fittingWindowHooks();

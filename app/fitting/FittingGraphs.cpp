@@ -16,6 +16,7 @@
 #include "shell/TextConversion.h"
 #include "shell/graph/LevelWindowClip.h"
 #include "shell/helpers/BusyPointer.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -453,10 +454,7 @@ void DSL_DrawCurves() {
 void DSL_SelectCurve(int index, const std::string& gridName) {
   try {
     FittingWindowModel& w = fittingWindowModel();
-    std::string name = gridName;
-    // (folded by ASCII, not by the running locale: a Turkish one keeps the "I")
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string name = names::lowerName(gridName);
     if (name == "gr_dslassessment" && index < 4) {
       for (MarkerControl& marker : w.CrShp3) marker.Visible = false;
       w.selectedDSLCurve.assessment = index;

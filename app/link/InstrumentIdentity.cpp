@@ -6,6 +6,7 @@
 
 #include "link/InstrumentCommands.h"
 #include "noah/NoahConv.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis {
 
@@ -22,21 +23,6 @@ constexpr std::array<char32_t, 32> kCodePageHigh = {
     0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-std::string utf8(char32_t c) {
-  std::string out;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-  return out;
-}
-
 // One serial byte as its character of the code page, in UTF-8 as every text
 // of the program is kept. A zero byte, a byte the page has no character for,
 // and a control code (no letter of a serial number, and one would break the
@@ -45,7 +31,10 @@ std::string codePageCharacter(std::uint8_t byte) {
   if (byte < 0x20 || byte == 0x7F) return " ";
   if (byte < 0x80) return std::string(1, static_cast<char>(byte));
   const char32_t c = byte < 0xA0 ? kCodePageHigh[byte - 0x80] : static_cast<char32_t>(byte);
-  return c == 0 ? std::string(" ") : utf8(c);
+  if (c == 0) return " ";
+  std::string out;
+  utf8::append(out, c);
+  return out;
 }
 
 bool hasQ5KMarker(ReplyWords words) {

@@ -8,23 +8,16 @@
 #include "noah/XmlRepair.h"
 #include "noah/XmlValues.h"
 #include "shell/MessageBox.h"
+#include "textcase/LetterCase.h"
 
 namespace orvalis::noahxml {
 
-namespace {
-
-std::string folded(const std::string& text) {
-  std::string out = text;
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-}  // namespace
-
 std::size_t ClientCheckList::add(std::string text, std::int32_t clientNo) {
-  const std::string key = folded(text);
+  // The list keeps its clients in the order of their names, letter case
+  // aside, the same on every workstation.
+  const std::string key = letters::foldCase(text);
   auto at = std::upper_bound(rows.begin(), rows.end(), key,
-                             [](const std::string& k, const Row& row) { return k < folded(row.text); });
+                             [](const std::string& k, const Row& row) { return k < letters::foldCase(row.text); });
   at = rows.insert(at, Row{std::move(text), clientNo, true});
   return static_cast<std::size_t>(at - rows.begin());
 }

@@ -20,6 +20,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextCut.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::noahxml {
 
@@ -53,7 +54,7 @@ class RefusedXmlValue : public MappingError {
 // An attribute's text; a text that is not UTF-8 ends the run.
 std::string text(const pugi::xml_node& node, const char* attribute) {
   const char* value = node.attribute(attribute).value();
-  if (!isValidUtf8(value))
+  if (!utf8::isValid(value))
     throw RefusedXmlValue(MappingError(kInvalidText, "Invalid procedure call or argument: the text is not UTF-8"), node,
                           attribute, std::nullopt);
   return value;
@@ -79,9 +80,9 @@ std::string clientPlace(const pugi::xml_node& client, std::size_t position) {
   std::string place = "client " + std::to_string(position + 1);
   std::string details;
   const char* number = client.attribute("ClientNo").value();
-  if (*number && isValidUtf8(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);
+  if (*number && utf8::isValid(number)) details = std::string("ClientNo ") + firstCharacters(number, 20);
   std::string name = std::string(client.attribute("FirstName").value()) + " " + client.attribute("LastName").value();
-  if (isValidUtf8(name) && name != " ") details += (details.empty() ? "" : ", ") + firstCharacters(name, 60);
+  if (utf8::isValid(name) && name != " ") details += (details.empty() ? "" : ", ") + firstCharacters(name, 60);
   return details.empty() ? place : place + " (" + details + ")";
 }
 
@@ -96,7 +97,7 @@ std::string placeOfFailure(const std::string& client, const std::string& fileTex
     place += std::string("element ") + e.element.name();
     if (!e.attribute.empty()) {
       place += ", attribute " + e.attribute;
-      if (e.value && isValidUtf8(*e.value)) place += " = \"" + firstCharacters(*e.value, 40) + "\"";
+      if (e.value && utf8::isValid(*e.value)) place += " = \"" + firstCharacters(*e.value, 40) + "\"";
     }
     if (const int line = lineOfNode(e.element, fileText); line > 0) place += ", line " + std::to_string(line);
   } catch (...) {

@@ -33,10 +33,6 @@ XmlLoad loadXmlFile(pugi::xml_document& document, const std::string& path, std::
 // stands; 0 when it cannot be told.
 int lineOfNode(const pugi::xml_node& node, const std::string& text);
 
-// Whether a text is well-formed UTF-8 (no stray, overlong or surrogate
-// sequences, nothing beyond U+10FFFF).
-bool isValidUtf8(std::string_view text);
-
 // "Selected file cannot be read properly. ..." with the reader's code and reason.
 std::string parseFailureText(const XmlLoad& load);
 

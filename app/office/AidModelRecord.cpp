@@ -1,4 +1,5 @@
 #include "office/AidDeletion.h"
+#include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
 #include "office/ManufacturerLookup.h"
 #include "office/OfficeManager.h"
@@ -53,8 +54,10 @@ bool AidModelRecord::save() {
   try {
     const bool written = saveRecord("hearing aid model", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      if (!db().query("SELECT 1 FROM HearingAid WHERE AidModel = ? AND AidDel = 0 AND AidCode <> ? LIMIT 1",
-                      {c().text("model"), exclude})
+      jet::Params params;
+      const std::string sameName = db::sameTexts({{"AidModel", c().text("model")}}, params);
+      params.push_back(exclude);
+      if (!db().query("SELECT 1 FROM HearingAid WHERE " + sameName + " AND AidDel = 0 AND AidCode <> ? LIMIT 1", params)
                .empty()) {
         messageBox(" You have chosen an existing model name. Duplicate models are not allowed!", BoxIcon::Exclamation,
                    "Warning!");

@@ -1,4 +1,5 @@
 #include "jet/Transaction.h"
+#include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
@@ -72,9 +73,11 @@ bool InstrumentRecord::save() {
   try {
     const bool written = saveRecord("test instrument", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      if (!db().query("SELECT 1 FROM Instrument WHERE InsModel = ? AND InsSerialNo = ? AND InsDel = 0 AND InsCode <> ? "
-                      "LIMIT 1",
-                      {c().text("TModel"), c().text("TSerialNo"), exclude})
+      jet::Params params;
+      const std::string same =
+          db::sameTexts({{"InsModel", c().text("TModel")}, {"InsSerialNo", c().text("TSerialNo")}}, params);
+      params.push_back(exclude);
+      if (!db().query("SELECT 1 FROM Instrument WHERE " + same + " AND InsDel = 0 AND InsCode <> ? LIMIT 1", params)
                .empty()) {
         messageBox(" Another Instrument already have the same information as name and Serial #:Can Not Save!",
                    BoxIcon::Exclamation, "Warning!");

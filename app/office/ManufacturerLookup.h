@@ -9,9 +9,9 @@
 
 namespace orvalis::office {
 
-// The code of the live manufacturer of that name (letter case aside), or of
-// a new row holding only the name. Runs inside the caller's transaction when
-// there is one. Throws jet::DbError.
+// The code of the live manufacturer of that name (the case of every letter
+// aside), or of a new row holding only the name. Runs inside the caller's
+// transaction when there is one. Throws jet::DbError.
 std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& name);
 
 // The same for callers that take a failure as -1, as the quick entry does.

@@ -1,4 +1,5 @@
 #include "jet/Transaction.h"
+#include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
@@ -36,8 +37,10 @@ bool ManufacturerRecord::save() {
   try {
     const bool written = saveRecord("manufacturer", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      if (!db().query("SELECT 1 FROM Manufacturer WHERE ManName = ? AND ManDel = 0 AND ManCode <> ? LIMIT 1",
-                      {c().text("ComName"), exclude})
+      jet::Params params;
+      const std::string sameName = db::sameTexts({{"ManName", c().text("ComName")}}, params);
+      params.push_back(exclude);
+      if (!db().query("SELECT 1 FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 AND ManCode <> ? LIMIT 1", params)
                .empty()) {
         messageBox(" Another Manufacturer already have the same  name. Can Not Save!", BoxIcon::Exclamation,
                    "Warning!");

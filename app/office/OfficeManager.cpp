@@ -20,16 +20,12 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office {
 namespace {
 
 const char* const kEveryDatePicker[] = {"TDate1(2)", "TDate1(3)", "TDate1(4)", "TDate1(5)", "TDate1(6)", "BDate", "RDate", "LDate"};
-
-std::string lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
 
 void fillCombo(ItemList& list, const std::vector<orvalis::ListItem>& items) {
   list.clear();
@@ -191,7 +187,7 @@ void OfficeManager::ClearRECText() { statusPanels[1] = kNoRecordsText; }
 // ---- commands -------------------------------------------------------------
 
 void OfficeManager::runOfficeCommand(const std::string& word, int tab) {
-  const std::string w = lower(word);
+  const std::string w = names::lowerName(word);
   (void)tab;  // the record card printed is the shown tab's
   if (w == "new") Office_new();
   else if (w == "save") Office_save();
@@ -249,7 +245,7 @@ void OfficeManager::Office_search() {
 }
 
 void OfficeManager::ctrlKey(char letter) {
-  switch (std::toupper(static_cast<unsigned char>(letter))) {
+  switch (names::upperAscii(letter)) {
     case 'B': Office_exit(); break;
     case 'D': Office_delete(); break;
     case 'L': runOfficeCommand("list", tab_); break;

@@ -1,4 +1,5 @@
 #include "jet/Transaction.h"
+#include "db/QueryBuilder.h"
 #include "office/KindRecords.h"
 #include "office/OfficeManager.h"
 #include "shell/MessageBox.h"
@@ -86,9 +87,12 @@ bool PersonnelRecord::save() {
   try {
     const bool written = saveRecord("personnel record", [&](const db::RowAsRead& asRead) {
       const std::int64_t exclude = wasAdding ? -1 : source().currentKey().value_or(-1);
-      if (!db().query("SELECT 1 FROM Personel WHERE PerName = ? AND PerLastName = ? AND PerDel = 0 AND PerCode <> ? "
-                      "LIMIT 1",
-                      {c().text("PName"), c().text("PLastName"), exclude})
+      // The database compares the names letter case aside, for every letter.
+      jet::Params params;
+      const std::string sameName =
+          db::sameTexts({{"PerName", c().text("PName")}, {"PerLastName", c().text("PLastName")}}, params);
+      params.push_back(exclude);
+      if (!db().query("SELECT 1 FROM Personel WHERE " + sameName + " AND PerDel = 0 AND PerCode <> ? LIMIT 1", params)
                .empty()) {
         messageBox(" Another Personel already have the same full name: Can Not Save!", BoxIcon::Exclamation,
                    "Warning!");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decimal/DecimalText.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 namespace {
@@ -113,17 +114,10 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
-}
-
 // "&H.." or "&O.." literal: the bits as an unsigned 32-bit value.
 std::optional<std::uint32_t> parseRadixLiteral(std::string_view text, bool allowTrailingAmpersand) {
   if (text.size() < 3 || text[0] != '&') return std::nullopt;
-  char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+  char kind = names::upperAscii(text[1]);
   int base = kind == 'H' ? 16 : kind == 'O' ? 8 : 0;
   if (base == 0) return std::nullopt;
   std::string_view body = text.substr(2);
@@ -135,7 +129,7 @@ std::optional<std::uint32_t> parseRadixLiteral(std::string_view text, bool allow
     if (c >= '0' && c <= '9')
       digit = c - '0';
     else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c)))
-      digit = std::toupper(static_cast<unsigned char>(c)) - 'A' + 10;
+      digit = names::upperAscii(c) - 'A' + 10;
     else
       return std::nullopt;
     if (digit >= base) return std::nullopt;
@@ -177,7 +171,7 @@ int monthFromName(std::string_view word) {
   if (word.size() < 3) return 0;
   for (int m = 0; m < 12; ++m) {
     std::string_view full = kMonthNames[m];
-    if (word.size() <= full.size() && equalsNoCase(word, full.substr(0, word.size()))) return m + 1;
+    if (word.size() <= full.size() && names::sameName(word, full.substr(0, word.size()))) return m + 1;
   }
   return 0;
 }
@@ -259,7 +253,7 @@ std::optional<double> parseNumber(std::string_view text) {
     if (!bits) return std::nullopt;
     // A literal of up to four hex digits is a 16-bit number, a longer one 32-bit.
     std::size_t digits = t.size() - 2;
-    if (std::toupper(static_cast<unsigned char>(t[1])) == 'H' && digits <= 4)
+    if (names::upperAscii(t[1]) == 'H' && digits <= 4)
       return static_cast<double>(static_cast<std::int16_t>(static_cast<std::uint16_t>(*bits)));
     return static_cast<double>(static_cast<std::int32_t>(*bits));
   }
@@ -297,8 +291,8 @@ std::string booleanText(bool value) { return value ? "True" : "False"; }
 
 std::optional<bool> parseBoolean(std::string_view text) {
   std::string t = trimmed(text);
-  if (equalsNoCase(t, "True")) return true;
-  if (equalsNoCase(t, "False")) return false;
+  if (names::sameName(t, "True")) return true;
+  if (names::sameName(t, "False")) return false;
   if (auto number = parseNumber(t)) return *number != 0;
   return std::nullopt;
 }
@@ -309,7 +303,7 @@ std::optional<std::int32_t> parseColour(std::string_view text) {
   std::string t = trimmed(text);
   if (!t.empty() && t[0] == '&') {
     auto bits = parseRadixLiteral(t, true);
-    if (!bits || std::toupper(static_cast<unsigned char>(t[1])) != 'H') return std::nullopt;
+    if (!bits || names::upperAscii(t[1]) != 'H') return std::nullopt;
     return static_cast<std::int32_t>(*bits);
   }
   return toInt32(t);
@@ -331,7 +325,7 @@ std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
   std::size_t i = 0;
   while (i < format.size()) {
     char c = format[i];
-    char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    char lower = names::lowerAscii(c);
     if (c == '"') {
       std::size_t close = format.find('"', i + 1);
       if (close == std::string_view::npos) close = format.size();
@@ -346,7 +340,7 @@ std::string formatDateTime(const LocalDateTime& when, std::string_view format) {
     }
     std::size_t run = 1;
     while (i + run < format.size() &&
-           std::tolower(static_cast<unsigned char>(format[i + run])) == lower)
+           names::lowerAscii(format[i + run]) == lower)
       ++run;
     switch (lower) {
       case 'y':

@@ -14,6 +14,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "shell/helpers/NotInstalled.h"
 #include "coupler/CouplerTestState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::navigator {
 namespace {
@@ -388,7 +389,7 @@ void refreshOutline(int tab) {
 
 bool runTestMenuCommand(const std::string& word, int tab) {
   std::string w = word;
-  std::transform(w.begin(), w.end(), w.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  w = names::lowerName(w);
   const bool clients = tab == 0;
   if (w == "open") clients ? Open_CliTest() : Open_AidTest();
   else if (w == "new") clients ? New_CliTest() : New_AidTest();

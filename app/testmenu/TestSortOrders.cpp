@@ -5,6 +5,7 @@
 
 #include "db/QueryBuilder.h"
 #include "shell/ShellTables.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::navigator {
 namespace {
@@ -63,7 +64,7 @@ std::string_view withoutOrderBy(std::string_view text) {
   if (text.size() >= key.size()) {
     bool same = true;
     for (std::size_t k = 0; k < key.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(text[k])) == key[k];
+      same = names::lowerAscii(text[k]) == key[k];
     if (same) text.remove_prefix(key.size());
   }
   return text;

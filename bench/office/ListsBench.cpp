@@ -1,8 +1,9 @@
 // The office lists and search on an office of 100,000 clients with aids:
 // the client list from command to its first screen, scrolling to the end
-// and back (only pages held), a one-letter prefix search and an all-empty
-// search to their first screens, and Apply and Sort, each well under 100 ms,
-// since every list counts its rows and reads only the pages in view.
+// and back (only pages held), a one-letter prefix search, accented names
+// typed in lower case and an all-empty search to their first screens, and
+// Apply and Sort, each well under 100 ms, since every list counts its rows
+// and reads only the pages in view.
 #include <benchmark/benchmark.h>
 
 #include "LargeOffice.h"
@@ -66,6 +67,34 @@ void BM_OneLetterPrefixSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_OneLetterPrefixSearch)->Unit(benchmark::kMillisecond);
 
+// A name typed in lower case with letters beyond A to Z: "çel" lists every
+// "Çelik", "ångström" every "Ångström", each letter compared without regard
+// to its case and the rows found through the column's index.
+void BM_AccentedPrefixSearch(benchmark::State& state) {
+  auto& o = office();
+  office::lists::RecordSearch search;
+  search.setUp(o.db, 1, 1);
+  for (auto _ : state) {
+    search.boxChanged(1, "çel");
+    searchFirstScreen(search);
+  }
+  state.counters["rows"] = search.rowCount();
+}
+BENCHMARK(BM_AccentedPrefixSearch)->Unit(benchmark::kMillisecond);
+
+void BM_AccentedExactSearch(benchmark::State& state) {
+  auto& o = office();
+  office::lists::RecordSearch search;
+  search.setUp(o.db, 1, 1);
+  search.boxes[1] = "ångström";
+  for (auto _ : state) {
+    search.RunSearch();
+    searchFirstScreen(search);
+  }
+  state.counters["rows"] = search.rowCount();
+}
+BENCHMARK(BM_AccentedExactSearch)->Unit(benchmark::kMillisecond);
+
 void BM_AllEmptySearch(benchmark::State& state) {
   auto& o = office();
   office::lists::RecordSearch search;
@@ -92,6 +121,22 @@ void BM_ApplyCriteria(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ApplyCriteria)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyAccentedCriteria(benchmark::State& state) {
+  auto& o = office();
+  office::lists::RecordsList list;
+  list.fill(o.db, 0, 1, nullptr);
+  office::lists::CriteriaBuilder criteria;
+  criteria.load(list);
+  criteria.values[0] = "ångström";
+  for (auto _ : state) {
+    criteria.applyListCriteria(list);
+    firstScreen(list);
+    state.counters["rows"] = list.rowCount();
+    list.resetCriteria();
+  }
+}
+BENCHMARK(BM_ApplyAccentedCriteria)->Unit(benchmark::kMillisecond);
 
 void BM_SortList(benchmark::State& state) {
   auto& o = office();

@@ -1,5 +1,6 @@
 #include "logic/ModuleLists.h"
 
+#include "db/QueryBuilder.h"
 #include "jet/ConnectionRegistry.h"
 #include "mapping/MappingErrors.h"
 #include "shell/MessageBox.h"
@@ -101,9 +102,11 @@ std::int32_t FindClientInOrvalis(ModuleModel& model, noah::Client& cli) {
     const std::string middle = cli.middleName();
     const std::string name = middle.empty() ? first : first + " " + middle;
     auto db = jet::ConnectionRegistry::shared(model.databasePath);
-    const jet::Value code = db->scalar(
-        "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
-        {name, last});
+    // Found as the client copy finds it: the case of every letter aside.
+    jet::Params params;
+    const std::string sameName = db::sameTexts({{"CliName", name}, {"CliLastName", last}}, params);
+    const jet::Value code =
+        db->scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
     return code.isNull() ? -1 : static_cast<std::int32_t>(code.asInteger());
   } catch (...) {
     showFailure("FindClientInOrvalis: ");

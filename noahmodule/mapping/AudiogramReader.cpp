@@ -12,6 +12,7 @@
 #include "shell/MessageBox.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::noahmodule {
 
@@ -72,7 +73,7 @@ void applySpeechMasking(TMeasCond& m) {
 }
 
 std::string upper(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
+  text = names::upperName(text);
   return text;
 }
 

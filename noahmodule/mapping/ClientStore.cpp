@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "db/QueryBuilder.h"
 #include "jet/Connection.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
@@ -30,11 +31,16 @@ jet::Value genderValue(std::int16_t gender) {
 
 // The lowest CliCode of an undeleted client of this name and last name, as
 // they would be stored (cut to their columns): a name too long for its
-// column is found again by the next copy of the same client.
+// column is found again by the next copy of the same client. Names compare
+// as the office compares them, the case of every letter aside.
 std::optional<std::int32_t> findSameNameClient(jet::Connection& db, const ClientTransferRecord& record) {
-  const jet::Value code = db.scalar(
-      "SELECT CliCode FROM Client WHERE CliDel = 0 AND CliName = ? AND CliLastName = ? ORDER BY CliCode LIMIT 1",
-      {cutToColumn(db, "Client", "CliName", record.name), cutToColumn(db, "Client", "CliLastName", record.lastName)});
+  jet::Params params;
+  const std::string sameName =
+      db::sameTexts({{"CliName", cutToColumn(db, "Client", "CliName", record.name)},
+                     {"CliLastName", cutToColumn(db, "Client", "CliLastName", record.lastName)}},
+                    params);
+  const jet::Value code =
+      db.scalar("SELECT CliCode FROM Client WHERE CliDel = 0 AND " + sameName + " ORDER BY CliCode LIMIT 1", params);
   if (code.isNull()) return std::nullopt;
   return static_cast<std::int32_t>(code.asInteger());
 }

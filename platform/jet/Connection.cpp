@@ -19,6 +19,8 @@
 
 #include "jet/ConnectionRegistry.h"
 #include "jet/LibrarySetup.h"
+#include "textcase/LetterCase.h"
+#include "textcase/NameCase.h"
 
 namespace fs = std::filesystem;
 
@@ -26,7 +28,7 @@ namespace orvalis::jet {
 
 const Value& Row::operator[](std::string_view name) const {
   for (std::size_t i = 0; i < names_->size(); ++i)
-    if (sameName((*names_)[i], name)) return values_[i];
+    if (names::sameName((*names_)[i], name)) return values_[i];
   throw DbError(ErrorKind::NoSuchColumn, "Item not found in this collection: " + std::string(name));
 }
 
@@ -153,12 +155,31 @@ class StatementLease {
   sqlite3_stmt* handle_ = nullptr;
 };
 
+namespace {
+
+// foldcase(x): a text with every letter folded; any other value as it is.
+void foldCaseOfValue(sqlite3_context* context, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+    sqlite3_result_value(context, argv[0]);
+    return;
+  }
+  const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const int bytes = sqlite3_value_bytes(argv[0]);
+  const std::string_view given(text ? text : "", static_cast<std::size_t>(bytes));
+  const std::string folded = letters::foldCase(given);
+  sqlite3_result_text(context, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+}  // namespace
+
 Connection::Connection(std::unique_ptr<SQLite::Database> db, std::string path)
     : db_(std::move(db)), path_(std::move(path)) {
   sqlite3* handle = db_->getHandle();
   const char* file = sqlite3_db_filename(handle, "main");
   if (file && *file) turns_ = std::make_unique<WriteTurns>(sqlite3_filename_wal(file));
   sqlite3_busy_handler(handle, &Connection::waitWhileBusy, this);
+  sqlite3_create_function(handle, kFoldCaseFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                          nullptr, &foldCaseOfValue, nullptr, nullptr);
   // A list of a large office read whole (an order sorted in memory, an
   // index made) reads its pages from memory rather than the file each time.
   sqlite3_exec(handle, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
@@ -475,7 +496,7 @@ const TableInfo& Connection::cachedTable(std::string_view table) {
     catalogue_.clear();
     catalogueVersion_ = version;
   }
-  const std::string key = lowerName(table);
+  const std::string key = names::lowerName(table);
   auto it = catalogue_.find(key);
   if (it != catalogue_.end()) return it->second;
   auto info = findTable(table);

@@ -58,6 +58,13 @@ class Row {
 
 using Params = std::vector<Value>;
 
+// The SQL function every connection of the program has, folding the case of
+// every letter of a text (textcase/LetterCase.h): "foldcase(CliName) = ?"
+// with the value folded in the program matches "Élodie" for "élodie". It is
+// used in queries only, never in the file's schema, so the file stays one
+// that any SQLite tool reads and writes.
+inline constexpr const char* kFoldCaseFunction = "foldcase";
+
 class Connection {
  public:
   // Opens an existing database file. A path that does not exist is refused

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "textcase/Utf8.h"
+
 namespace orvalis::jet {
 
 namespace {
@@ -100,24 +102,6 @@ const std::array<char16_t, 128>* ownUpperHalfOf(int codePage) {
   }
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 // The language bytes of dBASE tables, and of the later table formats that
 // kept its header, and the code pages they name.
 struct MarkedPage {
@@ -180,7 +164,7 @@ class ConvertedPage {
       for (char raw : bytes) {
         const auto c = static_cast<unsigned char>(raw);
         if (c < 0x80) out.push_back(static_cast<char>(c));
-        else appendUtf8(out, upper_[c - 0x80]);
+        else utf8::append(out, upper_[c - 0x80]);
       }
       return;
     }
@@ -197,12 +181,12 @@ class ConvertedPage {
       const std::size_t result = atEnd ? iconv(converter_, nullptr, nullptr, &outPlace, &outLeft)
                                        : iconv(converter_, &in, &inLeft, &outPlace, &outLeft);
       const std::size_t made = (sizeof wide - outLeft) / sizeof(char32_t);
-      for (std::size_t i = 0; i < made; ++i) appendUtf8(out, wide[i]);
+      for (std::size_t i = 0; i < made; ++i) utf8::append(out, wide[i]);
       if (atEnd && (result != static_cast<std::size_t>(-1) || errno != E2BIG)) break;
       if (!atEnd && result == static_cast<std::size_t>(-1) && errno != E2BIG) {
         // A byte that starts no character, or a character cut off at the
         // end of the field: marked, and the reading goes on after it.
-        appendUtf8(out, U'\uFFFD');
+        utf8::append(out, U'\uFFFD');
         ++in;
         --inLeft;
         iconv(converter_, nullptr, nullptr, nullptr, nullptr);
@@ -270,7 +254,7 @@ std::string codePageToUtf8(std::string_view bytes, int codePage) {
   for (char raw : bytes) {
     const auto c = static_cast<unsigned char>(raw);
     if (c < 0x80) out.push_back(static_cast<char>(c));
-    else appendUtf8(out, (*upper)[c - 0x80]);
+    else utf8::append(out, (*upper)[c - 0x80]);
   }
   return out;
 }

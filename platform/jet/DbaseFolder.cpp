@@ -1,6 +1,7 @@
 #include "jet/DbaseFolder.h"
 
 #include "jet/DbaseCodePages.h"
+#include "textcase/NameCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,12 +21,6 @@ namespace {
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr std::size_t kMemoBlockSize = 512;
-
-std::string lowerAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // Views into the record: a table's fields are decoded by the million, and
 // a copy of each before reading it would cost more than the reading.
@@ -235,13 +230,13 @@ std::string indexKey(const Value& value, bool numeric) {
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *number);
     return std::string(buffer, end);
   }
-  return lowerAscii(trimTrailingBlanks(value.asText()));
+  return names::lowerName(trimTrailingBlanks(value.asText()));
 }
 
 bool lessForOrder(const Value& a, const Value& b, bool numeric) {
   if (a.isNull() || b.isNull()) return a.isNull() && !b.isNull();
   if (numeric) return a.asReal() < b.asReal();
-  return lowerAscii(a.asText()) < lowerAscii(b.asText());
+  return names::lowerName(a.asText()) < names::lowerName(b.asText());
 }
 
 bool isNumericType(char type) { return type == 'N' || type == 'F'; }
@@ -337,9 +332,9 @@ int DbaseTable::codePage() const {
 bool DbaseTable::languageMarkKnown() const { return isKnownLanguageMark(languageMark_); }
 
 int DbaseTable::fieldIndex(std::string_view name) const {
-  const std::string wanted = lowerAscii(name);
+  const std::string wanted = names::lowerName(name);
   for (std::size_t i = 0; i < fields_.size(); ++i)
-    if (lowerAscii(fields_[i].name) == wanted) return static_cast<int>(i);
+    if (names::lowerName(fields_[i].name) == wanted) return static_cast<int>(i);
   return -1;
 }
 
@@ -377,17 +372,17 @@ std::shared_ptr<DbaseFolder> DbaseFolder::open(const fs::path& folder) {
 }
 
 fs::path DbaseFolder::findFile(std::string_view fileName) const {
-  const std::string wanted = lowerAscii(fileName);
+  const std::string wanted = names::lowerName(fileName);
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(folder_, ec))
-    if (entry.is_regular_file(ec) && lowerAscii(entry.path().filename().string()) == wanted) return entry.path();
+    if (entry.is_regular_file(ec) && names::lowerName(entry.path().filename().string()) == wanted) return entry.path();
   return {};
 }
 
 bool DbaseFolder::hasTable(std::string_view name) const { return !findFile(std::string(name) + ".dbf").empty(); }
 
 std::shared_ptr<const DbaseTable> DbaseFolder::table(std::string_view name) {
-  const std::string key = lowerAscii(name);
+  const std::string key = names::lowerName(name);
   if (auto cached = cache_.find(key); cached != cache_.end()) return cached->second;
   const fs::path file = findFile(std::string(name) + ".dbf");
   if (file.empty())
@@ -439,7 +434,7 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     std::size_t nameEnd = 0;
     while (nameEnd < 11 && data[pos + nameEnd] != '\0') ++nameEnd;
     field.name = std::string(trimBlanks(std::string_view(data.data() + pos, nameEnd)));
-    field.type = static_cast<char>(std::toupper(byteAt(data, pos + 11)));
+    field.type = names::upperAscii(static_cast<char>(byteAt(data, pos + 11)));
     field.length = static_cast<int>(byteAt(data, pos + 16));
     field.decimals = static_cast<int>(byteAt(data, pos + 17));
     if (field.type == 'C') field.length += field.decimals * 256;  // long text fields keep the high byte there
@@ -472,10 +467,10 @@ std::shared_ptr<const DbaseTable> DbaseFolder::readTable(const fs::path& file) {
     fs::path memoFile = file;
     memoFile.replace_extension(".dbt");
     std::error_code ec;
-    const std::string wanted = lowerAscii(memoFile.filename().string());
+    const std::string wanted = names::lowerName(memoFile.filename().string());
     fs::path found;
     for (const auto& entry : fs::directory_iterator(file.parent_path(), ec))
-      if (lowerAscii(entry.path().filename().string()) == wanted) found = entry.path();
+      if (names::lowerName(entry.path().filename().string()) == wanted) found = entry.path();
     memo = readMemoFile(found.empty() ? memoFile : found, !found.empty());
   }
 

@@ -2,26 +2,9 @@
 
 #include <cctype>
 
+#include "textcase/NameCase.h"
+
 namespace orvalis::jet {
-
-namespace {
-// SQLite folds the case of ASCII letters only, whatever the locale; a call
-// into the locale for each letter costs more than the rest of a lookup.
-char foldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-}  // namespace
-
-std::string lowerName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = foldAscii(c);
-  return out;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (foldAscii(a[i]) != foldAscii(b[i])) return false;
-  return true;
-}
 
 std::string quoteName(std::string_view name) {
   std::string out = "\"";
@@ -47,7 +30,7 @@ void parseDeclaredType(std::string_view declared, std::string& base, std::option
   while (!head.empty() && std::isspace(static_cast<unsigned char>(head.back()))) head.remove_suffix(1);
   while (!head.empty() && std::isspace(static_cast<unsigned char>(head.front()))) head.remove_prefix(1);
   base.clear();
-  for (char c : head) base += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  base = names::upperName(head);
   if (open == std::string_view::npos) return;
   int n = 0;
   bool digits = false;
@@ -72,7 +55,7 @@ const ColumnInfo* TableInfo::find(std::string_view column) const {
   for (const auto& c : columns)
     if (c.name == column) return &c;
   for (const auto& c : columns)
-    if (sameName(c.name, column)) return &c;
+    if (names::sameName(c.name, column)) return &c;
   return nullptr;
 }
 

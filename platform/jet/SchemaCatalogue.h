@@ -33,10 +33,6 @@ struct TableInfo {
 // Splits a declared type into its upper-case base and its size.
 void parseDeclaredType(std::string_view declared, std::string& base, std::optional<int>& size);
 
-// Case-blind comparison of SQL names (ASCII, as SQLite compares them).
-bool sameName(std::string_view a, std::string_view b);
-std::string lowerName(std::string_view name);
-
 // A name quoted for use as an identifier in SQL text ("Test Type" -> "\"Test Type\"").
 std::string quoteName(std::string_view name);
 

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "textcase/NameCase.h"
+
 namespace orvalis::jet {
 
 namespace {
@@ -36,11 +38,6 @@ std::vector<std::string> leadingWords(std::string_view sql, std::size_t count) {
     }
   }
   return words;
-}
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 bool onlyComments(std::string_view sql) { return leadingWords(sql, 1).empty(); }
@@ -83,21 +80,21 @@ std::vector<ScriptStatement> splitSqlScript(std::string_view script) {
 
   for (auto& statement : out) {
     auto words = leadingWords(statement.sql, 8);
-    if (words.size() < 3 || upper(words[0]) != "CREATE") continue;
+    if (words.size() < 3 || names::upperName(words[0]) != "CREATE") continue;
     std::size_t k = 1;
-    if (upper(words[k]) == "UNIQUE" || upper(words[k]) == "TEMP" || upper(words[k]) == "TEMPORARY") ++k;
+    if (names::upperName(words[k]) == "UNIQUE" || names::upperName(words[k]) == "TEMP" || names::upperName(words[k]) == "TEMPORARY") ++k;
     if (k >= words.size()) continue;
-    const std::string what = upper(words[k]);
+    const std::string what = names::upperName(words[k]);
     if (what == "TABLE") {
       std::size_t n = k + 1;
-      if (n + 2 < words.size() && upper(words[n]) == "IF") n += 3;  // IF NOT EXISTS
+      if (n + 2 < words.size() && names::upperName(words[n]) == "IF") n += 3;  // IF NOT EXISTS
       if (n < words.size()) {
         statement.kind = "TABLE";
         statement.table = words[n];
       }
     } else if (what == "INDEX") {
       for (std::size_t n = k + 1; n + 1 < words.size(); ++n)
-        if (upper(words[n]) == "ON") {
+        if (names::upperName(words[n]) == "ON") {
           statement.kind = "INDEX";
           statement.table = words[n + 1];
           break;

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "textcase/NameCase.h"
+
 namespace orvalis::profile {
 namespace {
 
@@ -128,7 +130,7 @@ void forget(const std::filesystem::path& file) {
 // Index of the first section line named `section`, or -1.
 long findSection(const Parsed& parsed, std::string_view section) {
   for (std::size_t i = 0; i < parsed.lines.size(); ++i)
-    if (parsed.lines[i].kind == Line::Kind::Section && namesEqual(parsed.lines[i].name, section))
+    if (parsed.lines[i].kind == Line::Kind::Section && names::sameName(parsed.lines[i].name, section))
       return static_cast<long>(i);
   return -1;
 }
@@ -144,7 +146,7 @@ long findKey(const Parsed& parsed, long sectionLine, std::string_view key) {
   if (sectionLine < 0) return -1;
   std::size_t end = sectionEnd(parsed, static_cast<std::size_t>(sectionLine));
   for (std::size_t i = static_cast<std::size_t>(sectionLine) + 1; i < end; ++i)
-    if (parsed.lines[i].kind == Line::Kind::Key && namesEqual(parsed.lines[i].name, key))
+    if (parsed.lines[i].kind == Line::Kind::Key && names::sameName(parsed.lines[i].name, key))
       return static_cast<long>(i);
   return -1;
 }
@@ -264,18 +266,6 @@ bool setValue(Parsed& parsed, std::string_view section, std::string_view key, st
 }
 
 }  // namespace
-
-bool namesEqual(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::string trimBlanks(std::string_view text) {
   const char* blanks = " \t\r\n";

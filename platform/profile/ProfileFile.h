@@ -1,5 +1,6 @@
 // Private-profile (INI) files with the rules the settings file has always had:
-// section and key names match without regard to case (blanks kept as written),
+// section and key names match without regard to the case of A to Z
+// (textcase/NameCase.h; blanks kept as written),
 // the first matching section and key win, a value is one line read up to its
 // first NUL, a new key goes to the end of its section and a new section to the
 // end of the file.
@@ -59,9 +60,6 @@ bool deleteKey(const std::filesystem::path& file, std::string_view section, std:
 // Section names, and the key names of one section, in file order.
 std::vector<std::string> sectionNames(const std::filesystem::path& file);
 std::vector<std::string> keyNames(const std::filesystem::path& file, std::string_view section);
-
-// ASCII case-blind comparison of two names, as the settings file compares them.
-bool namesEqual(std::string_view a, std::string_view b);
 
 // Trims blanks (space, tab, CR, LF) from both ends.
 std::string trimBlanks(std::string_view text);

@@ -4,12 +4,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "textcase/NameCase.h"
+
 namespace orvalis::serial {
 
 std::string resolvePortName(const std::string& name) {
-  if (name.size() < 4 || std::toupper(static_cast<unsigned char>(name[0])) != 'C' ||
-      std::toupper(static_cast<unsigned char>(name[1])) != 'O' ||
-      std::toupper(static_cast<unsigned char>(name[2])) != 'M')
+  if (name.size() < 4 || !names::sameName(name.substr(0, 3), "COM"))
     return name;
   const std::string digits = name.substr(3);
   for (char c : digits)

@@ -11,6 +11,7 @@
 #include "decimal/DecimalText.h"
 #include "instruments/SoundField.h"
 #include "link/InstrumentCommands.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::sim {
 namespace {
@@ -66,7 +67,7 @@ std::string channelKey(std::int64_t channel, const char* item) {
 }
 
 std::string lowered(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  text = names::lowerName(text);
   return text;
 }
 

@@ -92,5 +92,57 @@ TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
   EXPECT_EQ(run({{"CliBirthDate", Comparison::IsEmpty, jet::Value()}, {"CliName", Comparison::Like, "*n"}}), "anton,O'Brien,");
 }
 
+// Names compare letter case aside for every letter, as people read them:
+// "élodie" is "Élodie" and "ÉLODIE", never "Elodie". A value of A to Z alone
+// keeps the column's own NOCASE; any other is folded, and where its matches
+// share their first letters an index of the column still finds them.
+TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
+  auto db = current();
+  const std::vector<std::pair<std::string, std::string>> clients = {
+      {"Élodie", "Dubois-Lefèvre"}, {"élodie", "Ångström"}, {"ÉLODIE", "ÅNGSTRÖM"}, {"Elodie", "Angstrom"},
+      {"Çelik", "Zoë"},            {"çelik", "zoë"},        {"Celik", "ZOË"},       {"ÇELIKTEN", "école"}};
+  for (const auto& [first, last] : clients) db->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+  auto run = [&](const std::vector<db::Criterion>& criteria) {
+    auto where = db::buildCriteria(clientColumns(), criteria);
+    EXPECT_TRUE(where.ok) << where.error;
+    std::string names;
+    for (const auto& row :
+         db->query("SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
+      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
+    return names;
+  };
+  const struct {
+    const char* name;
+    db::Criterion criterion;
+    const char* listed;
+  } cases[] = {
+      {"equal", {"CliName", Comparison::Equal, "élodie"}, "Élodie Dubois-Lefèvre,élodie Ångström,ÉLODIE ÅNGSTRÖM,"},
+      {"equal, capitals typed", {"CliLastName", Comparison::Equal, "ÅNGSTRÖM"}, "élodie Ångström,ÉLODIE ÅNGSTRÖM,"},
+      {"not equal", {"CliName", Comparison::NotEqual, "ÇELIK"}, "Élodie Dubois-Lefèvre,élodie Ångström,ÉLODIE ÅNGSTRÖM,"
+                                                                 "Elodie Angstrom,Celik ZOË,ÇELIKTEN école,"},
+      {"starts with", {"CliName", Comparison::StartsWith, "çel"}, "Çelik Zoë,çelik zoë,ÇELIKTEN école,"},
+      {"starts with a letter beyond", {"CliLastName", Comparison::StartsWith, "Dubois-LEFÈ"},
+       "Élodie Dubois-Lefèvre,"},
+      {"like", {"CliLastName", Comparison::Like, "*ö*"}, "élodie Ångström,ÉLODIE ÅNGSTRÖM,"},
+      {"like, one letter", {"CliLastName", Comparison::Like, "zo?"}, "Çelik Zoë,çelik zoë,Celik ZOË,"},
+      {"contains", {"CliLastName", Comparison::Contains, "ÉCOL"}, "ÇELIKTEN école,"},
+      {"not like", {"CliName", Comparison::NotLike, "é*"}, "Elodie Angstrom,Çelik Zoë,çelik zoë,Celik ZOË,ÇELIKTEN école,"},
+      {"greater, letters beyond A to Z after z", {"CliLastName", Comparison::Greater, "ZOË"},
+       "élodie Ångström,ÉLODIE ÅNGSTRÖM,ÇELIKTEN école,"},
+      {"A to Z alone as before", {"CliName", Comparison::Equal, "ELODIE"}, "Elodie Angstrom,"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(run({c.criterion}), c.listed) << c.name;
+
+  // An index of the column finds the rows of a folded name: what a save's
+  // duplicate check and a search over a large office rely on.
+  jet::Params params;
+  const std::string term = db::caseBlindText("CliName", Comparison::Equal, "élodie", params);
+  std::string plan;
+  for (const auto& row : db->query("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE CliDel = 0 AND " + term, params))
+    plan += row.at(3).asText() + "\n";
+  EXPECT_NE(plan.find("INDEX"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
+}
+
 }  // namespace
 }  // namespace orvalis::testing

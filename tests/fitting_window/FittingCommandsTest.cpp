@@ -7,6 +7,7 @@
 #include "fitting/GridTitles.h"
 #include "fitting/SourceLists.h"
 #include "fitting/TestHeader.h"
+#include "support/LanguageLocale.h"
 
 namespace orvalis::testing {
 namespace {
@@ -176,7 +177,13 @@ TEST_F(FittingCommandsTest, EarSwitchKeepsEachEarsEntriesAndComment) {
   EXPECT_EQ(w.StatusBar1[1], "Ear: LEFT");
   EXPECT_EQ(w.TestComment.Text, "left comment");
   EXPECT_EQ(w.Gr_DSLAssessment.textMatrix(5, 1), "");
-  DSL_RunCommand("RIGHT");
+  {
+    // A command word reads the same on a workstation whose "I" is no
+    // capital of "i".
+    LanguageLocale turkish(kTurkishLocale);
+    ASSERT_TRUE(turkish.active());
+    DSL_RunCommand("RIGHT");
+  }
   EXPECT_EQ(w.Gr_DSLAssessment.textMatrix(5, 1), "45");
   EXPECT_EQ(w.TestComment.Text, "right comment");
   EXPECT_EQ(fittingState().DSLEarRight.curve(DSLAudThHL).DSLYDataVal[3], 45.0f);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "linktest/Cp437.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::testing {
 
@@ -84,7 +85,7 @@ void ScreenGrid::control(char final, const std::string& params) {
 std::string ScreenGrid::text(int column, int row, int width) const {
   std::string out;
   for (int c = column; c < column + width && c <= kColumns; ++c) {
-    linktest::appendUtf8(out, cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
+    utf8::append(out, cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(c - 1)]);
   }
   return out;
 }

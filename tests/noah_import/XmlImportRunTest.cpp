@@ -6,6 +6,7 @@
 #include "ImportFixture.h"
 #include "mapping/MappingErrors.h"
 #include "noah/XmlValues.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::testing {
 namespace {
@@ -239,7 +240,7 @@ TEST_F(ImportFixture, ABadValueRefusesTheFileAndTheBoxSaysWhere) {
     std::string place = std::string("element ") + c.element + ", attribute " + c.attribute;
     if (c.shown) place += " = \"" + std::string(c.shown) + "\"";
     EXPECT_NE(box.find(place + ", line " + std::to_string(line) + "."), std::string::npos) << box;
-    EXPECT_TRUE(isValidUtf8(box)) << box;  // no raw bytes of the file in the box
+    EXPECT_TRUE(utf8::isValid(box)) << box;  // no raw bytes of the file in the box
   }
 }
 

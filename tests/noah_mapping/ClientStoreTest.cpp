@@ -104,6 +104,15 @@ TEST_F(ClientStoreTest, ASameNameClientIsTakenSilentlyOrAfterTheQuestion) {
   EXPECT_EQ(boxes.texts().back(), "Client: John Q Smith is Saved to Orvalis");
 }
 
+// The office compares a name letter case aside for every letter: a NOAH
+// client "ÉLODIE DUBOIS-LEFÈVRE" is the office's "Élodie Dubois-Lefèvre".
+TEST_F(ClientStoreTest, ASameNameClientIsFoundWhateverTheCaseOfItsAccentedLetters) {
+  const std::int64_t elodie = addOffice("Élodie", "Dubois-Lefèvre");
+  EXPECT_EQ(ImportClientToOrvalis(noahClient("ÉLODIE", "", "DUBOIS-LEFÈVRE"), kTakeExistingClient, moduleVariant()),
+            elodie);
+  EXPECT_EQ(count("Client"), 1);
+}
+
 TEST_F(ClientStoreTest, AnApostropheIsStoredAndFoundAndLongTextsAreCut) {
   auto irish = noahClient("Sean", "", "O'Brien");
   irish->data.city = std::string(40, 'c');

@@ -4,6 +4,7 @@
 // when one step fails), the list of a model's aids, and what each tab shows.
 #include "OfficeFixture.h"
 #include "office/AidLists.h"
+#include "office/ManufacturerLookup.h"
 
 namespace orvalis::testing {
 namespace {
@@ -301,6 +302,35 @@ TEST_F(OtherKindsTest, InstrumentsAreUniqueByModelAndSerialAndAMakerChangeIsAske
   EXPECT_EQ(boxes.last().text, " The test equipment has been deleted. ");
   EXPECT_EQ(count("SELECT InsDel FROM Instrument WHERE InsCode = ?", {i1}), 1);
   EXPECT_TRUE(db->scalar("SELECT InsCode FROM Test WHERE TstCode = ?", {tst}).isNull());
+}
+
+// The names the office keeps unique compare letter case aside for every
+// letter, accented ones too, as the database the records came from did;
+// and a model's maker typed in another case is the maker stored.
+TEST_F(OtherKindsTest, DuplicateNamesAreFoundWhateverTheCaseOfTheirAccentedLetters) {
+  const auto hoerwerk = db->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  db->insert("Instrument", {{"InsModel", "Ångström-7"}, {"InsSerialNo", "é-1"}});
+  db->insert("Personel", {{"PerName", "Jörg"}, {"PerLastName", "Müller"}});
+  const struct {
+    int tab;
+    std::vector<std::pair<const char*, const char*>> typed;
+    const char* refusal;
+  } cases[] = {{kManufacturer, {{"ComName", "HÖRWERK SÜD"}}, " Another Manufacturer already have the same  name. Can Not Save!"},
+               {kInstrument,
+                {{"TModel", "ÅNGSTRÖM-7"}, {"TSerialNo", "É-1"}},
+                " Another Instrument already have the same information as name and Serial #:Can Not Save!"},
+               {kPersonnel, {{"PName", "JÖRG"}, {"PLastName", "müller"}}, " Another Personel already have the same full name: Can Not Save!"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    OfficeManager& m = onTab(c.tab);
+    m.Office_new();
+    for (const auto& [control, text] : c.typed) type(control, text);
+    boxes.clear();
+    m.Office_save();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{c.refusal});
+  }
+  EXPECT_EQ(office::findOrAddManufacturer(*db, "hörwerk SÜD"), hoerwerk);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 1);
 }
 
 TEST_F(OtherKindsTest, PersonnelKeepsNamesUniqueChecksTheNumberAndStoresTheRibbons) {

@@ -71,6 +71,50 @@ TEST_F(QuickEntryTest, ClientThenAidWritesManufacturerModelAndAidOnce) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), 1);
 }
 
+// Makers share model names: an aid goes to the model of the maker typed.
+// A pair no model holds is a model the office does not know yet, added
+// under that maker; a maker typed in another case of its letters is the
+// same maker; with no maker typed the model is found by its name alone.
+TEST_F(QuickEntryTest, AnAidGoesToTheModelOfTheMakerTyped) {
+  const auto makerA = db->insert("Manufacturer", {{"ManName", "Maker A"}});
+  const auto hoerwerk = db->insert("Manufacturer", {{"ManName", "Hörwerk Süd"}});
+  const auto bteOfA = db->insert("HearingAid", {{"AidModel", "Pro 3"}, {"AidSubType", "BTE"}, {"ManCode", makerA}});
+  const auto iteOfHoerwerk =
+      db->insert("HearingAid", {{"AidModel", "Pro 3"}, {"AidSubType", "ITE"}, {"ManCode", hoerwerk}});
+  const struct {
+    const char* maker;
+    const char* model;
+    std::optional<std::int64_t> storedUnder;  // none: a new model of that maker
+  } cases[] = {{"Hörwerk Süd", "Pro 3", iteOfHoerwerk},
+               {"HÖRWERK SÜD", "pro 3", iteOfHoerwerk},
+               {"Maker A", "Pro 3", bteOfA},
+               {"", "Pro 3", bteOfA},
+               {"Klangwerk", "Pro 3", std::nullopt}};
+  int serial = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.maker) + " / " + c.model);
+    QuickAidValues v = acmeM1("QE-" + std::to_string(++serial));
+    v.manufacturer = c.maker;
+    v.model = c.model;
+    const auto modelsBefore = count("SELECT COUNT(*) FROM HearingAid");
+    QuickAidEntry quickAid(*db);
+    ASSERT_TRUE(quickAid.save(v));
+    const auto stored = value("SELECT AidCode FROM CliAid WHERE CliAidCode = ?", {quickAid.cliAidCode()}).asInteger();
+    if (c.storedUnder) {
+      EXPECT_EQ(stored, *c.storedUnder);
+      EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), modelsBefore);
+    } else {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid"), modelsBefore + 1);
+      EXPECT_EQ(value("SELECT Manufacturer.ManName FROM HearingAid JOIN Manufacturer USING (ManCode) "
+                      "WHERE AidCode = ?",
+                      {stored})
+                    .asText(),
+                c.maker);
+    }
+  }
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Manufacturer"), 3);
+}
+
 TEST_F(QuickEntryTest, AnUpdateKeepsAColourChosenInTheAidWindow) {
   QuickAidEntry quickAid(*db);
   ASSERT_TRUE(quickAid.save(acmeM1()));

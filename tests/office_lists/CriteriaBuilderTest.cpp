@@ -1,6 +1,9 @@
 #include "office/lists/CriteriaBuilder.h"
 
+#include <map>
+
 #include "ListsFixture.h"
+#include "textcase/LetterCase.h"
 
 namespace orvalis::testing {
 namespace {
@@ -104,6 +107,46 @@ TEST_F(CriteriaTest, NothingFilledOrNoDateDefinesNoCriteria) {
   EXPECT_FALSE(criteria.applyListCriteria(list));
   EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"oldRunCriter_Error: Type mismatch. 13", "No criteria is defined!"}));
   EXPECT_EQ(list.rowCount(), 5);
+}
+
+// A name typed in lower case narrows the client list to every client of
+// that name, whatever the case of its accented letters: "First Name =
+// élodie" lists "Élodie", and each accented last name of a realistic office,
+// typed in lower case, lists as many clients as hold it.
+TEST_F(ListsFixture, CriteriaFindAccentedNamesTypedInLowerCase) {
+  client("Élodie", "Dubois-Lefèvre");
+  client("Zoë", "Ångström");
+  client("Anna", "Angstrom");
+  load();
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  CriteriaBuilder criteria;
+  criteria.load(list);
+  auto narrowed = [&](int box, const std::string& value, int comparison) {
+    criteria.resetListCriteria(list);
+    criteria.values[static_cast<std::size_t>(box)] = value;
+    criteria.comparison[static_cast<std::size_t>(box)] = comparison;
+    EXPECT_TRUE(criteria.applyListCriteria(list)) << value;
+    return list.rowCount();
+  };
+  EXPECT_EQ(narrowed(3, "élodie", kEq), 1);  // row 1: First Name
+  EXPECT_EQ(column(list, 0), (std::vector<std::string>{"Dubois-Lefèvre"}));
+  EXPECT_EQ(narrowed(0, "ångström", kEq), 1);
+  EXPECT_EQ(narrowed(0, "ångs*", kLike), 1);
+
+  loadSmallRealisticOffice();
+  ASSERT_TRUE(list.fill(db, 0, 1, manager.get()));
+  criteria.load(list);
+
+  std::map<std::string, int> clientsByName;
+  for (const auto& row : db->query("SELECT CliLastName FROM Client WHERE CliDel = 0 AND CliLastName IS NOT NULL"))
+    ++clientsByName[letters::foldCase(row.at(0).asText())];
+  int accented = 0;
+  for (const auto& [name, clients] : clientsByName) {
+    if (letters::onlyAscii(name)) continue;
+    ++accented;
+    EXPECT_EQ(narrowed(0, name, kEq), clients) << name;
+  }
+  EXPECT_GE(accented, 10);
 }
 
 }  // namespace

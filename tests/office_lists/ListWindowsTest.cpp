@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include <gmock/gmock.h>
 
@@ -38,6 +39,7 @@
 #include "shell/ReportHeaderGlobals.h"
 #include "support/PdfPage.h"
 #include "support/QtTestApp.h"
+#include "support/TypedText.h"
 
 namespace orvalis::testing {
 namespace {
@@ -66,6 +68,15 @@ class ListWindowsTest : public ListsFixture {
     W* found = findControl<W>(window, name);
     EXPECT_NE(found, nullptr) << name;
     return found;
+  }
+  // The client list and its criteria window, opened as a person does: List,
+  // then Criteria. Either is null where it did not open.
+  std::pair<FrmList*, ECriter*> openClientListAndCriteria() {
+    office_->model().runOfficeCommand("list", 0);
+    auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+    if (!list) return {nullptr, nullptr};
+    control<QPushButton>(list, "SSCommand3")->click();
+    return {list, dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName))};
   }
   void screenshot(QWidget* window, const char* name) {
     window->resize(window->sizeHint().expandedTo(QSize(640, 360)));
@@ -211,11 +222,8 @@ TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
 INSTANTIATE_TEST_SUITE_P(LetterAndA4, ListOnPaper, ::testing::Values(1, 9));
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
-  office_->model().runOfficeCommand("list", 0);
-  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  const auto [list, criteria] = openClientListAndCriteria();
   ASSERT_NE(list, nullptr);
-  control<QPushButton>(list, "SSCommand3")->click();
-  auto* criteria = dynamic_cast<ECriter*>(windows().find(ECriter::kWindowName));
   ASSERT_NE(criteria, nullptr);
   EXPECT_EQ(control<QLabel>(criteria, "Label7")->text(), "Specify the Criteria for the Client List.");
   findControl<QLineEdit>(criteria, "CSearch", 0)->setText("Brown");
@@ -380,6 +388,52 @@ TEST_F(ListWindowsTest, SearchWindowFindsAndOpensAClient) {
   screenshot(search, "ESonSrch.png");
   control<QPushButton>(search, "SSCommand1")->click();
   EXPECT_EQ(office_->model().source(0).value("CliName").asText(), "Bob");
+}
+
+// Names typed in lower case in the two windows find the clients whatever
+// the case of their accented letters, as a clerk types them.
+TEST_F(ListWindowsTest, AccentedNamesTypedInLowerCaseFindTheirClientsInBothWindows) {
+  client("Élodie", "Dubois-Lefèvre");
+  client("Zoë", "Ångström");
+  client("ÉCOLE", "Grand");
+  client("école", "Petit");
+  office_->model().source(0).refresh();
+  office_->model().runOfficeCommand("search", 0);
+  auto* search = dynamic_cast<ESonSrch*>(windows().find(ESonSrch::kWindowName));
+  ASSERT_NE(search, nullptr);
+  auto* found = control<QTableView>(search, "ListView1");
+  auto* firstName = findControl<QLineEdit>(search, "CSearch", 0);
+  firstName->setFocus();
+  typeText(firstName, "école");
+  ASSERT_EQ(found->model()->rowCount(), 2);
+  QStringList listed{found->model()->index(0, 0).data().toString(), found->model()->index(1, 0).data().toString()};
+  listed.sort();
+  EXPECT_EQ(listed, (QStringList{"ÉCOLE ", "école "}));
+  screenshot(search, "ESonSrch-accented-both-cases.png");
+  firstName->selectAll();
+  QTest::keyClick(firstName, Qt::Key_Backspace);  // erased as a person erases it
+  auto* lastName = findControl<QLineEdit>(search, "CSearch", 1);
+  lastName->setFocus();
+  typeText(lastName, "ångström");
+  ASSERT_EQ(found->model()->rowCount(), 1);
+  EXPECT_EQ(found->model()->index(0, 0).data().toString(), "Zoë ");
+  screenshot(search, "ESonSrch-accented.png");
+  windows().unload(ESonSrch::kWindowName);
+
+  const auto [list, criteria] = openClientListAndCriteria();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(criteria, nullptr);
+  EXPECT_EQ(findControl<QLabel>(criteria, "Lsearch", 1)->text(), "First Name");
+  auto* firstNameRow = findControl<QLineEdit>(criteria, "CSearch", 3);
+  firstNameRow->setFocus();
+  typeText(firstNameRow, "élodie");
+  control<QPushButton>(criteria, "SSCommand1")->click();
+  auto* grid = control<QTableView>(list, "LGrd");
+  ASSERT_EQ(grid->model()->rowCount(), 1);
+  EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "Dubois-Lefèvre");
+  screenshot(criteria, "ECriter-accented.png");
+  screenshot(list, "frmList-accented.png");
+  EXPECT_TRUE(boxes.asked().empty());
 }
 
 TEST_F(ListWindowsTest, OpenAfterTheOfficeManagerClosedOnlySaysSo) {

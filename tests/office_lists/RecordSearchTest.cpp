@@ -1,6 +1,11 @@
 #include "office/lists/RecordSearch.h"
 
+#include <algorithm>
+#include <map>
+
 #include "ListsFixture.h"
+#include "textcase/LetterCase.h"
+#include "textcase/Utf8.h"
 
 namespace orvalis::testing {
 namespace {
@@ -117,6 +122,79 @@ TEST_F(SearchTest, ADateBoxTakesPartOnlyOnceItHoldsAWholeDate) {
   EXPECT_EQ(search.rowCount(), 2);
   search.boxChanged(4, "1950/03/04");
   EXPECT_EQ(texts(), (std::vector<std::string>{"Anna "}));
+}
+
+// A name typed in lower case finds every client of that name whatever the
+// case of its letters, accented ones too: "école" lists "ÉCOLE", "ångström"
+// "Zoë Ångström". On a realistic office every three-letter prefix of every
+// accented name, typed in lower case, lists exactly the clients whose name
+// begins with it; Enter's exact search finds the whole name the same way.
+TEST_F(SearchTest, NamesTypedInLowerCaseFindEveryClientWhateverItsAccents) {
+  client("Zoë", "Ångström");
+  client("Élodie", "Dubois-Lefèvre");
+  client("école", "Petit");
+  client("ÉCOLE", "Grand");
+  load();
+  search.setUp(db, 1, 1, manager.get());
+  const struct {
+    int box;
+    const char* typed;
+    std::vector<std::string> listed;
+  } cases[] = {{0, "école", {"école ", "ÉCOLE "}}, {1, "ångström", {"Zoë "}}, {0, "élodie", {"Élodie "}},
+               {1, "dubois-lefÈvre", {"Élodie "}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    search.clearCriteria();
+    search.boxChanged(c.box, c.typed);
+    auto listed = texts();
+    std::sort(listed.begin(), listed.end());
+    auto expected = c.listed;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+  }
+  search.clearCriteria();
+  search.boxChanged(0, "élodie");
+  search.RunSearch();
+  EXPECT_EQ(texts(), (std::vector<std::string>{"Élodie "}));
+
+  // The hearing aids are searched on their rows sorted in memory, the
+  // criteria rewritten onto that copy: a model typed in lower case there.
+  const auto equilibre = model("Équilibre 3");
+  aid(equilibre, "É-1", "L");
+  aid(model("Equilibre 3"), "E-2", "R");
+  search.setUp(db, 2, 1, manager.get());
+  search.boxChanged(1, "équ");
+  ASSERT_EQ(search.rowCount(), 1);
+  EXPECT_EQ(search.row(0).subItems[2], "É-1");
+  search.boxChanged(3, "é-1");
+  EXPECT_EQ(search.rowCount(), 1);
+
+  loadSmallRealisticOffice();
+  search.setUp(db, 1, 1, manager.get());
+  for (const auto& [box, column] : {std::pair{0, "CliName"}, std::pair{1, "CliLastName"}}) {
+    std::map<std::string, int> clientsByPrefix;  // folded three-letter prefix, clients
+    for (const auto& row : db->query(std::string("SELECT ") + column + " FROM Client WHERE CliDel = 0")) {
+      if (row.at(0).isNull()) continue;
+      const std::string folded = letters::foldCase(row.at(0).asText());
+      std::size_t end = 0;
+      for (int n = 0; n < 3 && end < folded.size(); ++n) end += utf8::characterAt(folded, end).length;
+      ++clientsByPrefix[folded.substr(0, end)];
+    }
+    int accented = 0;
+    search.clearCriteria();
+    for (const auto& [prefix, expected] : clientsByPrefix) {
+      if (letters::onlyAscii(prefix)) continue;
+      ++accented;
+      // Counted from every client whose name begins with the prefix, not
+      // only those whose name is three letters long: the prefix is typed.
+      int clients = 0;
+      for (const auto& [other, n] : clientsByPrefix)
+        if (other.compare(0, prefix.size(), prefix) == 0) clients += n;
+      search.boxChanged(box, prefix);
+      EXPECT_EQ(search.rowCount(), clients) << column << " " << prefix;
+    }
+    EXPECT_GE(accented, 10) << column;
+  }
 }
 
 }  // namespace

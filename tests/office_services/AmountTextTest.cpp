@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "office/services/AmountText.h"
+#include "support/LanguageLocale.h"
 
 namespace orvalis::office {
 namespace {
@@ -86,6 +87,28 @@ TEST(AmountText, AmountsFollowTheNumberFormatOfTheLocale) {
   // What is shown reads back as the same amount.
   for (std::int64_t amount : {1LL, 125000LL, -12345672500LL})
     EXPECT_EQ(parseAmount(amountText(amount, comma), comma), amount);
+}
+
+// French formatting groups thousands with a narrow no-break space, and a
+// French keyboard or another program may give a no-break space or a plain
+// one: each is the group separator of a language that groups with a blank.
+TEST(AmountText, AFrenchAmountReadsEachBlankAsItsGroupSeparator) {
+  orvalis::testing::LanguageLocale french(orvalis::testing::kFrenchLocale);
+  ASSERT_TRUE(french.active());
+  const NumberFormat format = numberFormatOfLocale(orvalis::testing::kFrenchLocale);
+  ASSERT_EQ(format.decimal, ',');
+  ASSERT_EQ(format.group, ' ');
+  const NumberFormat c{'.', ','};
+  const struct {
+    const char* typed;
+    std::optional<std::int64_t> underFrench;
+  } cases[] = {{"1\u202F234,56", 12345600},    {"1\u00A0234,56", 12345600}, {"1 234,56", 12345600},
+               {"12\u202F345\u202F678", 123456780000}, {"\u202F12,5\u00A0", 125000}, {"-1\u202F000", -10000000},
+               {"1\u202F23,4", std::nullopt}, {"1\u202F234.56", std::nullopt},   {"1\u2009234", std::nullopt}};
+  for (const auto& t : cases) {
+    EXPECT_EQ(parseAmount(t.typed, format), t.underFrench) << t.typed;
+    EXPECT_EQ(parseAmount(t.typed, c), std::nullopt) << t.typed << " groups with a comma in C";
+  }
 }
 
 TEST(AmountText, TheCLocaleAndAMissingOneReadThePoint) {

@@ -163,11 +163,20 @@ TEST_F(ServicesModelTest, EntryCases) {
          e.serviceMode = false;
          e.paymentText = "0,005";
          e.validatePayment();
-         EXPECT_EQ(e.paymentText, "0");
+         EXPECT_EQ(e.paymentText, "0,005") << "a refused amount stays as typed";
          e.paymentText = "1,50,0";
          EXPECT_FALSE(e.savePayment());
+         EXPECT_EQ(e.paymentText, "1,50,0");
        },
        {" Payment amount is not entered properly.)", "Please enter a payment amount "}, [] {}},
+      {"a charge that is no amount is never stored as 0",
+       [](ServiceEntry& e) {
+         e.serType = "Fit";
+         e.chargeText = "12 50";
+         EXPECT_FALSE(e.SaveService());
+         EXPECT_EQ(e.chargeText, "12 50");
+       },
+       {" Service charge is not entered properly.)"}, [] {}},
       {"payment deleted meanwhile",
        [&](ServiceEntry& e) {
          services->isNewService = services->isNewPayment = false;

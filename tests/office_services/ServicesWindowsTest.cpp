@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QDialog>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -19,6 +20,8 @@
 #include "office/OfficeFixture.h"
 #include "office/Money.h"
 #include "office/OfficeKinds.h"
+#include "office/services/AmountText.h"
+#include "office/services/ServiceEntry.h"
 #include "office/aids/RepairRecords.h"
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
@@ -38,7 +41,9 @@
 #include "support/BoxPicture.h"
 #include "support/NextLook.h"
 #include "support/OfficeWriterProcess.h"
+#include "support/LanguageLocale.h"
 #include "support/QtTestApp.h"
+#include "support/TypedText.h"
 
 namespace orvalis::testing {
 namespace {
@@ -194,6 +199,65 @@ TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
     control<QPushButton>(entry, "SSCommand8")->click();
   }));
   EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
+}
+
+// On a French workstation an amount grouped as French formatting groups it,
+// with a narrow no-break space, is the amount typed; one that is no amount
+// is said, stays in its box as typed, and nothing is stored, whatever the
+// questions on leaving are answered.
+TEST_F(ServicesWindowsTest, AFrenchAmountIsStoredAndARefusedOneStaysAsTyped) {
+  LanguageLocale french(kFrenchLocale);
+  ASSERT_TRUE(french.active());
+  office::setOfficeNumberFormat(office::numberFormatOfLocale(kFrenchLocale));
+  ASSERT_EQ(office::officeNumberFormat().decimal, ',');
+  client("Ann", "Lee");
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  const struct {
+    const char* typed;
+    std::optional<std::int64_t> stored;
+  } cases[] = {{"1\u202F234,56", 12345600}, {"2\u00A0500", 25000000}, {"1\u202F23,4", std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes.clear();
+    const auto paymentsBefore = count("SELECT COUNT(*) FROM Payments");
+    ASSERT_TRUE(addPayment(form, "", [&](QWidget* entry) {
+      entry->activateWindow();
+      if (!QTest::qWaitForWindowActive(entry)) {
+        ADD_FAILURE() << "the entry window never became active";
+        static_cast<QDialog*>(entry)->reject();
+        return;
+      }
+      auto* amount = control<QLineEdit>(entry, "sPayment");
+      amount->setFocus();
+      typeText(amount, QString::fromUtf8(c.typed));
+      QTest::keyClick(amount, Qt::Key_Tab);  // leaves the box
+      EXPECT_EQ(amount->text(), QString::fromUtf8(c.typed)) << "what was typed stays as typed";
+      if (!c.stored) {
+        EXPECT_EQ(boxes.texts(), std::vector<std::string>{office::kPaymentRefusedText});
+        screenshot(entry, "serviceDetailsForm-refused-French-amount");
+        if (boxes.count() > 0) keepBoxPicture(boxes.last(), "box-refused-French-amount");
+      } else {
+        EXPECT_TRUE(boxes.asked().empty());
+        screenshot(entry, std::string("serviceDetailsForm-French-amount-") + std::to_string(*c.stored));
+      }
+      boxes.alwaysAnswer("", BoxAnswer::Yes);
+      control<QPushButton>(entry, "SSCommand12")->click();
+      control<QPushButton>(entry, "SSCommand8")->click();
+      boxes.alwaysAnswer("", BoxAnswer::No);
+      if (entry->isVisible()) control<QPushButton>(entry, "SSCommand8")->click();
+    }));
+    if (c.stored) {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments WHERE payAmount = ?", {*c.stored}), 1);
+    } else {
+      EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), paymentsBefore);
+      EXPECT_EQ(boxes.texts().back(), "Please enter a payment amount ");
+    }
+  }
+  office::setOfficeNumberFormat({'.', ','});
 }
 
 // The cards print what the windows show, saved or not, into the report

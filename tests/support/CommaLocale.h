@@ -5,7 +5,7 @@
 // generated it; the locale run of `make test` points LOCPATH there.
 #pragma once
 
-#include <string>
+#include "support/LanguageLocale.h"
 
 namespace orvalis::testing {
 
@@ -17,14 +17,13 @@ inline constexpr const char* kCommaLocale = "de_DE.UTF-8";
 class CommaLocale {
  public:
   CommaLocale();
-  ~CommaLocale();
   CommaLocale(const CommaLocale&) = delete;
   CommaLocale& operator=(const CommaLocale&) = delete;
 
   bool active() const { return active_; }
 
  private:
-  std::string previous_;
+  LanguageLocale language_{kCommaLocale};
   bool active_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "shell/graph/GraphModels.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ansi {
 
@@ -187,8 +188,7 @@ bool queryCloseSession(AnsiSessionScreen& screen) {
 }
 
 bool runSessionCommand(AnsiSessionScreen& screen, const std::string& key) {
-  std::string k = key;
-  for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string k = names::lowerName(key);
   if (k == "settings") {
     if (screen.openSettings) screen.openSettings();
   } else if (k == "checkanalyzercommunication") {

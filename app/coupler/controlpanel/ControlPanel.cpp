@@ -16,6 +16,7 @@
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
 #include "testmenu/TestMenuState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::controlpanel {
 
@@ -163,7 +164,7 @@ void openPanelForTestMenuAid(ControlPanel& panel) {
   if (auto v = text("aidSerialNo")) panel.hSerial = *v;
   // The ear the aid is fitted to, which is the ear its curves are measured for.
   if (auto v = text("AidEar"); v && !v->empty()) {
-    const char ear = static_cast<char>(std::toupper(static_cast<unsigned char>(v->front())));
+    const char ear = names::upperAscii(v->front());
     panel.earText = ear == 'R' ? "Right" : ear == 'L' ? "Left" : *v;
   }
 }

@@ -18,6 +18,7 @@
 #include "shell/helpers/ErrorBox.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::response {
 
@@ -58,7 +59,7 @@ std::vector<Field> rowAsRead(const jet::Row& row, std::int64_t curCode) {
   std::vector<Field> fields;
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::string& name = row.names()[i];
-    fields.push_back({name, jet::sameName(name, "CurCode") ? Value(curCode) : row.at(i)});
+    fields.push_back({name, names::sameName(name, "CurCode") ? Value(curCode) : row.at(i)});
   }
   return fields;
 }
@@ -142,12 +143,12 @@ void writeSlotRows(jet::Connection& db, const ResponseTest& w, std::int64_t tstC
   if (const OpenedCurve* opened = resave ? unchangedOpenedCurve(w, slot) : nullptr) {
     std::vector<Field> curve;
     for (Field& f : rowAsRead(opened->curveParam, 0)) {
-      if (jet::sameName(f.name, "CurCode")) continue;
-      if (jet::sameName(f.name, "TstCode")) f.value = tstCode;
+      if (names::sameName(f.name, "CurCode")) continue;
+      if (names::sameName(f.name, "TstCode")) f.value = tstCode;
       if (opened->caption != caption) {
-        if (jet::sameName(f.name, "CurRef")) f.value = std::string(1, static_cast<char>('a' + slot));
-        if (jet::sameName(f.name, "CurZTitle")) f.value = storedLabel(caption, 20);
-        if (jet::sameName(f.name, "CurComment")) f.value = storedLabel(caption, 50);
+        if (names::sameName(f.name, "CurRef")) f.value = std::string(1, static_cast<char>('a' + slot));
+        if (names::sameName(f.name, "CurZTitle")) f.value = storedLabel(caption, 20);
+        if (names::sameName(f.name, "CurComment")) f.value = storedLabel(caption, 50);
       }
       curve.push_back(std::move(f));
     }

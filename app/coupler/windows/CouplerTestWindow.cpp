@@ -55,6 +55,7 @@
 #include "coupler/iecjis/IecJisCapture.h"
 #include "coupler/iecjis/IecJisStore.h"
 #include "coupler/windows/TestProgressWindow.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 namespace {
@@ -352,7 +353,7 @@ void CouplerTestWindow::redrawGraph() {
 
 void CouplerTestWindow::runAnsiCommand(const QString& word) {
   takeEdits();
-  const QString w = word.toLower();
+  const std::string w = names::lowerName(word.toStdString());
   if (w == "check") {
     Ansi_Check();
   } else if (w == "color") {

@@ -16,19 +16,13 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/NotInstalled.h"
 #include "shell/helpers/PathHelpers.h"
+#include "textcase/NameCase.h"
 
 namespace fs = std::filesystem;
 
 namespace orvalis::db {
 
 namespace {
-
-std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-  return text;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) { return lowerCase(a) == lowerCase(b); }
 
 std::string inFolder(std::string folder, const std::string& name) {
   addBackslash(folder);
@@ -177,9 +171,9 @@ RunOutcome DatabaseManager::createDatabase(const std::string& folder) {
     answer = hooks_.askNewDatabaseName("Enter a name for the New Database file", "DatabaseName", kDefaultDatabaseName);
   if (!answer || answer->empty()) return outcome;
   std::string name = *answer;
-  if (name.size() < 4 || lowerCase(name.substr(name.size() - 4)) != ".mdb") name += ".mdb";
+  if (name.size() < 4 || names::lowerName(name.substr(name.size() - 4)) != ".mdb") name += ".mdb";
   const std::string path = inFolder(folder, name);
-  if (sameIgnoringCase(path, shellState().currentDatabasePath)) {
+  if (names::sameName(path, shellState().currentDatabasePath)) {
     notify("Database cannot copy to itself. Please select a different database name to create.");
     return outcome;
   }
@@ -217,7 +211,7 @@ void DatabaseManager::writeCurrentPath() const {
 std::vector<std::string> listFilesMatching(const std::string& folder, const std::string& pattern) {
   // Patterns are "*.ext": the extension is compared without regard to case,
   // as the operator's files may carry it either way.
-  const std::string extension = lowerCase(pattern.size() > 1 ? pattern.substr(1) : pattern);
+  const std::string extension = names::lowerName(pattern.size() > 1 ? pattern.substr(1) : pattern);
   std::vector<std::string> names;
   std::error_code ec;
   fs::directory_iterator it(folder, ec), end;
@@ -225,11 +219,11 @@ std::vector<std::string> listFilesMatching(const std::string& folder, const std:
     std::error_code fileEc;
     if (!it->is_regular_file(fileEc)) continue;
     const std::string name = it->path().filename().string();
-    if (name.size() > extension.size() && lowerCase(name.substr(name.size() - extension.size())) == extension)
+    if (name.size() > extension.size() && names::lowerName(name.substr(name.size() - extension.size())) == extension)
       names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    const std::string la = lowerCase(a), lb = lowerCase(b);
+    const std::string la = names::lowerName(a), lb = names::lowerName(b);
     return la != lb ? la < lb : a < b;
   });
   return names;

@@ -9,11 +9,10 @@
 
 #include "db/ChangeCounters.h"
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 namespace {
-
-using jet::sameName;
 
 // The index's columns after the delete flag: a column named again is left
 // out (its second place changes nothing), the key closes the list (a column
@@ -24,12 +23,12 @@ std::vector<OrderColumn> indexColumns(const OrderIndexRequest& request) {
   std::vector<OrderColumn> out;
   for (const OrderColumn& c : request.columns) {
     bool seen = false;
-    for (const OrderColumn& o : out) seen = seen || sameName(o.column, c.column);
+    for (const OrderColumn& o : out) seen = seen || names::sameName(o.column, c.column);
     if (seen) continue;
     out.push_back(c);
-    if (sameName(c.column, request.key.column)) break;
+    if (names::sameName(c.column, request.key.column)) break;
   }
-  if (out.empty() || !sameName(out.back().column, request.key.column)) out.push_back(request.key);
+  if (out.empty() || !names::sameName(out.back().column, request.key.column)) out.push_back(request.key);
   if (out.front().descending)
     for (OrderColumn& c : out) c.descending = !c.descending;
   return out;
@@ -49,7 +48,7 @@ std::vector<IndexColumn> orderedBy(jet::Connection& db, const std::string& index
        db.query("SELECT name, \"desc\", coll, key, cid FROM pragma_index_xinfo(?) ORDER BY seqno", {index})) {
     const bool own = c.at(3).asInteger() != 0;
     if (!own) {
-      if (c.at(4).asInteger() == -1 && (out.empty() || !sameName(out.back().name, key)))
+      if (c.at(4).asInteger() == -1 && (out.empty() || !names::sameName(out.back().name, key)))
         out.push_back({key, false, "BINARY"});
       break;
     }
@@ -63,12 +62,12 @@ bool serves(jet::Connection& db, const std::string& index, const OrderIndexReque
             const std::vector<OrderColumn>& wanted) {
   const std::vector<IndexColumn> columns = orderedBy(db, index, request.key.column);
   if (columns.size() != wanted.size() + 1) return false;
-  if (!sameName(columns[0].name, request.deleteFlag)) return false;
+  if (!names::sameName(columns[0].name, request.deleteFlag)) return false;
   int sameWay = 0, turned = 0;
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     const IndexColumn& c = columns[i + 1];
-    if (!sameName(c.name, wanted[i].column)) return false;
-    if (!sameName(c.collation, collationOf(db, request.table, wanted[i].column))) return false;
+    if (!names::sameName(c.name, wanted[i].column)) return false;
+    if (!names::sameName(c.collation, collationOf(db, request.table, wanted[i].column))) return false;
     (c.descending == wanted[i].descending ? sameWay : turned) += 1;
   }
   return sameWay == 0 || turned == 0;
@@ -88,8 +87,8 @@ Found& found() {
 }
 
 std::string signature(const OrderIndexRequest& request, const std::vector<OrderColumn>& columns) {
-  std::string s = jet::lowerName(request.table) + "|" + jet::lowerName(request.deleteFlag);
-  for (const OrderColumn& c : columns) s.append("|").append(jet::lowerName(c.column)).append(c.descending ? "-" : "+");
+  std::string s = names::lowerName(request.table) + "|" + names::lowerName(request.deleteFlag);
+  for (const OrderColumn& c : columns) s.append("|").append(names::lowerName(c.column)).append(c.descending ? "-" : "+");
   return s;
 }
 
@@ -101,7 +100,7 @@ bool findServing(jet::Connection& db, const OrderIndexRequest& request, const st
   return false;
 }
 
-bool isMadeName(const std::string& name) { return jet::lowerName(name).find("_order_") != std::string::npos; }
+bool isMadeName(const std::string& name) { return names::lowerName(name).find("_order_") != std::string::npos; }
 
 // Bytes an index on these columns of the table takes: its rows times the
 // size of an entry, read from the first rows of the table (each value, a

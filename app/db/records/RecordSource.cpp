@@ -4,10 +4,9 @@
 #include <cctype>
 
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
-
-using jet::sameName;
 
 RecordSource::RecordSource(std::shared_ptr<jet::Connection> db, RecordSourceDefinition definition)
     : db_(std::move(db)), definition_(std::move(definition)) {
@@ -70,13 +69,13 @@ OrderIndexRequest RecordSource::orderIndexRequest() const {
   OrderIndexRequest request{d.table, d.deleteFlag, {}, {}};
   const std::string prefix = d.table + ".";
   for (const SortPart& p : seek_.parts()) {
-    if (p.expression.size() <= prefix.size() || !jet::sameName(p.expression.substr(0, prefix.size()), prefix))
+    if (p.expression.size() <= prefix.size() || !names::sameName(p.expression.substr(0, prefix.size()), prefix))
       return {};
     request.columns.push_back({p.expression.substr(prefix.size()), p.descending});
   }
   if (request.columns.empty()) return {};
   request.key = {d.keyColumn, request.columns.back().descending};
-  if (jet::sameName(request.columns.back().column, d.keyColumn)) request.columns.pop_back();
+  if (names::sameName(request.columns.back().column, d.keyColumn)) request.columns.pop_back();
   return request;
 }
 
@@ -231,7 +230,7 @@ bool RecordSource::holdsKey(std::int64_t key) {
 jet::Value RecordSource::value(std::string_view column) const {
   if (!row_) return {};
   for (std::size_t i = 0; i < row_->size(); ++i)
-    if (sameName(row_->names()[i], column)) return row_->at(i);
+    if (names::sameName(row_->names()[i], column)) return row_->at(i);
   return {};
 }
 

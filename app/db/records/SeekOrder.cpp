@@ -3,13 +3,14 @@
 #include <algorithm>
 
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 
 SeekOrder::SeekOrder(std::vector<SortPart> parts) {
   for (SortPart& p : parts) {
     bool named = false;
-    for (const SortPart& q : parts_) named = named || jet::sameName(q.expression, p.expression);
+    for (const SortPart& q : parts_) named = named || names::sameName(q.expression, p.expression);
     if (!named) parts_.push_back(std::move(p));
   }
 }

@@ -10,6 +10,7 @@
 
 #include "db/records/OrderIndex.h"
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::db {
 namespace {
@@ -273,7 +274,7 @@ class SortedRowsMaker {
     rows->parts_ = q.order.size();
     for (const SortPart& p : q.order) {
       rows->descending_.push_back(p.descending);
-      const std::string collation = jet::lowerName(collationOfColumn(db, p.expression));
+      const std::string collation = names::lowerName(collationOfColumn(db, p.expression));
       rows->collations_.push_back(collation == "nocase"  ? SortedRows::Collation::NoCase
                                   : collation == "rtrim" ? SortedRows::Collation::RTrim
                                                          : SortedRows::Collation::Binary);
@@ -336,9 +337,9 @@ class SortedRowsMaker {
   static std::optional<std::vector<bool>> ownParts(const SortedRowsQuery& q) {
     const GroupedRead& g = q.grouped;
     if (g.rowTable.empty()) return std::nullopt;
-    const std::string own = jet::lowerName(g.rowTable) + ".";
-    auto ownColumn = [&](const std::string& e) { return jet::lowerName(e).rfind(own, 0) == 0; };
-    if (jet::lowerName(q.where).find(own) != std::string::npos || !ownColumn(q.rowKey) || !ownColumn(g.rowGroup))
+    const std::string own = names::lowerName(g.rowTable) + ".";
+    auto ownColumn = [&](const std::string& e) { return names::lowerName(e).rfind(own, 0) == 0; };
+    if (names::lowerName(q.where).find(own) != std::string::npos || !ownColumn(q.rowKey) || !ownColumn(g.rowGroup))
       return std::nullopt;
     std::vector<bool> ofRow;
     for (const SortPart& p : q.order) ofRow.push_back(ownColumn(p.expression));
@@ -601,7 +602,7 @@ std::optional<std::vector<RowChange>> rowChangesOnly(jet::Connection& db, const 
   for (std::size_t i = 0; i < held.tables.size(); ++i) {
     const std::int64_t before = held.stamp.counts[i], after = now.counts[i];
     if (before == after) continue;
-    if (!jet::sameName(held.tables[i], q.rowTable) || after < before) return std::nullopt;
+    if (!names::sameName(held.tables[i], q.rowTable) || after < before) return std::nullopt;
     changes = rowChangesBetween(db, held.tables[i], before, after);
     if (!changes) return std::nullopt;
   }
@@ -615,7 +616,7 @@ bool groupTablesOnly(const SortedRowsQuery& q, const HeldOrder& held, const Chan
     return false;
   for (std::size_t i = 0; i < held.tables.size(); ++i) {
     const std::int64_t before = held.stamp.counts[i], after = now.counts[i];
-    if (before != after && (jet::sameName(held.tables[i], q.grouped.rowTable) || after < before)) return false;
+    if (before != after && (names::sameName(held.tables[i], q.grouped.rowTable) || after < before)) return false;
   }
   return true;
 }

@@ -1,5 +1,6 @@
 #include "import/common/ExistingClients.h"
 
+#include "db/QueryBuilder.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::import {
@@ -30,16 +31,16 @@ std::int64_t findClientByNameAndNumber(jet::Connection& office, const std::strin
 std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const std::string& firstName,
                                                  const std::string& lastName, ClientNumberMatch match,
                                                  const std::string& number, const std::string& birthDate) {
-  // The columns compare without regard to case, as the office's texts do; a
-  // missing value compares as an empty text. A given text is compared with
-  // the bare column so that the column's index finds the few candidates (a
-  // first name alone is shared by many clients). The texts built here are
-  // few and fixed, so each is prepared once for a whole run.
+  // The columns compare without regard to the case of any letter, as the
+  // office compares names (db::caseBlindText); a missing value compares as
+  // an empty text. A given text is compared so that the column's index
+  // finds the few candidates (a first name alone is shared by many clients).
+  // The texts built here are few and fixed, so each is prepared once for a
+  // whole run.
   jet::Params params;
   auto sameText = [&params](const char* column, const std::string& value) {
     if (value.empty()) return "IFNULL(" + std::string(column) + ", '') = ''";
-    params.push_back(jet::Value(value));
-    return std::string(column) + " = ? COLLATE NOCASE";
+    return db::sameTexts({{column, value}}, params);
   };
   std::string sql = "SELECT CliCode FROM Client WHERE ";
   if (firstName.empty() && match != ClientNumberMatch::Ignored)
@@ -53,9 +54,12 @@ std::vector<std::int64_t> clientsByNameAndNumber(jet::Connection& office, const 
     case ClientNumberMatch::ClientNo:
       sql += " AND " + sameText("CliNo", number);
       break;
-    case ClientNumberMatch::ClientNoOrSocialSecurity:
-      sql += " AND (" + sameText("CliNo", number) + " OR " + sameText("CliSocSec", number) + ")";
+    case ClientNumberMatch::ClientNoOrSocialSecurity: {
+      // One after the other: the values go in the order of their marks.
+      const std::string byNumber = sameText("CliNo", number);
+      sql += " AND (" + byNumber + " OR " + sameText("CliSocSec", number) + ")";
       break;
+    }
   }
   if (!birthDate.empty()) {
     sql += " AND (IFNULL(CliBirthDate, '') = '' OR CliBirthDate = ?)";

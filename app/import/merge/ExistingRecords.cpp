@@ -18,6 +18,7 @@
 #include "db/TextDates.h"
 #include "jet/SchemaCatalogue.h"
 #include "shell/helpers/PathHelpers.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -57,7 +58,7 @@ std::string listed(const std::vector<std::string>& parts) {
 // A column of a source row, null where the source has no such column.
 jet::Value columnOf(const jet::Row& row, std::string_view name) {
   for (std::size_t i = 0; i < row.size(); ++i)
-    if (jet::sameName(row.names()[i], name)) return row.at(i);
+    if (names::sameName(row.names()[i], name)) return row.at(i);
   return jet::Value();
 }
 
@@ -98,7 +99,7 @@ ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row&
                                         {jet::Value(static_cast<long long>(candidate))})
                               .at(0);
     const auto same = [&held](int column, const std::string& text) {
-      return !text.empty() && jet::sameName(held.at(column).asText(), text);
+      return !text.empty() && names::sameName(held.at(column).asText(), text);
     };
     const bool sameNumber = numbered || same(0, number);
     const bool sameBirth = !found.born.empty() && held.at(1).asText() == found.born;

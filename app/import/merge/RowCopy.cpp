@@ -14,6 +14,7 @@
 #include "jet/SchemaCatalogue.h"
 #include "shell/ShellState.h"
 #include "shell/TextCut.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -194,7 +195,7 @@ std::string keptCondition(const std::string& column, const std::string& table, c
 bool holdsPoints(const std::string& table) {
   for (const char* points : {"CurveData", "CrvDistData", "CrvInSrcData", "DSLData", "PolarTestCurveData",
                              "PolarTestDifferenceData"})
-    if (jet::sameName(table, points)) return true;
+    if (names::sameName(table, points)) return true;
   return false;
 }
 
@@ -352,7 +353,7 @@ ChildRowCopier::ChildRowCopier(jet::Connection& source, jet::Connection& current
     const jet::ColumnInfo* target = currentTable_.find(column.name);
     if (!target) continue;  // a column the current table lacks is dropped
     bool seen = false;
-    for (const auto& name : taken) seen = seen || jet::sameName(name, target->name);
+    for (const auto& name : taken) seen = seen || names::sameName(name, target->name);
     if (seen) continue;
     taken.push_back(target->name);
     checked_.push_back({target, jet::columnKindOf(*target), column.name});
@@ -536,12 +537,12 @@ std::vector<jet::Field> copiedFields(const jet::TableInfo& info, const jet::Row&
   for (std::size_t i = 0; i < row.size(); ++i) {
     const std::string& name = row.names()[i];
     bool skip = false;
-    for (auto left : leftOut) skip = skip || jet::sameName(name, left);
+    for (auto left : leftOut) skip = skip || names::sameName(name, left);
     if (skip) continue;
     const jet::ColumnInfo* column = info.find(name);
     if (!column) continue;  // a column the current table lacks is dropped
     bool seen = false;
-    for (const auto& f : fields) seen = seen || jet::sameName(f.name, column->name);
+    for (const auto& f : fields) seen = seen || names::sameName(f.name, column->name);
     if (!seen) fields.push_back({column->name, row.at(i)});
   }
   return fields;
@@ -549,7 +550,7 @@ std::vector<jet::Field> copiedFields(const jet::TableInfo& info, const jet::Row&
 
 void setField(std::vector<jet::Field>& fields, std::string_view name, jet::Value value) {
   for (auto& f : fields)
-    if (jet::sameName(f.name, name)) {
+    if (names::sameName(f.name, name)) {
       f.value = std::move(value);
       return;
     }
@@ -558,7 +559,7 @@ void setField(std::vector<jet::Field>& fields, std::string_view name, jet::Value
 
 const jet::Value* fieldValue(const std::vector<jet::Field>& fields, std::string_view name) {
   for (const auto& f : fields)
-    if (jet::sameName(f.name, name)) return &f.value;
+    if (names::sameName(f.name, name)) return &f.value;
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "import/merge/RowsAlreadyCopied.h"
 
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import::merge {
 
@@ -16,8 +17,8 @@ std::int64_t RowsAlreadyCopied::take(std::int64_t owner, const std::vector<jet::
                     jet::quoteName(owner_) + " = ?";
   jet::Params params{jet::Value(static_cast<long long>(owner))};
   for (const jet::Field& field : stored) {
-    bool compared = !jet::sameName(field.name, key_) && !jet::sameName(field.name, owner_);
-    for (auto name : notCompared) compared = compared && !jet::sameName(field.name, name);
+    bool compared = !names::sameName(field.name, key_) && !names::sameName(field.name, owner_);
+    for (auto name : notCompared) compared = compared && !names::sameName(field.name, name);
     if (!compared) continue;
     sql += " AND " + jet::quoteName(field.name) + " IS ? COLLATE BINARY";
     params.push_back(field.value);

@@ -7,6 +7,7 @@
 
 #include "import/older/ImportSteps.h"
 #include "import/older/OrvadosImportState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -24,11 +25,10 @@ bool endsWithPunctuation(const std::string& word) {
 }
 
 // The first words of two-word city names that are joined with the next word.
-bool isCityPrefix(std::string word) {
+bool isCityPrefix(const std::string& word) {
   static constexpr std::array<std::string_view, 10> kPrefixes = {"MT",  "LAKE",  "LA",  "THE", "SAINT",
                                                                  "SAN", "SANTA", "LOS", "LAS", "NEW"};
-  for (char& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return std::find(kPrefixes.begin(), kPrefixes.end(), word) != kPrefixes.end();
+  return std::find(kPrefixes.begin(), kPrefixes.end(), names::upperName(word)) != kPrefixes.end();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "jet/Transaction.h"
 #include "shell/MessageBox.h"
 #include "shell/TextCut.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -67,7 +68,7 @@ std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row
       "IFNULL(CliNo, '') = '' AND IFNULL(CliSocSec, '') = ''";
   jet::Params params;
   for (const jet::Field& field : newClientFields(row, ClientName{})) {
-    if (!field.value.isText() || jet::sameName(field.name, "CliNo") || jet::sameName(field.name, "CliLastName")) continue;
+    if (!field.value.isText() || names::sameName(field.name, "CliNo") || names::sameName(field.name, "CliLastName")) continue;
     sql += " AND IFNULL(" + field.name + ", '') = ? COLLATE BINARY";
     params.push_back(jet::Value(asStored(clients, field.name.c_str(), field.value.asText())));
   }

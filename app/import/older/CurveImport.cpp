@@ -10,6 +10,7 @@
 #include "jet/Connection.h"
 #include "jet/DbaseFolder.h"
 #include "jet/Transaction.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -17,8 +18,7 @@ namespace {
 
 std::int16_t kindFromTable(const std::string& kind, bool iec) {
   yieldToWindow();
-  std::string upper = kind;
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = names::upperName(kind);
   struct Entry {
     const char* kind;
     std::int16_t code;

@@ -32,6 +32,7 @@
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -222,12 +223,12 @@ void noteTablesNotRead(jet::DbaseFolder& old) {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(old.path(), ec))
-    if (entry.is_regular_file(ec) && jet::sameName(entry.path().extension().string(), ".dbf")) files.push_back(entry.path());
+    if (entry.is_regular_file(ec) && names::sameName(entry.path().extension().string(), ".dbf")) files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     const std::string name = file.stem().string();
     bool read = false;
-    for (const char* table : kOldTables) read = read || jet::sameName(name, table);
+    for (const char* table : kOldTables) read = read || names::sameName(name, table);
     if (read) continue;
     std::string what;
     try {

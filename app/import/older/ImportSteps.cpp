@@ -13,6 +13,7 @@
 #include "shell/TextConversion.h"
 #include "shell/TextCut.h"
 #include "shell/helpers/NumberedError.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::import {
 
@@ -48,13 +49,6 @@ void reportLostNotes(const jet::DbaseTable& table, const jet::Row& row, const st
 
 namespace {
 
-bool sameFieldName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::tolower(static_cast<unsigned char>(a[k])) != std::tolower(static_cast<unsigned char>(b[k]))) return false;
-  return true;
-}
-
 const char* whatItIsNot(char type) {
   switch (type) {
     case 'D': return "a date";
@@ -69,7 +63,7 @@ void reportUnreadableValues(const jet::DbaseTable& table, const jet::Row& row, c
                             const std::vector<std::string>& keptAsText) {
   for (const jet::ValueFault* fault : table.valueFaultsOf(row)) {
     bool kept = false;
-    for (const auto& field : keptAsText) kept = kept || sameFieldName(field, fault->field);
+    for (const auto& field : keptAsText) kept = kept || names::sameName(field, fault->field);
     reportError({jet::kDbaseUnreadableValue, "The value '" + fault->raw + "' of the field " + fault->field +
                                                  " of the old table " + table.name() + " (record " +
                                                  std::to_string(fault->record) + ") is not " + whatItIsNot(fault->type)},
@@ -79,7 +73,7 @@ void reportUnreadableValues(const jet::DbaseTable& table, const jet::Row& row, c
 
 std::optional<std::string> unreadableText(const jet::DbaseTable& table, const jet::Row& row, std::string_view field) {
   for (const jet::ValueFault* fault : table.valueFaultsOf(row))
-    if (sameFieldName(fault->field, field)) return fault->raw;
+    if (names::sameName(fault->field, field)) return fault->raw;
   return std::nullopt;
 }
 
@@ -102,14 +96,8 @@ std::string oldAidTestPlace(const std::string& oldAidCode, const std::string& ol
 std::string oldText(const jet::Value& value) { return value.isNull() ? std::string() : value.asText(); }
 
 jet::Value oldValue(const jet::Row& row, std::string_view name) {
-  for (std::size_t i = 0; i < row.size(); ++i) {
-    const std::string& column = row.names()[i];
-    if (column.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; k < name.size() && same; ++k)
-      same = std::tolower(static_cast<unsigned char>(column[k])) == std::tolower(static_cast<unsigned char>(name[k]));
-    if (same) return row.at(i);
-  }
+  for (std::size_t i = 0; i < row.size(); ++i)
+    if (names::sameName(row.names()[i], name)) return row.at(i);
   return jet::Value();
 }
 

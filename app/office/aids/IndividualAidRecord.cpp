@@ -2,17 +2,19 @@
 
 #include <cctype>
 
+#include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/helpers/FieldValidators.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office {
 
 std::string normalizedEar(const std::string& typed) {
   if (typed.empty()) return {};
-  return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(typed.front()))));
+  return std::string(1, names::upperAscii(typed.front()));
 }
 
 bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purchaseDate) {
@@ -48,8 +50,10 @@ std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t
 
 bool serialTakenInModel(jet::Connection& db, std::int64_t aidCode, const std::string& serial,
                         std::int64_t exceptCliAidCode) {
-  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? AND CliAidCode <> ?",
-                   {aidCode, serial, exceptCliAidCode})
+  jet::Params params{aidCode};
+  const std::string sameSerial = db::sameTexts({{"AidSerialNo", serial}}, params);
+  params.push_back(exceptCliAidCode);
+  return db.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial + " AND CliAidCode <> ?", params)
              .asInteger() > 0;
 }
 

@@ -6,6 +6,7 @@
 #include "office/OfficeKinds.h"
 #include "shell/MessageBox.h"
 #include "shell/ProgramFolder.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office {
 
@@ -15,8 +16,7 @@ std::map<int, PictureTarget>& pictureTargets() {
 }
 
 bool isPickerPictureName(const std::string& fileName) {
-  std::string ext = std::filesystem::path(fileName).extension().string();
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string ext = names::lowerName(std::filesystem::path(fileName).extension().string());
   return ext == ".bmp" || ext == ".ico" || ext == ".gif" || ext == ".jpg";
 }
 

@@ -1,5 +1,6 @@
 #include "office/aids/QuickAidEntry.h"
 
+#include "db/QueryBuilder.h"
 #include "jet/Transaction.h"
 #include "office/GuardedSave.h"
 #include "office/OfficeKind.h"
@@ -15,6 +16,25 @@ bool QuickAidValues::anythingEntered() const {
                                &comment, &warrantyDate, &purchaseDate})
     if (!s->empty()) return true;
   return false;
+}
+
+// The model the typed names are: of that maker, when one is typed, since
+// makers share model names ("Pro 3" of one maker is no "Pro 3" of another);
+// by its name alone otherwise. Names compare as the office compares them,
+// the case of every letter aside.
+std::optional<std::int64_t> QuickAidEntry::findModel(jet::Connection& db, const std::string& manufacturer,
+                                                     const std::string& model) {
+  jet::Params params;
+  std::string sql = "SELECT HearingAid.AidCode FROM HearingAid";
+  std::vector<db::SameText> names = {{"HearingAid.AidModel", model}};
+  if (!manufacturer.empty()) {
+    sql += " JOIN Manufacturer ON Manufacturer.ManCode = HearingAid.ManCode AND Manufacturer.ManDel = 0";
+    names.push_back({"Manufacturer.ManName", manufacturer});
+  }
+  sql += " WHERE HearingAid.AidDel = 0 AND " + db::sameTexts(names, params);
+  const jet::Value found = db.scalar(sql + " ORDER BY HearingAid.AidCode LIMIT 1", params);
+  if (found.isNull()) return std::nullopt;
+  return found.asInteger();
 }
 
 bool QuickAidEntry::needsSaving(const QuickAidValues& now) const {
@@ -39,10 +59,8 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     if (clientCode && clientCode != savedClient_) stillAClient(alsoShown, *clientCode);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
-      const auto found =
-          db_.query("SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode", {v.model});
-      if (!found.empty()) {
-        model = found.front().at(0).asInteger();
+      if (const auto found = findModel(db_, v.manufacturer, v.model)) {
+        model = *found;
       } else {
         std::vector<jet::Field> fields = {{"AidModel", v.model},          {"AidType", v.aidClass},
                                           {"AidSubType", v.type},         {"AidBattType", v.batteryType},
@@ -63,8 +81,9 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
           asRead.field("HAWarrantyDate", v.warrantyDate != copy_.warrantyDate, textOrNull(v.warrantyDate)),
           asRead.field("HAPurchaseDate", v.purchaseDate != copy_.purchaseDate, textOrNull(v.purchaseDate))};
       if (!saved_) {
-        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND AidSerialNo = ?", {model, v.serial})
-                .asInteger() > 0) {
+        jet::Params params{model};
+        const std::string sameSerial = db::sameTexts({{"AidSerialNo", v.serial}}, params);
+        if (db_.scalar("SELECT COUNT(*) FROM CliAid WHERE AidCode = ? AND " + sameSerial, params).asInteger() > 0) {
           tx.rollback();
           messageBox(kQuickAidDuplicateText);
           return false;

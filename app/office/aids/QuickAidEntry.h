@@ -57,6 +57,12 @@ class QuickAidEntry {
   // Starts a further aid for the same client.
   void startNew();
 
+  // The live model of that name made by the live maker of that name, or of
+  // that name alone when no maker is given; the first one stored. None: a
+  // save adds the model, under that maker.
+  static std::optional<std::int64_t> findModel(jet::Connection& db, const std::string& manufacturer,
+                                               const std::string& model);
+
   // "Manufacturer. Model. S/N: serial" for each aid of the client, with its
   // CliAidCode, in model and serial order.
   static std::vector<std::pair<std::string, std::int64_t>> aidLinesOfClient(jet::Connection& db,

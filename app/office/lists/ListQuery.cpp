@@ -1,6 +1,7 @@
 #include "office/lists/ListQuery.h"
 
 #include "jet/SchemaCatalogue.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office::lists {
 
@@ -91,7 +92,7 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   if (indexTable.empty() || deleteFlag.empty()) return {};
   const std::string prefix = indexTable + ".";
   auto ownColumn = [&](const std::string& expression) {
-    return expression.size() > prefix.size() && jet::sameName(expression.substr(0, prefix.size()), prefix)
+    return expression.size() > prefix.size() && names::sameName(expression.substr(0, prefix.size()), prefix)
                ? expression.substr(prefix.size())
                : std::string();
   };
@@ -99,7 +100,7 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   const std::vector<std::string> ties = tieKeys(tieBreak);
   if (ties.empty() || ties.size() > 2) return {};
   const std::string joined = ties.size() == 2 ? ties[1] : std::string();
-  if (!joined.empty() && (joinedKey.empty() || !jet::sameName(joined, joinedKey))) return {};
+  if (!joined.empty() && (joinedKey.empty() || !names::sameName(joined, joinedKey))) return {};
   const std::string key = ownColumn(ties[0]);
   if (key.empty()) return {};
 
@@ -108,7 +109,7 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   std::vector<db::SortPart> parts = seek.parts();
   if (!joined.empty()) {
     // The joined key must close the order, the way the table's key runs.
-    if (parts.size() < 2 || !jet::sameName(parts.back().expression, joined)) return {};
+    if (parts.size() < 2 || !names::sameName(parts.back().expression, joined)) return {};
     parts.pop_back();
   }
   for (const db::SortPart& p : parts) {
@@ -118,7 +119,7 @@ db::OrderIndexRequest ListQuery::orderIndexRequest() const {
   }
   if (request.columns.empty()) return {};
   request.key = {key, request.columns.back().descending};
-  if (jet::sameName(request.columns.back().column, key)) request.columns.pop_back();
+  if (names::sameName(request.columns.back().column, key)) request.columns.pop_back();
   return request;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/NotInstalled.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::office::lists {
 
@@ -173,7 +174,7 @@ void RecordsList::saveGridSettings() {
 
 std::optional<std::int64_t> RecordsList::number(const jet::Row& row, const char* column) const {
   for (std::size_t i = 0; i < row.size(); ++i)
-    if (jet::sameName(row.names()[i], column)) {
+    if (names::sameName(row.names()[i], column)) {
       const jet::Value& v = row.at(i);
       if (v.isNull()) return std::nullopt;
       try {

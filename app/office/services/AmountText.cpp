@@ -56,9 +56,33 @@ std::optional<std::int64_t> readWith(std::string_view text, char decimal, char g
   for (int d = fractionDigits; d < 4; ++d) fraction *= 10;
   return *whole * 10000 + fraction;
 }
+
+// A language that groups its thousands with a blank (French) writes the
+// narrow no-break space or the no-break space there, which its formatting
+// and the keyboard give as often as the plain space: each is that group
+// separator.
+std::string blanksAsGroupSeparator(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) == "\u00A0") {
+      out += ' ';
+      ++i;
+    } else if (text.substr(i, 3) == "\u202F") {
+      out += ' ';
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
-std::optional<std::int64_t> parseAmount(std::string_view text, const NumberFormat& format) {
+std::optional<std::int64_t> parseAmount(std::string_view typed, const NumberFormat& format) {
+  const std::string blanksRead = format.group == ' ' ? blanksAsGroupSeparator(typed) : std::string(typed);
+  std::string_view text = blanksRead;
   auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);

@@ -17,8 +17,10 @@ namespace orvalis::office {
 // "$" are ignored. The format's decimal separator reads the fraction and its
 // thousands separator groups the whole part where it stands between groups
 // of three ("1.234,5" and "1.500" in a comma locale, "1,234.5" and "1,500"
-// in the C one). A text the format cannot read and that does not use its
-// decimal separator may still use the point for it ("12.50" everywhere).
+// in the C one); where the format groups with a blank (French), the narrow
+// no-break space and the no-break space group too. A text the format cannot
+// read and that does not use its decimal separator may still use the point
+// for it ("12.50" everywhere).
 // Letters, groups that are not three digits or that begin with a zero
 // ("0,005"), more than four decimals, an empty text or an amount past the
 // column's range are no amount: refused, never guessed.

@@ -233,8 +233,15 @@ bool ServiceEntry::dataHasChangedPayments() const {
 bool ServiceEntry::SaveService() {
   const bool entered = serviceDataEntered();
   std::int64_t charge = 0;
-  if (const auto typed = parseAmount(chargeText)) charge = *typed;
-  else chargeText = "0";
+  if (const auto typed = parseAmount(chargeText)) {
+    charge = *typed;
+  } else if (!chargeText.empty()) {
+    // A charge typed that is no amount is never stored as 0.
+    messageBox(kChargeRefusedText);
+    return false;
+  } else {
+    chargeText = "0";
+  }
   if (!entered) {
     messageBox("No data entered to save! ");
     return false;
@@ -308,7 +315,9 @@ bool ServiceEntry::savePayment() {
   const auto typed = parseAmount(paymentText);
   const std::int64_t amount = typed.value_or(0);
   if (!typed) {
-    paymentText = "0";
+    // An empty box gets "0", for a second Save to credit on its question;
+    // an amount typed that is no amount stays as typed.
+    if (paymentText.empty()) paymentText = "0";
     messageBox("Please enter a payment amount ");
     return false;
   }
@@ -395,18 +404,20 @@ bool ServiceEntry::exitServiceDetails() {
   return true;
 }
 
+// A typed amount that is refused stays in its box as typed, for the
+// operator to mend: put back to the stored amount ("0" for a new entry) it
+// would read as an amount that was never typed, and the next save would
+// store it. An empty box shows the stored amount, as it always has.
 void ServiceEntry::validateCharge() {
   if (parseAmount(chargeText)) return;
-  chargeText.clear();
-  messageBox(" Service charge is not entered properly.)");
-  chargeText = amountText(storedSerCharge);
+  messageBox(kChargeRefusedText);
+  if (chargeText.empty()) chargeText = amountText(storedSerCharge);
 }
 
 void ServiceEntry::validatePayment() {
   if (parseAmount(paymentText)) return;
-  paymentText.clear();
-  messageBox(" Payment amount is not entered properly.)");
-  paymentText = amountText(storedPayAmount);
+  messageBox(kPaymentRefusedText);
+  if (paymentText.empty()) paymentText = amountText(storedPayAmount);
 }
 
 bool ServiceEntry::switchMode(int index) {

@@ -14,6 +14,9 @@
 
 namespace orvalis::office {
 
+inline constexpr const char* kChargeRefusedText = " Service charge is not entered properly.)";
+inline constexpr const char* kPaymentRefusedText = " Payment amount is not entered properly.)";
+
 class ServiceEntry {
  public:
   explicit ServiceEntry(ClientServices& services);
@@ -48,7 +51,8 @@ class ServiceEntry {
   bool saveEntry() { return serviceMode ? SaveService() : savePayment(); }
   // True when the window is to close.
   bool exitServiceDetails();
-  // The checks on leaving an amount box.
+  // The checks on leaving an amount box: a refused amount is said and
+  // stays in its box as typed.
   void validateCharge();
   void validatePayment();
   // Option 0 (service) or 1 (payment) chosen; false when the operator

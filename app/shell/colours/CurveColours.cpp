@@ -14,6 +14,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/ui/WindowNames.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -202,11 +203,10 @@ void DSL_LoadCurveColors(CurveBoxOwner& fittingWindow) {
 }
 
 int fittingColourKeyBase(std::string_view firstBoxTag) {
-  using profile::namesEqual;
-  if (namesEqual(firstBoxTag, "habox")) return 0;
-  if (namesEqual(firstBoxTag, "assessbox")) return 3;
-  if (namesEqual(firstBoxTag, "mlbox")) return 5;
-  if (namesEqual(firstBoxTag, "hllbox")) return 16;
+  if (names::sameName(firstBoxTag, "habox")) return 0;
+  if (names::sameName(firstBoxTag, "assessbox")) return 3;
+  if (names::sameName(firstBoxTag, "mlbox")) return 5;
+  if (names::sameName(firstBoxTag, "hllbox")) return 16;
   return 0;
 }
 

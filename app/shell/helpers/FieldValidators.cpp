@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 int currentYear() {
   std::time_t now = std::time(nullptr);
@@ -67,7 +67,7 @@ bool isTime(const std::string& text) {
   bool meridiem = false;
   if (i < text.size()) {
     std::string rest;
-    for (; i < text.size(); ++i) rest += lower(text[i]);
+    for (; i < text.size(); ++i) rest += names::lowerAscii(text[i]);
     if (rest != "am" && rest != "pm" && rest != "a" && rest != "p") return false;
     meridiem = true;
   }
@@ -97,7 +97,7 @@ bool splitDate(const std::string& text, std::vector<Token>& tokens) {
       current += c;
     } else if (std::isalpha(static_cast<unsigned char>(c))) {
       if (!current.empty() && isDigit(current[0])) flush();
-      current += lower(c);
+      current += names::lowerAscii(c);
     } else {
       return false;
     }
@@ -201,7 +201,7 @@ bool isNumericText(const std::string& raw) {
     }
   }
   if (digits == 0) return false;
-  if (i < text.size() && (lower(text[i]) == 'e' || lower(text[i]) == 'd')) {
+  if (i < text.size() && (names::lowerAscii(text[i]) == 'e' || names::lowerAscii(text[i]) == 'd')) {
     ++i;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
     int exponentDigits = 0;

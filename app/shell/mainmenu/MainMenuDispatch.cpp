@@ -14,13 +14,14 @@
 #include "shell/ShellState.h"
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ErrorBox.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
 namespace {
 
 std::string lowerCase(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  text = names::lowerName(text);
   return text;
 }
 

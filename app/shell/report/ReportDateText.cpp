@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/TextConversion.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis {
 
@@ -13,16 +14,11 @@ namespace {
 constexpr std::array<const char*, 12> kMonthNames{"January", "February", "March",     "April",   "May",      "June",
                                                   "July",    "August",   "September", "October", "November", "December"};
 
-std::string lower(std::string text) {
-  for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 int monthFromName(const std::string& word) {
-  std::string w = lower(word);
+  std::string w = names::lowerName(word);
   if (w.size() < 3) return 0;
   for (std::size_t i = 0; i < kMonthNames.size(); ++i) {
-    std::string name = lower(kMonthNames[i]);
+    std::string name = names::lowerName(kMonthNames[i]);
     if (name.compare(0, w.size(), w) == 0 || (w.size() == 4 && w == "sept" && i == 8)) return int(i) + 1;
   }
   return 0;
@@ -114,9 +110,9 @@ std::string formatDate(const CalendarDate& date, const std::string& format) {
   };
   std::size_t i = 0;
   while (i < format.size()) {
-    char c = char(std::tolower(static_cast<unsigned char>(format[i])));
+    char c = names::lowerAscii(format[i]);
     std::size_t run = 1;
-    while (i + run < format.size() && std::tolower(static_cast<unsigned char>(format[i + run])) == c) ++run;
+    while (i + run < format.size() && names::lowerAscii(format[i + run]) == c) ++run;
     if (c == 'y') {
       if (run >= 3) {
         out += std::to_string(date.year);

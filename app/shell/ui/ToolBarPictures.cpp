@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shell/ProgramFolder.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 namespace {
@@ -148,7 +149,7 @@ const std::array<std::pair<const char*, const char*>, 23>& keyWords() {
 // What a button is known by: "Toolbar1.movefirst" and "Move First" both
 // become "movefirst"-like words.
 QString keyWord(const QString& key) {
-  QString word = key.section('.', -1).toLower();
+  QString word = QString::fromStdString(names::lowerName(key.section('.', -1).toStdString()));
   word.remove(QRegularExpression("\\(\\d+\\)$"));
   word.remove(QRegularExpression("[^a-z0-9]"));
   return word;

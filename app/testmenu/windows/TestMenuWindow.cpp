@@ -27,6 +27,7 @@
 #include "shell/ui/OfficeEntry.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "testmenu/windows/TestWindows.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 namespace {
@@ -255,7 +256,7 @@ void openOfficeManager(int tab) {
 void TestMenuWindow::runCommand(const QString& word) {
   const int tab = tabs_->currentIndex();
   if (!navigator::runTestMenuCommand(word.toStdString(), tab)) {
-    const QString w = word.toLower();
+    const std::string w = names::lowerName(word.toStdString());
     auto& openers = navigator::testWindowOpeners();
     if (w == "search") {
       if (openers.openRecordSearch) openers.openRecordSearch(tab);

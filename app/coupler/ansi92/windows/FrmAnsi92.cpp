@@ -55,6 +55,7 @@
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/ShellWindowSupport.h"
 #include "testmenu/TestMenuState.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -335,7 +336,7 @@ void FrmAnsi92::redrawGraph() {
 
 void FrmAnsi92::runAnsi92Command(const QString& key) {
   takeEdits();
-  const QString k = key.toLower();
+  const std::string k = names::lowerName(key.toStdString());
   if (k == "check") {
     Ansi92_Check();
   } else if (k == "color") {

@@ -50,6 +50,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/report/ReportSavedNotice.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -495,7 +496,7 @@ void NewANSIForm::buildMenus() {
 }
 
 void NewANSIForm::runCommand(const QString& key) {
-  const QString k = key.toLower();
+  const std::string k = names::lowerName(key.toStdString());
   if (k == "help") {
     openHelpGENERAL(this, shellState().helpFilePath, 52);
   } else if (k == "exit") {
@@ -503,7 +504,7 @@ void NewANSIForm::runCommand(const QString& key) {
   } else {
     // New stops a run in progress before anything else, as closing does.
     if (k == "new" && ansi::measuringWindowOpen()) cancelAnsiMeasuringWindow();
-    ansi::runSessionCommand(screen_, k.toStdString());
+    ansi::runSessionCommand(screen_, k);
   }
 }
 

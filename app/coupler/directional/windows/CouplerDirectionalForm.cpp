@@ -40,6 +40,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/report/ReportSavedNotice.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -323,7 +324,7 @@ void CouplerDirectionalForm::buildToolbar() {
     a->setObjectName(t.key);
     a->setToolTip(t.tip);
     a->setProperty("commandKey", QString::fromLatin1(t.key));
-    const QString key = QString(t.key).toLower();
+    const QString key = QString::fromLatin1(t.key);  // folded where it is run
     connect(a, &QAction::triggered, this, [this, key] { runPolarFormCommand(key); });
   }
   addToolBar(bar);
@@ -360,7 +361,7 @@ void CouplerDirectionalForm::showState() {
 
 void CouplerDirectionalForm::runPolarFormCommand(const QString& word) {
   DirectionalWindowState& state = directionalWindowState();
-  const QString w = word.toLower();
+  const std::string w = names::lowerName(word.toStdString());
   if (w == "help") {
     openHelpGENERAL(this, shellState().helpFilePath, 61);
   } else if (w == "settings" || w == "open" || w == "saveasnew") {

@@ -17,6 +17,7 @@
 #include "shell/ui/KeyboardAccess.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -170,7 +171,7 @@ void AddCurvesWindow::showState() {
 }
 
 void AddCurvesWindow::runAddCurvesCommand(const QString& key) {
-  const QString k = key.toLower();
+  const std::string k = names::lowerName(key.toStdString());
   response::AddCurvesChooser& c = chooser();
   if (k == "clear") {
     response::clearBasket(c);

@@ -58,6 +58,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
 #include "shell/windows/ShellWindowSupport.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -454,7 +455,7 @@ void ResponseCurvesWindow::redraw() {
 
 void ResponseCurvesWindow::RunToolBar(const QString& key) {
   takeEdits();
-  const QString k = key.toLower();
+  const std::string k = names::lowerName(key.toStdString());
   try {
     if (k == "check") {
       HourglassScope busy;

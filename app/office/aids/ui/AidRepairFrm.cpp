@@ -27,6 +27,7 @@
 #include "shell/ui/Help.h"
 #include "shell/ui/MenuEntries.h"
 #include "shell/ui/WindowRegistry.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::ui {
 
@@ -212,7 +213,7 @@ void AidRepairFrm::listRepairRecords() {
 }
 
 void AidRepairFrm::runRepairCommand(const QString& key) {
-  const QString k = key.toLower();
+  const std::string k = names::lowerName(key.toStdString());
   if (k == "new") book_->newOrCancel();
   else if (k == "save") {
     const bool first = book_->rows().empty();
@@ -220,7 +221,7 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
     if (book_->save(entered()) && first) office_.makeAidListViewOfModel();
   } else if (k == "delete") {
     if (book_->deleteCurrent() && book_->rows().empty()) office_.makeAidListViewOfModel();
-  } else if (k.startsWith("move")) book_->move(k.toStdString());
+  } else if (k.starts_with("move")) book_->move(k);
   else if (k == "list") {
     listRepairRecords();
     return;
