@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "db/AidOwnerNow.h"
 #include "db/TextDates.h"
 #include "office/ClientRecord.h"
 #include "office/AidDeletion.h"
@@ -502,19 +503,8 @@ void OfficeManager::refillAidLists() {
 }
 
 void OfficeManager::tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& notDone) {
-  static const char* const kListsAsStored = " The lists now show the hearing aids as they are stored.";
-  Departure departure{Departure::How::Changed, "hearing aid", cliAidCode, 0};
-  std::string whose;
-  try {
-    const AidClient now = aidClient(*db_, cliAidCode);
-    if (!now.exists) departure.how = Departure::How::Removed;
-    else if (now.cliCode && *now.cliCode != 0) whose = " This Aid is already belong to '" + now.ownerName + "' \n\n";
-    else whose = "This Aid belongs to no client now.\n\n";
-  } catch (const jet::DbError&) {
-  }
   setScreenPointer(kPointerArrow);
-  messageBox(whose + departureText(departure, notDone, kListsAsStored), BoxIcon::Exclamation,
-             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+  db::tellAidChanged(*db_, cliAidCode, notDone, " The lists now show the hearing aids as they are stored.");
   refillAidLists();
 }
 
@@ -531,7 +521,7 @@ void OfficeManager::AssignAidToClient() {
       const int index = available.selected();
       const ListItem item = available.item(index);
       const std::int64_t client = *source(kClient).currentKey();
-      const AidClient now = aidClient(*db_, item.data);
+      const db::AidClient now = db::aidClient(*db_, item.data);
       const bool owned = now.cliCode && *now.cliCode != 0;
       if (!now.exists) {
         tellAidChangedMeanwhile(item.data, "it was not assigned");
@@ -543,17 +533,17 @@ void OfficeManager::AssignAidToClient() {
         // agreed to take it from): another workstation may have changed
         // either since, even while the question was up.
         db::StillAsShown shown;
-        stillAClient(shown, client);
+        db::stillAClient(shown, client);
         shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode",
                     now.cliCode ? jet::Value(*now.cliCode) : jet::Value());
-        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, client); });
+        const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, client); });
         if (acted.written) {
           controls_.list("List1").add(item.text, item.data);
           available.removeAt(index);
           makeAidListViewOfModel();
         } else if (acted.departure && acted.departure->index == 0) {
           setScreenPointer(kPointerArrow);
-          tellDeparture(*acted.departure, "no hearing aid was assigned to it");
+          db::tellDeparture(*acted.departure, "no hearing aid was assigned to it");
           refillAidLists();
         } else if (acted.departure) {
           tellAidChangedMeanwhile(item.data, "it was not assigned");
@@ -583,7 +573,7 @@ void OfficeManager::removeAidFromClient() {
       // An aid is taken only from the client it is listed under: another
       // workstation may have given it to someone else, taken it back or
       // deleted it since the list was filled, and then nothing is asked.
-      const AidClient now = aidClient(*db_, item.data);
+      const db::AidClient now = db::aidClient(*db_, item.data);
       if (client && (!now.exists || now.cliCode != client)) {
         tellAidChangedMeanwhile(item.data, "it was not removed");
         notify();
@@ -600,7 +590,7 @@ void OfficeManager::removeAidFromClient() {
         // while the other workstation wrote.
         db::StillAsShown shown;
         shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode", jet::Value(*client));
-        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
+        const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
         if (acted.departure) {
           tellAidChangedMeanwhile(item.data, "it was not removed");
           notify();
@@ -773,7 +763,7 @@ void OfficeManager::deleteAid() {
       const std::int64_t code = *aids.selectedData();
       db::StillAsShown shown;
       shown.holds("hearing aid", "CliAid", "CliAidCode", code, "CliCode", listedAidOwners_[code]);
-      const Acted acted = actOnStillAsShown(*db_, shown, [&] {
+      const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] {
         deleteIndividualAid(*db_, code);
         return true;
       });
