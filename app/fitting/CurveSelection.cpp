@@ -74,7 +74,7 @@ void CrvLbl4_Click(int index, bool value) {
   } catch (const std::exception&) {
   }
   try {
-    DSL_FillGrids();
+    DSL_FillGridsKeepingTyped();
   } catch (const std::exception&) {
   }
   DSL_Draw_VerificationCurves();

@@ -1,7 +1,5 @@
 #include "fitting/GridEditing.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "fitting/FittingWindowModel.h"
 #include "fitting/GridTransfer.h"
 #include "fitting/MeasuredCurves.h"
+#include "shell/TextConversion.h"
 
 namespace orvalis {
 
@@ -31,6 +30,31 @@ std::optional<double> plainNumber(const std::string& text) {
   }
   if (!digits) return std::nullopt;
   return decimal::readFront(text).value;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool hasDigit(const std::string& text) {
+  for (char c : text)
+    if (isDigit(c)) return true;
+  return false;
+}
+
+// The keys people put between digits: a decimal mark of some language or a
+// digit-group separator. One the cell cannot take must not let the digits
+// around it run together.
+bool separatorLike(char c) { return c == '.' || c == ',' || c == ' ' || c == '\'' || c == decimal::workstationDecimalMark(); }
+
+// The value typed into the cell starts afresh: the cell was just reached, or
+// the value there ended.
+bool startsAfresh(const LastKeyCell& last, const GridModel& grid) {
+  return last.valueEnded || last.col != grid.col() || last.row != grid.row();
+}
+
+void typedInto(LastKeyCell& last, const GridModel& grid, bool refusingDigits) {
+  last.col = static_cast<std::int16_t>(grid.col());
+  last.row = static_cast<std::int16_t>(grid.row());
+  last.refusingDigits = refusingDigits;
+  last.valueEnded = false;
 }
 
 int currentEarCode() { return fittingState().session.DSLCurrentEar == 1 ? 1 : 2; }
@@ -62,7 +86,8 @@ void storeTransformCell(GridModel& grid) {
   const std::string& text = grid.text();
   double& entry = (*table)[static_cast<std::size_t>(currentEarCode())][static_cast<std::size_t>(index)];
   if (auto number = plainNumber(text)) {
-    entry = static_cast<std::int16_t>(std::nearbyint(*number));
+    // Transforms are measured in tenths of a dB: the tenth typed is kept.
+    entry = roundHalfEven(*number, 1);
   } else if (column == 12 && text == "-") {
     return;
   } else {
@@ -89,6 +114,16 @@ LastKeyCell& lastKeyCellHL() {
   return cell;
 }
 
+LastKeyCell& lastKeyCellAssessment() {
+  static LastKeyCell cell;
+  return cell;
+}
+
+void gridValueEnds(LastKeyCell& cell) {
+  cell.valueEnded = true;
+  cell.refusingDigits = false;
+}
+
 bool assessmentColumnEditable(int column) {
   const NALSettings& nal = fittingState().nal;
   const auto ear = static_cast<std::size_t>(currentEarCode());
@@ -109,29 +144,87 @@ bool assessmentColumnEditable(int column) {
   }
 }
 
+bool assessmentColumnTakesTenths(int column) { return column == 12 || column == 13 || column == 14; }
+
+namespace {
+
+struct AssessmentEdit {
+  std::optional<std::string> text;  // nothing: the key is refused
+  bool refusingDigits = false;      // the digits after this key are refused
+};
+
+// The assessment cell's text after one editing key. Thresholds, limits and
+// exponents are whole numbers; the transforms take one decimal.
+AssessmentEdit assessmentEdit(const std::string& text, int keyCode, bool afresh, bool refusingDigits, bool tenths) {
+  switch (keyCode) {
+    case kKeyDelete:
+      return {std::string(), false};
+    case kKeyBackspace:
+      return {text.empty() ? text : text.substr(0, text.size() - 1), false};
+    case kKeyMinus:
+      // A minus starts a new value, or goes in front of the one being typed.
+      if (afresh) return {std::string("-"), false};
+      return {text.find('-') == std::string::npos ? "-" + text : text, refusingDigits};
+    case kKeySeparator:
+      if (tenths && !afresh && hasDigit(text) && text.find('.') == std::string::npos)
+        return {text + ".", false};
+      // A separator the cell cannot take: it joins no digits.
+      return {std::nullopt, true};
+    case kKeyOtherSeparator:
+      return {std::nullopt, true};
+    default:
+      break;
+  }
+  if (!afresh && refusingDigits) return {std::nullopt, true};
+  const std::string next = (afresh ? std::string() : text) + static_cast<char>(keyCode);
+  // One decimal and no more.
+  const std::size_t point = next.find('.');
+  if (point != std::string::npos && next.size() - point - 1 > 1) return {std::nullopt, refusingDigits};
+  // A digit that takes the value past its range is refused, never held at
+  // the limit: the cell never shows a number the person did not type.
+  if (const auto number = plainNumber(next); number && (*number < -100 || *number > 200))
+    return {std::nullopt, refusingDigits};
+  return {next, false};
+}
+
+}  // namespace
+
 void assessmentKeyDown(int keyCode) {
   GridModel& grid = fittingWindowModel().Gr_DSLAssessment;
   if (grid.row() < grid.fixedRows() || grid.col() < grid.fixedCols()) return;
   if (!assessmentColumnEditable(grid.col())) return;
-  std::string text = grid.text();
-  if (keyCode == kKeyDelete) {
-    text.clear();
-  } else if (keyCode == kKeyMinus) {
-    if (text.find('-') == std::string::npos) text.insert(text.begin(), '-');
-  } else if (keyCode >= '0' && keyCode <= '9') {
-    text.push_back(static_cast<char>(keyCode));
-  } else if (keyCode == kKeyBackspace) {
-    if (!text.empty()) text.pop_back();
+  LastKeyCell& last = lastKeyCellAssessment();
+  if (endsGridValue(keyCode)) {
+    // The value typed here is complete. The cell's transform is stored
+    // again, as every key in the cell does.
+    gridValueEnds(last);
+    storeTransformCell(grid);
+    return;
   }
-  if (auto number = plainNumber(text)) {
-    if (*number < -100) text = "-100";
-    else if (*number > 200) text = "200";
+  const bool editing = (keyCode >= '0' && keyCode <= '9') || keyCode == kKeyDelete || keyCode == kKeyBackspace ||
+                       keyCode == kKeyMinus || keyCode == kKeySeparator || keyCode == kKeyOtherSeparator;
+  if (!editing) {
+    // A letter or any other key: refused, and the value goes on.
+    storeTransformCell(grid);
+    return;
   }
-  if (text != grid.text()) {
-    grid.setText(text);
+  const bool afresh = startsAfresh(last, grid);
+  const AssessmentEdit edit = assessmentEdit(grid.text(), keyCode, afresh, !afresh && last.refusingDigits,
+                                             assessmentColumnTakesTenths(grid.col()));
+  typedInto(last, grid, edit.refusingDigits);
+  if (edit.text && *edit.text != grid.text()) {
+    grid.setText(*edit.text);
     fittingState().session.DSLTestChanged = true;
   }
   storeTransformCell(grid);
+}
+
+int gridCharacterCode(char character) {
+  if (isDigit(character)) return character;
+  if (character == '-') return kKeyMinus;
+  if (character == '.' || character == decimal::workstationDecimalMark()) return kKeySeparator;
+  if (separatorLike(character)) return kKeyOtherSeparator;
+  return 0;
 }
 
 bool verificationColumnEditable(const GridModel& grid, int column) {
@@ -146,27 +239,44 @@ bool verificationColumnEditable(const GridModel& grid, int column) {
 GridMove verificationKeyPress(GridModel& grid, char character) {
   if (grid.row() < grid.fixedRows() || !verificationColumnEditable(grid, grid.col())) return GridMove::None;
   LastKeyCell& last = &grid == &fittingWindowModel().Gr_DSLMidVerification ? lastKeyCellMid() : lastKeyCellHL();
-  GridMove move = GridMove::None;
+  const bool afresh = startsAfresh(last, grid);
   std::string text = grid.text();
+  GridMove move = GridMove::None;
   switch (character) {
     case 7:
       break;
     case 8:
       if (!text.empty()) text.pop_back();
+      typedInto(last, grid, false);
       break;
     case 9:
-      move = GridMove::Right;
-      break;
     case 13:
-      move = GridMove::Down;
+      move = character == 9 ? GridMove::Right : GridMove::Down;
+      // Also where the grid has no cell further on: the next digit starts anew.
+      typedInto(last, grid, false);
+      gridValueEnds(last);
       break;
-    default:
-      if (last.col != grid.col() || last.row != grid.row()) text.clear();
-      text.push_back(character);
+    default: {
+      const int code = gridCharacterCode(character);
+      if (isDigit(character)) {
+        // The first digit in a cell just reached replaces its old content.
+        if (!afresh && last.refusingDigits) break;
+        text = (afresh ? std::string() : text) + character;
+        typedInto(last, grid, false);
+      } else if (code == kKeySeparator || code == kKeyOtherSeparator) {
+        // The workstation's decimal mark, or the point, after the first
+        // digit of the value; any other separator is refused with the
+        // digits after it.
+        if (code == kKeySeparator && !afresh && hasDigit(text) && text.find('.') == std::string::npos) {
+          text += '.';
+          typedInto(last, grid, false);
+        } else {
+          typedInto(last, grid, true);
+        }
+      }
+      // Any other key (a letter, a sign) is refused: the cell keeps its text.
+    }
   }
-  last.col = static_cast<std::int16_t>(grid.col());
-  last.row = static_cast<std::int16_t>(grid.row());
-  if (!plainNumber(text) || text[0] == '-' || text[0] == '+') text.clear();
   if (text != grid.text()) {
     grid.setText(text);
     fittingState().session.DSLTestChanged = true;

@@ -1,9 +1,16 @@
 // Typing into the fitting window's grids. The grids have no edit box: the
-// assessment grid builds its cell text from key codes and keeps whole
-// numbers between -100 and 200, storing the individual-transform columns at
-// once in the ear's NAL correction tables; the two verification grids build
-// their text from characters, keep only plain decimal numbers and hand each
-// measured value to the measured-curve table as it is typed.
+// assessment grid builds its cell text from key codes and keeps numbers
+// between -100 and 200 (whole dB, and tenths in the individual-transform
+// columns RECD, REUG and REDD, which it also stores at once in the ear's NAL
+// correction tables); the two verification grids build their text from
+// characters, keep plain decimal numbers and hand each measured value to the
+// measured-curve table as it is typed.
+//
+// What a cell shows is only ever what the person typed: a key that would
+// take a value past its range or make it no number is refused and the cell
+// keeps its text; a separator the cell cannot take refuses the digits after
+// it too, so "40.5" never becomes 405; and the first digit typed into a cell
+// just reached, or after Return, starts a new value.
 #pragma once
 
 #include <cstdint>
@@ -14,28 +21,70 @@ namespace orvalis {
 
 // Key codes the assessment grid knows.
 inline constexpr int kKeyBackspace = 8;
+inline constexpr int kKeyReturn = 13;
 inline constexpr int kKeyDelete = 46;
 inline constexpr int kKeyMinus = 189;
+// The decimal separator: the point, or the workstation's decimal mark, on
+// the main keyboard or the keypad.
+inline constexpr int kKeySeparator = 190;
+// A separator that is no decimal mark here (a comma in C, a blank).
+inline constexpr int kKeyOtherSeparator = 188;
+// Keys that move the current cell: Tab, the page keys, End, Home, arrows.
+inline constexpr int kKeyTab = 9;
+inline constexpr int kKeyPageUp = 33;
+inline constexpr int kKeyPageDown = 34;
+inline constexpr int kKeyEnd = 35;
+inline constexpr int kKeyHome = 36;
+inline constexpr int kKeyLeft = 37;
+inline constexpr int kKeyUp = 38;
+inline constexpr int kKeyRight = 39;
+inline constexpr int kKeyDown = 40;
+// True for Return and the keys that move the current cell.
+constexpr bool endsGridValue(int keyCode) {
+  return keyCode == kKeyReturn || keyCode == kKeyTab || (keyCode >= kKeyPageUp && keyCode <= kKeyDown);
+}
 
 // Cursor moves the verification grids ask for after Tab and Enter.
 enum class GridMove { None, Right, Down };
 
-// Key-down in `Gr_DSLAssessment` for the current ear at the grid's current cell.
+// Key-down in `Gr_DSLAssessment` for the current ear at the grid's current
+// cell. Return and the keys that move the cell end the value typed; any
+// other key changes nothing.
 void assessmentKeyDown(int keyCode);
+// The key code of a character typed into a fitting grid: a digit, the
+// minus, a separator (the point or the workstation's decimal mark, or
+// another); 0 for any other character.
+int gridCharacterCode(char character);
 // True when the column takes keys for the current ear.
 bool assessmentColumnEditable(int column);
+// True for the columns measured in tenths of a dB (RECD, REUG, REDD).
+bool assessmentColumnTakesTenths(int column);
 
 // Key-press in `Gr_DSLMidVerification` or `Gr_DSLH_LVerification`; the move
-// the window makes after the handler returned.
+// the window makes after the handler returned. The workstation's decimal
+// mark is taken as the decimal point (the cell shows a point, as every grid
+// of the program does).
 GridMove verificationKeyPress(GridModel& grid, char character);
 bool verificationColumnEditable(const GridModel& grid, int column);
 
-// Where the last key went in each verification grid (column, row).
+// Where the last key went in a grid (column, row), and how the value typed
+// there stands.
 struct LastKeyCell {
   std::int16_t col = 0;
   std::int16_t row = 0;
+  // A separator was refused: the digits after it are refused too, until
+  // the value ends (Backspace, Delete, another cell).
+  bool refusingDigits = false;
+  // Return, a move or the grid losing the focus ended the value: the next
+  // digit starts a new one even in the same cell.
+  bool valueEnded = true;
 };
 LastKeyCell& lastKeyCellMid();
 LastKeyCell& lastKeyCellHL();
+LastKeyCell& lastKeyCellAssessment();
+
+// The person left the grid (the focus went elsewhere): the next key typed
+// into it starts a new value.
+void gridValueEnds(LastKeyCell& cell);
 
 }  // namespace orvalis

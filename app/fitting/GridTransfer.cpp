@@ -6,6 +6,7 @@
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/FittingGraphs.h"
+#include "fitting/GridEditing.h"
 #include "fitting/FittingWindowModel.h"
 #include "fitting/InputLevels.h"
 #include "fitting/MeasuredCurves.h"
@@ -13,6 +14,7 @@
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/BusyPointer.h"
+#include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/GridHelpers.h"
 
 namespace orvalis {
@@ -149,6 +151,8 @@ void DSL_FillGrids() {
     FittingState& state = fittingState();
     FittingWindowModel& window = fittingWindowModel();
     const bool showPredicted = dslEnvironment().ShowPredictedInDSL;
+    // The grids show the record anew: the next key typed starts a new value.
+    for (LastKeyCell* typed : {&lastKeyCellAssessment(), &lastKeyCellMid(), &lastKeyCellHL()}) gridValueEnds(*typed);
     clearGridCells(window.Gr_DSLMidVerification);
     clearGridCells(window.Gr_DSLH_LVerification);
     ReadFromMeasurements();
@@ -196,6 +200,11 @@ void DSL_FillGrids() {
   }
 }
 
+void DSL_FillGridsKeepingTyped() {
+  DSL_WriteToTest();
+  DSL_FillGrids();
+}
+
 void DSL_ReadFromGrid(GridModel& grid, int column, std::int32_t code, std::int32_t ear) {
   try {
     const DSLCurve inputCurve = getCurveInputLevels(static_cast<std::int16_t>(code), ear, 0);
@@ -226,9 +235,12 @@ void DSL_WriteToTest() {
     FittingState& state = fittingState();
     FittingWindowModel& window = fittingWindowModel();
     // A cleared picker keeps the session's dates: the report and the next save
-    // would otherwise show a test without a date.
-    if (parseDateText(window.tstDate.Text)) state.session.DSLTestDate = window.tstDate.Text;
-    if (parseDateText(window.tstLSDate.Text)) state.session.DSLLastSaveDate = window.tstLSDate.Text;
+    // would otherwise show a test without a date. So does a text typed that
+    // is no date, which the save refuses.
+    if (!window.tstDate.Text.empty() && isPickedDate(window.tstDate.Text))
+      state.session.DSLTestDate = window.tstDate.Text;
+    if (!window.tstLSDate.Text.empty() && isPickedDate(window.tstLSDate.Text))
+      state.session.DSLLastSaveDate = window.tstLSDate.Text;
     if (state.session.DSLCurrentEar == 1) {
       state.session.DSLCommentRight = window.TestComment.Text;
     } else {

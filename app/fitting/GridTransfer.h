@@ -31,6 +31,10 @@ GridModel& dslGridModel(DslGrid grid);
 std::string dslCellText(float value, float inputTenths, std::int32_t mode);
 
 void DSL_FillGrids();
+// The grids filled again from the record after what was typed into them went
+// into it, as a refresh does: a command that refills them (View Curve Data,
+// a curve's check box) never loses a value typed and not yet saved.
+void DSL_FillGridsKeepingTyped();
 void DSL_WriteToGrid(GridModel& grid, int column, const DslPoints& values, const DslPoints& inputs,
                      std::int32_t mode);
 void DSL_WriteToTest();

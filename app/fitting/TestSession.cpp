@@ -26,6 +26,7 @@
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 #include "testmenu/OutlineBuilder.h"
 
@@ -48,6 +49,28 @@ std::optional<LocalDateTime> storedDate(const Value& value) {
 
 bool anyPoint(const DslPoints& points) {
   return std::any_of(points.begin(), points.end(), [](float v) { return v != kDslNoValue; });
+}
+
+// The header's dates as their pickers hold them: a text typed that is no
+// date is refused by name, never stored as the session's older date while
+// the window shows the text.
+bool headerDatesAccepted() {
+  const FittingWindowModel& w = fittingWindowModel();
+  const FittingSession& s = session();
+  struct Date {
+    const std::string& shown;
+    const std::string& held;
+    const char* name;
+  };
+  for (const Date& d : {Date{w.tstDate.Text, s.DSLTestDate, "Test Creation Date"},
+                        Date{w.tstLSDate.Text, s.DSLLastSaveDate, "Last Save Date"}}) {
+    // What the session holds goes back as it is, in whatever form it was stored.
+    if (isPickedDate(d.shown) || d.shown == d.held) continue;
+    fittingBox(std::string("You should enter '") + d.name + "' in this format: " + shellState().generalDateFormat +
+               " . The test is not saved!");
+    return false;
+  }
+  return true;
 }
 
 int dayNumber(const LocalDateTime& d) { return d.year * 400 + d.month * 32 + d.day; }
@@ -441,6 +464,7 @@ bool DSL_Test_Save_EXISTING() {
 
 void DSL_Test_Save() {
   try {
+    if (!headerDatesAccepted()) return;
     HourglassScope busy;
     DSL_WriteToTest();
     const bool written = session().DSLTestStored == 1 ? DSL_Test_Save_EXISTING() : DSL_Test_Save_NEW();
@@ -458,6 +482,7 @@ void DSL_Test_Save() {
 
 void DSL_Test_SaveAsNew() {
   try {
+    if (!headerDatesAccepted()) return;
     if (messageBox("This will create a new DSL Test. And will not override the current test. Do you want to continue?",
                    BoxButtons::YesNo) != BoxAnswer::Yes)
       return;

@@ -138,7 +138,7 @@ bool ClientRecord::save() {
                                                "You should enter 'Client Entry' date in this format: ",
                                                "You should enter 'Client last visit' date in this format: "};
       for (int i = 0; i < 3; ++i) {
-        if (!isValidDate(c().text(kClientPickers[i]))) {
+        if (!isPickedDate(c().text(kClientPickers[i]))) {
           messageBox(std::string(kDateNames[i]) + shellState().generalDateFormat + " . The record is not saved!");
           return false;
         }

@@ -84,7 +84,7 @@ bool InstrumentRecord::save() {
           "You should enter 'Instrument manufactured date' in this format: 'yyyy/mm/dd'. The record is not saved!\"",
           "You should enter 'Instrument calibration date' in this format: 'yyyy/mm/dd'. The record is not saved!\""};
       for (int i = 0; i < 2; ++i)
-        if (!isValidDate(c().text(kInstrumentPickers[i]))) {
+        if (!isPickedDate(c().text(kInstrumentPickers[i]))) {
           messageBox(kDateTexts[i]);
           return false;
         }

@@ -116,8 +116,8 @@ std::string storedIsoDate(const jet::Value& stored) {
   return db::textToIsoDate(stored.asText(), order).value_or(std::string());
 }
 
-bool dateDiffers(const std::string& pickerIso, const jet::Value& stored) {
-  return pickerIso != storedIsoDate(stored);
+bool dateDiffers(const std::string& picked, const jet::Value& stored) {
+  return picked != storedIsoDate(stored);
 }
 
 bool genderDiffers(const jet::Value& stored, bool femaleDown, bool maleDown) {

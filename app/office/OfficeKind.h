@@ -110,8 +110,9 @@ class OfficeKind {
 // where the column is null. Phones: the empty masks count as no phone.
 bool textDiffers(const std::string& box, const jet::Value& stored);
 bool phoneDiffers(const std::string& box, const jet::Value& stored);
-// Dates: the picker's ISO date against the stored date.
-bool dateDiffers(const std::string& pickerIso, const jet::Value& stored);
+// Dates: what the picker holds (an ISO date, "", or a text typed that is no
+// date, which always differs) against the stored date.
+bool dateDiffers(const std::string& picked, const jet::Value& stored);
 // The ISO date a stored value stands for, "" for null or no date.
 std::string storedIsoDate(const jet::Value& stored);
 // A gender code as stored ("0", "1", 0, 1) against the two ribbons.

@@ -103,7 +103,7 @@ bool PersonnelRecord::save() {
           "You should enter 'Personnel start date' in this format: 'yyyy/mm/dd'. The record is not saved!",
           "You should enter 'Personnel finish date' in this format: 'yyyy/mm/dd'. The record is not saved!"};
       for (int i = 0; i < 3; ++i)
-        if (!isValidDate(c().text(kPersonnelPickers[i]))) {
+        if (!isPickedDate(c().text(kPersonnelPickers[i]))) {
           messageBox(kDateTexts[i]);
           return false;
         }

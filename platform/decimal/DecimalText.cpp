@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <exception>
+#include <locale>
 #include <locale.h>
 #include <stdexcept>
 
@@ -54,6 +56,24 @@ Reading readFront(std::string_view text) {
   if (length == 0) return {};
   return {value, length};
 }
+
+namespace {
+char& heldDecimalMark() {
+  static char mark = [] {
+    try {
+      const std::locale workstation("");  // the facet lives as long as its locale
+      const char point = std::use_facet<std::numpunct<char>>(workstation).decimal_point();
+      return point == '\0' ? '.' : point;
+    } catch (const std::exception&) {
+      return '.';
+    }
+  }();
+  return mark;
+}
+}  // namespace
+
+char workstationDecimalMark() { return heldDecimalMark(); }
+void setWorkstationDecimalMark(char mark) { heldDecimalMark() = mark; }
 
 std::optional<double> readWhole(std::string_view text) {
   const Reading reading = readFront(text);

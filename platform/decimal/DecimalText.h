@@ -32,4 +32,11 @@ Reading readFront(std::string_view text);
 // nullopt.
 std::optional<double> readWhole(std::string_view text);
 
+// The decimal mark of the workstation's language ('.' in C and English, ','
+// in German, French and Turkish), for what a person types where the locale's
+// number parser is to read it. Taken from the environment's locale on first
+// use ('.' when that locale is not installed); a test may set it.
+char workstationDecimalMark();
+void setWorkstationDecimalMark(char mark);
+
 }  // namespace orvalis::decimal

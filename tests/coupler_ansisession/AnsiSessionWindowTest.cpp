@@ -40,6 +40,7 @@
 #include "link/InstrumentCommands.h"
 #include "coupler/CouplerTestSequences.h"
 #include "coupler/CouplerTestState.h"
+#include "shell/ReportHeaderGlobals.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
@@ -512,20 +513,27 @@ TEST_F(AnsiSessionWindow, RunWithThePromptsAnsweredThenSaveAndReopen) {
   EXPECT_EQ(text(again, "AnsiHFASPLITS"), "93.5 dB");
   EXPECT_EQ(text(again, "AnsiF1Val"), "259");
 
-  // Print puts the session's report on the report printer (a PDF here).
+  // Print puts the session's report on the report printer (a PDF here), on
+  // the office's paper (A4 here, as the header settings say), all its ink
+  // within it.
   const auto pdf = testing::artefactFolder("coupler_ansisession") / "ansi-session-window-print.pdf";
   std::filesystem::remove(pdf);
+  reportHeaderGlobals().paperSizeCode = 9;
   ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
   findControl<QAction>(again, "mnuPrint")->trigger();
   ::unsetenv("ORVALIS_PRINT_PDF");
+  reportHeaderGlobals().paperSizeCode = 1;
   EXPECT_TRUE(std::filesystem::exists(pdf));
   for (const auto& box : boxes.asked()) EXPECT_FALSE(box.text.starts_with("PrintZRBTests_Error")) << box.text;
+  EXPECT_NE(testing::pdfInfo(pdf).find("595 x 842 pts"), std::string::npos) << "not on A4";
 
   // The page's results block read as a person reads it: every value whole,
   // clear of the block's rules, and each distortion row's values on one
   // line at one size (a value set smaller on its own stands raised).
   const testing::PdfPage page = testing::readPdfPage(pdf, 1, 300);
   ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : testing::inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+  for (const std::string& off : testing::wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   for (const char* value : {"7999", "259", "72.5", "46", "24.5", "%", "dB"}) {
     const std::vector<testing::PdfWord> found = page.find(value);
     ASSERT_FALSE(found.empty()) << value;

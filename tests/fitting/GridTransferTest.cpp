@@ -122,6 +122,9 @@ TEST_F(GridTransferTest, WriteToTestTakesOnlyTheDatesThePickersHold) {
       {"2024-05-06", "2024-06-07", "2024-05-06", "2024-06-07"},
       {"", "", "2020-01-02", "2021-03-04"},
       {"", "2024-06-07", "2020-01-02", "2024-06-07"},
+      // Text typed that names no date in the picker's pattern: the save
+      // refuses it, and meanwhile the session keeps its dates.
+      {"12/31/2026", "2024/02/30", "2020-01-02", "2021-03-04"},
   };
   for (const Case& c : cases) {
     FittingSession& s = fittingState().session;

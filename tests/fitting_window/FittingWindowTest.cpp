@@ -4,18 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "FittingWindowFixture.h"
+#include "decimal/DecimalText.h"
+#include "fitting/GridEditing.h"
 #include "fitting/ui/DSLOpenTest.h"
 #include "fitting/ui/DSLTestFrm.h"
 #include "fitting/ui/FittingWindows.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/ControlNames.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestMenuState.h"
@@ -104,7 +109,12 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   fittingWindowModel().Gr_DSLAssessment.setCurrentCell(6, 2);
   key(grid, Qt::Key_3, "3");
   key(grid, Qt::Key_5, "5");
-  key(grid, Qt::Key_5, "5");  // 355 is held at 200
+  key(grid, Qt::Key_5, "5");  // 355 would be past 200: refused
+  EXPECT_EQ(grid->item(6, 2)->text(), "35");
+  key(grid, Qt::Key_Return);
+  key(grid, Qt::Key_2, "2");  // after Return a digit starts a new value
+  key(grid, Qt::Key_0, "0");
+  key(grid, Qt::Key_0, "0");
   EXPECT_EQ(grid->item(6, 2)->text(), "200");
   findControl<QAction>(window, "mnuSave")->trigger();
   ASSERT_TRUE(boxes.asked().empty()) << boxes.texts().front();
@@ -135,6 +145,68 @@ TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {
   EXPECT_EQ(grid->item(6, 2)->text(), "200");
   EXPECT_EQ(grid->item(2, 1)->text(), "20");
   EXPECT_EQ(fittingState().session.DSLTestStored, 1);
+}
+
+// Typed with the keys a clinician uses: the keypad's digits, Return
+// between values, the workstation's decimal comma in a verification grid.
+// A value typed and not yet saved survives View Curve Data and a curve's
+// check box, and the save stores it.
+TEST_F(FittingWindowTest, TypedValuesAreKeptAsTypedUntilSaved) {
+  const char markBefore = decimal::workstationDecimalMark();
+  decimal::setWorkstationDecimalMark(',');  // a German workstation
+  shellState().generalDateFormat = "yyyy/mm/dd";
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  FittingWindowModel& w = fittingWindowModel();
+  auto* assessment = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+  w.Gr_DSLAssessment.setCurrentCell(3, 1);  // 500 Hz, "AC Threshold (HL)"
+  for (Qt::Key digit : {Qt::Key_4, Qt::Key_5}) QTest::keyClick(assessment, digit, Qt::KeypadModifier);
+  EXPECT_EQ(assessment->item(3, 1)->text(), "45") << "the keypad's digits type nothing";
+  QTest::keyClick(assessment, Qt::Key_Return);
+  QTest::keyClicks(assessment, "50,5");
+  EXPECT_EQ(assessment->item(3, 1)->text(), "50") << "a threshold is whole: the comma joins no digits";
+  window->resize(1100, 720);
+  EXPECT_TRUE(window->grab().save(QString::fromStdString((artefactFolder("fitting_window") / "typed_audiometry.png").string())));
+
+  // The DSL screen's View Curve Data and a curve's check box refill the grids.
+  window->screenClicked(2);
+  findControl<QPushButton>(window, "SSCommand3")->click();
+  auto* mid = findControl<QTableWidget>(window, "Gr_DSLMidVerification");
+  EXPECT_EQ(assessment->item(3, 1)->text(), "50") << "View Curve Data lost the typed threshold";
+  w.Gr_DSLMidVerification.setCurrentCell(3, 3);  // 500 Hz, "CRV 1: (Meas.)"
+  QTest::keyClicks(mid, "62,5");
+  QTest::keyClick(mid, Qt::Key_Return);
+  EXPECT_EQ(mid->item(3, 3)->text(), "62.5");
+  EXPECT_EQ(w.Gr_DSLMidVerification.row(), 4) << "Return moves down";
+  EXPECT_TRUE(window->grab().save(QString::fromStdString((artefactFolder("fitting_window") / "typed_verification.png").string())));
+  findControl<QPushButton>(window, "SSCommand10")->click();  // back to the DSL curves
+  findControl<QCheckBox>(window, "CrvLbl4(0)")->click();
+  EXPECT_EQ(assessment->item(3, 1)->text(), "50");
+  EXPECT_EQ(mid->item(3, 3)->text(), "62.5");
+
+  // Saved, the threshold is stored. A new test is dated today; saved
+  // again, its creation date is the one typed: with a day February lacks,
+  // the save refuses it and the text stays; mended, it is stored.
+  findControl<QAction>(window, "mnuSave")->trigger();
+  EXPECT_EQ(fittingState().earRecord(1).curve(DSLAudThHL).DSLYDataVal[1], 50.0f);
+  auto* created = findControl<ui::DatePicker>(window, "tstDate");
+  boxes.clear();
+  created->field()->setFocus(Qt::TabFocusReason);
+  created->field()->selectAll();
+  QTest::keyClicks(created->field(), "2026/02/30");
+  findControl<QAction>(window, "mnuSave")->trigger();
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().text,
+            "You should enter 'Test Creation Date' in this format: yyyy/mm/dd . The test is not saved!");
+  EXPECT_EQ(created->displayText(), "2026/02/30");
+  EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstTypeNo = 15").asText(), "2026-03-03");
+  created->field()->selectAll();
+  QTest::keyClicks(created->field(), "2026/02/27");
+  boxes.clear();
+  findControl<QAction>(window, "mnuSave")->trigger();
+  EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+  EXPECT_EQ(db->scalar("SELECT TstDate FROM Test WHERE TstTypeNo = 15").asText(), "2026-02-27");
+  decimal::setWorkstationDecimalMark(markBefore);
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// Typing into the assessment and verification grids, key by key.
+// Typing into the assessment and verification grids, key by key: a cell
+// shows only what was typed, in the workstation's decimal mark as in C.
 #include <gtest/gtest.h>
 
 #include "FittingWindowFixture.h"
+#include "decimal/DecimalText.h"
 #include "fitting/FixedGridLayouts.h"
 #include "fitting/GridEditing.h"
+#include "fitting/GridTransfer.h"
 
 namespace orvalis::testing {
 namespace {
@@ -12,21 +15,31 @@ class GridEditingTest : public FittingWindowFixture {
  protected:
   void SetUp() override {
     FittingWindowFixture::SetUp();
-    lastKeyCellMid() = {};
-    lastKeyCellHL() = {};
+    for (LastKeyCell* cell : {&lastKeyCellMid(), &lastKeyCellHL(), &lastKeyCellAssessment()}) *cell = {};
     fittingState().session.DSLCurrentEar = 1;
+    markBefore = decimal::workstationDecimalMark();
+  }
+  void TearDown() override {
+    decimal::setWorkstationDecimalMark(markBefore);
+    FittingWindowFixture::TearDown();
   }
   GridModel& assessment() { return fittingWindowModel().Gr_DSLAssessment; }
-  // The assessment cell after typing `keys` into (row, col) that starts as `start`.
+  // The assessment cell after typing `keys` into (row, col), a cell just
+  // reached that shows `start`.
   std::string typeAssessment(int row, int col, const std::string& start, const std::vector<int>& keys) {
     assessment().setCurrentCell(row, col);
     assessment().setText(start);
+    gridValueEnds(lastKeyCellAssessment());
     for (int key : keys) assessmentKeyDown(key);
     return assessment().text();
   }
+  char markBefore = '.';
 };
 
-TEST_F(GridEditingTest, AssessmentKeysBuildWholeNumbersWithinRange) {
+constexpr int kPoint = kKeySeparator;
+constexpr int kComma = kKeyOtherSeparator;  // a comma where the point is the decimal mark
+
+TEST_F(GridEditingTest, AssessmentCellsShowOnlyWhatWasTyped) {
   struct Case {
     const char* name;
     int col;
@@ -35,26 +48,58 @@ TEST_F(GridEditingTest, AssessmentKeysBuildWholeNumbersWithinRange) {
     std::string expected;
   } cases[] = {
       {"digits append", 1, "", {'1', '2', '0'}, "120"},
-      {"above 200 is held", 1, "150", {'5'}, "200"},
-      {"then Backspace", 1, "150", {'5', kKeyBackspace}, "20"},
-      {"minus goes in front once", 2, "5", {kKeyMinus, kKeyMinus}, "-5"},
-      {"below -100 is held", 2, "5", {kKeyMinus, '0', '0'}, "-100"},
+      {"a digit past 200 is refused, not held at 200", 1, "", {'1', '5', '0', '5'}, "150"},
+      {"then Backspace", 1, "", {'1', '5', '0', '5', kKeyBackspace}, "15"},
+      {"minus goes in front once", 2, "", {'5', kKeyMinus, kKeyMinus}, "-5"},
+      {"a digit below -100 is refused", 2, "", {'5', kKeyMinus, '0', '0'}, "-50"},
       {"Delete empties", 6, "45", {kKeyDelete}, ""},
-      {"other keys change nothing", 11, "7", {110, 190, 96}, "7"},
+      {"a point in a threshold joins no digits", 1, "", {'4', '0', kPoint, '5'}, "40"},
+      {"nor does a comma", 1, "", {'3', '5', kComma, '5'}, "35"},
+      {"after a refused point, Backspace mends", 1, "", {'4', '0', kPoint, '5', kKeyBackspace, '5'}, "45"},
+      {"Return ends the value", 1, "", {'3', '0', kKeyReturn, '3', '5', kKeyReturn, '4', '0'}, "40"},
+      {"typing over a threshold replaces it", 1, "60", {'5'}, "5"},
+      {"a minus over a threshold starts a new value", 1, "60", {kKeyMinus, '5'}, "-5"},
+      {"in the cell being typed a fifth digit is refused", 1, "", {'5', '0', '5'}, "50"},
+      {"a letter is refused and the value goes on", 11, "", {'7', 'A', '2'}, "72"},
       {"derived column takes nothing", 3, "33", {'1', kKeyDelete}, "33"},
       {"RECD without individual values takes nothing", 12, "", {'7'}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(typeAssessment(5, c.col, c.start, c.keys), c.expected) << c.name;
+
+  // An arrow key ends the value, also where the cell cannot move; so does
+  // the grid losing the focus: a digit then starts a new value.
+  typeAssessment(11, 1, "", {'3', '5', kKeyDown, '5'});
+  EXPECT_EQ(assessment().text(), "5");
+  typeAssessment(3, 1, "", {'3', '5'});
+  gridValueEnds(lastKeyCellAssessment());
+  assessmentKeyDown('5');
+  EXPECT_EQ(assessment().text(), "5");
 }
 
-TEST_F(GridEditingTest, TransformColumnsStoreEveryKeyInTheEarsTables) {
+TEST_F(GridEditingTest, TransformColumnsTakeTenthsAndStoreEveryKeyInTheEarsTables) {
   NALSettings& nal = fittingState().nal;
   NALEarTransforms& t = fittingState().transforms;
   nal.NALRECDEntryType[1] = 1;
   nal.NALmeasRECDType[1] = 2;
-  typeAssessment(5, 12, "", {'7'});  // row 5 is 1000 Hz
+  EXPECT_EQ(typeAssessment(5, 12, "", {'7'}), "7");  // row 5 is 1000 Hz
   EXPECT_EQ(t.recdIndividualHA2[1][3], 7);
   EXPECT_EQ(t.recdIndividualHA1[1][3], 999);
+  // Measured in tenths: "4.5" is 4.5, never 45; a second decimal is refused.
+  struct Case {
+    std::vector<int> keys;
+    std::string shown;
+    double stored;
+  } tenths[] = {
+      {{'4', kPoint, '5'}, "4.5", 4.5},
+      {{'1', '1', kPoint, '5', '5'}, "11.5", 11.5},
+      {{'8', kPoint, '2', kPoint, '3'}, "8.2", 8.2},
+      {{kKeyMinus, '2', kPoint, '5'}, "-2.5", -2.5},
+      {{kPoint, '5'}, "", 999},  // a point before any digit joins nothing
+  };
+  for (const Case& c : tenths) {
+    EXPECT_EQ(typeAssessment(6, 12, "", c.keys), c.shown);
+    EXPECT_EQ(t.recdIndividualHA2[1][4], c.stored) << c.shown;
+  }
   // A lone minus keeps the RECD value; the same in REUG empties it.
   typeAssessment(5, 12, "", {kKeyMinus});
   EXPECT_EQ(t.recdIndividualHA2[1][3], 7);
@@ -63,41 +108,60 @@ TEST_F(GridEditingTest, TransformColumnsStoreEveryKeyInTheEarsTables) {
   typeAssessment(2, 13, "", {kKeyMinus});
   EXPECT_EQ(t.reurIndividual[1][0], 999);
   nal.NALREDDEntryType[1] = 1;
-  typeAssessment(11, 14, "", {'1', '2'});
-  EXPECT_EQ(t.reddIndividual[1][9], 12);
-  typeAssessment(11, 14, "12", {kKeyDelete});
+  typeAssessment(11, 14, "", {'1', '2', kPoint, '5'});
+  EXPECT_EQ(t.reddIndividual[1][9], 12.5);
+  typeAssessment(11, 14, "12.5", {kKeyDelete});
   EXPECT_EQ(t.reddIndividual[1][9], 999);
   // With no individual RECD type the cell changes and no table does.
   nal.NALmeasRECDType[1] = 0;
-  EXPECT_EQ(typeAssessment(6, 12, "", {'9'}), "9");
-  EXPECT_EQ(t.recdIndividualHA1[1][4], 999);
-  EXPECT_EQ(t.recdIndividualHA2[1][4], 999);
+  EXPECT_EQ(typeAssessment(7, 12, "", {'9'}), "9");
+  EXPECT_EQ(t.recdIndividualHA1[1][5], 999);
+  EXPECT_EQ(t.recdIndividualHA2[1][5], 999);
 }
 
-TEST_F(GridEditingTest, VerificationCharactersReplaceThenAppendAndKeepNumbersOnly) {
+TEST_F(GridEditingTest, VerificationCellsTakeTheWorkstationsDecimalMark) {
+  struct Case {
+    char mark;          // the workstation's decimal mark: '.' in C, ',' in German
+    const char* typed;  // then Enter
+    const char* shown;  // and what the measured-curve table gives back
+  } cases[] = {
+      {',', "62,5", "62.5"}, {',', "62.5", "62.5"}, {',', "71,4", "71.4"},
+      {'.', "62.5", "62.5"}, {'.', "62,5", "62"},   {'.', "71,4", "71"},
+      {',', "6x5", "65"},    {'.', "-5", "5"},      {',', ",5", ""},
+      {',', "6,2,5", "6.2"}, {'.', "1 234", "1"},
+  };
   DSLPrepare_VerificationMidL();
+  // The real ear's measured soft curve, shown: the grid shows the table.
+  fittingState().earRecord(1).DSLMidLInput = 1;
+  fittingWindowModel().CrvLbl4[1].Value = true;
   GridModel& mid = fittingWindowModel().Gr_DSLMidVerification;
-  mid.setCurrentCell(3, 3);
-  verificationKeyPress(mid, '6');
-  verificationKeyPress(mid, '5');
-  EXPECT_EQ(mid.text(), "65");
-  verificationKeyPress(mid, 8);
-  EXPECT_EQ(mid.text(), "6");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(1, c.mark) + " " + c.typed);
+    decimal::setWorkstationDecimalMark(c.mark);
+    EXPECT_EQ(gridCharacterCode(','), c.mark == ',' ? kKeySeparator : kKeyOtherSeparator);
+    // 500 Hz, "CRV 1: (Meas.)", showing 80 measured before.
+    for (const char* typed : {"80", c.typed}) {
+      mid.setCurrentCell(3, 3);
+      for (const char* k = typed; *k; ++k) verificationKeyPress(mid, *k);
+      EXPECT_EQ(verificationKeyPress(mid, 13), GridMove::Down);
+    }
+    const std::string shown = *c.shown ? c.shown : "80";
+    EXPECT_EQ(mid.textMatrix(3, 3), shown) << "a key cleared the cell or joined digits";
+    DSL_FillGrids();
+    EXPECT_EQ(mid.textMatrix(3, 3), shown) << "the measured-curve table holds another value";
+  }
+
+  // The first digit in a cell reached replaces what it showed; Backspace
+  // shortens; a target column takes no key.
+  decimal::setWorkstationDecimalMark('.');
   mid.setTextMatrix(3, 4, "80");
   mid.setCurrentCell(3, 4);
   verificationKeyPress(mid, '7');
   EXPECT_EQ(mid.text(), "7");
-  EXPECT_EQ(verificationKeyPress(mid, 13), GridMove::Down);
+  verificationKeyPress(mid, '5');
+  verificationKeyPress(mid, 8);
+  EXPECT_EQ(mid.text(), "7");
   EXPECT_EQ(verificationKeyPress(mid, 9), GridMove::Right);
-  mid.setCurrentCell(4, 3);
-  verificationKeyPress(mid, '.');
-  EXPECT_EQ(mid.text(), "");
-  verificationKeyPress(mid, '-');
-  EXPECT_EQ(mid.text(), "");
-  verificationKeyPress(mid, '1');
-  verificationKeyPress(mid, '.');
-  EXPECT_EQ(mid.text(), "1.");
-  // A target column ignores every key.
   mid.setTextMatrix(4, 1, "50");
   mid.setCurrentCell(4, 1);
   verificationKeyPress(mid, '3');

@@ -217,7 +217,7 @@ TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
   ASSERT_NE(office, nullptr);
   auto* birth = findControl<DatePicker>(office, "BDate");
   ASSERT_NE(birth, nullptr);
-  ASSERT_EQ(birth->isoValue(), "1950-03-04");
+  ASSERT_EQ(birth->value(), "1950-03-04");
   ASSERT_TRUE(tabTo("BDate"));
   for (auto [key, modifiers] : {std::pair{Qt::Key_F4, Qt::NoModifier}, std::pair{Qt::Key_Down, Qt::AltModifier}}) {
     SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
@@ -229,7 +229,7 @@ TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {
     if (calendar && key == Qt::Key_F4) picture(calendar, "date-picker-calendar-opened-by-f4");
     if (calendar) calendar->close();
     EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
-    EXPECT_EQ(birth->isoValue(), "1950-03-04");
+    EXPECT_EQ(birth->value(), "1950-03-04");
     EXPECT_TRUE(windows().isLoaded(kOfficeManagerWindow));
   }
   const jet::Value stored = db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {client});

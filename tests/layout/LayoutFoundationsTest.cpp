@@ -484,31 +484,42 @@ TEST_F(LayoutFoundationsTest, DateBoxesTakeADateTypedInTheGeneralDateFormat) {
     SCOPED_TRACE(std::string(c.pattern) + " <- " + c.typed);
     DatePicker picker;
     picker.setDisplayPattern(c.pattern);
-    picker.setIsoValue("2026-12-13");
+    picker.setValue("2026-12-13");
     picker.show();
-    picker.dateEdit()->setFocus();
-    QApplication::processEvents();
-    QTest::keyClicks(picker.dateEdit(), c.typed);
-    EXPECT_EQ(picker.isoValue().toStdString(), c.iso);
+    // Leaving is the focus going: the picker's window has the keyboard.
+    picker.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+    picker.field()->setFocus(Qt::TabFocusReason);
+    picker.field()->selectAll();  // as Tab leaves it: the typing replaces the date
+    QTest::keyClicks(picker.field(), c.typed);
+    EXPECT_EQ(picker.value().toStdString(), c.iso);
     // Leaving the box keeps the date and shows it in the pattern.
-    QTest::keyClick(picker.dateEdit(), Qt::Key_Tab);
-    EXPECT_EQ(picker.isoValue().toStdString(), c.iso);
+    QTest::keyClick(picker.field(), Qt::Key_Tab);
+    EXPECT_EQ(picker.value().toStdString(), c.iso);
     EXPECT_EQ(picker.displayText().toStdString(), c.shown);
   }
   // A stored date shows with the month names lists and reports write.
   DatePicker stored;
   stored.setDisplayPattern("MMM dd, yyy");
-  stored.setIsoValue("2003-10-14");
+  stored.setValue("2003-10-14");
   EXPECT_EQ(stored.displayText().toStdString(), "Oct 14, 2003");
-  // A text that is no date leaves the date as it was.
+  // The date is read from the whole text: one typed a key at a time is
+  // never taken half-way ("1948/13/4" is no date, "1948/02/3" is one), and a
+  // text that is no date stays as typed, for the save to refuse.
   DatePicker picker;
   picker.setDisplayPattern("yyy/MM/dd");
-  picker.setIsoValue("2003-02-14");
+  picker.setValue("2003-02-14");
   picker.show();
-  QTest::keyClicks(picker.dateEdit(), "1948/13/40");
-  QTest::keyClick(picker.dateEdit(), Qt::Key_Tab);
-  EXPECT_EQ(picker.isoValue().toStdString(), "2003-02-14");
-  EXPECT_EQ(picker.displayText().toStdString(), "2003/02/14");
+  picker.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&picker));
+  for (const char* typed : {"1948/02/31", "1948/13/40", "14.02.2003"}) {
+    picker.field()->setFocus(Qt::TabFocusReason);
+    picker.field()->selectAll();
+    QTest::keyClicks(picker.field(), typed);
+    QTest::keyClick(picker.field(), Qt::Key_Tab);
+    EXPECT_EQ(picker.value().toStdString(), typed);
+    EXPECT_EQ(picker.displayText().toStdString(), typed);
+  }
 }
 
 TEST_F(LayoutFoundationsTest, ThePrintWindowsNameTheDesktopsPrinter) {

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "OfficeFixture.h"
@@ -101,6 +102,61 @@ TEST_F(OfficeWindowsTest, ABirthDateShowsInTheGeneralFormatAndLeavingAsksNothing
   EXPECT_TRUE(db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {ann}).isNull());
 }
 
+// A date typed into a picker is stored as the person typed it, or the save
+// refuses it with its message and the typed text stays on screen: never a
+// day the person did not type (a partial date, a day fixed up to the month's
+// last, today for a text that is no date).
+TEST_F(OfficeWindowsTest, ADateTypedIsStoredAsTypedOrTheSaveRefusesIt) {
+  const auto ann = client("Ann", "Lee", {{"CliBirthDate", "1950-03-03"}});
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  FrmDataEnter* window = open();
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* birth = control<DatePicker>(window, "BDate");
+  const std::string refused =
+      "You should enter 'Client Birthdate' in this format: yyyy/mm/dd . The record is not saved!";
+  struct Case {
+    const char* typed;
+    bool leaveFirst;     // Tab out before Ctrl+S, or save from inside the field
+    const char* stored;  // nullptr: refused, and the office keeps its date
+    const char* shown;   // after the save
+  } cases[] = {
+      {"1950/04/31", true, nullptr, "1950/04/31"},   // 31 April
+      {"1951/02/29", true, nullptr, "1951/02/29"},   // 29 February of a common year
+      {"1952/02/30", false, nullptr, "1952/02/30"},  // 30 February
+      {"1954/13/01", true, nullptr, "1954/13/01"},   // month 13
+      {"12/31/2026", true, nullptr, "12/31/2026"},   // the wrong order for yyyy/mm/dd
+      {"04.03.1950", false, nullptr, "04.03.1950"},  // the German way
+      {"1952/02/29", true, "1952-02-29", "1952/02/29"},
+      {"1950/4/3", false, "1950-04-03", "1950/4/3"},  // shown in the pattern once left
+  };
+  std::string held = "1950-03-03";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* field = birth->field();
+    field->setFocus(Qt::TabFocusReason);
+    field->selectAll();
+    QTest::keyClicks(field, c.typed);
+    if (c.leaveFirst) {
+      QTest::keyClick(field, Qt::Key_Tab);
+      EXPECT_NE(QApplication::focusWidget(), field);
+      EXPECT_EQ(birth->displayText().toStdString(), c.stored ? c.shown : c.typed) << "leaving changed what was typed";
+    }
+    boxes.clear();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    if (c.stored) {
+      EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
+      held = c.stored;
+    } else {
+      ASSERT_EQ(boxes.count(), 1u);
+      EXPECT_EQ(boxes.last().text, refused);
+    }
+    EXPECT_EQ(db->scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?", {ann}).asText(), held);
+    EXPECT_EQ(birth->displayText().toStdString(), c.shown);
+    if (std::string(c.typed) == "1950/04/31") screenshot(window, "frmdataenter-refused-birth-date");
+  }
+}
+
 TEST_F(OfficeWindowsTest, TheClientTabWithAidsAndTheOfficeMenu) {
   const auto ann = client("Ann", "Lee", {{"CliPhone1", "555 0100"}, {"CliGender", "0"}});
   const auto m = model("ABC");
@@ -161,18 +217,20 @@ TEST_F(OfficeWindowsTest, TheRecordWidgetsKeepTheirEmptyStates) {
 
   DatePicker picker;
   picker.setDisplayPattern("dd/MM/yyy");
-  picker.setIsoValue("1950-03-03");
+  picker.setValue("1950-03-03");
   EXPECT_EQ(picker.displayText(), "03/03/1950");
   QString edited = "unset";
-  QObject::connect(&picker, &DatePicker::valueEdited, [&](const QString& iso) { edited = iso; });
+  QObject::connect(&picker, &DatePicker::valueEdited, [&](const QString& value) { edited = value; });
   picker.tickBox()->setChecked(false);
   EXPECT_EQ(edited, "");
-  EXPECT_EQ(picker.isoValue(), "");
+  EXPECT_EQ(picker.value(), "");
   EXPECT_EQ(picker.displayText(), "");
   picker.tickBox()->setChecked(true);
   EXPECT_FALSE(edited.isEmpty()) << "ticking the box puts today's date in";
-  picker.setIsoValue("no date");
-  EXPECT_EQ(picker.isoValue(), "");
+  // A text that is no date shows as it stands, for the save to refuse.
+  picker.setValue("no date");
+  EXPECT_EQ(picker.value(), "no date");
+  EXPECT_EQ(picker.displayText(), "no date");
 }
 
 TEST_F(OfficeWindowsTest, TheCloseBoxUnloadsWithoutQuestions) {

@@ -92,14 +92,23 @@ TEST_F(QuickEntryTest, AnUpdateKeepsAColourChosenInTheAidWindow) {
   EXPECT_TRUE(value("SELECT HAPurchaseDate FROM CliAid").isNull());
 }
 
-TEST_F(QuickEntryTest, MissingModelOrSerialIsRefusedAndARefusalStillCountsAsUnsaved) {
+TEST_F(QuickEntryTest, MissingModelOrSerialOrADateTypedThatIsNoneIsRefusedAndStillCountsAsUnsaved) {
   QuickAidEntry quickAid(*db);
   QuickAidValues v = acmeM1("");
   EXPECT_FALSE(quickAid.save(v));
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{office::kQuickAidMissingText}));
+  // A picker hands over a text typed that names no date as it stands.
+  QuickAidValues badDate = acmeM1();
+  badDate.purchaseDate = "2025/02/29";
+  EXPECT_FALSE(quickAid.save(badDate));
+  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{office::kQuickAidMissingText,
+                                                     "You should enter the date in this format: yyyy/mm/dd . The "
+                                                     "record is not saved!"}));
   EXPECT_FALSE(quickAid.saved());
   EXPECT_TRUE(quickAid.needsSaving(v));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid") + count("SELECT COUNT(*) FROM Manufacturer"), 0);
+  EXPECT_TRUE(quickAid.needsSaving(badDate));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM HearingAid") + count("SELECT COUNT(*) FROM Manufacturer") +
+                count("SELECT COUNT(*) FROM CliAid"),
+            0);
 }
 
 TEST_F(QuickEntryTest, AFailingAidInsertLeavesNoManufacturerOrModel) {
@@ -151,8 +160,10 @@ TEST_F(QuickEntryTest, QuickClientRefusalsAndAGoneRowWriteNothing) {
   QuickClientEntry quickClient(*db);
   EXPECT_FALSE(quickClient.save(names("Aaa", "")));
   QuickClientValues badDate = names("Aaa", "Bbb");
-  badDate.birthDate = "99/99/99";
-  EXPECT_FALSE(quickClient.save(badDate));
+  for (const char* typed : {"99/99/99", "12/31/2026"}) {  // the second names a date, not in the picker's pattern
+    badDate.birthDate = typed;
+    EXPECT_FALSE(quickClient.save(badDate)) << typed;
+  }
   EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 0);
   ASSERT_TRUE(quickClient.save(names("Aaa", "Bbb")));
   db->execute("DELETE FROM Client");

@@ -2,7 +2,11 @@
 // offscreen over the Office Manager window, on a real office database in a
 // temporary program folder: opened by the Office Manager's commands, found
 // by their control names, clicked as the operator does.
+#include <algorithm>
 #include <fstream>
+#include <map>
+
+#include <gmock/gmock.h>
 
 #include <QAbstractItemModel>
 #include <QAction>
@@ -24,11 +28,15 @@
 #include "office/lists/ui/ESonSrch.h"
 #include "office/lists/ui/ESortfrm.h"
 #include "office/lists/ui/FrmList.h"
+#include "office/services/RecordListPrint.h"
 #include "office/lists/ui/ListWindows.h"
 #include "office/ui/FrmDataEnter.h"
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "print/PdfTools.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "support/PdfPage.h"
 #include "support/QtTestApp.h"
 
 namespace orvalis::testing {
@@ -120,6 +128,104 @@ TEST_F(ListWindowsTest, PrintWritesTheListAsADocumentAndSaysWhere) {
   EXPECT_EQ(kept, "an earlier print");
   std::filesystem::remove(earlier);
 }
+
+// The client list printed from its window on the office's paper, Letter
+// and A4, with the phone numbers and zip codes people type: every cell
+// reads whole, each word between its column's rules (a cell too wide for
+// its column set smaller or on a second line, never cut or run into its
+// neighbour), and all ink lies within the paper. The pages are left in
+// build/test-artefacts/office_lists/client-list-<paper>.pdf.
+class ListOnPaper : public ListWindowsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ListOnPaper, EveryCellPrintsWholeBetweenItsColumnRules) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  const std::vector<std::array<std::string, 4>> people{
+      {"Chidi", "Featherstonehaugh-Okonkwo y Villanueva de la Cruz", "SW1A 2AA", "+44 (0)20 7946 0000"},
+      {"Maria", "Lee", "02139-4307", "+44 (0)20 7946 0000"},
+      {"Ole", "Brandt", "D-80331", "(617) 555-0123 ext. 4417"}};
+  for (const auto& [first, last, zip, phone] : people)
+    client(first, last, {{"CliZipCode", zip}, {"CliPhone1", phone}, {"CliNo", "C-" + zip}});
+  office_->model().runOfficeCommand("list", 0);
+  auto* list = dynamic_cast<FrmList*>(windows().find(FrmList::kWindowName));
+  ASSERT_NE(list, nullptr);
+  auto* grid = control<QTableView>(list, "LGrd");
+  ASSERT_EQ(grid->model()->rowCount(), 5);
+  const auto pdf = artefactFolder("office_lists") / ("client-list-" + std::to_string(paper) + ".pdf");
+  std::filesystem::remove(pdf);
+  ::setenv("ORVALIS_PRINT_PDF", pdf.c_str(), 1);
+  control<QPushButton>(list, "SSCommand2")->click();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  reportHeaderGlobals().paperSizeCode = 1;
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  EXPECT_THAT(pdfInfo(pdf), ::testing::HasSubstr(paper == 9 ? "595 x 842 pts" : "612 x 792 pts"));
+  const PdfPage page = readPdfPage(pdf, 1, 150);
+  ASSERT_FALSE(page.image.isNull());
+  for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+
+  // The columns as printed: the page's 1000 units across its printable
+  // area, the rules where the window's column widths put them.
+  std::vector<office::ListColumn> columns;
+  const QHeaderView* header = grid->horizontalHeader();
+  for (int c = 0; c < grid->model()->columnCount(); ++c)
+    columns.push_back({grid->model()->headerData(c, Qt::Horizontal).toString().toStdString(),
+                       grid->isColumnHidden(c) ? 0.0 : header->sectionSize(c) * 15.0, !grid->isColumnHidden(c)});
+  const std::array<int, 7> widths = office::getGridColSettings(1000, columns);
+  const double margin = 0.25 * page.dpi, across = page.image.width() - 2 * margin;
+  std::vector<double> rules{margin};
+  for (int w : widths)
+    if (w > 0) rules.push_back(rules.back() + w * across / 1000);
+  // Each row's cells read off the page: the words from its first name's
+  // line down to the next row's, by the column they stand in (the first
+  // names, short, each stand on their row's first line). A word broken at
+  // the end of a line is read on as one.
+  std::vector<double> rowTops;
+  for (const char* name : {"Bob", "Anna", "Chidi", "Maria", "Ole"}) {
+    const std::vector<PdfWord> found = page.find(name);
+    ASSERT_EQ(found.size(), 1u) << name;
+    rowTops.push_back(found[0].box.top() - 2);
+  }
+  std::sort(rowTops.begin(), rowTops.end());
+  const auto withoutBlanks = [](std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    return text;
+  };
+  for (const auto& [first, last, zip, phone] : people) {
+    SCOPED_TRACE(last);
+    const double top = page.find(first).at(0).box.top() - 2;
+    const auto next = std::upper_bound(rowTops.begin(), rowTops.end(), top);
+    // (the last row's down to the table's foot, at 960 of the page's 1000
+    // units: the list's name stands below it)
+    const double foot = margin + 0.96 * (page.image.height() - 2 * margin);
+    const double bottom = next == rowTops.end() ? foot : *next;
+    std::map<int, std::vector<PdfWord>> words;
+    for (const PdfWord& w : page.words) {
+      if (w.centreY() < top || w.centreY() > bottom || w.box.left() > rules.back()) continue;
+      int column = -1;
+      for (std::size_t r = 0; r + 1 < rules.size(); ++r)
+        if (w.box.left() >= rules[r] - 0.5 && w.box.left() < rules[r + 1]) column = static_cast<int>(r);
+      ASSERT_GE(column, 0) << "'" << w.text << "' outside the table";
+      EXPECT_LE(w.box.right(), rules[static_cast<std::size_t>(column) + 1] + 0.5)
+          << "'" << w.text << "' runs over its column's rule";
+      words[column].push_back(w);
+    }
+    // (a cell's words line by line, each line from the left)
+    std::map<int, std::string> cells;
+    for (auto& [column, inCell] : words) {
+      std::sort(inCell.begin(), inCell.end(), [](const PdfWord& a, const PdfWord& b) {
+        if (std::fabs(a.centreY() - b.centreY()) > 0.4 * a.box.height()) return a.centreY() < b.centreY();
+        return a.box.left() < b.box.left();
+      });
+      for (const PdfWord& w : inCell) cells[column] += (cells[column].empty() ? "" : " ") + w.text;
+    }
+    EXPECT_EQ(withoutBlanks(cells[0]), withoutBlanks(last));
+    EXPECT_EQ(cells[1], first);
+    EXPECT_EQ(cells[3], zip);
+    EXPECT_EQ(withoutBlanks(cells[4]), withoutBlanks(phone));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, ListOnPaper, ::testing::Values(1, 9));
 
 TEST_F(ListWindowsTest, CriteriaWindowAppliesToTheList) {
   office_->model().runOfficeCommand("list", 0);

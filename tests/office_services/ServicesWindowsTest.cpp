@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -21,6 +22,8 @@
 #include "office/aids/ui/AidDetailsForm.h"
 #include "office/aids/ui/AidRepairFrm.h"
 #include "print/PdfTools.h"
+#include "shell/ReportHeaderGlobals.h"
+#include "support/PdfPage.h"
 #include "office/services/ServicesHook.h"
 #include "office/services/ui/CliServicesForm.h"
 #include "office/services/ui/ServiceDetailsForm.h"
@@ -29,6 +32,7 @@
 #include "office/ui/OfficeWindows.h"
 #include "shell/ui/CommitWatch.h"
 #include "shell/ui/ControlNames.h"
+#include "shell/ui/DatePicker.h"
 #include "shell/ui/WindowRegistry.h"
 #include "support/BoxPicture.h"
 #include "support/NextLook.h"
@@ -150,6 +154,39 @@ TEST_F(ServicesWindowsTest, AccountOpenedFromTheOfficeManager) {
 
   control<QPushButton>(form, "SSCommand8")->click();
   EXPECT_EQ(office->model().controls().text("cliAccount"), "110");
+}
+
+// A payment dated with a day February lacks is refused with nothing stored
+// and the typed date left on screen; the date mended, it is stored as typed.
+TEST_F(ServicesWindowsTest, APaymentIsDatedAsTypedOrRefused) {
+  const auto ann = client("Ann", "Lee");
+  shellState().dateDisplayPattern = "yyy/MM/dd";
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(addPayment(form, "50", [&](QWidget* entry) {
+    auto* date = control<DatePicker>(entry, "PDate");
+    date->field()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(date->field(), "2025/02/29");
+    boxes.clear();
+    control<QPushButton>(entry, "SSCommand12")->click();
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().text,
+              "You should enter 'Payment date' in this format: yyyy/mm/dd . The record is not saved!");
+    EXPECT_EQ(date->displayText(), "2025/02/29");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Payments"), 0);
+    screenshot(entry, "serviceDetailsForm-refused-payment-date");
+    date->field()->selectAll();
+    QTest::keyClicks(date->field(), "2025/02/28");
+    boxes.clear();
+    boxes.thenAnswer(BoxAnswer::Yes);
+    control<QPushButton>(entry, "SSCommand12")->click();
+    EXPECT_EQ(boxes.texts(), std::vector<std::string>{"$(50)  will be credited to client."});
+    control<QPushButton>(entry, "SSCommand8")->click();
+  }));
+  EXPECT_EQ(db->scalar("SELECT payDate FROM Payments WHERE CliCode = ?", {ann}).asText(), "2025-02-28");
 }
 
 // The cards print what the windows show, saved or not, into the report
@@ -300,6 +337,57 @@ TEST_F(ServicesWindowsTest, AidAndRepairWindowsPrintTheirCards) {
        {"Hearing Aid Repair Information", "Model: Tiny", "S/N: S-4711", "Date Sent: 2012/02/01", "Receiver replaced"})
     EXPECT_NE(repairText.find(expected), std::string::npos) << expected;
 }
+
+// The client card and the account statement, printed from their windows,
+// take the office's paper (the header settings' "PaperSize"), Letter or A4,
+// and keep all their ink within it. The pages are left in
+// build/test-artefacts/office_services/ (client-card-<paper>.pdf,
+// statement-<paper>.pdf).
+class OfficePaper : public ServicesWindowsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OfficePaper, TheClientCardAndTheStatementPrintOnTheOfficesPaper) {
+  const int paper = GetParam();
+  reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(paper);
+  const auto ann = client("Ann", "Featherstonehaugh-Lee",
+                          {{"CliBirthDate", "1950-03-03"}, {"CliNo", "A7"}, {"CliZipCode", "SW1A 2AA"},
+                           {"CliPhone1", "+44 (0)20 7946 0000"}, {"CliPhone2", "+44 (0)20 7946 0001"},
+                           {"CliComment", std::string(40, 'x') + " hears best on the left, speaks slowly; prefers "
+                                          "morning appointments and a written summary of each visit."}});
+  db->insert("Services", {{"CliCode", ann}, {"SerDate", "2010-02-25"}, {"SerCharge", 451000}});
+  auto* office = dynamic_cast<FrmDataEnter*>(windows().show(kOfficeManagerWindow));
+  ASSERT_NE(office, nullptr);
+  ASSERT_TRUE(office->model().showRecord(office::kClient, ann));
+  office->showModel();
+  const std::string suffix = "-" + std::to_string(paper) + ".pdf";
+  const auto card = artefactFolder("office_services") / ("client-card" + suffix);
+  const auto statement = artefactFolder("office_services") / ("statement" + suffix);
+  std::filesystem::remove(card);
+  std::filesystem::remove(statement);
+  ::setenv("ORVALIS_PRINT_PDF", card.c_str(), 1);
+  control<QAction>(office, "MnuPrint")->trigger();
+  control<QAction>(office, "mnuCliServices")->trigger();
+  CliServicesForm* form = services();
+  ASSERT_NE(form, nullptr);
+  ::setenv("ORVALIS_PRINT_PDF", statement.c_str(), 1);
+  boxes.thenAnswer(BoxAnswer::Yes);
+  control<QPushButton>(form, "SSCommand7")->click();
+  ::unsetenv("ORVALIS_PRINT_PDF");
+  reportHeaderGlobals().paperSizeCode = 1;
+  for (const auto& pdf : {card, statement}) {
+    SCOPED_TRACE(pdf.filename().string());
+    ASSERT_TRUE(std::filesystem::exists(pdf));
+    EXPECT_NE(pdfInfo(pdf).find(paper == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
+    const PdfPage page = readPdfPage(pdf, 1, 150);
+    ASSERT_FALSE(page.image.isNull());
+    for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  }
+  const std::string text = pdfText(card);
+  for (const char* expected : {"Client Information", "Featherstonehaugh-Lee", "SW1A 2AA", "summary"})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, OfficePaper, ::testing::Values(1, 9));
 
 }  // namespace
 }  // namespace orvalis::testing

@@ -141,6 +141,9 @@ TEST_F(ReportWindows, AnOpenedAcicTestPrintsTwoPdfs) {
     std::filesystem::copy_file(pdf, artefactFolder("reports") / (testData ? "acic-test-data.pdf" : "acic-curve-data.pdf"),
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_NE(pdfInfo(pdf).find("(A4)"), std::string::npos) << pdfInfo(pdf);
+    // All of each page's ink on the paper.
+    for (const std::string& off : inkOffThePrintableArea(readPdfPage(pdf, 1, 100, false)))
+      ADD_FAILURE() << pdf.filename() << ": " << off;
   }
   EXPECT_NE(all.find("- TEST DATA OUTPUT -"), std::string::npos);
   EXPECT_NE(all.find("- CURVE DATA -"), std::string::npos);

@@ -252,58 +252,111 @@ TEST_F(AudiogramPdfTest, ThresholdSymbolsStandCentredOnTheirValues) {
 
 INSTANTIATE_TEST_SUITE_P(SymbolStandards, AudiogramPdfTest, ::testing::Values(1, 2));
 
-// Levels beyond the audiogram's -20 to 120 dB printed as the window draws
-// them: an air threshold curve that dips below the floor and comes back,
-// then ends above the top, and an uncomfortable-level curve wholly below the
-// floor. Each line stops at the frame with an arrow of its colour on that
-// edge pointing out, nothing of it runs along the frame as if it read that
-// edge's level, and a value beyond has no symbol. The page is left in
+// Every level printed where it was measured, as the window draws it: the
+// right ear's thresholds at -20 dB (on the top edge) at 125 Hz, -30 at
+// 250 Hz, 95 at 4 kHz, 125 at 6 kHz and 130 at 8 kHz, and its uncomfortable
+// levels at 120 dB (on the floor) at 2 and 3 kHz and 125 at 4 kHz, with the
+// masked thresholds also beyond the floor at 8 kHz. A level inside the frame
+// or on its edge has its symbol there; a level beyond has an arrow on the
+// edge it lies beyond, pointing out, at its own frequency (the two at 8 kHz
+// side by side); there is no mark where a line crosses the frame between
+// two levels (near 5.6 kHz), and no line runs along an edge where the curve
+// lies beyond it. The page is left in
 // build/test-artefacts/reports_audiogram/audiogram-beyond.pdf.
-TEST_F(AudiogramPdfTest, LevelsBeyondTheFrameStopAtItsEdgeUnderAnArrowWithNoSymbol) {
+TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheFrame) {
   writeDiscBmp(shellTables().picturesFolder + "OSymbol.bmp");
-  const QColor airInk(200, 0, 0), uclInk(0, 0, 200);
+  // The uncomfortable level's symbol: a cyan square.
+  writeBmp(shellTables().picturesFolder + "U.gif", 33, 32, [](int x, int y) -> std::optional<BmpInk> {
+    if (x < 6 || x > 26 || y < 6 || y > 25) return std::nullopt;
+    return BmpInk{0, 170, 170};
+  });
+  const QColor airInk(200, 0, 0), maskInk(150, 0, 150), uclInk(0, 0, 200);
   screen.CrvLblR[0] = {true, print::rgb(airInk.red(), airInk.green(), airInk.blue())};
+  screen.CrvLblR[1] = {true, print::rgb(maskInk.red(), maskInk.green(), maskInk.blue())};
   screen.CrvLblR[2] = {true, print::rgb(uclInk.red(), uclInk.green(), uclInk.blue())};
-  const std::vector<std::pair<int, int>> air{{250, 30}, {500, 60}, {1500, 130}, {3000, 135}, {4000, 70}, {8000, -30}};
-  const std::vector<std::pair<int, int>> ucl{{1500, 125}, {3000, 128}};
+  const std::vector<std::pair<int, int>> air{{125, -20}, {250, -30}, {500, 30},  {1000, 45},
+                                             {2000, 60}, {4000, 95}, {6000, 125}, {8000, 130}};
+  const std::vector<std::pair<int, int>> masked{{8000, 135}};
+  const std::vector<std::pair<int, int>> ucl{{2000, 120}, {3000, 120}, {4000, 125}};
+  // The graph's scales, read off the page printed before any level is
+  // typed (symbols on the frame stand on the ticks of its edges).
+  const std::filesystem::path blank = artefactFolder("reports_audiogram") / "audiogram-beyond-scales.pdf";
+  printThroughTheOptions(false, [&] { return blank; });  // the audiogram report alone
+  const std::vector<EarGraph> graphs = readEarGraphs(readPdfPage(blank, 1, 200, false));
+  ASSERT_EQ(graphs.size(), 2u);
+  const EarGraph& right = graphs[0];
+
   for (auto [f, v] : air) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
+  for (auto [f, v] : masked) setCell(screen.CrvGrid2, f, 1, std::to_string(v));
   for (auto [f, v] : ucl) setCell(screen.CrvGrid2, f, 3, std::to_string(v));
   const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-beyond.pdf";
-  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
+  printThroughTheOptions(false, [&] { return pdf; });
   for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
   const PdfPage page = readPdfPage(pdf, 1, 200);
   ASSERT_FALSE(page.image.isNull());
-  const std::vector<EarGraph> graphs = readEarGraphs(page);
-  ASSERT_EQ(graphs.size(), 2u);
-  const EarGraph& right = graphs[0];
   const QRectF fr = right.frame;
-  for (const auto& [ink, values, name] : {std::tuple{airInk, air, "the air thresholds"},
-                                          std::tuple{uclInk, ucl, "the uncomfortable levels"}}) {
-    CurveAcrossWindow across{ink, {}, name};
-    for (auto [f, v] : values) across.points.push_back(QPointF(right.scales.x(f), right.scales.levels.at(v)));
+  const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
+  const double near = page.dpi / 20;  // about a millimetre
+
+  struct Curve {
+    const char* name;
+    QColor ink;
+    std::vector<std::pair<int, int>> levels;
+  };
+  for (const Curve& c : {Curve{"the thresholds", airInk, air}, Curve{"the masked thresholds", maskInk, masked},
+                         Curve{"the uncomfortable levels", uclInk, ucl}}) {
+    SCOPED_TRACE(c.name);
+    CurveAcrossWindow across{c.ink, {}, c.name};
+    for (auto [f, v] : c.levels) across.points.push_back(QPointF(right.scales.x(f), right.scales.levels.at(v)));
     for (const std::string& fault :
-         beyondFaults(page.image, across, fr.top(), fr.bottom(), fr.left(), fr.right(), printedBeyondArrow(page.dpi)))
+         alongTheEdgeFaults(page.image, across, fr.top(), fr.bottom(), fr.left(), fr.right(), arrow))
       ADD_FAILURE() << fault;
+    // Its arrows, each on the edge its level lies beyond and at (or, beside
+    // another curve's arrow, just by) that level's frequency; none else.
+    for (const auto& [outward, edge] : {std::pair{-1, fr.top()}, std::pair{1, fr.bottom()}}) {
+      std::vector<int> wanted;
+      for (auto [f, v] : c.levels)
+        if (outward < 0 ? v < -20 : v > 120) wanted.push_back(f);
+      const std::vector<double> found =
+          arrowsOnEdge(page.image, c.ink, edge, outward, fr.left() - arrow.head, fr.right() + arrow.head, arrow);
+      ASSERT_EQ(found.size(), wanted.size()) << (outward < 0 ? "arrows up" : "arrows down");
+      for (std::size_t i = 0; i < found.size(); ++i)
+        EXPECT_LE(std::fabs(found[i] - right.scales.x(wanted[i])), 3 * arrow.head)
+            << "the arrow for " << wanted[i] << " Hz stands at x " << found[i] << ", not " << right.scales.x(wanted[i]);
+    }
   }
-  // The symbols: one on each value inside the frame, none for those beyond
-  // (on the frame they would read as its edge's level).
-  const auto green = [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; };
+  // The two arrows at 8 kHz stand apart, so that each is seen.
+  const std::vector<double> airDown = arrowsOnEdge(page.image, airInk, fr.bottom(), 1, fr.left(), fr.right(), arrow);
+  const std::vector<double> maskDown = arrowsOnEdge(page.image, maskInk, fr.bottom(), 1, fr.left(), fr.right(), arrow);
+  ASSERT_FALSE(airDown.empty());
+  ASSERT_EQ(maskDown.size(), 1u);
+  EXPECT_GE(std::fabs(airDown.back() - maskDown[0]), 2 * arrow.head) << "one arrow over the other at 8 kHz";
+
+  // The symbols: one on each level inside the frame or on its edge, none
+  // for the levels beyond it.
   const double reach = page.dpi / 6;
-  const std::vector<QRect> blots =
-      inkBlots(page.image, fr.adjusted(-reach, -reach, reach, reach).toAlignedRect(), green);
-  std::vector<int> shown;
-  for (const QRect& b : blots)
-    for (auto [f, v] : air)
-      if (QLineF(QRectF(b).center(), QPointF(right.scales.x(f), right.scales.levels.at(v))).length() < page.dpi / 20)
-        shown.push_back(f);
-  EXPECT_EQ(blots.size(), shown.size()) << "a symbol off every value";
-  EXPECT_THAT(shown, ::testing::UnorderedElementsAre(250, 500, 4000));
+  const QRect around = fr.adjusted(-reach, -reach, reach, reach).toAlignedRect();
+  const auto symbolsOf = [&](std::function<bool(QRgb)> ink, const std::vector<std::pair<int, int>>& levels) {
+    std::vector<int> shown;
+    const std::vector<QRect> blots = inkBlots(page.image, around, ink);
+    for (const QRect& b : blots)
+      for (auto [f, v] : levels)
+        if (QLineF(QRectF(b).center(), QPointF(right.scales.x(f), right.scales.levels.at(v))).length() < near)
+          shown.push_back(f);
+    EXPECT_EQ(blots.size(), shown.size()) << "a symbol off every level";
+    return shown;
+  };
+  const auto green = [](QRgb p) { return qGreen(p) > 120 && qRed(p) < 90 && qBlue(p) < 90; };
+  const auto cyan = [](QRgb p) { return qGreen(p) > 120 && qBlue(p) > 120 && qRed(p) < 90; };
+  EXPECT_THAT(symbolsOf(green, air), ::testing::UnorderedElementsAre(125, 500, 1000, 2000, 4000));
+  EXPECT_THAT(symbolsOf(cyan, ucl), ::testing::UnorderedElementsAre(2000, 3000));
 }
 
 // The whole audiogram page as a person reads it, with the program's own
 // symbol pictures, the audiogram window's default curve colours, both ears'
-// thresholds, the other curve kinds and a long test date, on Letter and A4
-// paper (the parameter is the paper's code): no word stands on a frame or box
+// thresholds (the right one's high tones beyond the floor), the other curve
+// kinds and a long test date, on Letter and A4 paper (the parameter is the
+// paper's code), with the curve data page after it: no word stands on a frame or box
 // line or on another word; each ear's graph numbers its level scale from -20
 // to 100 (the 120 dB floor is its bottom edge), the page names the axes once
 // ("Amplitude (dB)" over the right ear's graph, "Frequency (Hz)" under the
@@ -335,18 +388,33 @@ TEST_P(AudiogramPageReading, EveryCaptionReadsWholeBesideItsGraphAndNothingOnAFr
     setCell(screen.CrvGrid2, f, 3, std::to_string(std::min(levels.first + 60, 115)));
   }
   setCell(screen.CrvGrid1, 4000, 3, "*");
+  // The right ear's high tones beyond the floor, its uncomfortable levels
+  // on it and beyond it: arrows and symbols on the frame's edge.
+  for (const auto& [f, level] : std::vector<std::pair<int, const char*>>{{4000, "95"}, {6000, "125"}, {8000, "130"}})
+    setCell(screen.CrvGrid2, f, 0, level);
+  for (const auto& [f, level] :
+       std::vector<std::pair<int, const char*>>{{2000, "120"}, {3000, "120"}, {4000, "125"}, {8000, ""}})
+    setCell(screen.CrvGrid2, f, 3, level);
   screen.Dtext1 = "Wednesday, December 16, 2026";
   screen.TText1 = "10:59:04";
   screen.AudNoteTxt = "Right ear tested first; the patient heard the 8 kHz tone only at its second presentation.";
 
   const std::filesystem::path pdf =
       artefactFolder("reports_audiogram") / ("audiogram-page-" + std::to_string(paper) + ".pdf");
-  printThroughTheOptions(false, [&] { return pdf; });  // the audiogram report alone
+  // (and the curve data report after it, on the same paper)
+  const std::filesystem::path curveData =
+      artefactFolder("reports_audiogram") / ("audiogram-curve-data-" + std::to_string(paper) + ".pdf");
+  int documents = 0;
+  printThroughTheOptions(true, [&] { return ++documents == 1 ? pdf : curveData; });
   for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+  ASSERT_EQ(documents, 2);
+  for (const std::string& off : inkOffThePrintableArea(readPdfPage(curveData, 1, 100)))
+    ADD_FAILURE() << "curve data: " << off;
   const PdfPage page = readPdfPage(pdf, 1, 150);
   ASSERT_FALSE(page.image.isNull());
   const double w = page.image.width(), h = page.image.height();
   for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
 
   // No word has a frame or box line running through it or along its edge,
   // and none is printed over another (a word's box, as the PDF gives it,

@@ -226,11 +226,13 @@ TEST_F(AudiogramReportTest, StackedSymbolsMoveAsideAndTheFourthIsLeftOut) {
   EXPECT_EQ(pictures("TargetR.bmp").size(), 1u);  // the legend cell only
 }
 
-TEST_F(AudiogramReportTest, EdgeLevelsTakeNoSymbolButTheLinesReachThem) {
+// A level on the frame's edge is a measured level like any other: its
+// symbol stands on the edge, and the line reaches it.
+TEST_F(AudiogramReportTest, EdgeLevelsKeepTheirSymbolAndTheLinesReachThem) {
   setCell(screen.CrvGrid2, 2000, 0, "40");
   setCell(screen.CrvGrid2, 4000, 0, "120");
   print();
-  EXPECT_EQ(pictures("OSymbol.bmp").size(), 2u);  // the point at 40 dB and the legend
+  EXPECT_EQ(pictures("OSymbol.bmp").size(), 3u);  // the points at 40 and 120 dB, and the legend
   EXPECT_EQ(printer.pictureLoads(shellTables().picturesFolder + "OSymbol.bmp"), 1);
   EXPECT_TRUE(hasLine(xOf(rightLeft, 2000), yOf(40), xOf(rightLeft, 4000), 1000));
 }

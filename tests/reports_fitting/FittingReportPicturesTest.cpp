@@ -104,17 +104,29 @@ class FittingReportPictures : public FittingReportFixture {
 
   // Nothing of the curve's ink in the strips just beyond the frame's left
   // and right edges (where a curve or marker running out would cross; the
-  // legends stand further out).
+  // legends stand further out). A line ending on the edge reaches past it
+  // by half its pen (the measured curve's is five pixels): the strips start
+  // clear of that.
   static void expectInkInsideFrame(const PdfPage& page, const PrintedScales& s, QColor ink, const std::string& name) {
     const QRectF frame = s.frame();
     const int top = static_cast<int>(frame.top()) - 4, bottom = static_cast<int>(frame.bottom()) + 4;
-    const int margin = static_cast<int>(page.dpi / 75), strip = static_cast<int>(page.dpi / 100) + 1;
+    const int margin = static_cast<int>(page.dpi / 75) + 3, strip = static_cast<int>(page.dpi / 100) + 1;
     const QRect right(QPoint(static_cast<int>(frame.right()) + margin, top),
                       QPoint(static_cast<int>(frame.right()) + margin + strip, bottom));
     const QRect left(QPoint(static_cast<int>(frame.left()) - margin - strip, top),
                      QPoint(static_cast<int>(frame.left()) - margin, bottom));
-    EXPECT_TRUE(inkPixels(page.image, ink, right).empty()) << name << " runs out past the frame's right edge";
-    EXPECT_TRUE(inkPixels(page.image, ink, left).empty()) << name << " runs out past the frame's left edge";
+    // (a coloured curve's ink has its colour: the grey fringe of a black
+    // number standing beside the frame is none of it)
+    const auto coloured = [&](QRect strip) {
+      std::vector<QPoint> found;
+      for (const QPoint& q : inkPixels(page.image, ink, strip)) {
+        const QRgb p = page.image.pixel(q);
+        if (std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) > 24) found.push_back(q);
+      }
+      return found;
+    };
+    EXPECT_TRUE(coloured(right).empty()) << name << " runs out past the frame's right edge";
+    EXPECT_TRUE(coloured(left).empty()) << name << " runs out past the frame's left edge";
   }
 
   // A marker (the black symbol picture) reads on its point: the dark pixels
@@ -130,7 +142,9 @@ class FittingReportPictures : public FittingReportFixture {
       for (int px = static_cast<int>(x - reach); px <= static_cast<int>(x + reach); ++px) {
         if (px < frame.left() + 4 || py > frame.bottom() - 4) continue;  // the frame's own lines
         if (px >= page.image.width() || py < 0 || py >= page.image.height()) continue;
-        if (px <= frame.right() + reach && px > frame.right() + 3 && isDark(page.image.pixel(px, py))) {
+        // (as far out as half a marker would cross the edge: the legend's
+        // symbols stand further out, beside the graph)
+        if (px <= frame.right() + reach / 2 && px > frame.right() + 3 && isDark(page.image.pixel(px, py))) {
           ADD_FAILURE() << name << " marker at " << f << " Hz runs out of the frame";
           return;
         }
@@ -245,13 +259,33 @@ class FittingReportPictures : public FittingReportFixture {
   std::vector<std::filesystem::path> written;
 };
 
-TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
-  prefix = "dsl-graph-page";
+// The graph pages on the office's paper, Letter and A4 (the parameter is
+// the paper's code): each laid out within its paper, every word and line
+// on it. The pages are left as dsl-graph-page-<paper>-1.png and
+// nal-graph-page-<paper>-1.png.
+class FittingGraphPages : public FittingReportPictures, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    FittingReportPictures::SetUp();
+    reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(GetParam());
+  }
+  // The page read, with nothing off its paper.
+  PdfPage readWithin(const std::filesystem::path& pdf) {
+    EXPECT_NE(pdfInfo(pdf).find(GetParam() == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
+    PdfPage page = readPdfPage(pdf, 1, kDpi);
+    EXPECT_FALSE(page.image.isNull());
+    for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+    for (const std::string& off : inkOffThePrintableArea(page)) ADD_FAILURE() << off;
+    return page;
+  }
+};
+
+TEST_P(FittingGraphPages, TheDslGraphPageReadsTrue) {
+  prefix = "dsl-graph-page-" + std::to_string(GetParam());
   reports::PrintDSLTests(1, true, false);
   ASSERT_EQ(written.size(), 1u);
-  const PdfPage page = readPdfPage(written[0], 1, kDpi);
+  const PdfPage page = readWithin(written[0]);
   ASSERT_FALSE(page.image.isNull());
-  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   EXPECT_EQ(s.highest, 160);
@@ -286,8 +320,8 @@ TEST_F(FittingReportPictures, TheDslGraphPageReadsTrue) {
   expectAxisTextsApart(page, s, a, "SPL");
 }
 
-TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
-  prefix = "nal-graph-page";
+TEST_P(FittingGraphPages, TheNalGraphPageReadsTrue) {
+  prefix = "nal-graph-page-" + std::to_string(GetParam());
   FittingWindowModel& w = fittingWindowModel();
   FittingState& st = fittingState();
   w.NALTargetOpt[3].Value = true;
@@ -308,8 +342,7 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
   reports::nalReportLinks().targetOptionChosen = [](int) {};
   reports::PrintNALTests(1, true, false);
   ASSERT_GE(written.size(), 1u);
-  const PdfPage page = readPdfPage(written[0], 1, kDpi);
-  for (const std::string& off : wordsOffThePrintableArea(page)) ADD_FAILURE() << off << " off the paper";
+  const PdfPage page = readWithin(written[0]);
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.
@@ -336,6 +369,59 @@ TEST_F(FittingReportPictures, TheNalGraphPageReadsTrue) {
   expectCurveNumbersRead(page, s, {1, 2, 3}, "targets graph");
   expectAxisTextsApart(page, s, audiogramScales(page, s.frame().right()), "Gain");
 }
+
+// The DSL data page: every column on the paper, the 8 kHz one whole under
+// its heading, the ear's thresholds read in their columns; and the NAL
+// numeric data page on the paper too.
+TEST_P(FittingGraphPages, TheDataPagesKeepEveryColumnOnThePaper) {
+  prefix = "dsl-data-page-" + std::to_string(GetParam());
+  // The ear's thresholds as typed in the window, 8 kHz included.
+  const std::vector<std::string> thresholds{"15", "20", "25", "30", "40", "45", "55", "65", "70", "75.5"};
+  for (std::size_t i = 0; i < thresholds.size(); ++i)
+    setCell(fittingWindowModel().Gr_DSLAssessment, shellTables().graphFrequencies[i], 1, thresholds[i]);
+  reports::PrintDSLTests(1, false, true);
+  ASSERT_EQ(written.size(), 1u);
+  const PdfPage page = readWithin(written[0]);
+  ASSERT_FALSE(page.image.isNull());
+  // The headings, each whole, left to right.
+  const auto& frequencies = shellTables().graphFrequencies;
+  std::vector<PdfWord> headings;
+  for (std::int16_t f : frequencies) {
+    const std::vector<PdfWord> found = page.find(std::to_string(f));
+    ASSERT_FALSE(found.empty()) << f << " Hz has no heading";
+    headings.push_back(*std::min_element(found.begin(), found.end(),
+                                         [](const PdfWord& a, const PdfWord& b) { return a.box.top() < b.box.top(); }));
+  }
+  for (std::size_t i = 1; i < headings.size(); ++i)
+    EXPECT_GT(headings[i].box.left(), headings[i - 1].box.right()) << "heading " << frequencies[i] << " over its neighbour";
+  // The thresholds' row: its values on the title's line, each under its
+  // frequency's heading.
+  const std::vector<PdfWord> titles = page.find("Audiometric");  // (the first row's)
+  ASSERT_FALSE(titles.empty());
+  const PdfWord title = *std::min_element(titles.begin(), titles.end(),
+                                          [](const PdfWord& a, const PdfWord& b) { return a.box.top() < b.box.top(); });
+  const std::vector<PdfWord> row = wordsOnLineOf(page, title, page.image.width());
+  std::vector<PdfWord> values;
+  for (const PdfWord& w : row)
+    if (w.box.left() > headings.front().box.left() - page.dpi / 10) values.push_back(w);
+  ASSERT_EQ(values.size(), thresholds.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    EXPECT_EQ(values[i].text, thresholds[i]) << frequencies[i] << " Hz";
+    const double step = i > 0 ? headings[i].box.left() - headings[i - 1].box.left()
+                              : headings[1].box.left() - headings[0].box.left();
+    EXPECT_LT(std::fabs(values[i].box.left() - headings[i].box.left()), step / 2)
+        << "the " << frequencies[i] << " Hz value stands under another heading";
+  }
+
+  prefix = "nal-data-page-" + std::to_string(GetParam());
+  written.clear();
+  reports::nalReportLinks() = reports::programNalReportLinks();
+  reports::PrintNALTests(1, false, true);
+  ASSERT_EQ(written.size(), 1u);
+  readWithin(written[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterAndA4, FittingGraphPages, ::testing::Values(1, 9));
 
 // The DSL page printed after a measurement, its window the run's 10 to 90
 // dB SPL: target 4 (92 to 94 dB at 3 to 6 kHz), the 6 kHz threshold (91 dB)

@@ -64,6 +64,13 @@ TEST(FieldValidators, DatesNullsAndQuotes) {
   EXPECT_FALSE(isValidDate(std::nullopt));
   EXPECT_FALSE(isValidDate(std::string("yesterday")));
 
+  // What a save takes from a date picker: no date, or an ISO date. The
+  // general conversion would take "12/31/2026"; a picker in "yyyy/mm/dd"
+  // hands it over only as the text typed, which the save refuses.
+  for (const char* picked : {"", "1952-02-29", "2026-12-31"}) EXPECT_TRUE(isPickedDate(picked)) << picked;
+  for (const char* typed : {"12/31/2026", "1951-02-29", "1950-04-31", "1950-4-3", "1950/04/30", " 1950-04-30"})
+    EXPECT_FALSE(isPickedDate(typed)) << typed;
+
   EXPECT_EQ(emptyToNull(std::string()), std::nullopt);
   EXPECT_EQ(emptyToNull(std::nullopt), std::nullopt);
   EXPECT_EQ(emptyToNull(std::string(" ")), std::optional<std::string>(" "));

@@ -3,8 +3,10 @@
 // ink of it runs along that edge (it would read as a level on the frame),
 // and where the curve leaves or enters the window an arrow of its ink
 // stands on that edge, pointing out. A curve that never enters the window
-// has its arrows by its two ends. Works on a window's picture and on a
-// rendered PDF page alike; positions are pixels of the image.
+// has its arrows by its two ends. An audiogram, whose levels each belong to
+// their frequency, marks each level beyond at that frequency instead; its
+// arrows are read one by one (arrowsOnEdge). Works on a window's picture and
+// on a rendered PDF page alike; positions are pixels of the image.
 #pragma once
 
 #include <QColor>
@@ -82,16 +84,18 @@ bool arrowStemAt(const QImage& image, Inked inked, int c, int edge, int outward,
   return best >= 0.6 * s.length;
 }
 
-// Whether an arrow of `ink` stands on the edge row `edge` about column x,
-// pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
-// reaching the edge, and its head spread to both sides just inside.
-inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, int outward, const BeyondArrowSize& s) {
+// The arrows of `ink` standing on the edge row `edge`, pointing out
+// (`outward` +1 down the picture, -1 up), between columns `left` and
+// `right`: the middle column of each, left to right.
+inline std::vector<double> arrowsOnEdge(const QImage& image, QColor ink, double edge, int outward, double left,
+                                        double right, const BeyondArrowSize& s) {
   const auto inkAt = [&](int cx, int cy) {
     return cx >= 0 && cy >= 0 && cx < image.width() && cy < image.height() && isInk(image.pixel(cx, cy), ink);
   };
   const int e = static_cast<int>(std::lround(edge));
   const int headPx = static_cast<int>(std::lround(s.head));
-  for (int c = static_cast<int>(std::lround(x - s.reach)); c <= static_cast<int>(std::lround(x + s.reach)); ++c) {
+  std::vector<int> stems;
+  for (int c = static_cast<int>(std::floor(left)); c <= static_cast<int>(std::ceil(right)); ++c) {
     if (!arrowStemAt(image, [&](QRgb p) { return isInk(p, ink); }, c, e, outward, s)) continue;
     const auto headSide = [&](int side) {
       for (int dx = headPx - 2; dx <= headPx + 2; ++dx)
@@ -99,16 +103,32 @@ inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, in
           if (inkAt(c + side * dx, e - outward * k)) return true;
       return false;
     };
-    if (headSide(-1) && headSide(1)) return true;
+    if (headSide(-1) && headSide(1)) stems.push_back(c);
   }
-  return false;
+  std::vector<double> arrows;
+  for (std::size_t i = 0; i < stems.size();) {
+    std::size_t j = i;
+    while (j + 1 < stems.size() && stems[j + 1] - stems[j] <= 2) ++j;
+    arrows.push_back((stems[i] + stems[j]) / 2.0);
+    i = j + 1;
+  }
+  return arrows;
 }
 
-// What is wrong with how the picture shows `curve` against a window whose
+// Whether an arrow of `ink` stands on the edge row `edge` about column x,
+// pointing out (`outward` +1 down the picture, -1 up): a stem of its ink
+// reaching the edge, and its head spread to both sides just inside.
+inline bool arrowNear(const QImage& image, QColor ink, double x, double edge, int outward, const BeyondArrowSize& s) {
+  return !arrowsOnEdge(image, ink, edge, outward, x - s.reach, x + s.reach, s).empty();
+}
+
+// Where the picture runs `curve`'s ink along an edge of a window whose
 // edges stand at rows `top` and `bottom`, between columns `left` and
-// `right`; empty when it reads right.
-inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
-                                             double bottom, double left, double right, const BeyondArrowSize& size) {
+// `right`, over a stretch where the curve lies beyond that edge (it would
+// read as the edge's level); empty when it nowhere does.
+inline std::vector<std::string> alongTheEdgeFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
+                                                   double bottom, double left, double right,
+                                                   const BeyondArrowSize& size) {
   std::vector<std::string> faults;
   const auto beyond = [&](double y) { return y < top || y > bottom; };
   const auto edgeOf = [&](double y) { return y < top ? top : bottom; };
@@ -158,6 +178,19 @@ inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcr
     }
     i = j + 1;
   }
+  return faults;
+}
+
+// What is wrong with how the picture shows `curve` against a window whose
+// edges stand at rows `top` and `bottom`, between columns `left` and
+// `right`, where it marks the curve where it crosses an edge (a curve of
+// many points): a line along an edge, or a crossing with no arrow; empty
+// when it reads right.
+inline std::vector<std::string> beyondFaults(const QImage& image, const CurveAcrossWindow& curve, double top,
+                                             double bottom, double left, double right, const BeyondArrowSize& size) {
+  std::vector<std::string> faults = alongTheEdgeFaults(image, curve, top, bottom, left, right, size);
+  const auto beyond = [&](double y) { return y < top || y > bottom; };
+  const auto edgeOf = [&](double y) { return y < top ? top : bottom; };
   // An arrow where the curve leaves or enters the window, or by its two
   // ends where it never enters.
   std::vector<EdgeCrossing> marks = edgeCrossings(curve, top, bottom);

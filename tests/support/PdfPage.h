@@ -151,6 +151,33 @@ inline std::vector<std::string> wordsOffThePrintableArea(const PdfPage& page) {
   return off;
 }
 
+// Ink in the printer's unprintable border (a quarter inch on every side of
+// the sheet), where a page laid out wider or taller than its paper puts its
+// lines, marks and letters: where it lies, at most one place a row of the
+// border's pixels and the first eight of them (a line reaching in, or a word
+// running off the sheet, is named once or a few times). A pixel of the printable area's own edge, where a line on it
+// is smoothed, is left out. Empty when all ink lies within.
+inline std::vector<std::string> inkOffThePrintableArea(const PdfPage& page) {
+  const QImage& image = page.image;
+  const int margin = static_cast<int>(0.25 * page.dpi) - 2;
+  const auto inked = [&](int x, int y) { return qGray(image.pixel(x, y)) < 200; };
+  std::vector<std::string> off;
+  const auto note = [&](const char* side, int x, int y) {
+    off.push_back(std::string("ink in the ") + side + " border at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+  };
+  for (int y = 0; y < image.height(); ++y) {
+    const bool band = y < margin || y >= image.height() - margin;
+    for (int x = 0; x < image.width(); ++x) {
+      if (!band && x >= margin && x < image.width() - margin) x = image.width() - margin;
+      if (!inked(x, y)) continue;
+      note(y < margin ? "top" : y >= image.height() - margin ? "bottom" : x < margin ? "left" : "right", x, y);
+      if (off.size() == 8) return off;
+      break;
+    }
+  }
+  return off;
+}
+
 // The words printed on the line of `first` to its right, up to `toX`: those
 // whose middle lies within the first word's height.
 inline std::vector<PdfWord> wordsOnLineOf(const PdfPage& page, const PdfWord& first, double toX) {

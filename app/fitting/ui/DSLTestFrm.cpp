@@ -505,10 +505,10 @@ QWidget* DSLTestFrm::buildPage(int page) {
       lastSaveDate_->setGeometry(470, 50, 126, 22);
       lastSaveDate_->setToolTip("Check box to enter date. Uncheck box to clear date.");
       for (DatePicker* picker : {testDate_, lastSaveDate_})
-        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& iso) {
+        connect(picker, &DatePicker::valueEdited, this, [this, picker](const QString& value) {
           if (handlersOff()) return;
           FittingWindowModel& model = fittingWindowModel();
-          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = iso.toStdString();
+          (picker == testDate_ ? model.tstDate : model.tstLSDate).Text = value.toStdString();
           fittingState().session.DSLTestChanged = true;
         });
       label(header, "Comment", 8, 110, 90);
@@ -692,7 +692,7 @@ QWidget* DSLTestFrm::buildPage(int page) {
       label(p, "Measure curves with Yarvix analyzer", 100, row + 4, 240);
       nameControl(new QLabel(p), "pnlMsg")->setGeometry(4, row + 32, 560, 20);
       connect(button(p, "SSCommand3", "View Curve Data", 350, row), &QPushButton::clicked, this, [this] {
-        DSL_FillGrids();
+        DSL_FillGridsKeepingTyped();
         fittingWindowModel().SSTab1 = 0;
         showModel();
       });
@@ -838,7 +838,7 @@ void DSLTestFrm::showModel() {
     }
     for (auto [picker, text] : {std::pair{testDate_, &w.tstDate.Text}, {lastSaveDate_, &w.tstLSDate.Text}}) {
       picker->setDisplayPattern(pattern);
-      if (picker->isoValue() != q(*text)) picker->setIsoValue(q(*text));
+      if (picker->value() != q(*text)) picker->setValue(q(*text));
     }
   }
   findControl<QLineEdit>(this, "tTxtInput_HA")->setText(q(w.tTxtInput_HA.Text));
@@ -895,15 +895,32 @@ void DSLTestFrm::showModel() {
 
 namespace {
 
-// The assessment grid's key code of a key: the main keyboard's digits, the
-// minus key, Delete and Backspace; anything else 0.
+// The assessment grid's key code of a key, as the keyboard's own digits,
+// minus and separators type it (the keypad's as well as the main
+// keyboard's, whatever the layout), Delete, Backspace, Return and the keys
+// that move the cell; 0 for anything else.
 int assessmentKeyCode(const QKeyEvent& key) {
-  if (key.modifiers() & Qt::KeypadModifier) return 0;
-  if (key.key() >= Qt::Key_0 && key.key() <= Qt::Key_9) return '0' + (key.key() - Qt::Key_0);
-  if (key.key() == Qt::Key_Minus) return kKeyMinus;
-  if (key.key() == Qt::Key_Delete) return kKeyDelete;
-  if (key.key() == Qt::Key_Backspace) return kKeyBackspace;
-  return 0;
+  switch (key.key()) {
+    case Qt::Key_Delete: return kKeyDelete;
+    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return kKeyReturn;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return kKeyTab;
+    case Qt::Key_PageUp: return kKeyPageUp;
+    case Qt::Key_PageDown: return kKeyPageDown;
+    case Qt::Key_End: return kKeyEnd;
+    case Qt::Key_Home: return kKeyHome;
+    case Qt::Key_Left: return kKeyLeft;
+    case Qt::Key_Up: return kKeyUp;
+    case Qt::Key_Right: return kKeyRight;
+    case Qt::Key_Down: return kKeyDown;
+    default: break;
+  }
+  if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+  const QString text = key.text();
+  if (text.size() != 1 || text.at(0).unicode() >= 127) return 0;
+  return gridCharacterCode(static_cast<char>(text.at(0).unicode()));
 }
 
 }  // namespace
@@ -916,7 +933,7 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       const int code = assessmentKeyCode(*key);
       assessmentKeyDown(code);
       // Keys that build the text are the grid's; moves still move.
-      return code != 0;
+      return code != 0 && !endsGridValue(code);
     }
     if (watched == midVerification_ || watched == highLowVerification_) {
       GridModel& grid = watched == midVerification_ ? w.Gr_DSLMidVerification : w.Gr_DSLH_LVerification;
@@ -932,6 +949,13 @@ bool DSLTestFrm::eventFilter(QObject* watched, QEvent* event) {
       if (move == GridMove::Down && grid.row() + 1 < grid.rows()) grid.setRow(grid.row() + 1);
       return true;
     }
+  }
+  // Leaving a grid ends the value typed there: coming back, a digit starts
+  // a new one.
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == assessment_) gridValueEnds(lastKeyCellAssessment());
+    if (watched == midVerification_) gridValueEnds(lastKeyCellMid());
+    if (watched == highLowVerification_) gridValueEnds(lastKeyCellHL());
   }
   if (event->type() == QEvent::Enter)
     for (std::size_t i = 0; i < crvLbl3_.size(); ++i)

@@ -9,7 +9,6 @@
 #include "office/OfficeState.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
-#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
 
@@ -142,12 +141,7 @@ bool AidDetailsModel::saveHearingAid() {
                BoxIcon::Exclamation, "Warning!");
     return false;
   }
-  for (const std::string* date : {&entry.warrantyDate, &entry.purchaseDate})
-    if (!isValidDate(*date)) {
-      messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
-                 " . The record is not saved!");
-      return false;
-    }
+  if (!aidDatesAccepted(entry.warrantyDate, entry.purchaseDate)) return false;
   try {
     const db::RowAsRead asRead = isNew ? db::RowAsRead() : read_;
     IndividualAid toWrite = entry;

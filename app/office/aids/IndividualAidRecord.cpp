@@ -4,12 +4,22 @@
 
 #include "jet/Transaction.h"
 #include "office/OfficeKind.h"
+#include "shell/MessageBox.h"
+#include "shell/ShellState.h"
+#include "shell/helpers/FieldValidators.h"
 
 namespace orvalis::office {
 
 std::string normalizedEar(const std::string& typed) {
   if (typed.empty()) return {};
   return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(typed.front()))));
+}
+
+bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purchaseDate) {
+  if (isPickedDate(warrantyDate) && isPickedDate(purchaseDate)) return true;
+  messageBox("You should enter the date in this format: " + shellState().generalDateFormat +
+             " . The record is not saved!");
+  return false;
 }
 
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode) {

@@ -36,6 +36,11 @@ struct IndividualAid {
 // ("left" becomes "L"); empty stays empty.
 std::string normalizedEar(const std::string& typed);
 
+// The warranty and purchase dates as their pickers hand them over: true when
+// each is empty or a date; otherwise says so (the date format the person
+// should use) and is false, and the aid is not saved.
+bool aidDatesAccepted(const std::string& warrantyDate, const std::string& purchaseDate);
+
 // The stored aid, or nothing when there is no such row. Throws jet::DbError.
 std::optional<IndividualAid> loadIndividualAid(jet::Connection& db, std::int64_t cliAidCode);
 

@@ -5,6 +5,7 @@
 #include "office/OfficeKind.h"
 #include "office/ManufacturerLookup.h"
 #include "office/aids/AidColor.h"
+#include "office/aids/IndividualAidRecord.h"
 #include "shell/MessageBox.h"
 
 namespace orvalis::office {
@@ -26,6 +27,9 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     messageBox(kQuickAidMissingText, BoxIcon::Exclamation, "Can Not Save");
     return false;
   }
+  // A date typed that is no date is refused, never stored as text nor
+  // dropped in silence.
+  if (!aidDatesAccepted(v.warrantyDate, v.purchaseDate)) return false;
   try {
     std::int64_t model = 0;
     std::int64_t code = cliAidCode_;

@@ -28,7 +28,7 @@ bool QuickClientEntry::save(const QuickClientValues& v) {
   try {
     if (!clientDuplicatesAccepted(db_, {v.firstName, v.lastName, {}, v.number}, saved_ ? clientCode_ : 0))
       return false;
-    if (!isValidDate(v.birthDate)) {
+    if (!isPickedDate(v.birthDate)) {
       messageBox("You should enter 'Client Birthdate' in this format: " + shellState().generalDateFormat +
                  " . The record is not saved!");
       return false;

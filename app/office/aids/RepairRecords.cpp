@@ -104,11 +104,11 @@ void RepairBook::newOrCancel() {
 }
 
 bool RepairBook::save(const RepairEntry& entry) {
-  if (!isValidDate(entry.sentDate)) {
+  if (!isPickedDate(entry.sentDate)) {
     messageBox("You should enter 'Aid sent date' in this format: 'yyyy/mm/dd'. The record has not saved!");
     return false;
   }
-  if (!isValidDate(entry.backDate)) {
+  if (!isPickedDate(entry.backDate)) {
     messageBox("You should enter 'Aid back date' in this format: 'yyyy/mm/dd'. The record has not saved!");
     return false;
   }

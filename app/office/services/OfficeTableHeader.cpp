@@ -4,6 +4,7 @@
 
 #include "shell/MessageBox.h"
 #include "shell/TextCut.h"
+#include "shell/report/ReportTextFit.h"
 #include "shell/report/ReportRounding.h"
 
 namespace orvalis::office {
@@ -34,8 +35,19 @@ void SetTblHeader(print::Printer& p, const std::string& title, const std::array<
     for (std::size_t i = 0; i < widths.size(); ++i) {
       p.line(x, 90, x, 120);
       if (widths[i] > 0) {
-        p.moveTo(x + 4, 95);
-        p.printOnLine(firstCharacters(i < captions.size() ? captions[i] : std::string(), 26));
+        // A caption wider than its column is set smaller or on two lines,
+        // never run into the next caption.
+        const std::string caption = firstCharacters(i < captions.size() ? captions[i] : std::string(), 26);
+        const double captionLine = p.textHeight();
+        const std::vector<std::string> lines = fitToLines(p, caption, widths[i] - 6, 10, 7);
+        const double lineHeight = p.textHeight();
+        // (one line set smaller stands on the captions' line, not raised)
+        const double top = lines.size() == 1 ? 95 + captionLine - lineHeight : 95;
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+          p.moveTo(x + 4, top + static_cast<double>(k) * lineHeight);
+          p.printOnLine(lines[k]);
+        }
+        p.setFontSize(10);
         x += widths[i];
       }
     }

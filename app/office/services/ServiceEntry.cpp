@@ -5,7 +5,9 @@
 #include "office/GuardedSave.h"
 #include "office/services/AmountText.h"
 #include "shell/MessageBox.h"
+#include "shell/ShellState.h"
 #include "shell/TextConversion.h"
+#include "shell/helpers/FieldValidators.h"
 #include "shell/helpers/BusyPointer.h"
 
 namespace orvalis::office {
@@ -22,7 +24,10 @@ std::string isoOf(const std::string& date) {
   return when ? isoDateText(*when) : std::string();
 }
 
+// A date typed that is no date differs from whatever is stored: leaving it
+// is asked about, as the save refuses it.
 bool datesDiffer(const std::string& a, const std::string& b) {
+  if (!isPickedDate(b)) return true;
   const auto x = parseDateText(a);
   const auto y = parseDateText(b);
   return x && y && isoDateText(*x) != isoDateText(*y);
@@ -30,6 +35,14 @@ bool datesDiffer(const std::string& a, const std::string& b) {
 
 bool amountDiffers(const std::string& typed, std::int64_t storedAmount) {
   return parseAmount(typed).value_or(0) != storedAmount;
+}
+
+// A picker's date the save can store, or says how to type it.
+bool dateAccepted(const std::string& picked, const char* name) {
+  if (isPickedDate(picked)) return true;
+  messageBox(std::string("You should enter '") + name + "' in this format: " + shellState().generalDateFormat +
+             " . The record is not saved!");
+  return false;
 }
 
 }  // namespace
@@ -225,6 +238,7 @@ bool ServiceEntry::SaveService() {
     messageBox("No data entered to save! ");
     return false;
   }
+  if (!dateAccepted(serDate, "Service date")) return false;
   // A stored service is asked about only when its charge changes: the
   // question names the charge before and after.
   if (!serviceShown || charge != storedSerCharge) {
@@ -297,6 +311,7 @@ bool ServiceEntry::savePayment() {
     messageBox("Please enter a payment amount ");
     return false;
   }
+  if (!dateAccepted(payDate, "Payment date")) return false;
   // A stored payment is asked about only when its amount changes.
   if (services_.isNewPayment || amount != storedPayAmount) {
     const std::string question = services_.isNewPayment

@@ -163,7 +163,7 @@ QComboBox* FrmDataEnter::combo(const std::string& name, bool editable) {
 
 DatePicker* FrmDataEnter::picker(const std::string& name) {
   auto* box = nameControl(new DatePicker, q(name));
-  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& iso) { model_->controls().setText(name, s(iso)); });
+  connect(box, &DatePicker::valueEdited, this, [this, name](const QString& value) { model_->controls().setText(name, s(value)); });
   pickers_[name] = box;
   return box;
 }
@@ -406,7 +406,7 @@ void FrmDataEnter::showModel() {
   }
   for (auto& [name, box] : pickers_) {
     box->setDisplayPattern(pattern);
-    if (box->isoValue() != q(c.text(name))) box->setIsoValue(q(c.text(name)));
+    if (box->value() != q(c.text(name))) box->setValue(q(c.text(name)));
   }
   for (auto& [name, box] : socSecs_) box->setValue(q(c.text(name)));
   for (auto& [name, box] : lists_) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,9 @@ std::vector<std::string> limitFields(LimitRow row) {
   return fields;
 }
 
+// The levels at the frame's top and bottom edges.
+constexpr float kFrameTopLevel = -20, kFrameBottomLevel = 120;
+
 struct PlacedPoint {
   double x = 0, y = 0;
   float level = 0;
@@ -152,7 +156,7 @@ void PrnAudGridLines(print::Printer& p, const AudiogramReportSource& source, con
 }
 
 void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, std::int16_t curve,
-                      const AudiogramFrame& fr, std::uint8_t ear, std::string& symbolPath) {
+                      const AudiogramFrame& fr, std::uint8_t ear, std::string& symbolPath, ReportBeyondMarks* arrows) {
   const CurveSource src = curveSource(curve, ear);
   symbolPath = source.symbolsOff ? std::string() : reportSymbolPicture(reportHeaderGlobals().symbolStandard, ear, curve);
   try {
@@ -187,18 +191,27 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
       return point;
     };
 
-    // A level beyond the frame's -20 to 120 dB is drawn as beyond, as the
-    // audiogram window draws it: its line ends on the frame with an arrow
-    // in the curve's colour pointing out, and it has no symbol (on the
-    // frame it would read as that edge's level).
-    CurveThroughWindow drawn =
-        printedCurve(p, box.colour, ReportGraphArea{fr.left, fr.top, fr.right, fr.bottom});
+    // Every level is marked at its own frequency, as the audiogram window
+    // marks it: a level inside the frame or on its edge (-20 or 120 dB) by
+    // its symbol, a level beyond the frame by an arrow on the edge it lies
+    // beyond, pointing out (a symbol on the frame would read as that edge's
+    // level). The lines between levels are cut where they cross the frame
+    // and get no mark there: a crossing is no measured level, and a stretch
+    // of the curve wholly beyond the frame is shown by the arrows of its
+    // own levels.
+    const ReportGraphArea area{fr.left, fr.top, fr.right, fr.bottom};
+    CurveThroughWindow drawn = printedLevelLines(p, box.colour, area);
+    std::optional<ReportBeyondMarks> ownArrows;
+    if (!arrows) arrows = &ownArrows.emplace(p, area);
 
     const bool showSymbols = !source.symbolsOff;
     for (int row = grid.fixedRows(); row < grid.rows(); ++row) {
       if (grid.textMatrix(row, col).empty()) continue;
       const PlacedPoint point = place(row);
-      if (showSymbols && point.y > fr.top + 1 && point.y < fr.bottom - 1) {
+      // (by its level: on the edge is inside, whatever the rounding of y)
+      const bool inside = point.level >= kFrameTopLevel && point.level <= kFrameBottomLevel;
+      if (!inside) arrows->add(beyondMarkOf(point.x, point.y, fr.top, fr.bottom), box.colour);
+      if (showSymbols && inside) {
         const int levelRow = audiometry::LevelToAudRow(toInt16(point.level));
         const int column = std::clamp(point.column, 1, 13) - 1;
         const std::int32_t code = order.slot[static_cast<std::size_t>(curve)][static_cast<std::size_t>(column)]
@@ -215,6 +228,7 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
           if (code == 2) px -= 20;
           if (code == 3) px -= 50;
           if (!p.paintPicture(picture, px, py)) throw print::PrintError("Invalid picture", 481);
+          arrows->keepClearOf(px, py, px + extent->first, py + extent->second);
         }
       }
       int next = row + 1;
@@ -229,8 +243,6 @@ void PrnAudCurve2_New(print::Printer& p, const AudiogramReportSource& source, st
           continue;
         }
       }
-      // A value with no line onward: one beyond the frame still gets its mark.
-      if (!insideLevelWindow(point.y, fr.top, fr.bottom)) drawn.point(point.x, point.y);
       drawn.breakPiece();
     }
     drawn.finish();
@@ -260,10 +272,14 @@ void PrnAudCurve1(print::Printer& p, const AudiogramReportSource& source) {
       const AudiogramFrame& fr = ear == 1 ? frames.right : frames.left;
       const auto& boxes = ear == 1 ? source.screen.CrvLblR : source.screen.CrvLblL;
       PrnAudGridLines(p, source, fr);
+      // The ear's arrows stand clear of all its curves' symbols and of one
+      // another, so none hides another curve's mark.
+      ReportBeyondMarks arrows(p, ReportGraphArea{fr.left, fr.top, fr.right, fr.bottom});
       for (std::int16_t j = 0; j <= 8; ++j) {
         // An unticked curve's cell shows no symbol rather than another's.
         std::string symbolPath;
-        if (boxes[static_cast<std::size_t>(j)].checked) PrnAudCurve2_New(p, source, j, fr, ear, symbolPath);
+        if (boxes[static_cast<std::size_t>(j)].checked)
+          PrnAudCurve2_New(p, source, j, fr, ear, symbolPath, &arrows);
 
         p.moveTo(captionX, fr.top - rowHeight / 2 + (fr.bottom - fr.top) * (j + 1) / 9.0);
         p.setFont(print::Font{p.font().name, 8, false, false, false});

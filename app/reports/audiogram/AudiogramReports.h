@@ -12,6 +12,10 @@
 #include "audiometry/AudiogramScreen.h"
 #include "print/Printer.h"
 
+namespace orvalis {
+class ReportBeyondMarks;
+}
+
 namespace orvalis::reports {
 
 // What the reports read of the open audiogram window.
@@ -56,12 +60,16 @@ void PrnAudGraph_1(const AudiogramReportSource& source);
 bool printAudiogramReportOn(print::Printer& printer, const AudiogramReportSource& source);
 void PrnAudGraphlines_1_New(print::Printer& printer, const AudiogramReportSource& source);
 void PrnAudCurve1(print::Printer& printer, const AudiogramReportSource& source);
+// One curve of an ear; its beyond arrows go to `arrows`, the ear's, to be
+// placed among all its curves' marks (printed with the curve without one).
 void PrnAudCurve2_New(print::Printer& printer, const AudiogramReportSource& source, std::int16_t curve,
-                      const AudiogramFrame& frame, std::uint8_t ear, std::string& symbolPath);
+                      const AudiogramFrame& frame, std::uint8_t ear, std::string& symbolPath,
+                      ReportBeyondMarks* arrows = nullptr);
 void PrnAudGridLines(print::Printer& printer, const AudiogramReportSource& source, const AudiogramFrame& frame);
 // The page y of a hearing level inside a frame whose top edge stands for
 // -20 dB and bottom edge for 120 dB; a level beyond lies beyond the frame
-// (its curve is cut at the edge and marked there, never drawn along it).
+// (its curve is cut at the edge, never drawn along it, and the level marked
+// by an arrow on the edge at its own frequency).
 float audLevelPageY(float level, float top, float bottom);
 void drawSpeechDiscrGRID(print::Printer& printer, const AudiogramReportSource& source, std::int16_t left,
                          std::int16_t right, std::int16_t top, std::int16_t bottom, std::int16_t test);

@@ -2,7 +2,6 @@
 
 #include "print/ReportPrinter.h"
 #include "shell/MessageBox.h"
-#include "shell/ReportHeaderGlobals.h"
 #include "shell/helpers/ErrorBox.h"
 #include "shell/report/ReportPrinterChoice.h"
 #include "shell/report/ReportSavedNotice.h"
@@ -17,11 +16,8 @@ bool& reportsMayUseSystemPrinter() {
 ReportPrinterFactory& reportPrinterFactory() {
   static ReportPrinterFactory factory = [](const std::string& name) {
     // A later report of one PRINT keeps the files of the earlier ones.
-    std::unique_ptr<print::Printer> printer =
-        openReportPrinter(name, reportsMayUseSystemPrinter(), earlierReportSavedThisPrint());
-    // The paper of the header settings, as they stand while the program runs.
-    printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
-    return printer;
+    // (on the paper of the header settings)
+    return openReportPrinter(name, reportsMayUseSystemPrinter(), earlierReportSavedThisPrint());
   };
   return factory;
 }

@@ -372,9 +372,9 @@ void Print_HLCurves(print::Printer& p, std::int32_t ear) {
       int column, width;
       std::string symbol;
     };
-    const Curve curves[3] = {{"AC (HL)", 1, 2, ears.airHL},
-                             {"UL", predictedLimit ? 5 : 6, predictedLimit ? 1 : 2, ears.upperLimitHL},
-                             {"BC (HL)", 2, 2, ears.boneHL}};
+    const Curve curves[3] = {{kHearingLevelLegends[0], 1, 2, ears.airHL},
+                             {kHearingLevelLegends[1], predictedLimit ? 5 : 6, predictedLimit ? 1 : 2, ears.upperLimitHL},
+                             {kHearingLevelLegends[2], 2, 2, ears.boneHL}};
     const ReportGraphBox& box = dslReportPage().audioGraphBox;
     int counter = 0;
     for (std::size_t k = 0; k < 3; ++k) {

@@ -1,12 +1,17 @@
 // The DSL report's data page: the ear's curves from its fitting record and the
 // verification targets and measurements as the two verification grids show
 // them, one row per curve and one column per DSL frequency.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
 #include "reports/fitting/DslReport.h"
 #include "reports/fitting/FittingReportCommon.h"
 #include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis::reports {
 
@@ -43,12 +48,101 @@ std::string GetCurveTitle(std::int16_t code) {
   }
 }
 
+namespace {
+
+// One row of the table: its title and its cells, as printed.
+struct DataRow {
+  std::string title;
+  std::vector<std::string> cells;
+};
+
+// Where the table's value columns stand: from 267 units in, 50 apart, as
+// the page was laid out for Letter; on a narrower page (A4), or where this
+// platform's family prints the titles or values wider, the first column
+// starts clear of the widest title and the columns close up so that the
+// last one (8000 Hz) ends inside the rules, never off the paper.
+struct DataColumns {
+  double first = 267, step = 50;
+  double at(std::size_t i) const { return first + step * static_cast<double>(i); }
+};
+
+DataColumns dataColumns(print::Printer& p, double pageWidth, const std::vector<std::string>& headings,
+                        const std::vector<DataRow>& rows) {
+  DataColumns c;
+  const print::Font kept = p.font();
+  p.setFont(print::Font{kept.name, 8, false, false, false});
+  // (up to a text's last character: a printed number's trailing blank
+  // leaves no ink)
+  const auto inked = [&p](const std::string& text) {
+    const PrintedCharacters c = printedCharacters(p, text);
+    return c.lead + c.width;
+  };
+  double widestTitle = 0, lastColumn = 0;
+  for (const DataRow& row : rows) {
+    widestTitle = std::max(widestTitle, inked(row.title));
+    if (row.cells.size() == headings.size()) lastColumn = std::max(lastColumn, inked(row.cells.back()));
+  }
+  p.setFont(print::Font{kept.name, 9, true, false, false});
+  lastColumn = std::max(lastColumn, inked(headings.back()));
+  p.setFont(kept);
+  c.first = std::max(c.first, 17 + widestTitle + 4);
+  const double columns = static_cast<double>(headings.size() - 1);
+  c.step = std::min(c.step, (pageWidth - 15 - lastColumn - c.first) / columns);
+  return c;
+}
+
+}  // namespace
+
 void PrnDSLData(print::Printer& p, std::int32_t ear) {
   try {
     const DSLEarData record = fittingState().earRecord(ear);
     const bool realEar = record.DSLMidLInput == 1;
     const FittingWindowModel& w = fittingWindowModel();
     const double width = dslReportPage().pageWidth;
+
+    // The table's texts first: where its columns stand depends on how wide
+    // they print.
+    std::vector<std::string> headings;
+    for (std::int16_t frequency : shellTables().graphFrequencies) headings.push_back(printedNumber(frequency));
+    std::vector<DataRow> recordRows, gridRows;
+    static constexpr std::int16_t kRecordRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 37, 9, 10, 38, 39, 31, 32, 33, 34, 35, 36};
+    for (const std::int16_t code : kRecordRows) {
+      DataRow row{GetCurveTitle(code) + ": ", {}};
+      const DSLEarCurve* entry = nullptr;
+      for (const DSLEarCurve& c : record.DSLCurves)
+        if (c.DSLDataType == code) {
+          entry = &c;
+          break;
+        }
+      for (std::size_t i = 0; i < headings.size(); ++i) {
+        const float v = entry ? entry->DSLYDataVal[i] : -999.0f;
+        row.cells.push_back(v == -999.0f ? " - " : print::asPrintedNumber(singleText(v)));
+      }
+      recordRows.push_back(std::move(row));
+    }
+    struct GridRow {
+      bool high;
+      std::int16_t realEarCode;
+      int realEarOffset;
+      std::int16_t couplerCode;
+      int couplerOffset;
+    };
+    static constexpr GridRow kGridRows[] = {{false, 21, 0, 11, 1}, {false, 22, 2, 12, 3}, {false, 23, 4, 13, 5},
+                                            {false, 24, 6, 14, 7}, {false, 25, 8, 15, 9}, {false, 26, 10, 16, 11},
+                                            {true, 29, 4, 19, 5},  {true, 30, 6, 20, 7}};
+    for (const GridRow& g : kGridRows) {
+      const GridModel& grid = g.high ? w.Gr_DSLH_LVerification : w.Gr_DSLMidVerification;
+      const int column = grid.fixedCols() + (realEar ? g.realEarOffset : g.couplerOffset);
+      DataRow row{GetCurveTitle(realEar ? g.realEarCode : g.couplerCode) + ": ", {}};
+      for (int i = 0; i < 9; ++i) {
+        const std::string& cell = grid.textMatrix(grid.fixedRows() + i, column);
+        row.cells.push_back(cell.empty() ? " - " : cell);
+      }
+      gridRows.push_back(std::move(row));
+    }
+    std::vector<DataRow> allRows = recordRows;
+    allRows.insert(allRows.end(), gridRows.begin(), gridRows.end());
+    const DataColumns columns = dataColumns(p, width, headings, allRows);
 
     p.setFontSize(10);
     p.setFontItalic(true);
@@ -62,10 +156,9 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
     p.setFontBold(true);
     const double yh = p.currentY() + 10;
     // Every column that carries values has its heading, 8000 Hz included.
-    const auto& frequencies = shellTables().graphFrequencies;
-    for (std::size_t i = 0; i < 10; ++i) {
-      p.moveTo(267 + 50.0 * i, yh);
-      p.printOnLine(printedNumber(frequencies.at(i)));
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+      p.moveTo(columns.at(i), yh);
+      p.printOnLine(headings[i]);
     }
 
     auto rule = [&]() {
@@ -74,57 +167,22 @@ void PrnDSLData(print::Printer& p, std::int32_t ear) {
       p.line(15, y, width - 15, y);
       return y;
     };
-    auto title = [&](double top, std::int16_t code) {
+    auto printRow = [&](double top, const DataRow& row) {
       p.setFontSize(8);
       p.setFontBold(false);
       p.moveTo(17, top);
-      p.printOnLine(GetCurveTitle(code) + ": ");
+      p.printOnLine(row.title);
+      for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        p.moveTo(columns.at(i), top);
+        p.printOnLine(row.cells[i]);
+      }
+      return rule();
     };
 
-    static constexpr std::int16_t kRecordRows[] = {1, 2, 3, 4, 5, 6, 7, 8, 37, 9, 10, 38, 39, 31, 32, 33, 34, 35, 36};
     double lastRule = yh;
-    for (std::size_t r = 0; r < std::size(kRecordRows); ++r) {
-      const double top = yh + 20 + 21.0 * r;
-      const std::int16_t code = kRecordRows[r];
-      title(top, code);
-      const DSLEarCurve* entry = nullptr;
-      for (const DSLEarCurve& c : record.DSLCurves)
-        if (c.DSLDataType == code) {
-          entry = &c;
-          break;
-        }
-      for (std::size_t i = 0; i < 10; ++i) {
-        const float v = entry ? entry->DSLYDataVal[i] : -999.0f;
-        p.moveTo(267 + 50.0 * i, top);
-        p.printOnLine(v == -999.0f ? " - " : print::asPrintedNumber(singleText(v)));
-      }
-      lastRule = rule();
-    }
-
-    struct GridRow {
-      bool high;
-      std::int16_t realEarCode;
-      int realEarOffset;
-      std::int16_t couplerCode;
-      int couplerOffset;
-    };
-    static constexpr GridRow kGridRows[] = {{false, 21, 0, 11, 1}, {false, 22, 2, 12, 3}, {false, 23, 4, 13, 5},
-                                            {false, 24, 6, 14, 7}, {false, 25, 8, 15, 9}, {false, 26, 10, 16, 11},
-                                            {true, 29, 4, 19, 5},  {true, 30, 6, 20, 7}};
+    for (std::size_t r = 0; r < recordRows.size(); ++r) lastRule = printRow(yh + 20 + 21.0 * r, recordRows[r]);
     const double ys = lastRule + 5;
-    for (std::size_t r = 0; r < std::size(kGridRows); ++r) {
-      const GridRow& g = kGridRows[r];
-      const GridModel& grid = g.high ? w.Gr_DSLH_LVerification : w.Gr_DSLMidVerification;
-      const int column = grid.fixedCols() + (realEar ? g.realEarOffset : g.couplerOffset);
-      const double top = ys + 21.0 * r;
-      title(top, realEar ? g.realEarCode : g.couplerCode);
-      for (int i = 0; i < 9; ++i) {
-        const std::string& cell = grid.textMatrix(grid.fixedRows() + i, column);
-        p.moveTo(267 + 50.0 * i, top);
-        p.printOnLine(cell.empty() ? " - " : cell);
-      }
-      rule();
-    }
+    for (std::size_t r = 0; r < gridRows.size(); ++r) printRow(ys + 21.0 * r, gridRows[r]);
   } catch (const std::exception& e) {
     fittingReportBox("PrnDSLData_Error: " + descriptionDotNumber(e));
   }

@@ -1,6 +1,7 @@
 // The two graph frames of the DSL report's graph page: the DSL graph (450 by
-// 400 units) and the audiometric graph (200 by 200) beside it, with their
-// grids, axes, ticks, labels and titles. The curves come afterwards.
+// 400 units on Letter) and the audiometric graph (200 by 200) beside it,
+// with their grids, axes, ticks, labels and titles. The curves come
+// afterwards.
 #include "fitting/DslEnvironment.h"
 #include "fitting/FittingState.h"
 #include "fitting/FittingWindowModel.h"
@@ -31,8 +32,9 @@ void PrintDSLGraphFrames(print::Printer& p, std::int32_t ear) {
   page.dslLevelBase = 0;
   const float y0 = static_cast<float>(p.currentY());
   const float w = page.pageWidth;
-  page.dslGraphBox = {w / 25, w / 25 + 450, y0 + 40, y0 + 40 + 400};
-  page.audioGraphBox = {w / 25 + 473, w / 25 + 673, y0 + 40, y0 + 40 + 200};
+  const FittingGraphColumns columns = fittingGraphColumns(p, w);
+  page.dslGraphBox = {columns.targetsLeft, columns.targetsRight, y0 + 40, y0 + 40 + 400};
+  page.audioGraphBox = {columns.audioLeft, columns.audioRight, y0 + 40, y0 + 40 + 200};
   const ReportGraphBox& d = page.dslGraphBox;
   const ReportGraphBox& a = page.audioGraphBox;
 

@@ -383,6 +383,27 @@ void printOctaveTicks(print::Printer& p, float left, float right, float bottom) 
   }
 }
 
+FittingGraphColumns fittingGraphColumns(print::Printer& p, float pageWidth) {
+  constexpr float kTargetsWidth = 450, kAudioWidth = 200, kGap = 23;
+  // The room right of the audiometric box: its frequency caption, which
+  // starts 3 units inside its right end, and a legend line (symbol, then
+  // text 10 units on, from 3 units out), at the 6 pt they print in, up to
+  // a unit short of the page's edge.
+  const print::Font kept = p.font();
+  setReportFont(p, 6, false);
+  double room = p.textWidth("Frequency (Hz)") - 3;
+  for (const char* legend : kHearingLevelLegends) room = std::max(room, 3 + 10 + p.textWidth(legend));
+  p.setFont(kept);
+  FittingGraphColumns c;
+  c.targetsLeft = pageWidth / 25;
+  const double across = pageWidth - 1 - room - c.targetsLeft - kGap;
+  const float k = static_cast<float>(std::clamp(across / (kTargetsWidth + kAudioWidth), 0.5, 1.0));
+  c.targetsRight = c.targetsLeft + kTargetsWidth * k;
+  c.audioLeft = c.targetsRight + kGap;
+  c.audioRight = c.audioLeft + kAudioWidth * k;
+  return c;
+}
+
 void printCurveLegend(print::Printer& p, double x, double y, const std::string& legend, const std::string& symbol,
                       print::Colour colour) {
   setReportFont(p, 6, false);

@@ -125,6 +125,23 @@ void printOctaveTicks(print::Printer& printer, float left, float right, float bo
 void printCurveLegend(print::Printer& printer, double x, double y, const std::string& legend,
                       const std::string& symbol, print::Colour colour);
 
+// The legends of the audiometric box's three curves (air, upper limit, bone),
+// printed beside it.
+inline constexpr const char* kHearingLevelLegends[3] = {"AC (HL)", "UL", "BC (HL)"};
+
+// The two graphs of a fitting report's graph page side by side, from a 25th
+// of the page width in: the targets box and, 23 units right of it, the
+// audiometric box. On Letter they are 450 and 200 units wide (the targets
+// box 400 high, the audiometric 200). Right of the audiometric box stand
+// its frequency caption and its curves' legends; where the page leaves them
+// too little room at those widths (A4 is narrower than Letter, and so is a
+// family wider than the one the layout was made with), both boxes are
+// narrowed alike, so that everything stays on the paper.
+struct FittingGraphColumns {
+  float targetsLeft = 0, targetsRight = 0, audioLeft = 0, audioRight = 0;
+};
+FittingGraphColumns fittingGraphColumns(print::Printer& printer, float pageWidth);
+
 // The y of a hearing level on an audiometric box: 0 lies at y0, 140 at y140;
 // a level beyond 0..140 lies beyond the box (its curve is marked where it
 // leaves it, never held to the edge as if it read 0 or 140).

@@ -57,12 +57,13 @@ void PrintNALGraphFrames(print::Printer& p) {
   l.NALScaleMin = 0;
   l.NALGraphTop = static_cast<float>(p.currentY() + 40);
   l.NALGraphBottom = l.NALGraphTop + 400;
-  l.NALGraphLeft = l.NALPageWidth / 25;
-  l.NALGraphRight = l.NALGraphLeft + 450;
+  const FittingGraphColumns columns = fittingGraphColumns(p, l.NALPageWidth);
+  l.NALGraphLeft = columns.targetsLeft;
+  l.NALGraphRight = columns.targetsRight;
   l.NALAudTop = l.NALGraphTop;
   l.NALAudBottom = l.NALAudTop + 200;
-  l.NALAudLeft = l.NALGraphRight + 23;
-  l.NALAudRight = l.NALAudLeft + 200;
+  l.NALAudLeft = columns.audioLeft;
+  l.NALAudRight = columns.audioRight;
 
   drawDSLTestNotes(p, toInt16Checked(l.NALGraphLeft), toInt16Checked(l.NALAudRight),
                    toInt16Checked(l.NALGraphBottom + 100), toInt16Checked(l.NALPageHeight - 80), w.TestComment.Text,
@@ -158,19 +159,17 @@ void Print_HLCurvesNAL(print::Printer& p, std::int32_t ear) {
     for (int step = 0; step <= 2; ++step) {
       int column = 1;
       std::string symbol, legend;
+      legend = kHearingLevelLegends[step];
       if (step == 0) {
         column = 1;
         symbol = ears.airHL;
-        legend = "AC (HL)";
       } else if (step == 1) {
         column = measuredLimit ? 6 : 5;
         symbol = shellTables().picUcl;
-        legend = "UL";
         thickness = measuredLimit ? 2 : 1;
       } else {
         column = 2;
         symbol = ears.boneHL;
-        legend = "BC (HL)";
       }
       const CheckControl& box = w.CrvLbl3[static_cast<std::size_t>(step)];
       if (!box.Value) continue;

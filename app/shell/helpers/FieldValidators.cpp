@@ -219,6 +219,14 @@ bool isValidDate(const NullableText& value) {
   return value->empty() || convertsToDate(*value);
 }
 
+bool isPickedDate(const std::string& value) {
+  if (value.empty()) return true;
+  if (value.size() != 10 || value[4] != '-' || value[7] != '-') return false;
+  for (std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (!isDigit(value[i])) return false;
+  return isValidCalendarDate(std::stoi(value.substr(0, 4)), std::stoi(value.substr(5, 2)), std::stoi(value.substr(8, 2)));
+}
+
 std::string dateOrEmpty(const NullableText& value) {
   if (!value || value->empty() || !isValidDate(value)) return std::string();
   return *value;

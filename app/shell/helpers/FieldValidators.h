@@ -29,6 +29,12 @@ bool isNumericText(const std::string& text);
 // True when the value is the empty text or converts to a date; false for null.
 bool isValidDate(const NullableText& value);
 
+// True for what a save takes from a date picker: the empty text (no date)
+// or an ISO date ("1950-04-30"). A picker holds any other text only when the
+// person typed one that names no date, and every save refuses that, where
+// `isValidDate` would take "12/31/2026" in a "yyyy/mm/dd" picker.
+bool isPickedDate(const std::string& value);
+
 // The empty text when the value is null, empty or no date; otherwise the value.
 std::string dateOrEmpty(const NullableText& value);
 

@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "shell/ReportHeaderGlobals.h"
 #include "shell/ShellState.h"
@@ -9,6 +11,7 @@
 #include "shell/report/ReportHeaderLayout.h"
 #include "shell/report/ReportMessages.h"
 #include "shell/report/ReportRounding.h"
+#include "shell/report/ReportTextFit.h"
 
 namespace orvalis {
 
@@ -123,7 +126,17 @@ void drawHeader(Printer& printer, const ReportHeaderGeometry& g, const std::stri
       step([&] { printer.setFontBold(true); });
       step([&] { printer.printOnLine(labels[i]); });
       step([&] { printer.setFontBold(false); });
-      step([&] { printer.print(values[i]); });
+      // A value too long for the box (a long name) is set smaller, or on
+      // a second line under its first, never run out of the box and off
+      // the page.
+      step([&] {
+        const double x = printer.currentX();
+        const std::vector<std::string> lines = fitToLines(printer, values[i], g.right - 3 - x, 8, 6);
+        for (std::size_t k = 0; k < lines.size(); ++k) {
+          if (k > 0) printer.setCurrentX(x);
+          printer.print(lines[k]);
+        }
+      });
     }
   }
 

@@ -270,18 +270,95 @@ void printBeyondMark(print::Printer& p, const BeyondMark& mark, print::Colour co
   p.setDrawStyle(style);
 }
 
+namespace {
+CurveThroughWindow::LineSink printedLines(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
+                                          const std::string& curve) {
+  return [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
+    p.line(x1, y1, x2, y2, colour);
+    noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
+  };
+}
+}  // namespace
+
 CurveThroughWindow printedCurve(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
                                 const std::string& curve, bool sidesCut) {
   const double inf = std::numeric_limits<double>::infinity();
   const double gap = 2 * kBeyondHeadPoints * unitsPerPoint(p);
   return CurveThroughWindow(
-      area.top, area.bottom,
-      [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
-        p.line(x1, y1, x2, y2, colour);
-        noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
-      },
+      area.top, area.bottom, printedLines(p, colour, area, curve),
       [&p, colour, area](const BeyondMark& m) { printBeyondMark(p, m, colour, area); }, gap,
       sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
+}
+
+CurveThroughWindow printedLevelLines(print::Printer& p, print::Colour colour, const ReportGraphArea& area) {
+  return CurveThroughWindow(area.top, area.bottom, printedLines(p, colour, area, {}), nullptr);
+}
+
+ReportBeyondMarks::ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area)
+    : printer_(printer), area_(area) {}
+
+ReportBeyondMarks::~ReportBeyondMarks() {
+  try {
+    print();
+  } catch (const std::exception&) {
+  }
+}
+
+void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) { marks_.push_back({mark, colour}); }
+
+void ReportBeyondMarks::keepClearOf(double left, double top, double right, double bottom) {
+  taken_.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+}
+
+void ReportBeyondMarks::print() {
+  std::vector<Pending> pending;
+  pending.swap(marks_);
+  const double unit = unitsPerPoint(printer_);
+  const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
+  const double left = std::min(area_.left, area_.right) + head, right = std::max(area_.left, area_.right) - head;
+  struct Placed {
+    double x, y;
+    bool pastLowY;
+    print::Colour colour;
+  };
+  std::vector<Placed> placed;
+  // An arrow's box: its head's width across, its length in from the edge.
+  const auto boxOf = [&](double x, const Pending& m) {
+    const double inward = m.mark.y == std::min(area_.top, area_.bottom) ? 1 : -1;
+    return Box{x - head, std::min(m.mark.y, m.mark.y + inward * length), x + head,
+               std::max(m.mark.y, m.mark.y + inward * length)};
+  };
+  const auto meet = [apart](const Box& a, const Box& b) {
+    return a.left < b.right + apart && b.left < a.right + apart && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const Pending& m : pending) {
+    bool same = false;
+    for (const Placed& o : placed)
+      same = same || (o.colour == m.colour && o.pastLowY == m.mark.pastLowY && std::fabs(o.y - m.mark.y) < unit &&
+                      std::fabs(o.x - std::clamp(m.mark.x, left, right)) < 2 * head);
+    if (same) continue;
+    std::vector<Box> taken = taken_;
+    for (const Placed& o : placed) taken.push_back(boxOf(o.x, Pending{BeyondMark{o.x, o.y, o.pastLowY}, o.colour}));
+    double x = std::clamp(m.mark.x, left, right);
+    // Beside what it would cover: to the right while the graph has room,
+    // then to the left of where it was asked for.
+    int side = 1;
+    for (int step = 0; step < 64; ++step) {
+      const Box box = boxOf(x, m);
+      const auto covered = std::find_if(taken.begin(), taken.end(), [&](const Box& t) { return meet(t, box); });
+      if (covered == taken.end()) break;
+      x = side > 0 ? covered->right + apart + head : covered->left - apart - head;
+      if (side > 0 && x > right) {
+        side = -1;
+        x = std::clamp(m.mark.x, left, right);
+      } else if (side < 0 && x < left) {
+        x = std::clamp(m.mark.x, left, right);
+        break;
+      }
+    }
+    placed.push_back({x, m.mark.y, m.mark.pastLowY, m.colour});
+    printBeyondMark(printer_, BeyondMark{x, m.mark.y, m.mark.pastLowY}, m.colour, area_);
+  }
 }
 
 double paintLegendSymbol(print::Printer& printer, const std::string& path, double x, double y, double size) {

@@ -99,6 +99,45 @@ void printBeyondMark(print::Printer& printer, const BeyondMark& mark, print::Col
 CurveThroughWindow printedCurve(print::Printer& printer, print::Colour colour, const ReportGraphArea& area,
                                 const std::string& curve = {}, bool sidesCut = false);
 
+// The lines of a curve whose levels each belong to their own frequency (an
+// audiogram's), through its graph's level window: the pieces inside as
+// printedCurve prints them, and no mark where a line crosses an edge. A
+// crossing is no measured level; the caller marks each level beyond the
+// window at its own frequency (ReportBeyondMarks).
+CurveThroughWindow printedLevelLines(print::Printer& printer, print::Colour colour, const ReportGraphArea& area);
+
+// The beyond marks of one graph, printed together once its curves and
+// symbols are down: each at the place it is given, or, where it would stand
+// on a mark printed there (a symbol, another curve's arrow), just beside it
+// (to its right, or to its left at the graph's right edge), as the windows
+// place theirs. Two of one colour on one edge at one place are one mark.
+// What waits is printed when the object goes.
+class ReportBeyondMarks {
+ public:
+  ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area);
+  ~ReportBeyondMarks();
+  ReportBeyondMarks(const ReportBeyondMarks&) = delete;
+  ReportBeyondMarks& operator=(const ReportBeyondMarks&) = delete;
+
+  void add(const BeyondMark& mark, print::Colour colour);
+  // A mark printed on the graph (a symbol's box) that no arrow may cover.
+  void keepClearOf(double left, double top, double right, double bottom);
+  void print();
+
+ private:
+  struct Pending {
+    BeyondMark mark;
+    print::Colour colour;
+  };
+  struct Box {
+    double left, top, right, bottom;
+  };
+  print::Printer& printer_;
+  ReportGraphArea area_;
+  std::vector<Pending> marks_;
+  std::vector<Box> taken_;
+};
+
 // Paints a legend line's symbol `size` units high with its top-left corner on
 // (x, y) and returns the width it took (0 when there is none to paint), so
 // that the line's text starts clear of it.

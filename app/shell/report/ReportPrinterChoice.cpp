@@ -3,6 +3,7 @@
 #include "print/ReportPrinter.h"
 #include "print/SystemPrinter.h"
 #include "shell/ProgramFolder.h"
+#include "shell/ReportHeaderGlobals.h"
 
 namespace orvalis {
 
@@ -13,7 +14,14 @@ std::unique_ptr<print::Printer> openReportPrinter(const std::string& documentNam
   request.reportsFolder = programFolder() / "Reports";
   request.allowSystemPrinter = allowSystemPrinter;
   request.keepEarlierFile = keepEarlierFile;
-  return print::openReportPrinter(request);
+  std::unique_ptr<print::Printer> printer = print::openReportPrinter(request);
+  // Every page takes the paper of the header settings, as they stand while
+  // the program runs: a report that sets no paper of its own would
+  // otherwise print on the printer's first paper whatever the office uses.
+  // (A printer that refuses the paper keeps its own, and the page is laid
+  // out on that.)
+  printer->setPaperSize(reportHeaderGlobals().paperSizeCode);
+  return printer;
 }
 
 std::string printerNote(bool automatic, const std::string& printerName) {

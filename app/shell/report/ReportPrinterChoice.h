@@ -11,6 +11,7 @@
 
 namespace orvalis {
 
+// Its paper is the one of the report header settings ("PaperSize").
 // Needs a QGuiApplication. Throws print::PrintError when no printer is
 // installed and the Reports folder cannot be made.
 // `keepEarlierFile`: a later report of one command, which must not replace

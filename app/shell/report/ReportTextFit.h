@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "print/Printer.h"
 
@@ -19,6 +20,16 @@ std::string cutToWidth(const print::Printer& printer, const std::string& text, d
 // cut to the width at the smallest size if it is still too wide.
 std::string fitToWidth(print::Printer& printer, const std::string& text, double width, double points,
                        double smallest);
+
+// `text` set to fit `width` without losing a character: on one line at
+// `points` where it fits, else at the largest of `points` - 0.5, ... down to
+// `smallest` at which it does, else at `smallest` on as many lines as it
+// takes, each broken at a blank or after a hyphen or slash where the rest
+// of the word fits the line, else inside the word (never inside a UTF-8
+// character); a blank at a break is dropped.
+// Sets the font size to the one chosen and returns the lines.
+std::vector<std::string> fitToLines(print::Printer& printer, const std::string& text, double width, double points,
+                                    double smallest);
 
 // A text's printed extent about its characters, in the printer's current
 // font: the width of the blanks before its first character, and of the rest

@@ -2,31 +2,18 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
-#include <QScreen>
-#include <algorithm>
-#include <QFocusEvent>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QLineEdit>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
-#include <QSignalBlocker>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "shell/Clock.h"
 
 namespace orvalis::ui {
-namespace {
-const QDate kNoDate(1753, 1, 1);
-
-// The date field: Tab leaves it as it leaves every other field (the arrow
-// keys move between its day, month and year).
-class DateField : public QDateEdit {
- public:
-  using QDateEdit::QDateEdit;
-
- protected:
-  bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-};
-}  // namespace
 
 QString qtDatePattern(const QString& pickerPattern) {
   QString pattern = pickerPattern;
@@ -36,141 +23,30 @@ QString qtDatePattern(const QString& pickerPattern) {
 
 QDate typedDate(const QString& text, const QString& pickerPattern) {
   const QString trimmed = text.trimmed();
+  if (trimmed.isEmpty()) return {};
   const QString strict = qtDatePattern(pickerPattern);
-  QDate date = QDate::fromString(trimmed, strict);
-  if (date.isValid()) return date;
-  QString lenient = strict;
-  lenient.replace(QRegularExpression("(?<!M)MM(?!M)"), "M");
-  lenient.replace(QRegularExpression("(?<!d)dd(?!d)"), "d");
-  return QDate::fromString(trimmed, lenient);
-}
-
-DatePicker::DatePicker(QWidget* parent) : QWidget(parent), tick_(new QCheckBox(this)), edit_(new DateField(this)) {
-  auto* layout = new QHBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(2);
-  layout->addWidget(tick_);
-  layout->addWidget(edit_, 1);
-  tick_->setToolTip("Check box to enter date. Uncheck box to clear date.");
-  // One stop for the keyboard, as the platform's picker is: the date field,
-  // where Space ticks or clears the box.
-  tick_->setFocusPolicy(Qt::NoFocus);
   // The settings' date formats name months in English, as every list and
-  // report writes them; the picker shows and reads them the same in any
-  // language the desktop runs in.
-  edit_->setLocale(QLocale::c());
-  edit_->setMinimumDate(kNoDate);
-  edit_->setSpecialValueText(" ");
-  edit_->setCalendarPopup(true);
-  edit_->installEventFilter(this);
-  setDisplayPattern("yyy/MM/dd");
-  showEmpty(true);
-  connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
-    if (setting_) return;
-    if (on) takeToday();
-    else showEmpty(true);
-    emit valueEdited(isoValue());
-  });
-  connect(edit_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-    if (setting_) return;
-    const bool empty = date == kNoDate;
-    setting_ = true;
-    tick_->setChecked(!empty);
-    setting_ = false;
-    emit valueEdited(isoValue());
-  });
-}
-
-void DatePicker::setDisplayPattern(const QString& pattern) { edit_->setDisplayFormat(qtDatePattern(pattern)); }
-
-QString DatePicker::isoValue() const {
-  if (!tick_->isChecked() || edit_->date() == kNoDate) return {};
-  return edit_->date().toString(Qt::ISODate);
-}
-
-void DatePicker::setIsoValue(const QString& iso) {
-  const QDate date = QDate::fromString(iso, Qt::ISODate);
-  setting_ = true;
-  if (date.isValid()) {
-    edit_->setDate(date);
-    tick_->setChecked(true);
-  } else {
-    showEmpty(true);
+  // report writes them: the picker reads them the same in any language the
+  // desktop runs in.
+  const QLocale c = QLocale::c();
+  QDate date = c.toDate(trimmed, strict);
+  if (!date.isValid()) {
+    QString lenient = strict;
+    lenient.replace(QRegularExpression("(?<!M)MM(?!M)"), "M");
+    lenient.replace(QRegularExpression("(?<!d)dd(?!d)"), "d");
+    date = c.toDate(trimmed, lenient);
   }
-  setting_ = false;
-}
-
-QString DatePicker::displayText() const { return isoValue().isEmpty() ? QString() : edit_->text(); }
-
-void DatePicker::showEmpty(bool empty) {
-  const bool was = setting_;
-  setting_ = true;
-  if (empty) {
-    edit_->setDate(kNoDate);
-    tick_->setChecked(false);
-  }
-  setting_ = was;
-}
-
-void DatePicker::takeToday() {
-  const bool was = setting_;
-  setting_ = true;
-  const LocalDateTime now = programClock().now();
-  edit_->setDate(QDate(now.year, now.month, now.day));
-  tick_->setChecked(true);
-  setting_ = was;
-}
-
-void DatePicker::showTyped() {
-  if (QLineEdit* line = edit_->findChild<QLineEdit*>()) {
-    // The date box must not read the half-typed text as a date of its own.
-    const QSignalBlocker quiet(line);
-    line->setText(typed_);
-    line->setCursorPosition(static_cast<int>(typed_.size()));
-  }
-}
-
-void DatePicker::endTyping() {
-  if (!typing_) return;
-  typing_ = false;
-  typed_.clear();
-  // Back to the date in force, whatever was left half-typed.
-  if (QLineEdit* line = edit_->findChild<QLineEdit*>()) {
-    const QSignalBlocker quiet(line);
-    line->setText(edit_->date() == kNoDate ? edit_->specialValueText() : edit_->date().toString(edit_->displayFormat()));
-  }
-}
-
-bool DatePicker::typedKey(QKeyEvent* key) {
-  if (key->key() == Qt::Key_Backspace && typing_) {
-    typed_.chop(1);
-    showTyped();
-    return true;
-  }
-  const QString text = key->text();
-  const bool printable = !text.isEmpty() && text.at(0).isPrint() &&
-                         !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-  if (!printable) {
-    if (typing_) endTyping();
-    return false;
-  }
-  if (!typing_) {
-    typing_ = true;
-    typed_.clear();
-  }
-  typed_ += text;
-  showTyped();
-  const QDate date = typedDate(typed_, edit_->displayFormat());
-  if (date.isValid() && date >= kNoDate) {
-    const QString keep = typed_;
-    edit_->setDate(date);  // ticks the box and tells the window
-    typed_ = keep;
-    showTyped();
-  }
-  return true;
+  // The stored dates are four-digit years.
+  if (!date.isValid() || date.year() < 100 || date.year() > 9999) return {};
+  return date;
 }
 
 namespace {
+
+QDate today() {
+  const LocalDateTime now = programClock().now();
+  return QDate(now.year, now.month, now.day);
+}
 
 // The keys that open a picker's calendar, as on the desktops the program
 // comes from: F4 and Alt+Down. Alt+Up is the calendar's other key there;
@@ -195,66 +71,237 @@ bool stepsDate(const QKeyEvent* key) {
   }
 }
 
+// The part of the date (day 'd', month 'M' or year 'y') shown at a position
+// of the date's text in the pattern; the day when the cursor is on none.
+QChar sectionAt(const QDate& date, const QString& pattern, int position) {
+  const QLocale c = QLocale::c();
+  int at = 0;
+  QChar nearest = 'd';
+  for (qsizetype i = 0; i < pattern.size();) {
+    const QChar letter = pattern.at(i);
+    qsizetype run = 1;
+    while (i + run < pattern.size() && pattern.at(i + run) == letter) ++run;
+    if (letter == 'd' || letter == 'M' || letter == 'y') {
+      const int width = static_cast<int>(c.toString(date, pattern.mid(i, run)).size());
+      if (position >= at && position <= at + width) return letter;
+      if (position > at + width) nearest = letter;
+      at += width;
+    } else {
+      at += static_cast<int>(run);
+    }
+    i += run;
+  }
+  return nearest;
+}
+
 }  // namespace
 
+DatePicker::DatePicker(QWidget* parent)
+    : QWidget(parent), tick_(new QCheckBox(this)), field_(new QLineEdit(this)), drop_(new QToolButton(this)) {
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(2);
+  layout->addWidget(tick_);
+  layout->addWidget(field_, 1);
+  layout->addWidget(drop_);
+  tick_->setToolTip("Check box to enter date. Uncheck box to clear date.");
+  // One stop for the keyboard, as the platform's picker is: the date field,
+  // where Space ticks or clears the box and F4 opens the calendar.
+  tick_->setFocusPolicy(Qt::NoFocus);
+  drop_->setFocusPolicy(Qt::NoFocus);
+  drop_->setArrowType(Qt::DownArrow);
+  drop_->setAutoRaise(true);
+  drop_->setToolTip("Choose the date in a calendar (F4)");
+  setFocusProxy(field_);
+  field_->installEventFilter(this);
+  drop_->installEventFilter(this);
+  setDisplayPattern("yyy/MM/dd");
+  connect(tick_, &QCheckBox::toggled, this, [this](bool on) {
+    if (setting_) return;
+    if (on) takeToday();
+    else showText(QString(), false);
+    emit valueEdited(value());
+  });
+  connect(field_, &QLineEdit::textEdited, this, [this] { edited(); });
+  connect(field_, &QLineEdit::editingFinished, this, [this] { settle(); });
+}
+
+DatePicker::~DatePicker() {
+  // The field loses the focus as the widgets go: by then the picker is no
+  // longer there to settle what it holds.
+  disconnect(field_, nullptr, this, nullptr);
+  field_->removeEventFilter(this);
+  drop_->removeEventFilter(this);
+}
+
+void DatePicker::setDisplayPattern(const QString& pattern) {
+  if (qtDatePattern(pattern) == pattern_) return;
+  const QDate date = typedDate(field_->text(), pattern_);
+  pattern_ = qtDatePattern(pattern);
+  // A date shown goes on showing in the new pattern.
+  if (date.isValid() && tick_->isChecked()) showDate(date);
+}
+
+QString DatePicker::value() const {
+  const QString text = field_->text();
+  if (!tick_->isChecked() || text.trimmed().isEmpty()) return {};
+  const QDate date = typedDate(text, pattern_);
+  return date.isValid() ? date.toString(Qt::ISODate) : text;
+}
+
+void DatePicker::setValue(const QString& value) {
+  const QDate date = QDate::fromString(value, Qt::ISODate);
+  if (date.isValid()) showDate(date);
+  else showText(value, !value.isEmpty());
+}
+
+QString DatePicker::displayText() const { return tick_->isChecked() ? field_->text() : QString(); }
+
+void DatePicker::showText(const QString& text, bool ticked) {
+  const bool was = setting_;
+  setting_ = true;
+  field_->setText(text);
+  tick_->setChecked(ticked);
+  setting_ = was;
+}
+
+void DatePicker::showDate(const QDate& date) { showText(QLocale::c().toString(date, pattern_), true); }
+
+void DatePicker::takeToday() { showDate(today()); }
+
+void DatePicker::edited() {
+  typing_ = true;
+  // The box is ticked while the field holds anything the person typed.
+  const bool ticked = !field_->text().isEmpty();
+  if (tick_->isChecked() != ticked) {
+    const bool was = setting_;
+    setting_ = true;
+    tick_->setChecked(ticked);
+    setting_ = was;
+  }
+  emit valueEdited(value());
+}
+
+void DatePicker::settle() {
+  typing_ = false;
+  const QDate date = typedDate(field_->text(), pattern_);
+  if (date.isValid() && tick_->isChecked()) showDate(date);
+}
+
+void DatePicker::step(int key) {
+  const QString now = value();
+  if (now.isEmpty()) {
+    // Stepping an empty picker's date starts from today.
+    takeToday();
+    emit valueEdited(value());
+    return;
+  }
+  const QDate date = QDate::fromString(now, Qt::ISODate);
+  // A text that is no date has no part to step: it waits to be mended.
+  if (!date.isValid()) return;
+  const int amount = (key == Qt::Key_Up || key == Qt::Key_Down) ? 1 : 10;
+  const int sign = (key == Qt::Key_Up || key == Qt::Key_PageUp) ? 1 : -1;
+  const QChar section = sectionAt(date, pattern_, field_->cursorPosition());
+  QDate next = section == 'y'   ? date.addYears(sign * amount)
+               : section == 'M' ? date.addMonths(sign * amount)
+                                : date.addDays(sign * amount);
+  if (next.year() < 100 || next.year() > 9999) return;
+  const int cursor = field_->cursorPosition();
+  showDate(next);
+  field_->setCursorPosition(std::min(cursor, static_cast<int>(field_->text().size())));
+  emit valueEdited(value());
+}
+
 void DatePicker::openCalendar() {
-  endTyping();
-  // The calendar shows the picker's date, or today's month for an empty
-  // picker; only a day the person chooses in it becomes the date.
-  QCalendarWidget* calendar = edit_->calendarWidget();
-  if (!calendar) return;
-  const LocalDateTime now = programClock().now();
-  const QDate shown = isoValue().isEmpty() ? QDate(now.year, now.month, now.day) : edit_->date();
-  calendar->setSelectedDate(shown);
-  QWidget* popup = calendar->window();
-  if (!popup || popup == window()) return;
-  const QRect screen = edit_->screen() ? edit_->screen()->availableGeometry() : QRect();
-  QPoint at = edit_->mapToGlobal(QPoint(0, edit_->height()));
-  const QSize size = popup->sizeHint();
+  if (!popup_) {
+    popup_ = new QFrame(this, Qt::Popup);
+    popup_->setFrameShape(QFrame::StyledPanel);
+    auto* box = new QVBoxLayout(popup_);
+    box->setContentsMargins(1, 1, 1, 1);
+    calendar_ = new QCalendarWidget(popup_);
+    calendar_->setLocale(QLocale::c());
+    box->addWidget(calendar_);
+    const auto choose = [this](const QDate& date) {
+      popup_->hide();
+      showDate(date);
+      field_->setFocus(Qt::PopupFocusReason);
+      emit valueEdited(value());
+    };
+    connect(calendar_, &QCalendarWidget::clicked, this, choose);
+    connect(calendar_, &QCalendarWidget::activated, this, choose);
+  }
+  // The calendar shows the picker's date, or today's month for a picker
+  // without one; only a day the person chooses in it becomes the date.
+  const QDate shown = QDate::fromString(value(), Qt::ISODate);
+  calendar_->setSelectedDate(shown.isValid() ? shown : today());
+  const QRect screen = field_->screen() ? field_->screen()->availableGeometry() : QRect();
+  QPoint at = field_->mapToGlobal(QPoint(0, field_->height()));
+  const QSize size = popup_->sizeHint();
   if (!screen.isEmpty()) {
-    if (at.y() + size.height() > screen.bottom()) at.setY(edit_->mapToGlobal(QPoint(0, 0)).y() - size.height());
+    if (at.y() + size.height() > screen.bottom()) at.setY(field_->mapToGlobal(QPoint(0, 0)).y() - size.height());
     at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right() - size.width())));
   }
-  popup->move(at);
-  popup->show();
-  calendar->setFocus(Qt::PopupFocusReason);
+  popup_->move(at);
+  popup_->show();
+  calendar_->setFocus(Qt::PopupFocusReason);
+}
+
+bool DatePicker::handleKey(QKeyEvent* key) {
+  if (opensCalendar(key)) {
+    if (key->key() != Qt::Key_Up) openCalendar();
+    return true;
+  }
+  if (stepsDate(key)) {
+    step(key->key());
+    return true;
+  }
+  // Tab leaves the field: what it holds shows in the pattern at once.
+  if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) settle();
+  if (key->key() == Qt::Key_Space && !typing_ && !(key->modifiers() & ~Qt::KeypadModifier)) {
+    tick_->click();
+    field_->selectAll();
+    return true;
+  }
+  return false;
 }
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edit_) {
-    if (event->type() == QEvent::ShortcutOverride && opensCalendar(static_cast<QKeyEvent*>(event))) {
-      // The picker's own keys, not the window's (F4 deletes a record there).
-      event->accept();
-      return true;
+  if (watched == field_) {
+    switch (event->type()) {
+      case QEvent::ShortcutOverride:
+        if (opensCalendar(static_cast<QKeyEvent*>(event))) {
+          // The picker's own keys, not the window's (F4 deletes a record there).
+          event->accept();
+          return true;
+        }
+        break;
+      case QEvent::KeyPress:
+        if (handleKey(static_cast<QKeyEvent*>(event))) return true;
+        break;
+      case QEvent::FocusIn:
+        typing_ = false;
+        break;
+      case QEvent::MouseButtonPress:
+        // A click on an empty picker gives it today's date to start from.
+        // The focus passing through it gives it none: a clerk tabbing over
+        // a date not known would otherwise store today as that date.
+        if (value().isEmpty()) {
+          takeToday();
+          emit valueEdited(value());
+        }
+        break;
+      default:
+        break;
     }
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      if (opensCalendar(key)) {
-        if (key->key() != Qt::Key_Up) openCalendar();
-        return true;
-      }
-      // Stepping an empty picker's date starts from today, not from the
-      // day that stands for no date.
-      if (stepsDate(key) && isoValue().isEmpty() && !typing_) {
-        takeToday();
-        emit valueEdited(isoValue());
-        return true;
-      }
-    }
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && !typing_ &&
-        !(static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier)) {
-      tick_->click();
-      return true;
-    }
-    if (event->type() == QEvent::KeyPress && typedKey(static_cast<QKeyEvent*>(event))) return true;
-    if (event->type() == QEvent::FocusOut) endTyping();
   }
-  // A click on an empty picker gives it today's date to start from. The
-  // focus passing through it gives it none: a clerk tabbing over a date
-  // not known would otherwise store today as that date.
-  if (watched == edit_ && isoValue().isEmpty() && event->type() == QEvent::MouseButtonPress) {
-    takeToday();
-    emit valueEdited(isoValue());
+  if (watched == drop_ && event->type() == QEvent::MouseButtonPress) {
+    if (value().isEmpty()) {
+      takeToday();
+      emit valueEdited(value());
+    }
+    field_->setFocus(Qt::MouseFocusReason);
+    openCalendar();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,16 +1,28 @@
 // A date picker with an empty state: a tick box says whether a date is set,
 // and the date shows in the display pattern of the general date format
-// ("yyy/MM/dd"). Its value is an ISO date ("1950-03-03"), or "" when the
-// box is unticked. Ticking the box, clicking an empty picker or stepping its
-// date puts today's date in it; the focus passing through leaves it empty.
-// F4 and Alt+Down open its calendar, where only a day chosen becomes the
-// date.
+// ("yyy/MM/dd"). What it holds is read from the whole text the person sees:
+// an ISO date ("1950-03-03") when the text names one in the pattern, "" when
+// the box is unticked or the text empty, and otherwise the text itself as
+// typed, which every save refuses with its own message. So the field never
+// shows one date while the window stores another, and a text that is no
+// date ("1950/04/31", "04.03.1950" where the pattern is yyyy/MM/dd) stays on
+// screen until the person mends it.
+//
+// Ticking the box, clicking an empty picker or stepping its date puts
+// today's date in it; the focus passing through leaves it empty. The arrow
+// and page keys step the part of the date under the cursor. F4 and Alt+Down
+// open its calendar, where only a day chosen becomes the date.
 #pragma once
 
 #include <QCheckBox>
-#include <QDateEdit>
-#include <QKeyEvent>
+#include <QDate>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QWidget>
+
+class QCalendarWidget;
+class QFrame;
+class QKeyEvent;
 
 namespace orvalis::ui {
 
@@ -18,48 +30,58 @@ class DatePicker : public QWidget {
   Q_OBJECT
  public:
   explicit DatePicker(QWidget* parent = nullptr);
+  ~DatePicker() override;
 
   // The picker pattern of a general date format ("yyy/MM/dd", "MMM dd, yyy").
   void setDisplayPattern(const QString& pattern);
-  QString isoValue() const;
-  // Shows the ISO date, or no date for "" or a text that is no date.
-  void setIsoValue(const QString& iso);
-  // The text the picker shows: the date in its pattern, "" when empty.
+  // The ISO date, "" when no date is set, or the text typed when it names
+  // no date in the pattern.
+  QString value() const;
+  // An ISO date shows in the pattern, "" empties the picker, and any other
+  // text shows as it stands (what the person typed, shown again).
+  void setValue(const QString& value);
+  // The text the picker shows, "" when empty.
   QString displayText() const;
 
   QCheckBox* tickBox() const { return tick_; }
-  QDateEdit* dateEdit() const { return edit_; }
+  QLineEdit* field() const { return field_; }
 
  signals:
-  // The operator changed the date or cleared it.
-  void valueEdited(const QString& iso);
+  // The operator changed what the picker holds (typing, the tick box, a
+  // step, a day chosen in the calendar).
+  void valueEdited(const QString& value);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void showEmpty(bool empty);
+  void showText(const QString& text, bool ticked);
+  void showDate(const QDate& date);
   void takeToday();
+  void edited();
+  // Leaving the field shows a date it names in the pattern.
+  void settle();
+  void step(int key);
   void openCalendar();
-  // Typing: the characters typed since the first one, shown as typed and
-  // taken as the date whenever they make one.
-  bool typedKey(QKeyEvent* key);
-  void showTyped();
-  void endTyping();
+  bool handleKey(QKeyEvent* key);
 
-  bool typing_ = false;
-  QString typed_;
-
+  QString pattern_;
   QCheckBox* tick_;
-  QDateEdit* edit_;
+  QLineEdit* field_;
+  QToolButton* drop_;
+  QFrame* popup_ = nullptr;
+  QCalendarWidget* calendar_ = nullptr;
   bool setting_ = false;
+  // The person has typed since the field took the focus: Space is then a
+  // character of the text, not the tick box's key.
+  bool typing_ = false;
 };
 
 // Qt's form of a picker pattern ("yyy" is the four-digit year there).
 QString qtDatePattern(const QString& pickerPattern);
 
-// The date a typed text names in a picker pattern, allowing one-digit days
-// and months; an invalid date when it names none.
+// The date a whole typed text names in a picker pattern, allowing one-digit
+// days and months; an invalid date when it names none.
 QDate typedDate(const QString& text, const QString& pickerPattern);
 
 }  // namespace orvalis::ui

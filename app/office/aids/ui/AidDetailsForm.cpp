@@ -186,8 +186,8 @@ void AidDetailsForm::readControls() {
   e.ear = office::normalizedEar(s(ear_->currentText()));
   e.type = s(type_->currentText());
   e.batterySize = s(battery_->currentText());
-  e.warrantyDate = s(warranty_->isoValue());
-  e.purchaseDate = s(purchase_->isoValue());
+  e.warrantyDate = s(warranty_->value());
+  e.purchaseDate = s(purchase_->value());
   e.comment = s(comment_->toPlainText());
   e.shape = s(shape_->toPlainText());
 }
@@ -203,8 +203,8 @@ void AidDetailsForm::showModel() {
   ear_->setEditText(q(e.ear));
   type_->setEditText(q(e.type));
   battery_->setEditText(q(e.batterySize));
-  warranty_->setIsoValue(q(e.warrantyDate));
-  purchase_->setIsoValue(q(e.purchaseDate));
+  warranty_->setValue(q(e.warrantyDate));
+  purchase_->setValue(q(e.purchaseDate));
   comment_->setPlainText(q(e.comment));
   shape_->setPlainText(q(e.shape));
   QPalette pal = colour_->palette();

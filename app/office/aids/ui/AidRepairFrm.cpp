@@ -192,7 +192,7 @@ void AidRepairFrm::fillCompanies() {
 }
 
 office::RepairEntry AidRepairFrm::entered() const {
-  office::RepairEntry entry{sent_->isoValue().toStdString(), back_->isoValue().toStdString(),
+  office::RepairEntry entry{sent_->value().toStdString(), back_->value().toStdString(),
                             comment_->toPlainText().toStdString(), std::nullopt};
   const QVariant code = company_->currentData();
   if (code.isValid()) entry.company = code.toLongLong();
@@ -240,8 +240,8 @@ void AidRepairFrm::runRepairCommand(const QString& key) {
 
 void AidRepairFrm::showBook() {
   const office::RepairRecord* r = book_->current();
-  sent_->setIsoValue(r ? q(r->sentDate) : QString());
-  back_->setIsoValue(r ? q(r->backDate) : QString());
+  sent_->setValue(r ? q(r->sentDate) : QString());
+  back_->setValue(r ? q(r->backDate) : QString());
   comment_->setPlainText(r ? q(r->comment) : QString());
   int index = 0;
   if (r && r->manCode) {

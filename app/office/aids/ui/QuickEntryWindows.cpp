@@ -167,7 +167,7 @@ office::QuickClientValues ClientQuickFrm::values() const {
   v.zip = t("cZip");
   v.country = t("cCountry");
   v.phone = t("PText1");
-  v.birthDate = s(birth_->isoValue());
+  v.birthDate = s(birth_->value());
   return v;
 }
 
@@ -208,7 +208,7 @@ void ClientQuickFrm::QuickClientNew() {
   if (!settle(true, false)) return;
   entry_.startNew();
   for (auto& [name, box] : boxes_) box->clear();
-  birth_->setIsoValue(QString());
+  birth_->setValue(QString());
   aids_->clear();
 }
 
@@ -366,8 +366,8 @@ office::QuickAidValues AidQuickFrm::values() const {
   v.ear = t("aEar");
   v.serial = s(serial_->text());
   v.comment = s(comment_->toPlainText());
-  v.warrantyDate = s(warranty_->isoValue());
-  v.purchaseDate = s(purchase_->isoValue());
+  v.warrantyDate = s(warranty_->value());
+  v.purchaseDate = s(purchase_->value());
   return v;
 }
 
@@ -420,8 +420,8 @@ void AidQuickFrm::aidNew() {
   for (auto& [name, box] : combos_) box->setEditText(QString());
   serial_->clear();
   comment_->clear();
-  warranty_->setIsoValue(QString());
-  purchase_->setIsoValue(QString());
+  warranty_->setValue(QString());
+  purchase_->setValue(QString());
 }
 
 void AidQuickFrm::removeClient() {

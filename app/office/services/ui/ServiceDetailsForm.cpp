@@ -157,12 +157,12 @@ ServiceDetailsForm::ServiceDetailsForm(office::ClientServices& services, QWidget
 void ServiceDetailsForm::pull() {
   auto& m = model_;
   m.serType = s(type_->currentText());
-  m.serDate = s(serDate_->isoValue());
+  m.serDate = s(serDate_->value());
   m.aidIndex.reset();
   if (aids_->currentIndex() >= 0) m.aidIndex = static_cast<std::size_t>(aids_->currentIndex());
   m.chargeText = s(charge_->text());
   m.serComments = s(serComment_->toPlainText());
-  m.payDate = s(payDate_->isoValue());
+  m.payDate = s(payDate_->value());
   m.paymentText = s(payment_->text());
   m.payComments = s(payComment_->toPlainText());
 }
@@ -177,13 +177,13 @@ void ServiceDetailsForm::show() {
   serviceFrame_->setVisible(m.serviceMode);
   paymentFrame_->setVisible(!m.serviceMode);
   type_->setCurrentText(q(m.serType));
-  serDate_->setIsoValue(q(m.serDate));
+  serDate_->setValue(q(m.serDate));
   aids_->clear();
   for (const auto& [text, code] : m.aids) aids_->addItem(q(text), QVariant::fromValue<qlonglong>(code));
   aids_->setCurrentIndex(m.aidIndex ? static_cast<int>(*m.aidIndex) : -1);
   charge_->setText(q(m.chargeText));
   serComment_->setPlainText(q(m.serComments));
-  payDate_->setIsoValue(q(m.payDate));
+  payDate_->setValue(q(m.payDate));
   payment_->setText(q(m.paymentText));
   payComment_->setPlainText(q(m.payComments));
   newButton_->setText(q(m.newCaption));

@@ -19,7 +19,7 @@ office::FormControls readWindowControls(const QWidget& window) {
     // Qt's own parts (a picker's inner editor) carry no name or a "qt_" one.
     if (name.empty() || name.rfind("qt_", 0) == 0) continue;
     if (auto* picker = qobject_cast<const DatePicker*>(w)) {
-      controls.setText(name, picker->isoValue().toStdString());
+      controls.setText(name, picker->value().toStdString());
     } else if (auto* line = qobject_cast<const QLineEdit*>(w)) {
       controls.setText(name, line->text().toStdString());
     } else if (auto* combo = qobject_cast<const QComboBox*>(w)) {
