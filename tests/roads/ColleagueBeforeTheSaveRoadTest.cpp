@@ -90,6 +90,14 @@ class ColleagueBeforeTheSave : public FreshLinkRoad, public ::testing::WithParam
     return w && trigger(w, run) ? w : nullptr;
   }
 
+  // Window I on a standard it has no launcher item of its own for: it comes
+  // up for ACIC, the launcher's item then gives it its kind, and Get Current
+  // Test reads the analyzer's result.
+  QWidget* windowIGotKind(int launcherItem) {
+    QWidget* w = windowOfNewAidTest(5, "ujoansi2");
+    return w && newAidTest(launcherItem) && trigger(w, "mnuGet") ? w : nullptr;
+  }
+
   std::int64_t bob_ = 0;
   std::int64_t storedTest_ = 0;
 };
@@ -115,7 +123,9 @@ const TestSave kSaves[] = {
        typeKeys(right, "25\r");
        return w;
      },
-     "mnuaudsave", "Mnuaudexit", {"DELETE FROM Test WHERE TstCode = {test}"}, "Deleted by Another User",
+     // (Its Exit asks nothing: the change check finds no stored test to
+     // compare with, and the refused Save has told the person already.)
+     "mnuaudsave", nullptr, {"DELETE FROM Test WHERE TstCode = {test}"}, "Deleted by Another User",
      "deleted this test"},
     {"AFittingTestOfAClientAColleagueDeleted", nullptr, {},
      [](ColleagueBeforeTheSave& t) -> QWidget* {
@@ -125,6 +135,12 @@ const TestSave kSaves[] = {
     {"AnAcicTestOfAnAidAColleagueGaveToBob", "KL82", {},
      [](ColleagueBeforeTheSave& t) { return t.runInWindowOfNewAidTest(5, "ujoansi2", "mnuRun"); }, "mnuSave",
      "mnuExit", kAidGivenToBob, "Changed by Another User", "This Aid is already belong to 'Bob Moss'"},
+    {"AnAnsi87TestOfAClientAColleagueDeleted", "KL86", {"--state", "2"},
+     [](ColleagueBeforeTheSave& t) { return t.windowIGotKind(2); }, "mnuSave", "mnuExit", kClientDeleted,
+     "Deleted by Another User", "deleted this client"},
+    {"AnAnsi96TestOfAnAidAColleagueGaveToBob", "KL82", {},
+     [](ColleagueBeforeTheSave& t) { return t.windowIGotKind(4); }, "mnuSave", "mnuExit", kAidGivenToBob,
+     "Changed by Another User", "This Aid is already belong to 'Bob Moss'"},
     {"AnIecTestOfAnAidAColleagueDeleted", "KL86", {},
      [](ColleagueBeforeTheSave& t) { return t.runInWindowOfNewAidTest(6, "ujoansi2", "mnuRun"); }, "mnuSave",
      "mnuExit", kAidDeleted, "Deleted by Another User", "deleted this hearing aid"},
@@ -194,7 +210,13 @@ TEST_P(ColleagueBeforeTheSave, NothingIsWrittenAndTheWindowKeepsItsTest) {
   ASSERT_GE(boxes_.asked().size(), 2u) << said();
   EXPECT_EQ(boxes_.last().title, save.title) << said();
   EXPECT_TRUE(officeRows() == afterColleague);
-  EXPECT_TRUE(window && window->isVisible()) << "Exit closed the window";
+  ASSERT_TRUE(window && window->isVisible()) << "Exit closed the window";
+  // No lets the test go.
+  boxes_.thenAnswer(BoxAnswer::No);
+  ASSERT_TRUE(trigger(window, save.exit));
+  letEventsRun();
+  EXPECT_TRUE(!window || !window->isVisible());
+  EXPECT_TRUE(officeRows() == afterColleague);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKindOfSave, ColleagueBeforeTheSave, ::testing::ValuesIn(kSaves),
@@ -208,7 +230,7 @@ INSTANTIATE_TEST_SUITE_P(EachKindOfSave, ColleagueBeforeTheSave, ::testing::Valu
 class ColleagueBeforeTheSaveAtTheBoxes : public RoadAtTheBoxes {};
 
 TEST_F(ColleagueBeforeTheSaveAtTheBoxes, AnAudiogramOfADeletedClientIsRefusedAndStaysOnTheScreen) {
-  QWidget* audiogram = startAtTheAudiogramOfANewClientTest();
+  QPointer<QWidget> audiogram = startAtTheAudiogramOfANewClientTest();
   ASSERT_NE(audiogram, nullptr);
   ASSERT_TRUE(typeThresholdsOfBothEars(audiogram));
   letEventsRun();
@@ -234,6 +256,12 @@ TEST_F(ColleagueBeforeTheSaveAtTheBoxes, AnAudiogramOfADeletedClientIsRefusedAnd
   ASSERT_TRUE(audiogram->isVisible());
   EXPECT_EQ(testing::shownDifferences(typed, testing::shownIn(audiogram)), "");
   audiogram->grab().save(QString::fromStdString((pictures / "audiogram-after-the-refused-save.png").string()));
+
+  // Exit asks about the test; No lets it go.
+  op_->answer("Do you want to save the new audiogram test?", "No");
+  ASSERT_TRUE(trigger(audiogram, "Mnuaudexit"));
+  ASSERT_TRUE(waitUntil([&] { return !audiogram || !audiogram->isVisible(); })) << op_->said();
+  EXPECT_EQ(countRows("SELECT COUNT(*) FROM Test WHERE ? > 0", 1), 0);
 }
 
 }  // namespace
