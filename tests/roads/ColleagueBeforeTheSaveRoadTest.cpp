@@ -240,7 +240,8 @@ TEST_F(ColleagueBeforeTheSaveAtTheBoxes, AnAudiogramOfADeletedClientIsRefusedAnd
 
   const std::filesystem::path pictures = testing::artefactFolder("colleague-before-the-save");
   op_->beforeAnswer = [&](QMessageBox& box) {
-    box.grab().save(QString::fromStdString((pictures / "refused-save-box.png").string()));
+    if (box.text().startsWith("Another user"))
+      box.grab().save(QString::fromStdString((pictures / "refused-save-box.png").string()));
   };
   op_->answer("Another user has deleted this client", "OK");
   ASSERT_TRUE(trigger(audiogram, "mnuaudsave"));
