@@ -1,7 +1,9 @@
 // Saving an audiometric test. Everything is written in one transaction on the
 // current database: the Test and AudioTest rows, the five speech lines, the
 // four impedance rows, the curves and the converted target curves. Only when
-// it has been committed does the screen take the saved state.
+// it has been committed does the screen take the saved state; a client or a
+// test another user deleted meanwhile gets nothing, and the screen keeps
+// its unsaved test.
 #include <string>
 #include <vector>
 
@@ -11,8 +13,8 @@
 #include "audiometry/StoreErrors.h"
 #include "audiometry/TestDateTexts.h"
 #include "db/OfficeDatabaseFile.h"
+#include "db/TestFiling.h"
 #include "jet/Connection.h"
-#include "jet/Transaction.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
 #include "shell/helpers/NumberedError.h"
@@ -232,15 +234,22 @@ bool AudioSave(AudiogramScreen& screen, AudiometryState& state) {
     const Value testTime = Value(readTypedTime(screen.TText1));
 
     const std::shared_ptr<jet::Connection> db = db::currentDatabase();
-    jet::Transaction transaction(*db);
-    const std::int32_t testCode = writeTestRow(*db, screen, state, testDate, testTime);
-    const std::int64_t audCode = writeAudioTestRow(*db, screen, state, testCode);
-    writeSpeechLines(*db, screen, audCode);
-    writeImpedanceRows(*db, screen, audCode);
-    if (!state.isNewAudiogram) deleteStoredCurves(*db, testCode);
-    writeCurves(*db, screen, testCode);
-    SaveTargetCurves(*db, screen, state, testCode);
-    transaction.commit();
+    // Written under the window's client while that client is still one, and
+    // over the stored test while it is still stored.
+    db::TestFiling filing;
+    filing.client = db::keyOrNone(state.currentClientCode);
+    if (!state.isNewAudiogram) filing.storedTest = state.currentTestCode;
+    std::int32_t testCode = 0;
+    const bool written = db::writeTestAsFiled(*db, filing, [&] {
+      testCode = writeTestRow(*db, screen, state, testDate, testTime);
+      const std::int64_t audCode = writeAudioTestRow(*db, screen, state, testCode);
+      writeSpeechLines(*db, screen, audCode);
+      writeImpedanceRows(*db, screen, audCode);
+      if (!state.isNewAudiogram) deleteStoredCurves(*db, testCode);
+      writeCurves(*db, screen, testCode);
+      SaveTargetCurves(*db, screen, state, testCode);
+    });
+    if (!written) return false;
 
     const bool wasNew = state.isNewAudiogram;
     screen.Dtext1 = dateBox;

@@ -1,6 +1,6 @@
 #include "coupler/StoredCurveRows.h"
 
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "coupler/StoredNumbers.h"
 #include "shell/TextConversion.h"
 #include "coupler/StoredCurveInfo.h"
@@ -164,21 +164,27 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
   }
 }
 
-std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind,
-                                const CurveTables& tables, const std::vector<int>& curveNumbers,
-                                const CurveGridSources& grids,
-                                const std::function<void(jet::Connection&, std::int64_t)>& writeParameters) {
-  jet::Transaction transaction(db);
-  const std::int64_t tstCode = insertTestRow(db, row);
-  if (writeParameters) writeParameters(db, tstCode);
-  writeCouplerCurves(db, tstCode, kind, tables, curveNumbers, grids);
-  transaction.commit();
+std::optional<std::int64_t> saveNewCouplerTest(
+    jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind, const CurveTables& tables,
+    const std::vector<int>& curveNumbers, const CurveGridSources& grids,
+    const std::function<void(jet::Connection&, std::int64_t)>& writeParameters) {
+  db::TestFiling filing;
+  if (row.cliAidCode) filing = db::TestFiling::newAidTest(row.cliCode, *row.cliAidCode);
+  else if (row.cliCode) filing = db::TestFiling::newClientTest(*row.cliCode);
+  std::int64_t tstCode = 0;
+  const bool written = db::writeTestAsFiled(db, filing, [&] {
+    tstCode = insertTestRow(db, row);
+    if (writeParameters) writeParameters(db, tstCode);
+    writeCouplerCurves(db, tstCode, kind, tables, curveNumbers, grids);
+  });
+  if (!written) return std::nullopt;
   return tstCode;
 }
 
 bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment) {
-  if (comment.empty()) return false;
-  return db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode) > 0;
+  if (comment.empty()) return true;
+  return db::writeTestAsFiled(db, db::TestFiling::storedTestOf(tstCode),
+                              [&] { db.update("Test", {{"TstComment", comment}}, "TstCode", tstCode); });
 }
 
 std::vector<StoredCurve> readCouplerCurves(jet::Connection& db, std::int64_t tstCode,

@@ -77,15 +77,19 @@ void writeCouplerCurves(jet::Connection& db, std::int64_t tstCode, const CurveSa
                         const CurveGridSources& grids);
 
 // A new coupler test in one transaction: the Test row, then whatever
-// `writeParameters` adds (HitTest and its parameter row), then the curves.
-// On failure nothing is stored and the error is thrown on.
-std::int64_t saveNewCouplerTest(jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind,
-                                const CurveTables& tables, const std::vector<int>& curveNumbers,
-                                const CurveGridSources& grids,
-                                const std::function<void(jet::Connection&, std::int64_t)>& writeParameters = {});
+// `writeParameters` adds (HitTest and its parameter row), then the curves;
+// its key. Written only while the row's client and aid are as the window
+// showed them (db::writeTestAsFiled): otherwise the box says what another
+// user did and nothing comes back. On failure nothing is stored and the
+// error is thrown on.
+std::optional<std::int64_t> saveNewCouplerTest(
+    jet::Connection& db, const NewTestRow& row, const CurveSaverKind& kind, const CurveTables& tables,
+    const std::vector<int>& curveNumbers, const CurveGridSources& grids,
+    const std::function<void(jet::Connection&, std::int64_t)>& writeParameters = {});
 
 // Saving a stored coupler test again changes only its comment, and only when
-// the comment box holds text; true when something was written.
+// the comment box holds text. False when another user has deleted the test
+// meanwhile: the box says so and nothing is written.
 bool updateStoredTestComment(jet::Connection& db, std::int64_t tstCode, const std::string& comment);
 
 // A stored curve as the openers read it.

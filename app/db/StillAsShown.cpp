@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "db/AidOwnerNow.h"
+#include "jet/Transaction.h"
+#include "shell/MessageBox.h"
+
 namespace orvalis::db {
 
 StillAsShown::Given& StillAsShown::add(Kind kind, std::string record, std::string table, std::string keyColumn,
@@ -26,6 +30,14 @@ StillAsShown& StillAsShown::holds(std::string record, std::string table, std::st
   Given& g = add(Kind::Holds, std::move(record), std::move(table), std::move(keyColumn), key);
   g.column = std::move(column);
   g.value = std::move(value);
+  return *this;
+}
+
+StillAsShown& StillAsShown::ownedBy(std::string record, std::string table, std::string keyColumn, std::int64_t key,
+                                    std::string column, std::optional<std::int64_t> owner) {
+  Given& g = add(Kind::OwnedBy, std::move(record), std::move(table), std::move(keyColumn), key);
+  g.column = std::move(column);
+  if (owner) g.value = jet::Value(*owner);
   return *this;
 }
 
@@ -64,6 +76,15 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
         else if (!(rows.front().at(0) == g.value)) how = How::Changed;
         break;
       }
+      case Kind::OwnedBy: {
+        const auto rows = db.query("SELECT " + g.column + " FROM " + g.table + " WHERE " + g.keyColumn + " = ?",
+                                   {jet::Value(g.key)});
+        const std::optional<std::int64_t> shownOwner =
+            g.value.isNull() ? std::optional<std::int64_t>() : g.value.asInteger();
+        if (rows.empty()) how = How::Removed;
+        else if (storedOwner(rows.front().at(0)) != shownOwner) how = How::Changed;
+        break;
+      }
       case Kind::Unchanged:
         switch (g.row.compareWithStored(db)) {
           case RowAsRead::Now::Removed: how = How::Removed; break;
@@ -84,6 +105,58 @@ std::optional<StillAsShown::Departure> StillAsShown::firstDeparture(jet::Connect
     if (how) return Departure{*how, g.record, g.key, i};
   }
   return std::nullopt;
+}
+
+Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write) {
+  Acted acted;
+  jet::Transaction transaction(db);
+  acted.departure = shown.firstDeparture(db);
+  if (acted.departure || !write()) return acted;
+  transaction.commit();
+  acted.written = true;
+  return acted;
+}
+
+std::string departureText(const Departure& departure, const std::string& notDone, const std::string& after) {
+  const char* what = departure.how == Departure::How::Removed ? "deleted" : "changed";
+  return std::string("Another user has ") + what + " this " + departure.record + " since it was shown here, so " +
+         notDone + "." + after;
+}
+
+void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after) {
+  messageBox(departureText(departure, notDone, after), BoxIcon::Exclamation,
+             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+}
+
+void tellAidChanged(jet::Connection& db, std::int64_t cliAidCode, const std::string& notDone,
+                    const std::string& after) {
+  Departure departure{Departure::How::Changed, "hearing aid", cliAidCode, 0};
+  std::string whose;
+  try {
+    const AidClient now = aidClient(db, cliAidCode);
+    if (!now.exists) departure.how = Departure::How::Removed;
+    else if (now.cliCode && *now.cliCode != 0) whose = " This Aid is already belong to '" + now.ownerName + "' \n\n";
+    else whose = "This Aid belongs to no client now.\n\n";
+  } catch (const jet::DbError&) {
+  }
+  messageBox(whose + departureText(departure, notDone, after), BoxIcon::Exclamation,
+             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+}
+
+StillAsShown& stillAClient(StillAsShown& shown, std::int64_t cliCode) {
+  return shown.live("client", "Client", "CliCode", "CliDel", cliCode);
+}
+
+StillAsShown& stillAnAid(StillAsShown& shown, std::int64_t cliAidCode) {
+  return shown.live("hearing aid", "CliAid", "CliAidCode", "", cliAidCode);
+}
+
+StillAsShown& stillOwnedBy(StillAsShown& shown, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode) {
+  return shown.ownedBy("hearing aid", "CliAid", "CliAidCode", cliAidCode, "CliCode", cliCode);
+}
+
+StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode) {
+  return shown.live("hearing aid model", "HearingAid", "AidCode", "AidDel", aidCode);
 }
 
 }  // namespace orvalis::db

@@ -5,11 +5,13 @@
 // it. The command names here what it takes as given, and checks it inside
 // its own transaction just before it writes, so that nothing can come
 // between the check and the write; when something no longer holds, the
-// command writes nothing and says what happened. Every such command of the
-// office windows checks through this one class.
+// command writes nothing and says what happened. Every such command (the
+// office windows', the test windows' saves, the test menu's delete) checks
+// through this one class and `actOnStillAsShown`.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,11 @@ class StillAsShown {
   // 0 is not null). Removed when the record has gone.
   StillAsShown& holds(std::string record, std::string table, std::string keyColumn, std::int64_t key,
                       std::string column, jet::Value value);
+  // The record's `column` names `owner` as the one it belongs to; none
+  // (nullopt) is held by null, 0 and empty text alike, as older files keep
+  // "no owner" in any of them. Removed when the record has gone.
+  StillAsShown& ownedBy(std::string record, std::string table, std::string keyColumn, std::int64_t key,
+                        std::string column, std::optional<std::int64_t> owner);
   // Every column of the record holds what was read (RowAsRead); an empty
   // row (a record not stored yet) is taken as holding.
   StillAsShown& unchanged(std::string record, RowAsRead row);
@@ -57,7 +64,7 @@ class StillAsShown {
   std::optional<Departure> firstDeparture(jet::Connection& db) const;
 
  private:
-  enum class Kind { Live, Holds, Unchanged, Exactly };
+  enum class Kind { Live, Holds, OwnedBy, Unchanged, Exactly };
   struct Given {
     Kind kind = Kind::Live;
     std::string record, table, keyColumn, column, deleteFlag;
@@ -69,5 +76,43 @@ class StillAsShown {
   Given& add(Kind kind, std::string record, std::string table, std::string keyColumn, std::int64_t key);
   std::vector<Given> given_;
 };
+
+using Departure = StillAsShown::Departure;
+
+struct Acted {
+  bool written = false;                 // `write` ran and was committed
+  std::optional<Departure> departure;   // what no longer held; nothing written
+};
+
+// Runs `write` in one transaction when everything `shown` takes as given
+// still holds, checked inside it; otherwise nothing is written and the
+// departure comes back for the command to tell and to show the records as
+// stored. `write` returns false to refuse (its own message shown), which
+// rolls back. Database errors are thrown, with nothing written.
+Acted actOnStillAsShown(jet::Connection& db, const StillAsShown& shown, const std::function<bool()>& write);
+
+// "Another user has deleted this <record> since it was shown here, so
+// <notDone>." (or "changed"), with `after` behind it; the box titled
+// "Deleted by Another User" or "Changed by Another User".
+std::string departureText(const Departure& departure, const std::string& notDone, const std::string& after = {});
+void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after = {});
+
+// The box of a command refused because another user changed or deleted
+// the individual aid it acts on: what the aid is now (whose it is, or
+// that it belongs to no client) above the departure's words.
+void tellAidChanged(jet::Connection& db, std::int64_t cliAidCode, const std::string& notDone,
+                    const std::string& after = {});
+
+// What the commands take as given most often: the client a record is
+// written under is still a client (stored and not deleted), the individual
+// aid one is written under is still stored and still belongs to the client
+// it was shown with (none: to no client), the model a new aid is of.
+StillAsShown& stillAClient(StillAsShown& shown, std::int64_t cliCode);
+StillAsShown& stillAnAid(StillAsShown& shown, std::int64_t cliAidCode);
+StillAsShown& stillOwnedBy(StillAsShown& shown, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
+StillAsShown& stillAModel(StillAsShown& shown, std::int64_t aidCode);
+
+inline constexpr const char* kOtherUserTitle = "Changed by Another User";
+inline constexpr const char* kDeletedByOtherUserTitle = "Deleted by Another User";
 
 }  // namespace orvalis::db

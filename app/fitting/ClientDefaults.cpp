@@ -4,7 +4,7 @@
 #include "fitting/DslTransducers.h"
 #include "fitting/FittingErrors.h"
 #include "fitting/TestSession.h"
-#include "jet/Transaction.h"
+#include "db/StillAsShown.h"
 #include "shell/IniSettings.h"
 #include "shell/SettingsSections.h"
 #include "shell/ShellState.h"
@@ -276,12 +276,17 @@ void GetDSLClientDefaults(std::int32_t cliCode) {
 void SaveDSLClientDefaults(std::int32_t cliCode) {
   try {
     auto db = fittingDatabase();
-    jet::Transaction transaction(*db);
-    for (std::int32_t ear : {1, 2}) {
-      db->execute("DELETE FROM DSLTestDefaults WHERE DSLDEar = ? AND CliCode = ?", {ear, cliCode});
-      db->insert("DSLTestDefaults", clientRowFields(cliCode, ear));
-    }
-    transaction.commit();
+    // The defaults are the client's: kept only while the client is one.
+    db::StillAsShown shown;
+    db::stillAClient(shown, cliCode);
+    const db::Acted acted = db::actOnStillAsShown(*db, shown, [&] {
+      for (std::int32_t ear : {1, 2}) {
+        db->execute("DELETE FROM DSLTestDefaults WHERE DSLDEar = ? AND CliCode = ?", {ear, cliCode});
+        db->insert("DSLTestDefaults", clientRowFields(cliCode, ear));
+      }
+      return true;
+    });
+    if (acted.departure) db::tellDeparture(*acted.departure, "the client's defaults were not saved");
   } catch (const std::exception& ex) {
     fittingBox("SaveDSLClientDefaults_Error: " + descriptionAndNumber(fittingError(ex)));
   }

@@ -21,7 +21,7 @@
 #include "fitting/TestHeader.h"
 #include "fitting/TestStorage.h"
 #include "jet/ConnectionRegistry.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -399,17 +399,24 @@ void DSL_ClearForm() {
   w.tstLSDate.Text.clear();
 }
 
-void DSL_Test_Save_NEW() {
+bool DSL_Test_Save_NEW() {
   FittingSession& s = session();
   const SavedHeader before = headerOf(s);
   try {
     s.DSLTestDate = s.DSLLastSaveDate = todayIso();
     s.DSLTestTime = s.DSLLastSaveTime = nowIso();
     auto db = fittingDatabase();
-    jet::Transaction transaction(*db);
-    const std::int64_t tstCode = db->insert("Test", testRowFields());
-    writeTestRows(*db, tstCode, false);
-    transaction.commit();
+    std::int64_t tstCode = 0;
+    db::TestFiling filing;
+    filing.client = db::keyOrNone(s.DSLCliCode);
+    const bool written = db::writeTestAsFiled(*db, filing, [&] {
+      tstCode = db->insert("Test", testRowFields());
+      writeTestRows(*db, tstCode, false);
+    });
+    if (!written) {
+      restoreHeader(s, before);
+      return false;
+    }
     s.DSLCurrentTstCode = static_cast<std::int32_t>(tstCode);
   } catch (...) {
     restoreHeader(s, before);
@@ -419,34 +426,42 @@ void DSL_Test_Save_NEW() {
   showWindowDates();
   // The client's outline lists the new test.
   navigator::ShowInCliOutline(s.DSLCliCode);
+  return true;
 }
 
-void DSL_Test_Save_EXISTING() {
+bool DSL_Test_Save_EXISTING() {
   FittingSession& s = session();
   const SavedHeader before = headerOf(s);
   try {
     auto db = fittingDatabase();
-    jet::Transaction transaction(*db);
-    // The test is rewritten whole; it takes a new last-save stamp only when
-    // the rewrite changed what it holds, so that a test opened and saved
-    // unchanged is stored as it was.
-    const std::string before = storedContent(*db, s.DSLCurrentTstCode);
-    if (db->update("Test", testRowFields(), "TstCode", s.DSLCurrentTstCode) == 0)
-      throw NumberedError(3021, "The DSL/NAL test was not found");
-    writeTestRows(*db, s.DSLCurrentTstCode, true);
-    if (storedContent(*db, s.DSLCurrentTstCode) != before) {
-      s.DSLLastSaveDate = todayIso();
-      s.DSLLastSaveTime = nowIso();
-      db->execute("UPDATE DSLTest SET DSLLastSaveDate = ?, DSLLastSaveTime = ? WHERE TstCode = ?",
-                  {s.DSLLastSaveDate, s.DSLLastSaveTime, s.DSLCurrentTstCode});
+    db::TestFiling filing = db::TestFiling::storedTestOf(s.DSLCurrentTstCode);
+    filing.client = db::keyOrNone(s.DSLCliCode);
+    const bool written = db::writeTestAsFiled(*db, filing, [&] {
+      // The test is rewritten whole; it takes a new last-save stamp only when
+      // the rewrite changed what it holds, so that a test opened and saved
+      // unchanged is stored as it was.
+      const std::string contentBefore = storedContent(*db, s.DSLCurrentTstCode);
+      if (db->update("Test", testRowFields(), "TstCode", s.DSLCurrentTstCode) == 0)
+        throw NumberedError(3021, "The DSL/NAL test was not found");
+      writeTestRows(*db, s.DSLCurrentTstCode, true);
+      if (storedContent(*db, s.DSLCurrentTstCode) != contentBefore) {
+        s.DSLLastSaveDate = todayIso();
+        s.DSLLastSaveTime = nowIso();
+        db->execute("UPDATE DSLTest SET DSLLastSaveDate = ?, DSLLastSaveTime = ? WHERE TstCode = ?",
+                    {s.DSLLastSaveDate, s.DSLLastSaveTime, s.DSLCurrentTstCode});
+      }
+    });
+    if (!written) {
+      restoreHeader(s, before);
+      return false;
     }
-    transaction.commit();
   } catch (...) {
     restoreHeader(s, before);
     throw;
   }
   writeDSLNALFormSection(s.DSLCurrentEar);
   showWindowDates();
+  return true;
 }
 
 void DSL_Test_Save() {
@@ -454,10 +469,10 @@ void DSL_Test_Save() {
     if (!headerDatesAccepted()) return;
     HourglassScope busy;
     DSL_WriteToTest();
-    if (session().DSLTestStored == 1)
-      DSL_Test_Save_EXISTING();
-    else
-      DSL_Test_Save_NEW();
+    const bool written = session().DSLTestStored == 1 ? DSL_Test_Save_EXISTING() : DSL_Test_Save_NEW();
+    // A save refused because another user deleted what it is for leaves the
+    // test unsaved in the window.
+    if (!written) return;
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
     session().DSLTestChanged = false;
@@ -475,7 +490,7 @@ void DSL_Test_SaveAsNew() {
       return;
     HourglassScope busy;
     DSL_WriteToTest();
-    DSL_Test_Save_NEW();
+    if (!DSL_Test_Save_NEW()) return;
     session().DSLTestStored = 1;
     session().DSLTestSaved = 1;
     session().DSLTestChanged = false;

@@ -20,9 +20,11 @@ void DSL_Test_SaveAsNew();
 void DSL_CopyToOtherEar();
 void DSL_ClearForm();
 // The two halves of saving, each one transaction; throw on failure and leave
-// the session as it was.
-void DSL_Test_Save_NEW();
-void DSL_Test_Save_EXISTING();
+// the session as it was. False, with the session as it was and nothing
+// written, when another user deleted the session's client (or the stored
+// test) meanwhile: the box has said so.
+bool DSL_Test_Save_NEW();
+bool DSL_Test_Save_EXISTING();
 
 // The client's row into DSLClient with its age; false (after the box) when
 // the client has no row.

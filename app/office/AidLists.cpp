@@ -75,19 +75,6 @@ std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode)
   return AidOwner{rows[0].at(0).asInteger(), rows[0].at(1).asText(), rows[0].at(2).asText()};
 }
 
-AidClient aidClient(jet::Connection& db, std::int64_t cliAidCode) {
-  AidClient out;
-  auto rows = db.query(
-      "SELECT CliAid.CliCode, Client.CliName, Client.CliLastName FROM CliAid "
-      "LEFT JOIN Client ON Client.CliCode = CliAid.CliCode WHERE CliAid.CliAidCode = ?",
-      {jet::Value(cliAidCode)});
-  if (rows.empty()) return out;
-  out.exists = true;
-  if (!rows[0].at(0).isNull()) out.cliCode = rows[0].at(0).asInteger();
-  out.ownerName = rows[0].at(1).asText() + " " + rows[0].at(2).asText();
-  return out;
-}
-
 bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode) {
   return db.execute("UPDATE CliAid SET CliCode = ? WHERE CliAidCode = ?",
                     {cliCode ? jet::Value(*cliCode) : jet::Value(), jet::Value(cliAidCode)}) == 1;

@@ -33,14 +33,6 @@ struct AidOwner {
 // that is not in the table.
 std::optional<AidOwner> ownerOfAid(jet::Connection& db, std::int64_t cliAidCode);
 
-// The aid's CliCode as stored now (nullopt for null), and whether the aid is there.
-struct AidClient {
-  bool exists = false;
-  std::optional<std::int64_t> cliCode;
-  std::string ownerName;  // first name, a blank, last name
-};
-AidClient aidClient(jet::Connection& db, std::int64_t cliAidCode);
-
 // Writes the aid's owner (nullopt: available). True when the row changed.
 bool setAidOwner(jet::Connection& db, std::int64_t cliAidCode, std::optional<std::int64_t> cliCode);
 

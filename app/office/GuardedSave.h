@@ -39,40 +39,9 @@ enum class SaveResult {
 SaveResult saveOverRowAsRead(jet::Connection& db, const db::RowAsRead& asRead, const std::string& recordName,
                              const std::function<bool()>& write, const db::StillAsShown& alsoShown = {});
 
-// ---- commands that act on what a window shows ------------------------------
-
-using Departure = db::StillAsShown::Departure;
-
-struct Acted {
-  bool written = false;                 // `write` ran and was committed
-  std::optional<Departure> departure;   // what no longer held; nothing written
-};
-
-// Runs `write` in one transaction when everything `shown` takes as given
-// still holds, checked inside it; otherwise nothing is written and the
-// departure comes back for the command to tell and to show the records as
-// stored. `write` returns false to refuse (its own message shown), which
-// rolls back. Database errors are thrown, with nothing written.
-Acted actOnStillAsShown(jet::Connection& db, const db::StillAsShown& shown, const std::function<bool()>& write);
-
-// "Another user has deleted this <record> since it was shown here, so
-// <notDone>." (or "changed"), with `after` behind it; the box titled
-// "Deleted by Another User" or "Changed by Another User".
-std::string departureText(const Departure& departure, const std::string& notDone, const std::string& after = {});
-void tellDeparture(const Departure& departure, const std::string& notDone, const std::string& after = {});
-
-// What the office commands take as given most often: the client a record
-// is written under is still a client (stored and not deleted), the
-// individual aid one is written under is still stored, and the model a new
-// aid is of.
-db::StillAsShown& stillAClient(db::StillAsShown& shown, std::int64_t cliCode);
-db::StillAsShown& stillAnAid(db::StillAsShown& shown, std::int64_t cliAidCode);
-db::StillAsShown& stillAModel(db::StillAsShown& shown, std::int64_t aidCode);
-
 // The texts of the two boxes, for the windows' tests.
 std::string otherUserChangedText(const std::string& recordName);
 std::string otherUserDeletedText(const std::string& recordName);
-inline constexpr const char* kOtherUserTitle = "Changed by Another User";
-inline constexpr const char* kDeletedByOtherUserTitle = "Deleted by Another User";
+// Their titles are db::kOtherUserTitle and db::kDeletedByOtherUserTitle.
 
 }  // namespace orvalis::office

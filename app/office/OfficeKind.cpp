@@ -88,7 +88,7 @@ bool OfficeKind::saveRecord(const std::string& recordName,
                             const std::function<bool(const db::RowAsRead&)>& write) {
   if (!adding && !source().currentRow()) {
     // The row went from the table after the tab showed it.
-    messageBox(otherUserDeletedText(recordName), BoxIcon::Exclamation, kOtherUserTitle);
+    messageBox(otherUserDeletedText(recordName), BoxIcon::Exclamation, db::kOtherUserTitle);
     return false;
   }
   const db::RowAsRead asRead = rowAsRead();
@@ -178,18 +178,18 @@ bool OfficeKind::removeShown(const std::function<void(std::int64_t key)>& remove
     alsoShown.unchanged(recordName(), db::RowAsRead(d.table, d.keyColumn, d.deleteFlag, *row));
   else
     alsoShown.live(recordName(), d.table, d.keyColumn, d.deleteFlag, key);
-  const Acted acted = actOnStillAsShown(db(), alsoShown, [&] {
+  const db::Acted acted = db::actOnStillAsShown(db(), alsoShown, [&] {
     remove(key);
     return true;
   });
   if (acted.written) return true;
-  if (acted.departure->how == Departure::How::Removed) {
-    tellDeparture(*acted.departure, "there was nothing left to delete",
+  if (acted.departure->how == db::Departure::How::Removed) {
+    db::tellDeparture(*acted.departure, "there was nothing left to delete",
                   " The records are now shown as they are stored.");
     source().refresh();
     m_.Totalrecs();
   } else {
-    tellDeparture(*acted.departure, "it was not deleted", " It is now shown as it is stored.");
+    db::tellDeparture(*acted.departure, "it was not deleted", " It is now shown as it is stored.");
     source().findKey(key);
   }
   return false;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "db/AidOwnerNow.h"
 #include "db/TextDates.h"
 #include "office/ClientRecord.h"
 #include "office/AidDeletion.h"
@@ -499,24 +500,9 @@ void OfficeManager::refillAidLists() {
 
 void OfficeManager::tellAidChangedMeanwhile(std::int64_t cliAidCode, const std::string& verb,
                                             const std::string& party) {
-  static const char* const kListsAsStored = " The lists now show the hearing aids as they are stored.";
-  Departure departure{Departure::How::Changed, "hearing aid", cliAidCode, 0};
-  // What happened first, then what was not done: the operator reads whose
-  // the aid is now before being told the command left it alone.
-  std::string now;
-  try {
-    const AidClient aid = aidClient(*db_, cliAidCode);
-    if (!aid.exists) departure.how = Departure::How::Removed;
-    else if (aid.cliCode && *aid.cliCode != 0) now = "This Aid is already belong to '" + aid.ownerName + "'";
-    else now = "This Aid belongs to no client now";
-  } catch (const jet::DbError&) {
-  }
-  const std::string text =
-      now.empty() ? departureText(departure, "it was not " + verb, kListsAsStored)
-                  : now + " (changed at another workstation).\n\nIt was not " + verb + party + "." + kListsAsStored;
   setScreenPointer(kPointerArrow);
-  messageBox(text, BoxIcon::Exclamation,
-             departure.how == Departure::How::Removed ? kDeletedByOtherUserTitle : kOtherUserTitle);
+  db::tellAidChanged(*db_, cliAidCode, "it was not " + verb + party,
+                     " The lists now show the hearing aids as they are stored.");
   refillAidLists();
 }
 
@@ -541,7 +527,7 @@ void OfficeManager::AssignAidToClient() {
       const int index = available.selected();
       const ListItem item = available.item(index);
       const std::int64_t client = *source(kClient).currentKey();
-      const AidClient now = aidClient(*db_, item.data);
+      const db::AidClient now = db::aidClient(*db_, item.data);
       const bool owned = now.cliCode && *now.cliCode != 0;
       if (!now.exists) {
         tellAidChangedMeanwhile(item.data, "assigned", " to '" + shownClientName() + "'");
@@ -553,17 +539,17 @@ void OfficeManager::AssignAidToClient() {
         // agreed to take it from): another workstation may have changed
         // either since, even while the question was up.
         db::StillAsShown shown;
-        stillAClient(shown, client);
+        db::stillAClient(shown, client);
         shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode",
                     now.cliCode ? jet::Value(*now.cliCode) : jet::Value());
-        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, client); });
+        const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, client); });
         if (acted.written) {
           controls_.list("List1").add(item.text, item.data);
           available.removeAt(index);
           makeAidListViewOfModel();
         } else if (acted.departure && acted.departure->index == 0) {
           setScreenPointer(kPointerArrow);
-          tellDeparture(*acted.departure, "no hearing aid was assigned to it");
+          db::tellDeparture(*acted.departure, "no hearing aid was assigned to it");
           refillAidLists();
         } else if (acted.departure) {
           tellAidChangedMeanwhile(item.data, "assigned", " to '" + shownClientName() + "'");
@@ -593,7 +579,7 @@ void OfficeManager::removeAidFromClient() {
       // An aid is taken only from the client it is listed under: another
       // workstation may have given it to someone else, taken it back or
       // deleted it since the list was filled, and then nothing is asked.
-      const AidClient now = aidClient(*db_, item.data);
+      const db::AidClient now = db::aidClient(*db_, item.data);
       if (client && (!now.exists || now.cliCode != client)) {
         tellAidChangedMeanwhile(item.data, "removed", " from '" + shownClientName() + "'");
         notify();
@@ -610,7 +596,7 @@ void OfficeManager::removeAidFromClient() {
         // while the other workstation wrote.
         db::StillAsShown shown;
         shown.holds("hearing aid", "CliAid", "CliAidCode", item.data, "CliCode", jet::Value(*client));
-        const Acted acted = actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
+        const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] { return setAidOwner(*db_, item.data, std::nullopt); });
         if (acted.departure) {
           tellAidChangedMeanwhile(item.data, "removed", " from '" + shownClientName() + "'");
           notify();
@@ -783,7 +769,7 @@ void OfficeManager::deleteAid() {
       const std::int64_t code = *aids.selectedData();
       db::StillAsShown shown;
       shown.holds("hearing aid", "CliAid", "CliAidCode", code, "CliCode", listedAidOwners_[code]);
-      const Acted acted = actOnStillAsShown(*db_, shown, [&] {
+      const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] {
         deleteIndividualAid(*db_, code);
         return true;
       });

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "db/AidOwnerNow.h"
 #include "db/OfficeDatabaseFile.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/TestSortOrders.h"
@@ -63,16 +64,6 @@ bool present(const jet::Row& row, const char* column) {
   return !v.isNull() && !(v.isText() && v.asText().empty());
 }
 
-// An owner code of an aid: Null, empty text and 0 mean the aid has no client.
-bool ownedByClient(const jet::Value& cliCode) {
-  if (cliCode.isNull()) return false;
-  if (cliCode.isText()) {
-    const std::string t = cliCode.asText();
-    return !t.empty() && t != "0";
-  }
-  return cliCode.asInteger() != 0;
-}
-
 void addAidTests(jet::Connection& db, Outline& outline, std::int64_t aidCode, int level) {
   int counter = 0;
   for (const jet::Row& test : db.query(aidTestsSql(), {aidCode})) {
@@ -107,7 +98,7 @@ int addClientBranch(jet::Connection& db, Outline& outline, const jet::Row& clien
 
 // An aid's line, marked "*" when a client owns the aid, with the aid's tests under it.
 void addAidBranch(jet::Connection& db, Outline& outline, const jet::Row& aid) {
-  outline.add(aidPartsText(aid, false).insert(0, ownedByClient(aid["CliCode"]) ? "*" : ""), 2,
+  outline.add(aidPartsText(aid, false).insert(0, db::storedOwner(aid["CliCode"]).has_value() ? "*" : ""), 2,
               aid["CliAidCode"].asInteger());
   addAidTests(db, outline, aid["CliAidCode"].asInteger(), 3);
 }

@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "db/OfficeDatabaseFile.h"
+#include "db/StillAsShown.h"
 #include "db/TestDeletion.h"
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
@@ -263,6 +264,34 @@ bool deleteStoredTest(std::int64_t testCode) {
   return db::deleteTestWithRows(*db, testCode) > 0;
 }
 
+// The aid line a test line of the client outline stands under; 0 for a
+// client's own test.
+std::int64_t aidAboveLine(const Outline& outline, int index) {
+  if (outline.line(index).level != 4) return 0;
+  for (int i = index - 1; i >= 0; --i)
+    if (outline.line(i).level == 3) return outline.line(i).key;
+  return 0;
+}
+
+enum class TestDeleted { Yes, Gone, AidChanged };
+
+// The test of an aid's line under a client is deleted only while the aid
+// still belongs to that client: another workstation may have given it to
+// someone else since the outline was built, and the test then is no longer
+// the one the person chose to delete from this client. Checked in the
+// delete's own transaction.
+TestDeleted deleteTestOfClientsAid(std::int64_t testCode, std::int64_t client, std::int64_t aid) {
+  auto db = db::currentDatabase();
+  db::StillAsShown shown;
+  db::stillOwnedBy(shown, aid, client);
+  const db::Acted acted = db::actOnStillAsShown(*db, shown, [&] { return db::deleteTestWithRows(*db, testCode) > 0; });
+  if (acted.written) return TestDeleted::Yes;
+  // An aid deleted meanwhile took its tests along: the test is gone, as
+  // when its row alone went.
+  const bool moved = acted.departure && acted.departure->how == db::Departure::How::Changed;
+  return moved ? TestDeleted::AidChanged : TestDeleted::Gone;
+}
+
 bool confirmDelete() {
   return messageBox(" Do you really want to delete this test ?", BoxButtons::YesNo, "Attention !") == BoxAnswer::Yes;
 }
@@ -306,7 +335,17 @@ void deleteSelectedCliTest() {
   }
   try {
     HourglassScope busy;
-    if (!deleteStoredTest(line.key)) {
+    const std::int64_t aid = aidAboveLine(state.clientOutline, sel);
+    const TestDeleted deleted = aid ? deleteTestOfClientsAid(line.key, state.currentClientCode, aid)
+                                    : deleteStoredTest(line.key) ? TestDeleted::Yes
+                                                                 : TestDeleted::Gone;
+    if (deleted == TestDeleted::AidChanged) {
+      clearMousePointers();
+      db::tellAidChanged(*db::currentDatabase(), aid, "the test was not deleted",
+                         " The outlines now show the client and the hearing aids as they are stored.");
+      PosCliOutline();
+      refreshOutline(1);
+    } else if (deleted == TestDeleted::Gone) {
       messageBox(" Couldn't Delete the Test. ", BoxIcon::Exclamation);
     } else {
       if (line.level == 4) refreshOutline(1);

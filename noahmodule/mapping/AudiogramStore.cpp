@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "jet/Connection.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "mapping/MappingErrors.h"
 #include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
@@ -255,87 +255,91 @@ bool SaveAudiogramToOrvalis(const TAudioSession200& record, std::int32_t clientC
   Progress progress;
   try {
     auto db = openOfficeDatabase(variant);
-    jet::Transaction transaction(*db);
-    AudiogramWriter writer(*db, variant);
-    const std::int64_t testCode = writer.writeTest(clientCode, when);
-    // Curve codes 20 to 43 used so far: of several threshold curves of one
-    // code only the first is stored.
-    std::array<bool, 44> codeUsed{};
-    // Only the main program keeps the curves it cannot name out of the test.
-    auto storable = [&](std::int32_t code) { return variant.isModule() || (code >= 21 && code <= 43); };
+    // Filed under the client only while it is one: the main program may have
+    // deleted it since the module linked it to the NOAH client.
+    std::int64_t testCode = 0;
+    const bool written = db::writeTestAsFiled(*db, db::TestFiling::newClientTest(clientCode), [&] {
+      AudiogramWriter writer(*db, variant);
+      testCode = writer.writeTest(clientCode, when);
+      // Curve codes 20 to 43 used so far: of several threshold curves of one
+      // code only the first is stored.
+      std::array<bool, 44> codeUsed{};
+      // Only the main program keeps the curves it cannot name out of the test.
+      auto storable = [&](std::int32_t code) { return variant.isModule() || (code >= 21 && code <= 43); };
 
-    for (std::size_t i = 0; i < record.ToneTHRAudiogram.size(); ++i) {
-      progress.position = std::to_string(i);
-      const TToneTHRAudiogram& audiogram = record.ToneTHRAudiogram[i];
-      if (FindIFNoDATA(audiogram) || CheckInitCondition(audiogram)) continue;
-      const bool masked = FindIFAudMasked(audiogram);
-      std::int32_t maskCode = kNoMaskCurve;
-      const std::int32_t code = FindTHRAudType(audiogram, maskCode, masked);
-      if (!storable(code) || codeUsed[static_cast<std::size_t>(code)]) continue;
-      const std::int64_t curveCode = writer.writeCurve(testCode, code, kThresholdComment);
-      writer.writeLevelPoints(curveCode, audiogram, true);
-      codeUsed[static_cast<std::size_t>(code)] = true;
-      if (masked && maskCode != kNoMaskCurve && maskCode != kUnknownCurveType) {
-        const std::int64_t maskCurve = writer.writeCurve(testCode, maskCode, kMaskComment);
-        writer.writeMaskPoints(maskCurve, audiogram);
-      }
-    }
-    progress.position = std::to_string(record.ToneTHRAudiogram.size());
-
-    for (std::size_t i = 0; i < record.ToneUCLAudiogram.size(); ++i) {
-      progress.position = std::to_string(i);
-      const TToneUCLAudiogram& audiogram = record.ToneUCLAudiogram[i];
-      if (CheckInitCondition(audiogram)) continue;
-      const std::int32_t code = FindUCLAudType(audiogram);
-      if (!storable(code)) continue;
-      const std::int64_t curveCode = writer.writeCurve(testCode, code, kUclComment);
-      writer.writeLevelPoints(curveCode, audiogram, false);
-    }
-    progress.position = std::to_string(record.ToneUCLAudiogram.size());
-
-    const std::int64_t audCode = db->insert("AudioTest", {{"TstCode", testCode}});
-
-    std::array<bool, 6> lineWritten{};
-    for (std::size_t i = 0; i < record.SpeechSRTAudiogram.size(); ++i) {
-      progress.position = std::to_string(i);
-      const TSpeechSRTAudiogram& srt = record.SpeechSRTAudiogram[i];
-      const SpeechLine line = speechLineOf(srt.measCond);
-      // A line's row is written once, by its first SRT audiogram.
-      if (line.line < 1 || line.line > 5 || lineWritten[static_cast<std::size_t>(line.line)]) continue;
-
-      std::array<SpeechValue, 10> values{};
-      if (!CheckInitCondition(srt)) {
-        std::vector<std::int16_t> levels, masks;
-        for (const TSpeechPoint& p : srt.Curve) {
-          levels.push_back(p.Intensity1);
-          masks.push_back(p.Intensity2);
+      for (std::size_t i = 0; i < record.ToneTHRAudiogram.size(); ++i) {
+        progress.position = std::to_string(i);
+        const TToneTHRAudiogram& audiogram = record.ToneTHRAudiogram[i];
+        if (FindIFNoDATA(audiogram) || CheckInitCondition(audiogram)) continue;
+        const bool masked = FindIFAudMasked(audiogram);
+        std::int32_t maskCode = kNoMaskCurve;
+        const std::int32_t code = FindTHRAudType(audiogram, maskCode, masked);
+        if (!storable(code) || codeUsed[static_cast<std::size_t>(code)]) continue;
+        const std::int64_t curveCode = writer.writeCurve(testCode, code, kThresholdComment);
+        writer.writeLevelPoints(curveCode, audiogram, true);
+        codeUsed[static_cast<std::size_t>(code)] = true;
+        if (masked && maskCode != kNoMaskCurve && maskCode != kUnknownCurveType) {
+          const std::int64_t maskCurve = writer.writeCurve(testCode, maskCode, kMaskComment);
+          writer.writeMaskPoints(maskCurve, audiogram);
         }
-        values[0] = averageLevel(levels);
-        values[1] = averageLevel(masks);
       }
-      if (const auto ucl = partnerOf(record.SpeechUCLAudiogram, line.line)) {
-        const auto& partner = record.SpeechUCLAudiogram[*ucl];
-        if (!CheckInitCondition(partner) && has(partner.Curve[0].Intensity1))
-          values[2] = roundToInt16(partner.Curve[0].Intensity1 / 10.0);
+      progress.position = std::to_string(record.ToneTHRAudiogram.size());
+
+      for (std::size_t i = 0; i < record.ToneUCLAudiogram.size(); ++i) {
+        progress.position = std::to_string(i);
+        const TToneUCLAudiogram& audiogram = record.ToneUCLAudiogram[i];
+        if (CheckInitCondition(audiogram)) continue;
+        const std::int32_t code = FindUCLAudType(audiogram);
+        if (!storable(code)) continue;
+        const std::int64_t curveCode = writer.writeCurve(testCode, code, kUclComment);
+        writer.writeLevelPoints(curveCode, audiogram, false);
       }
-      if (const auto mcl = partnerOf(record.SpeechMCLAudiogram, line.line)) {
-        const auto& partner = record.SpeechMCLAudiogram[*mcl];
-        if (!CheckInitCondition(partner) && has(partner.Curve[0].Intensity1))
-          values[3] = roundToInt16(partner.Curve[0].Intensity1 / 10.0);
+      progress.position = std::to_string(record.ToneUCLAudiogram.size());
+
+      const std::int64_t audCode = db->insert("AudioTest", {{"TstCode", testCode}});
+
+      std::array<bool, 6> lineWritten{};
+      for (std::size_t i = 0; i < record.SpeechSRTAudiogram.size(); ++i) {
+        progress.position = std::to_string(i);
+        const TSpeechSRTAudiogram& srt = record.SpeechSRTAudiogram[i];
+        const SpeechLine line = speechLineOf(srt.measCond);
+        // A line's row is written once, by its first SRT audiogram.
+        if (line.line < 1 || line.line > 5 || lineWritten[static_cast<std::size_t>(line.line)]) continue;
+
+        std::array<SpeechValue, 10> values{};
+        if (!CheckInitCondition(srt)) {
+          std::vector<std::int16_t> levels, masks;
+          for (const TSpeechPoint& p : srt.Curve) {
+            levels.push_back(p.Intensity1);
+            masks.push_back(p.Intensity2);
+          }
+          values[0] = averageLevel(levels);
+          values[1] = averageLevel(masks);
+        }
+        if (const auto ucl = partnerOf(record.SpeechUCLAudiogram, line.line)) {
+          const auto& partner = record.SpeechUCLAudiogram[*ucl];
+          if (!CheckInitCondition(partner) && has(partner.Curve[0].Intensity1))
+            values[2] = roundToInt16(partner.Curve[0].Intensity1 / 10.0);
+        }
+        if (const auto mcl = partnerOf(record.SpeechMCLAudiogram, line.line)) {
+          const auto& partner = record.SpeechMCLAudiogram[*mcl];
+          if (!CheckInitCondition(partner) && has(partner.Curve[0].Intensity1))
+            values[3] = roundToInt16(partner.Curve[0].Intensity1 / 10.0);
+        }
+        if (const auto d = partnerOf(record.SpeechDLAudiogram, line.line)) {
+          if (!CheckInitCondition(record.SpeechDLAudiogram[*d]))
+            discriminationValues(record.SpeechDLAudiogram[*d], values[4], values[5], values[6]);
+          // The second list of a line is the discrimination audiogram three slots on.
+          const std::size_t second = *d + 3;
+          if (second < record.SpeechDLAudiogram.size() && !CheckInitCondition(record.SpeechDLAudiogram[second]))
+            discriminationValues(record.SpeechDLAudiogram[second], values[7], values[8], values[9]);
+        }
+        if (values[1] && *values[1] == 0) values[1].reset();
+        writer.writeSpeechLine(audCode, line, values);
+        lineWritten[static_cast<std::size_t>(line.line)] = true;
       }
-      if (const auto d = partnerOf(record.SpeechDLAudiogram, line.line)) {
-        if (!CheckInitCondition(record.SpeechDLAudiogram[*d]))
-          discriminationValues(record.SpeechDLAudiogram[*d], values[4], values[5], values[6]);
-        // The second list of a line is the discrimination audiogram three slots on.
-        const std::size_t second = *d + 3;
-        if (second < record.SpeechDLAudiogram.size() && !CheckInitCondition(record.SpeechDLAudiogram[second]))
-          discriminationValues(record.SpeechDLAudiogram[second], values[7], values[8], values[9]);
-      }
-      if (values[1] && *values[1] == 0) values[1].reset();
-      writer.writeSpeechLine(audCode, line, values);
-      lineWritten[static_cast<std::size_t>(line.line)] = true;
-    }
-    transaction.commit();
+    }, "the audiogram was not stored", "");
+    if (!written) return false;
     if (storedTest) *storedTest = testCode;
     return true;
   } catch (...) {

@@ -21,6 +21,9 @@ class StoredCurves : public ::testing::Test {
     const std::string path = (home / "Office.mdb").string();
     db::createTemplateDatabase(path);
     db = jet::Connection::openFile(path);
+    // The client and the aid the saved tests are filed under.
+    db->insert("Client", {{"CliCode", 12}, {"CliName", "Ann"}});
+    db->insert("CliAid", {{"CliAidCode", 34}, {"CliCode", 12}});
   }
 
   // A captured ANSI S3.22-1987 test from the fixture block.
@@ -34,7 +37,8 @@ class StoredCurves : public ::testing::Test {
   std::int64_t save(const std::function<void(jet::Connection&, std::int64_t)>& parameters = {}) {
     NewTestRow row{12, 34, testStateAnsi87, "2026/12/13", "09:05", std::nullopt, 5, ""};
     return saveNewCouplerTest(*db, row, ansi87CurveSaver(), tables, {1, 2},
-                              {&dataWindow.grid3, &dataWindow.grid4, &dataWindow.grid6}, parameters);
+                              {&dataWindow.grid3, &dataWindow.grid4, &dataWindow.grid6}, parameters)
+        .value_or(0);
   }
 
   long long count(const char* sql, std::int64_t key) { return db->scalar(sql, {key}).asInteger(); }
@@ -102,7 +106,7 @@ TEST_F(StoredCurves, SavingAStoredTestAgainChangesOnlyItsComment) {
   captureFixture();
   const std::int64_t tst = save();
   const long long points = db->scalar("SELECT COUNT(*) FROM CurveData").asInteger();
-  EXPECT_FALSE(updateStoredTestComment(*db, tst, ""));
+  EXPECT_TRUE(updateStoredTestComment(*db, tst, ""));  // nothing to write
   EXPECT_TRUE(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).isNull());
   EXPECT_TRUE(updateStoredTestComment(*db, tst, "after repair"));
   EXPECT_EQ(db->scalar("SELECT TstComment FROM Test WHERE TstCode = ?", {tst}).asText(), "after repair");

@@ -113,5 +113,18 @@ TEST_F(ClientDefaultsTest, ClientsOwnDefaultsAndANewTestAfterAnotherClientsTest)
   EXPECT_TRUE(boxes.asked().empty()) << boxes.texts().front();
 }
 
+// A client another workstation deleted, through a connection of its own,
+// keeps no defaults: nothing is stored and the box says why.
+TEST_F(ClientDefaultsTest, AClientDeletedElsewhereKeepsNoDefaults) {
+  const auto ann = db->insert("Client", {{"CliName", "Ann"}});
+  jet::Connection::openFile(db->path())->execute("UPDATE Client SET CliDel = 1 WHERE CliCode = ?", {ann});
+  SaveDSLClientDefaults(static_cast<std::int32_t>(ann));
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM DSLTestDefaults").asInteger(), 0);
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().title, "Deleted by Another User");
+  EXPECT_EQ(boxes.last().text,
+            "Another user has deleted this client since it was shown here, so the client's defaults were not saved.");
+}
+
 }  // namespace
 }  // namespace orvalis::testing

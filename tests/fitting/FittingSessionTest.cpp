@@ -215,14 +215,19 @@ TEST_F(FittingSessionTest, ReSavingAVanishedTestOrEar) {
   DSL_Test_Save();
   EXPECT_TRUE(boxes.asked().empty());
   EXPECT_EQ(count("DSLTest"), 2);
-  // A vanished test is said so, and nothing is written for it.
-  db->execute("DELETE FROM Test WHERE TstCode = ?", {code});
+  // A test another user deleted is said so, nothing is written for it, and
+  // the session stays unsaved on the screen.
+  jet::Connection::openFile(db->path())->execute("DELETE FROM Test WHERE TstCode = ?", {code});
   const auto rows = count("DSLTestData");
   clock.set(LocalDateTime{2026, 3, 9, 8, 0, 0, 0});
+  fittingState().session.DSLTestChanged = true;
   DSL_Test_Save();
   ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().title, "Deleted by Another User");
   EXPECT_EQ(boxes.last().text,
-            "Sorry an error occured while saving the DSL Test. The DSL/NAL test was not found. No: 3021");
+            "Another user has deleted this test since it was shown here, so the test was not saved. "
+            "The test is still on the screen.");
+  EXPECT_TRUE(fittingState().session.DSLTestChanged);
   EXPECT_EQ(count("DSLTestData"), rows);
   EXPECT_EQ(count("Test WHERE TstTypeNo = 15"), 0);
   EXPECT_EQ(fittingState().session.DSLLastSaveDate, "2026-03-03");

@@ -215,6 +215,8 @@ TEST_F(AudiogramReaderTest, ARecordStoredAndReadBackGivesWhatWentIn) {
   record->SpeechDLAudiogram[0].measCond.SignalOuput1 = so_ACR;
   record->SpeechDLAudiogram[0].Curve[0] = TSpeechPoint{600, 300, 8800, kNoValue};
 
+  // The office client the NOAH client was linked to.
+  db()->insert("Client", {{"CliCode", 7}, {"CliName", "Ann"}, {"CliLastName", "Lee"}});
   for (bool module : {true, false}) {
     SCOPED_TRACE(module ? "module" : "main program");
     ASSERT_TRUE(SaveAudiogramToOrvalis(*record, 7, TestWhen::at(LocalDateTime{2004, 3, 15, 14, 30}), variant(module)));

@@ -13,6 +13,11 @@ const LocalDateTime kActionDate{2004, 3, 15, 14, 30, 27, 0};
 
 class AudiogramStoreTest : public MappingFixture, public ::testing::WithParamInterface<bool> {
  protected:
+  void SetUp() override {
+    MappingFixture::SetUp();
+    // The office client the NOAH client was linked to.
+    db()->insert("Client", {{"CliCode", 7}, {"CliName", "Ann"}, {"CliLastName", "Lee"}});
+  }
   bool module() const { return GetParam(); }
   bool store(const TAudioSession200& record, std::int32_t client = 7) {
     return SaveAudiogramToOrvalis(record, client, TestWhen::at(kActionDate), variant(module()));
@@ -173,6 +178,23 @@ TEST_P(AudiogramStoreTest, AFailedStoreLeavesNoTestWithoutItsCurves) {
   ASSERT_EQ(boxes.count(), 1u);
   const std::string prefix = module() ? "SaveAudiogramToOrvalis_ERROR: i = 0. " : "SaveAudiogramToOrvalis_ERROR: ";
   EXPECT_EQ(boxes.last().text.rfind(prefix, 0), 0u) << boxes.last().text;
+  EXPECT_EQ(count("Test"), 0);
+  EXPECT_EQ(count("CurveParam"), 0);
+}
+
+// The main program deleted the office client while the module kept it
+// linked to its NOAH client, from a connection of its own: the audiogram is
+// not stored under a client no list shows, and the module says why.
+TEST_P(AudiogramStoreTest, AClientDeletedElsewhereGetsNoAudiogram) {
+  jet::Connection::openFile(shellState().currentDatabasePath)->execute("UPDATE Client SET CliDel = 1 WHERE CliCode = 7");
+  auto record = clearedRecord();
+  record->ToneTHRAudiogram[0].measCond.SignalOuput1 = so_ACR;
+  record->ToneTHRAudiogram[0].Curve[0] = TTonePoint{1000, 400, 0, kNoValue, ps_AlwaysResponse};
+  EXPECT_FALSE(store(*record));
+  ASSERT_EQ(boxes.count(), 1u);
+  EXPECT_EQ(boxes.last().title, "Deleted by Another User");
+  EXPECT_EQ(boxes.last().text,
+            "Another user has deleted this client since it was shown here, so the audiogram was not stored.");
   EXPECT_EQ(count("Test"), 0);
   EXPECT_EQ(count("CurveParam"), 0);
 }

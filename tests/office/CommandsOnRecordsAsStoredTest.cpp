@@ -164,7 +164,7 @@ const Command kCommands[] = {
     {"RemoveAnAidAColleagueGaveToBob",
      annsAidChosen,
      {"UPDATE CliAid SET CliCode = {bob} WHERE CliAidCode = {sx1}"}, nullptr,
-     [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
+     [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, db::kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
     {"RemoveAnAidAColleagueGaveAwayWhileAsked",
      annsAidChosen,
      {"UPDATE CliAid SET CliCode = {bob} WHERE CliAidCode = {sx1}"}, "Do you want to remove the aid",
@@ -172,18 +172,18 @@ const Command kCommands[] = {
        t.boxes.thenAnswer(BoxAnswer::Yes);
        t.manager->removeAidFromClient();
      },
-     kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
+     db::kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
     {"RemoveAnAidAColleagueDeleted",
      annsAidChosen,
      {"DELETE FROM AidRepair WHERE CliAidCode = {sx1}", "DELETE FROM CliAid WHERE CliAidCode = {sx1}"}, nullptr,
-     [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, kDeletedByOtherUserTitle,
+     [](auto& t, Desk&) { t.manager->removeAidFromClient(); }, db::kDeletedByOtherUserTitle,
      "deleted this hearing aid"},
     {"AssignToAClientAColleagueDeleted",
      [](auto& t, Desk&) {
        t.officeOn(kClient, t.ann);
        t.select("List2", t.sx2);
      },
-     kAnnDeleted, nullptr, [](auto& t, Desk&) { t.manager->AssignAidToClient(); }, kDeletedByOtherUserTitle,
+     kAnnDeleted, nullptr, [](auto& t, Desk&) { t.manager->AssignAidToClient(); }, db::kDeletedByOtherUserTitle,
      "deleted this client"},
     {"AssignAnAidAColleagueDeletedWhileAsked",
      [](auto& t, Desk&) {
@@ -196,7 +196,7 @@ const Command kCommands[] = {
        t.boxes.thenAnswer(BoxAnswer::Yes);
        t.manager->AssignAidToClient();
      },
-     kDeletedByOtherUserTitle, "deleted this hearing aid"},
+     db::kDeletedByOtherUserTitle, "deleted this hearing aid"},
     {"DeleteAnAidOfTheModelListAColleagueSold",
      [](auto& t, Desk&) {
        t.officeOn(kAidModel, t.tiny);
@@ -207,7 +207,7 @@ const Command kCommands[] = {
        t.boxes.thenAnswer(BoxAnswer::Yes);
        t.manager->deleteAid();
      },
-     kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
+     db::kOtherUserTitle, "This Aid is already belong to 'Bob Moss'"},
     {"PayAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        ServiceEntry& entry = t.newEntryForAnn(d);
@@ -221,14 +221,14 @@ const Command kCommands[] = {
        EXPECT_EQ(t.boxes.asked().front().text, "$(40)  will be credited to client.");
        EXPECT_EQ(d.entry->paymentText, "40");
      },
-     kDeletedByOtherUserTitle, "deleted this client since it was shown here, so the payment was not saved"},
+     db::kDeletedByOtherUserTitle, "deleted this client since it was shown here, so the payment was not saved"},
     {"ChargeAClientAColleagueDeleted",
      [](auto& t, Desk& d) { t.newEntryForAnn(d).chargeText = "25"; }, kAnnDeleted, nullptr,
      [](auto& t, Desk& d) {
        t.boxes.thenAnswer(BoxAnswer::Yes);
        EXPECT_FALSE(d.entry->SaveService());
      },
-     kDeletedByOtherUserTitle, "so the service was not saved"},
+     db::kDeletedByOtherUserTitle, "so the service was not saved"},
     {"DeleteAPaymentAColleagueChanged", [](auto& t, Desk& d) { t.servicesOfAnn(d).select(0); },
      {"UPDATE Payments SET payAmount = 250000 WHERE CliCode = {ann}"}, nullptr,
      [](auto& t, Desk& d) {
@@ -238,7 +238,7 @@ const Command kCommands[] = {
        ASSERT_EQ(d.services->rows().size(), 1u);
        EXPECT_EQ(d.services->rows()[0].credit, "25");
      },
-     kOtherUserTitle, "changed this payment since it was shown here, so it was not deleted"},
+     db::kOtherUserTitle, "changed this payment since it was shown here, so it was not deleted"},
     {"SellAnAidToAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        AidDetailsModel& window = t.aidWindow(d, std::nullopt);
@@ -246,11 +246,11 @@ const Command kCommands[] = {
        window.attachClient(t.ann, "Ann", "Lee");
      },
      kAnnDeleted, nullptr, [](auto&, Desk& d) { EXPECT_FALSE(d.aidWindow->saveHearingAid()); },
-     kDeletedByOtherUserTitle, "deleted this client"},
+     db::kDeletedByOtherUserTitle, "deleted this client"},
     {"AddAnAidToAModelAColleagueDeleted",
      [](auto& t, Desk& d) { t.aidWindow(d, std::nullopt).entry.serial = "S9"; },
      {"DELETE FROM AidRepair", "DELETE FROM CliAid WHERE AidCode = {tiny}", "DELETE FROM HearingAid WHERE AidCode = {tiny}"},
-     nullptr, [](auto&, Desk& d) { EXPECT_FALSE(d.aidWindow->saveHearingAid()); }, kDeletedByOtherUserTitle,
+     nullptr, [](auto&, Desk& d) { EXPECT_FALSE(d.aidWindow->saveHearingAid()); }, db::kDeletedByOtherUserTitle,
      "deleted this hearing aid model"},
     {"DeleteAnAidInItsWindowAColleagueSold", [](auto& t, Desk& d) { t.aidWindow(d, t.sx2); },
      {"UPDATE CliAid SET CliCode = {bob} WHERE CliAidCode = {sx2}"}, nullptr,
@@ -259,7 +259,7 @@ const Command kCommands[] = {
        EXPECT_FALSE(d.aidWindow->AidDelete());
        EXPECT_EQ(d.aidWindow->clientLabel, "Client: Bob Moss");
      },
-     kOtherUserTitle, "so it was not deleted"},
+     db::kOtherUserTitle, "so it was not deleted"},
     {"RepairAnAidAColleagueDeleted",
      [](auto& t, Desk& d) {
        d.repairs = std::make_unique<RepairBook>(*t.db, t.sx1);
@@ -268,7 +268,7 @@ const Command kCommands[] = {
      },
      {"DELETE FROM AidRepair WHERE CliAidCode = {sx1}", "DELETE FROM CliAid WHERE CliAidCode = {sx1}"}, nullptr,
      [](auto&, Desk& d) { EXPECT_FALSE(d.repairs->save({"", "", "Battery door", std::nullopt})); },
-     kDeletedByOtherUserTitle, "deleted this hearing aid"},
+     db::kDeletedByOtherUserTitle, "deleted this hearing aid"},
     {"DeleteARepairAColleagueChanged", [](auto& t, Desk& d) { d.repairs = std::make_unique<RepairBook>(*t.db, t.sx1); },
      {"UPDATE AidRepair SET RepComment = 'Receiver and tube' WHERE CliAidCode = {sx1}"}, nullptr,
      [](auto& t, Desk& d) {
@@ -277,7 +277,7 @@ const Command kCommands[] = {
        ASSERT_NE(d.repairs->current(), nullptr);
        EXPECT_EQ(d.repairs->current()->comment, "Receiver and tube");
      },
-     kOtherUserTitle, "changed this repair record"},
+     db::kOtherUserTitle, "changed this repair record"},
     {"DeleteAClientAColleagueRenamed", [](auto& t, Desk&) { t.officeOn(kClient, t.ann); },
      {"UPDATE Client SET CliName = 'Anna' WHERE CliCode = {ann}"}, nullptr,
      [](auto& t, Desk&) {
@@ -285,7 +285,7 @@ const Command kCommands[] = {
        t.manager->Office_delete();
        EXPECT_EQ(t.c().text("CName"), "Anna");
      },
-     kOtherUserTitle, "changed this client since it was shown here, so it was not deleted"},
+     db::kOtherUserTitle, "changed this client since it was shown here, so it was not deleted"},
     {"DeleteAModelAColleagueAddedAnAidTo", [](auto& t, Desk&) { t.officeOn(kAidModel, t.tiny); },
      {"INSERT INTO CliAid (AidCode, AidSerialNo) VALUES ({tiny}, 'SZ3')"}, nullptr,
      [](auto& t, Desk&) {
@@ -293,7 +293,7 @@ const Command kCommands[] = {
        t.manager->Office_delete();
        EXPECT_EQ(t.c().list("aidListBox").count(), 3);
      },
-     kOtherUserTitle, "changed this hearing aid model"},
+     db::kOtherUserTitle, "changed this hearing aid model"},
     {"QuickAidForAClientAColleagueDeleted",
      [](auto& t, Desk& d) {
        d.quickAid = std::make_unique<QuickAidEntry>(*t.db);
@@ -306,7 +306,7 @@ const Command kCommands[] = {
        values.serial = "Q1";
        EXPECT_FALSE(d.quickAid->save(values));
      },
-     kDeletedByOtherUserTitle, "deleted this client"},
+     db::kDeletedByOtherUserTitle, "deleted this client"},
 };
 
 TEST_P(CommandsOnRecordsAsStoredTest, WritesNothingAndSaysWhatTheColleagueDid) {

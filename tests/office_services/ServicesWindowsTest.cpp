@@ -346,7 +346,7 @@ TEST_F(ServicesWindowsTest, APaymentForAClientDeletedAtAnotherDeskIsRefused) {
     control<QPushButton>(entry, "SSCommand12")->click();
     ASSERT_EQ(boxes.count(), 2u);
     EXPECT_EQ(boxes.asked()[0].text, "$(40)  will be credited to client.");
-    EXPECT_EQ(boxes.last().title, office::kDeletedByOtherUserTitle);
+    EXPECT_EQ(boxes.last().title, db::kDeletedByOtherUserTitle);
     EXPECT_NE(boxes.last().text.find("deleted this client"), std::string::npos) << boxes.last().text;
     keepBoxPicture(boxes.last(), "payment-for-deleted-client-box");
     EXPECT_EQ(control<QLineEdit>(entry, "sPayment")->text(), "40");

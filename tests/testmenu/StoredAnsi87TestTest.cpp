@@ -326,5 +326,34 @@ TEST_F(StoredAnsi87Test, DeletingFromTheClientOutlineLeavesNoRowOfTheTest) {
   EXPECT_EQ(navigator::testMenuState().aidOutline.count(), 3);
 }
 
+// Another workstation gives the aid to Bob while Ann's outline still lists
+// it: the test the person chose under Ann is no longer hers to delete.
+// Nothing is deleted, the box says whose the aid is now, and the outline
+// shows the test where it is stored.
+TEST_F(StoredAnsi87Test, DeletingATestOfAnAidAColleagueGaveAwayDeletesNothing) {
+  capture();
+  ASSERT_TRUE(ansi87::SaveAnsi87Test());
+  const std::int64_t tst = navigator::testMenuState().currentTestCode;
+  const long long rows = rowsOfTest(tst);
+  const std::int64_t bob = office.client("Bob", "Moss");
+  navigator::ShowInCliOutline(ann);
+  auto& outline = navigator::testMenuState().clientOutline;
+  outline.select(outline.find(4, tst));
+  jet::Connection::openFile(office.path)->execute("UPDATE CliAid SET CliCode = ? WHERE CliAidCode = ?", {bob, aid});
+
+  boxes.clear();
+  boxes.thenAnswer(BoxAnswer::Yes);
+  navigator::deleteSelectedCliTest();
+  ASSERT_EQ(boxes.count(), 2u);
+  EXPECT_EQ(boxes.last().title, "Changed by Another User");
+  EXPECT_NE(boxes.last().text.find("This Aid is already belong to 'Bob Moss'"), std::string::npos) << boxes.last().text;
+  EXPECT_NE(boxes.last().text.find("so the test was not deleted"), std::string::npos) << boxes.last().text;
+  EXPECT_EQ(rowsOfTest(tst), rows);
+  const int line = outline.find(4, tst);
+  ASSERT_GE(line, 0);
+  outline.select(line);
+  EXPECT_EQ(navigator::clientOfSelectedLine(), bob);
+}
+
 }  // namespace
 }  // namespace orvalis

@@ -150,12 +150,13 @@ bool SaveAnsi87Test_1() {
     // stores none, so its reopening shows no empty curve.
     const jet::Value aidType = param(params, 12);
     const bool agcAid = !aidType.isNull() && aidType.asReal() == 1.0;
-    const std::int64_t tst = saveNewCouplerTest(
+    const std::optional<std::int64_t> tst = saveNewCouplerTest(
         *db, row, ansi87CurveSaver(), state.tables, {1, 2},
         {agcAid ? &cw.dataWindow.grid3 : nullptr, &cw.dataWindow.grid4, &cw.dataWindow.grid6},
         [&](jet::Connection& c, std::int64_t code) { writeAnsi87Parameters(c, code, kind, params); });
-    navigator::testMenuState().currentTestCode = tst;
-    cw.storedTestCode = tst;
+    if (!tst) return false;
+    navigator::testMenuState().currentTestCode = *tst;
+    cw.storedTestCode = *tst;
     cw.testSavedFlag = true;
     return true;
   } catch (const std::exception& e) {
@@ -169,10 +170,8 @@ bool saveStoredTestComment(const std::string& errorPrefix) {
   CouplerWindows& cw = couplerWindows();
   try {
     const std::string comment = cw.testWindow.boxes["HComment"];
-    if (cw.storedTestCode && !comment.empty()) {
-      auto db = db::currentDatabase();
-      db->update("Test", {{"TstComment", comment}}, "TstCode", *cw.storedTestCode);
-    }
+    if (cw.storedTestCode && !updateStoredTestComment(*db::currentDatabase(), *cw.storedTestCode, comment))
+      return false;
     cw.testSavedFlag = true;
     return true;
   } catch (const std::exception& e) {

@@ -120,11 +120,12 @@ bool ANSI92Save_1() {
     grids.ioGrid = !io.isNull() && io.asReal() == 1.0 ? &cw.dataWindow.grid3 : nullptr;
     grids.curveDataGrid = &cw.dataWindow.grid4;
     auto db = db::currentDatabase();
-    const std::int64_t tst =
+    const std::optional<std::int64_t> tst =
         saveNewCouplerTest(*db, row, ansi92Saver(), state.tables, {1, 2, 3, 4, 5}, grids,
                            [&](jet::Connection& c, std::int64_t code) { writeAnsi92Parameters(c, code, params); });
-    navigator::testMenuState().currentTestCode = tst;
-    w.storedTestCode = tst;
+    if (!tst) return false;
+    navigator::testMenuState().currentTestCode = *tst;
+    w.storedTestCode = *tst;
     ansi92Flags().ansi92SavedFlag = true;
     return true;
   } catch (const std::exception& e) {
@@ -138,7 +139,7 @@ bool ANSI92Save_2() {
   Ansi92WindowModel& w = ansi92Window();
   try {
     const std::string comment = w.box("HComment");
-    if (w.storedTestCode && !comment.empty()) updateStoredTestComment(*db::currentDatabase(), *w.storedTestCode, comment);
+    if (w.storedTestCode && !updateStoredTestComment(*db::currentDatabase(), *w.storedTestCode, comment)) return false;
     ansi92Flags().ansi92SavedFlag = true;
     return true;
   } catch (const std::exception& e) {

@@ -69,11 +69,12 @@ bool SaveAnsi96_1() {
     grids.ioGrid = agcAid ? &cw.dataWindow.grid3 : nullptr;
     grids.curveDataGrid = &cw.dataWindow.grid4;
     auto db = db::currentDatabase();
-    const std::int64_t tst =
+    const std::optional<std::int64_t> tst =
         saveNewCouplerTest(*db, row, ansi96CurveSaver(), state.tables, {1, 2, 3}, grids,
                            [&](jet::Connection& c, std::int64_t code) { writeAnsi96Parameters(c, code, params); });
-    navigator::testMenuState().currentTestCode = tst;
-    cw.storedTestCode = tst;
+    if (!tst) return false;
+    navigator::testMenuState().currentTestCode = *tst;
+    cw.storedTestCode = *tst;
     cw.testSavedFlag = true;
     return true;
   } catch (const std::exception& e) {

@@ -11,7 +11,7 @@
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "decimal/DecimalText.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/FrequencyAxis.h"
 #include "shell/MessageBox.h"
@@ -270,11 +270,15 @@ bool saveANSISession() {
     // The stamps go into a copy, so a failed save leaves the session as it was.
     AnsiSession saved = s;
     std::int64_t tstCode = 0;
-    {
-      jet::Transaction transaction(*db);
-      tstCode = writeAnsiSessionTest(*db, saved, s.clientCode, s.clientAidCode);
-      transaction.commit();
-    }
+    // Filed under the session's client and aid, while the aid still belongs
+    // to whom it did when the session read it.
+    db::TestFiling filing;
+    filing.client = db::keyOrNone(s.clientCode);
+    filing.aid = s.clientAidCode;
+    filing.aidOwner = db::keyOrNone(s.aidClientCode);
+    if (!db::writeTestAsFiled(*db, filing,
+                              [&] { tstCode = writeAnsiSessionTest(*db, saved, s.clientCode, s.clientAidCode); }))
+      return false;
     s.operatorName = saved.operatorName;
     s.testDate = saved.testDate;
     s.testTime = saved.testTime;

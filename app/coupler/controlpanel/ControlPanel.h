@@ -191,7 +191,9 @@ CursorLines PlaceCPCursorLines(double left, double top, double width, double hei
 // F9: stores the ticked curves as one new test; true when it wrote. Nothing
 // ticked, or ticked curves without a point, store nothing and say so.
 bool SaveCPTest(ControlPanel& panel);
-// The rows of one save in one transaction; returns the new TstCode.
-std::int64_t saveCPCurves(ControlPanel& panel);
+// The rows of one save in one transaction; returns the new TstCode, or
+// nothing when another user deleted the panel's client or aid or gave the
+// aid to another client meanwhile (the box says so).
+std::optional<std::int64_t> saveCPCurves(ControlPanel& panel);
 
 }  // namespace orvalis::controlpanel

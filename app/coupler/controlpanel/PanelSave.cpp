@@ -8,7 +8,7 @@
 
 #include "coupler/controlpanel/ControlPanel.h"
 #include "db/OfficeDatabaseFile.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/TextConversion.h"
@@ -117,18 +117,23 @@ std::vector<int> tickedCurves(const ControlPanel& panel) {
 
 }  // namespace
 
-std::int64_t saveCPCurves(ControlPanel& panel) {
+std::optional<std::int64_t> saveCPCurves(ControlPanel& panel) {
   HourglassScope busy;
   auto db = db::currentDatabase();
   const LocalDateTime now = programClock().now();
-  jet::Transaction transaction(*db);
-  const std::int64_t tst = db->insert("Test", {{"TstDate", isoDateText(now)},
-                                               {"TstTime", isoTimeText(now)},
-                                               {"TstTypeNo", static_cast<int>(panel.testState)},
-                                               {"CliAidCode", Value(panel.aidCode)},
-                                               {"CliCode", Value(panel.clientCode)}});
-  for (int k : tickedCurves(panel)) writeCurve(*db, panel, tst, k);
-  transaction.commit();
+  const db::TestFiling filing = panel.aidCode ? db::TestFiling::newAidTest(panel.clientCode, *panel.aidCode)
+                                : panel.clientCode ? db::TestFiling::newClientTest(*panel.clientCode)
+                                                   : db::TestFiling{};
+  std::int64_t tst = 0;
+  const bool written = db::writeTestAsFiled(*db, filing, [&] {
+    tst = db->insert("Test", {{"TstDate", isoDateText(now)},
+                              {"TstTime", isoTimeText(now)},
+                              {"TstTypeNo", static_cast<int>(panel.testState)},
+                              {"CliAidCode", Value(panel.aidCode)},
+                              {"CliCode", Value(panel.clientCode)}});
+    for (int k : tickedCurves(panel)) writeCurve(*db, panel, tst, k);
+  });
+  if (!written) return std::nullopt;
   navigator::testMenuState().currentTestCode = tst;
   return tst;
 }
@@ -145,7 +150,7 @@ bool SaveCPTest(ControlPanel& panel) {
     return false;
   }
   try {
-    saveCPCurves(panel);
+    if (!saveCPCurves(panel)) return false;
   } catch (const std::exception& e) {
     clearMousePointers();
     messageBox("Sorry! Problem occured when saving data. " + ErrorInfo::from(e).description, BoxIcon::Exclamation,

@@ -8,7 +8,7 @@
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -121,11 +121,9 @@ std::int64_t savePolarTestSession(PolarTestSession& session, PolarTestOwner& own
     auto db = db::currentDatabase();
     const LocalDateTime now = programClock().now();
     std::int64_t tst = 0;
-    {
-      jet::Transaction transaction(*db);
-      tst = insertTestRows(*db, session, owner, now);
-      transaction.commit();
-    }
+    if (!db::writeTestAsFiled(*db, db::TestFiling::newAidTest(db::keyOrNone(owner.clientCode), owner.aidCode),
+                              [&] { tst = insertTestRows(*db, session, owner, now); }))
+      return 0;
     couplerTestState().testState = kDirectionalTestKind;
     navigator::testMenuState().currentTestCode = tst;
     session.STATE = kStateStored;

@@ -113,11 +113,12 @@ bool SaveIECTest_1() {
     grids.curveDataGrid = &cw.dataWindow.grid4;
     grids.distortionGrid = &cw.dataWindow.grid6;
     auto db = db::currentDatabase();
-    const std::int64_t tst =
+    const std::optional<std::int64_t> tst =
         saveNewCouplerTest(*db, row, iecCurveSaver(), state.tables, {1, 2, 3}, grids,
                            [&](jet::Connection& c, std::int64_t code) { writeIecJisParameters(c, code, kind, params); });
-    navigator::testMenuState().currentTestCode = tst;
-    cw.storedTestCode = tst;
+    if (!tst) return false;
+    navigator::testMenuState().currentTestCode = *tst;
+    cw.storedTestCode = *tst;
     cw.testSavedFlag = true;
     return true;
   } catch (const std::exception& e) {

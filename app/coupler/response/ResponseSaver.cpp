@@ -8,7 +8,7 @@
 #include "db/OfficeDatabaseFile.h"
 #include "db/TestDeletion.h"
 #include "jet/SchemaCatalogue.h"
-#include "jet/Transaction.h"
+#include "db/TestFiling.h"
 #include "shell/Clock.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
@@ -198,8 +198,10 @@ bool saveSingleTestAsNew(ResponseTest& w) {
     const LocalDateTime now = programClock().now();
     const std::vector<int> slots = slotsToSave(w);
     std::int64_t tst = 0;
-    {
-      jet::Transaction transaction(*db);
+    const db::TestFiling filing = w.aidCode ? db::TestFiling::newAidTest(w.clientCode, *w.aidCode)
+                                  : w.clientCode ? db::TestFiling::newClientTest(*w.clientCode)
+                                                 : db::TestFiling{};
+    const bool written = db::writeTestAsFiled(*db, filing, [&] {
       std::vector<Field> row{{"CliCode", Value(w.clientCode)},
                              {"CliAidCode", Value(w.aidCode)},
                              {"TstTypeNo", static_cast<int>(w.testState)},
@@ -212,8 +214,8 @@ bool saveSingleTestAsNew(ResponseTest& w) {
       if (!comment.empty()) row.push_back({"TstComment", comment});
       tst = db->insert("Test", row);
       for (int slot : slots) writeSlotRows(*db, w, tst, slot, false);
-      transaction.commit();
-    }
+    });
+    if (!written) return false;
     // The window shows the moment it was stored, in the general formats.
     const std::string& df = shellState().generalDateFormat;
     const std::string& tf = shellTables().generalTimeFormat;
@@ -236,8 +238,7 @@ bool SavesingleTest_2(ResponseTest& w) {
     const std::int64_t tst = *w.storedTestCode;
     auto db = db::currentDatabase();
     const std::vector<int> slots = slotsToSave(w);
-    {
-      jet::Transaction transaction(*db);
+    const bool written = db::writeTestAsFiled(*db, db::TestFiling::storedTestOf(tst), [&] {
       // An empty comment stays no comment, as a new test stores it; what
       // the window still shows as the open read it goes back as it was read.
       const std::string& comment = w.boxes["HComment"];
@@ -253,8 +254,8 @@ bool SavesingleTest_2(ResponseTest& w) {
                  "TstCode", tst);
       db::deleteCurvesOfTest(*db, tst);
       for (int slot : slots) writeSlotRows(*db, w, tst, slot, true);
-      transaction.commit();
-    }
+    });
+    if (!written) return false;
     navigator::testMenuState().currentTestCode = tst;
     w.testSavedFlag = true;
     return true;

@@ -149,8 +149,8 @@ bool AidDetailsModel::saveHearingAid() {
     // A new aid is of a model, and an aid is sold to a client, only while
     // another workstation has not deleted them.
     db::StillAsShown alsoShown;
-    if (isNew) stillAModel(alsoShown, entry.aidCode);
-    if (entry.cliCode && entry.cliCode != remembered_.cliCode) stillAClient(alsoShown, *entry.cliCode);
+    if (isNew) db::stillAModel(alsoShown, entry.aidCode);
+    if (entry.cliCode && entry.cliCode != remembered_.cliCode) db::stillAClient(alsoShown, *entry.cliCode);
     const SaveResult result = saveOverRowAsRead(office_.db(), asRead, "hearing aid", [&] {
       if (serialTakenInModel(office_.db(), entry.aidCode, entry.serial, isNew ? 0 : entry.cliAidCode) &&
           messageBox(" Another Hearing Aid  already have the same information as Serial No Do you want to Continue?",
@@ -192,12 +192,12 @@ bool AidDetailsModel::AidDelete() {
     // sold, changed or deleted it since.
     db::StillAsShown shown;
     shown.unchanged("hearing aid", read_);
-    const Acted acted = actOnStillAsShown(office_.db(), shown, [&] {
+    const db::Acted acted = db::actOnStillAsShown(office_.db(), shown, [&] {
       deleteIndividualAid(office_.db(), entry.cliAidCode);
       return true;
     });
-    if (acted.departure && acted.departure->how == Departure::How::Removed) {
-      tellDeparture(*acted.departure, "there was nothing left to delete");
+    if (acted.departure && acted.departure->how == db::Departure::How::Removed) {
+      db::tellDeparture(*acted.departure, "there was nothing left to delete");
       entry.cliAidCode = 0;
       refreshOffice(false, 0);
       openedOnListAid_ = false;
@@ -206,7 +206,7 @@ bool AidDetailsModel::AidDelete() {
       return false;
     }
     if (acted.departure) {
-      tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
+      db::tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
       openExistingAid(entry.cliAidCode);
       refreshOffice(false, 0);
       return false;

@@ -56,7 +56,7 @@ bool QuickAidEntry::save(const QuickAidValues& v) {
     const db::RowAsRead asRead = saved_ ? written_ : db::RowAsRead();
     // An aid is given only to a client another workstation has not deleted.
     db::StillAsShown alsoShown;
-    if (clientCode && clientCode != savedClient_) stillAClient(alsoShown, *clientCode);
+    if (clientCode && clientCode != savedClient_) db::stillAClient(alsoShown, *clientCode);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "hearing aid", [&] {
       jet::Transaction tx(db_);
       if (const auto found = findModel(db_, v.manufacturer, v.model)) {

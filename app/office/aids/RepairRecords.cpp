@@ -125,7 +125,7 @@ bool RepairBook::save(const RepairEntry& entry) {
     std::int64_t repCode = 0;
     // No repair is written under an aid another workstation has deleted.
     db::StillAsShown alsoShown;
-    stillAnAid(alsoShown, cliAidCode_);
+    db::stillAnAid(alsoShown, cliAidCode_);
     const SaveResult result = saveOverRowAsRead(db_, asRead, "repair record", [&] {
       // What the operator left alone goes back exactly as it was read.
       const std::vector<jet::Field> fields = {
@@ -176,14 +176,14 @@ bool RepairBook::deleteCurrent() {
     db::StillAsShown shown;
     shown.unchanged("repair record", r->asRead);
     const std::int64_t repCode = r->repCode;
-    const Acted acted = actOnStillAsShown(db_, shown, [&] {
+    const db::Acted acted = db::actOnStillAsShown(db_, shown, [&] {
       db_.execute("DELETE FROM AidRepair WHERE RepCode = ?", {repCode});
       return true;
     });
     if (acted.departure) {
-      const bool gone = acted.departure->how == Departure::How::Removed;
-      if (gone) tellDeparture(*acted.departure, "there was nothing left to delete");
-      else tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
+      const bool gone = acted.departure->how == db::Departure::How::Removed;
+      if (gone) db::tellDeparture(*acted.departure, "there was nothing left to delete");
+      else db::tellDeparture(*acted.departure, "it was not deleted", " The window now shows it as it is stored.");
       reload(gone ? std::nullopt : std::optional<std::int64_t>(repCode));
       if (rows_.empty()) startAdding();
       return false;

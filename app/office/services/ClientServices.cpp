@@ -133,17 +133,17 @@ void ClientServices::deleteCurrent() {
     db::StillAsShown shown;
     shown.unchanged(service ? "charge" : "payment", row->asRead);
     bool found = true;
-    const Acted acted = actOnStillAsShown(*db_, shown, [&] {
+    const db::Acted acted = db::actOnStillAsShown(*db_, shown, [&] {
       found = service ? deleteService(*db_, row->key) : deletePayment(*db_, row->key);
       return found;
     });
     setScreenPointer(kPointerArrow);
-    if (!found || (acted.departure && acted.departure->how == Departure::How::Removed)) {
+    if (!found || (acted.departure && acted.departure->how == db::Departure::How::Removed)) {
       messageBox("Record not found in the database. ");
       return;
     }
     if (acted.departure) {
-      tellDeparture(*acted.departure, "it was not deleted", " The list now shows it as it is stored.");
+      db::tellDeparture(*acted.departure, "it was not deleted", " The list now shows it as it is stored.");
       OpenClientServices(row->key, service ? 0 : 1);
       return;
     }

@@ -277,7 +277,7 @@ bool ServiceEntry::SaveService() {
     // No charge goes to a client, or for an aid of the client, that another
     // workstation has deleted or changed since the window showed them.
     db::StillAsShown alsoShown;
-    stillAClient(alsoShown, record.cliCode);
+    db::stillAClient(alsoShown, record.cliCode);
     if (record.aidCode && record.aidCode != shownService_.aidCode)
       alsoShown.holds("hearing aid", "CliAid", "CliAidCode", *record.aidCode, "CliCode", jet::Value(record.cliCode));
     std::optional<std::int64_t> code;
@@ -342,7 +342,7 @@ bool ServiceEntry::savePayment() {
     // No money goes to a client another workstation has deleted: no list
     // shows a deleted client's account again.
     db::StillAsShown alsoShown;
-    stillAClient(alsoShown, record.cliCode);
+    db::stillAClient(alsoShown, record.cliCode);
     std::optional<std::int64_t> code;
     const SaveResult result = saveOverRowAsRead(
         services_.db(), asRead, "payment",
