@@ -58,24 +58,35 @@ function(orvalis_add_benchmark name)
   set_property(GLOBAL APPEND PROPERTY ORVALIS_BENCHMARKS ${name})
 endfunction()
 
-# The language of the locale run: one that writes a decimal comma, compiled
-# into the build folder so the run does not depend on what the machine has
-# generated (the `locales` package gives its sources).
-set(ORVALIS_COMMA_LOCALE de_DE.UTF-8)
+# The languages of the locale run, compiled into the build folder so that the
+# run does not depend on what the machine has generated (the `locales`
+# package gives their sources). German writes a decimal comma; Turkish writes
+# one too, and its case rules fold "I" to a dotless "ı" and "i" to a dotted
+# "İ", which no name the program compares may meet.
+set(ORVALIS_TEST_LOCALES de_DE.UTF-8 tr_TR.UTF-8)
 set(ORVALIS_LOCALE_DIR ${CMAKE_BINARY_DIR}/locale)
 
-# orvalis_add_locale_run(<test program> [FILTER <gtest filter>])
-# The test program run again, whole, in the comma language (label "locale"),
-# with every program and instrument it starts in that language too.
+# orvalis_add_locale_run(<test program> [FILTER <gtest filter>] [LANGUAGES <language...>])
+# The test program run again, whole, in each language of the locale run
+# (label "locale"), or in the LANGUAGES given, with every program and
+# instrument it starts in that language too. A whole program is one long
+# test: its cost puts it among the first to start, so that it does not run on
+# alone at the end of a run.
 function(orvalis_add_locale_run program)
-  cmake_parse_arguments(L "" "FILTER" "" ${ARGN})
+  cmake_parse_arguments(L "" "FILTER" "LANGUAGES" ${ARGN})
   set(filter)
   if(L_FILTER)
     set(filter --gtest_filter=${L_FILTER})
   endif()
-  add_test(NAME ${ORVALIS_COMMA_LOCALE}.${program}
-    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=${ORVALIS_COMMA_LOCALE} LOCPATH=${ORVALIS_LOCALE_DIR}
-            QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
-            $<TARGET_FILE:${program}> ${filter})
-  set_tests_properties(${ORVALIS_COMMA_LOCALE}.${program} PROPERTIES LABELS locale TIMEOUT 300)
+  set(languages ${ORVALIS_TEST_LOCALES})
+  if(L_LANGUAGES)
+    set(languages ${L_LANGUAGES})
+  endif()
+  foreach(language ${languages})
+    add_test(NAME ${language}.${program}
+      COMMAND ${ORVALIS_ENV_PROGRAM} LC_ALL=${language} LOCPATH=${ORVALIS_LOCALE_DIR}
+              QT_QPA_PLATFORM=offscreen ORVALIS_BUILD_DIR=${CMAKE_BINARY_DIR} ORVALIS_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+              $<TARGET_FILE:${program}> ${filter})
+    set_tests_properties(${language}.${program} PROPERTIES LABELS locale TIMEOUT 300 COST 100)
+  endforeach()
 endfunction()
