@@ -16,6 +16,7 @@
 
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
+#include "textcase/NameCase.h"
 
 namespace orvalis::roads {
 
@@ -28,10 +29,9 @@ struct TableKey {
   bool ofATest = false;  // the table's rows name their test (TstCode)
 };
 
-inline std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
+// Column names and types fold by ASCII alone: a Turkish shell's tolower
+// leaves the "I" of "INTEGER" as it is, and no key would be found.
+inline std::string lower(const std::string& s) { return names::lowerName(s); }
 
 // Each table's own key: its INTEGER PRIMARY KEY column, which the database numbers.
 inline std::vector<TableKey> numberedKeys(jet::Connection& db, const std::vector<std::string>& tables) {
