@@ -94,12 +94,14 @@ inline PdfPage readPdfPage(const std::filesystem::path& pdf, int page, double dp
   static const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   const double k = dpi / 72.0;
+  // The coordinates are written with a point whatever the shell's language;
+  // std::stod would read "123.456" as 123 in German or Turkish.
+  const auto at = [k](const std::string& text) { return QString::fromStdString(text).toDouble() * k; };
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
     const std::smatch& m = *it;
     PdfWord w;
     w.text = unescapedXml(m[5].str());
-    w.box = QRectF(QPointF(std::stod(m[1].str()) * k, std::stod(m[2].str()) * k),
-                   QPointF(std::stod(m[3].str()) * k, std::stod(m[4].str()) * k));
+    w.box = QRectF(QPointF(at(m[1].str()), at(m[2].str())), QPointF(at(m[3].str()), at(m[4].str())));
     p.words.push_back(w);
   }
   return p;
