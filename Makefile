@@ -16,7 +16,7 @@ SANITIZER_ENV = ASAN_OPTIONS=abort_on_error=0:halt_on_error=1:detect_leaks=1:str
 	LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 
-.PHONY: deps configure build run test test-release test-sanitize test-fuzz bench clean
+.PHONY: deps configure build build-sanitize build-fuzz run test test-release test-sanitize test-fuzz bench clean
 
 deps:
 	scripts/install-deps
@@ -47,14 +47,18 @@ test-release: build
 
 # The whole suite again on a second build made with the address and
 # undefined-behaviour sanitizers.
-test-sanitize: deps $(SANITIZE_BUILD)/build.ninja
+build-sanitize: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: build-sanitize
 	cd $(SANITIZE_BUILD) && $(SANITIZER_ENV) $(CTEST)
 
 # Each reader of outside bytes fuzzed for FUZZ_SECONDS (clang's libFuzzer
 # with the sanitizers); a crash, leak, hang or sanitizer report fails it.
-test-fuzz: deps $(FUZZ_BUILD)/build.ninja
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+
+test-fuzz: build-fuzz
 	tests/fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(JOBS)
 
 # The benchmarks are not part of the build the tests need; they are built here.
