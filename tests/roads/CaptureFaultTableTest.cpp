@@ -557,11 +557,10 @@ void CaptureFaultTable::startRedd(QWidget*& redd) {
   audiometer_ = instrument(1, "AU47");
   start();
   ASSERT_EQ(choosePortInCommunicationSetup(1, 1), "") << said();
-  ASSERT_NE(openTestMenuOnClient(office_), nullptr);
-  ASSERT_TRUE(newClientTest("mnuDSL")) << said();
-  QWidget* fitting = windows().find("DSLTestFrm");
+  // The button beside "Get REDD" on the Audiometry page opens it.
+  QWidget* fitting = newFittingTestOnScreen(office_, 1);
   ASSERT_NE(fitting, nullptr) << said();
-  ASSERT_TRUE(trigger(fitting, "mnuGetREDD"));
+  ASSERT_TRUE(click(fitting, "SSCommand7"));
   redd = windows().find("DSLREDDForm");
   ASSERT_NE(redd, nullptr) << said();
 }

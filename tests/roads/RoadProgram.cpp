@@ -85,9 +85,12 @@ QWidget* newFittingTestOnScreen(const RoadOffice& office, int screen) {
   return fitting;
 }
 
+// Through the button beside "Get RECD" on the Audiometry page, where a
+// person looking at the thresholds finds it; the open-and-save road takes the
+// Tools menu.
 QWidget* openRecdOfANewFittingTest(const RoadOffice& office) {
-  if (!openTestMenuOnClient(office) || !newClientTest("mnuDSL")) return nullptr;
-  if (!trigger(windows().find("DSLTestFrm"), "mnuGetRECD")) return nullptr;
+  QWidget* fitting = newFittingTestOnScreen(office, 1);
+  if (!fitting || !click(fitting, "SSCommand5")) return nullptr;
   return windows().find("FrmRECD");
 }
 

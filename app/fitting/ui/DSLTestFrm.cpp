@@ -87,6 +87,18 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
   return b;
 }
 
+// The measurement windows open from the Tools menu and from the buttons
+// beside "Get RECD" and "Get REDD" on the Audiometry page alike.
+void openRecdWindow() {
+  if (fittingWindowHooks().openRecd) fittingWindowHooks().openRecd();
+  else showNotInstalled("The RECD measurement window");
+}
+
+void openReddWindow() {
+  if (fittingWindowHooks().openRedd) fittingWindowHooks().openRedd();
+  else showNotInstalled("The REDD measurement window");
+}
+
 QLabel* label(QWidget* parent, const QString& text, int x, int y, int w = 200) {
   auto* l = new QLabel(text, parent);
   l->setGeometry(x, y, w, 18);
@@ -260,14 +272,8 @@ void DSLTestFrm::buildMenus() {
   mnuRightEar_->setCheckable(true);
   addMenuCommand(tools, "Copy Ear", "mnuCopy", "", this, [] { run("CopyEar"); });
   tools->addSeparator();
-  addMenuCommand(tools, "Get RECD Measurement", "mnuGetRECD", "", this, [] {
-    if (fittingWindowHooks().openRecd) fittingWindowHooks().openRecd();
-    else showNotInstalled("The RECD measurement window");
-  });
-  addMenuCommand(tools, "Get REDD Measurement", "mnuGetREDD", "", this, [] {
-    if (fittingWindowHooks().openRedd) fittingWindowHooks().openRedd();
-    else showNotInstalled("The REDD measurement window");
-  });
+  addMenuCommand(tools, "Get RECD Measurement", "mnuGetRECD", "", this, openRecdWindow);
+  addMenuCommand(tools, "Get REDD Measurement", "mnuGetREDD", "", this, openReddWindow);
   tools->addSeparator();
   addMenuCommand(tools, "Refresh", "mnuRefreshData", "Ctrl+R", this, [] { run("refresh"); });
   mnuDeleteCurves_ = tools->addMenu("Delete");
@@ -603,10 +609,12 @@ QWidget* DSLTestFrm::buildPage(int page) {
       auto* getRecd = button(p, "SSCommand5", "", 880, 8, 30);
       giveButtonPicture(getRecd, "get");
       getRecd->setToolTip("Get RECD");
+      connect(getRecd, &QPushButton::clicked, this, openRecdWindow);
       label(p, "Get REDD", 820, 40, 60);
       auto* getRedd = button(p, "SSCommand7", "", 880, 38, 30);
       giveButtonPicture(getRedd, "get");
       getRedd->setToolTip("Get REDD");
+      connect(getRedd, &QPushButton::clicked, this, openReddWindow);
       button(p, "SSCommand15", " REUG", 820, 70, 90);
       // Whether the REDD, RECD and REUG in use are predicted or measured.
       buildNalOptionFrame(p, "REDD", 6, 2, 820, 104);
