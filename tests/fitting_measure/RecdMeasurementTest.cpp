@@ -70,6 +70,10 @@ TEST_F(RecdMeasurementTest, AQ3KRunReadsTheAnalyzersRecdOnceItsCurveIsReady) {
   EXPECT_TRUE(recdWindow().measurementMade);
 
   // The transfer: curve 5 of the measured ear, the HA2 table, the measured option.
+  // A threshold typed into the fitting window and not yet saved stays: the
+  // grids go into the ear's record before the write refills them.
+  GridModel& typedInto = fittingWindowModel().Gr_DSLAssessment;
+  typedInto.setTextMatrix(typedInto.fixedRows() + 1, typedInto.fixedCols(), "55");
   recdWindow().lblval3[3].Caption = "5.5";
   fittingState().nal.NALmeasRECDType[1] = 2;
   writeRECDToDSL();
@@ -87,6 +91,8 @@ TEST_F(RecdMeasurementTest, AQ3KRunReadsTheAnalyzersRecdOnceItsCurveIsReady) {
   EXPECT_TRUE(recdWindow().writtenToSession);
   EXPECT_TRUE(RECDTest_Exit());
   EXPECT_EQ(boxes.count(), 0u);
+  EXPECT_EQ(grid.textMatrix(grid.fixedRows() + 1, grid.fixedCols()), "55");
+  EXPECT_FLOAT_EQ(fittingState().earRecord(1).curve(DSLAudThHL).DSLYDataVal[1], 55.0f);
 }
 
 TEST_F(RecdMeasurementTest, AKL82BelowVersion220IsRefusedAndNothingIsSent) {
