@@ -6,8 +6,14 @@ FUZZ_BUILD ?= build-fuzz
 # each, JOBS at once, take about what seven at 30 s took.
 FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
+# Tests run two to a processor: most of a test's time is spent waiting on an
+# instrument's replies, a timer or a window, and on two processors one test
+# each left them idle two thirds of the release run and half the sanitizer
+# run. Every wait in the suite is for a condition, with a guard far beyond
+# what a busy machine needs.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
-CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+CTEST = QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
 
 # What the sanitizers do when they find something: stop the test with its
 # report. The suppressions files name the outside libraries whose own leaks
