@@ -2,7 +2,8 @@
 // windows lay out: an audiogram's ear grid with its merged group headings
 // and spare row, an assessment grid with one group over many columns, the
 // coupler tests' data grids that pair a frequency column with each curve,
-// a grid of curve rows, and a grid with no headings at all.
+// a grid of curve rows, one whose heading column names no row, and a grid
+// with no headings at all.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,6 +89,10 @@ TEST(GridHeadings, EachCellReadsItsFrequencyAndItsColumnsTitle) {
        [] { return grid(1, 1, {{"Freq. (kHz)", "Gain"}, {"0.5", "20"}}); },
        {{1, 1, "Gain", "0.5 kHz", false}},
        {}},
+      {"rows named nowhere",
+       [] { return grid(1, 1, {{"", "Hz"}, {"", "250"}, {"", ""}}); },
+       {{2, 1, "Hz", "", false}},
+       {{1, ""}}},
       {"no headings",
        [] { return grid(0, 0, {{"95", "", "NR"}}); },
        {{0, 0, "", "", false}, {0, 1, "", "", false}},

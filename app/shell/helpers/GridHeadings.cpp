@@ -116,8 +116,19 @@ std::optional<std::string> GridHeadings::sharedRowHeading(int row) const {
 
 bool GridHeadings::standsForNoPlace(int row, int col) const {
   if (row < model_.fixedRows() || row >= model_.rows() || col < model_.fixedCols() || col >= model_.cols()) return false;
-  const bool rowsHaveHeadings = labelColumn(col) >= 0 || model_.fixedCols() > 0;
-  return rowsHaveHeadings && rowHeading(row, col).empty();
+  return rowHeading(row, col).empty() && rowsHaveHeadings(col);
+}
+
+bool GridHeadings::rowsHaveHeadings(int col) const {
+  // A grid whose label column is blank all the way down names no rows: its
+  // rows are places all the same.
+  const int label = labelColumn(col);
+  const int first = label >= 0 ? label : 0;
+  const int last = label >= 0 ? label : model_.fixedCols() - 1;
+  for (int r = model_.fixedRows(); r < model_.rows(); ++r)
+    for (int c = first; c <= last; ++c)
+      if (!headingText(model_.textMatrix(r, c)).empty()) return true;
+  return false;
 }
 
 bool cellStandsForNoPlace(const GridModel& model, int row, int col) {

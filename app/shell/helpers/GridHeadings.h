@@ -15,7 +15,8 @@
 //   frequencies read the row's fixed cells ("Curve - 2").
 // - A value cell in a row whose heading is blank (the spare row under the
 //   last frequency) stands for no place: what is typed there belongs to
-//   nothing the program stores, so it takes no typing.
+//   nothing the program stores, so it takes no typing. A grid that names
+//   none of its rows has no such cell.
 #pragma once
 
 #include <optional>
@@ -55,6 +56,9 @@ class GridHeadings {
   // The column whose cells give the rows' headings for the cells of `col`;
   // -1 when the rows are read from the fixed columns instead.
   int labelColumn(int col) const;
+  // Whether any row is named in the column (or fixed columns) that names
+  // the rows of the cells of `col`.
+  bool rowsHaveHeadings(int col) const;
 
   const GridModel& model_;
   std::vector<std::string> titles_;

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -286,6 +287,17 @@ void GridTableBinding::takeCurrentCell(int row, int col) {
 }
 
 bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // In a grid the person types in, a character typed on a cell that takes
+  // none (a heading, the spare row) goes nowhere: the table would search
+  // its cells for one that starts with it and put the rest of the typing
+  // there.
+  if (watched == table_ && event->type() == QEvent::KeyPress && editable_ && model_) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QTableWidgetItem* item = table_->currentItem();
+    const bool character = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && (!item || !item->flags().testFlag(Qt::ItemIsEditable))) return true;
+  }
   // The person arriving in the grid finds the current cell where the
   // program left it, which may be a heading (a loader writing the row
   // labels): it moves off the headings first.
