@@ -853,8 +853,9 @@ TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
 
 // A screen reader hears each cell of the curve grids at its frequency under
 // its curve (the group heading joining a title that repeats under another,
-// "Air HTL" and "Bone HTL"); the spare row under 16000 Hz stands for no
-// frequency and takes no typing.
+// "Air HTL" and "Bone HTL"), and a reflex level under its frequency with no
+// row number; the spare row under 16000 Hz stands for no frequency and
+// takes no typing.
 TEST_F(AudiogramWindow, CurveCellsAreHeardAtTheirFrequencyUnderTheirCurve) {
   navigator::newAudiometricTest();
   ASSERT_NE(window(), nullptr);
@@ -871,7 +872,8 @@ TEST_F(AudiogramWindow, CurveCellsAreHeardAtTheirFrequencyUnderTheirCurve) {
                         Case{"CrvGrid1", freqRow(12), offsetCol(7), "16000 Hz, Target"},
                         Case{"CrvGrid1", 15, offsetCol(0), "Air HTL"},
                         Case{"Grid3", freqRow(3), offsetCol(3), "750 Hz, Unaided Right"},
-                        Case{"Grid3", freqRow(0), offsetCol(8), "125 Hz, Other Both"}})
+                        Case{"Grid3", freqRow(0), offsetCol(8), "125 Hz, Other Both"},
+                        Case{"ImpGrid(0)", 0, 2, "1K"}})
     EXPECT_EQ(testing::heardCell(findControl<QTableWidget>(window(), c.grid), c.row, c.col).spoken(), c.spoken)
         << c.grid << " " << c.row << "," << c.col;
   // A rule's label over the Target column leaves its title as it was.

@@ -56,6 +56,7 @@ GridHeadings::GridHeadings(const GridModel& model) : model_(model) {
                                kiloHertz);
     unit_.push_back(kiloHertz ? "kHz" : "Hz");
   }
+  for (int c = 0; c < cols; ++c) labelColumn_.push_back(findLabelColumn(c));
   // Each title as short as tells it from the other columns: its lowest
   // heading first, then with the headings above it.
   titles_.assign(static_cast<std::size_t>(cols), std::string());
@@ -78,6 +79,10 @@ const std::string& GridHeadings::columnTitle(int col) const {
 }
 
 int GridHeadings::labelColumn(int col) const {
+  return col >= 0 && col < static_cast<int>(labelColumn_.size()) ? labelColumn_[static_cast<std::size_t>(col)] : -1;
+}
+
+int GridHeadings::findLabelColumn(int col) const {
   for (int c = std::min(col, static_cast<int>(frequencyColumn_.size()) - 1); c >= 0; --c) {
     if (!frequencyColumn_[static_cast<std::size_t>(c)]) continue;
     // A frequency column of values (one of a pair) heads the values beside

@@ -49,13 +49,11 @@ class GridHeadings {
   // headings and this one's is blank.
   bool standsForNoPlace(int row, int col) const;
 
-  // Whether the grid has headings of its own for its rows or columns.
-  bool hasHeadings() const { return model_.fixedRows() > 0 || model_.fixedCols() > 0; }
-
  private:
   // The column whose cells give the rows' headings for the cells of `col`;
   // -1 when the rows are read from the fixed columns instead.
   int labelColumn(int col) const;
+  int findLabelColumn(int col) const;
   // Whether any row is named in the column (or fixed columns) that names
   // the rows of the cells of `col`.
   bool rowsHaveHeadings(int col) const;
@@ -66,6 +64,7 @@ class GridHeadings {
   // unit its values are in.
   std::vector<bool> frequencyColumn_;
   std::vector<std::string> unit_;
+  std::vector<int> labelColumn_;
 };
 
 // The place of one cell, for a window's key handler: whether it stands for

@@ -157,7 +157,7 @@ void GridTableBinding::showCell(int row, int col) {
 }
 
 void GridTableBinding::showHeadings() {
-  if (!model_ || !headings_ || !headings_->hasHeadings()) return;
+  if (!model_ || !headings_) return;
   Updating guard(updating_);
   // A header the window shows with captions of its own keeps them.
   if (table_->horizontalHeader()->isHidden())
@@ -167,7 +167,7 @@ void GridTableBinding::showHeadings() {
 }
 
 void GridTableBinding::showRowHeading(int row) {
-  if (!model_ || !headings_ || !headings_->hasHeadings() || !table_->verticalHeader()->isHidden()) return;
+  if (!model_ || !headings_ || !table_->verticalHeader()->isHidden()) return;
   if (row < 0 || row >= model_->rows() || row >= table_->rowCount()) return;
   Updating guard(updating_);
   const std::optional<std::string> shared = headings_->sharedRowHeading(row);

@@ -14,8 +14,10 @@
 // hidden, carry the model's headings (the column's title, the row's
 // frequency), which the toolkit hands a reader as the cell's header cells;
 // a cell whose curve stands at another frequency than the rest of its row
-// says its own in its name. A cell that stands for no place (the blank row
-// under the last frequency) takes no typing.
+// says its own in its name. A grid with no headings of its own reads none:
+// the numbers of hidden rows and columns stand for nothing on the screen. A
+// cell that stands for no place (the blank row under the last frequency)
+// takes no typing.
 #pragma once
 
 #include <QObject>
