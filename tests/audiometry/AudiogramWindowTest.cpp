@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PictureReading.h"
+#include "support/HeardCells.h"
 #include "support/ProgramFolderSetUp.h"
 
 #include <QAction>
@@ -848,6 +849,49 @@ TEST_F(AudiogramWindow, EarGridsMergeTheirHeadingsAndShowTheTargetColumn) {
   auto* right = findControl<QTableWidget>(window(), "CrvGrid2");
   EXPECT_EQ(right->item(0, 8)->text(), "Berger");
   EXPECT_EQ(right->columnSpan(0, 5), 3);
+}
+
+// A screen reader hears each cell of the curve grids at its frequency under
+// its curve (the group heading joining a title that repeats under another,
+// "Air HTL" and "Bone HTL"), and a reflex level under its frequency with no
+// row number; the spare row under 16000 Hz stands for no frequency and
+// takes no typing.
+TEST_F(AudiogramWindow, CurveCellsAreHeardAtTheirFrequencyUnderTheirCurve) {
+  navigator::newAudiometricTest();
+  ASSERT_NE(window(), nullptr);
+  auto* right = findControl<QTableWidget>(window(), "CrvGrid2");
+  typeInto(right, freqRow(4), offsetCol(0), "35");
+  struct Case {
+    const char* grid;
+    int row, col;
+    std::string spoken;
+  };
+  for (const Case& c : {Case{"CrvGrid2", freqRow(4), offsetCol(0), "1000 Hz, Air HTL, 35"},
+                        Case{"CrvGrid2", freqRow(1), offsetCol(3), "250 Hz, UCL"},
+                        Case{"CrvGrid1", freqRow(2), offsetCol(5), "500 Hz, Bone Masked"},
+                        Case{"CrvGrid1", freqRow(12), offsetCol(7), "16000 Hz, Target"},
+                        Case{"CrvGrid1", 15, offsetCol(0), "Air HTL"},
+                        Case{"Grid3", freqRow(3), offsetCol(3), "750 Hz, Unaided Right"},
+                        Case{"Grid3", freqRow(0), offsetCol(8), "125 Hz, Other Both"},
+                        Case{"ImpGrid(0)", 0, 2, "1K"}})
+    EXPECT_EQ(testing::heardCell(findControl<QTableWidget>(window(), c.grid), c.row, c.col).spoken(), c.spoken)
+        << c.grid << " " << c.row << "," << c.col;
+  // A rule's label over the Target column leaves its title as it was.
+  window()->screen().CrvGrid2.setTextMatrix(0, 8, targetRuleLabel(3));
+  window()->showModel();
+  EXPECT_EQ(testing::heardCell(right, freqRow(0), offsetCol(7)).spoken(), "125 Hz, Target");
+
+  for (const char* name : {"CrvGrid2", "CrvGrid1"}) {
+    auto* grid = findControl<QTableWidget>(window(), name);
+    for (const char* keys : {"30", "-", "*", "\r"}) {
+      typeInto(grid, 15, offsetCol(7), keys);
+      EXPECT_EQ(window()->screen().grid(name == std::string("CrvGrid2") ? AudGrid::CrvGrid2 : AudGrid::CrvGrid1)
+                    .textMatrix(15, offsetCol(7)),
+                "")
+          << name << " " << keys;
+      EXPECT_EQ(grid->item(15, offsetCol(7))->text(), "") << name << " " << keys;
+    }
+  }
 }
 
 TEST_F(AudiogramWindow, TargetFormLoadsUnderItsTrap) {

@@ -29,6 +29,7 @@
 #include "support/BeyondMarksRead.h"
 #include "support/CouplerGraphReading.h"
 #include "support/ProgramFolderSetUp.h"
+#include "support/HeardCells.h"
 #include "support/QtTestApp.h"
 #include "testmenu/TestMenuCommands.h"
 #include "testmenu/windows/LauncherWindow.h"
@@ -167,6 +168,37 @@ TEST_F(IecJisWindows, AnIecTestCapturedOverTheLinkAndSaved) {
   trigger(window, "SSCommand2");
   EXPECT_EQ(boxes.count(), 1u);
   EXPECT_FALSE(windows().isLoaded("ujoansi2"));
+}
+
+// The captured curves' data view, read by a screen reader: each level is
+// heard at the frequency of its own curve's pair of columns and under its
+// curve's title, never under the numbers of the table's rows and columns.
+TEST_F(IecJisWindows, TheDataViewsLevelsAreHeardAtTheirFrequencyUnderTheirCurve) {
+  analyzerWith("Q9K", sim::iecFixtureBlock());
+  ui::CouplerTestWindow* window = newTestWindow(testStateIec);
+  ASSERT_NE(window, nullptr);
+  trigger(window, "SSCommand3");  // Get Test
+  ASSERT_TRUE(boxes.asked().empty()) << boxes.last().text;
+  trigger(window, "mnuData1");
+  auto* data = dynamic_cast<ui::TestDataWindow*>(windows().find("ujoremhit"));
+  ASSERT_NE(data, nullptr);
+  auto* grid = findControl<QTableWidget>(data, "Grid4");
+  ASSERT_NE(grid, nullptr);
+  int levels = 0;
+  for (int r = 2; r < grid->rowCount(); ++r)
+    for (int c = 1; c < grid->columnCount(); c += 2) {
+      const QString level = cell(data, "Grid4", r, c);
+      if (level.isEmpty()) continue;
+      ++levels;
+      // The curves of one row stand at different frequencies: the row's
+      // header says none, and the cell says its own with its level.
+      const testing::HeardCell heard = testing::heardCell(grid, r, c);
+      const QString place = heard.rowHeading.isEmpty() ? heard.name : heard.rowHeading + ", " + heard.name;
+      EXPECT_EQ(place.toStdString(), (cell(data, "Grid4", r, c - 1) + " Hz, " + level).toStdString()) << r << "," << c;
+      EXPECT_EQ(heard.columnHeading.toStdString(), (cell(data, "Grid4", 0, c).trimmed() + " (dB)").toStdString())
+          << r << "," << c;
+    }
+  EXPECT_GT(levels, 100) << "the three curves' levels";
 }
 
 TEST_F(IecJisWindows, AJisTestFromTheLauncherToBothTabs) {

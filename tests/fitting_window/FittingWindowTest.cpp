@@ -14,8 +14,10 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <tuple>
 
 #include "FittingWindowFixture.h"
+#include "support/HeardCells.h"
 #include "decimal/DecimalText.h"
 #include "fitting/GridEditing.h"
 #include "shell/graph/GraphCanvas.h"
@@ -123,6 +125,39 @@ TEST_F(FittingWindowTest, AThresholdTypedAtOneFrequencyIsDrawnThereOnRefresh) {
   EXPECT_DOUBLE_EQ(thresholds[0].x1, fittingGraphX(w.Grp_Assess.ScaleWidth, 500));
   EXPECT_DOUBLE_EQ(thresholds[0].y1, 50);
   picture(window, "typed_audiometry_refreshed.png");
+}
+
+// A screen reader hears every cell of the grids a person types in with its
+// frequency and its column's title, never with the numbers of the table's
+// rows and columns; an empty cell too.
+TEST_F(FittingWindowTest, EachGridCellIsHeardWithItsFrequencyAndColumnTitle) {
+  auto* window = openNew();
+  ASSERT_NE(window, nullptr);
+  FittingWindowModel& w = fittingWindowModel();
+  auto* assessment = findControl<QTableWidget>(window, "Gr_DSLAssessment");
+  w.Gr_DSLAssessment.setCurrentCell(3, 1);
+  QTest::keyClicks(assessment, "30");
+  for (auto [row, col, spoken] : {std::tuple{3, 1, "500 Hz, AC Threshold (HL), 30"},
+                                  std::tuple{2, 2, "250 Hz, BC Threshold (HL)"}, std::tuple{5, 11, "1000 Hz, Exponent"}})
+    EXPECT_EQ(heardCell(assessment, row, col).spoken(), spoken);
+  // Every value cell of the three grids: its row's frequency and the title
+  // its column shows, whatever the chosen spectrum names the columns.
+  const std::pair<const char*, const GridModel*> grids[] = {{"Gr_DSLAssessment", &w.Gr_DSLAssessment},
+                                                            {"Gr_DSLMidVerification", &w.Gr_DSLMidVerification},
+                                                            {"Gr_DSLH_LVerification", &w.Gr_DSLH_LVerification}};
+  for (const auto& [name, model] : grids) {
+    auto* grid = findControl<QTableWidget>(window, name);
+    for (int r = 2; r < grid->rowCount(); ++r)
+      for (int c = 1; c < grid->columnCount(); ++c) {
+        const HeardCell heard = heardCell(grid, r, c);
+        const std::string where = std::string(name) + " " + std::to_string(r) + "," + std::to_string(c);
+        EXPECT_EQ(heard.rowHeading.toStdString(), model->textMatrix(r, 0) + " Hz") << where;
+        // The group heading over it joins the title where the column's own
+        // is repeated under another group ("CRV 1: (Meas.)").
+        const QString own = QString::fromStdString(model->textMatrix(1, c)).trimmed();
+        EXPECT_TRUE(!own.isEmpty() && heard.columnHeading.endsWith(own)) << where << ": " << heard.spoken();
+      }
+  }
 }
 
 TEST_F(FittingWindowTest, TypedValuesAreSavedListedAndReopened) {

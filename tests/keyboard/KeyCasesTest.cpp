@@ -3,7 +3,8 @@
 // from inside its text boxes, Return and Space on a chooser's item, the
 // keys that open a button's menu and a date picker's calendar, and the keys
 // that must not change anything (the focus passing through an empty date,
-// F4 and Alt+Down in a picker, typing on a grid's headings).
+// F4 and Alt+Down in a picker, typing on a grid's headings or on its spare
+// row), and Ctrl+Tab arriving on a grid's page.
 #include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <functional>
 
 #include "KeyboardFixture.h"
+#include "support/HeardCells.h"
+#include <QTabWidget>
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/DatePicker.h"
 #include "shell/ui/OfficeEntry.h"
@@ -210,6 +213,57 @@ TEST_F(KeyCasesTest, TheAudiogramGridsHeadingsAndLabelsTakeNoTyping) {
                                "3000", "4000", "6000", "8000", "12000", "16000"};
   for (int row = 2; row <= 14; ++row) EXPECT_EQ(cell(row, 0), frequencies[row - 2]);
   EXPECT_EQ(cell(1, 1), "HTL");
+}
+
+// Ctrl+Tab to the curve values puts the keyboard on the first value cell,
+// heard with its frequency and column; a value typed there is saved at the
+// frequency the reader said. The spare row under the last frequency, which
+// the save does not store, takes no typing.
+TEST_F(KeyCasesTest, CtrlTabToTheCurveValuesArrivesOnAFrequencyAndTheTypedValueIsStoredThere) {
+  QWidget* audiogram = newAudiogram();
+  ASSERT_NE(audiogram, nullptr);
+  auto* tabs = findControl<QTabWidget>(audiogram, "SSTab1");
+  // The page's first stop in the window's order: the left ear's grid.
+  auto* grid = findControl<QTableWidget>(audiogram, "CrvGrid1");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Audiometric Curves");
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(tabs->tabText(tabs->currentIndex()), "Curve Data Values");
+  ASSERT_EQ(focused(), "CrvGrid1");
+  const orvalis::testing::HeardCell arrived = orvalis::testing::heardCurrentCell(grid);
+  EXPECT_EQ(arrived.spoken(), "125 Hz, Air HTL");
+  type("30");
+  const orvalis::testing::HeardCell typed = orvalis::testing::heardCurrentCell(grid);
+  EXPECT_EQ(typed.spoken(), arrived.spoken() + ", 30");
+  picture(audiogram, "audiogram-curve-values-after-ctrl-tab");
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  // The values of a curve of the test as the office file holds them, by
+  // its code: each frequency with a level.
+  const auto stored = [&](const char* curveType) {
+    std::vector<std::pair<double, double>> points;
+    for (const jet::Row& row : db->query("SELECT d.CurDatXVal AS x, d.CurDatYVal AS y FROM CurveData d "
+                                         "JOIN CurveParam p ON p.CurCode = d.CurCode WHERE p.CurType = ? AND d.CurDatYVal IS NOT NULL "
+                                         "ORDER BY d.CurDatXVal",
+                                         {std::string(curveType)}))
+      points.emplace_back(row["x"].asReal(), row["y"].asReal());
+    return points;
+  };
+  const double heardFrequency = arrived.rowHeading.section(' ', 0, 0).toDouble();
+  EXPECT_EQ(arrived.rowHeading.section(' ', 1), "Hz");
+  EXPECT_EQ(stored("35"), (std::vector<std::pair<double, double>>{{heardFrequency, 30}})) << "L. Air HTL";
+
+  // The last cell, in the spare row under 16000 Hz: heard without a
+  // frequency, and typing there shows nothing and stores nothing.
+  press(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(grid->currentRow(), grid->rowCount() - 1);
+  EXPECT_EQ(orvalis::testing::heardCurrentCell(grid).rowHeading, "");
+  type("45");
+  EXPECT_EQ(grid->currentItem()->text(), "");
+  press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(boxes_.asked().empty()) << boxes_.texts().front();
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData WHERE CurDatYVal = 45").asInteger(), 0);
+  EXPECT_EQ(stored("35"), (std::vector<std::pair<double, double>>{{heardFrequency, 30}})) << "L. Air HTL";
 }
 
 TEST_F(KeyCasesTest, InADatePickerF4AndAltDownOpenItsCalendarAndChangeNothing) {

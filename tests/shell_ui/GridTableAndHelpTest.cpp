@@ -18,7 +18,10 @@
 #include "shell/ui/GridTableBinding.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/TabPages.h"
+#include "support/HeardCells.h"
 #include "support/TempProgramFolder.h"
+#include <QHeaderView>
+#include <QTest>
 
 using namespace orvalis;
 using namespace orvalis::ui;
@@ -130,6 +133,91 @@ TEST(BoundGridLifetime, AModelDestroyedFirstUnbindsItsTable) {
   table->setCurrentCell(1, 1);
   table->item(1, 1)->setText("edited");
   delete table;
+}
+
+// A screen reader hears each cell with its place, read from the grid's own
+// heading cells as they change: the headers the toolkit hands the reader
+// carry the frequency and the column's title, never the numbers of rows and
+// columns, also for an empty cell.
+TEST(BoundGridHeard, EachCellIsHeardWithItsFrequencyAndColumnTitle) {
+  orvalis::testing::qtApp();
+  QTableWidget table;
+  GridModel model(5, 3, 2, 1);
+  const char* layout[5][3] = {{"Freq. (Hz)", "Air", "Air"}, {"Freq. (Hz)", "HTL", "UCL"}, {"250", "30", ""},
+                              {"500", "", "95"}, {"", "", ""}};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 3; ++c) model.setTextMatrix(r, c, layout[r][c]);
+  GridTableBinding* binding = bindGrid(&table, &model);
+  using orvalis::testing::heardCell;
+  struct Heard {
+    int row, col;
+    std::string spoken;
+  };
+  for (const Heard& k : {Heard{2, 1, "250 Hz, HTL, 30"}, Heard{2, 2, "250 Hz, UCL"}, Heard{3, 2, "500 Hz, UCL, 95"},
+                         Heard{4, 1, "HTL"}})
+    EXPECT_EQ(heardCell(&table, k.row, k.col).spoken(), k.spoken) << k.row << "," << k.col;
+  // The headings follow the model: a frequency written later, a group
+  // heading that now tells the two columns' titles apart.
+  model.setTextMatrix(4, 0, "1000");
+  model.setTextMatrix(1, 2, "HTL");
+  model.setTextMatrix(0, 2, "Bone");
+  EXPECT_EQ(heardCell(&table, 4, 1).spoken(), "1000 Hz, Air HTL");
+  EXPECT_EQ(heardCell(&table, 3, 2).spoken(), "500 Hz, Bone HTL, 95");
+  model.setTextMatrix(4, 0, "");
+
+  // The spare row takes no typing, where the table takes it itself, nor
+  // do its keys search the grid for a cell that does; the named rows do.
+  binding->setEditable(true);
+  table.show();
+  table.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+  table.setFocus();
+  for (auto [row, typed] : {std::pair{3, "40"}, std::pair{4, ""}}) {
+    table.setCurrentCell(row, 1);
+    QTest::keyClick(&table, Qt::Key_4);
+    // The first key opens the cell's editor where the cell takes typing.
+    QWidget* keys = QApplication::focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QTest::keyClick(keys, Qt::Key_0);
+    QTest::keyClick(keys, Qt::Key_Return);
+    // The editor hands its text over once the key has done its work.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &table; }, 10000));
+    EXPECT_EQ(table.currentRow(), row) << "the typing searched the grid for another cell";
+    EXPECT_EQ(model.textMatrix(row, 1), typed) << "row " << row;
+    EXPECT_EQ(table.item(row, 1)->text().toStdString(), typed) << "row " << row;
+  }
+}
+
+// The curves of the coupler tests' data grids each stand at the frequencies
+// of their own pair of columns: where a row's curves stand at different
+// ones, each cell says its frequency with its value; a header the window
+// shows with captions of its own keeps them.
+TEST(BoundGridHeard, CurvesOfOneRowAtDifferentFrequenciesSayTheirOwn) {
+  orvalis::testing::qtApp();
+  QTableWidget table;
+  GridModel model(4, 4, 2, 0);
+  const char* layout[4][4] = {{"Curve - 1", "Curve - 1", "Curve - 2", "Curve - 2"},
+                              {"Freq.(Hz)", " (dB)", "Freq.(Hz)", " (dB)"},
+                              {"1000", "110.3", "1000", "95"},
+                              {"1250", "111", "2000", "80"}};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) model.setTextMatrix(r, c, layout[r][c]);
+  bindGrid(&table, &model);
+  using orvalis::testing::heardCell;
+  EXPECT_EQ(heardCell(&table, 2, 1).spoken(), "1000 Hz, Curve - 1 (dB), 110.3");
+  EXPECT_EQ(heardCell(&table, 3, 1).spoken(), "Curve - 1 (dB), 1250 Hz, 111");
+  EXPECT_EQ(heardCell(&table, 3, 3).spoken(), "Curve - 2 (dB), 2000 Hz, 80");
+  EXPECT_EQ(table.item(3, 3)->text(), "80") << "the cell shows its value alone";
+  model.setTextMatrix(3, 2, "1250");
+  EXPECT_EQ(heardCell(&table, 3, 3).spoken(), "1250 Hz, Curve - 2 (dB), 80");
+
+  QTableWidget reflexes;
+  GridModel levels(1, 3, 0, 0);
+  bindGrid(&reflexes, &levels);
+  reflexes.setHorizontalHeaderLabels({"250", "500", "1K"});
+  reflexes.horizontalHeader()->setVisible(true);
+  levels.setTextMatrix(0, 2, "95");
+  EXPECT_EQ(heardCell(&reflexes, 0, 2).columnHeading, "1K");
 }
 
 TEST(ControlNames, ArraysAreNamedByIndexAndFoundByName) {

@@ -43,6 +43,7 @@
 #include "shell/IniSettings.h"
 #include "shell/MessageBox.h"
 #include "shell/startup/WindowHandOver.h"
+#include "shell/helpers/GridHeadings.h"
 #include "coupler/CouplerTestState.h"
 #include "reports/audiogram/AudiogramPrintHook.h"
 #include "reports/windows/PrnOptFrm.h"
@@ -831,8 +832,12 @@ bool FrmUjoAud::eventFilter(QObject* watched, QEvent* event) {
       currentGrid_ = table == crvGrid1_ ? 1 : table == crvGrid2_ ? 2 : 3;
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
-      // The headings and the frequency labels take no typing.
-      const bool onHeading = model.row() < model.fixedRows() || model.col() < model.fixedCols();
+      // The headings and the frequency labels take no typing, nor does a
+      // row that stands for no frequency (the spare row under the last):
+      // the save stores no point there, and a value shown but never stored
+      // would be lost without a word.
+      const bool onHeading = model.row() < model.fixedRows() || model.col() < model.fixedCols() ||
+                             cellStandsForNoPlace(model, model.row(), model.col());
       if (key->key() == Qt::Key_Delete) {
         if (!onHeading) model.setText("");
         return true;

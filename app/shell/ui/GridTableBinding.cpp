@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
@@ -21,6 +22,19 @@ struct Updating {
   explicit Updating(bool& f) : flag(f), previous(f) { flag = true; }
   ~Updating() { flag = previous; }
 };
+
+// The text of a hidden header's section, which a screen reader reads as
+// the heading of the cells under or beside it.
+void setHeaderText(QTableWidget* table, Qt::Orientation orientation, int section, const QString& text) {
+  const bool across = orientation == Qt::Horizontal;
+  QTableWidgetItem* item = across ? table->horizontalHeaderItem(section) : table->verticalHeaderItem(section);
+  if (!item) {
+    across ? table->setHorizontalHeaderItem(section, new QTableWidgetItem(text))
+           : table->setVerticalHeaderItem(section, new QTableWidgetItem(text));
+    return;
+  }
+  if (item->text() != text) item->setText(text);
+}
 
 }  // namespace
 
@@ -43,6 +57,7 @@ GridTableBinding::~GridTableBinding() { unbind(); }
 
 void GridTableBinding::unbind() {
   if (model_) model_->removeObserver(this);
+  headings_.reset();
   model_ = nullptr;
 }
 
@@ -109,8 +124,10 @@ void GridTableBinding::refresh() {
     Updating guard(updating_);
     table_->setRowCount(model_->rows());
     table_->setColumnCount(model_->cols());
+    headings_ = std::make_unique<GridHeadings>(*model_);
     for (int r = 0; r < model_->rows(); ++r)
       for (int c = 0; c < model_->cols(); ++c) showCell(r, c);
+    showHeadings();
   }
   // Outside the guard: a grid reshaped by the program (a loader sizing it
   // for its curves) keeps its view where it was, as any move of the
@@ -131,12 +148,47 @@ void GridTableBinding::showCell(int row, int col) {
   bool fixed = row < model_->fixedRows() || col < model_->fixedCols();
   Qt::ItemFlags flags = Qt::ItemIsEnabled;
   if (!fixed) flags |= Qt::ItemIsSelectable;
-  if (!fixed && editable_) flags |= Qt::ItemIsEditable;
+  if (!fixed && editable_ && !(headings_ && headings_->standsForNoPlace(row, col))) flags |= Qt::ItemIsEditable;
   item->setFlags(flags);
   if (fixed)
     item->setBackground(table_->palette().button());
   else
     item->setData(Qt::BackgroundRole, QVariant());
+}
+
+void GridTableBinding::showHeadings() {
+  if (!model_ || !headings_) return;
+  Updating guard(updating_);
+  // A header the window shows with captions of its own keeps them.
+  if (table_->horizontalHeader()->isHidden())
+    for (int c = 0; c < model_->cols(); ++c)
+      setHeaderText(table_, Qt::Horizontal, c, QString::fromStdString(headings_->columnTitle(c)));
+  for (int r = 0; r < model_->rows(); ++r) showRowHeading(r);
+}
+
+void GridTableBinding::showRowHeading(int row) {
+  if (!model_ || !headings_ || !table_->verticalHeader()->isHidden()) return;
+  if (row < 0 || row >= model_->rows() || row >= table_->rowCount()) return;
+  Updating guard(updating_);
+  const std::optional<std::string> shared = headings_->sharedRowHeading(row);
+  setHeaderText(table_, Qt::Vertical, row, QString::fromStdString(shared.value_or(std::string())));
+  for (int c = model_->fixedCols(); c < model_->cols() && c < table_->columnCount(); ++c) {
+    QTableWidgetItem* item = table_->item(row, c);
+    if (!item) continue;
+    // The curves of a row standing at different frequencies, the row's
+    // header says none of them: each cell says its own with its value.
+    QString name;
+    if (!shared) {
+      const QString heading = QString::fromStdString(headings_->rowHeading(row, c));
+      if (!heading.isEmpty()) name = item->text().isEmpty() ? heading : heading + ", " + item->text();
+    }
+    if (item->data(Qt::AccessibleTextRole).toString() != name)
+      item->setData(Qt::AccessibleTextRole, name.isEmpty() ? QVariant() : QVariant(name));
+    if (editable_ && row >= model_->fixedRows()) {
+      const bool typed = !headings_->standsForNoPlace(row, c);
+      if (item->flags().testFlag(Qt::ItemIsEditable) != typed) item->setFlags(item->flags() ^ Qt::ItemIsEditable);
+    }
+  }
 }
 
 void GridTableBinding::showSelection() {
@@ -174,6 +226,12 @@ void GridTableBinding::showSelection() {
 void GridTableBinding::gridShapeChanged(const GridModel&) { refresh(); }
 void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
   showCell(row, col);
+  if (row < model_->fixedRows()) {
+    headings_ = std::make_unique<GridHeadings>(*model_);
+    showHeadings();
+  } else {
+    showRowHeading(row);
+  }
   if (headingsFitted_ && row < model_->fixedRows()) {
     fitToTexts();
     return;
@@ -188,7 +246,10 @@ void GridTableBinding::gridCellChanged(const GridModel&, int row, int col) {
   if (showsAllCells_) showAllCells(table_);
 }
 void GridTableBinding::gridCurrentCellChanged(const GridModel&) {
-  if (!updating_) personMoved_ = false;
+  // A move the window makes for a key the person pressed in the grid (Enter
+  // moving down after a value) is the person's; any other move of the
+  // program's leaves the current cell where the program wants it.
+  if (!updating_ && !arriving_) personMoved_ = table_->hasFocus();
   showSelection();
 }
 void GridTableBinding::gridSelectionChanged(const GridModel&) { showSelection(); }
@@ -226,6 +287,17 @@ void GridTableBinding::takeCurrentCell(int row, int col) {
 }
 
 bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
+  // In a grid the person types in, a character typed on a cell that takes
+  // none (a heading, the spare row) goes nowhere: the table would search
+  // its cells for one that starts with it and put the rest of the typing
+  // there.
+  if (watched == table_ && event->type() == QEvent::KeyPress && editable_ && model_) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QTableWidgetItem* item = table_->currentItem();
+    const bool character = !key->text().isEmpty() && key->text().at(0).isPrint() &&
+                           !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (character && (!item || !item->flags().testFlag(Qt::ItemIsEditable))) return true;
+  }
   // The person arriving in the grid finds the current cell where the
   // program left it, which may be a heading (a loader writing the row
   // labels): it moves off the headings first.
@@ -233,10 +305,16 @@ bool GridTableBinding::eventFilter(QObject* watched, QEvent* event) {
     // Arriving by Tab or Shift+Tab where the program left the current cell
     // (the last cell a loader wrote, under the last frequency), the person
     // starts at the first value cell, as they start in a new grid.
+    // Arriving on the grid's page (Ctrl+Tab, a page chosen from a list) or
+    // by a label's key is arriving too. The window taking the keyboard
+    // back, a menu closing or a click (which chooses its own cell) finds
+    // the person where they were.
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    const auto [r, c] = byTab && !personMoved_ ? outsideHeadings(0, 0) : outsideHeadings(model_->row(), model_->col());
+    const bool arrives = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                         reason == Qt::OtherFocusReason || reason == Qt::ShortcutFocusReason;
+    const auto [r, c] = arrives && !personMoved_ ? outsideHeadings(0, 0) : outsideHeadings(model_->row(), model_->col());
     if (r != model_->row() || c != model_->col()) {
+      Updating arriving(arriving_);
       model_->setCurrentCell(r, c);
       model_->setSelection(r, c, r, c);
     } else {

@@ -9,12 +9,23 @@
 // program left it, the person starts at the first value cell, and a grid
 // only passed through by Tab is left with no cell painted as chosen. The
 // binding belongs to the table; a model destroyed first unbinds it.
+//
+// A screen reader hears each cell with its place: the table's own headers,
+// hidden, carry the model's headings (the column's title, the row's
+// frequency), which the toolkit hands a reader as the cell's header cells;
+// a cell whose curve stands at another frequency than the rest of its row
+// says its own in its name. A grid with no headings of its own reads none:
+// the numbers of hidden rows and columns stand for nothing on the screen. A
+// cell that stands for no place (the blank row under the last frequency)
+// takes no typing.
 #pragma once
 
 #include <QObject>
 #include <QTableWidget>
+#include <memory>
 #include <utility>
 
+#include "shell/helpers/GridHeadings.h"
 #include "shell/helpers/GridModel.h"
 
 namespace orvalis::ui {
@@ -57,10 +68,17 @@ class GridTableBinding : public QObject, private GridModelObserver {
   void gridCellChanged(const GridModel&, int row, int col) override;
   void gridCurrentCellChanged(const GridModel&) override;
   void gridSelectionChanged(const GridModel&) override;
-  void gridModelDestroyed(const GridModel&) override { model_ = nullptr; }
+  void gridModelDestroyed(const GridModel&) override {
+    headings_.reset();
+    model_ = nullptr;
+  }
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   void showCell(int row, int col);
+  // The headings a screen reader reads with the cells: every row and column
+  // after the heading cells changed, or one row after a cell of it did.
+  void showHeadings();
+  void showRowHeading(int row);
   void showSelection();
   void takeEdit(QTableWidgetItem* item);
   void takeCurrentCell(int row, int col);
@@ -71,6 +89,8 @@ class GridTableBinding : public QObject, private GridModelObserver {
 
   QTableWidget* table_;
   GridModel* model_;
+  // The model's headings as its heading cells read now.
+  std::unique_ptr<GridHeadings> headings_;
   bool editable_ = false;
   bool showsAllCells_ = false;
   bool headingsFitted_ = false;
@@ -81,6 +101,8 @@ class GridTableBinding : public QObject, private GridModelObserver {
   // Whether the current cell is where the person moved it, not where the
   // program left it.
   bool personMoved_ = false;
+  // Set while the grid puts the arriving person on its first value cell.
+  bool arriving_ = false;
   // Whether the person has moved, typed or chosen in the grid since it last
   // took the keyboard.
   bool workedSinceFocus_ = false;

@@ -1,0 +1,143 @@
+// The headings of a grid's cells, read from its fixed cells.
+#include "shell/helpers/GridHeadings.h"
+
+#include <algorithm>
+
+#include "textcase/NameCase.h"
+
+namespace orvalis {
+
+namespace {
+
+std::string headingText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+// The texts of a column's heading rows, top to bottom, blanks and repeats
+// of the one above left out (a heading merged down is one heading).
+std::vector<std::string> headingTexts(const GridModel& model, int col) {
+  std::vector<std::string> texts;
+  for (int r = 0; r < model.fixedRows(); ++r) {
+    std::string text = headingText(model.textMatrix(r, col));
+    if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(std::move(text));
+  }
+  return texts;
+}
+
+// The last `depth` of the texts, joined as they are read.
+std::string lastHeadings(const std::vector<std::string>& texts, std::size_t depth) {
+  std::string joined;
+  for (std::size_t i = texts.size() - std::min(depth, texts.size()); i < texts.size(); ++i) {
+    if (!joined.empty()) joined += ' ';
+    joined += texts[i];
+  }
+  return joined;
+}
+
+bool isFrequencyNumber(const std::string& text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+}  // namespace
+
+GridHeadings::GridHeadings(const GridModel& model) : model_(model) {
+  const int cols = model.cols();
+  std::vector<std::vector<std::string>> texts;
+  std::size_t deepest = 0;
+  for (int c = 0; c < cols; ++c) {
+    texts.push_back(headingTexts(model, c));
+    deepest = std::max(deepest, texts.back().size());
+    const std::string folded = names::lowerName(lastHeadings(texts.back(), texts.back().size()));
+    const bool kiloHertz = folded.find("khz") != std::string::npos;
+    frequencyColumn_.push_back(folded.find("freq") != std::string::npos || folded.find("(hz)") != std::string::npos ||
+                               kiloHertz);
+    unit_.push_back(kiloHertz ? "kHz" : "Hz");
+  }
+  for (int c = 0; c < cols; ++c) labelColumn_.push_back(findLabelColumn(c));
+  // Each title as short as tells it from the other columns: its lowest
+  // heading first, then with the headings above it.
+  titles_.assign(static_cast<std::size_t>(cols), std::string());
+  std::vector<bool> settled(static_cast<std::size_t>(cols), false);
+  for (std::size_t depth = 1; depth <= deepest; ++depth) {
+    std::vector<std::string> candidates;
+    for (int c = 0; c < cols; ++c) candidates.push_back(lastHeadings(texts[static_cast<std::size_t>(c)], depth));
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      if (settled[c]) continue;
+      titles_[c] = candidates[c];
+      const bool alone = std::count(candidates.begin(), candidates.end(), candidates[c]) == 1;
+      if (alone || depth >= texts[c].size()) settled[c] = true;
+    }
+  }
+}
+
+const std::string& GridHeadings::columnTitle(int col) const {
+  static const std::string none;
+  return col >= 0 && col < static_cast<int>(titles_.size()) ? titles_[static_cast<std::size_t>(col)] : none;
+}
+
+int GridHeadings::labelColumn(int col) const {
+  return col >= 0 && col < static_cast<int>(labelColumn_.size()) ? labelColumn_[static_cast<std::size_t>(col)] : -1;
+}
+
+int GridHeadings::findLabelColumn(int col) const {
+  for (int c = std::min(col, static_cast<int>(frequencyColumn_.size()) - 1); c >= 0; --c) {
+    if (!frequencyColumn_[static_cast<std::size_t>(c)]) continue;
+    // A frequency column of values (one of a pair) heads the values beside
+    // it, not itself.
+    if (c == col && c >= model_.fixedCols()) return -1;
+    return c;
+  }
+  return -1;
+}
+
+std::string GridHeadings::rowHeading(int row, int col) const {
+  if (row < model_.fixedRows() || row >= model_.rows() || col < model_.fixedCols() || col >= model_.cols()) return {};
+  if (const int label = labelColumn(col); label >= 0) {
+    std::string text = headingText(model_.textMatrix(row, label));
+    if (isFrequencyNumber(text)) text += ' ' + unit_[static_cast<std::size_t>(label)];
+    return text;
+  }
+  std::vector<std::string> texts;
+  for (int c = 0; c < model_.fixedCols(); ++c) {
+    std::string text = headingText(model_.textMatrix(row, c));
+    if (!text.empty() && (texts.empty() || texts.back() != text)) texts.push_back(std::move(text));
+  }
+  return lastHeadings(texts, texts.size());
+}
+
+std::optional<std::string> GridHeadings::sharedRowHeading(int row) const {
+  std::string shared;
+  for (int c = model_.fixedCols(); c < model_.cols(); ++c) {
+    const std::string heading = rowHeading(row, c);
+    if (heading.empty()) continue;
+    if (!shared.empty() && heading != shared) return std::nullopt;
+    shared = heading;
+  }
+  return shared;
+}
+
+bool GridHeadings::standsForNoPlace(int row, int col) const {
+  if (row < model_.fixedRows() || row >= model_.rows() || col < model_.fixedCols() || col >= model_.cols()) return false;
+  return rowHeading(row, col).empty() && rowsHaveHeadings(col);
+}
+
+bool GridHeadings::rowsHaveHeadings(int col) const {
+  // A grid whose label column is blank all the way down names no rows: its
+  // rows are places all the same.
+  const int label = labelColumn(col);
+  const int first = label >= 0 ? label : 0;
+  const int last = label >= 0 ? label : model_.fixedCols() - 1;
+  for (int r = model_.fixedRows(); r < model_.rows(); ++r)
+    for (int c = first; c <= last; ++c)
+      if (!headingText(model_.textMatrix(r, c)).empty()) return true;
+  return false;
+}
+
+bool cellStandsForNoPlace(const GridModel& model, int row, int col) {
+  return GridHeadings(model).standsForNoPlace(row, col);
+}
+
+}  // namespace orvalis

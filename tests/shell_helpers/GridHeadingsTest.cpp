@@ -1,0 +1,127 @@
+// The place of a grid's cells in words, read from the kinds of grid the
+// windows lay out: an audiogram's ear grid with its merged group headings
+// and spare row, an assessment grid with one group over many columns, the
+// coupler tests' data grids that pair a frequency column with each curve,
+// a grid of curve rows, one whose heading column names no row, and a grid
+// with no headings at all.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/helpers/GridHeadings.h"
+
+namespace orvalis {
+namespace {
+
+GridModel grid(int fixedRows, int fixedCols, const std::vector<std::vector<std::string>>& cells) {
+  GridModel model(static_cast<int>(cells.size()), static_cast<int>(cells.front().size()), fixedRows, fixedCols);
+  for (std::size_t r = 0; r < cells.size(); ++r)
+    for (std::size_t c = 0; c < cells[r].size(); ++c)
+      model.setTextMatrix(static_cast<int>(r), static_cast<int>(c), cells[r][c]);
+  return model;
+}
+
+struct Cell {
+  int row, col;
+  std::string title, heading;
+  bool noPlace;
+};
+
+struct Case {
+  const char* name;
+  std::function<GridModel()> make;
+  std::vector<Cell> cells;
+  // The heading the row's header can carry for all its cells, by row;
+  // nullopt where the row's curves stand at different frequencies.
+  std::vector<std::pair<int, std::optional<std::string>>> sharedRows;
+};
+
+TEST(GridHeadings, EachCellReadsItsFrequencyAndItsColumnsTitle) {
+  const std::vector<Case> cases = {
+      {"ear grid",
+       [] {
+         return grid(2, 1, {{"Freq. (Hz)", "Air", "Air", "Bone", "Target"},
+                            {"Freq. (Hz)", "HTL", "UCL", "HTL", "Target"},
+                            {"250", "30", "", "", ""},
+                            {"", "", "", "", ""}});
+       },
+       {{2, 1, "Air HTL", "250 Hz", false},
+        {2, 2, "UCL", "250 Hz", false},
+        {2, 3, "Bone HTL", "250 Hz", false},
+        {2, 4, "Target", "250 Hz", false},
+        {3, 4, "Target", "", true},
+        {0, 1, "Air HTL", "", false},
+        {2, 0, "Freq. (Hz)", "", false}},
+       {{2, "250 Hz"}, {3, ""}}},
+      {"assessment grid",
+       [] {
+         return grid(2, 1, {{"", "Audiometric Information", "Audiometric Information"},
+                            {"Frequency (Hz)", "AC Threshold (HL)", "BC Threshold (HL)"},
+                            {"250", "", "10"},
+                            {"8000", "", ""}});
+       },
+       {{2, 1, "AC Threshold (HL)", "250 Hz", false}, {3, 2, "BC Threshold (HL)", "8000 Hz", false}},
+       {{3, "8000 Hz"}}},
+      {"paired data grid",
+       [] {
+         return grid(2, 0, {{"Curve - 1", "Curve - 1", "Curve - 2", "Curve - 2"},
+                            {"Freq.(Hz)", " (dB)", "Freq.(Hz)", " (dB)"},
+                            {"1000", "110.3", "1000", "95"},
+                            {"1250", "111", "2000", "80"},
+                            {"", "", "", ""}});
+       },
+       {{2, 1, "Curve - 1 (dB)", "1000 Hz", false},
+        {3, 1, "Curve - 1 (dB)", "1250 Hz", false},
+        {3, 3, "Curve - 2 (dB)", "2000 Hz", false},
+        {2, 2, "Curve - 2 Freq.(Hz)", "", false},
+        {4, 3, "Curve - 2 (dB)", "", true}},
+       {{2, "1000 Hz"}, {3, std::nullopt}}},
+      {"curve rows",
+       [] {
+         return grid(1, 1, {{"", "Curve Prm.1", "Curve Prm.2"}, {"Curve - 1", "a", "b"}, {"", "", ""}});
+       },
+       {{1, 2, "Curve Prm.2", "Curve - 1", false}, {2, 1, "Curve Prm.1", "", true}},
+       {{1, "Curve - 1"}}},
+      {"kilohertz",
+       [] { return grid(1, 1, {{"Freq. (kHz)", "Gain"}, {"0.5", "20"}}); },
+       {{1, 1, "Gain", "0.5 kHz", false}},
+       {}},
+      {"rows named nowhere",
+       [] { return grid(1, 1, {{"", "Hz"}, {"", "250"}, {"", ""}}); },
+       {{2, 1, "Hz", "", false}},
+       {{1, ""}}},
+      {"no headings",
+       [] { return grid(0, 0, {{"95", "", "NR"}}); },
+       {{0, 0, "", "", false}, {0, 1, "", "", false}},
+       {{0, ""}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const GridModel model = k.make();
+    const GridHeadings headings(model);
+    for (const Cell& cell : k.cells) {
+      SCOPED_TRACE(std::to_string(cell.row) + "," + std::to_string(cell.col));
+      EXPECT_EQ(headings.columnTitle(cell.col), cell.title);
+      EXPECT_EQ(headings.rowHeading(cell.row, cell.col), cell.heading);
+      EXPECT_EQ(headings.standsForNoPlace(cell.row, cell.col), cell.noPlace);
+      EXPECT_EQ(cellStandsForNoPlace(model, cell.row, cell.col), cell.noPlace);
+    }
+    for (const auto& [row, shared] : k.sharedRows) EXPECT_EQ(headings.sharedRowHeading(row), shared) << "row " << row;
+  }
+}
+
+TEST(GridHeadings, AskedOutsideTheGridSaysNothing) {
+  const GridModel model = grid(1, 1, {{"Freq. (Hz)", "HTL"}, {"250", "30"}});
+  const GridHeadings headings(model);
+  for (auto [row, col] : {std::pair{-1, 1}, std::pair{2, 1}, std::pair{1, 2}, std::pair{1, -1}}) {
+    EXPECT_EQ(headings.rowHeading(row, col), "");
+    EXPECT_FALSE(headings.standsForNoPlace(row, col));
+  }
+  EXPECT_EQ(headings.columnTitle(5), "");
+}
+
+}  // namespace
+}  // namespace orvalis
