@@ -14,6 +14,9 @@
 //      its place on the screen, so that the reader can say which control
 //      it means; a button's own caption and a control's tip, and what a
 //      field, a list or a gauge holds now)
+//   TOLD <tab> control name
+//     (after a key changed the control's value: the reader must have been
+//      told the value it shows now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input; then the
@@ -118,6 +121,8 @@ std::string ownCaption(const QWidget* w) {
 
 // What a control holds now, as a person reads it off the screen.
 std::string valueOf(const QWidget* w) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable())
+    return button->isChecked() ? "checked" : "not checked";
   if (const auto* box = qobject_cast<const QComboBox*>(w)) return oneLine(box->currentText());
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     // The field of a drop-down list one may type into is the list's.
@@ -131,7 +136,8 @@ std::string valueOf(const QWidget* w) {
   return {};
 }
 
-bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr) {
+bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
+              const std::string& told = {}) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -141,6 +147,7 @@ bool announce(const std::string& window, const std::string& view, QWidget* only 
       std::cout << "CONTROL\t" << controlName(w) << '\t' << at.x() << '\t' << at.y() << '\t' << at.width() << '\t'
                 << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
+  if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   std::cout << "READY" << std::endl;
   return readerGoesOn();
 }
@@ -275,6 +282,37 @@ std::vector<Road> roads() {
   };
 }
 
+// A control a person reaches and changes with a key, read before and after
+// the key.
+struct KeyStep {
+  std::string window;
+  std::string control;
+  Qt::Key key;
+  std::string keyName;
+};
+
+std::vector<KeyStep> keySteps() {
+  return {
+      {"Ecomset", "Combo1(0)", Qt::Key_Down, "Down"},
+      {ui::kOfficeManagerWindow, "cliLossList", Qt::Key_Down, "Down"},
+  };
+}
+
+bool readKeyStep(QWidget* window, const KeyStep& step) {
+  auto* control = ui::findControl<QWidget>(window, QString::fromStdString(step.control));
+  if (!control) return true;
+  control->setFocus(Qt::TabFocusReason);
+  settle();
+  if (!announce(step.window, step.control + " focused")) return false;
+  const std::string before = valueOf(control);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : control, step.key);
+  // The accessibility bridge holds a key back until the bus has seen it, and
+  // hands it on when the bus answers: the control changes then.
+  QTest::qWaitFor([&] { return valueOf(control) != before; }, 60000);
+  settle();
+  return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
+}
+
 std::string run() {
   std::string folder = (std::filesystem::temp_directory_path() / "orvalis-screen-reader-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return "no program folder could be made";
@@ -324,6 +362,16 @@ std::string run() {
           failure = "the reader stopped";
           break;
         }
+      }
+      for (const KeyStep& step : keySteps()) {
+        if (step.window != w.name || !failure.empty()) continue;
+        QWidget* open = ui::windows().find(QString::fromStdString(w.name));
+        if (!open) open = w.open();
+        if (!open) continue;
+        open->show();
+        open->activateWindow();
+        settle();
+        if (!readKeyStep(open, step)) failure = "the reader stopped";
       }
       if (!failure.empty()) break;
       ui::windows().unloadAll();
