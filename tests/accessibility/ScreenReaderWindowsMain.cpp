@@ -14,6 +14,9 @@
 //      its place on the screen, so that the reader can say which control
 //      it means; a button's own caption and a control's tip, and what a
 //      field, a list or a gauge holds now)
+//   FOCUS <tab> the title of a window
+//     (after a box put in front of it closed: the window must have the
+//      focus again, on a control)
 //   TOLD <tab> control name
 //     (after a key changed the control's value: the reader must have been
 //      told the value it shows now)
@@ -137,7 +140,7 @@ std::string valueOf(const QWidget* w) {
 }
 
 bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
-              const std::string& told = {}) {
+              const std::string& told = {}, QWidget* focusBack = nullptr) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -148,6 +151,7 @@ bool announce(const std::string& window, const std::string& view, QWidget* only 
                 << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
+  if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   std::cout << "READY" << std::endl;
   return readerGoesOn();
 }
@@ -199,8 +203,11 @@ QAbstractButton* harmlessAnswer(QMessageBox* box) {
 // Reads each box or picker that opens while `step` runs, as it shows, and
 // closes it after the reader has read it: boxes as the person sees them, not
 // answered by the script.
-bool readWhatOpens(const std::string& window, const std::string& road, const std::function<void()>& step) {
+bool readWhatOpens(const std::string& window, const std::string& road, QWidget* opener,
+                   const std::function<void()>& step) {
   MessageBoxResponderOverride real(platformMessageBoxResponder());
+  QPointer<QWidget> openedBy(opener);
+  bool boxRead = false;
   bool going = true;
   std::set<QWidget*> read;
   QTimer watch;
@@ -215,6 +222,7 @@ bool readWhatOpens(const std::string& window, const std::string& road, const std
     const std::string what = (qobject_cast<QMessageBox*>(modal) ? "box " : "window ") + oneLine(modal->windowTitle()) +
                              " (" + road + ")";
     if (going && guard) going = announce(window, what, guard);
+    if (qobject_cast<QMessageBox*>(guard.data())) boxRead = true;
     if (guard) {
       if (auto* box = qobject_cast<QMessageBox*>(guard.data())) {
         if (QAbstractButton* answer = harmlessAnswer(box)) answer->click();
@@ -230,6 +238,9 @@ bool readWhatOpens(const std::string& window, const std::string& road, const std
   step();
   settle();
   watch.stop();
+  // The window a box was put in front of has the focus back once it closed.
+  if (going && boxRead && openedBy && openedBy->isVisible())
+    going = announce(window, "after " + road, nullptr, {}, openedBy);
   return going;
 }
 
@@ -358,7 +369,7 @@ std::string run() {
         open->show();
         open->activateWindow();
         settle();
-        if (!readWhatOpens(w.name, road.what, [&] { road.step(open); })) {
+        if (!readWhatOpens(w.name, road.what, open, [&] { road.step(open); })) {
           failure = "the reader stopped";
           break;
         }

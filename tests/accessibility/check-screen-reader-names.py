@@ -221,8 +221,9 @@ def control_at(controls, place):
 def read_view(harness):
     """The announced view: (window, view, title of the one window read or
     "", {extents: (control name, own caption, value)}, the control whose
-    change the reader must have been told or None) or None at the end."""
-    window = view = title = told = None
+    change the reader must have been told or None, the title of the window
+    that must have the focus back after a box or None) or None at the end."""
+    window = view = title = told = focus_back = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -230,14 +231,16 @@ def read_view(harness):
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls, told = parts[1], parts[2], parts[3], {}, None
+            window, view, title, controls, told, focus_back = parts[1], parts[2], parts[3], {}, None, None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
         elif parts[0] == "TOLD":
             told = parts[1]
+        elif parts[0] == "FOCUS":
+            focus_back = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls, told
+            return window, view, title, controls, told, focus_back
     return None
 
 
@@ -363,6 +366,12 @@ def told_failures(window, view, told, controls, before, heard, deadline):
     return []
 
 
+def focused_in(reading, title):
+    """Whether a named control of the window of that title has the focus."""
+    frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
+    return any(frame in frames and focusable and name for frame, name, _, _, focusable in reading.focused)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS", file=sys.stderr)
@@ -381,7 +390,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told = announced
+            window, view, title, controls, told, focus_back = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -397,11 +406,15 @@ def main():
                 names = {place: control for place, (control, _, _) in controls.items()}
                 placed = {control_at(names, place) for _, _, _, place, _, _ in reading.controls + reading.gauges}
                 missing = sorted({control for control, _, _ in controls.values()} - placed)
-                if not missing or time.monotonic() > deadline:
+                focus_found = not focus_back or focused_in(reading, focus_back)
+                if (not missing and focus_found) or time.monotonic() > deadline:
                     break
                 time.sleep(0.2)
             for control in missing:
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus")
+            if not focus_found:
+                failures.append(f"{window} ({view}): the box closed and the focus is nowhere: no control of "
+                                f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
             if told:
                 failures += told_failures(window, view, told, controls, before, heard, deadline)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 
 namespace orvalis::ui {
 
