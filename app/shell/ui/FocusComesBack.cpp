@@ -2,6 +2,7 @@
 #include "shell/ui/FocusComesBack.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -28,6 +29,7 @@ class KeyboardComesBack : public QObject {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::WindowActivate && takesTheKeyboard(w)) remember(w);
+    else if (event->type() == QEvent::Show && takesTheKeyboard(w)) ++shown_;
     else if (event->type() == QEvent::Hide && takesTheKeyboard(w) && w == lastActive()) handBack(w);
     return false;
   }
@@ -53,8 +55,12 @@ class KeyboardComesBack : public QObject {
     std::erase_if(order_, [gone](const QPointer<QWidget>& p) { return !p || p == gone; });
     if (!to) return;
     // After the events of the closing have run: a window the program opens
-    // in the closed one's place takes the keyboard itself, and keeps it.
-    QTimer::singleShot(0, to, [to] {
+    // in the closed one's place takes the keyboard itself, and keeps it,
+    // even while the display has not yet made it the active one.
+    const int shownBefore = shown_;
+    QPointer<KeyboardComesBack> self(this);
+    QTimer::singleShot(0, to, [to, self, shownBefore] {
+      if (!self || self->shown_ != shownBefore) return;
       QWidget* active = QApplication::activeWindow();
       if (!to || !to->isVisible() || (active && active != to && active->isVisible())) return;
       if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != to) return;
@@ -63,13 +69,17 @@ class KeyboardComesBack : public QObject {
   }
 
   std::vector<QPointer<QWidget>> order_;
+  // Windows shown so far.
+  int shown_ = 0;
 };
 
 }  // namespace
 
 void giveTheKeyboardBackWhenWindowsGo() {
   static KeyboardComesBack* watcher = nullptr;
-  if (watcher || !qApp) return;
+  // Only an X display leaves the keyboard nowhere; other platforms (and the
+  // offscreen one the tests run on) choose the next active window themselves.
+  if (watcher || !qApp || QGuiApplication::platformName() != QLatin1String("xcb")) return;
   watcher = new KeyboardComesBack(qApp);
   qApp->installEventFilter(watcher);
 }

@@ -7,7 +7,8 @@
 
 namespace orvalis::ui {
 
-// Watches every window the program shows. Needs a QApplication.
+// Watches every window the program shows, on an X display. Needs a
+// QApplication.
 void giveTheKeyboardBackWhenWindowsGo();
 
 }  // namespace orvalis::ui
