@@ -23,7 +23,8 @@
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input; then the
-// next view. A box is then answered with the button that changes nothing
+// next view. Given window names as its arguments, it reads those windows
+// alone. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -324,7 +325,7 @@ bool readKeyStep(QWidget* window, const KeyStep& step) {
   return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
 }
 
-std::string run() {
+std::string run(const std::set<std::string>& only) {
   std::string folder = (std::filesystem::temp_directory_path() / "orvalis-screen-reader-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return "no program folder could be made";
   // No instrument on any port: a window that looks for one is told at once.
@@ -349,6 +350,7 @@ std::string run() {
                    }});
     const std::vector<Road> boxRoads = roads();
     for (const testing::ProgramWindow& w : all) {
+      if (!only.empty() && !only.count(w.name)) continue;
       QWidget* window = w.open();
       if (!window) {
         failure = w.name + " did not open";
@@ -405,7 +407,8 @@ int main(int argc, char** argv) {
   std::string failure;
   {
     ScriptedMessageBoxes boxes;
-    failure = run();
+    // The windows named on the command line, or every one.
+    failure = run(std::set<std::string>(argv + 1, argv + argc));
   }
   if (!failure.empty()) {
     std::cerr << "orvalis-screen-reader-windows: " << failure << std::endl;

@@ -373,12 +373,12 @@ def focused_in(reading, title):
 
 
 def main():
-    if len(sys.argv) != 2:
-        print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS", file=sys.stderr)
+    if len(sys.argv) < 2:
+        print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS [WINDOW...]", file=sys.stderr)
         return 2
     Atspi.init()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    harness = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    harness = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
     failures = []
     views = 0
     app = None
