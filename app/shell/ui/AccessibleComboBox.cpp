@@ -107,21 +107,21 @@ void tellChoiceChanges(QComboBox* box) {
 // is where the reader is, and an unnamed list says nothing of what it offers.
 class ListNamedAfterItsBox : public QObject {
  public:
-  explicit ListNamedAfterItsBox(QComboBox* box) : QObject(box), box_(box) {}
+  explicit ListNamedAfterItsBox(QComboBox* box) : QObject(box) {}
 
  protected:
+  // Only a list that shows is named, and its box found then: while a box
+  // goes, its list hears of its own going after the box has gone.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    QAbstractItemView* list = box_->view();
-    if (event->type() == QEvent::Show && watched == list) {
-      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box_);
-      const QString name = iface ? iface->text(QAccessible::Name) : QString();
-      if (!name.isEmpty() && list->accessibleName() != name) list->setAccessibleName(name);
-    }
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* list = static_cast<QWidget*>(watched);
+    auto* box = qobject_cast<QComboBox*>(parent());
+    if (!box || box->view() != list) return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    if (!name.isEmpty() && list->accessibleName() != name) list->setAccessibleName(name);
     return false;
   }
-
- private:
-  QComboBox* box_;
 };
 
 QAccessibleInterface* comboBoxFactory(const QString& className, QObject* object) {
