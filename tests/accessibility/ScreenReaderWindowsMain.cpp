@@ -14,10 +14,17 @@
 //      its place on the screen, so that the reader can say which control
 //      it means; a button's own caption and a control's tip, and what a
 //      field, a list or a gauge holds now)
+//   FOCUS <tab> the title of a window
+//     (after a box put in front of it closed: the window must have the
+//      focus again, on a control)
+//   TOLD <tab> control name
+//     (after a key changed the control's value: the reader must have been
+//      told the value it shows now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input; then the
-// next view. A box is then answered with the button that changes nothing
+// next view. Given window names as its arguments, it reads those windows
+// alone. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
@@ -118,6 +125,8 @@ std::string ownCaption(const QWidget* w) {
 
 // What a control holds now, as a person reads it off the screen.
 std::string valueOf(const QWidget* w) {
+  if (const auto* button = qobject_cast<const QAbstractButton*>(w); button && button->isCheckable())
+    return button->isChecked() ? "checked" : "not checked";
   if (const auto* box = qobject_cast<const QComboBox*>(w)) return oneLine(box->currentText());
   if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
     // The field of a drop-down list one may type into is the list's.
@@ -131,7 +140,8 @@ std::string valueOf(const QWidget* w) {
   return {};
 }
 
-bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr) {
+bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
+              const std::string& told = {}, QWidget* focusBack = nullptr) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -141,6 +151,8 @@ bool announce(const std::string& window, const std::string& view, QWidget* only 
       std::cout << "CONTROL\t" << controlName(w) << '\t' << at.x() << '\t' << at.y() << '\t' << at.width() << '\t'
                 << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
+  if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
+  if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   std::cout << "READY" << std::endl;
   return readerGoesOn();
 }
@@ -192,8 +204,11 @@ QAbstractButton* harmlessAnswer(QMessageBox* box) {
 // Reads each box or picker that opens while `step` runs, as it shows, and
 // closes it after the reader has read it: boxes as the person sees them, not
 // answered by the script.
-bool readWhatOpens(const std::string& window, const std::string& road, const std::function<void()>& step) {
+bool readWhatOpens(const std::string& window, const std::string& road, QWidget* opener,
+                   const std::function<void()>& step) {
   MessageBoxResponderOverride real(platformMessageBoxResponder());
+  QPointer<QWidget> openedBy(opener);
+  bool boxRead = false;
   bool going = true;
   std::set<QWidget*> read;
   QTimer watch;
@@ -208,6 +223,7 @@ bool readWhatOpens(const std::string& window, const std::string& road, const std
     const std::string what = (qobject_cast<QMessageBox*>(modal) ? "box " : "window ") + oneLine(modal->windowTitle()) +
                              " (" + road + ")";
     if (going && guard) going = announce(window, what, guard);
+    if (qobject_cast<QMessageBox*>(guard.data())) boxRead = true;
     if (guard) {
       if (auto* box = qobject_cast<QMessageBox*>(guard.data())) {
         if (QAbstractButton* answer = harmlessAnswer(box)) answer->click();
@@ -223,6 +239,9 @@ bool readWhatOpens(const std::string& window, const std::string& road, const std
   step();
   settle();
   watch.stop();
+  // The window a box was put in front of has the focus back once it closed.
+  if (going && boxRead && openedBy && openedBy->isVisible())
+    going = announce(window, "after " + road, nullptr, {}, openedBy);
   return going;
 }
 
@@ -275,7 +294,38 @@ std::vector<Road> roads() {
   };
 }
 
-std::string run() {
+// A control a person reaches and changes with a key, read before and after
+// the key.
+struct KeyStep {
+  std::string window;
+  std::string control;
+  Qt::Key key;
+  std::string keyName;
+};
+
+std::vector<KeyStep> keySteps() {
+  return {
+      {"Ecomset", "Combo1(0)", Qt::Key_Down, "Down"},
+      {ui::kOfficeManagerWindow, "cliLossList", Qt::Key_Down, "Down"},
+  };
+}
+
+bool readKeyStep(QWidget* window, const KeyStep& step) {
+  auto* control = ui::findControl<QWidget>(window, QString::fromStdString(step.control));
+  if (!control) return true;
+  control->setFocus(Qt::TabFocusReason);
+  settle();
+  if (!announce(step.window, step.control + " focused")) return false;
+  const std::string before = valueOf(control);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : control, step.key);
+  // The accessibility bridge holds a key back until the bus has seen it, and
+  // hands it on when the bus answers: the control changes then.
+  QTest::qWaitFor([&] { return valueOf(control) != before; }, 60000);
+  settle();
+  return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
+}
+
+std::string run(const std::set<std::string>& only) {
   std::string folder = (std::filesystem::temp_directory_path() / "orvalis-screen-reader-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return "no program folder could be made";
   // No instrument on any port: a window that looks for one is told at once.
@@ -300,6 +350,7 @@ std::string run() {
                    }});
     const std::vector<Road> boxRoads = roads();
     for (const testing::ProgramWindow& w : all) {
+      if (!only.empty() && !only.count(w.name)) continue;
       QWidget* window = w.open();
       if (!window) {
         failure = w.name + " did not open";
@@ -320,10 +371,20 @@ std::string run() {
         open->show();
         open->activateWindow();
         settle();
-        if (!readWhatOpens(w.name, road.what, [&] { road.step(open); })) {
+        if (!readWhatOpens(w.name, road.what, open, [&] { road.step(open); })) {
           failure = "the reader stopped";
           break;
         }
+      }
+      for (const KeyStep& step : keySteps()) {
+        if (step.window != w.name || !failure.empty()) continue;
+        QWidget* open = ui::windows().find(QString::fromStdString(w.name));
+        if (!open) open = w.open();
+        if (!open) continue;
+        open->show();
+        open->activateWindow();
+        settle();
+        if (!readKeyStep(open, step)) failure = "the reader stopped";
       }
       if (!failure.empty()) break;
       ui::windows().unloadAll();
@@ -346,7 +407,8 @@ int main(int argc, char** argv) {
   std::string failure;
   {
     ScriptedMessageBoxes boxes;
-    failure = run();
+    // The windows named on the command line, or every one.
+    failure = run(std::set<std::string>(argv + 1, argv + argc));
   }
   if (!failure.empty()) {
     std::cerr << "orvalis-screen-reader-windows: " << failure << std::endl;

@@ -15,6 +15,12 @@ must carry a name a screen reader can say, and that name must be
 - its own in its window: two controls read alike cannot be told apart;
 - words: a sign ("<") says nothing.
 
+Each control's value is read as a reader reads it and must be what the
+screen shows: a drop-down list's choice (its text), a check box's or option
+button's state. A drop-down list is one object for the reader, with no
+focusable part of its own inside it. After a key changes a control's value,
+the reader must have been told the value shown now.
+
 And what has the focus on the bus is a control, with its name: a box whose
 row of buttons takes the focus reads as an unnamed panel, not as the button
 the screen shows focused. A control the program announces that the bus does
@@ -97,14 +103,38 @@ CAPTION_ROLES = {
 }
 
 
+# The roles whose value is their state of being checked.
+CHECKABLE_ROLES = {
+    Atspi.Role.CHECK_BOX,
+    Atspi.Role.RADIO_BUTTON,
+    Atspi.Role.TOGGLE_BUTTON,
+}
+
+
+def value_read(node, role):
+    """A control's value as a reader reads it: a drop-down list's text, a
+    check box's state; None where the bus offers none, "" for a control
+    whose value is not read here."""
+    if role == Atspi.Role.COMBO_BOX:
+        if "Text" not in node.get_interfaces():
+            return None
+        return Atspi.Text.get_text(node, 0, -1) or ""
+    if role in CHECKABLE_ROLES:
+        return "checked" if states(node).contains(Atspi.StateType.CHECKED) else "not checked"
+    return ""
+
+
 class Reading:
     """What the bus shows of the program's windows now."""
 
     def __init__(self):
-        # (frame, name, role, extents, description) of every showing control
-        # that takes the focus, and of every gauge.
+        # (frame, name, role, extents, description, value) of every showing
+        # control that takes the focus, and of every gauge.
         self.controls = []
         self.gauges = []
+        # (frame, name of the drop-down list, role of the part) of the parts
+        # of drop-down lists that take the focus themselves.
+        self.inner_stops = []
         # (frame, name, role, extents, focusable) of what has the focus.
         self.focused = []
         # The caption words and the title of each frame.
@@ -133,12 +163,20 @@ def read_application(app):
             if s.contains(Atspi.StateType.FOCUSABLE) or role == Atspi.Role.PROGRESS_BAR:
                 r = node.get_extents(Atspi.CoordType.SCREEN)
                 entry = (frame, name, node.get_role_name(), (r.x, r.y, r.width, r.height),
-                         (node.get_description() or "").strip())
+                         (node.get_description() or "").strip(), value_read(node, role))
                 (reading.gauges if role == Atspi.Role.PROGRESS_BAR else reading.controls).append(entry)
             if s.contains(Atspi.StateType.FOCUSED):
                 r = node.get_extents(Atspi.CoordType.SCREEN)
                 reading.focused.append((frame, name, node.get_role_name(), (r.x, r.y, r.width, r.height),
                                         s.contains(Atspi.StateType.FOCUSABLE)))
+            if role == Atspi.Role.COMBO_BOX:
+                for i in range(node.get_child_count()):
+                    part = node.get_child_at_index(i)
+                    if part is None or part.get_role() in (Atspi.Role.LIST, Atspi.Role.MENU):
+                        continue
+                    p = states(part)
+                    if p.contains(Atspi.StateType.FOCUSABLE) or p.contains(Atspi.StateType.FOCUSED):
+                        reading.inner_stops.append((frame, name, part.get_role_name()))
             if role in ITEM_HOLDERS or depth > 60:
                 return
             for i in range(node.get_child_count()):
@@ -182,8 +220,10 @@ def control_at(controls, place):
 
 def read_view(harness):
     """The announced view: (window, view, title of the one window read or
-    "", {extents: (control name, own caption, value)}) or None at the end."""
-    window = view = title = None
+    "", {extents: (control name, own caption, value)}, the control whose
+    change the reader must have been told or None, the title of the window
+    that must have the focus back after a box or None) or None at the end."""
+    window = view = title = told = focus_back = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -191,12 +231,16 @@ def read_view(harness):
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls = parts[1], parts[2], parts[3], {}
+            window, view, title, controls, told, focus_back = parts[1], parts[2], parts[3], {}, None, None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
+        elif parts[0] == "TOLD":
+            told = parts[1]
+        elif parts[0] == "FOCUS":
+            focus_back = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls
+            return window, view, title, controls, told, focus_back
     return None
 
 
@@ -209,18 +253,19 @@ def check_view(window, view, title, controls, reading):
     if title:
         frames = {frame for frame, t in reading.titles.items() if t == title}
     else:
-        frames = {frame for frame, _, _, place, _ in reading.controls + reading.gauges if control_at(names, place)}
+        frames = {frame for frame, _, _, place, _, _ in reading.controls + reading.gauges if control_at(names, place)}
     # The words the controls of the view show of themselves are captions of
     # their window too (an option button's caption naming the field beside it).
     shown = set()
     for _, own, _ in controls.values():
         shown |= words(own)
     where_said = {}
-    for frame, name, role, place, description in reading.controls:
+    for frame, name, role, place, description, read in reading.controls:
         if frame not in frames:
             continue
         control = control_at(names, place)
         where = control or f"a {role} at {place[0]},{place[1]} ({place[2]}x{place[3]})"
+        failures += value_failures(window, view, where, role, read, controls, control)
         if not name:
             failures.append(f"{window} ({view}): {where} ({role}) has no name a screen reader can say")
             continue
@@ -246,7 +291,11 @@ def check_view(window, view, title, controls, reading):
         said = list(dict.fromkeys(said))
         if len(said) > 1:
             failures.append(f"{window} ({view}): {' and '.join(said)} are all read as '{name}'")
-    for frame, name, role, place, _ in reading.gauges:
+    for frame, name, role in reading.inner_stops:
+        if frame in frames:
+            failures.append(f"{window} ({view}): the drop-down list '{name}' holds a {role} that takes the focus "
+                            f"itself: a second stop for the reader")
+    for frame, name, role, place, _, _ in reading.gauges:
         if frame in frames and not name:
             where = control_at(names, place) or f"a {role} at {place[0]},{place[1]}"
             failures.append(f"{window} ({view}): the gauge {where} has no name a screen reader can say")
@@ -257,22 +306,91 @@ def check_view(window, view, title, controls, reading):
     return failures
 
 
+def value_failures(window, view, where, role, read, controls, control):
+    """The failures of a control's value as the reader reads it (`read`)
+    against the value the screen shows."""
+    if role not in ("combo box", "check box", "radio button", "toggle button") or not control:
+        return []
+    shown = next((v for (n, _, v) in controls.values() if n == control), "")
+    if read is None:
+        return [f"{window} ({view}): {where} ({role}) shows '{shown}', but a reader cannot read its value"]
+    if role == "combo box" and read.strip() != shown.strip():
+        return [f"{window} ({view}): {where} ({role}) is read with the choice '{read}', the screen shows '{shown}'"]
+    if role != "combo box" and shown in ("checked", "not checked") and read != shown:
+        return [f"{window} ({view}): {where} ({role}) is read as {read}, the screen shows it {shown}"]
+    return []
+
+
+class Heard:
+    """The changes of text the reader is told, as they come: (the place of
+    the control told, the text it now holds)."""
+
+    def __init__(self):
+        self.told = []
+        self.listener = Atspi.EventListener.new(self.hear)
+        self.listener.register("object:text-changed:insert")
+
+    def hear(self, event):
+        try:
+            r = event.source.get_extents(Atspi.CoordType.SCREEN)
+            self.told.append(((r.x, r.y, r.width, r.height), str(event.any_data or "")))
+        except GLib.Error:
+            pass
+
+    def listen(self):
+        context = GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def forget(self):
+        self.listen()
+        self.told.clear()
+
+    def was_told(self, names, control, value):
+        return any(control_at(names, place) == control and text.strip() == value.strip() for place, text in self.told)
+
+
+def told_failures(window, view, told, controls, before, heard, deadline):
+    """Whether the reader was told the new value of `told` after its key."""
+    names = {place: control for place, (control, _, _) in controls.items()}
+    now = next((v for (n, _, v) in controls.values() if n == told), None)
+    if now is None:
+        return [f"{window} ({view}): {told} is not shown"]
+    if before.get(told) == now:
+        return [f"{window} ({view}): the key left {told} at '{now}': nothing changed to be told"]
+    while not heard.was_told(names, told, now) and time.monotonic() < deadline:
+        heard.listen()
+        time.sleep(0.1)
+    if not heard.was_told(names, told, now):
+        return [f"{window} ({view}): {told} changed to '{now}' and the reader was told nothing of it"]
+    return []
+
+
+def focused_in(reading, title):
+    """Whether a named control of the window of that title has the focus."""
+    frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
+    return any(frame in frames and focusable and name for frame, name, _, _, focusable in reading.focused)
+
+
 def main():
-    if len(sys.argv) != 2:
-        print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS", file=sys.stderr)
+    if len(sys.argv) < 2:
+        print("usage: check-screen-reader-names.py ORVALIS-SCREEN-READER-WINDOWS [WINDOW...]", file=sys.stderr)
         return 2
     Atspi.init()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    harness = subprocess.Popen([sys.argv[1]], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
+    harness = subprocess.Popen(sys.argv[1:], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, env=env)
     failures = []
     views = 0
     app = None
+    heard = Heard()
+    # The values the last view showed, by control.
+    before = {}
     try:
         while True:
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls = announced
+            window, view, title, controls, told, focus_back = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -286,14 +404,22 @@ def main():
             while True:
                 reading = read_application(app)
                 names = {place: control for place, (control, _, _) in controls.items()}
-                placed = {control_at(names, place) for _, _, _, place, _ in reading.controls + reading.gauges}
+                placed = {control_at(names, place) for _, _, _, place, _, _ in reading.controls + reading.gauges}
                 missing = sorted({control for control, _, _ in controls.values()} - placed)
-                if not missing or time.monotonic() > deadline:
+                focus_found = not focus_back or focused_in(reading, focus_back)
+                if (not missing and focus_found) or time.monotonic() > deadline:
                     break
                 time.sleep(0.2)
             for control in missing:
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus")
+            if not focus_found:
+                failures.append(f"{window} ({view}): the box closed and the focus is nowhere: no control of "
+                                f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
+            if told:
+                failures += told_failures(window, view, told, controls, before, heard, deadline)
+            before = {control: value for control, _, value in controls.values()}
+            heard.forget()
             harness.stdin.write("next\n")
             harness.stdin.flush()
     finally:

@@ -35,6 +35,9 @@ CouplerGraphPanel::CouplerGraphPanel(AnsiGraphModel& model, const CurveTables& t
   // The scroll bar's upper end is the highest top (its Min): positions count
   // down from there.
   vsbGraph_ = nameControl(new QScrollBar(Qt::Vertical, this), "vsbGraph");
+  // It moves the level at the graph's top: a reader hears what it moves and
+  // its value, the top level in dB, not an unnamed scroll bar.
+  vsbGraph_->setAccessibleName("Graph Level");
   grid->setHorizontalSpacing(2);
   grid->setVerticalSpacing(0);
   grid->addWidget(levelStrip, 0, 0);

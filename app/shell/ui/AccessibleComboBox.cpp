@@ -10,9 +10,17 @@
 namespace orvalis::ui {
 namespace {
 
-class AccessibleComboBox : public QAccessibleWidget {
+// A drop-down list also offers its choice as text: this platform's bridge
+// publishes no value of a drop-down list, but a reader reads a drop-down
+// list's text as its choice, as it reads the text of a typed-in one.
+class AccessibleComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
   explicit AccessibleComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(t);
+  }
 
   QComboBox* box() const { return static_cast<QComboBox*>(object()); }
 
@@ -23,27 +31,19 @@ class AccessibleComboBox : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
-  // The list of choices, and the text box of a list one may type into.
-  int childCount() const override { return box()->isEditable() ? 2 : 1; }
+  // The list of choices alone. The text box of a list one may type into is
+  // not a second object of the reader's: the box is its one stop, reads its
+  // text as its own and tells each change of it; a reader that met the text
+  // box as a child heard an unnamed, focused "text" after the box.
+  int childCount() const override { return 1; }
   QAccessibleInterface* child(int index) const override {
-    if (index == 0 && box()->view()) return QAccessible::queryAccessibleInterface(box()->view());
-    if (index == 1 && box()->isEditable() && box()->lineEdit()) return QAccessible::queryAccessibleInterface(box()->lineEdit());
-    return nullptr;
+    return index == 0 && box()->view() ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    if (!child) return -1;
-    if (child->object() == box()->view()) return 0;
-    if (box()->isEditable() && child->object() == box()->lineEdit()) return 1;
-    return -1;
+    return child && child->object() == box()->view() ? 0 : -1;
   }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    if (box()->isEditable() && box()->lineEdit() &&
-        QRect(box()->lineEdit()->mapToGlobal(QPoint(0, 0)), box()->lineEdit()->size()).contains(x, y))
-      return child(1);
-    return nullptr;
-  }
-  // The text box of a list one may type into has the focus in its stead.
-  QAccessibleInterface* focusChild() const override { return box()->isEditable() ? child(1) : nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* focusChild() const override { return nullptr; }
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();
@@ -62,12 +62,76 @@ class AccessibleComboBox : public QAccessibleWidget {
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+  // The choice as text, read-only: it is chosen, not typed, here (a list
+  // one may type into is typed into through its text box).
+  QString shown() const { return text(QAccessible::Value); }
+  QString text(int start, int end) const override { return shown().mid(start, end < 0 ? -1 : end - start); }
+  int characterCount() const override { return static_cast<int>(shown().size()); }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  QRect characterRect(int) const override { return rect(); }
+  int offsetAtPoint(const QPoint&) const override { return 0; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    return {};
+  }
+};
+
+// A change of choice is told as a change of the text: the old choice goes,
+// the new one comes (the toolkit itself tells only that the name changed,
+// and the name is the caption).
+void tellChoiceChanges(QComboBox* box) {
+  QObject::connect(box, &QComboBox::currentTextChanged, box, [box, before = box->currentText()](const QString& now) mutable {
+    if (before == now) return;
+    if (!before.isEmpty()) {
+      QAccessibleTextRemoveEvent gone(box, 0, before);
+      QAccessible::updateAccessibility(&gone);
+    }
+    before = now;
+    if (!now.isEmpty()) {
+      QAccessibleTextInsertEvent come(box, 0, now);
+      QAccessible::updateAccessibility(&come);
+    }
+  });
+}
+
+// The list that drops down from a box reads by the box's caption: open, it
+// is where the reader is, and an unnamed list says nothing of what it offers.
+class ListNamedAfterItsBox : public QObject {
+ public:
+  explicit ListNamedAfterItsBox(QComboBox* box) : QObject(box) {}
+
+ protected:
+  // Only a list that shows is named, and its box found then: while a box
+  // goes, its list hears of its own going after the box has gone.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* list = static_cast<QWidget*>(watched);
+    auto* box = qobject_cast<QComboBox*>(parent());
+    if (!box || box->view() != list) return false;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(box);
+    const QString name = iface ? iface->text(QAccessible::Name) : QString();
+    if (!name.isEmpty() && list->accessibleName() != name) list->setAccessibleName(name);
+    return false;
+  }
 };
 
 QAccessibleInterface* comboBoxFactory(const QString& className, QObject* object) {
   if (className != QLatin1String("QComboBox") || !object || !object->isWidgetType()) return nullptr;
   auto* box = qobject_cast<QComboBox*>(object);
-  return box ? new AccessibleComboBox(box) : nullptr;
+  if (!box) return nullptr;
+  // The reader asks for a box once; its answer is kept as long as the box.
+  tellChoiceChanges(box);
+  if (box->view()) box->view()->installEventFilter(new ListNamedAfterItsBox(box));
+  return new AccessibleComboBox(box);
 }
 
 }  // namespace

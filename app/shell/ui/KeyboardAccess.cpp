@@ -386,6 +386,39 @@ void nameFrom(QWidget* w, const QString& caption) {
   w->setProperty(kCaptionNamed, true);
 }
 
+// The caption a big picture button carries under it, in the cell below its
+// own in its grid ("Test Menu" under the main menu's test button): the words
+// the person reads for it. "" where no label stands there.
+QString captionUnderPictureButton(QAbstractButton* button) {
+  QWidget* parent = button->parentWidget();
+  if (!parent) return {};
+  const Place place = placeIn(parent->layout(), button, nullptr);
+  auto* grid = qobject_cast<QGridLayout*>(place.layout);
+  if (!grid) return {};
+  int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+  grid->getItemPosition(place.index, &row, &column, &rowSpan, &columnSpan);
+  return captionOfLabel(gridWidget(grid, row + rowSpan, column)).text;
+}
+
+// The parts of a control that take no stop of their own (a date box's tick
+// box) read the name of the control's stop: a reader that meets them, by
+// the pointer or among the window's objects, hears which date they tick.
+void nameQuietParts(QWidget* window) {
+  for (QAbstractButton* part : window->findChildren<QAbstractButton*>()) {
+    if (part->window() != window->window() || part->focusPolicy() != Qt::NoFocus || !part->isCheckable() ||
+        readable(plainCaption(part->text())))
+      continue;
+    if (!part->property(kCaptionNamed).toBool() && !part->accessibleName().isEmpty()) continue;
+    QWidget* control = part->parentWidget();
+    if (!control) continue;
+    // A compound taken apart for the keyboard keeps its stop as a mark.
+    QWidget* stop = qobject_cast<QWidget*>(control->property(kKeyboardStop).value<QObject*>());
+    if (!stop) stop = deepestProxy(control);
+    if (!stop || !control->isAncestorOf(stop)) continue;
+    if (const QString name = spokenName(stop); readable(name)) nameFrom(part, name);
+  }
+}
+
 // A tool bar button that shows only its picture says its command in the
 // words of its tip, not its key word ("movefirst"). False for any other.
 bool nameByTip(QWidget* w) {
@@ -824,7 +857,8 @@ void nameControlsForScreenReaders(QWidget* window) {
     // picture box one chooses, as an option, reads the label beside it.)
     if (auto* button = qobject_cast<QAbstractButton*>(w); button && !button->isCheckable() &&
         !readable(plainCaption(button->text())) && readable(plainCaption(button->toolTip()))) {
-      nameFrom(w, plainCaption(button->toolTip()));
+      const QString under = captionUnderPictureButton(button);
+      nameFrom(w, readable(under) ? under : plainCaption(button->toolTip()));
       continue;
     }
     // The caption the window shows for the control comes first; the name
@@ -854,6 +888,7 @@ void nameControlsForScreenReaders(QWidget* window) {
   for (QWidget* w : window->window()->findChildren<QWidget*>())
     if (w->window() == window->window() && takesTab(w)) controls.push_back(w);
   tellApartByGroups(window->window(), controls);
+  nameQuietParts(window);
 }
 
 void letTabLeaveControls(QWidget* window) {

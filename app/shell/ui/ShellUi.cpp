@@ -6,6 +6,7 @@
 #include "shell/helpers/BusyPointer.h"
 #include "shell/helpers/ClipboardPort.h"
 #include "shell/MessageBox.h"
+#include "shell/ui/FocusComesBack.h"
 #include "shell/ui/FocusRing.h"
 #include "shell/ui/FocusedSelectionStyle.h"
 #include "shell/ui/KeyboardAccess.h"
@@ -22,6 +23,7 @@ void installShellUi() {
   // dialog keys, when shown: installed first, so that it sees a window
   // after the fitter has given its tool bars their pictures and looks.
   installKeyboardAccess();
+  giveTheKeyboardBackWhenWindowsGo();
   showSelectionsByFocus();
   showFocusRing();
   installWindowFitter();

@@ -19,6 +19,7 @@
 #include "FrmRECD.h"
 #include "DSLREDDForm.h"
 #include "MeasREQ9KFrm.h"
+#include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/WindowRegistry.h"
 
 namespace orvalis::ui {
@@ -103,8 +104,13 @@ void runOnWindow(bool nal) {
     if (auto* frm = qobject_cast<DSLTestFrm*>(window.data())) frm->showModel();
     showPanels(window);
   };
-  if (nal) measure::measNALButton_Click();
-  else measure::measDSLButton_Click();
+  {
+    // The run waits on the analyzer's line most of its time: the window
+    // answers a screen reader meanwhile, so that STOP can be found.
+    AnswerDuringWaits answering;
+    if (nal) measure::measNALButton_Click();
+    else measure::measDSLButton_Click();
+  }
   s.hooks.yield = nullptr;
   s.hooks.showModel = nullptr;
   if (!window) return;

@@ -1,0 +1,152 @@
+// orvalis-box-focus: boxes put to the person in front of a window, answered
+// with real keys on a real X display (with or without a window manager, as
+// the test runs it): when each box closes, the window that opened it must
+// have the keyboard again, with a control focused, so that the person's
+// next Tab moves within it. Exits 0 when every window took it back, 1
+// naming those that did not.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "RoadProgram.h"
+#include "shell/MessageBox.h"
+#include "shell/ScriptedMessageBoxes.h"
+#include "shell/ui/ControlNames.h"
+#include "shell/ui/OfficeEntry.h"
+#include "shell/ui/WindowNames.h"
+#include "shell/ui/WindowRegistry.h"
+
+namespace {
+
+using namespace orvalis;
+
+// Generous: a busy machine or the sanitizers slow the X round trips down.
+constexpr int kGuardMs = 60000;
+
+bool hasTheKeyboard(QWidget* window) {
+  QWidget* focus = QApplication::focusWidget();
+  return window && QApplication::activeWindow() == window && focus && focus->window() == window;
+}
+
+// A box, and the keys that answer it without changing anything.
+struct BoxStep {
+  std::string what;
+  std::function<QWidget*()> openWindow;
+  std::function<void(QWidget*)> openBox;
+  Qt::Key key;
+  Qt::KeyboardModifiers modifiers;
+};
+
+// Opens the box with `step` and answers it with its keys once it has the
+// keyboard; "" when its window has the keyboard again afterwards.
+std::string boxGoesAndFocusComesBack(const BoxStep& step) {
+  QWidget* window = step.openWindow();
+  if (!window) return "the window never opened";
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitFor([&] { return hasTheKeyboard(window); }, kGuardMs)) return "the window never took the keyboard";
+  MessageBoxResponderOverride real(platformMessageBoxResponder());
+  bool answered = false;
+  std::string failure;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || answered) return;
+    watch.stop();
+    answered = true;
+    // The person answers the box when it has the keyboard.
+    QPointer<QMessageBox> guard(box);
+    if (!QTest::qWaitFor([&] { return !guard || QApplication::activeWindow() == guard; }, kGuardMs)) {
+      failure = "the box never took the keyboard";
+      if (guard) guard->reject();
+      return;
+    }
+    if (guard) QTest::keyClick(guard->windowHandle(), step.key, step.modifiers);
+    if (guard && QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kGuardMs)) return;
+    failure = "the keys did not answer the box";
+    if (guard) guard->reject();
+  });
+  watch.start();
+  step.openBox(window);
+  roads::letEventsRun();
+  watch.stop();
+  if (!failure.empty()) return failure;
+  if (!answered) return "no box opened";
+  if (!QTest::qWaitFor([&] { return hasTheKeyboard(window); }, kGuardMs)) return "the keyboard stayed nowhere";
+  // And the next Tab moves within the window.
+  QWidget* before = QApplication::focusWidget();
+  QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+  if (QApplication::focusWidget() == before || !hasTheKeyboard(window)) return "Tab did not move within the window";
+  return {};
+}
+
+std::string run() {
+  if (QGuiApplication::platformName() != "xcb")
+    return "the platform is " + QGuiApplication::platformName().toStdString() + ", not an X display";
+  std::string folder = (std::filesystem::temp_directory_path() / "orvalis-box-focus-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return "no program folder could be made";
+  // No instrument on any port: a check finds none and says so in a box.
+  for (int n = 1; n <= 9; ++n)
+    ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder + "/no-instrument").c_str(), 1);
+  roads::RoadOffice office;
+  std::string failure = roads::prepareProgramFolder(folder, office);
+  if (failure.empty()) failure = roads::startAtTheMainMenu();
+  const std::vector<BoxStep> steps = {
+      {"the Office Manager's Delete box (answered No)", [] { return roads::openOfficeManager(); },
+       [](QWidget* w) { roads::trigger(w, "mnuDelete"); }, Qt::Key_N, Qt::AltModifier},
+      {"the IEC window's box of its Check (answered OK)",
+       [&]() -> QWidget* {
+         ui::windows().unload(ui::kOfficeManagerWindow);
+         ui::windows().unload("OfficeMenuFrm");
+         roads::letEventsRun();
+         if (!roads::openTestMenuOnAid(office) || !roads::newAidTest(5)) return nullptr;
+         return ui::windows().find(ui::kCouplerTestWindow);
+       },
+       [](QWidget* w) { roads::click(w, "SSCommand1"); }, Qt::Key_Return, Qt::NoModifier},
+  };
+  std::vector<std::string> lost;
+  for (const BoxStep& step : steps) {
+    if (!failure.empty()) break;
+    const std::string result = boxGoesAndFocusComesBack(step);
+    std::cout << step.what << ": " << (result.empty() ? "the window has the keyboard again" : result) << std::endl;
+    if (!result.empty()) lost.push_back(step.what + ": " + result);
+  }
+  ui::windows().unloadAll();
+  roads::letEventsRun();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
+  if (failure.empty() && !lost.empty()) {
+    failure = "the focus was lost after";
+    for (const std::string& l : lost) failure += " " + l + ";";
+  }
+  return failure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::string failure;
+  {
+    ScriptedMessageBoxes boxes;
+    failure = run();
+  }
+  if (!failure.empty()) {
+    std::cerr << "orvalis-box-focus: " << failure << std::endl;
+    return 1;
+  }
+  return 0;
+}
