@@ -319,8 +319,9 @@ bool readKeyStep(QWidget* window, const KeyStep& step) {
   const std::string before = valueOf(control);
   QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : control, step.key);
   // The accessibility bridge holds a key back until the bus has seen it, and
-  // hands it on when the bus answers: the control changes then.
-  QTest::qWaitFor([&] { return valueOf(control) != before; }, 60000);
+  // hands it on when the bus answers: the control changes then. A value that
+  // never changes is the checker's to report, from what the reader heard.
+  static_cast<void>(QTest::qWaitFor([&] { return valueOf(control) != before; }, 60000));
   settle();
   return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
 }
