@@ -22,8 +22,8 @@
 //      told the value it shows now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
-// answered by it), until a line arrives on its standard input; then the
-// next view. Given window names as its arguments, it reads those windows
+// answered by it), until a line arrives on its standard input: "again" has
+// the view written again as it stands then, any other line the next view. Given window names as its arguments, it reads those windows
 // alone. A box is then answered with the button that changes nothing
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
@@ -90,20 +90,29 @@ void settle() {
   for (int i = 0; i < 3; ++i) roads::letEventsRun();
 }
 
-// Waits, answering the reader, for its line.
-bool readerGoesOn() {
+enum class ReaderSays { Next, Again, End };
+
+// Waits, answering the reader, for its line: "again" when what the reader
+// finds on the bus does not yet agree with the view as written (a window
+// manager still placing a window moves every control), any other line for
+// the next view.
+ReaderSays readerAnswer() {
   QEventLoop loop;
   bool ended = false;
+  std::string line;
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
   QObject::connect(&input, &QSocketNotifier::activated, &loop, [&] {
     char c = 0;
-    while (::read(STDIN_FILENO, &c, 1) == 1)
+    while (::read(STDIN_FILENO, &c, 1) == 1) {
       if (c == '\n') break;
+      line += c;
+    }
     if (c != '\n') ended = true;
     loop.quit();
   });
   loop.exec();
-  return !ended;
+  if (ended) return ReaderSays::End;
+  return line == "again" ? ReaderSays::Again : ReaderSays::Next;
 }
 
 std::string oneLine(QString text) {
@@ -140,8 +149,8 @@ std::string valueOf(const QWidget* w) {
   return {};
 }
 
-bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
-              const std::string& told = {}, QWidget* focusBack = nullptr) {
+void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
+               QWidget* focusBack) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -154,7 +163,20 @@ bool announce(const std::string& window, const std::string& view, QWidget* only 
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   std::cout << "READY" << std::endl;
-  return readerGoesOn();
+}
+
+// Writes the view and waits for the reader; written again, as it stands now,
+// each time the reader asks.
+bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
+              const std::string& told = {}, QWidget* focusBack = nullptr) {
+  for (;;) {
+    writeView(window, view, only, told, focusBack);
+    switch (readerAnswer()) {
+      case ReaderSays::Next: return true;
+      case ReaderSays::End: return false;
+      case ReaderSays::Again: settle(); break;
+    }
+  }
 }
 
 // The window as it opens, then each further page of its tab controls and

@@ -59,6 +59,11 @@ ITEM_HOLDERS = {
 # program answers the reader from its own event loop, which a busy machine
 # (or the sanitizers) slows down.
 WINDOW_WAIT_SECONDS = 60
+# How long the bus may disagree with the view as the program wrote it before
+# the program is asked to write it again: a window manager placing a window
+# after it was written moves every control, and a window may fill a list a
+# moment after it shows.
+AGAIN_SECONDS = 2
 
 
 def states(node):
@@ -244,16 +249,27 @@ def read_view(harness):
     return None
 
 
+def frames_of(title, names, reading):
+    """The windows announced: those holding a control the program named (a
+    box read over its window is read alone)."""
+    if title:
+        return {frame for frame, t in reading.titles.items() if t == title}
+    return {frame for frame, _, _, place, _, _ in reading.controls + reading.gauges if control_at(names, place)}
+
+
+def values_disagree(window, view, title, controls, reading):
+    """Whether a value the reader reads differs from the one written."""
+    names = {place: control for place, (control, _, _) in controls.items()}
+    frames = frames_of(title, names, reading)
+    return any(value_failures(window, view, "", role, read, controls, control_at(names, place))
+               for frame, _, role, place, _, read in reading.controls if frame in frames)
+
+
 def check_view(window, view, title, controls, reading):
     """The failures of one view."""
     failures = []
     names = {place: control for place, (control, _, _) in controls.items()}
-    # The windows announced: those holding a control the program named (a
-    # box read over its window is read alone).
-    if title:
-        frames = {frame for frame, t in reading.titles.items() if t == title}
-    else:
-        frames = {frame for frame, _, _, place, _, _ in reading.controls + reading.gauges if control_at(names, place)}
+    frames = frames_of(title, names, reading)
     # The words the controls of the view show of themselves are captions of
     # their window too (an option button's caption naming the field beside it).
     shown = set()
@@ -399,16 +415,28 @@ def main():
                     failures.append("the program never appeared on the accessibility bus")
                     break
             # The tree is read again until every control the program shows
-            # is on the bus: a window just shown reaches the bus a little
-            # later.
+            # is on the bus with the value it shows: a window just shown
+            # reaches the bus a little later. Where they still disagree after
+            # a while, the program writes the view again as it stands.
+            asked = time.monotonic()
             while True:
                 reading = read_application(app)
                 names = {place: control for place, (control, _, _) in controls.items()}
                 placed = {control_at(names, place) for _, _, _, place, _, _ in reading.controls + reading.gauges}
                 missing = sorted({control for control, _, _ in controls.values()} - placed)
                 focus_found = not focus_back or focused_in(reading, focus_back)
-                if (not missing and focus_found) or time.monotonic() > deadline:
+                agreed = not missing and not values_disagree(window, view, title, controls, reading)
+                if (agreed and focus_found) or time.monotonic() > deadline:
                     break
+                if not agreed and time.monotonic() - asked > AGAIN_SECONDS:
+                    harness.stdin.write("again\n")
+                    harness.stdin.flush()
+                    again = read_view(harness)
+                    if again is None:
+                        break
+                    window, view, title, controls, told, focus_back = again
+                    asked = time.monotonic()
+                    continue
                 time.sleep(0.2)
             for control in missing:
                 failures.append(f"{window} ({view}): {control} is not on the accessibility bus")
