@@ -415,28 +415,18 @@ std::string run(const std::set<std::string>& only) {
       for (QWidget* left : testing::shownWindows()) left->hide();
     }
   }
-  ui::windows().unloadAll();
-  settle();
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  roads::closeWalk(folder);
   return failure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  std::string failure;
-  {
-    ScriptedMessageBoxes boxes;
-    // The windows named on the command line, or every one.
-    failure = run(std::set<std::string>(argv + 1, argv + argc));
-  }
-  if (!failure.empty()) {
-    std::cerr << "orvalis-screen-reader-windows: " << failure << std::endl;
-    return 1;
-  }
+  // The windows named on the command line, or every one.
+  const std::set<std::string> only(argv + 1, argv + argc);
+  const int status = roads::runWalkingProgram(argc, argv, "orvalis-screen-reader-windows",
+                                              [&](ScriptedMessageBoxes&) { return run(only); });
+  if (status != 0) return status;
   std::cout << "DONE" << std::endl;
   return 0;
 }

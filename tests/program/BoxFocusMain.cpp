@@ -123,10 +123,7 @@ std::string run() {
     std::cout << step.what << ": " << (result.empty() ? "the window has the keyboard again" : result) << std::endl;
     if (!result.empty()) lost.push_back(step.what + ": " + result);
   }
-  ui::windows().unloadAll();
-  roads::letEventsRun();
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  roads::closeWalk(folder);
   if (failure.empty() && !lost.empty()) {
     failure = "the focus was lost after";
     for (const std::string& l : lost) failure += " " + l + ";";
@@ -137,16 +134,5 @@ std::string run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  std::string failure;
-  {
-    ScriptedMessageBoxes boxes;
-    failure = run();
-  }
-  if (!failure.empty()) {
-    std::cerr << "orvalis-box-focus: " << failure << std::endl;
-    return 1;
-  }
-  return 0;
+  return roads::runWalkingProgram(argc, argv, "orvalis-box-focus", [](ScriptedMessageBoxes&) { return run(); });
 }

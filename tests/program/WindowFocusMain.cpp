@@ -110,10 +110,7 @@ std::string run() {
     std::cout << step.window << ": " << (took ? "took the keyboard" : "opened without the keyboard") << std::endl;
     if (!took) without.push_back(step.window);
   }
-  ui::windows().unloadAll();
-  roads::letEventsRun();
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  roads::closeWalk(folder);
   if (failure.empty() && !without.empty()) {
     failure = "opened without the keyboard:";
     for (const std::string& w : without) failure += " " + w + ";";
@@ -124,16 +121,5 @@ std::string run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  std::string failure;
-  {
-    ScriptedMessageBoxes boxes;
-    failure = run();
-  }
-  if (!failure.empty()) {
-    std::cerr << "orvalis-window-focus: " << failure << std::endl;
-    return 1;
-  }
-  return 0;
+  return roads::runWalkingProgram(argc, argv, "orvalis-window-focus", [](ScriptedMessageBoxes&) { return run(); });
 }

@@ -53,28 +53,19 @@ std::string runStart() {
       roads::letEventsRun();
     }
   }
-  ui::windows().unloadAll();
-  roads::letEventsRun();
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);
+  roads::closeWalk(folder);
   return failure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setQuitOnLastWindowClosed(false);
-  std::string failure;
-  {
-    ScriptedMessageBoxes boxes;
-    failure = runStart();
+  const int status = roads::runWalkingProgram(argc, argv, "orvalis-x-display-start", [](ScriptedMessageBoxes& boxes) {
+    const std::string failure = runStart();
     for (const std::string& text : boxes.texts()) std::fprintf(stderr, "box: %s\n", text.c_str());
-  }
-  if (!failure.empty()) {
-    std::fprintf(stderr, "orvalis-x-display-start: %s\n", failure.c_str());
-    return 1;
-  }
+    return failure;
+  });
+  if (status != 0) return status;
   std::printf("the main menu showed on %s\n", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "?");
   return 0;
 }

@@ -12,8 +12,10 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 
 #include "ProgramWindows.h"
+#include "shell/ScriptedMessageBoxes.h"
 #include "coupler/CouplerTestState.h"
 #include "db/OfficeDatabaseFile.h"
 #include "db/manager/ui/Ujofrmdb.h"
@@ -422,6 +424,27 @@ void freshTestMenuAndLink() {
 
 std::int64_t runAnsi96Road(const RoadOffice& office, std::string& failure) {
   return runWindowIKindRoad(office, 4, 6, failure);
+}
+
+int runWalkingProgram(int argc, char** argv, const char* name,
+                      const std::function<std::string(ScriptedMessageBoxes&)>& walk) {
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::string failure;
+  {
+    ScriptedMessageBoxes boxes;
+    failure = walk(boxes);
+  }
+  if (failure.empty()) return 0;
+  std::cerr << name << ": " << failure << std::endl;
+  return 1;
+}
+
+void closeWalk(const std::string& folder) {
+  ui::windows().unloadAll();
+  letEventsRun();
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace orvalis::roads

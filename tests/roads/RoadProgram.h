@@ -15,6 +15,10 @@
 #include <functional>
 #include <string>
 
+namespace orvalis {
+class ScriptedMessageBoxes;
+}
+
 namespace orvalis::roads {
 
 struct RoadOffice {
@@ -136,5 +140,16 @@ std::int64_t lastFittingTestOf(const RoadOffice& office);
 // The test menu and the analyzer link as a process just started has them: no
 // test menu position, no port open, left from an earlier road.
 void freshTestMenuAndLink();
+
+// The main of a program that walks the assembled program by itself on an X
+// display of a test's own: the application stays up between windows, the
+// boxes are answered by script, and a failure `walk` returns goes to the
+// standard error under the program's name, with exit status 1.
+int runWalkingProgram(int argc, char** argv, const char* name,
+                      const std::function<std::string(ScriptedMessageBoxes&)>& walk);
+
+// At a walk's end: every window closed and the program folder it laid out
+// removed.
+void closeWalk(const std::string& folder);
 
 }  // namespace orvalis::roads
