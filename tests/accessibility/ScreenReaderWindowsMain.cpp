@@ -349,14 +349,9 @@ bool readKeyStep(QWidget* window, const KeyStep& step) {
 }
 
 std::string run(const std::set<std::string>& only) {
-  std::string folder = (std::filesystem::temp_directory_path() / "orvalis-screen-reader-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return "no program folder could be made";
-  // No instrument on any port: a window that looks for one is told at once.
-  for (int n = 1; n <= 9; ++n)
-    ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder + "/no-instrument").c_str(), 1);
+  std::string folder;
   roads::RoadOffice office;
-  std::string failure = roads::prepareProgramFolder(folder, office);
-  if (failure.empty()) failure = roads::startAtTheMainMenu();
+  std::string failure = roads::startWalk("orvalis-screen-reader", folder, office);
   if (failure.empty()) {
     // The database manager registers its two import windows when it loads.
     ui::registerImportWindows();

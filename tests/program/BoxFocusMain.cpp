@@ -95,14 +95,10 @@ std::string boxGoesAndFocusComesBack(const BoxStep& step) {
 std::string run() {
   if (QGuiApplication::platformName() != "xcb")
     return "the platform is " + QGuiApplication::platformName().toStdString() + ", not an X display";
-  std::string folder = (std::filesystem::temp_directory_path() / "orvalis-box-focus-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return "no program folder could be made";
   // No instrument on any port: a check finds none and says so in a box.
-  for (int n = 1; n <= 9; ++n)
-    ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder + "/no-instrument").c_str(), 1);
+  std::string folder;
   roads::RoadOffice office;
-  std::string failure = roads::prepareProgramFolder(folder, office);
-  if (failure.empty()) failure = roads::startAtTheMainMenu();
+  std::string failure = roads::startWalk("orvalis-box-focus", folder, office);
   const std::vector<BoxStep> steps = {
       {"the Office Manager's Delete box (answered No)", [] { return roads::openOfficeManager(); },
        [](QWidget* w) { roads::trigger(w, "mnuDelete"); }, Qt::Key_N, Qt::AltModifier},

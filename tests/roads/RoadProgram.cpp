@@ -440,6 +440,16 @@ int runWalkingProgram(int argc, char** argv, const char* name,
   return 1;
 }
 
+std::string startWalk(const std::string& prefix, std::string& folder, RoadOffice& office) {
+  folder = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (!::mkdtemp(folder.data())) return "no program folder could be made";
+  for (int n = 1; n <= 9; ++n)
+    ::setenv(("TOVREX_COM" + std::to_string(n)).c_str(), (folder + "/no-instrument").c_str(), 1);
+  std::string failure = prepareProgramFolder(folder, office);
+  if (failure.empty()) failure = startAtTheMainMenu();
+  return failure;
+}
+
 void closeWalk(const std::string& folder) {
   ui::windows().unloadAll();
   letEventsRun();

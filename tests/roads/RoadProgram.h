@@ -148,6 +148,12 @@ void freshTestMenuAndLink();
 int runWalkingProgram(int argc, char** argv, const char* name,
                       const std::function<std::string(ScriptedMessageBoxes&)>& walk);
 
+// A walk's start: a program folder of its own under the temporary folder
+// (`folder`, named from `prefix`), laid out with `office`, no instrument on
+// any port (a window that looks for one is told at once), and the program at
+// its main menu. Returns what failed, or nothing.
+std::string startWalk(const std::string& prefix, std::string& folder, RoadOffice& office);
+
 // At a walk's end: every window closed and the program folder it laid out
 // removed.
 void closeWalk(const std::string& folder);
