@@ -50,8 +50,10 @@ bool diskIsFull(const std::string& path) {
 }
 
 DbError diskFull(const std::string& path, const std::string& message) {
-  return DbError(ErrorKind::DiskFull,
-                 "Not enough space on disk for '" + path + "': the disk is full (" + message + ")");
+  // SQLite's own words follow where they add something ("disk I/O error"),
+  // not where they only say again that the disk is full.
+  const std::string own = contains(message, "disk is full") ? std::string() : " (" + message + ")";
+  return DbError(ErrorKind::DiskFull, "Not enough space on disk for '" + path + "': the disk is full" + own);
 }
 
 }  // namespace

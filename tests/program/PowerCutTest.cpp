@@ -463,6 +463,7 @@ TEST_P(FullDiskDuringAMerge, StopsAtTheFirstRefusedWriteAndSaysHowFarItGot) {
             std::string::npos)
       << box;
   EXPECT_EQ(box.find("lacks the entries") != std::string::npos, c.logRefused) << box;
+  EXPECT_EQ(box.find("database or disk is full"), std::string::npos) << "the full disk said once: " << box;
 
   const std::string log = fileText(folder_.path() / "ImportOrvalisDB.txt");
   ASSERT_GE(log.size(), 2u);
