@@ -59,6 +59,13 @@ class MeasureButtonsWindowTest : public testing::MeasureFixture {
   QPushButton* button(const char* name) { return window->findChild<QPushButton*>(QString::fromLatin1(name)); }
   QAction* action(const char* name) { return window->findChild<QAction*>(QString::fromLatin1(name)); }
 
+  // The curve the run stores first, as the simulated analyzer measures it
+  // (61 dB at every point).
+  static bool firstCurveStored() {
+    const DSLMeasuredCurve& curve = fittingState().DSLMeasuredCurves[1][0][5][6];
+    return curve.crvState == 5 && curve.crvValue[10] == 61.0f;
+  }
+
   ui::DSLTestFrm* window = nullptr;
 };
 
@@ -69,12 +76,11 @@ TEST_F(MeasureButtonsWindowTest, AClickRunsTheMeasurementAndASecondClickStopsIt)
   dslChoice(true, false, 1, 65, 6);
   bool heldDuringRun = false;
   QString captionDuringRun, panelDuringRun;
-  // Once the first curve has been read, the operator looks and presses STOP.
+  // Once the first curve has been read and stored, the operator looks and
+  // presses STOP. (The watch is a posted call, which the window answers in
+  // the run's waits on the line too; a command sent is not yet a curve read.)
   std::function<void()> watch = [&] {
-    bool read = false;
-    for (const sim::LoggedPacket& p : sim.packetLog())
-      if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) read = true;
-    if (!read) {
+    if (!firstCurveStored()) {
       QTimer::singleShot(0, window, watch);
       return;
     }
@@ -105,11 +111,10 @@ TEST_F(MeasureButtonsWindowTest, AMeasuredCurveStaysInViewOnTheWindowAndOnTheRep
   sim::setCurrentCurveNumber(sim, 1);
   dslChoice(true, false, 1, 65, 6);
   std::function<void()> watch = [&] {
-    for (const sim::LoggedPacket& p : sim.packetLog())
-      if (!p.late && p.packet.code == static_cast<std::uint16_t>(cmdReadCurrentCurve)) {
-        button("measDSLButton")->click();
-        return;
-      }
+    if (firstCurveStored()) {
+      button("measDSLButton")->click();
+      return;
+    }
     QTimer::singleShot(0, window, watch);
   };
   QTimer::singleShot(0, window, watch);
