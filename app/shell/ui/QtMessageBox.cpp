@@ -96,28 +96,18 @@ QMessageBox* buildQtMessageBox(const MessageBoxRequest& request, QWidget* parent
 namespace {
 
 // The window a box is put to the person in front of: the active one, else
-// the one whose control has the focus.
+// the one whose control has the focus. As the box's parent it takes the
+// keyboard back when the box goes (FocusComesBack).
 QWidget* openerOfBox() {
   if (QWidget* active = QApplication::activeWindow()) return active;
   if (QWidget* focus = QApplication::focusWidget()) return focus->window();
   return nullptr;
 }
 
-// The window that opened a box takes the keyboard back when the box goes.
-// A window manager would hand it back itself; on a display without one the
-// keyboard stays with no window at all, Tab does nothing and no focus shows,
-// and a person without a mouse is stuck.
-void giveKeyboardBack(QWidget* opener) {
-  QWidget* modal = QApplication::activeModalWidget();
-  if (!opener || !opener->isVisible() || (modal && modal != opener)) return;
-  opener->activateWindow();
-}
-
 }  // namespace
 
 BoxAnswer QtMessageBoxResponder::respond(const MessageBoxRequest& request) {
-  QPointer<QWidget> opener = openerOfBox();
-  QPointer<QMessageBox> box = buildQtMessageBox(request, opener);
+  QPointer<QMessageBox> box = buildQtMessageBox(request, openerOfBox());
   box->exec();
   BoxAnswer answer = defaultAnswer(request.style);
   if (box) {
@@ -128,7 +118,6 @@ BoxAnswer QtMessageBoxResponder::respond(const MessageBoxRequest& request) {
     }
     delete box;
   }
-  giveKeyboardBack(opener);
   return answer;
 }
 
