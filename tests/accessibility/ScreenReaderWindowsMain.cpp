@@ -19,7 +19,8 @@
 //      focus again, on a control)
 //   TOLD <tab> control name
 //     (after a key changed the control's value: the reader must have been
-//      told the value it shows now)
+//      told the value it shows now, or, for a list's row or a tab strip's
+//      page, that the focus is on it now)
 //   READY
 // and waits, with its event loop running (the reader's questions are
 // answered by it), until a line arrives on its standard input: "again" has
@@ -28,6 +29,7 @@
 // (Cancel, No), a picker closed. DONE ends the list. Run by
 // check-screen-reader-names.py.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -42,7 +44,9 @@
 #include <QProgressBar>
 #include <QSocketNotifier>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
@@ -146,6 +150,11 @@ std::string valueOf(const QWidget* w) {
   if (const auto* text = qobject_cast<const QPlainTextEdit*>(w)) return oneLine(text->toPlainText());
   if (const auto* text = qobject_cast<const QTextEdit*>(w)) return oneLine(text->toPlainText());
   if (const auto* gauge = qobject_cast<const QProgressBar*>(w)) return std::to_string(gauge->value());
+  // A list's or tree's row the keyboard is on, a tab strip's page shown.
+  if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && !qobject_cast<const QTableView*>(w))
+    return oneLine(view->currentIndex().data().toString());
+  if (const auto* strip = qobject_cast<const QTabBar*>(w)) return oneLine(strip->tabText(strip->currentIndex()).remove('&'));
+  if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) return oneLine(tabs->tabText(tabs->currentIndex()).remove('&'));
   return {};
 }
 
@@ -329,12 +338,16 @@ std::vector<KeyStep> keySteps() {
   return {
       {"Ecomset", "Combo1(0)", Qt::Key_Down, "Down"},
       {ui::kOfficeManagerWindow, "cliLossList", Qt::Key_Down, "Down"},
+      {ui::kOfficeManagerWindow, "ListView1", Qt::Key_Down, "Down"},
+      {ui::kTestMenuWindow, "SSTab1", Qt::Key_Right, "Right"},
   };
 }
 
 bool readKeyStep(QWidget* window, const KeyStep& step) {
   auto* control = ui::findControl<QWidget>(window, QString::fromStdString(step.control));
   if (!control) return true;
+  // A tab control's stop is its strip (the control itself takes no focus).
+  if (auto* tabs = qobject_cast<QTabWidget*>(control)) control = tabs->tabBar();
   control->setFocus(Qt::TabFocusReason);
   settle();
   if (!announce(step.window, step.control + " focused")) return false;

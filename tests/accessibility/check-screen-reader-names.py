@@ -19,7 +19,12 @@ Each control's value is read as a reader reads it and must be what the
 screen shows: a drop-down list's choice (its text), a check box's or option
 button's state. A drop-down list is one object for the reader, with no
 focusable part of its own inside it. After a key changes a control's value,
-the reader must have been told the value shown now.
+the reader must have been told the value shown now (for a list's or tree's
+row and a tab strip's page: that the focus went to the one shown now).
+
+Only what has the keyboard reads focused: a row of a list or tree, a cell of
+a grid or a page of a tab strip whose control has not got the keyboard is
+not focused.
 
 And what has the focus on the bus is a control, with its name: a box whose
 row of buttons takes the focus reads as an unnamed panel, not as the button
@@ -52,6 +57,21 @@ ITEM_HOLDERS = {
     Atspi.Role.MENU_BAR,
     Atspi.Role.MENU,
     Atspi.Role.COMBO_BOX,
+    Atspi.Role.PAGE_TAB_LIST,
+}
+
+# The parts read of a list, tree, grid or tab strip whose control has not
+# got the keyboard, to find one that says it has (its current row is among
+# the first in the program's windows; each part costs the bus a question).
+PARTS_READ = 40
+# Holders whose parts take the keyboard with them (a menu's entries and a
+# drop-down list's choices show only while they have it).
+PART_FOCUS_HOLDERS = {
+    Atspi.Role.TABLE,
+    Atspi.Role.TREE_TABLE,
+    Atspi.Role.TREE,
+    Atspi.Role.LIST,
+    Atspi.Role.LIST_BOX,
     Atspi.Role.PAGE_TAB_LIST,
 }
 
@@ -142,6 +162,9 @@ class Reading:
         self.inner_stops = []
         # (frame, name, role, extents, focusable) of what has the focus.
         self.focused = []
+        # (frame, holder's name, holder's role, part's name, part's role) of
+        # the parts read focused in a holder that has not got the keyboard.
+        self.stray_focus = []
         # The caption words and the title of each frame.
         self.captions = {}
         self.titles = {}
@@ -182,6 +205,12 @@ def read_application(app):
                     p = states(part)
                     if p.contains(Atspi.StateType.FOCUSABLE) or p.contains(Atspi.StateType.FOCUSED):
                         reading.inner_stops.append((frame, name, part.get_role_name()))
+            if role in PART_FOCUS_HOLDERS and not s.contains(Atspi.StateType.FOCUSED):
+                for i in range(min(node.get_child_count(), PARTS_READ)):
+                    part = node.get_child_at_index(i)
+                    if part is not None and states(part).contains(Atspi.StateType.FOCUSED):
+                        reading.stray_focus.append((frame, name, node.get_role_name(), (part.get_name() or "").strip(),
+                                                    part.get_role_name()))
             if role in ITEM_HOLDERS or depth > 60:
                 return
             for i in range(node.get_child_count()):
@@ -315,6 +344,10 @@ def check_view(window, view, title, controls, reading):
         if frame in frames and not name:
             where = control_at(names, place) or f"a {role} at {place[0]},{place[1]}"
             failures.append(f"{window} ({view}): the gauge {where} has no name a screen reader can say")
+    for frame, holder, holder_role, part, part_role in reading.stray_focus:
+        if frame in frames:
+            failures.append(f"{window} ({view}): the {part_role} '{part}' of the {holder_role} '{holder}' is read "
+                            f"focused, but the keyboard is elsewhere")
     for frame, name, role, place, focusable in reading.focused:
         if frame in frames and (not focusable or not name):
             failures.append(f"{window} ({view}): the focus is read on {'an unnamed ' if not name else ''}{role}"
@@ -338,18 +371,27 @@ def value_failures(window, view, where, role, read, controls, control):
 
 
 class Heard:
-    """The changes of text the reader is told, as they come: (the place of
-    the control told, the text it now holds)."""
+    """What the reader is told, as it comes: (the place of what it is told
+    of, the text it holds now), for each change of text, and for each move of
+    the focus (the part moved to and its name: a list's row, a tab strip's
+    page, within its control's place)."""
 
     def __init__(self):
         self.told = []
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
+        self.listener.register("object:state-changed:focused")
 
     def hear(self, event):
         try:
+            if event.type.startswith("object:state-changed"):
+                if event.detail1 != 1:
+                    return
+                text = event.source.get_name() or ""
+            else:
+                text = str(event.any_data or "")
             r = event.source.get_extents(Atspi.CoordType.SCREEN)
-            self.told.append(((r.x, r.y, r.width, r.height), str(event.any_data or "")))
+            self.told.append(((r.x, r.y, r.width, r.height), text))
         except GLib.Error:
             pass
 

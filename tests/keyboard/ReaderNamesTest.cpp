@@ -2,14 +2,19 @@
 // big picture button by the caption under it, a date box's tick box by its
 // date's caption, the graph's scroll bar by its caption, and a drop-down
 // list (one a person may type into too) as one object whose text is its
-// choice. Read through the accessibility interfaces the
-// bridge hands to the bus, in the assembled program.
+// choice; and the focus read only where the keyboard is, never on a list's
+// row, a tree's row or a page tab whose control has not got it. Read through
+// the accessibility interfaces the bridge hands to the bus, in the assembled
+// program.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <functional>
+#include <set>
 
 #include "KeyboardFixture.h"
 #include "shell/ui/ControlNames.h"
@@ -105,6 +110,68 @@ TEST_F(ReaderNamesTest, ADropDownListIsOneObjectReadWithItsChoice) {
     EXPECT_EQ(readName(box->view()), readName(box));
     box->hidePopup();
   }
+}
+
+// Every object of the window the reader finds focused, with what it is:
+// "<role> '<name>' of <control>", the control being the widget the object is
+// or belongs to.
+void collectFocused(QAccessibleInterface* node, QWidget* control, std::vector<std::pair<QWidget*, std::string>>& found,
+                    int depth = 0) {
+  if (!node || depth > 40) return;
+  if (node->object() && node->object()->isWidgetType()) control = static_cast<QWidget*>(node->object());
+  if (node->state().focused)
+    found.emplace_back(control, std::to_string(node->role()) + " '" + node->text(QAccessible::Name).toStdString() + "' of " +
+                                    (control ? control->objectName().toStdString() : std::string("?")));
+  for (int i = 0; i < node->childCount() && i < 400; ++i) collectFocused(node->child(i), control, found, depth + 1);
+}
+
+TEST_F(ReaderNamesTest, OnlyWhatHasTheKeyboardReadsFocused) {
+  // (What the views tell the reader as the keyboard moves along their rows
+  // and pages is heard on the bus, in the screen-reader test: without a
+  // desktop bridge the views tell nothing.)
+  struct Window {
+    const char* what;
+    std::function<QWidget*()> open;
+  };
+  const Window windowsRead[] = {
+      {"test menu", [this] { QWidget* w = openTestMenuOn(client, aid); return activated(w) ? w : nullptr; }},
+      {"office manager", [this] { return officeManager(); }},
+      // On its curve values' page, where its grids are.
+      {"audiogram",
+       [this] {
+         QWidget* audiogram = newAudiogram();
+         if (audiogram) press(Qt::Key_Tab, Qt::ControlModifier);
+         return audiogram;
+       }},
+  };
+  std::set<std::string> kindsReached;
+  for (const Window& w : windowsRead) {
+    SCOPED_TRACE(w.what);
+    QWidget* window = w.open();
+    ASSERT_NE(window, nullptr);
+    // Round the window by Tab, and along each list, tree, grid and page
+    // strip by the arrows.
+    for (int stop = 0; stop < 60; ++stop) {
+      QWidget* keyboard = QApplication::focusWidget();
+      ASSERT_NE(keyboard, nullptr) << "the keyboard is nowhere after " << stop << " Tabs";
+      if (qobject_cast<QAbstractItemView*>(keyboard) || qobject_cast<QTabBar*>(keyboard)) {
+        kindsReached.insert(keyboard->metaObject()->className());
+        press(qobject_cast<QTabBar*>(keyboard) ? Qt::Key_Right : Qt::Key_Down);
+      }
+      if (QApplication::focusWidget() != keyboard) continue;  // the arrow opened a page: read it as it now is
+      std::vector<std::pair<QWidget*, std::string>> found;
+      collectFocused(QAccessible::queryAccessibleInterface(window), window, found);
+      for (const auto& [control, what] : found)
+        EXPECT_EQ(control, keyboard) << "read focused: " << what << ", while the keyboard is on " << focused();
+      press(Qt::Key_Tab);
+    }
+    windows().unloadAll();
+    flushDeletes();
+  }
+  // The lists, trees, grids and page strips were all reached.
+  EXPECT_TRUE(kindsReached.count("QTreeWidget") && kindsReached.count("QListWidget") && kindsReached.count("QTabBar") &&
+              kindsReached.count("QTableWidget"))
+      << kindsReached.size() << " kinds reached";
 }
 
 }  // namespace

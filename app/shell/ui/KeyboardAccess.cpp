@@ -2,6 +2,7 @@
 #include "shell/ui/KeyboardAccess.h"
 
 #include "shell/ui/AccessibleComboBox.h"
+#include "shell/ui/AccessibleItemViews.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -967,6 +968,7 @@ void installKeyboardAccess() {
   static KeyboardAccess* access = nullptr;
   if (access || !qApp) return;
   installAccessibleComboBoxes();
+  installAccessibleItemViews();
   access = new KeyboardAccess(qApp);
   qApp->installEventFilter(access);
   QObject::connect(qApp, &QApplication::focusChanged, access, [](QWidget*, QWidget* now) { showReturnTarget(now); });

@@ -1,0 +1,63 @@
+// The parts of a control a screen reader meets as objects of their own (the
+// cells of a list, the pages of a tab strip), kept by their place in the
+// control. A reader holds a part by its number in the toolkit's registry and
+// may let it go at any time; a part let go, or standing for something else
+// now, is made again.
+#pragma once
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QHash>
+
+#include <functional>
+
+namespace orvalis::ui {
+
+class AccessibleChildren {
+ public:
+  AccessibleChildren() = default;
+  AccessibleChildren(const AccessibleChildren&) = delete;
+  AccessibleChildren& operator=(const AccessibleChildren&) = delete;
+  ~AccessibleChildren() { forget(); }
+
+  // The part at `place`: the one kept there while `stillFits` says it stands
+  // for what is there now, else a new one from `make` (nullptr: none).
+  QAccessibleInterface* at(int place, const std::function<bool(QAccessibleInterface*)>& stillFits,
+                           const std::function<QAccessibleInterface*()>& make) {
+    auto kept = parts_.find(place);
+    if (kept != parts_.end()) {
+      QAccessibleInterface* part = QAccessible::accessibleInterface(kept->id);
+      if (part == kept->part && part->isValid() && stillFits(part)) return part;
+      // Gone from the registry (a reader let it go), or something else now.
+      if (part == kept->part) QAccessible::deleteAccessibleInterface(kept->id);
+      parts_.erase(kept);
+    }
+    QAccessibleInterface* part = make();
+    if (!part) return nullptr;
+    parts_.insert(place, {part, QAccessible::registerAccessibleInterface(part)});
+    return part;
+  }
+
+  // Where `part` is kept, or -1.
+  int placeOf(const QAccessibleInterface* part) const {
+    for (auto kept = parts_.cbegin(); kept != parts_.cend(); ++kept)
+      if (kept->part == part && QAccessible::accessibleInterface(kept->id) == part) return kept.key();
+    return -1;
+  }
+
+  // Lets every part go: the control's rows changed, or the control goes.
+  void forget() {
+    for (const Kept& kept : std::as_const(parts_))
+      if (QAccessible::accessibleInterface(kept.id) == kept.part) QAccessible::deleteAccessibleInterface(kept.id);
+    parts_.clear();
+  }
+
+ private:
+  struct Kept {
+    QAccessibleInterface* part;
+    QAccessible::Id id;
+  };
+  QHash<int, Kept> parts_;
+};
+
+}  // namespace orvalis::ui
