@@ -2,8 +2,9 @@
 // with real keys on a real X display (with or without a window manager, as
 // the test runs it): when each box closes, the window that opened it must
 // have the keyboard again, with a control focused, so that the person's
-// next Tab moves within it. Exits 0 when every window took it back, 1
-// naming those that did not.
+// next Tab moves within it. Among them the prompt an IEC run puts to the
+// person halfway, against yarvix-instrument run as its own program. Exits 0
+// when every window took it back, 1 naming those that did not.
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
 #include "shell/ui/WindowRegistry.h"
+#include "support/RoadInstrument.h"
 
 namespace {
 
@@ -46,6 +49,8 @@ struct BoxStep {
   std::function<void(QWidget*)> openBox;
   Qt::Key key;
   Qt::KeyboardModifiers modifiers;
+  // The words of the box read, where the command puts others before it.
+  std::string says = {};
 };
 
 // Opens the box with `step` and answers it with its keys once it has the
@@ -63,18 +68,35 @@ std::string boxGoesAndFocusComesBack(const BoxStep& step) {
   watch.setInterval(20);
   QObject::connect(&watch, &QTimer::timeout, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box || answered) return;
-    watch.stop();
-    answered = true;
+    if (!box) return;
+    if (answered) {
+      // A later box of the same command (a run's closing word): closed, so
+      // that the command ends; the focus is read after it.
+      box->reject();
+      return;
+    }
+    // Boxes the command puts before the one read are answered alike.
+    const bool read = step.says.empty() || box->text().toStdString() == step.says;
+    if (read) answered = true;
     // The person answers the box when it has the keyboard.
     QPointer<QMessageBox> guard(box);
+    QPointer<QWidget> over = box->parentWidget() ? box->parentWidget()->window() : window;
     if (!QTest::qWaitFor([&] { return !guard || QApplication::activeWindow() == guard; }, kGuardMs)) {
       failure = "the box never took the keyboard";
       if (guard) guard->reject();
       return;
     }
     if (guard) QTest::keyClick(guard->windowHandle(), step.key, step.modifiers);
-    if (guard && QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kGuardMs)) return;
+    if (guard && QTest::qWaitFor([&] { return !guard || !guard->isVisible(); }, kGuardMs)) {
+      // A box put halfway through a command: the window it was put over
+      // (the run's progress window, in front while it measures) has the
+      // keyboard again while the command goes on, not only once it ends.
+      if (read && !step.says.empty() &&
+          !QTest::qWaitFor([&] { return over && QApplication::activeWindow() == over; }, kGuardMs))
+        failure = "the keyboard stayed nowhere while the command went on (the box was put over " +
+                  (over ? over->objectName().toStdString() : std::string("a window gone")) + ")";
+      return;
+    }
     failure = "the keys did not answer the box";
     if (guard) guard->reject();
   });
@@ -82,6 +104,7 @@ std::string boxGoesAndFocusComesBack(const BoxStep& step) {
   step.openBox(window);
   roads::letEventsRun();
   watch.stop();
+
   if (!failure.empty()) return failure;
   if (!answered) return "no box opened";
   if (!QTest::qWaitFor([&] { return hasTheKeyboard(window); }, kGuardMs)) return "the keyboard stayed nowhere";
@@ -99,6 +122,9 @@ std::string run() {
   std::string folder;
   roads::RoadOffice office;
   std::string failure = roads::startWalk("orvalis-box-focus", folder, office);
+  // The analyzer of the run's step, started when its turn comes: the Check
+  // before it must find none.
+  std::unique_ptr<testing::RoadInstrument> analyzer;
   const std::vector<BoxStep> steps = {
       {"the Office Manager's Delete box (answered No)", [] { return roads::openOfficeManager(); },
        [](QWidget* w) { roads::trigger(w, "mnuDelete"); }, Qt::Key_N, Qt::AltModifier},
@@ -111,6 +137,13 @@ std::string run() {
          return ui::windows().find(ui::kCouplerTestWindow);
        },
        [](QWidget* w) { roads::click(w, "SSCommand1"); }, Qt::Key_Return, Qt::NoModifier},
+      {"the IEC window's Set Reference Test Gain box, halfway through its run (answered OK)",
+       [&]() -> QWidget* {
+         analyzer = std::make_unique<testing::RoadInstrument>(ORVALIS_YARVIX_INSTRUMENT, roads::kFreshFolderCom, "KL82",
+                                                              std::vector<std::string>{"--state", "15"});
+         return analyzer->started() ? ui::windows().find(ui::kCouplerTestWindow) : nullptr;
+       },
+       [](QWidget* w) { roads::trigger(w, "mnuRun"); }, Qt::Key_Return, Qt::NoModifier, "Set Reference Test Gain"},
   };
   std::vector<std::string> lost;
   for (const BoxStep& step : steps) {
