@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QToolButton>
+#include <string>
 
 #include "MeasureFixture.h"
 #include "fitting/FittingCommands.h"
@@ -216,7 +217,15 @@ TEST_F(RecdWindowTest, TheWindowRunsTheAnalyzersRecdAndShrinksToItsRow) {
   words[1] = 0x0800;
   for (int i = 0; i < 10; ++i) words[static_cast<std::size_t>(10 + i)] = static_cast<std::int16_t>(300 + 100 * i);
   sim::setCurve(sim, 4, words);
+  // A reader's question (a posted call) is answered while the run waits on
+  // the analyzer's line: at its first wait, identifying the analyzer, before
+  // the run's first pause between its steps (which comes once it runs).
+  std::string answered = "not before the run ended";
+  QMetaObject::invokeMethod(
+      qApp, [&] { answered = measure::recdWindow().running ? "at a pause of the run" : "while identifying the analyzer"; },
+      Qt::QueuedConnection);
   window->findChild<QPushButton*>("BtTest(2)")->click();
+  EXPECT_EQ(answered, "while identifying the analyzer");
   EXPECT_EQ(window->findChild<QLabel*>("Label4(2)")->text(), "RECD Meas");
   EXPECT_EQ(window->findChild<QLabel*>("lblval3(3)")->text(), "6");
   EXPECT_FALSE(window->findChild<QWidget*>("SSFrame2(0)")->isVisibleTo(window));

@@ -14,6 +14,7 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "shell/ShellState.h"
+#include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -143,7 +144,12 @@ void DSLREDDForm::showModel() {
 void DSLREDDForm::run() {
   reddWindow().Text1 = level_->text().toStdString();
   for (QWidget* widget : heldDuringRun_) widget->setEnabled(false);
-  measure::runREDDTest();
+  {
+    // The run waits on the analyzer's line most of its time: the window
+    // answers a screen reader meanwhile, so that its Cancel can be found.
+    AnswerDuringWaits answering;
+    measure::runREDDTest();
+  }
   for (QWidget* widget : heldDuringRun_) widget->setEnabled(true);
   showModel();
 }

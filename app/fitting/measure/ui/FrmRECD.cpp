@@ -15,6 +15,7 @@
 #include "fitting/FittingCommands.h"
 #include "fitting/measure/RecdMeasurement.h"
 #include "shell/ShellState.h"
+#include "shell/ui/AnswerDuringWaits.h"
 #include "shell/ui/ControlNames.h"
 #include "shell/ui/Help.h"
 #include "shell/ui/WindowRegistry.h"
@@ -191,7 +192,12 @@ void FrmRECD::setRunning(bool running) {
 void FrmRECD::run() {
   for (std::size_t r = 0; r < 2; ++r) recdWindow().Text1[r] = levels_[r]->text().toStdString();
   setRunning(true);
-  measure::runRECDTest();
+  {
+    // The run waits on the analyzer's line most of its time: the window
+    // answers a screen reader meanwhile, so that its Cancel can be found.
+    AnswerDuringWaits answering;
+    measure::runRECDTest();
+  }
   setRunning(false);
   showModel();
 }
