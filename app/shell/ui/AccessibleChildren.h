@@ -8,10 +8,32 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
 namespace orvalis::ui {
+
+// A part of a control with no parts of its own and no object of the
+// toolkit's: it stands in the control's window, under the control.
+template <class Control>
+class AccessiblePartOf : public QAccessibleInterface {
+ public:
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return owner_ ? owner_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(owner_.data()); }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  void setText(QAccessible::Text, const QString&) override {}
+
+ protected:
+  explicit AccessiblePartOf(Control* owner) : owner_(owner) {}
+  QPointer<Control> owner_;
+};
 
 class AccessibleChildren {
  public:

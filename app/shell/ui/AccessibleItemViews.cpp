@@ -112,27 +112,19 @@ QRect onScreen(const QAbstractItemView* view, const QRect& inViewport) {
 // A heading of a grid or tree: a column's title, or a grid row's (in the
 // program's grids the frequency). Its name is the model's heading, as the
 // view shows it or would show it were its heading row shown.
-class HeadingPart : public QAccessibleInterface {
+class HeadingPart : public AccessiblePartOf<QAbstractItemView> {
  public:
   HeadingPart(QAbstractItemView* view, Qt::Orientation across, int section)
-      : view_(view), across_(across), section_(section) {}
+      : AccessiblePartOf(view), across_(across), section_(section) {}
 
   Qt::Orientation across() const { return across_; }
   int section() const { return section_; }
 
-  bool isValid() const override { return view_ && view_->model(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  void setText(QAccessible::Text, const QString&) override {}
+  bool isValid() const override { return owner_ && owner_->model(); }
 
   QString text(QAccessible::Text t) const override {
     if (!isValid() || section_ < 0 || t != QAccessible::Name) return {};
-    const QAbstractItemModel* model = view_->model();
+    const QAbstractItemModel* model = owner_->model();
     QString name = model->headerData(section_, across_, Qt::AccessibleTextRole).toString();
     return name.isEmpty() ? model->headerData(section_, across_, Qt::DisplayRole).toString() : name;
   }
@@ -159,11 +151,10 @@ class HeadingPart : public QAccessibleInterface {
 
  private:
   QHeaderView* headings() const {
-    if (!view_) return nullptr;
-    return across_ == Qt::Horizontal ? columnHeadings(view_) : rowHeadings(view_);
+    if (!owner_) return nullptr;
+    return across_ == Qt::Horizontal ? columnHeadings(owner_) : rowHeadings(owner_);
   }
 
-  QPointer<QAbstractItemView> view_;
   Qt::Orientation across_;
   int section_;  // -1: the corner where the two heading rows meet
 };
@@ -172,9 +163,12 @@ class AccessibleItemView;
 
 // A row of a list or tree, or a cell of a grid: its text, where it stands,
 // and its state, focused only while the view has the keyboard.
-class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterface, public QAccessibleActionInterface {
+class ItemPart : public AccessiblePartOf<QAbstractItemView>,
+                 public QAccessibleTableCellInterface,
+                 public QAccessibleActionInterface {
  public:
-  ItemPart(QAbstractItemView* view, Shape shape, const QModelIndex& index) : view_(view), shape_(shape), index_(index) {}
+  ItemPart(QAbstractItemView* view, Shape shape, const QModelIndex& index)
+      : AccessiblePartOf(view), shape_(shape), index_(index) {}
 
   QModelIndex index() const { return index_; }
 
@@ -184,14 +178,7 @@ class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterfa
     return nullptr;
   }
 
-  bool isValid() const override { return view_ && view_->model() && index_.isValid(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(view_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  bool isValid() const override { return owner_ && owner_->model() && index_.isValid(); }
 
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};
@@ -203,32 +190,31 @@ class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterfa
     if (t == QAccessible::Description) return index_.data(Qt::AccessibleDescriptionRole).toString();
     return {};
   }
-  void setText(QAccessible::Text, const QString&) override {}
 
   QAccessible::Role role() const override {
     if (shape_ == Shape::List) return QAccessible::ListItem;
     return shape_ == Shape::Tree ? QAccessible::TreeItem : QAccessible::Cell;
   }
 
-  QRect rect() const override { return isValid() ? onScreen(view_, view_->visualRect(index_)) : QRect(); }
+  QRect rect() const override { return isValid() ? onScreen(owner_, owner_->visualRect(index_)) : QRect(); }
 
   QAccessible::State state() const override {
     QAccessible::State s;
     if (!isValid()) return s;
-    const QRect shown = view_->visualRect(index_);
-    if (!view_->isVisible() || shown.isEmpty() || !view_->viewport()->rect().intersects(shown)) s.invisible = true;
+    const QRect shown = owner_->visualRect(index_);
+    if (!owner_->isVisible() || shown.isEmpty() || !owner_->viewport()->rect().intersects(shown)) s.invisible = true;
     const Qt::ItemFlags flags = index_.flags();
-    QItemSelectionModel* selection = view_->selectionModel();
+    QItemSelectionModel* selection = owner_->selectionModel();
     if (flags.testFlag(Qt::ItemIsSelectable)) {
       s.selectable = true;
       s.focusable = true;
-      s.multiSelectable = view_->selectionMode() == QAbstractItemView::MultiSelection;
-      s.extSelectable = view_->selectionMode() == QAbstractItemView::ExtendedSelection;
+      s.multiSelectable = owner_->selectionMode() == QAbstractItemView::MultiSelection;
+      s.extSelectable = owner_->selectionMode() == QAbstractItemView::ExtendedSelection;
     }
     if (selection) {
       s.selected = selection->isSelected(index_);
       // The current part is where the keyboard is only while the view has it.
-      s.focused = view_->hasFocus() && selection->currentIndex() == index_;
+      s.focused = owner_->hasFocus() && selection->currentIndex() == index_;
     }
     if (!flags.testFlag(Qt::ItemIsEnabled)) s.disabled = true;
     if (flags.testFlag(Qt::ItemIsEditable)) s.editable = true;
@@ -240,7 +226,7 @@ class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterfa
     }
     if (shape_ == Shape::Tree && index_.column() == 0 && index_.model()->hasChildren(index_)) {
       s.expandable = true;
-      s.expanded = static_cast<const QTreeView*>(view_.data())->isExpanded(index_);
+      s.expanded = static_cast<const QTreeView*>(owner_.data())->isExpanded(index_);
     }
     return s;
   }
@@ -250,7 +236,7 @@ class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterfa
   int rowExtent() const override { return spanOf(true); }
   int columnIndex() const override { return place().second; }
   int rowIndex() const override { return place().first; }
-  bool isSelected() const override { return isValid() && view_->selectionModel() && view_->selectionModel()->isSelected(index_); }
+  bool isSelected() const override { return isValid() && owner_->selectionModel() && owner_->selectionModel()->isSelected(index_); }
   QList<QAccessibleInterface*> columnHeaderCells() const override;
   QList<QAccessibleInterface*> rowHeaderCells() const override;
   QAccessibleInterface* table() const override { return parent(); }
@@ -264,24 +250,23 @@ class ItemPart : public QAccessibleInterface, public QAccessibleTableCellInterfa
   void doAction(const QString& action) override {
     if (!isValid()) return;
     if (action == setFocusAction()) {
-      view_->setFocus(Qt::OtherFocusReason);
-      view_->setCurrentIndex(index_);
+      owner_->setFocus(Qt::OtherFocusReason);
+      owner_->setCurrentIndex(index_);
     } else if (action == toggleAction() && index_.flags().testFlag(Qt::ItemIsUserCheckable)) {
       const bool ticked = index_.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
-      view_->model()->setData(index_, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+      owner_->model()->setData(index_, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  std::pair<int, int> place() const { return isValid() ? Layout(view_, shape_).placeOf(index_) : std::pair{-1, -1}; }
+  std::pair<int, int> place() const { return isValid() ? Layout(owner_, shape_).placeOf(index_) : std::pair{-1, -1}; }
   int spanOf(bool down) const {
-    auto* grid = qobject_cast<const QTableView*>(view_.data());
+    auto* grid = qobject_cast<const QTableView*>(owner_.data());
     if (!grid || !isValid()) return 1;
     return std::max(1, down ? grid->rowSpan(index_.row(), index_.column()) : grid->columnSpan(index_.row(), index_.column()));
   }
 
-  QPointer<QAbstractItemView> view_;
   Shape shape_;
   QPersistentModelIndex index_;
 };
@@ -453,13 +438,13 @@ AccessibleItemView* viewOf(const QAbstractItemView* view) {
 }
 
 QList<QAccessibleInterface*> ItemPart::columnHeaderCells() const {
-  AccessibleItemView* owner = isValid() ? viewOf(view_) : nullptr;
+  AccessibleItemView* owner = isValid() ? viewOf(owner_) : nullptr;
   QAccessibleInterface* heading = owner ? owner->headingPart(Qt::Horizontal, index_.column()) : nullptr;
   return heading ? QList<QAccessibleInterface*>{heading} : QList<QAccessibleInterface*>{};
 }
 
 QList<QAccessibleInterface*> ItemPart::rowHeaderCells() const {
-  AccessibleItemView* owner = isValid() && shape_ == Shape::Grid ? viewOf(view_) : nullptr;
+  AccessibleItemView* owner = isValid() && shape_ == Shape::Grid ? viewOf(owner_) : nullptr;
   QAccessibleInterface* heading = owner ? owner->headingPart(Qt::Vertical, index_.row()) : nullptr;
   return heading ? QList<QAccessibleInterface*>{heading} : QList<QAccessibleInterface*>{};
 }

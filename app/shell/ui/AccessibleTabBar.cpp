@@ -21,9 +21,9 @@ QString readCaption(QString caption) {
   return caption;
 }
 
-class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
+class PageTab : public AccessiblePartOf<QTabBar>, public QAccessibleActionInterface {
  public:
-  PageTab(QTabBar* strip, int page) : strip_(strip), page_(page) {}
+  PageTab(QTabBar* strip, int page) : AccessiblePartOf(strip), page_(page) {}
 
   int page() const { return page_; }
 
@@ -31,43 +31,35 @@ class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
     return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
   }
 
-  bool isValid() const override { return strip_ && page_ < strip_->count(); }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override { return strip_ ? strip_->window()->windowHandle() : nullptr; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(strip_); }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  void setText(QAccessible::Text, const QString&) override {}
+  bool isValid() const override { return owner_ && page_ < owner_->count(); }
   QAccessible::Role role() const override { return QAccessible::PageTab; }
 
   QString text(QAccessible::Text t) const override {
     if (!isValid()) return {};
     if (t == QAccessible::Name) {
-      const QString named = strip_->accessibleTabName(page_);
-      return named.isEmpty() ? readCaption(strip_->tabText(page_)) : named;
+      const QString named = owner_->accessibleTabName(page_);
+      return named.isEmpty() ? readCaption(owner_->tabText(page_)) : named;
     }
-    if (t == QAccessible::Description) return strip_->tabToolTip(page_);
-    if (t == QAccessible::Help) return strip_->tabWhatsThis(page_);
+    if (t == QAccessible::Description) return owner_->tabToolTip(page_);
+    if (t == QAccessible::Help) return owner_->tabWhatsThis(page_);
     return {};
   }
 
   QRect rect() const override {
     if (!isValid()) return {};
-    return strip_->tabRect(page_).translated(strip_->mapToGlobal(QPoint(0, 0)));
+    return owner_->tabRect(page_).translated(owner_->mapToGlobal(QPoint(0, 0)));
   }
 
   QAccessible::State state() const override {
     QAccessible::State s;
     if (!isValid()) return s;
-    s.focusable = strip_->focusPolicy() != Qt::NoFocus;
+    s.focusable = owner_->focusPolicy() != Qt::NoFocus;
     s.selectable = true;
-    s.selected = strip_->currentIndex() == page_;
+    s.selected = owner_->currentIndex() == page_;
     // The page shown is where the keyboard is only while the strip has it.
-    s.focused = s.selected && strip_->hasFocus();
-    if (!strip_->isTabEnabled(page_)) s.disabled = true;
-    if (!strip_->isVisible() || !strip_->isTabVisible(page_) || !strip_->rect().intersects(strip_->tabRect(page_)))
+    s.focused = s.selected && owner_->hasFocus();
+    if (!owner_->isTabEnabled(page_)) s.disabled = true;
+    if (!owner_->isVisible() || !owner_->isTabVisible(page_) || !owner_->rect().intersects(owner_->tabRect(page_)))
       s.invisible = true;
     return s;
   }
@@ -75,12 +67,11 @@ class PageTab : public QAccessibleInterface, public QAccessibleActionInterface {
   // Showing the page, as a click on its tab does.
   QStringList actionNames() const override { return {pressAction()}; }
   void doAction(const QString& action) override {
-    if (action == pressAction() && isValid() && strip_->isTabEnabled(page_)) strip_->setCurrentIndex(page_);
+    if (action == pressAction() && isValid() && owner_->isTabEnabled(page_)) owner_->setCurrentIndex(page_);
   }
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  QPointer<QTabBar> strip_;
   int page_;
 };
 
