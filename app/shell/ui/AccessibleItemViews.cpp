@@ -16,6 +16,8 @@
 #include <QTableView>
 #include <QTreeView>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace orvalis::ui {
@@ -23,37 +25,111 @@ namespace {
 
 enum class Shape { List, Grid, Tree };
 
+// A tree's rows as it shows them, its open branches unfolded in order, kept
+// until the tree or its model changes: a reader asks for every row in turn,
+// and walking the tree for each would cost the rows' count squared.
+class ShownTreeRows {
+ public:
+  explicit ShownTreeRows(QTreeView* tree) : tree_(tree) {}
+  ~ShownTreeRows() { forgetWatches(); }
+  ShownTreeRows(const ShownTreeRows&) = delete;
+  ShownTreeRows& operator=(const ShownTreeRows&) = delete;
+
+  const std::vector<QModelIndex>& rows() {
+    refresh();
+    return rows_;
+  }
+  // The row a tree row's first cell stands at, or -1.
+  int rowOf(const QModelIndex& first) {
+    refresh();
+    const auto at = places_.constFind(first);
+    return at == places_.cend() ? -1 : *at;
+  }
+
+ private:
+  void refresh() {
+    if (!tree_) return;
+    if (model_ != tree_->model()) watch();
+    if (!stale_) return;
+    rows_.clear();
+    places_.clear();
+    if (model_) collect(tree_->rootIndex());
+    stale_ = false;
+  }
+
+  void collect(const QModelIndex& parent) {
+    for (int r = 0; r < model_->rowCount(parent); ++r) {
+      if (tree_->isRowHidden(r, parent)) continue;
+      const QModelIndex row = model_->index(r, 0, parent);
+      places_.insert(row, static_cast<int>(rows_.size()));
+      rows_.push_back(row);
+      if (tree_->isExpanded(row)) collect(row);
+    }
+  }
+
+  // Rows opened, closed, added, taken away or moved make the rows stale.
+  void watch() {
+    forgetWatches();
+    model_ = tree_->model();
+    stale_ = true;
+    const auto stale = [this] { stale_ = true; };
+    watches_ << QObject::connect(tree_, &QTreeView::expanded, tree_, stale)
+             << QObject::connect(tree_, &QTreeView::collapsed, tree_, stale);
+    if (!model_) return;
+    const QAbstractItemModel* model = model_;
+    watches_ << QObject::connect(model, &QAbstractItemModel::rowsInserted, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::rowsRemoved, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::rowsMoved, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::layoutAboutToBeChanged, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::layoutChanged, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::modelAboutToBeReset, tree_, stale)
+             << QObject::connect(model, &QAbstractItemModel::modelReset, tree_, stale);
+  }
+
+  void forgetWatches() {
+    for (const QMetaObject::Connection& watch : std::as_const(watches_)) QObject::disconnect(watch);
+    watches_.clear();
+  }
+
+  QPointer<QTreeView> tree_;
+  QPointer<QAbstractItemModel> model_;
+  bool stale_ = true;
+  std::vector<QModelIndex> rows_;
+  QHash<QModelIndex, int> places_;
+  QList<QMetaObject::Connection> watches_;
+};
+
 // How a view numbers its parts for a reader. The views themselves tell the
 // reader of a part by its number (the focus moving to the current row), so
 // the numbering is theirs: in grids and trees a row of column headings first
 // (there even while hidden), in grids a column of row headings first, then
-// row after row; a tree's rows are the rows it shows, its open branches
-// unfolded in order.
+// row after row, as many columns a row as the model's top level has; a
+// tree's rows are the rows it shows.
 class Layout {
  public:
-  Layout(const QAbstractItemView* view, Shape shape) : view_(view), shape_(shape) {
-    if (shape_ == Shape::Tree) collectShownRows(view_->rootIndex());
-  }
+  Layout(const QAbstractItemView* view, Shape shape, ShownTreeRows* treeRows)
+      : view_(view), shape_(shape), treeRows_(treeRows) {}
 
   int headingRows() const { return shape_ == Shape::List ? 0 : 1; }
   int headingColumns() const { return shape_ == Shape::Grid ? 1 : 0; }
 
   int rows() const {
     if (!view_->model()) return 0;
-    if (shape_ == Shape::Tree) return static_cast<int>(treeRows_.size());
+    if (shape_ == Shape::Tree) return static_cast<int>(treeRows_->rows().size());
     return view_->model()->rowCount(view_->rootIndex());
   }
   int columns() const {
     if (!view_->model()) return 0;
     if (shape_ == Shape::List) return 1;
-    return view_->model()->columnCount(view_->rootIndex());
+    return view_->model()->columnCount();
   }
   int parts() const { return (rows() + headingRows()) * (columns() + headingColumns()); }
 
   // The item at a row and column of values (headings not counted).
   QModelIndex item(int row, int column) const {
     if (!view_->model() || row < 0 || column < 0 || row >= rows() || column >= columns()) return {};
-    if (shape_ == Shape::Tree) return treeRows_[static_cast<size_t>(row)].siblingAtColumn(column);
+    if (shape_ == Shape::Tree) return treeRows_->rows()[static_cast<size_t>(row)].siblingAtColumn(column);
     if (shape_ == Shape::List) return view_->model()->index(row, static_cast<const QListView*>(view_)->modelColumn(), view_->rootIndex());
     return view_->model()->index(row, column, view_->rootIndex());
   }
@@ -63,10 +139,8 @@ class Layout {
     if (!index.isValid() || index.model() != view_->model()) return {-1, -1};
     if (shape_ == Shape::List) return index.parent() == view_->rootIndex() ? std::pair{index.row(), 0} : std::pair{-1, -1};
     if (shape_ == Shape::Grid) return index.parent() == view_->rootIndex() ? std::pair{index.row(), index.column()} : std::pair{-1, -1};
-    const QModelIndex first = index.siblingAtColumn(0);
-    for (size_t r = 0; r < treeRows_.size(); ++r)
-      if (treeRows_[r] == first) return {static_cast<int>(r), index.column()};
-    return {-1, -1};
+    const int row = treeRows_->rowOf(index.siblingAtColumn(0));
+    return row < 0 ? std::pair{-1, -1} : std::pair{row, index.column()};
   }
 
   // A part's number from its place among all parts, headings counted.
@@ -77,21 +151,9 @@ class Layout {
   }
 
  private:
-  void collectShownRows(const QModelIndex& parent) {
-    const auto* tree = static_cast<const QTreeView*>(view_);
-    const QAbstractItemModel* model = view_->model();
-    if (!model) return;
-    for (int r = 0; r < model->rowCount(parent); ++r) {
-      if (tree->isRowHidden(r, parent)) continue;
-      const QModelIndex row = model->index(r, 0, parent);
-      treeRows_.push_back(row);
-      if (tree->isExpanded(row)) collectShownRows(row);
-    }
-  }
-
   const QAbstractItemView* view_;
   Shape shape_;
-  std::vector<QModelIndex> treeRows_;
+  ShownTreeRows* treeRows_;
 };
 
 QHeaderView* columnHeadings(const QAbstractItemView* view) {
@@ -218,11 +280,12 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
     }
     if (!flags.testFlag(Qt::ItemIsEnabled)) s.disabled = true;
     if (flags.testFlag(Qt::ItemIsEditable)) s.editable = true;
-    if (flags.testFlag(Qt::ItemIsUserCheckable)) {
-      s.checkable = true;
-      const auto check = index_.data(Qt::CheckStateRole).value<Qt::CheckState>();
-      s.checked = check == Qt::Checked;
-      s.checkStateMixed = check == Qt::PartiallyChecked;
+    // A tick is read where the item shows one (the item kinds allow the
+    // person to tick every item, most of which show none).
+    if (const QVariant tick = index_.data(Qt::CheckStateRole); tick.isValid()) {
+      s.checkable = flags.testFlag(Qt::ItemIsUserCheckable);
+      s.checked = tick.value<Qt::CheckState>() == Qt::Checked;
+      s.checkStateMixed = tick.value<Qt::CheckState>() == Qt::PartiallyChecked;
     }
     if (shape_ == Shape::Tree && index_.column() == 0 && index_.model()->hasChildren(index_)) {
       s.expandable = true;
@@ -244,7 +307,7 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
   // Going to it, as the arrow keys do; a tick box's tick turned.
   QStringList actionNames() const override {
     QStringList names{setFocusAction()};
-    if (isValid() && index_.flags().testFlag(Qt::ItemIsUserCheckable)) names << toggleAction();
+    if (tickable()) names << toggleAction();
     return names;
   }
   void doAction(const QString& action) override {
@@ -252,7 +315,7 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
     if (action == setFocusAction()) {
       owner_->setFocus(Qt::OtherFocusReason);
       owner_->setCurrentIndex(index_);
-    } else if (action == toggleAction() && index_.flags().testFlag(Qt::ItemIsUserCheckable)) {
+    } else if (action == toggleAction() && tickable()) {
       const bool ticked = index_.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
       owner_->model()->setData(index_, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
@@ -260,7 +323,10 @@ class ItemPart : public AccessiblePartOf<QAbstractItemView>,
   QStringList keyBindingsForAction(const QString&) const override { return {}; }
 
  private:
-  std::pair<int, int> place() const { return isValid() ? Layout(owner_, shape_).placeOf(index_) : std::pair{-1, -1}; }
+  std::pair<int, int> place() const;
+  bool tickable() const {
+    return isValid() && index_.flags().testFlag(Qt::ItemIsUserCheckable) && index_.data(Qt::CheckStateRole).isValid();
+  }
   int spanOf(bool down) const {
     auto* grid = qobject_cast<const QTableView*>(owner_.data());
     if (!grid || !isValid()) return 1;
@@ -279,7 +345,8 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
       : QAccessibleWidget(view, shape == Shape::List   ? QAccessible::List
                                 : shape == Shape::Tree ? QAccessible::Tree
                                                        : QAccessible::Table),
-        shape_(shape) {}
+        shape_(shape),
+        treeRows_(shape == Shape::Tree ? std::make_unique<ShownTreeRows>(static_cast<QTreeView*>(view)) : nullptr) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
@@ -287,7 +354,7 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   }
 
   QAbstractItemView* view() const { return static_cast<QAbstractItemView*>(object()); }
-  Layout layout() const { return Layout(view(), shape_); }
+  Layout layout() const { return Layout(view(), shape_, treeRows_.get()); }
 
   int childCount() const override { return layout().parts(); }
 
@@ -356,9 +423,11 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   int selectedCellCount() const override { return static_cast<int>(selectedCells().size()); }
   QList<int> selectedRows() const override {
     QList<int> rows;
+    if (!view()->selectionModel()) return rows;
     const Layout l = layout();
-    for (int r = 0; r < l.rows(); ++r)
-      if (isRowSelected(r)) rows << r;
+    for (const QModelIndex& index : view()->selectionModel()->selectedRows())
+      if (const int row = l.placeOf(index).first; row >= 0) rows << row;
+    std::sort(rows.begin(), rows.end());
     return rows;
   }
   QList<int> selectedColumns() const override {
@@ -387,8 +456,13 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
     return select(layout().item(0, column), QItemSelectionModel::Columns | QItemSelectionModel::Deselect);
   }
 
-  // The rows changed: every part is made again when next asked for.
-  void modelChange(QAccessibleTableModelChangeEvent*) override { parts_.forget(); }
+  // The rows changed: every part is made again when next asked for. A
+  // value changed moves nothing: the parts stay, the reader's hold on the
+  // focused one too.
+  void modelChange(QAccessibleTableModelChangeEvent* event) override {
+    if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged) return;
+    parts_.forget();
+  }
 
  private:
   QAccessibleInterface* partAt(const Layout& l, int number) const {
@@ -430,11 +504,17 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   }
 
   Shape shape_;
+  std::unique_ptr<ShownTreeRows> treeRows_;
   mutable AccessibleChildren parts_;
 };
 
 AccessibleItemView* viewOf(const QAbstractItemView* view) {
   return dynamic_cast<AccessibleItemView*>(QAccessible::queryAccessibleInterface(const_cast<QAbstractItemView*>(view)));
+}
+
+std::pair<int, int> ItemPart::place() const {
+  AccessibleItemView* owner = isValid() ? viewOf(owner_) : nullptr;
+  return owner ? owner->layout().placeOf(index_) : std::pair{-1, -1};
 }
 
 QList<QAccessibleInterface*> ItemPart::columnHeaderCells() const {
@@ -458,14 +538,40 @@ QAccessibleInterface* itemViewFactory(const QString&, QObject* object) {
   return nullptr;
 }
 
+// What the program tells the accessibility bus goes on to whoever took it
+// before (nobody: the desktop's bridge).
+QAccessible::UpdateHandler handedOn = nullptr;
+
+// A grid tells the reader the focus went to its current cell whenever the
+// current cell moves, even when the program moves it while the keyboard is in
+// another field (lists, trees and tab strips ask first): the reader would
+// say the person is in the grid. Such a move is not told.
+void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::Focus && event->child() >= 0) {
+    auto* view = qobject_cast<QAbstractItemView*>(event->object());
+    if (view && !view->hasFocus()) return;
+  }
+  if (handedOn) {
+    handedOn(event);
+    return;
+  }
+  // The bridge takes what no handler takes.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
+}
+
 }  // namespace
 
 void installAccessibleItemViews() {
   static bool installed = false;
-  if (installed) return;
-  installed = true;
-  QAccessible::installFactory(itemViewFactory);
-  installAccessibleTabBars();
+  if (!installed) {
+    installed = true;
+    QAccessible::installFactory(itemViewFactory);
+    installAccessibleTabBars();
+  }
+  const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
+  if (before != tellOnlyWhereTheKeyboardIs) handedOn = before;
 }
 
 }  // namespace orvalis::ui

@@ -6,12 +6,15 @@
 // field the person was typing in, all at once. Here a part is focused only
 // while its control has the keyboard; everything else reads as before: the
 // same objects, in the same order, with the same names, headings and states.
+// Nor does a grid tell the reader the focus moved to a cell the program made
+// current while the keyboard is elsewhere.
 #pragma once
 
 namespace orvalis::ui {
 
 // Makes every list, tree, grid and tab strip of the program read so. Needs a
-// QApplication.
+// QApplication. Called again, it stands again between the program and
+// whatever now takes what the program tells the bus.
 void installAccessibleItemViews();
 
 }  // namespace orvalis::ui
