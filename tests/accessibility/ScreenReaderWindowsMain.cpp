@@ -14,6 +14,10 @@
 //      its place on the screen, so that the reader can say which control
 //      it means; a button's own caption and a control's tip, and what a
 //      field, a list or a gauge holds now)
+//   QUIET <tab> control name
+//     (after the program, not the person, made another cell of that grid
+//      current while the keyboard is elsewhere: the reader must not have
+//      been told the focus went into it)
 //   FOCUS <tab> the title of a window
 //     (after a box put in front of it closed: the window must have the
 //      focus again, on a control)
@@ -53,6 +57,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -159,7 +164,7 @@ std::string valueOf(const QWidget* w) {
 }
 
 void writeView(const std::string& window, const std::string& view, QWidget* only, const std::string& told,
-               QWidget* focusBack) {
+               QWidget* focusBack, const std::string& quiet) {
   std::cout << "VIEW\t" << window << '\t' << view << '\t' << (only ? oneLine(only->windowTitle()) : std::string()) << '\n';
   for (QWidget* shown : only ? std::vector<QWidget*>{only} : testing::shownWindows())
     for (QWidget* w : shown->findChildren<QWidget*>()) {
@@ -170,6 +175,7 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
                 << at.height() << '\t' << ownCaption(w) << '\t' << valueOf(w) << '\n';
     }
   if (!told.empty()) std::cout << "TOLD\t" << told << '\n';
+  if (!quiet.empty()) std::cout << "QUIET\t" << quiet << '\n';
   if (focusBack) std::cout << "FOCUS\t" << oneLine(focusBack->windowTitle()) << '\n';
   std::cout << "READY" << std::endl;
 }
@@ -177,9 +183,9 @@ void writeView(const std::string& window, const std::string& view, QWidget* only
 // Writes the view and waits for the reader; written again, as it stands now,
 // each time the reader asks.
 bool announce(const std::string& window, const std::string& view, QWidget* only = nullptr,
-              const std::string& told = {}, QWidget* focusBack = nullptr) {
+              const std::string& told = {}, QWidget* focusBack = nullptr, const std::string& quiet = {}) {
   for (;;) {
-    writeView(window, view, only, told, focusBack);
+    writeView(window, view, only, told, focusBack, quiet);
     switch (readerAnswer()) {
       case ReaderSays::Next: return true;
       case ReaderSays::End: return false;
@@ -361,6 +367,41 @@ bool readKeyStep(QWidget* window, const KeyStep& step) {
   return announce(step.window, step.keyName + " on " + step.control, nullptr, step.control);
 }
 
+// A grid whose current cell the program moves (a loader filling it) while
+// the keyboard is in another control of the window.
+struct QuietStep {
+  std::string window;
+  std::string keyboardOn;
+  std::string movedGrid;
+};
+
+std::vector<QuietStep> quietSteps() { return {{ui::kAudiogramWindow, "CrvGrid2", "CrvGrid1"}}; }
+
+// Shows the page of a tab control that holds `w`.
+void showPageOf(QWidget* w) {
+  for (QWidget* page = w; page && !page->isWindow(); page = page->parentWidget()) {
+    QWidget* stack = page->parentWidget();
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs && tabs->indexOf(page) >= 0) tabs->setCurrentWidget(page);
+  }
+}
+
+bool readQuietStep(QWidget* window, const QuietStep& step) {
+  auto* keyboardOn = ui::findControl<QWidget>(window, QString::fromStdString(step.keyboardOn));
+  auto* grid = ui::findControl<QTableWidget>(window, QString::fromStdString(step.movedGrid));
+  if (!keyboardOn || !grid) return true;
+  showPageOf(grid);
+  keyboardOn->setFocus(Qt::TabFocusReason);
+  settle();
+  if (!announce(step.window, step.keyboardOn + " focused")) return false;
+  // Another value cell than the current one, as a loader moves it.
+  const int row = grid->currentRow() + 1 < grid->rowCount() ? grid->currentRow() + 1 : 0;
+  const int column = std::max(grid->currentColumn(), grid->columnCount() - 1);
+  grid->setCurrentCell(row, column);
+  settle();
+  return announce(step.window, "the program moves " + step.movedGrid + "'s cell", nullptr, {}, nullptr, step.movedGrid);
+}
+
 std::string run(const std::set<std::string>& only) {
   std::string folder;
   roads::RoadOffice office;
@@ -416,6 +457,15 @@ std::string run(const std::set<std::string>& only) {
         open->activateWindow();
         settle();
         if (!readKeyStep(open, step)) failure = "the reader stopped";
+      }
+      for (const QuietStep& step : quietSteps()) {
+        if (step.window != w.name || !failure.empty()) continue;
+        QWidget* open = ui::windows().find(QString::fromStdString(w.name));
+        if (!open) continue;
+        open->show();
+        open->activateWindow();
+        settle();
+        if (!readQuietStep(open, step)) failure = "the reader stopped";
       }
       if (!failure.empty()) break;
       ui::windows().unloadAll();

@@ -84,6 +84,9 @@ WINDOW_WAIT_SECONDS = 60
 # after it was written moves every control, and a window may fill a list a
 # moment after it shows.
 AGAIN_SECONDS = 2
+# How long what the bridge tells of a change the program made may take to
+# reach the reader.
+QUIET_SECONDS = 2
 
 
 def states(node):
@@ -256,8 +259,10 @@ def read_view(harness):
     """The announced view: (window, view, title of the one window read or
     "", {extents: (control name, own caption, value)}, the control whose
     change the reader must have been told or None, the title of the window
-    that must have the focus back after a box or None) or None at the end."""
-    window = view = title = told = focus_back = None
+    that must have the focus back after a box or None, the grid the reader
+    must not have been told the focus went into or None) or None at the
+    end."""
+    window = view = title = told = focus_back = quiet = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -265,7 +270,7 @@ def read_view(harness):
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls, told, focus_back = parts[1], parts[2], parts[3], {}, None, None
+            window, view, title, controls, told, focus_back, quiet = parts[1], parts[2], parts[3], {}, None, None, None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
@@ -273,8 +278,10 @@ def read_view(harness):
             told = parts[1]
         elif parts[0] == "FOCUS":
             focus_back = parts[1]
+        elif parts[0] == "QUIET":
+            quiet = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back
+            return window, view, title, controls, told, focus_back, quiet
     return None
 
 
@@ -378,6 +385,7 @@ class Heard:
 
     def __init__(self):
         self.told = []
+        self.focus_moves = []
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
         self.listener.register("object:state-changed:focused")
@@ -392,6 +400,8 @@ class Heard:
                 text = str(event.any_data or "")
             r = event.source.get_extents(Atspi.CoordType.SCREEN)
             self.told.append(((r.x, r.y, r.width, r.height), text))
+            if event.type.startswith("object:state-changed"):
+                self.focus_moves.append(((r.x, r.y, r.width, r.height), text))
         except GLib.Error:
             pass
 
@@ -403,6 +413,7 @@ class Heard:
     def forget(self):
         self.listen()
         self.told.clear()
+        self.focus_moves.clear()
 
     def was_told(self, names, control, value):
         return any(control_at(names, place) == control and text.strip() == value.strip() for place, text in self.told)
@@ -422,6 +433,19 @@ def told_failures(window, view, told, controls, before, heard, deadline):
     if not heard.was_told(names, told, now):
         return [f"{window} ({view}): {told} changed to '{now}' and the reader was told nothing of it"]
     return []
+
+
+def quiet_failures(window, view, quiet, controls, heard):
+    """Whether the reader was told the focus went into `quiet`, a grid the
+    program moved while the keyboard is elsewhere. What the bridge tells
+    comes within a moment; the moment is waited for."""
+    names = {place: control for place, (control, _, _) in controls.items()}
+    waited = time.monotonic() + QUIET_SECONDS
+    while time.monotonic() < waited:
+        heard.listen()
+        time.sleep(0.1)
+    return [f"{window} ({view}): the reader was told the focus went to '{text}' in {quiet}, but the keyboard "
+            f"is elsewhere" for place, text in heard.focus_moves if control_at(names, place) == quiet]
 
 
 def focused_in(reading, title):
@@ -448,7 +472,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back = announced
+            window, view, title, controls, told, focus_back, quiet = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -476,7 +500,7 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back = again
+                    window, view, title, controls, told, focus_back, quiet = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -488,6 +512,8 @@ def main():
             failures += check_view(window, view, title, controls, reading)
             if told:
                 failures += told_failures(window, view, told, controls, before, heard, deadline)
+            if quiet:
+                failures += quiet_failures(window, view, quiet, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
             harness.stdin.write("next\n")

@@ -127,6 +127,10 @@ TEST(AccessibleItemViews, ATreesRowsAreNumberedAsItShowsThem) {
   delete first->child(0);
   tree.expandItem(first);
   EXPECT_EQ(named(1, 0), "first's second child");
+  // A tree shown from one of its rows down.
+  tree.setRootIndex(tree.model()->index(0, 0));
+  EXPECT_EQ(named(0, 0), "first's second child");
+  EXPECT_EQ(iface->childCount(), 2 * 2);
 }
 
 std::vector<int> toldFocus;

@@ -39,6 +39,7 @@ class ShownTreeRows {
     refresh();
     return rows_;
   }
+  void markStale() { stale_ = true; }
   // The row a tree row's first cell stands at, or -1.
   int rowOf(const QModelIndex& first) {
     refresh();
@@ -50,10 +51,11 @@ class ShownTreeRows {
   void refresh() {
     if (!tree_) return;
     if (model_ != tree_->model()) watch();
-    if (!stale_) return;
+    if (!stale_ && root_ == tree_->rootIndex()) return;
     rows_.clear();
     places_.clear();
-    if (model_) collect(tree_->rootIndex());
+    root_ = tree_->rootIndex();
+    if (model_) collect(root_);
     stale_ = false;
   }
 
@@ -95,6 +97,7 @@ class ShownTreeRows {
   QPointer<QTreeView> tree_;
   QPointer<QAbstractItemModel> model_;
   bool stale_ = true;
+  QPersistentModelIndex root_;
   std::vector<QModelIndex> rows_;
   QHash<QModelIndex, int> places_;
   QList<QMetaObject::Connection> watches_;
@@ -459,9 +462,18 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
   // The rows changed: every part is made again when next asked for. A
   // value changed moves nothing: the parts stay, the reader's hold on the
   // focused one too.
+  // (The toolkit calls this again when the program hands a change on to the
+  // bridge; see tellOnlyWhereTheKeyboardIs.)
   void modelChange(QAccessibleTableModelChangeEvent* event) override {
     if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged) return;
     parts_.forget();
+  }
+
+  // Something of the view was told to the reader: a tree's rows are read
+  // afresh, whatever changed them (a row hidden, a branch opened while the
+  // tree's signals were blocked, a new root), before the reader asks again.
+  void told() {
+    if (treeRows_) treeRows_->markStale();
   }
 
  private:
@@ -541,21 +553,28 @@ QAccessibleInterface* itemViewFactory(const QString&, QObject* object) {
 // What the program tells the accessibility bus goes on to whoever took it
 // before (nobody: the desktop's bridge).
 QAccessible::UpdateHandler handedOn = nullptr;
+// The event being handed on to that handler, so that a handler that hands
+// it back is not handed it again.
+const QAccessibleEvent* handingOn = nullptr;
 
 // A grid tells the reader the focus went to its current cell whenever the
 // current cell moves, even when the program moves it while the keyboard is in
 // another field (lists, trees and tab strips ask first): the reader would
 // say the person is in the grid. Such a move is not told.
 void tellOnlyWhereTheKeyboardIs(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::Focus && event->child() >= 0) {
-    auto* view = qobject_cast<QAbstractItemView*>(event->object());
-    if (view && !view->hasFocus()) return;
+  if (auto* view = qobject_cast<QAbstractItemView*>(event->object())) {
+    if (event->type() == QAccessible::Focus && event->child() >= 0 && !view->hasFocus()) return;
+    if (AccessibleItemView* parts = viewOf(view)) parts->told();
   }
-  if (handedOn) {
+  if (handedOn && handingOn != event) {
+    handingOn = event;
     handedOn(event);
+    handingOn = nullptr;
     return;
   }
-  // The bridge takes what no handler takes.
+  // The bridge takes what no handler takes. The toolkit tells a grid of a
+  // change of its rows again on the way (its parts are let go twice: no
+  // harm), then hands the event to the bridge.
   QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
   QAccessible::installUpdateHandler(tellOnlyWhereTheKeyboardIs);
