@@ -2,7 +2,10 @@
 # Runs a command on an X display of its own: an Xvfb server on a free display
 # number, reachable only through its local socket and a cookie of this run
 # (xauth), stopped and cleaned away when the command ends. The command's exit
-# status is the script's.
+# status is the script's. The server is never reset: by default an X server
+# starts afresh each time its last client leaves, and while it does, a
+# client connecting is turned away (the accessibility bus's launcher opens
+# the display and leaves it just as the program under test connects).
 set -euo pipefail
 
 if [ $# -eq 0 ]; then
@@ -39,7 +42,7 @@ xauth -q -f "$work/server" add :0 . "$cookie"
 start_server() {
   rm -f "$work/display"
   mkfifo "$work/display"
-  Xvfb ":$1" -displayfd 3 -auth "$work/server" -nolisten tcp -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
+  Xvfb ":$1" -displayfd 3 -auth "$work/server" -nolisten tcp -noreset -screen 0 1280x800x24 3> "$work/display" 2> "$work/xvfb.log" &
   xvfb=$!
   exec 4< "$work/display"
   local started=0
