@@ -57,7 +57,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -396,10 +395,20 @@ bool readQuietStep(QWidget* window, const QuietStep& step) {
   if (!announce(step.window, step.keyboardOn + " focused")) return false;
   // Another value cell than the current one, as a loader moves it.
   const int row = grid->currentRow() + 1 < grid->rowCount() ? grid->currentRow() + 1 : 0;
-  const int column = std::max(grid->currentColumn(), grid->columnCount() - 1);
-  grid->setCurrentCell(row, column);
+  grid->setCurrentCell(row, grid->columnCount() - 1);
   settle();
   return announce(step.window, "the program moves " + step.movedGrid + "'s cell", nullptr, {}, nullptr, step.movedGrid);
+}
+
+// The window, opened again if a step closed it, in front and settled.
+QWidget* inFront(const testing::ProgramWindow& w) {
+  QWidget* open = ui::windows().find(QString::fromStdString(w.name));
+  if (!open) open = w.open();
+  if (!open) return nullptr;
+  open->show();
+  open->activateWindow();
+  settle();
+  return open;
 }
 
 std::string run(const std::set<std::string>& only) {
@@ -437,12 +446,8 @@ std::string run(const std::set<std::string>& only) {
       }
       for (const Road& road : boxRoads) {
         if (road.window != w.name) continue;
-        QPointer<QWidget> open = ui::windows().find(QString::fromStdString(w.name));
-        if (!open) open = w.open();
+        QPointer<QWidget> open = inFront(w);
         if (!open) continue;
-        open->show();
-        open->activateWindow();
-        settle();
         if (!readWhatOpens(w.name, road.what, open, [&] { road.step(open); })) {
           failure = "the reader stopped";
           break;
@@ -450,21 +455,14 @@ std::string run(const std::set<std::string>& only) {
       }
       for (const KeyStep& step : keySteps()) {
         if (step.window != w.name || !failure.empty()) continue;
-        QWidget* open = ui::windows().find(QString::fromStdString(w.name));
-        if (!open) open = w.open();
+        QWidget* open = inFront(w);
         if (!open) continue;
-        open->show();
-        open->activateWindow();
-        settle();
         if (!readKeyStep(open, step)) failure = "the reader stopped";
       }
       for (const QuietStep& step : quietSteps()) {
         if (step.window != w.name || !failure.empty()) continue;
-        QWidget* open = ui::windows().find(QString::fromStdString(w.name));
+        QWidget* open = inFront(w);
         if (!open) continue;
-        open->show();
-        open->activateWindow();
-        settle();
         if (!readQuietStep(open, step)) failure = "the reader stopped";
       }
       if (!failure.empty()) break;

@@ -203,8 +203,7 @@ class HeadingPart : public AccessiblePartOf<QAbstractItemView> {
     if (!header || section_ < 0) return {};
     const int at = header->sectionViewportPosition(section_);
     const int size = header->sectionSize(section_);
-    const QRect inHeader = across_ == Qt::Horizontal ? QRect(at, 0, size, header->height()) : QRect(0, at, header->width(), size);
-    return inHeader.translated(header->viewport()->mapToGlobal(QPoint(0, 0)));
+    return onScreen(header, across_ == Qt::Horizontal ? QRect(at, 0, size, header->height()) : QRect(0, at, header->width(), size));
   }
 
   QAccessible::State state() const override {
@@ -461,8 +460,7 @@ class AccessibleItemView : public QAccessibleWidget, public QAccessibleTableInte
 
   // The rows changed: every part is made again when next asked for. A
   // value changed moves nothing: the parts stay, the reader's hold on the
-  // focused one too.
-  // (The toolkit calls this again when the program hands a change on to the
+  // focused one too. (Called twice for a change the program hands on to the
   // bridge; see tellOnlyWhereTheKeyboardIs.)
   void modelChange(QAccessibleTableModelChangeEvent* event) override {
     if (event->modelChangeType() == QAccessibleTableModelChangeEvent::DataChanged) return;
