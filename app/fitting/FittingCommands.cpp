@@ -95,8 +95,6 @@ std::string screenText(int item) {
   return kScreens[item - 1].text;
 }
 
-int screenPage(int item) { return item < 1 || item > 4 ? -1 : kScreens[item - 1].page; }
-
 void showScreen(int item) {
   if (item < 1 || item > 4) return;
   const Screen& screen = kScreens[item - 1];

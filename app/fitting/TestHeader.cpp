@@ -133,10 +133,6 @@ void HAudiometer_Click() {
   if (pick(fittingWindowModel().HAudiometer, s.DSLInsCode_1, s.DSLAudiometerName)) s.DSLTestChanged = true;
 }
 
-void fillEmptyDate(std::string& pickerText) {
-  if (pickerText.empty()) pickerText = isoDateText(programClock().now());
-}
-
 void saveTypedOperator(const std::string& name) {
   try {
     if (name.empty()) return;

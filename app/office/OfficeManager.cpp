@@ -809,18 +809,6 @@ void OfficeManager::aidrepair_List() {
   else showNotInstalled("The records list");
 }
 
-bool OfficeManager::findClientOfAid(std::int64_t cliAidCode, AidOwner& owner) {
-  try {
-    if (auto found = ownerOfAid(*db_, cliAidCode)) {
-      owner = *found;
-      return true;
-    }
-  } catch (const jet::DbError& e) {
-    messageBox("findClientOfAid_Error: " + e.description());
-  }
-  return false;
-}
-
 namespace {
 
 void showBalance(FormControls& controls, const Balance& balance) {
