@@ -8,6 +8,7 @@
 #include "shell/ProgramFolder.h"
 #include "shell/ScriptedMessageBoxes.h"
 #include "shell/graph/GraphModels.h"
+#include "support/RecordedBeyondMarks.h"
 
 namespace orvalis::ansi {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(AnsiScreen, ResponseCurvesBridgeGapsAndSkipUntickedCurves) {
   ASSERT_FALSE(from100.empty());
   EXPECT_DOUBLE_EQ(from100.front().x1, 0.0);
   for (const GraphOp& l : from100) EXPECT_GE(std::min(l.x1, l.x2), 0.0) << "left of the axis";
-  for (const GraphOp& m : edge.beyondMarks()) EXPECT_GE(m.x1, 0.0) << "a mark left of the axis";
+  for (const GraphOp& m : testing::beyondMarksOf(edge)) EXPECT_GE(m.x1, 0.0) << "a mark left of the axis";
 }
 
 // An input/output curve whose 50 dB point lies 8 dB under the floor the
@@ -272,7 +273,7 @@ TEST_F(AnsiScreen, InputOutputCurvesStayInsideTheirGraph) {
   EXPECT_DOUBLE_EQ(low.front().y1, 50.0) << "comes in through the floor";
   for (const GraphOp& l : low) EXPECT_FALSE(l.y1 == 50 && l.y2 == 50 && l.x1 != l.x2) << "along the floor";
   std::vector<GraphOp> marks;
-  for (const GraphOp& m : canvas.beyondMarks())
+  for (const GraphOp& m : testing::beyondMarksOf(canvas))
     if (m.colour == screen.ioColours[0]) marks.push_back(m);
   ASSERT_EQ(marks.size(), 1u);
   EXPECT_DOUBLE_EQ(marks[0].x1, low.front().x1);

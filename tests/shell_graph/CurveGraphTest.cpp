@@ -9,6 +9,7 @@
 
 #include "shell/FrequencyAxis.h"
 #include "shell/ShellTables.h"
+#include "support/RecordedBeyondMarks.h"
 #include "support/TempProgramFolder.h"
 #include "shell/graph/CurveGraph.h"
 
@@ -181,7 +182,7 @@ TEST(CurveGraphDrawing, ALevelBeyondTheWindowIsMarkedOnItsEdgeNeverDrawnOnIt) {
     EXPECT_FALSE(l.y1 == 80 && l.y2 == 80 && l.x1 != l.x2) << "a line along the window's top";
   }
   // Out at 70 -> 90 dB half way, back at 90 -> 70 dB half way.
-  const auto marks = canvas.beyondMarks();
+  const auto marks = testing::beyondMarksOf(canvas);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_NEAR(marks[0].x1, (freqToX(1100) + freqToX(1200)) / 2, 0.5);
   EXPECT_NEAR(marks[1].x1, (freqToX(1300) + freqToX(1400)) / 2, 0.5);
@@ -204,7 +205,7 @@ TEST(CurveGraphDrawing, WhatLiesLeftOfTheAxisGivesNoBeyondMark) {
   g.window.vsbGraph.value = 120;  // 60 to 120 dB
   RecordingCanvas canvas;
   drawAnsiCurve(canvas, g.tables, g.window, 0, {});
-  EXPECT_TRUE(canvas.beyondMarks().empty());
+  EXPECT_TRUE(testing::beyondMarksOf(canvas).empty());
   const auto lines = canvas.lines(graphRgb(255, 0, 0));
   ASSERT_FALSE(lines.empty());
   double leftmost = 1e9;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "shell/graph/IOGraph.h"
+#include "support/RecordedBeyondMarks.h"
 
 namespace orvalis {
 namespace {
@@ -47,7 +48,7 @@ TEST(IOGraph, AnOutputBeyondTheAxisIsMarkedWhereTheCurveLeavesIt) {
   RecordingCanvas canvas;
   drawIOGraph(canvas, model);
   EXPECT_EQ(curveLines(canvas), (std::vector<std::array<double, 4>>{{1.5, 40, 2, 45}, {2, 45, 3, 55}}));
-  const auto marks = canvas.beyondMarks();
+  const auto marks = testing::beyondMarksOf(canvas);
   ASSERT_EQ(marks.size(), 2u);
   EXPECT_EQ(marks[0].x1, 1.5);
   EXPECT_EQ(marks[0].y1, 40);
