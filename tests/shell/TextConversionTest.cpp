@@ -27,6 +27,38 @@ TEST(NumberText, ShortestText) {
   EXPECT_EQ(singleText(-36.883f), "-36.883");
 }
 
+// A measured value is stored through one writer, as the number its window
+// shows; read back and saved again, it is stored as the same number. A value
+// an earlier ANSI session stored in the float's longer shortest form is read
+// as that float and stored again as shown.
+TEST(StoredMeasuredValue, IsStoredAsShownAndSavedAgainUnchanged) {
+  struct Case {
+    double measured;
+    double stored;
+  } cases[] = {
+      {62.38f, 62.38},         {22.4f, 22.4},           {98.88f, 98.88},       {0.1f, 0.1},
+      {-36.883f, -36.883},     {118.0f, 118},           {-999.0f, -999},       {1e-5f, 1e-5},
+      {100.0f / 3, 33.33333},  {2.0f / 3, 0.6666667},   {37.300003f, 37.3},    {0, 0},
+      {33.333332, 33.33333},   {45.666668, 45.66667},   {1048.5625f, 1048.562},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(numberText(c.measured));
+    EXPECT_EQ(singlePrecisionValue(c.measured), c.stored);
+    EXPECT_EQ(singlePrecisionValue(c.stored), c.stored) << "saved again, the value changed";
+  }
+
+  // Every level, gain, time and frequency in tenths and hundredths an
+  // instrument gives, and averages the windows work out from them.
+  int differ = 0;
+  for (int n = -20000; n <= 80000; ++n) {
+    for (float measured : {n / 100.0f, n / 10.0f, (n / 100.0f + 0.07f) / 3.0f}) {
+      const double stored = singlePrecisionValue(measured);
+      if (stored != *parseNumber(singleText(measured)) || singlePrecisionValue(stored) != stored) ++differ;
+    }
+  }
+  EXPECT_EQ(differ, 0) << "values stored as another number than shown, or changed when saved again";
+}
+
 TEST(NumberText, FormatPatterns) {
   struct Case {
     double value;
