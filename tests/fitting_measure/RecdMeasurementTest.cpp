@@ -8,6 +8,7 @@
 
 #include "MeasureFixture.h"
 #include "fitting/measure/RecdMeasurement.h"
+#include "fitting/measure/SourceLevel.h"
 #include "panel/FrontPanel.h"
 #include "shell/ProgramFolder.h"
 #include "support/BoundByFilePermissions.h"
@@ -221,8 +222,8 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key));
-  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptLevelKey(key));
+  for (char key : {'0', '9'}) EXPECT_TRUE(acceptSourceLevelKey(key));
+  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptSourceLevelKey(key));
   struct Case {
     const char* text;
     void (*move)(int);

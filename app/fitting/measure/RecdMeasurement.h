@@ -75,8 +75,8 @@ void writeRECDToDSL();
 // The closing questions; true when the window may close.
 bool RECDTest_Exit();
 
-// Source-level entry: digits only; 50 to 70 on leaving; spin steps of 5.
-bool acceptLevelKey(char key);
+// The source-level boxes (0 real ear, 1 coupler), by the one source-level
+// rule of the real-ear windows (SourceLevel.h).
 void levelLostFocus(int index);
 void levelSpinDown(int index);
 void levelSpinUp(int index);
