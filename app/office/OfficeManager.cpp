@@ -14,6 +14,7 @@
 #include "office/Money.h"
 #include "office/OfficeState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/SettingsReaders.h"
 #include "shell/ShellState.h"
@@ -55,8 +56,7 @@ std::string OfficeManager::dateText(const std::string& iso) const {
   if (iso.empty()) return {};
   auto when = parseDateText(iso);
   if (!when) return iso;
-  const std::string& format = shellState().generalDateFormat;
-  return formatDateTime(*when, format.empty() ? std::string(kDefaultDateFormat) : format);
+  return generalDateText(*when);
 }
 
 void OfficeManager::openSources() {

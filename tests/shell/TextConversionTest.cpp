@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
+#include "shell/ShellState.h"
+#include "shell/ShellTables.h"
 #include "shell/TextConversion.h"
 
 using namespace orvalis;
@@ -178,6 +181,29 @@ TEST(DateText, FormatsOfTheSettings) {
   EXPECT_EQ(generalDateFormatIndex("dd/mm/yyyy"), 4);
   EXPECT_EQ(kGeneralDateFormats[4].displayPattern, "dd/MM/yyy");
   EXPECT_EQ(generalDateFormatIndex("yyyy-mm-dd"), -1);
+}
+
+// Every window, list, report and log shows a date and a time through the
+// settings' general formats, the defaults standing in where none is set.
+TEST(DateText, TheGeneralFormatsOrTheirDefaults) {
+  const LocalDateTime when{2003, 2, 14, 9, 5, 7, 0};
+  const ShellState savedState = shellState();
+  const std::string savedTime = shellTables().generalTimeFormat;
+  struct Case {
+    const char* dateFormat;
+    const char* timeFormat;
+    const char* date;
+    const char* time;
+  } cases[] = {{"dd/mm/yyyy", "hh:nn:ss", "14/02/2003", "09:05:07"}, {"", "", "2003/02/14", "09:05"}};
+  for (const Case& c : cases) {
+    shellState().generalDateFormat = c.dateFormat;
+    shellTables().generalTimeFormat = c.timeFormat;
+    EXPECT_EQ(generalDateText(when), c.date) << c.dateFormat;
+    EXPECT_EQ(generalTimeText(when), c.time) << c.timeFormat;
+    EXPECT_EQ(parseDateText(generalDateText(when), generalDateFormatText())->day, 14) << c.dateFormat;
+  }
+  shellState() = savedState;
+  shellTables().generalTimeFormat = savedTime;
 }
 
 TEST(DateText, ReadingDatesBack) {

@@ -11,6 +11,7 @@
 #include "testmenu/OutlineBuilder.h"
 #include "testmenu/TestMenuState.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -115,10 +116,8 @@ NewTestRow startNewTestRow(std::int32_t testState) {
   CouplerWindows& cw = couplerWindows();
   // The new test's row is dated now, as the window shows it from here on.
   const LocalDateTime now = programClock().now();
-  const std::string& dateFormat = shellState().generalDateFormat;
-  const std::string& timeFormat = shellTables().generalTimeFormat;
-  cw.testWindow.boxes["HDate"] = formatDateTime(now, dateFormat.empty() ? kDefaultDateFormat : std::string_view(dateFormat));
-  cw.testWindow.boxes["HTime"] = formatDateTime(now, timeFormat.empty() ? kDefaultTimeFormat : std::string_view(timeFormat));
+  cw.testWindow.boxes["HDate"] = generalDateText(now);
+  cw.testWindow.boxes["HTime"] = generalTimeText(now);
   NewTestRow row;
   row.cliCode = cw.clientCode;
   row.cliAidCode = cw.aidCode;

@@ -1,6 +1,7 @@
 #include "coupler/response/ResponseSaver.h"
 #include "coupler/StoredCurveRows.h"
 #include "coupler/StoredNumbers.h"
+#include "shell/GeneralFormats.h"
 #include "shell/TextCut.h"
 
 #include <exception>
@@ -186,10 +187,8 @@ bool saveSingleTestAsNew(ResponseTest& w) {
     });
     if (!written) return false;
     // The window shows the moment it was stored, in the general formats.
-    const std::string& df = shellState().generalDateFormat;
-    const std::string& tf = shellTables().generalTimeFormat;
-    w.boxes["HDate"] = formatDateTime(now, df.empty() ? kDefaultDateFormat : std::string_view(df));
-    w.boxes["HTime"] = formatDateTime(now, tf.empty() ? kDefaultTimeFormat : std::string_view(tf));
+    w.boxes["HDate"] = generalDateText(now);
+    w.boxes["HTime"] = generalTimeText(now);
     w.storedTestCode = tst;
     navigator::testMenuState().currentTestCode = tst;
     w.testSavedFlag = true;

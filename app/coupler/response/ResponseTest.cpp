@@ -10,6 +10,7 @@
 #include "coupler/response/ResponseSaver.h"
 #include "db/OfficeDatabaseFile.h"
 #include "shell/Clock.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/ShellTables.h"
@@ -36,21 +37,6 @@ class SuppressEvents {
  private:
   bool saved_;
 };
-
-std::string dateFormat() {
-  const std::string& f = shellState().generalDateFormat;
-  return f.empty() ? std::string(kDefaultDateFormat) : f;
-}
-std::string timeFormat() {
-  const std::string& f = shellTables().generalTimeFormat;
-  return f.empty() ? std::string(kDefaultTimeFormat) : f;
-}
-
-void stampNow(ResponseTest& w) {
-  const LocalDateTime now = programClock().now();
-  w.boxes["HDate"] = formatDateTime(now, dateFormat());
-  w.boxes["HTime"] = formatDateTime(now, timeFormat());
-}
 
 template <class F>
 void skipping(F f) {
@@ -80,6 +66,12 @@ ResponseTest& responseWindow() {
 bool& newResponseTestFlag() { return navigator::testMenuState().newResponseTestFlag; }
 
 // ---- load and layout -----------------------------------------------------------
+
+void stampNow(ResponseTest& w) {
+  const LocalDateTime now = programClock().now();
+  w.boxes["HDate"] = generalDateText(now);
+  w.boxes["HTime"] = generalTimeText(now);
+}
 
 void makeProbeFrm(ResponseTest& w) {
   TestDataWindowModel& c = w.curves;
@@ -171,7 +163,7 @@ void describeWindowAid(ResponseTest& w) {
         if (present("CliBirthDate")) {
           const std::string stored = r["CliBirthDate"].asText();
           const auto when = parseDateText(stored);
-          w.boxes["HBirthD"] = when ? formatDateTime(*when, dateFormat()) : stored;
+          w.boxes["HBirthD"] = when ? generalDateText(*when) : stored;
           client += ". D.O.B. : " + w.boxes["HBirthD"];
         }
         if (!r["AidModel"].isNull()) {

@@ -1,6 +1,7 @@
 #include "office/lists/CriteriaBuilder.h"
 
 #include "office/lists/RecordsList.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -25,7 +26,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
   // The list kind is read again at each Apply to find the date rows.
   const int kind = listKindOf(list.TableText());
   const std::array<bool, kCriteriaRows> dateRows = kind >= 0 ? listKind(kind).dateRows : dateRows_;
-  const std::string& format = shellState().generalDateFormat;
+  const std::string format = generalDateFormatText();
   std::vector<db::CriteriaGroup> groups;
   for (int r = 0; r < kCriteriaRows; ++r) {
     const auto row = static_cast<std::size_t>(r);
@@ -44,7 +45,7 @@ std::optional<std::vector<db::CriteriaGroup>> CriteriaBuilder::RunCriter(const R
       c.column = field;
       c.comparison = *db::parseComparison(kComparisons[static_cast<std::size_t>(comparison[b])]);
       if (dateRows[row]) {
-        auto when = parseDateText(values[b], format.empty() ? std::string(kDefaultDateFormat) : format);
+        auto when = parseDateText(values[b], format);
         if (!when) {
           messageBox("oldRunCriter_Error: Type mismatch. 13");
           return std::nullopt;

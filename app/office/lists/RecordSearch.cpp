@@ -3,6 +3,7 @@
 #include "jet/DbError.h"
 #include "office/OfficeManager.h"
 #include "office/lists/ListKinds.h"
+#include "shell/GeneralFormats.h"
 #include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "shell/TextConversion.h"
@@ -231,7 +232,7 @@ void RecordSearch::boxChanged(int index, const std::string& text) {
 bool RecordSearch::run(bool prefix) {
   const SearchKindTable* table = searchKindTable(kind_);
   if (!table || !db_) return false;
-  const std::string& format = shellState().generalDateFormat;
+  const std::string format = generalDateFormatText();
   std::vector<db::Criterion> criteria;
   for (std::size_t i = 0; i < 6; ++i) {
     const std::string& text = boxes[i];
@@ -239,7 +240,7 @@ bool RecordSearch::run(bool prefix) {
     if (text.empty() || box.column.empty()) continue;
     if (box.date) {
       // A date box takes part once its text is a whole date.
-      auto when = parseDateText(text, format.empty() ? std::string(kDefaultDateFormat) : format);
+      auto when = parseDateText(text, format);
       if (!when) continue;
       criteria.push_back({box.column, db::Comparison::Equal, jet::Value(isoDateText(*when))});
     } else {
