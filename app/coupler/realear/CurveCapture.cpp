@@ -370,11 +370,8 @@ bool GetRtCrv(ResponseTest& w) {
       box.caption = label;
       box.visible = true;
       {
-        bool& quiet = graphEventFlags().suppressControlEvents;
-        const bool saved = quiet;
-        quiet = true;
+        QuietGraphControls quiet;
         box.ticked = true;
-        quiet = saved;
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;

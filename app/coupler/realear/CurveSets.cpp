@@ -154,11 +154,8 @@ void readSet(ResponseTest& w, bool visibleSpeech, const char* errorPrefix) {
         CurveCheckBox& box = w.graph.crLbl1[static_cast<std::size_t>(n - 1)];
         box.caption = text;
         box.visible = true;
-        bool& quiet = graphEventFlags().suppressControlEvents;
-        const bool saved = quiet;
-        quiet = true;
+        QuietGraphControls quiet;
         box.ticked = true;
-        quiet = saved;
       }
       w.curvesChangedFlag = true;
       w.testSavedFlag = false;

@@ -26,18 +26,6 @@ namespace orvalis::response {
 
 namespace {
 
-bool& suppressing() { return graphEventFlags().suppressControlEvents; }
-
-// Sets the event-suppression flag for a scope and puts back what it held.
-class SuppressEvents {
- public:
-  SuppressEvents() : saved_(suppressing()) { suppressing() = true; }
-  ~SuppressEvents() { suppressing() = saved_; }
-
- private:
-  bool saved_;
-};
-
 template <class F>
 void skipping(F f) {
   try {
@@ -112,7 +100,7 @@ void makeProbeFrm(ResponseTest& w) {
 }
 
 void initializeNewTest(ResponseTest& w) {
-  SuppressEvents quiet;
+  QuietGraphControls quiet;
   try {
     w.graph.connectedLive = false;
     w.curvesChangedFlag = false;
@@ -192,7 +180,7 @@ void loadResponseWindow(ResponseTest& w, std::int32_t kind, bool newTest, std::i
   GraphCanvas* canvas = w.attachedCanvas;
   w = ResponseTest{};
   w.attachedCanvas = canvas;
-  SuppressEvents quiet;
+  QuietGraphControls quiet;
   try {
     HourglassScope busy;
     const std::vector<ColourValue> colours = GetCurveColors(kSlots, kScreenResponseCurves);
@@ -233,7 +221,7 @@ void SetRespGraphYLabels(ResponseTest& w) { orvalis::SetRespGraphYLabels(w.canva
 void slotBoxClicked(ResponseTest& w, int slot, bool ticked) {
   if (slot < 0 || slot >= kSlots) return;
   w.graph.crLbl1[static_cast<std::size_t>(slot)].ticked = ticked;
-  if (suppressing()) return;
+  if (graphEventFlags().suppressControlEvents) return;
   w.selectedSlot = slot;
   // While the live reading runs it draws; the click only records the slot.
   if (w.graph.connectedLive) return;
@@ -243,7 +231,7 @@ void slotBoxClicked(ResponseTest& w, int slot, bool ticked) {
 
 void vsbGraphChange(ResponseTest& w, int value) {
   w.graph.vsbGraph.value = value;
-  if (suppressing() || w.graph.connectedLive) return;
+  if (graphEventFlags().suppressControlEvents || w.graph.connectedLive) return;
   try {
     const int v = 10 * static_cast<int>(roundToEvenWhole(value / 10.0));
     if (w.graph.vsbGraph.max <= v && v <= w.graph.vsbGraph.min) w.graph.vsbGraph.value = v;
@@ -295,7 +283,7 @@ void centerOnGraph(ResponseTest& w) {
 
 void curveNumbersClicked(ResponseTest& w, bool ticked) {
   w.graph.crvNum = ticked;
-  if (suppressing()) return;
+  if (graphEventFlags().suppressControlEvents) return;
   if (!graphEventFlags().curveReadInProgress) SetRange3(w);
 }
 
