@@ -10,9 +10,11 @@
 // act on a window behind. Exits 0 when every window had it, 1 naming those
 // that did not.
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
 
 #include "shell/windows/FormMain1.h"
@@ -56,8 +58,12 @@ class ShowOrder : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && watched->isWidgetType() && takesTheKeyboard(static_cast<QWidget*>(watched)))
-      shown_[static_cast<QWidget*>(watched)] = ++clock_;
+    if (!watched->isWidgetType() || !takesTheKeyboard(static_cast<QWidget*>(watched))) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    // A window shown and sent behind the others at once (the main menu
+    // behind the Office Manager) is not the one in front.
+    if (event->type() == QEvent::Show) shown_[w] = ++clock_;
+    if (event->type() == QEvent::ZOrderChange && w->property(ui::kSentToBackProperty).toBool()) shown_[w] = 0;
     return false;
   }
 
@@ -124,14 +130,19 @@ std::string keyboardStaysIn(QWidget* window) {
   if (std::string failure = press(Qt::Key_Tab); !failure.empty()) return failure;
   settle();
   if (!hasTheKeyboard(window)) return "Tab in " + describe(window) + " took the keyboard to " + describe(keyboardWindow());
-  if (QApplication::focusWidget() == before && window->findChildren<QWidget*>().size() > 2)
-    return "Tab did not move within " + describe(window);
+  int stops = 0;
+  for (QWidget* w : window->findChildren<QWidget*>())
+    stops += w->window() == window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+             w->isVisible() && w->isEnabled();
+  if (QApplication::focusWidget() == before && stops > 1)
+    return "Tab did not move within " + describe(window) + " from " +
+           (before ? before->objectName().toStdString() : std::string("nothing"));
   return {};
 }
 
 // Tab until the control named `control` has the focus.
 std::string tabTo(const QString& control) {
-  for (int i = 0; i < 80; ++i) {
+  for (int i = 0; i < 200; ++i) {
     QWidget* focus = QApplication::focusWidget();
     if (focus && focus->objectName() == control) return {};
     if (std::string failure = press(Qt::Key_Tab); !failure.empty()) return failure;
@@ -163,6 +174,21 @@ std::string downToOutlineLine(bool aids, int level, std::int64_t key) {
   return "Down never reached the row";
 }
 
+// The window's Exit, as a person gives it from the keyboard: its Ctrl+E
+// where its menu offers one, else its File menu opened from the menu bar
+// (Alt, then Down) and its last entry, Exit, chosen (Up, Return).
+std::string leave() {
+  QWidget* window = keyboardWindow();
+  if (!window) return "no window has the keyboard";
+  bool ctrlE = false;
+  for (QAction* a : window->findChildren<QAction*>())
+    ctrlE = ctrlE || (a->shortcut() == QKeySequence("Ctrl+E") && a->isEnabled());
+  if (ctrlE) return press(Qt::Key_E, Qt::ControlModifier);
+  for (Qt::Key key : {Qt::Key_Alt, Qt::Key_Down, Qt::Key_Up, Qt::Key_Return})
+    if (std::string failure = press(key); !failure.empty()) return failure;
+  return {};
+}
+
 // A step: keys a person presses, and the window that must have the keyboard
 // afterwards: the window the keys opened (the newest one shown), or, for a
 // step back, the window named.
@@ -170,6 +196,9 @@ struct Step {
   std::string what;
   std::function<std::string()> keys;
   QString backTo = {};
+  // A modal window: its keys wait until it closes, so it is read, and left
+  // by its Exit, while they wait.
+  bool modal = false;
 };
 
 std::string run() {
@@ -210,6 +239,8 @@ std::string run() {
       {"the test menu, from the main menu by Ctrl+T", ctrl(Qt::Key_T)},
       {"Client Tests, by Ctrl+I, the client's row and Ctrl+N", then({ctrl(Qt::Key_I), onClient, ctrl(Qt::Key_N)})},
       {"the DSL/NAL Test, by Tab and Down to it and Return", choose("ListView1", "DSL/NAL Test")},
+      {"Get RECD, by Tab to its button and Space", pressButton("SSCommand5")},
+      {"back from Get RECD by its Exit", leave, ui::kFittingWindow},
       {"back from the DSL/NAL Test by Ctrl+E", ctrl(Qt::Key_E), "frmujotest"},
       {"Client Tests again, by Ctrl+N", ctrl(Qt::Key_N)},
       {"the Audiometric Test, by Tab and Down to it and Return", choose("ListView1", "Audiometric Test")},
@@ -221,7 +252,12 @@ std::string run() {
     steps.push_back({"Hearing Aid Tests, by Ctrl+H, the aid's row and Ctrl+N",
                      then({ctrl(Qt::Key_H), onAid, ctrl(Qt::Key_N)})});
     steps.push_back({"the " + text.toStdString() + ", by Tab and Down to it and Return", choose("ListView1", text)});
-    steps.push_back({"back from the " + text.toStdString() + " by Ctrl+E", ctrl(Qt::Key_E), "frmujotest"});
+    if (text == "IEC Test") {
+      // The curve data, from the tool bar's Data (Ctrl+D), and back.
+      steps.push_back({"the IEC test's curve data, by Ctrl+D", ctrl(Qt::Key_D)});
+      steps.push_back({"back from the curve data by its Exit", leave, ui::kCouplerTestWindow});
+    }
+    steps.push_back({"back from the " + text.toStdString() + " by its Exit", leave, "frmujotest"});
   }
   const std::vector<Step> office_steps = {
       {"the main menu, from the test menu by Ctrl+W", ctrl(Qt::Key_W)},
@@ -232,6 +268,8 @@ std::string run() {
       {"back from the quick entry of a hearing aid by Escape", keys({{Qt::Key_Escape, {}}}), "OfficeMenuFrm"},
       {"the Office Manager, by Ctrl+F", ctrl(Qt::Key_F)},
       {"Client Services, by Tab to its button and Space", pressButton("SSCommand10")},
+      {"a new charge or payment, by Tab to ADD and Space", pressButton("SSCommand11"), {}, true},
+      {"back from the new charge or payment by its Exit", [] { return std::string(); }, "CliServicesForm"},
       {"back from Client Services by Ctrl+E", ctrl(Qt::Key_E), ui::kOfficeManagerWindow},
   };
   steps.insert(steps.end(), office_steps.begin(), office_steps.end());
@@ -241,19 +279,46 @@ std::string run() {
     without.push_back("the main menu as the program starts: " + first);
   for (const Step& step : steps) {
     const std::set<QWidget*> before = visibleWindows();
+    std::string modalResult;
+    std::string modalFront;
+    QTimer watch;
+    if (step.modal) {
+      watch.setInterval(20);
+      QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || before.count(modal) || !modal->isVisible()) return;
+        watch.stop();
+        modalFront = describe(modal);
+        modalResult = keyboardStaysIn(modal);
+        if (modalResult.empty()) modalResult = leave();
+        if (!modalResult.empty() && modal->isVisible()) modal->close();
+      });
+      watch.start();
+    }
     if (std::string broken = step.keys(); !broken.empty()) {
       without.push_back(step.what + ": " + broken);
       break;
     }
     QWidget* front = nullptr;
+    if (step.modal) {
+      watch.stop();
+      const std::string result = !modalFront.empty() ? modalResult : std::string("no modal window opened");
+      std::cout << step.what << ": " << (result.empty() ? "the keyboard was in " + modalFront : result)
+                << std::endl;
+      if (!result.empty()) without.push_back(step.what + ": " + result);
+      continue;
+    }
     if (!step.backTo.isEmpty()) {
       front = ui::windows().find(step.backTo);
+      for (QWidget* w : visibleWindows())
+        if (!front && w->objectName() == step.backTo) front = w;
     } else {
       // The newest window shown that was not on the screen before the step.
       static_cast<void>(QTest::qWaitFor(
           [&] {
             for (QWidget* w : visibleWindows())
-              if (!before.count(w) && (!front || order.shownAt(w) > order.shownAt(front))) front = w;
+              if (!before.count(w) && order.shownAt(w) > 0 && (!front || order.shownAt(w) > order.shownAt(front)))
+                front = w;
             return front != nullptr;
           },
           kGuardMs));

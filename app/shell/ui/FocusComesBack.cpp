@@ -40,6 +40,7 @@ class KeyboardComesBack : public QObject {
       case QEvent::Show:
         ++shown_;
         cameForward(w);
+        frontTakesTheKeyboard();
         break;
       case QEvent::ZOrderChange:
         // Sent behind the others (the main menu behind the window it
@@ -102,6 +103,29 @@ class KeyboardComesBack : public QObject {
     return front;
   }
 
+  // The window the program shows in front takes the keyboard once the
+  // events of its showing have run (a window shown and sent behind at once,
+  // or one shown behind a modal box, does not), as a window manager gives
+  // it; with none, a window shown while the one with the keyboard hides
+  // would leave it nowhere, or with whatever window the pointer is over.
+  void frontTakesTheKeyboard() {
+    if (frontPending_) return;
+    frontPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      frontPending_ = false;
+      QWidget* front = nullptr;
+      long long at = 0;
+      for (const Place& p : places_)
+        if (p.window && p.window->isVisible() && p.cameForwardAt > at) {
+          front = p.window;
+          at = p.cameForwardAt;
+        }
+      if (!front || QApplication::activeWindow() == front) return;
+      if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != front) return;
+      front->activateWindow();
+    });
+  }
+
   // The window in front of the one gone, else its owner, else the window
   // active before it.
   QWidget* cameFrom(QWidget* gone) {
@@ -136,6 +160,7 @@ class KeyboardComesBack : public QObject {
   long long clock_ = 0;
   // Windows shown so far.
   int shown_ = 0;
+  bool frontPending_ = false;
 };
 
 }  // namespace
