@@ -260,9 +260,9 @@ def read_view(harness):
     "", {extents: (control name, own caption, value)}, the control whose
     change the reader must have been told or None, the title of the window
     that must have the focus back after a box or None, the grid the reader
-    must not have been told the focus went into or None) or None at the
-    end."""
-    window = view = title = told = focus_back = quiet = None
+    must not have been told the focus went into or None, the grid a key took
+    the keyboard into or None) or None at the end."""
+    window = view = title = told = focus_back = quiet = arrived = None
     controls = {}
     for line in harness.stdout:
         parts = line.rstrip("\n").split("\t")
@@ -270,7 +270,8 @@ def read_view(harness):
             return None
         if parts[0] == "VIEW":
             parts += [""] * (4 - len(parts))
-            window, view, title, controls, told, focus_back, quiet = parts[1], parts[2], parts[3], {}, None, None, None
+            window, view, title, controls = parts[1], parts[2], parts[3], {}
+            told = focus_back = quiet = arrived = None
         elif parts[0] == "CONTROL":
             parts += [""] * (8 - len(parts))
             controls[tuple(int(v) for v in parts[2:6])] = (parts[1], parts[6], parts[7])
@@ -280,8 +281,10 @@ def read_view(harness):
             focus_back = parts[1]
         elif parts[0] == "QUIET":
             quiet = parts[1]
+        elif parts[0] == "ARRIVED":
+            arrived = parts[1]
         elif parts[0] == "READY":
-            return window, view, title, controls, told, focus_back, quiet
+            return window, view, title, controls, told, focus_back, quiet, arrived
     return None
 
 
@@ -377,6 +380,35 @@ def value_failures(window, view, where, role, read, controls, control):
     return []
 
 
+def header_names(node, rows):
+    """The names of a grid cell's row (or column) headings, as a reader
+    says them with the cell; [] for anything else. Read from the cell where
+    the bridge offers its headings, else from its grid by its row and column."""
+    try:
+        interfaces = node.get_interfaces()
+        if "TableCell" in interfaces:
+            cells = (Atspi.TableCell.get_row_header_cells(node) if rows
+                     else Atspi.TableCell.get_column_header_cells(node)) or []
+            return [n for n in ((c.get_name() or "").strip() for c in cells) if n]
+        grid = node.get_parent()
+        if grid is None or "Table" not in grid.get_interfaces():
+            return []
+        index = node.get_index_in_parent()
+        if rows:
+            row = Atspi.Table.get_row_at_index(grid, index)
+            heading = Atspi.Table.get_row_header(grid, row)
+            text = (heading.get_name() if heading is not None else "") or Atspi.Table.get_row_description(grid, row)
+        else:
+            column = Atspi.Table.get_column_at_index(grid, index)
+            heading = Atspi.Table.get_column_header(grid, column)
+            text = (heading.get_name() if heading is not None else "") or \
+                Atspi.Table.get_column_description(grid, column)
+        text = (text or "").strip()
+        return [text] if text else []
+    except GLib.Error:
+        return []
+
+
 class Heard:
     """What the reader is told, as it comes: (the place of what it is told
     of, the text it holds now), for each change of text, and for each move of
@@ -386,6 +418,9 @@ class Heard:
     def __init__(self):
         self.told = []
         self.focus_moves = []
+        # (place, name, role, row headings, column headings) of each part the
+        # focus moved to, in order.
+        self.focus_parts = []
         self.listener = Atspi.EventListener.new(self.hear)
         self.listener.register("object:text-changed:insert")
         self.listener.register("object:state-changed:focused")
@@ -402,6 +437,8 @@ class Heard:
             self.told.append(((r.x, r.y, r.width, r.height), text))
             if event.type.startswith("object:state-changed"):
                 self.focus_moves.append(((r.x, r.y, r.width, r.height), text))
+                self.focus_parts.append(((r.x, r.y, r.width, r.height), text, event.source.get_role_name(),
+                                         header_names(event.source, True), header_names(event.source, False)))
         except GLib.Error:
             pass
 
@@ -414,6 +451,7 @@ class Heard:
         self.listen()
         self.told.clear()
         self.focus_moves.clear()
+        self.focus_parts.clear()
 
     def was_told(self, names, control, value):
         return any(control_at(names, place) == control and text.strip() == value.strip() for place, text in self.told)
@@ -448,6 +486,33 @@ def quiet_failures(window, view, quiet, controls, heard):
             f"is elsewhere" for place, text in heard.focus_moves if control_at(names, place) == quiet]
 
 
+def arrived_failures(window, view, grid, controls, heard):
+    """Whether the reader, after a key took the keyboard into `grid`, was told
+    the focus went to a cell of it, with its row and column headings, and was
+    told nothing else of the grid (the table itself) after that."""
+    names = {place: control for place, (control, _, _) in controls.items()}
+    waited = time.monotonic() + QUIET_SECONDS
+    while time.monotonic() < waited:
+        heard.listen()
+        time.sleep(0.1)
+    told = [part for part in heard.focus_parts if control_at(names, part[0]) == grid]
+    if not told:
+        return [f"{window} ({view}): the keyboard went into {grid} and the reader was told nothing of it "
+                f"(told of {', '.join(repr(part[1]) + ' (' + part[2] + ')' for part in heard.focus_parts) or 'nothing'})"]
+    failures = []
+    for place, name, role, rows, columns in told:
+        if role != "table cell":
+            failures.append(f"{window} ({view}): the keyboard went into {grid}, and the reader was told of "
+                            f"'{name}' ({role}), not of a cell")
+        elif not rows or not columns:
+            failures.append(f"{window} ({view}): the reader was told of the cell '{name}' of {grid} without its "
+                            f"{'row' if not rows else 'column'} heading")
+    if control_at(names, heard.focus_parts[-1][0]) != grid:
+        failures.append(f"{window} ({view}): the keyboard went into {grid}, but the reader was last told of "
+                        f"'{heard.focus_parts[-1][1]}'")
+    return failures
+
+
 def focused_in(reading, title):
     """Whether a named control of the window of that title has the focus."""
     frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
@@ -472,7 +537,7 @@ def main():
             announced = read_view(harness)
             if announced is None:
                 break
-            window, view, title, controls, told, focus_back, quiet = announced
+            window, view, title, controls, told, focus_back, quiet, arrived = announced
             views += 1
             deadline = time.monotonic() + WINDOW_WAIT_SECONDS
             if app is None:
@@ -500,7 +565,7 @@ def main():
                     again = read_view(harness)
                     if again is None:
                         break
-                    window, view, title, controls, told, focus_back, quiet = again
+                    window, view, title, controls, told, focus_back, quiet, arrived = again
                     asked = time.monotonic()
                     continue
                 time.sleep(0.2)
@@ -514,6 +579,8 @@ def main():
                 failures += told_failures(window, view, told, controls, before, heard, deadline)
             if quiet:
                 failures += quiet_failures(window, view, quiet, controls, heard)
+            if arrived:
+                failures += arrived_failures(window, view, arrived, controls, heard)
             before = {control: value for control, _, value in controls.values()}
             heard.forget()
             harness.stdin.write("next\n")
