@@ -168,6 +168,8 @@ class Reading:
         # (frame, holder's name, holder's role, part's name, part's role) of
         # the parts read focused in a holder that has not got the keyboard.
         self.stray_focus = []
+        # (frame, name, node) of every showing grid.
+        self.grids = []
         # The caption words and the title of each frame.
         self.captions = {}
         self.titles = {}
@@ -208,6 +210,8 @@ def read_application(app):
                     p = states(part)
                     if p.contains(Atspi.StateType.FOCUSABLE) or p.contains(Atspi.StateType.FOCUSED):
                         reading.inner_stops.append((frame, name, part.get_role_name()))
+            if role == Atspi.Role.TABLE:
+                reading.grids.append((frame, name, node))
             if role in PART_FOCUS_HOLDERS and not s.contains(Atspi.StateType.FOCUSED):
                 for i in range(min(node.get_child_count(), PARTS_READ)):
                     part = node.get_child_at_index(i)
@@ -513,6 +517,56 @@ def arrived_failures(window, view, grid, controls, heard):
     return failures
 
 
+# The cells read of each grid for their headings (each costs the bus a few
+# questions): the first rows and columns, where every kind of cell a grid has
+# stands.
+CELLS_READ = 60
+GRID_ROWS_READ = 12
+GRID_COLUMNS_READ = 16
+
+
+def places_itself(column_heading):
+    """Whether a column's cells are the rows' places themselves (frequencies,
+    input levels), and so need no row heading of their own."""
+    folded = column_heading.lower()
+    return "hz" in folded or "freq" in folded or re.search(r"(^|\s)in\s*\(", folded) is not None
+
+
+def grid_failures(window, view, frames, reading):
+    """The value cells of the grids shown that a reader would hear without
+    their column heading, or without a row heading where the column does not
+    itself say the row's place."""
+    failures = []
+    for frame, name, grid in reading.grids:
+        if frame not in frames:
+            continue
+        try:
+            rows = min(Atspi.Table.get_n_rows(grid), GRID_ROWS_READ)
+            columns = min(Atspi.Table.get_n_columns(grid), GRID_COLUMNS_READ)
+            read = 0
+            for r in range(rows):
+                for c in range(columns):
+                    if read >= CELLS_READ:
+                        break
+                    cell = Atspi.Table.get_accessible_at(grid, r, c)
+                    if cell is None or not states(cell).contains(Atspi.StateType.SELECTABLE):
+                        continue
+                    text = (cell.get_name() or "").strip()
+                    if not text:
+                        continue
+                    read += 1
+                    column = header_names(cell, False)
+                    row = header_names(cell, True)
+                    if not column:
+                        failures.append(f"{window} ({view}): the cell '{text}' of the grid '{name}' has no column heading")
+                    elif not row and not places_itself(column[0]) and "," not in text:
+                        failures.append(f"{window} ({view}): the cell '{text}' under '{column[0]}' of the grid '{name}' "
+                                        f"has no row heading")
+        except GLib.Error:
+            continue
+    return failures
+
+
 def focused_in(reading, title):
     """Whether a named control of the window of that title has the focus."""
     frames = {frame for frame, t in reading.titles.items() if t == title.strip()}
@@ -575,6 +629,9 @@ def main():
                 failures.append(f"{window} ({view}): the box closed and the focus is nowhere: no control of "
                                 f"'{focus_back}' has it")
             failures += check_view(window, view, title, controls, reading)
+            if view == "as it opens" or view.startswith("page "):
+                names = {place: control for place, (control, _, _) in controls.items()}
+                failures += grid_failures(window, view, frames_of(title, names, reading), reading)
             if told:
                 failures += told_failures(window, view, told, controls, before, heard, deadline)
             if quiet:
