@@ -83,14 +83,28 @@ bool checkPhoneFormat(const std::string& phone) {
   return true;
 }
 
+namespace {
+
+bool namesGiven(const ClientTransferRecord& record) {
+  if (!record.name.empty() && !record.lastName.empty()) return true;
+  messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+             "Can Not Save to Orvalis");
+  return false;
+}
+
+std::int32_t reportStoreFailure() {
+  const Failure failure = currentFailure();
+  messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " + std::to_string(failure.number) +
+             ". " + failure.description);
+  return kNoOfficeClient;
+}
+
+}  // namespace
+
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts) {
   HourglassScope busy;
-  if (record.name.empty() || record.lastName.empty()) {
-    messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
-               "Can Not Save to Orvalis");
-    return kNoOfficeClient;
-  }
+  if (!namesGiven(record)) return kNoOfficeClient;
   try {
     auto db = openOfficeDatabase(variant);
     jet::Transaction transaction(*db);
@@ -114,10 +128,22 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
   } catch (...) {
-    const Failure failure = currentFailure();
-    messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " +
-               std::to_string(failure.number) + ". " + failure.description);
-    return kNoOfficeClient;
+    return reportStoreFailure();
+  }
+}
+
+std::int32_t AddClientToOrvalis(const ClientTransferRecord& record, const OfficeVariant& variant,
+                                std::vector<CutClientText>* cuts) {
+  HourglassScope busy;
+  if (!namesGiven(record)) return kNoOfficeClient;
+  try {
+    auto db = openOfficeDatabase(variant);
+    jet::Transaction transaction(*db);
+    const std::int32_t code = insertClient(*db, record, variant, cuts);
+    transaction.commit();
+    return code;
+  } catch (...) {
+    return reportStoreFailure();
   }
 }
 

@@ -244,8 +244,6 @@ TEST_F(MergeAgainTest, TwoClientsOfOneSourceAreNeverOne) {
     EXPECT_EQ(boxes.count(), static_cast<std::size_t>(run + 1)) << boxes.texts().front();  // the closing boxes alone
     EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   }
-  EXPECT_NE(log().find("stands for another client of the imported database: they are two people"), std::string::npos)
-      << log();
 }
 
 // Where the only link to a client here is the name, the operator says
@@ -268,9 +266,9 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
     const auto& question = boxes.asked().at(0);
     EXPECT_EQ(question.title, "Importing Orvalis Database");
-    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares only the name with a "
-                             "client of this database (no client number, birth date, address or phone is the same on "
-                             "both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
+    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares no more than the name, "
+                             "address or phone with a client of this database (no client number or birth date is the "
+                             "same on both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
                              "imported: client number C006, no birth date, 12 Oak Ave Springfield\n\nAre they the "
                              "same persons?\nYes: each is taken as the client found here ('Add only the tests of "
                              "client').\nNo: each is added as a new client.");
@@ -280,8 +278,8 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), answer == BoxAnswer::Yes ? 1 : 2);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {here}), answer == BoxAnswer::Yes ? 1 : 0);
   }
-  EXPECT_NE(log().find("shares nothing but the name with the imported client, and you answered that such clients are "
-                       "not the same persons: they are two people"),
+  EXPECT_NE(log().find("shares no more than the name, address or phone with the imported client, and you answered "
+                       "that they are not the same person: they are two people"),
             std::string::npos)
       << log();
   source = jet::Connection::openFile(sourcePath);

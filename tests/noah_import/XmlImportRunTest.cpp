@@ -54,13 +54,12 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   EXPECT_EQ(points[0]["CurDatYVal"].asReal(), 25.0);
   EXPECT_EQ(points[1]["CurDatYVal"].asReal(), 40.0);
 
-  // The same file again, the question answered No: the records go to the
-  // Jane stored, who holds the audiogram already; it is not added twice,
-  // and the closing message says so.
+  // The same file again: Jane is found by the NOAH client number the
+  // office holds for her, without a question; she holds the audiogram
+  // already, which is not added twice, and the closing message says so.
   boxes.clear();
-  boxes.thenAnswer(BoxAnswer::No);
   const ImportOutcome again = import(list);
-  EXPECT_EQ(boxes.texts().front().find("(Jane Doe)") != std::string::npos, true);
+  EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();
   EXPECT_EQ(count("Client"), 1);
   EXPECT_EQ(count("HearingAid"), 1);
   EXPECT_EQ(count("CliAid"), 1);
@@ -76,7 +75,6 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   changed.replace(changed.find("Intensity1=\"400\""), 16, "Intensity1=\"450\"");
   writeFile(file, changed);
   boxes.clear();
-  boxes.thenAnswer(BoxAnswer::No);
   EXPECT_EQ(import(list).audiogramsHeld, 0);
   EXPECT_EQ(count("Test"), 2);
 }

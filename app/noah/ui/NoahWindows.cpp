@@ -202,7 +202,7 @@ void NoahXMLImport::showState() {
   showing_ = true;
   list_->clear();
   for (const auto& row : clients_.rows) {
-    auto* item = new QListWidgetItem(QString::fromStdString(row.text), list_);
+    auto* item = new QListWidgetItem(QString::fromStdString(row.shown()), list_);
     item->setData(Qt::UserRole, row.clientNo);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);
