@@ -152,8 +152,9 @@ bool sameFolded(const std::string& a, const std::string& b) {
 }
 
 // How firmly an office client is linked to a source client beyond their
-// name: the number weighs most, then the birth date, then the home.
-constexpr int kNumberLink = 4, kBirthLink = 2, kHomeLink = 1;
+// name: the number weighs most, then the birth date, then the address,
+// then the phone, each more than all after it together.
+constexpr int kNumberLink = 8, kBirthLink = 4, kAddressLink = 2, kPhoneLink = 1;
 constexpr int kFirmLink = kBirthLink;  // a number or a birth date
 
 int linkOf(const ClientParticulars& source, const ClientParticulars& held, const std::string& heldSocialSecurity,
@@ -162,8 +163,9 @@ int linkOf(const ClientParticulars& source, const ClientParticulars& held, const
                       (match == ClientNumberMatch::ClientNoOrSocialSecurity &&
                        sameFolded(source.number, heldSocialSecurity));
   const bool born = !source.born.empty() && source.born == held.born;
-  const bool home = sameFolded(source.address, held.address) || sameFolded(source.phone, held.phone);
-  return (number ? kNumberLink : 0) + (born ? kBirthLink : 0) + (home ? kHomeLink : 0);
+  return (number ? kNumberLink : 0) + (born ? kBirthLink : 0) +
+         (sameFolded(source.address, held.address) ? kAddressLink : 0) +
+         (sameFolded(source.phone, held.phone) ? kPhoneLink : 0);
 }
 
 }  // namespace
