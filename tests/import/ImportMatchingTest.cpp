@@ -239,7 +239,7 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
       boxes.alwaysAnswer("Are they the same persons?", BoxAnswer::Yes);
       ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
       EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
-      if (run > 1)
+      if (run > 1 && boxes.count() > 0)
         EXPECT_NE(boxes.texts().front().find("Ann Lee\n   here: no client number, no birth date, 3 C St, phone "
                                              "555-1111\n   imported: no client number, no birth date, 3 C St, phone "
                                              "555-1111"),
@@ -257,7 +257,7 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
       SCOPED_TRACE(run);
       boxes.clear();
       import::ImportOrvadosDatabase((home / "old").string() + "/");
-      EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();  // the closing box alone
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{boxes.last().text});  // the closing box alone
       EXPECT_EQ(heldBy(*office), expected());
       EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL").asInteger(), 0);
       EXPECT_EQ(import::orvadosImport().impExistClientCount, run == 1 ? 0 : 8);
@@ -276,7 +276,7 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
       const noahxml::ImportOutcome outcome = noahxml::ImportXMLFile(
           noahxml::noahXmlState().xmlImportPath, [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
       ASSERT_TRUE(outcome.completed);
-      EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();  // the closing box alone
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{boxes.last().text});  // the closing box alone
       EXPECT_EQ(heldBy(*office), expected());
       EXPECT_EQ(particulars(*office), numbered);
       EXPECT_EQ(outcome.audiogramsHeld, run == 1 ? 0 : 8);
