@@ -195,7 +195,8 @@ NoahXMLImport::NoahXMLImport(QWidget* parent) : QMainWindow(parent) {
   // On load the list is empty; the status bar names the last chosen file.
   clients_.clear();
   showState();
-  resize(420, 460);
+  // Wide enough for a client's name with its number and birth date.
+  resize(560, 460);
 }
 
 void NoahXMLImport::showState() {
