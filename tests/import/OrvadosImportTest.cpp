@@ -1090,3 +1090,40 @@ TEST_F(FailedClientTest, ASliceTheOfficeRefusesIsNotCounted) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// An old client without a code shares no more than the name and phone
+// with a client here: under "Add only the tests of client" the person is
+// asked with both sides shown, and the answer decides; under "Prompt what
+// to do" the question about the client shows both sides too.
+TEST_F(FailedClientTest, AWeakLinkIsPutToThePerson) {
+  clientTable().row({"", "Doe, Jane", "", "", "", "", "555-1234"}).write(old / "Client.dbf");
+  instrsTable().write(old / "Instrs.dbf");
+  const auto here = office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", ""},
+                                              {"CliAddress", "1 Elm St"}, {"CliPhone1", "555-1234"}});
+  struct Case {
+    int option;
+    BoxAnswer answer;
+    long long clients;
+  };
+  for (const Case& c : {Case{1, BoxAnswer::No, 2}, Case{1, BoxAnswer::Yes, 1}, Case{3, BoxAnswer::No, 1}}) {
+    SCOPED_TRACE(std::to_string(c.option) + (c.answer == BoxAnswer::Yes ? " Yes" : " No"));
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    window.policyOption = c.option;
+    ScriptedMessageBoxes boxes;
+    boxes.thenAnswer(c.answer);
+    run();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   here: no client number, no birth date, 1 Elm St, phone 555-1234\n"
+                                         "   old: no client number, no birth date, no address, phone 555-1234"),
+              std::string::npos)
+        << boxes.texts().front();
+    EXPECT_EQ(boxes.asked().front().title, "Importing Client Records...");
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::testing

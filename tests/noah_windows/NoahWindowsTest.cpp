@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "ProgramWindows.h"
+#include "support/BoxPicture.h"
 #include "noah/NoahXmlState.h"
 #include "noah/host/ClassRegistry.h"
 #include "noah/host/HostHome.h"
@@ -127,12 +128,21 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
   EXPECT_EQ(findControl<QLabel>(import, "Panel", 1)->text().toStdString(), "Selected NOAH XML File: " + file.string());
   import->grab().save(QString::fromStdString((artefactFolder("noah_windows") / "NoahXMLImport.png").string()));
   list->item(0)->setCheckState(Qt::Unchecked);
+  // A Per Holm entered here by hand shares nothing but the name with the
+  // file's: the person is asked with both sides shown, and says he is another.
+  openDefaultDatabase()->insert("Client", {{"CliName", "Per"}, {"CliLastName", "Holm"}, {"CliAddress", "2 Pine Rd"}});
+  boxes_.thenAnswer(BoxAnswer::Yes);
   press(import, "mnuImport");
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.texts().front(), " Another Client already have the same full name (Per Holm) in Orvalis System,\n\n"
+                                    "Per Holm\n   here: no client number, no birth date, 2 Pine Rd\n   in the file: "
+                                    "client number 10, no birth date, no address\n\nDo you want to enter a new client "
+                                    "with the same name?");
+  saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-same-name-question.png");
   EXPECT_EQ(boxes_.last().text, "Data transfer from the NOAH database file: " + file.string() +
                                     " to the current Orvalis database completed successfuly.");
-  EXPECT_EQ(boxes_.count(), 1u) << boxes_.texts().front();  // no question: the namesakes are two people
   auto db = openDefaultDatabase();
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 5);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 6);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'").asInteger(), 0);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), 1);
   // Five aids of one model without a serial, each with its owner.
