@@ -99,26 +99,17 @@ std::int32_t reportStoreFailure() {
   return kNoOfficeClient;
 }
 
-}  // namespace
-
-std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
-                                 std::vector<CutClientText>* cuts) {
+// Stores the record as a new office client in one transaction, unless
+// `taken` (asked inside it) gives the office client to take instead.
+template <class Taken>
+std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& variant, std::vector<CutClientText>* cuts,
+                         Taken taken) {
   HourglassScope busy;
   if (!namesGiven(record)) return kNoOfficeClient;
   try {
     auto db = openOfficeDatabase(variant);
     jet::Transaction transaction(*db);
-    if (const auto existing = findSameNameClient(*db, record)) {
-      if (mode == kTakeExistingClient) return *existing;
-      const std::string question =
-          variant.isModule()
-              ? std::string(" Another Client already have the same full name in Orvalis System,")
-              : " Another Client already have the same full name (" + record.name + " " + record.lastName +
-                    ") in Orvalis System,";
-      const BoxAnswer answer =
-          messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
-      if (answer != BoxAnswer::Yes) return *existing;
-    }
+    if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
     if (variant.isModule()) {
       for (std::string* phone : {&record.phone1, &record.phone2, &record.cellPhone, &record.officePhone})
         if (!checkPhoneFormat(*phone)) phone->clear();
@@ -132,19 +123,27 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode
   }
 }
 
-std::int32_t AddClientToOrvalis(const ClientTransferRecord& record, const OfficeVariant& variant,
+}  // namespace
+
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
+                                 std::vector<CutClientText>* cuts) {
+  return storeClient(record, variant, cuts, [&](jet::Connection& db) -> std::optional<std::int32_t> {
+    const auto existing = findSameNameClient(db, record);
+    if (!existing || mode == kTakeExistingClient) return existing;
+    const std::string question =
+        variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
+                           : " Another Client already have the same full name (" + record.name + " " + record.lastName +
+                                 ") in Orvalis System,";
+    const BoxAnswer answer =
+        messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
+    if (answer != BoxAnswer::Yes) return existing;
+    return std::nullopt;
+  });
+}
+
+std::int32_t AddClientToOrvalis(ClientTransferRecord& record, const OfficeVariant& variant,
                                 std::vector<CutClientText>* cuts) {
-  HourglassScope busy;
-  if (!namesGiven(record)) return kNoOfficeClient;
-  try {
-    auto db = openOfficeDatabase(variant);
-    jet::Transaction transaction(*db);
-    const std::int32_t code = insertClient(*db, record, variant, cuts);
-    transaction.commit();
-    return code;
-  } catch (...) {
-    return reportStoreFailure();
-  }
+  return storeClient(record, variant, cuts, [](jet::Connection&) { return std::optional<std::int32_t>(); });
 }
 
 ClientTransferRecord clientRecordFromNoah(noah::Client& client) {

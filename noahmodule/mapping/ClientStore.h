@@ -70,7 +70,7 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode
 // same name (the main program's XML import has matched it already). Returns
 // the new CliCode, or -1 when nothing was stored (missing names, a failure,
 // both reported). A text longer than its column is stored cut to it.
-std::int32_t AddClientToOrvalis(const ClientTransferRecord& record, const OfficeVariant& variant,
+std::int32_t AddClientToOrvalis(ClientTransferRecord& record, const OfficeVariant& variant,
                                 std::vector<CutClientText>* cuts = nullptr);
 
 // The module's copy of a NOAH client: fills the record from the client object
