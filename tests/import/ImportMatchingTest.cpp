@@ -95,8 +95,8 @@ for p in people:
 db.commit()
 db.close()
 
-def table(name, spec):
-    t = dbf.Table(folder + '/old/' + name, spec, dbf_type='db3', codepage='cp437')
+def table(name, fields):
+    t = dbf.Table(folder + '/old/' + name, fields, dbf_type='db3', codepage='cp437')
     t.open(dbf.READ_WRITE)
     return t
 def day(text):
