@@ -631,6 +631,29 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   EXPECT_EQ(current("SELECT SUM(payAmount) FROM Payments WHERE CliCode = 2"), 12000);
 }
 
+// "Add all client information as new" over the office's own backup: each
+// client comes a second time with all of it, its aid too (an aid belongs to
+// its owner), with the aid's repair and test; the first copy keeps its own.
+TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
+  const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto client = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Doe"}, {"CliNo", "1"}});
+  const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  office->insert("Test", {{"CliAidCode", aid}, {"CliCode", client}, {"TstTypeNo", 3}, {"TstDate", "2012-01-01"}});
+  office->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "new tube"}});
+  source.reset();
+  std::filesystem::remove(sourcePath);
+  office->compactCopyTo(sourcePath);
+  source = jet::Connection::openFile(sourcePath);
+  window.chosen.policyOption = 0;
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client c WHERE (SELECT COUNT(*) FROM CliAid a WHERE a.CliCode = c.CliCode "
+                    "AND AidSerialNo = 'S1' AND (SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode) = 1 "
+                    "AND (SELECT COUNT(*) FROM AidRepair r WHERE r.CliAidCode = a.CliAidCode) = 1) = 1"),
+            2);
+}
+
 }  // namespace
 }  // namespace orvalis::testing
 
