@@ -1094,6 +1094,20 @@ TEST_F(FailedClientTest, ASliceTheOfficeRefusesIsNotCounted) {
 namespace orvalis::testing {
 namespace {
 
+// "Do not import any information" over a client the office holds: nothing
+// of it comes, its aid neither (named in the log), and no aid is stored
+// without an owner.
+TEST_F(FailedClientTest, AClientLeftOutByTheRuleBringsNoAid) {
+  writeFolder();
+  office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "CD"}});
+  window.policyOption = 2;
+  run();
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCL CL", "SCP CP", "SCR CR"}));
+  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: SCD. Its client (Orvados Client Code: CD) is not imported"),
+            std::string::npos)
+      << log();
+}
+
 // An old client without a code shares no more than the name and phone
 // with a client here: under "Add only the tests of client" the person is
 // asked with both sides shown, and the answer decides; under "Prompt what
