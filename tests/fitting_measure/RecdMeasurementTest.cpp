@@ -224,6 +224,11 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
   for (char key : {'0', '9'}) EXPECT_TRUE(acceptSourceLevelKey(key));
   for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptSourceLevelKey(key));
+  // What a key types into the box: a digit goes in, any other character is
+  // refused, and keys that type none or a control character (Tab,
+  // Backspace, Escape) do their own work.
+  for (const char* typed : {"", "\t", "\b", "\x1b", "\x7f", "5"}) EXPECT_FALSE(sourceLevelKeyRefused(typed)) << typed;
+  for (const char* typed : {"a", "-", " ", "\xd9\xa3", "55"}) EXPECT_TRUE(sourceLevelKeyRefused(typed)) << typed;
   struct Case {
     const char* text;
     void (*move)(int);

@@ -12,6 +12,13 @@ constexpr int kStep = 5;
 
 bool acceptSourceLevelKey(char key) { return key >= '0' && key <= '9'; }
 
+bool sourceLevelKeyRefused(const std::string& text) {
+  if (text.empty()) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x20 || first == 0x7F) return false;
+  return !(text.size() == 1 && acceptSourceLevelKey(text[0]));
+}
+
 int sourceLevelOf(const std::string& text) {
   std::size_t n = 0;
   while (n < text.size() && acceptSourceLevelKey(text[n])) ++n;

@@ -10,6 +10,10 @@ namespace orvalis::measure {
 
 // A key the source-level box takes: a digit.
 bool acceptSourceLevelKey(char key);
+// Whether a key that types `text` (UTF-8) into a level box is refused: a
+// character that is not a digit. Keys that type no character, or a control
+// character (Tab, Backspace, Return, Escape), keep their work.
+bool sourceLevelKeyRefused(const std::string& text);
 
 // The level a box's text holds: the number its digits start with; 0 for none.
 int sourceLevelOf(const std::string& text);

@@ -161,7 +161,7 @@ void DSLREDDForm::write() {
 bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == level_ && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (!text.isEmpty() && !(text.size() == 1 && measure::acceptSourceLevelKey(text.at(0).toLatin1()))) return true;
+    if (measure::sourceLevelKeyRefused(text.toStdString())) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
