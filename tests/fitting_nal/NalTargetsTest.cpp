@@ -246,8 +246,7 @@ TEST_F(NalRealTargetsTest, AMeasuredRecdWithoutValuesGivesThePredictedCouplerTar
     }
     EXPECT_GE(gains, 10) << "level " << k << ": the predicted targets are gains";
   }
-  EXPECT_EQ(fittingWindowModel().StatusBar1[3],
-            "No measured RECD values yet: the NAL-NL1 targets use the predicted ones");
+  EXPECT_EQ(fittingWindowModel().StatusBar1[3], "No measured RECD values yet: the targets use the predicted ones");
 
   s.transforms.recdIndividualHA1[1].fill(20.0);
   calcNALTargets();
