@@ -221,8 +221,13 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key));
-  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptLevelKey(key));
+  bool refusing = false;
+  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key, refusing));
+  for (char key : {'a', '-', '\b'}) EXPECT_FALSE(acceptLevelKey(key, refusing));
+  EXPECT_FALSE(refusing);
+  // A separator refuses the digits after it: "6,5" never becomes 65.
+  EXPECT_FALSE(acceptLevelKey(',', refusing));
+  EXPECT_FALSE(acceptLevelKey('5', refusing));
   struct Case {
     const char* text;
     void (*move)(int);

@@ -75,8 +75,11 @@ void writeRECDToDSL();
 // The closing questions; true when the window may close.
 bool RECDTest_Exit();
 
-// Source-level entry: digits only; 50 to 70 on leaving; spin steps of 5.
-bool acceptLevelKey(char key);
+// Source-level entry: digits only, read as the program reads every typed
+// number: a separator is refused with the digits typed after it until the
+// box is left, so "6,5" never becomes 65; 50 to 70 on leaving; spin steps
+// of 5. The REDD window's level box takes its keys the same way.
+bool acceptLevelKey(char key, bool& refusingDigits);
 void levelLostFocus(int index);
 void levelSpinDown(int index);
 void levelSpinUp(int index);
