@@ -225,7 +225,6 @@ std::string nalCellText(double value) {
 
 void NAL_WriteToGrid(GridModel& grid, int column, const Column& values) {
   try {
-    grid.setCol(column);
     for (int i = 0; i < kNalBands && grid.fixedRows() + i < grid.rows(); ++i)
       grid.setTextMatrix(grid.fixedRows() + i, column, nalCellText(values[static_cast<std::size_t>(i)]));
   } catch (const std::exception& e) {
