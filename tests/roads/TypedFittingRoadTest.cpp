@@ -131,6 +131,8 @@ TEST_F(TypedFittingRoad, ARecdTypedWithAGapIsUsedPointByPointAndReadsTheSameOnTh
   EXPECT_EQ(column(grid, kRecdColumn), recd) << "the refresh changed what was typed";
   const std::string gapNote = "No measured RECD at 4000 and 6000 Hz: the targets there use the predicted values";
   EXPECT_EQ(statusNote(fitting), gapNote);
+  fitting->resize(1280, 800);
+  fitting->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "fitting-recd-with-a-gap.png").string()));
 
   const auto targets = fittingState().NALTargets.couplerGainTargets[1];
   for (std::size_t k = 0; k < 3; ++k)
