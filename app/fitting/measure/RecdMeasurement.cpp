@@ -268,6 +268,16 @@ bool acceptLevelKey(char key, bool& refusingDigits) {
   }
 }
 
+bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
+  if (text.empty()) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x20 || first == 0x7F) {
+    refusingDigits = false;
+    return false;
+  }
+  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
+}
+
 void levelLostFocus(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
   text = std::to_string(std::clamp(leadingNumber(text), 50, 70));

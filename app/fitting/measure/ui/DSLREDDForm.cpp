@@ -167,8 +167,7 @@ bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) refusingDigits_ = false;
     if (event->type() == QEvent::KeyPress) {
       const QString text = static_cast<QKeyEvent*>(event)->text();
-      if (!text.isEmpty() && !(text.size() == 1 && measure::acceptLevelKey(text.at(0).toLatin1(), refusingDigits_)))
-        return true;
+      if (measure::levelKeyRefused(text.toStdString(), refusingDigits_)) return true;
     }
   }
   return QMainWindow::eventFilter(watched, event);
