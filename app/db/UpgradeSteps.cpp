@@ -1,4 +1,5 @@
 #include "db/UpgradeSteps.h"
+#include "db/OfficeDamage.h"
 #include "db/OfficeDatabaseFile.h"
 
 #include <sqlite3.h>
@@ -17,6 +18,7 @@
 #include "db/TextDates.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
+#include "shell/MessageBox.h"
 #include "shell/ShellState.h"
 #include "textcase/NameCase.h"
 
@@ -370,6 +372,25 @@ UpgradeResult upgradeDatabaseAt(const std::string& path) {
     showDatabaseMessage(stepFailureText("UpdateDatabase", e));
     result.opened = false;
     return result;
+  }
+  // A damaged file is said now, before the steps or any window write to it;
+  // the operator chooses whether to work on it as it is. Until he does,
+  // and unless he does, nothing is written to it.
+  if (const auto damage = officeDamage(*db)) {
+    rememberDamagedOffice(path, true);
+    result.damaged = true;
+    const bool workOnIt =
+        !db->isReadOnly() && messageBox(damagedOfficeText(path, *damage),
+                                        BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
+                                        kDamagedOfficeTitle) == BoxAnswer::Yes;
+    jet::ConnectionRegistry::refuseWrites(path, !workOnIt);
+    if (!workOnIt) {
+      result.readOnly = true;
+      return result;
+    }
+  } else {
+    rememberDamagedOffice(path, false);
+    jet::ConnectionRegistry::refuseWrites(path, false);
   }
   // Said now, when the file opens, rather than first at a save; the steps
   // would only fail one after the other.

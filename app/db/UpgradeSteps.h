@@ -18,6 +18,7 @@ struct UpgradeResult {
   bool opened = false;          // the file could be opened
   bool officeDatabase = false;  // it has the Client and Test tables
   bool readOnly = false;        // it can only be read: it was not upgraded
+  bool damaged = false;         // SQLite's quick check found it damaged
   std::vector<std::string> failedSteps;
 };
 

@@ -144,5 +144,64 @@ TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
   EXPECT_EQ(plan.find("SCAN"), std::string::npos) << plan;
 }
 
+// The letters languages write as one compare as one: I, ı, İ and i match
+// one another, as ß and ss do, typed in any case and stored in any, and an
+// index of the column still finds the rows (one look-up for each way a
+// name can be spelt, one range for each way its beginning can).
+TEST_F(QueryBuilderOnFile, TurkishIsAndTheSharpSCompareAsOneLetter) {
+  auto db = current();
+  const std::vector<std::pair<std::string, std::string>> clients = {
+      {"İsmail", "Yılmaz"}, {"İSMAİL", "YILMAZ"}, {"Ayşe", "Işık"},       {"Mehmet", "IŞIK"},
+      {"Irmak", "Ilgaz"},   {"Jörg", "Strauß"},   {"JÖRG", "STRASSE"},    {"Ismet", "Strasser"}};
+  for (const auto& [first, last] : clients) db->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+  auto run = [&](const db::Criterion& criterion) {
+    auto where = db::buildCriteria(clientColumns(), {criterion});
+    EXPECT_TRUE(where.ok) << where.error;
+    std::string names;
+    for (const auto& row :
+         db->query("SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
+      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
+    return names;
+  };
+  const struct {
+    db::Criterion criterion;
+    const char* listed;
+  } cases[] = {
+      {{"CliName", Comparison::Equal, "ismail"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliName", Comparison::Equal, "ISMAIL"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "ışık"}, "Ayşe Işık,Mehmet IŞIK,"},
+      {{"CliLastName", Comparison::Equal, "yılmaz"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "yilmaz"}, "İsmail Yılmaz,İSMAİL YILMAZ,"},
+      {{"CliLastName", Comparison::Equal, "ılgaz"}, "Irmak Ilgaz,"},
+      {{"CliLastName", Comparison::Equal, "strauss"}, "Jörg Strauß,"},
+      {{"CliLastName", Comparison::Equal, "straße"}, "JÖRG STRASSE,"},
+      {{"CliLastName", Comparison::NotEqual, "ışık"},
+       "İsmail Yılmaz,İSMAİL YILMAZ,Irmak Ilgaz,Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliName", Comparison::StartsWith, "is"}, "İsmail Yılmaz,İSMAİL YILMAZ,Ismet Strasser,"},
+      {{"CliName", Comparison::StartsWith, "ı"}, "İsmail Yılmaz,İSMAİL YILMAZ,Irmak Ilgaz,Ismet Strasser,"},
+      {{"CliLastName", Comparison::StartsWith, "stras"}, "JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::StartsWith, "straus"}, "Jörg Strauß,"},  // typed to the middle of its ß
+      {{"CliLastName", Comparison::StartsWith, "straß"}, "JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::Like, "*ık"}, "Ayşe Işık,Mehmet IŞIK,"},
+      {{"CliLastName", Comparison::Contains, "ss"}, "Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+      {{"CliLastName", Comparison::NotLike, "y*"}, "Ayşe Işık,Mehmet IŞIK,Irmak Ilgaz,Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run(c.criterion), c.listed) << c.criterion.column << " " << c.criterion.value.asText();
+
+  // An index of the column finds them all the same.
+  for (const auto& [comparison, typed] : {std::pair{Comparison::Equal, "ismail"}, std::pair{Comparison::StartsWith, "ısm"},
+                                         std::pair{Comparison::Equal, "strauss"}, std::pair{Comparison::StartsWith, "yıl"}}) {
+    jet::Params params;
+    const std::string term = db::caseBlindText("CliName", comparison, typed, params);
+    std::string plan;
+    for (const auto& row :
+         db->query("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE CliDel = 0 AND " + term, params))
+      plan += row.at(3).asText() + "\n";
+    EXPECT_NE(plan.find("INDEX"), std::string::npos) << typed << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << typed << "\n" << plan;
+  }
+}
+
 }  // namespace
 }  // namespace orvalis::testing

@@ -1,0 +1,32 @@
+// An office file damaged on its disk (a write torn by a power cut, a
+// failing disk, a copy cut short) is said when it is opened, before
+// anything is written to it: written to, a damaged file loses more, and
+// the backup made when the program ends would take the damage over the
+// last good copy.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvalis::jet {
+class Connection;
+}
+
+namespace orvalis::db {
+
+// What SQLite's quick check (every page of the file read and its parts held
+// together) finds wrong, in its own words ("On tree page 191 cell 4: ..."),
+// or nothing when the file is whole.
+std::optional<std::string> officeDamage(jet::Connection& db);
+
+// The words that say the office at `path` is damaged, what was found, and
+// what to do, with the question whether to work on it all the same.
+std::string damagedOfficeText(const std::string& path, const std::string& damage);
+inline constexpr const char* kDamagedOfficeTitle = "Damaged Database";
+
+// The offices found damaged since the program started, by path; the backup
+// is never made from one of them.
+void rememberDamagedOffice(const std::string& path, bool damaged);
+bool isKnownDamagedOffice(const std::string& path);
+
+}  // namespace orvalis::db
