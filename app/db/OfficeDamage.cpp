@@ -1,5 +1,7 @@
 #include "db/OfficeDamage.h"
 
+#include <future>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -16,15 +18,55 @@ std::optional<std::string> officeDamage(jet::Connection& db) {
     // The first few things wrong are enough to say it.
     for (const jet::Row& row : db.query("PRAGMA quick_check(3)")) {
       const std::string line = row.at(0).asText();
-      if (line == "ok") continue;
-      found += (found.empty() ? "" : " ") + line;
+      // "ok", and the heading naming the file's schema, say nothing wrong.
+      if (line == "ok" || line.rfind("***", 0) == 0) continue;
+      found += (found.empty() ? "" : "; ") + line;
     }
   } catch (const jet::DbError& e) {
     // A file too damaged to be checked at all.
     found = e.description();
   }
+  if (!found.empty() && found.back() != '.') found += '.';
   if (found.empty()) return std::nullopt;
   return found;
+}
+
+namespace {
+
+std::optional<std::string> checkFile(const std::string& path) {
+  try {
+    auto own = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
+    return officeDamage(*own);
+  } catch (const jet::DbError& e) {
+    return e.description();
+  }
+}
+
+std::mutex checksMutex;
+std::map<std::string, std::future<std::optional<std::string>>>& runningChecks() {
+  static std::map<std::string, std::future<std::optional<std::string>>> checks;
+  return checks;
+}
+
+}  // namespace
+
+void startDamageCheck(const std::string& path) {
+  std::lock_guard lock(checksMutex);
+  auto& running = runningChecks()[jet::ConnectionRegistry::canonicalKey(path)];
+  if (!running.valid()) running = std::async(std::launch::async, checkFile, path);
+}
+
+std::optional<std::string> damageFound(const std::string& path) {
+  std::future<std::optional<std::string>> running;
+  {
+    std::lock_guard lock(checksMutex);
+    auto& checks = runningChecks();
+    if (const auto found = checks.find(jet::ConnectionRegistry::canonicalKey(path)); found != checks.end()) {
+      running = std::move(found->second);
+      checks.erase(found);
+    }
+  }
+  return running.valid() ? running.get() : checkFile(path);
 }
 
 std::string damagedOfficeText(const std::string& path, const std::string& damage) {

@@ -19,6 +19,12 @@ namespace orvalis::db {
 // or nothing when the file is whole.
 std::optional<std::string> officeDamage(jet::Connection& db);
 
+// The check of the file at `path`, started on a thread and a connection of
+// its own so that it reads the file beside other work, and its answer,
+// waited for (a check is run there and then when none was started).
+void startDamageCheck(const std::string& path);
+std::optional<std::string> damageFound(const std::string& path);
+
 // The words that say the office at `path` is damaged, what was found, and
 // what to do, with the question whether to work on it all the same.
 std::string damagedOfficeText(const std::string& path, const std::string& damage);
