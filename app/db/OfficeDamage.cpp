@@ -4,6 +4,10 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <unistd.h>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 
 #include "db/OfficeDatabaseFile.h"
 #include "jet/Connection.h"
@@ -12,31 +16,47 @@
 
 namespace orvalis::db {
 
-std::optional<std::string> officeDamage(jet::Connection& db) {
+namespace {
+
+// The quick check on a connection of SQLite's own: the check runs on a
+// thread of its own, where the program's connection layer (which tells the
+// windows of a wait for a lock) has no place.
+std::optional<std::string> damageOf(SQLite::Database& db) {
   std::string found;
   try {
     // The first few things wrong are enough to say it.
-    for (const jet::Row& row : db.query("PRAGMA quick_check(3)")) {
-      const std::string line = row.at(0).asText();
-      // "ok", and the heading naming the file's schema, say nothing wrong.
-      if (line == "ok" || line.rfind("***", 0) == 0) continue;
+    SQLite::Statement check(db, "PRAGMA quick_check(3)");
+    while (check.executeStep()) {
+      std::string line = check.getColumn(0).getString();
+      if (line == "ok") continue;
+      // The first finding comes after a heading that names the schema.
+      if (line.rfind("***", 0) == 0) {
+        const std::size_t end = line.find('\n');
+        if (end != std::string::npos) line.erase(0, end + 1);
+      }
       found += (found.empty() ? "" : "; ") + line;
     }
-  } catch (const jet::DbError& e) {
+  } catch (const SQLite::Exception& e) {
     // A file too damaged to be checked at all.
-    found = e.description();
+    found = e.what();
   }
   if (!found.empty() && found.back() != '.') found += '.';
   if (found.empty()) return std::nullopt;
   return found;
 }
 
-namespace {
-
 std::optional<std::string> checkFile(const std::string& path) {
   try {
-    auto own = jet::Connection::openFile(path, jet::OpenMode::ReadOnly);
-    return officeDamage(*own);
+    // A file that cannot be written is read as it lies, as every
+    // connection of the program reads it (no lock is ever waited for).
+    if (::access(path.c_str(), W_OK) != 0) {
+      auto unchanging = jet::Connection::openUnchanging(path);
+      return damageOf(unchanging->database());
+    }
+    SQLite::Database db(path, SQLite::OPEN_READONLY, jet::ConnectionRegistry::busyTimeoutMs());
+    return damageOf(db);
+  } catch (const SQLite::Exception& e) {
+    return std::string(e.what());
   } catch (const jet::DbError& e) {
     return e.description();
   }

@@ -8,20 +8,14 @@
 #include <optional>
 #include <string>
 
-namespace orvalis::jet {
-class Connection;
-}
-
 namespace orvalis::db {
 
-// What SQLite's quick check (every page of the file read and its parts held
-// together) finds wrong, in its own words ("On tree page 191 cell 4: ..."),
-// or nothing when the file is whole.
-std::optional<std::string> officeDamage(jet::Connection& db);
-
-// The check of the file at `path`, started on a thread and a connection of
-// its own so that it reads the file beside other work, and its answer,
-// waited for (a check is run there and then when none was started).
+// SQLite's quick check of the file at `path` (every page read and its
+// parts held together), started on a thread and a connection of its own so
+// that it reads the file beside other work; and its answer, waited for (a
+// check is run there and then when none was started): what the check
+// finds wrong, in SQLite's words ("On tree page 191 cell 4: ..."), or
+// nothing when the file is whole.
 void startDamageCheck(const std::string& path);
 std::optional<std::string> damageFound(const std::string& path);
 
