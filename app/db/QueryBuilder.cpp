@@ -145,22 +145,48 @@ std::string rangeOf(const std::string& c, const std::string& from, const std::st
   return c + " >= ? COLLATE NOCASE AND " + c + " < ? COLLATE NOCASE";
 }
 
+// The table and column of a qualified column expression ("Client.CliName");
+// empty where the expression is anything else.
+std::pair<std::string, std::string> tableAndColumn(const std::string& c) {
+  const std::size_t dot = c.find('.');
+  const auto plain = [](std::string_view part) {
+    return !part.empty() && std::all_of(part.begin(), part.end(), [](char ch) {
+      return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_';
+    });
+  };
+  if (dot == std::string::npos || !plain(std::string_view(c).substr(0, dot)) || !plain(std::string_view(c).substr(dot + 1)))
+    return {};
+  return {c.substr(0, dot), c.substr(dot + 1)};
+}
+
 // The rows whose text may fold to one beginning with `head`, found in the
-// column's NOCASE order, which its index reads directly beside the delete
-// flag: every text that does begins with one of the head's spellings. An
-// index is read over one range only, from the first spelling to the last
-// (with a head of A to Z that is the one range of the head itself); where
-// there are several, each row of that range is held against their own
-// ranges before it is folded ("İ" and "ı" lie far beyond "i"). Empty when
-// the head gives no range.
-std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params) {
+// column's NOCASE order: every text that does begins with one of the head's
+// spellings. With one spelling (a head of A to Z) that is one range of the
+// column's index, read beside the delete flag. With several ("ism" is
+// "ism", "ısm" and "İsm", the last two far beyond "i" in that order) the
+// texts in each spelling's range are read from the column's own index
+// (one range each) and the rows looked up by them; a column named without
+// its table is read over one range from the first spelling to the last,
+// each row held against the spellings' own ranges before it is folded.
+// Empty when the head gives no range. `exactly` tells whether the rows
+// found are those and no others (every spelling of the whole head named).
+std::string rowsBeginningWith(const std::string& c, std::string_view head, std::vector<jet::Value>& params,
+                              bool* exactly = nullptr) {
   const letters::Spellings spellings = letters::spellingsOf(head, kMostRangesNarrowing, true);
   const std::vector<std::string>& spelt = spellings.texts;
+  if (exactly) *exactly = spellings.whole && !spelt.empty() && !spelt.front().empty();
   // Small letters of A to Z throughout: their order of bytes is NOCASE's.
   const auto [lowest, highest] = std::minmax_element(spelt.begin(), spelt.end());
   if (spelt.empty() || lowest->empty()) return {};
+  if (spelt.size() == 1) return rangeOf(c, *lowest, *highest, params);
+  if (const auto [table, column] = tableAndColumn(c); !table.empty()) {
+    std::string each;
+    for (const std::string& s : spelt)
+      each += (each.empty() ? "" : " UNION ALL ") + ("SELECT " + column + " FROM " + table + " WHERE ") +
+              rangeOf(column, s, s, params);
+    return c + " IN (" + each + ")";
+  }
   std::string sql = rangeOf(c, *lowest, *highest, params);
-  if (spelt.size() == 1) return sql;
   std::string each;
   for (const std::string& s : spelt) each += (each.empty() ? "(" : " OR (") + rangeOf(c, s, s, params) + ")";
   return sql + " AND (" + each + ")";
@@ -196,10 +222,13 @@ std::string caseBlindText(const std::string& c, Comparison comparison, const std
   const std::string folded = letters::foldCase(value);
   const std::string foldedColumn = std::string(jet::kFoldCaseFunction) + "(" + c + ")";
   // The ranges first: a row outside them is passed over before it is folded.
+  bool exactly = false;
   const std::string narrowed =
       comparison == Comparison::NotLike || comparison == Comparison::NotEqual
           ? std::string()
-          : rowsBeginningWith(c, literalHead(comparison, value), params);
+          : rowsBeginningWith(c, literalHead(comparison, value), params, &exactly);
+  // Every spelling of a beginning named, its rows need no folding.
+  if (comparison == Comparison::StartsWith && exactly) return narrowed;
   std::string term;
   if (bindsOneValue(comparison)) {
     params.emplace_back(folded);

@@ -4,6 +4,7 @@
 
 #include "OfficeDbFixture.h"
 #include "db/QueryBuilder.h"
+#include "textcase/LetterCase.h"
 
 namespace orvalis::testing {
 namespace {
@@ -189,17 +190,27 @@ TEST_F(QueryBuilderOnFile, TurkishIsAndTheSharpSCompareAsOneLetter) {
   for (const auto& c : cases)
     EXPECT_EQ(run(c.criterion), c.listed) << c.criterion.column << " " << c.criterion.value.asText();
 
-  // An index of the column finds them all the same.
+  // An index of the column finds them all the same, the column named with
+  // its table or without.
+  for (const char* column : {"CliName", "Client.CliName"})
   for (const auto& [comparison, typed] : {std::pair{Comparison::Equal, "ismail"}, std::pair{Comparison::StartsWith, "ısm"},
                                          std::pair{Comparison::Equal, "strauss"}, std::pair{Comparison::StartsWith, "yıl"}}) {
     jet::Params params;
-    const std::string term = db::caseBlindText("CliName", comparison, typed, params);
+    const std::string term = db::caseBlindText(column, comparison, typed, params);
     std::string plan;
     for (const auto& row :
          db->query("EXPLAIN QUERY PLAN SELECT CliCode FROM Client WHERE CliDel = 0 AND " + term, params))
       plan += row.at(3).asText() + "\n";
-    EXPECT_NE(plan.find("INDEX"), std::string::npos) << typed << "\n" << plan;
-    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << typed << "\n" << plan;
+    EXPECT_NE(plan.find("INDEX"), std::string::npos) << column << " " << typed << "\n" << plan;
+    EXPECT_EQ(plan.find("SCAN"), std::string::npos) << column << " " << typed << "\n" << plan;
+    // And finds what the folding finds.
+    std::vector<jet::Value> bound = params;
+    const auto rows = db->query("SELECT count(*) FROM Client WHERE CliDel = 0 AND " + term, bound);
+    const char* pattern = comparison == Comparison::Equal ? "" : "%";
+    EXPECT_EQ(rows.at(0).at(0).asInteger(),
+              db->scalar(std::string("SELECT count(*) FROM Client WHERE foldcase(CliName) LIKE ? "),
+                         {letters::foldCase(typed) + pattern}).asInteger())
+        << column << " " << typed;
   }
 }
 
