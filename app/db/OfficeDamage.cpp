@@ -24,8 +24,8 @@ namespace {
 std::optional<std::string> damageOf(SQLite::Database& db) {
   std::string found;
   try {
-    // The first few things wrong are enough to say it.
-    SQLite::Statement check(db, "PRAGMA quick_check(3)");
+    // The first thing found wrong is enough to say it.
+    SQLite::Statement check(db, "PRAGMA quick_check(1)");
     while (check.executeStep()) {
       std::string line = check.getColumn(0).getString();
       if (line == "ok") continue;

@@ -18,6 +18,7 @@
 #include "db/manager/ui/Ujofrmdb.h"
 #include "jet/Transaction.h"
 #include "office/ui/FrmDataEnter.h"
+#include "support/BoxPicture.h"
 #include "jet/Connection.h"
 #include "shell/ui/OfficeEntry.h"
 #include "shell/ui/WindowNames.h"
@@ -160,6 +161,7 @@ TEST_F(ProgramTest, ADamagedOfficeIsSaidAtTheStartAndNothingIsWrittenToIt) {
   EXPECT_EQ(said.text.rfind("The office database '" + defaultDatabase() + "' is damaged: ", 0), 0u) << said.text;
   EXPECT_NE(said.text.find("the last backup"), std::string::npos) << said.text;
   EXPECT_EQ(bytesOf(defaultDatabase()), before) << "the start";
+  saveBoxPicture(said, artefactFolder("program") / "damaged-office-at-the-start.png");
 
   mainMenu()->runMainMenuCommand(mainmenu_keys::kOffice);
   flushDeletes();
@@ -174,6 +176,7 @@ TEST_F(ProgramTest, ADamagedOfficeIsSaidAtTheStartAndNothingIsWrittenToIt) {
   ui::findControl<QAction>(office, "mnuSave")->trigger();
   ASSERT_FALSE(boxes_.asked().empty()) << "the save said nothing";
   EXPECT_EQ(boxes_.texts().back().rfind("ClientSave_Error: ", 0), 0u) << boxes_.texts().back();
+  saveBoxPicture(boxes_.asked().back(), artefactFolder("program") / "damaged-office-save-refused.png");
   flushDeletes();
   EXPECT_EQ(bytesOf(defaultDatabase()), before) << "the save";
 }
