@@ -59,43 +59,44 @@ void searchFirstScreen(office::lists::RecordSearch& search) {
   for (int r = 0; r < 20 && r < search.rowCount(); ++r) benchmark::DoNotOptimize(search.row(r));
 }
 
-void BM_OneLetterPrefixSearch(benchmark::State& state) {
+// `typed` in box `box` of the client search, as it is typed, to the first screen.
+void typedInto(benchmark::State& state, int box, const char* typed) {
   auto& o = office();
   office::lists::RecordSearch search;
   search.setUp(o.db, 1, 1);
   for (auto _ : state) {
-    search.boxChanged(1, "L");
+    search.boxChanged(box, typed);
     searchFirstScreen(search);
   }
+  state.SetLabel(typed);
+  state.counters["rows"] = search.rowCount();
 }
+
+// Search pressed with these first and last names in their boxes, to the first screen.
+void searchedFor(benchmark::State& state, const char* first, const char* last) {
+  auto& o = office();
+  office::lists::RecordSearch search;
+  search.setUp(o.db, 1, 1);
+  search.boxes[0] = first;
+  search.boxes[1] = last;
+  for (auto _ : state) {
+    search.RunSearch();
+    searchFirstScreen(search);
+  }
+  state.SetLabel(std::string(first) + " " + last);
+  state.counters["rows"] = search.rowCount();
+}
+
+void BM_OneLetterPrefixSearch(benchmark::State& state) { typedInto(state, 1, "L"); }
 BENCHMARK(BM_OneLetterPrefixSearch)->Unit(benchmark::kMillisecond);
 
 // A name typed in lower case with letters beyond A to Z: "çel" lists every
 // "Çelik", "ångström" every "Ångström", each letter compared without regard
 // to its case and the rows found through the column's index.
-void BM_AccentedPrefixSearch(benchmark::State& state) {
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  for (auto _ : state) {
-    search.boxChanged(1, "çel");
-    searchFirstScreen(search);
-  }
-  state.counters["rows"] = search.rowCount();
-}
+void BM_AccentedPrefixSearch(benchmark::State& state) { typedInto(state, 1, "çel"); }
 BENCHMARK(BM_AccentedPrefixSearch)->Unit(benchmark::kMillisecond);
 
-void BM_AccentedExactSearch(benchmark::State& state) {
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  search.boxes[1] = "ångström";
-  for (auto _ : state) {
-    search.RunSearch();
-    searchFirstScreen(search);
-  }
-  state.counters["rows"] = search.rowCount();
-}
+void BM_AccentedExactSearch(benchmark::State& state) { searchedFor(state, "", "ångström"); }
 BENCHMARK(BM_AccentedExactSearch)->Unit(benchmark::kMillisecond);
 
 // A name typed in lower case as clerks in Turkey and in Germany type it:
@@ -104,34 +105,13 @@ BENCHMARK(BM_AccentedExactSearch)->Unit(benchmark::kMillisecond);
 // column's index.
 void BM_TurkishPrefixSearch(benchmark::State& state) {
   static const char* const kTyped[] = {"yıl", "yil", "ışı", "ism", "şah"};
-  const char* typed = kTyped[state.range(0)];
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  const int box = state.range(0) == 3 ? 0 : 1;
-  for (auto _ : state) {
-    search.boxChanged(box, typed);
-    searchFirstScreen(search);
-  }
-  state.SetLabel(typed);
-  state.counters["rows"] = search.rowCount();
+  typedInto(state, state.range(0) == 3 ? 0 : 1, kTyped[state.range(0)]);
 }
 BENCHMARK(BM_TurkishPrefixSearch)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_TurkishExactSearch(benchmark::State& state) {
   static const char* const kTyped[][2] = {{"ismail", "yilmaz"}, {"İSMAİL", "YILMAZ"}, {"ayşe", "ışık"}};
-  const auto& typed = kTyped[state.range(0)];
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  search.boxes[0] = typed[0];
-  search.boxes[1] = typed[1];
-  for (auto _ : state) {
-    search.RunSearch();
-    searchFirstScreen(search);
-  }
-  state.SetLabel(std::string(typed[0]) + " " + typed[1]);
-  state.counters["rows"] = search.rowCount();
+  searchedFor(state, kTyped[state.range(0)][0], kTyped[state.range(0)][1]);
 }
 BENCHMARK(BM_TurkishExactSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
@@ -139,30 +119,11 @@ BENCHMARK(BM_TurkishExactSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 // typed, "williams" searched. NOCASE alone no longer answers them.
 void BM_PrefixSearchOfANameWithIOrS(benchmark::State& state) {
   static const char* const kTyped[] = {"smi", "wil", "s", "i"};
-  const char* typed = kTyped[state.range(0)];
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  for (auto _ : state) {
-    search.boxChanged(1, typed);
-    searchFirstScreen(search);
-  }
-  state.SetLabel(typed);
-  state.counters["rows"] = search.rowCount();
+  typedInto(state, 1, kTyped[state.range(0)]);
 }
 BENCHMARK(BM_PrefixSearchOfANameWithIOrS)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void BM_ExactSearchOfANameWithIOrS(benchmark::State& state) {
-  auto& o = office();
-  office::lists::RecordSearch search;
-  search.setUp(o.db, 1, 1);
-  search.boxes[1] = "williams";
-  for (auto _ : state) {
-    search.RunSearch();
-    searchFirstScreen(search);
-  }
-  state.counters["rows"] = search.rowCount();
-}
+void BM_ExactSearchOfANameWithIOrS(benchmark::State& state) { searchedFor(state, "", "williams"); }
 BENCHMARK(BM_ExactSearchOfANameWithIOrS)->Unit(benchmark::kMillisecond);
 
 void BM_AllEmptySearch(benchmark::State& state) {

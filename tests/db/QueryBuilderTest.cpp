@@ -70,7 +70,23 @@ TEST(QueryBuilder, GroupsOfAlternativesNotLikeAndQualifiedNames) {
   EXPECT_EQ(db::buildOrderBy(clientColumns(), *keys).sql, "ORDER BY Client.CliLastName DESC, Client.CliName");
 }
 
-class QueryBuilderOnFile : public OfficeDbFixture {};
+class QueryBuilderOnFile : public OfficeDbFixture {
+ protected:
+  // Clients stored with these first and last names, in this order.
+  void storeClients(const std::vector<std::pair<std::string, std::string>>& clients) {
+    for (const auto& [first, last] : clients) current()->insert("Client", {{"CliName", first}, {"CliLastName", last}});
+  }
+  // "First Last," of each client the criteria let through, in stored order.
+  std::string namesWhere(const std::vector<db::Criterion>& criteria) {
+    auto where = db::buildCriteria(clientColumns(), criteria);
+    EXPECT_TRUE(where.ok) << where.error;
+    std::string names;
+    for (const auto& row : current()->query(
+             "SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
+      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
+    return names;
+  }
+};
 
 TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
   auto db = current();
@@ -99,19 +115,8 @@ TEST_F(QueryBuilderOnFile, BuiltClausesRunAgainstTheOfficeDatabase) {
 // share their first letters an index of the column still finds them.
 TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
   auto db = current();
-  const std::vector<std::pair<std::string, std::string>> clients = {
-      {"Élodie", "Dubois-Lefèvre"}, {"élodie", "Ångström"}, {"ÉLODIE", "ÅNGSTRÖM"}, {"Elodie", "Angstrom"},
-      {"Çelik", "Zoë"},            {"çelik", "zoë"},        {"Celik", "ZOË"},       {"ÇELIKTEN", "école"}};
-  for (const auto& [first, last] : clients) db->insert("Client", {{"CliName", first}, {"CliLastName", last}});
-  auto run = [&](const std::vector<db::Criterion>& criteria) {
-    auto where = db::buildCriteria(clientColumns(), criteria);
-    EXPECT_TRUE(where.ok) << where.error;
-    std::string names;
-    for (const auto& row :
-         db->query("SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
-      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
-    return names;
-  };
+  storeClients({{"Élodie", "Dubois-Lefèvre"}, {"élodie", "Ångström"}, {"ÉLODIE", "ÅNGSTRÖM"}, {"Elodie", "Angstrom"},
+                {"Çelik", "Zoë"}, {"çelik", "zoë"}, {"Celik", "ZOË"}, {"ÇELIKTEN", "école"}});
   const struct {
     const char* name;
     db::Criterion criterion;
@@ -132,7 +137,7 @@ TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
        "élodie Ångström,ÉLODIE ÅNGSTRÖM,ÇELIKTEN école,"},
       {"A to Z alone as before", {"CliName", Comparison::Equal, "ELODIE"}, "Elodie Angstrom,"},
   };
-  for (const auto& c : cases) EXPECT_EQ(run({c.criterion}), c.listed) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(namesWhere({c.criterion}), c.listed) << c.name;
 
   // An index of the column finds the rows of a folded name: what a save's
   // duplicate check and a search over a large office rely on.
@@ -151,19 +156,8 @@ TEST_F(QueryBuilderOnFile, TextsCompareLetterCaseAsideForEveryLetter) {
 // name can be spelt, one range for each way its beginning can).
 TEST_F(QueryBuilderOnFile, TurkishIsAndTheSharpSCompareAsOneLetter) {
   auto db = current();
-  const std::vector<std::pair<std::string, std::string>> clients = {
-      {"İsmail", "Yılmaz"}, {"İSMAİL", "YILMAZ"}, {"Ayşe", "Işık"},       {"Mehmet", "IŞIK"},
-      {"Irmak", "Ilgaz"},   {"Jörg", "Strauß"},   {"JÖRG", "STRASSE"},    {"Ismet", "Strasser"}};
-  for (const auto& [first, last] : clients) db->insert("Client", {{"CliName", first}, {"CliLastName", last}});
-  auto run = [&](const db::Criterion& criterion) {
-    auto where = db::buildCriteria(clientColumns(), {criterion});
-    EXPECT_TRUE(where.ok) << where.error;
-    std::string names;
-    for (const auto& row :
-         db->query("SELECT CliName, CliLastName FROM Client WHERE " + where.sql + " ORDER BY CliCode", where.params))
-      names += row.at(0).asText() + " " + row.at(1).asText() + ",";
-    return names;
-  };
+  storeClients({{"İsmail", "Yılmaz"}, {"İSMAİL", "YILMAZ"}, {"Ayşe", "Işık"}, {"Mehmet", "IŞIK"},
+                {"Irmak", "Ilgaz"}, {"Jörg", "Strauß"}, {"JÖRG", "STRASSE"}, {"Ismet", "Strasser"}});
   const struct {
     db::Criterion criterion;
     const char* listed;
@@ -188,7 +182,7 @@ TEST_F(QueryBuilderOnFile, TurkishIsAndTheSharpSCompareAsOneLetter) {
       {{"CliLastName", Comparison::NotLike, "y*"}, "Ayşe Işık,Mehmet IŞIK,Irmak Ilgaz,Jörg Strauß,JÖRG STRASSE,Ismet Strasser,"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(run(c.criterion), c.listed) << c.criterion.column << " " << c.criterion.value.asText();
+    EXPECT_EQ(namesWhere({c.criterion}), c.listed) << c.criterion.column << " " << c.criterion.value.asText();
 
   // An index of the column finds them all the same, the column named with
   // its table or without.
