@@ -249,6 +249,15 @@ std::string sameTexts(const std::vector<SameText>& texts, std::vector<jet::Value
   return sql;
 }
 
+jet::Value firstWithName(jet::Connection& db, const std::string& table, const std::string& key,
+                         const std::string& column, const std::string& name, const std::string& alsoWhere) {
+  jet::Params params;
+  const std::string same = sameTexts({{column, name}}, params);
+  return db.scalar("SELECT " + key + " FROM " + table + " WHERE " + same + (alsoWhere.empty() ? "" : " AND " + alsoWhere) +
+                       " ORDER BY " + key + " LIMIT 1",
+                   params);
+}
+
 BuiltClause buildCriteria(const KnownColumns& known, const std::vector<Criterion>& criteria) {
   BuiltClause out;
   for (const auto& criterion : criteria) {

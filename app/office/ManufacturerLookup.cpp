@@ -13,10 +13,7 @@ std::string typedName(std::string_view typed) {
 
 std::int64_t findOrAddManufacturer(jet::Connection& db, const std::string& typed) {
   const std::string name = typedName(typed);
-  jet::Params params;
-  const std::string sameName = db::sameTexts({{"ManName", name}}, params);
-  const jet::Value found =
-      db.scalar("SELECT ManCode FROM Manufacturer WHERE " + sameName + " AND ManDel = 0 ORDER BY ManCode LIMIT 1", params);
+  const jet::Value found = db::firstWithName(db, "Manufacturer", "ManCode", "ManName", name, "ManDel = 0");
   if (!found.isNull()) return found.asInteger();
   return db.insert("Manufacturer", {{"ManName", name}});
 }
