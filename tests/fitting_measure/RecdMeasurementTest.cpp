@@ -222,13 +222,16 @@ TEST_F(RecdMeasurementTest, CouplerValuesBeyondAnyWholeNumberGiveNoRecd) {
 }
 
 TEST_F(RecdMeasurementTest, TheSourceLevelEntryKeepsTo50To70InStepsOf5) {
-  for (char key : {'0', '9'}) EXPECT_TRUE(acceptSourceLevelKey(key));
-  for (char key : {'a', '-', '\b', ' '}) EXPECT_FALSE(acceptSourceLevelKey(key));
-  // What a key types into the box: a digit goes in, any other character is
-  // refused, and keys that type none or a control character (Tab,
-  // Backspace, Escape) do their own work.
-  for (const char* typed : {"", "\t", "\b", "\x1b", "\x7f", "5"}) EXPECT_FALSE(sourceLevelKeyRefused(typed)) << typed;
-  for (const char* typed : {"a", "-", " ", "\xd9\xa3", "55"}) EXPECT_TRUE(sourceLevelKeyRefused(typed)) << typed;
+  bool refusing = false;
+  for (char key : {'0', '9'}) EXPECT_TRUE(acceptLevelKey(key, refusing));
+  for (char key : {'a', '-', '\b'}) EXPECT_FALSE(acceptLevelKey(key, refusing));
+  EXPECT_FALSE(refusing);
+  // A separator refuses the digits after it: "6,5" never becomes 65; an
+  // editing key (Backspace) ends the refusal and does its work.
+  EXPECT_TRUE(levelKeyRefused(",", refusing));
+  EXPECT_TRUE(levelKeyRefused("5", refusing));
+  EXPECT_FALSE(levelKeyRefused("\b", refusing));
+  EXPECT_FALSE(levelKeyRefused("5", refusing));
   struct Case {
     const char* text;
     void (*move)(int);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "shell/TypedNumber.h"
+
 namespace orvalis::measure {
 
 namespace {
@@ -10,18 +12,32 @@ constexpr int kHighest = 70;
 constexpr int kStep = 5;
 }  // namespace
 
-bool acceptSourceLevelKey(char key) { return key >= '0' && key <= '9'; }
+bool acceptLevelKey(char key, bool& refusingDigits) {
+  switch (numberKeyKind(key)) {
+    case NumberKeyKind::Digit:
+      return !refusingDigits;
+    case NumberKeyKind::DecimalMark:
+    case NumberKeyKind::OtherSeparator:
+      refusingDigits = true;
+      return false;
+    default:
+      return false;
+  }
+}
 
-bool sourceLevelKeyRefused(const std::string& text) {
+bool levelKeyRefused(const std::string& text, bool& refusingDigits) {
   if (text.empty()) return false;
   const auto first = static_cast<unsigned char>(text[0]);
-  if (first < 0x20 || first == 0x7F) return false;
-  return !(text.size() == 1 && acceptSourceLevelKey(text[0]));
+  if (first < 0x20 || first == 0x7F) {
+    refusingDigits = false;
+    return false;
+  }
+  return !(text.size() == 1 && acceptLevelKey(text[0], refusingDigits));
 }
 
 int sourceLevelOf(const std::string& text) {
   std::size_t n = 0;
-  while (n < text.size() && acceptSourceLevelKey(text[n])) ++n;
+  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
   // Six digits are more than any level; more would not fit an int.
   return n == 0 ? 0 : std::stoi(text.substr(0, std::min<std::size_t>(n, 6)));
 }

@@ -8,12 +8,15 @@
 
 namespace orvalis::measure {
 
-// A key the source-level box takes: a digit.
-bool acceptSourceLevelKey(char key);
+// A key the box takes: a digit, read as the program reads every typed
+// number: a separator is refused with the digits typed after it until the
+// box is left, so "6,5" never becomes 65.
+bool acceptLevelKey(char key, bool& refusingDigits);
 // Whether a key that types `text` (UTF-8) into a level box is refused: a
-// character that is not a digit. Keys that type no character, or a control
-// character (Tab, Backspace, Return, Escape), keep their work.
-bool sourceLevelKeyRefused(const std::string& text);
+// character that is not a digit, or a digit after a refused separator. Keys
+// that type no character, or a control character (Tab, Backspace, Return,
+// Escape), keep their work; they also end the refusal.
+bool levelKeyRefused(const std::string& text, bool& refusingDigits);
 
 // The level a box's text holds: the number its digits start with; 0 for none.
 int sourceLevelOf(const std::string& text);
