@@ -240,8 +240,8 @@ TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
       ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
       EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
       if (run > 1 && boxes.count() > 0)
-        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office: no client number, no birth date, phone "
-                                             "555-1111\n      3 C St\n   in the imported database: no client number, "
+        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, no birth date, phone "
+                                             "555-1111\n      3 C St\n   in the imported database:\n      no number, "
                                              "no birth date, phone 555-1111\n      3 C St"),
                   std::string::npos)
             << boxes.texts().front();

@@ -268,8 +268,8 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     EXPECT_EQ(question.title, "Importing Orvalis Database");
     EXPECT_EQ(question.text, "The imported database 'Source.mdb' holds 1 client that shares no more than the name, "
                              "address or phone with a client of this office ('Office.mdb'): no client number or birth "
-                             "date is the same on both.\n\nJohn Smith\n   in this office: no client number, born "
-                             "1950/03/04\n      1 Birch Rd\n   in the imported database: client number C006, no birth "
+                             "date is the same on both.\n\nJohn Smith\n   in this office:\n      no number, born "
+                             "1950/03/04\n      1 Birch Rd\n   in the imported database:\n      number C006, no birth "
                              "date\n      12 Oak Ave Springfield\n\nAre they the same person?\nYes: they are one person: "
                              "its records are added to the client of this office ('Add only the tests of client')."
                              "\nNo: they are two people: the imported client is added as a new client.\nCancel: "
@@ -472,8 +472,8 @@ TEST_F(BestSourceClientTest, AWeakLinkAloneIsPutToTheOperatorWithBothSides) {
     boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
     mergeThroughTheWindow();
     ASSERT_GE(boxes.count(), 1u);
-    EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office: no client number, born 1961/05/06, phone "
-                                         "555-1111\n      4 D St\n   in the imported database: no client number, no "
+    EXPECT_NE(boxes.texts().front().find("Ann Lee\n   in this office:\n      no number, born 1961/05/06, phone "
+                                         "555-1111\n      4 D St\n   in the imported database:\n      no number, no "
                                          "birth date, phone 555-1111\n      3 C St"),
               std::string::npos)
         << boxes.texts().front();
@@ -501,8 +501,8 @@ TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
       << boxes.texts()[0];
   EXPECT_EQ(boxes.texts()[1],
             "Pair 1 of 2. The imported client shares no more than the name, address or phone with the client of this "
-            "office:\n\nBo Ek\n   in this office: no client number, no birth date, phone 555-2222\n      no address\n"
-            "   in the imported database: client number B-1, no birth date, phone 555-2222\n      no address\n\nAre "
+            "office:\n\nBo Ek\n   in this office:\n      no number, no birth date, phone 555-2222\n      no address\n"
+            "   in the imported database:\n      number B-1, no birth date, phone 555-2222\n      no address\n\nAre "
             "they the same person?\nYes: they are one person: its records are added to the client of this office "
             "('Add only the tests of client').\nNo: they are two people: it is added as a new client.\nCancel: nothing "
             "is imported.");

@@ -1135,8 +1135,8 @@ TEST_F(FailedClientTest, AWeakLinkIsPutToThePerson) {
     run();
     EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
     ASSERT_EQ(boxes.count(), 2u);
-    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   in this office: no client number, no birth date, phone 555-1234\n"
-                                         "      1 Elm St\n   in the old database: no client number, no birth date, "
+    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   in this office:\n      no number, no birth date, phone 555-1234\n"
+                                         "      1 Elm St\n   in the old database:\n      no number, no birth date, "
                                          "phone 555-1234\n      no address"),
               std::string::npos)
         << boxes.texts().front();

@@ -386,8 +386,8 @@ TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
     ASSERT_EQ(boxes.count(), 2u);
     EXPECT_EQ(boxes.texts().front(),
               " Another Client already have the same full name (John Smith) in Orvalis System,\n\n"
-              "John Smith\n   in this office: no client number, no birth date\n      1 Birch Rd\n   in the file: "
-              "client number 7, born 01/02/1950, phone 555-0001\n      12 Oak Ave\n\nDo you want to "
+              "John Smith\n   in this office:\n      no number, no birth date\n      1 Birch Rd\n   in the file:\n      "
+              "number 7, born 01/02/1950, phone 555-0001\n      12 Oak Ave\n\nDo you want to "
               "enter a new client with the same name?\nYes: a new client is added, with the file's audiograms and "
               "hearing aids.\nNo: the file's audiograms and hearing aids are put on the client in this office.");
     EXPECT_EQ(count("Client"), answer == BoxAnswer::Yes ? 2 : 1);
@@ -438,14 +438,14 @@ TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
   };
   const Case cases[] = {
       {janeDoe(101, "BirthDate=\"19500412\" Address1=\"12 Main St\""), {BoxAnswer::No},
-       {"in the file: client number 101, born 1950/04/12"}, "2020-01-11", 0},
+       {"in the file:\n      number 101, born 1950/04/12"}, "2020-01-11", 0},
       {janeDoe(101, "BirthDate=\"19500412\" Address1=\"12 Main St\""), {BoxAnswer::Yes},
-       {"in the file: client number 101, born 1950/04/12"}, "", 1},
+       {"in the file:\n      number 101, born 1950/04/12"}, "", 1},
       {janeDoe(101, "") + janeDoe(102, ""), {BoxAnswer::Yes, BoxAnswer::No},
-       {"in the file: client number 101, no birth date", "in the file: client number 102, no birth date"},
+       {"in the file:\n      number 101, no birth date", "in the file:\n      number 102, no birth date"},
        "2020-01-12", 1},
       {janeDoe(101, "") + janeDoe(102, ""), {BoxAnswer::Yes, BoxAnswer::Yes},
-       {"in the file: client number 101, no birth date", "in the file: client number 102, no birth date"}, "", 2},
+       {"in the file:\n      number 101, no birth date", "in the file:\n      number 102, no birth date"}, "", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clients.size() + c.answers.size());
@@ -458,7 +458,7 @@ TEST_F(ImportFixture, AnotherNumberOrATieIsAsked) {
     ASSERT_TRUE(import(list).completed);
     ASSERT_EQ(boxes.count(), c.asked.size() + 1);
     for (std::size_t i = 0; i < c.asked.size(); ++i) {
-      EXPECT_NE(boxes.texts()[i].find("   in this office: client number C100, born 1950/04/12\n      12 Main St\n   " +
+      EXPECT_NE(boxes.texts()[i].find("   in this office:\n      number C100, born 1950/04/12\n      12 Main St\n   " +
                                       c.asked[i]),
                 std::string::npos)
           << boxes.texts()[i];

@@ -100,8 +100,8 @@ TEST_F(ClientStoreTest, ASameNameClientAloneIsAskedAboutInEitherMode) {
     const std::int32_t code = ImportClientToOrvalis(noahClient("John", "Q", "Smith"), c.mode, moduleVariant());
     ASSERT_GE(boxes.count(), c.answers.size());
     EXPECT_EQ(boxes.texts().front(),
-              " Another Client already have the same full name in Orvalis System,\n\nJohn Q Smith\n   in this office: "
-              "no client number, no birth date\n      no address\n   in NOAH: client number N-7, born 12/04/1950, "
+              " Another Client already have the same full name in Orvalis System,\n\nJohn Q Smith\n   in this office:\n      "
+              "no number, no birth date\n      no address\n   in NOAH:\n      number N-7, born 12/04/1950, "
               "phone (212) 555 0147\n      12 Main St Apt 4\n\nDo you want to enter a new client with the same "
               "name?\nYes: a new client is added.\nNo: the client in this office is taken as this NOAH client, and its "
               "audiograms go to it.");
@@ -207,7 +207,7 @@ TEST_F(ClientStoreTest, TheMainProgramKeepsPhonesStoresThePolicyAndShowsNoBox) {
   boxes.thenAnswer(BoxAnswer::No);
   EXPECT_EQ(SaveClientToOrvalis(record, kAskBeforeDuplicate, mainVariant()), code);
   EXPECT_EQ(boxes.last().text.rfind(" Another Client already have the same full name (Jane Doe) in Orvalis System,\n\n"
-                                    "Jane Doe\n   in this office: no client number, born 12/04/1950, phone 555-01\n",
+                                    "Jane Doe\n   in this office:\n      no number, born 12/04/1950, phone 555-01\n",
                                     0),
             0u)
       << boxes.last().text;

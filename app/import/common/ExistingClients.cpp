@@ -128,15 +128,17 @@ std::string shownDate(const std::string& iso) {
 }  // namespace
 
 std::string describedParticulars(const ClientParticulars& p) {
-  return (p.number.empty() ? std::string("no client number") : "client number " + p.number) + ", " +
+  return (p.number.empty() ? std::string("no number") : "number " + p.number) + ", " +
          (p.born.empty() ? std::string("no birth date") : "born " + shownDate(p.born)) +
          (p.phone.empty() ? "" : ", phone " + p.phone);
 }
 
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
                           const std::string& sourceSide) {
+  // Short lines, each side under its label: a line a box wraps would start
+  // again at its left edge, where it would read as a client of its own.
   const auto side = [](const std::string& label, const ClientParticulars& p) {
-    return "\n   " + label + ": " + describedParticulars(p) + "\n      " +
+    return "\n   " + label + ":\n      " + describedParticulars(p) + "\n      " +
            (p.address.empty() ? std::string("no address") : p.address);
   };
   return name + side("in this office", here) + side(sourceSide, source);

@@ -80,13 +80,13 @@ struct ClientParticulars {
 };
 // An office client's, as stored.
 ClientParticulars heldParticulars(jet::Connection& office, std::int64_t client);
-// "client number 7, born 1950/01/01, phone 555-1111" (the birth date in the
+// "number 7, born 1950/01/01, phone 555-1111" (the birth date in the
 // office's date format), for a question.
 std::string describedParticulars(const ClientParticulars& particulars);
 
-// A pair for a question: the name, then each side on a line of its own,
-// labelled "in this office" and `sourceSide` ("in the imported database"),
-// with its address on the next line, indented under it.
+// A pair for a question: the name, then each side under its label ("in this
+// office", and `sourceSide`: "in the imported database"), its particulars
+// on one line and its address on the next.
 std::string describedPair(const std::string& name, const ClientParticulars& here, const ClientParticulars& source,
                           const std::string& sourceSide);
 

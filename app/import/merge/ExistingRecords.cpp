@@ -372,7 +372,7 @@ std::string describedWeakPair(const WeakPair& pair) {
 
 std::string weakPairsQuestion(const WeakPairs& pairs, const std::string& sourcePath, const std::string& currentPath,
                               int policy) {
-  constexpr std::size_t kShown = 5;  // a list a person reads, on one screen
+  constexpr std::size_t kShown = 4;  // a list a person reads, on one screen
   const auto& all = pairs.all();
   const long long clients = static_cast<long long>(pairs.clients());
   std::string text = "The imported database '" + fileNameOf(sourcePath) + "' holds " +
