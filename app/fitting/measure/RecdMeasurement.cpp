@@ -256,6 +256,13 @@ bool RECDTest_Exit() {
 
 bool acceptLevelKey(char key) { return key >= '0' && key <= '9'; }
 
+bool levelKeyRefused(const std::string& text) {
+  if (text.empty()) return false;
+  const auto first = static_cast<unsigned char>(text[0]);
+  if (first < 0x20 || first == 0x7F) return false;
+  return !(text.size() == 1 && acceptLevelKey(text[0]));
+}
+
 void levelLostFocus(int index) {
   std::string& text = recdWindow().Text1[static_cast<std::size_t>(index ? 1 : 0)];
   text = std::to_string(std::clamp(leadingNumber(text), 50, 70));

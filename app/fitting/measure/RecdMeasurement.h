@@ -77,6 +77,10 @@ bool RECDTest_Exit();
 
 // Source-level entry: digits only; 50 to 70 on leaving; spin steps of 5.
 bool acceptLevelKey(char key);
+// Whether a key that types `text` (UTF-8) into a level box is refused: a
+// character that is not a digit. Keys that type no character, or a control
+// character (Tab, Backspace, Return, Escape), keep their work.
+bool levelKeyRefused(const std::string& text);
 void levelLostFocus(int index);
 void levelSpinDown(int index);
 void levelSpinUp(int index);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 
 #include "fitting/FittingCommands.h"
+#include "fitting/measure/RecdMeasurement.h"
 #include "fitting/measure/ReddMeasurement.h"
 #include "shell/ShellState.h"
 #include "shell/ui/AnswerDuringWaits.h"
@@ -163,7 +164,7 @@ void DSLREDDForm::write() {
 bool DSLREDDForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == level_ && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
-    if (!text.isEmpty() && !(text.size() == 1 && text.at(0).isDigit())) return true;
+    if (measure::levelKeyRefused(text.toStdString())) return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }
