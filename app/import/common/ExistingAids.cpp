@@ -79,11 +79,9 @@ std::string heldWithoutOwnerText(const HeldAid& aid, std::int64_t owner) {
 }
 
 std::int64_t findHeldModel(jet::Connection& office, const std::string& model, bool withDeleted) {
-  jet::Params params;
-  std::string sql = "SELECT AidCode FROM HearingAid WHERE " +
-                    db::sameTexts({{"AidModel", storedText(office, "HearingAid", "AidModel", model)}}, params);
-  if (!withDeleted) sql += " AND AidDel = 0";
-  return office.scalar(sql + " ORDER BY AidCode LIMIT 1", params).asInteger(0);
+  return db::firstWithName(office, "HearingAid", "AidCode", "AidModel",
+                           storedText(office, "HearingAid", "AidModel", model), withDeleted ? "" : "AidDel = 0")
+      .asInteger(0);
 }
 
 }  // namespace orvalis::import

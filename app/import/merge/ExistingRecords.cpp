@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "db/QueryBuilder.h"
 #include "db/SameStoredTest.h"
 #include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
@@ -146,8 +147,8 @@ class PlannedMakers {
     const auto name = source_.query("SELECT ManName FROM Manufacturer WHERE ManCode = ?",
                                     {jet::Value(static_cast<long long>(*maker))});
     if (name.empty()) return jet::Value();
-    const jet::Value found =
-        current_.scalar("SELECT ManCode FROM Manufacturer WHERE ManName = ? ORDER BY ManCode LIMIT 1", {name[0].at(0)});
+    if (name[0].at(0).isNull()) return jet::Value(-1);
+    const jet::Value found = db::firstWithName(current_, "Manufacturer", "ManCode", "ManName", name[0].at(0).asText());
     return found.isNull() ? jet::Value(-1) : found;
   }
 
