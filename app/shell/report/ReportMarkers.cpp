@@ -20,7 +20,6 @@ struct ReportGraphLabels::Label {
   ReportGraphArea area;
   LabelAnchor anchor = LabelAnchor::Centred;
   bool held = false;
-  bool beyondWindow = false;  // on the edge for a value beyond it: an arrow beside
 };
 
 struct ReportGraphLabels::Line {
@@ -111,8 +110,6 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
-      if (l.beyondWindow) printBeyondMark(p, BeyondMark{box.left + box.width + 0.4 * box.height, l.y, false},
-                                          print::kBlack, a);
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -214,10 +211,9 @@ double pointsForHeight(print::Printer& p, double size) {
 }  // namespace
 
 bool paintReportMarker(print::Printer& printer, const std::string& path, double x, double y, double size,
-                       const ReportGraphArea& area, bool held, bool beyondWindow) {
+                       const ReportGraphArea& area, bool held) {
   try {
-    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held,
-                                   beyondWindow};
+    ReportGraphLabels::Label label{path, curveNumberOfPicture(path), size, x, y, area, LabelAnchor::Centred, held};
     if (!label.number.digits.empty()) label.size = pointsForHeight(printer, size);
     else if (!markerWidth(printer, path, size)) return false;
     addReportLabel(printer, std::move(label));
@@ -270,30 +266,20 @@ void printBeyondMark(print::Printer& p, const BeyondMark& mark, print::Colour co
   p.setDrawStyle(style);
 }
 
-namespace {
-CurveThroughWindow::LineSink printedLines(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                          const std::string& curve) {
-  return [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
-    p.line(x1, y1, x2, y2, colour);
-    noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
-  };
-}
-}  // namespace
-
-CurveThroughWindow printedCurve(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                const std::string& curve, bool sidesCut) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double gap = 2 * kBeyondHeadPoints * unitsPerPoint(p);
-  return CurveThroughWindow(
-      area.top, area.bottom, printedLines(p, colour, area, curve),
-      [&p, colour, area](const BeyondMark& m) { printBeyondMark(p, m, colour, area); }, gap,
-      sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
-}
-
 LevelsThroughWindow printedLevels(print::Printer& p, print::Colour colour, const ReportGraphArea& area,
-                                  ReportBeyondMarks& arrows) {
-  return LevelsThroughWindow(area.top, area.bottom, printedLines(p, colour, area, {}),
-                             [&arrows, colour](const BeyondMark& m) { arrows.add(m, colour); });
+                                  ReportBeyondMarks& arrows, const std::string& curve, bool sidesCut) {
+  const double inf = std::numeric_limits<double>::infinity();
+  // A curve in the paper's white (printed by its marks alone) has its
+  // arrows in black.
+  const print::Colour arrowColour = colour == print::kWhite ? print::kBlack : colour;
+  return LevelsThroughWindow(
+      area.top, area.bottom,
+      [&p, colour, area, curve](double x1, double y1, double x2, double y2) {
+        p.line(x1, y1, x2, y2, colour);
+        noteReportCurveLine(p, curve, x1, y1, x2, y2, area);
+      },
+      [&arrows, arrowColour](const BeyondMark& m) { arrows.add(m, arrowColour); }, levelMarkGap(area.right - area.left),
+      sidesCut ? area.left : -inf, sidesCut ? area.right : inf);
 }
 
 ReportBeyondMarks::ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area)
@@ -330,49 +316,21 @@ void ReportBeyondMarks::print() {
   const double unit = unitsPerPoint(printer_);
   const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
   const double left = std::min(area_.left, area_.right) + head, right = std::max(area_.left, area_.right) - head;
-  struct Placed {
-    double x, y;
-    bool pastLowY;
-    print::Colour colour;
-  };
-  std::vector<Placed> placed;
-  // An arrow's box: its head's width across, its length in from the edge.
-  const auto boxOf = [&](double x, const Pending& m) {
-    const double inward = m.mark.y == std::min(area_.top, area_.bottom) ? 1 : -1;
-    return Box{x - head, std::min(m.mark.y, m.mark.y + inward * length), x + head,
-               std::max(m.mark.y, m.mark.y + inward * length)};
-  };
-  const auto meet = [apart](const Box& a, const Box& b) {
-    return a.left < b.right + apart && b.left < a.right + apart && a.top < b.bottom && b.top < a.bottom;
-  };
+  std::vector<MarkBox> taken;
+  for (const Box& b : taken_) taken.push_back({b.left, b.top, b.right, b.bottom});
+  // Each level beyond has its own arrow, whatever its colour: one beside
+  // another (air and masked air share a colour by default) says that two
+  // levels lie beyond there, not one.
+  std::vector<EdgeMark> marks;
   for (const Pending& m : pending) {
-    bool same = false;
-    for (const Placed& o : placed)
-      same = same || (o.colour == m.colour && o.pastLowY == m.mark.pastLowY && std::fabs(o.y - m.mark.y) < unit &&
-                      std::fabs(o.x - std::clamp(m.mark.x, left, right)) < 2 * head);
-    if (same) continue;
-    std::vector<Box> taken = taken_;
-    for (const Placed& o : placed) taken.push_back(boxOf(o.x, Pending{BeyondMark{o.x, o.y, o.pastLowY}, o.colour}));
-    double x = std::clamp(m.mark.x, left, right);
-    // Beside what it would cover: to the right while the graph has room,
-    // then to the left of where it was asked for.
-    int side = 1;
-    for (int step = 0; step < 64; ++step) {
-      const Box box = boxOf(x, m);
-      const auto covered = std::find_if(taken.begin(), taken.end(), [&](const Box& t) { return meet(t, box); });
-      if (covered == taken.end()) break;
-      x = side > 0 ? covered->right + apart + head : covered->left - apart - head;
-      if (side > 0 && x > right) {
-        side = -1;
-        x = std::clamp(m.mark.x, left, right);
-      } else if (side < 0 && x < left) {
-        x = std::clamp(m.mark.x, left, right);
-        break;
-      }
-    }
-    placed.push_back({x, m.mark.y, m.mark.pastLowY, m.colour});
-    printBeyondMark(printer_, BeyondMark{x, m.mark.y, m.mark.pastLowY}, m.colour, area_);
+    // An arrow's box: its head's width across, its length in from the edge.
+    const double inward = m.mark.y == std::min(area_.top, area_.bottom) ? 1 : -1;
+    marks.push_back({m.mark.x, std::min(m.mark.y, m.mark.y + inward * length),
+                     std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1});
   }
+  const std::vector<double> xs = placeBeyondMarks(marks, head, apart, taken, left, right);
+  for (std::size_t i = 0; i < pending.size(); ++i)
+    printBeyondMark(printer_, BeyondMark{xs[i], pending[i].mark.y, pending[i].mark.pastLowY}, pending[i].colour, area_);
 }
 
 double paintLegendSymbol(print::Printer& printer, const std::string& path, double x, double y, double size) {
