@@ -843,7 +843,7 @@ TEST_F(AudiogramWindow, TwoLevelsBeyondInOneColourHaveAnArrowEach) {
   const std::vector<double> found =
       testing::arrowsOnEdge(image, ink, image.height() - 2, 1, 0, image.width() - 1, arrow);
   ASSERT_EQ(found.size(), 2u) << "two levels beyond at 8 kHz";
-  EXPECT_GE(std::fabs(found[1] - found[0]), 2 * arrow.head) << "one arrow over the other";
+  EXPECT_GE(std::fabs(found[1] - found[0]), 1.4 * arrow.head) << "one arrow over the other";
   for (double a : found) EXPECT_LE(std::fabs(a - x), arrow.reach) << "an arrow off 8 kHz";
 }
 

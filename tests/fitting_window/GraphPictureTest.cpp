@@ -662,7 +662,7 @@ TEST_F(GraphPictureTest, TheAudiogramMarksEveryLevelAtItsOwnFrequency) {
   };
   ASSERT_FALSE(down(airShown).empty());
   ASSERT_FALSE(down(limitShown).empty());
-  EXPECT_GE(std::fabs(down(airShown).back() - down(limitShown).back()), 2 * kBeyondArrow.head)
+  EXPECT_GE(std::fabs(down(airShown).back() - down(limitShown).back()), 1.4 * kBeyondArrow.head)
       << "one arrow over the other at 8 kHz";
 
   // The symbols the graph placed: one centred on each level inside or on

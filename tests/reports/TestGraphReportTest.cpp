@@ -100,8 +100,9 @@ TEST_F(TestGraph, UnmeasuredLevelsAreNoPoints) {
 // window's top (120) would leave the curve's low points under the page's
 // floor. The page's window moves onto the curves, its top the next 10 dB
 // above the highest level (160); what still lies beyond (40 and 50 dB) is
-// not drawn, along the floor or anywhere: an arrow on the floor marks where
-// the curve leaves the window and where it comes back.
+// not drawn, along the floor or anywhere: an arrow on the floor marks each
+// level beyond at its own frequency (250, 550 and 650 Hz), and none stands
+// where the curve crosses the floor.
 TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
   auto v = couplerView(8);
   v.vsbGraph = 120;
@@ -126,14 +127,22 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
     EXPECT_GE(std::min(l.y1, l.y2), g.frameTop - 1e-9);
     EXPECT_LE(std::max(l.y1, l.y2), g.frameBottom + 1e-9);
     EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
-    EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    // (an arrow's strokes end on the floor, from its length above it)
+    const bool arrowStroke = l.y2 == g.frameBottom && l.y1 < l.y2 && l.y1 > g.frameBottom - 40;
+    if (!arrowStroke) EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
     if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
     rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
   EXPECT_TRUE(rises) << "the curve comes up from the floor where it crosses it";
-  ASSERT_EQ(stems.size(), 2u) << "an arrow where the curve comes in and one where it leaves";
-  EXPECT_NEAR(stems[0], up, 1e-9);
-  EXPECT_NEAR(stems[1], down, 1e-9);
+  ASSERT_EQ(stems.size(), 3u) << "an arrow for each level beyond";
+  std::sort(stems.begin(), stems.end());
+  // (within an arrow's head of its frequency: 2.5 points, about 4 units)
+  const double head = 5;
+  EXPECT_NEAR(stems[0], g.graphX(250), head);
+  EXPECT_NEAR(stems[1], g.graphX(550), head);
+  EXPECT_NEAR(stems[2], g.graphX(650), head);
+  for (double crossing : {up, down})
+    for (double stem : stems) EXPECT_GT(std::fabs(stem - crossing), head) << "an arrow where the curve crosses the floor";
 }
 
 // Slot 3's numbers, in type, hang from their points (the one at 200 Hz, on

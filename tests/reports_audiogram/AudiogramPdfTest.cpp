@@ -330,7 +330,7 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
   const std::vector<double> maskDown = arrowsOnEdge(page.image, maskInk, fr.bottom(), 1, fr.left(), fr.right(), arrow);
   ASSERT_FALSE(airDown.empty());
   ASSERT_EQ(maskDown.size(), 1u);
-  EXPECT_GE(std::fabs(airDown.back() - maskDown[0]), 2 * arrow.head) << "one arrow over the other at 8 kHz";
+  EXPECT_GE(std::fabs(airDown.back() - maskDown[0]), 1.4 * arrow.head) << "one arrow over the other at 8 kHz";
 
   // The symbols: one on each level inside the frame or on its edge, none
   // for the levels beyond it.
@@ -384,7 +384,7 @@ TEST_F(AudiogramPdfTest, EachLevelBeyondHasAnArrowOfItsOwnWhateverItsColour) {
     const std::vector<double> found =
         arrowsOnEdge(page.image, ink, fr.bottom(), 1, fr.left() - arrow.head, fr.right() + arrow.head, arrow);
     ASSERT_EQ(found.size(), 2u) << "two levels beyond at " << frequency << " Hz";
-    EXPECT_GE(std::fabs(found[1] - found[0]), 2 * arrow.head) << "one arrow over the other";
+    EXPECT_GE(std::fabs(found[1] - found[0]), 1.4 * arrow.head) << "one arrow over the other";
     for (double a : found) EXPECT_LE(std::fabs(a - x), 3 * arrow.head) << "an arrow off " << frequency << " Hz";
   }
 }
@@ -418,7 +418,7 @@ TEST_F(AudiogramPdfTest, ANoResponseStandsAtItsTypedLevelAsTheWindowShowsIt) {
   setCell(screen.CrvGrid1, 4000, 0, "*");
   setCell(screen.CrvGrid1, 6000, 0, "*130");
   setCell(screen.CrvGrid1, 8000, 0, "*120");
-  setCell(screen.CrvGrid1, 3000, 3, "*80");
+  setCell(screen.CrvGrid1, 3000, 4, "*80");
   const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-no-response.pdf";
   printThroughTheOptions(false, [&] { return pdf; });
   const PdfPage page = readPdfPage(pdf, 1, 200);

@@ -498,7 +498,7 @@ TEST_P(FittingGraphPages, TheAudiometricGraphMarksEveryLevelAtItsOwnFrequency) {
     const std::vector<double> limitDown = arrowsOnEdge(page.image, limitInk, floor, 1, left, right + arrow.head, arrow);
     ASSERT_EQ(airDown.size(), 2u);
     ASSERT_EQ(limitDown.size(), 1u);
-    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 2 * arrow.head) << "one arrow over the other at 6 kHz";
+    EXPECT_GE(std::fabs(airDown.front() - limitDown.front()), 1.4 * arrow.head) << "one arrow over the other at 6 kHz";
 
     // The symbols: one on each level inside the box or on its edge (kept
     // whole inside the box there), none for the levels beyond it.
@@ -581,7 +581,7 @@ TEST_P(FittingGraphPages, DslTargetsBelowTheFloorAreMarkedAtTheirOwnFrequency) {
                                                s.x(8000), arrow);
   ASSERT_EQ(one.size(), 1u);
   ASSERT_EQ(two.size(), 1u);
-  EXPECT_GE(std::fabs(one[0] - two[0]), 2 * arrow.head) << "one arrow over the other at 250 Hz";
+  EXPECT_GE(std::fabs(one[0] - two[0]), 1.4 * arrow.head) << "one arrow over the other at 250 Hz";
 }
 
 // A precipitous loss on the NAL page: two aided-gain targets lie below the

@@ -123,27 +123,6 @@ TEST(LevelWindowClip, WhatLiesBeyondTheAxisSidesIsCutAndUnmarked) {
   EXPECT_EQ(dots[0].y1, 30);
 }
 
-TEST(LevelWindowClip, AMarkStandsAtItsPlaceOrNearestBesideWhatItWouldCover) {
-  struct Case {
-    const char* name;
-    double x;
-    std::vector<MarkBox> taken;
-    double placed;
-  };
-  // Marks 2 wide each side, 10 high from the edge at y = 0; kept 1 apart.
-  const std::vector<Case> cases = {
-      {"free", 50, {{60, 0, 70, 10}}, 50},
-      {"on another, to its right", 50, {{48, 0, 52, 10}}, 55},
-      {"a symbol to its right: to the left", 50, {{49, 0, 60, 10}}, 46},
-      {"beside two", 50, {{48, 0, 52, 10}, {53, 0, 57, 10}}, 45},
-      {"below its height: free", 50, {{48, 20, 52, 30}}, 50},
-      // No room either side within the graph: at its own place.
-      {"nowhere", 50, {{40, 0, 60, 10}}, 50},
-  };
-  for (const Case& c : cases)
-    EXPECT_DOUBLE_EQ(placeBesideTaken(c.x, 2, 0, 10, c.taken, 1, 42, 58), c.placed) << c.name;
-}
-
 // Marks crowding one edge (three curves beyond at neighbouring
 // frequencies, the last at the graph's right end) spread evenly about what
 // they asked for: none carried off among another frequency's marks.
@@ -168,10 +147,25 @@ TEST(LevelWindowClip, CrowdedMarksSpreadAboutTheirOwnPlaces) {
     ASSERT_EQ(placed.size(), c.placed.size()) << c.name;
     for (std::size_t i = 0; i < placed.size(); ++i) EXPECT_DOUBLE_EQ(placed[i], c.placed[i]) << c.name << " " << i;
   }
-  // Each edge on its own; a symbol on the floor moves its mark beside it.
-  const std::vector<double> xs =
-      placeBeyondMarks({{50, 0, 10, 0}, {50, 70, 80, 1}, {50, 70, 80, 1}}, 4, 1, {{48, 0, 52, 10}}, 0, 100);
-  EXPECT_EQ(xs, (std::vector<double>{57, 45.5, 54.5}));
+  // Each edge on its own, its marks 9 apart; a mark that would cover a
+  // symbol moves to the nearest place beside it that keeps its spacing.
+  // (marks 4 wide each side, 10 long from the edge; kept 1 from symbols)
+  struct Placing {
+    const char* name;
+    std::vector<EdgeMark> marks;
+    std::vector<MarkBox> taken;
+    std::vector<double> placed;
+  };
+  const std::vector<Placing> placings = {
+      {"free", {{50, 0, 10, 0}}, {{60, 0, 70, 10}}, {50}},
+      {"a symbol on it: to the right", {{50, 0, 10, 0}}, {{48, 0, 52, 10}}, {57}},
+      {"a symbol to its right: to the left", {{50, 0, 10, 0}}, {{49, 0, 60, 10}}, {44}},
+      {"a symbol lower down: free", {{50, 0, 10, 0}}, {{48, 20, 52, 30}}, {50}},
+      {"the other edge's marks apart", {{50, 0, 10, 0}, {50, 70, 80, 1}, {50, 70, 80, 1}}, {}, {50, 45.5, 54.5}},
+      {"beside a symbol and another mark", {{50, 0, 10, 0}, {57, 0, 10, 0}}, {{48, 0, 52, 10}}, {43, 58}},
+  };
+  for (const Placing& c : placings)
+    EXPECT_EQ(placeBeyondMarks(c.marks, 4, 9, 1, c.taken, 0, 100), c.placed) << c.name;
 }
 
 }  // namespace

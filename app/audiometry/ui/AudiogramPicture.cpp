@@ -170,7 +170,7 @@ void AudiogramPicture::paintArrows(QPainter& painter) {
     arrows.push_back({tipY, outward, qColour(op.colour)});
     marks.push_back({at.x(), std::min(tipY, foot), std::max(tipY, foot), outward > 0 ? 1 : 0});
   }
-  const std::vector<double> xs = placeBeyondMarks(marks, kBeyondArrowHead, 1, taken, kBeyondArrowHead + 1,
+  const std::vector<double> xs = placeBeyondMarks(marks, kBeyondArrowHead, kBeyondArrowSpacing, 1, taken, kBeyondArrowHead + 1,
                                                   image_.width() - kBeyondArrowHead - 2);
   for (std::size_t i = 0; i < arrows.size(); ++i)
     paintBeyondArrow(painter, xs[i], arrows[i].tipY, arrows[i].outward, arrows[i].colour);

@@ -209,7 +209,7 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& [x, label, value] = aidLine[i];
       const double end = i + 1 < 3 ? std::get<0>(aidLine[i + 1]) - 5 : xr - 3;
-      bottom2 = std::max(bottom2, printFittedField(p, x, top2, label, *value, end, 8, 5));
+      bottom2 = std::max(bottom2, printFittedField(p, x, top2, label, *value + "  ", end, 8, 5));
     }
     bottom2 += 3;
     frame(top2 - 2, bottom2);

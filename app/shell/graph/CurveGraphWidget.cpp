@@ -224,6 +224,14 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
         const QRectF r = QRectF(m->inked).adjusted(-1, -1, 1, 1);
         taken.push_back({r.left(), r.top(), r.right(), r.bottom()});
       }
+    // The arrow of a level whose held marker stands for it on the edge
+    // stands by that marker, wherever the labels moved it.
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+      if (!arrows[i]) continue;
+      for (std::size_t j = 0; j < ops.size(); ++j)
+        if (markers[j] && markers[j]->shown && ops[j].held && ops[j].x1 == ops[i].x1 && ops[j].y1 == ops[i].y1)
+          arrows[i]->x = QRectF(markers[j]->inked).center().x();
+    }
     std::vector<EdgeMark> marks;
     std::vector<Arrow*> placed;
     for (auto& arrow : arrows) {
@@ -232,7 +240,8 @@ void CurveGraphWidget::paintEvent(QPaintEvent*) {
       marks.push_back({arrow->x, box.top(), box.bottom(), arrow->outward > 0 ? 1 : 0});
       placed.push_back(&*arrow);
     }
-    const std::vector<double> xs = placeBeyondMarks(marks, kArrowHead, 1, taken, kArrowHead + 1, width() - kArrowHead - 2);
+    const std::vector<double> xs =
+        placeBeyondMarks(marks, kArrowHead, kBeyondArrowSpacing, 1, taken, kArrowHead + 1, width() - kArrowHead - 2);
     for (std::size_t i = 0; i < placed.size(); ++i) placed[i]->x = xs[i];
   }
 

@@ -131,37 +131,8 @@ std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double sp
   return at;
 }
 
-double placeBesideTaken(double x, double halfWidth, double top, double bottom, const std::vector<MarkBox>& taken,
-                        double apart, double left, double right) {
-  const double low = std::min(top, bottom), high = std::max(top, bottom);
-  // (a place just beside a box is clear of it, whatever the arithmetic
-  // rounds there)
-  const double hair = 1e-9 * std::max(1.0, std::fabs(right - left));
-  const auto covers = [&](double at, const MarkBox& t) {
-    return at - halfWidth < t.right + apart - hair && t.left - apart + hair < at + halfWidth && low < t.bottom &&
-           t.top < high;
-  };
-  const auto free = [&](double at) {
-    return std::none_of(taken.begin(), taken.end(), [&](const MarkBox& t) { return covers(at, t); });
-  };
-  if (free(x)) return x;
-  std::optional<double> best;
-  const auto consider = [&](double at) {
-    if (at < left || at > right || !free(at)) return;
-    const double d = std::fabs(at - x), bestD = best ? std::fabs(*best - x) : 0;
-    if (!best || d < bestD || (d == bestD && at > *best)) best = at;
-  };
-  for (const MarkBox& t : taken) {
-    if (!(low < t.bottom && t.top < high)) continue;
-    // Just clear of it, each side.
-    consider(t.right + apart + halfWidth);
-    consider(t.left - apart - halfWidth);
-  }
-  return best.value_or(x);
-}
-
-std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double apart,
-                                     const std::vector<MarkBox>& taken, double left, double right) {
+std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right) {
   std::vector<double> at(marks.size());
   std::vector<bool> done(marks.size(), false);
   for (std::size_t i = 0; i < marks.size(); ++i) {
@@ -174,18 +145,43 @@ std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double 
         onEdge.push_back(j);
         wanted.push_back(std::max(left, std::min(marks[j].x, right)));
       }
-    const std::vector<double> spread = spreadAlongEdge(wanted, 2 * halfWidth + apart, left, right);
+    const std::vector<double> spread = spreadAlongEdge(wanted, spacing, left, right);
     for (std::size_t k = 0; k < onEdge.size(); ++k) at[onEdge[k]] = spread[k];
   }
-  const auto boxOf = [&](std::size_t i) {
-    return MarkBox{at[i] - halfWidth, std::min(marks[i].top, marks[i].bottom), at[i] + halfWidth,
-                   std::max(marks[i].top, marks[i].bottom)};
-  };
+  // (a place just beside a box or mark is clear of it, whatever the
+  // arithmetic rounds there)
+  const double hair = 1e-9 * std::max(1.0, std::fabs(right - left));
   for (std::size_t i = 0; i < marks.size(); ++i) {
-    std::vector<MarkBox> others = taken;
+    const double low = std::min(marks[i].top, marks[i].bottom), high = std::max(marks[i].top, marks[i].bottom);
+    std::vector<MarkBox> boxes;
+    for (const MarkBox& t : taken)
+      if (low < t.bottom && t.top < high) boxes.push_back(t);
+    if (boxes.empty()) continue;
+    const auto clear = [&](double x) {
+      for (const MarkBox& t : boxes)
+        if (x - halfWidth < t.right + apart - hair && t.left - apart + hair < x + halfWidth) return false;
+      for (std::size_t j = 0; j < marks.size(); ++j)
+        if (j != i && marks[j].edge == marks[i].edge && std::fabs(at[j] - x) < spacing - hair) return false;
+      return true;
+    };
+    if (clear(at[i])) continue;
+    std::vector<double> candidates;
+    for (const MarkBox& t : boxes) {
+      candidates.push_back(t.right + apart + halfWidth);
+      candidates.push_back(t.left - apart - halfWidth);
+    }
     for (std::size_t j = 0; j < marks.size(); ++j)
-      if (j != i) others.push_back(boxOf(j));
-    at[i] = placeBesideTaken(at[i], halfWidth, marks[i].top, marks[i].bottom, others, apart, left, right);
+      if (j != i && marks[j].edge == marks[i].edge) {
+        candidates.push_back(at[j] + spacing);
+        candidates.push_back(at[j] - spacing);
+      }
+    std::optional<double> best;
+    for (double x : candidates) {
+      if (x < left || x > right || !clear(x)) continue;
+      const double d = std::fabs(x - at[i]), bestD = best ? std::fabs(*best - at[i]) : 0;
+      if (!best || d < bestD || (d == bestD && x > *best)) best = x;
+    }
+    if (best) at[i] = *best;
   }
   return at;
 }

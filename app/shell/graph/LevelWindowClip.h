@@ -90,31 +90,27 @@ class LevelsThroughWindow {
 // among another frequency's marks. In the order of `wanted`.
 std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double spacing, double left, double right);
 
-// Where a mark standing across `halfWidth` either side of its x, from y =
-// `top` to y = `bottom`, goes when asked for at `x`: there when it covers
-// none of the boxes `taken` (kept `apart` from each), else at the nearest
-// place just beside what it would cover (to the right where both sides are
-// as near) that covers none, between `left` and `right`; at `x` where no
-// place does. Every graph places its marks so, beside the symbols and the
-// other curves' marks, each mark of its own and near its own x.
+// A box a mark keeps clear of (a symbol's).
 struct MarkBox {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
-double placeBesideTaken(double x, double halfWidth, double top, double bottom, const std::vector<MarkBox>& taken,
-                        double apart, double left, double right);
 
 // The beyond marks of one graph placed as every graph places them: each
 // mark `halfWidth` either side of its x, from `top` to `bottom` (the y's
 // its length takes), on the edge `edge` names (any number, one per edge).
-// The marks of an edge are spread along it (spreadAlongEdge, `apart` between
-// two), then each is moved beside a box of `taken` (a symbol) it would
-// cover (placeBesideTaken), between `left` and `right`. Returns each mark's
-// x, in order.
+// The marks of an edge stand `spacing` apart at the least (a little under
+// their width: side by side their heads may meet, their stems stand apart
+// and each is seen), spread along it about their own x's
+// (spreadAlongEdge); a mark that would cover a box of `taken` (a symbol,
+// kept `apart` from it) moves to the nearest place beside it that covers
+// none and keeps its spacing, between `left` and `right`. Returns each
+// mark's x, in order. Each level beyond has a mark of its own, whatever
+// its colour.
 struct EdgeMark {
   double x = 0, top = 0, bottom = 0;
   int edge = 0;
 };
-std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double apart,
-                                     const std::vector<MarkBox>& taken, double left, double right);
+std::vector<double> placeBeyondMarks(const std::vector<EdgeMark>& marks, double halfWidth, double spacing,
+                                     double apart, const std::vector<MarkBox>& taken, double left, double right);
 
 }  // namespace orvalis

@@ -22,6 +22,12 @@ struct ReportGraphLabels::Label {
   bool held = false;
 };
 
+struct ReportGraphLabels::Arrows {
+  ReportGraphArea area;
+  std::vector<ReportBeyondMarks::Pending> marks;
+  std::vector<MarkBox> taken;
+};
+
 struct ReportGraphLabels::Line {
   ReportGraphArea area;
   CurveLine line;
@@ -50,9 +56,18 @@ bool sameArea(const ReportGraphArea& a, const ReportGraphArea& b) {
 
 // One graph's labels placed by the shared rule, clear of the other curves'
 // lines, and printed.
-void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
-                 const std::vector<ReportGraphLabels::Line>& lines = {}) {
-  if (labels.empty()) return;
+// What a graph's labels took once printed: the box of each, and where the
+// held ones (the marks that alone stand for a level, one on the edge for a
+// level beyond) were asked for.
+struct PrintedLabels {
+  std::vector<MarkBox> boxes;
+  std::vector<std::pair<std::pair<double, double>, MarkBox>> held;
+};
+
+PrintedLabels printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>& labels,
+                          const std::vector<ReportGraphLabels::Line>& lines = {}) {
+  PrintedLabels printed;
+  if (labels.empty()) return printed;
   const ReportGraphArea& a = labels.front().area;
   std::vector<CurveLabelRequest> requests;
   double tallest = 0, widest = 0;
@@ -110,6 +125,9 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
       } else {
         p.paintPicture(l.path, box.left, box.top, box.width, box.height);
       }
+      const MarkBox taken{box.left, box.top, box.left + box.width, box.top + box.height};
+      printed.boxes.push_back(taken);
+      if (l.held) printed.held.push_back({{l.x, l.y}, taken});
     } catch (const std::exception&) {
       // A label that cannot be printed is left out; the others still print.
     }
@@ -117,6 +135,7 @@ void printPlaced(print::Printer& p, const std::vector<ReportGraphLabels::Label>&
   p.setFont(font);
   p.setForeColor(keepColour);
   p.moveTo(keepX, keepY);
+  return printed;
 }
 
 }  // namespace
@@ -161,8 +180,10 @@ void ReportGraphLabels::print() {
   pending.swap(labels_);
   std::vector<Line> lines;
   lines.swap(lines_);
-  // Each graph's box as one.
-  std::vector<bool> done(pending.size(), false);
+  std::vector<Arrows> arrows;
+  arrows.swap(arrows_);
+  // Each graph's box as one: its labels placed, then its arrows beside them.
+  std::vector<bool> done(pending.size(), false), arrowsDone(arrows.size(), false);
   for (std::size_t i = 0; i < pending.size(); ++i) {
     if (done[i]) continue;
     std::vector<Label> graph;
@@ -171,8 +192,24 @@ void ReportGraphLabels::print() {
         graph.push_back(pending[j]);
         done[j] = true;
       }
-    printPlaced(printer_, graph, lines);
+    const PrintedLabels placed = printPlaced(printer_, graph, lines);
+    for (std::size_t k = 0; k < arrows.size(); ++k) {
+      if (arrowsDone[k] || !sameArea(arrows[k].area, pending[i].area)) continue;
+      arrowsDone[k] = true;
+      std::vector<MarkBox> taken = arrows[k].taken;
+      taken.insert(taken.end(), placed.boxes.begin(), placed.boxes.end());
+      // The arrow of a level whose mark stands for it on the edge stands by
+      // that mark, wherever the labels moved it.
+      std::vector<ReportBeyondMarks::Pending> marks = arrows[k].marks;
+      for (ReportBeyondMarks::Pending& m : marks)
+        for (const auto& [point, box] : placed.held)
+          if (std::fabs(point.first - m.mark.x) < 1e-6 && std::fabs(point.second - m.mark.y) < 1e-6)
+            m.mark.x = (box.left + box.right) / 2;
+      ReportBeyondMarks::printPlaced(printer_, arrows[k].area, marks, taken);
+    }
   }
+  for (std::size_t k = 0; k < arrows.size(); ++k)
+    if (!arrowsDone[k]) ReportBeyondMarks::printPlaced(printer_, arrows[k].area, arrows[k].marks, arrows[k].taken);
 }
 
 CurveNumberText curveNumberOfPicture(const std::string& path) {
@@ -292,7 +329,9 @@ ReportBeyondMarks::~ReportBeyondMarks() {
   }
 }
 
-void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) { marks_.push_back({mark, colour}); }
+void ReportBeyondMarks::add(const BeyondMark& mark, print::Colour colour) {
+  marks_.push_back({mark, colour, printer_.drawWidth()});
+}
 
 void ReportBeyondMarks::keepClearOf(double left, double top, double right, double bottom) {
   taken_.push_back({std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
@@ -313,24 +352,41 @@ void ReportBeyondMarks::keepClearOfMarker(const std::string& path, double x, dou
 void ReportBeyondMarks::print() {
   std::vector<Pending> pending;
   pending.swap(marks_);
-  const double unit = unitsPerPoint(printer_);
+  if (pending.empty()) return;
+  // While labels wait on the printer, the arrows wait with them: they are
+  // placed beside the labels where those are placed.
+  auto waitingLabels = waiting().find(&printer_);
+  if (waitingLabels != waiting().end()) {
+    waitingLabels->second->arrows_.push_back({area_, std::move(pending), taken_});
+    return;
+  }
+  printPlaced(printer_, area_, pending, taken_);
+}
+
+void ReportBeyondMarks::printPlaced(print::Printer& printer, const ReportGraphArea& area,
+                                    const std::vector<Pending>& pending, const std::vector<MarkBox>& taken) {
+  const double unit = unitsPerPoint(printer);
   const double length = kBeyondMarkPoints * unit, head = kBeyondHeadPoints * unit, apart = unit;
-  const double left = std::min(area_.left, area_.right) + head, right = std::max(area_.left, area_.right) - head;
-  std::vector<MarkBox> taken;
-  for (const Box& b : taken_) taken.push_back({b.left, b.top, b.right, b.bottom});
+  const double left = std::min(area.left, area.right) + head, right = std::max(area.left, area.right) - head;
   // Each level beyond has its own arrow, whatever its colour: one beside
   // another (air and masked air share a colour by default) says that two
   // levels lie beyond there, not one.
   std::vector<EdgeMark> marks;
   for (const Pending& m : pending) {
     // An arrow's box: its head's width across, its length in from the edge.
-    const double inward = m.mark.y == std::min(area_.top, area_.bottom) ? 1 : -1;
+    const double inward = m.mark.y == std::min(area.top, area.bottom) ? 1 : -1;
     marks.push_back({m.mark.x, std::min(m.mark.y, m.mark.y + inward * length),
                      std::max(m.mark.y, m.mark.y + inward * length), m.mark.pastLowY ? 0 : 1});
   }
-  const std::vector<double> xs = placeBeyondMarks(marks, head, apart, taken, left, right);
-  for (std::size_t i = 0; i < pending.size(); ++i)
-    printBeyondMark(printer_, BeyondMark{xs[i], pending[i].mark.y, pending[i].mark.pastLowY}, pending[i].colour, area_);
+  // (side by side, their heads may meet; their stems stand clear)
+  const std::vector<double> xs = placeBeyondMarks(marks, head, 2 * head - apart, apart, taken, left, right);
+  // Each as heavy as its curve's line.
+  const int width = printer.drawWidth();
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    printer.setDrawWidth(pending[i].width);
+    printBeyondMark(printer, BeyondMark{xs[i], pending[i].mark.y, pending[i].mark.pastLowY}, pending[i].colour, area);
+  }
+  printer.setDrawWidth(width);
 }
 
 double paintLegendSymbol(print::Printer& printer, const std::string& path, double x, double y, double size) {

@@ -41,12 +41,15 @@ class ReportGraphLabels {
 
   struct Label;
   struct Line;
+  struct Arrows;
 
  private:
   print::Printer& printer_;
   ReportGraphLabels* outer_;
   std::vector<Label> labels_;
   std::vector<Line> lines_;
+  std::vector<Arrows> arrows_;
+  friend class ReportBeyondMarks;
   friend void addReportLabel(print::Printer& printer, Label label);
   friend void noteReportCurveLine(print::Printer& printer, const std::string& curve, double x1, double y1, double x2,
                                   double y2, const ReportGraphArea& area);
@@ -107,7 +110,9 @@ LevelsThroughWindow printedLevels(print::Printer& printer, print::Colour colour,
 // on a mark printed there (a symbol, another arrow), just beside it, as the
 // windows place theirs (placeBeyondMarks). Every mark given is printed: two
 // levels beyond at one place are two arrows side by side, whatever their
-// colours. What waits is printed when the object goes.
+// colours. What waits is printed when the object goes; while labels wait on
+// the printer (ReportGraphLabels), it waits with them and is placed beside
+// them where they are placed.
 class ReportBeyondMarks {
  public:
   ReportBeyondMarks(print::Printer& printer, const ReportGraphArea& area);
@@ -128,14 +133,17 @@ class ReportBeyondMarks {
   struct Pending {
     BeyondMark mark;
     print::Colour colour;
+    int width = 1;  // the line width its curve was drawn with
   };
-  struct Box {
-    double left, top, right, bottom;
-  };
+  // Places and prints `marks` on `area`, beside the boxes `taken`.
+  static void printPlaced(print::Printer& printer, const ReportGraphArea& area, const std::vector<Pending>& marks,
+                          const std::vector<MarkBox>& taken);
+
   print::Printer& printer_;
   ReportGraphArea area_;
   std::vector<Pending> marks_;
-  std::vector<Box> taken_;
+  std::vector<MarkBox> taken_;
+  friend class ReportGraphLabels;
 };
 
 // Paints a legend line's symbol `size` units high with its top-left corner on
