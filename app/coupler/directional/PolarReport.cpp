@@ -152,6 +152,7 @@ void PrnPolarTestInfo(print::Printer& p, const PolarReportInput& in) {
     p.moveTo(15, p.currentY() + 4);
     font(p, 8, true);
     p.printOnLine("Hearing Aid:   ");
+    font(p, 7);
     // A long maker's or model's name is set smaller, then on more lines,
     // inside the box, which ends under it.
     const std::string aid = !o.manufacturer.empty() ? o.manufacturer + ", " + o.model + ", S/N: " + o.serialNo

@@ -170,7 +170,7 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
                                                                {"First Name: ", &client.CliName},
                                                                {"Birth Date: ", &client.CliBirthDate}};
     double y = y0;
-    for (const auto& [label, value] : left) y = printFittedField(p, 17, y, label, *value, middle - 5, 8, 5);
+    for (const auto& [label, value] : left) y = printFittedField(p, 17, y, label, *value, middle - 5, 8, 6);
     p.moveTo(17, y + 3);
     p.setFontSize(9);
     p.setFontBold(true);
@@ -189,7 +189,7 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
                                                                       {"Test Operator: ", &session.DSLOperatorName},
                                                                       {"Test Instrument: ", &session.DSLAnalyzerName}};
     y = y0;
-    for (const auto& [label, value] : rightColumn) y = printFittedField(p, middle, y, label, *value, xr - 3, 8, 5);
+    for (const auto& [label, value] : rightColumn) y = printFittedField(p, middle, y, label, *value, xr - 3, 8, 6);
     bottom1 = std::max(bottom1, y);
 
     auto frame = [&](double top, double bottom) {
@@ -209,7 +209,7 @@ void printFittingInfoBlock(print::Printer& p, std::int32_t ear, double pageWidth
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& [x, label, value] = aidLine[i];
       const double end = i + 1 < 3 ? std::get<0>(aidLine[i + 1]) - 5 : xr - 3;
-      bottom2 = std::max(bottom2, printFittedField(p, x, top2, label, *value + "  ", end, 8, 5));
+      bottom2 = std::max(bottom2, printFittedField(p, x, top2, label, *value + "  ", end, 8, 6));
     }
     bottom2 += 3;
     frame(top2 - 2, bottom2);
