@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "import/common/ExistingAids.h"
 #include "jet/Connection.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/Transaction.h"
@@ -40,9 +41,9 @@ bool SaveXMLAidToOrvalis(const XmlHearingAid& aid) {
     jet::Value aidCode = db->scalar(
         "SELECT AidCode FROM HearingAid WHERE AidModel = ? AND AidDel = 0 ORDER BY AidCode LIMIT 1", {model});
     if (aidCode.isNull()) aidCode = jet::Value(db->insert("HearingAid", {{"AidModel", model}}));
-    const jet::Value existing = db->scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? LIMIT 1",
-                                           {aidCode, serial});
-    if (existing.isNull()) {
+    // The client's own aid only: an aid without a serial is named by its
+    // place among its client's aids, which another client's shares.
+    if (import::findHeldAid(*db, {aidCode.asInteger(), serial, aid.clientCode == -1 ? 0 : aid.clientCode}) == 0) {
       db->insert("CliAid", {{"AidCode", aidCode},
                             {"CliCode", aid.clientCode == -1 ? jet::Value() : jet::Value(aid.clientCode)},
                             {"HAComment", aid.comment},

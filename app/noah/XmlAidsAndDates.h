@@ -20,8 +20,9 @@ struct XmlHearingAid {
 };
 
 // Finds or adds the model (by its text cut to the column) and the client's
-// aid (by model and serial cut to the column); an aid already stored is left
-// as it is. False after a failure it has reported; nothing of the aid stays.
+// aid (by its owner, model and serial cut to the column); an aid already
+// stored is left as it is. False after a failure it has reported; nothing
+// of the aid stays.
 bool SaveXMLAidToOrvalis(const XmlHearingAid& aid);
 
 // The date of a NOAH date text "YYYYMMDD...": nothing when the first eight

@@ -5,6 +5,7 @@
 
 #include "mapping/MappingErrors.h"
 #include "noah/NoahXmlState.h"
+#include "noah/XmlAidsAndDates.h"
 #include "noah/XmlRepair.h"
 #include "noah/XmlValues.h"
 #include "shell/MessageBox.h"
@@ -12,13 +13,17 @@
 
 namespace orvalis::noahxml {
 
-std::size_t ClientCheckList::add(std::string text, std::int32_t clientNo) {
+std::string ClientCheckList::Row::shown() const {
+  return text + " (ClientNo " + std::to_string(clientNo) + (born.empty() ? "" : ", born " + born) + ")";
+}
+
+std::size_t ClientCheckList::add(std::string text, std::int32_t clientNo, std::string born) {
   // The list keeps its clients in the order of their names, letter case
   // aside, the same on every workstation.
   const std::string key = letters::foldCase(text);
   auto at = std::upper_bound(rows.begin(), rows.end(), key,
                              [](const std::string& k, const Row& row) { return k < letters::foldCase(row.text); });
-  at = rows.insert(at, Row{std::move(text), clientNo, true});
+  at = rows.insert(at, Row{std::move(text), clientNo, true, std::move(born)});
   return static_cast<std::size_t>(at - rows.begin());
 }
 
@@ -80,7 +85,7 @@ void listXmlFile(ClientCheckList& list, const std::string& path) {
       const std::string first = client.attribute("FirstName").value();
       const std::string last = client.attribute("LastName").value();
       const std::int32_t number = xmlWholeNumber(client.attribute("ClientNo").value(), 32);
-      list.add(first + " " + last, number);
+      list.add(first + " " + last, number, shownXmlDate(xmlDateText(client.attribute("BirthDate").value())));
     }
   } catch (...) {
     const noahmodule::Failure f = noahmodule::currentFailure();

@@ -6,12 +6,14 @@
 
 #include "db/SameStoredTest.h"
 #include "db/TestDeletion.h"
+#include "import/common/ExistingClients.h"
 #include "jet/ConnectionRegistry.h"
 #include "jet/SchemaCatalogue.h"
 #include "jet/Transaction.h"
 #include "mapping/AudiogramStore.h"
 #include "mapping/ClientStore.h"
 #include "mapping/MappingErrors.h"
+#include "mapping/OfficeColumns.h"
 #include "mapping/ResetTemplates.h"
 #include "noah/MeasCondFromXml.h"
 #include "noah/NoahXmlState.h"
@@ -223,22 +225,85 @@ ClientTransferRecord clientRecord(const pugi::xml_node& client, std::size_t posi
   return r;
 }
 
+// A checked client of the file, read before anything is stored: the
+// clients of one file are matched with the office's all at once.
+struct CheckedClient {
+  pugi::xml_node element;
+  std::size_t position = 0;
+  std::string place;
+  ClientTransferRecord record;
+  std::vector<std::string> unreadDates;  // of its own attributes
+};
+
 class Run {
  public:
   Run(jet::Connection& db, const std::function<bool(std::int32_t)>& isChecked, ImportOutcome& outcome,
       std::string& place)
       : db_(db), isChecked_(isChecked), outcome_(outcome), place_(place) {}
 
-  void client(const pugi::xml_node& client, std::size_t position) {
-    place_ = clientPlace(client, position);
-    if (!client.attribute("ClientNo")) return;
-    if (!isChecked_(wholeNumber(client, "ClientNo", 32))) return;
+  // Reads the checked clients of the file and finds which of them the
+  // office holds already: the NOAH client number it holds for one first,
+  // then the birth date, then the address or phone; an office client that
+  // holds another NOAH number is another client, and one office client is
+  // one client of the file only.
+  void readClients(const pugi::xpath_node_set& clients) {
+    std::size_t position = 0;
+    std::vector<import::SourceClient> matched;
+    for (const pugi::xpath_node& node : clients) {
+      const pugi::xml_node client = node.node();
+      const std::size_t at = position++;
+      place_ = clientPlace(client, at);
+      if (!client.attribute("ClientNo")) continue;
+      if (!isChecked_(wholeNumber(client, "ClientNo", 32))) continue;
+      CheckedClient checked{client, at, place_, {}, {}};
+      checked.record = clientRecord(client, at, place_, checked.unreadDates);
+      const ClientTransferRecord& r = checked.record;
+      // A client without both names is not stored: it is nobody's match.
+      if (!r.name.empty() && !r.lastName.empty())
+        matched.push_back({static_cast<std::int64_t>(at), r.name, r.lastName, import::ClientNumberMatch::ClientNoWhereHeld,
+                           particularsOf(r)});
+      checked_.push_back(std::move(checked));
+    }
+    matches_ = import::ClientMatches(db_, matched);
+  }
+
+  void storeClients() {
+    for (CheckedClient& client : checked_) this->client(client);
+  }
+
+ private:
+  static import::ClientParticulars particularsOf(const ClientTransferRecord& r) {
+    return {r.number, storedDate(r.birthDate).isNull() ? std::string() : storedDate(r.birthDate).asText(), r.address,
+            r.phone1};
+  }
+
+  // The office client the file's client goes to: the one it is, a new one,
+  // or, where only the name, address or phone link the two, as the
+  // operator answers.
+  std::int32_t officeClientOf(CheckedClient& client, std::vector<CutClientText>& cuts) {
+    const import::ClientMatch& match = matches_.of(static_cast<std::int64_t>(client.position));
+    ClientTransferRecord& r = client.record;
+    if (match.existing > 0 && !match.weak) return static_cast<std::int32_t>(match.existing);
+    if (match.existing > 0) {
+      const std::string question = " Another Client already have the same full name (" + r.name + " " + r.lastName +
+                                   ") in Orvalis System,\n\n" +
+                                   import::describedPair(r.name + " " + r.lastName, match.held, particularsOf(r),
+                                                         "in the file") +
+                                   "\n\nDo you want to enter a new client with the same name?";
+      if (messageBox(question, BoxButtons::YesNo, "Warning") != BoxAnswer::Yes)
+        return static_cast<std::int32_t>(match.existing);
+    }
+    return AddClientToOrvalis(r, OfficeVariant::mainProgram(), &cuts);
+  }
+
+  void client(CheckedClient& client) {
+    place_ = client.place;
     aidCount_ = 0;
     unnamedModels_ = 0;
     firstTestOfClient_ = db::nextTestKey(db_);
-    ClientTransferRecord record = clientRecord(client, position, place_, outcome_.unreadDates);
+    outcome_.unreadDates.insert(outcome_.unreadDates.end(), client.unreadDates.begin(), client.unreadDates.end());
     std::vector<CutClientText> cuts;
-    clientCode_ = SaveClientToOrvalis(record, kAskBeforeDuplicate, OfficeVariant::mainProgram(), &cuts);
+    clientCode_ = officeClientOf(client, cuts);
     if (clientCode_ == kNoOfficeClient) {
       // Its aids would be stored as nobody's, which no one then finds: they
       // stay out with their client, which the closing message names.
@@ -253,13 +318,12 @@ class Run {
                 std::to_string(cuts[i].kept) + " kept)";
       outcome_.cutTexts.push_back(text);
     }
-    const pugi::xml_node holder = client.first_child();
+    const pugi::xml_node holder = client.element.first_child();
     if (!holder || !holder.first_child() || std::string(holder.first_child().name()) != "SESSION") return;
     for (pugi::xml_node session : holder.children())
       for (pugi::xml_node action : session.children("ACTION")) this->action(action);
   }
 
- private:
   void action(const pugi::xml_node& action) {
     const pugi::xml_attribute typeAttribute = action.attribute("DataTypeCode");
     const pugi::xml_attribute formatAttribute = action.attribute("DataFmtCodeStd");
@@ -321,6 +385,8 @@ class Run {
   std::int32_t aidCount_ = 0;
   std::int16_t unnamedModels_ = 0;
   std::int64_t firstTestOfClient_ = 0;  // tests with lower keys were stored before this client
+  std::vector<CheckedClient> checked_;
+  import::ClientMatches matches_;
 };
 
 std::string closingSentence(const ImportOutcome& outcome) {
@@ -376,8 +442,8 @@ ImportOutcome ImportXMLFile(const std::string& path, const std::function<bool(st
     auto db = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
     jet::Transaction transaction(*db);
     Run run(*db, isClientChecked, outcome, place);
-    std::size_t position = 0;
-    for (const pugi::xpath_node& client : clients) run.client(client.node(), position++);
+    run.readClients(clients);
+    run.storeClients();
     transaction.commit();
     outcome.completed = true;
   } catch (...) {

@@ -1,5 +1,9 @@
 // The NOAH XML import run: every checked client of an export stored with its
-// hearing aids and format-200 audiograms, in one transaction. An audiogram
+// hearing aids and format-200 audiograms, in one transaction. The checked
+// clients are matched with the office's all at once by the imports' one
+// matcher (the NOAH client number the office holds, the birth date, the
+// address or phone); where no more than the name, address or phone links
+// two, the operator is asked with both sides shown. An audiogram
 // the client holds already (the same export imported again) is passed over,
 // and a text cut to its column, a date that is none and a client that could
 // not be stored (with its aids and audiograms) are named in the closing

@@ -83,28 +83,33 @@ bool checkPhoneFormat(const std::string& phone) {
   return true;
 }
 
-std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
-                                 std::vector<CutClientText>* cuts) {
+namespace {
+
+bool namesGiven(const ClientTransferRecord& record) {
+  if (!record.name.empty() && !record.lastName.empty()) return true;
+  messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
+             "Can Not Save to Orvalis");
+  return false;
+}
+
+std::int32_t reportStoreFailure() {
+  const Failure failure = currentFailure();
+  messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " + std::to_string(failure.number) +
+             ". " + failure.description);
+  return kNoOfficeClient;
+}
+
+// Stores the record as a new office client in one transaction, unless
+// `taken` (asked inside it) gives the office client to take instead.
+template <class Taken>
+std::int32_t storeClient(ClientTransferRecord& record, const OfficeVariant& variant, std::vector<CutClientText>* cuts,
+                         Taken taken) {
   HourglassScope busy;
-  if (record.name.empty() || record.lastName.empty()) {
-    messageBox("NOAH Client must have First Name and Last Name.", BoxStyle(BoxButtons::OK, BoxIcon::Exclamation),
-               "Can Not Save to Orvalis");
-    return kNoOfficeClient;
-  }
+  if (!namesGiven(record)) return kNoOfficeClient;
   try {
     auto db = openOfficeDatabase(variant);
     jet::Transaction transaction(*db);
-    if (const auto existing = findSameNameClient(*db, record)) {
-      if (mode == kTakeExistingClient) return *existing;
-      const std::string question =
-          variant.isModule()
-              ? std::string(" Another Client already have the same full name in Orvalis System,")
-              : " Another Client already have the same full name (" + record.name + " " + record.lastName +
-                    ") in Orvalis System,";
-      const BoxAnswer answer =
-          messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
-      if (answer != BoxAnswer::Yes) return *existing;
-    }
+    if (const std::optional<std::int32_t> existing = taken(*db)) return *existing;
     if (variant.isModule()) {
       for (std::string* phone : {&record.phone1, &record.phone2, &record.cellPhone, &record.officePhone})
         if (!checkPhoneFormat(*phone)) phone->clear();
@@ -114,11 +119,31 @@ std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode
     if (variant.isModule()) messageBox("Client: " + record.name + " " + record.lastName + " is Saved to Orvalis");
     return code;
   } catch (...) {
-    const Failure failure = currentFailure();
-    messageBox("SaveClientToOrvalis_Error: An error occured while saving the record. " +
-               std::to_string(failure.number) + ". " + failure.description);
-    return kNoOfficeClient;
+    return reportStoreFailure();
   }
+}
+
+}  // namespace
+
+std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
+                                 std::vector<CutClientText>* cuts) {
+  return storeClient(record, variant, cuts, [&](jet::Connection& db) -> std::optional<std::int32_t> {
+    const auto existing = findSameNameClient(db, record);
+    if (!existing || mode == kTakeExistingClient) return existing;
+    const std::string question =
+        variant.isModule() ? std::string(" Another Client already have the same full name in Orvalis System,")
+                           : " Another Client already have the same full name (" + record.name + " " + record.lastName +
+                                 ") in Orvalis System,";
+    const BoxAnswer answer =
+        messageBox(question + " Do you want to enter a new client with the same name?", BoxButtons::YesNo, "Warning");
+    if (answer != BoxAnswer::Yes) return existing;
+    return std::nullopt;
+  });
+}
+
+std::int32_t AddClientToOrvalis(ClientTransferRecord& record, const OfficeVariant& variant,
+                                std::vector<CutClientText>* cuts) {
+  return storeClient(record, variant, cuts, [](jet::Connection&) { return std::optional<std::int32_t>(); });
 }
 
 ClientTransferRecord clientRecordFromNoah(noah::Client& client) {

@@ -66,6 +66,13 @@ bool checkPhoneFormat(const std::string& phone);
 std::int32_t SaveClientToOrvalis(ClientTransferRecord& record, std::int16_t mode, const OfficeVariant& variant,
                                  std::vector<CutClientText>* cuts = nullptr);
 
+// Stores the record as a new office client, without looking for one of the
+// same name (the main program's XML import has matched it already). Returns
+// the new CliCode, or -1 when nothing was stored (missing names, a failure,
+// both reported). A text longer than its column is stored cut to it.
+std::int32_t AddClientToOrvalis(ClientTransferRecord& record, const OfficeVariant& variant,
+                                std::vector<CutClientText>* cuts = nullptr);
+
 // The module's copy of a NOAH client: fills the record from the client object
 // and stores it. Returns the office client code, or -1.
 std::int32_t ImportClientToOrvalis(const std::shared_ptr<noah::Client>& client, std::int16_t mode,

@@ -78,3 +78,72 @@ TEST(ExistingClientsTest, NameAndNumberLookup) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+using import::ClientMatches;
+using import::ClientNumberMatch;
+using import::SourceClient;
+
+// The matches of a whole source at once, on a real office file: each
+// office client goes to the source client it is most firmly linked to, in
+// either order of the source; a link by no more than the name, address or
+// phone is weak; one office client is one source client's; a name longer
+// than its column is compared as stored; where a number must be the same,
+// an office client holding another is nobody's match here.
+TEST(ClientMatchesTest, EachOfficeClientGoesToItsBestSourceClient) {
+  TempProgramFolder home;
+  const std::string path = (home / "Office.mdb").string();
+  db::createTemplateDatabase(path);
+  auto office = jet::Connection::openFile(path);
+  const std::string longLast(60, 'v');
+  const auto lee = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"},
+                                             {"CliAddress", "4 D St"}, {"CliPhone1", "555-1111"}});
+  const auto smith7 = office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliNo", "7"}});
+  const auto bo = office->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Ek"}, {"CliAddress", "1 Elm"}});
+  const auto cut = office->insert("Client", {{"CliName", "Maria"}, {"CliLastName", longLast.substr(0, 50)}, {"CliNo", "21"}});
+
+  const SourceClient ann3{3, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "", "3 C St", "555-1111"}};
+  const SourceClient ann4{4, "ann", "LEE", ClientNumberMatch::Ignored, {"", "1961-05-06", "4 D St", "555-1111"}};
+  for (const auto& order : {std::vector<SourceClient>{ann3, ann4}, std::vector<SourceClient>{ann4, ann3}}) {
+    const ClientMatches m(*office, order);
+    EXPECT_EQ(m.of(4).existing, lee);
+    EXPECT_FALSE(m.of(4).weak);
+    EXPECT_EQ(m.of(3).existing, 0);
+    EXPECT_EQ(m.of(3).standsForOther, lee);
+  }
+  const ClientMatches alone(*office, {ann3});
+  EXPECT_EQ(alone.of(3).existing, lee);
+  EXPECT_TRUE(alone.of(3).weak);  // the phone alone
+  EXPECT_EQ(alone.of(3).held.born, "1961-05-06");
+  EXPECT_EQ(alone.of(3).source.address, "3 C St");
+
+  struct Case {
+    SourceClient client;
+    std::int64_t existing;
+    bool weak;
+    std::int64_t namesake;
+  };
+  const Case cases[] = {
+      {{1, "John", "Smith", ClientNumberMatch::ClientNoWhereHeld, {"7", "", "", ""}}, smith7, false, 0},
+      {{1, "John", "Smith", ClientNumberMatch::ClientNoWhereHeld, {"8", "", "", ""}}, 0, false, 0},  // another NOAH number
+      {{1, "John", "Smith", ClientNumberMatch::Ignored, {"8", "", "", ""}}, smith7, true, 0},
+      {{1, "John", "Smith", ClientNumberMatch::ClientNo, {"7", "1988-02-02", "", ""}}, smith7, false, 0},
+      {{1, "John", "Smith", ClientNumberMatch::Ignored, {"", "1988-02-02", "", ""}}, smith7, true, 0},  // one side born
+      {{1, "Ann", "Lee", ClientNumberMatch::Ignored, {"", "1950-01-01", "4 D St", ""}}, 0, false, lee},  // born another day
+      {{1, "BO", "ek", ClientNumberMatch::Ignored, {"", "", "1 ELM", ""}}, bo, true, 0},
+      {{1, "Maria", longLast, ClientNumberMatch::ClientNo, {"21", "", "", ""}}, cut, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.client.first + " " + c.client.last + " " + c.client.particulars.number + " " +
+                 c.client.particulars.born);
+    const ClientMatches m(*office, {c.client});
+    EXPECT_EQ(m.of(1).existing, c.existing);
+    EXPECT_EQ(m.of(1).weak, c.weak);
+    EXPECT_EQ(m.of(1).namesake, c.namesake);
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::testing

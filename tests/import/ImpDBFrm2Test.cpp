@@ -157,7 +157,7 @@ TEST_F(ImpDBFrm2Test, OwnBackupAsSourceIsNamedInAQuestionAndNoWritesNothing) {
   impCmd()->click();
   ASSERT_EQ(boxes.count(), 2u);
   EXPECT_NE(boxes.last().text.find("- 2 clients found here would be added again as new clients, with 3 service "
-                                   "charges and 2 payments;"),
+                                   "charges, 2 payments and 2 hearing aids with all their repairs and tests;"),
             std::string::npos)
       << boxes.last().text;
   EXPECT_EQ(rows(), before);

@@ -244,8 +244,6 @@ TEST_F(MergeAgainTest, TwoClientsOfOneSourceAreNeverOne) {
     EXPECT_EQ(boxes.count(), static_cast<std::size_t>(run + 1)) << boxes.texts().front();  // the closing boxes alone
     EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
   }
-  EXPECT_NE(log().find("stands for another client of the imported database: they are two people"), std::string::npos)
-      << log();
 }
 
 // Where the only link to a client here is the name, the operator says
@@ -268,9 +266,9 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
     const auto& question = boxes.asked().at(0);
     EXPECT_EQ(question.title, "Importing Orvalis Database");
-    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares only the name with a "
-                             "client of this database (no client number, birth date, address or phone is the same on "
-                             "both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
+    EXPECT_EQ(question.text, "The database '" + sourcePath + "' holds 1 client that shares no more than the name, "
+                             "address or phone with a client of this database (no client number or birth date is the "
+                             "same on both):\n\nJohn Smith\n   here: no client number, born 1950-03-04, 1 Birch Rd\n   "
                              "imported: client number C006, no birth date, 12 Oak Ave Springfield\n\nAre they the "
                              "same persons?\nYes: each is taken as the client found here ('Add only the tests of "
                              "client').\nNo: each is added as a new client.");
@@ -280,8 +278,8 @@ TEST_F(MergeAgainTest, ANameAloneIsPutToTheOperator) {
     EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), answer == BoxAnswer::Yes ? 1 : 2);
     EXPECT_EQ(current("SELECT COUNT(*) FROM Services WHERE CliCode = ?", {here}), answer == BoxAnswer::Yes ? 1 : 0);
   }
-  EXPECT_NE(log().find("shares nothing but the name with the imported client, and you answered that such clients are "
-                       "not the same persons: they are two people"),
+  EXPECT_NE(log().find("shares no more than the name, address or phone with the imported client, and you answered "
+                       "that they are not the same person: they are two people"),
             std::string::npos)
       << log();
   source = jet::Connection::openFile(sourcePath);
@@ -373,6 +371,142 @@ TEST_F(MergeAgainTest, ANameTooLongForItsColumnIsCutAndTheCutLogged) {
   merge();
   EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 1);
   EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), 1);
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// Ann Lee #3 (no birth date, another street, the same phone) comes before
+// Ann Lee #4 (equal in every field to Ann Lee 102 here): #4 is 102, under
+// every choice; #3, linked to 102 by the phone alone and 102 being #4's, is
+// a new client with her own audiogram, aid, charge and payment, and the log
+// says why. Without #4, #3's weak link is put to the operator, who decides.
+class BestSourceClientTest : public MergeFixture {
+ protected:
+  std::int64_t here = 0;
+  std::int64_t model = 0;
+
+  void SetUp() override {
+    MergeFixture::SetUp();
+    here = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliBirthDate", "1961-05-06"},
+                                     {"CliAddress", "4 D St"}, {"CliPhone1", "555-1111"}});
+    model = source->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  }
+  std::int64_t sourceClient(const char* born, const char* address, const char* tested, int charge) {
+    const auto client = source->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"},
+                                                  {"CliBirthDate", *born ? jet::Value(born) : jet::Value()},
+                                                  {"CliAddress", address}, {"CliPhone1", "555-1111"}});
+    source->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", tested}});
+    source->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", std::string("S-") + tested}});
+    const auto service = source->insert("Services", {{"CliCode", client}, {"SerCharge", charge}});
+    source->insert("Payments", {{"CliCode", client}, {"serCode", service}, {"payAmount", charge}});
+    return client;
+  }
+  // What the office client `client` holds: "audiogram day, aid serial, charge, payment".
+  std::string holdings(std::int64_t client) {
+    const jet::Params p{jet::Value(static_cast<long long>(client))};
+    return office->scalar("SELECT IFNULL(GROUP_CONCAT(TstDate), '') FROM Test WHERE CliCode = ?", p).asText() + ", " +
+           office->scalar("SELECT IFNULL(GROUP_CONCAT(AidSerialNo), '') FROM CliAid WHERE CliCode = ?", p).asText() +
+           ", " + office->scalar("SELECT IFNULL(SUM(SerCharge), 0) FROM Services WHERE CliCode = ?", p).asText() + ", " +
+           office->scalar("SELECT IFNULL(SUM(payAmount), 0) FROM Payments WHERE CliCode = ?", p).asText();
+  }
+  // The window's road: its questions, then the run.
+  void mergeThroughTheWindow() {
+    source.reset();
+    ASSERT_TRUE(import::merge::confirmAdditionsToExisting(sourcePath, window.chosen));
+    import::merge::ImpOrvalis_DB(sourcePath);
+    source = jet::Connection::openFile(sourcePath);
+  }
+};
+
+TEST_F(BestSourceClientTest, AFullMatchWinsOverAWeakOneWhateverTheOrder) {
+  const auto weak = sourceClient("", "3 C St", "2011-03-03", 30000);
+  sourceClient("1961-05-06", "4 D St", "2011-04-04", 40000);
+  struct Case {
+    int option;
+    BoxAnswer prompt;  // the answer to "Prompt what to do" about #4
+    const char* held;  // what 102 holds afterwards
+  };
+  const Case cases[] = {{1, BoxAnswer::Yes, "2011-04-04, S-2011-04-04, 40000, 40000"},
+                        {2, BoxAnswer::Yes, ", , 0, 0"},
+                        {3, BoxAnswer::No, "2011-04-04, S-2011-04-04, 40000, 40000"},
+                        {3, BoxAnswer::Yes, ", , 0, 0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + (c.prompt == BoxAnswer::Yes ? " Yes" : " No"));
+    for (const char* table : {"Test", "CliAid", "Services", "Payments"}) office->execute(std::string("DELETE FROM ") + table);
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    std::filesystem::remove(home / "ImportOrvalisDB.txt");
+    window.chosen.policyOption = c.option;
+    ScriptedMessageBoxes boxes;
+    boxes.alwaysAnswer("If you want to add new client click 'YES'.", c.prompt);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    mergeThroughTheWindow();
+    // No weak link is left to ask about; under "Prompt what to do" #4 alone is asked.
+    for (const std::string& text : boxes.texts()) EXPECT_EQ(text.find("Are they the same"), std::string::npos) << text;
+    EXPECT_EQ(holdings(here), c.held);
+    const auto added = office->query("SELECT CliCode FROM Client WHERE CliCode <> ? ORDER BY CliCode", {here});
+    ASSERT_EQ(added.size(), c.held[0] == ',' && c.option != 2 ? 2u : 1u);
+    EXPECT_EQ(holdings(added[0].at(0).asInteger()), "2011-03-03, S-2011-03-03, 30000, 30000");
+    EXPECT_NE(log().find("The client of the same name found here (Client Code: " + std::to_string(here) +
+                         ") stands for another client of the imported database: they are two people, and the imported "
+                         "client is added as a new client. Imported Client Code: " + std::to_string(weak) + "."),
+              std::string::npos)
+        << log();
+    EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  }
+}
+
+TEST_F(BestSourceClientTest, AWeakLinkAloneIsPutToTheOperatorWithBothSides) {
+  sourceClient("", "3 C St", "2011-03-03", 30000);
+  for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
+    for (const char* table : {"Test", "CliAid", "Services", "Payments"}) office->execute(std::string("DELETE FROM ") + table);
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    ScriptedMessageBoxes boxes;
+    boxes.alwaysAnswer("Are they the same persons?", answer);
+    boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+    mergeThroughTheWindow();
+    ASSERT_GE(boxes.count(), 1u);
+    EXPECT_NE(boxes.texts().front().find("Ann Lee\n   here: no client number, born 1961-05-06, 4 D St, phone 555-1111\n"
+                                         "   imported: no client number, no birth date, 3 C St, phone 555-1111"),
+              std::string::npos)
+        << boxes.texts().front();
+    EXPECT_EQ(boxes.asked().front().style.buttons, BoxButtons::YesNo);
+    EXPECT_EQ(holdings(here), answer == BoxAnswer::Yes ? "2011-03-03, S-2011-03-03, 30000, 30000" : ", , 0, 0");
+    EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), answer == BoxAnswer::Yes ? 1 : 2);
+  }
+}
+
+// Several weak pairs: the person may answer for all at once, or, where the
+// pairs differ, pair by pair, each shown with both sides.
+TEST_F(BestSourceClientTest, WeakPairsThatDifferAreAnsweredPairByPair) {
+  const auto bo = office->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Ek"}, {"CliPhone1", "555-2222"}});
+  source->insert("Client", {{"CliName", "Bo"}, {"CliLastName", "Ek"}, {"CliPhone1", "555-2222"}, {"CliNo", "B-1"}});
+  sourceClient("", "3 C St", "2011-03-03", 30000);
+  boxes.thenAnswer(BoxAnswer::Cancel).thenAnswer(BoxAnswer::No).thenAnswer(BoxAnswer::Yes);
+  boxes.alwaysAnswer("Do you want to add them?", BoxAnswer::Yes);
+  mergeThroughTheWindow();
+  ASSERT_GE(boxes.count(), 3u);
+  EXPECT_EQ(boxes.asked()[0].style.buttons, BoxButtons::YesNoCancel);
+  EXPECT_NE(boxes.texts()[0].find("holds 2 clients that share no more than the name, address or phone"), std::string::npos);
+  EXPECT_NE(boxes.texts()[0].find("\nCancel: you answer for each pair in turn."), std::string::npos) << boxes.texts()[0];
+  EXPECT_EQ(boxes.texts()[1].rfind("Pair 1 of 2. The imported client shares no more than the name, address or phone "
+                                   "with the client found here:\n\nBo Ek\n   here: no client number, no birth date, "
+                                   "no address, phone 555-2222\n   imported: client number B-1, no birth date, no "
+                                   "address, phone 555-2222\n\nAre they the same person?\nYes: the imported client is "
+                                   "taken as the client found here ('Add only the tests of client').\nNo: it is added "
+                                   "as a new client.",
+                                   0),
+            0u)
+      << boxes.texts()[1];
+  EXPECT_EQ(boxes.texts()[2].rfind("Pair 2 of 2. ", 0), 0u);
+  // Bo Ek was said to be another person; Ann Lee the same.
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliName = 'Bo'"), 2);
+  EXPECT_EQ(holdings(here), "2011-03-03, S-2011-03-03, 30000, 30000");
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client WHERE CliCode = ? AND IFNULL(CliNo, '') = ''", {bo}), 1);
 }
 
 }  // namespace

@@ -548,7 +548,9 @@ TEST_F(MergeImportTest, ValuesOfTheWrongKindAreRefusedAndLoggedNeverStored) {
 // with all of them and its tests under "Add all client information as
 // new"; a found hearing aid takes the repairs and tests it lacks; under "Do
 // not import any information" nothing of a found client comes, its aids
-// neither. The counts are what the run then adds.
+// neither. A client added again brings its aids again, with their repairs
+// and tests: an aid belongs to its owner. The counts are what the run then
+// adds.
 TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice) {
   const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
   for (int i = 1; i <= 3; ++i) {
@@ -585,7 +587,7 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   // second copy of a client ("Add all client information as new") takes
   // them, and one test the source holds with another date is new anywhere.
   const Case cases[] = {
-      {1, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},       {0, Tests::All, {}, 3, 7, 3, 3, 2, 1, 1},
+      {1, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},       {0, Tests::All, {}, 3, 7, 3, 3, 0, 0, 0},
       {2, Tests::All, {}, 0, 0, 0, 0, 0, 0, 0},       {3, Tests::All, {}, 3, 1, 1, 0, 2, 1, 1},
       {1, Tests::None, {}, 3, 1, 1, 0, 2, 0, 1},      {1, Tests::Selected, {4}, 3, 1, 1, 0, 2, 1, 1},
       {1, Tests::Selected, {3}, 3, 1, 1, 0, 2, 0, 1}, {1, Tests::Selected, {1}, 3, 1, 1, 0, 2, 0, 1},
@@ -605,15 +607,16 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
               (std::vector<long long>{c.taking, c.services, c.payments, c.clientTests, c.aidsFound, c.aidTests,
                                       c.repairs}));
     EXPECT_EQ(a.eachClientAsked, c.option == 3);
+    EXPECT_EQ(a.aidsAddedAgain, c.option == 0 ? 2 : 0);
   }
   MergeChoices addAgain;
   addAgain.policyOption = 0;
   EXPECT_EQ(import::merge::additionsQuestion(import::merge::countAdditionsToExisting(*sourceDb, *office, addAgain), "/b.mdb"),
             "The database '/b.mdb' holds records this database already has, and the import would add to them what "
             "they already hold:\n- 3 clients found here would be added again as new clients, with 7 service charges, 3 "
-            "payments and 3 tests;\n- 2 hearing aids found here would receive 1 test and 1 repair;\nA charge, payment, "
-            "repair or test already here, with the same values, is passed over: these are the ones this database does "
-            "not hold. Do you want to add them?");
+            "payments, 3 tests and 2 hearing aids with all their repairs and tests;\nA charge, payment, repair or test "
+            "already here, with the same values, is passed over: these are the ones this database does not hold. Do "
+            "you want to add them?");
   MergeChoices defaults;
   const auto a = import::merge::countAdditionsToExisting(*sourceDb, *office, defaults);
   sourceDb.reset();
@@ -626,6 +629,29 @@ TEST_F(MergeImportTest, AdditionsToRecordsTheOfficeHoldsAreCountedForEachChoice)
   EXPECT_EQ(current("SELECT COUNT(*) FROM Test"), tests + a.clientTests + a.aidTests);
   EXPECT_EQ(current("SELECT COUNT(*) FROM AidRepair"), 2 + a.repairs);
   EXPECT_EQ(current("SELECT SUM(payAmount) FROM Payments WHERE CliCode = 2"), 12000);
+}
+
+// "Add all client information as new" over the office's own backup: each
+// client comes a second time with all of it, its aid too (an aid belongs to
+// its owner), with the aid's repair and test; the first copy keeps its own.
+TEST_F(MergeImportTest, AClientAddedAgainBringsItsAidAgain) {
+  const auto model = office->insert("HearingAid", {{"AidModel", "ZX-1"}});
+  const auto client = office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Doe"}, {"CliNo", "1"}});
+  const auto aid = office->insert("CliAid", {{"CliCode", client}, {"AidCode", model}, {"AidSerialNo", "S1"}});
+  office->insert("Test", {{"CliAidCode", aid}, {"CliCode", client}, {"TstTypeNo", 3}, {"TstDate", "2012-01-01"}});
+  office->insert("AidRepair", {{"CliAidCode", aid}, {"RepComment", "new tube"}});
+  source.reset();
+  std::filesystem::remove(sourcePath);
+  office->compactCopyTo(sourcePath);
+  source = jet::Connection::openFile(sourcePath);
+  window.chosen.policyOption = 0;
+  merge();
+  EXPECT_EQ(counters()[import::merge::kErrors], 0) << log();
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client"), 2);
+  EXPECT_EQ(current("SELECT COUNT(*) FROM Client c WHERE (SELECT COUNT(*) FROM CliAid a WHERE a.CliCode = c.CliCode "
+                    "AND AidSerialNo = 'S1' AND (SELECT COUNT(*) FROM Test t WHERE t.CliAidCode = a.CliAidCode) = 1 "
+                    "AND (SELECT COUNT(*) FROM AidRepair r WHERE r.CliAidCode = a.CliAidCode) = 1) = 1"),
+            2);
 }
 
 }  // namespace

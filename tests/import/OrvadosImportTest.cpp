@@ -987,3 +987,157 @@ TEST_F(CurveTableFaultTest, DamagedOrUnusualMemoFilesCostOnlyTheNotes) {
 
 }  // namespace
 }  // namespace orvalis::testing
+
+#include "jet/ConnectionRegistry.h"
+#include "support/OfficeWriterProcess.h"
+
+namespace orvalis::testing {
+namespace {
+
+class FailedClientTest : public OldFolderFixture {
+ protected:
+  // Four clients, each with one aid of one model.
+  void writeFolder() {
+    DbfWriter clients = clientTable();
+    DbfWriter aids = instrsTable();
+    for (const char* name : {"Doe, Jane", "Roe, Ann", "Poe, Al", "Loe, Bo"}) {
+      const std::string code = std::string("C") + name[0];
+      clients.row({code, name});
+      aids.row({"ZX-1", "S" + code, "", "L", "", "", "", code, "A" + code});
+    }
+    clients.write(old / "Client.dbf");
+    aids.write(old / "Instrs.dbf");
+    testTable().write(old / "Test.dbf");
+    DbfWriter({{"CCode", 'C', 12}, {"AudCODE", 'C', 10}, {"date", 'D', 8}}).write(old / "Aud.dbf");
+    DbfWriter({{"AudCode", 'C', 10}, {"crvType", 'N', 4}, {"L0", 'N', 10, 2}}).write(old / "AudCrvs.dbf");
+  }
+  std::vector<std::string> owners() {
+    std::vector<std::string> seen;
+    for (const jet::Row& row : office->query("SELECT AidSerialNo, IFNULL(CliNo, '-') FROM CliAid LEFT JOIN Client "
+                                             "USING (CliCode) ORDER BY AidSerialNo"))
+      seen.push_back(row.at(0).asText() + " " + row.at(1).asText());
+    return seen;
+  }
+};
+
+// Another program holds the office while the run comes to its second and
+// third clients, longer than the run waits: each is named in the log as
+// not imported, and its aid stays out with it (never stored without an
+// owner, as an aid to sell); the counts say what is stored. Run again, the
+// two come with their aids.
+TEST_F(FailedClientTest, AClientThatFailsTakesItsAidWithIt) {
+  writeFolder();
+  const int waited = jet::ConnectionRegistry::busyTimeoutMs();
+  jet::ConnectionRegistry::setBusyTimeoutMs(200);
+  std::unique_ptr<HeldOfficeLock> lock;
+  window.onEvents = [&] {
+    const auto& state = orvadosImport();
+    if (!lock && state.impClientCount == 1 && state.impErrorCount == 0) {
+      lock = std::make_unique<HeldOfficeLock>(officePath);
+      ASSERT_TRUE(lock->held());
+    } else if (lock && state.impErrorCount == 2) {
+      lock.reset();
+    }
+  };
+  run();
+  window.onEvents = nullptr;
+  jet::ConnectionRegistry::setBusyTimeoutMs(waited);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 2);
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCD CD", "SCL CL"}));
+  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{2, 1, 2, 0, 0, 2, 0, 0}));
+  for (const char* name : {"Orvados Client Code: CR. Name: Roe, Ann", "Orvados Client Code: CP. Name: Poe, Al"}) {
+    EXPECT_NE(log().find(std::string("Error No: 3218. ")), std::string::npos) << log();
+    EXPECT_NE(log().find(std::string("Error occured while importing The Client - ") + name +
+                         ". The client was rolled back and is not imported, nor are its audiograms and hearing aids."),
+              std::string::npos)
+        << log();
+  }
+  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: SCR. Its client (Orvados Client Code: CR) is not imported, "
+                       "nor are the aid's tests. Orvados Aid Code: ACR."),
+            std::string::npos)
+      << log();
+  EXPECT_NE(boxes.last().text.find("2 errors"), std::string::npos) << boxes.last().text;
+
+  run();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 4);
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCD CD", "SCL CL", "SCP CP", "SCR CR"}));
+  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{2, 0, 2, 0, 0, 0, 2, 2}));
+}
+
+// A slice the office refuses to commit (as a full disk or an I/O error
+// refuses it) is not counted: the window's and the log's totals are what
+// the office holds, and the aid of the client taken back stays out.
+TEST_F(FailedClientTest, ASliceTheOfficeRefusesIsNotCounted) {
+  writeFolder();
+  // Adding "Al" leaves a row whose client is missing when the commit checks it.
+  office->execute("PRAGMA foreign_keys = ON");
+  office->execute("CREATE TABLE Guard (Code INTEGER REFERENCES Client (CliCode) DEFERRABLE INITIALLY DEFERRED)");
+  office->execute("CREATE TEMP TRIGGER Refused AFTER INSERT ON main.Client WHEN NEW.CliName = 'Al' "
+                  "BEGIN INSERT INTO Guard VALUES (-1); END");
+  run();
+  office->execute("DROP TRIGGER temp.Refused");
+  office->execute("PRAGMA foreign_keys = OFF");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), 3);
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCD CD", "SCL CL", "SCR CR"}));
+  EXPECT_EQ(orvadosImport().counters(), (std::array<int, 8>{3, 1, 3, 0, 0, 1, 0, 0}));
+  EXPECT_EQ(window.counts, orvadosImport().counters());
+  EXPECT_NE(log().find("Total number of imported clients: 3\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("Total number of imported hearing aids: 3\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("The client 'Poe, Al' (Orvados Client Code: CP) was rolled back and is not imported."),
+            std::string::npos)
+      << log();
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+// "Do not import any information" over a client the office holds: nothing
+// of it comes, its aid neither (named in the log), and no aid is stored
+// without an owner.
+TEST_F(FailedClientTest, AClientLeftOutByTheRuleBringsNoAid) {
+  writeFolder();
+  office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", "CD"}});
+  window.policyOption = 2;
+  run();
+  EXPECT_EQ(owners(), (std::vector<std::string>{"SCL CL", "SCP CP", "SCR CR"}));
+  EXPECT_NE(log().find("Not imported - Hearing Aid: ZX-1: SCD. Its client (Orvados Client Code: CD) is not imported"),
+            std::string::npos)
+      << log();
+}
+
+// An old client without a code shares no more than the name and phone
+// with a client here: under "Add only the tests of client" the person is
+// asked with both sides shown, and the answer decides; under "Prompt what
+// to do" the question about the client shows both sides too.
+TEST_F(FailedClientTest, AWeakLinkIsPutToThePerson) {
+  clientTable().row({"", "Doe, Jane", "", "", "", "", "555-1234"}).write(old / "Client.dbf");
+  instrsTable().write(old / "Instrs.dbf");
+  const auto here = office->insert("Client", {{"CliName", "Jane"}, {"CliLastName", "Doe"}, {"CliNo", ""},
+                                              {"CliAddress", "1 Elm St"}, {"CliPhone1", "555-1234"}});
+  struct Case {
+    int option;
+    BoxAnswer answer;
+    long long clients;
+  };
+  for (const Case& c : {Case{1, BoxAnswer::No, 2}, Case{1, BoxAnswer::Yes, 1}, Case{3, BoxAnswer::No, 1}}) {
+    SCOPED_TRACE(std::to_string(c.option) + (c.answer == BoxAnswer::Yes ? " Yes" : " No"));
+    office->execute("DELETE FROM Client WHERE CliCode <> ?", {here});
+    window.policyOption = c.option;
+    ScriptedMessageBoxes boxes;
+    boxes.thenAnswer(c.answer);
+    run();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Client"), c.clients);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_NE(boxes.texts().front().find("Jane Doe\n   here: no client number, no birth date, 1 Elm St, phone 555-1234\n"
+                                         "   old: no client number, no birth date, no address, phone 555-1234"),
+              std::string::npos)
+        << boxes.texts().front();
+    EXPECT_EQ(boxes.asked().front().title, "Importing Client Records...");
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::testing

@@ -54,13 +54,12 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   EXPECT_EQ(points[0]["CurDatYVal"].asReal(), 25.0);
   EXPECT_EQ(points[1]["CurDatYVal"].asReal(), 40.0);
 
-  // The same file again, the question answered No: the records go to the
-  // Jane stored, who holds the audiogram already; it is not added twice,
-  // and the closing message says so.
+  // The same file again: Jane is found by the NOAH client number the
+  // office holds for her, without a question; she holds the audiogram
+  // already, which is not added twice, and the closing message says so.
   boxes.clear();
-  boxes.thenAnswer(BoxAnswer::No);
   const ImportOutcome again = import(list);
-  EXPECT_EQ(boxes.texts().front().find("(Jane Doe)") != std::string::npos, true);
+  EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();
   EXPECT_EQ(count("Client"), 1);
   EXPECT_EQ(count("HearingAid"), 1);
   EXPECT_EQ(count("CliAid"), 1);
@@ -76,7 +75,6 @@ TEST_F(ImportFixture, ImportsTheCheckedClientWithItsAidAndAudiogram) {
   changed.replace(changed.find("Intensity1=\"400\""), 16, "Intensity1=\"450\"");
   writeFile(file, changed);
   boxes.clear();
-  boxes.thenAnswer(BoxAnswer::No);
   EXPECT_EQ(import(list).audiogramsHeld, 0);
   EXPECT_EQ(count("Test"), 2);
 }
@@ -309,6 +307,120 @@ TEST_F(ImportFixture, TheListSortsWithoutCaseAndAnswersForTheFirstRowOfANumber) 
   EXPECT_FALSE(isClientChecked(list, 9));
   list.checkAll(true);
   EXPECT_TRUE(isClientChecked(list, 2));
+}
+
+}  // namespace
+}  // namespace orvalis::testing
+
+namespace orvalis::testing {
+namespace {
+
+using namespace noahxml;
+
+// An export of two John Smiths, each with an audiogram action.
+std::string twoJohnSmiths(const char* born7, const char* born8, const std::vector<std::string>& tested8) {
+  std::string actions;
+  for (const std::string& day : tested8)
+    actions += "<ACTION DataTypeCode=\"1\" DataFmtCodeStd=\"200\" LastModifiedDate=\"" + day +
+               " 09:00:00\"><Audiogram2xx><ToneTHRAudiogram><MeasCond SignalOuput1=\"ACR\"/>"
+               "<TonePoint Freq1=\"1000\" Intensity1=\"450\"/></ToneTHRAudiogram></Audiogram2xx></ACTION>";
+  const auto born = [](const char* day) { return *day ? std::string(" BirthDate=\"") + day + "\"" : std::string(); };
+  return "<NOAH><CLIENTS><CLIENT ClientNo=\"7\" FirstName=\"John\" LastName=\"Smith\"" + born(born7) +
+         "><SESSIONS><SESSION><ACTION DataTypeCode=\"1\" DataFmtCodeStd=\"200\" LastModifiedDate=\"20200112 09:00:00\">"
+         "<Audiogram2xx><ToneTHRAudiogram><MeasCond SignalOuput1=\"ACR\"/><TonePoint Freq1=\"1000\" Intensity1=\"200\"/>"
+         "</ToneTHRAudiogram></Audiogram2xx></ACTION></SESSION></SESSIONS></CLIENT>"
+         "<CLIENT ClientNo=\"8\" FirstName=\"John\" LastName=\"Smith\"" + born(born8) +
+         "><SESSIONS><SESSION>" + actions + "</SESSION></SESSIONS></CLIENT></CLIENTS></NOAH>";
+}
+
+// Two John Smiths, born on other days or not known to be: the first export
+// stores two clients without asking, and a later export of both gives each
+// its own new audiogram; none is doubled, and none is filed on the other.
+TEST_F(ImportFixture, NamesakesKeepTheirOwnAudiograms) {
+  for (const auto& [born7, born8] : {std::pair{"19500101", "19880202"}, std::pair{"", ""}}) {
+    SCOPED_TRACE(*born7 ? "with birth dates" : "without");
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    ClientCheckList list;
+    listXmlFile(list, writeExport("first.xml", twoJohnSmiths(born7, born8, {"20200112"})));
+    EXPECT_EQ(list.rows.at(0).shown(), std::string("John Smith (ClientNo 7") + (*born7 ? ", born 1950/01/01)" : ")"));
+    boxes.clear();
+    ASSERT_TRUE(import(list).completed);
+    EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();  // the closing box alone: no question
+    listXmlFile(list, writeExport("later.xml", twoJohnSmiths(born7, born8, {"20200112", "20210112"})));
+    boxes.clear();
+    const ImportOutcome later = import(list);
+    EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();
+    EXPECT_EQ(later.audiogramsHeld, 2);  // each client's 2020 audiogram
+    const auto days = [this](const char* number) {
+      return db()->scalar("SELECT GROUP_CONCAT(TstDate) FROM (SELECT TstDate FROM Test JOIN Client USING (CliCode) "
+                          "WHERE CliNo = ? ORDER BY TstDate)",
+                          {jet::Value(number)})
+          .asText();
+    };
+    EXPECT_EQ(count("Client"), 2);
+    EXPECT_EQ(days("7"), "2020-01-12");
+    EXPECT_EQ(days("8"), "2020-01-12,2021-01-12");
+  }
+}
+
+// A John Smith entered here by hand, with nothing but the name in common:
+// the question shows both sides, and the answer is honoured.
+TEST_F(ImportFixture, ANameAloneIsAskedWithBothSidesShown) {
+  for (BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+    SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
+    db()->execute("DELETE FROM Client");
+    db()->execute("DELETE FROM Test");
+    const auto here = db()->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"}});
+    ClientCheckList list;
+    listXmlFile(list, writeExport("one.xml", "<CLIENTS><CLIENT ClientNo=\"7\" FirstName=\"John\" LastName=\"Smith\" "
+                                             "BirthDate=\"19500101\" Address1=\"12 Oak Ave\" PhoneHome=\"555-0001\"/>"
+                                             "</CLIENTS>"));
+    boxes.clear();
+    boxes.thenAnswer(answer);
+    ASSERT_TRUE(import(list).completed);
+    ASSERT_EQ(boxes.count(), 2u);
+    EXPECT_EQ(boxes.texts().front(), " Another Client already have the same full name (John Smith) in Orvalis System,\n\n"
+                                     "John Smith\n   here: no client number, no birth date, 1 Birch Rd\n   in the file: "
+                                     "client number 7, born 1950-01-01, 12 Oak Ave, phone 555-0001\n\nDo you want to "
+                                     "enter a new client with the same name?");
+    EXPECT_EQ(count("Client"), answer == BoxAnswer::Yes ? 2 : 1);
+    EXPECT_EQ(db()->scalar("SELECT COUNT(*) FROM Client WHERE CliCode = ?", {here}).asInteger(), 1);
+  }
+}
+
+// Five hearing-aid actions of one model without a serial number (one with
+// an empty SerialNo) for four clients, imported three times: five aids,
+// each with its owner, each named by its place among its client's aids.
+TEST_F(ImportFixture, AidsWithoutASerialStayWithTheirOwners) {
+  const auto client = [](int number, const char* first, const char* last, int aids) {
+    std::string text = "<CLIENT ClientNo=\"" + std::to_string(number) + "\" FirstName=\"" + first + "\" LastName=\"" +
+                       last + "\"><SESSIONS><SESSION>";
+    for (int a = 0; a < aids; ++a)
+      text += std::string("<ACTION DataTypeCode=\"129\" DataFmtCodeStd=\"100\"><HADev1xx TypeName=\"Vita 3\"") +
+              (number == 9 ? " SerialNo=\"\"" : "") + "/></ACTION>";
+    return text + "</SESSION></SESSIONS></CLIENT>";
+  };
+  const std::string file = writeExport("aids.xml", "<CLIENTS>" + client(7, "John", "Smith", 1) +
+                                                       client(8, "John", "Smith", 1) + client(9, "Gro", "Berg", 2) +
+                                                       client(10, "Per", "Holm", 1) + "</CLIENTS>");
+  for (int run = 1; run <= 3; ++run) {
+    SCOPED_TRACE(run);
+    ClientCheckList list;
+    listXmlFile(list, file);
+    boxes.clear();
+    const ImportOutcome outcome = import(list);
+    ASSERT_TRUE(outcome.completed);
+    EXPECT_EQ(outcome.failedStores, 0);
+    EXPECT_EQ(boxes.count(), 1u) << boxes.texts().front();
+    std::vector<std::string> aids;
+    for (const jet::Row& row : db()->query("SELECT CliNo, AidSerialNo FROM CliAid JOIN Client USING (CliCode) "
+                                           "JOIN HearingAid USING (AidCode) WHERE AidModel = 'Vita 3' ORDER BY CliAidCode"))
+      aids.push_back(row.at(0).asText() + " " + row.at(1).asText());
+    EXPECT_EQ(aids, (std::vector<std::string>{"7 OV-Auto: 1", "8 OV-Auto: 1", "9 OV-Auto: 1", "9 OV-Auto: 2",
+                                              "10 OV-Auto: 1"}));
+    EXPECT_EQ(count("CliAid"), 5);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "ProgramWindows.h"
+#include "support/BoxPicture.h"
 #include "noah/NoahXmlState.h"
 #include "noah/host/ClassRegistry.h"
 #include "noah/host/HostHome.h"
@@ -42,6 +43,15 @@ const char* kExport = R"(<NOAH><CLIENTS>
       <ToneTHRAudiogram><MeasCond SignalOuput1="ACR"/><TonePoint Freq1="1000" Intensity1="250"/></ToneTHRAudiogram>
     </Audiogram2xx></ACTION></SESSION></S></CLIENT>
   <CLIENT ClientNo="102" FirstName="Ann" LastName="Roe"/>
+  <CLIENT ClientNo="7" FirstName="John" LastName="Smith" BirthDate="19500101"><S><SESSION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName="Vita 3"/></ACTION></SESSION></S></CLIENT>
+  <CLIENT ClientNo="8" FirstName="John" LastName="Smith" BirthDate="19880202"><S><SESSION>
+    <ACTION DataTypeCode="130" DataFmtCodeStd="100"><HADev1xx TypeName="Vita 3"/></ACTION></SESSION></S></CLIENT>
+  <CLIENT ClientNo="9" FirstName="Gro" LastName="Berg"><S><SESSION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName="Vita 3" SerialNo=""/></ACTION>
+    <ACTION DataTypeCode="130" DataFmtCodeStd="100"><HADev1xx TypeName="Vita 3"/></ACTION></SESSION></S></CLIENT>
+  <CLIENT ClientNo="10" FirstName="Per" LastName="Holm"><S><SESSION>
+    <ACTION DataTypeCode="129" DataFmtCodeStd="100"><HADev1xx TypeName="Vita 3"/></ACTION></SESSION></S></CLIENT>
 </CLIENTS></NOAH>)";
 
 class NoahWindowsTest : public ShellWindowsTest {
@@ -108,19 +118,40 @@ TEST_F(NoahWindowsTest, FromTheMainMenuToTheXmlImportAndBack) {
   ASSERT_EQ(chooser.asked().size(), 1u);
   EXPECT_EQ(chooser.asked()[0].title, "Select XML File");
   EXPECT_EQ(chooser.asked()[0].folder, (programFolder() / "NOAHModule").string());
+  // Each client with what tells namesakes apart: its number and birth date.
   auto* list = findControl<QListWidget>(import, "List1");
-  ASSERT_EQ(list->count(), 2);
-  EXPECT_EQ(list->item(0)->text(), "Ann Roe");
-  EXPECT_EQ(list->item(1)->text(), "Jane Doe");
+  std::vector<std::string> shown;
+  for (int row = 0; row < list->count(); ++row) shown.push_back(list->item(row)->text().toStdString());
+  EXPECT_EQ(shown, (std::vector<std::string>{"Ann Roe (ClientNo 102)", "Gro Berg (ClientNo 9)", "Jane Doe (ClientNo 101)",
+                                             "John Smith (ClientNo 7, born 1950/01/01)",
+                                             "John Smith (ClientNo 8, born 1988/02/02)", "Per Holm (ClientNo 10)"}));
   EXPECT_EQ(findControl<QLabel>(import, "Panel", 1)->text().toStdString(), "Selected NOAH XML File: " + file.string());
   import->grab().save(QString::fromStdString((artefactFolder("noah_windows") / "NoahXMLImport.png").string()));
   list->item(0)->setCheckState(Qt::Unchecked);
+  // A Per Holm entered here by hand shares nothing but the name with the
+  // file's: the person is asked with both sides shown, and says he is another.
+  openDefaultDatabase()->insert("Client", {{"CliName", "Per"}, {"CliLastName", "Holm"}, {"CliAddress", "2 Pine Rd"}});
+  boxes_.thenAnswer(BoxAnswer::Yes);
   press(import, "mnuImport");
-  EXPECT_EQ(boxes_.last().text.rfind("Data transfer from the NOAH database file: ", 0), 0u) << boxes_.last().text;
+  ASSERT_EQ(boxes_.count(), 2u);
+  EXPECT_EQ(boxes_.texts().front(), " Another Client already have the same full name (Per Holm) in Orvalis System,\n\n"
+                                    "Per Holm\n   here: no client number, no birth date, 2 Pine Rd\n   in the file: "
+                                    "client number 10, no birth date, no address\n\nDo you want to enter a new client "
+                                    "with the same name?");
+  saveBoxPicture(boxes_.asked().front(), artefactFolder("noah_windows") / "NoahXMLImport-same-name-question.png");
+  EXPECT_EQ(boxes_.last().text, "Data transfer from the NOAH database file: " + file.string() +
+                                    " to the current Orvalis database completed successfuly.");
   auto db = openDefaultDatabase();
-  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 1);
-  EXPECT_EQ(db->scalar("SELECT CliName FROM Client").asText(), "Jane");
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client").asInteger(), 6);
+  EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'").asInteger(), 0);
   EXPECT_EQ(db->scalar("SELECT COUNT(*) FROM CurveData").asInteger(), 1);
+  // Five aids of one model without a serial, each with its owner.
+  std::vector<std::string> aids;
+  for (const jet::Row& row : db->query("SELECT CliNo, AidSerialNo, AidEar FROM CliAid JOIN Client USING (CliCode) "
+                                       "ORDER BY CliAidCode"))
+    aids.push_back(row.at(0).asText() + " " + row.at(1).asText() + " " + row.at(2).asText());
+  EXPECT_EQ(aids, (std::vector<std::string>{"7 OV-Auto: 1 L", "8 OV-Auto: 1 R", "9 OV-Auto: 1 L", "9 OV-Auto: 2 R",
+                                            "10 OV-Auto: 1 L"}));
 
   press(import, "cmdexit2");
   EXPECT_FALSE(windows().isLoaded(NoahXMLImport::kWindowName));

@@ -18,16 +18,21 @@ using ui::windows;
 class ImportRoads : public RoadTest {};
 
 // Another office holds two John Smiths of codes that are no numbers, each
-// with an audiogram; this office holds a John Smith of its own, whose only
-// link to them is the name. The operator is asked before anything is
-// written, answers No (they are other persons), and the office ends with
-// three John Smiths, each imported one with its own audiogram.
+// with an audiogram, and an Ann Lee; this office holds a John Smith of its
+// own, whose only link to them is the name, and an Ann Lee who shares only
+// the phone with the other's. The operator is asked before anything is
+// written, about both pairs at once, and chooses to answer pair by pair:
+// the John Smiths are other persons, the Ann Lees one. The office ends with
+// three John Smiths, each imported one with its own audiogram, and one Ann
+// Lee, who has the other's audiogram.
 TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
   ASSERT_EQ(prepareEmptyProgramFolder(folder_.path()), "");
   {
     auto office = jet::Connection::openFile((folder_.path() / "Orvalis0.mdb").string());
     office->insert("Client", {{"CliName", "John"}, {"CliLastName", "Smith"}, {"CliAddress", "1 Birch Rd"},
                               {"CliBirthDate", "1950-03-04"}, {"CliDel", 0}});
+    office->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliAddress", "4 D St"},
+                              {"CliPhone1", "555-1111"}, {"CliBirthDate", "1961-05-06"}, {"CliDel", 0}});
   }
   const std::filesystem::path other = folder_.path() / "Branch";
   std::filesystem::create_directories(other);
@@ -39,28 +44,42 @@ TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
                                                     {"CliAddress", address}, {"CliCity", "Springfield"}, {"CliDel", 0}});
       branch->insert("Test", {{"CliCode", client}, {"TstTypeNo", 1}, {"TstDate", "2011-01-02"}});
     }
+    const auto ann = branch->insert("Client", {{"CliName", "Ann"}, {"CliLastName", "Lee"}, {"CliAddress", "3 C St"},
+                                               {"CliPhone1", "555-1111"}, {"CliDel", 0}});
+    branch->insert("Test", {{"CliCode", ann}, {"TstTypeNo", 1}, {"TstDate", "2011-03-03"}});
   }
   ASSERT_EQ(startAtTheMainMenu(), "") << said();
 
   OperatorAtTheBoxes person;
   person.answer("All types of data will be transferred", "Yes");
-  person.answer("only the name with a client of this database", "No");
+  person.answer("Pair 1 of 2. ", "No");
+  person.answer("Pair 2 of 2. ", "Yes");
+  person.answer("no more than the name, address or phone with a client", "Cancel");
+  person.answer("Do you want to add them?", "Yes");
   person.beforeAnswer = [](QMessageBox& box) {
     const std::string text = box.text().toStdString();
-    const char* file = text.find("only the name") != std::string::npos ? "merge-same-persons-question.png"
-                       : text.find("is completed!") != std::string::npos ? "merge-closing.png"
-                                                                           : nullptr;
+    const char* file = text.find("Pair 1 of 2. ") != std::string::npos   ? "merge-same-person-pair-1.png"
+                       : text.find("Pair 2 of 2. ") != std::string::npos ? "merge-same-person-pair-2.png"
+                       : text.find("no more than the name") != std::string::npos ? "merge-same-persons-question.png"
+                       : text.find("is completed!") != std::string::npos         ? "merge-closing.png"
+                                                                                 : nullptr;
     if (file) box.grab().save(QString::fromStdString((testing::artefactFolder("roads") / file).string()));
   };
   ASSERT_EQ(importThroughTheDatabaseManager(other.string() + "/", "Branch.mdb", "mnuImportOrvalis", "ImpDBFrm2"), "")
       << person.said();
 
-  const auto* question = person.first("only the name with a client of this database");
+  const auto* question = person.first("no more than the name, address or phone with a client");
   ASSERT_NE(question, nullptr) << person.said();
-  EXPECT_EQ(question->answer, "No");
+  EXPECT_EQ(question->answer, "Cancel");
   for (const char* part : {"here: no client number, born 1950-03-04, 1 Birch Rd",
-                           "imported: client number C006, no birth date, 12 Oak Ave Springfield"})
+                           "imported: client number C006, no birth date, 12 Oak Ave Springfield",
+                           "here: no client number, born 1961-05-06, 4 D St, phone 555-1111",
+                           "imported: no client number, no birth date, 3 C St, phone 555-1111"})
     EXPECT_NE(question->text.find(part), std::string::npos) << question->text;
+  ASSERT_NE(person.first("Pair 1 of 2. "), nullptr) << person.said();
+  EXPECT_NE(person.first("Pair 1 of 2. ")->text.find("John Smith"), std::string::npos);
+  ASSERT_NE(person.first("Pair 2 of 2. "), nullptr) << person.said();
+  EXPECT_NE(person.first("Pair 2 of 2. ")->text.find("Ann Lee"), std::string::npos);
   ASSERT_NE(person.first("is completed!"), nullptr) << person.said();
   auto office = jet::Connection::openFile((folder_.path() / "Orvalis0.mdb").string());
   EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'John' AND CliLastName = 'Smith'").asInteger(), 3);
@@ -68,6 +87,9 @@ TEST_F(ImportRoads, AMergeAsksWhetherNamesakesAreTheSamePersons) {
                            "(SELECT COUNT(*) FROM Test t WHERE t.CliCode = c.CliCode) = 1")
                 .asInteger(),
             2);
+  EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client WHERE CliName = 'Ann'").asInteger(), 1);
+  EXPECT_EQ(office->scalar("SELECT TstDate FROM Test JOIN Client USING (CliCode) WHERE CliName = 'Ann'").asText(),
+            "2011-03-03");
   QWidget* merge = windows().find("ImpDBFrm2");
   ASSERT_NE(merge, nullptr);
   merge->grab().save(QString::fromStdString((testing::artefactFolder("roads") / "merge-window-after-run.png").string()));

@@ -90,6 +90,15 @@ struct PaymentAdjust {
 
 std::vector<std::int64_t>* unitServices = nullptr;  // services recorded by the client unit in hand
 
+// For the question of "Prompt what to do" about a client linked by no more
+// than the name, address or phone: both sides, which the report alone does
+// not show.
+std::string weakLinkShown(const ClientMatch& match, const std::string& name) {
+  if (!match.weak) return {};
+  return "It shares no more than the name, address or phone with the client found here:\n" +
+         describedPair(name, match.held, match.source, "imported") + "\n";
+}
+
 // A client rolled back: its counts and pending links go with it.
 void forgetClientUnit(const std::array<int, 11>& countersBefore, std::size_t servicesAwaiting, std::size_t dslAwaiting,
                       const std::vector<std::int64_t>& recordedServices) {
@@ -120,9 +129,14 @@ void importClients(MergeDatabases& dbs) {
   state.existingClientPolicy = existingClientPolicyOf(choices);
   const ClientTestsChosen tests = clientTestsChosen(choices);
   std::vector<jet::Row> clients;
+  ClientMatches matches;
   try {
     dbs.current.tableInfo("Client");
     clients = dbs.source.query("SELECT * FROM Client ORDER BY CliCode");
+    // Matched all at once, before the first is written: an office client
+    // goes to the source client it is most firmly linked to, whatever comes
+    // first, and the clients this run adds are nobody's match.
+    matches = matchSourceClients(dbs.current, clients);
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), "Client Import: ");
     return;
@@ -143,12 +157,8 @@ void importClients(MergeDatabases& dbs) {
     try {
       slices.beginUnit();
       jet::Transaction unit(dbs.current);
-      const ClientPlan plan = planClient(
-          dbs.current, row,
-          [&state](std::int64_t code) { return state.clientCodes.standsFor(code) || state.clientsFound.count(code) > 0; },
-          state.nameOnlyIsSamePerson);
-      if (plan.existing) state.clientsFound.insert(plan.match.existing);
-      const ExistingClientMatch& match = plan.match;
+      const ClientPlan plan = planClient(matches, row, state.weakLinkAnswers);
+      const ClientMatch& match = plan.match;
       const std::int64_t existing = plan.existing ? match.existing : 0;
       bool addNew = existing == 0;
       if (existing > 0) {
@@ -156,7 +166,8 @@ void importClients(MergeDatabases& dbs) {
         showImportProgress("Importing Client: " + first + " " + last);
         const std::string report = std::string("Existing Client found with the same name.") + " First Name:'" + first +
                                    "' and Last Name: ' " + last + "'" + "and Client No: '" + number + "'. ";
-        switch (decideExistingClient(state.existingClientPolicy, report, "Importing Client Records")) {
+        switch (decideExistingClient(state.existingClientPolicy, report, "Importing Client Records",
+                                     weakLinkShown(match, first + " " + last))) {
           case ExistingClientDecision::AddNew:
             writeImportLog(report + " (All Client information and tests added as a New Client).");
             addNew = true;
@@ -183,11 +194,11 @@ void importClients(MergeDatabases& dbs) {
                                   "Imported Client Code: " + std::to_string(imported) + ".";
         if (match.existing > 0 && !plan.existing)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.existing) +
-                         ") shares nothing but the name with the imported client, and you answered that such clients "
-                         "are not the same persons" + added);
+                         ") shares no more than the name, address or phone with the imported client, and you answered "
+                         "that they are not the same person" + added);
         else if (match.namesake > 0)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.namesake) +
-                         ") was born " + match.namesakeBorn + ", and the imported client " + match.born + added);
+                         ") was born " + match.namesakeBorn + ", and the imported client " + plan.born + added);
         else if (match.standsForOther > 0 && match.existing == 0)
           writeImportLog("The client of the same name found here (Client Code: " + std::to_string(match.standsForOther) +
                          ") stands for another client of the imported database" + added);

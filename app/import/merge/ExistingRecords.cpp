@@ -6,6 +6,7 @@
 #include <set>
 
 #include "db/SameStoredTest.h"
+#include "import/common/ExistingAids.h"
 #include "import/common/ExistingClients.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "import/merge/SourceCheck.h"
@@ -74,61 +75,26 @@ std::string storedDateOf(const jet::Value& value) {
   return db::textToIsoDate(value.asText(), db::dayMonthOrderOf(shellState().generalDateFormat)).value_or("");
 }
 
-ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient,
-                                       const std::function<bool(std::int64_t)>& standsForAnother) {
-  const jet::TableInfo clients = current.tableInfo("Client");
-  const auto stored = [&](const char* column) {
-    const std::string text = columnOf(sourceClient, column).asText();
-    const jet::ColumnInfo* info = clients.find(column);
-    return info && info->textSize ? firstCharacters(text, static_cast<std::size_t>(*info->textSize)) : text;
-  };
-  const std::string first = stored("CliName"), last = stored("CliLastName"), number = stored("CliNo");
-  const bool numbered = isNumeric(number);
-  const ClientNumberMatch match = numbered ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored;
-  ExistingClientMatch found;
-  found.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
-  // Of the candidates, one that shares more than the name comes first.
-  int bestLinks = -1;
-  for (std::int64_t candidate : clientsByNameAndNumber(current, first, last, match, number, found.born)) {
-    if (standsForAnother && standsForAnother(candidate)) {
-      if (found.standsForOther == 0) found.standsForOther = candidate;
-      continue;
-    }
-    const jet::Row held = current.query("SELECT IFNULL(CliNo, ''), IFNULL(CliBirthDate, ''), IFNULL(CliAddress, ''), "
-                                        "IFNULL(CliPhone1, '') FROM Client WHERE CliCode = ?",
-                                        {jet::Value(static_cast<long long>(candidate))})
-                              .at(0);
-    const auto same = [&held](int column, const std::string& text) {
-      return !text.empty() && names::sameName(held.at(column).asText(), text);
-    };
-    const bool sameNumber = numbered || same(0, number);
-    const bool sameBirth = !found.born.empty() && held.at(1).asText() == found.born;
-    const bool sameHome = same(2, stored("CliAddress")) || same(3, stored("CliPhone1"));
-    const int links = (sameNumber ? 4 : 0) + (sameBirth ? 2 : 0) + (sameHome ? 1 : 0);
-    if (links > bestLinks) {
-      bestLinks = links;
-      found.existing = candidate;
-      found.nameOnly = links == 0;
-    }
+ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients) {
+  std::vector<SourceClient> clients;
+  for (const jet::Row& row : sourceClients) {
+    const std::string number = columnOf(row, "CliNo").asText();
+    clients.push_back({columnOf(row, "CliCode").asInteger(), columnOf(row, "CliName").asText(),
+                       columnOf(row, "CliLastName").asText(),
+                       isNumeric(number) ? ClientNumberMatch::ClientNo : ClientNumberMatch::Ignored,
+                       {number, storedDateOf(columnOf(row, "CliBirthDate")), columnOf(row, "CliAddress").asText(),
+                        columnOf(row, "CliPhone1").asText()}});
   }
-  if (found.existing == 0 && !found.born.empty()) {
-    for (std::int64_t namesake : clientsByNameAndNumber(current, first, last, match, number)) {
-      if (standsForAnother && standsForAnother(namesake)) continue;
-      found.namesake = namesake;
-      found.namesakeBorn = current.scalar("SELECT CliBirthDate FROM Client WHERE CliCode = ?",
-                                          {jet::Value(static_cast<long long>(namesake))})
-                               .asText();
-      break;
-    }
-  }
-  return found;
+  return ClientMatches(current, clients);
 }
 
-ClientPlan planClient(jet::Connection& current, const jet::Row& sourceClient,
-                      const std::function<bool(std::int64_t)>& standsForAnother, bool nameOnlyIsSamePerson) {
+ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient, const WeakLinkAnswers& answers) {
   ClientPlan plan;
-  plan.match = findExistingClient(current, sourceClient, standsForAnother);
-  plan.existing = plan.match.existing > 0 && (!plan.match.nameOnly || nameOnlyIsSamePerson);
+  const std::int64_t code = columnOf(sourceClient, "CliCode").asInteger();
+  plan.match = matches.of(code);
+  plan.born = storedDateOf(columnOf(sourceClient, "CliBirthDate"));
+  const auto answer = answers.find(code);
+  plan.existing = plan.match.existing > 0 && (!plan.match.weak || answer == answers.end() || answer->second);
   return plan;
 }
 
@@ -157,16 +123,11 @@ namespace {
 
 // The client step played through without writing: for each source client
 // in the order the run reads them, the plan the run would make for it.
-// Clients the run would find stand for their source client from then on.
-void planClientStep(jet::Connection& source, jet::Connection& current, bool nameOnlyIsSamePerson,
+void planClientStep(jet::Connection& source, jet::Connection& current, const WeakLinkAnswers& answers,
                     const std::function<void(const jet::Row&, const ClientPlan&)>& each) {
-  std::set<std::int64_t> standing;
-  for (const jet::Row& client : source.query("SELECT * FROM Client ORDER BY CliCode")) {
-    const ClientPlan plan = planClient(
-        current, client, [&standing](std::int64_t code) { return standing.count(code) > 0; }, nameOnlyIsSamePerson);
-    if (plan.existing) standing.insert(plan.match.existing);
-    each(client, plan);
-  }
+  const std::vector<jet::Row> clients = source.query("SELECT * FROM Client ORDER BY CliCode");
+  const ClientMatches matches = matchSourceClients(current, clients);
+  for (const jet::Row& client : clients) each(client, planClient(matches, client, answers));
 }
 
 // A source manufacturer code as the run would translate it: the office's
@@ -223,7 +184,7 @@ long long rowsToAdd(jet::Connection& source, jet::Connection& current, const cha
 }  // namespace
 
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, bool nameOnlyIsSamePerson) {
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers) {
   AdditionsToExisting additions;
   const bool clientStep = choices.allOfficeData || choices.officeRows[0];
   const bool aidStep = choices.allOfficeData || choices.officeRows[1];
@@ -231,6 +192,11 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
   HeldTests heldTests(source, current);
   // Source clients the run would read and leave out, whose aids it leaves out too.
   std::set<std::int64_t> clientsLeftOut;
+  // The office client each source client's aids would belong to: one found
+  // here, or one the run adds (which holds no aid yet): kAddedClient, or
+  // kAddedAgain for a client found here and added again.
+  constexpr std::int64_t kAddedClient = -1, kAddedAgain = -2;
+  std::map<std::int64_t, std::int64_t> ownerOf;
 
   if (clientStep) {
     const ClientTestsChosen chosen = clientTestsChosen(choices);
@@ -242,10 +208,11 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     // Source charges to the office charges they would be found as, or -1
     // for those the run would add (their keys are not known yet).
     std::map<std::int64_t, std::int64_t> services;
-    planClientStep(source, current, nameOnlyIsSamePerson, [&](const jet::Row& client, const ClientPlan& plan) {
+    planClientStep(source, current, answers, [&](const jet::Row& client, const ClientPlan& plan) {
+      const std::int64_t code = client["CliCode"].asInteger();
+      ownerOf[code] = !plan.existing ? kAddedClient : additions.clientsAddedAgain ? kAddedAgain : plan.match.existing;
       if (!plan.existing) return;
       ++additions.clientsFound;
-      const std::int64_t code = client["CliCode"].asInteger();
       if (policy == kSkipClient) {
         clientsLeftOut.insert(code);
         return;
@@ -293,6 +260,7 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
     const bool withTests = aidTestsChosen(choices);
     PlannedMakers makers(source, current, choices);
     std::set<std::int64_t> aidsStanding;  // office aids that stand for a source aid
+    const auto standing = [&aidsStanding](std::int64_t aid) { return aidsStanding.count(aid) > 0; };
     for (const jet::Row& model : source.query("SELECT AidCode, AidModel FROM HearingAid ORDER BY AidCode")) {
       const std::int64_t found =
           current.scalar("SELECT AidCode FROM HearingAid WHERE AidModel = ? ORDER BY AidCode LIMIT 1",
@@ -302,17 +270,19 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
       for (const jet::Row& aid : source.query("SELECT CliAidCode, AidSerialNo, CliCode FROM CliAid WHERE AidCode = ? "
                                               "ORDER BY CliAidCode",
                                               {model.at(0)})) {
-        const auto owner = codeOf(aid.at(2));
-        if (owner && clientsLeftOut.count(*owner)) continue;
-        std::int64_t held = 0;
-        for (const jet::Row& candidate :
-             current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? ORDER BY CliAidCode",
-                           {jet::Value(static_cast<long long>(found)), jet::Value(aid.at(1).asText())}))
-          if (aidsStanding.insert(candidate.at(0).asInteger()).second) {
-            held = candidate.at(0).asInteger();
-            break;
-          }
+        const auto client = codeOf(aid.at(2));
+        if (client && clientsLeftOut.count(*client)) continue;
+        // A client the client step does not read leaves the aid available.
+        std::int64_t owner = 0;
+        if (client && clientStep) {
+          const auto known = ownerOf.find(*client);
+          owner = known == ownerOf.end() ? 0 : known->second;
+          if (owner == kAddedAgain) ++additions.aidsAddedAgain;
+          if (owner < 0) continue;  // the aid of a client the run adds is added with it
+        }
+        const std::int64_t held = findHeldAid(current, {found, aid.at(1).asText(), owner}, standing);
         if (held == 0) continue;
+        aidsStanding.insert(held);
         ++additions.aidsFound;
         additions.repairs += rowsToAdd(source, current, "AidRepair", "RepCode", "CliAidCode", aid.at(0).asInteger(), held,
                                        [&makers](const jet::Row& row, std::vector<jet::Field>& fields) {
@@ -331,8 +301,8 @@ AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Conne
   return additions;
 }
 
-std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices) {
-  std::vector<NameOnlyPair> pairs;
+std::vector<WeakPair> weakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices) {
+  std::vector<WeakPair> pairs;
   const int policy = existingClientPolicyOf(choices);
   // Added as new, or asked client by client, such a client is decided already.
   if (!(choices.allOfficeData || choices.officeRows[0]) || policy == kAddAsNew || policy == kPromptPolicy) return pairs;
@@ -344,48 +314,52 @@ std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection
     }
     return text;
   };
-  planClientStep(source, current, true, [&](const jet::Row& client, const ClientPlan& plan) {
-    if (!plan.existing || !plan.match.nameOnly) return;
+  planClientStep(source, current, {}, [&](const jet::Row& client, const ClientPlan& plan) {
+    if (!plan.existing || !plan.match.weak) return;
     const jet::Row held = current.query("SELECT * FROM Client WHERE CliCode = ?",
                                         {jet::Value(static_cast<long long>(plan.match.existing))})
                               .at(0);
-    NameOnlyPair pair;
+    WeakPair pair;
     pair.name = columnOf(client, "CliName").asText();
     const std::string last = columnOf(client, "CliLastName").asText();
     if (!last.empty()) pair.name += (pair.name.empty() ? "" : " ") + last;
-    pair.sourceNumber = columnOf(client, "CliNo").asText();
-    pair.officeNumber = columnOf(held, "CliNo").asText();
-    pair.sourceBorn = plan.match.born;
-    pair.officeBorn = columnOf(held, "CliBirthDate").asText();
-    pair.sourceAddress = address(client);
-    pair.officeAddress = address(held);
+    pair.here = plan.match.held;
+    pair.here.address = address(held);
+    pair.imported = {columnOf(client, "CliNo").asText(), plan.born, address(client), columnOf(client, "CliPhone1").asText()};
+    pair.sourceClient = columnOf(client, "CliCode").asInteger();
     pair.officeClient = plan.match.existing;
     pairs.push_back(std::move(pair));
   });
   return pairs;
 }
 
-std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy) {
+namespace {
+
+const char* takenAs(int policy) {
+  return policy == kSkipClient ? "'Do not import any information'" : "'Add only the tests of client'";
+}
+
+}  // namespace
+
+std::string weakPairsQuestion(const std::vector<WeakPair>& pairs, const std::string& sourcePath, int policy) {
   constexpr std::size_t kShown = 10;  // a list a person reads
-  const auto side = [](const std::string& number, const std::string& born, const std::string& address) {
-    return (number.empty() ? std::string("no client number") : "client number " + number) + ", " +
-           (born.empty() ? std::string("no birth date") : "born " + born) + ", " +
-           (address.empty() ? std::string("no address") : address);
-  };
   std::string text = "The database '" + sourcePath + "' holds " +
                      plural(static_cast<long long>(pairs.size()), "client that shares", "clients that share") +
-                     " only the name with a client of this database (no client number, birth date, address or phone "
-                     "is the same on both):";
-  for (std::size_t i = 0; i < pairs.size() && i < kShown; ++i) {
-    const NameOnlyPair& p = pairs[i];
-    text += "\n\n" + p.name + "\n   here: " + side(p.officeNumber, p.officeBorn, p.officeAddress) +
-            "\n   imported: " + side(p.sourceNumber, p.sourceBorn, p.sourceAddress);
-  }
+                     " no more than the name, address or phone with a client of this database (no client number "
+                     "or birth date is the same on both):";
+  for (std::size_t i = 0; i < pairs.size() && i < kShown; ++i)
+    text += "\n\n" + describedPair(pairs[i].name, pairs[i].here, pairs[i].imported, "imported");
   if (pairs.size() > kShown) text += "\n\nand " + std::to_string(pairs.size() - kShown) + " more.";
-  text += std::string("\n\nAre they the same persons?\nYes: each is taken as the client found here (") +
-          (policy == kSkipClient ? "'Do not import any information'" : "'Add only the tests of client'") +
-          ").\nNo: each is added as a new client.";
-  return text;
+  if (pairs.size() == 1)
+    return text + "\n\nAre they the same persons?\nYes: each is taken as the client found here (" + takenAs(policy) +
+           ").\nNo: each is added as a new client.";
+  return text + "\n\nAre they the same persons?\nYes: each is taken as the client found here (" + takenAs(policy) +
+         ").\nNo: each is added as a new client.\nCancel: you answer for each pair in turn.";
+}
+
+std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy) {
+  return "Pair " + std::to_string(n) + " of " + std::to_string(count) + ". " +
+         import::weakPairQuestion(describedPair(pair.name, pair.here, pair.imported, "imported"), takenAs(policy));
 }
 
 std::string additionsQuestion(const AdditionsToExisting& a, const std::string& sourcePath) {
@@ -395,6 +369,8 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
   if (a.services > 0) clientParts.push_back(plural(a.services, "service charge", "service charges"));
   if (a.payments > 0) clientParts.push_back(plural(a.payments, "payment", "payments"));
   if (a.clientTests > 0) clientParts.push_back(plural(a.clientTests, "test", "tests"));
+  if (a.clientsAddedAgain && a.aidsAddedAgain > 0)
+    clientParts.push_back(plural(a.aidsAddedAgain, "hearing aid", "hearing aids") + " with all their repairs and tests");
   if (!clientParts.empty()) {
     if (a.clientsAddedAgain)
       text += "\n- " + plural(a.clientsTaking, "client", "clients") + " found here would be added again as new " +
@@ -417,8 +393,8 @@ std::string additionsQuestion(const AdditionsToExisting& a, const std::string& s
 
 bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoices& choices) {
   auto& state = mergeImport();
-  state.nameOnlyIsSamePerson = true;
-  std::vector<NameOnlyPair> pairs;
+  state.weakLinkAnswers.clear();
+  std::vector<WeakPair> pairs;
   AdditionsToExisting additions;
   std::shared_ptr<jet::Connection> source, current;
   try {
@@ -428,23 +404,33 @@ bool confirmAdditionsToExisting(const std::string& sourcePath, const MergeChoice
     if (!source->tableExists("Client") || !source->tableExists("Test")) return true;
     checkMergeSource(*source, sourcePath);
     current = jet::ConnectionRegistry::shared(currentPath);
-    pairs = nameOnlyPairs(*source, *current, choices);
+    pairs = weakPairs(*source, *current, choices);
   } catch (const std::exception&) {
     return true;  // a source that cannot be read is refused by the run, with its message
   }
-  if (!pairs.empty())
-    state.nameOnlyIsSamePerson = messageBox(nameOnlyQuestion(pairs, sourcePath, existingClientPolicyOf(choices)),
-                                            BoxButtons::YesNo | BoxIcon::Question,
-                                            "Importing Orvalis Database") == BoxAnswer::Yes;
+  const int policy = existingClientPolicyOf(choices);
+  const char* title = "Importing Orvalis Database";
+  if (!pairs.empty()) {
+    const BoxAnswer all =
+        messageBox(weakPairsQuestion(pairs, sourcePath, policy),
+                   (pairs.size() == 1 ? BoxButtons::YesNo : BoxButtons::YesNoCancel) | BoxIcon::Question, title);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      // Pairs that differ are answered one by one, as "Prompt what to do" asks client by client.
+      const BoxAnswer answer = all != BoxAnswer::Cancel
+                                   ? all
+                                   : messageBox(weakPairQuestion(pairs[i], i + 1, pairs.size(), policy),
+                                                BoxButtons::YesNo | BoxIcon::Question, title);
+      state.weakLinkAnswers[pairs[i].sourceClient] = answer == BoxAnswer::Yes;
+    }
+  }
   try {
-    additions = countAdditionsToExisting(*source, *current, choices, state.nameOnlyIsSamePerson);
+    additions = countAdditionsToExisting(*source, *current, choices, state.weakLinkAnswers);
   } catch (const std::exception&) {
     return true;
   }
   if (!additions.any()) return true;
   return messageBox(additionsQuestion(additions, sourcePath),
-                    BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2),
-                    "Importing Orvalis Database") == BoxAnswer::Yes;
+                    BoxStyle(BoxButtons::YesNo, BoxIcon::Exclamation).withDefaultButton(2), title) == BoxAnswer::Yes;
 }
 
 }  // namespace orvalis::import::merge

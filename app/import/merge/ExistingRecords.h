@@ -6,16 +6,18 @@
 // would add to clients and aids found here is what they lack, and under
 // "Add all client information as new" a found client comes a second time
 // with all of it. The window says how much before it starts and asks; it
-// first asks whether clients linked to the office's by the name alone are
-// the same persons.
+// first asks whether clients linked to the office's by no more than the
+// name, address or phone are the same persons.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "db/SameStoredTest.h"
+#include "import/common/ExistingClients.h"
 #include "jet/Value.h"
 
 #include "import/merge/MergeState.h"
@@ -27,43 +29,30 @@ class Row;
 
 namespace orvalis::import::merge {
 
-// The client of the current database that a source client is: the same
-// first and last name (as the current database would store them, cut to
-// their columns), the same number when the source's number is a number,
-// and not born on another day. Two clients of one source are two people:
-// an office client that stands for another client of the source in this
-// run (`standsForAnother`: one the run added, or found as another) is
-// never the match. Of several, the one that shares the number, then the
-// birth date, then the address or phone is taken first, then the lowest
-// code.
-//
-// Where nothing but the name links the two (the source's number is no
-// number and differs, no birth date is the same on both, nor the address
-// or the phone), the match is `nameOnly`: the window asks the operator before the run whether such
-// pairs are the same persons. When only a namesake born on another day is
-// there, the source client is another person, and `namesake` names that
-// client for the log; `standsForOther` names a namesake passed over as
-// standing for another client of the source.
-struct ExistingClientMatch {
-  std::int64_t existing = 0;
-  bool nameOnly = false;
-  std::int64_t namesake = 0;
-  std::string namesakeBorn;  // its birth date, as stored
-  std::string born;          // the source client's, "YYYY-MM-DD" or empty
-  std::int64_t standsForOther = 0;
-};
-ExistingClientMatch findExistingClient(jet::Connection& current, const jet::Row& sourceClient,
-                                       const std::function<bool(std::int64_t)>& standsForAnother);
+// The source's clients, in the order the client step reads them, matched
+// with the current database's by the imports' one matcher: the same first
+// and last name (as the current database would store them, cut to their
+// columns), the same number when the source's number is a number, not born
+// on another day; the number, then the birth date, then the address or
+// phone decide between namesakes, and each office client goes to the source
+// client it is most firmly linked to. Reads the current database only.
+ClientMatches matchSourceClients(jet::Connection& current, const std::vector<jet::Row>& sourceClients);
+
+// The operator's answers about source clients linked to an office client
+// by no more than the name, address or phone, by the source's CliCode: true
+// where they are the same person. A pair nobody was asked about is taken
+// as the match has it.
+using WeakLinkAnswers = std::map<std::int64_t, bool>;
 
 // What the client step decides for each source client before it writes:
-// its match, and whether it is taken as that client. A name-only match is
-// taken only when the operator said such pairs are the same persons.
+// its match, and whether it is taken as that client. A weak match is taken
+// only when the operator did not answer that the two are two people.
 struct ClientPlan {
-  ExistingClientMatch match;
+  ClientMatch match;
   bool existing = false;  // taken as the office client match.existing
+  std::string born;       // the source client's birth date, "YYYY-MM-DD" or empty
 };
-ClientPlan planClient(jet::Connection& current, const jet::Row& sourceClient,
-                      const std::function<bool(std::int64_t)>& standsForAnother, bool nameOnlyIsSamePerson);
+ClientPlan planClient(const ClientMatches& matches, const jet::Row& sourceClient, const WeakLinkAnswers& answers);
 
 // A date of the source as the current database stores it ("YYYY-MM-DD"),
 // read as the office's windows wrote it when the source kept it as typed;
@@ -87,13 +76,15 @@ struct AdditionsToExisting {
   long long services = 0;
   long long payments = 0;
   long long clientTests = 0;
+  // The aids of clients added again: they come again with their client.
+  long long aidsAddedAgain = 0;
   // Source aids found among the office's aids, and what they would take.
   long long aidsFound = 0;
   long long aidTests = 0;
   long long repairs = 0;
   bool eachClientAsked = false;  // "Prompt what to do": the figures are the most the merge can add
 
-  bool any() const { return services + payments + clientTests + aidTests + repairs > 0; }
+  bool any() const { return services + payments + clientTests + aidsAddedAgain + aidTests + repairs > 0; }
 };
 
 // Counts, for the choices made, what merging `source` into `current` would
@@ -101,32 +92,35 @@ struct AdditionsToExisting {
 // payments, repairs and tests they do not hold already. Reads both files;
 // writes nothing. Throws jet::DbError when a table cannot be read.
 AdditionsToExisting countAdditionsToExisting(jet::Connection& source, jet::Connection& current,
-                                             const MergeChoices& choices, bool nameOnlyIsSamePerson = true);
+                                             const MergeChoices& choices, const WeakLinkAnswers& answers = {});
 
 // A source client that the run would take as a client of the current
-// database on the strength of the name alone, with what tells them apart
-// for the person asked.
-struct NameOnlyPair {
+// database on the strength of a weak link (no more than the name, address
+// or phone), with what tells them apart for the person asked.
+struct WeakPair {
   std::string name;
-  std::string sourceNumber, officeNumber;
-  std::string sourceBorn, officeBorn;
-  std::string sourceAddress, officeAddress;
+  ClientParticulars here, imported;
+  std::int64_t sourceClient = 0;
   std::int64_t officeClient = 0;
 };
 // Those pairs, where the choices make them matter: the client step runs
 // and found clients are taken ("Add only the tests of client") or left out
 // ("Do not import any information"). Under "Add all client information as
 // new" they are added anyway, and under "Prompt what to do" each is asked.
-std::vector<NameOnlyPair> nameOnlyPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
-// The question, for the existing-client policy chosen (11 or 12).
-std::string nameOnlyQuestion(const std::vector<NameOnlyPair>& pairs, const std::string& sourcePath, int policy);
+std::vector<WeakPair> weakPairs(jet::Connection& source, jet::Connection& current, const MergeChoices& choices);
+// The question about all of them, for the existing-client policy chosen
+// (11 or 12): one pair is answered Yes or No; several, Yes for all, No for
+// all, or Cancel to answer pair by pair.
+std::string weakPairsQuestion(const std::vector<WeakPair>& pairs, const std::string& sourcePath, int policy);
+// The question about the n-th of `count` pairs, answered Yes or No.
+std::string weakPairQuestion(const WeakPair& pair, std::size_t n, std::size_t count, int policy);
 
 // The question the window asks before such a merge.
 std::string additionsQuestion(const AdditionsToExisting& additions, const std::string& sourcePath);
 
 // Opens the source at `sourcePath` only to read it, before the run writes
-// anything: asks whether clients linked to the office's by the name alone
-// are the same persons (the answer is the run's, in the merge state), then
+// anything: asks whether clients weakly linked to the office's are the
+// same persons (the answers are the run's, in the merge state), then
 // asks the question when the merge would add anything to records the
 // office holds. True to go on (also when it would add nothing, and when
 // the source cannot be read, which the run itself then reports), false

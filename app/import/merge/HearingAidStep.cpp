@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "import/common/ExistingAids.h"
 #include "import/merge/MergeSteps.h"
 #include "import/merge/RowsAlreadyCopied.h"
 #include "jet/Transaction.h"
@@ -67,35 +68,28 @@ void importAid(MergeDatabases& dbs, CommitSlices& slices, const jet::Row& aid, c
   try {
     slices.beginUnit();
     jet::Transaction unit(dbs.current);
-    // Two aids of one source are two aids: an aid found or added for
-    // another source aid is not this one. So where the source holds k aids
-    // of a model and serial number and the office m, k - m are added. An
-    // aid without a serial number is one with an empty one.
+    // The aid's owner here: the client its client was imported as; a
+    // client the client step did not read leaves the aid available.
+    jet::Value owner;
+    if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
+    // An aid of the same owner, model and serial number is this one. Two
+    // aids of one source are two aids: an aid found or added for another
+    // source aid is not this one. So where the source holds k aids of an
+    // owner, model and serial number and the office m, k - m are added.
     std::int64_t newAid = 0;
     if (existingModel > 0)
-      for (const jet::Row& held : dbs.current.query("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND IFNULL(AidSerialNo, '') = ? "
-                                                    "ORDER BY CliAidCode",
-                                                    {jet::Value(static_cast<long long>(modelCode)), jet::Value(serial)}))
-        if (!state.aidCodes.standsFor(held.at(0).asInteger())) {
-          newAid = held.at(0).asInteger();
-          break;
-        }
-    jet::Value owner;
+      newAid = findHeldAid(dbs.current, {modelCode, serial, owner.isNull() ? 0 : owner.asInteger()},
+                           [&state](std::int64_t held) { return state.aidCodes.standsFor(held); });
     if (newAid == 0) {
       count(kAids);
       showImportProgress("Importing New Hearing Aid: " + name + ": " + serial + " ...");
       writeImportLog("Added - New Hearing Aid: " + name + ": " + serial + ".");
       auto aidFields = copiedFields(dbs, "CliAid", aid, {"CliAidCode"});
       setField(aidFields, "AidCode", jet::Value(static_cast<long long>(modelCode)));
-      // A client the client step did not read leaves the aid available.
-      if (const auto client = codeOf(aid["CliCode"])) owner = mappedOrNull(GetCliCode(*client));
       setField(aidFields, "CliCode", owner);
       std::vector<ImportError> aidRefused;
       newAid = insertLeavingOutRefused(dbs, "CliAid", aidFields, sourceAid, aidRefused);
       for (const auto& r : aidRefused) reportError(r, "Aid Import: ", ". Aid: " + name + ": " + serial + ". ");
-    } else {
-      owner = dbs.current.scalar("SELECT CliCode FROM CliAid WHERE CliAidCode = ?",
-                                 {jet::Value(static_cast<long long>(newAid))});
     }
     state.aidCodes.record(sourceAid, newAid);
     importRepairs(dbs, sourceAid, newAid);

@@ -61,10 +61,10 @@ bool stepChosen(bool allOffice, int row) {
 
 void ImpOrvalis_DB(const std::string& sourcePath) {
   auto& state = mergeImport();
-  // The answer about clients linked by the name alone holds for this run:
-  // the next is asked anew.
-  struct NameOnlyAnswerSpent {
-    ~NameOnlyAnswerSpent() { mergeImport().nameOnlyIsSamePerson = true; }
+  // The answers about clients weakly linked hold for this run: the next is
+  // asked anew.
+  struct WeakLinkAnswersSpent {
+    ~WeakLinkAnswersSpent() { mergeImport().weakLinkAnswers.clear(); }
   } spent;
   if (state.window) state.window->setBusyPointer(true);
   state.startRun();

@@ -16,7 +16,6 @@ const std::array<const char*, 11> kMergeCounterCaptions = {
 void MergeState::startRun() {
   counters.fill(0);
   clientCodes.clear();
-  clientsFound.clear();
   manufacturerCodes.clear();
   instrumentCodes.clear();
   personnelCodes.clear();

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -110,10 +110,11 @@ struct MergeState {
   std::string importLogPath;
   std::array<int, 11> counters{};
   int existingClientPolicy = 11;
-  // Whether a source client linked to an office client by the name alone is
-  // that client (as the operator answered the window's question before the
-  // run; as the name lookup has it when nobody was asked).
-  bool nameOnlyIsSamePerson = true;
+  // Whether a source client linked to an office client by no more than the
+  // name, address or phone is that client, by the source's CliCode (as the
+  // operator answered the window's question before the run; a pair nobody
+  // was asked about is taken as the match has it).
+  std::map<std::int64_t, bool> weakLinkAnswers;
   bool running = false;
   MergeWindowPort* window = nullptr;
   ImportLog log;
@@ -122,9 +123,6 @@ struct MergeState {
   jet::FastCommits* fast = nullptr;
 
   CodeMap clientCodes, manufacturerCodes, instrumentCodes, personnelCodes;
-  // Office clients found as a source client in this run, whatever was then
-  // decided for it: none of them is another source client's match.
-  std::set<std::int64_t> clientsFound;
   // Kept for one run: services and aids by their source keys, and the rows
   // whose aid code is set once the hearing aids have their new keys.
   CodeMap serviceCodes, aidCodes;

@@ -50,19 +50,12 @@ std::vector<jet::Field> newClientFields(const OldClientRow& row, const ClientNam
   return fields;
 }
 
-// A text as the office's column stores it: cut to the column's size.
-std::string asStored(const jet::TableInfo& clients, const char* column, const std::string& text) {
-  const jet::ColumnInfo* info = clients.find(column);
-  return info && info->textSize ? firstCharacters(text, static_cast<std::size_t>(*info->textSize)) : text;
-}
-
 // A client row with neither a name nor a code is known by all else it
 // holds: a client the import named "Auto:" and its own code for want of a
 // name, with no number, and the same address, phone and notes. Two such
 // rows alike are two clients: one found for an earlier row of the run is
 // not found again.
 std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& found) {
-  const jet::TableInfo clients = office.tableInfo("Client");
   std::string sql =
       "SELECT CliCode FROM Client WHERE CliName = 'Auto:' || CliCode AND IFNULL(CliLastName, '') = '' AND "
       "IFNULL(CliNo, '') = '' AND IFNULL(CliSocSec, '') = ''";
@@ -70,7 +63,7 @@ std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row
   for (const jet::Field& field : newClientFields(row, ClientName{})) {
     if (!field.value.isText() || names::sameName(field.name, "CliNo") || names::sameName(field.name, "CliLastName")) continue;
     sql += " AND IFNULL(" + field.name + ", '') = ? COLLATE BINARY";
-    params.push_back(jet::Value(asStored(clients, field.name.c_str(), field.value.asText())));
+    params.push_back(jet::Value(storedText(office, "Client", field.name, field.value.asText())));
   }
   if (row.phone.empty()) sql += " AND IFNULL(CliPhone1, '') = ''";
   for (const jet::Row& candidate : office.query(sql + " ORDER BY CliCode", params))
@@ -78,17 +71,17 @@ std::int64_t findNamelessClient(jet::Connection& office, const OldClientRow& row
   return 0;
 }
 
-// The existing office client with the same name (and number), or 0. A name
-// that was not split in two is matched with its code as client number or
-// social security number, even when empty. The name is compared as the
-// office stores it, cut to its columns.
-std::int64_t findExistingClient(jet::Connection& office, const ClientName& name, const std::string& code) {
-  const jet::TableInfo clients = office.tableInfo("Client");
-  const std::string first = asStored(clients, "CliName", name.first), last = asStored(clients, "CliLastName", name.last);
-  ClientNumberMatch match = ClientNumberMatch::Ignored;
-  if (!name.split || !code.empty())
-    match = !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
-  return findClientByNameAndNumber(office, first, last, match, code);
+// How the old code narrows the office clients: a name that was not split
+// in two is matched with its code as client number or social security
+// number, even when empty; a split name with a code, with that code.
+ClientNumberMatch numberMatchOf(const ClientName& name, const std::string& code) {
+  if (name.split && code.empty()) return ClientNumberMatch::Ignored;
+  return !name.split || isSocSecCode(code) ? ClientNumberMatch::ClientNoOrSocialSecurity : ClientNumberMatch::ClientNo;
+}
+
+bool isNameless(const OldClientRow& row) {
+  const ClientName name = splitClientName(row.name);
+  return name.first.empty() && name.last.empty() && row.CCode.empty();
 }
 
 // Adds the client; a text too long for its column is cut to fit, and each
@@ -109,10 +102,26 @@ std::int64_t addNewClient(jet::Connection& office, const OldClientRow& row, cons
 
 }  // namespace
 
-std::int64_t findOldClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& namelessFound) {
-  const ClientName name = splitClientName(row.name);
-  if (name.first.empty() && name.last.empty() && row.CCode.empty()) return findNamelessClient(office, row, namelessFound);
-  return findExistingClient(office, name, row.CCode);
+ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows) {
+  std::vector<SourceClient> clients;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const OldClientRow& row = rows[i];
+    if (isNameless(row)) continue;
+    const ClientName name = splitClientName(row.name);
+    const ClientAddressParts address =
+        parseClientAddress(row.Addr1 + " " + row.Addr2 + " " + row.Addr3 + " " + row.Addr4);
+    clients.push_back({static_cast<std::int64_t>(i), name.first, name.last, numberMatchOf(name, row.CCode),
+                       {row.CCode, {}, firstCharacters(address.street, 250), row.phone}});
+  }
+  return ClientMatches(office, clients);
+}
+
+ClientMatch findOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatches& matches,
+                          std::int64_t key, std::set<std::int64_t>& namelessFound) {
+  if (!isNameless(row)) return matches.of(key);
+  ClientMatch match;
+  match.existing = findNamelessClient(office, row, namelessFound);
+  return match;
 }
 
 bool isSocSecCode(const std::string& code) {
@@ -145,7 +154,7 @@ ClientName splitClientName(const std::string& whole) {
   return result;
 }
 
-std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatch& match) {
   auto& state = orvadosImport();
   yieldToWindow();
   state.importExistingPolicy = readPolicy();
@@ -153,8 +162,22 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
   const std::string& code = row.CCode;
   try {
     const ClientName name = splitClientName(row.name);
-    const bool nameless = name.first.empty() && name.last.empty() && code.empty();
-    const std::int64_t existing = findOldClient(office, row, state.namelessClientsFound);
+    const bool nameless = isNameless(row);
+    std::int64_t existing = match.existing;
+    // Under a rule that takes a found client without asking, a client linked
+    // by no more than the name, address or phone is put to the operator.
+    const std::string pair = describedPair(name.first + " " + name.last, match.held, match.source, "old");
+    if (existing > 0 && match.weak &&
+        (state.importExistingPolicy == kTestsOnly || state.importExistingPolicy == kSkipClient) &&
+        messageBox(weakPairQuestion(pair, state.importExistingPolicy == kSkipClient ? "'Do not import any information'"
+                                                                                     : "'Add only the tests of client'"),
+                   BoxButtons::YesNo | BoxIcon::Question, "Importing Client Records...") != BoxAnswer::Yes) {
+      writeOrvadosImportLog("The client of the same name found here (Client Code: " + std::to_string(existing) +
+                            ") shares no more than the name, address or phone with the old client, and you answered "
+                            "that they are not the same person: they are two people, and the old client is added as "
+                            "a new client. Orvados Client Code: " + code + ".");
+      existing = 0;
+    }
     if (existing == 0) {
       writeOrvadosImportLog(" New Client added. First Name: '" + name.first + "' and Last Name: '" + name.last +
                             "' and Client No: '" + code + "'. ");
@@ -166,7 +189,10 @@ std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row) {
                                                : "Existing Client found with the same name or Client No.";
       const std::string report = heading + " First Name:'" + name.first + "' and Last Name: ' " + name.last + "'" +
                                  "and Client#: '" + code + "'. ";
-      switch (decideExistingClient(state.importExistingPolicy, report, "Importing Client Records...")) {
+      const std::string shown =
+          match.weak ? "It shares no more than the name, address or phone with the client found here:\n" + pair + "\n"
+                     : std::string();
+      switch (decideExistingClient(state.importExistingPolicy, report, "Importing Client Records...", shown)) {
         case ExistingClientDecision::Stop:
           state.importCancelFlag = -1;
           writeOrvadosImportLog(report + " (No records related to this client imported).");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "import/older/OrvadosImportState.h"
 
@@ -29,14 +30,23 @@ struct ClientName {
 // ("O'Neil"): every lookup binds its values.
 ClientName splitClientName(const std::string& name);
 
-// The office client the old client row is, or 0: by name and code, or, for
-// a row with neither, by its address, phone and notes. `namelessFound`
-// holds the clients found or added for such rows before in the run: none
-// of them is found again, as two rows alike are two clients.
-std::int64_t findOldClient(jet::Connection& office, const OldClientRow& row, std::set<std::int64_t>& namelessFound);
+// The old client rows of a folder matched with the office's clients by the
+// imports' one matcher: the name as split (and as the office would store
+// it), the code as client or social security number, the street and the
+// phone. Each row is keyed by its place in `rows`; a row with neither a
+// name nor a code is left to findOldClient.
+ClientMatches matchOldClients(jet::Connection& office, const std::vector<OldClientRow>& rows);
+
+// The office client the old client row is: its match among `matches`
+// (keyed `key`), or, for a row with neither a name nor a code, the client
+// found by its address, phone and notes. `namelessFound` holds the clients
+// found or added for such rows before in the run: none of them is found
+// again, as two rows alike are two clients.
+ClientMatch findOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatches& matches,
+                          std::int64_t key, std::set<std::int64_t>& namelessFound);
 
 // The office CliCode the old client went to (new or existing), or -2 when
-// nothing of it is to be imported.
-std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row);
+// nothing of it is to be imported. `match` is the row's, from findOldClient.
+std::int64_t importOldClient(jet::Connection& office, const OldClientRow& row, const ClientMatch& match);
 
 }  // namespace orvalis::import

@@ -1,5 +1,8 @@
 #include "import/older/HearingAidImport.h"
 
+#include <set>
+
+#include "import/common/ExistingAids.h"
 #include "import/older/ClientImport.h"
 #include "import/older/ImportSteps.h"
 #include "jet/Connection.h"
@@ -10,8 +13,8 @@ namespace orvalis::import {
 
 namespace {
 
-std::int64_t addIndividualAid(jet::Connection& office, jet::DbaseFolder& old, const OldInstrsRow& row,
-                              std::int64_t aidCode, bool newModel) {
+std::int64_t addIndividualAid(jet::Connection& office, const OldInstrsRow& row, std::int64_t aidCode,
+                              std::int64_t owner, bool newModel) {
   auto& state = orvadosImport();
   ++state.impAidCount;
   showImportProgress("Importing New Hearing Aid: " + row.model + ": " + row.Serial + " ...");
@@ -33,10 +36,7 @@ std::int64_t addIndividualAid(jet::Connection& office, jet::DbaseFolder& old, co
     } catch (const std::exception&) {
     }
   }
-  if (!row.CCode.empty()) {
-    const std::int64_t owner = findOldAidClient(office, old, row.CCode);
-    if (owner > 0) fields.push_back({"CliCode", owner});
-  }
+  if (owner > 0) fields.push_back({"CliCode", owner});
   jet::Transaction unit(office);  // an aid that fails half-way is not kept
   const std::int64_t code = office.insert("CliAid", fields);
   if (row.Serial.empty() && newModel)
@@ -49,19 +49,20 @@ std::int64_t addIndividualAid(jet::Connection& office, jet::DbaseFolder& old, co
 
 std::int64_t findOldAidClient(jet::Connection& office, jet::DbaseFolder& old, const std::string& clientCode) {
   yieldToWindow();
+  // A client the run has read: the client it went to, as stored.
+  const auto& read = orvadosImport().oldClientsRead;
+  if (const auto found = read.find(clientCode); found != read.end()) return found->second;
   try {
     const auto rows = old.rowsWhere("Client", "CCode", jet::Value(clientCode));
     if (rows.empty()) return 0;
     const jet::Row& client = *rows.front();
-    const std::string name = oldText(client, "name");
-    const std::string number = oldText(client, "CCode");
+    OldClientRow row;
+    row.CCode = oldText(client, "CCode");
+    row.name = oldText(client, "name");
     // A client without a name was added under its code: found by it.
-    if (name.find_first_not_of(' ') == std::string::npos && number.empty()) return 0;
-    const ClientName split = splitClientName(name);
-    const ClientNumberMatch match = number.empty()          ? ClientNumberMatch::Ignored
-                                    : isSocSecCode(number) ? ClientNumberMatch::ClientNoOrSocialSecurity
-                                                           : ClientNumberMatch::ClientNo;
-    return findClientByNameAndNumber(office, split.first, split.last, match, number);
+    if (row.name.find_first_not_of(' ') == std::string::npos && row.CCode.empty()) return 0;
+    std::set<std::int64_t> namelessFound;
+    return findOldClient(office, row, matchOldClients(office, {row}), 0, namelessFound).existing;
   } catch (const std::exception& e) {
     reportError(importErrorOf(e), {},
                 ". Error occured while finding Client's Hearing Aid - Orvados Client Code: " + clientCode);
@@ -75,6 +76,19 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
   showImportProgress("Analyzing Hearing Aid Information for: " + row.model + ": " + row.Serial);
   std::int64_t result = 0;
   try {
+    // Its owner first: the aid of a client the run read and did not import
+    // stays out with it.
+    std::int64_t owner = 0;
+    if (!row.CCode.empty()) {
+      const auto& read = state.oldClientsRead;
+      if (const auto found = read.find(row.CCode); found != read.end() && found->second <= 0) {
+        writeOrvadosImportLog("Not imported - Hearing Aid: " + row.model + ": " + row.Serial +
+                              ". Its client (Orvados Client Code: " + row.CCode +
+                              ") is not imported, nor are the aid's tests. Orvados Aid Code: " + row.ACode + ".");
+        return 0;
+      }
+      owner = findOldAidClient(office, old, row.CCode);
+    }
     std::int64_t modelCode = 0;
     if (!row.model.empty()) {
       try {
@@ -96,17 +110,17 @@ std::int64_t importOldHearingAid(jet::Connection& office, jet::DbaseFolder& old,
       if (row.model.empty())
         office.update("HearingAid", {{"AidModel", "Auto:" + std::to_string(modelCode)}}, "AidCode", modelCode);
       unit.commit();
-      result = addIndividualAid(office, old, row, modelCode, true);
+      result = addIndividualAid(office, row, modelCode, owner, true);
       return result;
     }
     // Only a deleted model is written: rewriting one that is not would make
     // every aid's commit write the model's pages again.
     office.execute("UPDATE HearingAid SET AidDel = 0 WHERE AidCode = ? AND AidDel <> 0", {modelCode});
-    const std::int64_t existing =
-        office.scalar("SELECT CliAidCode FROM CliAid WHERE AidCode = ? AND AidSerialNo = ? ORDER BY CliAidCode LIMIT 1",
-                      {modelCode, row.Serial}).asInteger(0);
+    // The owner's aid of that model and serial number: another client's
+    // aid is never this one.
+    const std::int64_t existing = findHeldAid(office, {modelCode, row.Serial, owner});
     if (existing == 0) {
-      result = addIndividualAid(office, old, row, modelCode, false);
+      result = addIndividualAid(office, row, modelCode, owner, false);
       return result;
     }
     ++state.impExistAidCount;

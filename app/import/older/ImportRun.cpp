@@ -119,8 +119,26 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
   }
   if (clients->rows().empty()) return;
   readAhead(old, {{"Aud", "CCode"}, {"AudCrvs", "AudCode"}});
-  CommitSlices slices(office, orvadosSlices());
+  // Every old client matched with the office's at once, before the first is
+  // written: an office client goes to the old client it is most firmly
+  // linked to, whatever comes first, and a client this run adds is nobody's
+  // match.
+  std::vector<OldClientRow> rows;
   for (const jet::Row& row : clients->rows()) {
+    RowTexts texts(*clients, row);
+    rows.push_back(readClientRow(texts));
+  }
+  ClientMatches matches;
+  try {
+    matches = matchOldClients(office, rows);
+  } catch (const std::exception& e) {
+    reportError(importErrorOf(e));
+    return;
+  }
+  CommitSlices slices(office, orvadosSlices());
+  std::size_t index = 0;
+  for (const jet::Row& row : clients->rows()) {
+    const std::int64_t key = static_cast<std::int64_t>(index++);
     slices.betweenUnits();  // a Cancel clicked now stops before this client
     if (state.importCancelFlag == -1) break;
     RowTexts texts(*clients, row);
@@ -132,21 +150,37 @@ void clientPhase(jet::DbaseFolder& old, jet::Connection& office) {
       continue;
     }
     state.oldClientOfUnit = client.CCode;
+    const std::string whose = "Orvados Client Code: " + client.CCode + ". Name: " + client.name;
+    const auto countersBefore = state.counters();
+    // The first row of a code is the one its aids follow, as the aids'
+    // owner search reads the old table.
+    const bool firstOfCode = state.oldClientsRead.emplace(client.CCode, 0).second;
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
-      const std::string whose = "Orvados Client Code: " + client.CCode + ". Name: " + client.name;
       reportLostNotes(*clients, row, whose);
       const int added = state.impClientCount;
-      const std::int64_t code = importOldClient(office, client);
+      const ClientMatch match = findOldClient(office, client, matches, key, state.namelessClientsFound);
+      const std::int64_t code = importOldClient(office, client, match);
       // Of a client found here nothing of the row is stored.
       if (state.impClientCount > added) reportUnreadableValues(*clients, row, whose, texts.kept);
       if (code > -2) importOldAudiograms(old, office, code, client.CCode);
       unit.commit();
-      slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")");
+      if (firstOfCode && code > 0) state.oldClientsRead[client.CCode] = code;
+      // Should the slice's commit fail, the client goes as a failed one goes:
+      // not counted, and its aids stay out with it.
+      slices.unitDone("The client '" + client.name + "' (Orvados Client Code: " + client.CCode + ")",
+                      [countersBefore, firstOfCode, oldCode = client.CCode] {
+                        auto& state = orvadosImport();
+                        state.restoreCounters(countersBefore);
+                        if (firstOfCode) state.oldClientsRead[oldCode] = 0;
+                      });
     } catch (const std::exception& e) {
-      reportError(importErrorOf(e));
+      state.restoreCounters(countersBefore);
+      reportError(importErrorOf(e), {},
+                  ". Error occured while importing The Client - " + whose + ". The client was rolled back and is not "
+                  "imported, nor are its audiograms and hearing aids.");
     }
   }
 }
@@ -177,11 +211,12 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
     RowTexts texts(*aids, row);
     const OldInstrsRow aid = readInstrsRow(texts);
     state.oldClientOfUnit = aid.CCode;
+    const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
+    const auto countersBefore = state.counters();
     try {
       slices.beginUnit();
       jet::Transaction unit(office);
       state.firstTestOfUnit = db::nextTestKey(office);
-      const std::string whose = "Orvados Aid Code: " + aid.ACode + " Orvados Aid Model: " + aid.model;
       reportLostNotes(*aids, row, whose);
       const int added = state.impAidCount;
       const std::int64_t code = importOldHearingAid(office, old, aid);
@@ -193,9 +228,13 @@ void aidPhase(jet::DbaseFolder& old, jet::Connection& office) {
       else
         logAidTestsNotImported(old, aid.ACode);
       unit.commit();
-      slices.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")");
+      slices.unitDone("The hearing aid '" + aid.model + ": " + aid.Serial + "' (Orvados Aid Code: " + aid.ACode + ")",
+                      [countersBefore] { orvadosImport().restoreCounters(countersBefore); });
     } catch (const std::exception& e) {
-      reportError(importErrorOf(e));
+      state.restoreCounters(countersBefore);
+      reportError(importErrorOf(e), {},
+                  ". Error occured while importing the Hearing Aid - Orvados Client Code: " + aid.CCode + ". " + whose +
+                      ". The aid was rolled back and is not imported, nor are its tests.");
     }
   }
 }
@@ -277,12 +316,17 @@ ClientsAddedAgain countClientsAddedAgain(const std::string& sourceDir) {
   if (!old->hasTable("Client")) return again;
   auto office = jet::ConnectionRegistry::shared(shellState().currentDatabasePath);
   const auto clients = old->table("Client");
-  std::set<std::int64_t> namelessFound;
+  std::vector<OldClientRow> rows;
   for (const jet::Row& row : clients->rows()) {
     RowTexts texts(*clients, row);
-    const OldClientRow client = readClientRow(texts);
+    rows.push_back(readClientRow(texts));
+  }
+  const ClientMatches matches = matchOldClients(*office, rows);
+  std::set<std::int64_t> namelessFound;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const OldClientRow& client = rows[i];
     if (isEmptyClientRow(client)) continue;
-    if (findOldClient(*office, client, namelessFound) == 0) continue;
+    if (findOldClient(*office, client, matches, static_cast<std::int64_t>(i), namelessFound).existing == 0) continue;
     ++again.clients;
     if (old->hasTable("Aud")) again.audiograms += old->rowsWhere("Aud", "CCode", jet::Value(client.CCode)).size();
   }
@@ -324,6 +368,7 @@ void ImportOrvadosDatabase(const std::string& sourceDir) {
   state.resetCounters();
   state.reportedFileFaults.clear();
   state.namelessClientsFound.clear();
+  state.oldClientsRead.clear();
   state.importSourceDir = sourceDir;
   state.importLogPath = orvadosImportLogPath();
   openOrvadosImportLog();

@@ -22,6 +22,18 @@ std::array<int, 8> OrvadosImportState::counters() const {
           impAidTestCount, impErrorCount,    impExistClientCount, impExistAidCount};
 }
 
+void OrvadosImportState::restoreCounters(const std::array<int, 8>& before) {
+  const int errors = impErrorCount;
+  impClientCount = before[0];
+  impAidModelCount = before[1];
+  impAidCount = before[2];
+  impAudTestCount = before[3];
+  impAidTestCount = before[4];
+  impExistClientCount = before[6];
+  impExistAidCount = before[7];
+  impErrorCount = errors;
+}
+
 OrvadosImportState& orvadosImport() {
   static OrvadosImportState state;
   return state;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -85,8 +86,16 @@ struct OrvadosImportState {
   // Office clients that stand for an old row with neither name nor code in
   // this run, found or added: another such row is another client.
   std::set<std::int64_t> namelessClientsFound;
+  // The office client each old client code read in this run went to, found
+  // or added; 0 for one read and not imported (left out by the rule,
+  // stopped, failed, rolled back with its slice). Its aids go to that
+  // client, or stay out with it.
+  std::map<std::string, std::int64_t> oldClientsRead;
 
   void resetCounters();
+  // The counters as they were before a unit that is taken back; its errors
+  // stay counted.
+  void restoreCounters(const std::array<int, 8>& before);
   // In the order of the window's counter panels (ImpLbl index).
   std::array<int, 8> counters() const;
 };

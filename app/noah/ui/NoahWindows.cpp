@@ -195,14 +195,15 @@ NoahXMLImport::NoahXMLImport(QWidget* parent) : QMainWindow(parent) {
   // On load the list is empty; the status bar names the last chosen file.
   clients_.clear();
   showState();
-  resize(420, 460);
+  // Wide enough for a client's name with its number and birth date.
+  resize(560, 460);
 }
 
 void NoahXMLImport::showState() {
   showing_ = true;
   list_->clear();
   for (const auto& row : clients_.rows) {
-    auto* item = new QListWidgetItem(QString::fromStdString(row.text), list_);
+    auto* item = new QListWidgetItem(QString::fromStdString(row.shown()), list_);
     item->setData(Qt::UserRole, row.clientNo);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(row.checked ? Qt::Checked : Qt::Unchecked);

@@ -1,0 +1,288 @@
+// The three imports tell people and aids apart alike. One table of people
+// (namesakes with and without birth dates, numbers and addresses, two of
+// one name sharing a phone, a name longer than its column, aids with and
+// without serial numbers, several of one model) is written by other
+// programs' writers (Python's sqlite3 for the office to merge, python3-dbf
+// for the older program's folder, Python's ElementTree for the NOAH
+// export), imported three times into a fresh office by each import, and
+// read back with SQL: each office client holds exactly its own audiogram
+// and its own aid, whatever was asked.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "MergeFixture.h"
+#include "OldFolderFixture.h"
+#include "import/merge/ExistingRecords.h"
+#include "mapping/ResetTemplates.h"
+#include "noah/NoahXmlState.h"
+#include "noah/XmlClientList.h"
+#include "noah/XmlImportRun.h"
+#include "support/OfficeFolderSetUp.h"
+
+namespace orvalis::testing {
+namespace {
+
+struct Person {
+  const char* first;
+  const char* last;
+  const char* number;  // the merged office's client number, "" for none
+  int xmlNo;           // the NOAH client number
+  const char* oldCode;
+  const char* born;  // "YYYY-MM-DD", "" for none (the older program keeps none)
+  const char* address;
+  const char* phone;
+  const char* model;
+  const char* serial;  // "" for none
+  const char* tested;  // the day of the person's audiogram, one a person
+};
+
+const char* const kLongLast = "Vonhohenzollern-Sigmaringen-Schwarzenberg-Lichtenstein-Habsburg";  // 63 characters
+
+const Person kPeople[] = {
+    // Namesakes of one home, told apart by number and birth date.
+    {"John", "Smith", "7", 7, "C7", "1950-01-01", "1 Oak Ave", "555-0001", "Vita 3", "", "2020-01-12"},
+    {"John", "Smith", "8", 8, "C8", "1988-02-02", "1 Oak Ave", "555-0001", "Vita 3", "", "2021-01-12"},
+    // Two of one name sharing a phone, neither with a number; one born on a known day.
+    {"Ann", "Lee", "", 3, "C3", "", "3 C St", "555-1111", "ZX-1", "S-3", "2019-03-03"},
+    {"Ann", "Lee", "", 4, "C4", "1961-05-06", "4 D St", "555-1111", "ZX-1", "S-4", "2019-04-04"},
+    // Namesakes with nothing but a number, each an aid of one model without a serial.
+    {"Gro", "Berg", "12", 12, "C12", "", "", "", "Vita 3", "", "2018-05-05"},
+    {"Gro", "Berg", "13", 13, "C13", "", "", "", "Vita 3", "", "2018-06-06"},
+    // A last name longer than its column.
+    {"Maria", kLongLast, "21", 21, "P05", "1970-07-07", "9 Castle Rd", "555-7004", "Elite", "SN-7004", "2017-07-07"},
+    {"Per", "Holm", "30", 30, "C30", "", "", "", "Vita 3", "SN-1", "2016-08-08"},
+};
+
+std::string json() {
+  std::string text = "[";
+  for (const Person& p : kPeople) {
+    if (text.size() > 1) text += ",";
+    text += std::string("{\"first\":\"") + p.first + "\",\"last\":\"" + p.last + "\",\"number\":\"" + p.number +
+            "\",\"xmlNo\":" + std::to_string(p.xmlNo) + ",\"oldCode\":\"" + p.oldCode + "\",\"born\":\"" + p.born +
+            "\",\"address\":\"" + p.address + "\",\"phone\":\"" + p.phone + "\",\"model\":\"" + p.model +
+            "\",\"serial\":\"" + p.serial + "\",\"tested\":\"" + p.tested + "\"}";
+  }
+  return text + "]";
+}
+
+// Writes the three sources with other programs' writers: the office to
+// merge (made from the template here, filled by Python's sqlite3), the
+// older program's folder (python3-dbf) and the NOAH export (ElementTree).
+const char* kWriteSources = R"PY(
+import sys, json, sqlite3, warnings, datetime
+warnings.simplefilter('ignore')
+import dbf
+import xml.etree.ElementTree as ET
+folder = sys.argv[1]
+people = json.load(open(folder + '/people.json'))
+
+db = sqlite3.connect(folder + '/Source.mdb')
+models = {}
+for p in people:
+    if p['model'] not in models:
+        models[p['model']] = db.execute('INSERT INTO HearingAid (AidModel) VALUES (?)', (p['model'],)).lastrowid
+for p in people:
+    client = db.execute('INSERT INTO Client (CliName, CliLastName, CliNo, CliBirthDate, CliAddress, CliPhone1) '
+                        'VALUES (?, ?, ?, ?, ?, ?)', (p['first'], p['last'], p['number'] or None, p['born'] or None,
+                        p['address'] or None, p['phone'] or None)).lastrowid
+    db.execute('INSERT INTO Test (CliCode, TstTypeNo, TstDate, TstTime) VALUES (?, 1, ?, ?)', (client, p['tested'], '10:00:00'))
+    db.execute('INSERT INTO CliAid (CliCode, AidCode, AidSerialNo, AidEar) VALUES (?, ?, ?, ?)',
+               (client, models[p['model']], p['serial'] or None, 'L'))
+db.commit()
+db.close()
+
+def table(name, fields):
+    t = dbf.Table(folder + '/old/' + name, fields, dbf_type='db3', codepage='cp437')
+    t.open(dbf.READ_WRITE)
+    return t
+def day(text):
+    y, m, d = (int(x) for x in text.split('-'))
+    return dbf.Date(y, m, d)
+clients = table('Client.dbf', 'CCode C(12); name C(80); Addr1 C(40); Addr2 C(40); Addr3 C(40); Addr4 C(40); '
+                'phone C(20); note1 C(40); Note2 C(40); Note3 C(40); Note4 C(40)')
+audiograms = table('Aud.dbf', 'CCode C(12); AudCODE C(10); date D')
+curves = table('AudCrvs.dbf', 'AudCode C(10); crvType N(4,0); L0 N(10,2)')
+aids = table('Instrs.dbf', 'model C(20); Serial C(20); Type C(10); ear C(1); Battery C(6); Comment1 C(30); '
+             'Comment2 C(30); CCode C(12); ACode C(10); Unused C(4)')
+table('Test.dbf', 'ACode C(10); CrvCode C(10); TestType C(2); date D').close()
+for i, p in enumerate(people):
+    clients.append((p['oldCode'], p['last'] + ', ' + p['first'], p['address'], '', '', '', p['phone'], '', '', '', ''))
+    audiograms.append((p['oldCode'], 'AU%d' % i, day(p['tested'])))
+    curves.append(('AU%d' % i, 1, 40))
+    aids.append((p['model'], p['serial'], '', 'L', '', '', '', p['oldCode'], 'A%d' % i, ''))
+for t in (clients, audiograms, curves, aids):
+    t.close()
+
+root = ET.Element('NOAH')
+listed = ET.SubElement(root, 'CLIENTS')
+for p in people:
+    attributes = {'ClientNo': str(p['xmlNo']), 'FirstName': p['first'], 'LastName': p['last']}
+    if p['born']: attributes['BirthDate'] = p['born'].replace('-', '')
+    if p['address']: attributes['Address1'] = p['address']
+    if p['phone']: attributes['PhoneHome'] = p['phone']
+    client = ET.SubElement(listed, 'CLIENT', attributes)
+    session = ET.SubElement(ET.SubElement(client, 'SESSIONS'), 'SESSION')
+    device = {'TypeName': p['model']}
+    if p['serial'] or p['xmlNo'] == 13: device['SerialNo'] = p['serial']  # one empty SerialNo
+    ET.SubElement(ET.SubElement(session, 'ACTION', {'DataTypeCode': '129', 'DataFmtCodeStd': '100'}), 'HADev1xx', device)
+    action = ET.SubElement(session, 'ACTION', {'DataTypeCode': '1', 'DataFmtCodeStd': '200',
+                                               'LastModifiedDate': p['tested'].replace('-', '') + ' 10:00:00'})
+    threshold = ET.SubElement(ET.SubElement(action, 'Audiogram2xx'), 'ToneTHRAudiogram')
+    ET.SubElement(threshold, 'MeasCond', {'SignalOuput1': 'ACR'})
+    ET.SubElement(threshold, 'TonePoint', {'Freq1': '1000', 'Intensity1': '300'})
+ET.ElementTree(root).write(folder + '/export.xml', encoding='utf-8', xml_declaration=True)
+)PY";
+
+class ImportMatchingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(layOutOfficeFolder(home, error)) << error;
+    shellState().generalDateFormat = "yyyy/mm/dd";
+    shellTables().generalTimeFormat = "hh:mm";
+    std::filesystem::create_directories(home / "old");
+    db::createTemplateDatabase((home / "Source.mdb").string());
+    writeFile(home / "people.json", json());
+    writeFile(home / "write_sources.py", kWriteSources);
+    const std::string command =
+        "/usr/bin/python3 " + (home / "write_sources.py").string() + " " + home.path().string() + " 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+    ASSERT_TRUE(pipe);
+    std::string output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe.get())) output += buffer;
+    ASSERT_EQ(::pclose(pipe.release()), 0) << "python3, python3-dbf (scripts/install-deps) wrote no sources:\n" << output;
+    import::merge::mergeImport().window = &mergeWindow;
+    import::orvadosImport().window = &olderWindow;
+    import::orvadosImport().importCancelFlag = 0;
+    noahxml::noahXmlState() = {};
+    noahmodule::createInitConditions();
+  }
+  void TearDown() override {
+    import::merge::mergeImport().window = nullptr;
+    import::orvadosImport().window = nullptr;
+  }
+
+  // A fresh office for one import.
+  std::shared_ptr<jet::Connection> freshOffice(const std::string& name) {
+    const std::string path = (home / name).string();
+    db::createTemplateDatabase(path);
+    shellState().currentDatabasePath = path;
+    return jet::ConnectionRegistry::shared(path);
+  }
+
+  // Each office client with what it holds: "<audiogram day>|<model>|<serial>",
+  // the serial "-" where the source gave none (each import names such an
+  // aid its own way).
+  static std::multiset<std::string> expected() {
+    std::multiset<std::string> held;
+    for (const Person& p : kPeople) held.insert(std::string(p.tested) + "|" + p.model + "|" + (*p.serial ? p.serial : "-"));
+    return held;
+  }
+  std::multiset<std::string> heldBy(jet::Connection& office) {
+    std::multiset<std::string> held;
+    for (const jet::Row& client : office.query("SELECT CliCode FROM Client ORDER BY CliCode")) {
+      const auto tests = office.query("SELECT TstDate FROM Test WHERE CliCode = ? AND CliAidCode IS NULL", {client.at(0)});
+      const auto aids = office.query("SELECT AidModel, IFNULL(AidSerialNo, '') FROM CliAid JOIN HearingAid USING (AidCode) "
+                                     "WHERE CliCode = ?",
+                                     {client.at(0)});
+      // One audiogram and one aid a client: "day|model|serial"; else all it holds.
+      std::string entry = tests.size() == 1 && aids.size() == 1 ? "" : "holds " + std::to_string(tests.size()) +
+                                                                        " audiograms and " + std::to_string(aids.size()) +
+                                                                        " aids: ";
+      for (const auto& t : tests) entry += t.at(0).asText();
+      for (const auto& a : aids) {
+        const std::string serial = a.at(1).asText();
+        const bool named = serial.empty() || serial.rfind("Auto:", 0) == 0 || serial.rfind("OV-Auto: ", 0) == 0;
+        entry += "|" + a.at(0).asText() + "|" + (named ? "-" : serial);
+      }
+      held.insert(entry);
+    }
+    return held;
+  }
+  // The office's clients with their numbers and birth dates, as stored.
+  std::multiset<std::string> particulars(jet::Connection& office) {
+    std::multiset<std::string> seen;
+    for (const jet::Row& c : office.query("SELECT CliName, CliLastName, IFNULL(CliNo, ''), IFNULL(CliBirthDate, ''), "
+                                          "(SELECT MIN(TstDate) FROM Test t WHERE t.CliCode = Client.CliCode) FROM Client"))
+      seen.insert(c.at(4).asText() + " " + c.at(0).asText() + " " + c.at(1).asText() + " " + c.at(2).asText() + " " +
+                  c.at(3).asText());
+    return seen;
+  }
+
+  TempProgramFolder home;
+  RecordingMergeWindow mergeWindow;
+  RecordingImportWindow olderWindow;
+  ScriptedMessageBoxes boxes;
+};
+
+TEST_F(ImportMatchingTest, EachClientHoldsItsOwnRecordsImportedThreeTimes) {
+  const std::string longLast = std::string(kLongLast).substr(0, 50);
+  std::multiset<std::string> numbered;  // day, name, number, birth date, as the merge and the XML import store them
+  for (const Person& p : kPeople)
+    numbered.insert(std::string(p.tested) + " " + p.first + " " + std::string(p.last).substr(0, 50) + " " +
+                    (p.xmlNo ? std::to_string(p.xmlNo) : "") + " " + p.born);
+
+  {
+    SCOPED_TRACE("merge");
+    auto office = freshOffice("Merged.mdb");
+    const std::string source = (home / "Source.mdb").string();
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      boxes.clear();
+      // The two who share a phone: the first has nothing firmer to link her
+      // to her client here, and the person says she is that client.
+      boxes.alwaysAnswer("Are they the same persons?", BoxAnswer::Yes);
+      ASSERT_TRUE(import::merge::confirmAdditionsToExisting(source, mergeWindow.chosen));
+      EXPECT_EQ(boxes.count(), run == 1 ? 0u : 1u) << (boxes.count() ? boxes.texts().front() : "");
+      if (run > 1 && boxes.count() > 0)
+        EXPECT_NE(boxes.texts().front().find("Ann Lee\n   here: no client number, no birth date, 3 C St, phone "
+                                             "555-1111\n   imported: no client number, no birth date, 3 C St, phone "
+                                             "555-1111"),
+                  std::string::npos)
+            << boxes.texts().front();
+      import::merge::ImpOrvalis_DB(source);
+      EXPECT_EQ(heldBy(*office), expected());
+      EXPECT_EQ(import::merge::mergeImport().counters[import::merge::kExistingClients], run == 1 ? 0 : 8);
+    }
+  }
+  {
+    SCOPED_TRACE("older");
+    auto office = freshOffice("Older.mdb");
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      boxes.clear();
+      import::ImportOrvadosDatabase((home / "old").string() + "/");
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{boxes.last().text});  // the closing box alone
+      EXPECT_EQ(heldBy(*office), expected());
+      EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM CliAid WHERE CliCode IS NULL").asInteger(), 0);
+      EXPECT_EQ(import::orvadosImport().impExistClientCount, run == 1 ? 0 : 8);
+      EXPECT_EQ(import::orvadosImport().impExistAidCount, run == 1 ? 0 : 8);
+    }
+    EXPECT_EQ(office->scalar("SELECT COUNT(*) FROM Client WHERE CliLastName = ?", {longLast}).asInteger(), 1);
+  }
+  {
+    SCOPED_TRACE("NOAH XML");
+    auto office = freshOffice("Noah.mdb");
+    for (int run = 1; run <= 3; ++run) {
+      SCOPED_TRACE(run);
+      boxes.clear();
+      noahxml::ClientCheckList list;
+      noahxml::listXmlFile(list, (home / "export.xml").string());
+      const noahxml::ImportOutcome outcome = noahxml::ImportXMLFile(
+          noahxml::noahXmlState().xmlImportPath, [&](std::int32_t n) { return noahxml::isClientChecked(list, n); });
+      ASSERT_TRUE(outcome.completed);
+      EXPECT_EQ(boxes.texts(), std::vector<std::string>{boxes.last().text});  // the closing box alone
+      EXPECT_EQ(heldBy(*office), expected());
+      EXPECT_EQ(particulars(*office), numbered);
+      EXPECT_EQ(outcome.audiogramsHeld, run == 1 ? 0 : 8);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvalis::testing
