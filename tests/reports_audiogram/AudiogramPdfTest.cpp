@@ -135,6 +135,24 @@ class AudiogramPdfTest : public AudiogramFixture, public ::testing::WithParamInt
     reports::runPrintOptions(state, nullptr);
   }
 
+  // The two ear graphs read off the page printed before any level is typed
+  // (symbols on the frame would stand on the ticks of its edges), left as
+  // <name>.pdf.
+  std::vector<EarGraph> blankPageGraphs(const std::string& name) {
+    const std::filesystem::path blank = artefactFolder("reports_audiogram") / (name + ".pdf");
+    printThroughTheOptions(false, [&] { return blank; });  // the audiogram report alone
+    return readEarGraphs(readPdfPage(blank, 1, 200, false));
+  }
+
+  // The audiogram page printed as the window holds it now, left as
+  // <name>.pdf, read at 200 dpi.
+  PdfPage printedPage(const std::string& name) {
+    const std::filesystem::path pdf = artefactFolder("reports_audiogram") / (name + ".pdf");
+    printThroughTheOptions(false, [&] { return pdf; });
+    for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
+    return readPdfPage(pdf, 1, 200);
+  }
+
   std::filesystem::path folder;
   reports::ReportPrinterFactory saved;
 };
@@ -280,19 +298,14 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
   const std::vector<std::pair<int, int>> ucl{{2000, 120}, {3000, 120}, {4000, 125}};
   // The graph's scales, read off the page printed before any level is
   // typed (symbols on the frame stand on the ticks of its edges).
-  const std::filesystem::path blank = artefactFolder("reports_audiogram") / "audiogram-beyond-scales.pdf";
-  printThroughTheOptions(false, [&] { return blank; });  // the audiogram report alone
-  const std::vector<EarGraph> graphs = readEarGraphs(readPdfPage(blank, 1, 200, false));
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-beyond-scales");
   ASSERT_EQ(graphs.size(), 2u);
   const EarGraph& right = graphs[0];
 
   for (auto [f, v] : air) setCell(screen.CrvGrid2, f, 0, std::to_string(v));
   for (auto [f, v] : masked) setCell(screen.CrvGrid2, f, 1, std::to_string(v));
   for (auto [f, v] : ucl) setCell(screen.CrvGrid2, f, 3, std::to_string(v));
-  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-beyond.pdf";
-  printThroughTheOptions(false, [&] { return pdf; });
-  for (const std::string& box : boxes.texts()) EXPECT_THAT(box, ::testing::StartsWith("The report was saved as "));
-  const PdfPage page = readPdfPage(pdf, 1, 200);
+  const PdfPage page = printedPage("audiogram-beyond");
   ASSERT_FALSE(page.image.isNull());
   const QRectF fr = right.frame;
   const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
@@ -361,10 +374,7 @@ TEST_F(AudiogramPdfTest, EveryLevelIsMarkedAtItsOwnFrequencyInsideOnOrBeyondTheF
 TEST_F(AudiogramPdfTest, EachLevelBeyondHasAnArrowOfItsOwnWhateverItsColour) {
   const QColor ink(200, 0, 0);
   for (std::size_t j : {0u, 1u}) screen.CrvLblR[j] = screen.CrvLblL[j] = {true, print::rgb(200, 0, 0)};
-  // (the scales read off the page printed before any level is typed)
-  const std::filesystem::path blank = artefactFolder("reports_audiogram") / "audiogram-same-colour-scales.pdf";
-  printThroughTheOptions(false, [&] { return blank; });
-  const std::vector<EarGraph> graphs = readEarGraphs(readPdfPage(blank, 1, 200, false));
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-same-colour-scales");
   ASSERT_EQ(graphs.size(), 2u);
   setCell(screen.CrvGrid2, 4000, 0, "60");
   setCell(screen.CrvGrid2, 8000, 0, "130");
@@ -372,9 +382,7 @@ TEST_F(AudiogramPdfTest, EachLevelBeyondHasAnArrowOfItsOwnWhateverItsColour) {
   setCell(screen.CrvGrid1, 2000, 0, "70");
   setCell(screen.CrvGrid1, 3000, 0, "125");
   setCell(screen.CrvGrid1, 3000, 1, "140");
-  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-same-colour.pdf";
-  printThroughTheOptions(false, [&] { return pdf; });
-  const PdfPage page = readPdfPage(pdf, 1, 200);
+  const PdfPage page = printedPage("audiogram-same-colour");
   ASSERT_FALSE(page.image.isNull());
   const BeyondArrowSize arrow = printedBeyondArrow(page.dpi);
   for (const auto& [ear, frequency] : {std::pair{0, 8000}, std::pair{1, 3000}}) {
@@ -408,9 +416,7 @@ TEST_F(AudiogramPdfTest, ANoResponseStandsAtItsTypedLevelAsTheWindowShowsIt) {
   const QColor airInk(0, 0, 200);
   screen.CrvLblL[0] = {true, print::rgb(0, 0, 200)};
   screen.CrvLblL[3] = {true, print::rgb(0, 120, 0)};
-  const std::filesystem::path blank = artefactFolder("reports_audiogram") / "audiogram-no-response-scales.pdf";
-  printThroughTheOptions(false, [&] { return blank; });
-  const std::vector<EarGraph> graphs = readEarGraphs(readPdfPage(blank, 1, 200, false));
+  const std::vector<EarGraph> graphs = blankPageGraphs("audiogram-no-response-scales");
   ASSERT_EQ(graphs.size(), 2u);
   const EarGraph& left = graphs[1];
 
@@ -419,9 +425,7 @@ TEST_F(AudiogramPdfTest, ANoResponseStandsAtItsTypedLevelAsTheWindowShowsIt) {
   setCell(screen.CrvGrid1, 6000, 0, "*130");
   setCell(screen.CrvGrid1, 8000, 0, "*120");
   setCell(screen.CrvGrid1, 3000, 4, "*80");
-  const std::filesystem::path pdf = artefactFolder("reports_audiogram") / "audiogram-no-response.pdf";
-  printThroughTheOptions(false, [&] { return pdf; });
-  const PdfPage page = readPdfPage(pdf, 1, 200);
+  const PdfPage page = printedPage("audiogram-no-response");
   ASSERT_FALSE(page.image.isNull());
   const QRectF fr = left.frame;
   const double perDb = std::fabs(left.scales.levels.slope);

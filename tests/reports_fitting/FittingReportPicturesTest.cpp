@@ -275,6 +275,31 @@ class FittingGraphPages : public FittingReportPictures, public ::testing::WithPa
     FittingReportPictures::SetUp();
     reportHeaderGlobals().paperSizeCode = static_cast<std::int16_t>(GetParam());
   }
+  // The NAL page of the real-ear aided gain targets `target`(curve, band),
+  // the first colours.size() of them ticked in those colours, read.
+  PdfPage printReagTargets(const std::function<double(std::size_t, std::size_t)>& target,
+                           const std::vector<print::Colour>& colours) {
+    FittingWindowModel& w = fittingWindowModel();
+    FittingState& st = fittingState();
+    w.NALTargetOpt[3].Value = true;
+    w.NALTargetOpt[1].Value = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+      selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
+      selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
+    }
+    st.NALTargets.reagLevels[1] = {65, 65, 65};
+    for (std::size_t c = 0; c < 3; ++c)
+      for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
+    for (std::size_t k = 0; k < 7; ++k)
+      w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < colours.size(), true, true, colours[k % colours.size()]};
+    reports::nalReportLinks() = reports::programNalReportLinks();
+    reports::nalReportLinks().targetOptionChosen = [](int) {};
+    reports::PrintNALTests(1, true, false);
+    EXPECT_GE(written.size(), 1u);
+    if (written.empty()) return {};
+    return readWithin(written[0]);
+  }
+
   // The page read, with nothing off its paper.
   PdfPage readWithin(const std::filesystem::path& pdf) {
     EXPECT_NE(pdfInfo(pdf).find(GetParam() == 9 ? "595 x 842 pts" : "612 x 792 pts"), std::string::npos);
@@ -328,27 +353,12 @@ TEST_P(FittingGraphPages, TheDslGraphPageReadsTrue) {
 
 TEST_P(FittingGraphPages, TheNalGraphPageReadsTrue) {
   prefix = "nal-graph-page-" + std::to_string(GetParam());
-  FittingWindowModel& w = fittingWindowModel();
-  FittingState& st = fittingState();
-  w.NALTargetOpt[3].Value = true;
-  w.NALTargetOpt[1].Value = true;
-  for (std::size_t i = 0; i < 4; ++i) {
-    selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
-    selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
-  }
-  st.NALTargets.reagLevels[1] = {65, 65, 65};
   // Three aided-gain targets, 4 dB apart, the highest 10 dB over the top of
   // the printed window at 8 kHz.
   auto target = [](std::size_t c, std::size_t b) { return 70 + 4.0 * c + 3.0 * b; };
-  for (std::size_t c = 0; c < 3; ++c)
-    for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
-  const print::Colour colours[3] = {print::rgb(0, 0, 210), print::rgb(0, 150, 0), print::rgb(150, 0, 150)};
-  for (std::size_t k = 0; k < 7; ++k) w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < 3, true, true, colours[k % 3]};
-  reports::nalReportLinks() = reports::programNalReportLinks();
-  reports::nalReportLinks().targetOptionChosen = [](int) {};
-  reports::PrintNALTests(1, true, false);
-  ASSERT_GE(written.size(), 1u);
-  const PdfPage page = readWithin(written[0]);
+  const std::vector<print::Colour> colours = {print::rgb(0, 0, 210), print::rgb(0, 150, 0), print::rgb(150, 0, 150)};
+  const PdfPage page = printReagTargets(target, colours);
+  ASSERT_FALSE(page.image.isNull());
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   // A gain view: 160 - 40 at the top.
@@ -591,25 +601,10 @@ TEST_P(FittingGraphPages, DslTargetsBelowTheFloorAreMarkedAtTheirOwnFrequency) {
 // nal-targets-below-<paper>-1.pdf.
 TEST_P(FittingGraphPages, NalTargetsBelowTheFloorAreMarkedAtTheirOwnBands) {
   prefix = "nal-targets-below-" + std::to_string(GetParam());
-  FittingWindowModel& w = fittingWindowModel();
-  FittingState& st = fittingState();
-  w.NALTargetOpt[3].Value = true;
-  w.NALTargetOpt[1].Value = true;
-  for (std::size_t i = 0; i < 4; ++i) {
-    selectItem(w.NALTargetTypRA[i], {{"Composite", 6}}, 0);
-    selectItem(w.NALTargetSrcRA[i], {{"65", 65}}, 0);
-  }
-  st.NALTargets.reagLevels[1] = {65, 65, 65};
   auto target = [](std::size_t c, std::size_t b) { return b <= 9 ? 12 + 2.0 * b + 5.0 * c : 75 + 2.0 * b + 5.0 * c; };
-  for (std::size_t c = 0; c < 3; ++c)
-    for (std::size_t b = 0; b < 19; ++b) st.NALTargets.reagTargets[1][c][b] = target(c, b);
-  const print::Colour colours[2] = {print::rgb(0, 0, 210), print::rgb(0, 150, 0)};
-  for (std::size_t k = 0; k < 7; ++k) w.NALCrvRA[k] = {w.NALCrvRA[k].Caption, k < 2, true, true, colours[k % 2]};
-  reports::nalReportLinks() = reports::programNalReportLinks();
-  reports::nalReportLinks().targetOptionChosen = [](int) {};
-  reports::PrintNALTests(1, true, false);
-  ASSERT_GE(written.size(), 1u);
-  const PdfPage page = readWithin(written[0]);
+  const std::vector<print::Colour> colours = {print::rgb(0, 0, 210), print::rgb(0, 150, 0)};
+  const PdfPage page = printReagTargets(target, colours);
+  ASSERT_FALSE(page.image.isNull());
   const PrintedScales s = targetsScales(page);
   expectScalesRead(s, 9, "targets graph");
   ASSERT_EQ(s.lowest, 40);
