@@ -244,6 +244,39 @@ TEST_F(TestGraph, UnderATallHeaderTheIOGraphKeepsItsScalesOnThePage) {
   EXPECT_TRUE(found);
 }
 
+// An output under the I/O graph's floor (30 dB out at 60 dB in, the axis
+// topping at 100 for the 97.3 at 70 dB in): nothing of the curve is drawn
+// past the frame; an arrow on the floor at 60 dB in says the output lies
+// below, and none stands where the line crosses the floor.
+TEST_F(TestGraph, AnOutputUnderTheIOGraphsFloorIsAnArrowAtItsInput) {
+  data.grid3 = GridModel(10, 2, 1, 0);
+  for (int r = 1; r < 10; ++r) {
+    data.grid3.setTextMatrix(r, 0, std::to_string(45 + 5 * r));
+    data.grid3.setTextMatrix(r, 1, r == 3 ? "30" : r == 5 ? "97.3" : "80");
+  }
+  auto v = couplerView(13);
+  const auto g = reports::PrnGraphII_1(v, printer, 700);
+  const double left = g.pageWidth / 15;
+  std::vector<Op> inputNumbers;
+  for (const Op& op : texts())
+    if ((op.text == " 55 " || op.text == " 65 ") && op.y1 > g.frameBottom + 80) inputNumbers.push_back(op);
+  ASSERT_EQ(inputNumbers.size(), 2u);
+  auto centre = [&](const Op& op) {
+    printer.setFont(op.font);
+    return op.x1 + printer.textWidth(op.text) / 2;
+  };
+  const double perDb = std::fabs(centre(inputNumbers[1]) - centre(inputNumbers[0])) / 10;
+  const double top = g.frameBottom + 80, floor = top + 50 * perDb;
+  std::vector<double> stems;
+  for (const Op& l : printer.operationsOf(Op::Kind::Line)) {
+    if (l.pen.width != 4 || l.colour != print::kBlack) continue;
+    EXPECT_LE(std::max(l.y1, l.y2), floor + 1e-6) << "the curve drawn under the floor";
+    if (l.x1 == l.x2 && std::fabs(l.y2 - floor) < 1e-6 && l.y1 < l.y2) stems.push_back(l.x1);
+  }
+  ASSERT_EQ(stems.size(), 1u) << "one arrow, for the one output under the floor";
+  EXPECT_NEAR(stems[0], left + 10 * perDb, 0.5 * perDb) << "the arrow stands at 60 dB in";
+}
+
 TEST_F(TestGraph, Ansi96OnlyCurveFourDrawsOnTheSecondGraph) {
   data.grid3 = GridModel(10, 12, 1, 0);
   for (int c = 0; c < 12; c += 2) data.grid3.setTextMatrix(0, c, "Curve - " + std::to_string(c / 2));

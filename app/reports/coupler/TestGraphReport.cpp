@@ -351,7 +351,10 @@ struct GraphRun {
   // when both its input and its output are numbers: an empty cell is no
   // level, and nothing is drawn for it (the rows of a three-point curve end
   // at its third point). Neighbouring points are joined; a lone one prints
-  // as a dot.
+  // as a dot. Each output is shown where it was measured, as on every
+  // framed graph: one beyond the output axis by an arrow on that edge at its
+  // own input (the axis' top follows the highest output; a low one may lie
+  // under its floor), never drawn past the frame.
   void ioCurve(const GridModel& g3, int inCol, int outCol, double left, double top, print::Colour colour,
                const std::string* symbol) {
     auto point = [&](int r) -> std::optional<std::pair<double, double>> {
@@ -362,21 +365,21 @@ struct GraphRun {
       return std::pair<double, double>(left + perDb * (*in - 50), io.top + perDb * (top - *out));
     };
     p.setDrawWidth(4);
+    const ReportGraphArea area{left, io.top, left + io.side, io.bottom};
+    ReportBeyondMarks arrows(p, area);
+    LevelsThroughWindow drawn = printedLevels(p, colour, area, arrows, symbol ? *symbol : std::string(), true);
     const int last = g3.rows() - 1;
     for (int r = g3.fixedRows(); r <= last; ++r) {
       const auto start = point(r);
       if (!start) continue;
+      drawn.level(start->first, start->second);
       const auto end = r < last ? point(r + 1) : std::nullopt;
       if (end) {
-        p.line(start->first, start->second, end->first, end->second, colour);
-        if (symbol)
-          noteReportCurveLine(p, *symbol, start->first, start->second, end->first, end->second,
-                              ReportGraphArea{left, io.top, left + io.side, io.bottom});
-        if (symbol && r % 2 == 1)
-          printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints,
-                                 ReportGraphArea{left, io.top, left + io.side, io.bottom});
+        drawn.join(start->first, start->second, end->first, end->second);
+        if (symbol && r % 2 == 1 && insideLevelWindow(end->second, io.top, io.bottom))
+          printReportCurveNumber(p, *symbol, end->first, end->second, kNumberPoints, area);
       } else if (r == g3.fixedRows() || !point(r - 1)) {
-        p.line(start->first, start->second, start->first, start->second, colour);
+        drawn.join(start->first, start->second, start->first, start->second);
       }
     }
     p.setDrawWidth(1);

@@ -181,7 +181,20 @@ void ReportGraphLabels::print() {
   std::vector<Line> lines;
   lines.swap(lines_);
   std::vector<Arrows> arrows;
-  arrows.swap(arrows_);
+  {
+    // (one group a graph: the arrows of all its curves placed together)
+    std::vector<Arrows> given;
+    given.swap(arrows_);
+    for (Arrows& a : given) {
+      auto same = std::find_if(arrows.begin(), arrows.end(), [&](const Arrows& b) { return sameArea(a.area, b.area); });
+      if (same == arrows.end()) {
+        arrows.push_back(std::move(a));
+        continue;
+      }
+      same->marks.insert(same->marks.end(), a.marks.begin(), a.marks.end());
+      same->taken.insert(same->taken.end(), a.taken.begin(), a.taken.end());
+    }
+  }
   // Each graph's box as one: its labels placed, then its arrows beside them.
   std::vector<bool> done(pending.size(), false), arrowsDone(arrows.size(), false);
   for (std::size_t i = 0; i < pending.size(); ++i) {
