@@ -85,9 +85,9 @@ class LevelsThroughWindow {
 // that no two are closer than `spacing`, between `left` and `right`: each
 // at its x where it has room, and where several would crowd (two curves
 // beyond at one frequency, a row of them at neighbouring frequencies) the
-// crowd spread evenly about the middle of the x's it was asked for, so that
-// each stands as near its own as the others let it, never carried off
-// among another frequency's marks. In the order of `wanted`.
+// crowd spread evenly about the middle of the x's it was asked for, in
+// their order along the edge, so that each stands as near its own as the
+// others let it. In the order of `wanted`.
 std::vector<double> spreadAlongEdge(const std::vector<double>& wanted, double spacing, double left, double right);
 
 // A box a mark keeps clear of (a symbol's).
