@@ -129,7 +129,9 @@ TEST_F(TestGraph, ThePageWindowMovesOntoCurvesTheWindowLeavesBeyondIt) {
     EXPECT_FALSE(l.y1 == g.frameBottom && l.y2 == g.frameBottom && l.x1 != l.x2) << "a line along the floor";
     // (an arrow's strokes end on the floor, from its length above it)
     const bool arrowStroke = l.y2 == g.frameBottom && l.y1 < l.y2 && l.y1 > g.frameBottom - 40;
-    if (!arrowStroke) EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    if (!arrowStroke) {
+      EXPECT_LT(std::min(l.x1, l.x2), down + 20) << "nothing beyond the window after the curve leaves it";
+    }
     if (l.x1 == l.x2 && l.y2 == g.frameBottom && l.y1 < l.y2) stems.push_back(l.x1);
     rises = rises || (std::fabs(l.x1 - up) < 1e-9 && l.y1 == g.frameBottom && l.y2 == g.graphY(150));
   }
